@@ -1,0 +1,57 @@
+// The process-wide tagged allocator over the global heap.
+//
+// The heap is one fixed block of MainHeapSize bytes from the low end of the
+// console's second arena, made on the first allocation (not by GetSingleton).
+// It never grows and is never destroyed: objects freed from static destructors
+// at exit still find it alive. A request it cannot meet stops the program with a
+// report; freeing a block that is not from it stops the program too.
+//
+// operator new takes blocks from the high end of the heap and named allocations
+// from the low end, so long-lived objects and named buffers grow from opposite
+// ends. Every block carries the context record (LightWeightContext.h).
+#pragma once
+
+#include "foundation/memory/Allocator.h"
+#include "foundation/memory/GeneralAllocator.h"
+
+namespace KESTRA
+{
+
+inline constexpr u32 MainHeapSize = 56489984; // 0x35DF800
+
+// Returns prefix + "::" + name in buffer (at least 256 bytes) when a heap-name
+// prefix is set, else name itself. No prefix is ever set in this program.
+const char* MakeMemBlockName(const char* name, char* buffer);
+
+class GlobalAllocator final : public Jx::Allocator::ITaggedAllocator
+{
+public:
+    static GlobalAllocator& GetSingleton();
+
+    void* Alloc(u32 size, const char* name, u32 flags) override;
+    void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32 alignOffset) override;
+    void* Alloc(u32 size, const Jx::TagValuePair& options) override;
+    void Free(void* block, u32 size) override;
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+
+    void GrabMemInfo(u32& size, u32& largestFree);
+
+    // The heap behind the allocator (made on first use).
+    Jx::Allocator::GeneralAllocator* GetHeap();
+    // True when block lies inside the heap.
+    bool Owns(const void* block) const;
+
+private:
+    GlobalAllocator();
+    ~GlobalAllocator() override = default;
+    void InitAlloc();
+
+    void* m_pLocalAllocatorRootCommand = nullptr; // console commands are not built
+    u8* m_pMainHeap = nullptr;
+};
+
+// The global heap's failure hook: reports the request and stops the program.
+bool MallocFailureFunction(Jx::Allocator::GeneralAllocator* heap, u32 size, u32 sizePlus64, void* context);
+
+} // namespace KESTRA
