@@ -1,16 +1,303 @@
 #include "platform/os/OSThread.h"
 
+#include <thread>
+
 #include "platform/os/OS.h"
+#include "platform/os/detail/OSClockWait.h"
+
+namespace OSDetail
+{
+struct HostThread
+{
+    std::thread m_Thread;
+};
+} // namespace OSDetail
 
 namespace
 {
 std::atomic<u32> s_NextThreadId{1};
+
+// The thread layer's lock: suspend counts and start-up of created threads.
+std::mutex s_ThreadLock;
+std::condition_variable s_ThreadChanged;
+
+thread_local OSThread* s_pCurrent = nullptr;
+
+void RunThread(OSThread* thread)
+{
+    s_pCurrent = thread;
+    {
+        std::unique_lock<std::mutex> lock(s_ThreadLock);
+        s_ThreadChanged.wait(lock, [&] { return thread->m_SuspendCount <= 0; });
+    }
+    void* result = thread->m_pEntry(thread->m_pArgument);
+    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    thread->m_pResult = result;
+    thread->m_bTerminated = true;
+    s_ThreadChanged.notify_all();
 }
+} // namespace
 
 OSThread* OSGetCurrentThread()
 {
-    thread_local OSThread s_This{s_NextThreadId.fetch_add(1, std::memory_order_relaxed)};
-    return &s_This;
+    if (s_pCurrent)
+    {
+        return s_pCurrent;
+    }
+    thread_local OSThread s_This;
+    if (s_This.m_Id == 0)
+    {
+        s_This.m_Id = s_NextThreadId.fetch_add(1, std::memory_order_relaxed);
+    }
+    s_pCurrent = &s_This;
+    return s_pCurrent;
+}
+
+bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* /*stackTop*/, u32 stackSize,
+                    s32 priority, u16 attributes)
+{
+    if (!thread || !entry)
+    {
+        return false;
+    }
+    thread->m_Id = s_NextThreadId.fetch_add(1, std::memory_order_relaxed);
+    thread->m_Priority = priority;
+    thread->m_StackSize = stackSize;
+    thread->m_Attributes = attributes;
+    thread->m_pEntry = entry;
+    thread->m_pArgument = argument;
+    thread->m_pResult = nullptr;
+    thread->m_SuspendCount = 1;
+    thread->m_bTerminated = false;
+    thread->m_pHost = new OSDetail::HostThread;
+    // std::thread gives every thread the host's default stack (8 MiB here),
+    // above the 256 KiB the host layer needs.
+    thread->m_pHost->m_Thread = std::thread(&RunThread, thread);
+    return true;
+}
+
+s32 OSResumeThread(OSThread* thread)
+{
+    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    const s32 previous = thread->m_SuspendCount;
+    if (thread->m_SuspendCount > 0)
+    {
+        --thread->m_SuspendCount;
+    }
+    s_ThreadChanged.notify_all();
+    return previous;
+}
+
+s32 OSSuspendThread(OSThread* thread)
+{
+    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    return thread->m_SuspendCount++;
+}
+
+void OSCheckSuspend()
+{
+    OSThread* self = OSGetCurrentThread();
+    std::unique_lock<std::mutex> lock(s_ThreadLock);
+    s_ThreadChanged.wait(lock, [&] { return self->m_SuspendCount <= 0; });
+}
+
+bool OSJoinThread(OSThread* thread, void** result)
+{
+    if (!thread || !thread->m_pHost || OSGetCurrentThread() == thread)
+    {
+        return false;
+    }
+    if (thread->m_pHost->m_Thread.joinable())
+    {
+        thread->m_pHost->m_Thread.join();
+    }
+    delete thread->m_pHost;
+    thread->m_pHost = nullptr;
+    if (result)
+    {
+        *result = thread->m_pResult;
+    }
+    return true;
+}
+
+bool OSIsThreadTerminated(const OSThread* thread)
+{
+    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    return thread->m_bTerminated;
+}
+
+bool OSIsThreadSuspended(const OSThread* thread)
+{
+    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    return thread->m_SuspendCount > 0;
+}
+
+s32 OSGetThreadPriority(const OSThread* thread)
+{
+    return thread->m_Priority;
+}
+
+bool OSSetThreadPriority(OSThread* thread, s32 priority)
+{
+    if (priority < 0 || priority > 31)
+    {
+        return false;
+    }
+    thread->m_Priority = priority;
+    return true;
+}
+
+void OSYieldThread()
+{
+    std::this_thread::yield();
+}
+
+void OSSleepTicks(OSTime ticks)
+{
+    const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
+    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    OSDetail::WaitForTime(lock, deadline, [] { return false; });
+}
+
+void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)
+{
+    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    queue->m_pMessages = messages;
+    queue->m_Capacity = count > 0 ? count : 0;
+    queue->m_First = 0;
+    queue->m_Used = 0;
+}
+
+namespace
+{
+bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
+{
+    std::unique_lock<std::mutex> lock(queue->m_Lock);
+    if (queue->m_Capacity == 0)
+    {
+        return false;
+    }
+    if (queue->m_Used == queue->m_Capacity)
+    {
+        if (flags != OS_MESSAGE_BLOCK)
+        {
+            return false;
+        }
+        queue->m_Changed.wait(lock, [&] { return queue->m_Used < queue->m_Capacity; });
+    }
+    if (atHead)
+    {
+        queue->m_First = (queue->m_First + queue->m_Capacity - 1) % queue->m_Capacity;
+        queue->m_pMessages[queue->m_First] = message;
+    }
+    else
+    {
+        queue->m_pMessages[(queue->m_First + queue->m_Used) % queue->m_Capacity] = message;
+    }
+    ++queue->m_Used;
+    queue->m_Changed.notify_all();
+    return true;
+}
+} // namespace
+
+bool OSSendMessage(OSMessageQueue* queue, void* message, s32 flags)
+{
+    return PutMessage(queue, message, flags, false);
+}
+
+bool OSJamMessage(OSMessageQueue* queue, void* message, s32 flags)
+{
+    return PutMessage(queue, message, flags, true);
+}
+
+bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
+{
+    std::unique_lock<std::mutex> lock(queue->m_Lock);
+    if (queue->m_Used == 0)
+    {
+        if (flags != OS_MESSAGE_BLOCK)
+        {
+            return false;
+        }
+        queue->m_Changed.wait(lock, [&] { return queue->m_Used > 0; });
+    }
+    void* m = queue->m_pMessages[queue->m_First];
+    queue->m_First = (queue->m_First + 1) % queue->m_Capacity;
+    --queue->m_Used;
+    if (message)
+    {
+        *message = m;
+    }
+    queue->m_Changed.notify_all();
+    return true;
+}
+
+void OSInitSemaphore(OSSemaphore* semaphore, s32 count)
+{
+    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    semaphore->m_Count = count;
+}
+
+s32 OSWaitSemaphore(OSSemaphore* semaphore)
+{
+    std::unique_lock<std::mutex> lock(semaphore->m_Lock);
+    semaphore->m_Changed.wait(lock, [&] { return semaphore->m_Count > 0; });
+    return semaphore->m_Count--;
+}
+
+s32 OSTryWaitSemaphore(OSSemaphore* semaphore)
+{
+    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const s32 count = semaphore->m_Count;
+    if (count > 0)
+    {
+        --semaphore->m_Count;
+    }
+    return count;
+}
+
+s32 OSSignalSemaphore(OSSemaphore* semaphore)
+{
+    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const s32 count = semaphore->m_Count++;
+    semaphore->m_Changed.notify_one();
+    return count;
+}
+
+s32 OSGetSemaphoreCount(OSSemaphore* semaphore)
+{
+    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    return semaphore->m_Count;
+}
+
+void OSInitCond(OSCond* cond)
+{
+    std::lock_guard<std::mutex> lock(cond->m_Lock);
+    cond->m_Generation = 0;
+}
+
+void OSWaitCond(OSCond* cond, OSMutex* mutex)
+{
+    std::unique_lock<std::mutex> lock(cond->m_Lock);
+    const u64 generation = cond->m_Generation;
+    const s32 held = OSGetMutexHoldCount(mutex);
+    for (s32 i = 0; i < held; ++i)
+    {
+        OSUnlockMutex(mutex);
+    }
+    cond->m_Changed.wait(lock, [&] { return cond->m_Generation != generation; });
+    lock.unlock();
+    for (s32 i = 0; i < held; ++i)
+    {
+        OSLockMutex(mutex);
+    }
+}
+
+void OSSignalCond(OSCond* cond)
+{
+    std::lock_guard<std::mutex> lock(cond->m_Lock);
+    ++cond->m_Generation;
+    cond->m_Changed.notify_all();
 }
 
 void OSInitMutex(OSMutex* mutex)

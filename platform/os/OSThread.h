@@ -7,17 +7,100 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
+#include "platform/os/OSTime.h"
 #include "platform/os/OSTypes.h"
 
-// The console's thread record. Every host thread that calls into the platform
-// layer has one, made on first use.
+namespace OSDetail
+{
+struct HostThread;
+}
+
+using OSThreadFunc = void* (*)(void* arg);
+
+// The console's thread record. Threads made with OSCreateThread use the
+// caller's record; any other host thread that calls into the platform layer
+// (the main thread, test threads) gets one of its own on first use.
+//
+// Priorities and stack sizes are recorded; the host scheduler decides and every
+// host thread has a stack of at least 256 KiB.
 struct OSThread
 {
     u32 m_Id = 0; // 1 for the first thread seen, counting up
+    s32 m_Priority = 16;
+    u32 m_StackSize = 0;
+    u16 m_Attributes = 0;
+    OSThreadFunc m_pEntry = nullptr;
+    void* m_pArgument = nullptr;
+    void* m_pResult = nullptr;
+    s32 m_SuspendCount = 0; // guarded by the thread layer's lock
+    bool m_bTerminated = false;
+    OSDetail::HostThread* m_pHost = nullptr;
 };
 
 OSThread* OSGetCurrentThread();
+
+// Makes a thread that starts suspended (OSResumeThread starts it). False when
+// the host cannot make one. stackTop is ignored: the host owns the stack.
+[[nodiscard]] bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* stackTop,
+                                  u32 stackSize, s32 priority, u16 attributes);
+// Returns the previous suspend count; the thread runs when it reaches 0.
+s32 OSResumeThread(OSThread* thread);
+// Returns the previous suspend count. A running thread stops at its next
+// OSCheckSuspend (the host cannot stop a thread elsewhere).
+s32 OSSuspendThread(OSThread* thread);
+// A safe point: parks the calling thread while it is suspended.
+void OSCheckSuspend();
+// Waits for the thread's entry to return; result may be null.
+bool OSJoinThread(OSThread* thread, void** result);
+bool OSIsThreadTerminated(const OSThread* thread);
+bool OSIsThreadSuspended(const OSThread* thread);
+s32 OSGetThreadPriority(const OSThread* thread);
+bool OSSetThreadPriority(OSThread* thread, s32 priority);
+void OSYieldThread();
+// Sleeps on the OS time base (the stepped clock too).
+void OSSleepTicks(OSTime ticks);
+
+// Message queues of pointer-sized messages over a caller-given array.
+enum : s32
+{
+    OS_MESSAGE_NOBLOCK = 0,
+    OS_MESSAGE_BLOCK = 1,
+};
+
+struct OSMessageQueue
+{
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    void** m_pMessages = nullptr;
+    s32 m_Capacity = 0;
+    s32 m_First = 0;
+    s32 m_Used = 0;
+};
+
+void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count);
+// False when the queue is full and flags is OS_MESSAGE_NOBLOCK.
+bool OSSendMessage(OSMessageQueue* queue, void* message, s32 flags);
+// Puts the message at the head of the queue.
+bool OSJamMessage(OSMessageQueue* queue, void* message, s32 flags);
+// False when the queue is empty and flags is OS_MESSAGE_NOBLOCK.
+bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags);
+
+struct OSSemaphore
+{
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    s32 m_Count = 0;
+};
+
+void OSInitSemaphore(OSSemaphore* semaphore, s32 count);
+// Each returns the count before the call.
+s32 OSWaitSemaphore(OSSemaphore* semaphore);
+s32 OSTryWaitSemaphore(OSSemaphore* semaphore);
+s32 OSSignalSemaphore(OSSemaphore* semaphore);
+s32 OSGetSemaphoreCount(OSSemaphore* semaphore);
 
 struct OSMutex
 {
@@ -34,3 +117,17 @@ void OSUnlockMutex(OSMutex* mutex);
 OSThread* OSGetMutexOwner(const OSMutex* mutex);
 // How many times the calling thread holds the mutex (0 when it does not).
 s32 OSGetMutexHoldCount(const OSMutex* mutex);
+
+// Condition variables used with an OSMutex the caller holds (any number of
+// times): waiting releases it completely and takes it again as often.
+struct OSCond
+{
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    u64 m_Generation = 0;
+};
+
+void OSInitCond(OSCond* cond);
+void OSWaitCond(OSCond* cond, OSMutex* mutex);
+// Wakes every waiter.
+void OSSignalCond(OSCond* cond);

@@ -34,7 +34,9 @@ TEST_P(ShapeAlignedAllocatorTest, PlacesTheBlockAndRemembersItsSource)
     ASSERT_NE(p, nullptr);
     const u32 address = OSHostToConsole(p);
     if (c.align != 0)
+    {
         EXPECT_EQ((address + c.offset) % c.align, 0u);
+    }
     const u32 block = StoredWord(p, 1);
     EXPECT_TRUE(KESTRA::GraphicsAllocator::GetSingleton().Owns(OSConsoleToHost(block)));
     EXPECT_GE(address, block + 4);

@@ -1,0 +1,17 @@
+// Settings and services of the host machine that the console never had.
+//
+// Host settings come from the process environment (TENURA_DISC, TENURA_TRACE
+// ...); the engine above platform/ asks for them here instead of reading the
+// environment itself. Safe to call from any thread once the program runs.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+// The value of a host setting, or null when it is not set. The text stays valid
+// for the life of the process unless the setting is changed.
+const char* OSGetHostSetting(const char* name);
+
+// Writes the readable form of a compiler type name (as typeid gives it) into out
+// (size bytes, always terminated) and returns out; the name itself when it
+// cannot be made readable. For host diagnostics only.
+const char* OSDemangleTypeName(const char* typeName, char* out, u32 size);

@@ -1,0 +1,87 @@
+#include "platform/os/OSTime.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/os/detail/OSClockWait.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point StartTime()
+{
+    static const Clock::time_point s_Start = Clock::now();
+    return s_Start;
+}
+
+std::atomic<bool> s_bStepped{false};
+std::atomic<OSTime> s_SteppedNow{0};
+
+OSTime RealNow()
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - StartTime()).count();
+    return static_cast<OSTime>(ns / (1000000000 / kOSTimerClock));
+}
+} // namespace
+
+OSTime OSGetTime()
+{
+    return s_bStepped.load(std::memory_order_acquire) ? s_SteppedNow.load(std::memory_order_acquire) : RealNow();
+}
+
+OSTick OSGetTick()
+{
+    return static_cast<OSTick>(OSGetTime());
+}
+
+void OSUseSteppedClock(bool stepped)
+{
+    if (stepped && !s_bStepped.load())
+    {
+        s_SteppedNow.store(RealNow());
+    }
+    s_bStepped.store(stepped, std::memory_order_release);
+    OSDetail::ClockChanged();
+}
+
+bool OSIsClockStepped()
+{
+    return s_bStepped.load(std::memory_order_acquire);
+}
+
+void OSAdvanceClock(OSTime ticks)
+{
+    if (ticks > 0)
+    {
+        s_SteppedNow.fetch_add(ticks, std::memory_order_acq_rel);
+    }
+    OSDetail::ClockChanged();
+    OSDetail::WaitAlarmsCaughtUp();
+}
+
+namespace OSDetail
+{
+std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
+{
+    return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));
+}
+
+std::mutex& ClockMutex()
+{
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+
+std::condition_variable& ClockCondition()
+{
+    static std::condition_variable s_Condition;
+    return s_Condition;
+}
+
+void ClockChanged()
+{
+    std::lock_guard<std::mutex> lock(ClockMutex());
+    ClockCondition().notify_all();
+}
+} // namespace OSDetail

@@ -1,0 +1,35 @@
+// Waiting on the OS time base, whichever clock is in use (platform/os only).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/os/OSTime.h"
+
+namespace OSDetail
+{
+// One lock and condition for everything that waits on time (sleeps, alarms).
+std::mutex& ClockMutex();
+std::condition_variable& ClockCondition();
+// Wakes every waiter: the stepped clock moved, or the clock in use changed.
+void ClockChanged();
+// On the stepped clock: returns once every alarm due at the current time has run.
+void WaitAlarmsCaughtUp();
+// The real-clock time point of an OS time.
+std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
+
+// Waits (lock held on entry and exit) until the OS time reaches deadline or
+// done() holds.
+template <class Done>
+void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
+{
+    while (!done() && OSGetTime() < deadline)
+    {
+        if (OSIsClockStepped())
+            ClockCondition().wait(lock);
+        else
+            ClockCondition().wait_until(lock, RealTimePointOf(deadline));
+    }
+}
+} // namespace OSDetail

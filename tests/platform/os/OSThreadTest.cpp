@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/os/OSAlarm.h"
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+// Every test here that steps the clock switches back to the real one.
+struct SteppedClock
+{
+    SteppedClock() { OSUseSteppedClock(true); }
+    ~SteppedClock() { OSUseSteppedClock(false); }
+};
+
+void* Double(void* arg)
+{
+    *static_cast<int*>(arg) *= 2;
+    return arg;
+}
+
+TEST(OSThread, StartsSuspendedAndRunsWhenResumed)
+{
+    OSThread thread;
+    int value = 21;
+    ASSERT_TRUE(OSCreateThread(&thread, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    EXPECT_TRUE(OSIsThreadSuspended(&thread));
+    EXPECT_EQ(OSGetThreadPriority(&thread), 10);
+    EXPECT_EQ(OSResumeThread(&thread), 1);
+    void* result = nullptr;
+    ASSERT_TRUE(OSJoinThread(&thread, &result));
+    EXPECT_EQ(result, &value);
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(OSIsThreadTerminated(&thread));
+}
+
+TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
+{
+    void* storage[2];
+    OSMessageQueue queue;
+    OSInitMessageQueue(&queue, storage, 2);
+    int a = 0, b = 0, c = 0;
+    EXPECT_TRUE(OSSendMessage(&queue, &a, OS_MESSAGE_NOBLOCK));
+    EXPECT_TRUE(OSSendMessage(&queue, &b, OS_MESSAGE_NOBLOCK));
+    EXPECT_FALSE(OSSendMessage(&queue, &c, OS_MESSAGE_NOBLOCK));
+    void* m = nullptr;
+    EXPECT_TRUE(OSReceiveMessage(&queue, &m, OS_MESSAGE_NOBLOCK));
+    EXPECT_EQ(m, &a);
+    EXPECT_TRUE(OSJamMessage(&queue, &c, OS_MESSAGE_NOBLOCK));
+    EXPECT_TRUE(OSReceiveMessage(&queue, &m, OS_MESSAGE_BLOCK));
+    EXPECT_EQ(m, &c);
+    EXPECT_TRUE(OSReceiveMessage(&queue, &m, OS_MESSAGE_BLOCK));
+    EXPECT_EQ(m, &b);
+    EXPECT_FALSE(OSReceiveMessage(&queue, &m, OS_MESSAGE_NOBLOCK));
+
+    // A blocked receiver wakes when a message arrives.
+    struct Args
+    {
+        OSMessageQueue* q;
+        void* got;
+    } args{&queue, nullptr};
+    OSThread thread;
+    ASSERT_TRUE(OSCreateThread(
+        &thread, [](void* p) -> void* {
+            auto* receiver = static_cast<Args*>(p);
+            (void)OSReceiveMessage(receiver->q, &receiver->got, OS_MESSAGE_BLOCK);
+            return nullptr;
+        },
+        &args, nullptr, 0, 16, 0));
+    OSResumeThread(&thread);
+    EXPECT_TRUE(OSSendMessage(&queue, &a, OS_MESSAGE_BLOCK));
+    OSJoinThread(&thread, nullptr);
+    EXPECT_EQ(args.got, &a);
+}
+
+TEST(OSTime, SteppedClockMovesOnlyWhenAdvanced)
+{
+    SteppedClock stepped;
+    const OSTime t0 = OSGetTime();
+    EXPECT_EQ(OSGetTime(), t0);
+    OSAdvanceClock(OSMillisecondsToTicks(10));
+    EXPECT_EQ(OSGetTime() - t0, OSMillisecondsToTicks(10));
+    EXPECT_EQ(OSTicksToMilliseconds(OSSecondsToTicks(3)), 3000);
+}
+
+std::atomic<int> s_Fired{0};
+
+TEST(OSAlarm, PeriodicAlarmsFollowTheSteppedClock)
+{
+    SteppedClock stepped;
+    s_Fired = 0;
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    const OSTime period = OSMillisecondsToTicks(10);
+    OSSetPeriodicAlarm(&alarm, OSGetTime() + period, period, [](OSAlarm*, OSContext*) { ++s_Fired; });
+    OSAdvanceClock(period - 1);
+    EXPECT_EQ(s_Fired.load(), 0);
+    OSAdvanceClock(1);
+    EXPECT_EQ(s_Fired.load(), 1);
+    for (int i = 0; i < 5; ++i)
+        OSAdvanceClock(period);
+    EXPECT_EQ(s_Fired.load(), 6);
+    OSCancelAlarm(&alarm);
+    OSAdvanceClock(period * 3);
+    EXPECT_EQ(s_Fired.load(), 6);
+
+    OSAlarm once;
+    OSCreateAlarm(&once);
+    OSSetAlarm(&once, period, [](OSAlarm*, OSContext*) { s_Fired += 100; });
+    OSAdvanceClock(period * 5);
+    EXPECT_EQ(s_Fired.load(), 106);
+}
+
+TEST(OSCond, WaitReleasesARecursiveMutexCompletely)
+{
+    OSMutex mutex;
+    OSInitMutex(&mutex);
+    OSCond cond;
+    OSInitCond(&cond);
+    std::atomic<bool> ready{false};
+    OSLockMutex(&mutex);
+    OSLockMutex(&mutex);
+    OSThread thread;
+    struct Ctx
+    {
+        OSMutex* m;
+        OSCond* c;
+        std::atomic<bool>* r;
+    } ctx{&mutex, &cond, &ready};
+    ASSERT_TRUE(OSCreateThread(
+        &thread, [](void* p) -> void* {
+            auto* c = static_cast<Ctx*>(p);
+            OSLockMutex(c->m); // only possible while the waiter has let go
+            c->r->store(true);
+            OSSignalCond(c->c);
+            OSUnlockMutex(c->m);
+            return nullptr;
+        },
+        &ctx, nullptr, 0, 16, 0));
+    OSResumeThread(&thread);
+    while (!ready.load())
+        OSWaitCond(&cond, &mutex);
+    EXPECT_EQ(OSGetMutexHoldCount(&mutex), 2);
+    OSUnlockMutex(&mutex);
+    OSUnlockMutex(&mutex);
+    OSJoinThread(&thread, nullptr);
+}
+} // namespace
