@@ -25,6 +25,7 @@
 // one host mapping.
 #pragma once
 
+#include "foundation/memory/detail/HeapChunk.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTypes.h"
 
@@ -38,7 +39,8 @@ public:
     using CoreFreeFunction = void (*)(GeneralAllocator* allocator, void* core, void* context);
     // Called when a request cannot be met: (allocator, requested size, requested
     // size + 64, context). True asks the heap to try again.
-    using MallocFailureFunction = bool (*)(GeneralAllocator* allocator, u32 size, u32 sizePlus64, void* context);
+    using MallocFailureFunction = bool (*)(GeneralAllocator* allocator, u32 size, u32 sizePlus64,
+                                           void* context);
 
     enum Option : int
     {
@@ -61,11 +63,11 @@ public:
 
     enum AllocFlags : u32
     {
-        kAllocFlagHigh = 0x1,             // take the block from the high end
-        kAllocFlagBestAligned = 0x6,      // both bits: best-placed aligned search
-        kAllocFlagPreferLow = 0x100,      // with kAllocFlagBestAligned
-        kAllocFlagTryTopFirst = 0x200,    // try the top chunk before any bin
-        kAllocFlagForceAligned = 0x400,   // aligned path even for alignments <= 16
+        kAllocFlagHigh = 0x1,           // take the block from the high end
+        kAllocFlagBestAligned = 0x6,    // both bits: best-placed aligned search
+        kAllocFlagPreferLow = 0x100,    // with kAllocFlagBestAligned
+        kAllocFlagTryTopFirst = 0x200,  // try the top chunk before any bin
+        kAllocFlagForceAligned = 0x400, // aligned path even for alignments <= 16
         kAllocFlagOtherHalfTried = 0x40000000,
     };
 
@@ -78,8 +80,9 @@ public:
     // Bin of a free chunk of size s (1 is the unsorted bin and never returned).
     static u32 BinIndexFor(u32 chunkSize);
 
-    GeneralAllocator(void* core = nullptr, u32 coreSize = 0, bool shouldFreeCore = true, bool shouldTrimCore = false,
-                     CoreFreeFunction coreFreeFunction = nullptr, void* context = nullptr);
+    GeneralAllocator(void* core = nullptr, u32 coreSize = 0, bool shouldFreeCore = true,
+                     bool shouldTrimCore = false, CoreFreeFunction coreFreeFunction = nullptr,
+                     void* context = nullptr);
     ~GeneralAllocator();
     GeneralAllocator(const GeneralAllocator&) = delete;
     GeneralAllocator& operator=(const GeneralAllocator&) = delete;
@@ -87,8 +90,8 @@ public:
     bool Init(void* core = nullptr, u32 coreSize = 0, bool shouldFreeCore = true, bool shouldTrimCore = false,
               CoreFreeFunction coreFreeFunction = nullptr, void* context = nullptr);
     void Shutdown();
-    bool AddCore(void* core, u32 size, bool shouldFreeCore, bool shouldTrimCore, CoreFreeFunction coreFreeFunction,
-                 void* context);
+    bool AddCore(void* core, u32 size, bool shouldFreeCore, bool shouldTrimCore,
+                 CoreFreeFunction coreFreeFunction, void* context);
 
     [[nodiscard]] void* Malloc(u32 size, u32 flags = 0);
     [[nodiscard]] void* MallocAligned(u32 size, u32 align, u32 alignOffset = 0, u32 flags = 0);
@@ -109,8 +112,135 @@ public:
     // The heap's mutex while thread safety is on, else null.
     OSMutex* GetMutex() const { return mpMutex; }
 
+    // Inspection, for owners' reports and tests.
+    // Bytes AddCore manages of a core of coreSize bytes (page, then 16 rounding).
+    static constexpr u32 ManagedCoreSize(u32 coreSize) { return coreSize & ~(kPageSize - 1) & ~15u; }
+    // The top chunk (null when there is none) and its size.
+    const void* GetTopChunk();
+    u32 GetTopChunkSize();
+    // The address that splits the heap into its low and high half; null when none.
+    const void* GetHighFence();
+    // Largest chunk size the fast bins take (0 = fast bins off).
+    u32 GetMaxFastBinChunkSize() const;
+    // Walks every core block, bin and fast bin and checks the heap's invariants
+    // (boundary tags, links, bin order, bitmap, top chunk and fence). Slow; for
+    // tests.
+    [[nodiscard]] bool IsConsistent();
+
 private:
-    // (state of the heap)
+    using HeapChunk = detail::HeapChunk;
+    using HeapCoreBlock = detail::HeapCoreBlock;
+
+    enum HeapValidationLevel : int
+    {
+        kHeapValidationLevelNone = 0,
+        kHeapValidationLevelBasic = 1,
+        kHeapValidationLevelDetail = 2,
+        kHeapValidationLevelFull = 3,
+    };
+    using AssertionFailureFunction = void (*)(GeneralAllocator* allocator, const char* description,
+                                              void* context);
+    using TraceFunction = void (*)(GeneralAllocator* allocator, const char* text, void* context);
+
+    // A core-free hook and its context are host values; a core-block header keeps
+    // the index + 1 of its pair here.
+    struct CoreFreeHook
+    {
+        CoreFreeFunction mpFunction;
+        void* mpContext;
+    };
+    static constexpr u32 kCoreFreeHookCount = 4;
+    static constexpr u32 kFastBinCount = 10;
+    static constexpr u32 kBinCount = 128;
+
+    static void DefaultAssertionFailureFunction(GeneralAllocator* allocator, const char* description,
+                                                void* context);
+    static void DefaultTraceFunction(GeneralAllocator* allocator, const char* text, void* context);
+
+    // Hot helpers are inline; they are defined (and used) only in GeneralAllocator.cpp.
+    inline u32 BinAt(u32 bin) const;
+    inline u32 NoTopChunk() const;
+    void ResetBins();
+    inline void SetTopChunk(u32 chunk);
+    inline bool Qualifies(u32 chunk, u32 size, bool high) const;
+    inline void InsertAtHead(u32 bin, u32 chunk);
+    inline void InsertUnsorted(u32 chunk, u32 size);
+    inline void Unlink(u32 chunk);
+    void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
+    void InsertIntoBin(u32 chunk, u32 size);
+    inline u32 Split(u32 chunk, u32 size, u32 chunkSize);
+
+    void* MallocInternal(u32 n, u32 flags);
+    inline u32 MallocChunk(u32 chunkSize, u32 flags);
+    u32 TakeFromUnsorted(u32 chunkSize, bool high);
+    u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
+    inline u32 CarveTop(u32 chunkSize, bool high);
+    bool CallMallocFailureFunction(u32 n);
+    void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);
+    u32 MallocBestAligned(u32 chunkSize, u32 align, u32 alignOffset, u32 flags, u32 worstCase);
+    void CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize);
+    inline void FreeInternal(void* block);
+    void FreeSlow(u32 chunk, u32 sizeWord);
+    void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
+    void ClearFastBins();
+
+    u32 FindCoreFreeHook(CoreFreeFunction function, void* context);
+    bool AddCoreBlock(void* core, u32 size, bool shouldFree, bool shouldTrim, bool shouldFreeOnShutdown,
+                      u32 hook);
+    bool AddCoreInternal(u32 chunkSize);
+    u32 ExtendCoreInternal(u32 chunkSize);
+    void FreeCore(u32 block, bool shutdown);
+    u32 TrimCoreInternal();
+    void FindAndSetNewTopChunk();
+
+    bool mbInitialized = false;
+    u32 mnMaxFastBinChunkSize = 0; // bit 0: some fast bin holds chunks
+    u32 mpFastBinArray[kFastBinCount] = {};
+    u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
+    u32 mBinBitmap[kBinCount / 32] = {};
+    u32 mpTopChunk = 0;
+    u32 mpLastRemainderChunk = 0;
+    HeapCoreBlock mHeadCoreBlock = {};
+    u32 mpHighFence = 0;
+    bool mbHighFenceInternallyDisabled = false;
+    bool mbSystemAllocEnabled = true;
+    bool mbUnsortedBinEnabled = true;
+    int mnCheckChunkReentrancyCount = 0;
+    u8 mcTraceFieldDelimiter = 9;
+    u8 mcTraceRecordDelimiter = 10;
+    HeapValidationLevel mAutoHeapValidationLevel = kHeapValidationLevelNone;
+    u32 mnAutoHeapValidationFrequency = 0;
+    u32 mnAutoHeapValidationEventCount = 0;
+    bool mbHeapValidationActive = false;
+    int mnMMapCount = 0;
+    u32 mnMMapMallocTotal = 0;
+    int mnMMapMaxAllowed = 0;
+    u32 mnMMapThreshold = 0;
+    bool mbMMapTopDown = false;
+    HeapChunk mHeadMMapChunk = {};
+    MallocFailureFunction mpMallocFailureFunction = nullptr;
+    void* mpMallocFailureFunctionContext = nullptr;
+    u32 mnMaxMallocFailureCount = 256;
+    AssertionFailureFunction mpAssertionFailureFunction = nullptr;
+    void* mpAssertionFailureFunctionContext = nullptr;
+    TraceFunction mpTraceFunction = nullptr;
+    void* mpTraceFunctionContext = nullptr;
+    u32 mnTrimThreshold = 0;
+    u32 mnTopPad = 0;
+    u32 mpInitialTopChunk = 0;
+    u32 mnPageSize = kPageSize;
+    u32 mnMMapPageSize = kPageSize;
+    u32 mnNewCoreSize = 0x800000;
+    u32 mnCoreIncrementSize = 0x200000;
+    bool mbTraceInternalMemory = false;
+    bool mbCoreTopDown = false;
+    u8 mnFillFree = 0xDD; // debug fill values; no fill is performed
+    u8 mnFillDelayedFree = 0xDE;
+    u8 mnFillNew = 0xCD;
+    u8 mnFillGuard = 0xAB;
+    u8 mnFillUnusedCore = 0xFE;
+    s8 mNotifyInitState = 0;
+    CoreFreeHook mCoreFreeHooks[kCoreFreeHookCount] = {};
 
     const char* mpName = nullptr;
     OSMutex* mpMutex = nullptr;

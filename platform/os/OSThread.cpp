@@ -17,9 +17,18 @@ namespace
 {
 std::atomic<u32> s_NextThreadId{1};
 
-// The thread layer's lock: suspend counts and start-up of created threads.
-std::mutex s_ThreadLock;
-std::condition_variable s_ThreadChanged;
+// The thread layer's lock: suspend counts and start-up of created threads. Never
+// destroyed, since threads may still use them while the process exits.
+std::mutex& ThreadLock()
+{
+    static std::mutex* const s_pLock = new std::mutex;
+    return *s_pLock;
+}
+std::condition_variable& ThreadChanged()
+{
+    static std::condition_variable* const s_pChanged = new std::condition_variable;
+    return *s_pChanged;
+}
 
 thread_local OSThread* s_pCurrent = nullptr;
 
@@ -27,14 +36,14 @@ void RunThread(OSThread* thread)
 {
     s_pCurrent = thread;
     {
-        std::unique_lock<std::mutex> lock(s_ThreadLock);
-        s_ThreadChanged.wait(lock, [&] { return thread->m_SuspendCount <= 0; });
+        std::unique_lock<std::mutex> lock(ThreadLock());
+        ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
     }
     void* result = thread->m_pEntry(thread->m_pArgument);
-    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    std::lock_guard<std::mutex> lock(ThreadLock());
     thread->m_pResult = result;
     thread->m_bTerminated = true;
-    s_ThreadChanged.notify_all();
+    ThreadChanged().notify_all();
 }
 } // namespace
 
@@ -78,27 +87,27 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* 
 
 s32 OSResumeThread(OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    std::lock_guard<std::mutex> lock(ThreadLock());
     const s32 previous = thread->m_SuspendCount;
     if (thread->m_SuspendCount > 0)
     {
         --thread->m_SuspendCount;
     }
-    s_ThreadChanged.notify_all();
+    ThreadChanged().notify_all();
     return previous;
 }
 
 s32 OSSuspendThread(OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    std::lock_guard<std::mutex> lock(ThreadLock());
     return thread->m_SuspendCount++;
 }
 
 void OSCheckSuspend()
 {
     OSThread* self = OSGetCurrentThread();
-    std::unique_lock<std::mutex> lock(s_ThreadLock);
-    s_ThreadChanged.wait(lock, [&] { return self->m_SuspendCount <= 0; });
+    std::unique_lock<std::mutex> lock(ThreadLock());
+    ThreadChanged().wait(lock, [&] { return self->m_SuspendCount <= 0; });
 }
 
 bool OSJoinThread(OSThread* thread, void** result)
@@ -122,13 +131,13 @@ bool OSJoinThread(OSThread* thread, void** result)
 
 bool OSIsThreadTerminated(const OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    std::lock_guard<std::mutex> lock(ThreadLock());
     return thread->m_bTerminated;
 }
 
 bool OSIsThreadSuspended(const OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(s_ThreadLock);
+    std::lock_guard<std::mutex> lock(ThreadLock());
     return thread->m_SuspendCount > 0;
 }
 

@@ -67,16 +67,17 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
     return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));
 }
 
+// Never destroyed: the alarm thread waits on them until the process ends.
 std::mutex& ClockMutex()
 {
-    static std::mutex s_Mutex;
-    return s_Mutex;
+    static std::mutex* const s_pMutex = new std::mutex;
+    return *s_pMutex;
 }
 
 std::condition_variable& ClockCondition()
 {
-    static std::condition_variable s_Condition;
-    return s_Condition;
+    static std::condition_variable* const s_pCondition = new std::condition_variable;
+    return *s_pCondition;
 }
 
 void ClockChanged()

@@ -1,0 +1,310 @@
+// The general heap against the C library's malloc and against mimalloc, on the
+// same workloads. The general heap runs as shipped (its lock on), directly and
+// through the global allocator; the baselines take their memory from the host.
+// Each workload runs three times; the median is reported as ns per operation,
+// followed by the ratio lines "speedup NAME X" (baseline time over ours).
+#include <benchmark/benchmark.h>
+#include <mimalloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include "foundation/memory/GeneralAllocator.h"
+#include "foundation/memory/GlobalAllocator.h"
+
+namespace
+{
+using Jx::Allocator::GeneralAllocator;
+
+struct Rng
+{
+    u64 s = 0x9E3779B97F4A7C15ull;
+    u64 Next()
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    u32 Below(u32 n) { return static_cast<u32>((Next() >> 32) % n); }
+};
+
+// Host memory for the workloads' own tables, so that they do not take room in
+// the heap under test.
+template <class T> struct HostArray
+{
+    explicit HostArray(std::size_t n) : p(static_cast<T*>(std::calloc(n, sizeof(T)))), size(n) {}
+    ~HostArray() { std::free(p); }
+    T& operator[](std::size_t i) { return p[i]; }
+    T* p;
+    std::size_t size;
+};
+
+struct HeapDirect
+{
+    static GeneralAllocator* Heap() { return KESTRA::GlobalAllocator::GetSingleton().GetHeap(); }
+    static void* Alloc(u32 n, bool high)
+    {
+        return Heap()->Malloc(n, high ? GeneralAllocator::kAllocFlagHigh : 0);
+    }
+    static void* Aligned(u32 n, u32 a) { return Heap()->MallocAligned(n, a, 0, 0); }
+    static void Free(void* p) { Heap()->Free(p); }
+};
+
+struct ViaGlobalAllocator
+{
+    static void* Alloc(u32 n, bool high)
+    {
+        return KESTRA::GlobalAllocator::GetSingleton().Alloc(n, "Bench::Block", high ? 1u : 0u);
+    }
+    static void* Aligned(u32 n, u32 a)
+    {
+        return KESTRA::GlobalAllocator::GetSingleton().Alloc(n, "Bench::Aligned", 0, a, 0);
+    }
+    static void Free(void* p) { KESTRA::GlobalAllocator::GetSingleton().Free(p, 0); }
+};
+
+struct Glibc
+{
+    static void* Alloc(u32 n, bool) { return std::malloc(n); }
+    static void* Aligned(u32 n, u32 a)
+    {
+        void* p = nullptr;
+        return posix_memalign(&p, a, n) == 0 ? p : nullptr;
+    }
+    static void Free(void* p) { std::free(p); }
+};
+
+struct Mimalloc
+{
+    static void* Alloc(u32 n, bool) { return mi_malloc(n); }
+    static void* Aligned(u32 n, u32 a) { return mi_malloc_aligned(n, a); }
+    static void Free(void* p) { mi_free(p); }
+};
+
+void Touch(void* p)
+{
+    if (p)
+        *static_cast<volatile u8*>(p) = 1;
+}
+
+// W1: random replace operations over live slots of 1-64 bytes.
+template <class A> struct W1
+{
+    static void Run(benchmark::State& state)
+    {
+        constexpr std::size_t kSlots = 200000;
+        constexpr u64 kOps = 20000000;
+        for (auto _ : state)
+        {
+            HostArray<void*> slots(kSlots);
+            Rng rng;
+            for (std::size_t i = 0; i < kSlots; ++i)
+                slots[i] = A::Alloc(1 + rng.Below(64), false);
+            for (u64 op = 0; op < kOps; ++op)
+            {
+                const u32 i = rng.Below(kSlots);
+                A::Free(slots[i]);
+                slots[i] = A::Alloc(1 + rng.Below(64), false);
+                Touch(slots[i]);
+            }
+            for (std::size_t i = 0; i < kSlots; ++i)
+                A::Free(slots[i]);
+        }
+        state.counters["ops"] = static_cast<double>(kOps);
+    }
+};
+
+u32 LogUniform(Rng& rng, double lo, double hi)
+{
+    const double u = static_cast<double>(rng.Next() >> 11) / 9007199254740992.0;
+    return static_cast<u32>(lo * std::pow(hi / lo, u));
+}
+
+u32 g_LargestAfterW2 = 0;
+u32 g_LargestAfterW2Live = 0;
+
+// W2: log-uniform sizes of 16 B to 64 KiB, live set capped at 24 MiB, half the
+// requests from the high end.
+template <class A> struct W2
+{
+    static void Run(benchmark::State& state)
+    {
+        constexpr std::size_t kSlots = 8192;
+        constexpr u64 kOps = 5000000;
+        constexpr u64 kCap = 24u << 20;
+        for (auto _ : state)
+        {
+            HostArray<void*> slots(kSlots);
+            HostArray<u32> sizes(kSlots);
+            u64 live = 0;
+            Rng rng;
+            for (u64 op = 0; op < kOps; ++op)
+            {
+                const u32 i = rng.Below(kSlots);
+                if (slots[i])
+                {
+                    A::Free(slots[i]);
+                    live -= sizes[i];
+                    slots[i] = nullptr;
+                }
+                const u32 n = LogUniform(rng, 16, 65536);
+                const bool high = (rng.Next() & 1) != 0;
+                if (live + n <= kCap)
+                {
+                    slots[i] = A::Alloc(n, high);
+                    sizes[i] = n;
+                    live += n;
+                    Touch(slots[i]);
+                }
+            }
+            if constexpr (std::is_same_v<A, HeapDirect>)
+                g_LargestAfterW2Live = HeapDirect::Heap()->GetLargestFreeBlock(false);
+            for (std::size_t i = 0; i < kSlots; ++i)
+                A::Free(slots[i]);
+            if constexpr (std::is_same_v<A, HeapDirect>)
+                g_LargestAfterW2 = HeapDirect::Heap()->GetLargestFreeBlock(false);
+        }
+        state.counters["ops"] = static_cast<double>(kOps);
+    }
+};
+
+// W3: aligned requests of 32, 64 and 128 bytes' alignment.
+template <class A> struct W3
+{
+    static void Run(benchmark::State& state)
+    {
+        constexpr std::size_t kSlots = 50000;
+        constexpr u64 kOps = 2000000;
+        static const u32 kAligns[3] = {32, 64, 128};
+        for (auto _ : state)
+        {
+            HostArray<void*> slots(kSlots);
+            Rng rng;
+            for (u64 op = 0; op < kOps; ++op)
+            {
+                const u32 i = rng.Below(kSlots);
+                A::Free(slots[i]);
+                slots[i] = A::Aligned(1 + rng.Below(256), kAligns[rng.Below(3)]);
+                Touch(slots[i]);
+            }
+            for (std::size_t i = 0; i < kSlots; ++i)
+                A::Free(slots[i]);
+        }
+        state.counters["ops"] = static_cast<double>(kOps);
+    }
+};
+
+// W4: stream buffers of 256 KiB to 2 MiB replaced among small-block traffic.
+template <class A> struct W4
+{
+    static void Run(benchmark::State& state)
+    {
+        constexpr std::size_t kSlots = 100000;
+        constexpr std::size_t kBuffers = 8;
+        constexpr u64 kOps = 5000000;
+        for (auto _ : state)
+        {
+            HostArray<void*> slots(kSlots);
+            HostArray<void*> buffers(kBuffers);
+            Rng rng;
+            for (u64 op = 0; op < kOps; ++op)
+            {
+                if (op % 1000 == 0)
+                {
+                    const u32 b = rng.Below(kBuffers);
+                    A::Free(buffers[b]);
+                    buffers[b] = A::Alloc(LogUniform(rng, 256 * 1024, 2 * 1024 * 1024), false);
+                    Touch(buffers[b]);
+                    continue;
+                }
+                const u32 i = rng.Below(kSlots);
+                A::Free(slots[i]);
+                slots[i] = A::Alloc(1 + rng.Below(64), true);
+                Touch(slots[i]);
+            }
+            for (std::size_t i = 0; i < kSlots; ++i)
+                A::Free(slots[i]);
+            for (std::size_t i = 0; i < kBuffers; ++i)
+                A::Free(buffers[i]);
+        }
+        state.counters["ops"] = static_cast<double>(kOps);
+    }
+};
+
+// Keeps the median real time (ns per operation) of every benchmark.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> m_NsPerOp;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
+                const auto ops = run.counters.find("ops");
+                const double n = ops != run.counters.end() ? ops->second.value : 1.0;
+                m_NsPerOp[run.run_name.function_name] = run.GetAdjustedRealTime() / n;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+template <template <class> class W> void Register(const char* name)
+{
+    auto add = [&](const char* who, void (*fn)(benchmark::State&))
+    {
+        benchmark::RegisterBenchmark((std::string(name) + "/" + who).c_str(), fn)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("GeneralHeap", &W<HeapDirect>::Run);
+    add("GlobalAllocator", &W<ViaGlobalAllocator>::Run);
+    add("glibc", &W<Glibc>::Run);
+    add("mimalloc", &W<Mimalloc>::Run);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Register<W1>("W1");
+    Register<W2>("W2");
+    Register<W3>("W3");
+    Register<W4>("W4");
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nmedian ns/op:\n");
+    for (const auto& [name, ns] : reporter.m_NsPerOp)
+        std::printf("  %-22s %8.2f\n", name.c_str(), ns);
+    std::printf("largest free block after W2: %u bytes with its live set, %u bytes after it was freed\n",
+                g_LargestAfterW2Live, g_LargestAfterW2);
+    for (const char* w : {"W1", "W2", "W3", "W4"})
+    {
+        const std::string base(w);
+        auto at = [&](const char* who)
+        {
+            auto it = reporter.m_NsPerOp.find(base + "/" + who);
+            return it == reporter.m_NsPerOp.end() ? 0.0 : it->second;
+        };
+        for (const char* ours : {"GeneralHeap", "GlobalAllocator"})
+        {
+            if (at(ours) <= 0)
+                continue;
+            std::printf("speedup %s/%s_vs_glibc %.3f\n", w, ours, at("glibc") / at(ours));
+            std::printf("speedup %s/%s_vs_mimalloc %.3f\n", w, ours, at("mimalloc") / at(ours));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,355 @@
+#include "filesys/BigHeader.h"
+
+#include <cstring>
+#include <span>
+
+#include "foundation/core/ByteReader.h"
+
+namespace Jx::Endian
+{
+
+u32 big_get(const void* p, long width)
+{
+    if (p == nullptr || width < 1 || width > 4)
+        return 0;
+    Bytes::ByteReader reader(p, static_cast<std::size_t>(width));
+    u32 value = 0;
+    for (long i = 0; i < width; ++i)
+        value = (value << 8) | reader.u8v();
+    return value;
+}
+
+u64 big_get64(const void* p, long width)
+{
+    if (p == nullptr || width < 1)
+        return 0;
+    Bytes::ByteReader reader(p, static_cast<std::size_t>(width));
+    u64 value = 0;
+    for (long i = 0; i < width; ++i)
+        value = (value << 8) | reader.u8v();
+    return value;
+}
+
+} // namespace Jx::Endian
+
+namespace
+{
+
+constexpr u32 kFooterSize = 8;
+
+// What the first bytes of a header say about its layout.
+struct Layout
+{
+    int mKind = kBigNotArchive;
+    u32 mHeaderSize = 0; // 0 when the size field could not be read
+    u32 mDirStart = 0;
+    u32 mOffsetWidth = 0;
+    u32 mSizeWidth = 0;
+    bool mbWidthsKnown = false;
+};
+
+bool IsDigit(u8 c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(u8 c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// ASCII case folding, the same in every locale and for every byte value.
+struct FoldTable
+{
+    u8 mTable[256];
+    constexpr FoldTable() : mTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            mTable[i] = static_cast<u8>(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+};
+constexpr FoldTable kFold;
+
+int KindOf(std::span<const u8> d)
+{
+    if (d.size() < 4)
+        return kBigNotArchive;
+    if (d[0] == 0xC0 && d[1] == 0xFB)
+        return kBigCompact;
+    if (d[0] == 'B' && d[1] == 'I' && d[2] == 'G' && d[3] == 'F')
+        return kBigFull;
+    if (d[0] == 'B' && d[1] == 'I' && d[2] == 'G')
+        return kBigNumbered;
+    if (d[0] == 'S' && d[1] == 'h' && d[2] == 'p')
+        return kBigFull;
+    return kBigNotArchive;
+}
+
+Layout ReadLayout(std::span<const u8> d)
+{
+    Layout l;
+    l.mKind = KindOf(d);
+    switch (l.mKind)
+    {
+    case kBigCompact: {
+        u16 field = 0;
+        if (Bytes::be16(d, 2, field))
+            l.mHeaderSize = u32{field} + 4;
+        l.mDirStart = 6;
+        l.mOffsetWidth = 3;
+        l.mSizeWidth = 3;
+        l.mbWidthsKnown = true;
+        break;
+    }
+    case kBigFull:
+    case kBigNumbered: {
+        u32 field = 0;
+        if (Bytes::be32(d, 12, field))
+            l.mHeaderSize = field;
+        l.mDirStart = 16;
+        if (l.mKind == kBigFull)
+        {
+            l.mOffsetWidth = 4;
+            l.mSizeWidth = 4;
+            l.mbWidthsKnown = true;
+        }
+        else if (IsDigit(d[3]))
+        {
+            l.mOffsetWidth = static_cast<u32>(d[3] - '0');
+            l.mSizeWidth = l.mOffsetWidth < 4 ? l.mOffsetWidth : 4;
+            l.mbWidthsKnown = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return l;
+}
+
+// The whole header, when all of it is in memory; empty otherwise.
+std::span<const u8> WholeHeader(std::span<const u8> d, const Layout& l)
+{
+    if (l.mHeaderSize == 0 || l.mHeaderSize > d.size())
+        return {};
+    return d.first(l.mHeaderSize);
+}
+
+bool HasFooter(std::span<const u8> header)
+{
+    if (header.size() < kFooterSize)
+        return false;
+    const u8* f = header.data() + header.size() - kFooterSize;
+    return IsLetter(f[0]) && IsDigit(f[1]) && IsDigit(f[2]) && IsDigit(f[3]);
+}
+
+// One directory entry, as offsets into the header.
+struct RawEntry
+{
+    u32 mFields;  // offset of the member offset field
+    u32 mName;    // offset of the name
+    u32 mNameLen; // bytes before the NUL
+};
+
+enum class eWalk
+{
+    kStopped, // the visitor asked to stop
+    kEnded,   // every entry read, the directory ends exactly at its end
+    kBroken,  // an entry runs past the directory end
+    kNoTable, // the header is not in memory or has no usable directory
+};
+
+// Visits each entry in order until visit returns true.
+template <class Visit>
+eWalk Walk(std::span<const u8> d, Visit&& visit)
+{
+    const Layout l = ReadLayout(d);
+    const std::span<const u8> header = WholeHeader(d, l);
+    if (header.empty() || !l.mbWidthsKnown || header.size() < l.mDirStart)
+        return eWalk::kNoTable;
+    const u32 end = static_cast<u32>(header.size()) - (HasFooter(header) ? kFooterSize : 0);
+    if (end < l.mDirStart)
+        return eWalk::kNoTable;
+    const u32 fieldBytes = l.mOffsetWidth + l.mSizeWidth;
+    u32 pos = l.mDirStart;
+    while (pos < end)
+    {
+        if (fieldBytes >= end - pos)
+            return eWalk::kBroken;
+        const u32 name = pos + fieldBytes;
+        const void* nul = std::memchr(header.data() + name, 0, end - name);
+        if (nul == nullptr)
+            return eWalk::kBroken;
+        const u32 nameLen = static_cast<u32>(static_cast<const u8*>(nul) - (header.data() + name));
+        if (visit(RawEntry{pos, name, nameLen}))
+            return eWalk::kStopped;
+        pos = name + nameLen + 1;
+    }
+    return eWalk::kEnded;
+}
+
+BigEntry MakeEntry(std::span<const u8> d, const RawEntry& e)
+{
+    const Layout l = ReadLayout(d);
+    const u8* fields = d.data() + e.mFields;
+    BigEntry out;
+    out.mpName = reinterpret_cast<const char*>(d.data() + e.mName);
+    // Offsets are unsigned: a member past 2 GiB keeps its place in the file.
+    out.mOffset = Jx::Endian::big_get64(fields, l.mOffsetWidth);
+    out.mSize = Jx::Endian::big_get(fields + l.mOffsetWidth, l.mSizeWidth);
+    return out;
+}
+
+bool NameMatches(const u8* entry, u32 entryLen, const u8* wanted)
+{
+    for (u32 i = 0; i < entryLen; ++i)
+    {
+        if (kFold.mTable[entry[i]] != kFold.mTable[wanted[i]])
+            return false;
+    }
+    return wanted[entryLen] == 0;
+}
+
+std::span<const u8> View(const void* header, u32 available)
+{
+    if (header == nullptr)
+        return {};
+    return {static_cast<const u8*>(header), available};
+}
+
+} // namespace
+
+const char* BIG_statusname(eBigStatus status)
+{
+    switch (status)
+    {
+    case eBigStatus::kOk:
+        return "ok";
+    case eBigStatus::kTooShort:
+        return "too short";
+    case eBigStatus::kUnknownMagic:
+        return "unknown magic";
+    case eBigStatus::kBadFieldWidth:
+        return "bad field width";
+    case eBigStatus::kHeaderTooSmall:
+        return "header too small";
+    case eBigStatus::kHeaderPastFile:
+        return "header past the end of the file";
+    case eBigStatus::kHeaderIncomplete:
+        return "header incomplete";
+    case eBigStatus::kEntryPastHeader:
+        return "entry past the directory end";
+    case eBigStatus::kMemberPastFile:
+        return "member past the end of the file";
+    }
+    return "?";
+}
+
+int BIG_typeofheader(const void* header, u32 available)
+{
+    return KindOf(View(header, available));
+}
+
+u32 BIG_sizeofheader(const void* header, u32 available)
+{
+    return ReadLayout(View(header, available)).mHeaderSize;
+}
+
+int BIG_debuginfo(const void* header, u32 available, int* number, unsigned int* value)
+{
+    const std::span<const u8> d = View(header, available);
+    const std::span<const u8> whole = WholeHeader(d, ReadLayout(d));
+    if (!HasFooter(whole))
+        return 0;
+    const u8* f = whole.data() + whole.size() - kFooterSize;
+    if (number != nullptr)
+        *number = (f[1] - '0') * 100 + (f[2] - '0') * 10 + (f[3] - '0');
+    if (value != nullptr)
+        *value = Bytes::LoadBE32(f + 4);
+    return static_cast<int>(kFooterSize);
+}
+
+bool BIG_findentry(const void* header, u32 available, const char* name, BigEntry& out)
+{
+    out = BigEntry{};
+    const std::span<const u8> d = View(header, available);
+    if (name == nullptr)
+        return false;
+    const u8* wanted = reinterpret_cast<const u8*>(name);
+    const u8 first = kFold.mTable[wanted[0]];
+    bool found = false;
+    (void)Walk(d, [&](const RawEntry& e) {
+        const u8* entry = d.data() + e.mName;
+        if (kFold.mTable[entry[0]] != first || !NameMatches(entry, e.mNameLen, wanted))
+            return false;
+        out = MakeEntry(d, e);
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool BIG_entryat(const void* header, u32 available, int index, BigEntry& out)
+{
+    out = BigEntry{};
+    const std::span<const u8> d = View(header, available);
+    if (index < 0)
+        return false;
+    int at = 0;
+    bool found = false;
+    (void)Walk(d, [&](const RawEntry& e) {
+        if (at++ != index)
+            return false;
+        out = MakeEntry(d, e);
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+const char* BIG_locateentryz(const void* header, u32 available, const char* name, int index, int* offset,
+                             int* size)
+{
+    BigEntry entry;
+    const bool found = name != nullptr ? BIG_findentry(header, available, name, entry)
+                                       : BIG_entryat(header, available, index, entry);
+    if (offset != nullptr)
+        *offset = static_cast<int>(static_cast<u32>(entry.mOffset));
+    if (size != nullptr)
+        *size = static_cast<int>(static_cast<u32>(entry.mSize));
+    return found ? entry.mpName : nullptr;
+}
+
+eBigStatus BIG_checkheader(const void* header, u32 available, u64 fileSize)
+{
+    const std::span<const u8> d = View(header, available);
+    if (d.size() < 4)
+        return eBigStatus::kTooShort;
+    const Layout l = ReadLayout(d);
+    if (l.mKind == kBigNotArchive)
+        return eBigStatus::kUnknownMagic;
+    if (l.mHeaderSize == 0 && d.size() < l.mDirStart)
+        return eBigStatus::kTooShort;
+    if (!l.mbWidthsKnown)
+        return eBigStatus::kBadFieldWidth;
+    if (l.mHeaderSize < kFooterSize || l.mHeaderSize < l.mDirStart)
+        return eBigStatus::kHeaderTooSmall;
+    if (l.mHeaderSize > fileSize)
+        return eBigStatus::kHeaderPastFile;
+    if (l.mHeaderSize > d.size())
+        return eBigStatus::kHeaderIncomplete;
+    const std::span<const u8> whole = d.first(l.mHeaderSize);
+    if (HasFooter(whole) && l.mHeaderSize - kFooterSize < l.mDirStart)
+        return eBigStatus::kHeaderTooSmall;
+
+    bool memberPastFile = false;
+    const eWalk walk = Walk(d, [&](const RawEntry& e) {
+        const BigEntry entry = MakeEntry(d, e);
+        memberPastFile = entry.mOffset > fileSize || entry.mSize > fileSize - entry.mOffset;
+        return memberPastFile;
+    });
+    if (memberPastFile)
+        return eBigStatus::kMemberPastFile;
+    if (walk != eWalk::kEnded)
+        return eBigStatus::kEntryPastHeader;
+    return eBigStatus::kOk;
+}

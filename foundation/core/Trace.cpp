@@ -1,0 +1,119 @@
+#include "foundation/core/Trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
+
+namespace Trace
+{
+namespace
+{
+Sink s_Sink = nullptr;
+void* s_SinkContext = nullptr;
+
+struct NamedChannel
+{
+    const char* name;
+    Channel channel;
+};
+
+constexpr NamedChannel kNames[] = {
+    {"modules", kModules},
+    {"messages", kMessages},
+    {"services", kServices},
+    {"streams", kStreams},
+};
+} // namespace
+
+u32 detail::ReadChannels()
+{
+    s_Channels = ParseChannels(OSGetHostSetting("TENURA_TRACE"));
+    return s_Channels;
+}
+
+u32 ParseChannels(const char* list)
+{
+    u32 channels = 0;
+    if (list == nullptr)
+    {
+        return 0;
+    }
+    const char* p = list;
+    while (*p != '\0')
+    {
+        while (*p == ',' || *p == ' ')
+        {
+            ++p;
+        }
+        const char* start = p;
+        while (*p != '\0' && *p != ',' && *p != ' ')
+        {
+            ++p;
+        }
+        const std::size_t length = static_cast<std::size_t>(p - start);
+        if (length == 0)
+        {
+            continue;
+        }
+        if (length == 3 && std::strncmp(start, "all", 3) == 0)
+        {
+            channels |= kAll;
+            continue;
+        }
+        for (const NamedChannel& named : kNames)
+        {
+            if (std::strlen(named.name) == length && std::strncmp(start, named.name, length) == 0)
+            {
+                channels |= named.channel;
+            }
+        }
+    }
+    return channels;
+}
+
+const char* ChannelName(Channel channel)
+{
+    for (const NamedChannel& named : kNames)
+    {
+        if (named.channel == channel)
+        {
+            return named.name;
+        }
+    }
+    return "trace";
+}
+
+void Line(Channel channel, const char* fmt, ...)
+{
+    if (!Enabled(channel))
+    {
+        return;
+    }
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof(text), fmt, args);
+    va_end(args);
+    if (s_Sink != nullptr)
+    {
+        s_Sink(channel, text, s_SinkContext);
+        return;
+    }
+    OSReport("trace %s: %s\n", ChannelName(channel), text);
+}
+
+void SetChannels(u32 channels)
+{
+    detail::s_Channels = channels & kAll;
+}
+
+void SetSink(Sink sink, void* context)
+{
+    s_Sink = sink;
+    s_SinkContext = context;
+}
+
+} // namespace Trace

@@ -1,0 +1,61 @@
+// The host trace: one line on stderr per traced event, for checking the order of
+// start-up, module calls and message dispatch from outside the program.
+//
+// Off by default; the host setting TENURA_TRACE switches channels on, as a comma
+// list of channel names ("modules,messages,services,streams") or "all". The
+// setting is read once, on the first question. Lines look like
+// "trace messages: iMsgRunningTick -> EventManager". Main thread only (the
+// line writer itself is safe from any thread). A disabled channel costs one
+// load and one test.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+namespace Trace
+{
+
+enum Channel : u32
+{
+    kModules = 1u << 0,  // module registration, list order and module calls
+    kMessages = 1u << 1, // message dispatch, one line per handler called
+    kServices = 1u << 2, // service creation with its allocation name
+    kStreams = 1u << 3,  // stream load requests
+    kAll = kModules | kMessages | kServices | kStreams,
+};
+
+namespace detail
+{
+inline constexpr u32 kUnread = 1u << 31;
+inline u32 s_Channels = kUnread;
+u32 ReadChannels();
+} // namespace detail
+
+// True when the channel is on.
+inline bool Enabled(Channel channel)
+{
+    u32 channels = detail::s_Channels;
+    if (channels & detail::kUnread)
+    {
+        channels = detail::ReadChannels();
+    }
+    return (channels & channel) != 0;
+}
+
+// Parses a channel list as TENURA_TRACE gives it ("modules,messages", "all");
+// unknown names are ignored.
+u32 ParseChannels(const char* list);
+
+// The channel's name as used in the setting and in the lines.
+const char* ChannelName(Channel channel);
+
+// Writes "trace <channel>: <text>\n" when the channel is on.
+void Line(Channel channel, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Tests: replace the channel set (and so the setting), and catch the lines
+// (text without the "trace <channel>: " prefix and the newline) instead of
+// writing them. A null sink writes to stderr again.
+using Sink = void (*)(Channel channel, const char* text, void* context);
+void SetChannels(u32 channels);
+void SetSink(Sink sink, void* context);
+
+} // namespace Trace

@@ -1,0 +1,1539 @@
+#include "foundation/memory/GeneralAllocator.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "foundation/memory/ProgramMalloc.h"
+#include "foundation/memory/detail/HeapPoison.h"
+#include "platform/os/OS.h"
+#include "platform/os/OSMemory.h"
+
+// Chunk size words: the size (a multiple of 16) with flags in bits 0-3 and 31.
+//   bit 0         the previous chunk is in use
+//   bit 1         the chunk was obtained outside the core blocks (never made here)
+//   bits 2 and 31 the chunk sits in a fast bin
+//   bit 3         fence chunk (size 8; two of them end every core block)
+// A chunk is in use exactly when bit 0 of the next chunk's size word is set. The
+// chunk after the top chunk always has bit 0 clear and the top's size as its
+// prior size, so a chunk freed next to the top merges into it.
+
+namespace Jx::Allocator
+{
+namespace
+{
+using detail::HeapChunk;
+using detail::HeapCoreBlock;
+using detail::HeapLargeChunk;
+
+constexpr u32 kPrevInUse = 0x1;
+constexpr u32 kObtainedElsewhere = 0x2;
+constexpr u32 kFastBinFlags = 0x80000004u;
+constexpr u32 kSizeMask = 0x7FFFFFF8u;
+constexpr u32 kFenceChunkSize = 8;
+constexpr u32 kCoreFenceBytes = 16;
+constexpr u32 kChunkHeader = 16;
+constexpr u32 kSmallBinLimit = 512;
+constexpr u32 kUnsortedBin = 1;
+constexpr u32 kMaxRequestSize = 0x7FFFFF00u; // larger requests can never be met
+constexpr u32 kTrimCandidateSize = 65535;
+constexpr u32 kQuickTopSize = 8192;
+constexpr u32 kFarBelowTop = 0x1400000u; // 20,971,520
+constexpr u32 kDefaultNewCoreSize = 0x800000u;
+constexpr u32 kDefaultCoreIncrementSize = 0x200000u;
+constexpr u32 kNoHookSlot = ~0u;
+
+// Console address <-> host pointer. The heap only ever holds console memory, so
+// the console window is reserved and the base is a plain load.
+TENURA_HEAP_NO_ASAN inline std::uintptr_t HostBias()
+{
+    return reinterpret_cast<std::uintptr_t>(OSDetail::g_pConsoleMemHost) - kOSConsoleMemBase;
+}
+TENURA_HEAP_NO_ASAN inline HeapChunk* Ch(u32 address)
+{
+    return reinterpret_cast<HeapChunk*>(HostBias() + address);
+}
+TENURA_HEAP_NO_ASAN inline HeapLargeChunk* LC(u32 address)
+{
+    return reinterpret_cast<HeapLargeChunk*>(HostBias() + address);
+}
+TENURA_HEAP_NO_ASAN inline HeapCoreBlock* CB(u32 address)
+{
+    return reinterpret_cast<HeapCoreBlock*>(HostBias() + address);
+}
+TENURA_HEAP_NO_ASAN inline void* HostOf(u32 address)
+{
+    return reinterpret_cast<void*>(HostBias() + address);
+}
+TENURA_HEAP_NO_ASAN inline u32 ConsoleOf(const void* p)
+{
+    return static_cast<u32>(reinterpret_cast<std::uintptr_t>(p) - HostBias());
+}
+TENURA_HEAP_NO_ASAN inline void* BlockOf(u32 chunk)
+{
+    return reinterpret_cast<u8*>(Ch(chunk)) + kChunkHeader;
+}
+TENURA_HEAP_NO_ASAN inline u32 SizeOf(u32 chunk)
+{
+    return Ch(chunk)->mnSize & kSizeMask;
+}
+// True when the chunk of the given size is in use (or sits in a fast bin).
+TENURA_HEAP_NO_ASAN inline bool InUse(u32 chunk, u32 size)
+{
+    return (Ch(chunk + size)->mnSize & kPrevInUse) != 0;
+}
+TENURA_HEAP_NO_ASAN inline void UnlinkFromList(u32 chunk)
+{
+    HeapChunk* c = Ch(chunk);
+    Ch(c->mpPrevChunk)->mpNextChunk = c->mpNextChunk;
+    Ch(c->mpNextChunk)->mpPrevChunk = c->mpPrevChunk;
+}
+
+TENURA_HEAP_NO_ASAN inline u32 BinIndex(u32 size)
+{
+    if (size < kSmallBinLimit)
+        return size >> 3;
+    if (size < 2112)
+        return 56 + (size >> 6);
+    if (size < 10752)
+        return 91 + (size >> 9);
+    if (size < 45056)
+        return 110 + (size >> 12);
+    if (size < 163840)
+        return 119 + (size >> 15);
+    const u32 bin = 124 + (size >> 18);
+    return bin < 126 ? bin : 126;
+}
+
+// First chunk start at or after chunk whose block satisfies (block + offset) % align == 0.
+TENURA_HEAP_NO_ASAN inline u64 FirstAlignedStart(u32 chunk, u32 align, u32 offset)
+{
+    const u64 mask = static_cast<u64>(align) - 1;
+    const u64 target = (static_cast<u64>(chunk) + kChunkHeader + offset + mask) & ~mask;
+    return target - kChunkHeader - offset;
+}
+// Last such chunk start whose chunk of chunkSize bytes still ends by chunk + size;
+// below chunk when there is none.
+TENURA_HEAP_NO_ASAN inline s64 LastAlignedStart(u32 chunk, u32 size, u32 chunkSize, u32 align, u32 offset)
+{
+    const u64 mask = static_cast<u64>(align) - 1;
+    const u64 limit = static_cast<u64>(chunk) + size - chunkSize + kChunkHeader + offset;
+    return static_cast<s64>(limit & ~mask) - kChunkHeader - offset;
+}
+
+TENURA_HEAP_NO_ASAN inline u32 RoundUpToPage(u32 value)
+{
+    return value > 0xFFFFF000u
+               ? 0xFFFFF000u
+               : (value + GeneralAllocator::kPageSize - 1) & ~(GeneralAllocator::kPageSize - 1);
+}
+} // namespace
+
+u32 GeneralAllocator::BinIndexFor(u32 chunkSize)
+{
+    return BinIndex(chunkSize);
+}
+
+void GeneralAllocator::DefaultAssertionFailureFunction(GeneralAllocator*, const char* description, void*)
+{
+    OSReport("%s\n", description);
+    OSPanic("GeneralAllocator", __LINE__, "heap assertion failed");
+}
+
+void GeneralAllocator::DefaultTraceFunction(GeneralAllocator*, const char* text, void*)
+{
+    if (text)
+        OSReport("%s\n", text);
+}
+
+GeneralAllocator::GeneralAllocator(void* core, u32 coreSize, bool shouldFreeCore, bool shouldTrimCore,
+                                   CoreFreeFunction coreFreeFunction, void* context)
+{
+    mpAssertionFailureFunction = DefaultAssertionFailureFunction;
+    mpAssertionFailureFunctionContext = this;
+    mpTraceFunction = DefaultTraceFunction;
+    mpTraceFunctionContext = this;
+    static_cast<void>(Init(core, coreSize, shouldFreeCore, shouldTrimCore, coreFreeFunction, context));
+}
+
+GeneralAllocator::~GeneralAllocator()
+{
+    Shutdown();
+}
+
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
+{
+    return ConsoleOf(&mpBinArray[bin * 2]) - 8;
+}
+
+// The head of the unsorted bin doubles as "no top chunk" (its size word is 0).
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::NoTopChunk() const
+{
+    return BinAt(kUnsortedBin);
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
+{
+    for (u32& head : mpFastBinArray)
+        head = 0;
+    // Words 0 and 1 stay zero: they are the prior size and size of the no-top
+    // pseudo-chunk (bin 1's head), so "no top chunk" reads as a top of size 0.
+    mpBinArray[0] = 0;
+    mpBinArray[1] = 0;
+    for (u32 bin = 1; bin < kBinCount; ++bin)
+    {
+        mpBinArray[bin * 2] = BinAt(bin);
+        mpBinArray[bin * 2 + 1] = BinAt(bin);
+    }
+    for (u32& word : mBinBitmap)
+        word = 0;
+    mpTopChunk = NoTopChunk();
+    mpInitialTopChunk = NoTopChunk();
+    mpLastRemainderChunk = 0;
+}
+
+bool GeneralAllocator::Init(void* core, u32 coreSize, bool shouldFreeCore, bool shouldTrimCore,
+                            CoreFreeFunction coreFreeFunction, void* context)
+{
+    if (!OSIsHostInConsoleMemory(this, sizeof *this))
+    {
+        OSPanic("GeneralAllocator", __LINE__, "a GeneralAllocator must live in console memory");
+    }
+    if (!mbInitialized)
+    {
+        mbInitialized = true;
+        SetOption(kOptionEnableThreadSafety, 1);
+        KWMAutoMutex lock(mpMutex);
+        mnMaxFastBinChunkSize = ChunkSizeFor(64);
+        ResetBins();
+        const u32 head = ConsoleOf(&mHeadCoreBlock);
+        mHeadCoreBlock.mpPrevCoreBlock = head;
+        mHeadCoreBlock.mpNextCoreBlock = head;
+        mpHighFence = 0;
+        mnMMapMaxAllowed = 65536;
+        mnMMapThreshold = 131072;
+        const u32 mmapHead = ConsoleOf(&mHeadMMapChunk);
+        mHeadMMapChunk.mpPrevChunk = mmapHead;
+        mHeadMMapChunk.mpNextChunk = mmapHead;
+        mnTrimThreshold = 262144;
+        mnTopPad = 65536;
+        // The init-notification list is empty in this program; only its state is kept.
+        mNotifyInitState = 1;
+    }
+    if (core || coreSize)
+    {
+        // A core that cannot be added is reported, not taken as success.
+        return AddCore(core, coreSize, shouldFreeCore, shouldTrimCore, coreFreeFunction, context);
+    }
+    return true;
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::Shutdown()
+{
+    if (mNotifyInitState == 1)
+        mNotifyInitState = 0;
+    OSMutex* mutex = mpMutex;
+    if (mutex)
+        OSLockMutex(mutex);
+    if (mbInitialized)
+    {
+        mbInitialized = false;
+        // The fast bins are not consolidated first: every core is released below
+        // anyway, and with fast bins switched off consolidating would re-run the
+        // first Init and lose the cores before they were released.
+        const u32 head = ConsoleOf(&mHeadCoreBlock);
+        for (u32 block; (block = mHeadCoreBlock.mpNextCoreBlock) != head;)
+        {
+            HeapCoreBlock* b = CB(block);
+            CB(b->mpPrevCoreBlock)->mpNextCoreBlock = b->mpNextCoreBlock;
+            CB(b->mpNextCoreBlock)->mpPrevCoreBlock = b->mpPrevCoreBlock;
+            FreeCore(block, true);
+        }
+        ResetBins();
+        mpHighFence = 0;
+        mbHighFenceInternallyDisabled = false;
+    }
+    if (mutex)
+        OSUnlockMutex(mutex);
+    mpMutex = nullptr;
+}
+
+// ---- bins and the top chunk -------------------------------------------------
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::SetTopChunk(u32 chunk)
+{
+    mpTopChunk = chunk;
+    if (!mbHighFenceInternallyDisabled)
+    {
+        // With no top chunk there is nothing to split: no fence.
+        mpHighFence = chunk == NoTopChunk() ? 0 : chunk + (SizeOf(chunk) >> 1);
+    }
+}
+
+// Whether a chunk may serve a low request (it starts below the fence) or a high
+// one (it ends at or above it). With no fence every chunk qualifies.
+TENURA_HEAP_NO_ASAN inline bool GeneralAllocator::Qualifies(u32 chunk, u32 size, bool high) const
+{
+    const u32 fence = mpHighFence;
+    return fence == 0 || (high ? chunk + size >= fence : chunk < fence);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertUnsorted(u32 chunk, u32 size)
+{
+    if (size >= kSmallBinLimit)
+        LC(chunk)->mpNextSize = 0;
+    InsertAtHead(BinAt(kUnsortedBin), chunk);
+}
+
+// Takes a free chunk out of whatever list holds it.
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Unlink(u32 chunk)
+{
+    HeapChunk* c = Ch(chunk);
+    const u32 next = c->mpNextChunk;
+    UnlinkFromList(chunk);
+    const u32 size = c->mnSize & kSizeMask;
+    if (size >= kSmallBinLimit && LC(chunk)->mpNextSize)
+        UnlinkSizeGroup(chunk, size, next);
+}
+
+// The chunk led its size group in a large bin: its successor of the same size
+// takes over, or the group leaves the ring.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, u32 next)
+{
+    HeapLargeChunk* c = LC(chunk);
+    const u32 nextSize = c->mpNextSize;
+    const u32 prevSize = c->mpPrevSize;
+    c->mpNextSize = 0;
+    if (next != BinAt(BinIndex(size)) && SizeOf(next) == size)
+    {
+        HeapLargeChunk* n = LC(next);
+        if (nextSize == chunk)
+        {
+            n->mpNextSize = next;
+            n->mpPrevSize = next;
+        }
+        else
+        {
+            n->mpNextSize = nextSize;
+            n->mpPrevSize = prevSize;
+            LC(nextSize)->mpPrevSize = next;
+            LC(prevSize)->mpNextSize = next;
+        }
+    }
+    else if (nextSize != chunk)
+    {
+        LC(prevSize)->mpNextSize = nextSize;
+        LC(nextSize)->mpPrevSize = prevSize;
+    }
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chunk)
+{
+    HeapChunk* b = Ch(bin);
+    HeapChunk* c = Ch(chunk);
+    const u32 first = b->mpNextChunk;
+    c->mpPrevChunk = bin;
+    c->mpNextChunk = first;
+    Ch(first)->mpPrevChunk = chunk;
+    b->mpNextChunk = chunk;
+}
+
+// Files a free chunk into its sorted bin: small bins in arrival order, large bins
+// by size with the largest at the head (before the first chunk that is not
+// larger). The size ring of a large bin skips runs of equal sizes.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
+{
+    const u32 index = BinIndex(size);
+    const u32 bin = BinAt(index);
+    mBinBitmap[index >> 5] |= 1u << (index & 31);
+    if (size < kSmallBinLimit)
+    {
+        InsertAtHead(bin, chunk);
+        return;
+    }
+    HeapLargeChunk* c = LC(chunk);
+    const u32 first = Ch(bin)->mpNextChunk;
+    if (first == bin)
+    {
+        c->mpNextSize = chunk;
+        c->mpPrevSize = chunk;
+        InsertAtHead(bin, chunk);
+        return;
+    }
+    u32 before; // the chunk the new one goes in front of
+    const u32 smallest = LC(first)->mpPrevSize;
+    if (size < SizeOf(smallest))
+    {
+        // A new smallest size: the new tail.
+        before = bin;
+        c->mpNextSize = first;
+        c->mpPrevSize = smallest;
+        LC(smallest)->mpNextSize = chunk;
+        LC(first)->mpPrevSize = chunk;
+    }
+    else
+    {
+        before = first;
+        while (SizeOf(before) > size)
+            before = LC(before)->mpNextSize;
+        HeapLargeChunk* b = LC(before);
+        if (SizeOf(before) == size)
+        {
+            // The new chunk leads the run of its size.
+            if (b->mpNextSize == before)
+            {
+                c->mpNextSize = chunk;
+                c->mpPrevSize = chunk;
+            }
+            else
+            {
+                c->mpNextSize = b->mpNextSize;
+                c->mpPrevSize = b->mpPrevSize;
+                LC(c->mpNextSize)->mpPrevSize = chunk;
+                LC(c->mpPrevSize)->mpNextSize = chunk;
+            }
+            b->mpNextSize = 0;
+        }
+        else
+        {
+            const u32 larger = b->mpPrevSize;
+            c->mpNextSize = before;
+            c->mpPrevSize = larger;
+            LC(larger)->mpNextSize = chunk;
+            b->mpPrevSize = chunk;
+        }
+    }
+    HeapChunk* x = Ch(before);
+    const u32 after = x->mpPrevChunk;
+    HeapChunk* n = Ch(chunk);
+    n->mpPrevChunk = after;
+    n->mpNextChunk = before;
+    Ch(after)->mpNextChunk = chunk;
+    x->mpPrevChunk = chunk;
+}
+
+// Takes chunkSize bytes from the front of an unlinked free chunk; a remainder of
+// at least 16 bytes goes to the head of the unsorted bin.
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 chunkSize)
+{
+    const u32 rest = size - chunkSize;
+    if (rest >= kMinChunkSize)
+    {
+        Ch(chunk)->mnSize = chunkSize | kPrevInUse;
+        const u32 remainder = chunk + chunkSize;
+        Ch(remainder)->mnSize = rest | kPrevInUse;
+        Ch(remainder + rest)->mnPriorSize = rest;
+        InsertUnsorted(remainder, rest);
+        if (chunkSize < kSmallBinLimit)
+            mpLastRemainderChunk = remainder;
+    }
+    else
+    {
+        Ch(chunk + size)->mnSize |= kPrevInUse;
+    }
+    return chunk;
+}
+
+// ---- allocation ----------------------------------------------------------------
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
+{
+    KWMAutoMutex lock(mpMutex);
+    // The fast-bin pop of MallocChunk, without a call.
+    if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
+    {
+        const u32 chunkSize = ChunkSizeFor(size);
+        if (chunkSize <= mnMaxFastBinChunkSize)
+        {
+            u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
+            if (const u32 chunk = head)
+            {
+                HeapChunk* c = Ch(chunk);
+                head = c->mpNextChunk;
+                c->mnSize &= ~kFastBinFlags;
+                void* block = BlockOf(chunk);
+                TENURA_HEAP_UNPOISON(block, chunkSize - 12);
+                return block;
+            }
+        }
+    }
+    return MallocInternal(size, flags);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
+{
+    const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
+    u32 attempts = 0;
+    for (;;)
+    {
+        u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
+        if (__builtin_expect(chunk == 0, 0) && chunkSize)
+        {
+            if (!(flags & kAllocFlagOtherHalfTried) && !mbHighFenceInternallyDisabled)
+            {
+                // Once, the other half of the heap.
+                const u32 other = (flags & kAllocFlagHigh) ? (flags & ~3u) : (flags | kAllocFlagHigh);
+                chunk = MallocChunk(chunkSize, other | kAllocFlagOtherHalfTried);
+            }
+            if (!chunk && mbSystemAllocEnabled)
+                chunk = ExtendCoreInternal(chunkSize);
+        }
+        if (__builtin_expect(chunk != 0, 1))
+        {
+            void* block = BlockOf(chunk);
+            TENURA_HEAP_UNPOISON(block, SizeOf(chunk) - 12);
+            return block;
+        }
+        if (!mpMallocFailureFunction || attempts >= mnMaxMallocFailureCount)
+            return nullptr;
+        ++attempts;
+        // On a retry the request starts again in its own half, so that memory the
+        // hook freed there is found.
+        if (!CallMallocFailureFunction(n))
+            return nullptr;
+    }
+}
+
+// One pass over fast bins, small bin, unsorted bin, sorted bins and the top
+// chunk. Returns the chunk, marked in use, or 0.
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
+{
+    const bool high = (flags & kAllocFlagHigh) != 0;
+    if (__builtin_expect((flags & kAllocFlagTryTopFirst) != 0, 0))
+    {
+        for (;;)
+        {
+            if (const u32 chunk = CarveTop(chunkSize, high))
+                return chunk;
+            if (!(mnMaxFastBinChunkSize & 1))
+                break;
+            ClearFastBins();
+        }
+        // The pass is repeated without the flag.
+    }
+    u32 bin;
+    if (chunkSize < kSmallBinLimit)
+    {
+        if (!high && chunkSize <= mnMaxFastBinChunkSize)
+        {
+            u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
+            if (const u32 chunk = head)
+            {
+                HeapChunk* c = Ch(chunk);
+                head = c->mpNextChunk;
+                c->mnSize &= ~kFastBinFlags;
+                return chunk;
+            }
+        }
+        // Small bins hold one size each: only the oldest chunk is tried.
+        bin = chunkSize >> 3;
+        const u32 head = BinAt(bin);
+        const u32 tail = Ch(head)->mpPrevChunk;
+        if (tail != head && Qualifies(tail, chunkSize, high))
+        {
+            UnlinkFromList(tail);
+            Ch(tail + chunkSize)->mnSize |= kPrevInUse;
+            return tail;
+        }
+    }
+    else
+    {
+        bin = BinIndex(chunkSize);
+        if (mnMaxFastBinChunkSize & 1)
+            ClearFastBins();
+    }
+    for (;;)
+    {
+        if (const u32 chunk = TakeFromUnsorted(chunkSize, high))
+            return chunk;
+        if (const u32 chunk = TakeFromBins(chunkSize, bin, high))
+            return chunk;
+        if (const u32 chunk = CarveTop(chunkSize, high))
+            return chunk;
+        if (!(mnMaxFastBinChunkSize & 1))
+            return 0;
+        ClearFastBins();
+        bin = BinIndex(chunkSize);
+    }
+}
+
+// Empties the unsorted bin from its tail: the last remainder serves small
+// requests, an exact fit is returned, everything else is filed into its bin.
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
+{
+    const u32 unsorted = BinAt(kUnsortedBin);
+    HeapChunk* u = Ch(unsorted);
+    for (u32 chunk; (chunk = u->mpPrevChunk) != unsorted;)
+    {
+        HeapChunk* c = Ch(chunk);
+        const u32 size = c->mnSize & kSizeMask;
+        if (chunkSize < kSmallBinLimit && chunk == mpLastRemainderChunk && u->mpNextChunk == chunk &&
+            size > chunkSize + kMinChunkSize && Qualifies(chunk, size, high))
+        {
+            u->mpPrevChunk = unsorted;
+            u->mpNextChunk = unsorted;
+            return Split(chunk, size, chunkSize);
+        }
+        const u32 prev = c->mpPrevChunk;
+        u->mpPrevChunk = prev;
+        Ch(prev)->mpNextChunk = unsorted;
+        if (size == chunkSize && Qualifies(chunk, size, high))
+        {
+            Ch(chunk + size)->mnSize |= kPrevInUse;
+            return chunk;
+        }
+        InsertIntoBin(chunk, size);
+    }
+    return 0;
+}
+
+// The request's own large bin smallest first, then every non-empty bin above it
+// through the bitmap.
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
+{
+    if (chunkSize >= kSmallBinLimit)
+    {
+        // Smallest first: from the last chunk of the smallest size that fits
+        // towards the head.
+        const u32 head = BinAt(bin);
+        HeapChunk* h = Ch(head);
+        const u32 first = h->mpNextChunk;
+        if (first != head && SizeOf(first) >= chunkSize)
+        {
+            const u32 smallest = LC(first)->mpPrevSize;
+            u32 group = smallest;
+            while (SizeOf(group) < chunkSize)
+                group = LC(group)->mpPrevSize;
+            const u32 start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
+            for (u32 chunk = start; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+            {
+                const u32 size = SizeOf(chunk);
+                if (Qualifies(chunk, size, high))
+                {
+                    Unlink(chunk);
+                    return Split(chunk, size, chunkSize);
+                }
+            }
+        }
+    }
+    for (u32 index = bin + 1; index < kBinCount; ++index)
+    {
+        u32 word = index >> 5;
+        u32 bits = mBinBitmap[word] & (~0u << (index & 31));
+        while (!bits)
+        {
+            if (++word >= kBinCount / 32)
+                return 0;
+            bits = mBinBitmap[word];
+        }
+        index = (word << 5) + static_cast<u32>(std::countr_zero(bits));
+        const u32 head = BinAt(index);
+        u32 chunk = Ch(head)->mpPrevChunk;
+        if (chunk == head)
+        {
+            mBinBitmap[word] &= ~(1u << (index & 31));
+            continue;
+        }
+        for (; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+        {
+            const u32 size = SizeOf(chunk);
+            if (Qualifies(chunk, size, high))
+            {
+                Unlink(chunk);
+                return Split(chunk, size, chunkSize);
+            }
+        }
+    }
+    return 0;
+}
+
+// Low requests take the front of the top chunk, high requests its end.
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::CarveTop(u32 chunkSize, bool high)
+{
+    const u32 top = mpTopChunk;
+    HeapChunk* t = Ch(top);
+    const u32 word = t->mnSize;
+    const u32 size = word & kSizeMask;
+    if (size < chunkSize + kMinChunkSize)
+        return 0;
+    u32 chunk;
+    u32 rest;
+    u32 newTop;
+    if (!high)
+    {
+        rest = size - chunkSize;
+        chunk = top;
+        newTop = top + chunkSize;
+        t->mnSize = chunkSize | (word & kPrevInUse);
+        Ch(newTop)->mnSize = rest | kPrevInUse;
+        Ch(newTop + rest)->mnPriorSize = rest;
+        mpTopChunk = newTop;
+    }
+    else
+    {
+        const u32 end = top + size;
+        chunk = (end - chunkSize) & ~15u;
+        rest = chunk - top;
+        newTop = top;
+        HeapChunk* c = Ch(chunk);
+        c->mnPriorSize = rest;
+        c->mnSize = end - chunk;
+        Ch(end)->mnSize |= kPrevInUse;
+        t->mnSize = rest | (word & kPrevInUse);
+    }
+    if (!mbHighFenceInternallyDisabled)
+        mpHighFence = newTop + (rest >> 1);
+    return chunk;
+}
+
+bool GeneralAllocator::CallMallocFailureFunction(u32 n)
+{
+    const MallocFailureFunction hook = mpMallocFailureFunction;
+    void* const context = mpMallocFailureFunctionContext;
+    // The hook may use this heap from any thread: release the lock completely.
+    OSMutex* const mutex = mpMutex;
+    const s32 held = mutex ? OSGetMutexHoldCount(mutex) : 0;
+    for (s32 i = 0; i < held; ++i)
+        OSUnlockMutex(mutex);
+    const bool again = hook(this, n, n + 64, context);
+    for (s32 i = 0; i < held; ++i)
+        OSLockMutex(mutex);
+    return again;
+}
+
+// ---- aligned allocation -----------------------------------------------------
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAligned(u32 size, u32 align, u32 alignOffset, u32 flags)
+{
+    KWMAutoMutex lock(mpMutex);
+    return MallocAlignedInternal(size, align, alignOffset, flags);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(u32 n, u32 align, u32 alignOffset,
+                                                                  u32 flags)
+{
+    if (align <= 16 && alignOffset == 0 && !(flags & kAllocFlagForceAligned))
+        return MallocInternal(n, flags);
+    const u64 alignment = align < 16 ? 16 : std::bit_ceil(static_cast<u64>(align));
+    // quirk: an offset that is not a multiple of 16 is rounded up to one, so the
+    // promise holds for the rounded offset; blocks start 16 bytes into 16-aligned
+    // chunks, so no other residue can be met.
+    const u64 offset = (static_cast<u64>(alignOffset) + 15) & ~u64{15};
+    const u64 worst = offset + ChunkSizeFor(n < kMaxRequestSize ? n : kMaxRequestSize) + alignment + 16;
+    if (n > kMaxRequestSize || alignment > 0x40000000u || worst > kMaxRequestSize)
+        return MallocInternal(~0u, flags); // cannot be met: the failure hook decides
+    const u32 chunkSize = ChunkSizeFor(n);
+    const u32 a = static_cast<u32>(alignment);
+    const u32 off = static_cast<u32>(offset);
+    const u32 w = static_cast<u32>(worst);
+
+    if ((flags & kAllocFlagBestAligned) == kAllocFlagBestAligned)
+    {
+        if (const u32 chunk = MallocBestAligned(chunkSize, a, off, flags, w))
+        {
+            void* block = BlockOf(chunk);
+            TENURA_HEAP_UNPOISON(block, SizeOf(chunk) - 12);
+            return block;
+        }
+    }
+
+    void* p = MallocInternal(w, flags);
+    if (!p)
+        return nullptr;
+    u32 chunk = ConsoleOf(p) - kChunkHeader;
+    u32 size = SizeOf(chunk);
+    TENURA_HEAP_POISON(p, size - 12);
+    u32 start = static_cast<u32>(FirstAlignedStart(chunk, a, off));
+    if (start != chunk && start - chunk < kMinChunkSize)
+        start += a;
+    if (start != chunk)
+    {
+        // The lead becomes a chunk of its own and is freed.
+        const u32 lead = start - chunk;
+        HeapChunk* c = Ch(chunk);
+        c->mnSize = lead | (c->mnSize & kPrevInUse);
+        Ch(start)->mnSize = (size - lead) | kPrevInUse;
+        FreeInternal(BlockOf(chunk));
+        chunk = start;
+        size -= lead;
+    }
+    const u32 tail = size - chunkSize;
+    if (tail > kMinChunkSize)
+    {
+        HeapChunk* c = Ch(chunk);
+        c->mnSize = chunkSize | (c->mnSize & kPrevInUse);
+        const u32 rest = chunk + chunkSize;
+        Ch(rest)->mnSize = tail | kPrevInUse;
+        const u32 next = rest + tail;
+        if (next == mpTopChunk || !InUse(next, SizeOf(next)))
+            ReleaseChunk(rest, tail, false);
+        else
+            FreeInternal(BlockOf(rest));
+    }
+    void* block = BlockOf(chunk);
+    TENURA_HEAP_UNPOISON(block, SizeOf(chunk) - 12);
+    return block;
+}
+
+// The best-placed search of flags 2|4: every free chunk that can hold an aligned
+// block is a candidate. The lowest one far (more than 20 MiB) below the top
+// chunk serves low requests (and high ones with kAllocFlagPreferLow while the
+// top is not larger than that); the highest one above the top chunk serves high
+// requests, which may otherwise carve from the top's end.
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocBestAligned(u32 chunkSize, u32 align, u32 offset, u32 flags,
+                                                            u32 worstCase)
+{
+    const u32 top = mpTopChunk;
+    const u32 topSize = SizeOf(top);
+    const bool high = (flags & kAllocFlagHigh) != 0;
+    const bool preferLow = (flags & kAllocFlagPreferLow) && topSize <= kFarBelowTop;
+    u32 low = 0;
+    u32 lowSize = 0;
+    u32 highest = 0;
+    u32 highestSize = 0;
+    for (u32 index = kUnsortedBin; index < kBinCount;
+         index = index == kUnsortedBin ? BinIndex(chunkSize) : index + 1)
+    {
+        if (index != kUnsortedBin && !(mBinBitmap[index >> 5] & (1u << (index & 31))))
+            continue;
+        const u32 head = BinAt(index);
+        for (u32 chunk = Ch(head)->mpNextChunk; chunk != head; chunk = Ch(chunk)->mpNextChunk)
+        {
+            const u32 size = SizeOf(chunk);
+            if (size < chunkSize || FirstAlignedStart(chunk, align, offset) + chunkSize > u64{chunk} + size)
+                continue;
+            if (chunk < top && top - chunk > kFarBelowTop)
+            {
+                if (!low || chunk < low)
+                {
+                    low = chunk;
+                    lowSize = size;
+                }
+            }
+            else if (chunk >= top && chunk > highest)
+            {
+                highest = chunk;
+                highestSize = size;
+            }
+        }
+    }
+    if (high && highest)
+    {
+        Unlink(highest);
+        const u32 start = static_cast<u32>(LastAlignedStart(highest, highestSize, chunkSize, align, offset));
+        CarveAligned(highest, highestSize, start, chunkSize);
+        return start;
+    }
+    if (low && (!high || preferLow))
+    {
+        Unlink(low);
+        const u32 start = static_cast<u32>(FirstAlignedStart(low, align, offset));
+        CarveAligned(low, lowSize, start, chunkSize);
+        return start;
+    }
+    if (high && topSize >= worstCase)
+    {
+        // The last aligned position of the top chunk; what lies beyond it is freed.
+        const u32 end = top + topSize;
+        const u32 start = static_cast<u32>(LastAlignedStart(top, topSize, chunkSize, align, offset));
+        const u32 rest = start - top;
+        HeapChunk* t = Ch(top);
+        t->mnSize = rest | (t->mnSize & kPrevInUse);
+        HeapChunk* c = Ch(start);
+        c->mnPriorSize = rest;
+        c->mnSize = chunkSize;
+        const u32 tail = end - start - chunkSize;
+        if (tail)
+        {
+            const u32 after = start + chunkSize;
+            Ch(after)->mnSize = tail | kPrevInUse;
+            Ch(end)->mnPriorSize = tail;
+            InsertUnsorted(after, tail);
+        }
+        else
+        {
+            Ch(end)->mnSize |= kPrevInUse;
+        }
+        SetTopChunk(top);
+        return start;
+    }
+    return 0;
+}
+
+// Splits an unlinked free chunk into a free lead, an in-use chunk at start and a
+// free tail; lead and tail go to the unsorted bin.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize)
+{
+    const u32 lead = start - chunk;
+    const u32 end = chunk + size;
+    HeapChunk* c = Ch(start);
+    if (lead)
+    {
+        Ch(chunk)->mnSize = lead | kPrevInUse;
+        c->mnPriorSize = lead;
+        c->mnSize = chunkSize;
+        InsertUnsorted(chunk, lead);
+    }
+    else
+    {
+        c->mnSize = chunkSize | kPrevInUse;
+    }
+    const u32 tail = end - start - chunkSize;
+    if (tail)
+    {
+        const u32 after = start + chunkSize;
+        Ch(after)->mnSize = tail | kPrevInUse;
+        Ch(end)->mnPriorSize = tail;
+        InsertUnsorted(after, tail);
+    }
+    else
+    {
+        Ch(end)->mnSize |= kPrevInUse;
+    }
+}
+
+// ---- freeing ----------------------------------------------------------------------
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
+{
+    KWMAutoMutex lock(mpMutex);
+    FreeInternal(block);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
+{
+    if (!block)
+        return;
+    const u32 chunk = ConsoleOf(block) - kChunkHeader;
+    HeapChunk* c = Ch(chunk);
+    const u32 word = c->mnSize;
+    const u32 size = word & kSizeMask;
+    if (size <= mnMaxFastBinChunkSize && (mpHighFence == 0 || chunk < mpHighFence))
+    {
+        // Small low chunks are kept as they are, without coalescing.
+        TENURA_HEAP_POISON(block, size - 12);
+        mnMaxFastBinChunkSize |= 1;
+        u32& head = mpFastBinArray[(size >> 3) - 2];
+        c->mpNextChunk = head;
+        head = chunk;
+        c->mnSize = word | kFastBinFlags;
+        return;
+    }
+    FreeSlow(chunk, word);
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
+{
+    if (word & kObtainedElsewhere)
+        return;
+    const u32 size = word & kSizeMask;
+    TENURA_HEAP_POISON(BlockOf(chunk), size - 12);
+    ReleaseChunk(chunk, size, true);
+}
+
+// Returns a chunk that is not in any list to the free space: it merges with free
+// neighbours, joins the top chunk when it borders it, else goes to the unsorted
+// bin. mayTrim: a large free area that ends at a core block's fence may trim.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ReleaseChunk(u32 chunk, u32 size, bool mayTrim)
+{
+    const u32 top = mpTopChunk;
+    bool isTop = false;
+    HeapChunk* c = Ch(chunk);
+    if (!(c->mnSize & kPrevInUse))
+    {
+        const u32 prior = c->mnPriorSize;
+        chunk -= prior;
+        size += prior;
+        if (chunk == top)
+            isTop = true;
+        else
+            Unlink(chunk);
+    }
+    const u32 next = chunk + size;
+    if (next == top)
+    {
+        size += SizeOf(top);
+        isTop = true;
+    }
+    else
+    {
+        const u32 nextSize = SizeOf(next);
+        if (!InUse(next, nextSize))
+        {
+            Unlink(next);
+            size += nextSize;
+        }
+    }
+    Ch(chunk)->mnSize = size | kPrevInUse;
+    HeapChunk* after = Ch(chunk + size);
+    after->mnPriorSize = size;
+    after->mnSize &= ~kPrevInUse;
+    if (isTop)
+        SetTopChunk(chunk);
+    else if (mbUnsortedBinEnabled)
+        InsertUnsorted(chunk, size);
+    else
+        InsertIntoBin(chunk, size);
+    if (mayTrim && size > kTrimCandidateSize && (after->mnSize & kSizeMask) < kMinChunkSize &&
+        size >= mnTrimThreshold)
+        static_cast<void>(TrimCoreInternal());
+}
+
+// Fast-bin consolidation: every fast chunk merges with its free neighbours.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
+{
+    if (mnMaxFastBinChunkSize == 0)
+    {
+        // Not initialised yet (a no-op once it is).
+        static_cast<void>(Init(nullptr, 0));
+        return;
+    }
+    // Every bin, not only those up to the current limit, so that lowering the
+    // limit never strands chunks.
+    for (u32& head : mpFastBinArray)
+    {
+        u32 chunk = head;
+        head = 0;
+        while (chunk)
+        {
+            HeapChunk* c = Ch(chunk);
+            const u32 next = c->mpNextChunk;
+            c->mnSize &= ~kFastBinFlags;
+            ReleaseChunk(chunk, c->mnSize & kSizeMask, false);
+            chunk = next;
+        }
+    }
+    mnMaxFastBinChunkSize &= ~1u;
+}
+
+// ---- inspection and options -------------------------------------------------------
+
+TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
+{
+    if (!block)
+        return -1;
+    KWMAutoMutex lock(mpMutex);
+    const u32 chunk = ConsoleOf(block) - kChunkHeader;
+    const u32 word = Ch(chunk)->mnSize;
+    const u32 size = word & kSizeMask;
+    if (word & kObtainedElsewhere)
+        return static_cast<s32>(size - 16);
+    if (InUse(chunk, size))
+        return static_cast<s32>(size - 12);
+    return -1;
+}
+
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetLargestFreeBlock(bool clearFastBins)
+{
+    KWMAutoMutex lock(mpMutex);
+    if (clearFastBins)
+        ClearFastBins();
+    u32 largest = SizeOf(mpTopChunk);
+    // Bins grow with their index and large bins keep their largest chunk at the
+    // head, so the head of the highest non-empty bin is the largest filed chunk.
+    for (u32 index = kBinCount - 1; index >= 1; --index)
+    {
+        const u32 head = BinAt(index);
+        const u32 first = Ch(head)->mpNextChunk;
+        if (first != head)
+        {
+            if (SizeOf(first) > largest)
+                largest = SizeOf(first);
+            break;
+        }
+    }
+    const u32 unsorted = BinAt(kUnsortedBin);
+    for (u32 chunk = Ch(unsorted)->mpNextChunk; chunk != unsorted; chunk = Ch(chunk)->mpNextChunk)
+    {
+        if (SizeOf(chunk) > largest)
+            largest = SizeOf(chunk);
+    }
+    if (!clearFastBins && largest < mnMaxFastBinChunkSize)
+    {
+        for (u32 i = kFastBinCount; i-- > 0;)
+        {
+            if (mpFastBinArray[i])
+            {
+                if (SizeOf(mpFastBinArray[i]) > largest)
+                    largest = SizeOf(mpFastBinArray[i]);
+                break;
+            }
+        }
+    }
+    return largest;
+}
+
+TENURA_HEAP_NO_ASAN const void* GeneralAllocator::GetTopChunk()
+{
+    KWMAutoMutex lock(mpMutex);
+    return mpTopChunk == NoTopChunk() ? nullptr : HostOf(mpTopChunk);
+}
+
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetTopChunkSize()
+{
+    KWMAutoMutex lock(mpMutex);
+    return SizeOf(mpTopChunk);
+}
+
+u32 GeneralAllocator::GetMaxFastBinChunkSize() const
+{
+    KWMAutoMutex lock(mpMutex);
+    return mnMaxFastBinChunkSize & ~1u;
+}
+
+const void* GeneralAllocator::GetHighFence()
+{
+    KWMAutoMutex lock(mpMutex);
+    return mpHighFence ? HostOf(mpHighFence) : nullptr;
+}
+
+void GeneralAllocator::ClearCache()
+{
+    KWMAutoMutex lock(mpMutex);
+    ClearFastBins();
+}
+
+void GeneralAllocator::SetOption(int option, s32 value)
+{
+    const u32 v = static_cast<u32>(value);
+    switch (option)
+    {
+    case kOptionEnableThreadSafety:
+        if (value)
+        {
+            if (!mpMutex)
+            {
+                OSInitMutex(&mMutexData);
+                mpMutex = &mMutexData;
+            }
+        }
+        else if (OSMutex* mutex = mpMutex)
+        {
+            OSLockMutex(mutex);
+            mpMutex = nullptr;
+            OSUnlockMutex(mutex);
+        }
+        break;
+    case kOptionEnableSystemAlloc:
+        mbSystemAllocEnabled = value != 0;
+        break;
+    case kOptionNewCoreSize:
+        mnNewCoreSize = v ? RoundUpToPage(v < mnPageSize ? mnPageSize : v) : kDefaultNewCoreSize;
+        break;
+    case kOptionCoreIncrementSize:
+        if (v)
+        {
+            const u32 size = RoundUpToPage(v < mnPageSize ? mnPageSize : v);
+            mnCoreIncrementSize = size < mnNewCoreSize ? size : mnNewCoreSize;
+        }
+        else
+        {
+            mnCoreIncrementSize = kDefaultCoreIncrementSize;
+        }
+        break;
+    case kOptionMaxFastBinRequestSize:
+    {
+        KWMAutoMutex lock(mpMutex);
+        ClearFastBins();
+        SetMaxFastBinDataSize(v);
+        break;
+    }
+    case kOptionTrimThreshold:
+        mnTrimThreshold = v;
+        break;
+    case kOptionTopPad:
+        mnTopPad = v;
+        break;
+    case kOptionMMapThreshold:
+        mnMMapThreshold = v;
+        break;
+    case kOptionMMapMaxAllowed:
+        mnMMapMaxAllowed = value;
+        break;
+    case kOptionMMapTopDown:
+        mbMMapTopDown = value != 0;
+        break;
+    case kOptionMMapPageSize:
+        mnMMapPageSize = v;
+        break;
+    case kOptionTraceInternalMemory:
+        mbTraceInternalMemory = value != 0;
+        break;
+    case kOptionMaxMallocFailureCount:
+        mnMaxMallocFailureCount = v;
+        break;
+    case kOptionEnableUnsortedBin:
+        mbUnsortedBinEnabled = value != 0;
+        break;
+    case kOptionCoreTopDown:
+        mbCoreTopDown = value != 0;
+        break;
+    default: // 0, 2 and unknown options have no effect
+        break;
+    }
+}
+
+void GeneralAllocator::SetMallocFailureFunction(MallocFailureFunction hook, void* context)
+{
+    KWMAutoMutex lock(mpMutex);
+    mpMallocFailureFunction = hook;
+    mpMallocFailureFunctionContext = context;
+}
+
+void GeneralAllocator::SetMaxFastBinDataSize(u32 n)
+{
+    KWMAutoMutex lock(mpMutex);
+    const u32 holdsChunks = mnMaxFastBinChunkSize & 1;
+    if (n == 0)
+        mnMaxFastBinChunkSize = holdsChunks;
+    else
+        mnMaxFastBinChunkSize = (n >= 64 ? kMaxFastBinChunkSize : ChunkSizeFor(n)) | holdsChunks;
+}
+
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
+{
+    KWMAutoMutex lock(mpMutex);
+    const u32 top = mpTopChunk;
+    u32 freeChunks = 0;
+    const u32 head = ConsoleOf(&mHeadCoreBlock);
+    for (u32 block = mHeadCoreBlock.mpNextCoreBlock; block != head; block = CB(block)->mpNextCoreBlock)
+    {
+        const HeapCoreBlock* b = CB(block);
+        if (CB(b->mpNextCoreBlock)->mpPrevCoreBlock != block)
+            return false;
+        const u32 fence = ((block + b->mnSize) & ~15u) - kCoreFenceBytes;
+        bool prevFree = false;
+        u32 chunk = b->mpCore;
+        if (!(Ch(chunk)->mnSize & kPrevInUse))
+            return false;
+        while (chunk != fence)
+        {
+            const u32 size = SizeOf(chunk);
+            if (size < kMinChunkSize || size % 16 || chunk + size > fence || chunk + size < chunk)
+                return false;
+            const bool isFree = !InUse(chunk, size);
+            if (isFree)
+            {
+                if (prevFree || Ch(chunk + size)->mnPriorSize != size)
+                    return false;
+                if (chunk != top)
+                    ++freeChunks;
+            }
+            if (((Ch(chunk)->mnSize & kPrevInUse) == 0) != prevFree)
+                return false;
+            if ((Ch(chunk)->mnSize & kFastBinFlags) && isFree)
+                return false;
+            prevFree = isFree;
+            chunk += size;
+        }
+        if ((Ch(fence)->mnSize & kSizeMask) != kFenceChunkSize ||
+            Ch(fence + 8)->mnSize != (kFenceChunkSize | 1) || Ch(fence + 8)->mnPriorSize != kFenceChunkSize)
+            return false;
+    }
+    u32 filed = 0;
+    for (u32 index = kUnsortedBin; index < kBinCount; ++index)
+    {
+        const u32 bin = BinAt(index);
+        u32 prevSize = ~0u;
+        u32 firstGroup = 0;
+        u32 lastGroup = 0;
+        for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
+             prev = chunk, chunk = Ch(chunk)->mpNextChunk)
+        {
+            const u32 size = SizeOf(chunk);
+            if (Ch(chunk)->mpPrevChunk != prev || InUse(chunk, size) || chunk == top || ++filed > freeChunks)
+                return false;
+            if (index == kUnsortedBin)
+            {
+                if (size >= kSmallBinLimit && LC(chunk)->mpNextSize)
+                    return false;
+                continue;
+            }
+            if (BinIndex(size) != index || !(mBinBitmap[index >> 5] & (1u << (index & 31))) ||
+                size > prevSize)
+                return false;
+            if (size >= kSmallBinLimit)
+            {
+                // The size ring links the first chunk of every run, largest first.
+                const bool leads = size != prevSize;
+                if (leads != (LC(chunk)->mpNextSize != 0))
+                    return false;
+                if (leads)
+                {
+                    if (lastGroup &&
+                        (LC(lastGroup)->mpNextSize != chunk || LC(chunk)->mpPrevSize != lastGroup))
+                        return false;
+                    if (!firstGroup)
+                        firstGroup = chunk;
+                    lastGroup = chunk;
+                }
+            }
+            prevSize = size;
+        }
+        if (firstGroup &&
+            (LC(lastGroup)->mpNextSize != firstGroup || LC(firstGroup)->mpPrevSize != lastGroup))
+            return false;
+    }
+    if (filed != freeChunks)
+        return false;
+    bool anyFast = false;
+    for (u32 i = 0; i < kFastBinCount; ++i)
+    {
+        for (u32 chunk = mpFastBinArray[i]; chunk; chunk = Ch(chunk)->mpNextChunk)
+        {
+            anyFast = true;
+            const u32 word = Ch(chunk)->mnSize;
+            if ((word & kFastBinFlags) != kFastBinFlags || (word & kSizeMask) != (i + 2) * 8 ||
+                !InUse(chunk, word & kSizeMask))
+                return false;
+        }
+    }
+    if (anyFast && !(mnMaxFastBinChunkSize & 1))
+        return false;
+    if (top != NoTopChunk())
+    {
+        const u32 size = SizeOf(top);
+        if (InUse(top, size) || Ch(top + size)->mnPriorSize != size)
+            return false;
+        if (!mbHighFenceInternallyDisabled && mpHighFence != top + size / 2)
+            return false;
+    }
+    return true;
+}
+
+// ---- core blocks ------------------------------------------------------------------
+
+bool GeneralAllocator::AddCore(void* core, u32 size, bool shouldFreeCore, bool shouldTrimCore,
+                               CoreFreeFunction coreFreeFunction, void* context)
+{
+    KWMAutoMutex lock(mpMutex);
+    if (!core)
+        return size != 0 && AddCoreInternal(size);
+    if (size < 64)
+        return false;
+    const u32 hook = FindCoreFreeHook(coreFreeFunction, context);
+    if (hook == kNoHookSlot)
+        return false;
+    return AddCoreBlock(core, size, shouldFreeCore, shouldTrimCore, shouldFreeCore, hook);
+}
+
+u32 GeneralAllocator::FindCoreFreeHook(CoreFreeFunction function, void* context)
+{
+    if (!function)
+        return 0;
+    for (u32 i = 0; i < kCoreFreeHookCount; ++i)
+    {
+        if (mCoreFreeHooks[i].mpFunction == function && mCoreFreeHooks[i].mpContext == context)
+            return i + 1;
+    }
+    for (u32 i = 0; i < kCoreFreeHookCount; ++i)
+    {
+        if (!mCoreFreeHooks[i].mpFunction)
+        {
+            mCoreFreeHooks[i] = {function, context};
+            return i + 1;
+        }
+    }
+    return kNoHookSlot;
+}
+
+// Writes the core-block header and the two fences and makes the block's one chunk
+// the top chunk; a previous top chunk goes to the unsorted bin.
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::AddCoreBlock(void* core, u32 size, bool shouldFree,
+                                                        bool shouldTrim, bool shouldFreeOnShutdown, u32 hook)
+{
+    size = ManagedCoreSize(size);
+    if (size == 0 || !OSIsHostInConsoleMemory(core, size))
+        return false;
+    const u32 block = ConsoleOf(core);
+    const u32 first = (block + 47) & ~15u;
+    const u32 end = (block + size) & ~15u;
+    if (end < first + kCoreFenceBytes + kMinChunkSize)
+        return false;
+    TENURA_HEAP_POISON(core, size);
+
+    HeapCoreBlock* b = CB(block);
+    b->mpCore = first;
+    b->mnSize = size;
+    b->mnReservedSize = size;
+    b->mbMMappedMemory = false;
+    b->mbShouldFree = shouldFree;
+    b->mbShouldFreeOnShutdown = shouldFreeOnShutdown;
+    b->mbShouldTrim = shouldTrim;
+    b->mpCoreFreeFunction = hook;
+    b->mpCoreFreeFunctionContext = 0;
+    const u32 head = ConsoleOf(&mHeadCoreBlock);
+    b->mpPrevCoreBlock = head;
+    b->mpNextCoreBlock = mHeadCoreBlock.mpNextCoreBlock;
+    CB(mHeadCoreBlock.mpNextCoreBlock)->mpPrevCoreBlock = block;
+    mHeadCoreBlock.mpNextCoreBlock = block;
+
+    const u32 fence = end - kCoreFenceBytes;
+    const u32 chunkSize = fence - first;
+    HeapChunk* c = Ch(first);
+    c->mnPriorSize = 0;
+    c->mnSize = chunkSize | kPrevInUse;
+    HeapChunk* f = Ch(fence);
+    f->mnPriorSize = chunkSize;
+    f->mnSize = kFenceChunkSize; // the chunk before it is free
+    HeapChunk* f2 = Ch(fence + kFenceChunkSize);
+    f2->mnPriorSize = kFenceChunkSize;
+    f2->mnSize = kFenceChunkSize | kPrevInUse;
+
+    if (mpTopChunk != NoTopChunk())
+        InsertUnsorted(mpTopChunk, SizeOf(mpTopChunk));
+    SetTopChunk(first);
+    return true;
+}
+
+// Core growth through the program's malloc (only with kOptionEnableSystemAlloc).
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::AddCoreInternal(u32 chunkSize)
+{
+    if (chunkSize > kMaxRequestSize)
+        return false;
+    const u32 need = RoundUpToPage(chunkSize + 64);
+    u32 size = need < mnNewCoreSize ? mnNewCoreSize : need;
+    void* core = nullptr;
+    while (!(core = KESTRA_malloc(size)))
+    {
+        size = (size / 4 * 3) & ~(mnPageSize - 1);
+        if (size < need)
+            return false;
+    }
+    if (!OSIsHostInConsoleMemory(core, size))
+    {
+        KESTRA_free(core);
+        return false;
+    }
+    const bool first = mHeadCoreBlock.mpNextCoreBlock == ConsoleOf(&mHeadCoreBlock);
+    if (!first)
+    {
+        // From the second block the heap has made itself, halves no longer make sense.
+        mbHighFenceInternallyDisabled = true;
+        mpHighFence = 0;
+    }
+    if (!AddCoreBlock(core, size, !first, !first, true, 0))
+    {
+        KESTRA_free(core);
+        return false;
+    }
+    return true;
+}
+
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::ExtendCoreInternal(u32 chunkSize)
+{
+    if (!AddCoreInternal(chunkSize))
+        return 0;
+    return CarveTop(chunkSize, false);
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeCore(u32 block, bool shutdown)
+{
+    HeapCoreBlock* b = CB(block);
+    const bool release = shutdown ? b->mbShouldFreeOnShutdown : b->mbShouldFree;
+    const u32 hook = b->mpCoreFreeFunction;
+    void* core = HostOf(block);
+    // The memory goes back to its owner clean.
+    TENURA_HEAP_UNPOISON(core, b->mnSize);
+    if (!release)
+        return;
+    if (hook && hook <= kCoreFreeHookCount)
+        mCoreFreeHooks[hook - 1].mpFunction(this, core, mCoreFreeHooks[hook - 1].mpContext);
+    else
+        KESTRA_free(core);
+}
+
+u32 GeneralAllocator::TrimCore(u32 pad)
+{
+    static_cast<void>(pad); // not used
+    KWMAutoMutex lock(mpMutex);
+    return TrimCoreInternal();
+}
+
+// Releases every core block that may be freed and is entirely free.
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TrimCoreInternal()
+{
+    u32 released = 0;
+    bool lostTop = false;
+    const u32 head = ConsoleOf(&mHeadCoreBlock);
+    for (u32 block = mHeadCoreBlock.mpNextCoreBlock; block != head;)
+    {
+        HeapCoreBlock* b = CB(block);
+        const u32 next = b->mpNextCoreBlock;
+        if (b->mbShouldFree && b->mbShouldTrim)
+        {
+            const u32 first = b->mpCore;
+            const u32 fence = ((block + b->mnSize) & ~15u) - kCoreFenceBytes;
+            const u32 size = SizeOf(first);
+            if (first + size == fence && !InUse(first, size))
+            {
+                if (first == mpTopChunk)
+                {
+                    mpTopChunk = NoTopChunk();
+                    lostTop = true;
+                }
+                else
+                {
+                    Unlink(first);
+                }
+                if (mpLastRemainderChunk == first)
+                    mpLastRemainderChunk = 0;
+                CB(b->mpPrevCoreBlock)->mpNextCoreBlock = next;
+                CB(next)->mpPrevCoreBlock = b->mpPrevCoreBlock;
+                released += b->mnSize;
+                FreeCore(block, false);
+            }
+        }
+        block = next;
+    }
+    if (lostTop)
+        FindAndSetNewTopChunk();
+    return released;
+}
+
+// After the top chunk's block was released: the first free chunk larger than
+// 8 KiB or ending at its block's fence, else the largest free chunk, becomes the
+// top chunk.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FindAndSetNewTopChunk()
+{
+    u32 best = 0;
+    u32 bestSize = 0;
+    bool found = false;
+    const u32 head = ConsoleOf(&mHeadCoreBlock);
+    for (u32 block = mHeadCoreBlock.mpNextCoreBlock; block != head && !found;
+         block = CB(block)->mpNextCoreBlock)
+    {
+        for (u32 chunk = CB(block)->mpCore;;)
+        {
+            const u32 size = SizeOf(chunk);
+            if (size < kMinChunkSize)
+                break;
+            const u32 next = chunk + size;
+            if (!InUse(chunk, size))
+            {
+                if (size > kQuickTopSize || SizeOf(next) < kMinChunkSize)
+                {
+                    best = chunk;
+                    found = true;
+                    break;
+                }
+                if (size > bestSize)
+                {
+                    best = chunk;
+                    bestSize = size;
+                }
+            }
+            chunk = next;
+        }
+    }
+    if (!best)
+    {
+        SetTopChunk(NoTopChunk());
+        return;
+    }
+    Unlink(best);
+    Ch(best)->mpPrevChunk = best;
+    Ch(best)->mpNextChunk = best;
+    SetTopChunk(best);
+}
+
+} // namespace Jx::Allocator

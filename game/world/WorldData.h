@@ -1,0 +1,77 @@
+// The board game's data entities, walked by kind: the forty squares' tile
+// modules, the cards' card modules and the computer personalities' modules.
+//
+// This is the look-up the rules engine walks when it builds its squares, fills its
+// decks and chooses personalities. Each module refers to its blueprint, which
+// holds the data; a look-up refers to module arrays it does not own, and its
+// order is the walk order. GetClassicWorldData gives the data of the classic
+// board; any other source of the same modules (blueprints from the disc, a
+// test's own board) can be presented through a WorldData of its own.
+// Read-only; main thread only.
+#pragma once
+
+#include <span>
+
+#include "game/world/BlueprintModuleAIPersonality.h"
+#include "game/world/BlueprintModuleCard.h"
+#include "game/world/BlueprintModuleTile.h"
+
+namespace Entities
+{
+
+// The module of one data entity: a reference to its blueprint.
+template <class Blueprint> class DataModule
+{
+public:
+    constexpr explicit DataModule(const Blueprint& blueprint) : m_pBlueprint(&blueprint) {}
+
+    [[nodiscard]] const Blueprint& GetBlueprint() const { return *m_pBlueprint; }
+
+private:
+    const Blueprint* m_pBlueprint;
+};
+
+class ModuleTile final : public DataModule<BlueprintModuleTile>
+{
+    using DataModule::DataModule;
+};
+
+class ModuleCard final : public DataModule<BlueprintModuleCard>
+{
+    using DataModule::DataModule;
+};
+
+class ModuleAIPersonality final : public DataModule<BlueprintModuleAIPersonality>
+{
+    using DataModule::DataModule;
+};
+
+class WorldData
+{
+public:
+    constexpr WorldData() = default;
+    constexpr WorldData(std::span<const ModuleTile> tiles, std::span<const ModuleCard> cards,
+                        std::span<const ModuleAIPersonality> personalities)
+        : m_Tiles(tiles), m_Cards(cards), m_Personalities(personalities)
+    {
+    }
+
+    // Every square's tile module (kind tile), every card module (kind card) and
+    // every personality module (kind AI personality), in walk order.
+    [[nodiscard]] std::span<const ModuleTile> GetTileModules() const { return m_Tiles; }
+    [[nodiscard]] std::span<const ModuleCard> GetCardModules() const { return m_Cards; }
+    [[nodiscard]] std::span<const ModuleAIPersonality> GetPersonalityModules() const { return m_Personalities; }
+
+private:
+    std::span<const ModuleTile> m_Tiles;
+    std::span<const ModuleCard> m_Cards;
+    std::span<const ModuleAIPersonality> m_Personalities;
+};
+
+// The classic board: forty squares, sixteen cards in each deck, and the
+// personalities (two with the special names "T_AIPER_HUMANPLAYER" and
+// "T_AIPER_RANDOM", four ordinary ones), every personality with the blueprint's
+// default tuning.
+[[nodiscard]] const WorldData& GetClassicWorldData();
+
+} // namespace Entities

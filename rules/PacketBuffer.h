@@ -1,0 +1,40 @@
+// One packet queue in memory: a linear byte area that records are appended to
+// and read from in order, first in, first out.
+//
+// The area is not circular: it is reclaimed only when every waiting record has
+// been read, so one queue holds at most its size in unread records. The buffer
+// does not own its bytes; the transport that allocates them frees them.
+#pragma once
+
+#include <span>
+
+#include "rules/PacketHandler.h"
+
+namespace Tenz
+{
+
+struct sPacketBuffer
+{
+    u8* m_pBuffer = nullptr;        // start of the byte area
+    u32 m_uiBufferSize = 0;         // capacity; 0 means not allocated
+    u8* m_pWriteHead = nullptr;     // where the next record goes; null until first use
+    u8* m_pReadHead = nullptr;      // the next record to read; null when none waits
+    u32 m_uiNumMessagesWaiting = 0; // unread records
+    u32 m_uiReadSize = 0;           // valid bytes of a read area; the queues do not use it
+
+    // Bytes between the write head and the end of the area.
+    [[nodiscard]] u32 FreeBytes() const;
+    // Appends one record when it fits with slack bytes to spare after it.
+    // False, and nothing written, otherwise.
+    [[nodiscard]] bool Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack);
+    // Takes the oldest record. False when none waits, and also when the waiting
+    // bytes do not hold a whole record: the queue is then emptied, because the
+    // records after a damaged one cannot be found.
+    [[nodiscard]] bool Take(u32& sender, cPacketHandler::sPacket& packet);
+    // Empties the queue: read head null, write head at the start, count 0.
+    void Rewind();
+    // Forgets the heads and counts (the bytes stay allocated).
+    void Reset();
+};
+
+} // namespace Tenz

@@ -1,0 +1,107 @@
+// The transaction types: the uiMessageID of every packet between the dealer, the
+// simulators and the clients.
+//
+// Values are fixed (they travel in packet headers and appear in saved decision
+// timers). Types that no participant sends keep their place so that the values
+// after them do not move. The DUMMYTRANSACTION values are never packets: they name
+// decision timers. TenuraTransactionType_TOTAL is the count, and a client's
+// current request holds it when it has none.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+namespace TenuraTransactionType
+{
+
+enum TenuraTransactionType : u32
+{
+    INTRO_INTRO = 0,
+    INTRO_START = 1,
+    ROLL_DICE_FOR_INTRO_PROMPT = 2,
+    INTRO_ROLL_DICE = 3,
+    INTRO_DECIDE_FIRST_PLAYER = 4,
+    INTRO_REQUEST_AUCTION = 5,
+    INITIAL_AUCTION = 6,
+    BEGIN_GAME = 7,
+    C_BEGIN_ROUND = 8,
+    C_END_ROUND = 9,
+    BEGIN_REROLL = 10,
+    BEGIN_PREVIEW_FLYBY = 11,
+    CHECK_JAIL_OPTIONS = 12,
+    ROLL_DICE = 13,
+    ROLL_DICE_FOR_FINE_PROMPT = 14,
+    PROCESS_BOARD = 15,
+    DRAW_CARD = 16,
+    CARD_DISMISSED = 17,
+    SET_PLAYER = 18,
+    NEW_PLAYER = 19,
+    REPLACE_PLAYER_TO_NEW_SIMULATOR = 20,
+    FINISH_GAME = 21,
+    DICE_ROLLED = 22,
+    PROPERTY_SELECTED = 23,
+    PROPERTY_BOUGHT = 24,
+    BUILD_HOUSES = 25,
+    GET_OUT_OF_JAIL_FREE_USED = 26,
+    FINE_PAID = 27,
+    PROPERTY_MORTGAGED = 28,
+    HOUSE_BOUGHT_SOLD = 29,
+    RESTORE_GAME = 30,
+    SEND_TRADE_OFFER = 31,
+    SIM_READY = 32,
+    READY = 33,
+    CONTINUE = 34,
+    CANCEL = 35,
+    SELECT_PROPERTY = 36,
+    BUY_PROPERTY = 37,
+    USE_GET_OUT_OF_JAIL_FREE = 38,
+    PAY_FINE = 39,
+    USE_GET_OUT_OF_JAIL_FREE_TIME_UP = 40,
+    PAY_FINE_TIME_UP = 41,
+    MORTGAGE_PROPERTY = 42,
+    BUY_SELL_HOUSE = 43,
+    BUY_SELL_HOUSE_SET = 44,
+    MULTI_PROPERTY_TRANSACTION = 45,
+    PROPOSE_TRADE_OFFER = 46,
+    ACCOUNTS = 47,
+    ACCOUNTS_FINISHED = 48,
+    BANKRUPTCY_DANGER = 49,
+    BANKRUPT = 50,
+    GENERATE_CASH = 51,
+    GENERATE_CASH_METHOD = 52,
+    SETTLE_DEBT = 53,
+    MOVE_MR_TENZ = 54,
+    DEMO_MODE_CHOOSEENDGAME = 55,
+    AUCTION_START_AUCTION = 56,
+    AUCTION_UPDATE_BIDS = 57,
+    AUCTION_PROPAGATE_BIDS = 58,
+    AUCTION_START_TIMER = 59,
+    AUCTION_WINNING_BID = 60,
+    AUCTION_UPDATE_TIMER = 61,
+    AUCTION_PROPAGATE_STATE = 62,
+    SKIP_SEQUENCE = 63,
+    AI_BUILD_HOUSES_CHECK = 64,
+    AI_TRADE_CHECK = 65,
+    AI_UNMORTGAGE_CHECK = 66,
+    PREPARE_TRADE_OFFER = 67,
+    SPEED_DIE_BUS_CHOICE = 68,
+    SPEED_DIE_BUS_CHOICE_FINISHED = 69,
+    SPEED_DIE_ANY_TILE_CHOICE = 70,
+    SPEED_DIE_ANY_TILE_CHOICE_FINISHED = 71,
+    PAY_INCOMETAX = 72,
+    FORFEIT = 73,
+    DROP_PLAYER = 74,
+    REMOVE_SIMULATOR = 75,
+    END_GAME_CONDITION_MET = 76,
+    CREATE_LOCAL_SIMULATOR = 77,
+    DUMMYTRANSACTION_SIMULATE_POPUP_INPUT = 78,
+    DUMMYTRANSACTION_DISMISS_PROPERTYMGMTSCREEN = 79,
+    DUMMYTRANSACTION_DISMISS_HUD = 80,
+    DUMMYTRANSACTION_DISMISS_TRADESCREENS = 81,
+    PROFILE_TUTORIAL_CHANGE = 82,
+    DICE_STOPPED = 83,
+    DUMMYTRANSACTION_PREVIEW_TIMER = 84,
+    DUMMYTRANSACTION_FREE_PARKING_TIMER = 85,
+    TenuraTransactionType_TOTAL = 86,
+};
+
+} // namespace TenuraTransactionType

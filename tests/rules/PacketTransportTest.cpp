@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "rules/NetworkRouter.h"
+#include "rules/SharedMemoryPacketHandler.h"
+
+namespace
+{
+
+using Tenz::cPacketHandler;
+using Tenz::cSharedMemoryPacketHandler;
+using Tenz::sPacketBuffer;
+using Packet = cPacketHandler::sPacket;
+
+constexpr u32 kQueueSize = 2048;
+
+Packet MakePacket(u32 type, std::size_t payloadSize, u32 destination = Tenz::kNoUID)
+{
+    Packet p;
+    p.uiMessageID = type;
+    p.uiDestinationID = destination;
+    p.mData.resize(payloadSize);
+    for (std::size_t i = 0; i < payloadSize; ++i)
+        p.mData[i] = static_cast<u8>(i * 7 + 1);
+    return p;
+}
+
+sPacketBuffer& Queue(u32 index)
+{
+    return cSharedMemoryPacketHandler::m_MessageBuffers[index];
+}
+
+// What a queue holds, for checking that a refused send changed nothing.
+struct QueueImage
+{
+    u8* writeHead;
+    u8* readHead;
+    u32 waiting;
+    std::vector<u8> bytes;
+
+    static QueueImage Of(const sPacketBuffer& q)
+    {
+        return {q.m_pWriteHead, q.m_pReadHead, q.m_uiNumMessagesWaiting,
+                std::vector<u8>(q.m_pBuffer, q.m_pBuffer + q.m_uiBufferSize)};
+    }
+    bool operator==(const QueueImage&) const = default;
+};
+
+std::vector<QueueImage> AllQueues()
+{
+    std::vector<QueueImage> all;
+    for (const sPacketBuffer& q : cSharedMemoryPacketHandler::m_MessageBuffers)
+        all.push_back(QueueImage::Of(q));
+    return all;
+}
+
+class PacketTransport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cSharedMemoryPacketHandler::SetOnlineMultiplayer(false);
+        cPacketHandler::s_UseNetwork = false;
+        cSharedMemoryPacketHandler::CreateMessageBuffers(kQueueSize);
+        // Known bytes, so that a test can see what a send wrote and what it did not.
+        for (sPacketBuffer& q : cSharedMemoryPacketHandler::m_MessageBuffers)
+            std::memset(q.m_pBuffer, 0xCD, q.m_uiBufferSize);
+    }
+    void TearDown() override
+    {
+        cSharedMemoryPacketHandler::DestroyMessageBuffers();
+        cSharedMemoryPacketHandler::SetOnlineMultiplayer(false);
+        cPacketHandler::s_UseNetwork = false;
+    }
+};
+
+TEST_F(PacketTransport, CreatesSevenQueuesOnceAndDestroysThem)
+{
+    u8* first[cSharedMemoryPacketHandler::kNumMessageBuffers];
+    for (u32 i = 0; i < cSharedMemoryPacketHandler::kNumMessageBuffers; ++i)
+    {
+        const sPacketBuffer& q = Queue(i);
+        ASSERT_NE(q.m_pBuffer, nullptr);
+        EXPECT_EQ(q.m_uiBufferSize, kQueueSize);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(q.m_pBuffer) % 16, 0u);
+        EXPECT_EQ(q.m_pWriteHead, q.m_pBuffer);
+        EXPECT_EQ(q.m_pReadHead, nullptr);
+        EXPECT_EQ(q.m_uiNumMessagesWaiting, 0u);
+        first[i] = q.m_pBuffer;
+    }
+    cSharedMemoryPacketHandler::CreateMessageBuffers(4096);
+    for (u32 i = 0; i < cSharedMemoryPacketHandler::kNumMessageBuffers; ++i)
+    {
+        EXPECT_EQ(Queue(i).m_pBuffer, first[i]);
+        EXPECT_EQ(Queue(i).m_uiBufferSize, kQueueSize);
+    }
+
+    cSharedMemoryPacketHandler::DestroyMessageBuffers();
+    for (const sPacketBuffer& q : cSharedMemoryPacketHandler::m_MessageBuffers)
+    {
+        EXPECT_EQ(q.m_pBuffer, nullptr);
+        EXPECT_EQ(q.m_uiBufferSize, 0u);
+        EXPECT_EQ(q.m_pWriteHead, nullptr);
+        EXPECT_EQ(q.m_uiNumMessagesWaiting, 0u);
+    }
+    // A handler cannot start on a queue that is gone, nor send into one.
+    cSharedMemoryPacketHandler sim;
+    EXPECT_FALSE(sim.Init(true, 9));
+    EXPECT_FALSE(sim.SendMsg(13, MakePacket(33, 4), Tenz::kNoUID));
+}
+
+TEST_F(PacketTransport, RecordIsSixteenByteBigEndianHeaderThenPayload)
+{
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(client.Init(false, 2));
+    ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 5, 13), Tenz::kNoUID));
+    ASSERT_TRUE(client.SendMsg(13, MakePacket(17, 0, 13), 4));
+
+    const sPacketBuffer& q = Queue(1);
+    const std::vector<u8> expected = {0,  0,  0, 2, 0, 0, 0, 13, 0, 0,  0, 33, 0, 0,  0, 5, 1, 8, 15,
+                                      22, 29, 0, 0, 0, 4, 0, 0,  0, 13, 0, 0,  0, 17, 0, 0, 0, 0};
+    ASSERT_EQ(q.m_pWriteHead - q.m_pBuffer, static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::vector<u8>(q.m_pBuffer, q.m_pWriteHead), expected);
+    EXPECT_EQ(q.m_pBuffer[expected.size()], 0xCD);
+    EXPECT_EQ(q.m_pReadHead, q.m_pBuffer);
+    EXPECT_EQ(q.m_uiNumMessagesWaiting, 2u);
+}
+
+struct RouteCase
+{
+    u32 address;
+    u32 queue;
+};
+
+class PacketRouting : public PacketTransport, public ::testing::WithParamInterface<RouteCase>
+{
+};
+
+TEST_P(PacketRouting, AddressReachesItsQueue)
+{
+    cSharedMemoryPacketHandler sender;
+    ASSERT_TRUE(sender.Init(false, 3));
+    ASSERT_TRUE(sender.SendMsg(GetParam().address, MakePacket(1, 4, GetParam().address), Tenz::kNoUID));
+    for (u32 i = 0; i < cSharedMemoryPacketHandler::kNumMessageBuffers; ++i)
+        EXPECT_EQ(Queue(i).m_uiNumMessagesWaiting, i == GetParam().queue ? 1u : 0u) << "queue " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, PacketRouting,
+                         ::testing::Values(RouteCase{8, 0}, RouteCase{9, 1}, RouteCase{10, 1},
+                                           RouteCase{12, 1}, RouteCase{13, 1}, RouteCase{2, 2},
+                                           RouteCase{5, 5}, RouteCase{0, 0}, RouteCase{1, 1},
+                                           RouteCase{6, 6}));
+
+TEST_F(PacketTransport, AddressWithoutQueueIsRefusedAndTouchesNothing)
+{
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(client.Init(false, 2));
+    const std::vector<QueueImage> before = AllQueues();
+    for (u32 address : {7u, 14u, 100u, 0xffffu, 0xffffffffu})
+    {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(client.SendMsg(address, MakePacket(33, 8), Tenz::kNoUID)) << address;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("has no buffer"), std::string::npos);
+    }
+    EXPECT_EQ(AllQueues(), before);
+}
+
+TEST_F(PacketTransport, RecordMustLeaveEightBytesFree)
+{
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(client.Init(false, 2));
+
+    // An empty 2048-byte queue takes a 2024-byte payload but not a 2025-byte one.
+    const std::vector<QueueImage> before = AllQueues();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(client.SendMsg(8, MakePacket(5, 2025), Tenz::kNoUID));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Message exceeds buffer size!\n");
+    EXPECT_EQ(AllQueues(), before);
+    EXPECT_TRUE(client.SendMsg(8, MakePacket(5, 2024), Tenz::kNoUID));
+    EXPECT_EQ(Queue(0).m_pWriteHead, Queue(0).m_pBuffer + 2040);
+
+    // After a first record, a record of exactly the bytes left is refused;
+    // one that leaves eight free is taken.
+    ASSERT_TRUE(client.SendMsg(9, MakePacket(5, 100), Tenz::kNoUID));
+    const u32 left = Queue(1).FreeBytes();
+    ASSERT_EQ(left, kQueueSize - 116);
+    const std::vector<QueueImage> full = AllQueues();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(client.SendMsg(9, MakePacket(5, left - 16), Tenz::kNoUID));
+    EXPECT_FALSE(client.SendMsg(9, MakePacket(5, left - 16 - 7), Tenz::kNoUID));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Message exceeds buffer size!\n"),
+              std::string::npos);
+    EXPECT_EQ(AllQueues(), full);
+    EXPECT_TRUE(client.SendMsg(9, MakePacket(5, left - 16 - 8), Tenz::kNoUID));
+    EXPECT_EQ(Queue(1).FreeBytes(), 8u);
+}
+
+TEST_F(PacketTransport, ReceivesInOrderAndRewindsWhenDrained)
+{
+    cSharedMemoryPacketHandler client;
+    cSharedMemoryPacketHandler sim;
+    ASSERT_TRUE(client.Init(false, 2));
+    ASSERT_TRUE(sim.Init(true, 9));
+
+    ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 8, 13), Tenz::kNoUID));
+    ASSERT_TRUE(client.SendMsg(13, MakePacket(46, 32, 13), 4));
+    ASSERT_TRUE(client.SendMsg(9, MakePacket(11, 0, 9), Tenz::kNoUID));
+
+    const std::vector<u32> types = {33, 46, 11};
+    const std::vector<u32> senders = {2, 4, 2};
+    const std::vector<std::size_t> sizes = {8, 32, 0};
+    for (std::size_t i = 0; i < types.size(); ++i)
+    {
+        u32 sender = 0;
+        Packet got;
+        ASSERT_TRUE(sim.ReceiveMsg(sender, got));
+        EXPECT_EQ(sender, senders[i]);
+        EXPECT_EQ(got.uiMessageID, types[i]);
+        EXPECT_EQ(got.mData, MakePacket(0, sizes[i]).mData);
+        EXPECT_EQ(Queue(1).m_uiNumMessagesWaiting, types.size() - 1 - i);
+    }
+    u32 sender = 0;
+    Packet none;
+    EXPECT_FALSE(sim.ReceiveMsg(sender, none));
+    EXPECT_EQ(Queue(1).m_pReadHead, nullptr);
+    EXPECT_EQ(Queue(1).m_pWriteHead, Queue(1).m_pBuffer);
+
+    // The next record goes to the start again.
+    ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 8, 13), Tenz::kNoUID));
+    EXPECT_EQ(Queue(1).m_pWriteHead, Queue(1).m_pBuffer + 24);
+    ASSERT_TRUE(sim.ReceiveMsg(sender, none));
+    EXPECT_EQ(none.uiDestinationID, 13u);
+}
+
+TEST_F(PacketTransport, InitChoosesTheQueueToRead)
+{
+    struct Case
+    {
+        u32 uid;
+        bool ok;
+        u32 index;
+    };
+    for (const Case& c : {Case{0, true, 0}, Case{2, true, 2}, Case{6, true, 6}, Case{9, true, 1},
+                          Case{12, true, 1}, Case{20, true, 1}, Case{7, false, 7}})
+    {
+        cSharedMemoryPacketHandler h;
+        EXPECT_EQ(h.Init(true, c.uid), c.ok) << c.uid;
+        EXPECT_EQ(h.m_uiBufferIndex, c.index) << c.uid;
+        EXPECT_EQ(h.GetUID(), c.uid);
+        cSharedMemoryPacketHandler copy;
+        EXPECT_EQ(copy.Init(&h), c.ok);
+        EXPECT_EQ(copy.m_uiBufferIndex, c.index);
+    }
+
+    // Id 7 has no queue: it reads nothing and its Deinit touches no queue.
+    cSharedMemoryPacketHandler seventh;
+    EXPECT_FALSE(seventh.Init(false, 7));
+    ASSERT_TRUE(seventh.SendMsg(6, MakePacket(1, 4), Tenz::kNoUID));
+    const std::vector<QueueImage> before = AllQueues();
+    u32 sender = 0;
+    Packet p;
+    EXPECT_FALSE(seventh.ReceiveMsg(sender, p));
+    seventh.Deinit();
+    EXPECT_EQ(AllQueues(), before);
+}
+
+TEST_F(PacketTransport, DeinitEmptiesOnlyTheOwnQueue)
+{
+    cSharedMemoryPacketHandler dealer;
+    ASSERT_TRUE(dealer.Init(false, 0));
+    ASSERT_TRUE(dealer.SendMsg(8, MakePacket(1, 4), Tenz::kNoUID));
+    ASSERT_TRUE(dealer.SendMsg(13, MakePacket(1, 4), Tenz::kNoUID));
+    dealer.Deinit();
+    EXPECT_EQ(Queue(0).m_pWriteHead, nullptr);
+    EXPECT_EQ(Queue(0).m_pReadHead, nullptr);
+    EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 0u);
+    EXPECT_NE(Queue(0).m_pBuffer, nullptr);
+    EXPECT_EQ(Queue(1).m_uiNumMessagesWaiting, 1u);
+    // A queue reset this way starts again at its start.
+    ASSERT_TRUE(dealer.SendMsg(8, MakePacket(1, 4), Tenz::kNoUID));
+    EXPECT_EQ(Queue(0).m_pWriteHead, Queue(0).m_pBuffer + 20);
+}
+
+TEST_F(PacketTransport, SendToAllSkipsTheOwnQueueAndReportsAnyFailure)
+{
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(client.Init(false, 2));
+    EXPECT_TRUE(client.SendMsgToAll(MakePacket(34, 4)));
+    for (u32 i = 0; i < cSharedMemoryPacketHandler::kNumMessageBuffers; ++i)
+        EXPECT_EQ(Queue(i).m_uiNumMessagesWaiting, i == 2 ? 0u : 1u) << i;
+
+    // With queue 4 full the others still get the packet, and the answer is false.
+    ASSERT_TRUE(client.SendMsg(4, MakePacket(1, Queue(4).FreeBytes() - 24), Tenz::kNoUID));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(client.SendMsgToAll(MakePacket(34, 4)));
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 2u);
+    EXPECT_EQ(Queue(4).m_uiNumMessagesWaiting, 2u);
+    EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 2u);
+}
+
+TEST_F(PacketTransport, DamagedRecordEmptiesTheQueueWithoutReadingPastIt)
+{
+    cSharedMemoryPacketHandler client;
+    cSharedMemoryPacketHandler sim;
+    ASSERT_TRUE(client.Init(false, 2));
+    ASSERT_TRUE(sim.Init(true, 9));
+    struct Case
+    {
+        const char* name;
+        std::size_t offset; // of the word to overwrite in the second record
+        u32 value;
+        u32 extraWaiting;
+    };
+    for (const Case& c :
+         {Case{"length past the write head", 12, 9, 0}, Case{"huge length", 12, 0xFFFFFFF0u, 0},
+          Case{"count larger than the records", 0, 2, 1}})
+    {
+        ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 8, 13), Tenz::kNoUID));
+        ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 8, 13), Tenz::kNoUID));
+        if (c.extraWaiting == 0)
+            Bytes::StoreBE32(Queue(1).m_pBuffer + 24 + c.offset, c.value);
+        Queue(1).m_uiNumMessagesWaiting += c.extraWaiting;
+
+        u32 sender = 0;
+        Packet p;
+        ASSERT_TRUE(sim.ReceiveMsg(sender, p)) << c.name;
+        if (c.extraWaiting != 0)
+        {
+            ASSERT_TRUE(sim.ReceiveMsg(sender, p)) << c.name;
+        }
+        sender = 77;
+        p = MakePacket(99, 3);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(sim.ReceiveMsg(sender, p)) << c.name;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos) << c.name;
+        EXPECT_EQ(sender, 77u);
+        EXPECT_EQ(p.uiMessageID, 99u);
+        EXPECT_EQ(Queue(1).m_pReadHead, nullptr) << c.name;
+        EXPECT_EQ(Queue(1).m_pWriteHead, Queue(1).m_pBuffer) << c.name;
+        EXPECT_EQ(Queue(1).m_uiNumMessagesWaiting, 0u) << c.name;
+    }
+}
+
+TEST(PacketClientUIDs, ResetFromTheSimulatorIdThenAllocateInOrder)
+{
+    struct Case
+    {
+        u32 base;
+        std::vector<u32> ids;
+    };
+    for (const Case& c : {Case{9, {2, 3, 4, 5}}, Case{20, {2, 3}}, Case{8, {1}}, Case{12, {5, 6}},
+                          Case{7, {2}}, Case{13, {2}}, Case{0, {2}}})
+    {
+        cPacketHandler::ResetClientUIDs(c.base);
+        for (u32 id : c.ids)
+            EXPECT_EQ(cPacketHandler::AllocClientUID(), id) << "base " << c.base;
+    }
+    cPacketHandler::ResetClientUIDs(9);
+}
+
+TEST(PacketParticipants, OnlySingleSimulatorAddressesHaveASimulatorIndex)
+{
+    struct Case
+    {
+        u32 id;
+        bool single;
+        u32 index;
+    };
+    for (const Case& c : {Case{8, false, 0}, Case{9, true, 0}, Case{12, true, 3}, Case{13, false, 0},
+                          Case{0, false, 0}, Case{0xffff, false, 0}})
+    {
+        u32 index = 99;
+        EXPECT_EQ(Tenz::GetSimulatorIndex(c.id, index), c.single) << c.id;
+        EXPECT_EQ(index, c.single ? c.index : 99u) << c.id;
+    }
+}
+
+TEST_F(PacketTransport, LocalRouterFindsItsQueueEmpty)
+{
+    Tenz::cNetworkRouter router;
+    ASSERT_TRUE(router.Init(true, 9));
+    EXPECT_EQ(router.GetUID(), Tenz::kRouterUID);
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(client.Init(false, 2));
+    ASSERT_TRUE(client.SendMsg(8, MakePacket(19, 8, 8), Tenz::kNoUID));
+    EXPECT_TRUE(router.Update());
+    EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 1u);
+    EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 0u);
+}
+
+TEST_F(PacketTransport, OnlineAddressesGoThroughTheRouter)
+{
+    cSharedMemoryPacketHandler::SetOnlineMultiplayer(true);
+    Tenz::cNetworkRouter router;
+    cSharedMemoryPacketHandler dealer;
+    cSharedMemoryPacketHandler sim;
+    cSharedMemoryPacketHandler client;
+    ASSERT_TRUE(router.Init(false, 9));
+    ASSERT_TRUE(dealer.Init(false, 0));
+    ASSERT_TRUE(sim.Init(true, 9));
+    ASSERT_TRUE(client.Init(false, 3));
+    EXPECT_TRUE(cPacketHandler::s_UseNetwork);
+
+    // A packet to the dealer waits in the router's queue until the next update,
+    // and is passed on only while this console hosts the dealer.
+    ASSERT_TRUE(client.SendMsg(8, MakePacket(19, 8, 8), Tenz::kNoUID));
+    EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 0u);
+    EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 1u);
+    router.Update();
+    EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 0u);
+    EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 0u);
+
+    router.SetHostingDealer(true);
+    ASSERT_TRUE(client.SendMsg(8, MakePacket(19, 8, 8), Tenz::kNoUID));
+    // Simulator addresses: every simulator, this console's, none (kept), another console's (dropped).
+    for (u32 destination : {13u, 9u, Tenz::kNoUID, 10u})
+        ASSERT_TRUE(client.SendMsg(13, MakePacket(33, 4, destination), Tenz::kNoUID));
+    EXPECT_EQ(Queue(1).m_uiNumMessagesWaiting, 0u);
+    router.Update();
+
+    u32 sender = 0;
+    Packet p;
+    ASSERT_TRUE(dealer.ReceiveMsg(sender, p));
+    EXPECT_EQ(sender, 3u);
+    EXPECT_EQ(p.uiMessageID, 19u);
+    EXPECT_FALSE(dealer.ReceiveMsg(sender, p));
+    for (u32 destination : {13u, 9u, Tenz::kNoUID})
+    {
+        ASSERT_TRUE(sim.ReceiveMsg(sender, p));
+        EXPECT_EQ(sender, 3u);
+        EXPECT_EQ(p.uiDestinationID, destination);
+    }
+    EXPECT_FALSE(sim.ReceiveMsg(sender, p));
+    // Ids of 7 and below still have their own queues.
+    ASSERT_TRUE(client.SendMsg(2, MakePacket(8, 0), Tenz::kNoUID));
+    EXPECT_EQ(Queue(2).m_uiNumMessagesWaiting, 1u);
+}
+
+} // namespace
