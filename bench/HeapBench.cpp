@@ -50,7 +50,7 @@ struct HeapDirect
     static GeneralAllocator* Heap() { return KESTRA::GlobalAllocator::GetSingleton().GetHeap(); }
     static void* Alloc(u32 n, bool high)
     {
-        return Heap()->Malloc(n, high ? GeneralAllocator::kAllocFlagHigh : 0);
+        return Heap()->Malloc(n, high ? u32{GeneralAllocator::kAllocFlagHigh} : 0u);
     }
     static void* Aligned(u32 n, u32 a) { return Heap()->MallocAligned(n, a, 0, 0); }
     static void Free(void* p) { Heap()->Free(p); }
@@ -251,7 +251,8 @@ public:
             {
                 const auto ops = run.counters.find("ops");
                 const double n = ops != run.counters.end() ? ops->second.value : 1.0;
-                m_NsPerOp[run.run_name.function_name] = run.GetAdjustedRealTime() / n;
+                m_NsPerOp[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 / n;
             }
         }
         ConsoleReporter::ReportRuns(runs);

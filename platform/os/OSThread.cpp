@@ -30,11 +30,10 @@ std::condition_variable& ThreadChanged()
     return *s_pChanged;
 }
 
-thread_local OSThread* s_pCurrent = nullptr;
 
 void RunThread(OSThread* thread)
 {
-    s_pCurrent = thread;
+    OSDetail::t_pCurrentThread = thread;
     {
         std::unique_lock<std::mutex> lock(ThreadLock());
         ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
@@ -47,20 +46,21 @@ void RunThread(OSThread* thread)
 }
 } // namespace
 
-OSThread* OSGetCurrentThread()
+namespace OSDetail
 {
-    if (s_pCurrent)
-    {
-        return s_pCurrent;
-    }
+constinit thread_local OSThread* t_pCurrentThread = nullptr;
+
+OSThread* MakeCurrentThread()
+{
     thread_local OSThread s_This;
     if (s_This.m_Id == 0)
     {
         s_This.m_Id = s_NextThreadId.fetch_add(1, std::memory_order_relaxed);
     }
-    s_pCurrent = &s_This;
-    return s_pCurrent;
+    t_pCurrentThread = &s_This;
+    return t_pCurrentThread;
 }
+} // namespace OSDetail
 
 bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* /*stackTop*/, u32 stackSize,
                     s32 priority, u16 attributes)
@@ -316,35 +316,27 @@ void OSInitMutex(OSMutex* mutex)
     mutex->m_Count = 0;
 }
 
-namespace
+namespace OSDetail
 {
-void Acquire(OSMutex* mutex)
+void AcquireContended(OSMutex* mutex)
 {
-    u32 expected = 0;
-    if (mutex->m_State.compare_exchange_strong(expected, 1, std::memory_order_acquire))
-    {
-        return;
-    }
-    // Contended: mark waiters and sleep until the holder hands over.
+    // Mark waiters and sleep until the holder hands over.
     while (mutex->m_State.exchange(2, std::memory_order_acquire) != 0)
     {
         mutex->m_State.wait(2, std::memory_order_relaxed);
     }
 }
-} // namespace
 
-void OSLockMutex(OSMutex* mutex)
+void WakeWaiter(OSMutex* mutex)
 {
-    OSThread* self = OSGetCurrentThread();
-    if (mutex->m_pOwner.load(std::memory_order_relaxed) == self)
-    {
-        ++mutex->m_Count;
-        return;
-    }
-    Acquire(mutex);
-    mutex->m_pOwner.store(self, std::memory_order_relaxed);
-    mutex->m_Count = 1;
+    mutex->m_State.notify_one();
 }
+
+void UnlockNotHeld()
+{
+    OSPanic("OSMutex", __LINE__, "OSUnlockMutex: mutex not held by this thread");
+}
+} // namespace OSDetail
 
 bool OSTryLockMutex(OSMutex* mutex)
 {
@@ -362,23 +354,6 @@ bool OSTryLockMutex(OSMutex* mutex)
     mutex->m_pOwner.store(self, std::memory_order_relaxed);
     mutex->m_Count = 1;
     return true;
-}
-
-void OSUnlockMutex(OSMutex* mutex)
-{
-    if (mutex->m_pOwner.load(std::memory_order_relaxed) != OSGetCurrentThread() || mutex->m_Count <= 0)
-    {
-        OSPanic("OSMutex", __LINE__, "OSUnlockMutex: mutex not held by this thread");
-    }
-    if (--mutex->m_Count > 0)
-    {
-        return;
-    }
-    mutex->m_pOwner.store(nullptr, std::memory_order_relaxed);
-    if (mutex->m_State.exchange(0, std::memory_order_release) == 2)
-    {
-        mutex->m_State.notify_one();
-    }
 }
 
 OSThread* OSGetMutexOwner(const OSMutex* mutex)

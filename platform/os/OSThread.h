@@ -40,7 +40,22 @@ struct OSThread
     OSDetail::HostThread* m_pHost = nullptr;
 };
 
-OSThread* OSGetCurrentThread();
+struct OSMutex;
+
+namespace OSDetail
+{
+extern constinit thread_local OSThread* t_pCurrentThread;
+OSThread* MakeCurrentThread();
+void AcquireContended(OSMutex* mutex);
+void WakeWaiter(OSMutex* mutex);
+[[noreturn]] void UnlockNotHeld();
+} // namespace OSDetail
+
+inline OSThread* OSGetCurrentThread()
+{
+    OSThread* self = OSDetail::t_pCurrentThread;
+    return self ? self : OSDetail::MakeCurrentThread();
+}
 
 // Makes a thread that starts suspended (OSResumeThread starts it). False when
 // the host cannot make one. stackTop is ignored: the host owns the stack.
@@ -110,8 +125,41 @@ struct OSMutex
 };
 
 void OSInitMutex(OSMutex* mutex);
-void OSLockMutex(OSMutex* mutex);
-void OSUnlockMutex(OSMutex* mutex);
+
+// The uncontended paths are inline: every heap operation takes its heap's mutex.
+inline void OSLockMutex(OSMutex* mutex)
+{
+    OSThread* self = OSGetCurrentThread();
+    if (mutex->m_pOwner.load(std::memory_order_relaxed) == self)
+    {
+        ++mutex->m_Count;
+        return;
+    }
+    u32 expected = 0;
+    if (!mutex->m_State.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+    {
+        OSDetail::AcquireContended(mutex);
+    }
+    mutex->m_pOwner.store(self, std::memory_order_relaxed);
+    mutex->m_Count = 1;
+}
+
+inline void OSUnlockMutex(OSMutex* mutex)
+{
+    if (mutex->m_pOwner.load(std::memory_order_relaxed) != OSGetCurrentThread() || mutex->m_Count <= 0)
+    {
+        OSDetail::UnlockNotHeld();
+    }
+    if (--mutex->m_Count > 0)
+    {
+        return;
+    }
+    mutex->m_pOwner.store(nullptr, std::memory_order_relaxed);
+    if (mutex->m_State.exchange(0, std::memory_order_release) == 2)
+    {
+        OSDetail::WakeWaiter(mutex);
+    }
+}
 [[nodiscard]] bool OSTryLockMutex(OSMutex* mutex);
 // The thread that holds the mutex, or null.
 OSThread* OSGetMutexOwner(const OSMutex* mutex);
