@@ -39,7 +39,8 @@ bool cTarskBlockAlloc::Init(Jx::Allocator::ITaggedAllocator* allocator, unsigned
     mAllocSize = static_cast<u32>(total);
     for (u32 w = 0; w < words; ++w)
     {
-        const u32 bitsHere = (w + 1 == words && count % kBitsPerWord != 0) ? count % kBitsPerWord : kBitsPerWord;
+        const u32 bitsHere =
+            (w + 1 == words && count % kBitsPerWord != 0) ? count % kBitsPerWord : kBitsPerWord;
         mpFreeBits[w] = bitsHere == kBitsPerWord ? 0xFFFFFFFFu : ((1u << bitsHere) - 1u);
     }
     return true;

@@ -90,7 +90,8 @@ Layout ReadLayout(std::span<const u8> d)
     l.mKind = KindOf(d);
     switch (l.mKind)
     {
-    case kBigCompact: {
+    case kBigCompact:
+    {
         u16 field = 0;
         if (Bytes::be16(d, 2, field))
             l.mHeaderSize = u32{field} + 4;
@@ -101,7 +102,8 @@ Layout ReadLayout(std::span<const u8> d)
         break;
     }
     case kBigFull:
-    case kBigNumbered: {
+    case kBigNumbered:
+    {
         u32 field = 0;
         if (Bytes::be32(d, 12, field))
             l.mHeaderSize = field;
@@ -150,6 +152,50 @@ struct RawEntry
     u32 mNameLen; // bytes before the NUL
 };
 
+// The directory of a header that is wholly in memory.
+struct Directory
+{
+    std::span<const u8> mHeader;
+    Layout mLayout;
+    u32 mEnd = 0; // the header end less the footer
+    bool mbValid = false;
+};
+
+Directory DirectoryOf(std::span<const u8> d)
+{
+    Directory dir;
+    dir.mLayout = ReadLayout(d);
+    dir.mHeader = WholeHeader(d, dir.mLayout);
+    if (dir.mHeader.empty() || !dir.mLayout.mbWidthsKnown || dir.mHeader.size() < dir.mLayout.mDirStart)
+        return dir;
+    dir.mEnd = static_cast<u32>(dir.mHeader.size()) - (HasFooter(dir.mHeader) ? kFooterSize : 0);
+    dir.mbValid = dir.mEnd >= dir.mLayout.mDirStart;
+    return dir;
+}
+
+enum class eEntry
+{
+    kEntry,  // a whole entry
+    kEnd,    // pos is the directory end
+    kBroken, // the entry runs past the directory end
+};
+
+// The entry at pos (an offset inside the directory).
+eEntry ReadEntry(const Directory& dir, u32 pos, RawEntry& out)
+{
+    if (pos >= dir.mEnd)
+        return pos == dir.mEnd ? eEntry::kEnd : eEntry::kBroken;
+    const u32 fieldBytes = dir.mLayout.mOffsetWidth + dir.mLayout.mSizeWidth;
+    if (fieldBytes >= dir.mEnd - pos)
+        return eEntry::kBroken;
+    const u32 name = pos + fieldBytes;
+    const void* nul = std::memchr(dir.mHeader.data() + name, 0, dir.mEnd - name);
+    if (nul == nullptr)
+        return eEntry::kBroken;
+    out = RawEntry{pos, name, static_cast<u32>(static_cast<const u8*>(nul) - (dir.mHeader.data() + name))};
+    return eEntry::kEntry;
+}
+
 enum class eWalk
 {
     kStopped, // the visitor asked to stop
@@ -159,43 +205,36 @@ enum class eWalk
 };
 
 // Visits each entry in order until visit returns true.
-template <class Visit>
-eWalk Walk(std::span<const u8> d, Visit&& visit)
+template <class Visit> eWalk Walk(const Directory& dir, Visit&& visit)
 {
-    const Layout l = ReadLayout(d);
-    const std::span<const u8> header = WholeHeader(d, l);
-    if (header.empty() || !l.mbWidthsKnown || header.size() < l.mDirStart)
+    if (!dir.mbValid)
         return eWalk::kNoTable;
-    const u32 end = static_cast<u32>(header.size()) - (HasFooter(header) ? kFooterSize : 0);
-    if (end < l.mDirStart)
-        return eWalk::kNoTable;
-    const u32 fieldBytes = l.mOffsetWidth + l.mSizeWidth;
-    u32 pos = l.mDirStart;
-    while (pos < end)
+    RawEntry e;
+    for (u32 pos = dir.mLayout.mDirStart;; pos = e.mName + e.mNameLen + 1)
     {
-        if (fieldBytes >= end - pos)
+        switch (ReadEntry(dir, pos, e))
+        {
+        case eEntry::kEnd:
+            return eWalk::kEnded;
+        case eEntry::kBroken:
             return eWalk::kBroken;
-        const u32 name = pos + fieldBytes;
-        const void* nul = std::memchr(header.data() + name, 0, end - name);
-        if (nul == nullptr)
-            return eWalk::kBroken;
-        const u32 nameLen = static_cast<u32>(static_cast<const u8*>(nul) - (header.data() + name));
-        if (visit(RawEntry{pos, name, nameLen}))
-            return eWalk::kStopped;
-        pos = name + nameLen + 1;
+        case eEntry::kEntry:
+            if (visit(e))
+                return eWalk::kStopped;
+            break;
+        }
     }
-    return eWalk::kEnded;
 }
 
-BigEntry MakeEntry(std::span<const u8> d, const RawEntry& e)
+BigEntry MakeEntry(const Directory& dir, const RawEntry& e)
 {
-    const Layout l = ReadLayout(d);
-    const u8* fields = d.data() + e.mFields;
+    const u8* fields = dir.mHeader.data() + e.mFields;
     BigEntry out;
-    out.mpName = reinterpret_cast<const char*>(d.data() + e.mName);
+    out.mpName = reinterpret_cast<const char*>(dir.mHeader.data() + e.mName);
+    out.mAt = e.mFields;
     // Offsets are unsigned: a member past 2 GiB keeps its place in the file.
-    out.mOffset = Jx::Endian::big_get64(fields, l.mOffsetWidth);
-    out.mSize = Jx::Endian::big_get(fields + l.mOffsetWidth, l.mSizeWidth);
+    out.mOffset = Jx::Endian::big_get64(fields, dir.mLayout.mOffsetWidth);
+    out.mSize = Jx::Endian::big_get(fields + dir.mLayout.mOffsetWidth, dir.mLayout.mSizeWidth);
     return out;
 }
 
@@ -240,6 +279,16 @@ const char* BIG_statusname(eBigStatus status)
         return "entry past the directory end";
     case eBigStatus::kMemberPastFile:
         return "member past the end of the file";
+    case eBigStatus::kNoFreeRecord:
+        return "no free archive record";
+    case eBigStatus::kPathTooLong:
+        return "path too long";
+    case eBigStatus::kOpenFailed:
+        return "cannot open";
+    case eBigStatus::kShortRead:
+        return "short read";
+    case eBigStatus::kNoMemory:
+        return "no memory";
     }
     return "?";
 }
@@ -271,38 +320,42 @@ int BIG_debuginfo(const void* header, u32 available, int* number, unsigned int* 
 bool BIG_findentry(const void* header, u32 available, const char* name, BigEntry& out)
 {
     out = BigEntry{};
-    const std::span<const u8> d = View(header, available);
     if (name == nullptr)
         return false;
+    const Directory dir = DirectoryOf(View(header, available));
     const u8* wanted = reinterpret_cast<const u8*>(name);
     const u8 first = kFold.mTable[wanted[0]];
     bool found = false;
-    (void)Walk(d, [&](const RawEntry& e) {
-        const u8* entry = d.data() + e.mName;
-        if (kFold.mTable[entry[0]] != first || !NameMatches(entry, e.mNameLen, wanted))
-            return false;
-        out = MakeEntry(d, e);
-        found = true;
-        return true;
-    });
+    (void)Walk(dir,
+               [&](const RawEntry& e)
+               {
+                   const u8* entry = dir.mHeader.data() + e.mName;
+                   if (kFold.mTable[entry[0]] != first || !NameMatches(entry, e.mNameLen, wanted))
+                       return false;
+                   out = MakeEntry(dir, e);
+                   found = true;
+                   return true;
+               });
     return found;
 }
 
 bool BIG_entryat(const void* header, u32 available, int index, BigEntry& out)
 {
     out = BigEntry{};
-    const std::span<const u8> d = View(header, available);
     if (index < 0)
         return false;
+    const Directory dir = DirectoryOf(View(header, available));
     int at = 0;
     bool found = false;
-    (void)Walk(d, [&](const RawEntry& e) {
-        if (at++ != index)
-            return false;
-        out = MakeEntry(d, e);
-        found = true;
-        return true;
-    });
+    (void)Walk(dir,
+               [&](const RawEntry& e)
+               {
+                   if (at++ != index)
+                       return false;
+                   out = MakeEntry(dir, e);
+                   found = true;
+                   return true;
+               });
     return found;
 }
 
@@ -342,14 +395,54 @@ eBigStatus BIG_checkheader(const void* header, u32 available, u64 fileSize)
         return eBigStatus::kHeaderTooSmall;
 
     bool memberPastFile = false;
-    const eWalk walk = Walk(d, [&](const RawEntry& e) {
-        const BigEntry entry = MakeEntry(d, e);
-        memberPastFile = entry.mOffset > fileSize || entry.mSize > fileSize - entry.mOffset;
-        return memberPastFile;
-    });
+    const Directory dir = DirectoryOf(d);
+    const eWalk walk = Walk(dir,
+                            [&](const RawEntry& e)
+                            {
+                                const BigEntry entry = MakeEntry(dir, e);
+                                memberPastFile =
+                                    entry.mOffset > fileSize || entry.mSize > fileSize - entry.mOffset;
+                                return memberPastFile;
+                            });
     if (memberPastFile)
         return eBigStatus::kMemberPastFile;
     if (walk != eWalk::kEnded)
         return eBigStatus::kEntryPastHeader;
     return eBigStatus::kOk;
+}
+
+bool BIG_nextentry(const void* header, u32 available, u32& cursor, BigEntry& out)
+{
+    out = BigEntry{};
+    const Directory dir = DirectoryOf(View(header, available));
+    if (!dir.mbValid)
+        return false;
+    RawEntry e;
+    const u32 pos = cursor == 0 ? dir.mLayout.mDirStart : cursor;
+    if (pos < dir.mLayout.mDirStart || ReadEntry(dir, pos, e) != eEntry::kEntry)
+        return false;
+    out = MakeEntry(dir, e);
+    cursor = e.mName + e.mNameLen + 1;
+    return true;
+}
+
+bool BIG_namesmatch(const char* a, const char* b)
+{
+    const u8* x = reinterpret_cast<const u8*>(a);
+    const u8* y = reinterpret_cast<const u8*>(b);
+    for (;; ++x, ++y)
+    {
+        if (kFold.mTable[*x] != kFold.mTable[*y])
+            return false;
+        if (*x == 0)
+            return true;
+    }
+}
+
+u32 BIG_namehash(const char* name)
+{
+    u32 h = 2166136261u;
+    for (const u8* p = reinterpret_cast<const u8*>(name); *p != 0; ++p)
+        h = (h ^ kFold.mTable[*p]) * 16777619u;
+    return h;
 }

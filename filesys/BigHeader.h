@@ -37,7 +37,8 @@ enum eBigHeaderKind : int
     kBigNumbered = 3,
 };
 
-// Why BIG_checkheader refused a header.
+// Why BIG_checkheader refused a header, or the archive file system refused an
+// archive.
 enum class eBigStatus : u8
 {
     kOk = 0,
@@ -49,6 +50,12 @@ enum class eBigStatus : u8
     kHeaderIncomplete, // fewer bytes available than the stated size
     kEntryPastHeader,  // an entry's fields or name run past the directory end
     kMemberPastFile,   // a member's offset plus size runs past the end of the file
+    // Registration outcomes of the archive file system.
+    kNoFreeRecord, // every archive record is taken
+    kPathTooLong,  // the path does not fit the record
+    kOpenFailed,   // the archive file could not be opened
+    kShortRead,    // the file delivered fewer header bytes than it holds
+    kNoMemory,     // no memory for the header copy
 };
 
 [[nodiscard]] const char* BIG_statusname(eBigStatus status);
@@ -74,12 +81,24 @@ struct BigEntry
     const char* mpName = nullptr;
     u64 mOffset = 0;
     u64 mSize = 0;
+    u32 mAt = 0; // where the entry starts in the header (a cursor of BIG_nextentry)
 };
 
 // The same searches with 64-bit results; false (and out cleared) when nothing
 // is found.
 [[nodiscard]] bool BIG_findentry(const void* header, u32 available, const char* name, BigEntry& out);
 [[nodiscard]] bool BIG_entryat(const void* header, u32 available, int index, BigEntry& out);
+
+// Iterates the directory in order: cursor 0 starts at the first entry; each
+// call fills out with the entry at the cursor and moves the cursor past it.
+// False at the end of the directory or at an entry that does not fit. A cursor
+// is an entry's offset in the header; pass only ones an earlier call gave.
+[[nodiscard]] bool BIG_nextentry(const void* header, u32 available, u32& cursor, BigEntry& out);
+
+// Name comparison and hashing as the directory search sees names (ASCII case
+// folded, every other byte as it is).
+[[nodiscard]] bool BIG_namesmatch(const char* a, const char* b);
+[[nodiscard]] u32 BIG_namehash(const char* name);
 
 // Accepts a header of an archive file of fileSize bytes whose first available
 // bytes are in memory (all of the header must be), or says why not.

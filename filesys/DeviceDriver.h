@@ -28,7 +28,8 @@ public:
     DeviceDriver(const DeviceDriver&) = delete;
     DeviceDriver& operator=(const DeviceDriver&) = delete;
 
-    // Called when the device starts; returns 1.
+    // Called when the device starts (with the file system's pool lock held: it
+    // must not wait for file-system operations); returns 1.
     virtual int Init();
     // Called when a running device is removed.
     virtual void Restore();
@@ -41,8 +42,8 @@ public:
     virtual unsigned long Read(long handle, void* buffer, unsigned long size, DeviceDriver* containerDriver,
                                long containerHandle) = 0;
     // Returns 0.
-    virtual unsigned long Write(long handle, const void* buffer, unsigned long size, DeviceDriver* containerDriver,
-                                long containerHandle);
+    virtual unsigned long Write(long handle, const void* buffer, unsigned long size,
+                                DeviceDriver* containerDriver, long containerHandle);
     // whence 0 from the start, 1 from the current position, 2 back from the end.
     virtual unsigned long long Seek(long handle, unsigned long long offset, int whence,
                                     DeviceDriver* containerDriver, long containerHandle) = 0;

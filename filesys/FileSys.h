@@ -111,6 +111,8 @@ int FILE_init(void* memory, int size);
 // have been completed first.
 void FILE_restore();
 bool FILE_isinited();
+// The allocator of the layer: the options' allocator, or the global one.
+Jx::Allocator::IAllocator* FILE_getallocator();
 
 // The device that owns name, or null.
 FILEDEVICE* FILE_nametodevice(const char* name);

@@ -40,6 +40,9 @@ public:
     unsigned long long Getsize(long handle) override;
     unsigned long long QueryLocation(long handle) override;
 
+    // Handles on the free list (all MaxOpenFiles when no file is open).
+    int FreeHandleCount() const;
+
     // Longest path Open accepts (the console's name buffer less its NUL).
     static constexpr int kMaxPathLength = 267;
     static constexpr u32 kBounceSize = 16384;

@@ -1,6 +1,26 @@
 #include "renderframework/FadeRender.h"
 
+#include "foundation/loop/Clocks.h"
+
 cFadeRender cFadeRender::m_Singleton;
+
+cFadeRender& cFadeRender::operator=(const cFadeRender& other)
+{
+    mActive = other.mActive;
+    mCurrentTime = other.mCurrentTime;
+    mDuration = other.mDuration;
+    mFadeOut = other.mFadeOut;
+    mFade = other.mFade;
+    mColour = other.mColour;
+    mLastTimeDiff = other.mLastTimeDiff;
+    return *this;
+}
+
+eCallResult cFadeRender::PreInit(Jx::Allocator::ITaggedAllocator*)
+{
+    SetTimeline(KESTRA::Clocks::eTIMELINE_CONTINUOUS);
+    return eCALL_SUCCESS;
+}
 
 void cFadeRender::FadeRequest(const cFadeRequest& request)
 {

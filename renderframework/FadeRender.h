@@ -6,8 +6,13 @@
 // a request until a fade in has completed (a completed fade out stays active,
 // covering the screen). The per-view render step advances the fade and draws
 // it; it comes with the render framework's view loop.
+//
+// The fade is a static module of the render framework; it moves itself to the
+// continuous timeline at pre-initialisation, so fades run while the game is
+// paused.
 #pragma once
 
+#include "foundation/modules/Module.h"
 #include "platform/os/OSTypes.h"
 
 namespace Fade
@@ -32,10 +37,19 @@ struct cFadeRequest
     }
 };
 
-class cFadeRender
+class cFadeRender final : public iModule
 {
 public:
     static cFadeRender m_Singleton;
+
+    // A module name is a sort key: the static modules' names sort them into the
+    // framework's call order at pre-initialisation.
+    const char* GetpModuleName() const override { return "B_FadeRender"; }
+    eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
+
+    cFadeRender() = default;
+    // Copies the fade's state; each object keeps its own module registration.
+    cFadeRender& operator=(const cFadeRender& other);
 
     void FadeRequest(const cFadeRequest& request);
 

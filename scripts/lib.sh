@@ -1,7 +1,7 @@
 # Shared by the scripts: install what is missing (apt, only when absent).
 set -euo pipefail
 
-TENURA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev)
+TENURA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev libavcodec-dev libavutil-dev)
 
 tenura_install() {
     local missing=()

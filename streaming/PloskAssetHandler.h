@@ -17,8 +17,8 @@ class cPloskFileIdentifier;
 class cPloskAssetHandler
 {
 public:
-    u32 mExtHash = 0;                                 // set by AssetHandlerAdd
-    cPloskAssetHandler* mpNext = nullptr;             // list of every handler
+    u32 mExtHash = 0;                                     // set by AssetHandlerAdd
+    cPloskAssetHandler* mpNext = nullptr;                 // list of every handler
     cPloskAssetHandler* mpHashAssetHandlerNext = nullptr; // chain of its hash bucket
 
     virtual bool IsType(void* data, u32 size, const cPloskFileIdentifier* file)

@@ -53,8 +53,8 @@ void cPloskAssetManager::AssetHandlerRemove(cPloskAssetHandler* handler)
     {
         return;
     }
-    for (cPloskAssetHandler** link = &HashAssetHandlerTable[HandlerBucket(handler->mExtHash)]; *link != nullptr;
-         link = &(*link)->mpHashAssetHandlerNext)
+    for (cPloskAssetHandler** link = &HashAssetHandlerTable[HandlerBucket(handler->mExtHash)];
+         *link != nullptr; link = &(*link)->mpHashAssetHandlerNext)
     {
         if (*link == handler)
         {
@@ -90,4 +90,237 @@ cPloskAssetHandler* cPloskAssetManager::AssetHandlerFind(const cPloskAsset* asse
         }
     }
     return nullptr;
+}
+
+constinit cPloskAssetList gPloskAssetList;
+
+cPloskAsset* cPloskAssetManager::Find(const cPloskFileIdentifier& id) const
+{
+    return mpAssets != nullptr ? mpAssets->Find(id) : nullptr;
+}
+
+bool cPloskAssetManager::AssetLoad(void* data, u32 size, const cPloskFileIdentifier* id)
+{
+    if (id == nullptr || mpAssets == nullptr)
+    {
+        return false;
+    }
+    cPloskAsset* record = mpAssets->Find(*id);
+    if (record != nullptr && record->mpData != nullptr)
+    {
+        cPloskAsset* duplicate = mpAssets->AllocDuplicate();
+        if (duplicate == nullptr)
+        {
+            return false;
+        }
+        duplicate->mpDuplicates = record->mpDuplicates;
+        record->mpDuplicates = duplicate;
+        record = duplicate;
+    }
+    else if (record == nullptr)
+    {
+        record = mpAssets->Alloc(*id);
+        if (record == nullptr)
+        {
+            return false;
+        }
+    }
+    record->mpData = data;
+    record->mSize = size;
+    record->mFileID = *id;
+    cPloskAssetHandler* handler = AssetHandlerFind(record);
+    record->mFlags |= cPloskAsset::kLoaded;
+    bool loaded = true;
+    if (handler != nullptr)
+    {
+        loaded =
+            handler->Relocate(data, size, &record->mFileID) && handler->Init(data, size, &record->mFileID);
+    }
+    if (!loaded)
+    {
+        record->mFlags &= ~cPloskAsset::kLoaded;
+        return false;
+    }
+    for (cPloskAssetClient* client = record->mpClients; client != nullptr;)
+    {
+        cPloskAssetClient* next = client->mpNext;
+        client->mpData = data;
+        client->mSize = size;
+        (void)client->OnLoad(data, size, &record->mFileID);
+        client = next;
+    }
+    return true;
+}
+
+void cPloskAssetManager::AssetUnLoad(void* data, u32 /*size*/, const cPloskFileIdentifier* id)
+{
+    if (id == nullptr || mpAssets == nullptr)
+    {
+        return;
+    }
+    cPloskAsset* main = mpAssets->Find(*id);
+    cPloskAsset* previous = nullptr;
+    cPloskAsset* record = main;
+    while (record != nullptr && record->mpData != data)
+    {
+        previous = record;
+        record = record->mpDuplicates;
+    }
+    if (record == nullptr || data == nullptr)
+    {
+        return;
+    }
+    record->mSize = 0;
+    if (record->IsLoaded())
+    {
+        for (cPloskAssetClient* client = record->mpClients; client != nullptr;)
+        {
+            cPloskAssetClient* next = client->mpNext;
+            (void)client->OnUnLoad(data, 0, &record->mFileID);
+            client->mpData = nullptr;
+            client->mSize = 0;
+            client = next;
+        }
+        if (cPloskAssetHandler* handler = AssetHandlerFind(record))
+        {
+            if (handler->DeInit(data, 0, &record->mFileID))
+            {
+                (void)handler->Delocate(data, 0, &record->mFileID);
+            }
+        }
+    }
+    record->mpData = nullptr;
+    record->mSize = 0;
+    record->mFileID.mpFileName = nullptr;
+    record->mFlags &= ~cPloskAsset::kLoaded;
+
+    cPloskAsset* other = nullptr;
+    for (cPloskAsset* r = main; r != nullptr; r = r->mpDuplicates)
+    {
+        if (r != record && r->IsLoaded() && r->mpData != nullptr)
+        {
+            other = r;
+            break;
+        }
+    }
+    if (other != nullptr)
+    {
+        for (cPloskAssetClient* client = record->mpClients; client != nullptr;)
+        {
+            cPloskAssetClient* next = client->mpNext;
+            client->mpAsset = other;
+            client->mpData = other->mpData;
+            client->mSize = other->mSize;
+            client->mpNext = other->mpClients;
+            other->mpClients = client;
+            (void)client->OnRelocate(other->mpData, other->mSize, &other->mFileID);
+            client = next;
+        }
+        record->mpClients = nullptr;
+    }
+    else if (record->mpClients != nullptr)
+    {
+        return; // stays, empty, for its clients' next load
+    }
+    if (previous != nullptr)
+    {
+        previous->mpDuplicates = record->mpDuplicates;
+        record->mpDuplicates = nullptr;
+    }
+    mpAssets->Remove(record);
+}
+
+bool cPloskAssetManager::AssetClientAdd(cPloskAssetClient* client, const cPloskFileIdentifier* id)
+{
+    if (client == nullptr || id == nullptr || mpAssets == nullptr)
+    {
+        return false;
+    }
+    if (client->mpAsset != nullptr)
+    {
+        // Linked twice, the client lists would loop.
+        AssetClientRemove(client);
+    }
+    cPloskAsset* record = mpAssets->Find(*id);
+    if (record == nullptr)
+    {
+        record = mpAssets->Alloc(*id);
+        if (record == nullptr)
+        {
+            return false;
+        }
+        record->mFileID = *id;
+    }
+    cPloskAsset* target = record->mpDuplicates != nullptr ? record->mpDuplicates : record;
+    client->mpNext = target->mpClients;
+    target->mpClients = client;
+    client->mpAsset = target;
+    if (target->mpData != nullptr && target->IsLoaded())
+    {
+        client->mpData = target->mpData;
+        client->mSize = target->mSize;
+        return client->OnLoad(target->mpData, target->mSize, &target->mFileID);
+    }
+    client->mpData = nullptr;
+    client->mSize = 0;
+    return true;
+}
+
+void cPloskAssetManager::AssetClientRemove(cPloskAssetClient* client)
+{
+    if (client == nullptr || client->mpAsset == nullptr || mpAssets == nullptr)
+    {
+        return;
+    }
+    cPloskAsset* record = client->mpAsset;
+    if (record->IsLoaded() && record->mpData != nullptr && record->mSize != 0)
+    {
+        (void)client->OnUnLoad(record->mpData, record->mSize, &record->mFileID);
+    }
+    client->mpData = nullptr;
+    client->mSize = 0;
+    for (cPloskAssetClient** link = &record->mpClients; *link != nullptr; link = &(*link)->mpNext)
+    {
+        if (*link == client)
+        {
+            *link = client->mpNext;
+            break;
+        }
+    }
+    client->mpAsset = nullptr;
+    client->mpNext = nullptr;
+    if (record->mpClients != nullptr || record->mpData != nullptr)
+    {
+        return;
+    }
+    if (mpAssets->IsDuplicate(record))
+    {
+        for (cPloskAsset* r = mpAssets->Find(record->mFileID); r != nullptr; r = r->mpDuplicates)
+        {
+            if (r->mpDuplicates == record)
+            {
+                r->mpDuplicates = record->mpDuplicates;
+                break;
+            }
+        }
+        record->mpDuplicates = nullptr;
+    }
+    mpAssets->Remove(record);
+}
+
+void cPloskAssetManager::AssetClientReload(cPloskAssetClient* client)
+{
+    if (client == nullptr || client->mpAsset == nullptr)
+    {
+        return;
+    }
+    cPloskAsset* record = client->mpAsset;
+    if (!record->IsLoaded() || record->mpData == nullptr)
+    {
+        return;
+    }
+    (void)client->OnUnLoad(record->mpData, record->mSize, &record->mFileID);
+    client->mpData = record->mpData;
+    client->mSize = record->mSize;
+    (void)client->OnLoad(record->mpData, record->mSize, &record->mFileID);
 }

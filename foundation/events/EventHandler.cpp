@@ -126,8 +126,8 @@ void Rehash(u32 newCount)
             e = next;
         }
     }
-    KESTRA::GlobalAllocator::GetSingleton().Free(pRMsgs.mpBuckets,
-                                                 static_cast<u32>(sizeof(CRegisteredMsgs*) * pRMsgs.mBucketCount));
+    KESTRA::GlobalAllocator::GetSingleton().Free(
+        pRMsgs.mpBuckets, static_cast<u32>(sizeof(CRegisteredMsgs*) * pRMsgs.mBucketCount));
     pRMsgs.mpBuckets = buckets;
     pRMsgs.mBucketCount = newCount;
 }
@@ -166,7 +166,8 @@ CRegisteredMsgs* Insert(const char* name, u32 hash, const char* format)
         Rehash(pRMsgs.mBucketCount * 2);
     }
     const u32 length = static_cast<u32>(std::strlen(name));
-    char* copy = static_cast<char*>(GetEventStringHeap().allocate(length + 1, "QXS::CEventHandler::RegisterMsg"));
+    char* copy =
+        static_cast<char*>(GetEventStringHeap().allocate(length + 1, "QXS::CEventHandler::RegisterMsg"));
     std::memcpy(copy, name, length + 1);
 
     CRegisteredMsgs* e = new (s_RegisteredMsgPool.Take()) CRegisteredMsgs{};

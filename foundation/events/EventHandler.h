@@ -38,13 +38,13 @@ struct CLinkedMsg
 // The registry entry of one message name.
 struct CRegisteredMsgs
 {
-    CLinkedMsg* Erm;       // links, highest priority first
-    char* p_msgname;       // private copy in the event string heap
-    char* p_format;        // data format given at registration, or null
-    s16 iCountRegistered;  // registrations of this name
-    u8 PendingUnlink;      // a link was cleared during a dispatch
-    u16 HandlingEvent;     // dispatches in progress (nested sends count)
-    u32 m_hash;            // MsgNameHash of the name
+    CLinkedMsg* Erm;      // links, highest priority first
+    char* p_msgname;      // private copy in the event string heap
+    char* p_format;       // data format given at registration, or null
+    s16 iCountRegistered; // registrations of this name
+    u8 PendingUnlink;     // a link was cleared during a dispatch
+    u16 HandlingEvent;    // dispatches in progress (nested sends count)
+    u32 m_hash;           // MsgNameHash of the name
     CRegisteredMsgs* pNextInBucket;
 };
 
@@ -142,9 +142,9 @@ extern CEventId iMsgDeleteEntity;
 extern CEventId iMsgOnDeleteEntity; // data: the dying CEventHandler*
 
 // Diagnostics of the registry and its pools.
-u32 GetRegisteredMsgCount();   // entries in the registry
-u32 GetRegistryBucketCount();  // 64 at start, between 16 and any power of two
-u32 GetLinkedMsgNodesInUse();  // link nodes taken from the pool
+u32 GetRegisteredMsgCount();     // entries in the registry
+u32 GetRegistryBucketCount();    // 64 at start, between 16 and any power of two
+u32 GetLinkedMsgNodesInUse();    // link nodes taken from the pool
 LocalHeap& GetEventStringHeap(); // holds the name copies
 // The registry entry of name, or null.
 CRegisteredMsgs* FindRegisteredMsg(const char* name);

@@ -438,6 +438,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
     KWMAutoMutex lock(mpMutex);
+    ++mnRequestCount;
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
@@ -705,6 +706,7 @@ bool GeneralAllocator::CallMallocFailureFunction(u32 n)
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAligned(u32 size, u32 align, u32 alignOffset, u32 flags)
 {
     KWMAutoMutex lock(mpMutex);
+    ++mnRequestCount;
     return MallocAlignedInternal(size, align, alignOffset, flags);
 }
 

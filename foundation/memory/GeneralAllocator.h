@@ -122,6 +122,9 @@ public:
     const void* GetHighFence();
     // Largest chunk size the fast bins take (0 = fast bins off).
     u32 GetMaxFastBinChunkSize() const;
+    // Allocation requests (Malloc and MallocAligned) made of this heap so far,
+    // whether or not they were met; for owners' reports and tests.
+    u32 GetRequestCount() const { return mnRequestCount; }
     // Walks every core block, bin and fast bin and checks the heap's invariants
     // (boundary tags, links, bin order, bitmap, top chunk and fence). Slow; for
     // tests.
@@ -242,6 +245,7 @@ private:
     s8 mNotifyInitState = 0;
     CoreFreeHook mCoreFreeHooks[kCoreFreeHookCount] = {};
 
+    u32 mnRequestCount = 0;
     const char* mpName = nullptr;
     OSMutex* mpMutex = nullptr;
     OSMutex mMutexData;

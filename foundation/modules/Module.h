@@ -53,9 +53,9 @@ class iModule;
 
 struct sModuleFuncEntry
 {
-    iModule* mpNext;  // next module in this call's chain
-    bool mCalledFlag; // the call completed (result 0, 1 or 4)
-    s32 mCallStamp;   // the manager's stamp of the last completed call
+    iModule* mpNext;              // next module in this call's chain
+    bool mCalledFlag;             // the call completed (result 0, 1 or 4)
+    s32 mCallStamp;               // the manager's stamp of the last completed call
     sProfilerCounter mCpuProfile; // started and stopped around every call
     sProfilerCounter mMemProfile;
     sProfilerCounter mDisProfile;
@@ -66,9 +66,9 @@ class iModule
 public:
     iModule* mpNextModule;
     sModuleFuncEntry mFuncEntries[eMODULECALL_COUNT];
-    bool mIsModuleDisabled;            // skipped by the update and render calls
+    bool mIsModuleDisabled;             // skipped by the update and render calls
     KESTRA::Clocks::Timeline mTimeline; // which simulation-update pass calls it
-    s32 mCallStamp;                    // the module's own; the manager leaves it
+    s32 mCallStamp;                     // the module's own; the manager leaves it
 
     // Resets the fields and registers with the manager.
     iModule();

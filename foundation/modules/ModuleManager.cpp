@@ -5,7 +5,7 @@
 
 #include "foundation/core/Trace.h"
 #include "platform/os/OS.h"
-#include "platform/os/OSTime.h"
+#include "platform/os/OSHost.h"
 
 namespace
 {
@@ -49,7 +49,8 @@ eCallResult cModuleManagerMci_Init::CallModule(iModule* module)
     {
         return eCALL_ALREADY_DONE;
     }
-    const eCallResult result = module->mFuncEntries[eMODULECALL_PREINIT].mCalledFlag ? module->Init() : eCALL_FAILURE;
+    const eCallResult result =
+        module->mFuncEntries[eMODULECALL_PREINIT].mCalledFlag ? module->Init() : eCALL_FAILURE;
     module->mFuncEntries[eMODULECALL_DEINIT].mCalledFlag = false;
     return result;
 }
@@ -60,7 +61,8 @@ eCallResult cModuleManagerMci_DeInit::CallModule(iModule* module)
     {
         return eCALL_ALREADY_DONE;
     }
-    const eCallResult result = module->mFuncEntries[eMODULECALL_INIT].mCalledFlag ? module->DeInit() : eCALL_FAILURE;
+    const eCallResult result =
+        module->mFuncEntries[eMODULECALL_INIT].mCalledFlag ? module->DeInit() : eCALL_FAILURE;
     module->mFuncEntries[eMODULECALL_INIT].mCalledFlag = false;
     return result;
 }
@@ -123,7 +125,8 @@ cModuleManager* cModuleManager::GetMe()
 const char* cModuleManager::GetCallName(u32 call)
 {
     static constexpr const char* kNames[eMODULECALL_COUNT] = {
-        "PreInit", "PostDeInit", "Init", "DeInit", "Flush", "SimUpdate", "LoadUpdate", "RenderUpdate", "Render",
+        "PreInit",   "PostDeInit", "Init",         "DeInit", "Flush",
+        "SimUpdate", "LoadUpdate", "RenderUpdate", "Render",
     };
     return call < eMODULECALL_COUNT ? kNames[call] : "?";
 }
@@ -442,7 +445,7 @@ void cModuleManager::CallModules(iModuleCallInterface* call)
         {
             Trace::Line(Trace::kModules, "%s %s", GetCallName(n), NameOf(m));
         }
-        entry.mCpuProfile.Start(OSGetTick());
+        entry.mCpuProfile.Start(OSReadProfileCounter());
         const eCallResult result = call->CallModule(m);
         if (pass.mCurrentGone)
         {
@@ -502,7 +505,7 @@ void cModuleManager::CallModules(iModuleCallInterface* call)
                 Trace::Line(Trace::kModules, "%s %s answered %d", GetCallName(n), NameOf(m),
                             static_cast<int>(result));
             }
-            entry.mCpuProfile.Stop(OSGetTick());
+            entry.mCpuProfile.Stop(OSReadProfileCounter());
         }
         pass.mpCurrent = pass.mpNext;
     }

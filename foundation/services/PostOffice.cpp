@@ -35,7 +35,8 @@ eCallResult cPostOffice::PostDeInit()
 eCallResult cPostOffice::Init()
 {
     u32 id = 1;
-    for (cMailMessageClassInfo* info = cMailMessageClassInfo::GetFirst(); info != nullptr; info = info->mpNext)
+    for (cMailMessageClassInfo* info = cMailMessageClassInfo::GetFirst(); info != nullptr;
+         info = info->mpNext)
     {
         if (info->mpClassID != nullptr)
         {

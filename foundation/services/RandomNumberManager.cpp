@@ -26,6 +26,12 @@ RandomNumberManager::RandomNumberManager() : BasicSingleton<RandomNumberManager>
     m_NonCriticalRand.SetSeed(0);
 }
 
+void RandomNumberManager::Initialise()
+{
+    const u32 firstTick = KESTRA::Clocks::Time::GetFirstTick();
+    InitialiseSeeds(firstTick, KESTRA::Clocks::Time::GetTime());
+}
+
 void RandomNumberManager::InitialiseSeeds(u32 firstTick, u32 timeMs)
 {
     const u32 wallMs = static_cast<u32>(KESTRA::Clocks::m_Clocks[0].m_Ticks >> 2);

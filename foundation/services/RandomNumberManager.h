@@ -20,6 +20,10 @@ public:
 
     RandomNumberManager();
 
+    // Seeds both streams from the console time base (InitialiseSeeds with its
+    // first tick and its milliseconds).
+    void Initialise();
+
     // Seeds both streams from the clocks: the critical one from wall-clock time
     // (KESTRA::Clocks::m_Clocks[0]) and the time base's first tick, the
     // non-critical one from the time base's milliseconds. The two time-base

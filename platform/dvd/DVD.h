@@ -134,3 +134,5 @@ u32 DVDTestReadCount();
 void DVDTestHoldDrive(bool hold);
 // True while the drive thread waits at the hold with a read in hand.
 bool DVDTestIsDriveHeld();
+// Blocks until the drive stands before a read, held or in an injected error.
+void DVDTestWaitStopped();

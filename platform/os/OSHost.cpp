@@ -1,8 +1,12 @@
 #include "platform/os/OSHost.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 const char* OSGetHostSetting(const char* name)
 {
@@ -31,4 +35,13 @@ const char* OSDemangleTypeName(const char* typeName, char* out, u32 size)
     out[size - 1] = '\0';
     std::free(readable);
     return out;
+}
+
+u32 OSReadProfileCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return static_cast<u32>(__rdtsc());
+#else
+    return static_cast<u32>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
 }

@@ -15,3 +15,8 @@ const char* OSGetHostSetting(const char* name);
 // (size bytes, always terminated) and returns out; the name itself when it
 // cannot be made readable. For host diagnostics only.
 const char* OSDemangleTypeName(const char* typeName, char* out, u32 size);
+
+// A cheap, monotonic-enough counter for profiling intervals (the processor's
+// cycle counter where there is one); its unit is unspecified and it wraps.
+// Never used for game time.
+u32 OSReadProfileCounter();

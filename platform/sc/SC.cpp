@@ -22,7 +22,8 @@ bool EqualIgnoringCase(const char* a, const char* b)
 }
 
 constexpr const char* kLanguageNames[] = {
-    "japanese", "english", "german", "french", "spanish", "italian", "dutch", "simpchinese", "tradchinese", "korean",
+    "japanese", "english", "german",      "french",      "spanish",
+    "italian",  "dutch",   "simpchinese", "tradchinese", "korean",
 };
 
 } // namespace

@@ -94,7 +94,8 @@ public:
     void Put(u32 c)
     {
         if (m_Length < kMaxMessage)
-            m_Text[m_Length++] = (c >= 0x20 && c < 0x7f) || c == '\n' || c == '\t' ? static_cast<char>(c) : '?';
+            m_Text[m_Length++] =
+                (c >= 0x20 && c < 0x7f) || c == '\n' || c == '\t' ? static_cast<char>(c) : '?';
     }
     void PutWide(const char16_t* s)
     {

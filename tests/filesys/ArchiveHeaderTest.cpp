@@ -67,8 +67,8 @@ TEST_P(ArchiveForms, EveryMemberIsFoundByIndexAndByNameWithItsData)
 {
     const FormCase& c = GetParam();
     const std::vector<Member> members = SampleMembers();
-    const std::vector<u8> file =
-        WriteArchive(c.mForm, members, c.mFourth, c.mbFooter ? std::optional<Footer>(Footer{}) : std::nullopt, 32);
+    const std::vector<u8> file = WriteArchive(
+        c.mForm, members, c.mFourth, c.mbFooter ? std::optional<Footer>(Footer{}) : std::nullopt, 32);
     const ExactCopy header(file, BIG_sizeofheader(file.data(), static_cast<u32>(file.size())));
 
     EXPECT_EQ(BIG_typeofheader(header.data(), header.size()), c.mKind);
@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, ArchiveForms,
                                          FormCase{"FullFooter", eForm::kFull, 0, true, kBigFull},
                                          FormCase{"Shp", eForm::kShp, '!', false, kBigFull},
                                          FormCase{"Numbered3", eForm::kNumbered, '3', false, kBigNumbered},
-                                         FormCase{"Numbered4Footer", eForm::kNumbered, '4', true, kBigNumbered},
+                                         FormCase{"Numbered4Footer", eForm::kNumbered, '4', true,
+                                                  kBigNumbered},
                                          FormCase{"Numbered5", eForm::kNumbered, '5', false, kBigNumbered},
                                          FormCase{"Numbered8", eForm::kNumbered, '8', true, kBigNumbered}),
                          [](const testing::TestParamInfo<FormCase>& p) { return p.param.mName; });
@@ -126,7 +127,7 @@ TEST(ArchiveHeader, CompactSizeField0x20GivesA36ByteHeaderWith3ByteFieldsAt6)
     w.bytes("\x00\x01\x02\x00\x00\x05", 6); // offset 0x000102, size 5
     w.bytes("abc", 4);
     w.bytes("\x00\x00\x30\x00\x01\x00", 6); // offset 0x30, size 0x100
-    w.bytes("0123456789abc", 14);          // the last 8 bytes start with a digit: no footer
+    w.bytes("0123456789abc", 14);           // the last 8 bytes start with a digit: no footer
     const std::vector<u8> bytes = w.take();
     ASSERT_EQ(bytes.size(), 36u);
     const ExactCopy header(bytes);
@@ -200,14 +201,17 @@ TEST(ArchiveHeader, FooterIsALetterThreeDigitsAndAWord)
     // directory and do not make a whole entry.
     bytes[bytes.size() - 8] = '9';
     EXPECT_EQ(BIG_debuginfo(bytes.data(), static_cast<u32>(bytes.size()), &number, &value), 0);
-    EXPECT_EQ(BIG_checkheader(bytes.data(), static_cast<u32>(bytes.size()), 0x41), eBigStatus::kEntryPastHeader);
+    EXPECT_EQ(BIG_checkheader(bytes.data(), static_cast<u32>(bytes.size()), 0x41),
+              eBigStatus::kEntryPastHeader);
 }
 
 TEST(ArchiveHeader, NamesMatchWithoutCaseButWithTheirSeparators)
 {
     Header h;
-    h.mEntries = {{0, 1, "Chapters/TenuraBL.rpk"}, {1, 2, "chapters\\tenurabl.rpk"},
-                  {3, 3, "CHAPTERS/TENURABL.RPK"}, {6, 4, "caf\xC9"}};
+    h.mEntries = {{0, 1, "Chapters/TenuraBL.rpk"},
+                  {1, 2, "chapters\\tenurabl.rpk"},
+                  {3, 3, "CHAPTERS/TENURABL.RPK"},
+                  {6, 4, "caf\xC9"}};
     const std::vector<u8> bytes = WriteHeader(h);
     const ExactCopy header(bytes);
     struct Lookup
@@ -215,13 +219,10 @@ TEST(ArchiveHeader, NamesMatchWithoutCaseButWithTheirSeparators)
         const char* mWanted;
         int mSize; // -1: not found
     } lookups[] = {
-        {"chapters/tenurabl.rpk", 1}, // the first of two matches wins
+        {"chapters/tenurabl.rpk", 1},  // the first of two matches wins
         {"CHAPTERS\\TenuraBL.RPK", 2}, // '\\' is not '/'
         {"chapters/tenurabl.rp", -1},  // a prefix is not the name
-        {"chapters/tenurabl.rpkx", -1},
-        {"", -1},
-        {"caf\xC9", 4},
-        {"caf\xE9", -1}, // only A-Z fold
+        {"chapters/tenurabl.rpkx", -1}, {"", -1}, {"caf\xC9", 4}, {"caf\xE9", -1}, // only A-Z fold
     };
     for (const Lookup& l : lookups)
     {

@@ -23,17 +23,18 @@ TEST_P(TraceParseTest, ReadsTheChannelList)
     EXPECT_EQ(Trace::ParseChannels(GetParam().list), GetParam().channels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, TraceParseTest,
-                         ::testing::Values(ParseCase{nullptr, 0}, ParseCase{"", 0}, ParseCase{"all", Trace::kAll},
-                                           ParseCase{"modules", Trace::kModules},
-                                           ParseCase{"modules,messages", Trace::kModules | Trace::kMessages},
-                                           ParseCase{" services , streams ", Trace::kServices | Trace::kStreams},
-                                           ParseCase{"module,messagesx,,", 0}, ParseCase{"1", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Lists, TraceParseTest,
+    ::testing::Values(ParseCase{nullptr, 0}, ParseCase{"", 0}, ParseCase{"all", Trace::kAll},
+                      ParseCase{"modules", Trace::kModules},
+                      ParseCase{"modules,messages", Trace::kModules | Trace::kMessages},
+                      ParseCase{" services , streams ", Trace::kServices | Trace::kStreams},
+                      ParseCase{"module,messagesx,,", 0}, ParseCase{"1", 0}));
 
 void Catch(Trace::Channel channel, const char* text, void* context)
 {
-    static_cast<std::vector<std::string>*>(context)->push_back(std::string(Trace::ChannelName(channel)) + ": " +
-                                                               text);
+    static_cast<std::vector<std::string>*>(context)->push_back(std::string(Trace::ChannelName(channel)) +
+                                                               ": " + text);
 }
 
 TEST(Trace, WritesOnlyTheChannelsThatAreOn)

@@ -65,10 +65,7 @@ protected:
         m_NodesAtStart = QXS::GetLinkedMsgNodesInUse();
         m_EntriesAtStart = QXS::GetRegisteredMsgCount();
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(QXS::GetLinkedMsgNodesInUse(), m_NodesAtStart) << "links leaked";
-    }
+    void TearDown() override { EXPECT_EQ(QXS::GetLinkedMsgNodesInUse(), m_NodesAtStart) << "links leaked"; }
     u32 m_NodesAtStart = 0;
     u32 m_EntriesAtStart = 0;
 };
@@ -89,7 +86,8 @@ TEST_P(MsgNameHashTest, MatchesSignedByteFnv1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MsgNameHashTest,
-                         ::testing::Values(HashCase{"", 0x811C9DC5u}, HashCase{"iMsgRunningTick", 0x6F2680E1u},
+                         ::testing::Values(HashCase{"", 0x811C9DC5u},
+                                           HashCase{"iMsgRunningTick", 0x6F2680E1u},
                                            HashCase{"iMsgDoRender", 0x7E7A5232u},
                                            HashCase{"PreProcess", 0xE3DBC687u},
                                            // a high byte is exclusive-ored sign-extended
@@ -247,7 +245,8 @@ TEST_F(MessageBusTest, SelfUnlinkDuringDispatchSkipsOnlyThatHandlerAndFreesItsLi
     low.LinkMsg(msg.m_Id, nullptr, 1);
     leaver.m_pId = &msg.m_Id;
     static u32 s_NodesInDispatch;
-    leaver.m_OnCall = [](Recorder& self, CMsg&) {
+    leaver.m_OnCall = [](Recorder& self, CMsg&)
+    {
         self.UnLinkMsg(*self.m_pId);
         EXPECT_EQ(self.IsLinked(*self.m_pId), 0);
         s_NodesInDispatch = QXS::GetLinkedMsgNodesInUse();
@@ -277,7 +276,8 @@ TEST_F(MessageBusTest, LinksAddedDuringDispatchRunOnlyWhenInsertedBehindTheCurre
     s_pAhead = &ahead;
     s_pBehind = &behind;
     adder.m_pId = &msg.m_Id;
-    adder.m_OnCall = [](Recorder& self, CMsg&) {
+    adder.m_OnCall = [](Recorder& self, CMsg&)
+    {
         if (self.m_Depth++ == 0)
         {
             s_pAhead->LinkMsg(*self.m_pId, nullptr, 9);
@@ -306,7 +306,8 @@ TEST_F(MessageBusTest, NestedSendOfTheSameMessageKeepsTheOuterWalkIntact)
     b.LinkMsg(msg.m_Id, nullptr, 5);
     c.LinkMsg(msg.m_Id, nullptr, 1);
     a.m_pId = &msg.m_Id;
-    a.m_OnCall = [](Recorder& self, CMsg&) {
+    a.m_OnCall = [](Recorder& self, CMsg&)
+    {
         const int depth = ++self.m_Depth;
         if (depth == 1)
         {
@@ -367,7 +368,8 @@ TEST_F(MessageBusTest, HandlerDeletedDuringADispatchIsNotCalledAgain)
     killer.LinkMsg(msg.m_Id, nullptr, 9);
     victim->LinkMsg(msg.m_Id, nullptr, 5);
     last.LinkMsg(msg.m_Id, nullptr, 1);
-    killer.m_OnCall = [](Recorder&, CMsg&) {
+    killer.m_OnCall = [](Recorder&, CMsg&)
+    {
         delete s_pVictim;
         s_pVictim = nullptr;
     };

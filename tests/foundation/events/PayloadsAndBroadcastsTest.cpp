@@ -174,16 +174,18 @@ protected:
         g_Seen.clear();
         m_Pool.Initialise();
         m_Manager.Initialise();
-        for (CEventId* id : {&EventManager::ms_PreProcess, &EventManager::ms_Process, &EventManager::ms_UpdateCameras,
-                             &EventManager::ms_PausedPreProcess, &EventManager::ms_PausedProcess})
+        for (CEventId* id :
+             {&EventManager::ms_PreProcess, &EventManager::ms_Process, &EventManager::ms_UpdateCameras,
+              &EventManager::ms_PausedPreProcess, &EventManager::ms_PausedProcess})
         {
             MessageDataManager::Link(m_Listener, *id, 0x8000);
         }
     }
     void TearDown() override
     {
-        for (CEventId* id : {&EventManager::ms_PreProcess, &EventManager::ms_Process, &EventManager::ms_UpdateCameras,
-                             &EventManager::ms_PausedPreProcess, &EventManager::ms_PausedProcess})
+        for (CEventId* id :
+             {&EventManager::ms_PreProcess, &EventManager::ms_Process, &EventManager::ms_UpdateCameras,
+              &EventManager::ms_PausedPreProcess, &EventManager::ms_PausedProcess})
         {
             m_Listener.UnLinkMsg(*id);
         }
@@ -202,13 +204,13 @@ protected:
 
 TEST_F(EventManagerTest, RegistersTheNineBroadcastsWithPooledPayloads)
 {
-    const char* const names[] = {"PreProcess",  "Process",     "PausedPreProcess", "PausedProcess", "UpdateCameras",
-                                 "DebugRender", "CloseStream", "LevelStreamEnd",   "LevelStarting"};
-    const CEventId* const ids[] = {&EventManager::ms_PreProcess,   &EventManager::ms_Process,
-                                   &EventManager::ms_PausedPreProcess, &EventManager::ms_PausedProcess,
-                                   &EventManager::ms_UpdateCameras, &EventManager::ms_DebugRender,
-                                   &EventManager::ms_CloseStream,   &EventManager::ms_LevelStreamEnd,
-                                   &EventManager::ms_LevelStarting};
+    const char* const names[] = {"PreProcess",    "Process",        "PausedPreProcess",
+                                 "PausedProcess", "UpdateCameras",  "DebugRender",
+                                 "CloseStream",   "LevelStreamEnd", "LevelStarting"};
+    const CEventId* const ids[] = {
+        &EventManager::ms_PreProcess,    &EventManager::ms_Process,        &EventManager::ms_PausedPreProcess,
+        &EventManager::ms_PausedProcess, &EventManager::ms_UpdateCameras,  &EventManager::ms_DebugRender,
+        &EventManager::ms_CloseStream,   &EventManager::ms_LevelStreamEnd, &EventManager::ms_LevelStarting};
     for (int i = 0; i < 9; ++i)
     {
         EXPECT_STREQ(ids[i]->GetName(), names[i]);

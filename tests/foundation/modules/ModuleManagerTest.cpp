@@ -293,6 +293,14 @@ TEST_F(ModuleManagerTest, SimUpdateCallsOnlyTheModulesOfTheActiveTimeline)
     EXPECT_EQ(g_Calls, (Names{"Continuous", "InGame"}));
 }
 
+TEST_F(ModuleManagerTest, SimUpdateWithoutATimelineSourceStopsWithAReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Manager()->SetActiveTimelineSource(nullptr);
+    EXPECT_DEATH(Manager()->SimUpdate(cTime(0u)), "no active timeline source");
+    Manager()->SetActiveTimelineSource(&m_Timeline);
+}
+
 // quirk: a module skipped by the simulation update (other timeline, or
 // disabled) counts as having run in that pass.
 TEST_F(ModuleManagerTest, SkippedModuleStillCountsAsCalledInThatPass)
@@ -306,7 +314,8 @@ TEST_F(ModuleManagerTest, SkippedModuleStillCountsAsCalledInThatPass)
     g_Calls.clear();
     bool sawSkipped = false;
     bool sawDisabled = false;
-    watcher.m_OnCall = [&](TestModule& self) {
+    watcher.m_OnCall = [&](TestModule& self)
+    {
         sawSkipped = self.CheckPrerequisite("Skipped");
         sawDisabled = self.CheckPrerequisite("Disabled");
     };
@@ -322,9 +331,8 @@ TEST_F(ModuleManagerTest, ModuleWaitsByDeferringUntilItsPrerequisiteRan)
     TestModule instance("AInstances");
     TestModule asset("Assets");
     Manager()->PreInit(nullptr);
-    instance.m_OnCall = [](TestModule& self) {
-        self.m_LoadUpdate = {self.CheckPrerequisite("Assets") ? eCALL_SUCCESS : eCALL_DEFER};
-    };
+    instance.m_OnCall = [](TestModule& self)
+    { self.m_LoadUpdate = {self.CheckPrerequisite("Assets") ? eCALL_SUCCESS : eCALL_DEFER}; };
     g_Calls.clear();
     Load();
     EXPECT_EQ(g_Calls, (Names{"AInstances", "Assets", "AInstances"}));
@@ -353,7 +361,8 @@ TEST_F(ModuleManagerTest, ModulesDestroyedDuringAPassAreSteppedOver)
     new SelfDestroyingModule();
     TestModule z("Z");
     Manager()->PreInit(nullptr);
-    a.m_OnCall = [&b](TestModule&) {
+    a.m_OnCall = [&b](TestModule&)
+    {
         delete b; // the module to be called next
         b = nullptr;
     };
@@ -377,7 +386,8 @@ TEST_F(ModuleManagerTest, PassesCarryTheirTimeAndStampOnlyCompletedCalls)
     EXPECT_EQ(a.m_LastTime, cTime(1234u));
     EXPECT_EQ(Manager()->GetCallStamp(), before + 1);
     EXPECT_EQ(Manager()->GetFuncIndex(), static_cast<u32>(eMODULECALL_LOADUPDATE));
-    EXPECT_NE(a.mFuncEntries[eMODULECALL_LOADUPDATE].mCallStamp, Manager()->GetCallStamp()) << "failure is no success";
+    EXPECT_NE(a.mFuncEntries[eMODULECALL_LOADUPDATE].mCallStamp, Manager()->GetCallStamp())
+        << "failure is no success";
     EXPECT_EQ(a.mFuncEntries[eMODULECALL_LOADUPDATE].mCpuProfile.mHits, 1u);
 }
 
@@ -430,9 +440,10 @@ TEST_F(ModuleManagerTest, TraceShowsTheListOnceAfterChangesAndEveryCall)
     }
     Trace::SetChannels(0);
     Trace::SetSink(nullptr, nullptr);
-    EXPECT_EQ(lines, (Names{"register module 4", "module list (4 modules)", "module 1 Late priority 0",
-                            "module 2 Zero priority 0", "module 3 A priority 1", "module 4 B priority 1",
-                            "LoadUpdate Late", "LoadUpdate A", "LoadUpdate B", "unregister module (3 left)"}));
+    EXPECT_EQ(lines,
+              (Names{"register module 4", "module list (4 modules)", "module 1 Late priority 0",
+                     "module 2 Zero priority 0", "module 3 A priority 1", "module 4 B priority 1",
+                     "LoadUpdate Late", "LoadUpdate A", "LoadUpdate B", "unregister module (3 left)"}));
 }
 
 } // namespace

@@ -188,7 +188,8 @@ TEST_F(PostOfficeTest, NamedMailboxesAreFoundIgnoringCaseWithNamesCutTo63)
 TEST_F(PostOfficeTest, LeavingCountedReaderMarksItsUnreadMailRead)
 {
     cMailbox box("Shared");
-    auto queue = [&box](cMailMessageReference* ref, s32 readers) {
+    auto queue = [&box](cMailMessageReference* ref, s32 readers)
+    {
         ref->muRefCount = readers;
         ref->mpPrevMessage = box.mpLastMessage;
         (box.mpLastMessage ? box.mpLastMessage->mpNextMessage : box.mpFirstMessage) = ref;

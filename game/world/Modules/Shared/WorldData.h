@@ -12,9 +12,9 @@
 
 #include <span>
 
-#include "game/world/BlueprintModuleAIPersonality.h"
-#include "game/world/BlueprintModuleCard.h"
-#include "game/world/BlueprintModuleTile.h"
+#include "game/world/Modules/Shared/BlueprintModuleAIPersonality.h"
+#include "game/world/Modules/Shared/BlueprintModuleCard.h"
+#include "game/world/Modules/Shared/BlueprintModuleTile.h"
 
 namespace Entities
 {
@@ -60,7 +60,10 @@ public:
     // every personality module (kind AI personality), in walk order.
     [[nodiscard]] std::span<const ModuleTile> GetTileModules() const { return m_Tiles; }
     [[nodiscard]] std::span<const ModuleCard> GetCardModules() const { return m_Cards; }
-    [[nodiscard]] std::span<const ModuleAIPersonality> GetPersonalityModules() const { return m_Personalities; }
+    [[nodiscard]] std::span<const ModuleAIPersonality> GetPersonalityModules() const
+    {
+        return m_Personalities;
+    }
 
 private:
     std::span<const ModuleTile> m_Tiles;

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "game/world/WorldData.h"
+#include "game/world/Modules/Shared/WorldData.h"
 
 namespace Entities
 {
@@ -110,8 +110,9 @@ constexpr Tile s_Tiles[] = {
     Site(39, 7, 400, {50, 200, 600, 1400, 1700, 2000}, 200, "T_Tile39"),
 };
 
-constexpr Card MakeCard(DeckType::DeckType deck, CardType::CardType type, DialogCardType::DialogCardType dialog,
-                        const char* text, s32 value, s32 secondary = -1)
+constexpr Card MakeCard(DeckType::DeckType deck, CardType::CardType type,
+                        DialogCardType::DialogCardType dialog, const char* text, s32 value,
+                        s32 secondary = -1)
 {
     Card c;
     c.m_DeckType = deck;
@@ -177,9 +178,11 @@ constexpr BlueprintModuleAIPersonality s_Personalities[] = {
 template <class Module, class Blueprint, std::size_t N>
 constexpr std::array<Module, N> ModulesOf(const Blueprint (&blueprints)[N])
 {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)
+    {
         return std::array<Module, N>{Module(blueprints[I])...};
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
 }
 
 constexpr auto s_TileModules = ModulesOf<ModuleTile>(s_Tiles);

@@ -1,0 +1,239 @@
+// The asynchronous file system against the host's own reads, in one run.
+//
+//  - 4 KiB FILESYS_read operations per second on an open disc file (issue,
+//    wait off the initial thread, complete) against pread of the same file at
+//    the same offsets;
+//  - fairness: how long a priority-50 4 KiB read issued while a priority-100
+//    64 MiB large read runs takes to finish, next to one 32 KiB slice and to the
+//    whole large read.
+// Large buffers come from host memory, not the program's heaps. Each figure is
+// the median of several runs; the last lines are "speedup NAME X".
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "filesys/FileSys.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/dvd/DVD.h"
+
+namespace
+{
+
+constexpr std::size_t kLargeSize = 64u << 20;
+constexpr std::size_t kSmallSpan = 16u << 20; // the 4 KiB reads cycle through this
+constexpr u32 kSmall = 4096;
+
+std::string g_Disc;
+std::string g_HostFile;
+int g_Handle = 0;
+int g_Fd = -1;
+u8* g_pSmall = nullptr; // 4 KiB, console memory
+u8* g_pLarge = nullptr; // 64 MiB, host memory
+
+void MakeDisc()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tenura-filebench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+    {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    g_Disc = name.data();
+    g_HostFile = g_Disc + "/data.big";
+    std::vector<char> chunk(1u << 20);
+    for (std::size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = char(i * 131 + (i >> 9));
+    std::ofstream out(g_HostFile, std::ios::binary);
+    for (std::size_t done = 0; done < kLargeSize; done += chunk.size())
+        out.write(chunk.data(), std::streamsize(chunk.size()));
+}
+
+void StartFileSystem()
+{
+    DVDTestSetDiscRoot(g_Disc.c_str());
+    FILESYSOPTS o;
+    o.size = kFileSysOptsSize;
+    FILE_getopts(&o);
+    o.allocator = KESTRA::GlobalAllocator::GetSingleton().GetIAllocator();
+    o.MaxOpenFiles = 16;
+    o.MaxFileOps = 256;
+    o.nSearchLocs = 4;
+    o.ThreadStackSize = 16384;
+    FILE_setopts(&o);
+    if (FILE_init(nullptr, 0) != 1)
+    {
+        std::fprintf(stderr, "FILE_init failed\n");
+        std::exit(1);
+    }
+    g_Handle = FILESYS_opensync("dvd:data.big", 0x11, 100);
+    g_Fd = open(g_HostFile.c_str(), O_RDONLY);
+    const Jx::TagValuePair align(Jx::kTagAlignment, 32u);
+    const Jx::TagValuePair name(Jx::kTagName, static_cast<const void*>("bench 4 KiB"), &align);
+    g_pSmall = static_cast<u8*>(FILE_getallocator()->Alloc(kSmall, name));
+    if (posix_memalign(reinterpret_cast<void**>(&g_pLarge), 32, kLargeSize) != 0)
+        g_pLarge = nullptr;
+    if (!g_Handle || g_Fd < 0 || !g_pSmall || !g_pLarge)
+    {
+        std::fprintf(stderr, "bench set-up failed\n");
+        std::exit(1);
+    }
+}
+
+u64 Complete(int id)
+{
+    FILESYS_waitop(id);
+    return FILESYS_completeop64(id);
+}
+
+void FilesysRead4K(benchmark::State& state)
+{
+    u64 offset = 0;
+    for (auto _ : state)
+    {
+        const int id = FILESYS_read(g_Handle, int(offset), g_pSmall, int(kSmall), 100, nullptr);
+        if (Complete(id) != kSmall)
+            state.SkipWithError("short read");
+        offset = (offset + 7 * kSmall) % kSmallSpan;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Pread4K(benchmark::State& state)
+{
+    u64 offset = 0;
+    for (auto _ : state)
+    {
+        if (pread(g_Fd, g_pSmall, kSmall, off_t(offset)) != ssize_t(kSmall))
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(g_pSmall[0]);
+        offset = (offset + 7 * kSmall) % kSmallSpan;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Seconds of one 32 KiB slice read alone.
+void OneSlice(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const int id = FILESYS_readlarge(g_Handle, 0, g_pLarge, 32768, 100, nullptr);
+        if (Complete(id) != 32768)
+            state.SkipWithError("short read");
+    }
+}
+
+// The whole 64 MiB large read alone.
+void WholeLargeRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const int id = FILESYS_readlarge(g_Handle, 0, g_pLarge, kLargeSize, 100, nullptr);
+        if (Complete(id) != kLargeSize)
+            state.SkipWithError("short read");
+    }
+}
+
+// A priority-50 read issued once the large read has started; the time is from
+// issuing it to its completion (manual time).
+void UrgentDuringLargeRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const u32 before = DVDTestReadCount();
+        const int large = FILESYS_readlarge(g_Handle, 0, g_pLarge, kLargeSize, 100, nullptr);
+        while (DVDTestReadCount() < before + 4)
+        {
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const int urgent =
+            FILESYS_read(g_Handle, int(kLargeSize - 8 * kSmall), g_pSmall, int(kSmall), 50, nullptr);
+        const u64 got = Complete(urgent);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (got != kSmall || Complete(large) != kLargeSize)
+            state.SkipWithError("short read");
+    }
+}
+
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> mNs;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mNs[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MakeDisc();
+    StartFileSystem();
+    benchmark::RegisterBenchmark("filesys_read_4k", FilesysRead4K)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("pread_4k", Pread4K)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("one_slice_32k", OneSlice)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("large_read_64m", WholeLargeRead)
+        ->Iterations(3)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("urgent_during_large", UrgentDuringLargeRead)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto at = [&](const char* name)
+    {
+        const auto it = reporter.mNs.find(name);
+        return it == reporter.mNs.end() ? 0.0 : it->second;
+    };
+    std::printf("\nmedians:\n");
+    if (at("filesys_read_4k") > 0)
+        std::printf("  filesys_read_4k  %10.0f ops/s\n", 1e9 / at("filesys_read_4k"));
+    if (at("pread_4k") > 0)
+        std::printf("  pread_4k         %10.0f ops/s\n", 1e9 / at("pread_4k"));
+    std::printf("  one 32 KiB slice %10.1f us\n", at("one_slice_32k") / 1e3);
+    std::printf("  priority-50 read during a 64 MiB large read %10.1f us (%.2f slices)\n",
+                at("urgent_during_large") / 1e3,
+                at("one_slice_32k") > 0 ? at("urgent_during_large") / at("one_slice_32k") : 0.0);
+    std::printf("  whole 64 MiB large read %10.1f ms\n", at("large_read_64m") / 1e6);
+    if (at("filesys_read_4k") > 0)
+        std::printf("speedup filesys_read_4k_vs_pread %.3f\n", at("pread_4k") / at("filesys_read_4k"));
+    if (at("urgent_during_large") > 0)
+        std::printf("speedup priority50_vs_waiting_for_large_read %.3f\n",
+                    at("large_read_64m") / at("urgent_during_large"));
+
+    FILESYS_closesync(g_Handle, 100);
+    close(g_Fd);
+    free(g_pLarge);
+    std::filesystem::remove_all(g_Disc);
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The main loop's steps with the program's full start-up set of modules and
+// message handlers: one simulation step (the clocks' step, then the logic step:
+// the tick messages, every handler they reach and the module passes they run)
+// and one render step (the render region, the render messages and the module
+// render passes). Prints ns per step; these are the baseline later subsystems
+// are held to as they fill the modules in.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "foundation/loop/Clocks.h"
+#include "foundation/startup/MainLoop.h"
+#include "foundation/startup/StartUp.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+
+constexpr double kMinTime = 0.2; // seconds per benchmark
+
+void StartProgram()
+{
+    char disc[] = "/tmp/tenura-bench-disc-XXXXXX";
+    if (mkdtemp(disc) != nullptr)
+    {
+        setenv("TENURA_DISC", disc, 1);
+    }
+    unsetenv("TENURA_FRAMES");
+    unsetenv("TENURA_TRACE");
+    // The stepped clock keeps the retrace and timer alarms quiet while the
+    // steps are measured.
+    OSUseSteppedClock(true);
+    QXS::StartUp::Main(0, nullptr);
+}
+
+void BM_SimulationStep(benchmark::State& state)
+{
+    u32 ticks = 0;
+    for (auto _ : state)
+    {
+        ticks += 160;
+        const cTime t(ticks);
+        KESTRA::Clocks::SimUpdate(t);
+        gLoopDispatch.SimUpdate(t);
+    }
+}
+
+void BM_RenderStep(benchmark::State& state)
+{
+    u32 ticks = 0;
+    for (auto _ : state)
+    {
+        ticks += 133;
+        const cTime t(ticks);
+        KESTRA::Clocks::RenderUpdate(t);
+        gLoopDispatch.RenderUpdate(t);
+    }
+}
+
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+        {
+            if (!r.error_occurred)
+            {
+                m_Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = m_Times.find(name);
+        return it == m_Times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartProgram();
+    benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("BM_RenderStep", BM_RenderStep)->MinTime(kMinTime);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("ns per simulation step: %.1f\n", reporter.Time("BM_SimulationStep"));
+    std::printf("ns per render step: %.1f\n", reporter.Time("BM_RenderStep"));
+    std::fflush(stdout);
+    // The program's services are never torn down.
+    _exit(0);
+}

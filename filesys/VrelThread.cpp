@@ -1,0 +1,194 @@
+#include "filesys/VrelThread.h"
+
+#include <cstring>
+
+#include "platform/os/OS.h"
+#include "platform/os/OSAlarm.h"
+
+OSThread* g_thMain = nullptr;
+
+namespace
+{
+
+// A thread argument: null the initial thread, THREAD_SELF the caller.
+OSThread* Resolve(THREAD* t)
+{
+    if (t == nullptr)
+    {
+        return g_thMain;
+    }
+    if (t == THREAD_SELF)
+    {
+        return OSGetCurrentThread();
+    }
+    return &t->m_Os;
+}
+
+void* ThreadEntry(void* arg)
+{
+    THREAD* t = static_cast<THREAD*>(arg);
+    t->m_pEntry(t->m_pArgument);
+    return nullptr;
+}
+
+void SleepAlarm(OSAlarm* alarm, OSContext*)
+{
+    SIGNAL_set(static_cast<SIGNAL*>(OSGetAlarmUserData(alarm)));
+}
+
+} // namespace
+
+void THREAD_init()
+{
+    g_thMain = OSGetCurrentThread();
+}
+
+int ThreadVrelPriority2NativePriority(int priority)
+{
+    switch (priority)
+    {
+    case 3:
+        return 0;
+    case 2:
+        return 5;
+    case 1:
+        return 10;
+    case -1:
+        return 20;
+    case -2:
+        return 25;
+    case -3:
+        return 31;
+    default:
+        return 16;
+    }
+}
+
+bool THREAD_create(THREAD* t, int (*entry)(void*), void* arg, void* stack, int stackSize, int priority)
+{
+    if (t == nullptr || t == THREAD_SELF || entry == nullptr || stackSize < 0)
+    {
+        return false;
+    }
+    t->m_pEntry = entry;
+    t->m_pArgument = arg;
+    void* top = stack ? static_cast<u8*>(stack) + stackSize : nullptr;
+    if (!OSCreateThread(&t->m_Os, &ThreadEntry, t, top, static_cast<u32>(stackSize),
+                        ThreadVrelPriority2NativePriority(priority), 1))
+    {
+        return false;
+    }
+    OSResumeThread(&t->m_Os);
+    return true;
+}
+
+int THREAD_setpriority(THREAD* t, int priority)
+{
+    if (OSThread* os = Resolve(t))
+    {
+        OSSetThreadPriority(os, ThreadVrelPriority2NativePriority(priority));
+    }
+    return 1;
+}
+
+bool THREAD_iscurrent(THREAD* t)
+{
+    const OSThread* os = Resolve(t);
+    return os != nullptr && os == OSGetCurrentThread();
+}
+
+bool THREAD_testexit(THREAD* t)
+{
+    const OSThread* os = Resolve(t);
+    return os != nullptr && OSIsThreadTerminated(os);
+}
+
+int THREAD_waitexit(THREAD* t, int)
+{
+    OSThread* os = Resolve(t);
+    if (os == nullptr || os == OSGetCurrentThread())
+    {
+        return 0;
+    }
+    // The host joins instead of checking every 10 ms: the same result, and it
+    // also ends on the stepped clock.
+    if (!OSJoinThread(os, nullptr))
+    {
+        return OSIsThreadTerminated(os) ? 1 : 0;
+    }
+    return 1;
+}
+
+void THREAD_destroy(THREAD* t)
+{
+    OSThread* os = Resolve(t);
+    if (os == nullptr)
+    {
+        return;
+    }
+    if (os != OSGetCurrentThread() && OSIsThreadTerminated(os))
+    {
+        OSJoinThread(os, nullptr);
+        return;
+    }
+    if (!OSIsThreadTerminated(os))
+    {
+        OSReport("THREAD_destroy: thread %u is running; the host cannot stop it\n", os->m_Id);
+    }
+}
+
+void THREAD_yield64(long long ticks)
+{
+    if (ticks <= 0)
+    {
+        OSYieldThread();
+        return;
+    }
+    SIGNAL wake;
+    SIGNAL_create(&wake);
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    OSSetAlarmUserData(&alarm, &wake);
+    OSSetAlarm(&alarm, ticks, &SleepAlarm);
+    SIGNAL_wait(&wake);
+    OSCancelAlarm(&alarm);
+    SIGNAL_destroy(&wake);
+}
+
+void THREAD_yield(int ms)
+{
+    THREAD_yield64(ms > 0 ? static_cast<long long>(ms) * (kOSTimerClock / 1000) : 0);
+}
+
+void SIGNAL_create(SIGNAL* s)
+{
+    s->m_Slot = nullptr;
+    OSInitMessageQueue(&s->m_Queue, &s->m_Slot, 1);
+}
+
+void SIGNAL_set(SIGNAL* s)
+{
+    OSSendMessage(&s->m_Queue, reinterpret_cast<void*>(1), OS_MESSAGE_NOBLOCK);
+}
+
+void SIGNAL_wait(SIGNAL* s)
+{
+    OSReceiveMessage(&s->m_Queue, nullptr, OS_MESSAGE_BLOCK);
+}
+
+bool SIGNAL_poll(SIGNAL* s)
+{
+    return OSReceiveMessage(&s->m_Queue, nullptr, OS_MESSAGE_NOBLOCK);
+}
+
+void SIGNAL_destroy(SIGNAL* s)
+{
+    // The queue's host lock must stay usable, so only the slot gets the
+    // destroyed-record pattern and the queue loses it.
+    OSInitMessageQueue(&s->m_Queue, nullptr, 0);
+    const u32 pattern = 0xDEADBEEFu;
+    for (std::size_t i = 0; i + sizeof(pattern) <= sizeof(s->m_Slot); i += sizeof(pattern))
+    {
+        std::memcpy(reinterpret_cast<u8*>(&s->m_Slot) + i, &pattern, sizeof(pattern));
+    }
+}

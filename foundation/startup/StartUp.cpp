@@ -1,0 +1,496 @@
+#include "foundation/startup/StartUp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "effects/MotionBlurRenderCG.h"
+#include "effects/TarskModule.h"
+#include "entities/ManagerGameState.h"
+#include "filesys/Voq.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/LocalAllocator.h"
+#include "foundation/services/CommandLine.h"
+#include "foundation/services/DebugGlobals.h"
+#include "foundation/services/PostOffice.h"
+#include "foundation/startup/GameServices.h"
+#include "foundation/startup/MainLoop.h"
+#include "foundation/startup/ProgramAllocators.h"
+#include "foundation/text/StringManager.h"
+#include "game/DrawSphereAndCircle.h"
+#include "game/GameState.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneSelection.h"
+#include "game/Tenura.h"
+#include "hybrids/AnimManager.h"
+#include "hybrids/HybridManager.h"
+#include "hybrids/NavigationManager.h"
+#include "hybrids/SpatialIndex.h"
+#include "input/InputManManager.h"
+#include "input/ManagerEntityInput.h"
+#include "input/NGCResetButton.h"
+#include "input/PlayScreenRenderModule.h"
+#include "platform/dvd/DVD.h"
+#include "platform/gx/GX.h"
+#include "platform/main/GameMain.h"
+#include "platform/os/OS.h"
+#include "platform/os/OSFastCast.h"
+#include "platform/os/OSThread.h"
+#include "platform/pad/PAD.h"
+#include "platform/vi/VI.h"
+#include "renderframework/FadeRender.h"
+#include "renderframework/FogMapRender.h"
+#include "renderframework/HeapManager.h"
+#include "renderframework/Lights.h"
+#include "renderframework/ModelAssetManager.h"
+#include "renderframework/ModelInstanceManager.h"
+#include "renderframework/ModelPropManager.h"
+#include "renderframework/ModelSkinManager.h"
+#include "renderframework/PruvoModule.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/ShadowRender.h"
+#include "renderframework/StartScreen.h"
+#include "renderframework/StartScreenModule.h"
+#include "renderframework/VisibilityModule.h"
+#include "renderframework/VranerModule.h"
+#include "script/ScriptManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "storage/ICOAssetHandler.h"
+#include "storage/TaskHandler.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/HeadManager.h"
+#include "streaming/VOQModule.h"
+#include "streaming/YXStreamSetup.h"
+#include "streaming/movies/MoviePlayerController.h"
+
+const VideoModeInfo s_VideoModeInfos[2] = {
+    {512, 512, Screen::eTVSYSTEM_PAL},
+    {512, 448, Screen::eTVSYSTEM_NTSC},
+};
+
+const char g_ProductCode_EU[5] = "SK4P";
+const char g_ProductCode_US[5] = "SK4E";
+const char g_ProductCode_JP[5] = "XXXX";
+
+int gIsInited = 0;
+
+namespace
+{
+// The build marker's contents; never read afterwards.
+alignas(32) u8 s_BuildMarker[128];
+void* sBigVFSBuffer = nullptr;
+OSThread* s_pMainThread = nullptr;
+
+bool HasOption(const char* name)
+{
+    const char* value = nullptr;
+    return KESTRA::Framework::CommandLine::GetSingleton().FindOption(name, &value);
+}
+
+// ---- requests of the disc-error thread ---------------------------------------------
+
+enum ErrorRequest : u8
+{
+    kRequestBegin = 1,
+    kRequestEnd = 2,
+};
+
+constexpr u32 kRequestQueueSize = 16;
+OSMutex s_RequestLock;
+bool s_bRequestLockInited = false;
+u8 s_Requests[kRequestQueueSize];
+u32 s_RequestFirst = 0;
+u32 s_RequestCount = 0;
+
+OSMutex& RequestLock()
+{
+    if (!s_bRequestLockInited)
+    {
+        OSInitMutex(&s_RequestLock);
+        s_bRequestLockInited = true;
+    }
+    return s_RequestLock;
+}
+
+void BeginNow()
+{
+    if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
+    {
+        input->StopAllRumble();
+    }
+    GameState::SetPlatformTRCPaused(true);
+    KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+    if (movies && movies->HasMoviePlayer())
+    {
+        movies->Pause();
+    }
+}
+
+void EndNow()
+{
+    KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+    if (movies && movies->HasMoviePlayer())
+    {
+        movies->UnPause();
+    }
+    GameState::SetPlatformTRCPaused(false);
+}
+
+bool OnMainThread()
+{
+    return s_pMainThread == nullptr || OSGetCurrentThread() == s_pMainThread;
+}
+
+void PostRequest(ErrorRequest request)
+{
+    OSMutex& lock = RequestLock();
+    OSLockMutex(&lock);
+    if (s_RequestCount < kRequestQueueSize)
+    {
+        s_Requests[(s_RequestFirst + s_RequestCount) % kRequestQueueSize] = request;
+        ++s_RequestCount;
+    }
+    else
+    {
+        OSReport("RunTimeErrorHandler: request queue full, request dropped\n");
+    }
+    OSUnlockMutex(&lock);
+}
+
+// Runs the queued requests in order; with beginsOnly, stops at the first End
+// (an End runs only once the main thread has passed its gate).
+void RunRequests(bool beginsOnly)
+{
+    for (;;)
+    {
+        OSMutex& lock = RequestLock();
+        OSLockMutex(&lock);
+        if (s_RequestCount == 0 || (beginsOnly && s_Requests[s_RequestFirst] != kRequestBegin))
+        {
+            OSUnlockMutex(&lock);
+            return;
+        }
+        const u8 request = s_Requests[s_RequestFirst];
+        s_RequestFirst = (s_RequestFirst + 1) % kRequestQueueSize;
+        --s_RequestCount;
+        OSUnlockMutex(&lock);
+        if (request == kRequestBegin)
+        {
+            BeginNow();
+        }
+        else
+        {
+            EndNow();
+        }
+    }
+}
+
+void BusyWait()
+{
+    for (int i = 0; i < 4096; ++i)
+    {
+        __asm__ __volatile__("nop");
+    }
+}
+
+// The program's static modules and handlers by their accessors. Naming them
+// here also links each one's object file into the program: a static library
+// contributes only the objects something refers to.
+using StaticObjectAccessor = const void* (*)();
+const StaticObjectAccessor kStaticObjects[] = {
+    [] { return static_cast<const void*>(YXStreamManagerModule::GetSingleton()); },
+    [] { return static_cast<const void*>(Visibility::VisibilityModule::GetSingleton()); },
+    [] { return static_cast<const void*>(cTQGameSceneBoard::GetSingleton()); },
+    [] { return static_cast<const void*>(DrawSphereAndCircle::GetSingleton()); },
+    [] { return static_cast<const void*>(&cFadeRender::m_Singleton); },
+    [] { return static_cast<const void*>(cFogMapRender::GetSingleton()); },
+    [] { return static_cast<const void*>(cVranerModule::GetSingleton()); },
+    [] { return static_cast<const void*>(HeadManager::GetSingleton()); },
+    [] { return static_cast<const void*>(&gHybridManager); },
+    [] { return static_cast<const void*>(cLights::GetSingleton()); },
+    [] { return static_cast<const void*>(cTarskModule::GetSingleton()); },
+    [] { return static_cast<const void*>(GetSelectionModule(0)); },
+    [] { return static_cast<const void*>(GetSelectionModule(1)); },
+    [] { return static_cast<const void*>(GetSelectionModule(2)); },
+    [] { return static_cast<const void*>(GetSelectionModule(3)); },
+    [] { return static_cast<const void*>(GetSelectionModule(4)); },
+    [] { return static_cast<const void*>(Entities::ManagerEntityInputProject::GetSingleton()); },
+    [] { return static_cast<const void*>(cModelAssetManager::GetSingleton()); },
+    [] { return static_cast<const void*>(cModelInstanceManager::GetSingleton()); },
+    [] { return static_cast<const void*>(cModelPropManager::GetSingleton()); },
+    [] { return static_cast<const void*>(cModelSkinManager::GetSingleton()); },
+    [] { return static_cast<const void*>(Tenura::GetSingleton()); },
+    [] { return static_cast<const void*>(cMotionBlurRenderCG::GetSingleton()); },
+    [] { return static_cast<const void*>(NavigationManager::GetSingleton()); },
+    [] { return static_cast<const void*>(PlayScreenRenderModule::GetSingleton()); },
+    [] { return static_cast<const void*>(&gPostOffice); },
+    [] { return static_cast<const void*>(VOQ::VOQModule::GetSingleton()); },
+    [] { return static_cast<const void*>(ScriptManager::GetSingleton()); },
+    [] { return static_cast<const void*>(cPruvoModule::GetSingleton()); },
+    [] { return static_cast<const void*>(ShadowRender::GetSingleton()); },
+    [] { return static_cast<const void*>(SpatialIndex::GetSingleton()); },
+    [] { return static_cast<const void*>(cStartScreenModule::GetSingleton()); },
+    [] { return static_cast<const void*>(StorageTasks::TaskHandler::GetSingleton()); },
+    [] { return static_cast<const void*>(StringManager::Manager::GetMe()); },
+    [] { return static_cast<const void*>(AnimManager::GetSingleton()); },
+    [] { return static_cast<const void*>(cICOAssetHandler::GetSingleton()); },
+};
+} // namespace
+
+// ---- video mode and build marker -----------------------------------------------------
+
+int GetVideoModeIndexFor(const char* gameCode)
+{
+    if (gameCode == nullptr)
+    {
+        return 1;
+    }
+    if (std::strncmp(gameCode, g_ProductCode_EU, 4) == 0)
+    {
+        return 0;
+    }
+    if (std::strncmp(gameCode, g_ProductCode_US, 4) == 0)
+    {
+        return 1;
+    }
+    // quirk: the Japanese code is compared but chooses the same mode as no match.
+    if (std::strncmp(gameCode, g_ProductCode_JP, 4) == 0)
+    {
+        return 1;
+    }
+    return 1;
+}
+
+int GetVideoModeIndex()
+{
+    const DVDDiskID* id = DVDGetCurrentDiskID();
+    if (id == nullptr)
+    {
+        return 1;
+    }
+    char code[5] = {};
+    std::memcpy(code, id->gameName, 4);
+    return GetVideoModeIndexFor(code);
+}
+
+int ValidBuildFingerprint()
+{
+    if (VOQ_getdisctype() == DiscType_Unknown)
+    {
+        return 1;
+    }
+    void* file = VOQ_SYNC_open("data.fpr");
+    if (file == nullptr)
+    {
+        return 0;
+    }
+    if (VOQ_SYNC_getsize(file) != static_cast<int>(sizeof(s_BuildMarker)))
+    {
+        VOQ_SYNC_close(file);
+        return 0;
+    }
+    if (VOQ_SYNC_read(file, 0, s_BuildMarker, sizeof(s_BuildMarker)) == 0)
+    {
+        // quirk: the marker stays open after a failed read; the program halts.
+        return 0;
+    }
+    return VOQ_SYNC_close(file) ? 1 : 0;
+}
+
+namespace QXS::StartUp
+{
+
+const char* const sGlobalSlotGroupId = "SSGGlobal";
+
+int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
+{
+    KESTRA::LocalAllocator::ClearRegistry();
+    KESTRA::Clocks::PreOpen();
+    cHeapManager::Singleton.Init();
+    Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
+                 static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
+    cRenderFrameWork::GetMe()->AppInit(0, nullptr);
+    return 0;
+}
+
+int PostOpen(int screenWidth, int screenHeight)
+{
+    KESTRA::Runtime_Init();
+    Scene::SetMaxDisplayRate(true, 2);
+    MainLoop::Open(screenWidth, screenHeight);
+    gIsInited = ValidBuildFingerprint();
+    return gIsInited;
+}
+
+int LoadGame()
+{
+    if (Debug::DebugGlobals* debug = Debug::DebugGlobals::GetSingleton())
+    {
+        debug->EnableDebugSpline(HasOption("showSplines"));
+        debug->EnableDebugBox(HasOption("showBoxes"));
+        debug->EnableDebugControllersPC(HasOption("4inputs"));
+        debug->EnableDebugLockCursorPC(HasOption("lockCursor"));
+        debug->EnableDebugInvincible(HasOption("invincible"));
+        debug->SetDebugPCWidescreen(HasOption("pcWidescreen"));
+    }
+    LoadGameDatabaseFile("Game.str", VOQ::eSST_NORMAL);
+    if (ManagerGameState* state = ManagerGameState::GetSingleton())
+    {
+        state->LoadGame();
+    }
+    return 1;
+}
+
+int LoadGameDatabaseFile(const char* name, VOQ::StreamSubType subType)
+{
+    VOQ::GlobalSlotManager* slots = VOQ::GlobalSlotManager::It();
+    const VOQ::SlotGroupHandle group = slots->GetSlotGroup(VOQ::SlotGroupId(sGlobalSlotGroupId), subType);
+    VOQ::Slot* slot = slots->GetSlotFromGroup(group, 0);
+    if (slot == nullptr)
+    {
+        return 0;
+    }
+    return VOQ::SlotLoad(slot->GetSlotId(), name, nullptr, nullptr) ? 1 : 0;
+}
+
+int LoadGameLocalised(const char* language)
+{
+    if (language == nullptr)
+    {
+        return 0;
+    }
+    char name[264];
+    const int length = std::snprintf(name, sizeof(name), "Game/Localised/%s.str", language);
+    if (length < 0 || length >= static_cast<int>(sizeof(name)))
+    {
+        return 0;
+    }
+    return LoadGameDatabaseFile(name, VOQ::eSST_LOCALISED);
+}
+
+void HaltOnBadBuild(int inited)
+{
+    if (inited == 0)
+    {
+        OSPanic("wii", 545, "The End.");
+    }
+}
+
+void Main(int argc, char** argv)
+{
+    s_pMainThread = OSGetCurrentThread();
+
+    PPCMtfpscr(0x82002004u);
+    NGCResetButton::Init();
+    OSInitFastCast();
+
+    KESTRA::Framework::CommandLine::GetSingleton().Parse(argc, argv);
+    const bool bDiscData = HasOption("discdata");
+    bool bUseBigVFS = bDiscData || HasOption("bigvfs");
+
+    DVDInit();
+    const VideoModeInfo& mode = s_VideoModeInfos[GetVideoModeIndex()];
+
+    const char* root = "";
+    unsigned int flags = 0;
+    const Location location = bDiscData ? Location_Disc : Location_Host;
+    const DiscType discType = bDiscData ? DiscType_DVD : DiscType_Unknown;
+
+    if (DVDConvertPathToEntrynum("data.big") != kDVDNoEntry)
+    {
+        bUseBigVFS = true;
+    }
+    if (bUseBigVFS)
+    {
+        flags |= VOQ_FLAG_BIGVFS;
+        sBigVFSBuffer = KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(VOQ_getbigvfssize()),
+                                                                      "sBigVFSBuffer", 0);
+    }
+
+    OSInitFastCast();
+    GXSetMisc(GX_MT_XF_FLUSH, 8);
+    VIInit();
+    VISetBlack(true);
+
+    PreOpen(mode.ScreenWidth, mode.ScreenHeight, mode.TvSystem, nullptr);
+    VOQ_init(root, flags, location, discType, sBigVFSBuffer);
+
+    cStartScreen::GetMe()->AppInit();
+    PADInit();
+    SISetSamplingRate(0);
+    // The disc-error handler comes with the streaming layer's disc-error
+    // handling; it is not started yet.
+    cStartScreen::GetMe()->Next();
+    NGCResetButton::CheckResetStatus();
+
+    HaltOnBadBuild(PostOpen(mode.ScreenWidth, mode.ScreenHeight));
+
+    VISetBlack(false);
+    LoadGame();
+}
+
+void RunMainLoopPass()
+{
+    MainLoop::Poll();
+    BusyWait();
+    NGCResetButton::CheckResetStatus();
+    MainThreadSafePoint();
+}
+
+void MainThreadSafePoint()
+{
+    RunRequests(true);
+    OSCheckSuspend();
+    RunRequests(false);
+}
+
+void* GetMainThread()
+{
+    return s_pMainThread;
+}
+
+u32 GetStaticObjectCount()
+{
+    return static_cast<u32>(sizeof(kStaticObjects) / sizeof(kStaticObjects[0]));
+}
+
+const void* GetStaticObject(u32 index)
+{
+    return index < GetStaticObjectCount() ? kStaticObjects[index]() : nullptr;
+}
+
+} // namespace QXS::StartUp
+
+void RunTimeErrorHandler_Begin()
+{
+    if (OnMainThread())
+    {
+        BeginNow();
+    }
+    else
+    {
+        PostRequest(kRequestBegin);
+    }
+}
+
+void RunTimeErrorHandler_End()
+{
+    if (OnMainThread())
+    {
+        EndNow();
+    }
+    else
+    {
+        PostRequest(kRequestEnd);
+    }
+}
+
+int GameMain(int argc, char** argv)
+{
+    QXS::StartUp::Main(argc, argv);
+    for (;;)
+    {
+        QXS::StartUp::RunMainLoopPass();
+    }
+}

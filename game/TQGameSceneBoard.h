@@ -1,0 +1,31 @@
+// The board scene: a static module at priority -1, so it runs after the
+// engine's streaming and visibility modules and before every other static
+// module. The board, its tiles, tokens and the twelve dice (three a player)
+// come with the game shell. Without them the board keeps what the rules engine
+// asks of it that needs no picture (which player's dice shake) and writes each
+// call to the scene log.
+#pragma once
+
+#include "foundation/modules/Module.h"
+
+class cTQGameSceneBoard final : public iModule
+{
+public:
+    static constexpr u32 kDiceCount = 12;
+
+    static cTQGameSceneBoard* GetSingleton();
+
+    // The player's dice shake while the player is asked to roll; one player at
+    // a time (-1 none).
+    void EnableDiceShaking(s32 player);
+    void DisableDiceShaking();
+    [[nodiscard]] s32 GetDiceShakingPlayer() const { return m_DiceShakingPlayer; }
+
+    const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
+    s32 GetPriority() const override { return -1; }
+
+private:
+    cTQGameSceneBoard() = default;
+    s32 m_DiceShakingPlayer = -1;
+    static cTQGameSceneBoard s_Singleton;
+};

@@ -1,0 +1,291 @@
+#include "game/TQGameSceneManager.h"
+
+#include "foundation/services/RandomNumberManager.h"
+#include "game/TQSceneCallbacks.h"
+#include "game/TQSceneLog.h"
+#include "input/InputManManager.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCGameState.h"
+
+namespace Tenz
+{
+
+namespace
+{
+const char* Narrow(const char16_t* text, char (&out)[64])
+{
+    u32 n = 0;
+    for (; text != nullptr && text[n] != 0 && n + 1 < sizeof(out); ++n)
+        out[n] = static_cast<char>(text[n] < 0x80 ? text[n] : '?');
+    out[n] = '\0';
+    return out;
+}
+} // namespace
+
+void cTQGameSceneManager::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
+{
+    m_pCallbacks = callbacks;
+    m_pGameState = gameState;
+}
+
+bool cTQGameSceneManager::ValidRange(s32 firstDie, s32 numDice) const
+{
+    return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;
+}
+
+void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
+{
+    if (!ValidRange(firstDie, numDice))
+    {
+        SceneLog::Write("scene dice-roll refused first %d count %d", static_cast<int>(firstDie),
+                        static_cast<int>(numDice));
+        return;
+    }
+    SceneLog::Write("scene dice-roll player %u first %d count %d", static_cast<unsigned>(player),
+                    static_cast<int>(firstDie), static_cast<int>(numDice));
+    RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
+    for (s32 i = firstDie; i < firstDie + numDice; ++i)
+    {
+        sDie& die = m_Dice[i];
+        // Every simulator draws the same three values per throw, which keeps the
+        // dice channel in step; the tumbling angles come from the local stream.
+        for (int k = 0; k < 3; ++k)
+            static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_DICE));
+        for (int k = 0; nonCritical != nullptr && k < 3; ++k)
+            static_cast<void>(nonCritical->NonCriticalFRand());
+        die = sDie();
+        die.mState = DIESTATE_ROLLING;
+        die.mSubstate = eSub_WaitingForThrow;
+        die.mOwner = static_cast<s32>(player);
+        die.mEndTime = m_Now + kThrowFailSafeMs;
+    }
+    m_StartDie = firstDie;
+    m_NumRollingDice = numDice;
+}
+
+void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
+{
+    sDie& die = m_Dice[index];
+    switch (die.mSubstate)
+    {
+    case eSub_WaitingForThrow:
+        if (nowMs >= die.mEndTime)
+        {
+            die.mSubstate = eSub_Throwing;
+            die.mEndTime = nowMs + kThrowDurationMs;
+        }
+        break;
+    case eSub_Throwing:
+        if (nowMs >= die.mEndTime)
+        {
+            const s32 active = m_pCallbacks != nullptr ? m_pCallbacks->GetActivePlayerID() : -1;
+            const cTQPlayerState* player = m_pGameState != nullptr ? m_pGameState->GetPlayer(active) : nullptr;
+            die.mThrowerIsAI = player != nullptr && player->GetPlayerType() == ePT_AI;
+            die.mEndTime = nowMs + (die.mThrowerIsAI ? kMaxAITumbleMs : kMaxHumanTumbleMs);
+            m_bDiceStopped = false;
+            die.mSubstate = eSub_Tumbling;
+        }
+        break;
+    case eSub_Tumbling:
+    {
+        bool pressed = false;
+        if (!die.mThrowerIsAI)
+        {
+            const auto* input = Jx::Input::InputManManager::GetSingleton();
+            const s32 controller = input != nullptr ? input->GetControllerIndexFromPlayerIndex(die.mOwner) : -1;
+            if (controller >= 0)
+            {
+                const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(controller));
+                pressed = state.mState[kAcceptSlot] != 0.0f && state.mChangedOn[kAcceptSlot];
+            }
+        }
+        if (nowMs < die.mEndTime && !m_bDiceStopped && !pressed)
+            break;
+        // Each die that sees this machine's press sends the stop itself.
+        if (pressed && m_pCallbacks != nullptr)
+            m_pCallbacks->SendDiceStopMessage(m_pCallbacks->GetActivePlayerID());
+        die.mResult = g_RandomNumberChannelManager.Rand(RAND_DICE, 1, 7);
+        die.mSubstate = eSub_Frozen;
+        die.mEndTime = nowMs + kFrozenOnScreenMs;
+        break;
+    }
+    case eSub_Frozen:
+        if (nowMs >= die.mEndTime)
+        {
+            die.mSubstate = eSub_NotRolling;
+            die.mState = DIESTATE_WORLD;
+        }
+        break;
+    case eSub_NotRolling:
+        if ((die.mState == DIESTATE_ZOOMING || die.mState == DIESTATE_FLYING) && nowMs >= die.mEndTime)
+            die.mState = die.mState == DIESTATE_ZOOMING ? DIESTATE_SELECTION : DIESTATE_AT_CORNER;
+        break;
+    }
+}
+
+void cTQGameSceneManager::CheckRollCompletion()
+{
+    if (m_NumRollingDice <= 0)
+        return;
+    for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice; ++i)
+    {
+        if (m_Dice[i].mSubstate != eSub_NotRolling)
+            return;
+    }
+    if (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT)
+        return;
+    s32 faces[3] = {};
+    const s32 count = m_NumRollingDice < 3 ? m_NumRollingDice : 3;
+    for (s32 i = 0; i < count; ++i)
+        faces[i] = GetDieResult(m_StartDie + i);
+    const s32 owner = m_Dice[m_StartDie].mOwner;
+    m_NumRollingDice = 0;
+    SceneLog::Write("scene dice-finished player %d faces %d %d %d", static_cast<int>(owner), static_cast<int>(faces[0]),
+                    static_cast<int>(faces[1]), static_cast<int>(count == 3 ? faces[2] : 0));
+    if (m_pCallbacks != nullptr)
+        m_pCallbacks->DiceRollFinished(owner, count, faces);
+}
+
+void cTQGameSceneManager::Update(u32 nowMs)
+{
+    m_Now = nowMs;
+    for (s32 i = 0; i < kNumDice; ++i)
+        UpdateDie(i, nowMs);
+    CheckRollCompletion();
+    // A scene event is shown for one frame.
+    if (m_PendingEvent >= 0)
+    {
+        const s32 event = m_PendingEvent;
+        m_PendingEvent = -1;
+        SceneLog::Write("scene event-ended %d", static_cast<int>(event));
+        if (event == eSE_EndTileProcessing && m_pCallbacks != nullptr)
+            m_pCallbacks->EndRound();
+    }
+}
+
+eTQDieState cTQGameSceneManager::GetDieState(s32 die) const
+{
+    return die >= 0 && die < kNumDice ? m_Dice[die].mState : DIESTATE_NONE;
+}
+
+s32 cTQGameSceneManager::GetDieResult(s32 die) const
+{
+    if (die < 0 || die >= kNumDice || m_Dice[die].mSubstate != eSub_NotRolling || m_Dice[die].mResult < 0)
+        return 0;
+    return m_Dice[die].mResult;
+}
+
+void cTQGameSceneManager::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice)
+{
+    if (!ValidRange(firstDie, numDice))
+        return;
+    SceneLog::Write("scene dice-zoom player %u", static_cast<unsigned>(player));
+    for (s32 i = firstDie; i < firstDie + numDice; ++i)
+    {
+        if (m_Dice[i].mState != DIESTATE_WORLD)
+            continue;
+        m_Dice[i].mState = DIESTATE_ZOOMING;
+        m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
+    }
+}
+
+void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
+{
+    if (!ValidRange(firstDie, numDice))
+        return;
+    SceneLog::Write("scene dice-corner player %u", static_cast<unsigned>(player));
+    for (s32 i = firstDie; i < firstDie + numDice; ++i)
+    {
+        if (m_Dice[i].mSubstate != eSub_NotRolling || m_Dice[i].mState == DIESTATE_NONE)
+            continue;
+        m_Dice[i].mState = DIESTATE_FLYING;
+        m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
+    }
+}
+
+void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
+{
+    if (!ValidRange(firstDie, numDice))
+        return;
+    for (s32 i = firstDie; i < firstDie + numDice; ++i)
+    {
+        if (m_Dice[i].mSubstate == eSub_NotRolling)
+            m_Dice[i].mState = DIESTATE_NONE;
+    }
+}
+
+void cTQGameSceneManager::ClearAllDice()
+{
+    HideDice(0, kNumDice);
+}
+
+void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag)
+{
+    SceneLog::Write("scene event %d player %u tile %d flag %d", static_cast<int>(event), static_cast<unsigned>(player),
+                    static_cast<int>(tile), flag ? 1 : 0);
+    // A token move is shown without holding the rules up.
+    if (event == eSE_MoveToken)
+        return;
+    if (m_PendingEvent == eSE_EndTileProcessing)
+        return; // the end of tile processing is already waiting to be reported
+    m_PendingEvent = event;
+}
+
+void cTQGameSceneManager::PlaceToken(u32 player, s32 tile, bool inJailCell)
+{
+    SceneLog::Write("scene token player %u tile %d%s", static_cast<unsigned>(player), static_cast<int>(tile),
+                    inJailCell ? " jail-cell" : "");
+}
+
+void cTQGameSceneManager::HideToken(u32 player)
+{
+    SceneLog::Write("scene token-hidden player %u", static_cast<unsigned>(player));
+}
+
+void cTQGameSceneManager::SetOverheadCamera()
+{
+    SceneLog::Write("scene camera overhead");
+}
+
+void cTQGameSceneManager::PlayAvatarAnimation(s32 player, const char* animation)
+{
+    SceneLog::Write("scene avatar %d %s", static_cast<int>(player), animation != nullptr ? animation : "");
+}
+
+void cTQGameSceneManager::SetAvatarEmotion(u32 player, s32 emotion)
+{
+    SceneLog::Write("scene emotion %u %d", static_cast<unsigned>(player), static_cast<int>(emotion));
+}
+
+void cTQGameSceneManager::TriggerAudioEvent(s32 event)
+{
+    SceneLog::Write("scene audio %d", static_cast<int>(event));
+}
+
+void cTQGameSceneManager::TriggerAchievement(u32 player, s32 achievement)
+{
+    SceneLog::Write("scene achievement player %u %d", static_cast<unsigned>(player), static_cast<int>(achievement));
+}
+
+void cTQGameSceneManager::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                                          const char16_t* param2)
+{
+    char a[64];
+    char b[64];
+    char c[64];
+    SceneLog::Write("scene message %d %s [%s,%s,%s]", static_cast<int>(id), textKey != nullptr ? textKey : "",
+                    Narrow(param0, a), Narrow(param1, b), Narrow(param2, c));
+}
+
+void cTQGameSceneManager::ClearGameMessage()
+{
+    SceneLog::Write("scene message-cleared");
+}
+
+void cTQGameSceneManager::ShowGamePopup(s32 id, const char* textKey, const char16_t* param)
+{
+    char a[64];
+    SceneLog::Write("scene popup %d %s [%s]", static_cast<int>(id), textKey != nullptr ? textKey : "", Narrow(param, a));
+}
+
+} // namespace Tenz

@@ -1,0 +1,119 @@
+// The board scene as the rules engine sees it: the twelve dice (three a
+// player), the scene events, the tokens, the camera, the avatars, sounds,
+// achievements, game messages and the heads-up display.
+//
+// This is the scene without a picture. It keeps what the rules engine waits
+// on and answers as the drawn scene would:
+// - A die is thrown, waits for the thrower's throw animation (there is none, so
+//   the 3000 ms fail-safe starts it), flies for 0.3 s, tumbles until the local
+//   thrower presses accept (slot 14 of the seat's controller) or 4 s pass (0.5 s
+//   for a computer thrower; a stop sent by the simulator ends it too), stays
+//   frozen for 0.24 s and then rests with its face. Each throw draws three
+//   RAND_DICE values and three tumbling angles from the non-critical stream; each
+//   stop draws the face as Rand(RAND_DICE, 1, 7), die by die in die order. A roll
+//   is reported (DiceRollFinished) once none of its dice rolls, but not while the
+//   game state is INTRO_ROLLDICE_PROMPT.
+// - A zoom or a fly to the corner takes 0.25 s.
+// - A scene event pauses the simulator until the next Update, which ends it;
+//   the end of tile processing (event 20) then calls EndRound.
+// - There is no heads-up display (HasHud answers false); everything else is
+//   only written to the scene log.
+// Main thread only.
+#pragma once
+
+#include "rules/PresenterGameScene.h"
+
+namespace Tenz
+{
+
+class cTQCGameState;
+class iTQSceneCallbacks;
+
+class cTQGameSceneManager final : public iTQPresenterGameScene
+{
+public:
+    static constexpr u32 kThrowFailSafeMs = 3000;
+    static constexpr u32 kThrowDurationMs = 300;
+    static constexpr u32 kMaxHumanTumbleMs = 4000;
+    static constexpr u32 kMaxAITumbleMs = 500;
+    static constexpr u32 kFrozenOnScreenMs = 240;
+    static constexpr u32 kZoomDurationMs = 250;
+    static constexpr u32 kAcceptSlot = 14;
+
+    cTQGameSceneManager() = default;
+
+    // The rules engine to call back and the game state read for the roll report
+    // and the throwers (not owned).
+    void Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState);
+    // One frame at game time nowMs: dice first, then the scene events.
+    void Update(u32 nowMs);
+
+    void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override;
+    void SetDiceStopped(bool stopped) override { m_bDiceStopped = stopped; }
+    [[nodiscard]] eTQDieState GetDieState(s32 die) const override;
+    void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) override;
+    void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) override;
+    void HideDice(s32 firstDie, s32 numDice) override;
+    void ClearAllDice() override;
+
+    void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) override;
+    [[nodiscard]] bool IsPausedForEvent() const override { return m_PendingEvent >= 0; }
+
+    void PlaceToken(u32 player, s32 tile, bool inJailCell) override;
+    void HideToken(u32 player) override;
+    void SetOverheadCamera() override;
+    void PlayAvatarAnimation(s32 player, const char* animation) override;
+    void SetAvatarEmotion(u32 player, s32 emotion) override;
+    void TriggerAudioEvent(s32 event) override;
+    void TriggerAchievement(u32 player, s32 achievement) override;
+    void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                         const char16_t* param2) override;
+    void ClearGameMessage() override;
+    void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) override;
+    [[nodiscard]] bool HasHud() const override { return false; }
+    void UpdateHud(u32, s32, s32) override {}
+    void ShowDoubles(u32, s32) override {}
+    void ShowStopDiceCallout(u32) override {}
+    void ShowBonusDieDisplay(u32, s32) override {}
+    void ShowDecisionTimer(u32, u32, bool) override {}
+    // The game clock of the last Update (4000 ticks a second).
+    [[nodiscard]] s64 GetGameTicks() const override { return static_cast<s64>(m_Now) * 4; }
+
+    // The face a die rests with, 0 before it rests.
+    [[nodiscard]] s32 GetDieResult(s32 die) const;
+    [[nodiscard]] bool IsRolling() const { return m_NumRollingDice > 0; }
+
+private:
+    enum eSubstate : s32
+    {
+        eSub_NotRolling = 0,
+        eSub_WaitingForThrow,
+        eSub_Throwing,
+        eSub_Tumbling,
+        eSub_Frozen,
+    };
+    struct sDie
+    {
+        eTQDieState mState = DIESTATE_NONE;
+        eSubstate mSubstate = eSub_NotRolling;
+        s32 mOwner = -1;
+        u32 mEndTime = 0;
+        bool mThrowerIsAI = false;
+        s32 mResult = -1;
+    };
+
+    [[nodiscard]] bool ValidRange(s32 firstDie, s32 numDice) const;
+    void UpdateDie(s32 index, u32 nowMs);
+    void CheckRollCompletion();
+
+    iTQSceneCallbacks* m_pCallbacks = nullptr;
+    cTQCGameState* m_pGameState = nullptr;
+    sDie m_Dice[kNumDice];
+    s32 m_StartDie = 0;
+    s32 m_NumRollingDice = 0;
+    bool m_bDiceStopped = false;
+    u32 m_Now = 0;
+    s32 m_PendingEvent = -1;
+};
+
+} // namespace Tenz

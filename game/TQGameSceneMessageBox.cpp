@@ -1,0 +1,170 @@
+#include "game/TQGameSceneMessageBox.h"
+
+#include <cstdio>
+
+#include "game/TQSceneLog.h"
+
+namespace Tenz
+{
+namespace
+{
+cTQGameSceneMessageBox s_MessageBox;
+
+// The parameters as one short line: texts narrowed to their low byte.
+void FormatParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
+{
+    u32 used = 0;
+    out[0] = '\0';
+    for (const Locale::Param& p : parameters)
+    {
+        if (used + 2 >= size)
+            break;
+        if (used != 0)
+            out[used++] = ',';
+        if (p.mIsText)
+        {
+            for (const char16_t* c = p.mText; c != nullptr && *c != 0 && used + 1 < size; ++c)
+                out[used++] = static_cast<char>(*c < 0x80 ? *c : '?');
+        }
+        else
+        {
+            const int n = std::snprintf(out + used, size - used, "%d", static_cast<int>(p.mValue));
+            if (n > 0)
+                used = used + static_cast<u32>(n) < size ? used + static_cast<u32>(n) : size - 1;
+        }
+        out[used] = '\0';
+    }
+}
+} // namespace
+
+cTQGameSceneMessageBox* cTQGameSceneMessageBox::GetSingleton()
+{
+    return &s_MessageBox;
+}
+
+void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
+                                                std::initializer_list<Locale::Param> parameters)
+{
+    if (messageIndex < 0 || messageIndex >= kNumGameMessages)
+        return;
+    m_GameMessage = messageIndex;
+    char text[160];
+    FormatParameters(parameters, text, sizeof(text));
+    SceneLog::Write("msgbox game-message %d pos %d player %d [%s]", static_cast<int>(messageIndex),
+                    static_cast<int>(position), static_cast<int>(player), text);
+}
+
+void cTQGameSceneMessageBox::ClearGameMessage()
+{
+    if (m_GameMessage >= 0)
+        SceneLog::Write("msgbox clear-game-message");
+    m_GameMessage = -1;
+}
+
+void cTQGameSceneMessageBox::DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
+                                                std::initializer_list<Locale::Param> parameters)
+{
+    m_ChoicePopup = popupId;
+    m_ChoiceResult = -1;
+    char text[160];
+    FormatParameters(parameters, text, sizeof(text));
+    char labels[96] = {};
+    u32 used = 0;
+    u32 count = 0;
+    for (const char* b : buttons)
+    {
+        if (count++ == kMaxButtons)
+            break;
+        const int n = std::snprintf(labels + used, sizeof(labels) - used, "%s%s", used != 0 ? "|" : "",
+                                    b != nullptr ? b : "");
+        if (n > 0)
+            used =
+                used + static_cast<u32>(n) < sizeof(labels) ? used + static_cast<u32>(n) : sizeof(labels) - 1;
+    }
+    SceneLog::Write("msgbox choice-popup %d {%s} [%s]", static_cast<int>(popupId), labels, text);
+}
+
+void cTQGameSceneMessageBox::ClearChoicePopup()
+{
+    m_ChoicePopup = -1;
+    m_ChoiceResult = -1;
+}
+
+s32 cTQGameSceneMessageBox::GetChoicePopupResult()
+{
+    const s32 result = m_ChoiceResult;
+    m_ChoiceResult = -1;
+    return result;
+}
+
+void cTQGameSceneMessageBox::SelectChoice(s32 button)
+{
+    if (m_ChoicePopup < 0)
+        return;
+    SceneLog::Write("msgbox choice %d of popup %d", static_cast<int>(button),
+                    static_cast<int>(m_ChoicePopup));
+    m_ChoicePopup = -1;
+    m_ChoiceResult = button;
+}
+
+void cTQGameSceneMessageBox::DisplayGamePopup(s32 popupIndex)
+{
+    m_GamePopup = popupIndex;
+    SceneLog::Write("msgbox game-popup %d", static_cast<int>(popupIndex));
+}
+
+void cTQGameSceneMessageBox::ClearGamePopup()
+{
+    m_GamePopup = -1;
+}
+
+void cTQGameSceneMessageBox::DisplayMessagePopup(const char* textId,
+                                                 std::initializer_list<Locale::Param> parameters)
+{
+    char text[160];
+    FormatParameters(parameters, text, sizeof(text));
+    SceneLog::Write("msgbox message-popup %s [%s]", textId != nullptr ? textId : "", text);
+}
+
+void cTQGameSceneMessageBox::ClearReminder() {}
+
+void cTQGameSceneMessageBox::ShowDialog(const char16_t* text)
+{
+    m_bShowingDialog = true;
+    char line[160];
+    FormatParameters({Locale::StringParam(text)}, line, sizeof(line));
+    SceneLog::Write("msgbox dialog [%s]", line);
+}
+
+void cTQGameSceneMessageBox::DismissDialog()
+{
+    m_bShowingDialog = false;
+}
+
+void cTQGameSceneMessageBox::ShowMessage(const char* textKey, const char16_t* param, bool nonModal)
+{
+    DisplayMessagePopup(textKey, {Locale::StringParam(param)});
+    m_bPausedForMessage = true;
+    m_bNonModal = nonModal;
+}
+
+void cTQGameSceneMessageBox::Update()
+{
+    // No screen holds a modal message up past the frame it was raised in.
+    if (m_bPausedForMessage && !m_bNonModal)
+        m_bPausedForMessage = false;
+}
+
+void cTQGameSceneMessageBox::Reset()
+{
+    m_bPausedForMessage = false;
+    m_bNonModal = false;
+    m_bPausedForTRCMessage = false;
+    m_GameMessage = -1;
+    m_ChoicePopup = -1;
+    m_ChoiceResult = -1;
+    m_GamePopup = -1;
+    m_bShowingDialog = false;
+}
+
+} // namespace Tenz

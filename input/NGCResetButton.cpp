@@ -1,0 +1,66 @@
+#include "input/NGCResetButton.h"
+
+#include "input/InputManManager.h"
+#include "platform/os/OS.h"
+#include "platform/os/OSReset.h"
+
+namespace
+{
+// The HOME menu comes with the system screens; it is never shown yet.
+bool IsHomeMenuVisible()
+{
+    return false;
+}
+} // namespace
+
+void NGCResetButton::Init()
+{
+    OSSetPowerCallback(&NGCResetButton::PowerCallback);
+}
+
+void NGCResetButton::PowerCallback()
+{
+    ms_bPowerPressed.store(true);
+}
+
+void NGCResetButton::PreResetShutdown()
+{
+    if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
+    {
+        input->StopAllRumble();
+    }
+}
+
+void NGCResetButton::CheckResetStatus()
+{
+    if (ms_bShutdownStarted.load() || ms_Checking.test_and_set())
+    {
+        return;
+    }
+    const bool blocked = ms_bInhibitReset.load() || IsHomeMenuVisible();
+    if (ms_bPowerPressed.load())
+    {
+        if (!blocked)
+        {
+            ms_bShutdownStarted.store(true);
+            OSReport("CheckResetStatus - Starting to shutdown\n");
+            PreResetShutdown();
+            OSReport("OSShutdownSystem\n");
+            OSShutdownSystem();
+        }
+    }
+    else if (ms_bResetPressed.load())
+    {
+        if (!blocked && OSGetResetButtonState() == 0)
+        {
+            ms_bShutdownStarted.store(true);
+            PreResetShutdown();
+            OSResetSystem(false, 0, false);
+        }
+    }
+    else
+    {
+        ms_bResetPressed.store(OSGetResetButtonState() != 0);
+    }
+    ms_Checking.clear();
+}

@@ -1,0 +1,559 @@
+#include "platform/dvd/DVD.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
+
+namespace
+{
+
+struct DiscEntry
+{
+    std::string m_HostPath;
+};
+
+struct Command
+{
+    DVDFileInfo* m_pInfo;
+    void* m_pAddr;
+    u32 m_Length;
+    u32 m_Offset;
+    DVDCallback m_pCallback;
+    s32 m_Prio;
+    u64 m_Sequence;
+};
+
+// Longest transfer log a test can collect; later transfers are not recorded.
+constexpr std::size_t kMaxLoggedTransfers = 1u << 20;
+
+// The drive's state, guarded by m_Lock; m_Changed is signalled on every change
+// the drive thread or a waiting test may care about. It is built in place and
+// never destroyed, so the drive thread may outlive static destruction at exit.
+struct DriveState
+{
+    OSMutex m_Lock;
+    OSCond m_Changed;
+    bool m_bInited = false;
+    bool m_bMounted = false;
+    std::string m_Root;
+    std::vector<DiscEntry> m_Entries;
+    std::unordered_map<std::string, s32> m_Index;
+
+    std::vector<Command> m_Queue; // sorted by (prio, sequence)
+    u64 m_NextSequence = 0;
+    bool m_bReading = false;
+    u32 m_ReadCount = 0;
+
+    bool m_bErrorArmed = false;
+    u32 m_ErrorAtRead = 0;
+    s32 m_ErrorState = DVD_STATE_END;
+    u32 m_ErrorClearAfterPolls = 0;
+    bool m_bErrorActive = false;
+    u32 m_ErrorPolls = 0;
+    bool m_bIoFatal = false;
+
+    bool m_bHold = false;
+    bool m_bHeld = false;
+
+    bool m_bLogging = false;
+    std::vector<DVDTransfer> m_Log;
+
+    OSThread m_DriveThread;
+    DVDDiskID m_DiskId{};
+    bool m_bDiskIdSet = false;
+
+    DriveState()
+    {
+        OSInitMutex(&m_Lock);
+        OSInitCond(&m_Changed);
+    }
+};
+
+DriveState& Drive()
+{
+    alignas(DriveState) static unsigned char s_Storage[sizeof(DriveState)];
+    static DriveState* const s_pDrive = new (s_Storage) DriveState();
+    return *s_pDrive;
+}
+
+struct Locked
+{
+    Locked() { OSLockMutex(&Drive().m_Lock); }
+    ~Locked() { OSUnlockMutex(&Drive().m_Lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The index key of a disc path, or false when the path is refused.
+bool MakeKey(const char* path, std::string& key)
+{
+    if (path == nullptr || path[0] == '\0' || path[0] == '/')
+    {
+        return false;
+    }
+    key.clear();
+    const char* component = path;
+    for (const char* p = path;; ++p)
+    {
+        const char c = *p;
+        if (c == '\\' || c == ':')
+        {
+            return false;
+        }
+        if (c == '/' || c == '\0')
+        {
+            const std::size_t len = static_cast<std::size_t>(p - component);
+            if (len == 0 || (len == 1 && component[0] == '.') ||
+                (len == 2 && component[0] == '.' && component[1] == '.'))
+            {
+                return false;
+            }
+            if (c == '\0')
+            {
+                break;
+            }
+            component = p + 1;
+        }
+        key.push_back(LowerAscii(c));
+    }
+    return true;
+}
+
+void Walk(const std::string& hostDir, const std::string& relative,
+          std::vector<std::pair<std::string, std::string>>& out)
+{
+    DIR* dir = opendir(hostDir.c_str());
+    if (dir == nullptr)
+    {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(dir))
+    {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        {
+            names.emplace_back(e->d_name);
+        }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string host = hostDir + "/" + name;
+        struct stat st;
+        if (lstat(host.c_str(), &st) != 0)
+        {
+            continue;
+        }
+        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        if (S_ISDIR(st.st_mode))
+        {
+            Walk(host, rel, out);
+        }
+        else if (S_ISREG(st.st_mode))
+        {
+            out.emplace_back(rel, host);
+        }
+    }
+}
+
+// Builds the index of the folder; lock held.
+bool Mount(const char* folder)
+{
+    Drive().m_Entries.clear();
+    Drive().m_Index.clear();
+    Drive().m_bErrorArmed = false;
+    Drive().m_bErrorActive = false;
+    Drive().m_bIoFatal = false;
+    Drive().m_ReadCount = 0;
+    Drive().m_Root = folder ? folder : "";
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (folder == nullptr || realpath(folder, resolved) == nullptr || stat(resolved, &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+    {
+        Drive().m_bMounted = false;
+        OSReport("DVD: no disc: folder \"%s\" not found\n", Drive().m_Root.c_str());
+        return false;
+    }
+    Drive().m_Root = resolved;
+    std::vector<std::pair<std::string, std::string>> files;
+    Walk(Drive().m_Root, "", files);
+    for (const auto& [rel, host] : files)
+    {
+        std::string key;
+        if (!MakeKey(rel.c_str(), key))
+        {
+            continue; // a host name the disc could not hold (':' or '\\')
+        }
+        if (Drive().m_Index.count(key) != 0)
+        {
+            OSReport("DVD: \"%s\" differs from another disc file only in case; ignored\n", rel.c_str());
+            continue;
+        }
+        Drive().m_Index.emplace(key, static_cast<s32>(Drive().m_Entries.size()));
+        Drive().m_Entries.push_back(DiscEntry{host});
+    }
+    Drive().m_bMounted = true;
+    return true;
+}
+
+void Log(const Command& c, u32 delivered, bool refused)
+{
+    if (Drive().m_bLogging && Drive().m_Log.size() < kMaxLoggedTransfers)
+    {
+        Drive().m_Log.push_back(DVDTransfer{c.m_pInfo ? c.m_pInfo->m_Entry : kDVDNoEntry, c.m_Offset,
+                                            c.m_Length, delivered, c.m_pAddr, c.m_Prio, refused});
+    }
+}
+
+void* DriveThread(void*)
+{
+    for (;;)
+    {
+        Command c;
+        {
+            Locked lock;
+            while (Drive().m_Queue.empty())
+            {
+                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+            }
+            c = Drive().m_Queue.front();
+            Drive().m_Queue.erase(Drive().m_Queue.begin());
+            Drive().m_bReading = true;
+            const u32 readIndex = Drive().m_ReadCount++;
+            if (Drive().m_bErrorArmed && readIndex == Drive().m_ErrorAtRead)
+            {
+                Drive().m_bErrorArmed = false;
+                Drive().m_bErrorActive = true;
+                Drive().m_ErrorPolls = 0;
+                OSSignalCond(&Drive().m_Changed);
+            }
+            while (Drive().m_bErrorActive || Drive().m_bHold)
+            {
+                Drive().m_bHeld = Drive().m_bHold && !Drive().m_bErrorActive;
+                OSSignalCond(&Drive().m_Changed);
+                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+            }
+            Drive().m_bHeld = false;
+        }
+        // The file's size may have changed since it was opened; deliver what is there.
+        u32 delivered = 0;
+        bool failed = false;
+        u8* dst = static_cast<u8*>(c.m_pAddr);
+        while (delivered < c.m_Length)
+        {
+            const ssize_t got = pread(c.m_pInfo->m_Fd, dst + delivered, c.m_Length - delivered,
+                                      static_cast<off_t>(c.m_Offset) + delivered);
+            if (got < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (got < 0)
+            {
+                failed = true;
+                break;
+            }
+            if (got == 0)
+            {
+                break;
+            }
+            delivered += static_cast<u32>(got);
+        }
+        {
+            Locked lock;
+            Log(c, delivered, false);
+            if (failed)
+            {
+                OSReport("DVD: read of entry %d at %u failed: %s\n", static_cast<int>(c.m_pInfo->m_Entry),
+                         c.m_Offset, std::strerror(errno));
+                Drive().m_bIoFatal = true;
+            }
+            Drive().m_bReading = false;
+            OSSignalCond(&Drive().m_Changed);
+        }
+        if (c.m_pCallback)
+        {
+            c.m_pCallback(failed ? DVD_RESULT_FATAL_ERROR : static_cast<s32>(delivered), c.m_pInfo);
+        }
+    }
+    return nullptr;
+}
+
+void StartDrive()
+{
+    if (!OSCreateThread(&Drive().m_DriveThread, &DriveThread, nullptr, nullptr, 16384, 8, 1))
+    {
+        OSPanic(__FILE__, __LINE__, "DVD: cannot start the drive thread");
+    }
+    OSResumeThread(&Drive().m_DriveThread);
+}
+
+void FillDiskId()
+{
+    if (Drive().m_bDiskIdSet)
+    {
+        return;
+    }
+    std::memset(&Drive().m_DiskId, 0, sizeof(Drive().m_DiskId));
+    const char* code = OSGetHostSetting("TENURA_GAMECODE");
+    if (code == nullptr || code[0] == '\0')
+    {
+        code = "SK4E";
+    }
+    for (int i = 0; i < 4 && code[i] != '\0'; ++i)
+    {
+        Drive().m_DiskId.gameName[i] = code[i];
+    }
+    Drive().m_DiskId.company[0] = '0';
+    Drive().m_DiskId.company[1] = '0';
+    Drive().m_bDiskIdSet = true;
+}
+
+} // namespace
+
+void DVDInit()
+{
+    Locked lock;
+    if (Drive().m_bInited)
+    {
+        return;
+    }
+    Drive().m_bInited = true;
+    FillDiskId();
+    const char* folder = OSGetHostSetting("TENURA_DISC");
+    Mount(folder && folder[0] != '\0' ? folder : "./disc");
+    StartDrive();
+}
+
+s32 DVDConvertPathToEntrynum(const char* path)
+{
+    std::string key;
+    if (!MakeKey(path, key))
+    {
+        return kDVDNoEntry;
+    }
+    Locked lock;
+    const auto it = Drive().m_Index.find(key);
+    return it == Drive().m_Index.end() ? kDVDNoEntry : it->second;
+}
+
+bool DVDFastOpen(s32 entry, DVDFileInfo* fileInfo)
+{
+    if (fileInfo == nullptr)
+    {
+        return false;
+    }
+    std::string host;
+    {
+        Locked lock;
+        if (!Drive().m_bMounted || entry < 0 || static_cast<std::size_t>(entry) >= Drive().m_Entries.size())
+        {
+            return false;
+        }
+        host = Drive().m_Entries[static_cast<std::size_t>(entry)].m_HostPath;
+    }
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+    {
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(0x7FFFFFE0))
+    {
+        close(fd);
+        return false;
+    }
+    fileInfo->startAddr = static_cast<u32>(entry);
+    fileInfo->length = static_cast<u32>(st.st_size);
+    fileInfo->callback = nullptr;
+    fileInfo->m_Entry = entry;
+    fileInfo->m_Fd = fd;
+    return true;
+}
+
+bool DVDOpen(const char* path, DVDFileInfo* fileInfo)
+{
+    const s32 entry = DVDConvertPathToEntrynum(path);
+    return entry != kDVDNoEntry && DVDFastOpen(entry, fileInfo);
+}
+
+bool DVDClose(DVDFileInfo* fileInfo)
+{
+    if (fileInfo == nullptr || fileInfo->m_Fd < 0)
+    {
+        return false;
+    }
+    close(fileInfo->m_Fd);
+    fileInfo->m_Fd = -1;
+    fileInfo->m_Entry = kDVDNoEntry;
+    return true;
+}
+
+bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
+                      s32 prio)
+{
+    Command c{fileInfo, addr, static_cast<u32>(length), static_cast<u32>(offset), callback, prio, 0};
+    const bool open = fileInfo != nullptr && fileInfo->m_Fd >= 0;
+    const u64 fileEnd = open ? ((u64{fileInfo->length} + kDVDAlign - 1) & ~u64{kDVDAlign - 1}) : 0;
+    const bool ok = open && addr != nullptr && length > 0 && offset >= 0 &&
+                    (reinterpret_cast<std::uintptr_t>(addr) % kDVDAlign) == 0 && (length % kDVDAlign) == 0 &&
+                    (offset % kDVDAlign) == 0 && u64(u32(offset)) + u32(length) <= fileEnd && prio >= 0 &&
+                    prio <= 3;
+    Locked lock;
+    if (!ok)
+    {
+        OSReport("DVD: read refused (address %p, length %d, offset %d, prio %d)\n", addr,
+                 static_cast<int>(length), static_cast<int>(offset), static_cast<int>(prio));
+        Log(c, 0, true);
+        return false;
+    }
+    if (!Drive().m_bInited)
+    {
+        Drive().m_bInited = true;
+        FillDiskId();
+        StartDrive();
+    }
+    c.m_Sequence = Drive().m_NextSequence++;
+    auto at =
+        std::upper_bound(Drive().m_Queue.begin(), Drive().m_Queue.end(), c,
+                         [](const Command& a, const Command& b) {
+                             return a.m_Prio != b.m_Prio ? a.m_Prio < b.m_Prio : a.m_Sequence < b.m_Sequence;
+                         });
+    Drive().m_Queue.insert(at, c);
+    OSSignalCond(&Drive().m_Changed);
+    return true;
+}
+
+s32 DVDGetDriveStatus()
+{
+    Locked lock;
+    if (!Drive().m_bMounted)
+    {
+        return DVD_STATE_NO_DISK;
+    }
+    if (Drive().m_bIoFatal)
+    {
+        return DVD_STATE_FATAL_ERROR;
+    }
+    if (Drive().m_bErrorActive)
+    {
+        const s32 state = Drive().m_ErrorState;
+        ++Drive().m_ErrorPolls;
+        if (state != DVD_STATE_FATAL_ERROR && Drive().m_ErrorClearAfterPolls != 0 &&
+            Drive().m_ErrorPolls >= Drive().m_ErrorClearAfterPolls)
+        {
+            Drive().m_bErrorActive = false;
+            OSSignalCond(&Drive().m_Changed);
+        }
+        return state;
+    }
+    return (Drive().m_bReading || !Drive().m_Queue.empty()) ? DVD_STATE_BUSY : DVD_STATE_END;
+}
+
+const DVDDiskID* DVDGetCurrentDiskID()
+{
+    Locked lock;
+    FillDiskId();
+    return &Drive().m_DiskId;
+}
+
+bool DVDTestSetDiscRoot(const char* path)
+{
+    DVDInit();
+    Locked lock;
+    const bool mounted = Mount(path);
+    OSSignalCond(&Drive().m_Changed);
+    return mounted;
+}
+
+const char* DVDTestGetDiscRoot()
+{
+    Locked lock;
+    // The text stays valid until the next mount.
+    return Drive().m_Root.c_str();
+}
+
+void DVDTestSetLogging(bool enabled)
+{
+    Locked lock;
+    Drive().m_bLogging = enabled;
+    Drive().m_Log.clear();
+}
+
+std::vector<DVDTransfer> DVDTestGetTransfers()
+{
+    Locked lock;
+    return Drive().m_Log;
+}
+
+void DVDTestClearTransfers()
+{
+    Locked lock;
+    Drive().m_Log.clear();
+}
+
+void DVDTestInjectError(s32 state, u32 atRead, u32 clearAfterPolls)
+{
+    Locked lock;
+    Drive().m_bErrorArmed = true;
+    Drive().m_ErrorAtRead = Drive().m_ReadCount + atRead;
+    Drive().m_ErrorState = state;
+    Drive().m_ErrorClearAfterPolls = clearAfterPolls;
+}
+
+void DVDTestClearError()
+{
+    Locked lock;
+    Drive().m_bErrorArmed = false;
+    Drive().m_bErrorActive = false;
+    Drive().m_bIoFatal = false;
+    OSSignalCond(&Drive().m_Changed);
+}
+
+u32 DVDTestReadCount()
+{
+    Locked lock;
+    return Drive().m_ReadCount;
+}
+
+void DVDTestHoldDrive(bool hold)
+{
+    Locked lock;
+    Drive().m_bHold = hold;
+    OSSignalCond(&Drive().m_Changed);
+}
+
+bool DVDTestIsDriveHeld()
+{
+    Locked lock;
+    return Drive().m_bHeld;
+}
+
+void DVDTestWaitStopped()
+{
+    Locked lock;
+    while (!Drive().m_bHeld && !Drive().m_bErrorActive)
+    {
+        OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+    }
+}

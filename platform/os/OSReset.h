@@ -1,0 +1,32 @@
+// The console's power and reset buttons and its shut-down and reset calls.
+//
+// On the host the power button is SIGINT or SIGTERM (and, later, closing the
+// window); the program presses it too when the host setting TENURA_FRAMES asks
+// for a run of a fixed length. The reset button is a key of the window. The
+// power callback runs where the press is noticed (a signal handler, the retrace
+// thread, a test): like the console's interrupt-time callback it may only record
+// the press.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+using OSPowerCallback = void (*)();
+
+// Exit status of a program that reset itself (the host cannot reboot the disc).
+inline constexpr int kOSResetExitCode = 4;
+
+// Installs the power callback (null removes it) and returns the previous one.
+// The first call also makes SIGINT and SIGTERM press the power button.
+OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
+// 1 while the reset button is held, else 0.
+u32 OSGetResetButtonState();
+// Ends the program as the console's power-off does: exit status 0.
+[[noreturn]] void OSShutdownSystem();
+// Restarts the program; on the host it ends with kOSResetExitCode.
+[[noreturn]] void OSResetSystem(bool reset, u32 resetCode, bool forceMenu);
+
+// Host side: what the buttons do.
+void OSPressPowerButton();
+void OSSetResetButtonPressed(bool pressed);
+// Times the power button was pressed (tests).
+u32 OSGetPowerButtonPressCount();

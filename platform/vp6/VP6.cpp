@@ -1,0 +1,257 @@
+#include "platform/vp6/VP6.h"
+
+#include <atomic>
+#include <cstring>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixfmt.h>
+}
+
+struct VP6_INSTANCE
+{
+    AVCodecContext* m_pContext = nullptr;
+    AVPacket* m_pPacket = nullptr;
+    AVFrame* m_pFrame = nullptr;
+    u8* m_pScratch = nullptr; // the payload with zeroed padding behind it
+    unsigned int m_ScratchBytes = 0;
+    u8* m_pBlocks[2] = {nullptr, nullptr};
+    VP6_FREEFN m_BlockFree = nullptr;
+    int m_Published = 0; // index of the block the last decode filled
+    int m_Width = 0;
+    int m_Height = 0;
+    bool m_Flip = false;
+    u32 m_Decoded = 0;
+};
+
+namespace
+{
+
+VP6_SETTINGS s_Settings;
+
+void* HostAlloc(u32 size)
+{
+    return av_malloc(size);
+}
+
+void HostFree(void* block)
+{
+    av_free(block);
+}
+
+VP6_ALLOCFN s_BlockAlloc = &HostAlloc;
+VP6_FREEFN s_BlockFree = &HostFree;
+std::atomic<int> s_LibraryUsers{0};
+
+AVCodecID CodecOf(VP6_VARIANT variant)
+{
+    switch (variant)
+    {
+    case VP6_VARIANT_FLIPPED:
+        return AV_CODEC_ID_VP6F;
+    case VP6_VARIANT_ALPHA:
+        return AV_CODEC_ID_VP6A;
+    case VP6_VARIANT_PLAIN:
+    default:
+        return AV_CODEC_ID_VP6;
+    }
+}
+
+void Release(VP6_INSTANCE* inst)
+{
+    av_frame_free(&inst->m_pFrame);
+    av_packet_free(&inst->m_pPacket);
+    avcodec_free_context(&inst->m_pContext);
+    av_freep(&inst->m_pScratch);
+    for (u8*& block : inst->m_pBlocks)
+    {
+        if (block != nullptr)
+            inst->m_BlockFree(block);
+        block = nullptr;
+    }
+    delete inst;
+}
+
+// Copies rows x columns of one plane into the block plane with its border.
+void CopyPlane(const u8* src, int srcStride, int rows, int columns, bool flip, u8* dst, int dstStride)
+{
+    for (int y = 0; y < rows; ++y)
+    {
+        const int from = flip ? rows - 1 - y : y;
+        std::memcpy(dst + std::size_t(y) * std::size_t(dstStride), src + std::ptrdiff_t(from) * srcStride,
+                    std::size_t(columns));
+    }
+}
+
+} // namespace
+
+void VP6_SetSettings(const VP6_SETTINGS& settings)
+{
+    s_Settings = settings;
+}
+
+VP6_SETTINGS VP6_GetSettings()
+{
+    return s_Settings;
+}
+
+void VP6_SetBlockAllocator(VP6_ALLOCFN alloc, VP6_FREEFN free)
+{
+    const bool set = alloc != nullptr && free != nullptr;
+    s_BlockAlloc = set ? alloc : &HostAlloc;
+    s_BlockFree = set ? free : &HostFree;
+}
+
+u32 VP6_BlockBytes(int width, int height)
+{
+    return u32((width + 2 * kVP6Border) * (height + 2 * kVP6Border) * 3) / 2u;
+}
+
+void VP6_VPInitLibrary()
+{
+    if (s_LibraryUsers.fetch_add(1) == 0)
+        av_log_set_level(AV_LOG_QUIET); // damaged frames are answered, not logged
+}
+
+void VP6_VPDeInitLibrary()
+{
+    if (s_LibraryUsers.load() > 0)
+        s_LibraryUsers.fetch_sub(1);
+}
+
+int VP6_StartDecoder(VP6_INSTANCE** instance, int width, int height)
+{
+    if (instance == nullptr)
+        return -1;
+    *instance = nullptr;
+    if (width < 2 || height < 2 || width > kVP6MaxSide || height > kVP6MaxSide || (width & 1) != 0 ||
+        (height & 1) != 0)
+        return -1;
+    const AVCodec* codec = avcodec_find_decoder(CodecOf(s_Settings.m_Variant));
+    if (codec == nullptr)
+        return -1;
+    VP6_INSTANCE* inst = new VP6_INSTANCE;
+    inst->m_Width = width;
+    inst->m_Height = height;
+    inst->m_Flip = s_Settings.m_FlipVertical;
+    inst->m_pContext = avcodec_alloc_context3(codec);
+    inst->m_pPacket = av_packet_alloc();
+    inst->m_pFrame = av_frame_alloc();
+    const u32 bytes = VP6_BlockBytes(width, height);
+    inst->m_BlockFree = s_BlockFree;
+    for (u8*& block : inst->m_pBlocks)
+    {
+        block = static_cast<u8*>(s_BlockAlloc(bytes));
+        if (block != nullptr)
+            std::memset(block, 0, bytes);
+    }
+    if (inst->m_pContext == nullptr || inst->m_pPacket == nullptr || inst->m_pFrame == nullptr ||
+        inst->m_pBlocks[0] == nullptr || inst->m_pBlocks[1] == nullptr)
+    {
+        Release(inst);
+        return -1;
+    }
+    inst->m_pContext->width = width;
+    inst->m_pContext->height = height;
+    inst->m_pContext->coded_width = width;
+    inst->m_pContext->coded_height = height;
+    inst->m_pContext->thread_count = 1;
+    if (avcodec_open2(inst->m_pContext, codec, nullptr) < 0)
+    {
+        Release(inst);
+        return -1;
+    }
+    *instance = inst;
+    return 0;
+}
+
+void VP6_StopDecoder(VP6_INSTANCE** instance)
+{
+    if (instance == nullptr || *instance == nullptr)
+        return;
+    Release(*instance);
+    *instance = nullptr;
+}
+
+void VP6_SetPbParam(VP6_INSTANCE* /*instance*/, int /*parameter*/, int /*value*/) {}
+
+int VP6_DecodeFrameToYUV(VP6_INSTANCE* inst, const void* data, u32 size, int width, int height)
+{
+    if (inst == nullptr || data == nullptr || size == 0 || size > 0x00FFFFFFu || width != inst->m_Width ||
+        height != inst->m_Height)
+        return -1;
+    av_fast_padded_malloc(&inst->m_pScratch, &inst->m_ScratchBytes, size);
+    if (inst->m_pScratch == nullptr)
+        return -1;
+    std::memcpy(inst->m_pScratch, data, size);
+    av_packet_unref(inst->m_pPacket);
+    inst->m_pPacket->data = inst->m_pScratch;
+    inst->m_pPacket->size = static_cast<int>(size);
+    if (avcodec_send_packet(inst->m_pContext, inst->m_pPacket) < 0)
+        return -1;
+    inst->m_pPacket->data = nullptr;
+    inst->m_pPacket->size = 0;
+    if (avcodec_receive_frame(inst->m_pContext, inst->m_pFrame) < 0)
+        return -1;
+    const AVFrame* f = inst->m_pFrame;
+    if ((f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVA420P) || f->width <= 0 ||
+        f->height <= 0)
+    {
+        av_frame_unref(inst->m_pFrame);
+        return -1;
+    }
+    const int next = inst->m_Published ^ 1;
+    u8* block = inst->m_pBlocks[next];
+    const int w = inst->m_Width;
+    const int h = inst->m_Height;
+    const int stride = w + 2 * kVP6Border;
+    const int uvStride = stride / 2;
+    const int columns = f->width < w ? f->width : w;
+    const int rows = f->height < h ? f->height : h;
+    u8* y = block + std::size_t(kVP6Border) * std::size_t(stride + 1);
+    u8* uBase = block + std::size_t(stride) * std::size_t(h + 2 * kVP6Border);
+    u8* vBase = uBase + std::size_t(uvStride) * std::size_t((h + 2 * kVP6Border) / 2);
+    const std::size_t uvOffset = std::size_t(kVP6Border / 2) * std::size_t(uvStride + 1);
+    CopyPlane(f->data[0], f->linesize[0], rows, columns, inst->m_Flip, y, stride);
+    CopyPlane(f->data[1], f->linesize[1], (rows + 1) / 2, (columns + 1) / 2, inst->m_Flip, uBase + uvOffset,
+              uvStride);
+    CopyPlane(f->data[2], f->linesize[2], (rows + 1) / 2, (columns + 1) / 2, inst->m_Flip, vBase + uvOffset,
+              uvStride);
+    av_frame_unref(inst->m_pFrame);
+    inst->m_Published = next;
+    ++inst->m_Decoded;
+    return 0;
+}
+
+void VP6_GetYUVConfig(VP6_INSTANCE* inst, YUV_BUFFER_CONFIG* config)
+{
+    if (inst == nullptr || config == nullptr)
+        return;
+    const int w = inst->m_Width;
+    const int h = inst->m_Height;
+    const int stride = w + 2 * kVP6Border;
+    const int uvStride = stride / 2;
+    u8* block = inst->m_pBlocks[inst->m_Published];
+    u8* uBase = block + std::size_t(stride) * std::size_t(h + 2 * kVP6Border);
+    u8* vBase = uBase + std::size_t(uvStride) * std::size_t((h + 2 * kVP6Border) / 2);
+    const std::size_t uvOffset = std::size_t(kVP6Border / 2) * std::size_t(uvStride + 1);
+    config->YWidth = w;
+    config->YHeight = h;
+    config->YStride = stride;
+    config->UVWidth = w / 2;
+    config->UVHeight = h / 2;
+    config->UVStride = uvStride;
+    config->YBuffer = block + std::size_t(kVP6Border) * std::size_t(stride + 1);
+    config->UBuffer = uBase + uvOffset;
+    config->VBuffer = vBase + uvOffset;
+    config->YBufferStart = block;
+}
+
+u32 VP6_DecodedFrames(const VP6_INSTANCE* inst)
+{
+    return inst != nullptr ? inst->m_Decoded : 0;
+}

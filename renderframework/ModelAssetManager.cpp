@@ -1,0 +1,8 @@
+#include "renderframework/ModelAssetManager.h"
+
+cModelAssetManager cModelAssetManager::s_Singleton;
+
+cModelAssetManager* cModelAssetManager::GetSingleton()
+{
+    return &s_Singleton;
+}

@@ -1,0 +1,19 @@
+// The prop manager: a static render module that draws the placed props. Props
+// come with the render framework; until then it takes no calls.
+// Its module name is a sort key: the static modules' names sort them into the
+// framework's call order at pre-initialisation.
+#pragma once
+
+#include "foundation/modules/Module.h"
+
+class cModelPropManager final : public iModule
+{
+public:
+    static cModelPropManager* GetSingleton();
+
+    const char* GetpModuleName() const override { return "d_ModelPropManager"; }
+
+private:
+    cModelPropManager() = default;
+    static cModelPropManager s_Singleton;
+};

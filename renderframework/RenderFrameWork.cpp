@@ -1,0 +1,72 @@
+#include "renderframework/RenderFrameWork.h"
+
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/modules/ModuleManager.h"
+#include "renderframework/RenderFrameWorkBridge.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Screen.h"
+
+cRenderFrameWork* cRenderFrameWork::GetMe()
+{
+    static cRenderFrameWork s_Framework;
+    return &s_Framework;
+}
+
+bool cRenderFrameWork::AppInit(long, char**)
+{
+    if (mbAppInitDone)
+    {
+        return true;
+    }
+    mbAppInitDone = true;
+    cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    return true;
+}
+
+void cRenderFrameWork::GameInit()
+{
+    if (mbGameInitDone)
+    {
+        return;
+    }
+    mbGameInitDone = true;
+    cModuleManager::GetMe()->Init();
+    // After the module initialisation pass, so that the bridge stands behind the
+    // links the modules made there (the entity input module's paused tick).
+    QXS::cRenderFrameWorkBridge::GetSingleton()->Open();
+}
+
+f32 cRenderFrameWork::GetDisplayAspect() const
+{
+    return Screen::m_TVAspectType == 1 ? 16.0f / 9.0f : 4.0f / 3.0f;
+}
+
+void cRenderFrameWork::BuildViews()
+{
+    // No camera is registered yet: one full-screen view of world 0 with
+    // identity matrices into the active region.
+    const cMatrix identity(cVector(1.0f, 0.0f, 0.0f, 0.0f), cVector(0.0f, 1.0f, 0.0f, 0.0f),
+                           cVector(0.0f, 0.0f, 1.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f, 1.0f));
+    sRenderView& view = mScene.mViews[0];
+    view.mProjection = identity;
+    view.mRenderMatrix = identity;
+    view.mCullMatrix = identity;
+    view.mpCamera = nullptr;
+    view.mViewId = 0;
+    view.mWorldIndex = 0;
+    view.mRegion = static_cast<s32>(RenderRegionManager::active_RenderRegion);
+    mScene.mViewCount = 1;
+    mScene.mRegion = view.mRegion;
+    mScene.mViewType = RENDERVIEW_FULL;
+}
+
+void cRenderFrameWork::Update()
+{
+    BuildViews();
+    cModuleManager* modules = cModuleManager::GetMe();
+    modules->RenderUpdate(mScene, mRenderClock);
+    for (s32 i = 0; i < mScene.mViewCount; ++i)
+    {
+        modules->Render(mScene.mViews[i], mRenderClock);
+    }
+}

@@ -1,0 +1,8 @@
+#include "renderframework/VranerModule.h"
+
+cVranerModule cVranerModule::s_Singleton;
+
+cVranerModule* cVranerModule::GetSingleton()
+{
+    return &s_Singleton;
+}

@@ -1,0 +1,19 @@
+// The animated-material module: a static render module. Animated materials
+// come with the render framework; until then it takes no calls.
+// Its module name is a sort key: the static modules' names sort them into the
+// framework's call order at pre-initialisation.
+#pragma once
+
+#include "foundation/modules/Module.h"
+
+class cVranerModule final : public iModule
+{
+public:
+    static cVranerModule* GetSingleton();
+
+    const char* GetpModuleName() const override { return "D_VranerModule"; }
+
+private:
+    cVranerModule() = default;
+    static cVranerModule s_Singleton;
+};

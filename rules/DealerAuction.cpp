@@ -1,0 +1,137 @@
+// The dealer's side of an auction: starting it, the bids from the clients and
+// the clock that ends it.
+#include "rules/Dealer.h"
+
+#include "rules/Simulator.h"
+
+namespace Tenz
+{
+
+namespace
+{
+constexpr u32 kPayloadSize = 64;
+}
+
+void cTQCDealer::ProcessDealerStartAuction(const TransactionHelper::AuctionStartDataMessage& record)
+{
+    using AuctionSupportClasses::DealerAuctionHandler;
+    const u32 numPlayers =
+        record.m_NumPlayers < DealerAuctionHandler::kMaxPlayers ? record.m_NumPlayers : DealerAuctionHandler::kMaxPlayers;
+    m_AuctionHandler.SetRuleSet(m_pGameState->GetRuleSet());
+    if (m_pSimulator != nullptr)
+    {
+        m_AuctionHandler.SetAudio(m_pSimulator->GetPresenter().m_pScene);
+        const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+        m_AuctionHandler.SetRepeatedMusic((rules != nullptr && rules->mForceAuctions) ||
+                                          m_pSimulator->IsInitialAuction());
+    }
+    m_AuctionHandler.SetAuctionStartInfo(numPlayers, record.m_StartPlayerIndex, record.m_TileId);
+    m_AuctionHandler.m_CurrentHighBidder = record.m_StartPlayerIndex;
+    for (u32 i = 0; i < numPlayers; ++i)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
+        if (p == nullptr)
+            continue;
+        const s32 ceiling = record.m_bMortgagingAllowed ? p->CalcMoneyFromAssets() : p->GetMoney();
+        m_AuctionHandler.m_CeilingBidAmount[i] = ceiling > 0 ? static_cast<u32>(ceiling) : 0;
+    }
+    m_pGameState->SetState(eTQCState::AUCTION);
+    m_AuctionTimeLeftSeconds = kAuctionSeconds;
+    u8 buffer[kPayloadSize];
+    const u32 size = TransactionHelper::SetAuctionStartMessage(record, buffer, sizeof(buffer));
+    if (size > 0)
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+}
+
+void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
+{
+    using AuctionSupportClasses::AuctionSliderDirection;
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok ||
+        bid.m_PlayerId >= AuctionSupportClasses::DealerAuctionHandler::kMaxPlayers ||
+        bid.m_PlayerInput > AuctionSupportClasses::INVALID)
+        return;
+    m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+    if (!m_AuctionHandler.IsBidUpdated(bid.m_PlayerId))
+        return;
+    AuctionSliderDirection direction = AuctionSupportClasses::STOP;
+    u32 amount = 0;
+    m_AuctionHandler.GetLatestBid(bid.m_PlayerId, direction, amount);
+    TransactionHelper::BidDirectionMessage out;
+    out.m_PlayerId = bid.m_PlayerId;
+    out.m_PlayerInput = direction;
+    out.m_CurrentBidAmount = amount;
+    u8 buffer[kPayloadSize];
+    const u32 size = TransactionHelper::SetBidDirectionMessage(out, buffer, sizeof(buffer));
+    if (size > 0)
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS, buffer, size);
+}
+
+void cTQCDealer::AuctionState()
+{
+    using AuctionSupportClasses::DealerAuctionHandler;
+    if (!m_bLocalHost)
+        return;
+    DealerAuctionHandler& h = m_AuctionHandler;
+    // The handler enters its end state when the clock is read at zero: the
+    // announcement below is made for the read that ended it.
+    const bool wasEnded = h.m_EndState;
+    const f32 timeLeft = h.AuctionTimeLeft();
+    const u32 seconds = timeLeft > 0.0f ? static_cast<u32>(timeLeft) : 0;
+
+    u32 amounts[DealerAuctionHandler::kMaxPlayers] = {};
+    for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
+        amounts[i] = i < h.m_NumPlayers ? h.CalculateLatestBidAmount(i) : 0;
+    u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;
+    for (u32 k = 0; k < DealerAuctionHandler::kMaxPlayers; ++k)
+    {
+        const u32 i = (h.m_CurrentHighBidder + k) % DealerAuctionHandler::kMaxPlayers;
+        if (amounts[i] != 0 && amounts[i] > amounts[high])
+            high = i;
+    }
+    h.m_CurrentHighBidder = high;
+
+    u8 buffer[kPayloadSize];
+    if (seconds < m_AuctionTimeLeftSeconds)
+    {
+        m_AuctionTimeLeftSeconds = seconds;
+        TransactionHelper::sReady timer;
+        timer.id = seconds;
+        u32 size = TransactionHelper::SetSkipSequenceMessage(timer, buffer, sizeof(buffer));
+        if (size > 0)
+            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_UPDATE_TIMER, buffer, size);
+        TransactionHelper::AuctionPropagateDataMessage state;
+        for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
+        {
+            state.m_BidAmount[i] = amounts[i];
+            state.m_BidDirection[i] = h.m_CurrentInputDirection[i];
+        }
+        size = TransactionHelper::SetAuctionPropagateDataMessage(state, buffer, sizeof(buffer));
+        if (size > 0)
+            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_STATE, buffer, size);
+    }
+
+    if (wasEnded || seconds > 0)
+        return;
+    u32 finals[DealerAuctionHandler::kMaxPlayers] = {};
+    (void)h.GetFinalBids(finals);
+    for (u32 i = 0; i < h.m_NumPlayers && i < DealerAuctionHandler::kMaxPlayers; ++i)
+    {
+        TransactionHelper::BidDirectionMessage stop;
+        stop.m_PlayerId = i;
+        stop.m_PlayerInput = AuctionSupportClasses::STOP;
+        stop.m_CurrentBidAmount = finals[i];
+        const u32 size = TransactionHelper::SetBidDirectionMessage(stop, buffer, sizeof(buffer));
+        if (size > 0)
+            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS, buffer, size);
+    }
+    TransactionHelper::AuctionEndMessage end;
+    h.GetWinningBid(end.m_WinningPlayerIndex, end.m_WinningBidAmount);
+    end.m_TileId = h.m_PropertyIndex;
+    end.m_StartPlayerIndex = h.m_AuctionStartingPlayerIndex;
+    const u32 size = TransactionHelper::SetAuctionEndMessage(end, buffer, sizeof(buffer));
+    if (size > 0)
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_WINNING_BID, buffer, size);
+}
+
+} // namespace Tenz

@@ -1,0 +1,204 @@
+#include "rules/DealerAuctionHandler.h"
+
+#include "rules/PresenterGameScene.h"
+
+namespace AuctionSupportClasses
+{
+
+namespace
+{
+
+// The whole part of the slide over seconds.
+u32 SlideAmount(f32 seconds)
+{
+    if (seconds <= 0.0f)
+        return 0;
+    const f32 slide = static_cast<f32>(DealerAuctionHandler::kSlideRate) * seconds;
+    return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
+}
+
+} // namespace
+
+u32 DealerAuctionHandler::SlidBid(u32 p, f32 seconds) const
+{
+    const u32 bid = m_LastKnownBidAmount[p];
+    const u32 slide = SlideAmount(seconds);
+    u32 result = bid;
+    if (m_CurrentInputDirection[p] == UP)
+        result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
+    else if (m_CurrentInputDirection[p] == DOWN)
+        result = bid > slide ? bid - slide : 0;
+    return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
+}
+
+void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
+{
+    m_AuctionStartingPlayerIndex = startingPlayer;
+    m_PropertyIndex = propertyIndex;
+    SetAuctionStartInfo(numPlayers);
+}
+
+void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers)
+{
+    m_NumPlayers = numPlayers > kMaxPlayers ? kMaxPlayers : numPlayers;
+    m_EndState = false;
+    for (u32 i = 0; i < m_NumPlayers; ++i)
+    {
+        m_CurrentInputDirection[i] = STOP;
+        m_LastKnownBidAmount[i] = 0;
+    }
+    const s32 seconds = m_pRules ? m_pRules->mAuctionTimer : 0;
+    m_TimerSinceAuctionStarted.Reset();
+    m_TimerSinceAuctionStarted.CountDownMs(seconds > 0 ? static_cast<u32>(seconds) * 1000u : 0u);
+    if (m_bRepeatedMusic)
+        SetRepeatedAuctionMusic(seconds);
+    else
+        SetNormalAuctionMusic(seconds);
+}
+
+f32 DealerAuctionHandler::AuctionTimeLeft()
+{
+    if (m_EndState || m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
+        return 0.0f;
+    m_TimerSinceAuctionStarted.Update();
+    const u32 remainingMs = m_TimerSinceAuctionStarted.m_Time;
+    if (m_TimerSinceAuctionStarted.m_State != GameTimer::STATE_STOPPED && remainingMs >= 1000)
+        return static_cast<f32>(remainingMs) / 1000.0f;
+    m_EndState = true;
+    for (u32 i = 0; i < m_NumPlayers; ++i)
+    {
+        if (m_CurrentInputDirection[i] == UP || m_CurrentInputDirection[i] == DOWN)
+        {
+            m_TimerSinceLastBidPlayer[i].Update();
+            m_LastKnownBidAmount[i] =
+                SlidBid(i, static_cast<f32>(m_TimerSinceLastBidPlayer[i].m_Time) / 1000.0f);
+        }
+        if (m_LastKnownBidAmount[i] > m_CeilingBidAmount[i])
+            m_LastKnownBidAmount[i] = m_CeilingBidAmount[i];
+        m_TimerSinceLastBidPlayer[i].Reset();
+    }
+    m_TimerSinceAuctionStarted.Reset();
+    return 0.0f;
+}
+
+void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
+{
+    if (p >= kMaxPlayers || m_CurrentInputDirection[p] == INVALID || m_EndState || d > INVALID)
+        return;
+    u32 bid = m_LastKnownBidAmount[p];
+    if (d == JUMP_DOWN)
+    {
+        bid = bid > kJumpStep ? bid - kJumpStep : 0;
+        d = STOP;
+    }
+    else if (d == JUMP_UP)
+    {
+        bid = bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
+        d = STOP;
+    }
+    m_LastKnownBidAmount[p] = bid;
+    GameTimer& timer = m_TimerSinceLastBidPlayer[p];
+    if (timer.m_State != GameTimer::STATE_STOPPED &&
+        (m_CurrentInputDirection[p] == UP || m_CurrentInputDirection[p] == DOWN))
+    {
+        timer.Update();
+        const u32 jumped = m_LastKnownBidAmount[p];
+        // The slide so far is folded in on top of the jump.
+        const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
+        if (m_CurrentInputDirection[p] == UP)
+            m_LastKnownBidAmount[p] = jumped > 0xffffffffu - slide ? 0xffffffffu : jumped + slide;
+        else
+            m_LastKnownBidAmount[p] = jumped > slide ? jumped - slide : 0;
+    }
+    if (m_LastKnownBidAmount[p] > m_CeilingBidAmount[p])
+        m_LastKnownBidAmount[p] = m_CeilingBidAmount[p];
+    m_TimeElapsedSinceLastBid[p] = 0.0f;
+    m_ShouldPropagateBids[p] = true;
+    m_CurrentInputDirection[p] = d;
+    timer.Reset();
+    timer.CountUpSeconds(0.0f);
+}
+
+void DealerAuctionHandler::OverWriteBidAmount(u32 p, u32 amount)
+{
+    if (p < kMaxPlayers && !m_EndState)
+        m_LastKnownBidAmount[p] = amount;
+}
+
+u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 p)
+{
+    if (p >= kMaxPlayers)
+        return 0;
+    GameTimer& timer = m_TimerSinceLastBidPlayer[p];
+    if (timer.m_State != GameTimer::STATE_STOPPED)
+        timer.Update();
+    const f32 seconds = static_cast<f32>(timer.m_Time) / 1000.0f;
+    m_TimeElapsedSinceLastBid[p] = seconds;
+    return SlidBid(p, seconds);
+}
+
+bool DealerAuctionHandler::IsBidUpdated(u32 p) const
+{
+    return p < kMaxPlayers && m_ShouldPropagateBids[p];
+}
+
+void DealerAuctionHandler::GetLatestBid(u32 p, AuctionSliderDirection& direction, u32& amount)
+{
+    if (p >= kMaxPlayers || !m_ShouldPropagateBids[p])
+        return;
+    direction = m_CurrentInputDirection[p];
+    amount = m_LastKnownBidAmount[p];
+    m_ShouldPropagateBids[p] = false;
+}
+
+void DealerAuctionHandler::GetWinningBid(u32& player, u32& amount) const
+{
+    if (!m_EndState || m_CurrentHighBidder >= kMaxPlayers)
+        return;
+    player = m_CurrentHighBidder;
+    amount = m_LastKnownBidAmount[m_CurrentHighBidder];
+}
+
+bool DealerAuctionHandler::GetFinalBids(u32 (&amounts)[kMaxPlayers]) const
+{
+    if (!m_EndState)
+        return false;
+    for (u32 i = 0; i < kMaxPlayers; ++i)
+        amounts[i] = m_LastKnownBidAmount[i];
+    return true;
+}
+
+s32 DealerAuctionHandler::MusicEventFor(s32 seconds, bool repeated)
+{
+    switch (seconds)
+    {
+    case 10:
+        return repeated ? 137 : 132;
+    case 15:
+        return repeated ? 138 : 133;
+    case 20:
+        return repeated ? 139 : 134;
+    case 25:
+        return repeated ? 140 : 135;
+    case 30:
+        return repeated ? 141 : 136;
+    default:
+        return -1;
+    }
+}
+
+void DealerAuctionHandler::SetNormalAuctionMusic(s32 seconds)
+{
+    const s32 event = MusicEventFor(seconds, false);
+    if (event >= 0 && m_pAudio)
+        m_pAudio->TriggerAudioEvent(event);
+}
+
+void DealerAuctionHandler::SetRepeatedAuctionMusic(s32 seconds)
+{
+    const s32 event = MusicEventFor(seconds, true);
+    if (event >= 0 && m_pAudio)
+        m_pAudio->TriggerAudioEvent(event);
+}
+
+} // namespace AuctionSupportClasses

@@ -1,0 +1,91 @@
+// The authoritative state of one timed auction, kept by the dealer: every
+// seat's bid slider, the bids and their ceilings, the high bidder and the
+// auction clock. The auction screen and the computer opponent keep copies of
+// their own to show and predict the sliding bids between announcements.
+//
+// A held slider moves the bid 20 money units per second; a jump moves it 10.
+// Bids never fall below 0 nor pass the seat's ceiling. The auction ends in the
+// update in which fewer than one whole second remains. Timers run on the game
+// clock (GameTimer). Main thread only.
+#pragma once
+
+#include "foundation/services/GameTimer.h"
+#include "platform/os/OSTypes.h"
+#include "rules/state/TenuraProfile.h"
+
+namespace Tenz
+{
+class iTQPresenterGameScene;
+}
+
+namespace AuctionSupportClasses
+{
+
+enum AuctionSliderDirection : u32
+{
+    UP = 0,
+    DOWN = 1,
+    STOP = 2,
+    JUMP_UP = 3,
+    JUMP_DOWN = 4,
+    INVALID = 5, // not bidding
+};
+
+class DealerAuctionHandler
+{
+public:
+    static constexpr u32 kMaxPlayers = 4;
+    static constexpr u32 kSlideRate = 20; // per second held
+    static constexpr u32 kJumpStep = 10;
+    static constexpr u32 kInitialCeiling = 1000000000;
+
+    u32 m_AuctionStartingPlayerIndex = 0;
+    u32 m_CurrentHighBidder = 0;
+    u32 m_NumPlayers = 0;
+    u32 m_PropertyIndex = 0; // square index of the property for sale
+    bool m_EndState = false;
+    u32 m_LastKnownBidAmount[kMaxPlayers] = {};
+    u32 m_CeilingBidAmount[kMaxPlayers] = {kInitialCeiling, kInitialCeiling, kInitialCeiling,
+                                           kInitialCeiling};
+    AuctionSliderDirection m_CurrentInputDirection[kMaxPlayers] = {INVALID, INVALID, INVALID, INVALID};
+    f32 m_TimeElapsedSinceLastBid[kMaxPlayers] = {};
+    GameTimer m_TimerSinceLastBidPlayer[kMaxPlayers];
+    bool m_ShouldPropagateBids[kMaxPlayers] = {};
+    GameTimer m_TimerSinceAuctionStarted;
+
+    // The rule set gives the auction length (mAuctionTimer seconds); the scene,
+    // when given, plays the auction music; repeated music is used for forced and
+    // opening auctions.
+    void SetRuleSet(const cTenuraProfile::ClassicRuleSet* rules) { m_pRules = rules; }
+    void SetAudio(Tenz::iTQPresenterGameScene* scene) { m_pAudio = scene; }
+    void SetRepeatedMusic(bool repeated) { m_bRepeatedMusic = repeated; }
+
+    void SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex);
+    // Starts the clock and every bidding seat's slider at STOP with bid 0; the
+    // high bidder and the pending flags stay.
+    void SetAuctionStartInfo(u32 numPlayers);
+    // Seconds left with fraction; 0 once ended or not running (see the header).
+    [[nodiscard]] f32 AuctionTimeLeft();
+    void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
+    void OverWriteBidAmount(u32 playerIndex, u32 amount);
+    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
+    [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const;
+    void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount);
+    void GetWinningBid(u32& player, u32& amount) const;
+    [[nodiscard]] bool GetFinalBids(u32 (&amounts)[kMaxPlayers]) const;
+    void SetNormalAuctionMusic(s32 seconds);
+    void SetRepeatedAuctionMusic(s32 seconds);
+
+    // The music event for an auction length, -1 for a length without music.
+    [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
+
+private:
+    // The bid with the slide since the last change, capped at the ceiling.
+    [[nodiscard]] u32 SlidBid(u32 playerIndex, f32 seconds) const;
+
+    const cTenuraProfile::ClassicRuleSet* m_pRules = nullptr;
+    Tenz::iTQPresenterGameScene* m_pAudio = nullptr;
+    bool m_bRepeatedMusic = false;
+};
+
+} // namespace AuctionSupportClasses

@@ -1,0 +1,91 @@
+// What the simulator asks of the board scene around it: the dice, the tokens,
+// the camera, the avatars, the sounds, the heads-up display and the scene events
+// that the simulator waits on. The simulator never draws; each call here starts
+// something the scene shows, and the scene answers through the simulator's
+// call-backs (DiceRollFinished, EndRound) or through the pause queries.
+//
+// Every call-back that a started action leads to is mandatory: a scene that
+// never finishes a roll or an event stalls the game. Main thread only.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+namespace Tenz
+{
+
+// Where one of the scene's dice is in its animation.
+enum eTQDieState : s32
+{
+    DIESTATE_NONE = 0,      // hidden
+    DIESTATE_ROLLING = 1,   // spinning, waiting to be stopped
+    DIESTATE_WORLD = 2,     // thrown and lying on the board
+    DIESTATE_ZOOMING = 3,   // flying to the centre of the view
+    DIESTATE_SELECTION = 4, // shown at the centre of the view
+    DIESTATE_FLYING = 5,    // flying to the player's corner
+    DIESTATE_AT_CORNER = 6, // resting at the player's corner
+};
+
+// Scene events the simulator triggers.
+enum eTQSceneEvent : s32
+{
+    eSE_BeginTileProcessing = 19,
+    eSE_EndTileProcessing = 20, // the scene calls the simulator's EndRound when shown
+    eSE_MoveToken = 21,
+};
+
+class iTQPresenterGameScene
+{
+public:
+    static constexpr s32 kNumDice = 12; // three per player
+    static constexpr s32 kNoTile = -1;
+
+    virtual ~iTQPresenterGameScene() = default;
+
+    // Dice. A roll spins numDice dice starting at firstDie; once the board's dice
+    // are stopped (SetDiceStopped), the scene draws each face as
+    // Rand(RAND_DICE, 1, 7) in die order and calls the simulator's
+    // DiceRollFinished with them.
+    virtual void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) = 0;
+    virtual void SetDiceStopped(bool stopped) = 0;
+    [[nodiscard]] virtual eTQDieState GetDieState(s32 die) const = 0;
+    virtual void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) = 0;
+    virtual void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) = 0;
+    virtual void HideDice(s32 firstDie, s32 numDice) = 0;
+    virtual void ClearAllDice() = 0;
+
+    // Scene events; the simulator is paused while one is shown.
+    virtual void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) = 0;
+    [[nodiscard]] virtual bool IsPausedForEvent() const = 0;
+
+    // Tokens and camera.
+    virtual void PlaceToken(u32 player, s32 tile, bool inJailCell) = 0;
+    virtual void HideToken(u32 player) = 0;
+    virtual void SetOverheadCamera() = 0;
+
+    // Avatars: an animation by name for one player (or all), and an emotion.
+    virtual void PlayAvatarAnimation(s32 player, const char* animation) = 0; // player -1: all
+    virtual void SetAvatarEmotion(u32 player, s32 emotion) = 0;
+
+    // Sounds and achievements by their ids.
+    virtual void TriggerAudioEvent(s32 event) = 0;
+    virtual void TriggerAchievement(u32 player, s32 achievement) = 0;
+
+    // Game messages and popups by text key (parameters already formatted).
+    virtual void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
+                                 const char16_t* param1, const char16_t* param2) = 0;
+    virtual void ClearGameMessage() = 0;
+    virtual void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) = 0;
+
+    // The heads-up display; false from HasHud when there is none.
+    [[nodiscard]] virtual bool HasHud() const = 0;
+    virtual void UpdateHud(u32 player, s32 cash, s32 totalWorth) = 0;
+    virtual void ShowDoubles(u32 player, s32 count) = 0; // count 0 hides
+    virtual void ShowStopDiceCallout(u32 player) = 0;
+    virtual void ShowBonusDieDisplay(u32 player, s32 display) = 0; // 0: hide all
+    virtual void ShowDecisionTimer(u32 player, u32 type, bool show) = 0;
+
+    // The game clock, 4000 ticks per second.
+    [[nodiscard]] virtual s64 GetGameTicks() const = 0;
+};
+
+} // namespace Tenz

@@ -1,0 +1,467 @@
+#include "rules/Simulator.h"
+
+#include "rules/state/RandomNumberChannelManager.h"
+
+namespace Tenz
+{
+
+namespace
+{
+constexpr u32 kPayloadSize = 256;
+}
+
+bool cTQCSimulator::Init(cTQGameState* gameState, long simUID)
+{
+    m_pGameState = static_cast<cTQCGameState*>(gameState);
+    m_SimUID = static_cast<u32>(simUID);
+    m_NumLocalPlayers = 0;
+    m_NumClientsWaitingToConnect = 0;
+    for (u32 i = 0; i < kMaxPlayers; ++i)
+    {
+        m_pClientsWaitingToConnect[i] = nullptr;
+        m_pLocalPlayers[i] = nullptr;
+        m_SimPlayers[i] = sSimulatorPlayer{};
+    }
+    m_IsAuctionScreenTriggered = false;
+    if (m_pGameState != nullptr)
+    {
+        for (u32 i = 0; i < m_pGameState->GetNumPlayers() && i < kMaxPlayers; ++i)
+        {
+            m_SimPlayers[i].m_GlobalPlayerID = i;
+            m_SimPlayers[i].m_pPlayer = m_pGameState->GetPlayer(static_cast<s32>(i));
+        }
+    }
+    m_InactiveTradingPlayer = -1;
+    m_InactiveAccountsPlayer = -1;
+    m_IsDealingProperties = false;
+    m_IsPlayingTenurizeSeq = false;
+    (void)m_PacketHandler.Init(true, m_SimUID);
+    (void)m_MessageBuffer.Init(cMessageBuffer::kDefaultSize);
+    m_EndGameStateStatus = eEGS_None;
+    m_NeedToResendBeginRoundToPlayer = false;
+    m_CurrentPlayerAccountsFinished = false;
+    m_IntroIntroBegin = true;
+    m_IntroStartBegin = true;
+    m_InitialAuction = false;
+    m_MoneyTransaction.Reset();
+    m_WinningPlayers.clear();
+    m_WinningPlayers.reserve(kMaxPlayers);
+    m_pWinnerPlayer = nullptr;
+    m_MinDangerPayment = 50;
+    m_AuctionEndData = TransactionHelper::AuctionEndMessage{};
+    m_bBeginGameDone = false;
+    return true;
+}
+
+void cTQCSimulator::Deinit()
+{
+    m_MessageBuffer.Deinit();
+    m_PacketHandler.Deinit();
+}
+
+// ---- Sending
+
+bool cTQCSimulator::SendPacket(u32 destination, TT type, const u8* payload, u32 size)
+{
+    cPacketHandler::sPacket packet;
+    packet.uiDestinationID = destination;
+    packet.uiMessageID = type;
+    if (payload != nullptr && size > 0)
+        packet.mData.assign(payload, payload + size);
+    return m_PacketHandler.SendMsg(destination, packet, kNoUID);
+}
+
+bool cTQCSimulator::SendIdMessage(u32 destination, TT type, u32 id)
+{
+    TransactionHelper::sReady r;
+    r.id = id;
+    u8 buffer[kPayloadSize];
+    const u32 size = TransactionHelper::SetSkipSequenceMessage(r, buffer, sizeof(buffer));
+    return size > 0 && SendPacket(destination, type, buffer, size);
+}
+
+bool cTQCSimulator::SendReadyPayload(u32 destination, TT type, u32 id, u32 state)
+{
+    TransactionHelper::sReady r;
+    r.id = id;
+    r.state = state;
+    u8 buffer[kPayloadSize];
+    const u32 size = TransactionHelper::SetReadyMessage(r, buffer, sizeof(buffer));
+    return size > 0 && SendPacket(destination, type, buffer, size);
+}
+
+u32 cTQCSimulator::GetClientAddress(u32 player) const
+{
+    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+    {
+        const sSimulatorPlayer* local = m_pLocalPlayers[i];
+        if (local != nullptr && local->m_GlobalPlayerID == player && local->m_ClientID >= 0)
+            return static_cast<u32>(local->m_ClientID);
+    }
+    return kNoUID;
+}
+
+void cTQCSimulator::SendReadyMessage()
+{
+    if (m_pGameState == nullptr)
+        return;
+    SendReadyPayload(kDealerAddress, TenuraTransactionType::SIM_READY,
+                     static_cast<u32>(m_pGameState->GetCurrentPlayerIdx()),
+                     static_cast<u32>(m_pGameState->GetCurrentState()));
+}
+
+void cTQCSimulator::SendBeginRoundMessage(u32 player)
+{
+    const u32 address = GetClientAddress(player);
+    if (address != kNoUID)
+        SendPacket(address, TenuraTransactionType::C_BEGIN_ROUND, nullptr, 0);
+}
+
+void cTQCSimulator::SendSkipSequenceMessage(unsigned long player)
+{
+    SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::SKIP_SEQUENCE, static_cast<u32>(player));
+}
+
+void cTQCSimulator::SendProfileTutorialMessage(unsigned long player)
+{
+    SendReadyPayload(kAllSimulatorsAddress, TenuraTransactionType::PROFILE_TUTORIAL_CHANGE,
+                     static_cast<u32>(player), 0);
+}
+
+void cTQCSimulator::SendDiceStopMessage(unsigned long player)
+{
+    SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::DICE_STOPPED, static_cast<u32>(player));
+}
+
+// ---- Clients
+
+void cTQCSimulator::AddClient(cTQClient* client, long index)
+{
+    if (index < 0 || index >= static_cast<long>(kMaxPlayers))
+        return;
+    if (m_NumClientsWaitingToConnect < 0)
+        m_NumClientsWaitingToConnect = 0;
+    ++m_NumClientsWaitingToConnect;
+    m_pClientsWaitingToConnect[index] = client;
+    SendIdMessage(kDealerAddress, TenuraTransactionType::NEW_PLAYER, m_SimUID);
+}
+
+void cTQCSimulator::ChangeClientToAI(cTQClient* client, long index, bool keepSimulator)
+{
+    if (index < 0 || index >= static_cast<long>(kMaxPlayers))
+        return;
+    if (m_NumClientsWaitingToConnect < 0)
+        m_NumClientsWaitingToConnect = 0;
+    ++m_NumClientsWaitingToConnect;
+    m_pClientsWaitingToConnect[index] = client;
+    SendReadyPayload(kDealerAddress, TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR,
+                     static_cast<u32>(index) + kFirstSimulatorID, keepSimulator ? 1u : 0u);
+}
+
+cTQClient* cTQCSimulator::GetClient(long index)
+{
+    if (index < 0 || index >= static_cast<long>(kMaxPlayers))
+        return nullptr;
+    return m_pClientsWaitingToConnect[index];
+}
+
+void cTQCSimulator::ProcessSetPlayer(u32, const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sSetPlayer set;
+    if (TransactionHelper::GetSetPlayerMessage(packet.mData, set) != ePayloadResult::Ok)
+        return;
+    if (set.simID != m_SimUID || m_NumClientsWaitingToConnect <= 0 || m_pGameState == nullptr)
+        return;
+    // The player index comes from a packet: only a seat of this game can be bound.
+    if (set.playerID >= kMaxPlayers || set.playerID >= m_pGameState->GetNumPlayers() ||
+        m_NumLocalPlayers >= kMaxPlayers)
+        return;
+    for (u32 slot = 0; slot < kMaxPlayers; ++slot)
+    {
+        cTQClient* client = m_pClientsWaitingToConnect[slot];
+        if (client == nullptr)
+            continue;
+        sSimulatorPlayer& record = m_SimPlayers[set.playerID];
+        m_pLocalPlayers[m_NumLocalPlayers++] = &record;
+        record.m_ClientID =
+            s_ClientBinder != nullptr ? s_ClientBinder(client, static_cast<s32>(record.m_GlobalPlayerID), this) : -1;
+        m_pClientsWaitingToConnect[slot] = nullptr;
+        --m_NumClientsWaitingToConnect;
+        return;
+    }
+}
+
+void cTQCSimulator::QueryGameState(void** state, unsigned long& size)
+{
+    if (state != nullptr)
+        *state = m_pGameState;
+    size = 0;
+}
+
+void cTQCSimulator::SaveGame(cTQBoardSaveData*)
+{
+    // No board save record exists in this build: nothing is saved.
+}
+
+bool cTQCSimulator::RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine)
+{
+    return m_pGameState != nullptr && m_pGameState->RegisterSubMachineForState(state, machine);
+}
+
+void cTQCSimulator::RegisterSubMachineForPlayerTurnState(ePTS state, iTQSubStateMachine* machine)
+{
+    if (m_pGameState == nullptr)
+        return;
+    for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+        if (cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i)))
+            (void)p->RegisterSubMachineForState(state, machine);
+}
+
+// ---- Player lookup and flags
+
+cTQPlayerState* cTQCSimulator::GetPlayerByGlobalID(u32 id)
+{
+    if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers())
+        return nullptr;
+    return m_pGameState->GetPlayer(static_cast<s32>(id));
+}
+
+cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetGlobalSimPlayerByGlobalID(u32 id)
+{
+    if (m_pGameState == nullptr || id >= kMaxPlayers || id >= m_pGameState->GetNumPlayers())
+        return nullptr;
+    return &m_SimPlayers[id];
+}
+
+cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetLocalSimPlayerByGlobalID(u32 id)
+{
+    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+        if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
+            return m_pLocalPlayers[i];
+    return nullptr;
+}
+
+bool cTQCSimulator::IsPlayerLocal(u32 id) const
+{
+    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+        if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
+            return true;
+    return false;
+}
+
+u32 cTQCSimulator::GetActivePlayerID() const
+{
+    const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
+    for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
+        if (m_SimPlayers[i].m_bActive)
+            return i;
+    return 0;
+}
+
+void cTQCSimulator::SetPlayerReady(u32 id, bool ready)
+{
+    if (m_pGameState != nullptr && id < m_pGameState->GetNumPlayers() && id < kMaxPlayers)
+        m_SimPlayers[id].m_bReady = ready;
+}
+
+void cTQCSimulator::SetAllPlayerReady(bool ready)
+{
+    for (auto& p : m_SimPlayers)
+        p.m_bReady = ready;
+}
+
+void cTQCSimulator::SetPlayerActive(u32 id, bool active)
+{
+    if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers() || id >= kMaxPlayers)
+        return;
+    m_SimPlayers[id].m_bActive = active;
+    if (active)
+        SetPlayerWithOnScreenControl(static_cast<s32>(id));
+}
+
+void cTQCSimulator::SetAllPlayerActive(bool active)
+{
+    for (auto& p : m_SimPlayers)
+        p.m_bActive = active;
+}
+
+bool cTQCSimulator::GetPlayerActive(u32 id) const
+{
+    return id < kMaxPlayers && m_SimPlayers[id].m_bActive;
+}
+
+bool cTQCSimulator::AllActivePlayersReady() const
+{
+    const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
+    for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
+        if (m_SimPlayers[i].m_bActive && !m_SimPlayers[i].m_bReady)
+            return false;
+    return true;
+}
+
+void cTQCSimulator::SetInactivePlayer(s32 player)
+{
+    m_InactiveAccountsPlayer = player;
+    SetPlayerWithOnScreenControl(player != -1 ? player : static_cast<s32>(GetActivePlayerID()));
+}
+
+void cTQCSimulator::EndRound()
+{
+    const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
+    for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
+    {
+        if (!m_SimPlayers[i].m_bActive)
+            continue;
+        const cTQPlayerState* p = m_SimPlayers[i].m_pPlayer;
+        if (p == nullptr || p->m_ePlayerState != eTQPlayerTurnState::END_TURN)
+            return;
+    }
+    SetAllPlayerReady(false);
+    SetAllPlayerActive(false);
+    if (m_Presenter.m_pScene != nullptr)
+        m_Presenter.m_pScene->ClearGameMessage();
+    SendReadyMessage();
+}
+
+void cTQCSimulator::StartDecisionTimer(u32 player, u32 type)
+{
+    if (m_Presenter.m_pScene != nullptr)
+        m_Presenter.m_pScene->ShowDecisionTimer(player, type, true);
+}
+
+void cTQCSimulator::StopDecisionTimer(u32 player, u32 type)
+{
+    if (m_Presenter.m_pScene != nullptr)
+        m_Presenter.m_pScene->ShowDecisionTimer(player, type, false);
+}
+
+// ---- Update and dispatch
+
+bool cTQCSimulator::IsUpdatePaused()
+{
+    const u32 active = GetActivePlayerID();
+    if (active < kMaxPlayers && m_SimPlayers[active].m_bActive && !IsPlayerLocal(active))
+        return false;
+    if (m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent())
+        return true;
+    if (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage())
+        return true;
+    if (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::AUCTION &&
+        m_Presenter.m_pAuctionScreen != nullptr)
+    {
+        const bool isActive = m_Presenter.m_pAuctionScreen->IsActive();
+        if ((m_IsAuctionScreenTriggered && !isActive) || (isActive && m_Presenter.m_pAuctionScreen->IsAuctionEnd()))
+            return true;
+    }
+    return false;
+}
+
+bool cTQCSimulator::Update()
+{
+    if (m_pGameState == nullptr || IsUpdatePaused())
+        return true;
+    u32 sender = 0;
+    cPacketHandler::sPacket packet;
+    while (!m_pGameState->IsTransitioning() && m_PacketHandler.ReceiveMsg(sender, packet))
+        ProcessTransaction(sender, &packet);
+
+    switch (m_pGameState->GetCurrentState())
+    {
+    case eTQCState::BEGIN_GAME: StateBeginGame(); break;
+    case eTQCState::INTRO_INTRO: StateIntroIntro(); break;
+    case eTQCState::INTRO_START: StateIntroStart(); break;
+    case eTQCState::INTRO_ROLLDICE_PROMPT: StateIntroRollDicePrompt(); break;
+    case eTQCState::INTRO_ROLLDICE: StateIntroRollDice(); break;
+    case eTQCState::INTRO_DECIDEFIRSTPLAYER: StateIntroDecideFirstPlayer(); break;
+    case eTQCState::BEGIN_ROUND: StateBeginRound(); break;
+    case eTQCState::PREVIEW_CAM_FLYBY: StatePreviewCamFlyby(); break;
+    case eTQCState::CHECK_JAIL_OPTIONS: StateCheckJailOptions(); break;
+    case eTQCState::ROLL_DICE: StateRollDice(); break;
+    case eTQCState::PROCESS_BOARD: StateProcessBoard(); break;
+    case eTQCState::TRADING: StateTrading(); break;
+    case eTQCState::AUCTION: StateAuction(); break;
+    case eTQCState::END_ROUND: StateEndRound(); break;
+    case eTQCState::END_GAME: StateEndGame(); break;
+    default: break;
+    }
+    return true;
+}
+
+bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet)
+{
+    if (packet == nullptr)
+        return true;
+    const cPacketHandler::sPacket& p = *packet;
+    const u32 from = static_cast<u32>(sender);
+    namespace T = TenuraTransactionType;
+    switch (p.uiMessageID)
+    {
+    case T::INTRO_INTRO: ProcessIntroIntro(); break;
+    case T::INTRO_START: ProcessIntroStart(); break;
+    case T::ROLL_DICE_FOR_INTRO_PROMPT: ProcessIntroRollDicePrompt(); break;
+    case T::INTRO_ROLL_DICE: ProcessIntroRollDice(); break;
+    case T::INTRO_DECIDE_FIRST_PLAYER: ProcessIntroDecideFirstPlayer(); break;
+    case T::INITIAL_AUCTION: ProcessInitialAuction(); break;
+    case T::C_BEGIN_ROUND: ProcessBeginRound(p); break;
+    case T::C_END_ROUND: ProcessEndRound(); break;
+    case T::BEGIN_REROLL: ProcessBeginReroll(p); break;
+    case T::BEGIN_PREVIEW_FLYBY: ProcessBeginPreviewFlyby(); break;
+    case T::CHECK_JAIL_OPTIONS: ProcessCheckJailOptions(); break;
+    case T::ROLL_DICE: ProcessRollDice(); break;
+    case T::PROCESS_BOARD: ProcessProcessBoard(); break;
+    case T::DRAW_CARD: ProcessDrawCard(p); break;
+    case T::CARD_DISMISSED: ProcessCardDismissedMessage(p); break;
+    case T::SET_PLAYER: ProcessSetPlayer(from, p); break;
+    case T::FINISH_GAME: ProcessFinishGame(); break;
+    case T::DICE_ROLLED: ProcessDiceRolled(from, p); break;
+    case T::PROPERTY_BOUGHT: ProcessPropertyBought(p); break;
+    case T::BUILD_HOUSES: ProcessBuildHouses(p); break;
+    case T::GET_OUT_OF_JAIL_FREE_USED: ProcessGetOutOfJailFreeCardUsed(p); break;
+    case T::FINE_PAID: ProcessFinePaid(p); break;
+    case T::PROPERTY_MORTGAGED: ProcessPropertyMortgaged(p); break;
+    case T::HOUSE_BOUGHT_SOLD: ProcessHouseBoughtSold(p); break;
+    case T::RESTORE_GAME: ProcessRestoreGameMessage(); break;
+    case T::SEND_TRADE_OFFER: ProcessTradeOffer(p); break;
+    case T::READY: ProcessReady(p); break;
+    case T::BUY_PROPERTY: ProcessBuyProperty(p); break;
+    case T::USE_GET_OUT_OF_JAIL_FREE: ProcessUseGetOutOfJailFreeCard(p); break;
+    case T::PAY_FINE: ProcessPayFine(p); break;
+    case T::USE_GET_OUT_OF_JAIL_FREE_TIME_UP: ProcessUseGetOutOfJailFreeCardTimeUp(p); break;
+    case T::PAY_FINE_TIME_UP: ProcessPayFineTimeUp(p); break;
+    case T::MORTGAGE_PROPERTY: ProcessMortgageProperty(p); break;
+    case T::BUY_SELL_HOUSE: ProcessBuySellHouse(p); break;
+    case T::BUY_SELL_HOUSE_SET: ProcessBuySellHouseSet(p); break;
+    case T::MULTI_PROPERTY_TRANSACTION: ProcessMultiTransaction(p); break;
+    case T::PROPOSE_TRADE_OFFER: ProcessProposeTradeOffer(p); break;
+    case T::ACCOUNTS_FINISHED: ProcessAccountsFinished(p); break;
+    case T::GENERATE_CASH_METHOD: ProcessGenerateCashMethod(p); break;
+    case T::SETTLE_DEBT: ProcessSettleDebt(p); break;
+    case T::DEMO_MODE_CHOOSEENDGAME: ProcessChooseEndGame(p); break;
+    case T::AUCTION_START_AUCTION: ProcessStartAuction(p); break;
+    case T::AUCTION_UPDATE_BIDS: ProcessBidDirection(p); break;
+    case T::AUCTION_PROPAGATE_BIDS: ProcessPropagateBids(p); break;
+    case T::AUCTION_START_TIMER: ProcessStartTimer(p); break;
+    case T::AUCTION_WINNING_BID: ProcessAuctionWinningBid(p); break;
+    case T::AUCTION_UPDATE_TIMER: ProcessUpdateAuctionTimer(p); break;
+    case T::AUCTION_PROPAGATE_STATE: ProcessAuctionState(p); break;
+    case T::SKIP_SEQUENCE: ProcessSkipSequence(); break;
+    case T::SPEED_DIE_BUS_CHOICE_FINISHED: ProcessSpeedDieBusChoiceFinished(p); break;
+    case T::SPEED_DIE_ANY_TILE_CHOICE_FINISHED: ProcessSpeedDieAnyTileChoiceFinished(p); break;
+    case T::FORFEIT: ProcessForfeit(p); break;
+    case T::DROP_PLAYER: ProcessDropPlayer(p); break;
+    case T::END_GAME_CONDITION_MET: ProcessEndGameCondition(p); break;
+    case T::PROFILE_TUTORIAL_CHANGE: ProcessProfileTutorialChange(); break;
+    case T::DICE_STOPPED: ProcessDiceStop(); break;
+    default: break;
+    }
+    return true;
+}
+
+void cTQCSimulator::ProcessReady(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sReady ready;
+    if (TransactionHelper::GetReadyMessage(packet.mData, ready) == ePayloadResult::Ok)
+        SetPlayerReady(ready.id, true);
+}
+
+} // namespace Tenz

@@ -1,0 +1,526 @@
+// The rules engine of one console: the authoritative view of the game, one
+// record per seat, the game-state machine driven by the dealer's step packets
+// and, inside the board state, each player's turn-state machine.
+//
+// Every step waits for the answers of the active players' clients (READY), acts,
+// and reports SIM_READY to the dealer; the dealer waits for every simulator and
+// sends the next step. What the players see is asked of the presenter services
+// (Presenter.h); the simulator is paused while the scene shows an event or a
+// modal message. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "rules/MessageBuffer.h"
+#include "rules/Presenter.h"
+#include "rules/SharedMemoryPacketHandler.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/TransactionHelper.h"
+#include "rules/state/TQCGameState.h"
+
+namespace Tenz
+{
+
+class cTQClient;
+struct cTQBoardSaveData;
+
+// The bonus die's results.
+enum SpeedDieResult : s32
+{
+    SPEEDDIERESULT_1 = 0,
+    SPEEDDIERESULT_2 = 1,
+    SPEEDDIERESULT_3 = 2,
+    SPEEDDIERESULT_BUS = 3,
+    SPEEDDIERESULT_MR_TENURA = 4, // the host
+    SPEEDDIERESULT_INVALID = 5,
+};
+
+// A seat's final placement, ranked at the end of the game.
+struct WinnersPlacement
+{
+    s32 playerID = 0;
+    s32 totalWorth = 0;
+    s32 numTenuriesOwned = 0;
+    s32 bankruptcyOrder = cTQPlayerState::kNotBankrupt;
+};
+
+// Store money by number of players (row) and place (column).
+struct WinnerPrizes
+{
+    static constexpr s32 kTable[5][4] = {
+        {0, 0, 0, 0}, {0, 0, 0, 0}, {4000, 0, 0, 0}, {6000, 3000, 0, 0}, {9000, 5000, 2000, 0},
+    };
+};
+
+// How far the end of the game has come.
+enum EndGameState : s32
+{
+    eEGS_None = 0,
+    eEGS_ConditionSent = 1, // an end condition was announced, waiting for a player to confirm
+    eEGS_Finished = 2,      // the game was finished and ranked
+};
+
+// The pending payment of the current step.
+struct sMoneyTransaction
+{
+    cTQPlayerState* m_pPayer = nullptr;
+    cTQPlayerState* m_pPayee = nullptr;
+    s32 m_Amount = 0;
+    eTQPlayerTurnState::eTQPlayerTurnState m_NextState = eTQPlayerTurnState::NONE;
+    eTQPlayerTurnState::eTQPlayerTurnState m_NextStateIfBankrupt = eTQPlayerTurnState::BANKRUPT;
+    eTQPlayerTurnState::eTQPlayerTurnState m_NextStateIfInactivePlayerBankrupt = eTQPlayerTurnState::ACCOUNTS;
+    s32 m_TileId = -1;
+    // The amount goes into the free-parking pot once it is paid (taxes, fines,
+    // bail, repairs): whoever completes the payment later (the settlement)
+    // credits the pot; a payment that never happens credits nothing.
+    bool m_bCreditsFreeParking = false;
+
+    void Reset() { *this = sMoneyTransaction{}; }
+};
+
+class cTQSimulator
+{
+public:
+    virtual s32 GetType() { return 0; }
+    virtual bool Init(cTQGameState* gameState, long simUID) = 0;
+    virtual void Deinit() = 0;
+    virtual void SetGameMode(unsigned long) {}
+    virtual void AddClient(cTQClient* client, long index) = 0;
+    virtual void ChangeClientToAI(cTQClient* client, long index, bool keepSimulator) = 0;
+    virtual cTQClient* GetClient(long index) = 0;
+    virtual bool Update() = 0;
+    virtual bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) = 0;
+    virtual void QueryGameState(void** state, unsigned long& size) = 0;
+    virtual cTQGameState* GetGameState() = 0;
+    virtual void DiceRollFinished(long player, long numDice, long* faces) = 0;
+    virtual void DealCountersFinished(long) {}
+    virtual void TokenMoveFinished(long) {}
+    virtual void ContinueFromFrontEnd() {}
+    virtual void SaveGame(cTQBoardSaveData* record) = 0;
+    virtual bool RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine) = 0;
+    virtual void RegisterSubMachineForPlayerTurnState(eTQPlayerTurnState::eTQPlayerTurnState state,
+                                                      iTQSubStateMachine* machine) = 0;
+    virtual void SendSkipSequenceMessage(unsigned long player) = 0;
+    virtual void SendPlayerDropReadyMessage() = 0;
+    virtual void SendProfileTutorialMessage(unsigned long player) = 0;
+    virtual bool IsInitialAuction() = 0;
+    virtual s32 GetInactiveAccountsPlayer() = 0;
+    virtual ~cTQSimulator() = default;
+    virtual void SendDiceStopMessage(unsigned long player) = 0;
+};
+
+class cTQCSimulator final : public cTQSimulator
+{
+public:
+    using TT = TenuraTransactionType::TenuraTransactionType;
+    using ePTS = eTQPlayerTurnState::eTQPlayerTurnState;
+
+    static constexpr u32 kMaxPlayers = cTQGameState::kNumSeats;
+    static constexpr s64 kStallCentreScreenDuration = 800; // game-clock ticks
+    static constexpr s32 kCardMinimumDisplayMs = 3000;
+
+    struct sSimulatorPlayer
+    {
+        s32 m_ClientID = -1;
+        u32 m_GlobalPlayerID = 0;
+        cTQPlayerState* m_pPlayer = nullptr;
+        bool m_bActive = false;
+        bool m_bReady = false;
+    };
+
+    enum eDiceState : s32
+    {
+        eDiceState_None = 0,
+        eDiceState_Rolling = 1,
+        eDiceState_Zooming = 2,
+        eDiceState_StallCentreScreen = 3,
+    };
+
+    struct sGoToMoveData
+    {
+        s32 movingPlayer = -1;
+        s32 tileIndex = 0;
+        bool backwards = false;
+    };
+
+    cTQCSimulator() = default;
+    ~cTQCSimulator() override = default;
+    cTQCSimulator(const cTQCSimulator&) = delete;
+    cTQCSimulator& operator=(const cTQCSimulator&) = delete;
+
+    // The services that show the game (not owned); set before Init's first Update.
+    void SetPresenter(const sTQPresenter& presenter) { m_Presenter = presenter; }
+    [[nodiscard]] const sTQPresenter& GetPresenter() const { return m_Presenter; }
+    // Whether a person must answer by hand (a human short of cash raises it by
+    // hand); false makes every seat raise cash automatically.
+    void SetIsUserInputRequired(bool required) { m_IsUserInputRequired = required; }
+    [[nodiscard]] bool IsUserInputRequired() const { return m_IsUserInputRequired; }
+
+    // Binding a waiting client to its seat belongs to the client library, which
+    // knows the client's class: the binder runs the client's Setup and answers
+    // its packet address (-1 when it has none). Set once by the program.
+    using ClientBinder = s32 (*)(cTQClient* client, s32 playerIndex, cTQCSimulator* simulator);
+    static void SetClientBinder(ClientBinder binder) { s_ClientBinder = binder; }
+
+    // ---- Core and game-state machine
+    bool Init(cTQGameState* gameState, long simUID) override;
+    void Deinit() override;
+    void AddClient(cTQClient* client, long index) override;
+    void ChangeClientToAI(cTQClient* client, long index, bool keepSimulator) override;
+    cTQClient* GetClient(long index) override;
+    bool Update() override;
+    bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
+    void QueryGameState(void** state, unsigned long& size) override;
+    cTQGameState* GetGameState() override { return m_pGameState; }
+    void SaveGame(cTQBoardSaveData* record) override;
+    bool RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine) override;
+    void RegisterSubMachineForPlayerTurnState(ePTS state, iTQSubStateMachine* machine) override;
+    void SendSkipSequenceMessage(unsigned long player) override;
+    void SendPlayerDropReadyMessage() override { SendReadyMessage(); }
+    void SendProfileTutorialMessage(unsigned long player) override;
+    bool IsInitialAuction() override { return m_InitialAuction; }
+    s32 GetInactiveAccountsPlayer() override { return m_InactiveAccountsPlayer; }
+    void SendDiceStopMessage(unsigned long player) override;
+
+    void ProcessSetPlayer(u32 sender, const cPacketHandler::sPacket& packet);
+    [[nodiscard]] cTQPlayerState* GetPlayerByGlobalID(u32 id);
+    [[nodiscard]] sSimulatorPlayer* GetGlobalSimPlayerByGlobalID(u32 id);
+    [[nodiscard]] sSimulatorPlayer* GetLocalSimPlayerByGlobalID(u32 id);
+    [[nodiscard]] bool IsPlayerLocal(u32 id) const;
+    [[nodiscard]] u32 GetActivePlayerID() const;
+    void SetPlayerReady(u32 id, bool ready);
+    void SetAllPlayerReady(bool ready);
+    void SetPlayerActive(u32 id, bool active);
+    void SetAllPlayerActive(bool active);
+    [[nodiscard]] bool GetPlayerActive(u32 id) const;
+    [[nodiscard]] bool AllActivePlayersReady() const;
+    void SetPlayerWithOnScreenControl(s32 player) { m_PlayerWithOnScreenControl = player; }
+    void SetInactivePlayer(s32 player);
+    void SendReadyMessage();
+    void SendBeginRoundMessage(u32 player);
+    void EndRound();
+    [[nodiscard]] bool IsUpdatePaused();
+
+    void StateBeginGame();
+    void StateIntroIntro();
+    void StateIntroStart();
+    void StateIntroRollDicePrompt();
+    void StateIntroRollDice();
+    void StateIntroDecideFirstPlayer();
+    void StateBeginRound();
+    void StatePreviewCamFlyby();
+    void StateCheckJailOptions();
+    void StateTrading() { EndRound(); }
+    void StateEndRound() { SendReadyMessage(); }
+
+    void ProcessIntroIntro();
+    void ProcessIntroStart();
+    void ProcessIntroRollDicePrompt();
+    void ProcessIntroRollDice();
+    void ProcessIntroDecideFirstPlayer();
+    void ProcessBeginRound(const cPacketHandler::sPacket& packet);
+    void ProcessBeginReroll(const cPacketHandler::sPacket& packet);
+    void ProcessBeginPreviewFlyby();
+    void ProcessRollDice();
+    void ProcessProcessBoard();
+    void ProcessEndRound();
+    void ProcessSkipSequence() {}
+    void ProcessProfileTutorialChange() {}
+    void ProcessDiceStop();
+    void ProcessReady(const cPacketHandler::sPacket& packet);
+
+    // ---- Turn-state machine and end of turn
+    void StateProcessBoard();
+    void RunTurnStateStep(u32 player);
+    void PlayerEndTurn(u32 player);
+    [[nodiscard]] u32 GetNextPlayer(u32 from) const;
+
+    // ---- Start roll, dice and bonus die
+    [[nodiscard]] bool IsSpeedDieRoll(u32 player) const;
+    [[nodiscard]] SpeedDieResult GetSpeedDieResult(u32 player) const;
+    [[nodiscard]] static SpeedDieResult ResultToSpeedDieResult(s32 face);
+    void DiceRollFinished(long player, long numDice, long* faces) override;
+    void DiceRollFinishedIntro(u32 player);
+    void DiceRollFinishedToDiceZoom(u32 player);
+    void DiceZoomFinishedToMove(u32 player);
+    void ProcessDiceRolled(u32 sender, const cPacketHandler::sPacket& packet);
+    void StartClassicDiceRoll();
+    void ShowStopDiceRollCallout(u32 player);
+    void StateRollDice();
+    [[nodiscard]] u32 CalculateStartPlayer();
+    [[nodiscard]] u32 GetFirstPlayer() const;
+    [[nodiscard]] bool IsStartTied() const;
+    [[nodiscard]] s32 GetNextInStartPlayer(s32 from) const;
+    void SetPlayersInStartRoll(u32 player);
+    void SetNumPlayersInStartRoll(u32 n) { m_PlayersInStartRoll = n; }
+    void PlayerRollDiceForRentPrompt(u32 player);
+    void PlayerRollDiceForRentStart(u32 player);
+    void PlayerRollDiceForRent(u32) {}
+
+    // ---- Movement, salary and square actions
+    void PlayerMoveStarted(u32 player);
+    void PlayerBeginMove(u32 player);
+    void PlayerEndMove(u32 player);
+    void PlayerDoGoToMove(u32 player);
+    void PlayerGoTo(u32 player);
+    void PlayerDoSpeedDieMrTenuraMove(u32 player);
+    void PlayerDoSpeedDieBusChoice(u32 player);
+    void PlayerDoSpeedDieSelectTile(u32 player);
+    void MoveToTile(u32 player, s32 index, bool backwards);
+    void DoGotoMove(u32 player, s32 index, bool backwards);
+    s32 AdvanceToPropertyType(u32 player, ePropertyType type);
+    [[nodiscard]] s32 GetSpeedDieDestinationTile(u32 player, s32 from) const;
+    void PlayerPaySalary(u32 player);
+    void PlayerFreeParking(u32 player);
+    void ProcessSpeedDieBusChoiceFinished(const cPacketHandler::sPacket& packet);
+    void ProcessSpeedDieAnyTileChoiceFinished(const cPacketHandler::sPacket& packet);
+
+    // ---- Taxes
+    void PlayerPayTax(u32 player);
+    void PlayerDoIncomeTaxSelect(u32 player);
+    [[nodiscard]] s32 GetIncomeTaxPercentAmount(u32 player) const;
+    // Pays a tax, fine, bail or card charge to the bank and credits the
+    // free-parking pot when (and only when) the money is paid.
+    bool PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nextState, ePTS nextStateIfBankrupt,
+                          ePTS nextStateIfInactivePlayerBankrupt);
+
+    // ---- Jail
+    void PlayerJail(u32 player);
+    void PlayerPostJail(u32 player);
+    void PlayerPaidJail(u32 player);
+    void MovePlayerOutOfJail(u32 player);
+    void UpdateJail(u32 player, bool released);
+    void ProcessCheckJailOptions();
+    void ProcessUseGetOutOfJailFreeCard(const cPacketHandler::sPacket& packet);
+    void ProcessPayFine(const cPacketHandler::sPacket& packet);
+    void ProcessUseGetOutOfJailFreeCardTimeUp(const cPacketHandler::sPacket& packet);
+    void ProcessPayFineTimeUp(const cPacketHandler::sPacket& packet);
+    void ProcessGetOutOfJailFreeCardUsed(const cPacketHandler::sPacket& packet);
+    void ProcessFinePaid(const cPacketHandler::sPacket& packet);
+
+    // ---- Drawing and applying cards
+    void PlayerDrawCard(u32 player);
+    void PlayerCardDismissed(u32 player);
+    void PlayerCardEffect(u32 player);
+    void PlayerCardPayEveryone(u32 player);
+    void PlayerCardCollectEveryone(u32 player);
+    void ProcessDrawCard(const cPacketHandler::sPacket& packet);
+    void ProcessCardDismissedMessage(const cPacketHandler::sPacket& packet);
+    void SendDrawCardMessage(u32 player);
+    void SendCardDismissedMessageToAllSimulators(u32 player);
+
+    // ---- HUD, profile statistics, reactions, decision timers
+    void UpdateCurrentPlayerHud(u32 player);
+    void UpdatePlayerProfileStats(u32 player, s32 place, s32 totalMoney);
+    void DetermineGoodBadAnimation(s32 square, u32 player);
+    void StartDecisionTimer(u32 player, u32 type);
+    void StopDecisionTimer(u32 player, u32 type);
+
+    // ---- End of game and winners
+    void SendEndGameConditionMessage(u32 player, u32 kind, s32 value);
+    void ProcessEndGameCondition(const cPacketHandler::sPacket& packet);
+    void ProcessFinishGame();
+    void ProcessChooseEndGame(const cPacketHandler::sPacket& packet);
+    void FindGameWinners();
+    void SortAndPayWinners();
+    [[nodiscard]] s32 ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const;
+    void ClearSaveSlot(s32 index);
+    void EndGame();
+    void ProcessRestoreGameMessage() {}
+    void StateEndGame() {}
+    [[nodiscard]] const std::vector<WinnersPlacement>& GetWinningPlayers() const { return m_WinningPlayers; }
+    [[nodiscard]] cTQPlayerState* GetWinnerPlayer() const { return m_pWinnerPlayer; }
+
+    // ---- Sending helpers
+    // Sends a packet of type with payload bytes; false when it was not queued.
+    bool SendPacket(u32 destination, TT type, const u8* payload, u32 size);
+    // A payload of one word (the sReady short form) or of two.
+    bool SendIdMessage(u32 destination, TT type, u32 id);
+    bool SendReadyPayload(u32 destination, TT type, u32 id, u32 state);
+    // The packet address of the player's client when it is local, else kNoUID.
+    [[nodiscard]] u32 GetClientAddress(u32 player) const;
+
+    // Buying, rent, auctions, building, accounts, bankruptcy
+    //
+    // Every property change (building, selling, mortgaging, a batch) is judged
+    // by its end state before anything moves: the owner must own every property
+    // it touches, the touched groups must obey the house rules (lock level, even
+    // building, mortgages, the bank's houses and hotels) and the owner's cash must
+    // cover the balance, which then moves once. A change that fails changes
+    // nothing; its turn-state follow-up still runs. A settlement is accepted
+    // only for the pending debt, for its amount.
+    static constexpr eTQSceneEvent kEventPropertyTransferred = static_cast<eTQSceneEvent>(11);
+    static constexpr eTQSceneEvent kEventBankrupt = static_cast<eTQSceneEvent>(29);
+    static constexpr s32 kHighRent = 50;
+    static constexpr u32 kLastSquare = 39;
+    static constexpr u32 kBankerWireId = 0xffffffffu; // the banker in a settlement
+    static constexpr s32 kAudioBankruptcyDeclare = 29;
+    static constexpr s32 kAudioBankruptcy = 64;
+    static constexpr s32 kAudioPayHighRent = 71;
+    static constexpr s32 kAudioPayLowRent = 72;
+    static constexpr s32 kAudioPropertyPurchase = 75;
+    static constexpr s32 kAudioPropertySell = 76;
+    static constexpr s32 kAudioStopAllVoices = 103;
+    static constexpr s32 kAudioAuctionStart = 126;
+    static constexpr s32 kAudioAuctionCountFive = 127; // down to one second: 131
+
+    // Answers true when the money was paid at once.
+    bool Pay(cTQPlayerState* lPayer, cTQPlayerState* lPayee, s32 lAmount, ePTS lNextState,
+             ePTS lNextStateIfBankrupt, ePTS lNextStateIfInactivePlayerBankrupt, bool flag, bool lbUseAccounts,
+             bool lbPayingForTrade);
+    void PayRent(u32 payer, cTQTile* tile, s32 amount);
+    void DiceRollFinishedToPayRent(u32 player);
+    void DealOutProperties(s32 count);
+    void CheckTakingSides(u32 player, cTQTile* tile);
+    void PlayerBuyProperty(u32 player);
+    void PlayerBoughtPropertyTransaction(u32 player);
+    void PlayerPostBuyProperty(u32 player);
+    void PlayerFailedToBuy(u32 player);
+    void PlayerPayRent(u32 player);
+    void ProcessBuyProperty(const cPacketHandler::sPacket& packet);
+    void ProcessPropertyBought(const cPacketHandler::sPacket& packet);
+    void SendBuyPropertyMessage(u32 player, u32 tile);
+    void SendPropertyBoughtMessage(u32 player, bool accepted);
+    void PlayerAuction(u32 player);
+    void ProcessInitialAuction();
+    void ProcessStartAuction(const cPacketHandler::sPacket& packet);
+    void ProcessBidDirection(const cPacketHandler::sPacket& packet);
+    void ProcessPropagateBids(const cPacketHandler::sPacket& packet);
+    void ProcessAuctionState(const cPacketHandler::sPacket& packet);
+    void ProcessUpdateAuctionTimer(const cPacketHandler::sPacket& packet);
+    void ProcessStartTimer(const cPacketHandler::sPacket& packet);
+    void ProcessAuctionWinningBid(const cPacketHandler::sPacket& packet);
+    void EndAuction();
+    void StateAuction() {}
+    void SendStartAuctionMessageToDealer(u32 player, u32 numPlayers, u32 tile);
+    void SendStartAuctionMessageToClient(u32 player, u32 numPlayers, u32 start, u32 tile, bool mortgaging,
+                                         u32 remaining);
+    void SendAuctionTimerToClient(u32 player, u32 seconds);
+    void SendIntroAuctionMessageToDealer(u32 tile);
+    void SendCancelMessage(u32 player);
+    void PlayerBuyHouse(u32 player);
+    void PlayerMortgage(u32) {}
+    void PlayerUnMortgage(u32) {}
+    void ProcessMortgageProperty(const cPacketHandler::sPacket& packet);
+    void ProcessPropertyMortgaged(const cPacketHandler::sPacket& packet);
+    void ProcessBuySellHouse(const cPacketHandler::sPacket& packet);
+    void ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet);
+    void ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet);
+    void ProcessMultiTransaction(const cPacketHandler::sPacket& packet);
+    void ProcessBuildHouses(const cPacketHandler::sPacket& packet);
+    void SendPropertyMortgagedMessage(u32 tile, bool mortgage);
+    void SendHouseBoughtSoldMessage(u32 player, u32 property, u32 number, bool buy);
+    void PlayerStartAccounts(u32 player);
+    void PlayerAccounts(u32 player);
+    void PlayerAccountsNonLocalPlayerWait(u32 player);
+    void PlayerAccountsShowingOverlay(u32 player);
+    void PlayerAccountsTrading(u32 player);
+    void PlayerAIAccountsBuildHouses(u32 player);
+    void PlayerAIAccountsTrade(u32 player);
+    void PlayerAIAccountsUnmortgage(u32 player);
+    void PlayerWaitForTrade(u32 player);
+    void PlayerGenerateCash(u32 player);
+    void PlayerGenerateCashManually(u32 player);
+    void PlayerSettleDebt(u32) {}
+    void PlayerWait(u32) {}
+    void ProcessAccountsFinished(const cPacketHandler::sPacket& packet);
+    void ProcessGenerateCashMethod(const cPacketHandler::sPacket& packet);
+    void ProcessSettleDebt(const cPacketHandler::sPacket& packet);
+    void ProcessTradeOffer(const cPacketHandler::sPacket& packet);
+    void ProcessProposeTradeOffer(const cPacketHandler::sPacket& packet);
+    void SendAccountsMessage(u32 player, s32 playerOwed, s32 amountOwed, bool canBankrupt);
+    void SendBankruptcyDangerMessage(u32 player);
+    void SendGenerateCashMessage(u32 player, u32 amount);
+    void SendAIBuildHousesCheckMessage(u32 player);
+    void SendAITradeCheckMessage(u32 player);
+    void SendAIUnmortgageCheckMessage(u32 player);
+    void SendAccountsFinishedMessage(u32 player);
+    void SendSettleDebtMessage(u32 payer, u32 payee, u32 amount);
+    [[nodiscard]] bool InactiveAccountsPlayerReady() const;
+    void SetupHudButtons();
+    void PlayerBankrupt(u32 player, bool flag);
+    void PlayerPostBankrupt(u32 player);
+    // Hands the payer's assets over (payee -1: none, the bank).
+    void BankruptPlayer(s32 payer, s32 payee);
+    // Starts the towers' scene, which hands over when it ends; without the
+    // tower manager the hand-over happens at once.
+    void SetBankruptPlayer(s32 player, s32 creditor);
+    void JailEliminationPlayerRemoval(u32 player);
+    void ProcessForfeit(const cPacketHandler::sPacket& packet);
+    void ProcessDropPlayer(const cPacketHandler::sPacket& packet);
+    void SendForfeitPlayerMessage(u32 player);
+    void SendDropPlayerMessage(u32 player, bool keepSimulator);
+    void SendReplacePlayerWithAiMessage(u32 clientIndex, bool keep);
+    void SendNewPlayerMessage();
+
+    // Helpers of the money rules.
+    // The property on a square, or none.
+    [[nodiscard]] cTQPropertyTile* PropertyOnSquare(const cTQTile* tile);
+    // The buyer takes an unowned property and the scene is told.
+    void CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& property);
+    // A request of one player id to the player's client, when it is local.
+    void SendPlayerRequest(u32 player, TT type);
+    void SendToPlayerClient(u32 player, TT type, const u8* payload, u32 size);
+    // The scene shows an event or a modal message.
+    [[nodiscard]] bool IsSceneBusy() const;
+    // A human can raise cash and manage property by hand: the HUD's overlay
+    // exists and user input is required.
+    [[nodiscard]] bool CanShowAccountsOverlay() const;
+    // The pending debt is the player's and still owed.
+    [[nodiscard]] bool HasPendingDebt(const cTQPlayerState& player) const;
+    // After a mortgage, building or group change: the owner's next step.
+    void PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange);
+    // End of the money section.
+
+    // Fields, in declaration order.
+    cTQCGameState* m_pGameState = nullptr;
+    sSimulatorPlayer m_SimPlayers[kMaxPlayers];
+    sSimulatorPlayer* m_pLocalPlayers[kMaxPlayers] = {};
+    u32 m_NumLocalPlayers = 0;
+    cSharedMemoryPacketHandler m_PacketHandler;
+    cMessageBuffer m_MessageBuffer;
+    u32 m_SimUID = kFirstSimulatorID;
+    cTQClient* m_pClientsWaitingToConnect[kMaxPlayers] = {};
+    s32 m_NumClientsWaitingToConnect = 0;
+    sMoneyTransaction m_MoneyTransaction;
+    s32 m_InactiveTradingPlayer = -1;
+    s32 m_InactiveAccountsPlayer = -1;
+    s32 m_iOldDice[3] = {};
+    s32 m_CardPlayer = -1;
+    s32 m_CardValue = 0;
+    s32 m_StartDiceRoll[kMaxPlayers] = {};
+    u32 m_PlayersInStartRoll = 0;
+    eDiceState m_eDiceState = eDiceState_None;
+    s64 m_DiceTime = 0;
+    bool m_bAdvanceSpecialRent = false;
+    s32 m_iCurrentBiddingPlayer = -1;
+    s32 m_PlayerWithOnScreenControl = 0;
+    s32 m_MinDangerPayment = 50;
+    s32 m_ConciergeId = -1;
+    EndGameState m_EndGameStateStatus = eEGS_None;
+    bool m_IsAuctionScreenTriggered = false;
+    bool m_NeedToResendBeginRoundToPlayer = false;
+    bool m_IntroIntroBegin = true;
+    bool m_IntroStartBegin = true;
+    bool m_InitialAuction = false;
+    TransactionHelper::sDiceRoll m_DiceRollTransaction;
+    sGoToMoveData m_GoToMoveData;
+    bool m_CurrentPlayerAccountsFinished = false;
+    bool m_IsDealingProperties = false;
+    bool m_IsPlayingTenurizeSeq = false;
+    std::vector<WinnersPlacement> m_WinningPlayers;
+    cTQPlayerState* m_pWinnerPlayer = nullptr;
+    TransactionHelper::AuctionEndMessage m_AuctionEndData;
+
+    // Host-side additions.
+    sTQPresenter m_Presenter;
+    bool m_IsUserInputRequired = true;
+    bool m_bStartRollStarted = false; // INTRO_INTRO has shown the intro once
+    bool m_bBeginGameDone = false;
+    s64 m_CardDisplayStartTicks = 0;
+
+private:
+    static inline ClientBinder s_ClientBinder = nullptr;
+};
+
+} // namespace Tenz

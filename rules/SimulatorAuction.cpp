@@ -1,0 +1,251 @@
+// Auctions, the simulator's side: starting an auction for the lander, relaying
+// the dealer's announcements to the local clients and the auction screen, and
+// transferring the property and the money when the screen closes.
+#include "rules/Simulator.h"
+
+#include "rules/TransactionHelper.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
+
+namespace Tenz
+{
+
+namespace
+{
+
+// An auction announcement goes on unchanged to every local client.
+void ForwardToLocalClients(cTQCSimulator& sim, const cPacketHandler::sPacket& packet)
+{
+    for (u32 i = 0; i < sim.m_NumLocalPlayers && i < cTQCSimulator::kMaxPlayers; ++i)
+    {
+        const cTQCSimulator::sSimulatorPlayer* local = sim.m_pLocalPlayers[i];
+        if (!local)
+            continue;
+        const u32 address = sim.GetClientAddress(local->m_GlobalPlayerID);
+        if (address != kNoUID)
+            (void)sim.m_PacketHandler.SendMsg(address, packet, kNoUID);
+    }
+}
+
+void AuctionAchievements(cTQCSimulator& sim, const cTQPlayerState& winner, const cTQPropertyTile& property,
+                         s32 bid)
+{
+    iTQPresenterGameScene* scene = sim.m_Presenter.m_pScene;
+    if (!scene || !sim.m_pGameState)
+        return;
+    if (bid < property.m_MortgageValue && winner.GetPlayerType() == ePT_Human)
+        scene->TriggerAchievement(static_cast<u32>(winner.GetPlayerID()), 12);
+    if (static_cast<s64>(bid) < 2 * static_cast<s64>(property.m_Value))
+        return;
+    for (u32 i = 0; i < sim.m_pGameState->GetNumPlayers(); ++i)
+    {
+        const cTQPlayerState* other = sim.m_pGameState->GetPlayer(static_cast<s32>(i));
+        if (other && other != &winner && other->GetPlayerType() == ePT_Human &&
+            other->GetPlayerStatus() != ePS_Bankrupt)
+            scene->TriggerAchievement(i, 27);
+    }
+}
+
+} // namespace
+
+void cTQCSimulator::PlayerAuction(u32 playerId)
+{
+    cTQPlayerState* player = GetPlayerByGlobalID(playerId);
+    if (!player || !m_pGameState)
+        return;
+    (void)player->SetTurnState(eTQPlayerTurnState::AUCTION_WAIT);
+    if (!IsPlayerLocal(playerId) || !GetPlayerActive(playerId))
+        return;
+    if (const cTQTile* tile = player->GetCurrentTile())
+        SendStartAuctionMessageToDealer(playerId, m_pGameState->GetNumPlayers(), tile->GetTileID());
+}
+
+void cTQCSimulator::ProcessInitialAuction()
+{
+    if (m_pGameState)
+        (void)m_pGameState->SetState(eTQCState::INITIAL_AUCTION);
+    m_InitialAuction = true;
+    SendReadyMessage();
+}
+
+void cTQCSimulator::ProcessStartAuction(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::AuctionStartDataMessage start;
+    if (!m_pGameState || TransactionHelper::GetAuctionStartMessage(packet.mData, start) != ePayloadResult::Ok)
+        return;
+    (void)m_pGameState->SetState(eTQCState::AUCTION);
+    m_IsAuctionScreenTriggered = true;
+    const u32 seats = start.m_NumPlayers < m_pGameState->GetNumPlayers() ? start.m_NumPlayers
+                                                                         : m_pGameState->GetNumPlayers();
+    for (u32 i = 0; i < seats; ++i)
+        SendStartAuctionMessageToClient(i, start.m_NumPlayers, start.m_StartPlayerIndex, start.m_TileId,
+                                        start.m_bMortgagingAllowed, start.m_nPropertiesRemainingInBatch);
+    if (m_Presenter.m_pAuctionScreen)
+        m_Presenter.m_pAuctionScreen->StartAuction(start.m_NumPlayers, start.m_StartPlayerIndex,
+                                                   start.m_TileId, start.m_bMortgagingAllowed);
+    if (m_Presenter.m_pScene)
+        m_Presenter.m_pScene->TriggerAudioEvent(kAudioAuctionStart);
+}
+
+void cTQCSimulator::ProcessBidDirection(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok)
+        return;
+    if (!IsPlayerLocal(bid.m_PlayerId))
+        return;
+    (void)m_PacketHandler.SendMsg(kDealerAddress, packet, kNoUID);
+}
+
+void cTQCSimulator::ProcessPropagateBids(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok)
+        return;
+    if (m_Presenter.m_pAuctionScreen)
+        m_Presenter.m_pAuctionScreen->NewBid(bid.m_PlayerId, bid.m_CurrentBidAmount, bid.m_PlayerInput);
+    ForwardToLocalClients(*this, packet);
+}
+
+void cTQCSimulator::ProcessAuctionState(const cPacketHandler::sPacket& packet)
+{
+    ForwardToLocalClients(*this, packet);
+}
+
+void cTQCSimulator::ProcessUpdateAuctionTimer(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sReady timer;
+    if (!m_pGameState || TransactionHelper::GetReadyMessage(packet.mData, timer) != ePayloadResult::Ok)
+        return;
+    for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+        SendAuctionTimerToClient(i, timer.id);
+    if (m_Presenter.m_pAuctionScreen)
+        m_Presenter.m_pAuctionScreen->UpdateTimer(timer.id);
+    if (m_Presenter.m_pScene && timer.id >= 1 && timer.id <= 5)
+        m_Presenter.m_pScene->TriggerAudioEvent(kAudioAuctionCountFive + 5 - static_cast<s32>(timer.id));
+}
+
+void cTQCSimulator::ProcessStartTimer(const cPacketHandler::sPacket&)
+{
+    if (m_Presenter.m_pAuctionScreen)
+        m_Presenter.m_pAuctionScreen->StartTimer();
+}
+
+void cTQCSimulator::ProcessAuctionWinningBid(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::AuctionEndMessage end;
+    if (TransactionHelper::GetAuctionEndMessage(packet.mData, end) != ePayloadResult::Ok)
+        return;
+    m_AuctionEndData = end;
+    if (m_Presenter.m_pAuctionScreen)
+        m_Presenter.m_pAuctionScreen->WinningBid(end.m_WinningPlayerIndex, end.m_WinningBidAmount);
+}
+
+void cTQCSimulator::EndAuction()
+{
+    if (!m_pGameState)
+        return;
+    const TransactionHelper::AuctionEndMessage end = m_AuctionEndData;
+    m_AuctionEndData = {};
+    cTQPlayerState* winner = end.m_WinningPlayerIndex < m_pGameState->GetNumPlayers()
+                                 ? m_pGameState->GetPlayer(static_cast<s32>(end.m_WinningPlayerIndex))
+                                 : nullptr;
+    cTQPropertyTile* property = PropertyOnSquare(m_pGameState->GetTile(static_cast<s32>(end.m_TileId)));
+    cTQPlayerState* starter = m_pGameState->GetPlayer(static_cast<s32>(end.m_StartPlayerIndex));
+    // Only an unowned property can be sold, and only to a seat still in the game.
+    if (winner && (!property || !property->GetOwner() || !property->GetOwner()->IsBanker() ||
+                   winner->GetPlayerStatus() == ePS_Bankrupt || winner->GetPlayerStatus() == ePS_Inactive))
+        winner = nullptr;
+
+    m_IsAuctionScreenTriggered = false;
+    for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+        SendCancelMessage(i);
+
+    if (winner)
+    {
+        const s32 bid =
+            end.m_WinningBidAmount > 0x7fffffffu ? 0x7fffffff : static_cast<s32>(end.m_WinningBidAmount);
+        if (Pay(winner, property->GetOwner(), bid, eTQPlayerTurnState::POST_BUY_PROPERTY,
+                eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::AUCTION, true, true, false))
+        {
+            CompletePurchase(*winner, *property);
+            if (starter)
+                (void)starter->SetTurnState(eTQPlayerTurnState::POST_BUY_PROPERTY);
+            AuctionAchievements(*this, *winner, *property, bid);
+        }
+        else
+        {
+            if (winner->GetPlayerID() != m_pGameState->GetCurrentPlayerIdx())
+            {
+                SetInactivePlayer(winner->GetPlayerID());
+                if (starter)
+                    (void)starter->SetTurnState(eTQPlayerTurnState::WAIT);
+                if (winner->GetPlayerType() == ePT_Human)
+                    (void)winner->SetTurnState(eTQPlayerTurnState::WAIT);
+            }
+            m_MoneyTransaction.m_TileId = static_cast<s32>(end.m_TileId);
+        }
+    }
+    else if (starter)
+    {
+        (void)starter->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
+    }
+    (void)m_pGameState->SetState(eTQCState::PROCESS_BOARD);
+}
+
+void cTQCSimulator::SendStartAuctionMessageToDealer(u32 playerId, u32 numPlayers, u32 square)
+{
+    TransactionHelper::AuctionStartDataMessage out;
+    out.m_NumPlayers = numPlayers;
+    out.m_StartPlayerIndex = playerId;
+    out.m_TileId = square;
+    out.m_bMortgagingAllowed = true;
+    out.m_nPropertiesRemainingInBatch = 1;
+    u8 buffer[TransactionHelper::kAuctionStartSize];
+    const u32 size = TransactionHelper::SetAuctionStartMessage(out, buffer, sizeof(buffer));
+    (void)SendPacket(kDealerAddress, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+}
+
+void cTQCSimulator::SendStartAuctionMessageToClient(u32 playerId, u32 numPlayers, u32 start, u32 square,
+                                                    bool mortgaging, u32 remaining)
+{
+    if (!GetLocalSimPlayerByGlobalID(playerId))
+        return;
+    TransactionHelper::AuctionStartDataMessage out;
+    out.m_NumPlayers = numPlayers;
+    out.m_StartPlayerIndex = start;
+    out.m_TileId = square;
+    out.m_bMortgagingAllowed = mortgaging;
+    out.m_nPropertiesRemainingInBatch = remaining;
+    u8 buffer[TransactionHelper::kAuctionStartSize];
+    const u32 size = TransactionHelper::SetAuctionStartMessage(out, buffer, sizeof(buffer));
+    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+}
+
+void cTQCSimulator::SendAuctionTimerToClient(u32 playerId, u32 seconds)
+{
+    if (!GetLocalSimPlayerByGlobalID(playerId))
+        return;
+    TransactionHelper::sReady out;
+    out.id = seconds;
+    u8 buffer[TransactionHelper::kReadySize];
+    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
+    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_UPDATE_TIMER, buffer, size);
+}
+
+void cTQCSimulator::SendIntroAuctionMessageToDealer(u32 square)
+{
+    TransactionHelper::AuctionIntroDataMessage out;
+    out.m_TileId = square;
+    u8 buffer[TransactionHelper::kAuctionIntroSize];
+    const u32 size = TransactionHelper::SetAuctionIntroMessage(out, buffer, sizeof(buffer));
+    (void)SendPacket(kDealerAddress, TenuraTransactionType::INTRO_REQUEST_AUCTION, buffer, size);
+}
+
+void cTQCSimulator::SendCancelMessage(u32 playerId)
+{
+    SendPlayerRequest(playerId, TenuraTransactionType::CANCEL);
+}
+
+} // namespace Tenz

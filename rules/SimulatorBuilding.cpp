@@ -1,0 +1,541 @@
+// Building, selling and mortgaging: the simulator applies the property
+// changes its clients ask for.
+//
+// Every change is judged before anything moves: the change is tried on the
+// board, the end state is checked against the house rules (owner, lock level,
+// even building, mortgages, the bank's houses and hotels) and the owner's cash is
+// checked against the balance of the whole change; the board is then put back
+// and, when the change passed, applied once more for real with its statistics
+// and the money moving once. A change that fails moves nothing and changes
+// nothing, but its follow-up still runs so that the owner's flow goes on.
+#include "rules/Simulator.h"
+
+#include "rules/TransactionHelper.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
+
+namespace Tenz
+{
+
+namespace
+{
+
+constexpr u32 kNumProperties = cTQGameState::kNumProperties;
+
+// Word bits of a batch entry.
+constexpr u32 kWordSell = 0x40;
+constexpr u32 kWordBuy = 0x20;
+constexpr u32 kWordUnmortgage = 0x10;
+constexpr u32 kWordMortgage = 0x08;
+constexpr u32 kWordCountMask = 0x07;
+
+// The building levels and mortgages of the whole board, kept while a change is
+// tried.
+struct sBoardSnapshot
+{
+    s32 level[kNumProperties] = {};
+    bool mortgaged[kNumProperties] = {};
+
+    void Take(const cTQGameState& game)
+    {
+        for (u32 i = 0; i < kNumProperties; ++i)
+        {
+            const cTQPropertyTile* p = game.GetProperty(static_cast<s32>(i));
+            level[i] = p ? p->m_PropertyCondition : 0;
+            mortgaged[i] = p ? p->m_Mortgaged : false;
+        }
+    }
+    void Restore(cTQGameState& game) const
+    {
+        for (u32 i = 0; i < kNumProperties; ++i)
+        {
+            if (cTQPropertyTile* p = game.GetProperty(static_cast<s32>(i)))
+            {
+                p->m_PropertyCondition = level[i];
+                p->m_Mortgaged = mortgaged[i];
+            }
+        }
+    }
+};
+
+// Whether one group (or a property without a group) obeys the house rules for
+// its owner as the board stands.
+bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::ClassicRuleSet& rules)
+{
+    const cTQTenura* group = property.GetTenura();
+    const cTQPropertyTile* single[1] = {&property};
+    const s32 count = group ? group->GetNumProperties() : 1;
+    const bool even = rules.mEvenlyBuildHouses == EVEN_BUILD;
+    bool anyBuilt = false;
+    bool anyMortgaged = false;
+    s32 lowest = cTQPropertyTile::kTopLevel;
+    s32 highest = 0;
+    for (s32 i = 0; i < count; ++i)
+    {
+        const cTQPropertyTile* m = group ? group->GetProperty(i) : single[0];
+        if (!m)
+            continue;
+        const s32 level = m->m_PropertyCondition;
+        const s32 lock = static_cast<s32>(rules.mHotelLockLevel);
+        if (level < 0 || level > lock)
+            return false;
+        if (level > 0)
+        {
+            if (m->GetPropertyType() != ePT_Site || m->m_Mortgaged)
+                return false;
+            // Buildings stand only on a group held whole by one seat.
+            if (!group || !group->PlayerHoldsTenura(m->GetOwner()) || !m->GetOwner() ||
+                m->GetOwner()->IsBanker())
+                return false;
+            anyBuilt = true;
+        }
+        anyMortgaged = anyMortgaged || m->m_Mortgaged;
+        if (m->GetPropertyType() == ePT_Site)
+        {
+            lowest = level < lowest ? level : lowest;
+            highest = level > highest ? level : highest;
+        }
+    }
+    if (even && anyBuilt && anyMortgaged)
+        return false;
+    if (even && highest - lowest > 1)
+        return false;
+    return true;
+}
+
+// Whether every touched property is the owner's and every touched group obeys
+// the rules, with the bank's supply not overdrawn.
+bool BoardIsValid(const cTQGameState& game, const bool (&touched)[kNumProperties],
+                  const cTQPlayerState* owner)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
+    if (!rules || !owner || owner->IsBanker())
+        return false;
+    for (u32 i = 0; i < kNumProperties; ++i)
+    {
+        if (!touched[i])
+            continue;
+        const cTQPropertyTile* p = game.GetProperty(static_cast<s32>(i));
+        if (!p || p->GetOwner() != owner || !GroupIsValid(*p, *rules))
+            return false;
+    }
+    return game.GetNumHousesLeft() >= 0 && game.GetNumHotelsLeft() >= 0;
+}
+
+// A seat that may manage property: in the game, not the banker.
+cTQPlayerState* ManagingSeat(cTQCGameState* game, u32 playerId)
+{
+    if (!game || playerId >= game->GetNumPlayers())
+        return nullptr;
+    cTQPlayerState* player = game->GetPlayer(static_cast<s32>(playerId));
+    if (!player || player->IsBanker())
+        return nullptr;
+    const ePlayerStatus status = player->GetPlayerStatus();
+    if (status == ePS_Bankrupt || status == ePS_Inactive)
+        return nullptr;
+    return player;
+}
+
+// Moves a balance between the owner and the bank: positive, the owner pays.
+bool SettleWithBank(cTQCGameState& game, cTQPlayerState& owner, s64 balance)
+{
+    if (balance > 0)
+        return owner.Pay(game.GetBanker(), static_cast<s32>(balance), false);
+    if (balance < 0)
+        return game.GetBanker()->Pay(&owner, static_cast<s32>(-balance), false);
+    return true;
+}
+
+// Whether the owner's cash covers a balance (positive: the owner pays).
+bool Affordable(const cTQPlayerState& owner, s64 balance)
+{
+    return balance <= 0 || balance <= static_cast<s64>(owner.GetMoney());
+}
+
+void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::ClassicRuleSet& rules,
+                         cTQPlayerState& owner, const cTQPropertyTile& property)
+{
+    const bool human = owner.GetPlayerType() == ePT_Human;
+    if (property.m_PropertyCondition == static_cast<s32>(rules.mHotelLockLevel))
+    {
+        ++owner.m_MetricsNumberHotelsBuilt[0];
+        ++owner.m_MetricsNumberHotelsBuilt[1];
+        if (human && presenter.m_pScene)
+            presenter.m_pScene->TriggerAchievement(static_cast<u32>(owner.GetPlayerID()), 7);
+    }
+    else
+    {
+        ++owner.m_MetricsNumberHousesBuilt[0];
+        ++owner.m_MetricsNumberHousesBuilt[1];
+    }
+}
+
+// Sells one building; counted, the statistics take it.
+s32 SellOneBuilding(cTQPlayerState& owner, cTQPropertyTile& property, bool counted)
+{
+    const s32 before = property.m_PropertyCondition;
+    if (before <= 0)
+        return 0;
+    const s32 refund = property.SellBuilding();
+    if (counted)
+    {
+        const s32 cost = before >= property.m_LockLevel ? property.GetHotelCost() : property.GetHouseCost();
+        ++owner.m_MetricsNumberHousesSold;
+        owner.m_MetricsLossesFromSellingAndMortgaging += cost - refund;
+    }
+    return refund;
+}
+
+// Sets the mortgage; false when it is already so. Applied, a lift counts its
+// interest as a loss.
+bool ApplyMortgageChange(const cTenuraProfile::ClassicRuleSet& rules, cTQPlayerState& owner,
+                         cTQPropertyTile& property, bool mortgage, bool apply)
+{
+    if (property.m_Mortgaged == mortgage)
+        return false;
+    property.m_Mortgaged = mortgage;
+    if (apply && !mortgage)
+        owner.m_MetricsLossesFromSellingAndMortgaging +=
+            property.GetUnMortgageValue(rules.mMortgageRate) - property.m_MortgageValue;
+    return true;
+}
+
+// Runs the words of a batch on the board and answers the owner's balance
+// (positive: he pays); wellFormed false for a word that cannot be carried out.
+s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQPlayerState& owner,
+                        const TransactionHelper::sMultiTransaction& batch, bool apply, bool& wellFormed,
+                        bool (&touched)[kNumProperties])
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
+    s64 balance = 0;
+    wellFormed = rules != nullptr;
+    for (u32 w = 0;
+         w < batch.numTransactions && w < TransactionHelper::kMaxPropertyTransactions && wellFormed; ++w)
+    {
+        const u32 word = batch.propertyTransactions[w];
+        const u32 index = word >> 16;
+        cTQPropertyTile* p = index < kNumProperties ? game.GetProperty(static_cast<s32>(index)) : nullptr;
+        if (!p)
+        {
+            wellFormed = false;
+            break;
+        }
+        touched[index] = true;
+        if ((word & kWordMortgage) != 0)
+        {
+            wellFormed = ApplyMortgageChange(*rules, owner, *p, true, apply);
+            balance -= p->m_MortgageValue;
+        }
+        else if ((word & kWordUnmortgage) != 0)
+        {
+            wellFormed = ApplyMortgageChange(*rules, owner, *p, false, apply);
+            balance += p->GetUnMortgageValue(rules->mMortgageRate);
+        }
+        const u32 count = word & kWordCountMask;
+        for (u32 n = 0; n < count && wellFormed; ++n)
+        {
+            if ((word & kWordSell) != 0)
+            {
+                wellFormed = p->m_PropertyCondition > 0;
+                balance -= SellOneBuilding(owner, *p, apply);
+            }
+            else if ((word & kWordBuy) != 0)
+            {
+                const s32 cost = p->GetCostOfNextUpgrade();
+                wellFormed = cost >= 0 && p->AddBuilding();
+                if (wellFormed && apply)
+                    CountBuildingBought(presenter, *rules, owner, *p);
+                balance += cost;
+            }
+        }
+    }
+    return balance;
+}
+
+void RefreshTags(const sTQPresenter& presenter, const bool (&touched)[kNumProperties])
+{
+    if (!presenter.m_pPropertyTag)
+        return;
+    for (u32 i = 0; i < kNumProperties; ++i)
+        if (touched[i])
+            presenter.m_pPropertyTag->Refresh(static_cast<s32>(i));
+}
+
+} // namespace
+
+void cTQCSimulator::PlayerBuyHouse(u32 playerId)
+{
+    cTQPlayerState* player = GetPlayerByGlobalID(playerId);
+    if (!player)
+        return;
+    SendAccountsMessage(playerId, -1, 0, true);
+    (void)player->SetTurnState(eTQPlayerTurnState::ACCOUNTS);
+    SetAllPlayerReady(false);
+}
+
+void cTQCSimulator::ProcessMortgageProperty(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sMortgageProperty request;
+    if (TransactionHelper::GetMortgagePropertyMessage(packet.mData, request) != ePayloadResult::Ok)
+        return;
+    SendPropertyMortgagedMessage(request.TileID, request.bMortgage != 0);
+}
+
+void cTQCSimulator::SendPropertyMortgagedMessage(u32 square, bool mortgage)
+{
+    if (!m_pGameState || square >= cTQGameState::kNumTiles)
+        return;
+    const s32 index = m_pGameState->GetPropertyID(static_cast<s32>(square));
+    const cTQPropertyTile* property = m_pGameState->GetProperty(index);
+    if (!property || !property->GetOwner() || property->GetOwner()->IsBanker())
+        return;
+    if (!IsPlayerLocal(static_cast<u32>(property->GetOwner()->GetPlayerID())))
+        return;
+    TransactionHelper::sMortgageProperty out;
+    out.TileID = static_cast<u32>(index);
+    out.bMortgage = mortgage ? 1u : 0u;
+    u8 buffer[TransactionHelper::kMortgagePropertySize];
+    const u32 size = TransactionHelper::SetMortgagePropertyMessage(out, buffer, sizeof(buffer));
+    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::PROPERTY_MORTGAGED, buffer, size);
+}
+
+void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sMortgageProperty request;
+    if (!m_pGameState ||
+        TransactionHelper::GetMortgagePropertyMessage(packet.mData, request) != ePayloadResult::Ok)
+        return;
+    cTQPropertyTile* property = m_pGameState->GetProperty(static_cast<s32>(request.TileID));
+    if (!property || !property->GetOwner() || property->GetOwner()->IsBanker())
+        return;
+    cTQPlayerState* owner = ManagingSeat(m_pGameState, static_cast<u32>(property->GetOwner()->GetPlayerID()));
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    if (!owner || !rules)
+        return;
+    const bool mortgage = request.bMortgage != 0;
+    const s64 balance = mortgage ? -static_cast<s64>(property->m_MortgageValue)
+                                 : static_cast<s64>(property->GetUnMortgageValue(rules->mMortgageRate));
+
+    sBoardSnapshot snapshot;
+    snapshot.Take(*m_pGameState);
+    bool touched[kNumProperties] = {};
+    touched[request.TileID] = true;
+    const bool valid = ApplyMortgageChange(*rules, *owner, *property, mortgage, false) &&
+                       BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
+    snapshot.Restore(*m_pGameState);
+    if (valid)
+    {
+        (void)ApplyMortgageChange(*rules, *owner, *property, mortgage, true);
+        (void)SettleWithBank(*m_pGameState, *owner, balance);
+        RefreshTags(m_Presenter, touched);
+        if (m_Presenter.m_pScene)
+            m_Presenter.m_pScene->PlayAvatarAnimation(owner->GetPlayerID(), "Sad");
+    }
+    PropertyChangeFollowUp(*owner, true);
+}
+
+void cTQCSimulator::ProcessBuySellHouse(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sBuySellHouse request;
+    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+        return;
+    SendHouseBoughtSoldMessage(request.playerID, request.tile, request.number, request.bBuy != 0);
+}
+
+void cTQCSimulator::SendHouseBoughtSoldMessage(u32 playerId, u32 property, u32 number, bool buy)
+{
+    if (!IsPlayerLocal(playerId))
+        return;
+    TransactionHelper::sBuySellHouse out;
+    out.playerID = playerId;
+    out.tile = property;
+    out.number = number;
+    out.bBuy = buy ? 1u : 0u;
+    u8 buffer[TransactionHelper::kBuySellHouseSize];
+    const u32 size = TransactionHelper::SetBuySellHouseMessage(out, buffer, sizeof(buffer));
+    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::HOUSE_BOUGHT_SOLD, buffer, size);
+}
+
+void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sBuySellHouse request;
+    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+        return;
+    cTQPlayerState* owner = ManagingSeat(m_pGameState, request.playerID);
+    cTQPropertyTile* property =
+        m_pGameState ? m_pGameState->GetProperty(static_cast<s32>(request.tile)) : nullptr;
+    if (!owner || !property)
+        return;
+    const bool buy = request.bBuy != 0;
+
+    sBoardSnapshot snapshot;
+    snapshot.Take(*m_pGameState);
+    bool touched[kNumProperties] = {};
+    touched[request.tile] = true;
+    s64 balance = 0;
+    bool valid = true;
+    if (buy)
+    {
+        balance = property->GetCostOfNextUpgrade();
+        valid = balance >= 0 && property->AddBuilding();
+    }
+    else
+    {
+        valid = property->m_PropertyCondition > 0;
+        balance = -static_cast<s64>(property->SellBuilding());
+    }
+    valid = valid && BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
+    snapshot.Restore(*m_pGameState);
+
+    if (valid)
+    {
+        if (buy)
+        {
+            (void)property->AddBuilding();
+            CountBuildingBought(m_Presenter, *m_pGameState->GetRuleSet(), *owner, *property);
+        }
+        else
+        {
+            balance = -static_cast<s64>(SellOneBuilding(*owner, *property, true));
+        }
+        (void)SettleWithBank(*m_pGameState, *owner, balance);
+        RefreshTags(m_Presenter, touched);
+        if (m_Presenter.m_pScene)
+            m_Presenter.m_pScene->TriggerAudioEvent(buy ? kAudioPropertyPurchase : kAudioPropertySell);
+    }
+    PropertyChangeFollowUp(*owner, false);
+}
+
+void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sBuySellHouse request;
+    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+        return;
+    cTQPlayerState* owner = ManagingSeat(m_pGameState, request.playerID);
+    cTQPropertyTile* property =
+        m_pGameState ? m_pGameState->GetProperty(static_cast<s32>(request.tile)) : nullptr;
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState ? m_pGameState->GetRuleSet() : nullptr;
+    if (!owner || !property || !rules)
+        return;
+    cTQTenura* group = property->GetTenura();
+    const bool buy = request.bBuy != 0;
+    const bool wholeGroup = buy || rules->mEvenlyBuildHouses == EVEN_BUILD;
+    const s32 members = group && wholeGroup ? group->GetNumProperties() : 1;
+    auto member = [&](s32 i) { return group && wholeGroup ? group->GetProperty(i) : property; };
+
+    // One pass tries the change (apply false), the second makes it.
+    auto run = [&](bool apply, bool(&touched)[kNumProperties]) -> s64
+    {
+        s64 balance = 0;
+        for (s32 i = 0; i < members; ++i)
+        {
+            cTQPropertyTile* m = member(i);
+            if (!m || m->m_PropertyIndex < 0 || m->m_PropertyIndex >= static_cast<s32>(kNumProperties))
+                continue;
+            touched[m->m_PropertyIndex] = true;
+            if (buy)
+            {
+                const s32 cost = m->GetCostOfNextUpgrade();
+                if (cost >= 0 && m->AddBuilding())
+                {
+                    if (apply)
+                        CountBuildingBought(m_Presenter, *rules, *owner, *m);
+                    balance += cost;
+                }
+            }
+            else
+            {
+                while (m->m_PropertyCondition > 0)
+                    balance -= SellOneBuilding(*owner, *m, apply);
+            }
+        }
+        return balance;
+    };
+
+    sBoardSnapshot snapshot;
+    snapshot.Take(*m_pGameState);
+    bool touched[kNumProperties] = {};
+    const s64 tried = run(false, touched);
+    const bool valid = BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, tried);
+    snapshot.Restore(*m_pGameState);
+    if (valid)
+    {
+        bool applied[kNumProperties] = {};
+        (void)SettleWithBank(*m_pGameState, *owner, run(true, applied));
+        RefreshTags(m_Presenter, applied);
+    }
+    PropertyChangeFollowUp(*owner, false);
+}
+
+void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sMultiTransaction batch;
+    if (TransactionHelper::GetMultiTransactionMessage(packet.mData, batch) != ePayloadResult::Ok)
+        return;
+    cTQPlayerState* owner = ManagingSeat(m_pGameState, batch.playerID);
+    if (!owner)
+        return;
+
+    sBoardSnapshot snapshot;
+    snapshot.Take(*m_pGameState);
+    bool touched[kNumProperties] = {};
+    bool wellFormed = false;
+    const s64 tried =
+        RunMultiTransaction(m_Presenter, *m_pGameState, *owner, batch, false, wellFormed, touched);
+    const bool valid = wellFormed && BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, tried);
+    snapshot.Restore(*m_pGameState);
+    if (valid)
+    {
+        bool applied[kNumProperties] = {};
+        const s64 balance =
+            RunMultiTransaction(m_Presenter, *m_pGameState, *owner, batch, true, wellFormed, applied);
+        (void)SettleWithBank(*m_pGameState, *owner, balance);
+        RefreshTags(m_Presenter, applied);
+    }
+    if (owner->GetPlayerType() == ePT_Human)
+        (void)owner->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
+}
+
+void cTQCSimulator::ProcessBuildHouses(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sHouseBuilt built;
+    if (TransactionHelper::GetHouseBuiltMessage(packet.mData, built) != ePayloadResult::Ok)
+        return;
+    cTQPlayerState* player = GetPlayerByGlobalID(built.playerID);
+    if (!player)
+        return;
+    (void)player->SetTurnState(eTQPlayerTurnState::BUY_HOUSE);
+}
+
+void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange)
+{
+    if (owner.GetPlayerType() == ePT_Human)
+    {
+        (void)owner.SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
+        return;
+    }
+    const u32 id = static_cast<u32>(owner.GetPlayerID());
+    if (!IsPlayerLocal(id))
+        return;
+    switch (owner.m_ePlayerState)
+    {
+    case eTQPlayerTurnState::AI_ACCOUNTS_BUILD_HOUSES:
+        SendAIBuildHousesCheckMessage(id);
+        break;
+    case eTQPlayerTurnState::AI_ACCOUNTS_UNMORTGAGE:
+        if (mortgageChange)
+            SendAIUnmortgageCheckMessage(id);
+        break;
+    case eTQPlayerTurnState::GENERATE_CASH:
+        if (m_MoneyTransaction.m_pPayer)
+            SendGenerateCashMessage(static_cast<u32>(m_MoneyTransaction.m_pPayer->GetPlayerID()),
+                                    static_cast<u32>(m_MoneyTransaction.m_Amount));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Tenz

@@ -1,0 +1,185 @@
+// The end conditions, finishing the game, the ranking and the prizes.
+#include "rules/Simulator.h"
+
+#include <algorithm>
+
+namespace Tenz
+{
+
+namespace
+{
+constexpr u32 kPrizeProfileSlot = 0;
+}
+
+void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
+{
+    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+    {
+        const sSimulatorPlayer* local = m_pLocalPlayers[i];
+        if (local != nullptr && local->m_ClientID >= 0)
+            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET, player);
+    }
+    m_EndGameStateStatus = eEGS_ConditionSent;
+    iTQPresenterGameScene* scene = m_Presenter.m_pScene;
+    if (scene == nullptr)
+        return;
+    const cTQPlayerState* p = GetPlayerByGlobalID(player);
+    const char16_t* name = p != nullptr ? p->GetName() : nullptr;
+    switch (kind)
+    {
+    case 0:
+        scene->TriggerAudioEvent(103);
+        scene->TriggerAudioEvent(66);
+        if (value < 2)
+            scene->ShowGameMessage(54, "T_WinXBankruptSingle", nullptr, nullptr, nullptr);
+        else
+            scene->ShowGameMessage(53, "T_WinXBankrupt", nullptr, nullptr, nullptr);
+        break;
+    case 1:
+        scene->TriggerAudioEvent(103);
+        scene->TriggerAudioEvent(69);
+        StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
+        scene->ShowGameMessage(55, "T_WinXTurns", nullptr, nullptr, nullptr);
+        break;
+    case 2:
+        if (value < 2)
+            scene->ShowGameMessage(57, "T_WinXTenuriesSingle", name, nullptr, nullptr);
+        else
+            scene->ShowGameMessage(56, "T_WinXTenuries", name, nullptr, nullptr);
+        break;
+    case 3:
+        scene->TriggerAudioEvent(103);
+        scene->TriggerAudioEvent(68);
+        scene->ShowGameMessage(58, "T_WinXWorth", name, nullptr, nullptr);
+        break;
+    default: break;
+    }
+}
+
+void cTQCSimulator::ProcessEndGameCondition(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sAccepted answer;
+    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+        return;
+    if (answer.bAccepted != 0 && GetPlayerByGlobalID(answer.playerID) != nullptr)
+        ProcessFinishGame();
+}
+
+void cTQCSimulator::ProcessChooseEndGame(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sAccepted answer;
+    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok || answer.bAccepted == 0)
+        return;
+    if (m_Presenter.m_pGameShell != nullptr)
+        m_Presenter.m_pGameShell->EnableGameSummary();
+    m_pGameState->SetState(eTQCState::EXIT_GAME_TO_FE);
+}
+
+void cTQCSimulator::ProcessFinishGame()
+{
+    if (m_EndGameStateStatus == eEGS_Finished)
+        return; // a second confirmation (several local players) finishes nothing more
+    iTQPresenterGameScene* scene = m_Presenter.m_pScene;
+    if (scene != nullptr)
+    {
+        scene->ClearGameMessage();
+        scene->ClearAllDice();
+    }
+    if (m_Presenter.m_pCardScreen != nullptr)
+        m_Presenter.m_pCardScreen->HideCard();
+    iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+    const bool payWinners = shell != nullptr && shell->PayWinners();
+    const bool summary = shell != nullptr && shell->ShowGameSummary();
+    if (payWinners)
+    {
+        FindGameWinners();
+        m_pWinnerPlayer = m_WinningPlayers.empty() ? nullptr : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
+        if (m_pWinnerPlayer != nullptr && m_pWinnerPlayer->GetPlayerType() == ePT_Human && scene != nullptr)
+            scene->TriggerAchievement(static_cast<u32>(m_WinningPlayers[0].playerID), 1);
+    }
+    if (shell != nullptr)
+    {
+        if (summary)
+            shell->EnableGameSummary();
+        else
+            shell->QuitGame();
+    }
+    m_EndGameStateStatus = eEGS_Finished;
+    m_pGameState->SetState(eTQCState::EXIT_GAME_TO_FE);
+    SetPlayerWithOnScreenControl(0);
+}
+
+s32 cTQCSimulator::ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const
+{
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES && lhs.numTenuriesOwned != rhs.numTenuriesOwned)
+        return lhs.numTenuriesOwned > rhs.numTenuriesOwned ? 1 : -1;
+    if (lhs.bankruptcyOrder != rhs.bankruptcyOrder)
+        return lhs.bankruptcyOrder > rhs.bankruptcyOrder ? 1 : -1;
+    if (lhs.totalWorth != rhs.totalWorth)
+        return lhs.totalWorth > rhs.totalWorth ? 1 : -1;
+    return lhs.playerID < rhs.playerID ? 1 : -1;
+}
+
+void cTQCSimulator::FindGameWinners()
+{
+    m_WinningPlayers.clear();
+    for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
+        if (p == nullptr)
+            continue;
+        WinnersPlacement placement;
+        placement.playerID = static_cast<s32>(i);
+        placement.totalWorth = p->GetTotalWorth();
+        placement.numTenuriesOwned = p->NumTenuriesOwned();
+        placement.bankruptcyOrder = p->m_MetricBankruptcyOrder;
+        m_WinningPlayers.push_back(placement);
+    }
+    SortAndPayWinners();
+}
+
+void cTQCSimulator::SortAndPayWinners()
+{
+    std::stable_sort(m_WinningPlayers.begin(), m_WinningPlayers.end(),
+                     [this](const WinnersPlacement& a, const WinnersPlacement& b) { return ComparePlayers(a, b) > 0; });
+    const s32 roundBonus = 10 * m_pGameState->GetCurrentTurnIndex();
+    m_pGameState->AdjustPlayersOnlineRank();
+    const size_t n = m_WinningPlayers.size() < 4 ? m_WinningPlayers.size() : 4;
+    iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+    for (size_t place = 0; place < n; ++place)
+    {
+        cTQPlayerState* p = GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[place].playerID));
+        if (p == nullptr)
+            continue;
+        const s32 prize = WinnerPrizes::kTable[n][place];
+        // The game keeps no board save record: the live bankruptcy order stands in for it.
+        const s32 payout = p->m_MetricBankruptcyOrder >= cTQPlayerState::kNotBankrupt
+                               ? prize + roundBonus
+                               : prize + 10 * (p->m_BankruptcyRound + 1);
+        if (p->GetPlayerType() == ePT_Human)
+        {
+            // quirk: every human's prize goes to profile slot 0, like the statistics.
+            if (payout != 0 && shell != nullptr)
+                shell->DepositTenuraMoney(kPrizeProfileSlot, payout);
+            UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID), static_cast<s32>(place), payout);
+        }
+        p->m_MetricTenuraMoneyPayout += payout;
+        if (p->GetPlayerType() == ePT_Human && m_Presenter.m_pScene != nullptr && p->GetTotalWorth() > 9000)
+            m_Presenter.m_pScene->TriggerAchievement(static_cast<u32>(m_WinningPlayers[place].playerID), 10);
+    }
+}
+
+void cTQCSimulator::ClearSaveSlot(s32 index)
+{
+    if (m_Presenter.m_pGameShell != nullptr)
+        m_Presenter.m_pGameShell->ClearSaveSlot(index);
+}
+
+void cTQCSimulator::EndGame()
+{
+    if (m_Presenter.m_pGameShell != nullptr)
+        m_Presenter.m_pGameShell->QuitGame();
+}
+
+} // namespace Tenz

@@ -1,0 +1,181 @@
+// The client of one seat: it receives the simulator's requests for that seat as
+// transaction packets, asks its derived class for a decision and answers with
+// packets. Every reply goes to every simulator (address 13) with this client as
+// sender.
+//
+// A request lives from the packet that sets m_CurrentTransaction until the
+// decision is sent back (the request then becomes TenuraTransactionType_TOTAL,
+// none); CANCEL and EndCurrentTask end it early. The human client (the seat of a
+// person) and the computer opponent derive from cTQCClient and supply the four
+// last virtual operations.
+//
+// Packets are untrusted: a payload that does not read as its record is ignored
+// (the request is still stored), and types beyond the decision table are stored
+// and answered by nothing. Replies are not acknowledged; a reply the transport
+// refuses is lost. Main thread only.
+#pragma once
+
+#include "rules/MessageBuffer.h"
+#include "rules/SharedMemoryPacketHandler.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/state/TenuraProfile.h"
+
+namespace Tenz
+{
+
+class cTQCGameState;
+class cTQCSimulator;
+class cTQPlayerState;
+
+// A trade as the accounts and trade screens describe it.
+struct TenzTradeData
+{
+    s32 m_FromPlayerID = 0;
+    s32 m_ToPlayerID = 0;
+    u32 m_GivePropertyList = 0; // bit i: property i passes from proposer to receiver
+    u32 m_WantPropertyList = 0; // bit i: property i passes from receiver to proposer
+    s32 m_Money = 0;
+    s32 m_NumGOJ = 0;
+    bool m_bOffer = false;
+    bool m_bAccept = false;
+};
+
+class cTQClient
+{
+public:
+    virtual ~cTQClient() = default;
+
+    s32 m_iControllerIndex = -1; // the seat's controller, -1 when none
+};
+
+class cTQCClient : public cTQClient
+{
+public:
+    using eTransaction = TenuraTransactionType::TenuraTransactionType;
+    // Seat types of the game set-up (mPlayerTypes); ePT_None marks a seat the
+    // set-up closed because the seat before it is closed.
+    enum eSeatType : s32
+    {
+        ePT_Invalid = -1,
+        ePT_Human = 0,
+        ePT_EasyAI = 1,
+        ePT_MediumAI = 2,
+        ePT_HardAI = 3,
+        ePT_None = 4,
+    };
+    static constexpr eTransaction kNoTransaction = TenuraTransactionType::TenuraTransactionType_TOTAL;
+    static constexpr s32 kNoAuctionInput = -10;
+    static constexpr s32 kNumSeats = 4;
+    static constexpr s32 kNumGroupsSearched = 10;
+    // Colour-group search order for raising cash; walked from the last entry.
+    static const s32 smTenuraOrder[kNumGroupsSearched];
+
+    cTQPlayerState* m_pPlayer = nullptr;
+    eTransaction m_CurrentTransaction = kNoTransaction;
+    cTQCSimulator* m_pSimulator = nullptr;
+    cTQCGameState* m_pGameState = nullptr;
+    s32 m_ClientID = 0;
+    u8* m_pMultiTransactionStartBuffer = nullptr;
+    u8* m_pMultiTransactionEndBuffer = nullptr;
+    cSharedMemoryPacketHandler m_PacketHandler;
+    cMessageBuffer m_MessageBuffer;
+    cMessageBuffer m_PlayerRequestBuffer;   // first word: the square of the buy or auction request
+    cMessageBuffer m_AuctionStartFlagBuffer; // first word: this seat's auction initial-run flag
+    cPacketHandler::sPacket m_CurrentPacket;
+    f32 m_fTimeInState = 0.0f;
+    s32 m_AmountOwed = 0;
+    s32 m_PlayerOwedID = -1;
+    bool m_SkipUpdate = false;
+    s32 m_PrevAuctionInput[kNumSeats] = {kNoAuctionInput, kNoAuctionInput, kNoAuctionInput, kNoAuctionInput};
+
+    cTQCClient() = default;
+    ~cTQCClient() override = default;
+    cTQCClient(const cTQCClient&) = delete;
+    cTQCClient& operator=(const cTQCClient&) = delete;
+
+    // Fresh client address, handler and buffers; nothing bound, no request.
+    virtual bool Init();
+    // Takes over another client's seat (a seat changing hands).
+    virtual bool Init(cTQCClient* other);
+    virtual void Deinit();
+    // One simulation step: drain, decide, reply (see the .cpp).
+    virtual void Update();
+    virtual bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet);
+    [[nodiscard]] virtual s32 GetClientID() const { return m_ClientID; }
+    // Binds the simulator, its game state and the seat's player; the seat's type
+    // from the game set-up (SetGameSetup) decides whether it is in use.
+    virtual bool Setup(s32 playerIndex, cTQCSimulator* simulator);
+    virtual void SetImmitatePreviousPlayer(bool) {}
+    [[nodiscard]] virtual bool Ready() const { return m_pPlayer != nullptr; }
+    [[nodiscard]] virtual cTQPlayerState* GetPlayer() const { return m_pPlayer; }
+    virtual void AbortCurrentActions() {}
+    virtual void OpenAccounts();
+    virtual void ResetAccounts() {}
+    virtual void CloseAccounts(bool ready);
+    virtual void CloseTrading(bool ready);
+    virtual void MortgageProperty(s32 propertyIndex, bool mortgage);
+    virtual void BuyHouse(s32 propertyIndex);
+    virtual void SellHouse(s32 propertyIndex);
+    virtual void BuyHouseSet(s32 propertyIndex);
+    virtual void SellHouseSet(s32 propertyIndex);
+    virtual void PromptPlayer(f32 strength) = 0;
+    // -1 while undecided.
+    [[nodiscard]] virtual s32 GetPlayerInput() = 0;
+    virtual void InternalUpdate() = 0;
+    virtual void InternalEndCurrentTask() = 0;
+
+    // The binding Setup performs, with the game state given (Setup takes the
+    // simulator's).
+    bool SetupSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState);
+
+    void EndCurrentTask();
+
+    bool SendReadyMessage();
+    bool SendAcceptedMessage(eTransaction type, bool accepted);
+    bool SendAuctionUpdatedBidMessage(s32 playerId, s32 direction);
+    bool SendMortgagePropertyMessage(s32 squareIndex, bool mortgage);
+    bool SendBuySellHouseMessage(s32 propertyIndex, s32 count, bool buy);
+    bool SendBuySellHouseSetMessage(s32 propertyIndex, s32 count, bool buy);
+    bool SendProposeTradeMessage(const TenzTradeData& trade);
+    bool SendPreviewCamFlyByMessage();
+    bool SendGenerateCashMethodMessage(bool automatic);
+    // A batch of property transactions built in place in m_MessageBuffer: a
+    // count and the player id, then one word per transaction (at most 28).
+    void InitialiseMultiTransactionMessage();
+    bool AddSingleMultiTransaction(u32 word);
+    bool SendMultiTransactionMessage();
+
+    // One step of raising cash for amount (see the .cpp); true when a packet
+    // was sent. excludedGroup -1: no group excluded.
+    bool GenerateCashFromMortgaging(s32 excludedGroup, s32 amount);
+    bool GenerateCash(s32 excludedGroup, s32 amount);
+
+    // The game set-up the seats are taken from (the profile's load options) and
+    // whether a saved game is being continued; the game shell sets it before
+    // the clients' Setup (Setup may close a seat in it). Not owned.
+    static void SetGameSetup(cTenuraProfile::LoadData* loadData, bool continuingSavedGame);
+    [[nodiscard]] static cTenuraProfile::LoadData* GetGameSetup() { return s_pLoadData; }
+
+    // The simulator's binder of a waiting client to its seat: runs the client's
+    // Setup and answers its packet address (-1 for what is no client of this
+    // kind).
+    static s32 BindSeat(cTQClient* client, s32 playerIndex, cTQCSimulator* simulator);
+
+    // The live game state of a simulator (none for none).
+    [[nodiscard]] static cTQCGameState* SimulatorGameState(cTQCSimulator* simulator);
+
+    // The square stored by the last buy or auction request.
+    [[nodiscard]] s32 GetRequestedSquare() const;
+
+protected:
+    bool Send(eTransaction type, const u8* payload, u32 size);
+    [[nodiscard]] s32 PlayerId() const;
+    // The request buffer's first word.
+    void StoreRequestWord(s32 word);
+
+private:
+    static cTenuraProfile::LoadData* s_pLoadData;
+    static bool s_bContinuingSavedGame;
+};
+
+} // namespace Tenz

@@ -1,0 +1,470 @@
+#include "rules/clients/TQCPlayerClient.h"
+
+#include <string>
+
+#include "game/TQAchievementManager.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQSceneLog.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "input/InputManManager.h"
+#include "rules/Simulator.h"
+#include "rules/TransactionHelper.h"
+#include "rules/state/TQCGameState.h"
+#include "ui/ModuleAuction.h"
+
+namespace Tenz
+{
+
+namespace TT = TenuraTransactionType;
+
+cTQCPlayerClient::DecisionTimerListener cTQCPlayerClient::s_DecisionTimerListener = nullptr;
+const bool* cTQCPlayerClient::s_pPlayingTenurizeSeq = nullptr;
+
+namespace
+{
+constexpr u32 kMessageDecisionTimerShow = 66;
+constexpr u32 kMessageDecisionTimerDecided = 67;
+
+cTQGameSceneMessageBox& MessageBox()
+{
+    return *cTQGameSceneMessageBox::GetSingleton();
+}
+
+bool ShowsModalMessage()
+{
+    const cTQGameSceneMessageBox& box = MessageBox();
+    return box.m_bPausedForMessage && !box.m_bNonModal;
+}
+
+void AppendNarrow(std::u16string& out, const char* text)
+{
+    for (; *text != 0; ++text)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+}
+} // namespace
+
+bool cTQCPlayerClient::Init()
+{
+    const bool ok = cTQCClient::Init();
+    m_iDialogBoxHandle = -1;
+    m_uNumNumberDigits = 0;
+    m_fTimeInStateCounter = 0.0f;
+    m_WaitingForTimer = false;
+    m_DecisionTimerPtr = nullptr;
+    PtrReturnAvailableInput = nullptr;
+    return ok;
+}
+
+bool cTQCPlayerClient::Init(cTQCClient* other)
+{
+    const bool ok = cTQCClient::Init(other);
+    m_iDialogBoxHandle = -1;
+    if (m_pPlayer != nullptr)
+        m_pPlayer->SetPlayerType(Tenz::ePT_Human);
+    auto* human = dynamic_cast<cTQCPlayerClient*>(other);
+    if (human != nullptr)
+    {
+        m_DecisionTimerPtr = human->m_DecisionTimerPtr;
+        PtrReturnAvailableInput = human->PtrReturnAvailableInput;
+    }
+    return ok;
+}
+
+void cTQCPlayerClient::Deinit()
+{
+    cTQCClient::Deinit();
+    m_iControllerIndex = -1;
+}
+
+bool cTQCPlayerClient::Setup(s32 playerIndex, cTQCSimulator* simulator)
+{
+    return SetupPlayerSeat(playerIndex, simulator, SimulatorGameState(simulator));
+}
+
+bool cTQCPlayerClient::SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState)
+{
+    const bool ok = SetupSeat(playerIndex, simulator, gameState);
+    if (m_pPlayer != nullptr && m_pPlayer->GetPlayerStatus() != ePS_Inactive)
+    {
+        if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
+            m_iControllerIndex = input->GetControllerIndexFromPlayerIndex(playerIndex);
+        else
+            m_iControllerIndex = playerIndex;
+        cTQAchievementManager::GetSingleton()->AddPlayer(m_iControllerIndex);
+        m_pPlayer->SetPlayerType(Tenz::ePT_Human);
+    }
+    return ok;
+}
+
+void cTQCPlayerClient::PromptPlayer(f32 strength)
+{
+    if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
+        static_cast<void>(input->DoRumble(m_iControllerIndex, strength, kRumbleSeconds));
+}
+
+bool cTQCPlayerClient::ProcessHudEndOfTurn()
+{
+    CloseAccounts(true);
+    return true;
+}
+
+void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer, DecisionTimerCallback callback)
+{
+    m_DecisionTimerPtr = timer;
+    PtrReturnAvailableInput = callback;
+}
+
+void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
+{
+    Entities::DecisionTimerData data;
+    data.m_TransactionType = type;
+    data.m_PlayerId = PlayerId();
+    data.m_pClient = const_cast<cTQCPlayerClient*>(this);
+    SceneLog::Write("entities decision-timer %u request %u player %d", static_cast<unsigned>(message),
+                    static_cast<unsigned>(type), static_cast<int>(data.m_PlayerId));
+    if (s_DecisionTimerListener != nullptr)
+        s_DecisionTimerListener(message, data);
+}
+
+ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
+{
+    const auto* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr || m_iControllerIndex < 0)
+        return ePInput_None;
+    const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(m_iControllerIndex));
+    const auto pressed = [&state](u32 slot) { return state.mState[slot] != 0.0f && state.mChangedOn[slot]; };
+    const auto held = [&state](u32 slot) { return state.mState[slot] != 0.0f; };
+    if (pressed(kSlotAccept))
+        return ePInput_Accept;
+    if (pressed(kSlotDecline))
+        return ePInput_Decline;
+    if (pressed(kSlotFinish))
+        return ePInput_Finish;
+    if (held(kSlotUp))
+        return ePInput_Up;
+    if (held(kSlotDown))
+        return ePInput_Down;
+    if (pressed(kSlotFlyby))
+        return epInput_Flyby;
+    const f32 axis = state.mState[kSlotStickAxis];
+    if (axis >= kStickThreshold)
+        return ePInput_Up;
+    if (axis <= -kStickThreshold)
+        return ePInput_Down;
+    return ePInput_None;
+}
+
+bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
+{
+    const u32 type = packet.uiMessageID;
+    if (type != TT::BANKRUPTCY_DANGER && type != TT::SPEED_DIE_BUS_CHOICE && type != TT::SPEED_DIE_ANY_TILE_CHOICE &&
+        type != TT::END_GAME_CONDITION_MET)
+        Broadcast(kMessageDecisionTimerShow, type);
+    if (type == TT::ACCOUNTS)
+    {
+        if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
+            kyv->RegisterTQCPlayerClient(this);
+    }
+    else if (type == TT::SEND_TRADE_OFFER)
+    {
+        TransactionHelper::sCTradeOffer offer;
+        const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
+        if (TransactionHelper::GetCTradeOfferMessage(payload, offer) == ePayloadResult::Ok &&
+            static_cast<s32>(offer.ToPlayerID) == PlayerId() && offer.bOffer)
+        {
+            if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
+                accounts->SetupForTrade();
+            MessageBox().ClearGameMessage();
+            // The trade screen comes with the game UI; without one nothing opens.
+        }
+    }
+    return cTQCClient::ProcessTransaction(sender, packet);
+}
+
+s32 cTQCPlayerClient::GetPlayerInput()
+{
+    if (m_pPlayer == nullptr || MessageBox().IsShowingDialog())
+        return -1;
+    const ePlayerInput b = GetPlayerButtonPress();
+    s32 d = -1;
+    const auto choice = []() { return MessageBox().GetChoicePopupResult(); };
+    switch (m_CurrentTransaction)
+    {
+    case TT::ROLL_DICE_FOR_INTRO_PROMPT:
+    case TT::ROLL_DICE_FOR_FINE_PROMPT:
+    case TT::END_GAME_CONDITION_MET:
+        d = 1;
+        break;
+    case TT::C_BEGIN_ROUND:
+        if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
+            accounts->ClearAccountsData();
+        if (m_pPlayer->m_bInJail)
+            d = 1;
+        else if (b == ePInput_Accept)
+            d = 1;
+        else if (b == ePInput_Decline)
+            d = 0;
+        break;
+    case TT::CONTINUE:
+        if (b != ePInput_None)
+            d = 1;
+        break;
+    case TT::CHECK_JAIL_OPTIONS:
+    case TT::BUY_PROPERTY:
+    case TT::DEMO_MODE_CHOOSEENDGAME:
+    {
+        const s32 c = choice();
+        if (c == 1)
+            d = 1;
+        else if (c == 2)
+            d = 0;
+        break;
+    }
+    case TT::USE_GET_OUT_OF_JAIL_FREE:
+    case TT::PAY_FINE:
+    {
+        const s32 c = choice();
+        if (c == 1)
+            d = 1;
+        else if (c == 2)
+            d = 0;
+        else if (c == 3)
+            d = 2;
+        break;
+    }
+    case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+    case TT::PAY_FINE_TIME_UP:
+    {
+        const s32 c = choice();
+        if (c == 1)
+            d = 1;
+        else if (c == 2)
+            d = 0;
+        else if (c == 0)
+            d = 2;
+        break;
+    }
+    case TT::AUCTION_UPDATE_BIDS:
+    case TT::AUCTION_PROPAGATE_BIDS:
+    case TT::AUCTION_UPDATE_TIMER:
+    case TT::AUCTION_PROPAGATE_STATE:
+    {
+        const Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule();
+        if (screen == nullptr || !screen->m_IsActive)
+            break;
+        if (b == ePInput_Up)
+            d = 1;
+        else if (b == ePInput_Down)
+            d = 0;
+        else if (b == ePInput_Accept)
+            d = 3;
+        else if (b == ePInput_Decline)
+            d = 4;
+        else
+            d = 2;
+        if (d == 3 || d == 4)
+        {
+            if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
+                audio->TriggerTenuraAudioEvent(PlayerId());
+        }
+        break;
+    }
+    case TT::ACCOUNTS:
+        // The accounts screen answers through CloseAccounts; no timer decides.
+        return -1;
+    case TT::SEND_TRADE_OFFER:
+    {
+        TransactionHelper::sCTradeOffer offer;
+        const std::span<const u8> payload(m_CurrentPacket.mData.data(), m_CurrentPacket.mData.size());
+        if (TransactionHelper::GetCTradeOfferMessage(payload, offer) == ePayloadResult::Ok &&
+            static_cast<s32>(offer.FromPlayerID) != PlayerId() && !offer.bOffer)
+            d = 1;
+        break;
+    }
+    case TT::BANKRUPTCY_DANGER:
+    {
+        const s32 c = choice();
+        if (c == 1)
+            d = 0;
+        else if (c == 2)
+            d = 1;
+        break;
+    }
+    case TT::SPEED_DIE_BUS_CHOICE:
+        d = m_pPlayer->m_SpeedDieBusChoice;
+        break;
+    case TT::SPEED_DIE_ANY_TILE_CHOICE:
+        d = m_pPlayer->m_SpeedDieAnyTileChoice;
+        break;
+    case TT::PAY_INCOMETAX:
+    {
+        const s32 c = choice();
+        if (c == 1)
+            d = 8;
+        else if (c == 2)
+            d = 9;
+        break;
+    }
+    case TT::GENERATE_CASH:
+    {
+        TransactionHelper::sGenerateCash request;
+        const std::span<const u8> payload(m_CurrentPacket.mData.data(), m_CurrentPacket.mData.size());
+        if (TransactionHelper::GetGenerateCashMessage(payload, request) == ePayloadResult::Ok &&
+            !GenerateCash(-1, static_cast<s32>(request.amount)))
+            d = 1;
+        break;
+    }
+    default:
+        break;
+    }
+    if (d == -1 && m_DecisionTimerPtr != nullptr && PtrReturnAvailableInput != nullptr)
+        d = PtrReturnAvailableInput(m_DecisionTimerPtr);
+    if (d != -1)
+    {
+        Broadcast(kMessageDecisionTimerDecided, m_CurrentTransaction);
+        InternalEndCurrentTask();
+    }
+    return d;
+}
+
+void cTQCPlayerClient::InternalUpdate()
+{
+    m_Timer.Update();
+    if (m_iDialogBoxHandle == -1 && !ShowsModalMessage())
+        ShowPrompt();
+}
+
+void cTQCPlayerClient::ShowPrompt()
+{
+    if (m_pPlayer == nullptr)
+        return;
+    cTQGameSceneMessageBox& box = MessageBox();
+    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
+    const s32 bail = rules != nullptr ? rules->mBailAmount : 0;
+    const char16_t* name = m_pPlayer->GetName();
+    const s32 id = m_pPlayer->m_PlayerID;
+    switch (m_CurrentTransaction)
+    {
+    case TT::ROLL_DICE_FOR_INTRO_PROMPT:
+    case TT::ROLL_DICE_FOR_FINE_PROMPT:
+        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 1, {Locale::StringParam(name)});
+        board->EnableDiceShaking(id);
+        break;
+    case TT::C_BEGIN_ROUND:
+    {
+        const Tenura* game = Tenura::GetSingleton();
+        const bool textsLoaded = game == nullptr || game->CheckChapterLocalisationLoaded();
+        const bool tenurizing = s_pPlayingTenurizeSeq != nullptr && *s_pPlayingTenurizeSeq;
+        if (m_pPlayer->m_bInJail || !textsLoaded || tenurizing)
+            return;
+        if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
+            kyv->RegisterTQCPlayerClient(this);
+        // The heads-up display's awaiting-roll mark and call-outs come with the
+        // game UI.
+        board->EnableDiceShaking(id);
+        break;
+    }
+    case TT::CHECK_JAIL_OPTIONS:
+        box.DisplayChoicePopup(20, {"Yes", "No"}, {Locale::IntParam(bail)});
+        break;
+    case TT::BUY_PROPERTY:
+    {
+        const s32 square = GetRequestedSquare();
+        const cTQTile* tile = m_pGameState != nullptr ? m_pGameState->GetTile(square) : nullptr;
+        const cTQPropertyTile* property =
+            m_pGameState != nullptr ? m_pGameState->GetProperty(m_pGameState->GetPropertyID(square)) : nullptr;
+        const s32 price = property != nullptr ? property->m_Value : 0;
+        box.DisplayChoicePopup(3, {"T_Buy", "T_Auction"},
+                               {Locale::StringParam(tile != nullptr ? tile->GetName() : u""), Locale::IntParam(price)});
+        break;
+    }
+    case TT::USE_GET_OUT_OF_JAIL_FREE:
+        box.DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"}, {Locale::IntParam(bail)});
+        break;
+    case TT::PAY_FINE:
+        box.DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail)});
+        break;
+    case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+        box.DisplayChoicePopup(40, {"CLA_Use_Card", "CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        break;
+    case TT::PAY_FINE_TIME_UP:
+        box.DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        break;
+    case TT::BANKRUPTCY_DANGER:
+        box.DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"}, {Locale::StringParam(name)});
+        Broadcast(kMessageDecisionTimerShow, TT::BANKRUPTCY_DANGER);
+        break;
+    case TT::DEMO_MODE_CHOOSEENDGAME:
+    {
+        const cTQPlayerState* richest = nullptr;
+        for (s32 seat = 0; m_pGameState != nullptr && seat < cTQCClient::kNumSeats; ++seat)
+        {
+            const cTQPlayerState* p = m_pGameState->GetPlayer(seat);
+            if (p != nullptr && (richest == nullptr || p->GetTotalWorth() > richest->GetTotalWorth()))
+                richest = p;
+        }
+        std::u16string text;
+        AppendNarrow(text, "End of the Demo Mode. The Winner is ");
+        text += richest != nullptr ? richest->GetName() : u"";
+        AppendNarrow(text, " with a net worth of ");
+        AppendNarrow(text, std::to_string(richest != nullptr ? richest->GetTotalWorth() : 0).c_str());
+        box.ShowDialog(text.c_str());
+        break;
+    }
+    case TT::PAY_INCOMETAX:
+    {
+        const s32 fixed = rules != nullptr ? rules->mIncomeTaxAmount : 0;
+        const s32 percent = rules != nullptr ? rules->mIncomeTaxPercent : 0;
+        const s64 share = static_cast<s64>(percent) * m_pPlayer->GetTotalWorth();
+        const s32 byWorth = static_cast<s32>((share + (share >= 0 ? 50 : -50)) / 100);
+        box.DisplayChoicePopup(49, {"T_IncomeTaxDefaultValue", "T_IncomeTaxPlayerWorth"},
+                               {Locale::IntParam(fixed), Locale::IntParam(byWorth)});
+        break;
+    }
+    case TT::CONTINUE:
+        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 25, {Locale::StringParam(name)});
+        break;
+    default:
+        return;
+    }
+    m_iDialogBoxHandle = 1;
+}
+
+void cTQCPlayerClient::InternalEndCurrentTask()
+{
+    if (m_iDialogBoxHandle == -1)
+        return;
+    MessageBox().ClearGameMessage();
+    m_iDialogBoxHandle = -1;
+    cTQGameSceneBoard::GetSingleton()->DisableDiceShaking();
+}
+
+void cTQCPlayerClient::AbortCurrentActions()
+{
+    if (m_pPlayer != nullptr && m_pGameState != nullptr && m_pGameState->GetCurrentPlayerIdx() == m_pPlayer->m_PlayerID)
+    {
+        cTQGameSceneMessageBox& box = MessageBox();
+        box.ClearChoicePopup();
+        box.ClearGameMessage();
+        box.ClearGamePopup();
+        box.ClearReminder();
+    }
+    if (Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule(); screen != nullptr)
+    {
+        Entities::AuctionBidData bid;
+        bid.m_Player = PlayerId();
+        bid.m_Bid = 0;
+        bid.m_SliderDirection = 5;
+        screen->ReceiveBid(bid);
+        // Every seat of a local game is processed on this console.
+        Entities::ModuleAuction::CloseAuctionScreen();
+    }
+    EndCurrentTask();
+}
+
+} // namespace Tenz

@@ -1,0 +1,112 @@
+// The client of a seat played by a person. For each request of the simulator it
+// shows one prompt on the board scene's message box, reads the seat's
+// controller through the input manager's per-frame controller state, and turns
+// a button press or a popup choice into a decision. A decision timer, when one
+// is stored, decides in the player's place once it runs out.
+//
+// The heads-up display, the trade screen and the decision timers come with the
+// game UI; a missing one is skipped. No decision is taken while the message box
+// shows a dialog or the seat has no player. Main thread only.
+#pragma once
+
+#include "foundation/services/BasicGameTimer.h"
+#include "rules/clients/TQCClient.h"
+
+class cTQTile;
+
+namespace Entities
+{
+class ModuleDecisionTimer;
+
+// What the decision-timer messages carry: 66 shows or starts the timer for a
+// request, 67 tells that a decision was taken.
+struct DecisionTimerData
+{
+    u32 m_TransactionType = 0;
+    s32 m_PlayerId = 0;
+    Tenz::cTQCClient* m_pClient = nullptr;
+};
+} // namespace Entities
+
+namespace Tenz
+{
+
+enum ePlayerInput : s32
+{
+    ePInput_Accept = 0,
+    ePInput_Decline = 1,
+    ePInput_Finish = 2,
+    ePInput_Ignore = 3,
+    ePInput_Up = 4,
+    ePInput_Down = 5,
+    ePInput_None = 6,
+    epInput_Flyby = 7,
+};
+
+class cTQCPlayerClient final : public cTQCClient
+{
+public:
+    // Asks a decision timer for the input to use (-1 none).
+    using DecisionTimerCallback = s32 (*)(Entities::ModuleDecisionTimer* timer);
+    // Where the decision-timer messages go (the entities listening for them);
+    // none: they are only written to the scene log.
+    using DecisionTimerListener = void (*)(u32 message, const Entities::DecisionTimerData& data);
+
+    static constexpr s32 kMaxSelectableProperties = 28;
+    // Controller-state slots read for the prompts.
+    static constexpr u32 kSlotStickAxis = 1;
+    static constexpr u32 kSlotDown = 8;
+    static constexpr u32 kSlotUp = 10;
+    static constexpr u32 kSlotFinish = 12;
+    static constexpr u32 kSlotAccept = 14;
+    static constexpr u32 kSlotDecline = 15;
+    static constexpr u32 kSlotFlyby = 17;
+    static constexpr f32 kStickThreshold = 0.3f;
+    static constexpr f32 kRumbleSeconds = 0.25f;
+
+    s32 m_iDialogBoxHandle = -1; // 1 once the prompt of the current request is shown
+    BasicGameTimer m_Timer;
+    s32 m_aNumberDigits[4] = {};
+    u32 m_uNumNumberDigits = 0;
+    cTQTile* m_pProperties[kMaxSelectableProperties] = {};
+    f32 m_fTimeInStateCounter = 0.0f;
+    bool m_WaitingForTimer = false;
+    Entities::ModuleDecisionTimer* m_DecisionTimerPtr = nullptr;
+    DecisionTimerCallback PtrReturnAvailableInput = nullptr;
+
+    cTQCPlayerClient() = default;
+
+    bool Init() override;
+    bool Init(cTQCClient* other) override;
+    void Deinit() override;
+    bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet) override;
+    bool Setup(s32 playerIndex, cTQCSimulator* simulator) override;
+    void AbortCurrentActions() override;
+    void ResetAccounts() override {}
+    void PromptPlayer(f32 strength) override;
+    [[nodiscard]] s32 GetPlayerInput() override;
+    void InternalUpdate() override;
+    void InternalEndCurrentTask() override;
+
+    // The seat part of Setup, with the game state given.
+    bool SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState);
+    // Ends property management from the heads-up display's end-of-turn button.
+    bool ProcessHudEndOfTurn();
+    void StoreDecisionTimer(Entities::ModuleDecisionTimer* timer, DecisionTimerCallback callback);
+    [[nodiscard]] ePlayerInput GetPlayerButtonPress() const;
+
+    static void SetDecisionTimerListener(DecisionTimerListener listener) { s_DecisionTimerListener = listener; }
+    // Whether the simulator is playing its group-completion sequence (no round
+    // prompt meanwhile); the game shell points it at the simulator's
+    // m_IsPlayingTenurizeSeq.
+    static void SetTenurizeSequenceFlag(const bool* flag) { s_pPlayingTenurizeSeq = flag; }
+
+private:
+    void Broadcast(u32 message, u32 type) const;
+    void ShowPrompt();
+
+    static DecisionTimerListener s_DecisionTimerListener;
+    static const bool* s_pPlayingTenurizeSeq;
+};
+
+} // namespace Tenz

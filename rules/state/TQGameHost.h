@@ -1,0 +1,28 @@
+// What the game around the rules engine tells the game state: the difficulty of
+// the client that plays a seat, and the scripts the state runs when a game state
+// is entered. The game state works without one: then no seat has a client and no
+// script is known. Main thread only.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+namespace Tenz
+{
+
+class iTQGameHost
+{
+public:
+    static constexpr s32 kNoClient = -1;
+    static constexpr s32 kNoScript = -1;
+
+    virtual ~iTQGameHost() = default;
+    // The difficulty setting of the client that plays that seat (1 easy, 2 medium,
+    // 3 hard, 0 a person), or kNoClient.
+    [[nodiscard]] virtual s32 GetClientDifficulty(s32 playerId) const = 0;
+    // The id of the script with that name, or kNoScript.
+    [[nodiscard]] virtual s32 FindScript(const char* name) = 0;
+    // Runs a script at the current game time with one argument.
+    virtual void RunScript(s32 scriptId, s32 argument) = 0;
+};
+
+} // namespace Tenz

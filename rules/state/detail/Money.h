@@ -1,0 +1,26 @@
+// Money arithmetic of the state types: sums are formed in 64 bits and held to
+// the 32-bit range, so that no amount wraps.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/os/OSTypes.h"
+
+namespace Tenz::detail
+{
+
+[[nodiscard]] constexpr s32 SaturateS32(s64 v)
+{
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<s32>(v);
+}
+
+[[nodiscard]] constexpr s32 SaturatingAdd(s32 a, s64 b)
+{
+    return SaturateS32(static_cast<s64>(a) + b);
+}
+
+} // namespace Tenz::detail

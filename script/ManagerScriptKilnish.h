@@ -1,0 +1,41 @@
+// The script manager of the entity scripts: a module that holds the compiled
+// scripts, their string space and the script globals.
+//
+// Created with the game services; Init reserves room for kMaxScripts scripts,
+// kStringSpace characters of strings and kMaxGlobals globals. The scripts and
+// their asset handler come with the script runtime: until then no script is
+// loaded and every look-up finds none. Main thread only.
+#pragma once
+
+#include "foundation/core/Singleton.h"
+#include "foundation/modules/Module.h"
+
+namespace Script
+{
+
+class ManagerScriptKilnish final : public iModule, public BasicSingleton<ManagerScriptKilnish>
+{
+public:
+    static constexpr u32 kMaxScripts = 350;
+    static constexpr u32 kStringSpace = 450;
+    static constexpr u32 kMaxGlobals = 128;
+
+    ManagerScriptKilnish() : BasicSingleton<ManagerScriptKilnish>(this) {}
+
+    const char* GetpModuleName() const override { return "Script::ManagerScriptKilnish"; }
+    eCallResult Init() override;
+
+    // The id of the loaded script of that name, or -1.
+    [[nodiscard]] s32 GetScriptIdByName(const char* name) const;
+
+    bool IsEnabled() const { return m_bEnabled; }
+    u32 GetScriptCapacity() const { return m_ScriptCapacity; }
+
+private:
+    bool m_bEnabled = true;
+    u32 m_ScriptCapacity = 0;
+    u32 m_StringCapacity = 0;
+    u32 m_GlobalCapacity = 0;
+};
+
+} // namespace Script

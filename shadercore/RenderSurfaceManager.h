@@ -1,0 +1,13 @@
+// The off-screen render surfaces (render targets bound to textures). None are
+// made yet; destroying the list empties it.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+class RenderSurfaceManager
+{
+public:
+    static void DestroySurfaceList();
+    // Times the list was destroyed (diagnostics).
+    static u32 GetDestroyCount();
+};

@@ -1,0 +1,56 @@
+#include "streaming/PloskStreamReader.h"
+
+#include "foundation/core/ElfHash.h"
+#include "streaming/PloskAssetManager.h"
+
+namespace VOQ
+{
+PloskStreamReader reader;
+} // namespace VOQ
+
+static_assert(PloskStreamUnloader::kLateReleaseHashes[0] == ELFHASH::BuildHash("TGA"));
+static_assert(PloskStreamUnloader::kLateReleaseHashes[1] == ELFHASH::BuildHash("JX3"));
+static_assert(PloskStreamUnloader::kLateReleaseHashes[2] == ELFHASH::BuildHash("LEF"));
+
+cPloskFileIdentifier MakeFileIdentifier(const ResourceHeader& resource)
+{
+    cPloskFileIdentifier id;
+    id.SetFileName(resource.mFilename, resource.mGuid[0], resource.mGuid[1]);
+    return id;
+}
+
+void PloskStreamReader::OnResource(const GroupHeader* /*group*/, const ResourceHeader* resource)
+{
+    const cPloskFileIdentifier id = MakeFileIdentifier(*resource);
+    (void)gPloskAssetManager.AssetLoad(resource->mpData, resource->mDataSize, &id);
+}
+
+bool PloskStreamUnloader::IsLateRelease(u32 extHash)
+{
+    for (u32 h : kLateReleaseHashes)
+    {
+        if (h == extHash)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PloskStreamUnloader::OnResource(const GroupHeader* /*group*/, const ResourceHeader* resource)
+{
+    if ((mPhase == 1) != IsLateRelease(resource->mGuid[1]))
+    {
+        return;
+    }
+    const cPloskFileIdentifier id = MakeFileIdentifier(*resource);
+    gPloskAssetManager.AssetUnLoad(resource->mpData, resource->mDataSize, &id);
+}
+
+void PloskStreamFilteredParser::OnResource(const GroupHeader* /*group*/, const ResourceHeader* resource)
+{
+    if (mFunction != nullptr && resource->mGuid[1] == mExtHash)
+    {
+        mFunction(resource->mpData, resource->mDataSize, resource);
+    }
+}

@@ -1,0 +1,358 @@
+#include "streaming/StreamReaderPro.h"
+
+#include <cstring>
+
+#include "foundation/core/Trace.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+constexpr u32 kSTRM = MakeChunkMagic("STRM");
+constexpr u32 kAGRP = MakeChunkMagic("AGRP");
+constexpr u32 kGHDR = MakeChunkMagic("GHDR");
+constexpr u32 kASET = MakeChunkMagic("ASET");
+constexpr u32 kDATA = MakeChunkMagic("DATA");
+constexpr u32 kPADD = MakeChunkMagic("PADD");
+constexpr u32 kSTRS = MakeChunkMagic("STRS");
+
+// A chunk record at p, which has remaining bytes up to the end of its parent;
+// false when the chunk does not fit.
+bool ReadChunk(const u8* p, std::size_t remaining, Chunk& chunk)
+{
+    if (remaining < StreamReaderPro::kChunkHeaderSize)
+    {
+        return false;
+    }
+    chunk.mMagic = Bytes::LoadBE32(p);
+    chunk.mSize = Bytes::LoadBE32(p + 4);
+    chunk.mpStart = p;
+    return chunk.mSize >= StreamReaderPro::kChunkHeaderSize && chunk.mSize <= remaining;
+}
+
+// True when a zero-terminated text starts at offset of a buffer of size bytes.
+bool TerminatedAt(const u8* data, u32 size, u32 offset)
+{
+    return offset < size && std::memchr(data + offset, 0, size - offset) != nullptr;
+}
+} // namespace
+
+bool StreamReaderPro::Reject(eParseError error)
+{
+    if (mError == peNone)
+    {
+        mError = error;
+    }
+    return false;
+}
+
+bool StreamReaderPro::Parse(const void* data, int length)
+{
+    const u8* p = static_cast<const u8*>(data);
+    const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+    std::size_t at = 0;
+    while (at < size)
+    {
+        Chunk chunk;
+        if (!ReadChunk(p + at, size - at, chunk))
+        {
+            // A size of 0 would never advance; a size past the parent reads outside it.
+            return Reject(peBadChunkSize);
+        }
+        if (!OnChunk(&chunk))
+        {
+            return false;
+        }
+        at += chunk.mSize;
+    }
+    return true;
+}
+
+bool StreamReaderPro::Parse(Chunk* chunk)
+{
+    return Parse(chunk->mpStart + kChunkHeaderSize, static_cast<int>(chunk->mSize - kChunkHeaderSize));
+}
+
+bool StreamReaderPro::ParseBackwards(const void* data, int length)
+{
+    // The chunks are listed first (bounded, no recursion per sibling), then
+    // visited last to first.
+    const u8* p = static_cast<const u8*>(data);
+    const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+    u32 starts[kMaxBackwardChunks];
+    u32 count = 0;
+    std::size_t at = 0;
+    while (at < size)
+    {
+        Chunk chunk;
+        if (!ReadChunk(p + at, size - at, chunk))
+        {
+            return Reject(peBadChunkSize);
+        }
+        if (count == kMaxBackwardChunks)
+        {
+            return Reject(peTooManyChunks);
+        }
+        starts[count++] = static_cast<u32>(at);
+        at += chunk.mSize;
+    }
+    while (count > 0)
+    {
+        Chunk chunk;
+        const u32 start = starts[--count];
+        (void)ReadChunk(p + start, size - start, chunk);
+        if (!OnChunk(&chunk))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StreamReaderPro::ParseBackwards(Chunk* chunk)
+{
+    return ParseBackwards(chunk->mpStart + kChunkHeaderSize,
+                          static_cast<int>(chunk->mSize - kChunkHeaderSize));
+}
+
+void OOPChunkedStreamReaderBase::Reset()
+{
+    mData = nullptr;
+    mSize = 0;
+    mAssetIndex = -1;
+    mAssetList.assetCount = -1;
+    mpGroupHdr = kNoGroup;
+    mImage = Bytes::ConsoleImage();
+}
+
+bool OOPChunkedStreamReaderBase::ParseData(void* data, int size, bool buildAssetList)
+{
+    Reset();
+    mError = peNone;
+    if (data == nullptr || size <= 0)
+    {
+        return Reject(peBadBundle);
+    }
+    mImage = Bytes::ConsoleImage(data, static_cast<u32>(size));
+    if (!mImage.valid())
+    {
+        Reset();
+        return Reject(peBadBundle);
+    }
+    mData = static_cast<u8*>(data);
+    mSize = static_cast<u32>(size);
+    mBuildAssetList = buildAssetList;
+    mAssetList.assetCount = 0;
+    mAssetIndex = 0;
+    const bool walked = Parse(data, size);
+    if (!walked || mError != peNone)
+    {
+        Reset();
+        return Reject(peBadChunkSize);
+    }
+    if (!buildAssetList)
+    {
+        Reset();
+    }
+    return true;
+}
+
+bool OOPChunkedStreamReaderBase::OnChunk(Chunk* chunk)
+{
+    const u32 offset = static_cast<u32>(chunk->mpStart - mData) + kChunkHeaderSize;
+    const u32 content = chunk->mSize - kChunkHeaderSize;
+    switch (chunk->mMagic)
+    {
+    case kSTRM:
+        if (!FixesUp())
+        {
+            // Unloading takes the groups of a bundle last first.
+            return ParseBackwards(chunk);
+        }
+        return Parse(chunk);
+    case kAGRP:
+        return Parse(chunk);
+    case kGHDR:
+        if (content < GroupHeader::kSize)
+        {
+            return Reject(peBadChunkSize);
+        }
+        if (FixesUp() && !FixUpGroup(offset))
+        {
+            return Reject(peBadOffset);
+        }
+        {
+            GroupHeader check;
+            if (!ReadGroupHeader(offset, check))
+            {
+                return Reject(peBadOffset);
+            }
+        }
+        mpGroupHdr = offset;
+        return true;
+    case kASET:
+        if (content < ResourceHeader::kSize)
+        {
+            return Reject(peBadChunkSize);
+        }
+        if (FixesUp() && !FixUpResource(offset))
+        {
+            return Reject(peBadOffset);
+        }
+        {
+            ResourceHeader check;
+            if (!ReadResourceHeader(offset, check))
+            {
+                return Reject(peBadOffset);
+            }
+        }
+        if (mBuildAssetList)
+        {
+            return AddAsset(offset);
+        }
+        return Deliver(AssetEntry{mpGroupHdr, offset});
+    case kDATA:
+    case kPADD:
+    case kSTRS:
+        return true;
+    default:
+        Trace::Line(Trace::kStreams, "Unrecognised chunk found during Plosk parse!");
+        return true;
+    }
+}
+
+bool OOPChunkedStreamReaderBaseNoFixUp::OnChunk(Chunk* chunk)
+{
+    return OOPChunkedStreamReaderBase::OnChunk(chunk);
+}
+
+bool OOPChunkedStreamReaderBase::FixUpGroup(u32 offset)
+{
+    const u32 nameOffset = Bytes::LoadBE32(mData + offset + 4);
+    if (nameOffset != 0 && !TerminatedAt(mData, mSize, nameOffset))
+    {
+        return false;
+    }
+    return mImage.FixUp(offset + 4);
+}
+
+bool OOPChunkedStreamReaderBase::FixUpResource(u32 offset)
+{
+    const u8* h = mData + offset;
+    const u32 dataOffset = Bytes::LoadBE32(h + 16);
+    const u32 dataSize = Bytes::LoadBE32(h + 20);
+    const u32 nameOffset = Bytes::LoadBE32(h + 24);
+    const u32 extraOffset = Bytes::LoadBE32(h + 28);
+    // Everything is checked before any field is written.
+    if (dataOffset >= mSize || dataSize > mSize - dataOffset || !TerminatedAt(mData, mSize, nameOffset) ||
+        (extraOffset != 0 && extraOffset >= mSize))
+    {
+        return false;
+    }
+    return mImage.FixUp(offset + 16, false) && mImage.FixUp(offset + 24, false) &&
+           mImage.FixUp(offset + 28, true);
+}
+
+bool OOPChunkedStreamReaderBase::ReadGroupHeader(u32 offset, GroupHeader& out) const
+{
+    if (!Bytes::InRange(mSize, offset, GroupHeader::kSize))
+    {
+        return false;
+    }
+    out.mAlignment = Bytes::LoadBE32(mData + offset);
+    const u32 name = Bytes::LoadBE32(mData + offset + 4);
+    out.mTypename = nullptr;
+    if (name != 0)
+    {
+        if (!mImage.Contains(name, 1) || !TerminatedAt(mData, mSize, name - mImage.base()))
+        {
+            return false;
+        }
+        out.mTypename = reinterpret_cast<const char*>(mData + (name - mImage.base()));
+    }
+    return true;
+}
+
+bool OOPChunkedStreamReaderBase::ReadResourceHeader(u32 offset, ResourceHeader& out) const
+{
+    if (!Bytes::InRange(mSize, offset, ResourceHeader::kSize))
+    {
+        return false;
+    }
+    const u8* h = mData + offset;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        out.mGuid[i] = Bytes::LoadBE32(h + 4 * i);
+    }
+    const u32 data = Bytes::LoadBE32(h + 16);
+    out.mDataSize = Bytes::LoadBE32(h + 20);
+    const u32 name = Bytes::LoadBE32(h + 24);
+    const u32 extra = Bytes::LoadBE32(h + 28);
+    if (!mImage.Contains(data, out.mDataSize) || !mImage.Contains(name, 1) ||
+        !TerminatedAt(mData, mSize, name - mImage.base()) || (extra != 0 && !mImage.Contains(extra, 1)))
+    {
+        return false;
+    }
+    out.mpData = mData + (data - mImage.base());
+    out.mFilename = reinterpret_cast<const char*>(mData + (name - mImage.base()));
+    out.mExtraDataPtr = extra != 0 ? mData + (extra - mImage.base()) : nullptr;
+    return true;
+}
+
+bool OOPChunkedStreamReaderBase::AddAsset(u32 resourceOffset)
+{
+    if (mAssetList.assetCount < 0 || static_cast<u32>(mAssetList.assetCount) >= kMaxAssets)
+    {
+        return Reject(peTooManyAssets);
+    }
+    mAssetList.assetEntry[mAssetList.assetCount++] = AssetEntry{mpGroupHdr, resourceOffset};
+    return true;
+}
+
+bool OOPChunkedStreamReaderBase::Deliver(const AssetEntry& entry)
+{
+    ResourceHeader resource;
+    if (!ReadResourceHeader(entry.mResourceHeader, resource))
+    {
+        return Reject(peBadOffset);
+    }
+    GroupHeader group;
+    const bool hasGroup = entry.mGroupHeader != kNoGroup && ReadGroupHeader(entry.mGroupHeader, group);
+    OnResource(hasGroup ? &group : nullptr, &resource);
+    return true;
+}
+
+bool OOPChunkedStreamReaderBase::ProcessAssets(unsigned maxMilliseconds, bool forward,
+                                               unsigned long* processed)
+{
+    unsigned long handled = 0;
+    if (mAssetList.assetCount < 0)
+    {
+        if (processed != nullptr)
+        {
+            *processed = 0;
+        }
+        return true;
+    }
+    const OSTime start = OSGetTime();
+    while (mAssetIndex < mAssetList.assetCount)
+    {
+        const s32 index = forward ? mAssetIndex : mAssetList.assetCount - 1 - mAssetIndex;
+        ++mAssetIndex;
+        (void)Deliver(mAssetList.assetEntry[index]);
+        ++handled;
+        if (OSTicksToMilliseconds(OSGetTime() - start) > static_cast<s64>(maxMilliseconds))
+        {
+            break;
+        }
+    }
+    if (processed != nullptr)
+    {
+        *processed = handled;
+    }
+    if (mAssetIndex >= mAssetList.assetCount)
+    {
+        Reset();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,56 @@
+#include "streaming/VOQModule.h"
+
+#include "filesys/VrelSystem.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "streaming/AsyncStreamManager.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/Stream.h"
+
+namespace VOQ
+{
+
+VOQModule VOQModule::s_Singleton;
+
+VOQModule* VOQModule::GetSingleton()
+{
+    return &s_Singleton;
+}
+
+eCallResult VOQModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
+{
+    Jx::Allocator::ITaggedAllocator* use = allocator ? allocator : &KESTRA::GlobalAllocator::GetSingleton();
+    if (!AsyncStreamManager::It()->AppInit(use))
+    {
+        return eCALL_FAILURE;
+    }
+    // The asset manager's handlers register during start-up, before this runs:
+    // starting it here gives it its allocator without dropping them.
+    if (gPloskAssetManager.mpAllocator == nullptr)
+    {
+        gPloskAssetManager.mpAllocator = use;
+    }
+    return eCALL_SUCCESS;
+}
+
+eCallResult VOQModule::LoadUpdate(const cTime&)
+{
+    ++mLoadUpdateCount;
+    GlobalSlotManager* slots = GlobalSlotManager::It();
+    if (slots->IsInitialised())
+    {
+        slots->Update();
+    }
+    AsyncStreamManager::It()->Process();
+    SYNCTASK_run();
+    return eCALL_SUCCESS;
+}
+
+eCallResult VOQModule::PostDeInit()
+{
+    gPloskAssetManager.DeInit();
+    Stream::It()->AppDeInit();
+    return eCALL_SUCCESS;
+}
+
+} // namespace VOQ

@@ -1,0 +1,105 @@
+// In-memory shape containers: a picture container laid out in one memory
+// block as a chain of elements, each a header of big-endian words followed by
+// its data, linked by offsets relative to the element itself.
+//
+// The movie picture is the one shape this system makes: a single texture
+// element whose data is shared (it points at the decoder's picture, which must
+// lie in console memory so that the 32-bit offset can reach it). Creation
+// builds texture elements with shared data or without pixels; a request for any
+// other element kind, or for a texture with pixels of its own, is refused
+// (null) until those kinds are needed.
+//
+// Shapes allocate through GraphObject's allocator; with none set, Create
+// answers null. Main thread only.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+#include "streaming/movies/GraphObject.h"
+
+namespace VrelShape
+{
+
+enum TexelType : u32
+{
+    GSH_YV12 = 28,
+    GSH_DXT1 = 30,
+};
+
+enum : u32
+{
+    SHP_SELECT_HEAD = 1,
+    SHP_SELECT_TEXTURE = 2,
+    SHP_SELECT_PALETTE = 4,
+    SHP_SELECT_HOT_SPOTS = 0x10,
+    SHP_SELECT_COMMENT = 0x20,
+    SHP_SELECT_JXGL = 0x80,
+    SHP_SELECT_CLIP = 0x100,
+};
+
+enum : u32
+{
+    SHP_FLAG_CREATED = 1u << 0,
+    SHP_FLAG_COMPRESSED = 1u << 1,
+    SHP_FLAG_OWNED = 1u << 2,
+    SHP_FLAG_OWNED_DATA = 1u << 3,
+};
+
+inline constexpr u32 kTextureHeaderBytes = 32;
+
+// Creation parameters (all 32-bit; flag-like members count as set at 1).
+struct CreateStruct
+{
+    u32 mSignature, mShapeElements, mOwned, mOwnedData, mCompressed, mTextureType, mWidth, mHeight, mShapeX,
+        mShapeY, mNumMipmaps, mSwizzledTexture, mMipmont, mCubeMap, mDot3, mEmbm, mHalfAlpha, mTransparent,
+        mOpaque, mTransposed, mTextureSharedData, mClutType, mSwizzledClut, mNumClutColours, mClutSharedData,
+        mClipX, mClipY, mClipWidth, mClipHeight, mCenterX, mCenterY, mDimension, mNumHotSpots, mJxglBinSize,
+        mUserBinSize, mUnicode, mCommentLength;
+    u32 mReserved[11];
+
+    void Init();
+};
+
+class ShapeElement
+{
+public:
+    ShapeElement() = delete;
+
+    [[nodiscard]] u32 GetKind() const { return Word(0) >> 24; }
+    [[nodiscard]] bool GetFlag(u32 mask) const { return (Word(0) & mask) != 0; }
+    [[nodiscard]] bool GetOwnedFlag() const { return GetFlag(SHP_FLAG_OWNED); }
+    [[nodiscard]] bool GetOwnedDataFlag() const { return GetFlag(SHP_FLAG_OWNED_DATA); }
+    [[nodiscard]] ShapeElement* GetNext();
+    [[nodiscard]] void* GetData();
+    [[nodiscard]] const void* GetData() const;
+    [[nodiscard]] u32 GetDataSize() const { return Word(12); }
+    // Stores data as an offset from the element and its size (none: both 0).
+    // False, and nothing stored, for data outside console memory.
+    bool SetData(void* data, u32 size);
+    // Texture elements.
+    [[nodiscard]] u32 GetWidth() const { return Word(24) & 0xFFFFu; }
+    [[nodiscard]] u32 GetHeight() const { return Word(28) & 0xFFFFu; }
+    void SetWidth(u32 width) { SetWord(24, width & 0xFFFFu); }
+    void SetHeight(u32 height) { SetWord(28, height & 0xFFFFu); }
+
+    // Destroys the next element first, then frees owned data and the owned element.
+    static void Destroy(ShapeElement* element);
+
+protected:
+    [[nodiscard]] u32 Word(u32 offset) const;
+    void SetWord(u32 offset, u32 value);
+};
+
+class Shape : public ShapeElement
+{
+public:
+    // Null when the parameters ask for what is not built or memory runs out.
+    [[nodiscard]] static Shape* Create(const CreateStruct& params, s32 memoryDirection);
+    // Bytes the shape needs, 0 when the parameters are refused.
+    [[nodiscard]] static u32 GetCreateSize(const CreateStruct& params);
+    [[nodiscard]] static Shape* CreateAt(const CreateStruct& params, void* memory);
+
+    [[nodiscard]] ShapeElement* GetElement(u32 selector);
+    [[nodiscard]] ShapeElement* GetTexture() { return GetElement(SHP_SELECT_TEXTURE); }
+};
+
+} // namespace VrelShape

@@ -1,0 +1,85 @@
+#include "streaming/movies/YuvConvert.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace QVLT
+{
+
+int VD_PitchMultiplier(int format)
+{
+    return format == VD_ARGB_8888 ? 4 : 2;
+}
+
+int VD_ConvertType(int format)
+{
+    switch (format)
+    {
+    case VD_ARGB_8888:
+        return 1;
+    case VD_ARGB_1555:
+        return 2;
+    case VD_RGB_565:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+YUV_PLANES VD_PlaneStarts(const u8* block, int width, int height)
+{
+    const std::size_t stride = std::size_t(width) + 96;
+    const std::size_t uvStride = stride / 2;
+    const u8* uBase = block + stride * (std::size_t(height) + 96);
+    const u8* vBase = uBase + uvStride * ((std::size_t(height) + 96) / 2);
+    const std::size_t uvOffset = 24 * (std::size_t(width) / 2 + 49);
+    return YUV_PLANES{block + 48 * (std::size_t(width) + 97), uBase + uvOffset, vBase + uvOffset,
+                      static_cast<int>(stride)};
+}
+
+} // namespace QVLT
+
+void _GC_swizzle8(const u8* source, int width, int height, int stride, u8* destination)
+{
+    const int tilesAcross = (width + 7) / 8;
+    const int tileRows = (height + 3) / 4;
+    u8* out = destination;
+    for (int ty = 0; ty < tileRows; ++ty)
+    {
+        for (int tx = 0; tx < tilesAcross; ++tx)
+        {
+            for (int row = 0; row < 4; ++row)
+            {
+                const u8* in = source + std::ptrdiff_t(ty * 4 + row) * stride + tx * 8;
+                std::memcpy(out, in, 8);
+                out += 8;
+            }
+        }
+    }
+}
+
+int YUV_convert(const u8* y, const u8* u, const u8* v, int yStride, int width, int height, u8* destination,
+                int destinationPitch, int /*type*/)
+{
+    if ((yStride & 1) != 0)
+        return 2;
+    if ((destinationPitch & 7) != 0)
+        return 3;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(destination);
+    if ((address & 7u) != 0)
+    {
+        if ((address & 3u) != 0)
+            return 4;
+        destination += 4;
+        width -= 1;
+    }
+    width &= ~1;
+    if (width <= 0 || height <= 0)
+        return 1;
+    _GC_swizzle8(y, width, height, yStride, destination);
+    u8* uOut = destination + std::size_t(width) * std::size_t(height);
+    _GC_swizzle8(u, width / 2, height / 2, yStride / 2, uOut);
+    u8* vOut = uOut + std::size_t(width / 2) * std::size_t(height / 2);
+    _GC_swizzle8(v, width / 2, height / 2, yStride / 2, vOut);
+    return 0;
+}

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "filesys/ErrorHandler.h"
+#include "platform/dvd/DVD.h"
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+
+using VOQ::ErrorHandler;
+
+// What the handler did, in order: requests, sound events, band operations and
+// the lines it drew ("y text").
+std::vector<std::string> s_Log;
+std::mutex s_LogLock; // the error thread writes while the test reads
+
+void Note(std::string line)
+{
+    std::lock_guard<std::mutex> lock(s_LogLock);
+    s_Log.push_back(std::move(line));
+}
+
+long Seen(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(s_LogLock);
+    return std::count(s_Log.begin(), s_Log.end(), line);
+}
+
+void ClearLog()
+{
+    std::lock_guard<std::mutex> lock(s_LogLock);
+    s_Log.clear();
+}
+std::vector<s32> s_Script;
+size_t s_ScriptAt = 0;
+int s_StopAfterFatalPolls = 0;
+ErrorHandler* s_pHandler = nullptr;
+const char* s_LanguageCode = nullptr;
+
+const char kEnglish[] = "EN-GB";
+const char kFrench[] = "FR-FR";
+const char kGerman[] = "DE-DE";
+const char kSwedish[] = "SV-SE";
+const char kDutch[] = "NL-NL";
+const char kJapanese[] = "JA-JP";
+const char kKorean[] = "KO-KR";
+const char* const kCodes[VOQ::kDiscLanguages] = {kEnglish, nullptr, kFrench,   kGerman, nullptr,
+                                                 nullptr,  nullptr, nullptr,   nullptr, kSwedish,
+                                                 nullptr,  kDutch,  kJapanese, nullptr, kKorean};
+
+class Recorder final : public VOQ::DiscMessageWriter
+{
+public:
+    void Store(s32 x, s32 top, s32 height, s32, s32) override
+    {
+        Note("store " + std::to_string(x) + " " + std::to_string(top) + " " + std::to_string(height));
+    }
+    void PaintBackground(s32 top, s32 height, s32, s32) override
+    {
+        Note("paint " + std::to_string(top) + " " + std::to_string(height));
+    }
+    void Printf(s32 x, s32 y, const char* text) override
+    {
+        EXPECT_EQ(x, 320);
+        Note(std::to_string(y) + " " + text);
+    }
+    void Restore() override { Note("restore"); }
+    void RestoreFrameBuffer() override {}
+    void Show() override {}
+};
+
+s32 Scripted()
+{
+    if (s_ScriptAt < s_Script.size())
+    {
+        return s_Script[s_ScriptAt++];
+    }
+    if (s_StopAfterFatalPolls > 0 && --s_StopAfterFatalPolls == 0)
+    {
+        s_pHandler->RequestStop();
+    }
+    return s_StopAfterFatalPolls > 0 ? DVD_STATE_FATAL_ERROR : DVD_STATE_END;
+}
+
+VOQ::ErrorHandlerServices Services()
+{
+    VOQ::ErrorHandlerServices s;
+    s.mpRunTimeErrorBegin = [] { Note("Begin"); };
+    s.mpRunTimeErrorEnd = [] { Note("End"); };
+    s.mpAudioExists = [] { return true; };
+    s.mpAudioTriggerEvent = [](const char* event, u32 object)
+    { Note(std::string(event) + " " + std::to_string(object)); };
+    s.mpInhibitReset = [](bool on) { Note(on ? "inhibit" : "release"); };
+    s.mpSetResetDVDCoverStatus = [](bool open) { Note(open ? "cover" : "cover closed"); };
+    s.mpGetLanguageCode = [] { return s_LanguageCode; };
+    s.mpLanguageCodes = kCodes;
+    s.mpGetDriveStatus = &Scripted;
+    s.mpSleep = [](s64) {};
+    return s;
+}
+
+class DiscErrors : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Log.clear();
+        s_Script.clear();
+        s_ScriptAt = 0;
+        s_StopAfterFatalPolls = 0;
+        s_LanguageCode = kEnglish;
+        ErrorHandler::sm_HomeMenuIsActive = 0;
+        mHandler = std::make_unique<ErrorHandler>();
+        s_pHandler = mHandler.get();
+        mHandler->SetServices(Services());
+        mHandler->SetWriter(&mWriter);
+        mHandler->mpMainThread = OSGetCurrentThread();
+    }
+    void TearDown() override
+    {
+        while (OSIsThreadSuspended(OSGetCurrentThread()))
+        {
+            OSResumeThread(OSGetCurrentThread());
+        }
+        ErrorHandler::sm_HomeMenuIsActive = 0;
+    }
+    static size_t Count(const std::string& line)
+    {
+        size_t n = 0;
+        for (const std::string& s : s_Log)
+            n += s == line;
+        return n;
+    }
+    Recorder mWriter;
+    std::unique_ptr<ErrorHandler> mHandler;
+};
+
+TEST_F(DiscErrors, NoDiscStopsTheGameShowsReadingThenResumesAndUnmutesLater)
+{
+    s_Script = {DVD_STATE_NO_DISK, DVD_STATE_NO_DISK, DVD_STATE_WAITING,
+                DVD_STATE_BUSY,    DVD_STATE_BUSY,    DVD_STATE_END};
+    VOQ::numdots = 7;
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_TRUE(OSIsThreadSuspended(OSGetCurrentThread())) << "the main thread is held";
+    EXPECT_EQ(s_Log[0], "Begin");
+    EXPECT_EQ(s_Log[1], "store 14 238 80");
+    EXPECT_EQ(s_Log[2], "266 Please insert the ");
+    EXPECT_EQ(s_Log[3], "294 TENURA\xAE Vorlaine disc.");
+    EXPECT_EQ(s_Log[4], "OnEnterHomeMenu 22");
+    EXPECT_EQ(Count("OnEnterHomeMenu 22"), 1u);
+    EXPECT_EQ(Count("paint 240 76"), 1u);
+    EXPECT_EQ(Count("274 Reading the disc... "), 2u);
+    EXPECT_EQ(VOQ::numdots, 0) << "the dots start again after a reinserted disc";
+    EXPECT_EQ(Count("230 .                        "), 2u);
+
+    s_Log.clear();
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"restore", "End"}));
+    EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
+    EXPECT_EQ(mHandler->mMuted, 1);
+    int polls = 1;
+    while (mHandler->mMuted && polls < 50)
+    {
+        EXPECT_EQ(Count("OnLeaveHomeMenu 22"), 0u);
+        EXPECT_TRUE(mHandler->Poll());
+        ++polls;
+    }
+    EXPECT_EQ(polls, 12) << "more than ten clean polls counted before the sound returns";
+    EXPECT_EQ(Count("OnLeaveHomeMenu 22"), 1u);
+}
+
+TEST_F(DiscErrors, AClosedCoverShowsNoReadingMessageAndASecondErrorOnlyRepaints)
+{
+    s_Script = {DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END};
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_EQ(Count("256 The Disc Cover is open."), 2u);
+    EXPECT_EQ(Count("cover"), 2u);
+    EXPECT_EQ(s_Log.back(), "cover closed");
+    EXPECT_EQ(Count("274 Reading the disc... "), 0u);
+
+    s_Log.clear();
+    s_Script = {DVD_STATE_RETRY, DVD_STATE_END};
+    s_ScriptAt = 0;
+    EXPECT_TRUE(mHandler->Poll()) << "still stopped: the band is only repainted";
+    EXPECT_EQ(s_Log[0], "paint 240 76");
+    EXPECT_EQ(Count("Begin"), 0u);
+    EXPECT_EQ(Count("256 The disc could not be read."), 1u);
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_EQ(Count("End"), 1u);
+}
+
+TEST_F(DiscErrors, WithTheHomeMenuOpenOnlyAFatalErrorCounts)
+{
+    ErrorHandler::sm_HomeMenuIsActive = 1;
+    s_Script = {DVD_STATE_COVER_OPEN};
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_TRUE(s_Log.empty());
+
+    s_Script = {DVD_STATE_FATAL_ERROR};
+    s_ScriptAt = 0;
+    s_StopAfterFatalPolls = 3;
+    EXPECT_FALSE(mHandler->Poll()) << "the fatal loop ends only when the host stops it";
+    EXPECT_EQ(Count("Begin"), 1u);
+    EXPECT_EQ(Count("inhibit"), 1u);
+    EXPECT_EQ(Count("256 An error has occurred. Press the Eject Button,"), 3u);
+    EXPECT_EQ(Count("End"), 0u);
+}
+
+struct Texts
+{
+    const char* code;
+    s32 state;
+    std::vector<std::string> lines;
+};
+
+class DiscErrorTexts : public DiscErrors, public testing::WithParamInterface<Texts>
+{
+};
+
+TEST_P(DiscErrorTexts, AreDrawnByteForByteForTheLanguage)
+{
+    s_LanguageCode = GetParam().code;
+    mHandler->PrintDVDErrorMsg(GetParam().state);
+    EXPECT_EQ(s_Log, GetParam().lines);
+}
+
+const char kEnglishElsewhere[] = "FR-FR"; // equal text, another address
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DiscErrorTexts,
+    testing::Values(
+        Texts{kFrench, DVD_STATE_NO_DISK, {"266 Veuillez ins\xE9rer le disque ", "294 TENURA Vorlaine."}},
+        Texts{kGerman,
+              DVD_STATE_COVER_OPEN,
+              {"256 Der Disc-Deckel ist ge\xF6"
+               "ffnet.",
+               "274 Bitte den Disc-Deckel schlie\xDF"
+               "en,",
+               "292 um mit dem Spiel fortzufahren."}},
+        Texts{kSwedish, DVD_STATE_WRONG_DISK, {"274 Stoppa i spelskivan till", "294 TENURA Vorlaine."}},
+        Texts{kDutch,
+              DVD_STATE_COVER_OPEN,
+              {"256 De disc-deksel is open.", "284 Sluit de disc-deksel als je verder wilt spelen."}},
+        Texts{kJapanese, DVD_STATE_NO_DISK, {}},
+        Texts{kJapanese,
+              DVD_STATE_COVER_OPEN,
+              {"256 "
+               "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xAA\x8A\x4A\x82\xA2\x82\xC4\x82"
+               "\xA2"
+               "\x82\xDC\x82\xB7\x81\x42",
+               "274 \x83\x51\x81\x5B\x83\x80\x82\xF0\x91\xB1\x82\xAF\x82\xE9\x8F\xEA\x8D\x87\x82\xCD\x81\x41",
+               "292 "
+               "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xF0\x95\xC2\x82\xDF\x82\xC4\x82"
+               "\xAD"
+               "\x82\xBE\x82\xB3\x82\xA2\x81\x42"}},
+        Texts{kKorean,
+              DVD_STATE_COVER_OPEN,
+              {"256 The Disc Cover is open.", "274 If you want to continue the game,",
+               "292 please close the Disc Cover."}},
+        Texts{kKorean,
+              DVD_STATE_FATAL_ERROR,
+              {"256 Error #104,", "274 An error has occurred. Press the Eject Button,",
+               "310 remove the disc, and turn off the power to the console.",
+               "328 Please read the Wii Operations Manual for further instructions."}},
+        Texts{kSwedish,
+              DVD_STATE_FATAL_ERROR,
+              {"256 An error has occurred. Press the Eject Button,",
+               "274 remove the disc, and turn off the power to the console.",
+               "292 Please read the Wii Operations Manual for further instructions."}},
+        Texts{kEnglishElsewhere,
+              DVD_STATE_RETRY,
+              {"256 The disc could not be read.", "274 Refer to the Wii Operations",
+               "292 Manual for details."}}));
+
+TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
+{
+    // The error thread on the stepped clock, the drive's own states.
+    const std::string disc = (std::filesystem::temp_directory_path() / "tenura_disc_error_test").string();
+    std::filesystem::create_directories(disc);
+    OSUseSteppedClock(true);
+    ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
+    ClearLog();
+    auto handler = std::make_unique<ErrorHandler>();
+    VOQ::ErrorHandlerServices services = Services();
+    services.mpGetDriveStatus = nullptr;
+    services.mpSleep = nullptr;
+    handler->SetServices(services);
+    Recorder writer;
+    handler->SetWriter(&writer);
+    s_LanguageCode = kEnglish;
+    ASSERT_TRUE(handler->Init());
+    // No disc folder mounted at a missing path: the drive reports no disc.
+    ASSERT_FALSE(DVDTestSetDiscRoot("/nonexistent/disc"));
+    bool held = false;
+    for (int i = 0; i < 2000 && !held; ++i)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+        OSYieldThread();
+        held = OSIsThreadSuspended(OSGetCurrentThread());
+    }
+    EXPECT_TRUE(held);
+    ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
+    for (int i = 0; i < 2000 && OSIsThreadSuspended(OSGetCurrentThread()); ++i)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+        OSYieldThread();
+    }
+    EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
+    EXPECT_GE(Seen("266 Please insert the "), 1);
+
+    // A cover opened before a read: the drive stops there for three polls.
+    {
+        std::FILE* f = std::fopen((disc + "/data.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const char bytes[64] = "disc bytes";
+        std::fwrite(bytes, 1, sizeof bytes, f);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
+    DVDFileInfo file;
+    ASSERT_TRUE(DVDOpen("data.bin", &file));
+    static std::atomic<s32> s_ReadResult{0};
+    s_ReadResult = 0;
+    alignas(32) static u8 buffer[64];
+    ClearLog();
+    DVDTestInjectError(DVD_STATE_COVER_OPEN, 0, 3);
+    ASSERT_TRUE(DVDReadAsyncPrio(
+        &file, buffer, 64, 0, [](s32 result, DVDFileInfo*) { s_ReadResult = result; }, 2));
+    for (int i = 0;
+         i < 5000 && (s_ReadResult == 0 || OSIsThreadSuspended(OSGetCurrentThread()) || Seen("End") == 0);
+         ++i)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+        OSYieldThread();
+    }
+    EXPECT_EQ(s_ReadResult, 64);
+    EXPECT_GE(Seen("256 The Disc Cover is open."), 1);
+    EXPECT_EQ(Seen("cover closed"), 1);
+    EXPECT_EQ(Seen("End"), 1);
+    EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
+    DVDClose(&file);
+
+    handler->RequestStop();
+    for (int i = 0; i < 100000 && !OSIsThreadTerminated(&handler->mThread); ++i)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(100));
+        OSYieldThread();
+    }
+    handler->Shutdown();
+    OSUseSteppedClock(false);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/events/FrameworkMessages.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/loop/MainLoopLogic.h"
+#include "foundation/modules/Module.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+using namespace KESTRA::Clocks;
+
+constexpr s32 kDisplayRefreshesPerFrame = 2;
+
+// Records what each dispatcher pass ran: "S" simulation, "R" render, "L" the
+// idle module's load update.
+class PassRecorder final : public Dispatcher::iDispatch
+{
+public:
+    void SimUpdate(const cTime& t) override
+    {
+        m_Pass += "S";
+        m_LastSim = t;
+    }
+    void RenderUpdate(const cTime& t) override
+    {
+        m_Pass += "R";
+        m_LastRender = t;
+    }
+    void SetDoRender(bool) override {}
+
+    std::string m_Pass;
+    cTime m_LastSim;
+    cTime m_LastRender;
+};
+
+class IdleModule final : public iModule
+{
+public:
+    const char* GetpModuleName() const override { return "IdleModule"; }
+    eCallResult LoadUpdate(const cTime&) override
+    {
+        if (m_pRecorder)
+        {
+            m_pRecorder->m_Pass += "L";
+        }
+        return eCALL_SUCCESS;
+    }
+    PassRecorder* m_pRecorder = nullptr;
+};
+
+// The dispatcher at 25 steps a second against a 59.94 Hz display rendered every
+// second refresh, on the stepped clock; the first pass reads t = 0.
+class DispatcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OSUseSteppedClock(true);
+        Dispatcher::SetMaxDisplayRateSource(&kDisplayRefreshesPerFrame);
+        Dispatcher::AppInit(25.0f, 59.94f);
+        Dispatcher::SetCallbacks(&m_Recorder);
+        m_Idle.m_pRecorder = &m_Recorder;
+        Dispatcher::SetIdleModule(&m_Idle);
+    }
+    void TearDown() override
+    {
+        Dispatcher::SetIdleModule(nullptr);
+        Dispatcher::SetCallbacks(nullptr);
+        OSUseSteppedClock(false);
+    }
+
+    // One pass, then the clock moves on by ms; what the pass ran.
+    std::string Pass(s64 ms)
+    {
+        m_Recorder.m_Pass.clear();
+        const bool stepped = Dispatcher::Update();
+        EXPECT_EQ(stepped, m_Recorder.m_Pass != "L");
+        OSAdvanceClock(OSMillisecondsToTicks(ms));
+        return m_Recorder.m_Pass;
+    }
+
+    PassRecorder m_Recorder;
+    IdleModule m_Idle;
+};
+
+TEST_F(DispatcherTest, StepsAreFortyMillisecondsAndTwoRefreshes)
+{
+    EXPECT_EQ(Dispatcher::GetStep(Dispatcher::kSimClock).ticks, 40 * 65536);
+    EXPECT_EQ(Dispatcher::GetStep(Dispatcher::kRenderClock).ticks, 2186720); // 33.36670 ms
+    EXPECT_FLOAT_EQ(Dispatcher::GetSimRate(), 0.040000003f);
+}
+
+TEST_F(DispatcherTest, PacesSimulationRenderAndLoadUpdatesEveryTenMilliseconds)
+{
+    std::string first30;
+    int sims = 0, renders = 0, loads = 0;
+    for (int pass = 0; pass < 300; ++pass)
+    {
+        const std::string ran = Pass(10);
+        if (pass < 30)
+        {
+            first30 += ran + " ";
+        }
+        sims += ran.find('S') != std::string::npos;
+        renders += ran.find('R') != std::string::npos;
+        loads += ran == "L";
+    }
+    EXPECT_EQ(first30, "SR L L L SR L L L SR L L L SR L L L SR L L L SR R L L SR L L L SR L ");
+    EXPECT_EQ(sims, 75);
+    EXPECT_EQ(renders, 89);
+    EXPECT_EQ(loads, 211);
+}
+
+TEST_F(DispatcherTest, ALongPassRunsOneStepAndDropsTheLag)
+{
+    const u32 metricBefore = Dispatcher::GetAccumulatedMetricTime();
+    EXPECT_EQ(Pass(350), "SR");
+    // 350 ms elapsed but only 100 count: one step, and the simulation clock is
+    // set to wall-clock time instead of owing steps.
+    EXPECT_EQ(Pass(0), "SR");
+    EXPECT_EQ(Dispatcher::GetClock(Dispatcher::kWallClock).ticks, 100 * 65536);
+    EXPECT_EQ(Dispatcher::GetClock(Dispatcher::kSimClock).ticks, 100 * 65536);
+    EXPECT_EQ(m_Clocks[0].m_Ticks, 400);
+    EXPECT_EQ(Dispatcher::GetAccumulatedMetricTime() - metricBefore, 350u);
+}
+
+TEST_F(DispatcherTest, RenderNeverShowsATimeBeforeThePreviousStep)
+{
+    for (int pass = 0; pass < 100; ++pass)
+    {
+        const std::string ran = Pass(10);
+        if (ran.find('R') != std::string::npos)
+        {
+            EXPECT_LE(m_Recorder.m_LastRender.m_Ticks, m_Recorder.m_LastSim.m_Ticks);
+            EXPECT_GE(m_Recorder.m_LastRender.m_Ticks, m_Recorder.m_LastSim.m_Ticks - 160);
+        }
+    }
+}
+
+// ---- the game clocks and the time manager -------------------------------------------
+
+class GameClockTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        TimeManager_Init();
+    }
+    void SetUp() override
+    {
+        PreOpen();
+        Dispatcher::AppInit(25.0f, 59.94f);
+    }
+
+    // One simulation step after the messages; the two clocks' gains.
+    std::pair<s32, s32> StepAfter(const QXS::CEventId& message)
+    {
+        if (!message.IsNull())
+        {
+            QXS::SendMsg(message);
+        }
+        const cTime before[2] = {m_GameClock[0], m_GameClock[1]};
+        m_Step += 40;
+        SimUpdate(cTime(static_cast<u32>(m_Step * 4)));
+        return {m_GameClock[eTIMELINE_INGAME].m_Ticks - before[0].m_Ticks,
+                m_GameClock[eTIMELINE_CONTINUOUS].m_Ticks - before[1].m_Ticks};
+    }
+
+    s32 m_Step = 0;
+};
+
+TEST_F(GameClockTest, ClocksGainOneStepByTheTimeManagersState)
+{
+    using Gains = std::pair<s32, s32>;
+    EXPECT_EQ(StepAfter(QXS::iMsgRunningPreTick), Gains(160, 160));
+    EXPECT_EQ(m_State, TIMESTATE_RUNNING);
+    EXPECT_EQ(StepAfter(QXS::iMsgPausedPreTick), Gains(0, 160));
+    EXPECT_EQ(StepAfter(QXS::iMsgSetFrozenMode), Gains(0, 160));
+    EXPECT_EQ(m_State, TIMESTATE_FROZEN);
+    EXPECT_EQ(StepAfter(QXS::iMsgSetPausedMode), Gains(0, 0));
+    EXPECT_EQ(m_State, TIMESTATE_TRCPAUSED);
+    // The running mode message is not followed: the platform pause lasts until
+    // the next pre-tick, so one step only.
+    EXPECT_EQ(StepAfter(QXS::iMsgSetRunningMode), Gains(0, 0));
+    EXPECT_EQ(StepAfter(QXS::iMsgPausedPreTick), Gains(0, 160));
+    EXPECT_EQ(StepAfter(QXS::iMsgRunningPreTick), Gains(160, 160));
+}
+
+TEST_F(GameClockTest, RenderClocksInterpolateBetweenTheLastTwoSteps)
+{
+    StepAfter(QXS::iMsgRunningPreTick); // step at 40 ms: game time 160 ticks
+    StepAfter(QXS::iMsgPausedPreTick);  // step at 80 ms: in-game stands, continuous 320
+    RenderUpdate(cTime(static_cast<u32>(60 * 4)));
+    EXPECT_EQ(m_Clocks[1].m_Ticks, 240);
+    EXPECT_EQ(m_GameRenderClock[eTIMELINE_INGAME].m_Ticks, 160);
+    EXPECT_EQ(m_GameRenderClock[eTIMELINE_CONTINUOUS].m_Ticks, 240);
+    // Beyond the later step the weight passes 1 and the time is extrapolated.
+    RenderUpdate(cTime(static_cast<u32>(100 * 4)));
+    EXPECT_EQ(m_GameRenderClock[eTIMELINE_CONTINUOUS].m_Ticks, 400);
+}
+
+TEST(StamperTest, WeightIsZeroForEqualStampsOrTheFirstStamp)
+{
+    const cTime a(100u), b(100u), c(300u);
+    EXPECT_EQ(cTime(150u).GetWeight(a, b), 0.0f);
+    EXPECT_EQ(a.GetWeight(a, c), 0.0f);
+    cStamper stamper;
+    stamper.Clear();
+    stamper.Update(cTime(1000u), cTime(100u));
+    stamper.Update(cTime(2000u), cTime(100u));
+    cTime out;
+    stamper.Blend(cTime(150u), out);
+    EXPECT_EQ(out.m_Ticks, 1000);
+}
+
+// ---- the logic step -----------------------------------------------------------------
+
+class TickRecorder final : public QXS::CEventHandler
+{
+public:
+    void HandleEvents(QXS::CMsg& msg) override { m_Frames += std::to_string(msg.GetDataU32()) + " "; }
+    std::string m_Frames;
+};
+
+// Deletes itself at the end of the step in which it linked to iMsgDeleteEntity.
+class SelfDeleting final : public QXS::CEventHandler
+{
+public:
+    explicit SelfDeleting(bool* deleted) : m_pDeleted(deleted)
+    {
+        LinkMsg(QXS::iMsgDeleteEntity, nullptr, 0x8000);
+    }
+    ~SelfDeleting() override
+    {
+        UnLinkMsg(QXS::iMsgDeleteEntity);
+        *m_pDeleted = true;
+    }
+    void HandleEvents(QXS::CMsg&) override {}
+    bool* m_pDeleted;
+};
+
+TEST(LogicTest, StepSendsTheGameStateControllerTicksWithTheFrameNumber)
+{
+    QXS::CEventHandler::Open(0, 0);
+    QXS::MainLoop::Logic::Open();
+    QXS::MainLoop::Logic::Running();
+    EXPECT_TRUE(QXS::MainLoop::Logic::GetTick().Is(QXS::iMsgGSCRunningTick));
+    EXPECT_TRUE(QXS::MainLoop::Logic::GetPreTick().Is(QXS::iMsgGSCRunningPreTick));
+    EXPECT_TRUE(QXS::MainLoop::Logic::GetPostTick().Is(QXS::iMsgGSCRunningPostTick));
+
+    TickRecorder ticks;
+    ticks.LinkMsg(QXS::iMsgGSCRunningTick, nullptr, 0x8000);
+    bool deleted = false;
+    new SelfDeleting(&deleted);
+    const u32 first = QXS::MainLoop::Logic::GetFrameNumber();
+    QXS::MainLoop::Logic::Poll();
+    EXPECT_TRUE(deleted);
+    QXS::MainLoop::Logic::Poll();
+    EXPECT_EQ(ticks.m_Frames, std::to_string(first) + " " + std::to_string(first + 1) + " ");
+    EXPECT_EQ(first, 0u);
+    ticks.UnLinkMsg(QXS::iMsgGSCRunningTick);
+}
+
+} // namespace

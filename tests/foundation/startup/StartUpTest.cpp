@@ -1,0 +1,723 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "entities/ManagerEntity.h"
+#include "filesys/Voq.h"
+#include "foundation/core/Trace.h"
+#include "foundation/events/FrameworkMessages.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/GraphicsAllocator.h"
+#include "foundation/memory/LocalAllocator.h"
+#include "foundation/modules/ModuleManager.h"
+#include "foundation/services/DebugGlobals.h"
+#include "foundation/startup/GameServices.h"
+#include "foundation/startup/MainLoop.h"
+#include "foundation/startup/StartUp.h"
+#include "game/GameState.h"
+#include "platform/dvd/DVD.h"
+#include "platform/main/GameMain.h"
+#include "platform/os/OS.h"
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "streaming/AsyncStreamManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/RenderSurfaceManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/VOQModule.h"
+
+namespace
+{
+
+std::vector<std::string> g_Lines;
+
+void CatchLine(Trace::Channel channel, const char* text, void*)
+{
+    g_Lines.push_back(std::string(Trace::ChannelName(channel)) + ": " + text);
+}
+
+std::string MakeEmptyDisc()
+{
+    char path[] = "/tmp/tenura-disc-XXXXXX";
+    const char* made = mkdtemp(path);
+    return made ? made : "/tmp";
+}
+
+// ---- the program after its start-up, on the stepped clock -------------------------------
+
+class StartedProgram : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (s_bStarted)
+        {
+            return;
+        }
+        s_bStarted = true;
+        setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
+        unsetenv("TENURA_FRAMES");
+        unsetenv("TENURA_GAMECODE");
+        OSUseSteppedClock(true);
+        Trace::SetSink(&CatchLine, nullptr);
+        Trace::SetChannels(Trace::kServices | Trace::kStreams);
+        QXS::StartUp::Main(0, nullptr);
+        Trace::SetChannels(0);
+        s_StartUpLines = g_Lines;
+        g_Lines.clear();
+    }
+
+    struct PassResult
+    {
+        bool sim;
+        bool render;
+    };
+
+    // One main-loop pass, then the clock moves on by 10 ms.
+    static PassResult Pass()
+    {
+        const u32 frame = QXS::MainLoop::Logic::GetFrameNumber();
+        const u32 renders = QXS::MainLoop::Render::GetFrameCount();
+        QXS::StartUp::RunMainLoopPass();
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+        return {QXS::MainLoop::Logic::GetFrameNumber() != frame,
+                QXS::MainLoop::Render::GetFrameCount() != renders};
+    }
+
+    // The trace lines of the channels during the next pass that runs a
+    // simulation step.
+    static std::vector<std::string> TraceNextStep(u32 channels)
+    {
+        for (int tries = 0; tries < 10; ++tries)
+        {
+            g_Lines.clear();
+            Trace::SetChannels(channels);
+            const PassResult ran = Pass();
+            Trace::SetChannels(0);
+            if (ran.sim)
+            {
+                return g_Lines;
+            }
+        }
+        return {};
+    }
+
+    static inline bool s_bStarted = false;
+    static inline std::vector<std::string> s_StartUpLines;
+};
+
+TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
+{
+    const std::vector<std::string> expected = {
+        "services: create RuntimeInit::VrelGraphSystem",
+        "services: create RuntimeInit::Locale",
+        "services: create RuntimeInit::FMV",
+        "services: create TimeManager::Instance",
+        "services: create DebugGlobals",
+        "services: create GameServices::KZVDataManager",
+        "services: KESTRA::alt::FontDataManager::Init (no allocation name)",
+        "services: create GOF::GameServicesCreate::FMVDataManager",
+        "services: create GOF::GameServicesCreate::StringTableDataManager",
+        "services: create ManagerGameState",
+        "services: create Entities::ManagerFont",
+        "services: create Tarsk::ManagerTarsk",
+        "services: create GOF::GameServicesCreate::MessageDataManager",
+        "services: create GOF::GameServicesCreate::EventManager",
+        "services: create GOF::GameServicesCreate::RandomNumberManager",
+        "services: create GOF::GameServicesCreate::ChapterData",
+        "services: create GOF::GameServicesCreate::ChapterManager",
+        "services: create GOF::GameServicesCreate::GameFlowStateController",
+        "services: create GOF::GameServicesCreate::UIComponentManager",
+        "services: create GOF::GameServicesCreate::ScreenFlowController",
+        "services: create GOF::GameServicesCreate::ManagerEntity",
+        "services: create GOF::GameServicesCreate::ManagerController",
+        "services: create GOF::GameServicesCreate::CameraManager",
+        "services: create GOF::GameServicesCreate::ManagerEntityFader",
+        "services: create GOF::GameServicesCreate::ManagerEntityUnlock",
+        "services: create GOF::GameServicesCreate::ManagerScriptKilnish",
+        "services: Mirel::UI::UIScreenManager::InitializeService (no allocation name)",
+        "services: create KYV alloc",
+        "services: create GOF::GameServicesCreate::InputManManager",
+        "services: create GOF::GameServicesCreate::MirelAudioManager",
+        "services: module sort: camera manager and effect-trigger manager behind the entity manager",
+        "services: create GOF::GameServicesCreate::ManagerAvatarRenderWii",
+        "services: create TenuraProfileManager",
+        "services: create Entities::ManagerTenuraAccount",
+        "services: create Entities::ManagerTenuraAudio",
+        "services: create Entities::ManagerMrTenzCameo",
+        "services: create Entities::ManagerSequenceSkipper",
+        "services: create Entities::ManagerTenuriesGained",
+        "services: create Entities::ManagerTenuraKyv",
+        "services: create Entities::ManagerTenuraGameLauncher",
+        "services: create Entities::ManagerTenuraVrelMemCard",
+        "services: create NStorage::System",
+        "services: create Entities::ManagerHQTowers",
+        "services: create GameServices::Open::Create",
+        "services: create GOF::LevelServicesOpen::GameCameraManager",
+        "services: create GOF::LevelServicesOpen::EnvironmentManager",
+        "services: create GOF::LevelServicesOpen::CharacterIdentifierManager",
+        "streams: SlotLoad \"Game.str\" slot 4 group 0x56B33363 sub-type 0 priority 900",
+    };
+    EXPECT_EQ(s_StartUpLines, expected);
+}
+
+TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGainsOneStepEach)
+{
+    // The first pass reads the time base at t = 0, one pass every 10 ms.
+    int sims = 0, renders = 0, loads = 0;
+    const u32 streamingBefore = VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount();
+    for (int pass = 0; pass < 300; ++pass)
+    {
+        const s32 gameClock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks;
+        const PassResult ran = Pass();
+        const s32 gained = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks - gameClock;
+        EXPECT_EQ(gained, ran.sim ? 160 : 0) << "pass " << pass;
+        sims += ran.sim;
+        renders += ran.render;
+        loads += !ran.sim && !ran.render;
+    }
+    EXPECT_EQ(sims, 75);
+    EXPECT_EQ(renders, 89);
+    EXPECT_EQ(loads, 211);
+    // The streaming module's load update: every idle pass, and every running
+    // step's load-update pass.
+    EXPECT_EQ(VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount() - streamingBefore, 211u + 75u);
+}
+
+TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
+{
+    const std::vector<std::string> step = {
+        "messages: iMsgGSCRunningTick -> FE::ScreenFlowController",
+        "messages: iMsgGSCRunningTick -> GameFlowStateController",
+        "messages: iMsgRunningPreTick -> KESTRA::Clocks::TimeManager",
+        "messages: iMsgRunningPreTick -> EventManager",
+        "messages: iMsgRunningTick -> Mirel::Kyv::KyvManager",
+        "messages: iMsgRunningTick -> GameFlowStateController",
+        "messages: iMsgRunningTick -> EventManager",
+        "messages: iMsgRunningTick -> QXS::cRenderFrameWorkBridge",
+        "messages: iMsgRunningPostTick -> QXS::cRenderFrameWorkBridge",
+    };
+    const std::vector<std::string> render = {
+        "messages: iMsgDoRender -> FE::ScreenFlowController",
+        "messages: iMsgDoRender -> GameFlowStateController",
+        "messages: iMsgDoRender -> QXS::cRenderFrameWorkBridge",
+    };
+    std::vector<std::string> lines = TraceNextStep(Trace::kMessages);
+    ASSERT_GE(lines.size(), step.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + step.size()), step);
+    const std::vector<std::string> rest(lines.begin() + step.size(), lines.end());
+    EXPECT_TRUE(rest.empty() || rest == render);
+
+    // The running tick's two module passes: continuous modules first.
+    lines = TraceNextStep(Trace::kModules);
+    const auto at = [&](const char* line)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i] == line)
+            {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    const int continuous = at("modules: SimUpdate MirelAudioManager");
+    const int inGame = at("modules: SimUpdate YXStreamManagerModule");
+    ASSERT_GE(continuous, 0);
+    ASSERT_GE(inGame, 0);
+    EXPECT_LT(continuous, inGame);
+}
+
+TEST_F(StartedProgram, APausedStepReachesItsHandlersInOrderAndStopsTheInGameClock)
+{
+    GameState::SetPausedONLYCallFromGameFlowStateController(true);
+    const std::vector<std::string> step = {
+        "messages: iMsgGSCRunningTick -> FE::ScreenFlowController",
+        "messages: iMsgGSCRunningTick -> GameFlowStateController",
+        "messages: iMsgPausedPreTick -> KESTRA::Clocks::TimeManager",
+        "messages: iMsgPausedPreTick -> EventManager",
+        "messages: iMsgPausedTick -> Mirel::Kyv::KyvManager",
+        "messages: iMsgPausedTick -> Entities::ManagerEntity",
+        "messages: iMsgPausedTick -> GameFlowStateController",
+        "messages: iMsgPausedTick -> EventManager",
+        "messages: iMsgPausedTick -> ManagerGameState",
+        "messages: iMsgPausedTick -> QXS::cRenderFrameWorkBridge",
+        "messages: iMsgPausedTick -> Entities::ManagerEntityInputProject",
+    };
+    const std::vector<std::string> lines = TraceNextStep(Trace::kMessages);
+    ASSERT_GE(lines.size(), step.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + step.size()), step);
+
+    const cTime inGame = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME];
+    const cTime continuous = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_CONTINUOUS];
+    TraceNextStep(0);
+    EXPECT_EQ(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME], inGame);
+    EXPECT_EQ(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_CONTINUOUS].m_Ticks,
+              continuous.m_Ticks + 160);
+
+    GameState::SetPausedONLYCallFromGameFlowStateController(false);
+    TraceNextStep(0); // still the paused state of the last step's pre-tick
+    TraceNextStep(0);
+    EXPECT_EQ(KESTRA::Clocks::TimeManager_GetState(), KESTRA::Clocks::TIMESTATE_RUNNING);
+}
+
+TEST_F(StartedProgram, ModuleListAfterStartUp)
+{
+    // The static modules' sort keys give the framework's call order; the post
+    // office ("PostOffice") and the string manager ("String::Manager") keep the
+    // names they are given, so the sort places them before the effects module.
+    const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
+                                               "NStorage::System",
+                                               "Entities::ManagerTenuraVrelMemCard",
+                                               "Entities::ManagerTenuraGameLauncher",
+                                               "Entities::ManagerTenuraKyv",
+                                               "Entities::ManagerSequenceSkipper",
+                                               "Entities::ManagerTenuraAudio",
+                                               "ManagerAvatarRendererWii",
+                                               "MirelAudioManager",
+                                               "Jx::Input::InputManManager",
+                                               "Mirel::Kyv::KyvManager",
+                                               "Script::ManagerScriptKilnish",
+                                               "ManagerEntityUnlock",
+                                               "Entities::ManagerEntityFader",
+                                               "Entities::ManagerController",
+                                               "Entities::ManagerEntity",
+                                               "CameraManager",
+                                               "Tarsk::ManagerTarsk",
+                                               "ManagerGameState",
+                                               "YXStreamManagerModule",
+                                               "VisibilityModule",
+                                               "TQGameSceneBoard",
+                                               "A_DrawSphereAndCircle",
+                                               "B_FadeRender",
+                                               "C_FogMapRender",
+                                               "D_VranerModule",
+                                               "E_HeadManager",
+                                               "F_HybridManager",
+                                               "G_Lights",
+                                               "PostOffice",
+                                               "String::Manager",
+                                               "TARSK",
+                                               "TQGameSceneDieSelection",
+                                               "TQGameSceneDieSelection",
+                                               "TQGameSceneDieSelection",
+                                               "TQGameSceneTileSelection",
+                                               "TQGameSceneTileSelection",
+                                               "a_ManagerEntityInputProject",
+                                               "b_ModelAssetManager",
+                                               "c_ModelInstanceManager",
+                                               "d_ModelPropManager",
+                                               "e_ModelSkinManager",
+                                               "f_Tenura",
+                                               "g_MotionBlurRenderCG",
+                                               "h_NavigationManager",
+                                               "i_PlayScreenRenderModule",
+                                               "k_VOQModule",
+                                               "l_ScriptManager",
+                                               "m_PruvoModule",
+                                               "n_ShadowRender",
+                                               "o_SpatialIndex",
+                                               "p_StartScreenModule",
+                                               "q_TaskHandler",
+                                               "s_AnimManager"};
+    std::vector<std::string> names;
+    for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
+    {
+        names.push_back(m->GetpModuleName());
+    }
+    EXPECT_EQ(names, expected);
+    for (u32 i = 0; i < QXS::StartUp::GetStaticObjectCount(); ++i)
+    {
+        EXPECT_NE(QXS::StartUp::GetStaticObject(i), nullptr) << i;
+    }
+}
+
+TEST_F(StartedProgram, ASecondGameServicesCreateCreatesNothing)
+{
+    const s32 modules = cModuleManager::GetMe()->GetModuleCount();
+    g_Lines.clear();
+    Trace::SetChannels(Trace::kServices);
+    KESTRA::GameServices_Create();
+    Trace::SetChannels(0);
+    EXPECT_TRUE(g_Lines.empty());
+    EXPECT_EQ(cModuleManager::GetMe()->GetModuleCount(), modules);
+    EXPECT_TRUE(KESTRA::AreGlobalServicesCreated());
+}
+
+TEST_F(StartedProgram, GameDatabaseRequestsGoToTheGlobalGroup)
+{
+    const VOQ::SlotLoadRequest* startUp = VOQ::GetSlotLoadRequest(0);
+    ASSERT_NE(startUp, nullptr);
+    EXPECT_STREQ(startUp->mFileName, "game.str");
+    EXPECT_EQ(startUp->mSubType, VOQ::eSST_NORMAL);
+    EXPECT_EQ(startUp->mGroup, VOQ::SlotGroupId("SSGGlobal").mGroupID);
+    EXPECT_EQ(startUp->mPriority, 900);
+    const u32 before = VOQ::GetSlotLoadRequestCount();
+    EXPECT_EQ(before, 1u);
+
+    EXPECT_EQ(QXS::StartUp::LoadGameLocalised("fr"), 1);
+    ASSERT_EQ(VOQ::GetSlotLoadRequestCount(), before + 1);
+    const VOQ::SlotLoadRequest* localised = VOQ::GetSlotLoadRequest(before);
+    EXPECT_STREQ(localised->mFileName, "game/localised/fr.str");
+    EXPECT_EQ(localised->mSubType, VOQ::eSST_LOCALISED);
+    EXPECT_EQ(localised->mSlot, startUp->mSlot + 1);
+
+    // Refused without a request: a language that does not fit the name, a
+    // missing language, and a sub-type the global group has no twin of.
+    EXPECT_EQ(QXS::StartUp::LoadGameLocalised(std::string(300, 'x').c_str()), 0);
+    EXPECT_EQ(QXS::StartUp::LoadGameLocalised(nullptr), 0);
+    EXPECT_EQ(QXS::StartUp::LoadGameDatabaseFile("Game.str", VOQ::eSST_SHADER), 0);
+    EXPECT_EQ(VOQ::GetSlotLoadRequestCount(), before + 1);
+
+    const Debug::DebugGlobals* debug = Debug::DebugGlobals::GetSingleton();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(debug->m_bEnableDebugSpline || debug->m_bEnableDebugBox ||
+                 debug->m_bEnableDebugPC4Controllers || debug->m_bEnableDebugLockCursor ||
+                 debug->m_bEnableInvincible || debug->m_bDebugPCWidescreen);
+}
+
+TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
+{
+    using QXS::MainLoop::Render::Poll;
+    const u32 W = Screen::current_ScreenWidth, H = Screen::current_ScreenHeight;
+    EXPECT_EQ(W, 512u);
+    EXPECT_EQ(H, 448u);
+    EXPECT_FLOAT_EQ(Screen::m_TVSystemRefreshRate, 59.94f);
+
+    Poll();
+    const RenderRegionManager::Region* full =
+        RenderRegionManager::GetRegion(RenderRegionManager::Find("fullscreen"));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->mFlags, 0x36u);
+    EXPECT_EQ(full->Width, 512);
+    EXPECT_EQ(full->mVirtualWidth, 800);
+    EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::Find("fullscreen"));
+
+    // A widescreen television letterboxes the 4:3 render.
+    Screen::m_TVAspectType = 1;
+    Poll();
+    Screen::m_TVAspectType = 0;
+    const long letterbox = RenderRegionManager::Find("letterboxscreen");
+    const RenderRegionManager::Region* box = RenderRegionManager::GetRegion(letterbox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->mFlags, 0x16u);
+    EXPECT_EQ(box->mColourFormat, 6u);
+    EXPECT_EQ(box->mVirtualWidth, 0);
+    EXPECT_EQ(full->x, 64);
+    EXPECT_EQ(full->Width, 384);
+    EXPECT_EQ(full->Height, 448);
+    EXPECT_EQ(full->mFlags, 0x21u);
+    EXPECT_EQ(full->mParent, letterbox);
+
+    // Anti-aliasing: the surfaces are rebuilt once and bound to the region.
+    const u32 destroyed = RenderSurfaceManager::GetDestroyCount();
+    const u32 resolves = Scene::GetResolveCount();
+    Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
+    Poll();
+    Poll();
+    EXPECT_EQ(RenderSurfaceManager::GetDestroyCount(), destroyed + 1);
+    EXPECT_EQ(Scene::GetResolveCount(), resolves + 2);
+    EXPECT_EQ(full->mFlags, 1024u | 0x36u);
+    const EngineTextureManager::Texture* msaa =
+        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
+    const EngineTextureManager::Texture* msaaZ =
+        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaZTexture());
+    ASSERT_NE(msaa, nullptr);
+    ASSERT_NE(msaaZ, nullptr);
+    EXPECT_STREQ(msaa->mName, "msaa");
+    EXPECT_EQ(msaa->mBoundTarget, 32u);
+    EXPECT_EQ(msaaZ->mBoundTarget, 33u);
+    Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
+    Poll();
+    EXPECT_EQ(msaa->mBoundRegion, -1);
+
+    const EngineMaterialManager::Material* resolve =
+        EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());
+    ASSERT_NE(resolve, nullptr);
+    EXPECT_EQ(resolve->mTexture, QXS::MainLoop::Render::GetMsaaZTexture());
+    EXPECT_EQ(resolve->mPassTexture[1], QXS::MainLoop::Render::GetMsaaTexture());
+    EXPECT_TRUE(resolve->mZCompare && resolve->mZWrite);
+    EXPECT_EQ(resolve->mZTest, ZDEPTHTEST_ALWAYS);
+    EXPECT_EQ(resolve->mBlend, BLENDMODE_COPYRGB);
+
+    // A refused frame sends no render message.
+    const u32 frames = Scene::GetID();
+    Scene::TestRefuseBegin(true);
+    g_Lines.clear();
+    Trace::SetChannels(Trace::kMessages);
+    Poll();
+    Trace::SetChannels(0);
+    Scene::TestRefuseBegin(false);
+    EXPECT_TRUE(g_Lines.empty());
+    EXPECT_EQ(Scene::GetID(), frames);
+}
+
+TEST_F(StartedProgram, AfterSetDoRenderFiveRenderStepsDrawNothing)
+{
+    std::string drawn;
+    gLoopDispatch.SetDoRender(true);
+    for (int step = 0; step < 7; ++step)
+    {
+        const u32 begins = Scene::GetBeginCount();
+        gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
+        drawn += Scene::GetBeginCount() != begins ? "D" : "-";
+    }
+    EXPECT_EQ(drawn, "-----DD");
+    gLoopDispatch.SetDoRender(false);
+    const u32 begins = Scene::GetBeginCount();
+    gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
+    EXPECT_EQ(Scene::GetBeginCount(), begins);
+    gLoopDispatch.SetDoRender(true);
+    for (int step = 0; step < 6; ++step)
+    {
+        gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
+    }
+}
+
+// Allocation requests on every program heap: global, graphics and local heaps.
+u64 ProgramHeapRequests()
+{
+    u64 total = KESTRA::GlobalAllocator::GetSingleton().GetHeap()->GetRequestCount();
+    total += KESTRA::GraphicsAllocator::GetSingleton().GetHeap()->GetRequestCount();
+    for (KESTRA::LocalAllocator* local : KESTRA::LocalAllocator::s_pLocalAllocators)
+    {
+        if (local && local->GetHeap())
+        {
+            total += local->GetHeap()->GetRequestCount();
+        }
+    }
+    return total;
+}
+
+TEST_F(StartedProgram, PassesAllocateNothing)
+{
+    ASSERT_GT(QXS::MainLoop::Render::GetFrameCount(), 0u);
+    // The count sees the program's operator new.
+    const u64 probe = ProgramHeapRequests();
+    delete new int(1);
+    ASSERT_EQ(ProgramHeapRequests(), probe + 1);
+
+    // Start-up's own requests (the game database) finish first: opening the disc
+    // starts the file system's device worker, which allocates its stack once.
+    for (int pass = 0; pass < 2000; ++pass)
+    {
+        const VOQ::StreamQueueHandler* queue =
+            VOQ::AsyncStreamManager::It() ? VOQ::AsyncStreamManager::It()->GetQueue() : nullptr;
+        if (pass > 10 && (!queue || queue->GetActiveCount() == 0))
+        {
+            break;
+        }
+        QXS::StartUp::RunMainLoopPass();
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+    }
+
+    const u64 before = ProgramHeapRequests();
+    for (int pass = 0; pass < 10000; ++pass)
+    {
+        QXS::StartUp::RunMainLoopPass();
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+    }
+    EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+}
+
+// Records the mode messages and the thread they were handled on.
+class ModeRecorder final : public QXS::CEventHandler
+{
+public:
+    ModeRecorder()
+    {
+        LinkMsg(QXS::iMsgSetPausedMode, nullptr, 0x7000);
+        LinkMsg(QXS::iMsgSetRunningMode, nullptr, 0x7000);
+        OSInitSemaphore(&m_BeginRan, 0);
+    }
+    ~ModeRecorder() override
+    {
+        UnLinkMsg(QXS::iMsgSetPausedMode);
+        UnLinkMsg(QXS::iMsgSetRunningMode);
+    }
+    void HandleEvents(QXS::CMsg& msg) override
+    {
+        const bool main = OSGetCurrentThread() == QXS::StartUp::GetMainThread();
+        m_Log += std::string(msg.Is(QXS::iMsgSetPausedMode) ? "paused" : "running") +
+                 (main ? "@main " : "@other ");
+        if (msg.Is(QXS::iMsgSetPausedMode))
+        {
+            OSSignalSemaphore(&m_BeginRan);
+        }
+        else
+        {
+            m_bEnded.store(true);
+        }
+    }
+
+    std::string m_Log;
+    OSSemaphore m_BeginRan;
+    std::atomic<bool> m_bEnded{false};
+    std::atomic<bool> m_bEndedBeforeRelease{false};
+};
+
+ModeRecorder* g_pRecorder = nullptr;
+
+// The disc-error thread's parts. First: Begin, then suspend the main thread
+// (which is not at a safe point meanwhile). Then, while the main thread runs
+// its safe point: wait until it has run Begin (it parks right after), End,
+// release it.
+void* BeginAndSuspend(void*)
+{
+    RunTimeErrorHandler_Begin();
+    OSSuspendThread(static_cast<OSThread*>(QXS::StartUp::GetMainThread()));
+    return nullptr;
+}
+
+void* EndAndResume(void*)
+{
+    OSWaitSemaphore(&g_pRecorder->m_BeginRan);
+    RunTimeErrorHandler_End();
+    g_pRecorder->m_bEndedBeforeRelease.store(g_pRecorder->m_bEnded.load());
+    OSResumeThread(static_cast<OSThread*>(QXS::StartUp::GetMainThread()));
+    return nullptr;
+}
+
+TEST_F(StartedProgram, DiscErrorHooksRunOnTheMainThreadAroundItsGate)
+{
+    ModeRecorder recorder;
+    g_pRecorder = &recorder;
+    OSThread first;
+    ASSERT_TRUE(OSCreateThread(&first, &BeginAndSuspend, nullptr, nullptr, 64 * 1024, 16, 0));
+    OSResumeThread(&first);
+    ASSERT_TRUE(OSJoinThread(&first, nullptr));
+    // Posted from another thread: nothing has happened on the main thread yet.
+    EXPECT_EQ(recorder.m_Log, "");
+    EXPECT_FALSE(GameState::m_PlatformTRCPaused);
+
+    OSThread second;
+    ASSERT_TRUE(OSCreateThread(&second, &EndAndResume, nullptr, nullptr, 64 * 1024, 16, 0));
+    OSResumeThread(&second);
+    QXS::StartUp::MainThreadSafePoint();
+    ASSERT_TRUE(OSJoinThread(&second, nullptr));
+    EXPECT_EQ(recorder.m_Log, "paused@main running@main ");
+    EXPECT_FALSE(recorder.m_bEndedBeforeRelease.load());
+    EXPECT_FALSE(GameState::m_PlatformTRCPaused);
+    g_pRecorder = nullptr;
+}
+
+// ---- runs in a child process ---------------------------------------------------------------
+
+class StartUpChild : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// A disc folder holding "data.fpr" of the given size (none for -1).
+std::string DiscWithMarker(int size)
+{
+    const std::string disc = MakeEmptyDisc();
+    if (size >= 0)
+    {
+        std::ofstream(disc + "/data.fpr", std::ios::binary) << std::string(static_cast<size_t>(size), 'm');
+    }
+    return disc;
+}
+
+[[noreturn]] void CheckMarker(int size, DiscType type)
+{
+    setenv("TENURA_DISC", DiscWithMarker(size).c_str(), 1);
+    DVDInit();
+    VOQ_init("", 0, Location_Disc, type, nullptr);
+    const u32 readsBefore = DVDTestReadCount();
+    const int valid = ValidBuildFingerprint();
+    const bool read = DVDTestReadCount() != readsBefore;
+    OSExitProcess(valid * 10 + (read ? 1 : 0));
+}
+
+struct MarkerCase
+{
+    int size;
+    DiscType type;
+    int exitCode; // validity x 10 + whether the disc was read
+};
+
+class BuildMarker : public StartUpChild, public ::testing::WithParamInterface<MarkerCase>
+{
+};
+
+TEST_P(BuildMarker, IsReadOnlyWithADiscTypeAndMustBeExactly128Bytes)
+{
+    const MarkerCase c = GetParam();
+    EXPECT_EXIT(CheckMarker(c.size, c.type), ::testing::ExitedWithCode(c.exitCode), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BuildMarker,
+                         ::testing::Values(MarkerCase{128, DiscType_DVD, 11},
+                                           MarkerCase{127, DiscType_DVD, 0}, MarkerCase{129, DiscType_DVD, 0},
+                                           MarkerCase{-1, DiscType_DVD, 0},
+                                           MarkerCase{127, DiscType_Unknown, 10}));
+
+TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)
+{
+    EXPECT_EXIT(QXS::StartUp::HaltOnBadBuild(0), ::testing::ExitedWithCode(kOSHaltExitCode),
+                "wii:545: The End\\.");
+}
+
+TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
+{
+    const auto run = []
+    {
+        setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
+        setenv("TENURA_FRAMES", "2", 1);
+        char name[] = "tenura";
+        char* argv[] = {name, nullptr};
+        GameMain(1, argv);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "CheckResetStatus - Starting to shutdown\nOSShutdownSystem\n");
+}
+
+TEST_F(StartUpChild, AEuropeanDiscOpensThePalDisplay)
+{
+    const auto run = []
+    {
+        setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
+        setenv("TENURA_GAMECODE", "SK4P", 1);
+        OSUseSteppedClock(true);
+        QXS::StartUp::Main(0, nullptr);
+        const bool pal = Screen::current_ScreenWidth == 512 && Screen::current_ScreenHeight == 512 &&
+                         Screen::m_TVSystem == Screen::eTVSYSTEM_PAL &&
+                         Screen::m_TVSystemRefreshRate == 50.0f;
+        OSExitProcess(pal ? 7 : 8);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(VideoMode, OnlyAEuropeanGameCodeChoosesPal)
+{
+    struct Case
+    {
+        const char* code;
+        int index;
+    };
+    const Case cases[] = {{"SK4P", 0}, {"SK4PXX", 0}, {"SK4E", 1}, {"XXXX", 1},
+                          {"SK4J", 1}, {"SK4", 1},    {"", 1},     {nullptr, 1}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetVideoModeIndexFor(c.code), c.index) << (c.code ? c.code : "(null)");
+    }
+    EXPECT_EQ(s_VideoModeInfos[0].ScreenWidth, 512);
+    EXPECT_EQ(s_VideoModeInfos[0].ScreenHeight, 512);
+    EXPECT_EQ(s_VideoModeInfos[0].TvSystem, Screen::eTVSYSTEM_PAL);
+    EXPECT_EQ(s_VideoModeInfos[1].ScreenHeight, 448);
+    EXPECT_EQ(s_VideoModeInfos[1].TvSystem, Screen::eTVSYSTEM_NTSC);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/GotoJainAnim.h"
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQSceneCallbacks.h"
+#include "game/world/ManagerHQTowers.h"
+#include "input/InputManManager.h"
+#include "tests/rules/state/StateTestSupport.h"
+#include "ui/ModuleAuction.h"
+#include "ui/ModuleSkellanCard.h"
+
+using namespace Tenz;
+
+namespace
+{
+
+class RecordingRules final : public iTQSceneCallbacks
+{
+public:
+    struct Roll
+    {
+        s32 player;
+        std::vector<s32> faces;
+    };
+    std::vector<Roll> rolls;
+    std::vector<s32> stops;
+    int endRounds = 0;
+    int endAuctions = 0;
+    std::vector<std::pair<s32, s32>> bankruptcies;
+    s32 activePlayer = 0;
+
+    void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
+    {
+        rolls.push_back({player, std::vector<s32>(faces, faces + numDice)});
+    }
+    void SendDiceStopMessage(s32 player) override { stops.push_back(player); }
+    s32 GetActivePlayerID() override { return activePlayer; }
+    void EndRound() override { ++endRounds; }
+    void EndAuction() override { ++endAuctions; }
+    void BankruptPlayer(s32 payer, s32 payee) override { bankruptcies.emplace_back(payer, payee); }
+};
+
+class HeadlessScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scene.Bind(&rules, &game.state);
+        static_cast<void>(game.state.SetState(eTQCState::ROLL_DICE));
+    }
+
+    // Runs frames of 40 ms until the game clock reaches untilMs.
+    void RunTo(u32 untilMs)
+    {
+        for (; now <= untilMs; now += 40)
+            scene.Update(now);
+    }
+    void PressAccept(u32 player, bool pressed)
+    {
+        Jx::Input::ControllerState s;
+        s.mState[cTQGameSceneManager::kAcceptSlot] = pressed ? 1.0f : 0.0f;
+        s.mChangedOn[cTQGameSceneManager::kAcceptSlot] = pressed;
+        input.SetControllerState(player, s);
+    }
+
+    Jx::Input::InputManManager input;
+    StateTest::Game game;
+    RecordingRules rules;
+    cTQGameSceneManager scene;
+    u32 now = 0;
+};
+
+TEST_F(HeadlessScene, DiceDrawTheirFacesInTheRealOrderAndCount)
+{
+    RandomNumber reference = g_RandomNumberChannelManager.m_Channels[RAND_DICE];
+    scene.StartDiceRoll(0, 0, 2);
+    for (int i = 0; i < 6; ++i) // three discarded draws per die at the throw
+        static_cast<void>(reference.FRand());
+    const s32 first = 1 + static_cast<s32>(reference.FRand() * 6.0f);
+    const s32 second = 1 + static_cast<s32>(reference.FRand() * 6.0f);
+
+    RunTo(3500); // the throw has started and the dice tumble
+    EXPECT_TRUE(rules.rolls.empty());
+    PressAccept(0, true);
+    RunTo(3540);
+    PressAccept(0, false);
+    // Both dice saw the press, and each sends the stop.
+    EXPECT_EQ(rules.stops, (std::vector<s32>{0, 0}));
+    RunTo(4000);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    EXPECT_EQ(rules.rolls[0].player, 0);
+    EXPECT_EQ(rules.rolls[0].faces, (std::vector<s32>{first, second}));
+    EXPECT_EQ(g_RandomNumberChannelManager.m_Channels[RAND_DICE].GetSeed(), reference.GetSeed());
+    EXPECT_EQ(scene.GetDieState(0), DIESTATE_WORLD);
+}
+
+TEST_F(HeadlessScene, ComputerThrowersStopByThemselvesAndHumansAfterFourSeconds)
+{
+    game.Player(1).SetPlayerType(ePT_AI);
+    rules.activePlayer = 1;
+    scene.StartDiceRoll(1, 0, 3);
+    RunTo(3000 + 300 + 500 + 240 + 80);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    EXPECT_EQ(rules.rolls[0].faces.size(), 3u);
+    EXPECT_TRUE(rules.stops.empty());
+
+    rules.activePlayer = 2;
+    const u32 start = now;
+    scene.StartDiceRoll(2, 0, 2);
+    RunTo(start + 3000 + 300 + 3900);
+    EXPECT_EQ(rules.rolls.size(), 1u);
+    RunTo(start + 3000 + 300 + 4000 + 240 + 80);
+    EXPECT_EQ(rules.rolls.size(), 2u);
+}
+
+TEST_F(HeadlessScene, TheStartRollIsNotReportedDuringItsPrompt)
+{
+    game.state.m_State = eTQCState::INTRO_ROLLDICE_PROMPT;
+    scene.SetDiceStopped(true);
+    scene.StartDiceRoll(3, 9, 2);
+    RunTo(3000 + 300 + 40);
+    scene.SetDiceStopped(true);
+    RunTo(5000);
+    EXPECT_TRUE(rules.rolls.empty());
+    game.state.m_State = eTQCState::INTRO_ROLLDICE;
+    RunTo(5040);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    EXPECT_EQ(rules.rolls[0].player, 3);
+}
+
+TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRound)
+{
+    scene.TriggerEvent(eSE_MoveToken, 0, 5, false);
+    EXPECT_FALSE(scene.IsPausedForEvent());
+    scene.TriggerEvent(eSE_BeginTileProcessing, 0, 5, false);
+    EXPECT_TRUE(scene.IsPausedForEvent());
+    scene.Update(0);
+    EXPECT_FALSE(scene.IsPausedForEvent());
+    EXPECT_EQ(rules.endRounds, 0);
+    scene.TriggerEvent(eSE_EndTileProcessing, 0, 5, false);
+    EXPECT_EQ(rules.endRounds, 0); // never inside the trigger
+    scene.Update(40);
+    EXPECT_EQ(rules.endRounds, 1);
+    scene.Update(80);
+    EXPECT_EQ(rules.endRounds, 1);
+}
+
+TEST(HeadlessScreens, ModalMessagesLastOneFrame)
+{
+    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    box.Reset();
+    box.ShowMessage("T_PayRent", u"x", false);
+    EXPECT_TRUE(box.IsPausedForModalMessage());
+    box.Update();
+    EXPECT_FALSE(box.IsPausedForModalMessage());
+    box.ShowMessage("T_PayRent", u"x", true);
+    EXPECT_FALSE(box.IsPausedForModalMessage());
+    box.Reset();
+}
+
+TEST(HeadlessScreens, CardMinimumAndAuctionClocksStay)
+{
+    Entities::ModuleSkellanCard& card = Entities::ModuleSkellanCard::Instance();
+    card.Update(1000);
+    card.ShowCard(2, 7, 50);
+    card.Update(3960);
+    EXPECT_FALSE(card.IsCardDismissed(2));
+    card.Update(4000);
+    EXPECT_TRUE(card.IsCardDismissed(2));
+    card.HideCard();
+
+    RecordingRules rules;
+    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
+    auction.Bind(&rules);
+    auction.Update(0);
+    auction.StartAuction(4, 0, 6, false);
+    EXPECT_TRUE(auction.IsActive());
+    EXPECT_EQ(Entities::ModuleAuction::GetModule(), &auction);
+    auction.Update(10000);
+    auction.WinningBid(1, 60);
+    EXPECT_TRUE(auction.IsAuctionEnd());
+    auction.Update(13000); // 2000 ms left: not yet below
+    EXPECT_EQ(rules.endAuctions, 0);
+    auction.Update(13040);
+    EXPECT_EQ(rules.endAuctions, 1);
+    EXPECT_EQ(Entities::ModuleAuction::GetModule(), nullptr);
+    auction.Update(20000);
+    EXPECT_EQ(rules.endAuctions, 1);
+    auction.Bind(nullptr);
+}
+
+TEST(HeadlessScreens, JailAnimationAndBankruptcySceneEndAtTheNextUpdate)
+{
+    GotoJainAnim jail;
+    jail.Start(2);
+    EXPECT_TRUE(jail.Update(2));
+
+    RecordingRules rules;
+    Entities::ManagerHQTowers towers;
+    towers.Bind(&rules);
+    towers.StartBankruptcy(1, -1);
+    EXPECT_TRUE(rules.bankruptcies.empty());
+    towers.UpdateScene();
+    ASSERT_EQ(rules.bankruptcies.size(), 1u);
+    EXPECT_EQ(rules.bankruptcies[0], (std::pair<s32, s32>{1, -1}));
+    towers.UpdateScene();
+    EXPECT_EQ(rules.bankruptcies.size(), 1u);
+}
+
+} // namespace

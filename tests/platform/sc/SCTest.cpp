@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/sc/SC.h"
+
+namespace
+{
+
+// Sets a host setting for one test and puts the old value back.
+class ScopedSetting
+{
+public:
+    ScopedSetting(const char* name, const char* value) : mName(name)
+    {
+        const char* old = std::getenv(name);
+        mHadOld = old != nullptr;
+        if (mHadOld)
+            mOld = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedSetting()
+    {
+        if (mHadOld)
+            setenv(mName, mOld.c_str(), 1);
+        else
+            unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    bool mHadOld = false;
+    std::string mOld;
+};
+
+TEST(SystemSettings, TheLanguageComesFromTheHostSetting)
+{
+    const struct
+    {
+        const char* setting;
+        u8 language;
+    } cases[] = {
+        {nullptr, SC_LANG_ENGLISH},
+        {"", SC_LANG_ENGLISH},
+        {"0", SC_LANG_JAPANESE},
+        {"3", SC_LANG_FRENCH},
+        {"12", 12},
+        {"French", SC_LANG_FRENCH},
+        {"KOREAN", SC_LANG_KOREAN},
+        {"tradchinese", SC_LANG_TRAD_CHINESE},
+        {"klingon", SC_LANG_ENGLISH},
+        {"3x", SC_LANG_ENGLISH},
+        {"999", SC_LANG_ENGLISH},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+        ScopedSetting setting("TENURA_LANGUAGE", c.setting);
+        EXPECT_EQ(SCGetLanguage(), c.language);
+    }
+}
+
+TEST(SystemSettings, TheTvFormatFollowsTheRegionOfTheGameCode)
+{
+    const struct
+    {
+        const char* code;
+        VITVFormat format;
+    } cases[] = {
+        {nullptr, VI_NTSC}, {"SK4E", VI_NTSC}, {"SK4P", VI_PAL}, {"SK4J", VI_NTSC}, {"SK4", VI_NTSC},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code != nullptr ? c.code : "(unset)");
+        ScopedSetting setting("TENURA_GAMECODE", c.code);
+        EXPECT_EQ(VIGetTvFormat(), c.format);
+    }
+}
+
+} // namespace

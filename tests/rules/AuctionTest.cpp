@@ -1,0 +1,208 @@
+// Auctions and purchases: the winner pays and takes the property, at once or
+// after raising the money; an unowned property can be sold only once.
+#include "foundation/loop/Clocks.h"
+#include "rules/DealerAuctionHandler.h"
+#include "tests/rules/MoneyTestSupport.h"
+
+namespace
+{
+
+using namespace MoneyTest;
+using namespace eTQPlayerTurnState;
+
+struct AuctionTest : Table
+{
+    static constexpr u32 kSquare = 39; // price 400, mortgage 200
+
+    void WinningBid(u32 start, u32 winner, u32 amount)
+    {
+        sim.ProcessAuctionWinningBid(
+            Packet(TenuraTransactionType::AUCTION_WINNING_BID, {start, kSquare, winner, amount}));
+        sim.EndAuction();
+    }
+};
+
+TEST_F(AuctionTest, TheWinnerPaysAndTakesTheProperty)
+{
+    WinningBid(0, 2, 300);
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), &P(2));
+    EXPECT_EQ(P(2).GetMoney(), 1200);
+    EXPECT_EQ(P(0).m_ePlayerState, POST_BUY_PROPERTY);
+    EXPECT_EQ(sim.m_AuctionEndData.m_WinningBidAmount, 0u);
+}
+
+TEST_F(AuctionTest, NobodyBiddingLeavesTheLanderTheWinnerAtNothing)
+{
+    // quirk kept: with no bids the starting player is the high bidder at 0.
+    WinningBid(0, 0, 0);
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), &P(0));
+    EXPECT_EQ(P(0).GetMoney(), 1500);
+}
+
+TEST_F(AuctionTest, NoWinnerSendsTheLanderToAccounts)
+{
+    WinningBid(0, 7, 300);
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), Banker());
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+}
+
+TEST_F(AuctionTest, AnAuctionWonOnCreditCompletesAtTheSettlement)
+{
+    P(2).m_ePlayerType = Tenz::ePT_AI;
+    P(2).SetMoney(100);
+    game.Give(2, 37); // mortgage value 175: enough to raise the rest from
+    WinningBid(0, 2, 250);
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), Banker());
+    EXPECT_EQ(sim.m_InactiveAccountsPlayer, 2);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_TileId, static_cast<s32>(kSquare));
+    EXPECT_EQ(P(2).m_ePlayerState, GENERATE_CASH);
+
+    P(2).SetMoney(250);
+    sim.ProcessSettleDebt(Packet(TenuraTransactionType::SETTLE_DEBT, {2, kBanker, 250}));
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), &P(2));
+    EXPECT_EQ(P(2).GetMoney(), 0);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_TileId, -1);
+    EXPECT_EQ(sim.m_InactiveAccountsPlayer, -1);
+}
+
+TEST_F(AuctionTest, AnOwnedPropertyIsNotSoldAgain)
+{
+    game.Give(1, kSquare);
+    WinningBid(0, 2, 300);
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), &P(1));
+    EXPECT_EQ(P(2).GetMoney(), 1500);
+}
+
+TEST_F(AuctionTest, APurchaseAnsweredYesOrNo)
+{
+    P(0).SetCurrentTile(game.state.GetTile(kSquare));
+    (void)P(0).SetTurnState(BUY_PROPERTY);
+    sim.ProcessPropertyBought(Packet(TenuraTransactionType::PROPERTY_BOUGHT, {0, 0}));
+    EXPECT_EQ(P(0).m_ePlayerState, AUCTION);
+    (void)P(0).SetTurnState(AUCTION_WAIT);
+    sim.ProcessPropertyBought(Packet(TenuraTransactionType::PROPERTY_BOUGHT, {0, 0}));
+    EXPECT_EQ(P(0).m_ePlayerState, AUCTION_WAIT);
+
+    sim.ProcessPropertyBought(Packet(TenuraTransactionType::PROPERTY_BOUGHT, {0, 1}));
+    EXPECT_EQ(game.OnSquare(kSquare).GetOwner(), &P(0));
+    EXPECT_EQ(P(0).GetMoney(), 1100);
+    EXPECT_EQ(P(0).m_ePlayerState, POST_BUY_PROPERTY);
+    // A second yes for the same square buys nothing more.
+    sim.ProcessPropertyBought(Packet(TenuraTransactionType::PROPERTY_BOUGHT, {0, 1}));
+    EXPECT_EQ(P(0).GetMoney(), 1100);
+}
+
+TEST_F(AuctionTest, TradesNeedOwnersAndRefusalsStillRunTheTurn)
+{
+    const auto answer = [](u32 give, u32 want, s32 money, s32 cards, bool accept)
+    {
+        return Packet(
+            TenuraTransactionType::SEND_TRADE_OFFER,
+            {0, 1, give, want, static_cast<u32>(money), static_cast<u32>(cards), 0, accept ? 1u : 0u});
+    };
+    game.Give(0, 1);
+    game.Give(2, 3);
+    sim.m_InactiveTradingPlayer = 1;
+    (void)P(0).SetTurnState(WAIT_FOR_TRADE);
+    // Property 1 is seat 2's, not seat 0's to give: nothing moves.
+    sim.ProcessTradeOffer(answer(1u << 1, 0, 0, 0, true));
+    EXPECT_EQ(game.OnSquare(3).GetOwner(), &P(2));
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+
+    // Cards that are not held are not created.
+    sim.m_InactiveTradingPlayer = 1;
+    sim.ProcessTradeOffer(answer(1u << 0, 0, -150, -1, true));
+    EXPECT_EQ(game.OnSquare(1).GetOwner(), &P(0));
+    EXPECT_EQ(P(1).GetNumGetOutOfJailCards(), 0);
+
+    // A proper trade: the proposer gives the property and 150 for a card.
+    P(1).AddGetOutOfJailCard();
+    sim.m_InactiveTradingPlayer = 1;
+    sim.ProcessTradeOffer(answer(1u << 0, 0, -150, 1, true));
+    EXPECT_EQ(game.OnSquare(1).GetOwner(), &P(1));
+    EXPECT_EQ(P(0).GetMoney(), 1350);
+    EXPECT_EQ(P(1).GetMoney(), 1650);
+    EXPECT_EQ(P(0).GetNumGetOutOfJailCards(), 1);
+    EXPECT_EQ(P(1).GetNumGetOutOfJailCards(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+using AuctionSupportClasses::DealerAuctionHandler;
+namespace Slider = AuctionSupportClasses;
+
+// The game clock the auction timers read.
+void AdvanceClockMs(u32 ms)
+{
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline].m_Ticks += 4ull * ms;
+}
+
+struct AuctionHandlerTest : ::testing::Test
+{
+    cTenuraProfile::ClassicRuleSet rules;
+    DealerAuctionHandler handler;
+
+    AuctionHandlerTest()
+    {
+        rules.SetDefaults(0);
+        rules.mAuctionTimer = 20;
+        handler.SetRuleSet(&rules);
+        handler.SetAuctionStartInfo(4, 0, 39);
+    }
+    void Hold(u32 p, Slider::AuctionSliderDirection d, u32 ms)
+    {
+        handler.UpdateBidDirection(p, d);
+        AdvanceClockMs(ms);
+    }
+};
+
+TEST_F(AuctionHandlerTest, SlidersMoveTwentyASecondAndJumpTen)
+{
+    handler.OverWriteBidAmount(0, 30);
+    Hold(0, Slider::UP, 2500);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(0), 80u);
+
+    handler.OverWriteBidAmount(1, 30);
+    Hold(1, Slider::DOWN, 10000);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(1), 0u);
+
+    handler.OverWriteBidAmount(2, 30);
+    handler.UpdateBidDirection(2, Slider::JUMP_UP);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(2), 40u);
+    EXPECT_EQ(handler.m_CurrentInputDirection[2], Slider::STOP);
+
+    // A jump while sliding folds the slide so far into the bid.
+    handler.OverWriteBidAmount(3, 0);
+    Hold(3, Slider::UP, 1000);
+    handler.UpdateBidDirection(3, Slider::JUMP_UP);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(3), 30u);
+}
+
+TEST_F(AuctionHandlerTest, BidsStayUnderTheCeilingAndTheClockEndsTheAuction)
+{
+    handler.m_CeilingBidAmount[0] = 50;
+    Hold(0, Slider::UP, 5000);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(0), 50u);
+    EXPECT_GT(handler.AuctionTimeLeft(), 1.0f);
+    AdvanceClockMs(14500);
+    EXPECT_EQ(handler.AuctionTimeLeft(), 0.0f);
+    EXPECT_TRUE(handler.m_EndState);
+    u32 finals[4] = {};
+    ASSERT_TRUE(handler.GetFinalBids(finals));
+    EXPECT_EQ(finals[0], 50u);
+    // After the end the sliders change nothing.
+    handler.UpdateBidDirection(1, Slider::JUMP_UP);
+    EXPECT_EQ(handler.m_LastKnownBidAmount[1], 0u);
+}
+
+TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
+{
+    EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);
+    EXPECT_EQ(DealerAuctionHandler::MusicEventFor(30, true), 141);
+    EXPECT_EQ(DealerAuctionHandler::MusicEventFor(12, false), -1);
+}
+
+} // namespace

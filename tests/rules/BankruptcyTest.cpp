@@ -1,0 +1,123 @@
+// Bankruptcy under each house rule, jail elimination and forfeit: the debtor
+// ends owning nothing, and his assets reach the recipient the rule names.
+#include "tests/rules/MoneyTestSupport.h"
+
+namespace
+{
+
+using namespace MoneyTest;
+
+struct BankruptcyTest : Table
+{
+    BankruptcyTest()
+    {
+        game.Give(0, 1);
+        game.Give(0, 3);
+        game.Give(0, 5);
+        game.Give(0, 39);
+        game.OnSquare(5).m_Mortgaged = true;
+        game.OnSquare(1).m_PropertyCondition = 2;
+        game.OnSquare(3).m_PropertyCondition = 2;
+        P(0).SetMoney(100);
+        P(0).AddGetOutOfJailCard();
+    }
+    void ExpectOwnsNothing(Tenz::cTQPlayerState& p)
+    {
+        EXPECT_EQ(p.GetPlayerStatus(), ePS_Bankrupt);
+        EXPECT_EQ(p.GetNumOwnedProperties(), 0);
+        EXPECT_EQ(p.GetMoney(), 0);
+        EXPECT_EQ(p.GetNumGetOutOfJailCards(), 0);
+        for (u32 i = 0; i < 28; ++i)
+            EXPECT_NE(Prop(i).GetOwner(), &p);
+    }
+};
+
+TEST_F(BankruptcyTest, ToTheCreditorMortgagesStayAndRefundsGoToHim)
+{
+    game.rules.mPropertiesOnBankrupt = PROPBANKRUPT_PLAYER;
+    sim.BankruptPlayer(0, 1);
+    ExpectOwnsNothing(P(0));
+    EXPECT_EQ(P(1).GetNumOwnedProperties(), 4);
+    EXPECT_TRUE(game.OnSquare(5).m_Mortgaged);
+    EXPECT_EQ(game.OnSquare(1).GetLevel(), 0);
+    // Four houses refunded at 25 each, then the cash.
+    EXPECT_EQ(P(1).GetMoney(), 1500 + 100 + 100);
+    EXPECT_EQ(P(1).GetNumGetOutOfJailCards(), 1);
+}
+
+TEST_F(BankruptcyTest, ToTheBankPropertiesReturnClean)
+{
+    game.rules.mPropertiesOnBankrupt = PROPBANKRUPT_BANK;
+    sim.BankruptPlayer(0, 1);
+    ExpectOwnsNothing(P(0));
+    EXPECT_EQ(P(1).GetMoney(), 1500);
+    for (s32 square : {1, 3, 5, 39})
+    {
+        EXPECT_EQ(game.OnSquare(square).GetOwner(), Banker());
+        EXPECT_FALSE(game.OnSquare(square).m_Mortgaged);
+        EXPECT_EQ(game.OnSquare(square).GetLevel(), 0);
+    }
+}
+
+TEST_F(BankruptcyTest, RandomSpreadDealsRoundTheOthers)
+{
+    game.rules.mPropertiesOnBankrupt = PROPBANKRUPT_RANDOM;
+    const s64 before = SeatMoney();
+    sim.BankruptPlayer(0, 1);
+    ExpectOwnsNothing(P(0));
+    // Four properties over three others: each gets one before anyone a second.
+    for (s32 i = 1; i < 4; ++i)
+    {
+        EXPECT_GE(P(i).GetNumOwnedProperties(), 1);
+        EXPECT_LE(P(i).GetNumOwnedProperties(), 2);
+    }
+    EXPECT_TRUE(game.OnSquare(5).m_Mortgaged);
+    // 100 in cash: 33 each and the remainder to the last listed, on top of the
+    // refunds of four houses (100) paid by the bank.
+    EXPECT_EQ(SeatMoney(), before + 100);
+    const s32 cash3 = P(3).GetMoney() - 1500;
+    const s32 cash1 = P(1).GetMoney() - 1500;
+    EXPECT_EQ((cash3 - 34) % 25, 0);
+    EXPECT_EQ((cash1 - 33) % 25, 0);
+}
+
+TEST_F(BankruptcyTest, TheBankruptcyCountCanEndTheGame)
+{
+    game.rules.mNumBankrupt = 2;
+    game.rules.mWinCondition = WIN_RICHESTPLAYER;
+    sim.BankruptPlayer(0, 1);
+    EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_None);
+    sim.BankruptPlayer(2, 1);
+    EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_ConditionSent);
+}
+
+TEST_F(BankruptcyTest, OnlyPlayerLeftIgnoresTheBankruptcyCount)
+{
+    game.rules.mNumBankrupt = 1;
+    game.rules.mWinCondition = WIN_ONLYPLAYERLEFT;
+    sim.BankruptPlayer(0, 1);
+    EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_None);
+}
+
+TEST_F(BankruptcyTest, ASecondBankruptcyIsIgnored)
+{
+    sim.BankruptPlayer(0, 1);
+    const s32 order = P(0).m_MetricBankruptcyOrder;
+    sim.BankruptPlayer(0, 2);
+    EXPECT_EQ(P(0).m_MetricBankruptcyOrder, order);
+    EXPECT_EQ(P(2).GetNumOwnedProperties(), 0);
+}
+
+TEST_F(BankruptcyTest, JailEliminationReturnsEverythingToTheBank)
+{
+    sim.JailEliminationPlayerRemoval(0);
+    EXPECT_EQ(P(0).GetPlayerStatus(), ePS_Inactive);
+    EXPECT_EQ(P(0).GetNumOwnedProperties(), 0);
+    EXPECT_EQ(P(0).GetMoney(), 0);
+    EXPECT_EQ(P(0).GetNumGetOutOfJailCards(), 0);
+    EXPECT_EQ(game.OnSquare(1).GetOwner(), Banker());
+    EXPECT_FALSE(game.OnSquare(5).m_Mortgaged);
+    EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::END_TURN);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Building, selling and mortgaging: packets are applied only when the owner
+// owns what they touch, the end state obeys the house rules and the owner's cash
+// covers the balance; money moves once per packet.
+#include "tests/rules/MoneyTestSupport.h"
+
+namespace
+{
+
+using namespace MoneyTest;
+
+// Properties of the classic board by property index.
+constexpr u32 kBrownA = 0;  // square 1, mortgage 30, buildings 50
+constexpr u32 kBrownB = 1;  // square 3
+constexpr u32 kStation = 2; // square 5, mortgage 100
+constexpr u32 kLightA = 3;  // square 6
+
+struct BuildingTest : Table
+{
+    BuildingTest()
+    {
+        game.Give(0, 1);
+        game.Give(0, 3);
+        game.Give(0, 5);
+        game.Give(1, 6);
+    }
+    // Hands a packet to the simulator's dispatch.
+    void Send(Tenz::cPacketHandler::sPacket packet)
+    {
+        (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet);
+    }
+    void Levels(s32 a, s32 b)
+    {
+        Prop(kBrownA).m_PropertyCondition = a;
+        Prop(kBrownB).m_PropertyCondition = b;
+    }
+};
+
+TEST_F(BuildingTest, BatchIsJudgedByItsEndStateAndMovesMoneyOnce)
+{
+    // Mortgaging the station (100) pays for two houses at 50: balance 0.
+    const s32 before = P(0).GetMoney();
+    Send(Batch(0, {Word(kStation, kMortgage), Word(kBrownA, kBuy, 1), Word(kBrownB, kBuy, 1)}));
+    EXPECT_TRUE(Prop(kStation).m_Mortgaged);
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_EQ(Prop(kBrownB).GetLevel(), 1);
+    EXPECT_EQ(P(0).GetMoney(), before);
+    EXPECT_EQ(P(0).m_MetricsNumberHousesBuilt[0], 2);
+
+    // Selling and mortgaging in one word passes: the sale happens in the end
+    // state even though the mortgage word comes first.
+    Levels(1, 0);
+    Prop(kBrownB).m_Mortgaged = false;
+    game.rules.mEvenlyBuildHouses = FREE_BUILD;
+    Send(Batch(0, {Word(kBrownA, kMortgage | kSell, 1)}));
+    EXPECT_TRUE(Prop(kBrownA).m_Mortgaged);
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    EXPECT_EQ(P(0).GetMoney(), before + 30 + 25);
+}
+
+TEST_F(BuildingTest, BuyingPaidForByAMortgageInTheSameBatchPasses)
+{
+    P(0).SetMoney(40);
+    Send(Batch(0, {Word(kBrownA, kBuy, 1), Word(kBrownB, kBuy, 1), Word(kStation, kMortgage)}));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_EQ(Prop(kBrownB).GetLevel(), 1);
+    EXPECT_EQ(P(0).GetMoney(), 40);
+}
+
+struct RefusedBatch
+{
+    const char* name;
+    std::vector<u32> words;
+    s32 money;
+};
+
+class BuildingRefusedTest : public BuildingTest, public ::testing::WithParamInterface<RefusedBatch>
+{
+};
+
+TEST_P(BuildingRefusedTest, ChangesNothing)
+{
+    P(0).SetMoney(GetParam().money);
+    Prop(kStation).m_Mortgaged = false;
+    const s64 seats = SeatMoney();
+    Send(Batch(0, GetParam().words));
+    EXPECT_EQ(SeatMoney(), seats);
+    EXPECT_EQ(P(0).GetMoney(), GetParam().money);
+    for (u32 i = 0; i < 28; ++i)
+    {
+        EXPECT_EQ(Prop(i).GetLevel(), 0) << i;
+        EXPECT_FALSE(Prop(i).m_Mortgaged) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BuildingRefusedTest,
+    ::testing::Values(RefusedBatch{"another_players_property", {Word(kLightA, kMortgage)}, 1500},
+                      RefusedBatch{"uneven_build", {Word(kBrownA, kBuy, 2)}, 1500},
+                      RefusedBatch{"past_the_hotel", {Word(kBrownA, kBuy, 6), Word(kBrownB, kBuy, 6)}, 5000},
+                      RefusedBatch{"cash_short", {Word(kBrownA, kBuy, 1), Word(kBrownB, kBuy, 1)}, 99},
+                      RefusedBatch{"houses_on_a_station", {Word(kStation, kBuy, 1)}, 1500},
+                      RefusedBatch{"lift_unmortgaged", {Word(kStation, kLift)}, 1500},
+                      RefusedBatch{"unknown_property", {Word(40, kMortgage)}, 1500},
+                      RefusedBatch{"sell_what_is_not_built", {Word(kBrownA, kSell, 1)}, 1500}),
+    [](const auto& tc) { return tc.param.name; });
+
+TEST_F(BuildingTest, MortgageChangesAreCheckedAndPaidOnce)
+{
+    Prop(kBrownA).m_MortgageValue = 55;
+    const auto mortgage = [](u32 property, bool on) {
+        return Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {property, on ? 1u : 0u});
+    };
+    Send(mortgage(kBrownA, true));
+    Send(mortgage(kBrownA, true)); // already mortgaged: no second payout
+    EXPECT_EQ(P(0).GetMoney(), 1555);
+    Send(mortgage(kBrownA, false)); // 55 at 10 % costs 60
+    EXPECT_EQ(P(0).GetMoney(), 1495);
+    EXPECT_EQ(P(0).m_MetricsLossesFromSellingAndMortgaging, 5);
+
+    // A lift the owner cannot pay for leaves the mortgage.
+    Send(mortgage(kBrownA, true));
+    P(0).SetMoney(10);
+    Send(mortgage(kBrownA, false));
+    EXPECT_TRUE(Prop(kBrownA).m_Mortgaged);
+    EXPECT_EQ(P(0).GetMoney(), 10);
+
+    // An unowned property is nobody's to mortgage.
+    Send(mortgage(10, true));
+    EXPECT_FALSE(Prop(10).m_Mortgaged);
+}
+
+TEST_F(BuildingTest, SingleBuildingsCheckOwnerRulesAndCash)
+{
+    const auto house = [](u32 player, u32 property, bool buy) {
+        return Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {player, property, 1, buy ? 1u : 0u});
+    };
+    Send(house(1, kBrownA, true)); // not seat 1's
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    Send(house(0, kBrownA, true));
+    Send(house(0, kBrownA, true)); // would be two ahead of its partner
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_EQ(P(0).GetMoney(), 1450);
+
+    Levels(5, 5);
+    Send(house(0, kBrownA, true)); // the hotel is the top
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 5);
+    Send(house(0, kBrownA, false)); // a hotel sold back
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 4);
+    EXPECT_EQ(P(0).GetMoney(), 1475);
+    EXPECT_EQ(P(0).m_MetricsNumberHousesSold, 1);
+
+    Levels(0, 0);
+    P(0).SetMoney(49);
+    Send(house(0, kBrownA, true));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    EXPECT_EQ(P(0).GetMoney(), 49);
+}
+
+TEST_F(BuildingTest, GroupSalesStripByTheBuildRule)
+{
+    const auto sellSet = Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 0});
+    game.rules.mEvenlyBuildHouses = FREE_BUILD;
+    Levels(2, 3);
+    Send(sellSet);
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    EXPECT_EQ(Prop(kBrownB).GetLevel(), 3);
+    EXPECT_EQ(P(0).GetMoney(), 1550);
+
+    game.rules.mEvenlyBuildHouses = EVEN_BUILD;
+    Levels(3, 3);
+    P(0).SetMoney(0);
+    Send(sellSet);
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    EXPECT_EQ(Prop(kBrownB).GetLevel(), 0);
+    EXPECT_EQ(P(0).GetMoney(), 150);
+
+    // Buying across the group charges the total once.
+    P(0).SetMoney(100);
+    Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownB, 1, 1}));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_EQ(Prop(kBrownB).GetLevel(), 1);
+    EXPECT_EQ(P(0).GetMoney(), 0);
+}
+
+TEST_F(BuildingTest, TheBanksSupplyLimitsBuilding)
+{
+    game.rules.mTotalNumHouses = 1;
+    Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 1}));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
+    EXPECT_GE(game.state.GetNumHousesLeft(), 0);
+}
+
+} // namespace

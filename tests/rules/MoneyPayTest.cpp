@@ -1,0 +1,177 @@
+// The payment routine, the free-parking pot, debts and their settlement, rent
+// and the start-of-game dealing.
+#include "tests/rules/MoneyTestSupport.h"
+
+namespace
+{
+
+using namespace MoneyTest;
+using namespace eTQPlayerTurnState;
+
+struct PayCase
+{
+    const char* name;
+    Tenz::eTQPlayerType type;
+    s32 cash;
+    bool ownsAssets;
+    bool paid;
+    TurnState payerState;   // seat 1, the payer
+    TurnState currentState; // seat 0, the current player
+};
+
+class MoneyPayTest : public Table, public ::testing::WithParamInterface<PayCase>
+{
+};
+
+TEST_P(MoneyPayTest, ShortPayersWaitWithTheDebtRecorded)
+{
+    const PayCase& c = GetParam();
+    P(1).m_ePlayerType = c.type;
+    P(1).SetMoney(c.cash);
+    if (c.ownsAssets)
+        game.Give(1, 39); // mortgage value 200
+    (void)P(0).SetTurnState(ACCOUNTS);
+    const bool paid = sim.Pay(&P(1), &P(2), 150, START_ACCOUNTS, BANKRUPT, ACCOUNTS, true, true, false);
+    EXPECT_EQ(paid, c.paid);
+    EXPECT_EQ(P(1).m_ePlayerState, c.payerState);
+    EXPECT_EQ(P(0).m_ePlayerState, c.currentState);
+    EXPECT_GE(P(1).GetMoney(), 0);
+    EXPECT_EQ(P(1).GetMoney() + P(2).GetMoney(), c.cash + 1500);
+    if (!paid)
+    {
+        EXPECT_EQ(sim.m_MoneyTransaction.m_pPayer, &P(1));
+        EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 150);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payers, MoneyPayTest,
+    ::testing::Values(PayCase{"cash_covers", Tenz::ePT_AI, 150, false, true, START_ACCOUNTS, ACCOUNTS},
+                      PayCase{"human_short", Tenz::ePT_Human, 100, true, false, NONE, WAIT},
+                      PayCase{"computer_raises_cash", Tenz::ePT_AI, 100, true, false, GENERATE_CASH, WAIT},
+                      PayCase{"computer_without_assets", Tenz::ePT_AI, 100, false, false, BANKRUPT, WAIT}),
+    [](const auto& tc) { return tc.param.name; });
+
+// Hands a packet to the simulator's dispatch.
+void Send(Tenz::cTQCSimulator& sim, Tenz::cPacketHandler::sPacket packet)
+{
+    (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet);
+}
+
+TEST_F(Table, ThePotIsCreditedWhenAPotPaymentIsSettled)
+{
+    P(0).m_ePlayerType = Tenz::ePT_AI;
+    P(0).SetMoney(50);
+    game.Give(0, 39);
+    EXPECT_FALSE(sim.Pay(&P(0), Banker(), 100, START_ACCOUNTS, BANKRUPT, ACCOUNTS, false, true, false));
+    sim.m_MoneyTransaction.m_bCreditsFreeParking = true;
+    EXPECT_EQ(game.state.m_TaxBucket, 0);
+    P(0).SetMoney(100);
+    Send(sim, Packet(TenuraTransactionType::SETTLE_DEBT, {0, kBanker, 100}));
+    EXPECT_EQ(game.state.m_TaxBucket, 100);
+    EXPECT_EQ(P(0).GetMoney(), 0);
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+
+    // A settlement that fails credits nothing and follows the bankrupt state.
+    P(0).SetMoney(10);
+    EXPECT_FALSE(sim.Pay(&P(0), Banker(), 100, START_ACCOUNTS, BANKRUPT, ACCOUNTS, false, true, false));
+    sim.m_MoneyTransaction.m_bCreditsFreeParking = true;
+    Send(sim, Packet(TenuraTransactionType::SETTLE_DEBT, {0, kBanker, 100}));
+    EXPECT_EQ(game.state.m_TaxBucket, 100);
+    EXPECT_EQ(P(0).GetMoney(), 10);
+    EXPECT_EQ(P(0).m_ePlayerState, BANKRUPT);
+}
+
+TEST_F(Table, OnlyThePendingDebtCanBeSettled)
+{
+    P(1).m_ePlayerType = Tenz::ePT_AI;
+    P(1).SetMoney(100);
+    game.Give(1, 39);
+    EXPECT_FALSE(sim.Pay(&P(1), &P(2), 150, START_ACCOUNTS, BANKRUPT, ACCOUNTS, true, true, false));
+    P(1).SetMoney(500);
+    for (const auto& forged : {Packet(TenuraTransactionType::SETTLE_DEBT, {1, 2, 1}),
+                               Packet(TenuraTransactionType::SETTLE_DEBT, {1, 3, 150}),
+                               Packet(TenuraTransactionType::SETTLE_DEBT, {2, 1, 150})})
+        Send(sim, forged);
+    EXPECT_EQ(P(1).GetMoney(), 500);
+    EXPECT_EQ(P(2).GetMoney(), 1500);
+    const auto settle = Packet(TenuraTransactionType::SETTLE_DEBT, {1, 2, 150});
+    Send(sim, settle);
+    Send(sim, settle); // settled once only
+    EXPECT_EQ(P(1).GetMoney(), 350);
+    EXPECT_EQ(P(2).GetMoney(), 1650);
+}
+
+TEST_F(Table, AHumanWithoutTheOverlayCannotLeaveADebtBehind)
+{
+    MakeLocal(0);
+    P(0).SetMoney(50);
+    game.Give(0, 39);
+    EXPECT_FALSE(sim.Pay(&P(0), &P(1), 100, START_ACCOUNTS, BANKRUPT, ACCOUNTS, true, true, false));
+    // The player chose to raise it by hand, and the accounts step comes.
+    (void)P(0).SetTurnState(ACCOUNTS);
+    sim.PlayerAccounts(0);
+    EXPECT_NE(P(0).m_ePlayerState, END_TURN);
+    EXPECT_EQ(P(0).m_ePlayerState, GENERATE_CASH);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 100);
+}
+
+struct RentCase
+{
+    const char* name;
+    s32 square;
+    s32 dice;
+    bool mortgaged;
+    bool ownerJailed;
+    s32 rent;
+};
+
+class MoneyRentTest : public Table, public ::testing::WithParamInterface<RentCase>
+{
+};
+
+TEST_P(MoneyRentTest, PaysTheOwner)
+{
+    const RentCase& c = GetParam();
+    game.Give(1, c.square);
+    game.Give(1, 5); // a second station
+    game.OnSquare(c.square).m_Mortgaged = c.mortgaged;
+    if (c.ownerJailed)
+        P(1).m_CurrentPlayerStatus = ePS_InJail;
+    game.rules.mCollectRentInJail = false;
+    P(0).SetCurrentTile(game.state.GetTile(c.square));
+    P(0).m_iDieValue = c.dice;
+    P(0).m_iDice[0] = c.dice - 1;
+    P(0).m_iDice[1] = 1;
+    sim.PlayerPayRent(0);
+    EXPECT_EQ(P(0).GetMoney(), 1500 - c.rent);
+    EXPECT_EQ(P(1).GetMoney(), 1500 + c.rent);
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rents, MoneyRentTest,
+                         ::testing::Values(RentCase{"two_stations", 25, 7, false, false, 50},
+                                           RentCase{"utility_four_times_dice", 12, 9, false, false, 36},
+                                           RentCase{"mortgaged", 25, 7, true, false, 0},
+                                           RentCase{"owner_in_jail", 25, 7, false, true, 0}),
+                         [](const auto& tc) { return tc.param.name; });
+
+TEST_F(Table, DealingAllPropertiesToThreeSeats)
+{
+    P(3).m_CurrentPlayerStatus = ePS_Inactive;
+    sim.DealOutProperties(-1);
+    s32 total = 0;
+    for (s32 i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(P(i).GetNumOwnedProperties(), 9);
+        EXPECT_LE(P(i).GetNumOwnedProperties(), 10);
+        total += P(i).GetNumOwnedProperties();
+    }
+    EXPECT_EQ(total, 28);
+    EXPECT_EQ(P(3).GetNumOwnedProperties(), 0);
+    // Once anything is owned nothing more is dealt.
+    sim.DealOutProperties(-1);
+    EXPECT_EQ(P(0).GetNumOwnedProperties() + P(1).GetNumOwnedProperties() + P(2).GetNumOwnedProperties(), 28);
+}
+
+} // namespace

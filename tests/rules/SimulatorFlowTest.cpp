@@ -1,0 +1,529 @@
+#include "tests/rules/SimulatorFlowTestSupport.h"
+
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCCardDeck.h"
+
+namespace
+{
+
+using namespace FlowTest;
+namespace T = TenuraTransactionType;
+namespace S = eTQPlayerTurnState;
+
+struct FlowTable : Table
+{
+    FlowTable()
+    {
+        game.state.m_CurrentPlayer = 0;
+        sim.SetPlayerActive(0, true);
+    }
+    void PutOn(s32 player, s32 square) { P(player).SetCurrentTile(game.state.GetTile(square)); }
+    // Runs the board step of seat 0 n times.
+    void Run(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            sim.RunTurnStateStep(0);
+    }
+};
+
+TEST_F(FlowTable, TaxesByRuleAndSquare)
+{
+    const struct
+    {
+        s32 square;
+        s16 rule;
+        s32 worthMoney; // seat 0's cash (its whole worth)
+        s32 expected;
+    } cases[] = {
+        {4, 0, 1500, 200},   // fixed amount
+        {4, 1, 1500, 150},   // the smaller: 10 % of 1500
+        {4, 1, 3000, 200},   // the smaller: the fixed amount
+        {4, 2, 3000, 300},   // the percentage
+        {4, 7, 1500, 0},     // an unknown rule taxes nothing
+        {38, 0, 1500, 100},  // the luxury square
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.square * 100 + c.rule);
+        game.rules.mIncomeTaxRule = c.rule;
+        game.rules.mIncomeTaxAmount = 200;
+        game.rules.mIncomeTaxPercent = 10;
+        game.rules.mLuxuryTaxAmount = 100;
+        game.state.m_TaxBucket = 0;
+        P(0).SetMoney(c.worthMoney);
+        PutOn(0, c.square);
+        (void)P(0).SetTurnState(S::PAY_TAX);
+        Run();
+        EXPECT_EQ(P(0).GetMoney(), c.worthMoney - c.expected);
+        EXPECT_EQ(game.state.m_TaxBucket, c.expected);
+        EXPECT_EQ(P(0).m_ePlayerState, S::START_ACCOUNTS);
+    }
+}
+
+TEST_F(FlowTable, AnUnpaidTaxOrBailPutsNothingInThePot)
+{
+    game.rules.mIncomeTaxRule = 0;
+    game.rules.mIncomeTaxAmount = 200;
+    game.rules.mBailAmount = 50;
+    P(0).SetMoney(30);
+    PutOn(0, 4);
+    (void)P(0).SetTurnState(S::PAY_TAX);
+    Run();
+    EXPECT_EQ(P(0).GetMoney(), 30);
+    EXPECT_EQ(game.state.m_TaxBucket, 0);
+    EXPECT_TRUE(sim.m_MoneyTransaction.m_bCreditsFreeParking); // the settlement credits it once paid
+
+    sim.ProcessFinePaid(Packet(T::FINE_PAID, {0, 1}));
+    EXPECT_EQ(game.state.m_TaxBucket, 0);
+    P(0).SetMoney(500);
+    sim.ProcessFinePaid(Packet(T::FINE_PAID, {0, 1}));
+    EXPECT_EQ(game.state.m_TaxBucket, 50);
+    EXPECT_EQ(P(0).GetMoney(), 450);
+}
+
+TEST_F(FlowTable, MovingPastTheStartSquarePaysTheSalaryOnce)
+{
+    game.rules.mSalary = 200;
+    game.rules.mSalaryMultiplierOnGo = 2;
+    const struct
+    {
+        s32 from, roll, square, salary;
+    } cases[] = {{36, 4, 0, 400}, {36, 6, 2, 200}, {5, 3, 8, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.from * 100 + c.roll);
+        P(0).SetMoney(1000);
+        P(0).m_bExpectsSalary = false;
+        P(0).m_bDoubleSalary = false;
+        PutOn(0, c.from);
+        P(0).m_iDieValue = c.roll;
+        (void)P(0).SetTurnState(S::MOVE);
+        Run(2); // the move, then its end
+        EXPECT_EQ(static_cast<s32>(P(0).GetCurrentTile()->GetTileID()), c.square);
+        EXPECT_EQ(P(0).GetMoney(), 1000 + c.salary);
+    }
+}
+
+TEST_F(FlowTable, TheGoToSquareJailsWithoutSalaryAndTheJailCountsIt)
+{
+    game.rules.mSalary = 200;
+    P(0).SetMoney(1000);
+    PutOn(0, 30);
+    (void)P(0).SetTurnState(S::GOTO);
+    Run();
+    EXPECT_EQ(P(0).m_ePlayerState, S::JAIL);
+    EXPECT_EQ(P(0).GetCurrentTile()->GetType(), eTT_Jail);
+    Run();
+    EXPECT_EQ(P(0).GetPlayerStatus(), ePS_InJail);
+    EXPECT_EQ(P(0).m_TurnsInJail, 0);
+    EXPECT_EQ(P(0).m_MetricsNumberTimesInJail[0], 1);
+    EXPECT_EQ(P(0).m_ePlayerState, S::START_ACCOUNTS);
+    EXPECT_EQ(P(0).GetMoney(), 1000);
+}
+
+TEST_F(FlowTable, ATurnInJailEscapesOnADoubleAndIsForcedToPayOnTheLast)
+{
+    MakeLocal(0);
+    game.rules.mMaxNumTurnsInJail = 3;
+    const struct
+    {
+        s32 d1, d2, turnsInJail;
+        TurnState next;
+        ePlayerStatus status;
+    } cases[] = {
+        {4, 4, 0, S::WAIT_TO_MOVE, ePS_OnBoard},
+        {4, 5, 0, S::START_ACCOUNTS, ePS_InJail},
+        {4, 5, 2, S::WAIT, ePS_InJail},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.turnsInJail * 10 + c.d2);
+        (void)Drain(Tenz::kFirstClientUID);
+        P(0).m_CurrentPlayerStatus = ePS_InJail;
+        P(0).m_eJailState = eJS_Enter;
+        P(0).m_TurnsInJail = c.turnsInJail;
+        P(0).m_iDice[0] = c.d1;
+        P(0).m_iDice[1] = c.d2;
+        PutOn(0, 10);
+        (void)P(0).SetTurnState(S::JAIL);
+        Run();
+        EXPECT_EQ(P(0).m_ePlayerState, c.next);
+        EXPECT_EQ(P(0).GetPlayerStatus(), c.status);
+        const auto sent = Types(Drain(Tenz::kFirstClientUID));
+        EXPECT_EQ(sent.size() == 1 && sent[0] == T::PAY_FINE_TIME_UP, c.next == S::WAIT);
+    }
+}
+
+TEST_F(FlowTable, AGetOutOfJailCardThatIsNotHeldFreesNobody)
+{
+    P(0).m_CurrentPlayerStatus = ePS_InJail;
+    P(0).m_NumGetOutOfJailCards = 0;
+    sim.ProcessGetOutOfJailFreeCardUsed(Packet(T::GET_OUT_OF_JAIL_FREE_USED, {0, 1}));
+    EXPECT_EQ(P(0).GetPlayerStatus(), ePS_InJail);
+
+    P(0).m_NumGetOutOfJailCards = 1;
+    sim.ProcessGetOutOfJailFreeCardUsed(Packet(T::GET_OUT_OF_JAIL_FREE_USED, {0, 1}));
+    EXPECT_EQ(P(0).GetPlayerStatus(), ePS_OnBoard);
+    EXPECT_EQ(P(0).GetNumGetOutOfJailCards(), 0);
+}
+
+TEST_F(FlowTable, ACardFromAPacketThatNoDeckHoldsDrawsNothing)
+{
+    PutOn(0, 7); // a first-deck square
+    (void)P(0).SetTurnState(S::DRAW_CARD_END);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {0, 200}));
+    EXPECT_EQ(P(0).m_pCurrentCard, nullptr);
+    EXPECT_EQ(P(0).m_ePlayerState, S::START_ACCOUNTS);
+    // A player who is not waiting for a card ignores a stray one.
+    (void)P(0).SetTurnState(S::MOVE);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {0, 0}));
+    EXPECT_EQ(P(0).m_ePlayerState, S::MOVE);
+}
+
+TEST_F(FlowTable, CardEffectsWaitForTheCardTimeAndMoveMoneyAndPlayers)
+{
+    game.rules.mSalary = 200;
+    game.rules.mSalaryMultiplierOnGo = 2;
+    const struct
+    {
+        CardType::CardType type;
+        s32 value, secondary, from;
+        s32 money; // after the effect (from 1000)
+        s32 pot;
+        TurnState next;
+    } cases[] = {
+        {CardType::FINE, 50, 0, 7, 950, 50, S::START_ACCOUNTS},
+        {CardType::GAMBLE, 20, 0, 7, 980, 20, S::START_ACCOUNTS},
+        {CardType::COLLECT, 100, 0, 7, 1100, 0, S::START_ACCOUNTS},
+        {CardType::GETOUTOFJAILFREE, 0, 0, 7, 1000, 0, S::START_ACCOUNTS},
+        {CardType::MOVE, -1, 0, 7, 1000, 0, S::JAIL},
+        {CardType::MOVE, 0, 0, 36, 1000, 0, S::DO_GOTO_MOVE},
+        {CardType::MOVEBACK, 3, 0, 7, 1000, 0, S::DO_GOTO_BACKWARDS_MOVE},
+        {CardType::REPAIR, 25, 100, 7, 1000, 0, S::CARD_EFFECT}, // nothing built: nothing due
+        {CardType::PAYOTHERPLAYERS, 50, 0, 7, 1000, 0, S::CARD_PAY_EVERYONE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.value);
+        cTQCard card;
+        card.m_CardType = c.type;
+        card.m_Value = c.value;
+        card.m_SecondaryValue = c.secondary;
+        P(0).SetMoney(1000);
+        game.state.m_TaxBucket = 0;
+        PutOn(0, c.from);
+        P(0).m_pCurrentCard = &card;
+        sim.m_CardDisplayStartTicks = 0;
+        scene.ticks = 11999; // just under 3000 ms
+        (void)P(0).SetTurnState(S::CARD_EFFECT);
+        Run();
+        EXPECT_EQ(P(0).m_pCurrentCard, &card) << "the card stays up 3000 ms";
+        scene.ticks = 12000;
+        Run();
+        EXPECT_EQ(P(0).GetMoney(), c.money);
+        EXPECT_EQ(game.state.m_TaxBucket, c.pot);
+        EXPECT_EQ(P(0).m_ePlayerState, c.next);
+        EXPECT_EQ(P(0).m_pCurrentCard, nullptr);
+    }
+    EXPECT_EQ(P(0).GetNumGetOutOfJailCards(), 1);
+}
+
+TEST_F(FlowTable, ACardMoveToTheStartSquarePaysDoubleSalary)
+{
+    game.rules.mSalary = 200;
+    game.rules.mSalaryMultiplierOnGo = 2;
+    cTQCard card;
+    card.m_CardType = CardType::MOVE;
+    card.m_Value = 0;
+    P(0).SetMoney(1000);
+    PutOn(0, 38);
+    P(0).m_pCurrentCard = &card;
+    scene.ticks = 12000;
+    (void)P(0).SetTurnState(S::CARD_EFFECT);
+    Run(3); // the effect, the direct move, its end
+    EXPECT_EQ(P(0).GetCurrentTile()->GetTileID(), 0u);
+    EXPECT_EQ(P(0).GetMoney(), 1400);
+}
+
+TEST_F(FlowTable, FreeParkingPaysThePotOrTheFixedPayoutAndEmptiesThePot)
+{
+    const struct
+    {
+        s32 payout, pot, paid;
+    } cases[] = {{-1, 350, 350}, {0, 350, 0}, {100, 350, 100}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.payout);
+        game.rules.mFreeParkingPayout = c.payout;
+        game.state.m_TaxBucket = c.pot;
+        P(0).SetMoney(1000);
+        PutOn(0, 20);
+        (void)P(0).SetTurnState(S::MOVE_END);
+        Run();
+        EXPECT_EQ(P(0).GetMoney(), 1000 + c.paid);
+        EXPECT_EQ(game.state.m_TaxBucket, 0);
+        EXPECT_EQ(P(0).m_ePlayerState, S::START_ACCOUNTS);
+    }
+}
+
+TEST_F(FlowTable, TheStartRollFindsTheWinnerOrTheTiedPlayers)
+{
+    const struct
+    {
+        s32 totals[4];
+        u32 winner;
+        u32 mask;
+    } cases[] = {
+        {{7, 9, 9, 4}, 255, 0x6},
+        {{7, 11, 9, 4}, 1, 0x2},
+        {{12, 3, 3, 3}, 0, 0x1},
+    };
+    for (const auto& c : cases)
+    {
+        sim.m_PlayersInStartRoll = 0xf;
+        for (u32 i = 0; i < 4; ++i)
+            sim.m_StartDiceRoll[i] = c.totals[i];
+        EXPECT_EQ(sim.CalculateStartPlayer(), c.winner);
+        EXPECT_EQ(sim.m_PlayersInStartRoll, c.mask);
+        EXPECT_EQ(sim.IsStartTied(), c.winner == 255);
+    }
+    sim.m_PlayersInStartRoll = 0x6;
+    EXPECT_EQ(sim.GetNextInStartPlayer(-1), 1);
+    EXPECT_EQ(sim.GetNextInStartPlayer(1), 2);
+    EXPECT_EQ(sim.GetNextInStartPlayer(2), 1); // wraps; the intro step only moves up
+}
+
+TEST_F(FlowTable, ThreePlayerStartRollNeverReachesTheFourthSeat)
+{
+    game.state.m_uiNumPlayers = 3;
+    sim.m_PlayersInStartRoll = 0xf;
+    EXPECT_EQ(sim.GetNextInStartPlayer(2), 0);
+    sim.m_StartDiceRoll[0] = 5;
+    sim.m_StartDiceRoll[1] = 6;
+    sim.m_StartDiceRoll[2] = 4;
+    sim.m_StartDiceRoll[3] = 0;
+    EXPECT_EQ(sim.CalculateStartPlayer(), 1u);
+}
+
+TEST_F(FlowTable, BonusDieFacesAndWhenTheDieIsUsed)
+{
+    using R = Tenz::SpeedDieResult;
+    const R faces[] = {Tenz::SPEEDDIERESULT_INVALID, Tenz::SPEEDDIERESULT_1,        Tenz::SPEEDDIERESULT_2,
+                       Tenz::SPEEDDIERESULT_3,       Tenz::SPEEDDIERESULT_MR_TENURA, Tenz::SPEEDDIERESULT_MR_TENURA,
+                       Tenz::SPEEDDIERESULT_BUS,     Tenz::SPEEDDIERESULT_INVALID};
+    for (s32 face = 0; face < 8; ++face)
+        EXPECT_EQ(Tenz::cTQCSimulator::ResultToSpeedDieResult(face), faces[face]) << face;
+
+    const struct
+    {
+        eSpeedDieOptions option;
+        bool passedGo;
+        ePlayerStatus status;
+        bool used;
+    } cases[] = {
+        {SPEEDDIE_OFF, true, ePS_OnBoard, false}, {SPEEDDIE_ON, false, ePS_OnBoard, true},
+        {SPEEDDIE_GO, false, ePS_OnBoard, false}, {SPEEDDIE_GO, true, ePS_OnBoard, true},
+        {SPEEDDIE_ON, true, ePS_InJail, false},
+    };
+    for (const auto& c : cases)
+    {
+        game.rules.mUseSpeedDie = c.option;
+        P(0).m_bHasPassedGo = c.passedGo;
+        P(0).m_CurrentPlayerStatus = c.status;
+        EXPECT_EQ(sim.IsSpeedDieRoll(0), c.used);
+    }
+}
+
+TEST_F(FlowTable, TheThirdDoubleGoesToJailWithoutMoving)
+{
+    PutOn(0, 5);
+    for (s32 n = 1; n <= 3; ++n)
+    {
+        long faces[2] = {3, 3};
+        sim.DiceRollFinished(0, 2, faces);
+        sim.DiceZoomFinishedToMove(0);
+        EXPECT_EQ(P(0).m_ePlayerState, n < 3 ? S::WAIT_TO_MOVE : S::JAIL) << n;
+    }
+    EXPECT_EQ(P(0).GetCurrentTile()->GetType(), eTT_Jail);
+}
+
+TEST_F(FlowTable, EverySimulatorSeedsTheRoundChannelsFromTheSeedAndARerollSeedsNothing)
+{
+    const s32 simSeed = 1234;
+    cRandomNumberChannelManager expected = g_RandomNumberChannelManager;
+    expected.SetSeed(RAND_SIM, simSeed);
+    (void)expected.Rand(RAND_SIM, 0, 0x7fff);
+    (void)expected.Rand(RAND_SIM, 0, 0x7fff);
+    const s32 diceSeed = expected.Rand(RAND_SIM, 0, 0x7fff);
+
+    expected.SetSeed(RAND_DICE, diceSeed);
+    sim.ProcessBeginRound(Packet(T::C_BEGIN_ROUND, {1, 2, static_cast<u32>(simSeed)}));
+    EXPECT_EQ(g_RandomNumberChannelManager.GetSeed(RAND_DICE), expected.GetSeed(RAND_DICE));
+    EXPECT_EQ(game.state.m_CurrentPlayer, 2);
+    EXPECT_TRUE(sim.GetPlayerActive(2));
+
+    const s32 before = g_RandomNumberChannelManager.GetSeed(RAND_DICE);
+    sim.ProcessBeginReroll(Packet(T::BEGIN_REROLL, {1, 2, 999}));
+    EXPECT_EQ(g_RandomNumberChannelManager.GetSeed(RAND_DICE), before);
+}
+
+TEST_F(FlowTable, ASetPlayerForASeatOutsideTheGameBindsNothing)
+{
+    int dummy = 0;
+    auto* client = reinterpret_cast<Tenz::cTQClient*>(&dummy);
+    sim.m_pClientsWaitingToConnect[0] = client;
+    sim.m_NumClientsWaitingToConnect = 1;
+    sim.ProcessSetPlayer(0, Packet(T::SET_PLAYER, {Tenz::kFirstSimulatorID, 7}));
+    sim.ProcessSetPlayer(0, Packet(T::SET_PLAYER, {Tenz::kFirstSimulatorID + 1, 1})); // another simulator's
+    EXPECT_EQ(sim.m_NumLocalPlayers, 0u);
+    EXPECT_EQ(sim.m_NumClientsWaitingToConnect, 1);
+    sim.ProcessSetPlayer(0, Packet(T::SET_PLAYER, {Tenz::kFirstSimulatorID, 1}));
+    EXPECT_EQ(sim.m_NumLocalPlayers, 1u);
+    EXPECT_TRUE(sim.IsPlayerLocal(1));
+    EXPECT_EQ(sim.GetClient(0), nullptr);
+}
+
+TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
+{
+    struct ModalBox final : Tenz::iTQPresenterMessageBox
+    {
+        void ShowMessage(const char*, const char16_t*, bool) override {}
+        bool IsPausedForModalMessage() const override { return true; }
+    } box;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pMessageBox = &box;
+    sim.SetPresenter(presenter);
+    EXPECT_FALSE(sim.IsUpdatePaused()); // seat 0 is active and remote
+    MakeLocal(0);
+    EXPECT_TRUE(sim.IsUpdatePaused());
+}
+
+TEST_F(FlowTable, EveryHumanPrizeAndEveryPlayersStatisticsGoToProfileSlotZero)
+{
+    for (s32 i = 0; i < 4; ++i)
+        P(i).m_ePlayerType = Tenz::ePT_Human;
+    P(2).SetMoney(5000);
+    P(1).SetMoney(3000);
+    game.state.m_CurrentTurnIndex = 3;
+    sim.ProcessFinishGame();
+    ASSERT_EQ(sim.GetWinningPlayers().size(), 4u);
+    EXPECT_EQ(sim.GetWinningPlayers()[0].playerID, 2);
+    EXPECT_EQ(sim.GetWinningPlayers()[1].playerID, 1);
+    EXPECT_EQ(sim.GetWinnerPlayer(), &P(2));
+    EXPECT_EQ(game.state.GetCurrentState(), eTQCState::EXIT_GAME_TO_FE);
+    // Places 1-4 of four: 9000, 5000, 2000, 0, each plus 10 per round played.
+    const std::vector<std::pair<u32, s32>> deposits = {{0, 9030}, {0, 5030}, {0, 2030}, {0, 30}};
+    EXPECT_EQ(shell.deposits, deposits);
+    EXPECT_EQ(shell.statsSlots, (std::vector<u32>{0, 0, 0, 0}));
+    EXPECT_EQ(shell.quits, 1);
+    // A second confirmation finishes nothing more.
+    sim.ProcessFinishGame();
+    EXPECT_EQ(shell.deposits.size(), 4u);
+}
+
+TEST_F(FlowTable, TheRankingPutsBankruptSeatsLastInReverseOrderOfBankruptcy)
+{
+    P(0).SetMoney(100);
+    P(1).SetMoney(100);
+    P(1).m_MetricBankruptcyOrder = 0; // first out
+    P(3).m_MetricBankruptcyOrder = 1;
+    P(2).SetMoney(100);
+    sim.FindGameWinners();
+    std::vector<s32> order;
+    for (const auto& w : sim.GetWinningPlayers())
+        order.push_back(w.playerID);
+    EXPECT_EQ(order, (std::vector<s32>{0, 2, 3, 1})); // equal worth: the lower seat first
+}
+
+TEST_F(FlowTable, TheWorthConditionEndsTheTurnBeforeTheGroupConditionIsLookedAt)
+{
+    game.rules.mWinCondition = WIN_RICHESTPLAYER;
+    game.rules.mNumTotalWorth = 2000;
+    game.rules.mNumTenuries = 0; // every seat "owns" enough groups
+    P(0).SetMoney(2500);
+    (void)P(0).SetTurnState(S::END_TURN);
+    Run();
+    EXPECT_EQ(P(0).m_ePlayerState, S::NONE);
+    EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_ConditionSent);
+    EXPECT_EQ(scene.messages, std::vector<std::string>{"T_WinXWorth"});
+
+    // With only-player-left winning, no threshold ends anything.
+    game.rules.mWinCondition = WIN_ONLYPLAYERLEFT;
+    scene.messages.clear();
+    (void)P(0).SetTurnState(S::END_TURN);
+    Run();
+    EXPECT_TRUE(scene.messages.empty());
+    EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+}
+
+TEST_F(FlowTable, TheZoomedDiceStayAtTheCentreForTheStallBeforeTheMove)
+{
+    Enter(eTQCState::ROLL_DICE);
+    PutOn(0, 5);
+    long faces[2] = {2, 3};
+    sim.DiceRollFinished(0, 2, faces);
+    EXPECT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_Zooming);
+    scene.ticks = 1000;
+    (void)sim.Update();
+    EXPECT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_StallCentreScreen);
+    scene.ticks = 1800; // not past the stall yet
+    (void)sim.Update();
+    EXPECT_EQ(P(0).m_ePlayerState, S::NONE);
+    scene.ticks = 1801;
+    (void)sim.Update();
+    EXPECT_EQ(P(0).m_ePlayerState, S::WAIT_TO_MOVE);
+    EXPECT_EQ(P(0).m_iDieValue, 5);
+    EXPECT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_None);
+}
+
+TEST_F(FlowTable, BonusDieDestinations)
+{
+    game.rules.mUseSpeedDie = SPEEDDIE_ON;
+    const struct
+    {
+        s32 d1, d2, d3, bus, anyTile, expected;
+    } cases[] = {
+        {2, 5, 1, -1, -1, 5 + 7 + 1}, {2, 5, 3, -1, -1, 5 + 7 + 3}, {2, 5, 4, -1, -1, 5 + 7},
+        {2, 5, 6, 5, -1, 5 + 2},      {2, 5, 6, 6, -1, 5 + 5},      {2, 5, 6, 7, -1, 5 + 7},
+        {2, 2, 2, -1, 30, 30},        {2, 2, 2, -1, 3, 43},         {2, 2, 2, -1, 5, 45},
+    };
+    PutOn(0, 5);
+    for (const auto& c : cases)
+    {
+        P(0).m_iDice[0] = c.d1;
+        P(0).m_iDice[1] = c.d2;
+        P(0).m_iDice[2] = c.d3;
+        P(0).m_iDieValue = c.d1 + c.d2;
+        P(0).m_SpeedDieBusChoice = c.bus;
+        P(0).m_SpeedDieAnyTileChoice = c.anyTile;
+        EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected) << c.d3 << " " << c.bus << " " << c.anyTile;
+    }
+}
+
+TEST_F(FlowTable, TheHostMoveTakesTheFirstBankPropertyElseAnOpponentsUnmortgagedOne)
+{
+    PutOn(0, 5);
+    (void)P(0).SetTurnState(S::SPEED_DIE_MR_TENURA_MOVE);
+    Run();
+    EXPECT_EQ(sim.m_GoToMoveData.tileIndex, 6); // the next property square, still the bank's
+
+    for (s32 p = 0; p < 28; ++p)
+        (void)P(p < 3 ? 0 : 1).BuyProperty(game.state.GetProperty(p), false, true, true);
+    for (s32 square = 6; square < 40; ++square)
+        if (cTQPropertyTile* prop = game.state.GetProperty(game.state.GetPropertyID(square));
+            prop != nullptr && prop->GetOwner() == &P(1))
+        {
+            prop->m_Mortgaged = true; // the first opponent property is mortgaged
+            break;
+        }
+    (void)P(0).SetTurnState(S::SPEED_DIE_MR_TENURA_MOVE);
+    Run();
+    const s32 target = sim.m_GoToMoveData.tileIndex % 40;
+    const cTQPropertyTile* chosen = game.state.GetProperty(game.state.GetPropertyID(target));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetOwner(), &P(1));
+    EXPECT_FALSE(chosen->IsMortgaged());
+    EXPECT_GT(sim.m_GoToMoveData.tileIndex, 5);
+}
+
+} // namespace

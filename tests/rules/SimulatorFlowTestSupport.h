@@ -1,0 +1,199 @@
+// Shared pieces of the dealer and turn-flow tests: a scene that records what it
+// is asked and finishes rolls with faces the test chooses, a game shell that
+// records profile deposits, and a table of a game, a simulator and a dealer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/Dealer.h"
+#include "rules/SharedMemoryPacketHandler.h"
+#include "rules/Simulator.h"
+#include "rules/TransactionHelper.h"
+#include "tests/rules/state/StateTestSupport.h"
+
+namespace FlowTest
+{
+
+using TT = TenuraTransactionType::TenuraTransactionType;
+using TurnState = eTQPlayerTurnState::eTQPlayerTurnState;
+
+class RecordingScene final : public Tenz::iTQPresenterGameScene
+{
+public:
+    Tenz::eTQDieState dice[kNumDice] = {};
+    std::vector<std::string> messages; // text keys of game messages and popups
+    std::vector<s32> audio;
+    std::vector<s32> achievements;
+    std::vector<std::pair<s32, std::string>> animations;
+    std::vector<s32> events;
+    s64 ticks = 0;
+    bool hud = true;
+
+    void StartDiceRoll(u32, s32 firstDie, s32 numDice) override
+    {
+        for (s32 d = firstDie; d < firstDie + numDice && d < kNumDice; ++d)
+            dice[d] = Tenz::DIESTATE_ROLLING;
+    }
+    void SetDiceStopped(bool) override {}
+    Tenz::eTQDieState GetDieState(s32 die) const override
+    {
+        return die >= 0 && die < kNumDice ? dice[die] : Tenz::DIESTATE_NONE;
+    }
+    void ZoomDiceToCentre(u32, s32 firstDie, s32 numDice) override
+    {
+        for (s32 d = firstDie; d < firstDie + numDice && d < kNumDice; ++d)
+            dice[d] = Tenz::DIESTATE_SELECTION;
+    }
+    void FlyDiceToCorner(u32, s32 firstDie, s32 numDice) override
+    {
+        for (s32 d = firstDie; d < firstDie + numDice && d < kNumDice; ++d)
+            dice[d] = Tenz::DIESTATE_AT_CORNER;
+    }
+    void HideDice(s32, s32) override {}
+    void ClearAllDice() override
+    {
+        for (auto& d : dice)
+            d = Tenz::DIESTATE_NONE;
+    }
+    void TriggerEvent(Tenz::eTQSceneEvent event, u32, s32, bool) override { events.push_back(event); }
+    bool IsPausedForEvent() const override { return false; }
+    void PlaceToken(u32, s32, bool) override {}
+    void HideToken(u32) override {}
+    void SetOverheadCamera() override {}
+    void PlayAvatarAnimation(s32 player, const char* animation) override
+    {
+        animations.emplace_back(player, animation != nullptr ? animation : "");
+    }
+    void SetAvatarEmotion(u32, s32) override {}
+    void TriggerAudioEvent(s32 event) override { audio.push_back(event); }
+    void TriggerAchievement(u32, s32 achievement) override { achievements.push_back(achievement); }
+    void ShowGameMessage(s32, const char* textKey, const char16_t*, const char16_t*, const char16_t*) override
+    {
+        messages.emplace_back(textKey);
+    }
+    void ClearGameMessage() override {}
+    void ShowGamePopup(s32, const char* textKey, const char16_t*) override { messages.emplace_back(textKey); }
+    bool HasHud() const override { return hud; }
+    void UpdateHud(u32, s32, s32) override {}
+    void ShowDoubles(u32, s32) override {}
+    void ShowStopDiceCallout(u32) override {}
+    void ShowBonusDieDisplay(u32, s32) override {}
+    void ShowDecisionTimer(u32, u32, bool) override {}
+    s64 GetGameTicks() const override { return ticks; }
+};
+
+class RecordingShell final : public Tenz::iTQPresenterGameShell
+{
+public:
+    bool payWinners = true;
+    int quits = 0;
+    std::vector<std::pair<u32, s32>> deposits; // (slot, amount)
+    std::vector<u32> statsSlots;
+
+    bool PayWinners() const override { return payWinners; }
+    bool ShowGameSummary() const override { return false; }
+    void EnableGameSummary() override {}
+    void QuitGame() override { ++quits; }
+    bool IsProfileGameLoaded() const override { return false; }
+    s64 GetElapsedGameMilliseconds() const override { return 0; }
+    void AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats&) override { statsSlots.push_back(slot); }
+    void DepositTenuraMoney(u32 slot, s32 amount) override { deposits.emplace_back(slot, amount); }
+    void ClearSaveSlot(s32) override {}
+};
+
+inline void PutWord(std::vector<u8>& out, u32 word)
+{
+    out.push_back(static_cast<u8>(word >> 24));
+    out.push_back(static_cast<u8>(word >> 16));
+    out.push_back(static_cast<u8>(word >> 8));
+    out.push_back(static_cast<u8>(word));
+}
+
+inline Tenz::cPacketHandler::sPacket Packet(TT type, std::vector<u32> words)
+{
+    Tenz::cPacketHandler::sPacket packet;
+    packet.uiDestinationID = Tenz::kAllSimulatorsAddress;
+    packet.uiMessageID = type;
+    for (u32 w : words)
+        PutWord(packet.mData, w);
+    return packet;
+}
+
+inline u32 Word(const std::vector<u8>& data, size_t i)
+{
+    return static_cast<u32>(data[4 * i]) << 24 | static_cast<u32>(data[4 * i + 1]) << 16 |
+           static_cast<u32>(data[4 * i + 2]) << 8 | data[4 * i + 3];
+}
+
+// A game of four seats with a simulator and a dealer over it; the queues exist
+// for the table's life.
+struct Table : ::testing::Test
+{
+    StateTest::Game game{0};
+    Tenz::cTQCSimulator sim;
+    Tenz::cTQCDealer dealer;
+    RecordingScene scene;
+    RecordingShell shell;
+
+    Table()
+    {
+        Tenz::cSharedMemoryPacketHandler::CreateMessageBuffers(8192);
+        (void)sim.Init(&game.state, Tenz::kFirstSimulatorID);
+        Tenz::sTQPresenter presenter;
+        presenter.m_pScene = &scene;
+        presenter.m_pGameShell = &shell;
+        sim.SetPresenter(presenter);
+        (void)dealer.Init(&game.state);
+        dealer.SetSimulator(&sim);
+        for (s32 i = 0; i < 4; ++i)
+        {
+            game.Player(i).SetMoney(1500);
+            game.Player(i).m_CurrentPlayerStatus = ePS_OnBoard;
+        }
+    }
+    ~Table() override { Tenz::cSharedMemoryPacketHandler::DestroyMessageBuffers(); }
+
+    void MakeLocal(u32 i)
+    {
+        sim.m_SimPlayers[i].m_ClientID = static_cast<s32>(Tenz::kFirstClientUID + i);
+        sim.m_pLocalPlayers[sim.m_NumLocalPlayers++] = &sim.m_SimPlayers[i];
+    }
+    Tenz::cTQPlayerState& P(s32 i) { return game.Player(i); }
+
+    static std::vector<Tenz::cPacketHandler::sPacket> Drain(u32 uid)
+    {
+        std::vector<Tenz::cPacketHandler::sPacket> out;
+        Tenz::cSharedMemoryPacketHandler reader;
+        (void)reader.Init(true, uid);
+        u32 sender = 0;
+        Tenz::cPacketHandler::sPacket packet;
+        while (reader.ReceiveMsg(sender, packet))
+            out.push_back(packet);
+        return out;
+    }
+    static std::vector<u32> Types(const std::vector<Tenz::cPacketHandler::sPacket>& packets)
+    {
+        std::vector<u32> out;
+        for (const auto& p : packets)
+            out.push_back(p.uiMessageID);
+        return out;
+    }
+    // Sends a packet into the dealer's queue as if from sender.
+    static void ToDealer(u32 sender, const Tenz::cPacketHandler::sPacket& packet)
+    {
+        Tenz::cSharedMemoryPacketHandler writer;
+        (void)writer.Init(true, Tenz::kDealerUID);
+        (void)writer.SendMsg(Tenz::kDealerAddress, packet, sender);
+    }
+    // Moves the game state now (the transition completes on the next read).
+    void Enter(eTQCState::eTQCState state)
+    {
+        (void)game.state.SetState(state);
+        (void)game.state.GetCurrentState();
+    }
+};
+
+} // namespace FlowTest

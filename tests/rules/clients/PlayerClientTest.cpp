@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "input/InputManManager.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "tests/rules/clients/ClientTestSupport.h"
+#include "ui/ModuleAuction.h"
+
+using namespace ClientTest;
+using namespace Tenz;
+namespace TT = TenuraTransactionType;
+
+namespace
+{
+
+class PlayerClient : public TransportTest
+{
+protected:
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        cTQGameSceneMessageBox::GetSingleton()->Reset();
+        ASSERT_TRUE(client.Init());
+        ASSERT_TRUE(client.SetupPlayerSeat(1, nullptr, &game.state));
+    }
+    void TearDown() override
+    {
+        client.Deinit();
+        Entities::ModuleAuction::CloseAuctionScreen();
+        cTQGameSceneBoard::GetSingleton()->DisableDiceShaking();
+        TransportTest::TearDown();
+    }
+
+    // This frame's controller: the slots pressed (turned on now) and held.
+    void Controller(std::initializer_list<u32> pressed, std::initializer_list<u32> held = {}, f32 stick = 0.0f)
+    {
+        Jx::Input::ControllerState s;
+        for (u32 slot : held)
+            s.mState[slot] = 1.0f;
+        for (u32 slot : pressed)
+        {
+            s.mState[slot] = 1.0f;
+            s.mChangedOn[slot] = true;
+        }
+        s.mState[cTQCPlayerClient::kSlotStickAxis] = stick;
+        input.SetControllerState(1, s);
+    }
+
+    std::vector<Reply> Request(u32 type, const std::vector<u8>& payload = {})
+    {
+        EXPECT_TRUE(sim.Send(static_cast<u32>(client.GetClientID()), type, payload));
+        client.Update();
+        return sim.Drain();
+    }
+
+    std::vector<Reply> Step()
+    {
+        client.Update();
+        return sim.Drain();
+    }
+
+    cTQGameSceneMessageBox& Box() { return *cTQGameSceneMessageBox::GetSingleton(); }
+
+    Jx::Input::InputManManager input;
+    StateTest::Game game;
+    cTQCPlayerClient client;
+    SimulatorEnd sim;
+};
+
+TEST_F(PlayerClient, ButtonsAreReadInOrderOfPriority)
+{
+    using S = cTQCPlayerClient;
+    struct Case
+    {
+        const char* what;
+        std::vector<u32> pressed;
+        std::vector<u32> held;
+        f32 stick;
+        ePlayerInput expected;
+    };
+    const Case cases[] = {
+        {"accept and decline in one frame", {S::kSlotAccept, S::kSlotDecline}, {}, 0.0f, ePInput_Accept},
+        {"decline", {S::kSlotDecline}, {}, 0.0f, ePInput_Decline},
+        {"finish", {S::kSlotFinish}, {}, 0.0f, ePInput_Finish},
+        {"accept held from an earlier frame", {}, {S::kSlotAccept}, 0.0f, ePInput_None},
+        {"up held repeats", {}, {S::kSlotUp}, 0.0f, ePInput_Up},
+        {"down held", {}, {S::kSlotDown}, 0.0f, ePInput_Down},
+        {"fly-by", {S::kSlotFlyby}, {}, 0.0f, epInput_Flyby},
+        {"stick at the threshold", {}, {}, 0.3f, ePInput_Up},
+        {"stick just below", {}, {}, 0.29f, ePInput_None},
+        {"stick down", {}, {}, -0.3f, ePInput_Down},
+        {"nothing", {}, {}, 0.0f, ePInput_None},
+    };
+    for (const Case& c : cases)
+    {
+        Jx::Input::ControllerState s;
+        for (u32 slot : c.held)
+            s.mState[slot] = 1.0f;
+        for (u32 slot : c.pressed)
+        {
+            s.mState[slot] = 1.0f;
+            s.mChangedOn[slot] = true;
+        }
+        s.mState[S::kSlotStickAxis] = c.stick;
+        input.SetControllerState(1, s);
+        EXPECT_EQ(client.GetPlayerButtonPress(), c.expected) << c.what;
+    }
+}
+
+TEST_F(PlayerClient, RoundStartsOnAcceptAndAtOnceForAJailedPlayer)
+{
+    Controller({}, {cTQCPlayerClient::kSlotAccept});
+    EXPECT_TRUE(Request(TT::C_BEGIN_ROUND).empty());
+    EXPECT_EQ(cTQGameSceneBoard::GetSingleton()->GetDiceShakingPlayer(), 1);
+    EXPECT_FLOAT_EQ(input.GetLastRumbleStrength(1), 0.2f);
+    Controller({cTQCPlayerClient::kSlotAccept});
+    std::vector<Reply> r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::READY);
+    EXPECT_EQ(cTQGameSceneBoard::GetSingleton()->GetDiceShakingPlayer(), -1);
+
+    Controller({});
+    game.Player(1).m_bInJail = true;
+    r = Request(TT::C_BEGIN_ROUND);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::READY);
+}
+
+TEST_F(PlayerClient, BuyPromptIsShownOnceAndTheChoiceDecides)
+{
+    SceneRecorder log;
+    TransactionHelper::sSelectedProperty offer;
+    offer.playerID = 1;
+    offer.tile = 39;
+    EXPECT_TRUE(Request(TT::BUY_PROPERTY, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)).empty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(log.Count("choice-popup 3 "), 1);
+    EXPECT_EQ(Box().GetChoicePopup(), 3);
+    EXPECT_NE(log.lines.back().find(",400]"), std::string::npos) << log.lines.back(); // the price
+
+    Box().SelectChoice(2);
+    const std::vector<Reply> r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::BUY_PROPERTY);
+    EXPECT_EQ(r[0].Word(1), 0u); // auction instead
+    EXPECT_EQ(client.m_iDialogBoxHandle, -1);
+    EXPECT_EQ(log.Count("decision-timer 66 request 37"), 1);
+    EXPECT_EQ(log.Count("decision-timer 67 request 37"), 1);
+}
+
+TEST_F(PlayerClient, PopupChoicesMapToDecisions)
+{
+    struct Case
+    {
+        const char* what;
+        u32 request;
+        s32 choice;
+        u32 replyType;
+        u32 accepted;
+    };
+    const Case cases[] = {
+        {"jail: bail", TT::USE_GET_OUT_OF_JAIL_FREE, 1, TT::PAY_FINE, 1},
+        {"jail: roll", TT::USE_GET_OUT_OF_JAIL_FREE, 2, TT::PAY_FINE, 0},
+        {"jail: card", TT::USE_GET_OUT_OF_JAIL_FREE, 3, TT::USE_GET_OUT_OF_JAIL_FREE, 1},
+        {"time up: card", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1, TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1},
+        {"time up: popup closed", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 0, TT::PAY_FINE_TIME_UP, 1},
+        {"bail at time up", TT::PAY_FINE_TIME_UP, 1, TT::PAY_FINE_TIME_UP, 1},
+        {"danger: automatic", TT::BANKRUPTCY_DANGER, 2, TT::GENERATE_CASH_METHOD, 1},
+        {"danger: by hand", TT::BANKRUPTCY_DANGER, 1, TT::GENERATE_CASH_METHOD, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(Request(c.request, ReadyPayload(1)).empty()) << c.what;
+        EXPECT_GE(Box().GetChoicePopup(), 0) << c.what;
+        Box().SelectChoice(c.choice);
+        const std::vector<Reply> r = Step();
+        ASSERT_EQ(r.size(), 1u) << c.what;
+        EXPECT_EQ(r[0].type, c.replyType) << c.what;
+        EXPECT_EQ(r[0].Word(1), c.accepted) << c.what;
+        EXPECT_EQ(client.m_CurrentTransaction, cTQCClient::kNoTransaction) << c.what;
+    }
+
+    // Income tax: the second button takes the share of the worth.
+    EXPECT_TRUE(Request(TT::PAY_INCOMETAX, ReadyPayload(1)).empty());
+    Box().SelectChoice(2);
+    EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(game.Player(1).m_bIncomeTaxChoice, 9);
+}
+
+TEST_F(PlayerClient, NoDecisionWhileADialogIsUpOrWithoutAPlayer)
+{
+    Box().ShowDialog(u"up");
+    EXPECT_TRUE(Request(TT::END_GAME_CONDITION_MET, ReadyPayload(1)).empty());
+    EXPECT_TRUE(Step().empty());
+    Box().DismissDialog();
+    const std::vector<Reply> r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::END_GAME_CONDITION_MET);
+
+    cTQCPlayerClient unbound;
+    ASSERT_TRUE(unbound.Init());
+    EXPECT_EQ(unbound.GetPlayerInput(), -1);
+    unbound.Deinit();
+}
+
+TEST_F(PlayerClient, AuctionInputCountsOnlyWhileTheScreenIsActive)
+{
+    Controller({}, {cTQCPlayerClient::kSlotUp});
+    EXPECT_TRUE(Request(TT::AUCTION_UPDATE_BIDS).empty());
+    Entities::ModuleAuction::OpenAuctionScreen();
+    std::vector<Reply> r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Word(1), 0u); // raising
+    EXPECT_TRUE(Step().empty()); // still up: unchanged
+
+    client.AbortCurrentActions();
+    EXPECT_EQ(Entities::ModuleAuction::GetModule(), nullptr);
+    EXPECT_EQ(client.m_CurrentTransaction, cTQCClient::kNoTransaction);
+}
+
+TEST_F(PlayerClient, RaisingCashAnswersOnceNothingMoreCanBeSent)
+{
+    TransactionHelper::sGenerateCash request;
+    request.playerID = 1;
+    request.amount = 100;
+    game.Give(1, 28);
+    game.Player(1).SetMoney(0);
+    std::vector<Reply> r = Request(TT::GENERATE_CASH, Payload(request, TransactionHelper::SetGenerateCashMessage));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::MORTGAGE_PROPERTY);
+    game.Player(1).SetMoney(100);
+    r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::READY);
+}
+
+TEST_F(PlayerClient, TradeAnswersFromOthersAreAcknowledged)
+{
+    TransactionHelper::sCTradeOffer answer;
+    answer.FromPlayerID = 2;
+    answer.ToPlayerID = 1;
+    answer.bOffer = false;
+    std::vector<Reply> r = Request(TT::SEND_TRADE_OFFER, Payload(answer, TransactionHelper::SetCTradeOfferMessage));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type, TT::READY);
+
+    TransactionHelper::sCTradeOffer offer = answer;
+    offer.bOffer = true;
+    EXPECT_TRUE(Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
+    EXPECT_TRUE(Step().empty()); // the trade screen answers an offer
+}
+
+} // namespace

@@ -1,0 +1,378 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "StateTestSupport.h"
+
+namespace
+{
+
+using namespace StateTest;
+using Tenz::cTQCGameState;
+using Tenz::cTQPlayerState;
+
+std::u16string Name(const cTQTile* tile)
+{
+    return tile ? std::u16string(tile->GetName()) : u"";
+}
+
+TEST(GameStateLoadTest, BuildsTheClassicBoard)
+{
+    Game g;
+    ASSERT_TRUE(g.loaded);
+    Tenz::cTQCGameState& s = g.state;
+    const char* kinds = "GPCPTSPKPPJPUPPSPCPPFPKPPSPPUPOPPCPSKPTP";
+    for (s32 i = 0; i < 40; ++i)
+    {
+        const cTQTile* tile = s.GetTile(i);
+        ASSERT_NE(tile, nullptr) << i;
+        EXPECT_EQ(tile->GetTileID(), static_cast<u32>(i));
+        const eTileType expected = kinds[i] == 'G'   ? eTT_Go
+                                   : kinds[i] == 'C' ? eTT_TolvaneChest
+                                   : kinds[i] == 'K' ? eTT_Skellan
+                                   : kinds[i] == 'T' ? eTT_Tax
+                                   : kinds[i] == 'J' ? eTT_Jail
+                                   : kinds[i] == 'F' ? eTT_Free
+                                   : kinds[i] == 'O' ? eTT_GoTo
+                                                     : eTT_Property;
+        EXPECT_EQ(tile->GetType(), expected) << i;
+    }
+    EXPECT_EQ(Name(s.GetTile(39)), u"T_Tile39");
+    EXPECT_EQ(static_cast<const cTQTaxTile*>(s.GetTile(4))->m_eTaxType, eTT_Income);
+    EXPECT_EQ(static_cast<const cTQTaxTile*>(s.GetTile(38))->m_eTaxType, eTT_Super);
+    EXPECT_EQ(static_cast<const cTQTaxTile*>(s.GetTile(4))->m_TaxableAmount, 200);
+    EXPECT_EQ(static_cast<const cTQGoTile*>(s.GetTile(0))->m_AwardedAmount, 200);
+    EXPECT_EQ(static_cast<const cTQGoToTile*>(s.GetTile(30))->m_pDestination, s.GetTile(10));
+
+    // Property indices run in board order; group sizes and indices by square.
+    const s32 propertySquares[28] = {1,  3,  5,  6,  8,  9,  11, 12, 13, 14, 15, 16, 18, 19,
+                                     21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35, 37, 39};
+    for (s32 p = 0; p < 28; ++p)
+    {
+        EXPECT_EQ(s.GetPropertyID(propertySquares[p]), p);
+        EXPECT_EQ(s.GetPropertyIDFromTileID(propertySquares[p]), p);
+        const cTQPropertyTile* property = s.GetProperty(p);
+        EXPECT_EQ(property->GetOwner(), s.GetBanker());
+        EXPECT_EQ(property->GetTenura()->GetTenuraIndex(),
+                  cTQTenura::GetTenuraIndexOfTile(propertySquares[p]));
+        EXPECT_EQ(property->m_LockLevel, 5);
+    }
+    EXPECT_EQ(s.GetNumTenuries(), 10);
+    const s32 sizes[10] = {2, 3, 3, 3, 3, 3, 3, 2, 4, 2};
+    for (u32 group = 0; group < 10; ++group)
+        EXPECT_EQ(s.GetTenura(group)->GetNumProperties(), sizes[group]) << group;
+    EXPECT_EQ(s.GetTenura(10), nullptr);
+    EXPECT_EQ(s.GetTenura(cTQTenura::kNoGroup), nullptr);
+
+    // Price from the square's value (not twice the mortgage), rents, costs.
+    const cTQPropertyTile& boardwalk = g.OnSquare(39);
+    EXPECT_EQ(boardwalk.m_Value, 400);
+    EXPECT_EQ(boardwalk.m_MortgageValue, 200);
+    EXPECT_EQ(boardwalk.m_aRentLevels[5], 2000);
+    EXPECT_EQ(boardwalk.GetHouseCost(), 200);
+    EXPECT_EQ(boardwalk.GetHotelCost(), 200);
+    EXPECT_EQ(g.OnSquare(5).GetPropertyType(), ePT_Station);
+    EXPECT_EQ(g.OnSquare(28).GetPropertyType(), ePT_Utility);
+
+    const cTQPlayerState* banker = s.GetBanker();
+    EXPECT_TRUE(banker->IsBanker());
+    EXPECT_EQ(banker->GetMoney(), 1000000000);
+    EXPECT_EQ(banker->GetNumOwnedProperties(), 28);
+    EXPECT_EQ(banker->GetPlayerID(), -1);
+    EXPECT_EQ(std::u16string(banker->GetName()), u"Banker");
+    EXPECT_EQ(s.GetSkellanCards().GetNumCards(), 16);
+    EXPECT_EQ(s.GetTolvaneChestCards().GetNumCards(), 16);
+}
+
+TEST(GameStateLoadTest, RefusesBoardsThatDoNotFitAndChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(EditableWorld&)> edit;
+    };
+    const Case cases[] = {
+        {"square index 40", [](EditableWorld& w) { Square(w, 39).m_TQTileIndex = 40; }},
+        {"negative square index", [](EditableWorld& w) { Square(w, 0).m_TQTileIndex = -1; }},
+        {"square given twice", [](EditableWorld& w) { Square(w, 2).m_TQTileIndex = 1; }},
+        {"square missing", [](EditableWorld& w) { w.tiles.pop_back(); }},
+        {"41 squares", [](EditableWorld& w) { w.tiles.push_back(w.tiles.back()); }},
+        {"unknown kind",
+         [](EditableWorld& w) { Square(w, 20).m_TQTileType = static_cast<TQTileTypes::TQTileTypes>(8); }},
+        {"unknown property kind", [](EditableWorld& w)
+         { Square(w, 1).m_TQTilePropertyTypes = static_cast<TQTilePropertyTypes::TQTilePropertyTypes>(3); }},
+        {"three tax squares", [](EditableWorld& w) { Square(w, 2).m_TQTileType = TQTileTypes::TAX; }},
+        {"two start squares", [](EditableWorld& w) { Square(w, 20).m_TQTileType = TQTileTypes::GO; }},
+        {"29 properties",
+         [](EditableWorld& w)
+         {
+             Square(w, 20).m_TQTileType = TQTileTypes::PROPERTY;
+             Square(w, 20).m_TQTileGroup = 0;
+         }},
+        {"five stations", [](EditableWorld& w) { Square(w, 12).m_TQTileGroup = 8; }},
+        {"eleven groups", [](EditableWorld& w) { Square(w, 39).m_TQTileGroup = 42; }},
+        {"negative rent", [](EditableWorld& w) { Square(w, 9).m_TQTileRent3Houses = -1; }},
+        {"negative price", [](EditableWorld& w) { Square(w, 9).m_TQTileValue = -120; }},
+        {"negative tax", [](EditableWorld& w) { Square(w, 38).m_TQTileValue = -100; }},
+    };
+    for (const Case& c : cases)
+    {
+        EditableWorld w;
+        c.edit(w);
+        cTQCGameState fresh;
+        EXPECT_FALSE(fresh.Load(w.Build())) << c.what;
+        EXPECT_EQ(fresh.GetTile(0), nullptr) << c.what;
+        EXPECT_EQ(fresh.GetSkellanCards().GetNumCards(), 0) << c.what;
+
+        // A loaded game keeps its board when a bad board is offered.
+        Game g;
+        g.Give(0, 39);
+        EXPECT_FALSE(g.state.Load(w.world)) << c.what;
+        EXPECT_EQ(g.OnSquare(39).GetOwner(), &g.Player(0)) << c.what;
+        EXPECT_EQ(g.state.GetWorldData(), &Entities::GetClassicWorldData()) << c.what;
+    }
+}
+
+TEST(GameStateLoadTest, GroupsFollowTheDataAndTaxTypesFollowBoardOrder)
+{
+    EditableWorld w;
+    // Swap the two tax squares' places in the walk: the first in board order is
+    // still the income tax.
+    std::swap(w.tiles[4], w.tiles[38]);
+    // A board whose group numbers differ from the group indices still groups by
+    // the numbers.
+    for (auto& t : w.tiles)
+        if (t.m_TQTileType == TQTileTypes::PROPERTY)
+            t.m_TQTileGroup += 100;
+    Game g(0, w.Build());
+    ASSERT_TRUE(g.loaded);
+    EXPECT_EQ(static_cast<const cTQTaxTile*>(g.state.GetTile(4))->m_eTaxType, eTT_Income);
+    EXPECT_EQ(static_cast<const cTQTaxTile*>(g.state.GetTile(38))->m_eTaxType, eTT_Super);
+    EXPECT_EQ(g.state.GetNumTenuries(), 10);
+    EXPECT_EQ(g.state.GetTenura(8)->GetNumProperties(), 4);
+}
+
+TEST(GameStateTest, InitialiseStartsANewGameFromTheSetupAndRules)
+{
+    Game g(4);
+    ASSERT_TRUE(g.initialised);
+    EXPECT_EQ(g.state.GetRuleSet(), &g.rules);
+    for (s32 i = 0; i < 4; ++i)
+    {
+        const cTQPlayerState& p = g.Player(i);
+        EXPECT_EQ(p.GetMoney(), 2500);
+        EXPECT_EQ(p.GetPlayerID(), i);
+        EXPECT_EQ(p.GetTokenID(), g.setup.mPlayerTokenID[i]);
+        EXPECT_EQ(p.GetCurrentTile(), g.state.GetTile(0));
+        EXPECT_EQ(p.GetPlayerStatus(), ePS_OnBoard);
+        EXPECT_EQ(p.GetTimesSentToJail(), 0);
+        EXPECT_EQ(p.m_pGameState, &g.state);
+    }
+    EXPECT_EQ(std::u16string(g.Player(2).GetName()), u"Cleo");
+    EXPECT_EQ(g.OnSquare(1).m_LockLevel, 5);
+    EXPECT_EQ(g.state.GetNumHousesLeft(), 48);
+    EXPECT_EQ(g.state.GetNumHotelsLeft(), 20);
+    EXPECT_EQ(g.state.GetNumRoundsInGame(), -1);
+    EXPECT_EQ(g.state.GetCurrentlyProcessingTile(), g.state.GetTile(0));
+
+    Game fast(2);
+    EXPECT_EQ(fast.OnSquare(39).m_LockLevel, 4);
+    cTQCGameState noRules;
+    EXPECT_FALSE(noRules.Initialise(g.setup, nullptr));
+    EXPECT_EQ(noRules.GetRuleSet(), nullptr);
+}
+
+TEST(GameStateTest, OutOfRangeIndicesAreRefused)
+{
+    Game g;
+    Tenz::cTQCGameState& s = g.state;
+    for (s32 bad : {-1, 4, 1000, INT32_MIN})
+    {
+        EXPECT_EQ(s.GetPlayer(bad), nullptr);
+        EXPECT_FALSE(s.PlayerLandsOnProperty(bad, 1));
+        EXPECT_FALSE(s.SetPlayerDice(bad, 3, 4));
+        EXPECT_FALSE(s.SetPlayerDice(bad, 3, 4, 2));
+        EXPECT_FALSE(s.AllOtherPlayersBankrupt(bad));
+        EXPECT_FALSE(s.OneOtherPlayersBankrupt(bad));
+        EXPECT_FALSE(s.OneOtherHigerRankPlayerBankrupt(bad));
+    }
+    for (s32 bad : {-1, 40, 1000, INT32_MIN})
+    {
+        EXPECT_EQ(s.GetTile(bad), nullptr);
+        EXPECT_EQ(s.GetPropertyID(bad), -1);
+        EXPECT_EQ(s.GetPropertyIDFromTileID(bad), -1);
+        EXPECT_FALSE(s.PlayerLandsOnProperty(0, bad));
+        EXPECT_EQ(s.GetNearestPropertyOfType(bad, ePT_Station), nullptr);
+    }
+    for (s32 bad : {-1, 28, 1000})
+        EXPECT_EQ(s.GetProperty(bad), nullptr);
+    // Squares that are no property.
+    EXPECT_EQ(s.GetPropertyID(0), -1);
+    EXPECT_EQ(s.GetPropertyIDFromTileID(30), -1);
+    EXPECT_FALSE(s.PlayerLandsOnProperty(0, 2));
+    EXPECT_EQ(s.m_LandedProperties[0].numLandedProperties, 0);
+
+    EXPECT_TRUE(s.PlayerLandsOnProperty(1, 39));
+    EXPECT_TRUE(s.PlayerLandsOnProperty(1, 39));
+    EXPECT_EQ(s.m_LandedProperties[1].numLandedProperties, 1);
+    EXPECT_TRUE(s.m_LandedProperties[1].bProps[27]);
+}
+
+TEST(GameStateTest, DiceNearestPropertyAndSeatQueries)
+{
+    Game g;
+    Tenz::cTQCGameState& s = g.state;
+    EXPECT_TRUE(s.SetPlayerDice(1, 6, 6, 3));
+    EXPECT_EQ(g.Player(1).m_iDieValue, 12);
+    EXPECT_TRUE(g.Player(1).Was15Rolled());
+    EXPECT_TRUE(g.Player(1).WasDoubleRolled());
+    EXPECT_TRUE(s.SetPlayerDice(1, 2, 2, 2, 2)); // the four-dice form changes nothing
+    EXPECT_EQ(g.Player(1).m_iDice[0], 6);
+
+    EXPECT_EQ(s.GetNearestPropertyOfType(39, ePT_Site), &g.OnSquare(1));
+    EXPECT_EQ(s.GetNearestPropertyOfType(36, ePT_Station), &g.OnSquare(5));
+    EXPECT_EQ(s.GetNearestPropertyOfType(7, ePT_Utility), &g.OnSquare(12));
+    EXPECT_EQ(s.GetNearestPropertyOfType(28, ePT_Utility), &g.OnSquare(12));
+
+    EXPECT_TRUE(s.AreAllPlayersAIOrBankrupt() == false);
+    for (s32 i = 1; i < 4; ++i)
+        g.Player(i).m_ePlayerType = Tenz::ePT_AI;
+    EXPECT_FALSE(s.AreAllPlayersAI());
+    g.Player(0).m_CurrentPlayerStatus = ePS_Bankrupt;
+    EXPECT_TRUE(s.AreAllPlayersAIOrBankrupt());
+    EXPECT_TRUE(s.OneOtherPlayersBankrupt(1));
+    EXPECT_FALSE(s.OneOtherPlayersBankrupt(0));
+    EXPECT_FALSE(s.AllOtherPlayersBankrupt(0));
+    g.Player(2).m_CurrentPlayerStatus = ePS_Bankrupt;
+    g.Player(3).m_CurrentPlayerStatus = ePS_Bankrupt;
+    EXPECT_TRUE(s.AllOtherPlayersBankrupt(1));
+    EXPECT_TRUE(s.AllExceptOnePlayerBankrupt());
+    g.Player(0).m_forfeit = true;
+    g.Player(2).m_onlineRank = 1400;
+    g.Player(3).m_onlineRank = 1600;
+    EXPECT_TRUE(s.OneOtherHigerRankPlayerBankrupt(1));
+    g.Player(3).m_forfeit = true;
+    EXPECT_FALSE(s.OneOtherHigerRankPlayerBankrupt(1));
+}
+
+TEST(GameStateTest, GetOutOfJailCardsInPlaySkipBankruptAndInactiveSeats)
+{
+    Game g;
+    g.Player(0).AddGetOutOfJailCard();
+    g.Player(1).AddGetOutOfJailCard();
+    g.Player(2).AddGetOutOfJailCard();
+    g.Player(3).AddGetOutOfJailCard();
+    g.Player(2).m_CurrentPlayerStatus = ePS_Bankrupt;
+    g.Player(3).m_CurrentPlayerStatus = ePS_Inactive;
+    EXPECT_EQ(g.state.GetTotalGOJCardsInPlay(), 2);
+}
+
+TEST(GameStateTest, HousesAndHotelsLeftInTheBank)
+{
+    struct Case
+    {
+        u32 ruleTemplate;
+        s32 houses, hotels;
+    };
+    for (const Case& c : {Case{0, 29, 11}, Case{4, 45, 19}})
+    {
+        Game g(c.ruleTemplate);
+        g.OnSquare(1).m_PropertyCondition = 3;
+        g.OnSquare(3).m_PropertyCondition = 5;
+        EXPECT_EQ(g.state.GetNumHousesLeft(), c.houses) << c.ruleTemplate;
+        EXPECT_EQ(g.state.GetNumHotelsLeft(), c.hotels) << c.ruleTemplate;
+    }
+    // In template 2 the fourth level is the hotel.
+    Game fast(2);
+    fast.OnSquare(1).m_PropertyCondition = 4;
+    EXPECT_EQ(fast.state.GetNumHousesLeft(), 32);
+    EXPECT_EQ(fast.state.GetNumHotelsLeft(), 11);
+}
+
+TEST(GameStateTest, OnlineRankMovesOncePerGame)
+{
+    Game g;
+    g.Player(0).m_CurrentPlayerStatus = ePS_Bankrupt;
+    g.Player(1).m_onlineRank = 0; // counts as 1500
+    g.Player(2).m_onlineRank = 1700;
+    g.Player(2).m_numOnlineGames = 25;
+    g.Player(3).m_onlineRank = 2600;
+    g.Player(3).m_numOnlineGames = 25;
+    g.Player(3).m_CurrentPlayerStatus = ePS_Bankrupt;
+    // Seat 2 is the last seat still in the game: the winner.
+    g.state.AdjustPlayersOnlineRank();
+    // Per other seat: K x (won - expected), the expectation from the clamped
+    // rank difference.
+    const auto expected = [](s32 r, s32 k, bool won, std::initializer_list<s32> others)
+    {
+        float change = 0.0f;
+        for (s32 o : others)
+        {
+            s32 diff = r - o;
+            diff = diff < -100 ? -100 : diff > 100 ? 100 : diff;
+            change += static_cast<float>(k) *
+                      ((won ? 1.0f : 0.0f) - (0.5f + 0.14f * static_cast<float>(diff) / 100.0f));
+        }
+        return r + static_cast<s32>(change);
+    };
+    EXPECT_EQ(g.Player(0).m_onlineRank, expected(1500, 30, false, {1500, 1700, 2600}));
+    EXPECT_EQ(g.Player(1).m_onlineRank, expected(1500, 30, false, {1500, 1700, 2600}));
+    EXPECT_EQ(g.Player(2).m_onlineRank, expected(1700, 15, true, {1500, 1500, 2600}));
+    EXPECT_EQ(g.Player(3).m_onlineRank, expected(2600, 10, false, {1500, 1500, 1700}));
+    EXPECT_GT(g.Player(2).m_onlineRank, 1700);
+    const s32 after = g.Player(2).m_onlineRank;
+    g.state.AdjustPlayersOnlineRank();
+    EXPECT_EQ(g.Player(2).m_onlineRank, after);
+
+    Game allOut;
+    for (s32 i = 0; i < 4; ++i)
+        allOut.Player(i).m_CurrentPlayerStatus = ePS_Bankrupt;
+    allOut.state.AdjustPlayersOnlineRank();
+    EXPECT_EQ(allOut.Player(0).m_onlineRank, 1500);
+    EXPECT_FALSE(allOut.state.m_RankCalculated);
+}
+
+TEST(GameStateTest, GameCompletedProportion)
+{
+    Game g(3); // richest wins, 20 rounds
+    s32 leader = 0;
+    // Nobody out, equal worth: only the rounds count.
+    g.state.m_CurrentTurnIndex = 5;
+    EXPECT_FLOAT_EQ(g.state.GetGameCompletedProportion(leader, 0), 0.25f);
+    EXPECT_EQ(leader, 3); // on equal worth a later player other than 0 leads
+    g.Player(1).SetMoney(5000);
+    g.Player(3).m_CurrentPlayerStatus = ePS_Bankrupt;
+    // One of three out plus the lead (5000 - 2500) / 5000 over three.
+    EXPECT_FLOAT_EQ(g.state.GetGameCompletedProportion(leader, 0), 1.0f / 3.0f + 0.5f / 3.0f);
+    EXPECT_EQ(leader, 1);
+    g.state.m_CurrentTurnIndex = 40;
+    EXPECT_FLOAT_EQ(g.state.GetGameCompletedProportion(leader, 0), 1.0f);
+
+    Game last(0); // last player standing: the round count does not matter
+    last.state.m_CurrentTurnIndex = 19;
+    EXPECT_FLOAT_EQ(last.state.GetGameCompletedProportion(leader, 2), 0.0f);
+    EXPECT_EQ(leader, 3);
+
+    Game groups(5); // most groups, two win
+    groups.Give(2, 1);
+    groups.Give(2, 3);
+    EXPECT_FLOAT_EQ(groups.state.GetGameCompletedProportion(leader, 0), 0.5f);
+    EXPECT_EQ(leader, 2);
+}
+
+TEST(GameStateTest, DeinitReleasesTheGame)
+{
+    Game g;
+    RecordingMachine machine;
+    EXPECT_TRUE(g.state.RegisterSubMachineForState(eTQCState::ROLL_DICE, &machine));
+    EXPECT_TRUE(g.Player(0).RegisterSubMachineForState(eTQPlayerTurnState::JAIL, &machine));
+    g.state.m_bGameStarted = true;
+    g.state.Deinit();
+    EXPECT_FALSE(g.state.m_bGameStarted);
+    EXPECT_EQ(g.state.m_SubStateMachines[eTQCState::ROLL_DICE], nullptr);
+    EXPECT_EQ(g.Player(0).m_SubStateMachines[eTQPlayerTurnState::JAIL], nullptr);
+}
+
+} // namespace

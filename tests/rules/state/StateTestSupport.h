@@ -1,0 +1,140 @@
+// Shared pieces of the state tests: an editable copy of the classic board data,
+// a game set up on it, a sub-machine and a host that record what they are told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/world/Modules/Shared/WorldData.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCGameState.h"
+
+namespace StateTest
+{
+
+// A board whose blueprints a test may change before building the look-up.
+struct EditableWorld
+{
+    std::vector<Entities::BlueprintModuleTile> tiles;
+    std::vector<Entities::BlueprintModuleCard> cards;
+    std::vector<Entities::BlueprintModuleAIPersonality> personalities;
+    std::vector<Entities::ModuleTile> tileList;
+    std::vector<Entities::ModuleCard> cardList;
+    std::vector<Entities::ModuleAIPersonality> personalityList;
+    Entities::WorldData world;
+
+    EditableWorld()
+    {
+        const Entities::WorldData& classic = Entities::GetClassicWorldData();
+        for (const auto& m : classic.GetTileModules())
+            tiles.push_back(m.GetBlueprint());
+        for (const auto& m : classic.GetCardModules())
+            cards.push_back(m.GetBlueprint());
+        for (const auto& m : classic.GetPersonalityModules())
+            personalities.push_back(m.GetBlueprint());
+    }
+
+    // The look-up over the blueprints as they stand now.
+    const Entities::WorldData& Build()
+    {
+        tileList.clear();
+        cardList.clear();
+        personalityList.clear();
+        for (const auto& t : tiles)
+            tileList.emplace_back(t);
+        for (const auto& c : cards)
+            cardList.emplace_back(c);
+        for (const auto& p : personalities)
+            personalityList.emplace_back(p);
+        world = Entities::WorldData(tileList, cardList, personalityList);
+        return world;
+    }
+};
+
+// The blueprint of board square i (the classic data holds every square).
+inline Entities::BlueprintModuleTile& Square(EditableWorld& w, s32 i)
+{
+    for (auto& t : w.tiles)
+        if (t.m_TQTileIndex == i)
+            return t;
+    return w.tiles.front();
+}
+
+class RecordingMachine final : public Tenz::iTQSubStateMachine
+{
+public:
+    bool done = false;
+    int activations = 0;
+    int deactivations = 0;
+    int restarts = 0;
+    // When set, a restart leaves the machine not done.
+    bool restartClearsDone = true;
+
+    void Activate() override { ++activations; }
+    void Deactivate() override { ++deactivations; }
+    bool IsDone() const override { return done; }
+    void Restart() override
+    {
+        ++restarts;
+        if (restartClearsDone)
+            done = false;
+    }
+};
+
+class RecordingHost final : public Tenz::iTQGameHost
+{
+public:
+    s32 difficulty[4] = {kNoClient, kNoClient, kNoClient, kNoClient};
+    bool knowsScript = true;
+    int lookups = 0;
+    std::vector<s32> ran; // arguments of the scripts run
+
+    s32 GetClientDifficulty(s32 playerId) const override
+    {
+        return playerId >= 0 && playerId < 4 ? difficulty[playerId] : kNoClient;
+    }
+    s32 FindScript(const char* name) override
+    {
+        ++lookups;
+        return knowsScript && std::string(name) == "OnGameStateEnter" ? 7 : kNoScript;
+    }
+    void RunScript(s32 scriptId, s32 argument) override
+    {
+        if (scriptId == 7)
+            ran.push_back(argument);
+    }
+};
+
+// A live game on a board, with the rule template given, every channel at seed 1.
+struct Game
+{
+    Tenz::cTQCGameState state;
+    cTenuraProfile::ClassicRuleSet rules;
+    cTenuraProfile::LoadData setup;
+
+    explicit Game(u32 ruleTemplate = 0, const Entities::WorldData& world = Entities::GetClassicWorldData())
+    {
+        for (RandomNumber& channel : g_RandomNumberChannelManager.m_Channels)
+            channel.SetSeed(1);
+        rules.SetDefaults(ruleTemplate);
+        setup.SetPlayerName(0, u"Anna");
+        setup.SetPlayerName(1, u"Ben");
+        setup.SetPlayerName(2, u"Cleo");
+        setup.SetPlayerName(3, u"Dev");
+        loaded = state.Load(world);
+        initialised = state.Initialise(setup, &rules);
+    }
+
+    Tenz::cTQPlayerState& Player(s32 i) { return *state.GetPlayer(i); }
+    cTQPropertyTile& OnSquare(s32 square) { return *state.GetProperty(state.GetPropertyID(square)); }
+    // Gives the property to the player without payment or statistics.
+    void Give(s32 player, s32 square)
+    {
+        (void)Player(player).BuyProperty(&OnSquare(square), false, true, true);
+    }
+
+    bool loaded = false;
+    bool initialised = false;
+};
+
+} // namespace StateTest

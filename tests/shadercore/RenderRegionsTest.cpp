@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+
+namespace
+{
+
+TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
+{
+    const long a = RenderRegionManager::Create("fullscreen", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
+    const long b = RenderRegionManager::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(RenderRegionManager::GetRegion(a)->x, 64);
+    EXPECT_EQ(RenderRegionManager::Create("", 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), -1);
+    EXPECT_EQ(RenderRegionManager::Create(nullptr, 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), -1);
+    long last = a;
+    for (int i = 0; i < RenderRegionManager::kMaxRegions; ++i)
+    {
+        last = RenderRegionManager::Create(("region" + std::to_string(i)).c_str(), 0, 0, 1, 1, 0, -1, 0, 0, 0,
+                                           0);
+    }
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(RenderRegionManager::GetRegion(-1), nullptr);
+    EXPECT_EQ(RenderRegionManager::GetRegion(RenderRegionManager::kMaxRegions), nullptr);
+}
+
+TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
+{
+    const long texture = EngineTextureManager::Register_TextureUnBound("t", 1);
+    short m = EngineMaterialManager::Register(texture, 0, 0, 1);
+    ASSERT_NE(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
+    EngineMaterialManager::RegisterPassTexture(m, texture, 1);
+    EngineMaterialManager::RegisterPassTexture(m, texture, 99); // past the passes
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mBlend, BLENDMODE_SRCALPHA);
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mPassTexture[1], texture);
+    EngineMaterialManager::UnRegister(m);
+    EXPECT_EQ(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_COPYRGB);
+    EngineMaterialManager::SetZWriteEnable(-5, true);
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(m), nullptr);
+    EXPECT_FALSE(EngineTextureManager::Bind_Texture(EngineTextureManager::INVALID_TEXTURE_HANDLE, 0, 32));
+}
+
+TEST(Scene, ARefusedBeginSubmitsNoFrame)
+{
+    const u32 frames = Scene::GetID();
+    Scene::TestRefuseBegin(true);
+    EXPECT_FALSE(Scene::Begin());
+    Scene::End(false);
+    Scene::TestRefuseBegin(false);
+    EXPECT_EQ(Scene::GetID(), frames);
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(false);
+    EXPECT_EQ(Scene::GetID(), frames + 1);
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/core/Trace.h"
+#include "platform/os/OSMemory.h"
+#include "platform/os/OSTime.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskStreamReader.h"
+#include "tests/streaming/BundleWriter.h"
+
+namespace
+{
+
+using BundleWrite::Group;
+using BundleWrite::MakeAsset;
+
+struct Seen
+{
+    std::string group;
+    std::string file;
+    const void* data;
+    u32 size;
+    const void* extra;
+};
+
+// Records what the walk hands over, optionally moving the stepped clock.
+template <class Base> class Recorder final : public Base
+{
+public:
+    void OnResource(const GroupHeader* group, const ResourceHeader* resource) override
+    {
+        mSeen.push_back(Seen{group && group->mTypename ? group->mTypename : "(none)", resource->mFilename,
+                             resource->mpData, resource->mDataSize, resource->mExtraDataPtr});
+        if (mAdvanceMs != 0)
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(mAdvanceMs));
+        }
+    }
+    std::vector<Seen> mSeen;
+    int mAdvanceMs = 0;
+};
+
+std::vector<Group> TwoGroups()
+{
+    Group a{"Textures", 32, {MakeAsset("Wall", "TGA", 40, 1), MakeAsset("Floor", "TGA", 3, 2)}};
+    a.assets[1].extra = true;
+    Group b{"Strings",
+            16,
+            {MakeAsset("Game/Strings", "HAL", 9, 3), MakeAsset("Hero", "JX3", 17, 4),
+             MakeAsset("Fire", "LEF", 5, 5)}};
+    return {a, b};
+}
+
+std::vector<std::string> Files(const std::vector<Seen>& seen)
+{
+    std::vector<std::string> out;
+    for (const Seen& s : seen)
+        out.push_back(s.file);
+    return out;
+}
+
+TEST(BundleReader, LoadingFixesTheHeadersUpAndListsEveryAssetInPlace)
+{
+    BundleWrite::ConsoleBytes bundle(BundleWrite::Write(TwoGroups()));
+    auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+    ASSERT_TRUE(reader->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_TRUE(reader->IsBusy());
+    EXPECT_EQ(reader->mAssetList.assetCount, 5);
+    unsigned long processed = 0;
+    EXPECT_TRUE(reader->ProcessAssets(3, true, &processed));
+    EXPECT_EQ(processed, 5u);
+    EXPECT_FALSE(reader->IsBusy());
+    ASSERT_EQ(reader->mSeen.size(), 5u);
+    EXPECT_EQ(Files(reader->mSeen), (std::vector<std::string>{"Wall.TGA", "Floor.TGA", "Game/Strings.HAL",
+                                                              "Hero.JX3", "Fire.LEF"}));
+    EXPECT_EQ(reader->mSeen[0].group, "Textures");
+    EXPECT_EQ(reader->mSeen[4].group, "Strings");
+    for (const Seen& s : reader->mSeen)
+    {
+        const u8* d = static_cast<const u8*>(s.data);
+        ASSERT_TRUE(d >= bundle.data() && d + s.size <= bundle.data() + bundle.size())
+            << "used where it lies";
+    }
+    EXPECT_EQ(reader->mSeen[0].size, 40u);
+    EXPECT_EQ(*static_cast<const u8*>(reader->mSeen[3].data), 4);
+    EXPECT_EQ(reader->mSeen[0].extra, nullptr) << "an extra-data offset of 0 stays null";
+    EXPECT_EQ(reader->mSeen[1].extra, reader->mSeen[1].data);
+
+    // The fields now hold the console addresses of their targets.
+    const u8* wallHeader = bundle.data() + 8 + 8 + 16 + 8;
+    EXPECT_EQ(Bytes::LoadBE32(wallHeader + 16), OSHostToConsole(reader->mSeen[0].data));
+    EXPECT_EQ(Bytes::LoadBE32(wallHeader + 28), 0u);
+
+    // The unload walk reads the fixed-up bundle: groups last first, assets in order.
+    auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
+    ASSERT_TRUE(unload->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_TRUE(unload->ProcessAssets(3, true, nullptr));
+    EXPECT_EQ(Files(unload->mSeen), (std::vector<std::string>{"Game/Strings.HAL", "Hero.JX3", "Fire.LEF",
+                                                              "Wall.TGA", "Floor.TGA"}));
+    EXPECT_EQ(unload->mSeen[3].data, reader->mSeen[0].data);
+
+    // Fixing up twice would read addresses as offsets: refused.
+    EXPECT_FALSE(reader->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_EQ(reader->GetError(), StreamReaderPro::peBadOffset);
+}
+
+TEST(BundleReader, HandOverIsBoundedByTheMillisecondBudgetButAlwaysMovesOn)
+{
+    OSUseSteppedClock(true);
+    BundleWrite::ConsoleBytes bundle(BundleWrite::Write(TwoGroups()));
+    auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+    reader->mAdvanceMs = 1;
+    ASSERT_TRUE(reader->ParseData(bundle.data(), int(bundle.size()), true));
+    unsigned long processed = 0;
+    EXPECT_FALSE(reader->ProcessAssets(0, false, &processed));
+    EXPECT_EQ(processed, 1u) << "a budget of 0 ms still hands over one asset";
+    EXPECT_FALSE(reader->ProcessAssets(1, false, &processed));
+    EXPECT_EQ(processed, 2u);
+    EXPECT_TRUE(reader->ProcessAssets(5, false, &processed));
+    EXPECT_EQ(processed, 2u);
+    EXPECT_EQ(Files(reader->mSeen).front(), "Fire.LEF") << "backwards from the end of the list";
+    EXPECT_TRUE(reader->ProcessAssets(5, true, &processed)) << "idle: nothing to do";
+    EXPECT_EQ(processed, 0u);
+    OSUseSteppedClock(false);
+
+    // Without a list the assets are handed over during the walk.
+    BundleWrite::ConsoleBytes again(BundleWrite::Write(TwoGroups()));
+    auto direct = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+    ASSERT_TRUE(direct->ParseData(again.data(), int(again.size()), false));
+    EXPECT_EQ(direct->mSeen.size(), 5u);
+    EXPECT_FALSE(direct->IsBusy());
+}
+
+struct Damage
+{
+    const char* what;
+    void (*apply)(std::vector<u8>& b);
+    StreamReaderPro::eParseError error;
+};
+
+// Offsets into the TwoGroups bundle: STRM 0, AGRP 8, GHDR 16, first ASET 32.
+const Damage kDamages[] = {
+    {"chunk size 0", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 4, 0); },
+     StreamReaderPro::peBadChunkSize},
+    {"chunk size 7", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 20, 7); },
+     StreamReaderPro::peBadChunkSize},
+    {"child past parent",
+     [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 12, Bytes::LoadBE32(b.data() + 4)); },
+     StreamReaderPro::peBadChunkSize},
+    {"outer past bundle", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 4, u32(b.size() + 4)); },
+     StreamReaderPro::peBadChunkSize},
+    {"trailing bytes",
+     [](std::vector<u8>& b) {
+         b.insert(b.end(), {0, 0, 0, 0});
+     },
+     StreamReaderPro::peBadChunkSize},
+    {"data offset outside", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 40 + 16, u32(b.size())); },
+     StreamReaderPro::peBadOffset},
+    {"data size past end", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 40 + 20, u32(b.size())); },
+     StreamReaderPro::peBadOffset},
+    {"name not terminated",
+     [](std::vector<u8>& b)
+     {
+         Bytes::StoreBE32(b.data() + 40 + 24, u32(b.size() - 1));
+         b.back() = 'x';
+     },
+     StreamReaderPro::peBadOffset},
+    {"extra outside", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 40 + 28, 0xFFFFFFF0u); },
+     StreamReaderPro::peBadOffset},
+    {"type name outside", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 28, 0x7FFFFFFFu); },
+     StreamReaderPro::peBadOffset},
+    {"short resource header", [](std::vector<u8>& b) { Bytes::StoreBE32(b.data() + 36, 8 + 28); },
+     StreamReaderPro::peBadChunkSize},
+};
+
+class BundleDamage : public testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(BundleDamage, RejectsTheBundleAndListsNothing)
+{
+    std::vector<u8> raw = BundleWrite::Write(TwoGroups());
+    GetParam().apply(raw);
+    for (bool list : {true, false})
+    {
+        BundleWrite::ConsoleBytes copy(raw);
+        auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+        EXPECT_FALSE(reader->ParseData(copy.data(), int(copy.size()), list));
+        EXPECT_EQ(reader->GetError(), GetParam().error);
+        EXPECT_FALSE(reader->IsBusy());
+        auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
+        EXPECT_FALSE(unload->ParseData(copy.data(), int(copy.size()), true));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, BundleDamage, testing::ValuesIn(kDamages));
+
+TEST(BundleReader, UnknownChunksAreTracedAndSkippedAndAMissingGroupHeaderGivesNull)
+{
+    std::vector<u8> raw = BundleWrite::Write(TwoGroups());
+    std::memcpy(raw.data() + 16, "GHDX", 4); // the first group header becomes unknown
+    BundleWrite::ConsoleBytes bundle(raw);
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kStreams);
+    Trace::SetSink([](Trace::Channel, const char* text, void* c)
+                   { static_cast<std::vector<std::string>*>(c)->push_back(text); },
+                   &lines);
+    auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+    EXPECT_TRUE(reader->ParseData(bundle.data(), int(bundle.size()), false));
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Unrecognised chunk found during Plosk parse!");
+    ASSERT_EQ(reader->mSeen.size(), 5u);
+    EXPECT_EQ(reader->mSeen[0].group, "(none)");
+    EXPECT_EQ(reader->mSeen[2].group, "Strings");
+}
+
+TEST(BundleReader, MoreAssetsThanTheListHoldsRejectTheBundle)
+{
+    Group g{"Many", 4, {}};
+    for (u32 i = 0; i < OOPChunkedStreamReaderBase::kMaxAssets + 1; ++i)
+        g.assets.push_back(MakeAsset("A" + std::to_string(i), "BNK", 1, 0));
+    BundleWrite::ConsoleBytes bundle(BundleWrite::Write({g}));
+    auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+    EXPECT_FALSE(reader->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_EQ(reader->GetError(), StreamReaderPro::peTooManyAssets);
+    EXPECT_TRUE(reader->mSeen.empty());
+
+    u8 host[64] = {};
+    EXPECT_FALSE(reader->ParseData(host, sizeof host, true));
+    EXPECT_EQ(reader->GetError(), StreamReaderPro::peBadBundle);
+}
+
+// Counts the handler calls of one extension in order.
+class CallLog final : public cPloskAssetHandler
+{
+public:
+    explicit CallLog(std::vector<std::string>* log) : mLog(log) {}
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Relocate(void*, u32 size, const cPloskFileIdentifier* f) override
+    {
+        return Note("Relocate", f, size);
+    }
+    bool Init(void*, u32 size, const cPloskFileIdentifier* f) override { return Note("Init", f, size); }
+    bool DeInit(void*, u32 size, const cPloskFileIdentifier* f) override { return Note("DeInit", f, size); }
+    bool Delocate(void*, u32 size, const cPloskFileIdentifier* f) override
+    {
+        return Note("Delocate", f, size);
+    }
+
+private:
+    bool Note(const char* what, const cPloskFileIdentifier* f, u32 size)
+    {
+        mLog->push_back(std::string(what) + " " + f->GetpShortFileName() + " " + std::to_string(size));
+        return true;
+    }
+    std::vector<std::string>* mLog;
+};
+
+TEST(BundleReader, BundlesLoadIntoTheAssetManagerAndUnloadInTwoPhases)
+{
+    gPloskAssetManager.Init(nullptr);
+    gPloskAssetList.Init();
+    std::vector<std::string> log;
+    CallLog tga(&log), hal(&log), jx3(&log), lef(&log);
+    gPloskAssetManager.AssetHandlerAdd(&tga, "TGA");
+    gPloskAssetManager.AssetHandlerAdd(&hal, "HAL");
+    gPloskAssetManager.AssetHandlerAdd(&jx3, "JX3");
+    gPloskAssetManager.AssetHandlerAdd(&lef, "LEF");
+
+    BundleWrite::ConsoleBytes bundle(BundleWrite::Write(TwoGroups()));
+    ASSERT_TRUE(VOQ::reader.ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_TRUE(VOQ::reader.ProcessAssets(3, true, nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Relocate Wall.TGA 40", "Init Wall.TGA 40", "Relocate Floor.TGA 3", "Init Floor.TGA 3",
+                       "Relocate /Strings.HAL 9", "Init /Strings.HAL 9", "Relocate Hero.JX3 17",
+                       "Init Hero.JX3 17", "Relocate Fire.LEF 5", "Init Fire.LEF 5"}));
+    EXPECT_EQ(gPloskAssetList.mCount, 5u);
+
+    log.clear();
+    auto phase0 = std::make_unique<PloskStreamUnloader>(0);
+    ASSERT_TRUE(phase0->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_TRUE(phase0->ProcessAssets(3, true, nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{"DeInit /Strings.HAL 0", "Delocate /Strings.HAL 0"}));
+
+    log.clear();
+    auto phase1 = std::make_unique<PloskStreamUnloader>(1);
+    ASSERT_TRUE(phase1->ParseData(bundle.data(), int(bundle.size()), true));
+    EXPECT_TRUE(phase1->ProcessAssets(3, true, nullptr));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"DeInit Hero.JX3 0", "Delocate Hero.JX3 0", "DeInit Fire.LEF 0",
+                                        "Delocate Fire.LEF 0", "DeInit Wall.TGA 0", "Delocate Wall.TGA 0",
+                                        "DeInit Floor.TGA 0", "Delocate Floor.TGA 0"}));
+    EXPECT_EQ(gPloskAssetList.mCount, 0u);
+
+    // The filtered parser picks one extension.
+    std::vector<u32> sizes;
+    static std::vector<u32>* s_Sizes;
+    s_Sizes = &sizes;
+    auto filter = std::make_unique<PloskStreamFilteredParser>(cPloskFileIdentifier::HashExtension("TGA"),
+                                                              [](void*, u32 size, const ResourceHeader*)
+                                                              { s_Sizes->push_back(size); });
+    ASSERT_TRUE(filter->ParseData(bundle.data(), int(bundle.size()), false));
+    EXPECT_EQ(sizes, (std::vector<u32>{40, 3}));
+    gPloskAssetManager.Init(nullptr);
+    gPloskAssetList.Init();
+}
+
+} // namespace

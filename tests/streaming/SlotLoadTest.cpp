@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "streaming/PloskAssetHandler.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/ResourceDePacker.h"
+#include "tests/filesys/ArchiveWriter.h"
+#include "tests/streaming/StreamTestSupport.h"
+
+namespace
+{
+using namespace VOQ;
+using StreamTest::Asset;
+using StreamTest::Container;
+using StreamTest::PackLiteral;
+using StreamTest::Recorder;
+
+// Records what the asset manager asks of the test extensions.
+class TestHandler final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier*) override
+    {
+        (void)size;
+        events.push_back("init " + std::string(static_cast<const char*>(data)));
+        lastData = data;
+        return true;
+    }
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier*) override
+    {
+        (void)size;
+        events.push_back("deinit " + std::string(static_cast<const char*>(data)));
+        return true;
+    }
+    std::vector<std::string> events;
+    void* lastData = nullptr;
+};
+
+Asset Text(const char* name, const char* text)
+{
+    return {name, std::vector<u8>(text, text + std::strlen(text) + 1)};
+}
+
+class SlotStreaming : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StreamTest::EnsureGameSlots();
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+        gPloskAssetManager.AssetHandlerAdd(&text, "TXT");
+        gPloskAssetManager.AssetHandlerAdd(&picture, "TGA");
+    }
+    void TearDown() override
+    {
+        for (s32 i = 0; i < slots->GetSlotCount(); ++i)
+        {
+            SlotId id;
+            id.mSlotIDValue = i;
+            SlotUnload(id);
+        }
+        EXPECT_GE(StreamTest::RunUntilIdle(), 0);
+        StreamTest::LoadUpdate();
+        // The slots keep the callbacks they were given; these go with the test.
+        for (s32 i = 0; i < slots->GetSlotCount(); ++i)
+        {
+            SlotId id;
+            id.mSlotIDValue = i;
+            slots->GetSlotByID(id)->SetLoadCallback(nullptr);
+        }
+        gPloskAssetManager.AssetHandlerRemove(&text);
+        gPloskAssetManager.AssetHandlerRemove(&picture);
+    }
+
+    Slot* GroupSlot(const char* group, StreamSubType subType = eSST_NORMAL, s32 index = 0) const
+    {
+        return slots->GetSlotFromGroup(slots->GetSlotGroup(SlotGroupId(group), subType), index);
+    }
+
+    TestDisc disc;
+    VoqStack files{false};
+    GlobalSlotManager* slots = GlobalSlotManager::It();
+    TestHandler text;
+    TestHandler picture;
+    Recorder cbs;
+};
+
+TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudget)
+{
+    // A bundle of about 1 MB, so that unpacking takes several updates.
+    std::vector<u8> big(0x100000, 'x');
+    big.back() = 0;
+    disc.Write("game.rpk", PackLiteral(Container({Text("hello.txt", "HELLO"), {"filler.txt", big}})));
+    disc.Write("game/localised/fr.rpk", PackLiteral(Container({Text("words.txt", "BONJOUR")})));
+
+    Slot* global = GroupSlot("SSGGlobal");
+    Slot* localised = GroupSlot("SSGGlobal", eSST_LOCALISED);
+    ASSERT_TRUE(SlotLoad(global->GetSlotId(), "Game.str", nullptr, &cbs));
+    ASSERT_TRUE(SlotLoad(localised->GetSlotId(), "Game/Localised/fr.str", nullptr, &cbs));
+    EXPECT_TRUE(global->IsBusy());
+
+    u32 largestStep = 0;
+    int unpackingUpdates = 0;
+    for (int n = 0; n < 200000 && !StreamTest::Idle(); ++n)
+    {
+        const bool unpacking = Stream::It()->GetState() == STREAMSTATE_DECOMPRESSING;
+        const u32 before = gResourceDePacker.GetOutputCount();
+        StreamTest::LoadUpdate();
+        if (unpacking)
+        {
+            ++unpackingUpdates;
+            const u32 step = gResourceDePacker.GetOutputCount() - before;
+            largestStep = step > largestStep ? step : largestStep;
+        }
+    }
+    ASSERT_TRUE(StreamTest::Idle());
+    StreamTest::LoadUpdate();
+    EXPECT_LE(largestStep, 0x40000u);
+    EXPECT_GE(unpackingUpdates, 4);
+
+    EXPECT_EQ(global->GetState(), Slot::ssReady);
+    EXPECT_EQ(localised->GetState(), Slot::ssReady);
+    EXPECT_EQ(global->GetCurrentFileName().mHashCode, FileName("game.str").mHashCode);
+    ASSERT_GE(text.events.size(), 3u);
+    EXPECT_EQ(text.events[0], "init HELLO");
+    EXPECT_EQ(text.events[2], "init BONJOUR");
+    // The asset lives in the localised slot's buffer.
+    EXPECT_EQ(Stream::It()->FindStreamBufferId(text.lastData).mStreamIndex,
+              localised->GetSlotId().mSlotIDValue);
+    // The second request clears its slot while the first loads.
+    EXPECT_EQ(cbs.events, (std::vector<std::string>{"start-clear 4", "cleared 4", "start-load 4 game.str",
+                                                    "start-clear 5", "cleared 5", "loaded 4 game.str",
+                                                    "start-load 5 game/localised/fr.str",
+                                                    "loaded 5 game/localised/fr.str"}));
+}
+
+TEST(SlotArchive, TheGameBundlesLoadFromTheDataArchive)
+{
+    StreamTest::EnsureGameSlots();
+    TestDisc disc;
+    disc.Write("data.big",
+               ArchiveFixture::WriteArchive(
+                   ArchiveFixture::eForm::kFull,
+                   {{"Game.rpk", PackLiteral(Container({Text("db.txt", "DATABASE")}))},
+                    {"Game/Localised/de.rpk", PackLiteral(Container({Text("de.txt", "HALLO")}))}}));
+    VoqStack files(true);
+    ASSERT_EQ(VOQ_addbigfile("data.big", false), 0);
+    TestHandler text;
+    gPloskAssetManager.AssetHandlerAdd(&text, "TXT");
+    GlobalSlotManager* slots = GlobalSlotManager::It();
+    const SlotId global =
+        slots->GetSlotFromGroup(slots->GetSlotGroup(SlotGroupId("SSGGlobal"), eSST_NORMAL), 0)->GetSlotId();
+    const SlotId localised = slots->GetSlotId(global, eSST_LOCALISED);
+
+    ASSERT_TRUE(SlotLoad(global, "Game.str", nullptr, nullptr));
+    ASSERT_TRUE(SlotLoad(localised, "Game/Localised/de.str", nullptr, nullptr));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    EXPECT_EQ(text.events, (std::vector<std::string>{"init DATABASE", "init HALLO"}));
+    EXPECT_EQ(slots->GetSlotByID(localised)->GetState(), Slot::ssReady);
+
+    SlotUnload(global);
+    SlotUnload(localised);
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(text.events.size(), 4u);
+    EXPECT_TRUE(slots->GetSlotByID(global)->IsEmpty());
+    gPloskAssetManager.AssetHandlerRemove(&text);
+}
+
+// Pads the bundle with a top-level "PADD" chunk until its packed form is
+// exactly `size` bytes.
+std::vector<u8> PackedOfSize(const std::vector<Asset>& assets, size_t size)
+{
+    const size_t bare = PackLiteral(Container(assets)).size();
+    // Literal runs add one command byte per 112 bytes.
+    const size_t guess = size > bare + 200 ? (size - bare) * 112 / 113 - 100 : 0;
+    for (size_t pad = guess; pad < size; ++pad)
+    {
+        std::vector<u8> bundle = Container(assets);
+        StreamTest::Chunk(bundle, "PADD", std::vector<u8>(pad, 0));
+        std::vector<u8> packed = PackLiteral(bundle);
+        if (packed.size() == size)
+        {
+            return packed;
+        }
+        if (packed.size() > size)
+        {
+            break;
+        }
+    }
+    ADD_FAILURE() << "no padding gives " << size << " bytes";
+    return {};
+}
+
+TEST_F(SlotStreaming, AFileOfExactlyTheBudgetLoadsAndOneByteMoreIsRefused)
+{
+    Slot* slot = GroupSlot("SSGAudio");
+    const u32 budget = 0x3000;
+    disc.Write("audio/fits.rpk", PackedOfSize({Text("fits.txt", "FITS")}, budget));
+    disc.Write("audio/over.rpk", PackedOfSize({Text("over.txt", "OVER")}, budget + 1));
+    StreamTest::TraceCatcher trace;
+
+    ASSERT_TRUE(SlotLoad(slot->GetSlotId(), "audio/fits.str", nullptr, nullptr));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    EXPECT_EQ(slot->GetState(), Slot::ssReady);
+    EXPECT_EQ(text.events, std::vector<std::string>{"init FITS"});
+    EXPECT_FALSE(trace.Has("SLOT BUDGET"));
+
+    ASSERT_TRUE(SlotLoad(slot->GetSlotId(), "audio/over.str", nullptr, nullptr));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    EXPECT_TRUE(trace.Has("SLOT BUDGET buffer memory exceeded for audio/over.rpk! Stream cancelled!!\n"
+                          "Actual:12289 Budget:12288\n"));
+    // The request still completes: the slot reports the file, with nothing in it.
+    EXPECT_EQ(slot->GetState(), Slot::ssReady);
+    EXPECT_EQ(slot->GetCurrentFileName().mHashCode, FileName("audio/over.str").mHashCode);
+    EXPECT_EQ(text.events, (std::vector<std::string>{"init FITS", "deinit FITS"}));
+}
+
+TEST_F(SlotStreaming, DamagedOrMissingBundlesCompleteWithNothingLoaded)
+{
+    Slot* slot = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    std::vector<u8> truncated = PackLiteral(Container({Text("cut.txt", "CUT")}));
+    truncated.resize(truncated.size() - 4); // no end command
+    std::vector<u8> oversized = PackLiteral(Container({Text("big.txt", "BIG")}));
+    StreamTest::SetBig32(oversized, 2, 0x12A401); // unpacked size beyond the budget
+    disc.Write("tokens/cut.rpk", truncated);
+    disc.Write("tokens/big.rpk", oversized);
+    disc.Write("tokens/tiny.rpk", {0x15, 0xFB, 0x00});
+    disc.Write("tokens/empty.rpk", {});
+    std::vector<u8> junk = PackLiteral({'J', 'U', 'N', 'K', 0, 0, 0, 9});
+    disc.Write("tokens/junk.rpk", junk); // unpacks, but is no chunk list
+    StreamTest::TraceCatcher trace;
+    testing::internal::CaptureStderr();
+
+    for (const char* name : {"tokens/missing.str", "tokens/cut.str", "tokens/big.str", "tokens/tiny.str",
+                             "tokens/empty.str", "tokens/junk.str"})
+    {
+        ASSERT_TRUE(SlotLoad(slot->GetSlotId(), name, nullptr, nullptr)) << name;
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0) << name;
+        EXPECT_EQ(slot->GetState(), Slot::ssReady) << name;
+        EXPECT_EQ(slot->GetCurrentFileName().mHashCode, FileName(name).mHashCode) << name;
+        EXPECT_EQ(Stream::It()->GetBuffer(slot->GetStreamBufferId())->mParseState, PARSESTATE_FREE) << name;
+    }
+    // Each leaves a diagnostic on the host.
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_NE(diagnostics.find("\"tokens/missing.rpk\" could not be opened"), std::string::npos);
+    EXPECT_NE(diagnostics.find("\"tokens/cut.rpk\" is damaged"), std::string::npos);
+    EXPECT_NE(diagnostics.find("\"tokens/junk.rpk\" is damaged"), std::string::npos);
+    EXPECT_TRUE(text.events.empty());
+    EXPECT_TRUE(trace.Has("SLOT BUDGET buffer memory exceeded for tokens/big.rpk! Stream cancelled!!\n"
+                          "Actual:1221633 Budget:1221632\n"));
+}
+
+TEST_F(SlotStreaming, UnloadingReleasesGraphicsDataTwoSceneFramesLater)
+{
+    Slot* slot = GroupSlot("SSGToken");
+    disc.Write("tokens/t.rpk", PackLiteral(Container({Text("pic.tga", "PIC"), Text("note.txt", "NOTE")})));
+    ASSERT_TRUE(SlotLoad(slot->GetSlotId(), "tokens/t.str", nullptr, &cbs));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    ASSERT_EQ(picture.events, std::vector<std::string>{"init PIC"});
+    cbs.events.clear();
+
+    SlotUnload(slot->GetSlotId());
+    EXPECT_EQ(slot->GetDesiredFilePriority(), 0x7FFFFFFF);
+    EXPECT_TRUE(slot->IsBusy());
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(text.events.back(), "deinit NOTE");
+    for (int i = 0; i < 5; ++i)
+    {
+        StreamTest::LoadUpdate(); // no scene frame: the pictures stay
+    }
+    EXPECT_EQ(picture.events, std::vector<std::string>{"init PIC"});
+    StreamTest::SceneFrame();
+    StreamTest::LoadUpdate();
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(picture.events.size(), 1u);
+    StreamTest::SceneFrame();
+    StreamTest::LoadUpdate(); // the second phase is due
+    StreamTest::LoadUpdate(); // and runs
+    EXPECT_EQ(picture.events, (std::vector<std::string>{"init PIC", "deinit PIC"}));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(cbs.events, (std::vector<std::string>{"start-clear 19", "cleared 19"}));
+    EXPECT_TRUE(slot->IsEmpty());
+}
+
+TEST_F(SlotStreaming, RequestsForHeldPendingAndEmptySlots)
+{
+    Slot* slot = GroupSlot("SSGMission");
+    AsyncStreamManager* queue = AsyncStreamManager::It();
+    disc.Write("missions/m.rpk", PackLiteral(Container({Text("m.txt", "M")})));
+    int userA = 0, userB = 0;
+
+    // Resetting an empty slot queues nothing.
+    EXPECT_EQ(slot->Reset(nullptr), 0);
+    EXPECT_FALSE(queue->StreamsPending());
+
+    slot->SetLoadCallback(&cbs);
+    const s32 first = slot->LoadFile(FileName("missions/m.str"), 10, &userA);
+    // Same file, same user data: only the priority changes.
+    const s32 second = slot->LoadFile(FileName("missions/m.str"), 20, &userA);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(queue->GetQueue()->GetActiveCount(), 1);
+    EXPECT_EQ(queue->GetQueue()->GetFirst()->GetPriority(), 20);
+    // Other user data: cancelled and queued again with it.
+    slot->LoadFile(FileName("missions/m.str"), 20, &userB);
+    ASSERT_EQ(queue->GetQueue()->GetActiveCount(), 1);
+    EXPECT_EQ(queue->GetQueue()->GetFirst()->GetUserData(), &userB);
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    EXPECT_EQ(slot->GetUserData(), &userB);
+    cbs.events.clear();
+
+    // The file is held: told again at once, nothing queued.
+    slot->LoadFile(FileName("Missions\\M.str"), 5, &userA);
+    EXPECT_FALSE(queue->StreamsPending());
+    EXPECT_EQ(cbs.events, std::vector<std::string>{"loaded 11 missions/m.str"});
+    EXPECT_EQ(slot->GetUserData(), &userA);
+
+    // Resetting it queues an unload at the highest priority.
+    EXPECT_NE(slot->Reset(nullptr), 0);
+    ASSERT_TRUE(queue->StreamsPending());
+    EXPECT_EQ(queue->GetQueue()->GetFirst()->GetPriority(), 0x7FFFFFFF);
+    EXPECT_EQ(queue->GetQueue()->GetFirst()->GetPath().mHashCode, 0u);
+    slot->SetLoadCallback(nullptr);
+}
+
+TEST_F(SlotStreaming, AFailureIsPassedOnAndThenReportedAsLoaded)
+{
+    class FailureRecorder final : public cStreamCBs
+    {
+    public:
+        void OnStreamLoaded(StreamBufferId, void*, const char* name) override
+        {
+            events.push_back(std::string("loaded ") + name);
+        }
+        void OnSlotOperationFailed(StreamBufferId, void*, const char* name, StreamSlotError error) override
+        {
+            events.push_back(std::string("failed ") + name + " " + std::to_string(error));
+        }
+        std::vector<std::string> events;
+    } listener;
+    Slot* slot = GroupSlot("SSGHead");
+    slot->SetLoadCallback(&listener);
+    int user = 0;
+    slot->LoadFile(FileName("heads/h.str"), 1, &user);
+    ASSERT_TRUE(slot->IsBusy());
+    slot->OnSlotOperationFailed(slot->GetStreamBufferId(), &user, "heads/h.str", sseFileNotFound);
+    EXPECT_EQ(slot->GetState(), Slot::ssReady);
+    EXPECT_EQ(slot->GetCurrentFileName().mHashCode, FileName("heads/h.str").mHashCode);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"failed heads/h.str 1", "loaded heads/h.str"}));
+    EXPECT_TRUE(slot->IsSlotAssociatedWithFile(FileName("heads/h.str")));
+    EXPECT_FALSE(slot->IsSlotAssociatedWithFile(FileNameHash()));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    slot->SetLoadCallback(nullptr);
+}
+
+TEST_F(SlotStreaming, TwinSlotsBuffersAndGroupQueries)
+{
+    const Slot* global = GroupSlot("SSGGlobal");
+    EXPECT_EQ(slots->GetSlotId(global->GetSlotId(), eSST_LOCALISED).mSlotIDValue, 5);
+    EXPECT_EQ(slots->GetSlotId(global->GetSlotId(), eSST_SHADER).mSlotIDValue, -1);
+    const Slot* token2 = GroupSlot("SSGToken", eSST_NORMAL, 2);
+    const Slot* token2Localised = GroupSlot("SSGToken", eSST_LOCALISED, 2);
+    EXPECT_EQ(slots->GetSlotId(token2->GetSlotId(), eSST_LOCALISED).mSlotIDValue,
+              token2Localised->GetSlotId().mSlotIDValue);
+    EXPECT_EQ(slots->GetSlotId(token2Localised->GetSlotId(), eSST_NORMAL).mSlotIDValue,
+              token2->GetSlotId().mSlotIDValue);
+    EXPECT_EQ(slots->GetSlotId(GroupSlot("SSGEvent")->GetSlotId(), eSST_LOCALISED).mSlotIDValue, -1);
+
+    StreamBufferId buffer;
+    buffer.mStreamIndex = 26;
+    EXPECT_EQ(slots->GetSlotId(buffer).mSlotIDValue, 26);
+    buffer.mStreamIndex = -1;
+    EXPECT_EQ(slots->GetSlotId(buffer).mSlotIDValue, -1);
+    EXPECT_EQ(slots->GetSlotGroupSubType(nullptr), eSST_INVALID);
+    EXPECT_EQ(slots->GetSlotGroupId(nullptr).mGroupID, 0u);
+
+    // One block of buffers: the table's sizes, end to end.
+    u64 total = 0;
+    for (s32 i = 0; i < Stream::It()->GetBufferNum(); ++i)
+    {
+        buffer.mStreamIndex = i;
+        const StreamBuffer* b = Stream::It()->GetBuffer(buffer);
+        ASSERT_NE(b->mBuffer, nullptr);
+        if (i > 0)
+        {
+            buffer.mStreamIndex = i - 1;
+            const StreamBuffer* previous = Stream::It()->GetBuffer(buffer);
+            EXPECT_EQ(b->mBuffer, previous->mBuffer + previous->mAllocLength);
+        }
+        total += b->mAllocLength;
+    }
+    EXPECT_EQ(total, 37720064u);
+    SlotId outside;
+    outside.mSlotIDValue = 99;
+    SlotUnload(outside); // nothing happens
+    EXPECT_EQ(slots->GetSlotGroup(outside), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,534 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "filesys/ChunkStream.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSTime.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "shadercore/Scene.h"
+#include "streaming/movies/AvPlayer.h"
+#include "streaming/movies/GraphObject.h"
+#include "streaming/movies/VideoDriver.h"
+#include "streaming/movies/Vp6Codec.h"
+#include "tests/filesys/FileSysTestSupport.h"
+
+namespace
+{
+
+// Writes a movie stream: little-endian chunks {four tag bytes, size with the
+// header, payload}.
+class MovieWriter
+{
+public:
+    MovieWriter& Header(u16 width, u16 height, u32 numerator, u32 denominatorWord, u32 size = 32)
+    {
+        std::vector<u8> payload(size - 8, 0);
+        Bytes::StoreLE16(&payload[4], width);
+        Bytes::StoreLE16(&payload[6], height);
+        if (size >= 32)
+        {
+            Bytes::StoreLE32(&payload[16], numerator);
+            Bytes::StoreLE32(&payload[20], denominatorWord);
+        }
+        return Chunk("MVhd", payload);
+    }
+    // A frame chunk whose payload starts with its number.
+    MovieWriter& Frame(bool key, u8 number, u32 payloadSize = 24)
+    {
+        std::vector<u8> payload(payloadSize, 0x5A);
+        payload[0] = number;
+        return Chunk(key ? "MV0K" : "MV0F", payload);
+    }
+    MovieWriter& Chunk(const char* tag, const std::vector<u8>& payload)
+    {
+        const std::size_t at = m_Bytes.size();
+        m_Bytes.resize(at + 8 + payload.size());
+        std::memcpy(&m_Bytes[at], tag, 4);
+        Bytes::StoreLE32(&m_Bytes[at + 4], u32(payload.size() + 8));
+        std::memcpy(&m_Bytes[at + 8], payload.data(), payload.size());
+        return *this;
+    }
+    const std::vector<u8>& Bytes() const { return m_Bytes; }
+
+private:
+    std::vector<u8> m_Bytes;
+};
+
+void* TestAlloc(const char* name, u32 size, u32 alignment, s32, s32)
+{
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, name, 0, alignment < 8 ? 8 : alignment, 0);
+}
+
+void TestFree(void* block)
+{
+    KESTRA::GlobalAllocator::GetSingleton().Free(block, 0);
+}
+
+// A decoder that paints the payload's first byte (the frame number) into the
+// first visible Y pixel; a payload starting with 0xEE is refused.
+struct FakeDecoder
+{
+    static inline std::vector<int> s_Decoded;
+    static inline int s_Starts = 0;
+    static inline int s_Width = 0;
+
+    static int Start(VP6_INSTANCE** instance, int width, int height)
+    {
+        ++s_Starts;
+        s_Width = width;
+        *instance = static_cast<VP6_INSTANCE*>(TestAlloc("fake", VP6_BlockBytes(width, height), 32, 0, 0));
+        std::memset(*instance, 0, VP6_BlockBytes(width, height));
+        return 0;
+    }
+    static void Stop(VP6_INSTANCE** instance)
+    {
+        TestFree(*instance);
+        *instance = nullptr;
+    }
+    static int Decode(VP6_INSTANCE* instance, const void* data, u32 size, int width, int)
+    {
+        const u8 number = static_cast<const u8*>(data)[0];
+        if (size == 0 || number == 0xEE)
+            return -1;
+        s_Decoded.push_back(number);
+        reinterpret_cast<u8*>(instance)[48 * (width + 97)] = number;
+        return 0;
+    }
+    static void Config(VP6_INSTANCE* instance, YUV_BUFFER_CONFIG* config)
+    {
+        config->YBufferStart = reinterpret_cast<u8*>(instance);
+    }
+};
+
+class MoviePlayer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
+        QVLT::qvlt_sys.FreeMemFunc = &TestFree;
+        VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        OSUseSteppedClock(true);
+        (void)KESTRA::Clocks::Time::GetTime();
+        FakeDecoder::s_Decoded.clear();
+        FakeDecoder::s_Starts = 0;
+        if (m_UseFake)
+        {
+            gVp6DecoderOps.StartDecoder = &FakeDecoder::Start;
+            gVp6DecoderOps.StopDecoder = &FakeDecoder::Stop;
+            gVp6DecoderOps.DecodeFrameToYUV = &FakeDecoder::Decode;
+            gVp6DecoderOps.GetYUVConfig = &FakeDecoder::Config;
+        }
+    }
+    void TearDown() override
+    {
+        delete m_pPlayer;
+        m_pPlayer = nullptr;
+        for (void* block : m_Blocks)
+            TestFree(block);
+        gVp6DecoderOps = VP6_DECODER_OPS{};
+        OSUseSteppedClock(false);
+    }
+
+    QVLT::AV_PLAYER* Play(const MovieWriter& movie)
+    {
+        void* data = TestAlloc("movie", u32(movie.Bytes().size()), 32, 0, 0);
+        std::memcpy(data, movie.Bytes().data(), movie.Bytes().size());
+        m_Blocks.push_back(data);
+        delete m_pPlayer;
+        m_pPlayer = new QVLT::AV_PLAYER(data, int(movie.Bytes().size()), 0x140000, nullptr, 0, 0,
+                                        QVLT::AV_PLAYER::FROM_MEM, QVLT::AV_PLAYER::SOUND_ON);
+        return m_pPlayer;
+    }
+
+    static void Advance(s64 ms) { OSAdvanceClock(OSMillisecondsToTicks(ms)); }
+
+    // The number painted into the published picture.
+    static int Shown()
+    {
+        VrelShape::ShapeElement* t =
+            QVLT::FRAME::m_Shp != nullptr ? QVLT::FRAME::m_Shp->GetTexture() : nullptr;
+        if (t == nullptr || t->GetData() == nullptr || t->GetDataSize() == 0)
+            return -1;
+        return static_cast<const u8*>(t->GetData())[48 * (int(t->GetWidth()) + 97)];
+    }
+
+    VP6_CODEC_INTERNAL* Codec() const
+    {
+        return static_cast<VP6_CODEC_INTERNAL*>(m_pPlayer->GetDecoder()->GetCodec());
+    }
+
+    bool m_UseFake = true;
+    QVLT::AV_PLAYER* m_pPlayer = nullptr;
+    std::vector<void*> m_Blocks;
+};
+
+// A 25 fps movie of `frames` pictures, a key frame every `keyEvery`.
+MovieWriter Movie(int frames, int keyEvery, u16 width = 64, u16 height = 48)
+{
+    MovieWriter w;
+    w.Header(width, height, 25, 1);
+    for (int i = 0; i < frames; ++i)
+        w.Frame(i % keyEvery == 0, static_cast<u8>(i));
+    return w;
+}
+
+TEST_F(MoviePlayer, FirstFrameDecodesAfterTheHeaderWithTwoTokens)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(10, 5));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->m_FrameType, QVLT::FRAME_VP6);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(p->GetDecoder()->GetCurrentFrameNumber(), 2u);
+    EXPECT_FLOAT_EQ(p->GetDecoder()->GetFrameRate(), 25.0f);
+    EXPECT_EQ(Codec()->GetFrameCount(), 2);
+    EXPECT_EQ(QVLT::FRAME::m_Shp->GetTexture()->GetKind(), u32(VrelShape::GSH_YV12));
+    EXPECT_EQ(QVLT::FRAME::m_Shp->GetTexture()->GetWidth(), 64u);
+    EXPECT_EQ(QVLT::FRAME::m_Shp->GetTexture()->GetDataSize(), VP6_BlockBytes(64, 48));
+    Codec()->ReleaseFrame(f);
+}
+
+TEST_F(MoviePlayer, PicturesAreDueByTheClockAndTheStreamEnds)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(4, 4));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_FALSE(p->IsTimeForDecode()); // no time has passed
+    Advance(1);
+    ASSERT_TRUE(p->IsTimeForDecode());
+    f = p->GetFrame(p->GetGoalFrame());
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(p->GetCurFrame(), 3u);
+    Advance(118); // 119 ms: frame 2.975
+    EXPECT_FALSE(p->IsTimeForDecode());
+    Advance(2);
+    EXPECT_TRUE(p->IsTimeForDecode());
+    for (int shown = 2; shown < 4; ++shown)
+    {
+        f = p->GetFrame(p->GetGoalFrame());
+        ASSERT_NE(f, nullptr);
+        Codec()->ReleaseFrame(f);
+        EXPECT_EQ(Shown(), shown);
+    }
+    EXPECT_EQ(p->GetFrame(p->GetGoalFrame()), nullptr); // end of stream
+}
+
+struct LagCase
+{
+    int m_Lag;
+    std::vector<int> m_Decoded; // decodes made by the call
+    int m_Shown;
+};
+
+class MoviePlayerLag : public MoviePlayer, public ::testing::WithParamInterface<LagCase>
+{
+};
+
+TEST_P(MoviePlayerLag, LagDropsOnePictureOrSkipsToTheNextKeyFrame)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(30, 8));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    FakeDecoder::s_Decoded.clear();
+    // The lag counts from the chunk the call takes first: the header, the first
+    // picture and that chunk make 3.
+    f = p->GetFrame(static_cast<float>(3 + GetParam().m_Lag) + 0.5f);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(FakeDecoder::s_Decoded, GetParam().m_Decoded);
+    EXPECT_EQ(Shown(), GetParam().m_Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MoviePlayerLag,
+                         ::testing::Values(LagCase{0, {1}, 1}, LagCase{1, {1, 2}, 2}, LagCase{16, {1, 2}, 2},
+                                           LagCase{17, {8}, 8}));
+
+TEST_F(MoviePlayer, ASkipPastTheLastKeyFrameEndsTheMovie)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(6, 100));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(p->GetFrame(100.0f), nullptr);
+}
+
+TEST_F(MoviePlayer, OtherChunksAreReleasedUnreadAndSoundChunksNeverArrive)
+{
+    MovieWriter w;
+    w.Header(64, 48, 25, 1)
+        .Chunk("MVxx", std::vector<u8>(16, 0xEE))
+        .Chunk("SCHl", std::vector<u8>(16, 0xEE))
+        .Chunk("SCDl", std::vector<u8>(16, 0xEE))
+        .Chunk("ABCD", std::vector<u8>(16, 0xEE))
+        .Frame(true, 0)
+        .Chunk("SCDl", std::vector<u8>(16, 0xEE))
+        .Frame(false, 1);
+    QVLT::AV_PLAYER* p = Play(w);
+    EXPECT_EQ(p->GetAudioStream(), 0); // sound is always off
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    f = p->GetFrame(0.0f);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(p->GetFrame(0.0f), nullptr);
+}
+
+TEST_F(MoviePlayer, ARefusedPictureKeepsThePreviousOne)
+{
+    MovieWriter w;
+    w.Header(64, 48, 25, 1).Frame(true, 0).Frame(false, 0xEE).Frame(false, 2);
+    QVLT::AV_PLAYER* p = Play(w);
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    f = p->GetFrame(0.0f);
+    ASSERT_NE(f, nullptr); // the token still comes
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(Shown(), 0);
+    f = p->GetFrame(0.0f);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(Shown(), 2);
+}
+
+struct HeaderCase
+{
+    const char* m_Name;
+    MovieWriter m_Movie;
+    bool m_Plays;
+};
+
+class MoviePlayerHeader : public MoviePlayer, public ::testing::WithParamInterface<HeaderCase>
+{
+};
+
+TEST_P(MoviePlayerHeader, OnlyAPlayableHeaderStartsTheMovie)
+{
+    QVLT::AV_PLAYER* p = Play(GetParam().m_Movie);
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    EXPECT_EQ(f != nullptr, GetParam().m_Plays);
+    // The render loop's question never hangs and never divides by zero.
+    Advance(40);
+    (void)p->IsTimeForDecode();
+    if (f != nullptr)
+        Codec()->ReleaseFrame(f);
+}
+
+MovieWriter WithHeader(u16 w, u16 h, u32 num, u32 den, u32 size = 32)
+{
+    MovieWriter m;
+    m.Header(w, h, num, den, size).Frame(true, 0);
+    return m;
+}
+
+MovieWriter FrameFirst()
+{
+    MovieWriter m;
+    m.Frame(true, 0);
+    m.Header(64, 48, 25, 1).Frame(true, 1);
+    return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoviePlayerHeader,
+    ::testing::Values(HeaderCase{"Plays", WithHeader(64, 48, 25, 1), true},
+                      HeaderCase{"DenominatorLowBytesOnly", WithHeader(64, 48, 25, 0x00030001u), true},
+                      HeaderCase{"ZeroRate", WithHeader(64, 48, 0, 1), false},
+                      HeaderCase{"ZeroDenominator", WithHeader(64, 48, 25, 0x00010000u), false},
+                      HeaderCase{"ZeroWidth", WithHeader(0, 48, 25, 1), false},
+                      HeaderCase{"OddHeight", WithHeader(64, 47, 25, 1), false},
+                      HeaderCase{"Huge", WithHeader(65534, 65534, 25, 1), false},
+                      HeaderCase{"ShortHeader", WithHeader(64, 48, 25, 1, 24), false},
+                      HeaderCase{"NoHeader", MovieWriter().Frame(true, 0), false},
+                      HeaderCase{"FrameBeforeHeader", FrameFirst(), false},
+                      HeaderCase{"Empty", MovieWriter().Chunk("ABCD", {1, 2, 3, 4}), false}),
+    [](const ::testing::TestParamInfo<HeaderCase>& i) { return std::string(i.param.m_Name); });
+
+TEST_F(MoviePlayer, PausesNestAndPausedTimeDoesNotCount)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(3, 3));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    p->UnPause(); // without a pause: nothing
+    EXPECT_FALSE(p->IsPaused());
+    Advance(100);
+    p->Pause();
+    p->Pause();
+    Advance(500);
+    p->UnPause();
+    EXPECT_TRUE(p->IsPaused());
+    Advance(500);
+    p->UnPause();
+    EXPECT_FALSE(p->IsPaused());
+    Advance(20);
+    EXPECT_EQ(p->SyncedAudioTime(), 120u);
+}
+
+class FakeAudioClock final : public iAV_PLAYER_ExternalAudioSync
+{
+public:
+    s32 GetAudioTime() override { return m_Time; }
+    bool IsAudioFinished() override { return false; }
+    s32 m_Time = 0;
+};
+
+TEST_F(MoviePlayer, TheAudioClockCorrectsOnlyAboveTheThreshold)
+{
+    for (const auto& [audio, elapsed] : std::vector<std::pair<s32, u32>>{{264, 0}, {265, 33}})
+    {
+        FakeAudioClock clock;
+        // The file layer is not running here, so the movie itself never opens;
+        // only the clock matters.
+        delete m_pPlayer;
+        m_pPlayer = new QVLT::AV_PLAYER("Movies/none.vp6", 0x140000, QVLT::AV_PLAYER::STREAM,
+                                        QVLT::AV_PLAYER::SOUND_OFF, &clock);
+        EXPECT_EQ(m_pPlayer->GetFirstFrame(1, 0), nullptr);
+        EXPECT_FALSE(m_pPlayer->IsAudioStarted());
+        EXPECT_EQ(m_pPlayer->SyncedAudioTime(), 0u); // held at zero until audio starts
+        clock.m_Time = audio;
+        EXPECT_EQ(m_pPlayer->SyncedAudioTime(), elapsed) << audio;
+        EXPECT_TRUE(m_pPlayer->IsAudioStarted());
+        delete m_pPlayer;
+        m_pPlayer = nullptr;
+    }
+}
+
+TEST_F(MoviePlayer, DeletingTheCodecFreesTheShapeAndTheNextMovieMakesItsOwn)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(2, 2, 64, 48));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    ASSERT_NE(QVLT::FRAME::m_Shp, nullptr);
+    delete m_pPlayer;
+    m_pPlayer = nullptr;
+    EXPECT_EQ(QVLT::FRAME::m_Shp, nullptr);
+    p = Play(Movie(2, 2, 128, 96));
+    f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    ASSERT_NE(QVLT::FRAME::m_Shp, nullptr);
+    EXPECT_EQ(QVLT::FRAME::m_Shp->GetTexture()->GetWidth(), 128u);
+    EXPECT_EQ(QVLT::FRAME::m_Shp->GetTexture()->GetHeight(), 96u);
+}
+
+TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(4, 4, 32, 16));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    QVLT::VIDEO_DRIVER* base =
+        QVLT::SHADERCORE_VD_create(p->GetDecoder(), f, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
+    ASSERT_NE(base, nullptr);
+    auto* driver = static_cast<QVLT::SHADERCORE_VD_ONE_TEXTURE*>(base);
+    const QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER* r = driver->GetRenderer();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetWidth(), 32);
+    EXPECT_EQ(r->GetHeight(), 16);
+    EXPECT_EQ(r->GetV0(), 0); // upright
+    EXPECT_EQ(r->GetV1(), 4096);
+    const EngineTextureManager::Texture* t = EngineTextureManager::GetTexture(r->GetTexture());
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->mName, "movietexture0_0");
+    EXPECT_EQ(t->mPixelFormat, 15u);
+    EXPECT_EQ(t->mFlags, 0x40000u);
+    EXPECT_EQ(t->mpData, r->GetTextureData());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->mpData) % 128, 0u);
+    const EngineMaterialManager::Material* m =
+        EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
+    EXPECT_TRUE(m->mZCompare);
+    EXPECT_FALSE(m->mZWrite);
+
+    // A frame before any Draw: nothing uploaded yet.
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(false);
+    EXPECT_FALSE(driver->HasUploaded());
+
+    driver->Draw(f); // hands the token back at once
+    f = p->GetFrame(0.0f);
+    ASSERT_NE(f, nullptr);
+    driver->Draw(f);
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(false);
+    EXPECT_TRUE(driver->HasUploaded());
+    EXPECT_EQ(driver->GetUploadCount(), 1u);
+    // The upload took the latest picture: frame 1 in the first Y pixel.
+    EXPECT_EQ(r->GetTextureData()[0], 1);
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(false);
+    EXPECT_EQ(driver->GetUploadCount(), 1u);
+    const long texture = r->GetTexture();
+    QVLT::SysDelete(base);
+    EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
+    EXPECT_EQ(EngineTextureManager::GetTexture(texture), nullptr);
+}
+
+TEST_F(MoviePlayer, AMovieStreamsFromTheDiscThroughTheFileSystem)
+{
+    TempDisc disc;
+    ASSERT_TRUE(disc.Valid());
+    MovieWriter w;
+    w.Header(64, 48, 25, 1);
+    // About 3 MB: more than twice the ring.
+    for (int i = 0; i < 200; ++i)
+    {
+        w.Frame(i % 10 == 0, static_cast<u8>(i), 9000 + 17 * u32(i));
+        w.Chunk("SCDl", std::vector<u8>(5000, 0xEE));
+    }
+    disc.Add("Movies/Neutral/Attract.vp6", w.Bytes());
+    ASSERT_TRUE(disc.Mount());
+    SetStreamingOptions();
+    ASSERT_EQ(FILE_init(nullptr, 0), 1);
+    m_pPlayer = new QVLT::AV_PLAYER("Movies/Neutral/Attract.vp6", 0x140000, QVLT::AV_PLAYER::STREAM,
+                                    QVLT::AV_PLAYER::SOUND_ON, nullptr);
+    QVLT::FRAME* f = m_pPlayer->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    while ((f = m_pPlayer->GetFrame(0.0f)) != nullptr)
+        Codec()->ReleaseFrame(f);
+    std::vector<int> expected(200);
+    for (int i = 0; i < 200; ++i)
+        expected[std::size_t(i)] = i;
+    EXPECT_EQ(FakeDecoder::s_Decoded, expected);
+    delete m_pPlayer;
+    m_pPlayer = nullptr;
+    FILE_restore();
+    SetDefaultOptions();
+}
+
+class MovieRealDecoder : public MoviePlayer
+{
+protected:
+    MovieRealDecoder() { m_UseFake = false; }
+};
+
+TEST_F(MovieRealDecoder, OpensRejectsGarbageAndPublishesNothing)
+{
+    MovieWriter w;
+    w.Header(64, 48, 25, 1)
+        .Chunk("MV0K", std::vector<u8>(200, 0xFF))
+        .Chunk("MV0F", std::vector<u8>(64, 0xFF));
+    QVLT::AV_PLAYER* p = Play(w);
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(Shown(), -1); // the garbage never reached the picture
+    f = p->GetFrame(0.0f);
+    ASSERT_NE(f, nullptr);
+    Codec()->ReleaseFrame(f);
+    EXPECT_EQ(Shown(), -1);
+    EXPECT_EQ(p->GetFrame(0.0f), nullptr);
+}
+
+} // namespace

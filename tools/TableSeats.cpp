@@ -1,0 +1,138 @@
+#include "tools/TableSeats.h"
+
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "input/InputManManager.h"
+#include "rules/TransactionHelper.h"
+#include "rules/state/TQCGameState.h"
+
+namespace TableSim
+{
+
+using namespace Tenz;
+namespace TT = TenuraTransactionType;
+
+void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, s32 seat)
+{
+    m_pClient = client;
+    m_pGameState = gameState;
+    m_Seat = seat;
+}
+
+void ScriptedHuman::FeedController(u32 frame, const cTQGameSceneManager& scene, s32 activePlayer)
+{
+    auto* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr || m_pClient == nullptr)
+        return;
+    const bool wantsAccept = m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND ||
+                             (scene.IsRolling() && activePlayer == m_Seat);
+    Jx::Input::ControllerState state;
+    if (wantsAccept && frame % 2 == 0)
+    {
+        state.mState[cTQCPlayerClient::kSlotAccept] = 1.0f;
+        state.mChangedOn[cTQCPlayerClient::kSlotAccept] = true;
+    }
+    const s32 controller = input->GetControllerIndexFromPlayerIndex(m_Seat);
+    if (controller >= 0)
+        input->SetControllerState(static_cast<u32>(controller), state);
+}
+
+void ScriptedHuman::Decide()
+{
+    if (m_pClient == nullptr || m_pClient->GetPlayer() == nullptr || m_pGameState == nullptr)
+        return;
+    cTQPlayerState& player = *m_pClient->GetPlayer();
+    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+
+    // A new packet for this seat: trade offers and the accounts.
+    const cPacketHandler::sPacket& packet = m_pClient->m_CurrentPacket;
+    if (packet.uiMessageID == TT::SEND_TRADE_OFFER && m_pClient->m_CurrentTransaction == TT::SEND_TRADE_OFFER)
+    {
+        TransactionHelper::sCTradeOffer offer;
+        if (TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) == ePayloadResult::Ok && offer.bOffer &&
+            static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
+        {
+            TenzTradeData answer;
+            answer.m_FromPlayerID = static_cast<s32>(offer.FromPlayerID);
+            answer.m_ToPlayerID = static_cast<s32>(offer.ToPlayerID);
+            answer.m_GivePropertyList = offer.GivePropertyList;
+            answer.m_WantPropertyList = offer.WantPropertyList;
+            answer.m_Money = offer.Money;
+            answer.m_NumGOJ = offer.NumGOJ;
+            answer.m_bOffer = false;
+            answer.m_bAccept = false;
+            static_cast<void>(m_pClient->SendProposeTradeMessage(answer));
+            m_pClient->CloseTrading(false);
+        }
+    }
+    if (packet.uiMessageID == TT::ACCOUNTS && m_LastPacketType != TT::ACCOUNTS)
+        Build();
+    m_LastPacketType = packet.uiMessageID;
+
+    if (m_pClient->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)
+        return;
+    s32 choice = -1;
+    switch (m_pClient->m_CurrentTransaction)
+    {
+    case TT::BUY_PROPERTY:
+    {
+        const s32 square = m_pClient->GetRequestedSquare();
+        const cTQPropertyTile* property = m_pGameState->GetProperty(m_pGameState->GetPropertyID(square));
+        const s32 price = property != nullptr ? property->m_Value : 0;
+        choice = player.GetMoney() >= price + kBuyReserve ? 1 : 2;
+        break;
+    }
+    case TT::CHECK_JAIL_OPTIONS:
+        choice = 1;
+        break;
+    case TT::USE_GET_OUT_OF_JAIL_FREE:
+        choice = player.GetNumGetOutOfJailCards() > 0 ? 3 : 1;
+        break;
+    case TT::PAY_FINE:
+    case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+    case TT::PAY_FINE_TIME_UP:
+        choice = 1;
+        break;
+    case TT::BANKRUPTCY_DANGER:
+        choice = 2;
+        break;
+    case TT::PAY_INCOMETAX:
+    {
+        const s32 fixed = rules != nullptr ? rules->mIncomeTaxAmount : 0;
+        const s32 percent = rules != nullptr ? rules->mIncomeTaxPercent : 0;
+        const s64 share = static_cast<s64>(percent) * player.GetTotalWorth();
+        choice = fixed <= (share + 50) / 100 ? 1 : 2;
+        break;
+    }
+    case TT::DEMO_MODE_CHOOSEENDGAME:
+        choice = 1;
+        break;
+    default:
+        break;
+    }
+    if (choice >= 0)
+        box.SelectChoice(choice);
+}
+
+void ScriptedHuman::Build()
+{
+    cTQPlayerState& player = *m_pClient->GetPlayer();
+    s32 money = player.GetMoney();
+    for (s32 i = 0; i < player.GetNumOwnedProperties(); ++i)
+    {
+        const cTQPropertyTile* property = player.GetOwnedProperties()[i];
+        if (property == nullptr || property->GetPropertyType() != ePT_Site || !property->IsSetComplete() ||
+            !property->CanBuild())
+            continue;
+        const s32 cost = property->GetCostOfNextUpgrade();
+        if (cost < 0 || money < cost + kBuildReserve)
+            continue;
+        m_pClient->BuyHouse(property->GetPropertyIndex());
+        money -= cost;
+        // One building per visit: the next level is judged once this one is in.
+        break;
+    }
+}
+
+} // namespace TableSim

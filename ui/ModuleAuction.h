@@ -1,0 +1,71 @@
+// The auction screen: shown while a property is auctioned, it tells the
+// bidders' sliders, the clock and the winner, and ends the auction for the
+// rules engine. Without its movie the screen keeps what the rules engine reads
+// of it and writes each call to the scene log; its clocks stay: 5000 ms after
+// the winning bid it counts down and, once less than 2000 ms are left, closes
+// and calls EndAuction.
+//
+// GetModule answers the screen while one is open (none otherwise): an auction's
+// start opens it and CloseAuctionScreen closes it. One screen; main thread only.
+#pragma once
+
+#include "rules/PresenterAuctionScreen.h"
+
+namespace Tenz
+{
+class iTQSceneCallbacks;
+}
+
+namespace Entities
+{
+
+// A bidder's slider input sent to the screen (message 56).
+struct AuctionBidData
+{
+    s32 m_Player = 0;
+    s32 m_Bid = 0;
+    s32 m_SliderDirection = 0;
+};
+
+class ModuleAuction final : public Tenz::iTQPresenterAuctionScreen
+{
+public:
+    static constexpr u32 kWinnerShownMs = 5000;
+    static constexpr u32 kCloseBelowMs = 2000;
+
+    // The one screen, open or not (the presenter hands this to the simulator).
+    [[nodiscard]] static ModuleAuction& Instance();
+    [[nodiscard]] static ModuleAuction* GetModule();
+    // Opens the screen (active, not ended) and answers it.
+    static ModuleAuction* OpenAuctionScreen();
+    static void CloseAuctionScreen();
+
+    // The rules engine to call back (not owned).
+    void Bind(Tenz::iTQSceneCallbacks* callbacks) { m_pCallbacks = callbacks; }
+    // One frame at game time nowMs.
+    void Update(u32 nowMs);
+
+    // A bidder's input; the last one is kept.
+    void ReceiveBid(const AuctionBidData& bid);
+    [[nodiscard]] const AuctionBidData& GetLastBid() const { return m_LastBid; }
+
+    void StartAuction(u32 numPlayers, u32 startPlayer, u32 tile, bool mortgagingAllowed) override;
+    void NewBid(u32 player, u32 amount, u32 direction) override;
+    void UpdateTimer(u32 seconds) override;
+    void StartTimer() override;
+    void WinningBid(u32 player, u32 amount) override;
+    [[nodiscard]] bool IsActive() const override;
+    [[nodiscard]] bool IsAuctionEnd() const override { return m_IsAuctionEnd; }
+
+    bool m_IsActive = false;
+    bool m_IsAuctionEnd = false;
+
+private:
+    AuctionBidData m_LastBid;
+    Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
+    u32 m_Now = 0;
+    u32 m_WinnerShownUntil = 0;
+    bool m_bOpen = false;
+};
+
+} // namespace Entities

@@ -1,0 +1,37 @@
+#include "ui/ModuleSkellanCard.h"
+
+#include "game/TQSceneLog.h"
+
+namespace Entities
+{
+
+ModuleSkellanCard& ModuleSkellanCard::Instance()
+{
+    static ModuleSkellanCard s_Screen;
+    return s_Screen;
+}
+
+void ModuleSkellanCard::ShowCard(u32 player, u8 cardId, s32 displayedAmount)
+{
+    m_IsActive = true;
+    m_ShownAt = m_Now;
+    m_Player = player;
+    SceneLog::Write("card-screen show player %u card %u amount %d", static_cast<unsigned>(player),
+                    static_cast<unsigned>(cardId), static_cast<int>(displayedAmount));
+}
+
+bool ModuleSkellanCard::IsCardDismissed(u32 player) const
+{
+    if (!m_IsActive)
+        return true;
+    return player == m_Player && m_Now - m_ShownAt >= kMinimumShownMs;
+}
+
+void ModuleSkellanCard::HideCard()
+{
+    if (m_IsActive)
+        SceneLog::Write("card-screen hide");
+    m_IsActive = false;
+}
+
+} // namespace Entities

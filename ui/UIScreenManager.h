@@ -1,0 +1,25 @@
+// The UI screen layer's service: it keeps the UI's allocator and starts the UI
+// movie runtime, whose movie manager (Mirel::Kyv::KyvManager) it creates. The
+// screens come with the game UI. Main thread only.
+#pragma once
+
+#include "foundation/memory/Allocator.h"
+#include "platform/os/OSTypes.h"
+
+namespace Mirel::UI
+{
+
+class UIScreenManager
+{
+public:
+    // Once: later calls keep the first allocator and manager.
+    static void InitializeService(Jx::Allocator::IAllocator* allocator);
+    static Jx::Allocator::IAllocator* GetAllocator() { return s_pAllocator; }
+
+    static inline s32 m_CurrentPlayerIndex = 0;
+
+private:
+    static inline Jx::Allocator::IAllocator* s_pAllocator = nullptr;
+};
+
+} // namespace Mirel::UI
