@@ -6,6 +6,12 @@
 
 #include "foundation/memory/GlobalAllocator.h"
 
+// Every program that links the heaps asks the linker for this symbol, so this
+// object file (and with it every form of the operators) is always part of the
+// program, even when a runtime linked before it (the sanitizer's) already
+// defines the standard forms.
+extern "C" const int TenuraGlobalOperatorsLinked = 1;
+
 namespace
 {
 using Jx::TagValuePair;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,8 +74,12 @@ TEST(FileSysOptions, GetAndSetCopyOnlyTheDeclaredBytes)
 TEST(FileSysOptions, StateMemoryMustBeConsoleMemoryOfTheHostSize)
 {
     SetStreamingOptions();
-    std::vector<u8> host(std::size_t(FILE_hostoverhead()) + 64);
-    EXPECT_EQ(FILE_init(host.data(), int(host.size())), 0) << "host memory has no console address";
+    // The C library's malloc stays the host's: its blocks have no console address.
+    const std::size_t hostSize = std::size_t(FILE_hostoverhead()) + 64;
+    void* host = std::malloc(hostSize);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(FILE_init(host, int(hostSize)), 0) << "host memory has no console address";
+    std::free(host);
     Jx::Allocator::IAllocator* heap = FILE_getallocator();
     const Jx::TagValuePair name(Jx::kTagName, static_cast<const void*>("test state"));
     const u32 size = u32(FILE_hostoverhead());
