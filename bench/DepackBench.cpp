@@ -28,8 +28,9 @@ constexpr size_t kSize = 9 * 1024 * 1024;
 
 Bytes Text()
 {
-    static const char* words[] = {"stream ", "bundle ", "the ", "of ", "slot ", "asset ", "chapter ", "zone ",
-                                  "loader ", "buffer ", "texture ", "model ", "and ", "is ", "a ", "priority\n"};
+    static const char* words[] = {"stream ",  "bundle ", "the ",    "of ",       "slot ",    "asset ",
+                                  "chapter ", "zone ",   "loader ", "buffer ",   "texture ", "model ",
+                                  "and ",     "is ",     "a ",      "priority\n"};
     std::mt19937 rng(1);
     Bytes out;
     out.reserve(kSize);
@@ -95,8 +96,7 @@ Bytes Repetitive()
     return out;
 }
 
-template <class F>
-double Seconds(F&& f, int runs = 3)
+template <class F> double Seconds(F&& f, int runs = 3)
 {
     double best = 1e9;
     for (int r = 0; r < runs; ++r)
@@ -138,52 +138,61 @@ int main()
 
         const double tMemcpy = Seconds([&] { std::memcpy(out.data(), c.data.data(), kSize); });
 
-        const double tOne = Seconds([&] {
-            depacker->SetUp(packed.data(), u32(packed.size()), out.data(), u32(kSize));
-            (void)depacker->Decompress(0x7FFFFFFF);
-        });
+        const double tOne = Seconds(
+            [&]
+            {
+                depacker->SetUp(packed.data(), u32(packed.size()), out.data(), u32(kSize));
+                (void)depacker->Decompress(0x7FFFFFFF);
+            });
         const bool ok = depacker->GetError() == VOQ::ResourceDePacker::deNone && out == c.data;
 
         u32 steps = 0;
-        const double tSteps = Seconds([&] {
-            depacker->SetUp(packed.data(), u32(packed.size()), out.data(), u32(kSize));
-            steps = 1;
-            while (!depacker->Decompress(VOQ::ResourceDePacker::kFrameBudget))
-                ++steps;
-        });
+        const double tSteps = Seconds(
+            [&]
+            {
+                depacker->SetUp(packed.data(), u32(packed.size()), out.data(), u32(kSize));
+                steps = 1;
+                while (!depacker->Decompress(VOQ::ResourceDePacker::kFrameBudget))
+                    ++steps;
+            });
 
         const size_t slack = 256;
         Bytes slot(std::max(kSize, packed.size()) + slack);
-        const double tInPlace = Seconds([&] {
-            u8* src = slot.data() + slot.size() - packed.size();
-            std::memcpy(src, packed.data(), packed.size());
-            depacker->SetUp(src, u32(packed.size()), slot.data(), u32(slot.size()));
-            while (!depacker->Decompress(VOQ::ResourceDePacker::kFrameBudget))
+        const double tInPlace = Seconds(
+            [&]
             {
-            }
-        });
+                u8* src = slot.data() + slot.size() - packed.size();
+                std::memcpy(src, packed.data(), packed.size());
+                depacker->SetUp(src, u32(packed.size()), slot.data(), u32(slot.size()));
+                while (!depacker->Decompress(VOQ::ResourceDePacker::kFrameBudget))
+                {
+                }
+            });
         const bool inPlaceOk = depacker->GetError() == VOQ::ResourceDePacker::deNone;
 
         const int bound = LZ4_compressBound(int(kSize));
-        std::vector<char> lz(static_cast<size_t>(bound));
-        const int lzSize = LZ4_compress_HC(reinterpret_cast<const char*>(c.data.data()), lz.data(), int(kSize),
-                                           int(lz.size()), LZ4HC_CLEVEL_DEFAULT);
-        const double tLz4 = Seconds([&] {
-            (void)LZ4_decompress_safe(lz.data(), reinterpret_cast<char*>(out.data()), lzSize, int(kSize));
-        });
+        std::vector<char, BundlePack::HostAllocator<char>> lz(static_cast<size_t>(bound));
+        const int lzSize = LZ4_compress_HC(reinterpret_cast<const char*>(c.data.data()), lz.data(),
+                                           int(kSize), int(lz.size()), LZ4HC_CLEVEL_DEFAULT);
+        const double tLz4 = Seconds(
+            [&] {
+                (void)LZ4_decompress_safe(lz.data(), reinterpret_cast<char*>(out.data()), lzSize, int(kSize));
+            });
 
         uLongf zSize = compressBound(uLong(kSize));
-        std::vector<Bytef> z(zSize);
+        std::vector<Bytef, BundlePack::HostAllocator<Bytef>> z(zSize);
         (void)compress2(z.data(), &zSize, c.data.data(), uLong(kSize), 9);
-        const double tInflate = Seconds([&] {
-            uLongf n = uLongf(kSize);
-            (void)uncompress(out.data(), &n, z.data(), zSize);
-        });
+        const double tInflate = Seconds(
+            [&]
+            {
+                uLongf n = uLongf(kSize);
+                (void)uncompress(out.data(), &n, z.data(), zSize);
+            });
 
-        std::printf("%-12s %8.3f %9.0f | %9.0f %9.0f %9.0f %9.0f %9.0f | %7.2f %7.2f %7.3f  %s%s steps=%u\n", c.name,
-                    double(packed.size()) / double(kSize), MBs(tMemcpy), MBs(tOne), MBs(tSteps), MBs(tInPlace),
-                    MBs(tLz4), MBs(tInflate), tLz4 / tOne, tInflate / tOne, tSteps / tOne, ok ? "ok" : "MISMATCH",
-                    inPlaceOk ? "" : " (in place overtaken)", steps);
+        std::printf("%-12s %8.3f %9.0f | %9.0f %9.0f %9.0f %9.0f %9.0f | %7.2f %7.2f %7.3f  %s%s steps=%u\n",
+                    c.name, double(packed.size()) / double(kSize), MBs(tMemcpy), MBs(tOne), MBs(tSteps),
+                    MBs(tInPlace), MBs(tLz4), MBs(tInflate), tLz4 / tOne, tInflate / tOne, tSteps / tOne,
+                    ok ? "ok" : "MISMATCH", inPlaceOk ? "" : " (in place overtaken)", steps);
     }
     std::printf("MB/s of output; d/lz4 and d/infl are the unpacker's speed over LZ4's and inflate's;\n"
                 "step/1 is the time in 0x40000 steps over one unbounded call.\n");

@@ -17,6 +17,24 @@ namespace
 {
 constexpr u32 kWindowMask = ResourceDePacker::kWindowSize - 1;
 static_assert(ResourceDePacker::kWindowSize == kLCSize);
+
+// Copies n bytes front to back in 8-byte steps, each loaded before it is
+// stored: exact for separate ranges, for a source at least 8 bytes behind the
+// destination and for any source ahead of it (the window's older bytes).
+inline void CopyForward(u8* d, const u8* s, u32 n)
+{
+    u32 i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        u64 v;
+        std::memcpy(&v, s + i, 8);
+        std::memcpy(d + i, &v, 8);
+    }
+    for (; i < n; ++i)
+    {
+        d[i] = s[i];
+    }
+}
 } // namespace
 
 void ResourceDePacker::Initialise()
@@ -286,6 +304,121 @@ bool ResourceDePacker::StartCommand()
     return true;
 }
 
+// Whole commands that lie inside the window without wrapping, with input and
+// budget to spare: the common case, without the per-step bookkeeping. Leaves
+// the decoder at a command boundary; answers the bytes produced.
+u32 ResourceDePacker::FastCommands(u8* window, u32 budget)
+{
+    constexpr u32 kInputMargin = 4 + 112;
+    constexpr u32 kOutputMargin = 1028 + 112;
+    const u32 limit = OutputLimit();
+    u32 produced = 0;
+    u32 w = RefData_WriteOffset;
+    const u8* src = pSrc;
+    u32 available = AvailableBytes;
+    u32 out = mOutputCount;
+    while (available >= kInputMargin && budget - produced >= kOutputMargin)
+    {
+        const u8 b0 = src[0];
+        u32 bytes, literals, length, offset;
+        if (b0 < 0x80)
+        {
+            bytes = 2;
+            literals = b0 & 3u;
+            length = ((b0 >> 2) & 7u) + 3;
+            offset = ((b0 & 0x60u) << 3) + src[1] + 1;
+        }
+        else if (b0 < 0xC0)
+        {
+            bytes = 3;
+            literals = src[1] >> 6;
+            length = (b0 & 0x3Fu) + 4;
+            offset = ((src[1] & 0x3Fu) << 8) + src[2] + 1;
+        }
+        else if (b0 < 0xE0)
+        {
+            bytes = 4;
+            literals = b0 & 3u;
+            length = ((b0 & 0x0Cu) << 6) + src[3] + 5;
+            offset = ((b0 & 0x10u) << 12) + (u32{src[1]} << 8) + src[2] + 1;
+        }
+        else if (b0 < 0xFC)
+        {
+            bytes = 1;
+            literals = ((b0 & 0x1Fu) + 1) * 4;
+            length = 0;
+            offset = 0;
+        }
+        else
+        {
+            break; // the end command takes the careful path
+        }
+        const u32 total = literals + length;
+        if (w + total > kWindowSize || out + total > limit)
+        {
+            break;
+        }
+        u32 r = 0;
+        if (length != 0)
+        {
+            if (offset > kWindowSize || offset > out + literals)
+            {
+                break; // reported by the careful path
+            }
+            r = (w + literals - offset) & kWindowMask;
+            if (r + length > kWindowSize)
+            {
+                break;
+            }
+        }
+        src += bytes;
+        CopyForward(window + w, src, literals);
+        src += literals;
+        available -= bytes + literals;
+        w += literals;
+        if (length != 0)
+        {
+            u8* d = window + w;
+            const u8* from = window + r;
+            if (r > w || offset >= 8)
+            {
+                CopyForward(d, from, length);
+            }
+            else if (offset == 1)
+            {
+                std::memset(d, *from, length);
+            }
+            else
+            {
+                for (u32 i = 0; i < length; ++i)
+                {
+                    d[i] = from[i];
+                }
+            }
+            w += length;
+        }
+        out += total;
+        produced += total;
+        if (w == kWindowSize)
+        {
+            pSrc = src;
+            AvailableBytes = available;
+            mOutputCount = out;
+            RefData_WriteOffset = 0;
+            if (!Flush(kWindowSize))
+            {
+                return produced;
+            }
+            w = 0;
+        }
+    }
+    pSrc = src;
+    AvailableBytes = available;
+    mOutputCount = out;
+    RefData_WriteOffset = w;
+    return produced;
+}
+
 bool ResourceDePacker::Update(long& aDepackByteCount)
 {
     u32 budget = aDepackByteCount > 0 ? static_cast<u32>(std::min<long>(aDepackByteCount, 0x7FFFFFFF)) : 0u;
@@ -370,6 +503,17 @@ bool ResourceDePacker::Update(long& aDepackByteCount)
             }
             break;
         case esCommand:
+            produced += FastCommands(window, budget - produced);
+            if (mError != deNone)
+            {
+                aDepackByteCount = produced;
+                return true;
+            }
+            if (produced == budget && budget != 0)
+            {
+                aDepackByteCount = produced;
+                return false;
+            }
             if (AvailableBytes < 1)
             {
                 NeededBytes = 1;

@@ -132,6 +132,7 @@ private:
     bool StartCommand();
     u32 PutLiterals(u8* window, u32 count);
     u32 PutCopy(u8* window, u32 count);
+    u32 FastCommands(u8* window, u32 budget);
     u32 OutputLimit() const;
 
     const u8* mpSrcEnd = nullptr;

@@ -325,8 +325,72 @@ struct GameResult
     u32 invariantFailures = 0;
 };
 
+// The money that Pay and SetMoney move, as the player state's money observer
+// reports it, between two checks. Money only enters or leaves the seats through
+// the bank: payments to or from the banker (or to nobody), and SetMoney (start
+// cash and the rules that set a balance outright). A payment between two seats
+// moves nothing in total.
+struct MoneyWatch
+{
+    s64 bankFlow = 0;   // the seats' cash gained from the bank, less what they paid it
+    s64 paidToBank = 0; // what the seats paid the bank
+    s64 lastCash = 0;   // the seats' cash at the last check
+    s32 lastPot = 0;    // the free-parking pot at the last check
+    cTQPlayerState::sMoneyObserver observer;
+
+    MoneyWatch()
+    {
+        observer.m_pContext = this;
+        observer.m_pOnPay = &OnPay;
+        observer.m_pOnSetMoney = &OnSetMoney;
+    }
+
+    static bool IsBank(const cTQPlayerState* p) { return p == nullptr || p->IsBanker(); }
+
+    static void OnPay(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount)
+    {
+        MoneyWatch& w = *static_cast<MoneyWatch*>(context);
+        if (IsBank(payer) == IsBank(payee))
+            return;
+        if (IsBank(payee))
+        {
+            w.bankFlow -= amount;
+            w.paidToBank += amount;
+        }
+        else
+        {
+            w.bankFlow += amount;
+        }
+    }
+
+    static void OnSetMoney(void* context, const cTQPlayerState* player, s32 before, s32 after)
+    {
+        if (!IsBank(player))
+            static_cast<MoneyWatch*>(context)->bankFlow += static_cast<s64>(after) - before;
+    }
+
+    static s64 SeatCash(cTQCGameState& gs, u32 numSeats)
+    {
+        s64 sum = 0;
+        for (u32 i = 0; i < numSeats; ++i)
+            sum += gs.GetPlayer(static_cast<s32>(i))->GetMoney();
+        return sum;
+    }
+
+    void Start(cTQCGameState& gs, u32 numSeats)
+    {
+        bankFlow = paidToBank = 0;
+        lastCash = SeatCash(gs, numSeats);
+        lastPot = gs.m_TaxBucket;
+    }
+};
+
 // Checks that hold after every simulator step; answers the number broken.
-u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, Trace& trace)
+// Money: the seats' cash changes by exactly the bank flows reported since the
+// last check. The pot: never below 0; it grows only by what the seats have just
+// paid the bank (a credit for a payment that did not happen shows here) and
+// shrinks only to 0 when paid out (then it may take a new credit the same way).
+u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, Trace& trace)
 {
     u32 broken = 0;
     const auto fail = [&](const char* what, s32 a) {
@@ -361,6 +425,19 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, Trace& trace)
     }
     if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
         fail("bank-buildings", gs.GetNumHousesLeft());
+
+    const s64 cash = MoneyWatch::SeatCash(gs, numSeats);
+    if (cash - money.lastCash != money.bankFlow)
+        fail("money", static_cast<s32>(cash - money.lastCash - money.bankFlow));
+    const s32 pot = gs.m_TaxBucket;
+    const s32 potBase = pot < money.lastPot ? 0 : money.lastPot;
+    if (pot < 0)
+        fail("pot-negative", pot);
+    else if (pot - potBase > money.paidToBank)
+        fail("pot-credit", pot - potBase);
+    money.bankFlow = money.paidToBank = 0;
+    money.lastCash = cash;
+    money.lastPot = pot;
     return broken;
 }
 
@@ -473,6 +550,9 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
     u64 lastPackets = 0;
     u32 quietFrames = 0;
     bool capped = false;
+    MoneyWatch money;
+    money.Start(gs, static_cast<u32>(numSeats));
+    cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     for (u32 frame = 0;; ++frame)
     {
@@ -483,7 +563,7 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
         tap.Scan(trace, "dealer");
         static_cast<void>(sim.Update());
         tap.Scan(trace, "simulator");
-        result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), trace);
+        result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && humans[i].Ready();
@@ -593,6 +673,7 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
             break;
         }
     }
+    cTQPlayerState::s_pMoneyObserver = nullptr;
     binding.FinishPendingRoll();
 
     result.rounds = gs.m_CurrentTurnIndex;

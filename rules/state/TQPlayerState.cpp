@@ -15,6 +15,7 @@ using detail::SaturateS32;
 using detail::SaturatingAdd;
 
 s32 cTQPlayerState::s_BankruptcyCounter = 0;
+const cTQPlayerState::sMoneyObserver* cTQPlayerState::s_pMoneyObserver = nullptr;
 
 namespace
 {
@@ -181,7 +182,10 @@ void cTQPlayerState::SetMoney(s32 amount)
 {
     if (amount < 0)
         return;
+    const s32 before = m_Money;
     m_Money = amount;
+    if (s_pMoneyObserver != nullptr && s_pMoneyObserver->m_pOnSetMoney != nullptr)
+        s_pMoneyObserver->m_pOnSetMoney(s_pMoneyObserver->m_pContext, this, before, amount);
     if (amount > m_MetricsHighestCashOnHand)
         m_MetricsHighestCashOnHand = amount;
     MetricsRecomputeTotalWorth();
@@ -201,6 +205,8 @@ bool cTQPlayerState::Pay(cTQPlayerState* payee, s32 amount, bool mayBankrupt)
         m_Money -= amount;
     if (payee && !payee->IsBanker())
         payee->m_Money = SaturatingAdd(payee->m_Money, amount);
+    if (s_pMoneyObserver != nullptr && s_pMoneyObserver->m_pOnPay != nullptr)
+        s_pMoneyObserver->m_pOnPay(s_pMoneyObserver->m_pContext, this, payee, amount);
     return true;
 }
 

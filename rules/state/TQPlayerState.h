@@ -287,6 +287,18 @@ public:
     // Tests and the save restore: the bankruptcy counter shared by every player.
     static s32 s_BankruptcyCounter;
 
+    // Watches money for checking tools and tests; off (null) by default. When set,
+    // it is told of every payment Pay completes and every change SetMoney makes,
+    // after the money has moved (a payee's money that stops at the top of the
+    // range is reported at the full amount). Main thread only.
+    struct sMoneyObserver
+    {
+        void* m_pContext = nullptr;
+        void (*m_pOnPay)(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount) = nullptr;
+        void (*m_pOnSetMoney)(void* context, const cTQPlayerState* player, s32 before, s32 after) = nullptr;
+    };
+    static const sMoneyObserver* s_pMoneyObserver;
+
 private:
     [[nodiscard]] const cTQPlayerState* EffectiveOwner(const cTQPropertyTile* member, const sWhatIf* whatIfs,
                                                        s32 whatIfCount) const;

@@ -1,5 +1,6 @@
 #include "streaming/movies/Shape.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
@@ -11,11 +12,130 @@ namespace VrelShape
 namespace
 {
 
+constexpr u32 kBuilt =
+    SHP_SELECT_TEXTURE | SHP_SELECT_CLIP | SHP_SELECT_HOT_SPOTS | SHP_SELECT_JXGL | SHP_SELECT_COMMENT;
+
+u64 AlignUp(u64 value, u64 alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
 bool Supported(const CreateStruct& p)
 {
-    if (p.mShapeElements != SHP_SELECT_TEXTURE)
+    if (p.mShapeElements == 0 || (p.mShapeElements & ~kBuilt) != 0)
         return false;
-    return p.mTextureSharedData == 1 || p.mWidth == 0 || p.mHeight == 0;
+    if ((p.mShapeElements & SHP_SELECT_TEXTURE) != 0)
+        return p.mTextureSharedData == 1 || p.mWidth == 0 || p.mHeight == 0;
+    return true;
+}
+
+u64 HotSpotBytes(const CreateStruct& p)
+{
+    return u64(p.mDimension) * p.mNumHotSpots * 4u;
+}
+
+// Where each selected element starts and the bytes the layout needs.
+struct Layout
+{
+    u32 mTexture, mClip, mHotSpots, mJxgl, mComment;
+    u32 mTotal; // 0 when refused
+};
+
+Layout Plan(const CreateStruct& p)
+{
+    Layout l{};
+    if (!Supported(p))
+        return l;
+    const u32 sel = p.mShapeElements;
+    u64 total = 0;
+    if ((sel & SHP_SELECT_TEXTURE) != 0)
+    {
+        l.mTexture = 0;
+        total = kTextureHeaderBytes;
+    }
+    if ((sel & SHP_SELECT_CLIP) != 0)
+    {
+        total = AlignUp(total, 16);
+        l.mClip = u32(total);
+        total += kLongHeaderBytes;
+    }
+    if ((sel & SHP_SELECT_HOT_SPOTS) != 0)
+    {
+        if (u64(p.mDimension) * p.mNumHotSpots > 0x3FFFFFFFu)
+            return l;
+        total = AlignUp(total, 16);
+        l.mHotSpots = u32(total);
+        total += HotSpotBytes(p) + kLongHeaderBytes;
+    }
+    if (total > 0xFFFFFFFFu)
+        return l;
+    if ((sel & SHP_SELECT_JXGL) != 0)
+    {
+        total = AlignUp(total, 16);
+        l.mJxgl = u32(total);
+        // quirk: JxGL and comment elements reserve 32 header bytes though their header is 16; the slack stays
+        // clear.
+        total += u64(p.mJxglBinSize) + 32u;
+    }
+    if ((sel & SHP_SELECT_COMMENT) != 0)
+    {
+        total = AlignUp(total, 16);
+        l.mComment = u32(total);
+        total += u64(p.mCommentLength) + 33u;
+    }
+    if (total > 0xFFFFFFF0u)
+        return l;
+    l.mTotal = u32(total);
+    return l;
+}
+
+u32 TextureFlags(const CreateStruct& p)
+{
+    u32 flags = 0;
+    const auto set = [&flags](u32 member, u32 bit)
+    {
+        if (member == 1)
+            flags |= bit;
+    };
+    set(p.mCubeMap, SHP_FLAG_CUBE_MAP);
+    set(p.mDot3, SHP_FLAG_DOT3);
+    set(p.mEmbm, SHP_FLAG_EMBM);
+    set(p.mHalfAlpha, SHP_FLAG_HALF_ALPHA);
+    set(p.mTransparent, SHP_FLAG_TRANSPARENT);
+    set(p.mOpaque, SHP_FLAG_OPAQUE);
+    set(p.mTransposed, SHP_FLAG_TRANSPOSED);
+    set(p.mMipmont, SHP_FLAG_MIPMONT);
+    flags |= (p.mNumMipmaps & 0xFu) << 20;
+    return flags;
+}
+
+bool IsPaletteKind(u32 kind)
+{
+    return kind >= 48 && kind <= 51;
+}
+
+bool MatchesSelector(u32 kind, u32 selector)
+{
+    switch (selector)
+    {
+    case SHP_SELECT_HEAD:
+        return kind == SHP_HEAD;
+    case SHP_SELECT_PALETTE:
+        return IsPaletteKind(kind);
+    case SHP_SELECT_CLIP:
+        return kind == SHP_CLIP;
+    case SHP_SELECT_HOT_SPOTS:
+        return kind == SHP_HOT_SPOTS;
+    case SHP_SELECT_JXGL:
+        return kind == SHP_JXGL;
+    case SHP_SELECT_COMMENT:
+        return kind == SHP_COMMENT;
+    case SHP_SELECT_TEXTURE:
+        return kind != SHP_HEAD && kind != SHP_CLIP && kind != SHP_HOT_SPOTS && kind != SHP_JXGL &&
+               kind != SHP_COMMENT && !IsPaletteKind(kind);
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -85,31 +205,83 @@ void ShapeElement::Destroy(ShapeElement* element)
 
 u32 Shape::GetCreateSize(const CreateStruct& params)
 {
-    return Supported(params) ? kTextureHeaderBytes : 0;
+    return Plan(params).mTotal;
 }
 
 Shape* Shape::CreateAt(const CreateStruct& p, void* memory)
 {
-    if (!Supported(p) || memory == nullptr)
+    const Layout l = Plan(p);
+    if (l.mTotal == 0 || memory == nullptr)
         return nullptr;
-    std::memset(memory, 0, kTextureHeaderBytes);
-    Shape* shape = static_cast<Shape*>(memory);
-    u32 flags = SHP_FLAG_CREATED;
-    if (p.mCompressed == 1)
-        flags |= SHP_FLAG_COMPRESSED;
-    shape->SetWord(0, (p.mTextureType << 24) | flags);
-    shape->SetWord(4, 0);
-    shape->SetWord(8, p.mTextureSharedData == 1 ? kTextureHeaderBytes : 0);
-    shape->SetWord(12, 0);
-    shape->SetWord(16, p.mShapeX);
-    shape->SetWord(20, p.mShapeY);
-    shape->SetWidth(p.mWidth);
-    shape->SetHeight(p.mHeight);
-    return shape;
+    u8* base = static_cast<u8*>(memory);
+    std::memset(base, 0, l.mTotal);
+    const u32 common = SHP_FLAG_CREATED | (p.mCompressed == 1 ? SHP_FLAG_COMPRESSED : 0u);
+    const u32 sel = p.mShapeElements;
+
+    ShapeElement* previous = nullptr;
+    u32 previousAt = 0;
+    const auto place = [&](u32 at, u32 kind, u32 flags)
+    {
+        auto* e = reinterpret_cast<Shape*>(base + at);
+        e->SetWord(0, (kind << 24) | (flags & 0xFFFFFFu));
+        if (previous != nullptr)
+            static_cast<Shape*>(previous)->SetWord(4, at - previousAt);
+        previous = e;
+        previousAt = at;
+        return e;
+    };
+
+    if ((sel & SHP_SELECT_TEXTURE) != 0)
+    {
+        Shape* t = place(l.mTexture, p.mTextureType & 0xFFu, common | TextureFlags(p));
+        t->SetWord(8, p.mTextureSharedData == 1 ? kTextureHeaderBytes : 0);
+        t->SetWord(16, p.mShapeX);
+        t->SetWord(20, p.mShapeY);
+        t->SetWidth(p.mWidth);
+        t->SetHeight(p.mHeight);
+    }
+    if ((sel & SHP_SELECT_CLIP) != 0)
+    {
+        Shape* c = place(l.mClip, SHP_CLIP, common);
+        c->SetWord(16, p.mClipX);
+        c->SetWord(20, p.mClipY);
+        c->SetWord(24, p.mClipWidth);
+        c->SetWord(28, p.mClipHeight);
+    }
+    if ((sel & SHP_SELECT_HOT_SPOTS) != 0)
+    {
+        Shape* h = place(l.mHotSpots, SHP_HOT_SPOTS, common);
+        const u32 bytes = u32(HotSpotBytes(p));
+        h->SetWord(8, bytes != 0 ? kLongHeaderBytes : 0);
+        h->SetWord(12, bytes);
+        h->SetWord(16, p.mCenterX);
+        h->SetWord(20, p.mCenterY);
+        h->SetWord(24, p.mDimension);
+        h->SetWord(28, p.mNumHotSpots);
+    }
+    if ((sel & SHP_SELECT_JXGL) != 0)
+    {
+        Shape* j = place(l.mJxgl, SHP_JXGL, common);
+        j->SetWord(8, kShortHeaderBytes);
+        j->SetWord(12, p.mJxglBinSize);
+        // The block opens with its own size as text, cut to fit the block.
+        char tag[24];
+        const int n = std::snprintf(tag, sizeof tag, "JxGL%u", p.mJxglBinSize);
+        const u32 copy = n > 0 ? (u32(n) < p.mJxglBinSize ? u32(n) : p.mJxglBinSize) : 0u;
+        std::memcpy(base + l.mJxgl + kShortHeaderBytes, tag, copy);
+    }
+    if ((sel & SHP_SELECT_COMMENT) != 0)
+    {
+        Shape* c = place(l.mComment, SHP_COMMENT, common);
+        c->SetWord(8, kShortHeaderBytes);
+        c->SetWord(12, p.mCommentLength + 1u); // the text and its terminator, cleared
+    }
+    return reinterpret_cast<Shape*>(base);
 }
 
 Shape* Shape::Create(const CreateStruct& params, s32 /*memoryDirection*/)
 {
+    // The allocators of this program take no memory direction.
     const u32 size = GetCreateSize(params);
     Jx::Allocator::IAllocator* allocator = GraphObject::GetAllocator();
     if (size == 0 || allocator == nullptr)
@@ -130,8 +302,28 @@ Shape* Shape::Create(const CreateStruct& params, s32 /*memoryDirection*/)
 
 ShapeElement* Shape::GetElement(u32 selector)
 {
-    // Shapes hold a single texture element.
-    return selector == SHP_SELECT_TEXTURE ? this : nullptr;
+    for (ShapeElement* e = this; e != nullptr; e = e->GetNext())
+    {
+        if (MatchesSelector(e->GetKind(), selector))
+            return e;
+    }
+    return nullptr;
+}
+
+GstTypeInfo GstTypeHelper::GetGstTypeInfo(u32 texelType)
+{
+    static constexpr u32 kWidths[4] = {1, 2, 4, 8};
+    if (texelType >= 8 && texelType <= 11)
+        return {kWidths[texelType - 8], 2, 1};
+    if (texelType >= 12 && texelType <= 15)
+        return {kWidths[texelType - 12], 2, 2};
+    return {1, 1, 0};
+}
+
+u32 GstTypeHelper::GetGstBaseSize(u32 texelType, u32 width, u32 height)
+{
+    const GstTypeInfo info = GetGstTypeInfo(texelType);
+    return u32(u64(width) * height / (info.mBlockWidth * info.mBlockHeight));
 }
 
 } // namespace VrelShape

@@ -4,10 +4,11 @@
 //
 // The movie picture is the one shape this system makes: a single texture
 // element whose data is shared (it points at the decoder's picture, which must
-// lie in console memory so that the 32-bit offset can reach it). Creation
-// builds texture elements with shared data or without pixels; a request for any
-// other element kind, or for a texture with pixels of its own, is refused
-// (null) until those kinds are needed.
+// lie in console memory so that the 32-bit offset can reach it). Creation lays
+// out texture, clip, hot-spot, JxGL and comment elements in that order. A
+// texture with pixels of its own and palette elements need bits per texel,
+// which this system has for no texel type yet: such requests are refused
+// (null), as is a shape whose size would not fit 32 bits.
 //
 // Shapes allocate through GraphObject's allocator; with none set, Create
 // answers null. Main thread only.
@@ -23,6 +24,16 @@ enum TexelType : u32
 {
     GSH_YV12 = 28,
     GSH_DXT1 = 30,
+};
+
+// Kind bytes of the elements that are not pictures.
+enum : u32
+{
+    SHP_JXGL = 105,
+    SHP_COMMENT = 111,
+    SHP_CLIP = 122,
+    SHP_HOT_SPOTS = 124,
+    SHP_HEAD = 129,
 };
 
 enum : u32
@@ -44,7 +55,22 @@ enum : u32
     SHP_FLAG_OWNED_DATA = 1u << 3,
 };
 
+// Texture-element flags.
+enum : u32
+{
+    SHP_FLAG_CUBE_MAP = 1u << 8,
+    SHP_FLAG_DOT3 = 1u << 9,
+    SHP_FLAG_EMBM = 1u << 10,
+    SHP_FLAG_HALF_ALPHA = 1u << 11,
+    SHP_FLAG_TRANSPARENT = 1u << 12,
+    SHP_FLAG_OPAQUE = 1u << 13,
+    SHP_FLAG_TRANSPOSED = 1u << 15,
+    SHP_FLAG_MIPMONT = 1u << 16,
+};
+
 inline constexpr u32 kTextureHeaderBytes = 32;
+inline constexpr u32 kLongHeaderBytes = 32;  // texture, palette, clip, hot spots
+inline constexpr u32 kShortHeaderBytes = 16; // JxGL, comment
 
 // Creation parameters (all 32-bit; flag-like members count as set at 1).
 struct CreateStruct
@@ -75,6 +101,8 @@ public:
     // Stores data as an offset from the element and its size (none: both 0).
     // False, and nothing stored, for data outside console memory.
     bool SetData(void* data, u32 size);
+    // The kind-specific header word at `offset` (16, 20, 24 or 28).
+    [[nodiscard]] u32 GetHeaderWord(u32 offset) const { return Word(offset); }
     // Texture elements.
     [[nodiscard]] u32 GetWidth() const { return Word(24) & 0xFFFFu; }
     [[nodiscard]] u32 GetHeight() const { return Word(28) & 0xFFFFu; }
@@ -98,8 +126,24 @@ public:
     [[nodiscard]] static u32 GetCreateSize(const CreateStruct& params);
     [[nodiscard]] static Shape* CreateAt(const CreateStruct& params, void* memory);
 
+    // The first element of the selected kind along the chain, or null.
     [[nodiscard]] ShapeElement* GetElement(u32 selector);
     [[nodiscard]] ShapeElement* GetTexture() { return GetElement(SHP_SELECT_TEXTURE); }
+};
+
+// Block layout of the GST texel types 8-15.
+struct GstTypeInfo
+{
+    u32 mBlockWidth;
+    u32 mBlockHeight;
+    u32 mMode; // 0 not a GST type, 1 types 8-11, 2 types 12-15
+};
+
+class GstTypeHelper
+{
+public:
+    [[nodiscard]] static GstTypeInfo GetGstTypeInfo(u32 texelType);
+    [[nodiscard]] static u32 GetGstBaseSize(u32 texelType, u32 width, u32 height);
 };
 
 } // namespace VrelShape

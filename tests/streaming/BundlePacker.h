@@ -1,16 +1,36 @@
 // Test packer for stream bundles, written from the token format: header forms,
 // literal runs, the three back-reference commands and the end command. Greedy
 // matching over a 16 KiB window; raw command writers build hostile streams.
+// Its buffers come from host memory: a benchmark corpus is larger than the
+// program's heaps.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace BundlePack
 {
 
-using Bytes = std::vector<uint8_t>;
+template <class T> struct HostAllocator
+{
+    using value_type = T;
+    HostAllocator() = default;
+    template <class U> HostAllocator(const HostAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        void* p = std::malloc(n * sizeof(T) + 1);
+        if (p == nullptr)
+            std::abort();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U> bool operator==(const HostAllocator<U>&) const noexcept { return true; }
+};
+
+using Bytes = std::vector<uint8_t, HostAllocator<uint8_t>>;
 
 enum class Header
 {
@@ -99,7 +119,7 @@ inline Bytes PackGreedy(const Bytes& data, Header form = Header::Six)
     Bytes out;
     PutHeader(out, form, uint32_t(data.size()));
     constexpr size_t kWindow = 16384, kMaxLen = 1028, kChain = 16;
-    std::vector<int64_t> head(1 << 16, -1), prev(data.size(), -1);
+    std::vector<int64_t, HostAllocator<int64_t>> head(1 << 16, -1), prev(data.size(), -1);
     auto hash = [&](size_t i)
     { return ((data[i] << 8) ^ (data[i + 1] << 4) ^ data[i + 2] * 2654435761u) & 0xFFFF; };
     size_t litStart = 0, i = 0;
