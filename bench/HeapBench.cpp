@@ -69,15 +69,17 @@ struct ViaGlobalAllocator
     static void Free(void* p) { KESTRA::GlobalAllocator::GetSingleton().Free(p, 0); }
 };
 
+// The C library's allocator by its own entry points: linking mimalloc's shared
+// library replaces the plain malloc and free of the process.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void __libc_free(void* p);
+extern "C" void* __libc_memalign(std::size_t align, std::size_t size);
+
 struct Glibc
 {
-    static void* Alloc(u32 n, bool) { return std::malloc(n); }
-    static void* Aligned(u32 n, u32 a)
-    {
-        void* p = nullptr;
-        return posix_memalign(&p, a, n) == 0 ? p : nullptr;
-    }
-    static void Free(void* p) { std::free(p); }
+    static void* Alloc(u32 n, bool) { return __libc_malloc(n); }
+    static void* Aligned(u32 n, u32 a) { return __libc_memalign(a, n); }
+    static void Free(void* p) { __libc_free(p); }
 };
 
 struct Mimalloc
