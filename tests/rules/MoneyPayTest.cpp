@@ -175,3 +175,49 @@ TEST_F(Table, DealingAllPropertiesToThreeSeats)
 }
 
 } // namespace
+
+namespace
+{
+
+struct DealCase
+{
+    const char* name;
+    s32 seats; // seats in play; the others are inactive
+    s32 count;
+    s32 each; // properties dealt to every seat in play
+};
+
+class DealOutTest : public Table, public ::testing::WithParamInterface<DealCase>
+{
+};
+
+TEST_P(DealOutTest, DealsTheSameShareToEverySeatInPlay)
+{
+    const DealCase& c = GetParam();
+    for (s32 i = c.seats; i < 4; ++i)
+        P(i).m_CurrentPlayerStatus = ePS_Inactive;
+    sim.DealOutProperties(c.count);
+    for (s32 i = 0; i < 4; ++i)
+        EXPECT_EQ(P(i).GetNumOwnedProperties(), i < c.seats ? c.each : 0) << "seat " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, DealOutTest,
+                         ::testing::Values(DealCase{"all_to_four", 4, -1, 7}, DealCase{"all_to_two", 2, -1, 14},
+                                           DealCase{"ten_each_to_three_is_too_many", 3, 10, 9},
+                                           DealCase{"three_each_to_four", 4, 3, 3}),
+                         [](const auto& tc) { return tc.param.name; });
+
+// Dealing by auction only queues the properties for the dealer's opening
+// auctions: nobody owns anything until those are won (with no bids, the
+// auction's starting player, seat 0, wins each one for 0).
+TEST_F(Table, DealingByAuctionLeavesThePropertiesWithTheBank)
+{
+    game.rules.mPropertiesDistribution = true;
+    sim.DealOutProperties(-1);
+    for (s32 i = 0; i < 4; ++i)
+        EXPECT_EQ(P(i).GetNumOwnedProperties(), 0);
+    for (s32 k = 0; k < static_cast<s32>(Tenz::cTQGameState::kNumProperties); ++k)
+        EXPECT_EQ(Prop(k).GetOwner(), Banker());
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+# Plays seeded games of four scripted humans with tenura-sim --json and checks
+# every line: no stall, no broken invariant, and every game that ends (rather
+# than reaching the turn cap) has a ranked winner. Capped games are counted and
+# reported, not failures.
+# Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS.
+execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats human,human,human,human
+                        --max-turns ${MAX_TURNS} --json
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(games 0)
+set(capped 0)
+set(ended 0)
+set(bad "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^{\"seed\":([0-9-]+)")
+    continue()
+  endif()
+  set(seed ${CMAKE_MATCH_1})
+  math(EXPR games "${games} + 1")
+  if(line MATCHES "\"ending\":\"stall\"")
+    string(APPEND bad "\n  seed ${seed}: stall")
+  endif()
+  if(NOT line MATCHES "\"invariant_failures\":0}")
+    string(APPEND bad "\n  seed ${seed}: invariant failures")
+  endif()
+  if(line MATCHES "\"ending\":\"turn-cap\"")
+    math(EXPR capped "${capped} + 1")
+  elseif(line MATCHES "\"ranking\":\\[[0-9]")
+    math(EXPR ended "${ended} + 1")
+  else()
+    string(APPEND bad "\n  seed ${seed}: ended without a ranked winner")
+  endif()
+endforeach()
+message(STATUS "rules ${RULES}: ${games} games, ${ended} ended with a ranked winner, ${capped} reached the turn cap")
+if(NOT games EQUAL GAMES)
+  string(APPEND bad "\n  ${games} of ${GAMES} games reported (exit ${result})")
+endif()
+if(NOT bad STREQUAL "")
+  message(FATAL_ERROR "tenura-sim rules ${RULES}:${bad}\n${err}")
+endif()
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "tenura-sim rules ${RULES} failed (${result})\n${err}")
+endif()
