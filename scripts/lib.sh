@@ -1,7 +1,8 @@
 # Shared by the scripts: install what is missing (apt, only when absent).
 set -euo pipefail
 
-TENURA_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev libavcodec-dev libavutil-dev)
+TENURA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
+    libavcodec-dev libavutil-dev liblz4-dev zlib1g-dev)
 
 tenura_install() {
     local missing=()
