@@ -201,9 +201,13 @@ void cTQCSimulator::ProcessFinePaid(const cPacketHandler::sPacket& packet)
                                eTQPlayerTurnState::ACCOUNTS);
         if (p->GetNumGetOutOfJailCards() > 0 && m_Presenter.m_pScene != nullptr)
             m_Presenter.m_pScene->TriggerAchievement(answer.playerID, 29);
-        m_pGameState->SetState(eTQCState::PROCESS_BOARD);
     }
+    // The ready report answers the jail offer, so it goes out while the game is still in the jail-options
+    // state. Sent after the switch to board processing it would tell the dealer the board is done and end
+    // the turn while a bail paid on credit is still being raised.
     UpdateJail(answer.playerID, paid);
+    if (paid)
+        m_pGameState->SetState(eTQCState::PROCESS_BOARD);
 }
 
 void cTQCSimulator::ProcessUseGetOutOfJailFreeCardTimeUp(const cPacketHandler::sPacket& packet)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -13,6 +16,13 @@
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+
+// The error thread sleeps on the stepped clock: give it real time to notice each
+// step even on a loaded machine (a bounded wait, not a timing check).
+static void LetTheErrorThreadRun()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
 
 namespace
 {
@@ -305,7 +315,7 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
     for (int i = 0; i < 2000 && !held; ++i)
     {
         OSAdvanceClock(OSMillisecondsToTicks(10));
-        OSYieldThread();
+        LetTheErrorThreadRun();
         held = OSIsThreadSuspended(OSGetCurrentThread());
     }
     EXPECT_TRUE(held);
@@ -313,7 +323,7 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
     for (int i = 0; i < 2000 && OSIsThreadSuspended(OSGetCurrentThread()); ++i)
     {
         OSAdvanceClock(OSMillisecondsToTicks(10));
-        OSYieldThread();
+        LetTheErrorThreadRun();
     }
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
     EXPECT_GE(Seen("266 Please insert the "), 1);
@@ -341,7 +351,7 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
          ++i)
     {
         OSAdvanceClock(OSMillisecondsToTicks(10));
-        OSYieldThread();
+        LetTheErrorThreadRun();
     }
     EXPECT_EQ(s_ReadResult, 64);
     EXPECT_GE(Seen("256 The Disc Cover is open."), 1);

@@ -1,5 +1,7 @@
 #include "tests/rules/SimulatorFlowTestSupport.h"
 
+#include <algorithm>
+
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCCardDeck.h"
 
@@ -79,6 +81,29 @@ TEST_F(FlowTable, AnUnpaidTaxOrBailPutsNothingInThePot)
     sim.ProcessFinePaid(Packet(T::FINE_PAID, {0, 1}));
     EXPECT_EQ(game.state.m_TaxBucket, 50);
     EXPECT_EQ(P(0).GetMoney(), 450);
+}
+
+TEST_F(FlowTable, BailPaidOnCreditKeepsTheTurnUntilTheCashIsRaised)
+{
+    dealer.m_bSimulatorsConnected[0] = true;
+    dealer.m_NumSimulators = 1;
+    P(0).m_ePlayerType = Tenz::ePT_Human;
+    MakeLocal(0);
+    game.rules.mBailAmount = 50;
+    P(0).SetMoney(29);
+    P(0).m_CurrentPlayerStatus = ePS_InJail;
+    P(0).m_eJailState = eJS_WaitForInput;
+    PutOn(0, 10);
+    Enter(eTQCState::CHECK_JAIL_OPTIONS);
+
+    sim.ProcessFinePaid(Packet(T::FINE_PAID, {0, 1}));
+    (void)dealer.Update(); // takes the simulator's ready report and runs the board step
+    (void)dealer.Update();
+
+    EXPECT_EQ(game.state.GetCurrentState(), eTQCState::PROCESS_BOARD);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 50);
+    const auto toSimulators = Types(Drain(Tenz::kFirstSimulatorID));
+    EXPECT_EQ(std::count(toSimulators.begin(), toSimulators.end(), T::C_END_ROUND), 0);
 }
 
 TEST_F(FlowTable, MovingPastTheStartSquarePaysTheSalaryOnce)
