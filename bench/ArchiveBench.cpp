@@ -11,6 +11,8 @@
 // by the ratio lines "speedup NAME X" (baseline time over ours).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporters.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +96,15 @@ struct Setup
 std::map<int, Setup> g_Setups;
 std::filesystem::path g_Disc;
 
+// "a<size>_<index>.big" (formatted directly: GCC 12 warns falsely on the
+// string concatenation).
+std::string ArchiveName(int size, int index)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "a%d_%d.big", size, index);
+    return name;
+}
+
 void StartFileSystem()
 {
     THREAD_init();
@@ -115,8 +126,7 @@ void StartFileSystem()
         for (int a = 0; a < kArchives; ++a)
         {
             const std::vector<u8> file = WriteArchive(a, size);
-            std::ofstream(g_Disc / ("a" + std::to_string(size) + "_" + std::to_string(a) + ".big"),
-                          std::ios::binary)
+            std::ofstream(g_Disc / ArchiveName(size, a), std::ios::binary)
                 .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         }
     DVDInit();
@@ -132,7 +142,7 @@ void Build(int size)
     s.mpVfs = VrelFile::BigVFS::Create(kArchives, 16, block);
     for (int a = 0; a < kArchives; ++a)
     {
-        const std::string path = "a" + std::to_string(size) + "_" + std::to_string(a) + ".big";
+        const std::string path = ArchiveName(size, a);
         if (s.mpVfs->AddArchiveFromFile(path.c_str(), 0) != a)
             std::fprintf(stderr, "cannot register %s: %s\n", path.c_str(),
                          BIG_statusname(s.mpVfs->GetLastStatus()));
@@ -226,21 +236,6 @@ void ScanBench(benchmark::State& state, int size, const char* which)
              return BIG_locateentryz(s.mHeader.data(), headerSize, name, 0, &offset, &bytes);
          });
 }
-
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> mNs;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mNs[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 // is faster).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporters.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -114,28 +116,6 @@ void BM_ModuleBaseline(benchmark::State& state)
         }
     }
 }
-
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                m_Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Times.find(name);
-        return it == m_Times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 
 struct Comparison
 {

@@ -10,6 +10,8 @@
 // the median of several runs; the last lines are "speedup NAME X".
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporters.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -168,21 +170,6 @@ void UrgentDuringLargeRead(benchmark::State& state)
             state.SkipWithError("short read");
     }
 }
-
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> mNs;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mNs[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

@@ -4,6 +4,8 @@
 // Each workload runs three times; the median is reported as ns per operation,
 // followed by the ratio lines "speedup NAME X" (baseline time over ours).
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchReporters.h"
 #include <mimalloc.h>
 
 #include <algorithm>
@@ -240,27 +242,6 @@ template <class A> struct W4
 };
 
 // Keeps the median real time (ns per operation) of every benchmark.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> m_NsPerOp;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                const auto ops = run.counters.find("ops");
-                const double n = ops != run.counters.end() ? ops->second.value : 1.0;
-                m_NsPerOp[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 / n;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 template <template <class> class W> void Register(const char* name)
 {
     auto add = [&](const char* who, void (*fn)(benchmark::State&))
@@ -289,7 +270,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nmedian ns/op:\n");
-    for (const auto& [name, ns] : reporter.m_NsPerOp)
+    for (const auto& [name, ns] : reporter.mNs)
         std::printf("  %-22s %8.2f\n", name.c_str(), ns);
     std::printf("largest free block after W2: %u bytes with its live set, %u bytes after it was freed\n",
                 g_LargestAfterW2Live, g_LargestAfterW2);
@@ -298,8 +279,8 @@ int main(int argc, char** argv)
         const std::string base(w);
         auto at = [&](const char* who)
         {
-            auto it = reporter.m_NsPerOp.find(base + "/" + who);
-            return it == reporter.m_NsPerOp.end() ? 0.0 : it->second;
+            auto it = reporter.mNs.find(base + "/" + who);
+            return it == reporter.mNs.end() ? 0.0 : it->second;
         };
         for (const char* ours : {"GeneralHeap", "GlobalAllocator"})
         {

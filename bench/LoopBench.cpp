@@ -6,6 +6,8 @@
 // are held to as they fill the modules in.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporters.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -61,30 +63,6 @@ void BM_RenderStep(benchmark::State& state)
     }
 }
 
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-        {
-            if (!r.error_occurred)
-            {
-                m_Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Times.find(name);
-        return it == m_Times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,7 +71,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep)->MinTime(kMinTime);
     benchmark::RegisterBenchmark("BM_RenderStep", BM_RenderStep)->MinTime(kMinTime);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    RecordingReporter reporter(benchmark::ConsoleReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("ns per simulation step: %.1f\n", reporter.Time("BM_SimulationStep"));
     std::printf("ns per render step: %.1f\n", reporter.Time("BM_RenderStep"));

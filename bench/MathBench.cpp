@@ -6,6 +6,8 @@
 // ours is faster).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchReporters.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -178,28 +180,6 @@ void BM_BuildHash(benchmark::State& state)
 }
 
 // Records the real time of every run and passes it on to the console.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred)
-                m_Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto it = m_Times.find(name);
-        return it == m_Times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
-
 // Largest absolute error of f against the double-precision reference over [lo, hi].
 template <typename F, typename R> double MaxError(F f, R ref, double lo, double hi)
 {

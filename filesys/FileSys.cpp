@@ -71,52 +71,61 @@ struct FILEOPERATION
 namespace
 {
 
-struct OpList
+// A singly linked queue threaded through the elements' m_pNext.
+template <class T>
+struct LinkedQueue
 {
-    FILEOPERATION* m_pHead = nullptr;
-    FILEOPERATION* m_pTail = nullptr;
+    T* m_pHead = nullptr;
+    T* m_pTail = nullptr;
     int m_Count = 0;
 
-    FILEOPERATION* PopFront()
+    T* PopFront()
     {
-        FILEOPERATION* op = m_pHead;
-        if (op)
+        T* e = m_pHead;
+        if (e)
         {
-            m_pHead = op->m_pNext;
+            m_pHead = e->m_pNext;
             if (!m_pHead)
                 m_pTail = nullptr;
-            op->m_pNext = nullptr;
+            e->m_pNext = nullptr;
             --m_Count;
         }
-        return op;
+        return e;
     }
-    void PushFront(FILEOPERATION* op)
+    void PushFront(T* e)
     {
-        op->m_pNext = m_pHead;
-        m_pHead = op;
+        e->m_pNext = m_pHead;
+        m_pHead = e;
         if (!m_pTail)
-            m_pTail = op;
+            m_pTail = e;
         ++m_Count;
     }
-    void InsertAfter(FILEOPERATION* prev, FILEOPERATION* op)
+    void PushBack(T* e)
+    {
+        e->m_pNext = nullptr;
+        (m_pTail ? m_pTail->m_pNext : m_pHead) = e;
+        m_pTail = e;
+        ++m_Count;
+    }
+    void InsertAfter(T* prev, T* e)
     {
         if (!prev)
         {
-            PushFront(op);
+            PushFront(e);
             return;
         }
-        op->m_pNext = prev->m_pNext;
-        prev->m_pNext = op;
+        e->m_pNext = prev->m_pNext;
+        prev->m_pNext = e;
         if (m_pTail == prev)
-            m_pTail = op;
+            m_pTail = e;
         ++m_Count;
     }
-    bool Remove(FILEOPERATION* op)
+    bool Remove(T* e)
     {
-        FILEOPERATION* prev = nullptr;
-        for (FILEOPERATION* p = m_pHead; p; prev = p, p = p->m_pNext)
+        T* prev = nullptr;
+        for (T* p = m_pHead; p; prev = p, p = p->m_pNext)
         {
-            if (p == op)
+            if (p == e)
             {
                 (prev ? prev->m_pNext : m_pHead) = p->m_pNext;
                 if (m_pTail == p)
@@ -128,6 +137,10 @@ struct OpList
         }
         return false;
     }
+};
+
+struct OpList : LinkedQueue<FILEOPERATION>
+{
     FILEOPERATION* Find(u32 id) const
     {
         for (FILEOPERATION* p = m_pHead; p; p = p->m_pNext)
@@ -191,50 +204,7 @@ struct FILEDEVICE
 namespace
 {
 
-struct DeviceList
-{
-    FILEDEVICE* m_pHead = nullptr;
-    FILEDEVICE* m_pTail = nullptr;
-    int m_Count = 0;
-
-    void PushBack(FILEDEVICE* d)
-    {
-        d->m_pNext = nullptr;
-        (m_pTail ? m_pTail->m_pNext : m_pHead) = d;
-        m_pTail = d;
-        ++m_Count;
-    }
-    FILEDEVICE* PopFront()
-    {
-        FILEDEVICE* d = m_pHead;
-        if (d)
-        {
-            m_pHead = d->m_pNext;
-            if (!m_pHead)
-                m_pTail = nullptr;
-            d->m_pNext = nullptr;
-            --m_Count;
-        }
-        return d;
-    }
-    bool Remove(FILEDEVICE* d)
-    {
-        FILEDEVICE* prev = nullptr;
-        for (FILEDEVICE* p = m_pHead; p; prev = p, p = p->m_pNext)
-        {
-            if (p == d)
-            {
-                (prev ? prev->m_pNext : m_pHead) = p->m_pNext;
-                if (m_pTail == p)
-                    m_pTail = prev;
-                p->m_pNext = nullptr;
-                --m_Count;
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using DeviceList = LinkedQueue<FILEDEVICE>;
 
 struct FileSysInfo
 {

@@ -1,0 +1,60 @@
+// Console reporters that also keep the times the benchmarks compare in their
+// closing "speedup NAME X" lines.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Keeps each benchmark's real time, in its own time unit, from its last run.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RecordingReporter(OutputOptions options = OO_Tabular) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                m_Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto it = m_Times.find(name);
+        return it == m_Times.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+// Keeps the median real time of repeated benchmarks in nanoseconds, per
+// operation when the benchmark sets an "ops" counter.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> mNs;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
+                const auto ops = run.counters.find("ops");
+                const double n = ops != run.counters.end() ? ops->second.value : 1.0;
+                mNs[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 / n;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Ns(const std::string& name) const
+    {
+        const auto it = mNs.find(name);
+        return it == mNs.end() ? 0.0 : it->second;
+    }
+};
