@@ -1,6 +1,8 @@
 #include "streaming/YXStreamSetup.h"
 
 #include "streaming/VOQModule.h"
+#include "streaming/YXEventSlotManager.h"
+#include "streaming/YXZoneManager.h"
 
 namespace
 {
@@ -64,10 +66,31 @@ eCallResult YXStreamManagerModule::PreInit(Jx::Allocator::ITaggedAllocator*)
     return eCALL_SUCCESS;
 }
 
+eCallResult YXStreamManagerModule::Init()
+{
+    YXZoneManager::It()->Init();
+    YXEventSlotManager::It()->Init();
+    return eCALL_SUCCESS;
+}
+
+eCallResult YXStreamManagerModule::DeInit()
+{
+    YXZoneManager::It()->UnInit();
+    YXEventSlotManager::It()->UnInit();
+    return eCALL_SUCCESS;
+}
+
+void YXStreamManagerModule::ProcessManagers()
+{
+    ++mProcessCount;
+    YXZoneManager::It()->Process();
+    YXEventSlotManager::It()->Process();
+}
+
 eCallResult YXStreamManagerModule::SimUpdate(const cTime&)
 {
     ++mFrameCounter;
-    ++mProcessCount;
+    ProcessManagers();
     mNoLoadUpdate = true;
     return eCALL_SUCCESS;
 }
@@ -80,7 +103,7 @@ eCallResult YXStreamManagerModule::LoadUpdate(const cTime&)
     }
     else
     {
-        ++mProcessCount;
+        ProcessManagers();
     }
     return eCALL_SUCCESS;
 }

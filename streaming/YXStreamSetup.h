@@ -1,9 +1,8 @@
 // The game's stream set-up: its eight slot groups, built once at start-up, and
 // the game's streaming module at priority -100 (ahead of every other module),
-// which runs the zone and event slot managers once per main-loop pass: from the
-// simulation update when there is one, from the load update otherwise. The zone
-// and event managers come with the streaming layer; until then the module only
-// keeps that rhythm.
+// which initialises the zone manager and the event slot manager and runs them
+// (zones first) once per main-loop pass: from the simulation update when there
+// is one, from the load update otherwise.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -21,10 +20,13 @@ class YXStreamManagerModule final : public iModule
 {
 public:
     static YXStreamManagerModule* GetSingleton();
+    static YXStreamManagerModule* It() { return GetSingleton(); }
 
     const char* GetpModuleName() const override { return "YXStreamManagerModule"; }
     s32 GetPriority() const override { return -100; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
+    eCallResult Init() override;
+    eCallResult DeInit() override;
     eCallResult SimUpdate(const cTime& time) override;
     eCallResult LoadUpdate(const cTime& time) override;
 
@@ -34,5 +36,6 @@ public:
 
 private:
     YXStreamManagerModule() = default;
+    void ProcessManagers();
     static YXStreamManagerModule s_Singleton;
 };

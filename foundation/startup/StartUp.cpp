@@ -6,6 +6,7 @@
 #include "effects/MotionBlurRenderCG.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
+#include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -16,12 +17,17 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/ProgramAllocators.h"
+#include "foundation/text/Language.h"
+#include "foundation/text/Locale.h"
 #include "foundation/text/StringManager.h"
+#include "foundation/text/SystemLanguage.h"
 #include "game/DrawSphereAndCircle.h"
+#include "game/GameFlowStateController.h"
 #include "game/GameState.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
+#include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/NavigationManager.h"
@@ -60,6 +66,7 @@
 #include "storage/TaskHandler.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
+#include "streaming/StreamingGameServices.h"
 #include "streaming/VOQModule.h"
 #include "streaming/YXStreamSetup.h"
 #include "streaming/movies/MoviePlayerController.h"
@@ -191,6 +198,106 @@ void BusyWait()
     for (int i = 0; i < 4096; ++i)
     {
         __asm__ __volatile__("nop");
+    }
+}
+
+// ---- the game services the layers below call up to ----------------------------------
+
+// The current language of the locale module (none before it exists).
+const char* CurrentLanguage()
+{
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    return locale ? locale->Language()->Get() : nullptr;
+}
+
+bool EnterLoading(const char* level)
+{
+    GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+    if (flow == nullptr || level == nullptr)
+    {
+        return false;
+    }
+    GameFlowStateController::StateData data;
+    std::snprintf(data.mLevelName, sizeof(data.mLevelName), "%s", level);
+    data.mLoadFlag = false;
+    return flow->SetState(GAMESTATE_ENTER_LOADING, &data);
+}
+
+bool IsLoadingLevel()
+{
+    const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+    return flow != nullptr &&
+           (flow->GetState() == GAMESTATE_LOAD_LEVEL || flow->GetState() == GAMESTATE_ENTER_LOADING);
+}
+
+void InstallStreamingServices()
+{
+    VOQ::StreamingGameServices services;
+    services.mpGetLanguage = &CurrentLanguage;
+    services.mpEnterLoading = &EnterLoading;
+    services.mpIsLoadingLevel = &IsLoadingLevel;
+    // The level-loading state's stages come with the game shell's states; until
+    // then no stage is reported.
+    VOQ::SetStreamingGameServices(services);
+}
+
+// The disc-error handler's language numbers: the language module's codes.
+const char* const kDiscLanguageCodes[VOQ::kDiscLanguages] = {
+    KESTRA::Modules::gpEnglish,
+    KESTRA::Modules::gpEnglishUS,
+    KESTRA::Modules::gpFrench,
+    KESTRA::Modules::gpGerman,
+    KESTRA::Modules::gpItalian,
+    KESTRA::Modules::gpSpanish,
+    KESTRA::Modules::gpSpanishMexico,
+    nullptr,
+    nullptr,
+    KESTRA::Modules::gpSwedish,
+    nullptr,
+    KESTRA::Modules::gpDutch,
+    KESTRA::Modules::gpJapanese,
+    nullptr,
+    KESTRA::Modules::gpKorean,
+};
+
+void StartDiscErrorHandler()
+{
+    VOQ::ErrorHandlerServices services;
+    services.mpRunTimeErrorBegin = &RunTimeErrorHandler_Begin;
+    services.mpRunTimeErrorEnd = &RunTimeErrorHandler_End;
+    services.mpSceneIsInit = [] { return Scene::init; };
+    services.mpSetSceneErrorHandlerActive = [](bool active) { Scene::error_handler_active = active; };
+    services.mpSceneInScene = [] { return Scene::in_scene; };
+    services.mpSceneWaitRender = &Scene::WaitRender;
+    services.mpCheckResetStatus = &NGCResetButton::CheckResetStatus;
+    services.mpIsResetInhibited = [] { return NGCResetButton::ms_bInhibitReset.load(); };
+    services.mpInhibitReset = &NGCResetButton::InhibitReset;
+    services.mpSetResetDVDCoverStatus = &NGCResetButton::SetResetDVDCoverStatus;
+    services.mpSetDVDErrorActive = [](bool active) { NGCResetButton::ms_DVDErrorActive.store(active); };
+    services.mpAudioExists = [] { return MirelAudioManager::GetSingleton() != nullptr; };
+    services.mpAudioTriggerEvent = [](const char* event, u32 object)
+    {
+        if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+        {
+            (void)audio->TriggerEvent(event, object);
+        }
+    };
+    services.mpAudioSimUpdate = []
+    {
+        if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+        {
+            (void)audio->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
+        }
+    };
+    services.mpGetLanguageCode = &KESTRA::System::GetLanguageCode;
+    services.mpLanguageCodes = kDiscLanguageCodes;
+    services.mpScreenWidth = [] { return static_cast<s32>(Screen::current_ScreenWidth); };
+    // The host pads have no rumble motors, so there are none to stop.
+    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    handler->SetServices(services);
+    if (!handler->Init())
+    {
+        OSReport("start-up: the disc-error thread could not be started\n");
     }
 }
 
@@ -415,12 +522,12 @@ void Main(int argc, char** argv)
 
     PreOpen(mode.ScreenWidth, mode.ScreenHeight, mode.TvSystem, nullptr);
     VOQ_init(root, flags, location, discType, sBigVFSBuffer);
+    InstallStreamingServices();
 
     cStartScreen::GetMe()->AppInit();
     PADInit();
     SISetSamplingRate(0);
-    // The disc-error handler comes with the streaming layer's disc-error
-    // handling; it is not started yet.
+    StartDiscErrorHandler();
     cStartScreen::GetMe()->Next();
     NGCResetButton::CheckResetStatus();
 

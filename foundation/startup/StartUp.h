@@ -6,15 +6,18 @@
 // power button (or a halt). The steps: processor set-up and the power button;
 // the command line; the disc and the video mode from its game code; the
 // archive buffer when the disc holds "data.big"; black video; the render
-// start-up (PreOpen); the file layer; the start screen and pads; the run-time
+// start-up (PreOpen); the file layer and the language and game-flow services
+// of the game streams; the start screen, the pads and the
+// disc-error handler's thread (given the scene, reset-button, sound and
+// language services it calls); the run-time
 // and service start-up (PostOpen), whose build-marker check halts the program
 // with "The End." when it fails; video on and the game database's load
 // request. Each main-loop pass is Poll, a short busy wait, the reset and power
 // buttons and a safe point of the main thread (RunMainLoopPass).
 //
-// Everything here runs on the main thread. The disc-error thread reaches the
-// game only through RunTimeErrorHandler_Begin/End, which it may call from its
-// own thread: the main thread runs a pending Begin request at its next safe
+// Everything here runs on the main thread. The disc-error thread stops and
+// resumes the game through RunTimeErrorHandler_Begin/End, which it calls from
+// its own thread: the main thread runs a pending Begin request at its next safe
 // point, then parks at the platform's gate while it is suspended, and runs the
 // End request when it is released. A Begin posted after the safe point has
 // looked for one but before the main thread parks runs when it is released,

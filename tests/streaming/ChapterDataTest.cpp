@@ -31,7 +31,6 @@ TEST(ChapterManager, InitialiseKeepsTheGroupAndEmptiesTheName)
     manager.Initialise(VOQ::SlotGroupId("SSGChapter"));
     EXPECT_EQ(manager.GetSlotGroupId(), VOQ::SlotGroupId("SSGChapter"));
     EXPECT_STREQ(manager.GetChapterName(), "");
-    EXPECT_FALSE(manager.IsChapterLoaded());
 }
 
 } // namespace

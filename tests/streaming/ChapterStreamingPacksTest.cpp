@@ -3,6 +3,7 @@
 #include <string>
 
 #include "streaming/ManagerStreamingPacks.h"
+#include "streaming/StreamingGameServices.h"
 #include "tests/streaming/StreamTestSupport.h"
 
 namespace
@@ -28,7 +29,9 @@ TEST(StreamingPacks, ATokenPackLoadsWithItsLocalisedCompanionIntoTheTokenTwins)
 
     char name[64];
     EXPECT_FALSE(packs->MakeLocalisedName("Tokens/A.str", name, sizeof(name))); // no language yet
-    packs->SetLanguageSource(French);
+    StreamingGameServices services;
+    services.mpGetLanguage = French;
+    SetStreamingGameServices(services);
     ASSERT_TRUE(packs->MakeLocalisedName("Tokens/A.str", name, sizeof(name)));
     EXPECT_STREQ(name, "Tokens/A/fr.str");
     EXPECT_FALSE(packs->MakeLocalisedName("Tokens/A.str", name, 15)); // one short
@@ -51,7 +54,7 @@ TEST(StreamingPacks, ATokenPackLoadsWithItsLocalisedCompanionIntoTheTokenTwins)
     StreamTest::LoadUpdate();
     EXPECT_TRUE(data->IsEmpty());
     EXPECT_TRUE(localised->IsEmpty());
-    packs->SetLanguageSource(nullptr);
+    SetStreamingGameServices(StreamingGameServices{});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "entities/ManagerEntity.h"
+#include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
 #include "foundation/events/FrameworkMessages.h"
@@ -20,6 +22,8 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/StartUp.h"
+#include "foundation/text/Locale.h"
+#include "game/GameFlowStateController.h"
 #include "game/GameState.h"
 #include "platform/dvd/DVD.h"
 #include "platform/main/GameMain.h"
@@ -27,13 +31,16 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
-#include "streaming/AsyncStreamManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/RenderSurfaceManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+#include "streaming/AsyncStreamManager.h"
+#include "streaming/ChapterManager.h"
 #include "streaming/GlobalSlotManager.h"
+#include "streaming/HeadManager.h"
+#include "streaming/ManagerStreamingPacks.h"
 #include "streaming/VOQModule.h"
 
 namespace
@@ -611,6 +618,38 @@ TEST_F(StartedProgram, DiscErrorHooksRunOnTheMainThreadAroundItsGate)
     g_pRecorder = nullptr;
 }
 
+TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
+{
+    // The disc-error thread runs for the main thread of the start-up.
+    EXPECT_EQ(VOQ::VOQ_geterrorhandler()->mpMainThread, QXS::StartUp::GetMainThread());
+    // Its language numbers are the language module's codes, told apart by
+    // identity.
+    const VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    const char french[] = "FR-FR";
+    EXPECT_EQ(handler->GetLanguage(KESTRA::Modules::gpFrench), 2);
+    EXPECT_EQ(handler->GetLanguage(KESTRA::Modules::gpDutch), 11);
+    EXPECT_EQ(handler->GetLanguage(KESTRA::Modules::gpKorean), 14);
+    EXPECT_EQ(handler->GetLanguage(french), 0);
+    // The head manager took the head group when the modules were initialised.
+    EXPECT_TRUE(HeadSlotManager::It()->IsInitialised());
+    EXPECT_EQ(HeadSlotManager::It()->GetHeadSlotNum(), 1);
+    EXPECT_FALSE(HeadManager::GetMe()->IsLoadPending());
+
+    const char* language = KESTRA::Modules::Locale::GetSingleton()->Language()->Get();
+    char name[64];
+    ASSERT_TRUE(ManagerStreamingPacks::It()->MakeLocalisedName("Tokens/A.str", name, sizeof(name)));
+    EXPECT_EQ(std::string(name), std::string("Tokens/A/") + language + ".str");
+
+    GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+    const GameFlowStateId before = flow->GetState();
+    const GameFlowStateController::StateData data = flow->GetStateData();
+    ChapterManager::GetSingleton()->LoadChapter("TENZ_STANDARD");
+    EXPECT_EQ(flow->GetState(), GAMESTATE_ENTER_LOADING);
+    EXPECT_STREQ(flow->GetStateData().mLevelName, "TenuraBL");
+    EXPECT_FALSE(flow->GetStateData().mLoadFlag);
+    ASSERT_TRUE(flow->SetState(before, &data));
+}
+
 // ---- runs in a child process ---------------------------------------------------------------
 
 class StartUpChild : public ::testing::Test
@@ -682,6 +721,78 @@ TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                 "CheckResetStatus - Starting to shutdown\nOSShutdownSystem\n");
+}
+
+// With the program running, the disc goes missing and comes back: the game is
+// paused on the main thread, which then stays parked until the disc is back,
+// and is resumed there. Exit codes tell which step failed.
+std::atomic<int> g_DiscStep{0};
+std::atomic<u32> g_Passes{0};
+std::atomic<bool> g_RanWhileHeld{false};
+std::string g_Disc;
+
+void* WatchTheDisc(void*)
+{
+    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    OSThread* main = static_cast<OSThread*>(QXS::StartUp::GetMainThread());
+    (void)DVDTestSetDiscRoot("/nonexistent/tenura-disc");
+    // Each wait gives up after about 20 s (the run then fails).
+    int tries = 0;
+    while (!(handler->mBegun && OSIsThreadSuspended(main)))
+    {
+        if (++tries > 4000)
+        {
+            g_DiscStep.store(-1);
+            return nullptr;
+        }
+        OSSleepTicks(OSMillisecondsToTicks(5));
+    }
+    // The pass under way may finish; no later one may.
+    const u32 passes = g_Passes.load();
+    OSSleepTicks(OSMillisecondsToTicks(300));
+    g_RanWhileHeld.store(g_Passes.load() > passes + 1);
+    g_DiscStep.store(1);
+    (void)DVDTestSetDiscRoot(g_Disc.c_str());
+    for (tries = 0; handler->mBegun; ++tries)
+    {
+        if (tries > 4000)
+        {
+            g_DiscStep.store(-1);
+            return nullptr;
+        }
+        OSSleepTicks(OSMillisecondsToTicks(5));
+    }
+    g_DiscStep.store(2);
+    return nullptr;
+}
+
+[[noreturn]] void LoseAndRegainTheDisc()
+{
+    g_Disc = MakeEmptyDisc();
+    setenv("TENURA_DISC", g_Disc.c_str(), 1);
+    unsetenv("TENURA_FRAMES");
+    QXS::StartUp::Main(0, nullptr);
+    OSThread watcher;
+    if (!OSCreateThread(&watcher, &WatchTheDisc, nullptr, nullptr, 64 * 1024, 16, 0))
+    {
+        OSExitProcess(3);
+    }
+    OSResumeThread(&watcher);
+    bool pausedSeen = false;
+    while (g_DiscStep.load() >= 0 && !(g_DiscStep.load() == 2 && !GameState::m_PlatformTRCPaused))
+    {
+        QXS::StartUp::RunMainLoopPass();
+        pausedSeen = pausedSeen || GameState::m_PlatformTRCPaused;
+        g_Passes.fetch_add(1);
+    }
+    (void)OSJoinThread(&watcher, nullptr);
+    const bool resumed = g_DiscStep.load() == 2 && !GameState::m_PlatformTRCPaused;
+    OSExitProcess(!pausedSeen ? 4 : !resumed ? 5 : g_RanWhileHeld.load() ? 6 : 0);
+}
+
+TEST_F(StartUpChild, ALostDiscStopsTheGameOnItsMainThreadUntilItIsBack)
+{
+    EXPECT_EXIT(LoseAndRegainTheDisc(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUpChild, AEuropeanDiscOpensThePalDisplay)
