@@ -10,7 +10,9 @@
 #include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
 #include "platform/os/OSThread.h"
+#include "streaming/movies/AudioPlayer.h"
 #include "streaming/movies/AvSubtitle.h"
+#include "streaming/movies/SndSystem.h"
 #include "streaming/movies/Vp6Codec.h"
 
 namespace QVLT
@@ -73,11 +75,10 @@ void* AV_PLAYER::AllocStreamBuffer(const char* name, int size, void** unaligned)
 
 void AV_PLAYER::Init(const void* video, int videoSize, int videoBufferSize, int videoOffset,
                      const void* audio, int audioSize, int audioBufferSize, int audioOffset,
-                     LOAD_ENUM loadMode, SOUND_ENUM /*soundMode*/,
+                     LOAD_ENUM loadMode, SOUND_ENUM requestedSoundMode,
                      iAV_PLAYER_ExternalAudioSync* externalAudioSync)
 {
-    // The stream sound library is never started, so sound is always off.
-    const SOUND_ENUM soundMode = SOUND_OFF;
+    const SOUND_ENUM soundMode = Snd::System::IsInited() ? requestedSoundMode : SOUND_OFF;
     m_LoadMode = loadMode;
     m_SndMode = soundMode;
     m_VideoFileName = video;
@@ -158,6 +159,8 @@ AV_PLAYER::~AV_PLAYER()
 {
     SysDelete(m_pdecoder);
     m_pdecoder = nullptr;
+    SysDelete(m_ap);
+    m_ap = nullptr;
     SysDelete(m_MSTimer);
     m_MSTimer = nullptr;
     STREAM_destroy(m_VideoStream);
@@ -200,6 +203,11 @@ FRAME* AV_PLAYER::GetFirstFrame(u32 maxFramesOutstanding, s32 videoLatencyInMs)
     if (!m_SndFromDifferentFile && m_AudioStream != 0)
         m_AudioStreamRequestID = m_VideoStreamRequestID;
     m_trackingaudio = 0;
+    if (m_SndMode == SOUND_ON)
+    {
+        m_ap = SysNew<AUDIO_PLAYER>("QVLT::AUDIO_PLAYER", m_AudioStream, m_AudioStreamRequestID);
+        m_trackingaudio = m_ap != nullptr && m_ap->m_sndstreamhandle >= 0 ? 1 : 0;
+    }
 
     m_data_streamer.m_Streamer = this;
     CODEC_IDATA idata;
@@ -215,6 +223,8 @@ FRAME* AV_PLAYER::GetFirstFrame(u32 maxFramesOutstanding, s32 videoLatencyInMs)
     m_oldaudiotime = 0;
     m_filterederror = 0;
     m_VideoLatencyInMs = videoLatencyInMs;
+    if (m_ExternalAudioSync == nullptr && m_ap != nullptr)
+        m_ap->StartSound();
     SetSpeed(4096);
     return m_CurQVLTFrame;
 }
@@ -285,6 +295,14 @@ u32 AV_PLAYER::SyncedAudioTime()
             elapsed = 0;
         }
     }
+    else if (m_trackingaudio != 0 && m_ap != nullptr)
+    {
+        s32 played = 0;
+        SNDSYS_entercritical();
+        if (m_ap->GetPlayedTime(&played))
+            audioTime = played - SNDPROFILE_outputlatency();
+        SNDSYS_leavecritical();
+    }
     if ((m_trackingaudio != 0 || m_ExternalAudioSync != nullptr) && audioTime > m_oldaudiotime)
     {
         m_oldaudiotime = audioTime;
@@ -336,13 +354,15 @@ bool AV_PLAYER::IsAudioFinished()
 {
     if (m_ExternalAudioSync != nullptr)
         return m_ExternalAudioSync->IsAudioFinished();
-    return true; // there is never a movie audio player
+    return m_ap == nullptr || m_ap->IsAudioFinished();
 }
 
 void AV_PLAYER::SetSpeed(s32 speed)
 {
     if (speed > 16384)
         speed = 16384;
+    if (m_ExternalAudioSync == nullptr && m_ap != nullptr)
+        m_ap->SetSpeed(speed);
     if (m_MSTimer != nullptr)
     {
         m_MSTimer->Update();

@@ -3,10 +3,12 @@
 // from a block already in memory), hands the video chunks to the decoder, keeps
 // a playback clock in milliseconds and answers when the next picture is due.
 //
-// Movie sound is never heard: the stream sound library is not started in this
-// system, so every player runs with sound off; "SC" audio chunks are discarded
-// by the stream reader and the clock runs on the console's millisecond clock
-// alone (or on an external audio clock when one is given).
+// Movie sound is never heard: a player asked for sound plays with sound off
+// while the stream sound library is not initialised, and nothing in this
+// system initialises it; "SC" audio chunks are then discarded by the stream
+// reader and the clock runs on the console's millisecond clock alone (or on an
+// external audio clock when one is given). With sound on, the movie audio
+// player (AudioPlayer.h) plays them and the clock follows its position.
 //
 // Main thread only, except Pause and UnPause, which take the player's mutex.
 // Memory comes from QVLT::qvlt_sys; a player made without its allocation
@@ -32,6 +34,7 @@ namespace QVLT
 
 struct AV_SUBTITLE;
 class AV_SUBTITLE_ARRAY;
+class AUDIO_PLAYER;
 
 // The player's millisecond timer: it only carries the speed.
 struct AV_MS_TIMER
@@ -91,6 +94,8 @@ public:
     int GetVideoStream() const { return m_VideoStream; }
     int GetAudioStream() const { return m_AudioStream; }
     s32 GetFilteredError() const { return m_filterederror; }
+    SOUND_ENUM GetSoundMode() const { return m_SndMode; }
+    AUDIO_PLAYER* GetAudioPlayer() const { return m_ap; }
 
     static void StaticGetQVLTChunk(DECODER* decoder, STREAMER* streamer, CHUNK** chunk);
     static void StaticReleaseQVLTChunk(DECODER* decoder, STREAMER* streamer, CHUNK* chunk);
@@ -102,7 +107,7 @@ private:
     void GetQVLTChunk(DECODER* decoder, CHUNK** chunk);
     static void* AllocStreamBuffer(const char* name, int size, void** unaligned);
 
-    void* m_ap = nullptr; // the movie audio player: never made (sound is off)
+    AUDIO_PLAYER* m_ap = nullptr; // the movie audio player, or none
     void* m_VideoStreamBuff = nullptr;
     void* m_AudioStreambuff = nullptr;
     void* m_VideoStreamBuff_ua = nullptr;

@@ -1,6 +1,13 @@
 #include "streaming/movies/MoviePlayerController.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "filesys/FileSys.h"
+#include "foundation/text/Locale.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "streaming/movies/MovieMemory.h"
 
 namespace KESTRA::FMV
 {
@@ -52,25 +59,192 @@ u32 GetKnownMovieCount()
     return s_KnownCount;
 }
 
-} // namespace KESTRA::FMV
-
-namespace KESTRA
+namespace
 {
+constexpr int kExistsPriority = 100;
 
-const FMVDataManager::FMVAsset* FMVDataManager::GetAsset(const char* name) const
+const char* LanguageCode()
 {
-    if (name == nullptr)
-    {
-        return nullptr;
-    }
-    for (const FMVAsset& asset : m_Asset)
-    {
-        if (asset.m_pAsset != nullptr && std::strncmp(asset.m_Name, name, sizeof(asset.m_Name)) == 0)
-        {
-            return &asset;
-        }
-    }
-    return nullptr;
+    Modules::Locale* locale = Modules::Locale::GetSingleton();
+    return locale != nullptr ? locale->Language()->Get() : nullptr;
 }
 
-} // namespace KESTRA
+// "Movies[/Audio]/<language>/<name>" when localised data is asked for and that
+// file exists, else the same under "Neutral".
+void MoviePath(char* out, u32 size, const char* folder, bool localised, const char* name)
+{
+    const char* language = localised ? LanguageCode() : nullptr;
+    if (language != nullptr && language[0] != '\0')
+    {
+        std::snprintf(out, size, "Movies%s/%s/%s", folder, language, name);
+        if (FILESYS_existssync(out, kExistsPriority))
+        {
+            return;
+        }
+    }
+    std::snprintf(out, size, "Movies%s/%s/%s", folder, "Neutral", name);
+}
+} // namespace
+
+SPlayMovieInfo::SPlayMovieInfo(const char* movieName, const char* renderGroup, short renderLayerIndex)
+    : pParamMovieName(movieName), pRenderGroup(renderGroup), iRenderLayerIndex(renderLayerIndex)
+{
+    if (const RenderRegionManager::Region* region =
+            RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion))
+    {
+        maxX = static_cast<float>(region->Width);
+        maxY = static_cast<float>(region->Height);
+    }
+    if (const SFMVDefaultArgs* defaults = FindDefaultArgs(movieName))
+    {
+        pAudioStreamName = defaults->m_pAudioFileName;
+        bStreamFromMem = defaults->m_bStreamFromMem;
+        bCheckForLocalisedData = defaults->m_bLocalised;
+    }
+}
+
+void CMoviePlayerController::Initialise()
+{
+    QVLT::qvlt_sys.AllocMemFunc = AllocMemFunc;
+    QVLT::qvlt_sys.FreeMemFunc = FreeMemFunc;
+    m_OldAntiAliasMode = Scene::s_AntiAlias;
+}
+
+bool CMoviePlayerController::GetMovieName(bool fromMemory, const char* name, char* buffer, u32 size)
+{
+    if (name == nullptr || buffer == nullptr || size == 0)
+    {
+        return false;
+    }
+    std::snprintf(buffer, size, fromMemory ? "%s.mem" : "%s.vp6", name);
+    return true;
+}
+
+void CMoviePlayerController::Play(SPlayMovieInfo& info, iAV_PLAYER_ExternalAudioSync* sync)
+{
+    if (info.pParamMovieName == nullptr || IsStarted())
+    {
+        return;
+    }
+    m_FullScreen = info.bFullScreen;
+    char fileName[QVLT::kMoviePathSize];
+    (void)GetMovieName(info.bStreamFromMem, info.pParamMovieName, fileName, sizeof(fileName));
+    m_pMoviePlayer = &QVLT::gSMPlayer;
+
+    QVLT::SPlayBackConfig config;
+    config.minX = info.minX;
+    config.minY = info.minY;
+    config.maxX = info.maxX;
+    config.maxY = info.maxY;
+    config.bFullScreen = info.bFullScreen;
+    config.pRenderGroup = info.pRenderGroup;
+    config.iRenderLayerIndex = info.iRenderLayerIndex;
+    config.bSortByMaterial = info.bSortByMaterial;
+    config.texformat = QVLT::VD_ARGB_8888;
+    config.subtitleFile = nullptr;
+    config.pExternalAudioSync = sync;
+    bool haveVideo = true;
+    if (info.bStreamFromMem)
+    {
+        config.loadMode = QVLT::AV_PLAYER::FROM_MEM;
+        const FMVDataManager* memory = FMVDataManager::GetSingleton();
+        haveVideo = memory != nullptr &&
+                    memory->GetAsset(fileName, &config.Memory.pData, &config.Memory.size) &&
+                    config.Memory.pData != nullptr;
+    }
+    else
+    {
+        config.loadMode = QVLT::AV_PLAYER::STREAM;
+        MoviePath(config.videoFile, sizeof(config.videoFile), "", info.bCheckForLocalisedData, fileName);
+        if (info.pAudioStreamName != nullptr)
+        {
+            MoviePath(config.audioFile, sizeof(config.audioFile), "/Audio", info.bCheckForLocalisedData,
+                      info.pAudioStreamName);
+        }
+    }
+    if (!haveVideo)
+    {
+        Stop();
+        return;
+    }
+    if (info.bFullScreen)
+    {
+        m_OldAntiAliasMode = Scene::s_AntiAlias;
+        Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
+    }
+    if (!m_pMoviePlayer->Play(config))
+    {
+        Stop();
+    }
+}
+
+void CMoviePlayerController::Stop()
+{
+    if (!IsStarted())
+    {
+        return;
+    }
+    if (m_FullScreen)
+    {
+        Scene::s_AntiAlias = m_OldAntiAliasMode;
+    }
+    m_pMoviePlayer->Stop();
+    m_pMoviePlayer = nullptr;
+}
+
+void CMoviePlayerController::Pause()
+{
+    if (IsStarted())
+    {
+        m_pMoviePlayer->Pause();
+    }
+}
+
+void CMoviePlayerController::UnPause()
+{
+    if (IsStarted())
+    {
+        m_pMoviePlayer->UnPause();
+    }
+}
+
+bool CMoviePlayerController::IsPaused()
+{
+    return IsStarted() && m_pMoviePlayer->IsPaused();
+}
+
+short CMoviePlayerController::GetMovieMaterialHandle() const
+{
+    return QVLT::SMPlayer::movieMaterialHandle;
+}
+
+s32 CMoviePlayerController::GetCurrentlyPlayingFrameNumber() const
+{
+    return IsStarted() && m_pMoviePlayer->IsMoviePlaying() ? m_pMoviePlayer->GetFrames() : -1;
+}
+
+void CMoviePlayerController::Update()
+{
+    if (IsStarted() && !m_pMoviePlayer->IsMoviePlaying())
+    {
+        Stop();
+    }
+}
+
+void CMoviePlayerController::RenderUpdate()
+{
+    const long region = RenderRegionManager::active_RenderRegion;
+    // The scene is always rendered at 4:3 in this build, so a full-screen movie
+    // never needs a 4:3 region of its own inside a 16:9 one.
+    if (IsStarted() && m_pMoviePlayer->IsMoviePlaying())
+    {
+        (void)m_pMoviePlayer->Process();
+    }
+    if (m_FullScreen)
+    {
+        QVLT::gSMPlayer.RenderUpdate();
+        RenderRegionManager::SetActiveRenderRegion(region);
+    }
+}
+
+} // namespace KESTRA::FMV

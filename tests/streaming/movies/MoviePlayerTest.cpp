@@ -17,94 +17,15 @@
 #include "streaming/movies/VideoDriver.h"
 #include "streaming/movies/Vp6Codec.h"
 #include "tests/filesys/FileSysTestSupport.h"
+#include "tests/streaming/movies/MovieTestSupport.h"
 
 namespace
 {
 
-// Writes a movie stream: little-endian chunks {four tag bytes, size with the
-// header, payload}.
-class MovieWriter
-{
-public:
-    MovieWriter& Header(u16 width, u16 height, u32 numerator, u32 denominatorWord, u32 size = 32)
-    {
-        std::vector<u8> payload(size - 8, 0);
-        Bytes::StoreLE16(&payload[4], width);
-        Bytes::StoreLE16(&payload[6], height);
-        if (size >= 32)
-        {
-            Bytes::StoreLE32(&payload[16], numerator);
-            Bytes::StoreLE32(&payload[20], denominatorWord);
-        }
-        return Chunk("MVhd", payload);
-    }
-    // A frame chunk whose payload starts with its number.
-    MovieWriter& Frame(bool key, u8 number, u32 payloadSize = 24)
-    {
-        std::vector<u8> payload(payloadSize, 0x5A);
-        payload[0] = number;
-        return Chunk(key ? "MV0K" : "MV0F", payload);
-    }
-    MovieWriter& Chunk(const char* tag, const std::vector<u8>& payload)
-    {
-        const std::size_t at = m_Bytes.size();
-        m_Bytes.resize(at + 8 + payload.size());
-        std::memcpy(&m_Bytes[at], tag, 4);
-        Bytes::StoreLE32(&m_Bytes[at + 4], u32(payload.size() + 8));
-        std::memcpy(&m_Bytes[at + 8], payload.data(), payload.size());
-        return *this;
-    }
-    const std::vector<u8>& Bytes() const { return m_Bytes; }
-
-private:
-    std::vector<u8> m_Bytes;
-};
-
-void* TestAlloc(const char* name, u32 size, u32 alignment, s32, s32)
-{
-    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, name, 0, alignment < 8 ? 8 : alignment, 0);
-}
-
-void TestFree(void* block)
-{
-    KESTRA::GlobalAllocator::GetSingleton().Free(block, 0);
-}
-
-// A decoder that paints the payload's first byte (the frame number) into the
-// first visible Y pixel; a payload starting with 0xEE is refused.
-struct FakeDecoder
-{
-    static inline std::vector<int> s_Decoded;
-    static inline int s_Starts = 0;
-    static inline int s_Width = 0;
-
-    static int Start(VP6_INSTANCE** instance, int width, int height)
-    {
-        ++s_Starts;
-        s_Width = width;
-        *instance = static_cast<VP6_INSTANCE*>(TestAlloc("fake", VP6_BlockBytes(width, height), 32, 0, 0));
-        std::memset(*instance, 0, VP6_BlockBytes(width, height));
-        return 0;
-    }
-    static void Stop(VP6_INSTANCE** instance)
-    {
-        TestFree(*instance);
-        *instance = nullptr;
-    }
-    static int Decode(VP6_INSTANCE* instance, const void* data, u32 size, int width, int)
-    {
-        const u8 number = static_cast<const u8*>(data)[0];
-        if (size == 0 || number == 0xEE)
-            return -1;
-        s_Decoded.push_back(number);
-        reinterpret_cast<u8*>(instance)[48 * (width + 97)] = number;
-        return 0;
-    }
-    static void Config(VP6_INSTANCE* instance, YUV_BUFFER_CONFIG* config)
-    {
-        config->YBufferStart = reinterpret_cast<u8*>(instance);
-    }
-};
+using MovieTest::FakeDecoder;
+using MovieTest::MovieWriter;
+using MovieTest::TestAlloc;
+using MovieTest::TestFree;
 
 class MoviePlayer : public ::testing::Test
 {

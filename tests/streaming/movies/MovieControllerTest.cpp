@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "effects/TarskModule.h"
+#include "filesys/FileSys.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/text/Locale.h"
+#include "platform/os/OSTime.h"
+#include "renderframework/ModelInstanceManager.h"
+#include "renderframework/ModelSkinManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "streaming/movies/GraphObject.h"
+#include "streaming/movies/MoviePlayerController.h"
+#include "tests/filesys/FileSysTestSupport.h"
+#include "tests/streaming/movies/MovieTestSupport.h"
+
+namespace
+{
+
+using KESTRA::FMV::CMoviePlayerController;
+using KESTRA::FMV::SPlayMovieInfo;
+using MovieTest::FakeDecoder;
+using MovieTest::Movie;
+using MovieTest::ShownPicture;
+
+// The movie table of these tests (it must outlive the name table).
+KESTRA::FMV::FMVideoToArgsList& Table()
+{
+    static KESTRA::FMV::FMVideoToArgsList list = []
+    {
+        KESTRA::FMV::FMVideoToArgsList l;
+        auto add = [&](const char* name, bool localised, bool memory)
+        {
+            KESTRA::FMV::SFMVideoToArgsMap m;
+            m.m_pVideoFileName = name;
+            m.m_DefaultArgs.m_bLocalised = localised;
+            m.m_DefaultArgs.m_bStreamFromMem = memory;
+            l.push_back(m);
+        };
+        add("Attract", false, false);
+        add("Intro", false, true);
+        add("CreditsBack", false, false);
+        add("Missing", false, true);
+        return l;
+    }();
+    return list;
+}
+
+class MovieController : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeDecoder::Install();
+        VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
+        m_Controller.Initialise();
+        Screen::m_TVSystemRefreshRate = 50.0f; // two refreshes: 40 ms
+        Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
+        Scene::SetMaxDisplayRate(true, 2);
+        KESTRA::Clocks::Dispatcher::SetRenderRate(0.04f);
+        OSUseSteppedClock(true);
+        (void)KESTRA::Clocks::Time::GetTime();
+    }
+    void TearDown() override
+    {
+        m_Controller.Stop();
+        for (void* block : m_Blocks)
+            MovieTest::TestFree(block);
+        FakeDecoder::Remove();
+        OSUseSteppedClock(false);
+        Screen::m_TVSystemRefreshRate = 59.94f;
+    }
+
+    // Loads a movie as the "MEM" asset "Movies\<name>.mem".
+    void Load(const char* name, const MovieTest::MovieWriter& movie)
+    {
+        void* data = MovieTest::TestAlloc("movie", u32(movie.Bytes().size()), 32, 0, 0);
+        std::memcpy(data, movie.Bytes().data(), movie.Bytes().size());
+        m_Blocks.push_back(data);
+        m_Memory.AddAsset(data, u32(movie.Bytes().size()), (std::string("Movies\\") + name + ".mem").c_str());
+    }
+
+    void Play(const char* name, bool fullScreen = true)
+    {
+        SPlayMovieInfo info(name, "FE", 3);
+        info.bFullScreen = fullScreen;
+        info.maxX = 640;
+        info.maxY = 480;
+        m_Controller.Play(info, nullptr);
+    }
+
+    // One render update at `ms` after the movie's start. The pictures are due on
+    // a 40 ms grid, so a render at the right time never waits; should it wait,
+    // a watchdog moves the clock on after a while and the test fails.
+    void RenderAt(s64 ms)
+    {
+        const s64 now = OSTicksToMilliseconds(OSGetTime() - m_Start);
+        if (ms > now)
+            OSAdvanceClock(OSMillisecondsToTicks(ms - now));
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::atomic<bool> pumped{false};
+        std::thread watchdog(
+            [&]
+            {
+                std::unique_lock<std::mutex> l(lock);
+                while (!done.wait_for(l, std::chrono::seconds(5), [&] { return finished; }))
+                {
+                    pumped = true;
+                    OSAdvanceClock(OSMillisecondsToTicks(1000));
+                }
+            });
+        m_Controller.RenderUpdate();
+        {
+            std::lock_guard<std::mutex> l(lock);
+            finished = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        EXPECT_FALSE(pumped) << "the render at " << ms << " ms waited for a picture";
+    }
+
+    void StartClock() { m_Start = OSGetTime(); }
+
+    KESTRA::FMVDataManager m_Memory;
+    CMoviePlayerController m_Controller;
+    std::vector<void*> m_Blocks;
+    OSTime m_Start = 0;
+};
+
+TEST_F(MovieController, PlaysAMemoryMovieRenderByRenderUntilUpdateStopsIt)
+{
+    Load("Intro", Movie(4));
+    EXPECT_EQ(m_Controller.GetCurrentlyPlayingFrameNumber(), -1);
+    StartClock();
+    Play("Intro");
+    ASSERT_TRUE(m_Controller.IsStarted());
+    EXPECT_EQ(ShownPicture(), 0);
+    EXPECT_NE(m_Controller.GetMovieMaterialHandle(), EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_NONE);
+
+    // Picture k + 1 is decoded by the render after picture k is presented and is
+    // due once (t + 40 ms latency) × 25 / s passes k + 3.
+    RenderAt(81);
+    EXPECT_EQ(ShownPicture(), 1);
+    RenderAt(121);
+    RenderAt(161);
+    EXPECT_EQ(ShownPicture(), 3);
+    EXPECT_EQ(m_Controller.GetCurrentlyPlayingFrameNumber(), 3);
+    RenderAt(201); // the stream ends
+    EXPECT_EQ(m_Controller.GetCurrentlyPlayingFrameNumber(), -1);
+    EXPECT_TRUE(m_Controller.IsStarted());
+    m_Controller.Update();
+    EXPECT_FALSE(m_Controller.IsStarted());
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_MSAA_2X);
+    EXPECT_EQ(m_Controller.GetMovieMaterialHandle(), EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
+}
+
+TEST_F(MovieController, RenderWaitsUntilTheNextPictureIsDue)
+{
+    Load("Intro", Movie(4));
+    StartClock();
+    Play("Intro");
+    ASSERT_TRUE(m_Controller.IsStarted());
+    std::atomic<bool> stop{false};
+    std::thread pump(
+        [&]
+        {
+            while (!stop)
+            {
+                OSAdvanceClock(OSMillisecondsToTicks(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    m_Controller.RenderUpdate();
+    stop = true;
+    pump.join();
+    // Picture 1 is decoded at once and due after 80 ms.
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1}));
+    EXPECT_GT(OSTicksToMilliseconds(OSGetTime() - m_Start), 80);
+}
+
+TEST_F(MovieController, PausedRendersRepeatThePictureAndPausedTimeDoesNotCount)
+{
+    Load("Intro", Movie(6));
+    StartClock();
+    Play("Intro");
+    RenderAt(81);
+    ASSERT_EQ(ShownPicture(), 1);
+    // The disc-error handling pauses from its own thread.
+    std::thread([&] { m_Controller.Pause(); }).join();
+    EXPECT_TRUE(m_Controller.IsPaused());
+    RenderAt(5000);
+    RenderAt(9000);
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_Controller.GetCurrentlyPlayingFrameNumber(), 3); // render updates, not pictures
+    std::thread([&] { m_Controller.UnPause(); }).join();
+    EXPECT_FALSE(m_Controller.IsPaused());
+    // The clock goes on from where it stopped (81 ms), so nothing is skipped.
+    RenderAt(9000 + 40);
+    RenderAt(9000 + 80);
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The disc-error handling: its pause request is served at the safe point of
+// the wait, and the main thread stays parked at the gate while the error lasts.
+CMoviePlayerController* s_pErrorController = nullptr;
+void DiscErrorAtTheSafePoint()
+{
+    if (s_pErrorController == nullptr)
+        return;
+    s_pErrorController->Pause();
+    s_pErrorController = nullptr;
+    OSAdvanceClock(OSMillisecondsToTicks(5000));
+}
+
+TEST_F(MovieController, ADiscErrorDuringTheWaitPausesTheMovieUntilItEnds)
+{
+    Load("Intro", Movie(6));
+    StartClock();
+    Play("Intro");
+    s_pErrorController = &m_Controller;
+    QVLT::SMPlayer::SetMainThreadSafePoint(&DiscErrorAtTheSafePoint);
+    RenderAt(0); // picture 1 is not due: the wait meets the error
+    QVLT::SMPlayer::SetMainThreadSafePoint(nullptr);
+    EXPECT_TRUE(m_Controller.IsPaused());
+    RenderAt(5000);
+    m_Controller.UnPause();
+    // The movie time stood still at 0 for the 5 s; picture 2 is due at 120 ms.
+    RenderAt(5000 + 121);
+    EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ShownPicture(), 2);
+}
+
+TEST_F(MovieController, StopSkipsAndASecondPlayIsIgnored)
+{
+    Load("Intro", Movie(10));
+    Load("Other", Movie(10, 5, 50));
+    StartClock();
+    Play("Intro");
+    ASSERT_TRUE(m_Controller.IsStarted());
+    Play("Other", false); // ignored: the full-screen handling stays
+    EXPECT_TRUE(m_Controller.IsFullScreen());
+    EXPECT_EQ(ShownPicture(), 0);
+    RenderAt(81);
+    EXPECT_EQ(ShownPicture(), 1);
+    m_Controller.Stop();
+    EXPECT_FALSE(m_Controller.IsStarted());
+    EXPECT_FALSE(m_Controller.IsPaused());
+    m_Controller.Pause(); // nothing to pause
+    EXPECT_FALSE(m_Controller.IsPaused());
+    EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_MSAA_2X);
+    EXPECT_TRUE(Scene::MaxDisplayRate_Enable);
+    EXPECT_EQ(Scene::MaxDisplayRate, 2);
+    EXPECT_FALSE(cModelInstanceManager::GetSingleton()->IsModuleDisabled());
+}
+
+TEST_F(MovieController, AMemoryMovieThatIsNotLoadedDoesNotStart)
+{
+    Play("Missing");
+    EXPECT_FALSE(m_Controller.IsStarted());
+    EXPECT_EQ(FakeDecoder::s_Decoded, std::vector<int>{});
+}
+
+TEST_F(MovieController, AStreamThatEndsBeforeItsFirstPictureDoesNotStart)
+{
+    MovieTest::MovieWriter w;
+    w.Header(32, 16, 25, 1);
+    Load("Intro", w);
+    Play("Intro");
+    EXPECT_FALSE(m_Controller.IsStarted());
+    EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_MSAA_2X);
+    EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
+}
+
+struct ScreenCase
+{
+    const char* m_Name;
+    bool m_FullScreen;
+    bool m_InstancesOff;
+    bool m_SkinsAndEffectsOff;
+    bool m_EveryRefresh; // pacing switched to every display refresh
+};
+
+class MovieControllerScreen : public MovieController, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        MovieController::SetUp();
+        // The credits background streams from the disc.
+        ASSERT_TRUE(m_Disc.Valid());
+        m_Disc.Add("Movies/Neutral/CreditsBack.vp6", Movie(4).Bytes());
+        ASSERT_TRUE(m_Disc.Mount());
+        SetStreamingOptions();
+        ASSERT_EQ(FILE_init(nullptr, 0), 1);
+    }
+    void TearDown() override
+    {
+        MovieController::TearDown();
+        FILE_restore();
+        SetDefaultOptions();
+    }
+
+    TempDisc m_Disc;
+};
+
+TEST_P(MovieControllerScreen, FullScreenStartsSwitchModulesAndPacingAndStopPutsThemBack)
+{
+    const ScreenCase& c = GetParam();
+    if (std::string(c.m_Name) != "CreditsBack")
+        Load(c.m_Name, Movie(4));
+    Play(c.m_Name, c.m_FullScreen);
+    ASSERT_TRUE(m_Controller.IsStarted());
+    EXPECT_EQ(Scene::s_AntiAlias, c.m_FullScreen ? Scene::ANTIALIAS_NONE : Scene::ANTIALIAS_MSAA_2X);
+    EXPECT_EQ(cModelInstanceManager::GetSingleton()->IsModuleDisabled(), c.m_InstancesOff);
+    EXPECT_EQ(cModelSkinManager::GetSingleton()->IsModuleDisabled(), c.m_SkinsAndEffectsOff);
+    EXPECT_EQ(cTarskModule::GetSingleton()->IsModuleDisabled(), c.m_SkinsAndEffectsOff);
+    EXPECT_EQ(Scene::MaxDisplayRate_Enable, !c.m_EveryRefresh);
+    EXPECT_EQ(Scene::MaxDisplayRate, c.m_EveryRefresh ? 1 : 2);
+    KESTRA::Clocks::TimeStamp step;
+    step.Set_s(c.m_EveryRefresh ? 1.0f / 50.0f : 0.04f);
+    EXPECT_EQ(KESTRA::Clocks::Dispatcher::GetStep(KESTRA::Clocks::Dispatcher::kRenderClock), step);
+
+    m_Controller.Stop();
+    EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_MSAA_2X);
+    EXPECT_FALSE(cModelInstanceManager::GetSingleton()->IsModuleDisabled());
+    EXPECT_FALSE(cModelSkinManager::GetSingleton()->IsModuleDisabled());
+    EXPECT_FALSE(cTarskModule::GetSingleton()->IsModuleDisabled());
+    EXPECT_TRUE(Scene::MaxDisplayRate_Enable);
+    EXPECT_EQ(Scene::MaxDisplayRate, 2);
+    step.Set_s(2.0f / 50.0f);
+    EXPECT_EQ(KESTRA::Clocks::Dispatcher::GetStep(KESTRA::Clocks::Dispatcher::kRenderClock), step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovieControllerScreen,
+                         ::testing::Values(ScreenCase{"Intro", true, true, false, true},
+                                           ScreenCase{"CreditsBack", true, true, true, false},
+                                           ScreenCase{"Intro", false, false, false, false}));
+
+TEST(MovieName, IsCutToTheBuffer)
+{
+    char buffer[16];
+    ASSERT_TRUE(CMoviePlayerController::GetMovieName(false, "Attract", buffer, sizeof(buffer)));
+    EXPECT_STREQ(buffer, "Attract.vp6");
+    ASSERT_TRUE(CMoviePlayerController::GetMovieName(true, "Attract", buffer, sizeof(buffer)));
+    EXPECT_STREQ(buffer, "Attract.mem");
+    ASSERT_TRUE(CMoviePlayerController::GetMovieName(false, "AVeryLongMovieName", buffer, 8));
+    EXPECT_STREQ(buffer, "AVeryLo");
+    EXPECT_FALSE(CMoviePlayerController::GetMovieName(false, nullptr, buffer, sizeof(buffer)));
+}
+
+TEST(MovieDataManager, RecordsEightNamedAssetsAndFindsThemByTheirLastPart)
+{
+    gPloskAssetManager.Init(nullptr);
+    {
+        KESTRA::FMVDataManager memory;
+        cPloskAsset record;
+        record.mFileID.SetFileName("Movies\\Intro.mem", "MEM");
+        cPloskAssetHandler* handler = gPloskAssetManager.AssetHandlerFind(&record);
+        ASSERT_EQ(handler, &KESTRA::gFMVAssetHandler);
+        u8 blocks[10][4] = {};
+        cPloskFileIdentifier id;
+        id.mpFileName = "Movies\\Intro.mem";
+        ASSERT_TRUE(handler->Init(blocks[0], 4, &id));
+        memory.AddAsset(blocks[1], 5, "Intro.mem");                                   // no backslash
+        memory.AddAsset(blocks[2], 6, "Movies\\AMovieNameOfThirtyTwoCharacters.mem"); // too long
+        memory.AddAsset(blocks[3], 7, "Movies\\A31CharacterMovieNameIsKept.mem");
+        for (int i = 4; i < 10; ++i)
+            memory.AddAsset(blocks[i], 8, "Movies\\Late.mem");
+        void* data = nullptr;
+        u32 size = 0;
+        ASSERT_TRUE(memory.GetAsset("Intro.mem", &data, &size));
+        EXPECT_EQ(data, blocks[0]);
+        EXPECT_EQ(size, 4u);
+        ASSERT_TRUE(memory.GetAsset("A31CharacterMovieNameIsKept.mem", &data, &size));
+        EXPECT_EQ(data, blocks[3]);
+        EXPECT_FALSE(memory.GetAsset("AMovieNameOfThirtyTwoCharacters.mem", &data, &size));
+        ASSERT_TRUE(memory.GetAsset("Int", &data, &size)); // names are matched by their start
+        EXPECT_EQ(data, blocks[0]);
+        // Eight records: the last two "Late" assets are not recorded.
+        EXPECT_EQ(memory.GetRecord(7).m_pAsset, blocks[7]);
+        ASSERT_TRUE(handler->DeInit(blocks[0], 0, &id));
+        EXPECT_FALSE(memory.GetAsset("Intro.mem", &data, &size));
+        memory.AddAsset(blocks[8], 9, "Movies\\Again.mem"); // the freed record is used
+        EXPECT_EQ(memory.GetRecord(0).m_pAsset, blocks[8]);
+    }
+    cPloskAsset record;
+    record.mFileID.SetFileName("Movies\\Intro.mem", "MEM");
+    EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&record), nullptr);
+    gPloskAssetManager.Init(nullptr);
+}
+
+// Movies streamed from a disc folder: which file a name opens.
+class MovieControllerDisc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeDecoder::Install();
+        VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
+        m_Controller.Initialise();
+        m_Locale.Language()->Set("FR-FR");
+        ASSERT_TRUE(m_Disc.Valid());
+    }
+    void TearDown() override
+    {
+        m_Controller.Stop();
+        FILE_restore();
+        SetDefaultOptions();
+        FakeDecoder::Remove();
+    }
+    void Mount()
+    {
+        ASSERT_TRUE(m_Disc.Mount());
+        SetStreamingOptions();
+        ASSERT_EQ(FILE_init(nullptr, 0), 1);
+    }
+    int FirstPictureOf(const char* name)
+    {
+        SPlayMovieInfo info(name, "FE", 3);
+        m_Controller.Play(info, nullptr);
+        const int shown = m_Controller.IsStarted() ? ShownPicture() : -1;
+        m_Controller.Stop();
+        return shown;
+    }
+
+    TempDisc m_Disc;
+    KESTRA::Modules::Locale m_Locale;
+    CMoviePlayerController m_Controller;
+};
+
+TEST_F(MovieControllerDisc, AttractOpensTheNeutralFileOnly)
+{
+    m_Disc.Add("Movies/FR-FR/Attract.vp6", Movie(2, 1, 20).Bytes());
+    m_Disc.Add("Movies/Neutral/Attract.vp6", Movie(2, 1, 10).Bytes());
+    Mount();
+    EXPECT_EQ(FirstPictureOf("Attract"), 10);
+}
+
+TEST_F(MovieControllerDisc, LocalisedMoviesLookInTheLanguageFolderFirst)
+{
+    m_Disc.Add("Movies/FR-FR/Legal.vp6", Movie(2, 1, 30).Bytes());
+    m_Disc.Add("Movies/Neutral/Legal.vp6", Movie(2, 1, 40).Bytes());
+    m_Disc.Add("Movies/Neutral/Outro.vp6", Movie(2, 1, 50).Bytes());
+    Mount();
+    EXPECT_EQ(FirstPictureOf("Legal"), 30);
+    EXPECT_EQ(FirstPictureOf("Outro"), 50);
+    EXPECT_EQ(FirstPictureOf("Nowhere"), -1); // no file anywhere: no start
+}
+
+} // namespace
