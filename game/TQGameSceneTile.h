@@ -1,5 +1,7 @@
-// The scene tiles of the property squares: each shows an ownership tag with its
-// owner and buildings. Without a picture a refresh is only written to the scene
+// The board's scene tiles, one per square: each shows an ownership tag with its
+// owner and buildings. A purchase switches the square's tag to the buyer, which
+// places it at once (there is no tag model to fly in); the bank taking a square
+// back empties it. Without a picture each change is only written to the scene
 // log. Main thread only.
 #pragma once
 
@@ -12,15 +14,51 @@ namespace Tenz
 class cTQGameSceneTile final : public iTQPresenterPropertyTag
 {
 public:
+    static constexpr s32 kNumSquares = 40;
+    static constexpr s32 kNoOwner = -1;
+
+    cTQGameSceneTile()
+    {
+        for (s32& owner : m_Owner)
+            owner = kNoOwner;
+    }
+
     void Refresh(s32 property) override
     {
         ++m_Refreshes;
         SceneLog::Write("property-tag refresh %d", static_cast<int>(property));
     }
+    void PurchaseProperty(s32 square, s32 player) override
+    {
+        if (square < 0 || square >= kNumSquares)
+            return;
+        SceneLog::Write("property-tag switch %d to %d", static_cast<int>(square), static_cast<int>(player));
+        m_Owner[square] = player;
+        m_State[square] = eTag_Placed;
+    }
+    void RemoveTagBanker(s32 square) override
+    {
+        if (square < 0 || square >= kNumSquares)
+            return;
+        SceneLog::Write("property-tag remove %d", static_cast<int>(square));
+        m_Owner[square] = kNoOwner;
+        m_State[square] = eTag_Empty;
+    }
+    [[nodiscard]] eTagState GetTagState(s32 square) const override
+    {
+        return square >= 0 && square < kNumSquares ? m_State[square] : eTag_Empty;
+    }
+    // The player whose tag stands on the square, kNoOwner when none.
+    [[nodiscard]] s32 GetTagOwner(s32 square) const
+    {
+        return square >= 0 && square < kNumSquares ? m_Owner[square] : kNoOwner;
+    }
     [[nodiscard]] u32 GetRefreshCount() const { return m_Refreshes; }
 
 private:
     u32 m_Refreshes = 0;
+    eTagState m_State[kNumSquares] = {};
+    s32 m_Owner[kNumSquares] = {}; // set to kNoOwner by the constructor
 };
 
 } // namespace Tenz

@@ -364,9 +364,7 @@ void cTQCDealer::EndTurnState()
     }
     else
     {
-        const s32 first = m_StartingPlayerOverride >= 0
-                              ? m_StartingPlayerOverride
-                              : (m_pSimulator != nullptr ? static_cast<s32>(m_pSimulator->GetFirstPlayer()) : 0);
+        const s32 first = m_StartingPlayerOverride >= 0 ? m_StartingPlayerOverride : GetRoundFirstPlayer();
         u32 index = m_ActivePlayer;
         bool limitReached = false;
         do
@@ -394,6 +392,20 @@ void cTQCDealer::EndTurnState()
     }
     if (chosen != nullptr)
         chosen->m_bWasInJail = chosen->GetPlayerStatus() == ePS_InJail;
+}
+
+s32 cTQCDealer::GetRoundFirstPlayer() const
+{
+    if (m_pSimulator == nullptr)
+        return 0;
+    // A loaded game counts its rounds from the start-roll winner its record kept
+    // (a record naming no seat of this game counts from the start roll's).
+    const iTQPresenterGameShell* shell = m_pSimulator->GetPresenter().m_pGameShell;
+    s32 saved = -1;
+    if (shell != nullptr && shell->IsProfileGameLoaded() && shell->GetSavedStartingPlayer(saved) && saved >= 0 &&
+        m_pGameState != nullptr && static_cast<u32>(saved) < m_pGameState->GetNumPlayers())
+        return saved;
+    return static_cast<s32>(m_pSimulator->GetFirstPlayer());
 }
 
 void cTQCDealer::ProcessDrawCard(const cPacketHandler::sPacket& packet)

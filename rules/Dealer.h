@@ -122,8 +122,10 @@ public:
     // Host-side additions.
     cTQCSimulator* m_pSimulator = nullptr;
     bool m_bLocalHost = true;
-    // The first player of the game as the round counter uses it (the
-    // simulator's first player, or the saved starting player of a loaded game).
+    // The first player of the game as the round counter uses it: the
+    // simulator's first player, or the saved starting player of a loaded game.
+    [[nodiscard]] s32 GetRoundFirstPlayer() const;
+    // Set (>= 0), it replaces both.
     s32 m_StartingPlayerOverride = -1;
 
 private:

@@ -9,8 +9,10 @@
 #include "rules/PresenterGameScene.h"
 #include "rules/PresenterJailAnimation.h"
 #include "rules/PresenterMessageBox.h"
+#include "rules/PresenterPropertyManagement.h"
 #include "rules/PresenterPropertyTag.h"
 #include "rules/PresenterTowerManager.h"
+#include "rules/PresenterUIManager.h"
 
 namespace Tenz
 {
@@ -25,6 +27,8 @@ struct sTQPresenter
     iTQPresenterPropertyTag* m_pPropertyTag = nullptr;
     iTQPresenterTowerManager* m_pTowerManager = nullptr;
     iTQPresenterGameShell* m_pGameShell = nullptr;
+    iTQPresenterPropertyManagement* m_pPropertyManagement = nullptr;
+    iTQPresenterUIManager* m_pUIManager = nullptr;
 };
 
 } // namespace Tenz

@@ -1,5 +1,7 @@
 // The auction screen: shows a running auction from the announcements and calls
-// the simulator's EndAuction when it closes after showing the winner.
+// the simulator's EndAuction when it closes after showing the winner. It keeps
+// the bidders' auction statistics (auctions won, overpayments and bargains), so
+// it is told the game before each auction.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -7,11 +9,15 @@
 namespace Tenz
 {
 
+class cTQGameState;
+
 class iTQPresenterAuctionScreen
 {
 public:
     virtual ~iTQPresenterAuctionScreen() = default;
 
+    // The game whose players the statistics go to (not owned; none: no statistics).
+    virtual void SetGameState(cTQGameState* gameState) = 0;
     virtual void StartAuction(u32 numPlayers, u32 startPlayer, u32 tile, bool mortgagingAllowed) = 0;
     virtual void NewBid(u32 player, u32 amount, u32 direction) = 0;
     virtual void UpdateTimer(u32 seconds) = 0;

@@ -1,6 +1,8 @@
 // The game shell around a game of the board game: the launcher's end-of-game
-// flags, the quit back to the front end, and the player profile slots that
-// receive statistics and store money.
+// flags, the quit back to the front end, the player profile slots that
+// receive statistics and store money, the saving of the game and the profile,
+// the game's set-up record, the seats' controllers and the handing of a seat
+// to the computer.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -38,6 +40,15 @@ struct sTQProfileGameStats
     s32 m_Minutes = 0;
     s32 m_Wins = 0;
     s32 m_Losses = 0;
+    s32 m_OnlineWins = 0; // online games only
+};
+
+// What a profile slot has gathered over its lifetime.
+struct sTQProfileTotals
+{
+    s32 m_Houses = 0;
+    s32 m_Wins = 0;
+    s32 m_OnlineWins = 0;
 };
 
 class iTQPresenterGameShell
@@ -50,11 +61,41 @@ public:
     virtual void EnableGameSummary() = 0;
     virtual void QuitGame() = 0;
     [[nodiscard]] virtual bool IsProfileGameLoaded() const = 0;
+    // The game is played online (else at one console).
+    [[nodiscard]] virtual bool IsOnlineGame() const = 0;
     [[nodiscard]] virtual s64 GetElapsedGameMilliseconds() const = 0;
     // Profile slots by index.
     virtual void AddProfileStats(u32 slot, const sTQProfileGameStats& stats) = 0;
     virtual void DepositTenuraMoney(u32 slot, s32 amount) = 0;
     virtual void ClearSaveSlot(s32 index) = 0;
+    // False for a slot that holds no profile.
+    [[nodiscard]] virtual bool GetProfileTotals(u32 slot, sTQProfileTotals& totals) const = 0;
+
+    // Saving. The board is saved at the start of a new game while the save
+    // manager saves game data; the profile is saved at each turn while storage
+    // operations are on; a save left pending is started when a game ends.
+    [[nodiscard]] virtual bool IsSavingGameData() const = 0;
+    virtual void SaveGameData() = 0;
+    [[nodiscard]] virtual bool IsStorageOperationsEnabled() const = 0;
+    virtual void SaveProfile(bool endGame) = 0;
+    virtual void ActivateIfSaving() = 0;
+    // The current profile's saved game index, -1 when none.
+    [[nodiscard]] virtual s32 GetSaveGameIndex() const = 0;
+    // The current profile slot's board save record: the player who won the start
+    // roll. False (and no write) when the slot has no record.
+    [[nodiscard]] virtual bool GetSavedStartingPlayer(s32& player) const = 0;
+    virtual void SetSavedStartingPlayer(s32 player) = 0;
+
+    // The game's set-up record: a seat's type (-1 empty, 0 human, 1-3 computer).
+    virtual void SetProfilePlayerType(u32 seat, s32 type) = 0;
+    // Controllers by seat (-1: none).
+    [[nodiscard]] virtual s32 GetControllerIndexFromPlayerIndex(s32 player) const = 0;
+    virtual void SetPlayerToControllerMap(s32 player, s32 controller) = 0;
+    // Hands a person's seat to a computer client; the seat's player type
+    // becomes computer when a client takes it.
+    virtual void ReplaceWithAiPlayer(u32 player, bool keepSimulator) = 0;
+    // Every other seat is played by a hard computer client.
+    [[nodiscard]] virtual bool AllOtherPlayersHardAI(u32 player) const = 0;
 };
 
 } // namespace Tenz

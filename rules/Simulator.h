@@ -13,6 +13,7 @@
 
 #include "rules/MessageBuffer.h"
 #include "rules/Presenter.h"
+#include "rules/PresenterTurnSummary.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/TransactionHelper.h"
@@ -58,6 +59,7 @@ enum EndGameState : s32
     eEGS_None = 0,
     eEGS_ConditionSent = 1, // an end condition was announced, waiting for a player to confirm
     eEGS_Finished = 2,      // the game was finished and ranked
+    ENDGAMESTATE_BANKRUPTCY = 4, // a player went bankrupt
 };
 
 // The pending payment of the current step.
@@ -161,6 +163,10 @@ public:
     // its packet address (-1 when it has none). Set once by the program.
     using ClientBinder = s32 (*)(cTQClient* client, s32 playerIndex, cTQCSimulator* simulator);
     static void SetClientBinder(ClientBinder binder) { s_ClientBinder = binder; }
+    // The turn summary, which lives with the clients: it registers itself when
+    // it is first used (none: nothing is summed up).
+    static void SetTurnSummary(iTQPresenterTurnSummary* summary) { s_pTurnSummary = summary; }
+    [[nodiscard]] static iTQPresenterTurnSummary* GetTurnSummary() { return s_pTurnSummary; }
 
     // ---- Core and game-state machine
     bool Init(cTQGameState* gameState, long simUID) override;
@@ -219,6 +225,9 @@ public:
     void ProcessIntroRollDice();
     void ProcessIntroDecideFirstPlayer();
     void ProcessBeginRound(const cPacketHandler::sPacket& packet);
+    // Points the camera at the first active player's token through the game's
+    // "SetCameraOnToken" script (the token id stands for its entity).
+    void RunCameraOnTokenScript();
     void ProcessBeginReroll(const cPacketHandler::sPacket& packet);
     void ProcessBeginPreviewFlyby();
     void ProcessRollDice();
@@ -452,6 +461,9 @@ public:
     void SendDropPlayerMessage(u32 player, bool keepSimulator);
     void SendReplacePlayerWithAiMessage(u32 clientIndex, bool keep);
     void SendNewPlayerMessage();
+    // The first person still in the game other than the one leaving takes over
+    // the controller of every computer player still in the game.
+    void HandComputerControllersToFirstHuman(const cTQPlayerState* leaving);
 
     // Helpers of the money rules.
     // The property on a square, or none.
@@ -518,9 +530,14 @@ public:
     bool m_bStartRollStarted = false; // INTRO_INTRO has shown the intro once
     bool m_bBeginGameDone = false;
     s64 m_CardDisplayStartTicks = 0;
+    // Trades answered in this game: carried out, and refused (declined, or not
+    // possible because a side did not own what it gave).
+    s32 m_NumTradesAccepted = 0;
+    s32 m_NumTradesRefused = 0;
 
 private:
     static inline ClientBinder s_ClientBinder = nullptr;
+    static inline iTQPresenterTurnSummary* s_pTurnSummary = nullptr;
 };
 
 } // namespace Tenz

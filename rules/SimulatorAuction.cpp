@@ -82,8 +82,11 @@ void cTQCSimulator::ProcessStartAuction(const cPacketHandler::sPacket& packet)
         SendStartAuctionMessageToClient(i, start.m_NumPlayers, start.m_StartPlayerIndex, start.m_TileId,
                                         start.m_bMortgagingAllowed, start.m_nPropertiesRemainingInBatch);
     if (m_Presenter.m_pAuctionScreen)
+    {
+        m_Presenter.m_pAuctionScreen->SetGameState(m_pGameState);
         m_Presenter.m_pAuctionScreen->StartAuction(start.m_NumPlayers, start.m_StartPlayerIndex,
                                                    start.m_TileId, start.m_bMortgagingAllowed);
+    }
     if (m_Presenter.m_pScene)
         m_Presenter.m_pScene->TriggerAudioEvent(kAudioAuctionStart);
 }

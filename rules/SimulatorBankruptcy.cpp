@@ -70,6 +70,8 @@ void cTQCSimulator::PlayerBankrupt(u32 playerId, bool)
         scene->ShowBonusDieDisplay(playerId, 0);
         scene->ShowGameMessage(46, "T_BadLuckBankrupt", player->GetName(), nullptr, nullptr);
     }
+    if (m_EndGameStateStatus != eEGS_Finished)
+        m_EndGameStateStatus = ENDGAMESTATE_BANKRUPTCY;
     (void)player->SetTurnState(eTQPlayerTurnState::POST_BANKRUPT);
 }
 
@@ -80,8 +82,17 @@ void cTQCSimulator::PlayerPostBankrupt(u32 playerId)
         return;
     cTQPlayerState* payer = m_MoneyTransaction.m_pPayer;
     cTQPlayerState* payee = m_MoneyTransaction.m_pPayee;
+    // The hand-over waits for the towers' scene while it is enabled; without
+    // the scene it happens at once.
     if (payer)
-        SetBankruptPlayer(payer->GetPlayerID(), payee && !payee->IsBanker() ? payee->GetPlayerID() : -1);
+    {
+        const s32 creditor = payee && !payee->IsBanker() ? payee->GetPlayerID() : -1;
+        iTQPresenterTowerManager* towers = m_Presenter.m_pTowerManager;
+        if (towers && towers->IsTowerSceneEnabled())
+            towers->StartBankruptcy(static_cast<u32>(payer->GetPlayerID()), creditor);
+        else
+            BankruptPlayer(payer->GetPlayerID(), creditor);
+    }
     if (m_Presenter.m_pScene)
         m_Presenter.m_pScene->TriggerAudioEvent(kAudioStopAllVoices);
     cTQPlayerState* next = player;
@@ -120,9 +131,21 @@ void HandPropertyTo(cTQCSimulator& sim, cTQPlayerState& recipient, cTQPropertyTi
         if (!recipient.IsBanker())
             (void)banker->Pay(&recipient, refund, false);
     }
-    if (liftMortgage)
+    if (liftMortgage && property.m_Mortgaged)
+    {
         property.m_Mortgaged = false;
+        if (sim.m_Presenter.m_pPropertyManagement)
+            sim.m_Presenter.m_pPropertyManagement->PlayerPortfolioAddUnMortgage(static_cast<s32>(property.GetTileID()));
+    }
     (void)recipient.BuyProperty(&property, false, false, false);
+    if (iTQPresenterPropertyTag* tags = sim.m_Presenter.m_pPropertyTag)
+    {
+        const s32 square = static_cast<s32>(property.GetTileID());
+        if (recipient.IsBanker())
+            tags->RemoveTagBanker(square);
+        else
+            tags->PurchaseProperty(square, recipient.GetPlayerID());
+    }
     sim.CheckTakingSides(recipient.IsBanker() ? cTQCSimulator::kBankerWireId
                                               : static_cast<u32>(recipient.GetPlayerID()),
                          &property);
@@ -190,6 +213,15 @@ void cTQCSimulator::BankruptPlayer(s32 payerId, s32 payeeId)
     // The final transfer of one more than what is left makes him bankrupt.
     (void)lPayer->Pay(recipient, lPayer->GetMoney() + 1, true);
 
+    // A person's seat is closed in the game's set-up, and the remaining person
+    // drives the computer players.
+    if (lPayer->GetPlayerType() == ePT_Human)
+    {
+        if (m_Presenter.m_pGameShell)
+            m_Presenter.m_pGameShell->SetProfilePlayerType(static_cast<u32>(payerId), -1);
+        HandComputerControllersToFirstHuman(lPayer);
+    }
+
     if (rules && rules->mNumBankrupt != -1 && rules->mWinCondition != WIN_ONLYPLAYERLEFT)
     {
         s32 count = 1;
@@ -225,6 +257,8 @@ void cTQCSimulator::JailEliminationPlayerRemoval(u32 playerId)
     player->m_CurrentPlayerStatus = ePS_Inactive;
     if (m_Presenter.m_pScene)
         m_Presenter.m_pScene->HideToken(playerId);
+    if (player->GetPlayerType() == ePT_Human && m_Presenter.m_pGameShell)
+        m_Presenter.m_pGameShell->SetProfilePlayerType(playerId, -1);
     (void)player->SetTurnState(eTQPlayerTurnState::END_TURN);
 }
 
@@ -251,12 +285,44 @@ void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
     cTQPlayerState* player = GetPlayerByGlobalID(drop.id);
     if (!player || player->GetPlayerType() != ePT_Human)
         return;
-    // A local player is replaced by a computer player by the game shell, which
-    // swaps the seat's client; the simulator only tells the other consoles.
+    // A local player's seat goes to a computer client (the game shell swaps the
+    // client); a game left to computers only is over.
     if (IsPlayerLocal(drop.id))
+    {
+        if (m_Presenter.m_pGameShell)
+            m_Presenter.m_pGameShell->ReplaceWithAiPlayer(drop.id, false);
+        if (m_pGameState->AreAllPlayersAIOrBankrupt())
+            ProcessFinishGame();
+        else
+            HandComputerControllersToFirstHuman(player);
         return;
+    }
     if (!m_pGameState->AreAllPlayersAIOrBankrupt() && m_Presenter.m_pMessageBox)
         m_Presenter.m_pMessageBox->ShowMessage("T_PlayerDrop", player->GetName(), true);
+}
+
+void cTQCSimulator::HandComputerControllersToFirstHuman(const cTQPlayerState* leaving)
+{
+    iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+    if (!shell || !m_pGameState)
+        return;
+    const s32 numPlayers = static_cast<s32>(m_pGameState->GetNumPlayers());
+    const cTQPlayerState* human = nullptr;
+    for (s32 i = 0; i < numPlayers && !human; ++i)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(i);
+        if (p && p != leaving && InGame(p) && p->GetPlayerType() == ePT_Human)
+            human = p;
+    }
+    if (!human)
+        return;
+    const s32 controller = shell->GetControllerIndexFromPlayerIndex(human->GetPlayerID());
+    for (s32 i = 0; i < numPlayers; ++i)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(i);
+        if (p && InGame(p) && p->GetPlayerType() == ePT_AI)
+            shell->SetPlayerToControllerMap(i, controller);
+    }
 }
 
 void cTQCSimulator::SendForfeitPlayerMessage(u32 playerId)

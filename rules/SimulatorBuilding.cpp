@@ -154,8 +154,56 @@ bool Affordable(const cTQPlayerState& owner, s64 balance)
     return balance <= 0 || balance <= static_cast<s64>(owner.GetMoney());
 }
 
+// Lifetime house counts that earn the builder's achievements 4 and 5.
+constexpr s32 kHousesAchievement = 99;
+constexpr s32 kManyHousesAchievement = 499;
+// The profile slot that holds every seat's lifetime counts (see the statistics).
+constexpr u32 kLifetimeProfileSlot = 0;
+
+enum class ePropertyChange
+{
+    BoughtHouse,
+    BoughtHotel,
+    SoldHouse,
+    SoldHotel,
+    Mortgaged,
+    UnMortgaged,
+};
+
+// Tells the turn summary and, for a person, the property-management screen.
+void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, const cTQPropertyTile& property,
+                  ePropertyChange change)
+{
+    const s32 index = property.m_PropertyIndex;
+    if (iTQPresenterTurnSummary* summary = cTQCSimulator::GetTurnSummary())
+    {
+        switch (change)
+        {
+        case ePropertyChange::BoughtHouse: summary->PlayerBoughtHouse(&owner, index); break;
+        case ePropertyChange::BoughtHotel: summary->PlayerBoughtHotel(&owner, index); break;
+        case ePropertyChange::SoldHouse: summary->PlayerSoldHouse(&owner, index); break;
+        case ePropertyChange::SoldHotel: summary->PlayerSoldHotel(&owner, index); break;
+        case ePropertyChange::Mortgaged: summary->PlayerMortgagedProperty(&owner, index); break;
+        case ePropertyChange::UnMortgaged: summary->PlayerUnMortgagedProperty(&owner, index); break;
+        }
+    }
+    iTQPresenterPropertyManagement* screen = presenter.m_pPropertyManagement;
+    if (!screen || owner.GetPlayerType() != ePT_Human)
+        return;
+    switch (change)
+    {
+    case ePropertyChange::BoughtHouse:
+    case ePropertyChange::BoughtHotel: screen->PlayerPortfolioAddBuy(index); break;
+    case ePropertyChange::SoldHouse:
+    case ePropertyChange::SoldHotel: screen->PlayerPortfolioAddSell(index); break;
+    case ePropertyChange::Mortgaged: screen->PlayerPortfolioAddMortgage(index); break;
+    case ePropertyChange::UnMortgaged: screen->PlayerPortfolioAddUnMortgage(index); break;
+    }
+}
+
+// Counts a building bought (a report tells the turn summary and the screen).
 void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::ClassicRuleSet& rules,
-                         cTQPlayerState& owner, const cTQPropertyTile& property)
+                         cTQPlayerState& owner, const cTQPropertyTile& property, bool local, bool report)
 {
     const bool human = owner.GetPlayerType() == ePT_Human;
     if (property.m_PropertyCondition == static_cast<s32>(rules.mHotelLockLevel))
@@ -164,16 +212,34 @@ void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::Cl
         ++owner.m_MetricsNumberHotelsBuilt[1];
         if (human && presenter.m_pScene)
             presenter.m_pScene->TriggerAchievement(static_cast<u32>(owner.GetPlayerID()), 7);
+        if (report)
+            ReportChange(presenter, owner, property, ePropertyChange::BoughtHotel);
     }
     else
     {
         ++owner.m_MetricsNumberHousesBuilt[0];
         ++owner.m_MetricsNumberHousesBuilt[1];
+        // The lifetime count is the profile's total plus what this game has not
+        // yet handed to the profile.
+        sTQProfileTotals totals;
+        if (local && presenter.m_pScene && presenter.m_pGameShell &&
+            presenter.m_pGameShell->GetProfileTotals(kLifetimeProfileSlot, totals))
+        {
+            const s64 houses = static_cast<s64>(totals.m_Houses) + owner.m_MetricsNumberHousesBuilt[1];
+            const u32 id = static_cast<u32>(owner.GetPlayerID());
+            if (houses > kHousesAchievement)
+                presenter.m_pScene->TriggerAchievement(id, 4);
+            if (houses > kManyHousesAchievement)
+                presenter.m_pScene->TriggerAchievement(id, 5);
+        }
+        if (report)
+            ReportChange(presenter, owner, property, ePropertyChange::BoughtHouse);
     }
 }
 
-// Sells one building; counted, the statistics take it.
-s32 SellOneBuilding(cTQPlayerState& owner, cTQPropertyTile& property, bool counted)
+// Sells one building; counted, the statistics, the turn summary and the screen
+// take it.
+s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPropertyTile& property, bool counted)
 {
     const s32 before = property.m_PropertyCondition;
     if (before <= 0)
@@ -181,17 +247,19 @@ s32 SellOneBuilding(cTQPlayerState& owner, cTQPropertyTile& property, bool count
     const s32 refund = property.SellBuilding();
     if (counted)
     {
-        const s32 cost = before >= property.m_LockLevel ? property.GetHotelCost() : property.GetHouseCost();
+        const bool hotel = before >= property.m_LockLevel;
+        const s32 cost = hotel ? property.GetHotelCost() : property.GetHouseCost();
         ++owner.m_MetricsNumberHousesSold;
         owner.m_MetricsLossesFromSellingAndMortgaging += cost - refund;
+        ReportChange(presenter, owner, property, hotel ? ePropertyChange::SoldHotel : ePropertyChange::SoldHouse);
     }
     return refund;
 }
 
 // Sets the mortgage; false when it is already so. Applied, a lift counts its
-// interest as a loss.
-bool ApplyMortgageChange(const cTenuraProfile::ClassicRuleSet& rules, cTQPlayerState& owner,
-                         cTQPropertyTile& property, bool mortgage, bool apply)
+// interest as a loss, and the change is reported.
+bool ApplyMortgageChange(const sTQPresenter& presenter, const cTenuraProfile::ClassicRuleSet& rules,
+                         cTQPlayerState& owner, cTQPropertyTile& property, bool mortgage, bool apply)
 {
     if (property.m_Mortgaged == mortgage)
         return false;
@@ -199,12 +267,14 @@ bool ApplyMortgageChange(const cTenuraProfile::ClassicRuleSet& rules, cTQPlayerS
     if (apply && !mortgage)
         owner.m_MetricsLossesFromSellingAndMortgaging +=
             property.GetUnMortgageValue(rules.mMortgageRate) - property.m_MortgageValue;
+    if (apply)
+        ReportChange(presenter, owner, property, mortgage ? ePropertyChange::Mortgaged : ePropertyChange::UnMortgaged);
     return true;
 }
 
 // Runs the words of a batch on the board and answers the owner's balance
 // (positive: he pays); wellFormed false for a word that cannot be carried out.
-s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQPlayerState& owner,
+s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQPlayerState& owner, bool local,
                         const TransactionHelper::sMultiTransaction& batch, bool apply, bool& wellFormed,
                         bool (&touched)[kNumProperties])
 {
@@ -225,12 +295,12 @@ s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQP
         touched[index] = true;
         if ((word & kWordMortgage) != 0)
         {
-            wellFormed = ApplyMortgageChange(*rules, owner, *p, true, apply);
+            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, true, apply);
             balance -= p->m_MortgageValue;
         }
         else if ((word & kWordUnmortgage) != 0)
         {
-            wellFormed = ApplyMortgageChange(*rules, owner, *p, false, apply);
+            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, false, apply);
             balance += p->GetUnMortgageValue(rules->mMortgageRate);
         }
         const u32 count = word & kWordCountMask;
@@ -239,14 +309,14 @@ s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQP
             if ((word & kWordSell) != 0)
             {
                 wellFormed = p->m_PropertyCondition > 0;
-                balance -= SellOneBuilding(owner, *p, apply);
+                balance -= SellOneBuilding(presenter, owner, *p, apply);
             }
             else if ((word & kWordBuy) != 0)
             {
                 const s32 cost = p->GetCostOfNextUpgrade();
                 wellFormed = cost >= 0 && p->AddBuilding();
                 if (wellFormed && apply)
-                    CountBuildingBought(presenter, *rules, owner, *p);
+                    CountBuildingBought(presenter, *rules, owner, *p, local, true);
                 balance += cost;
             }
         }
@@ -322,12 +392,12 @@ void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& pack
     snapshot.Take(*m_pGameState);
     bool touched[kNumProperties] = {};
     touched[request.TileID] = true;
-    const bool valid = ApplyMortgageChange(*rules, *owner, *property, mortgage, false) &&
+    const bool valid = ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, false) &&
                        BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
-        (void)ApplyMortgageChange(*rules, *owner, *property, mortgage, true);
+        (void)ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, true);
         (void)SettleWithBank(*m_pGameState, *owner, balance);
         RefreshTags(m_Presenter, touched);
         if (m_Presenter.m_pScene)
@@ -394,11 +464,12 @@ void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet
         if (buy)
         {
             (void)property->AddBuilding();
-            CountBuildingBought(m_Presenter, *m_pGameState->GetRuleSet(), *owner, *property);
+            CountBuildingBought(m_Presenter, *m_pGameState->GetRuleSet(), *owner, *property,
+                                IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), true);
         }
         else
         {
-            balance = -static_cast<s64>(SellOneBuilding(*owner, *property, true));
+            balance = -static_cast<s64>(SellOneBuilding(m_Presenter, *owner, *property, true));
         }
         (void)SettleWithBank(*m_pGameState, *owner, balance);
         RefreshTags(m_Presenter, touched);
@@ -441,14 +512,15 @@ void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet
                 if (cost >= 0 && m->AddBuilding())
                 {
                     if (apply)
-                        CountBuildingBought(m_Presenter, *rules, *owner, *m);
+                        CountBuildingBought(m_Presenter, *rules, *owner, *m,
+                                            IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), false);
                     balance += cost;
                 }
             }
             else
             {
                 while (m->m_PropertyCondition > 0)
-                    balance -= SellOneBuilding(*owner, *m, apply);
+                    balance -= SellOneBuilding(m_Presenter, *owner, *m, apply);
             }
         }
         return balance;
@@ -477,20 +549,21 @@ void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packe
     cTQPlayerState* owner = ManagingSeat(m_pGameState, batch.playerID);
     if (!owner)
         return;
+    const bool local = IsPlayerLocal(static_cast<u32>(owner->GetPlayerID()));
 
     sBoardSnapshot snapshot;
     snapshot.Take(*m_pGameState);
     bool touched[kNumProperties] = {};
     bool wellFormed = false;
     const s64 tried =
-        RunMultiTransaction(m_Presenter, *m_pGameState, *owner, batch, false, wellFormed, touched);
+        RunMultiTransaction(m_Presenter, *m_pGameState, *owner, local, batch, false, wellFormed, touched);
     const bool valid = wellFormed && BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, tried);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
         bool applied[kNumProperties] = {};
         const s64 balance =
-            RunMultiTransaction(m_Presenter, *m_pGameState, *owner, batch, true, wellFormed, applied);
+            RunMultiTransaction(m_Presenter, *m_pGameState, *owner, local, batch, true, wellFormed, applied);
         (void)SettleWithBank(*m_pGameState, *owner, balance);
         RefreshTags(m_Presenter, applied);
     }

@@ -288,6 +288,11 @@ u32 cTQCSimulator::CalculateStartPlayer()
             winner = i;
         }
     }
+    // A new game keeps its start-roll winner in the board save record; the
+    // shell ignores the write when the slot holds no record.
+    // quirk: a tie writes kNoWinner, which stands until the re-roll decides.
+    if (iTQPresenterGameShell* shell = m_Presenter.m_pGameShell; shell && !shell->IsProfileGameLoaded())
+        shell->SetSavedStartingPlayer(static_cast<s32>(winner));
     return winner;
 }
 

@@ -103,6 +103,20 @@ void cTQCSimulator::ProcessFinishGame()
             shell->EnableGameSummary();
         else
             shell->QuitGame();
+        // The finished game is no longer a saved game to continue; a save left
+        // pending (the profile's prizes and statistics) is started.
+        bool cleared = false;
+        if (payWinners || summary || m_pGameState->AreAllPlayersAIOrBankrupt())
+        {
+            const s32 saveIndex = shell->GetSaveGameIndex();
+            if (saveIndex != -1)
+            {
+                ClearSaveSlot(saveIndex);
+                cleared = true;
+            }
+        }
+        if (payWinners || cleared)
+            shell->ActivateIfSaving();
     }
     m_EndGameStateStatus = eEGS_Finished;
     m_pGameState->SetState(eTQCState::EXIT_GAME_TO_FE);
@@ -165,8 +179,17 @@ void cTQCSimulator::SortAndPayWinners()
             UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID), static_cast<s32>(place), payout);
         }
         p->m_MetricTenuraMoneyPayout += payout;
-        if (p->GetPlayerType() == ePT_Human && m_Presenter.m_pScene != nullptr && p->GetTotalWorth() > 9000)
-            m_Presenter.m_pScene->TriggerAchievement(static_cast<u32>(m_WinningPlayers[place].playerID), 10);
+        iTQPresenterGameScene* scene = m_Presenter.m_pScene;
+        if (p->GetPlayerType() != ePT_Human || scene == nullptr)
+            continue;
+        const u32 id = static_cast<u32>(m_WinningPlayers[place].playerID);
+        if (p->GetTotalWorth() > 9000)
+            scene->TriggerAchievement(id, 10);
+        const s64 minutes = shell != nullptr ? shell->GetElapsedGameMilliseconds() / 60000 : 0;
+        if (minutes <= 20 && m_pGameState->AllOtherPlayersBankrupt(static_cast<s32>(id)))
+            scene->TriggerAchievement(id, 14);
+        if (place == 0 && shell != nullptr && shell->AllOtherPlayersHardAI(id))
+            scene->TriggerAchievement(id, 9);
     }
 }
 

@@ -24,7 +24,9 @@ void cTQCSimulator::UpdateCurrentPlayerHud(u32 player)
 void cTQCSimulator::UpdatePlayerProfileStats(u32 player, s32 place, s32 totalMoney)
 {
     cTQPlayerState* p = GetPlayerByGlobalID(player);
-    if (p == nullptr)
+    iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+    const bool online = shell != nullptr && shell->IsOnlineGame();
+    if (p == nullptr || (online && !IsPlayerLocal(player)))
         return;
     sTQProfileGameStats stats;
     using S = sTQProfileGameStats;
@@ -55,13 +57,28 @@ void cTQCSimulator::UpdatePlayerProfileStats(u32 player, s32 place, s32 totalMon
         }
     }
     if (player == 0 && place == 0)
+    {
         stats.m_Wins = 1;
+        stats.m_OnlineWins = online ? 1 : 0;
+    }
     else if (player == 0 && place != -1)
+    {
         stats.m_Losses = 1;
+    }
     // quirk: the statistics of every seat go to profile slot 0; the stored
     // profile data has no map from seats to slots.
-    if (m_Presenter.m_pGameShell != nullptr)
-        m_Presenter.m_pGameShell->AddProfileStats(kStatsProfileSlot, stats);
+    if (shell != nullptr)
+        shell->AddProfileStats(kStatsProfileSlot, stats);
+    // Ten wins earn an achievement: ten online wins online, else ten at the console.
+    sTQProfileTotals totals;
+    if (stats.m_Wins != 0 && shell != nullptr && m_Presenter.m_pScene != nullptr &&
+        shell->GetProfileTotals(kStatsProfileSlot, totals))
+    {
+        if (online && totals.m_OnlineWins > 9)
+            m_Presenter.m_pScene->TriggerAchievement(player, 39);
+        else if (!online && totals.m_Wins - totals.m_OnlineWins > 9)
+            m_Presenter.m_pScene->TriggerAchievement(player, 3);
+    }
     p->ClearSavedMetrics();
 }
 

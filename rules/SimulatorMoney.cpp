@@ -178,7 +178,10 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
 {
     (void)buyer.BuyProperty(&property, false, false, false);
     if (m_Presenter.m_pPropertyTag)
+    {
+        m_Presenter.m_pPropertyTag->PurchaseProperty(static_cast<s32>(property.GetTileID()), buyer.GetPlayerID());
         m_Presenter.m_pPropertyTag->Refresh(property.m_PropertyIndex);
+    }
     if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)
     {
         const cTQTenura* group = property.GetTenura();
@@ -240,6 +243,13 @@ void cTQCSimulator::PlayerPostBuyProperty(u32 playerId)
 {
     cTQPlayerState* player = GetPlayerByGlobalID(playerId);
     if (!player)
+        return;
+    // The turn goes on once the square's ownership tag stands on it; a square
+    // without a property (an opening auction's starter) has no tag to wait for.
+    const cTQPropertyTile* property = PropertyOnSquare(player->GetCurrentTile());
+    if (property && m_Presenter.m_pPropertyTag &&
+        m_Presenter.m_pPropertyTag->GetTagState(static_cast<s32>(property->GetTileID())) !=
+            iTQPresenterPropertyTag::eTag_Placed)
         return;
     CheckTakingSides(playerId, player->GetCurrentTile());
     (void)player->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);

@@ -11,8 +11,12 @@ constexpr s32 kBoardSize = 40;
 
 void cTQCSimulator::PlayerMoveStarted(u32 player)
 {
-    if (cTQPlayerState* p = GetPlayerByGlobalID(player))
-        (void)p->SetTurnState(eTQPlayerTurnState::MOVE);
+    cTQPlayerState* p = GetPlayerByGlobalID(player);
+    if (p == nullptr)
+        return;
+    (void)p->SetTurnState(eTQPlayerTurnState::MOVE);
+    if (iTQPresenterTurnSummary* summary = GetTurnSummary())
+        summary->PlayerBeginTurn(p);
 }
 
 void cTQCSimulator::PlayerBeginMove(u32 player)
@@ -71,6 +75,8 @@ void cTQCSimulator::MoveToTile(u32 player, s32 index, bool backwards)
     cTQTile* tile = m_pGameState->GetTile(index);
     if (tile != nullptr)
         p->SetCurrentTile(tile);
+    if (m_Presenter.m_pUIManager != nullptr)
+        m_Presenter.m_pUIManager->ProcessBeginPlayerMove(m_pGameState->GetPlayer(m_pGameState->GetCurrentPlayerIdx()));
     if (m_Presenter.m_pScene != nullptr)
         m_Presenter.m_pScene->TriggerEvent(eSE_MoveToken, player, index, backwards);
     (void)p->SetTurnState(eTQPlayerTurnState::MOVE_END);
@@ -153,6 +159,9 @@ void cTQCSimulator::PlayerEndMove(u32 player)
     if (p == nullptr)
         return;
     PlayerPaySalary(player);
+    if (m_Presenter.m_pUIManager != nullptr)
+        m_Presenter.m_pUIManager->ProcessPlayerReachedDestination(
+            m_pGameState->GetPlayer(m_pGameState->GetCurrentPlayerIdx()));
     cTQTile* tile = p->GetCurrentTile();
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
     ePTS next = eTQPlayerTurnState::START_ACCOUNTS;

@@ -61,6 +61,10 @@ void cTQCSimulator::StateBeginGame()
     SetAllPlayerReady(false);
     SendReadyMessage();
     m_NumClientsWaitingToConnect = -1;
+    // A new game is saved to the profile once it is set up.
+    iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+    if (shell != nullptr && !shell->IsProfileGameLoaded() && shell->IsSavingGameData())
+        shell->SaveGameData();
 }
 
 void cTQCSimulator::ProcessIntroIntro()
@@ -249,6 +253,7 @@ void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
     }
     if (scene != nullptr)
         scene->SetOverheadCamera();
+    RunCameraOnTokenScript();
 
     // Every simulator seeds the round's channels identically from the seed.
     cRandomNumberChannelManager& channels = g_RandomNumberChannelManager;
@@ -260,8 +265,27 @@ void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
     const s32 c3 = channels.Rand(RAND_SIM, 0, cRandomNumberChannelManager::kSeedLimit);
     channels.SetSeed(RAND_DICE, c3);
 
+    if (iTQPresenterGameShell* shell = m_Presenter.m_pGameShell; shell != nullptr && shell->IsStorageOperationsEnabled())
+        shell->SaveProfile(false);
     m_MoneyTransaction.Reset();
     m_pGameState->SetState(eTQCState::BEGIN_ROUND);
+}
+
+void cTQCSimulator::RunCameraOnTokenScript()
+{
+    iTQGameHost* host = m_pGameState->GetHost();
+    if (host == nullptr)
+        return;
+    for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
+        if (p == nullptr || !GetPlayerActive(i) || p->GetTokenID() < 0)
+            continue;
+        const s32 script = host->FindScript("SetCameraOnToken");
+        if (script != iTQGameHost::kNoScript)
+            host->RunScript(script, p->GetTokenID());
+        return;
+    }
 }
 
 void cTQCSimulator::ProcessBeginReroll(const cPacketHandler::sPacket& packet)

@@ -83,7 +83,10 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
     cTQPlayerState* p = GetPlayerByGlobalID(player);
     if (p == nullptr)
         return;
-    // The turn summary is shown by the scene with the end-of-tile event below.
+    if (iTQPresenterTurnSummary* summary = GetTurnSummary())
+        (void)summary->ShowSummary(p, nullptr);
+    if (m_Presenter.m_pPropertyManagement != nullptr)
+        m_Presenter.m_pPropertyManagement->ClearPortfolio();
     const ePlayerStatus status = p->GetPlayerStatus();
     const bool inPlay = status != ePS_Inactive && status != ePS_Bankrupt;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;

@@ -1,7 +1,12 @@
 #include "ui/ModuleAuction.h"
 
+#include <algorithm>
+
 #include "game/TQSceneCallbacks.h"
 #include "game/TQSceneLog.h"
+#include "rules/state/TQGameState.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
 
 namespace Entities
 {
@@ -49,6 +54,8 @@ void ModuleAuction::ReceiveBid(const AuctionBidData& bid)
 void ModuleAuction::StartAuction(u32 numPlayers, u32 startPlayer, u32 tile, bool mortgagingAllowed)
 {
     OpenAuctionScreen();
+    m_NumPlayers = numPlayers;
+    m_Tile = tile;
     SceneLog::Write("auction-screen start players %u first %u tile %u mortgaging %d", static_cast<unsigned>(numPlayers),
                     static_cast<unsigned>(startPlayer), static_cast<unsigned>(tile), mortgagingAllowed ? 1 : 0);
 }
@@ -74,6 +81,22 @@ void ModuleAuction::WinningBid(u32 player, u32 amount)
     SceneLog::Write("auction-screen winner %u amount %u", static_cast<unsigned>(player), static_cast<unsigned>(amount));
     m_IsAuctionEnd = true;
     m_WinnerShownUntil = m_Now + kWinnerShownMs;
+    if (m_pGameState == nullptr || player >= m_NumPlayers || player >= m_pGameState->GetNumPlayers())
+        return;
+    Tenz::cTQPlayerState* winner = m_pGameState->GetPlayer(static_cast<s32>(player));
+    if (winner == nullptr)
+        return;
+    ++winner->m_MetricsNumberAuctionsWon;
+    const s32 propertyId = m_pGameState->GetPropertyID(static_cast<s32>(m_Tile));
+    const cTQPropertyTile* property = m_pGameState->GetProperty(propertyId);
+    if (property == nullptr)
+        return;
+    const s64 difference = static_cast<s64>(amount) - property->m_Value;
+    const s32 clamped = static_cast<s32>(std::clamp<s64>(difference, -0x7fffffff, 0x7fffffff));
+    if (clamped > 0)
+        winner->MetricsUpdateAmountOverpaidInAuction(propertyId, clamped);
+    else if (clamped < 0)
+        winner->MetricsUpdateBestBargainInAuction(propertyId, -clamped);
 }
 
 bool ModuleAuction::IsActive() const

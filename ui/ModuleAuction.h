@@ -3,7 +3,8 @@
 // rules engine. Without its movie the screen keeps what the rules engine reads
 // of it and writes each call to the scene log; its clocks stay: 5000 ms after
 // the winning bid it counts down and, once less than 2000 ms are left, closes
-// and calls EndAuction.
+// and calls EndAuction. The winning bid counts the winner's auctions won and
+// his overpayment or bargain against the property's price.
 //
 // GetModule answers the screen while one is open (none otherwise): an auction's
 // start opens it and CloseAuctionScreen closes it. One screen; main thread only.
@@ -49,6 +50,7 @@ public:
     void ReceiveBid(const AuctionBidData& bid);
     [[nodiscard]] const AuctionBidData& GetLastBid() const { return m_LastBid; }
 
+    void SetGameState(Tenz::cTQGameState* gameState) override { m_pGameState = gameState; }
     void StartAuction(u32 numPlayers, u32 startPlayer, u32 tile, bool mortgagingAllowed) override;
     void NewBid(u32 player, u32 amount, u32 direction) override;
     void UpdateTimer(u32 seconds) override;
@@ -66,6 +68,9 @@ private:
     u32 m_Now = 0;
     u32 m_WinnerShownUntil = 0;
     bool m_bOpen = false;
+    Tenz::cTQGameState* m_pGameState = nullptr;
+    u32 m_NumPlayers = 0;
+    u32 m_Tile = 0; // the square auctioned
 };
 
 } // namespace Entities

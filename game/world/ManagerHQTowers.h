@@ -41,6 +41,7 @@ public:
     {
         SceneLog::Write("towers transfer %d to %d", static_cast<int>(property), static_cast<int>(newOwner));
     }
+    [[nodiscard]] bool IsTowerSceneEnabled() const override { return mIsEnableTowerScene; }
     [[nodiscard]] bool IsBankruptcyShowing() const { return m_PendingPayer >= 0; }
 
     // Once a frame: a bankruptcy scene started earlier ends.

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "game/TQSceneLog.h"
+#include "rules/Simulator.h"
 #include "rules/state/TQPlayerState.h"
 
 namespace Tenz
@@ -19,6 +20,8 @@ void AddProperty(u32& set, s32 property)
 TurnSummary& TurnSummary::Instance()
 {
     static TurnSummary s_Summary;
+    static const bool s_bRegistered = (cTQCSimulator::SetTurnSummary(&s_Summary), true);
+    (void)s_bRegistered;
     return s_Summary;
 }
 

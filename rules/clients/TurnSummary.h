@@ -3,17 +3,19 @@
 // The simulator reports the turn's start, each building bought or sold and each
 // mortgage placed or lifted, and asks for the summary when the turn ends.
 // Reports about a player other than the turn's player change nothing. One
-// instance; main thread only.
+// instance, which the simulator is told of when it is first used; main thread
+// only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "rules/PresenterTurnSummary.h"
 
 namespace Tenz
 {
 
 class cTQPlayerState;
 
-class TurnSummary
+class TurnSummary final : public iTQPresenterTurnSummary
 {
 public:
     static constexpr u32 kMaxTextLength = 128;
@@ -32,18 +34,18 @@ public:
     static TurnSummary& Instance();
 
     void Reset();
-    void PlayerBeginTurn(cTQPlayerState* player);
-    void PlayerBoughtHouse(const cTQPlayerState* player, s32 property);
-    void PlayerBoughtHotel(const cTQPlayerState* player, s32 property);
-    void PlayerSoldHouse(const cTQPlayerState* player, s32 property);
-    void PlayerSoldHotel(const cTQPlayerState* player, s32 property);
-    void PlayerMortgagedProperty(const cTQPlayerState* player, s32 property);
-    void PlayerUnMortgagedProperty(const cTQPlayerState* player, s32 property);
+    void PlayerBeginTurn(cTQPlayerState* player) override;
+    void PlayerBoughtHouse(const cTQPlayerState* player, s32 property) override;
+    void PlayerBoughtHotel(const cTQPlayerState* player, s32 property) override;
+    void PlayerSoldHouse(const cTQPlayerState* player, s32 property) override;
+    void PlayerSoldHotel(const cTQPlayerState* player, s32 property) override;
+    void PlayerMortgagedProperty(const cTQPlayerState* player, s32 property) override;
+    void PlayerUnMortgagedProperty(const cTQPlayerState* player, s32 property) override;
 
     // At the end of the turn: shows the line as a heads-up display popup for 5
     // seconds and resets. Answers the text id shown (none when nothing is) and
     // its number (0 for the singular texts).
-    const char* ShowSummary(const cTQPlayerState* player, s32* outNumber = nullptr);
+    const char* ShowSummary(const cTQPlayerState* player, s32* outNumber = nullptr) override;
 
     [[nodiscard]] static u32 CountBits(u32 mask);
 

@@ -7,9 +7,11 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQSceneCallbacks.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "ui/ModuleAuction.h"
+#include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
 
 using namespace Tenz;
@@ -190,6 +192,73 @@ TEST(HeadlessScreens, CardMinimumAndAuctionClocksStay)
     auction.Update(20000);
     EXPECT_EQ(rules.endAuctions, 1);
     auction.Bind(nullptr);
+}
+
+TEST(HeadlessScreens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
+{
+    StateTest::Game game(0);
+    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
+    auction.SetGameState(&game.state);
+    const s32 price = game.OnSquare(6).m_Value;
+    const s32 property = game.state.GetPropertyID(6);
+    struct Case
+    {
+        u32 winner;
+        u32 bid;
+        s32 overpaid, bargain;
+    } const cases[] = {{1, static_cast<u32>(price + 40), 40, 0}, {1, static_cast<u32>(price - 30), 40, 30},
+                       {2, static_cast<u32>(price), 0, 0}};
+    for (const Case& c : cases)
+    {
+        auction.StartAuction(4, 0, 6, false);
+        auction.WinningBid(c.winner, c.bid);
+        Entities::ModuleAuction::CloseAuctionScreen();
+        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsHighestAmountOverpaidInAuction[property], c.overpaid);
+        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsBestBargainInAuction[property], c.bargain);
+    }
+    EXPECT_EQ(game.Player(1).m_MetricsNumberAuctionsWon, 2);
+    EXPECT_EQ(game.Player(2).m_MetricsNumberAuctionsWon, 1);
+    // A winner outside the auction's seats counts nothing.
+    auction.StartAuction(2, 0, 6, false);
+    auction.WinningBid(3, 1);
+    Entities::ModuleAuction::CloseAuctionScreen();
+    EXPECT_EQ(game.Player(3).m_MetricsNumberAuctionsWon, 0);
+    auction.SetGameState(nullptr);
+}
+
+TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDeed)
+{
+    StateTest::Game game(0);
+    Entities::ManagerTenuraKyv kyv;
+    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    box.Reset();
+    kyv.ProcessBeginPlayerMove(nullptr);
+    kyv.ProcessPlayerReachedDestination(nullptr);
+    EXPECT_EQ(kyv.GetDeedShown(), Entities::ManagerTenuraKyv::kNoDeed);
+
+    game.Player(1).SetCurrentTile(game.state.GetTile(24));
+    box.m_bPausedForMessage = true; // a modal message is up: the note makes the box non-modal
+    kyv.ProcessBeginPlayerMove(&game.Player(1));
+    EXPECT_FALSE(box.IsPausedForModalMessage());
+    kyv.ProcessPlayerReachedDestination(&game.Player(1));
+    EXPECT_EQ(kyv.GetDeedShown(), 24);
+    box.Reset();
+}
+
+TEST(HeadlessScreens, ThePortfolioListsTheTurnsChangesUntilCleared)
+{
+    using Screen = Entities::ModulePropertyManagement;
+    Screen& screen = Screen::Instance();
+    screen.ClearPortfolio();
+    screen.PlayerPortfolioAddBuy(3);
+    screen.PlayerPortfolioAddMortgage(7);
+    EXPECT_EQ(screen.GetPortfolio(), (std::vector<Screen::sPortfolioEntry>{{Screen::eEntry::Buy, 3},
+                                                                          {Screen::eEntry::Mortgage, 7}}));
+    for (size_t i = 0; i < Screen::kMaxEntries; ++i)
+        screen.PlayerPortfolioAddSell(1);
+    EXPECT_EQ(screen.GetPortfolio().size(), Screen::kMaxEntries);
+    screen.ClearPortfolio();
+    EXPECT_TRUE(screen.GetPortfolio().empty());
 }
 
 TEST(HeadlessScreens, JailAnimationAndBankruptcySceneEndAtTheNextUpdate)

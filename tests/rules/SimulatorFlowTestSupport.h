@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,68 @@ public:
     bool ShowGameSummary() const override { return false; }
     void EnableGameSummary() override {}
     void QuitGame() override { ++quits; }
-    bool IsProfileGameLoaded() const override { return false; }
-    s64 GetElapsedGameMilliseconds() const override { return 0; }
-    void AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats&) override { statsSlots.push_back(slot); }
+    bool IsProfileGameLoaded() const override { return profileGameLoaded; }
+    bool IsOnlineGame() const override { return online; }
+    s64 GetElapsedGameMilliseconds() const override { return elapsedMs; }
+    void AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats& stats) override
+    {
+        statsSlots.push_back(slot);
+        totals.m_Houses += stats.m_Total[Tenz::sTQProfileGameStats::eHouses];
+        totals.m_Wins += stats.m_Wins;
+        totals.m_OnlineWins += stats.m_OnlineWins;
+    }
     void DepositTenuraMoney(u32 slot, s32 amount) override { deposits.emplace_back(slot, amount); }
-    void ClearSaveSlot(s32) override {}
+    void ClearSaveSlot(s32 index) override { cleared.push_back(index); }
+    bool GetProfileTotals(u32 slot, Tenz::sTQProfileTotals& out) const override
+    {
+        out = totals;
+        return slot == 0;
+    }
+    bool IsSavingGameData() const override { return savingGameData; }
+    void SaveGameData() override { ++gameDataSaves; }
+    bool IsStorageOperationsEnabled() const override { return storage; }
+    void SaveProfile(bool endGame) override { profileSaves.push_back(endGame); }
+    void ActivateIfSaving() override { ++activations; }
+    s32 GetSaveGameIndex() const override { return saveIndex; }
+    bool GetSavedStartingPlayer(s32& player) const override
+    {
+        player = savedStartingPlayer;
+        return hasSaveRecord;
+    }
+    void SetSavedStartingPlayer(s32 player) override
+    {
+        if (hasSaveRecord)
+            savedStartingPlayer = player;
+    }
+    void SetProfilePlayerType(u32 seat, s32 type) override { playerTypes.emplace_back(seat, type); }
+    s32 GetControllerIndexFromPlayerIndex(s32 player) const override { return 10 + player; }
+    void SetPlayerToControllerMap(s32 player, s32 controller) override { controllers.emplace_back(player, controller); }
+    void ReplaceWithAiPlayer(u32 player, bool) override
+    {
+        replaced.push_back(player);
+        if (onReplace)
+            onReplace(player);
+    }
+    bool AllOtherPlayersHardAI(u32) const override { return allOthersHard; }
+
+    bool profileGameLoaded = false;
+    bool online = false;
+    bool savingGameData = false;
+    bool storage = false;
+    bool hasSaveRecord = false;
+    bool allOthersHard = false;
+    s32 savedStartingPlayer = -1;
+    s32 saveIndex = -1;
+    s64 elapsedMs = 0;
+    int gameDataSaves = 0;
+    int activations = 0;
+    Tenz::sTQProfileTotals totals;
+    std::vector<bool> profileSaves;
+    std::vector<s32> cleared;
+    std::vector<std::pair<u32, s32>> playerTypes;  // (seat, type)
+    std::vector<std::pair<s32, s32>> controllers;  // (player, controller)
+    std::vector<u32> replaced;
+    std::function<void(u32)> onReplace; // the seat's new client, when the test has one
 };
 
 inline void PutWord(std::vector<u8>& out, u32 word)

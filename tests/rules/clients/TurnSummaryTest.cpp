@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rules/Simulator.h"
 #include "rules/clients/TurnSummary.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 
@@ -98,6 +99,12 @@ TEST(TurnSummaryTest, OtherPlayersAndBankruptPlayersShowNothing)
     s.Reset();
     EXPECT_EQ(s.ShowSummary(&g.Player(0)), nullptr);
     EXPECT_EQ(TurnSummary::CountBits(0x80000101u), 3u);
+}
+
+TEST(TurnSummaryTest, TheSummaryTellsTheRulesEngineOfItselfWhenFirstUsed)
+{
+    TurnSummary& s = TurnSummary::Instance();
+    EXPECT_EQ(cTQCSimulator::GetTurnSummary(), &s);
 }
 
 TEST(DebugOverridesTest, UserInputIsRequiredUnlessTheDefaultIsChanged)

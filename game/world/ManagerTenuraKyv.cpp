@@ -1,0 +1,31 @@
+#include "game/world/ManagerTenuraKyv.h"
+
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQSceneLog.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TQTile.h"
+
+namespace Entities
+{
+
+void ManagerTenuraKyv::ProcessBeginPlayerMove(const Tenz::cTQPlayerState* current)
+{
+    const cTQTile* tile = current != nullptr ? current->GetCurrentTile() : nullptr;
+    Tenz::cTQGameSceneMessageBox* box = Tenz::cTQGameSceneMessageBox::GetSingleton();
+    if (tile == nullptr || box == nullptr)
+        return;
+    box->m_bNonModal = true;
+    box->DisplayMessagePopup("T_CurrentPlayerMovingTo", {Tenz::Locale::StringParam(current->GetName()),
+                                                         Tenz::Locale::StringParam(tile->GetName())});
+}
+
+void ManagerTenuraKyv::ProcessPlayerReachedDestination(const Tenz::cTQPlayerState* current)
+{
+    const cTQTile* tile = current != nullptr ? current->GetCurrentTile() : nullptr;
+    if (tile == nullptr)
+        return;
+    m_DeedShown = static_cast<s32>(tile->GetTileID());
+    SceneLog::Write("hud deed %d", static_cast<int>(m_DeedShown));
+}
+
+} // namespace Entities
