@@ -1,9 +1,12 @@
-# Plays seeded games of four scripted humans with tenura-sim --json and checks
-# every line: no stall, no broken invariant, and every game that ends (rather
-# than reaching the turn cap) has a ranked winner. Capped games are counted and
-# reported, not failures.
-# Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS.
-execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats human,human,human,human
+# Plays seeded games with tenura-sim --json (four scripted humans unless SEATS
+# says otherwise) and checks every line: no stall, no broken invariant, and
+# every game that ends (rather than reaching the turn cap) has a ranked winner.
+# Capped games are counted and reported, not failures.
+# Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS, optional SEATS.
+if(NOT DEFINED SEATS)
+  set(SEATS human,human,human,human)
+endif()
+execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
                         --max-turns ${MAX_TURNS} --json
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "[^\n]+" lines "${out}")
@@ -31,7 +34,8 @@ foreach(line IN LISTS lines)
     string(APPEND bad "\n  seed ${seed}: ended without a ranked winner")
   endif()
 endforeach()
-message(STATUS "rules ${RULES}: ${games} games, ${ended} ended with a ranked winner, ${capped} reached the turn cap")
+message(STATUS "rules ${RULES}, seats ${SEATS}: ${games} games, ${ended} ended with a ranked winner, "
+               "${capped} reached the turn cap")
 if(NOT games EQUAL GAMES)
   string(APPEND bad "\n  ${games} of ${GAMES} games reported (exit ${result})")
 endif()

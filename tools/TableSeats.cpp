@@ -68,6 +68,12 @@ void ScriptedHuman::Decide()
     }
     if (packet.uiMessageID == TT::ACCOUNTS && m_LastPacketType != TT::ACCOUNTS)
         Build();
+    // The bonus-die choices are read from the player, where the heads-up display
+    // would put them.
+    if (m_pClient->m_CurrentTransaction == TT::SPEED_DIE_BUS_CHOICE)
+        player.SetPlayerSpeedDieBusChoice(kBusChoiceSum);
+    else if (m_pClient->m_CurrentTransaction == TT::SPEED_DIE_ANY_TILE_CHOICE)
+        player.SetPlayerSpeedDieAnyTileChoice(kAnyTileChoice);
     m_LastPacketType = packet.uiMessageID;
 
     if (m_pClient->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)

@@ -5,7 +5,8 @@
 // else auction; never bid; always leave jail at once (a held card, else bail);
 // decline every trade offer; build through the building packets when it holds a
 // full group and cash >= cost + 300; raise cash automatically; pay the lower
-// income tax.
+// income tax; with the bonus die move by the sum, or to the start square when
+// any square may be chosen.
 #pragma once
 
 #include "rules/clients/TQCPlayerClient.h"
@@ -24,6 +25,8 @@ class ScriptedHuman
 public:
     static constexpr s32 kBuyReserve = 200;
     static constexpr s32 kBuildReserve = 300;
+    static constexpr s32 kBusChoiceSum = 7;
+    static constexpr s32 kAnyTileChoice = 0;
 
     void Bind(Tenz::cTQCPlayerClient* client, Tenz::cTQCGameState* gameState, s32 seat);
     // Before the clients' step: this frame's controller (accept is tapped, one

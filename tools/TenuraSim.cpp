@@ -9,9 +9,13 @@
 //   5. the presenter: scene (dice, then events), message box, auction screen,
 //      card screen, bankruptcy scene,
 //   6. the game clock advances 160 ticks.
+// Seats are scripted humans (the human client driven by TableSeats) or
+// computer opponents of the seat's difficulty; a computer seat's personality is
+// drawn on the client channel unless pinned by name (--personalities).
 // A game stops when the game state reaches EXIT_GAME_TO_FE or the shell is
 // asked to quit; at the turn cap (a capped game is reported, not a failure);
 // or when nothing changes for a long stretch (a stall: reported with a dump).
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +39,7 @@
 #include "rules/DealerAuctionHandler.h"
 #include "rules/NetworkRouter.h"
 #include "rules/Simulator.h"
+#include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -59,6 +64,7 @@ struct Options
     s32 games = 1;
     s32 seed = 1;
     std::vector<std::string> seats = {"human", "human", "human", "human"};
+    std::vector<std::string> personalities; // per seat; empty or "random": drawn
     s32 rules = 0;
     s32 startCash = -1;
     s32 maxTurns = 1000;
@@ -69,7 +75,8 @@ struct Options
 void Usage()
 {
     std::fprintf(stderr, "usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
-                         "                  [--rules T] [--start-cash N] [--max-turns N] [--trace FILE] [--json]\n");
+                         "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
+                         "                  [--max-turns N] [--trace FILE] [--json]\n");
 }
 
 bool ParseInt(const char* text, s32& out)
@@ -80,6 +87,51 @@ bool ParseInt(const char* text, s32& out)
         return false;
     out = static_cast<s32>(v);
     return true;
+}
+
+std::vector<std::string> SplitList(const std::string& list)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        const size_t comma = list.find(',', start);
+        out.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The seat type of the game set-up for a seat name.
+s32 SeatType(const std::string& seat)
+{
+    if (seat == "easy")
+        return cTQCClient::ePT_EasyAI;
+    if (seat == "medium")
+        return cTQCClient::ePT_MediumAI;
+    if (seat == "hard")
+        return cTQCClient::ePT_HardAI;
+    return cTQCClient::ePT_Human;
+}
+
+// A personality of the board data by that name (compared without case).
+bool IsPersonalityName(const std::string& name)
+{
+    for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
+    {
+        const char* known = m.GetBlueprint().m_PersonalityName;
+        if (known == nullptr || std::strlen(known) != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(known[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -115,21 +167,25 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (!ParseInt(argv[++i], o.maxTurns) || o.maxTurns < 1)
                 return false;
         }
+        else if (a == "--personalities" && hasValue)
+        {
+            o.personalities = SplitList(argv[++i]);
+            if (o.personalities.size() > static_cast<size_t>(kNumSeats))
+                return false;
+            for (const std::string& name : o.personalities)
+            {
+                if (!name.empty() && name != "random" && !IsPersonalityName(name))
+                {
+                    std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
+                    return false;
+                }
+            }
+        }
         else if (a == "--trace" && hasValue)
             o.trace = argv[++i];
         else if (a == "--seats" && hasValue)
         {
-            o.seats.clear();
-            std::string list = argv[++i];
-            size_t start = 0;
-            while (start <= list.size())
-            {
-                const size_t comma = list.find(',', start);
-                o.seats.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
+            o.seats = SplitList(argv[++i]);
             if (o.seats.size() < 2 || o.seats.size() > static_cast<size_t>(kNumSeats))
                 return false;
             for (const std::string& s : o.seats)
@@ -139,7 +195,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
         else
             return false;
     }
-    return true;
+    return o.personalities.size() <= o.seats.size();
 }
 
 std::string Narrow(const char16_t* text)
@@ -280,6 +336,20 @@ public:
     void BankruptPlayer(s32 payer, s32 payee) override { sim->BankruptPlayer(payer, payee); }
 
     std::string Narrate(s32 player) const { return Narrow(state->GetPlayer(player)->GetName()); }
+};
+
+// The game around the rules engine: the seats' difficulties; no scripts.
+class SeatHost final : public iTQGameHost
+{
+public:
+    s32 difficulty[kNumSeats] = {kNoClient, kNoClient, kNoClient, kNoClient};
+
+    [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override
+    {
+        return playerId >= 0 && playerId < kNumSeats ? difficulty[playerId] : kNoClient;
+    }
+    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
+    void RunScript(s32, s32) override {}
 };
 
 struct Snapshot
@@ -454,7 +524,7 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
     cTenuraProfile::LoadData setup;
     for (s32 i = 0; i < numSeats; ++i)
     {
-        setup.mPlayerTypes[i] = 0;
+        setup.mPlayerTypes[i] = SeatType(o.seats[static_cast<size_t>(i)]);
         const std::string name = "Player " + std::to_string(i + 1);
         std::u16string wide(name.begin(), name.end());
         setup.SetPlayerName(static_cast<u32>(i), wide.c_str());
@@ -483,6 +553,29 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
     {
         std::fprintf(stderr, "tenura-sim: the game state does not start\n");
         return false;
+    }
+    SeatHost host;
+    for (s32 i = 0; i < numSeats; ++i)
+        host.difficulty[i] = setup.mPlayerTypes[i];
+    gs.SetHost(&host);
+    // The people at the table hold their personality before the computer seats
+    // draw theirs (so that no computer draws the person's), and pinned
+    // personalities are taken before the seats are set up (a computer seat
+    // draws one only when it has none).
+    for (s32 i = 0; i < numSeats; ++i)
+        if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
+            gs.GetPlayer(i)->SetPlayerType(Tenz::ePT_Human);
+    for (size_t i = 0; i < o.personalities.size(); ++i)
+    {
+        const std::string& name = o.personalities[i];
+        if (name.empty() || name == "random" || SeatType(o.seats[i]) == cTQCClient::ePT_Human)
+            continue;
+        if (!gs.GetPlayer(static_cast<s32>(i))->ChooseNamedPersonality(name.c_str()))
+        {
+            std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
+            gs.SetHost(nullptr);
+            return false;
+        }
     }
     Tenura::GetSingleton()->ResetForGame();
     cTQGameSceneMessageBox::GetSingleton()->Reset();
@@ -531,12 +624,25 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
     cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
 
     cTQCPlayerClient humans[kNumSeats];
+    cTQCAIClient computers[kNumSeats];
+    cTQCClient* clients[kNumSeats] = {};
     TableSim::ScriptedHuman scripts[kNumSeats];
+    bool scripted[kNumSeats] = {};
     for (s32 i = 0; i < numSeats; ++i)
     {
-        static_cast<void>(humans[i].Init());
-        scripts[i].Bind(&humans[i], &gs, i);
-        sim.AddClient(&humans[i], i);
+        scripted[i] = setup.mPlayerTypes[i] == cTQCClient::ePT_Human;
+        if (scripted[i])
+        {
+            static_cast<void>(humans[i].Init());
+            scripts[i].Bind(&humans[i], &gs, i);
+            clients[i] = &humans[i];
+        }
+        else
+        {
+            static_cast<void>(computers[i].Init());
+            clients[i] = &computers[i];
+        }
+        sim.AddClient(clients[i], i);
     }
     sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
     static_cast<void>(router.Init(true, kFirstSimulatorID));
@@ -566,16 +672,18 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
         result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
-            allReady = allReady && humans[i].Ready();
+            allReady = allReady && clients[i]->Ready();
         if (allReady)
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
             for (s32 i = 0; i < numSeats; ++i)
-                scripts[i].FeedController(frame, scene, active);
+                if (scripted[i])
+                    scripts[i].FeedController(frame, scene, active);
             for (s32 i = 0; i < numSeats; ++i)
-                humans[i].Update();
+                clients[i]->Update();
             for (s32 i = 0; i < numSeats; ++i)
-                scripts[i].Decide();
+                if (scripted[i])
+                    scripts[i].Decide();
             tap.Scan(trace, "clients");
         }
         const u32 nowMs = frame * kMsPerFrame;
@@ -666,7 +774,7 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
                              "  seat %d: turn state %d, request %u, cash %d, square %d, status %d, client %d, "
                              "active %d, ready %d\n",
                              static_cast<int>(i), static_cast<int>(p.m_ePlayerState),
-                             static_cast<unsigned>(humans[i].m_CurrentTransaction), static_cast<int>(p.GetMoney()),
+                             static_cast<unsigned>(clients[i]->m_CurrentTransaction), static_cast<int>(p.GetMoney()),
                              static_cast<int>(before[i].tile), static_cast<int>(p.GetPlayerStatus()),
                              static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
             }
@@ -709,8 +817,9 @@ bool PlayGame(const Options& o, s32 gameIndex, Trace& trace, GameResult& result)
         result.landedByKind[k] = binding.landedByKind[k];
 
     for (s32 i = 0; i < numSeats; ++i)
-        humans[i].Deinit();
+        clients[i]->Deinit();
     cTQCClient::SetGameSetup(nullptr, false);
+    gs.SetHost(nullptr);
     cTQCPlayerClient::SetTenurizeSequenceFlag(nullptr);
     router.Deinit();
     sim.Deinit();
@@ -757,16 +866,6 @@ int main(int argc, char** argv)
     {
         Usage();
         return 2;
-    }
-    for (const std::string& seat : o.seats)
-    {
-        if (seat != "human")
-        {
-            std::fprintf(stderr, "tenura-sim: a game with a computer seat (%s) cannot be played yet: the computer "
-                                 "opponent is not built\n",
-                         seat.c_str());
-            return 3;
-        }
     }
     Trace trace;
     if (!o.trace.empty())

@@ -1,0 +1,222 @@
+// The client of a seat played by the computer. It answers every request of the
+// simulator by itself: a short random thinking pause where a person would press
+// a button, property values through the seat's personality, cash, mortgage and
+// building reserves held against the highest rent on the board, timed bidding in
+// auctions, jail, bonus-die and income-tax choices, building and lifting
+// mortgages in its accounts phase, and trades.
+//
+// The difficulty comes from the seat's type in the game set-up (easy, medium,
+// hard); a computer that takes over a person's seat judges it by the seat's
+// standing instead. Every random choice draws on the client channel, so the
+// computer's thinking never moves the dice; the reactive bid time of auctions
+// comes from the non-critical stream. A seat without a personality plays on
+// the personality defaults. Main thread only.
+#pragma once
+
+#include "foundation/services/BasicGameTimer.h"
+#include "rules/DealerAuctionHandler.h"
+#include "rules/clients/TQCClient.h"
+#include "rules/state/TQPlayerState.h"
+
+class cTQPropertyTile;
+class cTQTenura;
+
+namespace Tenz
+{
+
+// Where the opponents are likely to land on their next move: expected landings
+// per square over up to three rolls (doubles roll again), with the card decks'
+// moves followed.
+class cTQCSquareEvaluator
+{
+public:
+    static constexpr s32 kNumSquares = 40;
+    static constexpr s32 kMaxDepth = 3;
+    // Ways to throw each total 2-12 with two dice.
+    static const s32 ms_DieRollProbability[11];
+
+    f32 m_fSquareProbability[kNumSquares] = {};
+    s32 m_SquareValue[kNumSquares] = {};
+    s32 m_TenuraValue[5][10] = {};
+
+    // The game state whose board and decks are walked; none: nothing is walked.
+    void SetGameState(cTQCGameState* gameState) { m_pGameState = gameState; }
+
+    void ResetProbability();
+    // Every other seat still playing rolls from its square.
+    void EvaluateProbabilityOfLanding(s32 playerId);
+    void EvaluateRoll(s32 square, s32 depth, f32 weight);
+    void EvaluateCardMove(s32 square, s32 depth, f32 weight, bool rollAgain);
+    // 0 outside the board.
+    [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
+
+private:
+    cTQCGameState* m_pGameState = nullptr;
+};
+
+class cTQCAIClient final : public cTQCClient
+{
+public:
+    struct ReserveStruct
+    {
+        f32 expensiveRatio = 0.0f; // share of the highest rent kept back
+        s32 dollars = 0;           // the least kept back
+        s32 currentLimit = 0;
+    };
+    struct ReserveGroup
+    {
+        ReserveStruct cash;
+        ReserveStruct mortgage;
+        ReserveStruct sellHouses;
+    };
+
+    static constexpr s32 kTradeHistorySize = 6;
+    static constexpr s32 kInitialOpportunityTradeSize = 500;
+    static constexpr s32 kMaxHousesPerTurnEasy = 3;
+    static constexpr s32 kMaxHousesPerTurn = 15;
+    static constexpr s32 kNumProperties = 28;
+    // Auction slider inputs the base turns into directions.
+    static constexpr s32 kAuctionInputUp = 1;
+    static constexpr s32 kAuctionInputDown = 0;
+    static constexpr s32 kAuctionInputStop = 2;
+    static constexpr s32 kAuctionInputJumpUp = 3;
+    static constexpr s32 kAuctionInputJumpDown = 4;
+
+    s32 m_NumHousesBuiltThisTurn = 0;
+    s32 m_MoneySpentOnHousesThisTurn = 0;
+    s32 m_MoneySpentOnUnmortgagingThisTurn = 0;
+    eSeatType m_eDifficultyLevel = ePT_HardAI;
+    bool m_bImmitatePreviousPlayer = false;
+    f32 m_MistakeMultiplier = 1.0f;
+    f32 m_MistakeSizeSetting = 0.0f;
+    ReserveGroup m_Reserve;
+    cTQTenura* m_pSingleColourTenuraFrenzy = nullptr;
+    cTQPropertyTile* maTradeOffers[kTradeHistorySize] = {}; // newest first
+    s32 m_OpportunityTradeSize = kInitialOpportunityTradeSize;
+    s32 m_TradesDoneThisTurn = 0;
+    cTQCSquareEvaluator m_Evaluator;
+    BasicGameTimer m_Timer;
+    bool m_WaitingOnTimer = false;
+    s32 m_AuctionInitialBid = 0;
+    s32 m_AuctionTargetBid = 0;
+    u32 m_ReactiveBidTime = 0;
+    u32 m_AuctionRemainingBatchSize = 1;
+    bool m_AuctionCanUseMortgageMoney = false;
+    bool m_AuctionStartedByMe = false;
+    AuctionSupportClasses::DealerAuctionHandler m_AuctionHandler;
+
+    // ---- trading (TQCAIClientTrade.cpp) ----
+    // Entry points the rest of the client calls: CheckToTrade (the simulator's
+    // trade check in the accounts phase) and GetTradeOfferInput (the decision
+    // for a SEND_TRADE_OFFER request: -1 while undecided, else the decision; it
+    // answers the offer itself and may end the request). Init resets the trade
+    // history, m_OpportunityTradeSize and m_TradesDoneThisTurn; the start of
+    // each round zeroes m_TradesDoneThisTurn.
+    struct cTradeOffer
+    {
+        cTQPlayerState* mpTradeWithPlayer = nullptr;
+        cTQPropertyTile* mpTradeGetProperty = nullptr;  // the property wanted
+        cTQPropertyTile* mpTradeGiveProperty = nullptr; // a property offered
+    };
+    struct cTradeFleshedOut : cTradeOffer
+    {
+        cTQC_PropertyList mGetPropertiesList;  // properties this player receives
+        cTQC_PropertyList mGivePropertiesList; // properties this player gives
+        s32 mGiveCash = 0;                     // negative: receives
+        s32 mGiveJailCards = 0;                // negative: receives
+        s32 mNetValueForMe = 0;
+        s32 mNetValueForOpponent = 0;
+        s32 mTradeOverallSize = 0; // the larger of the property values given and received
+
+        cTradeFleshedOut() = default;
+        cTradeFleshedOut(const cTradeFleshedOut& other) = default;
+        cTradeFleshedOut& operator=(const cTradeFleshedOut& other) = default;
+
+        void Clear();
+        // No property either way and no cash (cards are not considered).
+        [[nodiscard]] bool IsEmpty() const;
+        // Fills the lists from the offer's properties and values the trade for
+        // me and for the other player; the flag changes nothing.
+        void RecalculateValues(cTQCAIClient* me, bool flag);
+    };
+
+    // The worth of a get-out-of-jail card in trades: half the bail.
+    static s32 smGOOJValue;
+
+    bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
+    // At most one proposal; true when one was sent.
+    bool CheckToTrade();
+    // Answers the pending received offer (accept, decline or counter-offer).
+    void CheckOffer();
+    [[nodiscard]] bool TradeMakesOpponentWin(const cTradeFleshedOut& trade);
+    [[nodiscard]] bool IsAcceptableTradeOffer(const cTradeOffer& offer) const;
+    void AddToTradeOfferHistory(const cTradeOffer& offer);
+    [[nodiscard]] f32 GetMyProfitMargin() const;
+    [[nodiscard]] f32 GetMyGetTradeBalanceProfitMultiple() const;
+    [[nodiscard]] s32 GetTradeOfferInput();
+    // ---- end trading ----
+
+    cTQCAIClient() = default;
+
+    bool Init() override;
+    bool Init(cTQCClient* other) override;
+    void Deinit() override;
+    bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet) override;
+    bool Setup(s32 playerIndex, cTQCSimulator* simulator) override;
+    void SetImmitatePreviousPlayer(bool flag) override { m_bImmitatePreviousPlayer = flag; }
+    void PromptPlayer(f32) override {}
+    [[nodiscard]] s32 GetPlayerInput() override;
+    void InternalUpdate() override {}
+    void InternalEndCurrentTask() override {}
+
+    // The seat part of Setup, with the game state given.
+    bool SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState);
+
+    // The personality of the seat's player; the blueprint's defaults when the
+    // seat has no player or the player no personality.
+    [[nodiscard]] const Entities::BlueprintModuleAIPersonality* Personality() const;
+
+    void UpdateMistakeFactor();
+    void UpdateReserveLimits();
+    [[nodiscard]] s32 ReservedCashAvailable(bool useReserve) const;
+    [[nodiscard]] s32 ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const;
+    [[nodiscard]] s32 ReservedSellHousesAvailable(bool useReserve) const;
+    [[nodiscard]] s32 MoneyAvailableForProfitMultiple(f32 multiple, const cTQC_PropertyList* excluded) const;
+    [[nodiscard]] f32 ApplySinglePropertyMagnateMultiplier(f32 multiple,
+                                                           const cTQPropertyTile* property) const;
+    [[nodiscard]] s32 LandingOnSquareBenefit(s32 square);
+    // One building per call; true when a packet was sent.
+    bool CheckToBuildHouses();
+    // One mortgage lifted per call; true when a packet was sent.
+    bool CheckToUnmortgage();
+    [[nodiscard]] s32 HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* group) const;
+
+    // The decisions behind GetPlayerInput.
+    [[nodiscard]] s32 DecideBuyProperty();
+    [[nodiscard]] s32 DecidePayFine();
+    [[nodiscard]] s32 DecideAuction();
+    [[nodiscard]] s32 DecideBusChoice();
+    [[nodiscard]] s32 DecideAnyTileChoice();
+    [[nodiscard]] s32 DecideIncomeTax() const;
+
+    // Truncation towards zero held inside the 32-bit range (not-a-number: 0).
+    [[nodiscard]] static s32 Truncate(f32 value);
+
+private:
+    // The per-seat decision state both Init forms start from.
+    void ResetSeatState();
+    // The valuation multiple of a property with the mistake factor and the
+    // premium applied.
+    [[nodiscard]] f32 PropertyMultiple(const cTQPropertyTile* property);
+    // Expected rent income of the next opponents' moves (for jail).
+    [[nodiscard]] f32 ExpectedRentIncome() const;
+    // Thinks for a..b seconds: true once the pause is over (a new pause starts
+    // on the first call).
+    [[nodiscard]] bool Think(f32 minSeconds, f32 maxSeconds);
+    // After a double, a player out of jail rolls again before its checks.
+    [[nodiscard]] bool WillRollAgain() const;
+    [[nodiscard]] cTQPropertyTile* PropertyOnSquare(s32 square) const;
+    [[nodiscard]] cTQPropertyTile* PropertyByIndex(s32 index) const;
+};
+
+} // namespace Tenz

@@ -1,0 +1,397 @@
+// The computer opponent's money sense: reserves held against the highest rent,
+// what a square is worth landing on, building and lifting mortgages in the
+// accounts phase, and the landing estimate of the opponents' next moves.
+#include <algorithm>
+
+#include "rules/clients/TQCAIClient.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
+
+namespace Tenz
+{
+
+namespace
+{
+constexpr s32 kRentDiceForReserve = 12;
+constexpr s32 kRentDiceForLanding = 7;
+constexpr s32 kJailSquare = 10;
+constexpr s32 kNumSiteGroups = 8;
+
+s32 NonNegative(s64 v)
+{
+    return v < 0 ? 0 : (v > 0x7fffffff ? 0x7fffffff : static_cast<s32>(v));
+}
+} // namespace
+
+void cTQCAIClient::UpdateReserveLimits()
+{
+    s32 highest = 0;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = PropertyByIndex(i);
+        if (property != nullptr && property->GetOwner() != m_pPlayer)
+            highest = std::max(highest, property->GetRent(kRentDiceForReserve));
+    }
+    for (ReserveStruct* r : {&m_Reserve.cash, &m_Reserve.mortgage, &m_Reserve.sellHouses})
+        r->currentLimit = std::max(r->dollars, Truncate(static_cast<f32>(highest) * r->expensiveRatio));
+}
+
+s32 cTQCAIClient::ReservedCashAvailable(bool useReserve) const
+{
+    if (m_pPlayer == nullptr)
+        return 0;
+    return NonNegative(static_cast<s64>(m_pPlayer->GetMoney()) -
+                       (useReserve ? m_Reserve.cash.currentLimit : 0));
+}
+
+s32 cTQCAIClient::ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const
+{
+    if (m_pPlayer == nullptr)
+        return 0;
+    s64 sum = 0;
+    for (s32 i = 0; i < m_pPlayer->GetNumOwnedProperties(); ++i)
+    {
+        const cTQPropertyTile* property = m_pPlayer->GetOwnedProperties()[i];
+        if (property == nullptr || property->IsMortgaged() || property->GetLevel() != 0 ||
+            (excluded != nullptr && excluded->Contains(property->GetPropertyIndex())))
+            continue;
+        sum += property->m_MortgageValue;
+    }
+    return NonNegative(sum - (useReserve ? m_Reserve.mortgage.currentLimit : 0));
+}
+
+s32 cTQCAIClient::ReservedSellHousesAvailable(bool useReserve) const
+{
+    if (m_pPlayer == nullptr)
+        return 0;
+    const s64 buildings =
+        static_cast<s64>(m_pPlayer->CalcMoneyFromAssets()) - m_pPlayer->CalcMoneyFromMortgaging();
+    return NonNegative(buildings - (useReserve ? m_Reserve.sellHouses.currentLimit : 0));
+}
+
+s32 cTQCAIClient::MoneyAvailableForProfitMultiple(f32 multiple, const cTQC_PropertyList* excluded) const
+{
+    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    s64 money = ReservedCashAvailable(true);
+    if (multiple >= p.m_ProfitMultipleToUseMortgagingMoney)
+        money += ReservedMortgageAvailable(true, excluded);
+    if (multiple >= p.m_ProfitMultipleToUseSellHousesMoney)
+        money += ReservedSellHousesAvailable(true);
+    return NonNegative(money);
+}
+
+f32 cTQCAIClient::ApplySinglePropertyMagnateMultiplier(f32 multiple, const cTQPropertyTile* property) const
+{
+    const s32 premium = Truncate(Personality()->m_TradePropertyMagnatePremium);
+    if (premium == 0 || property == nullptr)
+        return multiple;
+    const s32 valued = std::max(1, Truncate(multiple * static_cast<f32>(property->m_Value)));
+    return multiple * static_cast<f32>(static_cast<s64>(premium) + valued) / static_cast<f32>(valued);
+}
+
+s32 cTQCAIClient::LandingOnSquareBenefit(s32 square)
+{
+    if (square < 0 || square >= cTQCSquareEvaluator::kNumSquares || m_pGameState == nullptr ||
+        m_pPlayer == nullptr)
+        return -1000;
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    const cTQTile* tile = m_pGameState->GetTile(square);
+    if (tile == nullptr || rules == nullptr)
+        return 0;
+    switch (tile->GetType())
+    {
+    case eTT_Property:
+    {
+        const auto* property = static_cast<const cTQPropertyTile*>(tile);
+        const cTQPlayerState* owner = property->GetOwner();
+        if (owner == m_pPlayer)
+            return 0;
+        if (owner == nullptr || owner->IsBanker())
+            return Truncate(m_pPlayer->WorthFactorOfProperty(property, false, nullptr, 0) *
+                            static_cast<f32>(property->m_Value));
+        return property->IsMortgaged() ? 0 : -property->GetRent(kRentDiceForLanding);
+    }
+    case eTT_GoTo:
+        if (rules->mCollectRentInJail)
+            return Truncate(ExpectedRentIncome()) - rules->mBailAmount;
+        return -rules->mBailAmount;
+    case eTT_Tax:
+    {
+        const auto* tax = static_cast<const cTQTaxTile*>(tile);
+        if (tax->m_eTaxType == eTT_Super)
+            return -rules->mLuxuryTaxAmount;
+        const s64 percent =
+            (static_cast<s64>(rules->mIncomeTaxPercent) * m_pPlayer->GetTotalWorth() + 50) / 100;
+        return -static_cast<s32>(std::min<s64>(percent, rules->mIncomeTaxAmount));
+    }
+    case eTT_Go:
+        return rules->mSalary * rules->mSalaryMultiplierOnGo;
+    default:
+        return 0;
+    }
+}
+
+s32 cTQCAIClient::HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* group) const
+{
+    if (m_pPlayer == nullptr)
+        return 0;
+    s64 sum = 0;
+    for (s32 i = 0; i < m_pPlayer->GetNumOwnedProperties(); ++i)
+    {
+        const cTQPropertyTile* property = m_pPlayer->GetOwnedProperties()[i];
+        if (property == nullptr || property->IsMortgaged() ||
+            (group != nullptr && property->GetTenura() == group))
+            continue;
+        sum += static_cast<s64>(property->m_MortgageValue) + property->GetHousesValue();
+    }
+    return NonNegative(sum);
+}
+
+bool cTQCAIClient::CheckToBuildHouses()
+{
+    if (m_pPlayer == nullptr || m_pGameState == nullptr || WillRollAgain())
+        return false;
+    if ((m_eDifficultyLevel == ePT_EasyAI && m_NumHousesBuiltThisTurn >= kMaxHousesPerTurnEasy) ||
+        m_NumHousesBuiltThisTurn >= kMaxHousesPerTurn)
+        return false;
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    const bool cities = rules != nullptr && rules->mEvenlyBuildHouses == CITIES_BUILD;
+    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+
+    cTQTenura* chosen = nullptr;
+    f32 chosenProbability = 0.0f;
+    s32 fullyBuilt = 0;
+    for (s32 g = 0; g < kNumSiteGroups; ++g)
+    {
+        cTQTenura* group = m_pGameState->GetTenura(static_cast<u32>(g));
+        if (group == nullptr || group->GetNumProperties() == 0)
+            continue;
+        const bool held =
+            cities ? group->GetNumPropertiesHeldByPlayer(m_pPlayer) > 0 : group->PlayerHoldsTenura(m_pPlayer);
+        if (!held)
+            continue;
+        if (group->FullyBuilt())
+        {
+            ++fullyBuilt;
+            continue;
+        }
+        s32 remaining = 0;
+        f32 probability = 0.0f;
+        for (s32 i = 0; i < group->GetNumProperties(); ++i)
+        {
+            const cTQPropertyTile* member = group->GetProperty(i);
+            if (member == nullptr || member->GetOwner() != m_pPlayer || member->IsMortgaged())
+                continue;
+            remaining += member->m_LockLevel - member->GetLevel();
+            probability += m_Evaluator.GetProbabilityOfLandingOnTile(static_cast<s32>(member->GetTileID()));
+        }
+        if (remaining >= 1 && (chosen == nullptr || probability > chosenProbability))
+        {
+            chosen = group;
+            chosenProbability = probability;
+        }
+    }
+    if (chosen == nullptr)
+    {
+        m_pSingleColourTenuraFrenzy = nullptr;
+        return false;
+    }
+    m_pSingleColourTenuraFrenzy = p.m_SingleColorTenurist && fullyBuilt == 0 ? chosen : nullptr;
+
+    cTQPropertyTile* property = nullptr;
+    for (s32 i = 0; i < chosen->GetNumProperties(); ++i)
+    {
+        cTQPropertyTile* member = chosen->GetProperty(i);
+        if (member != nullptr && member->GetOwner() == m_pPlayer && member->CanBuild())
+            property = member;
+    }
+    if (property == nullptr)
+        return false;
+    const s32 cost = property->GetCostOfNextUpgrade();
+    if (cost < 0)
+        return false;
+
+    s64 budget = 0;
+    if (m_pSingleColourTenuraFrenzy != nullptr)
+        budget = static_cast<s64>(HowMuchCashFromMortgagingAndSellingAllBut(m_pSingleColourTenuraFrenzy)) +
+                 ReservedCashAvailable(false);
+    else if (m_eDifficultyLevel == ePT_EasyAI || chosenProbability < p.m_HouseBuildingProximity)
+        budget = ReservedCashAvailable(true);
+    else
+        budget = static_cast<s64>(ReservedMortgageAvailable(true, nullptr)) + ReservedCashAvailable(true);
+    if (m_pSingleColourTenuraFrenzy == nullptr)
+    {
+        const f32 pool =
+            static_cast<f32>(budget + m_MoneySpentOnHousesThisTurn + m_MoneySpentOnUnmortgagingThisTurn);
+        const s64 cap = static_cast<s64>(Truncate(pool * p.m_HouseBuildingBudgetPercent / 100.0f)) -
+                        m_MoneySpentOnHousesThisTurn;
+        budget = std::min(budget, cap);
+    }
+    if (budget < cost)
+        return false;
+    if (m_pPlayer->GetMoney() >= cost)
+    {
+        BuyHouse(property->GetPropertyIndex());
+        m_MoneySpentOnHousesThisTurn += cost;
+        ++m_NumHousesBuiltThisTurn;
+        return true;
+    }
+    return GenerateCash(static_cast<s32>(chosen->GetTenuraIndex()), cost);
+}
+
+bool cTQCAIClient::CheckToUnmortgage()
+{
+    if (m_pPlayer == nullptr || m_pGameState == nullptr || WillRollAgain())
+        return false;
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    const s32 rate = rules != nullptr ? rules->mMortgageRate : 0;
+    const s32 cash = ReservedCashAvailable(true);
+    const f32 pool = static_cast<f32>(static_cast<s64>(cash) + m_MoneySpentOnUnmortgagingThisTurn +
+                                      m_MoneySpentOnHousesThisTurn);
+    const s64 share = static_cast<s64>(Truncate(pool * Personality()->m_UnmortgagingBudgetPercent / 100.0f)) -
+                      m_MoneySpentOnUnmortgagingThisTurn;
+    const s64 budget = std::min<s64>(cash, share);
+
+    cTQPropertyTile* chosen = nullptr;
+    for (s32 pass = 0; pass < 2 && chosen == nullptr; ++pass)
+    {
+        for (s32 i = 0; i < m_pPlayer->GetNumOwnedProperties() && chosen == nullptr; ++i)
+        {
+            cTQPropertyTile* property = m_pPlayer->GetOwnedProperties()[i];
+            if (property == nullptr || !property->IsMortgaged() ||
+                property->GetUnMortgageValue(rate) > budget)
+                continue;
+            const bool completesGroup =
+                property->GetTenura() != nullptr && property->GetTenura()->PlayerHoldsTenura(m_pPlayer);
+            if (pass == 1 || completesGroup)
+                chosen = property;
+        }
+    }
+    if (chosen == nullptr)
+        return false;
+    MortgageProperty(chosen->GetPropertyIndex(), false);
+    m_MoneySpentOnUnmortgagingThisTurn += chosen->GetUnMortgageValue(rate);
+    return true;
+}
+
+const s32 cTQCSquareEvaluator::ms_DieRollProbability[11] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
+
+void cTQCSquareEvaluator::ResetProbability()
+{
+    for (f32& p : m_fSquareProbability)
+        p = 0.0f;
+}
+
+void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
+{
+    ResetProbability();
+    if (m_pGameState == nullptr)
+        return;
+    for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
+    {
+        const cTQPlayerState* other = m_pGameState->GetPlayer(i);
+        if (other == nullptr || other->GetPlayerID() == playerId ||
+            other->GetPlayerStatus() == ePS_Bankrupt || other->GetPlayerStatus() == ePS_Inactive ||
+            other->GetCurrentTile() == nullptr)
+            continue;
+        EvaluateRoll(static_cast<s32>(other->GetCurrentTile()->GetTileID()) % kNumSquares, 0, 1.0f);
+    }
+}
+
+void cTQCSquareEvaluator::EvaluateRoll(s32 square, s32 depth, f32 weight)
+{
+    const s32 level = depth + 1;
+    if (level > kMaxDepth || m_pGameState == nullptr || square < 0 || square >= kNumSquares)
+        return;
+    for (s32 total = 2; total <= 12; ++total)
+    {
+        const s32 to = (square + total) % kNumSquares;
+        const s32 ways = ms_DieRollProbability[total - 2];
+        const f32 p = weight * static_cast<f32>(ways) / 36.0f;
+        m_fSquareProbability[to] += p;
+        const f32 doubles = total % 2 == 0 ? 1.0f / static_cast<f32>(ways) : 0.0f;
+        const cTQTile* tile = m_pGameState->GetTile(to);
+        const eTileType type = tile != nullptr ? tile->GetType() : eTT_Free;
+        if (type == eTT_Skellan || type == eTT_TolvaneChest)
+        {
+            if (doubles < 1.0f)
+                EvaluateCardMove(to, level, p * (1.0f - doubles), false);
+            if (doubles > 0.0f)
+                EvaluateCardMove(to, level, p * doubles, true);
+        }
+        else if (type != eTT_GoTo && doubles > 0.0f)
+        {
+            EvaluateRoll(to, level, p * doubles);
+        }
+    }
+}
+
+void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bool rollAgain)
+{
+    if (m_pGameState == nullptr || square < 0 || square >= kNumSquares)
+        return;
+    const cTQTile* tile = m_pGameState->GetTile(square);
+    if (tile == nullptr || (tile->GetType() != eTT_Skellan && tile->GetType() != eTT_TolvaneChest))
+        return;
+    const cTQCCardDeck& deck = tile->GetType() == eTT_Skellan ? m_pGameState->GetSkellanCards()
+                                                              : m_pGameState->GetTolvaneChestCards();
+    const s32 n = deck.GetNumCards();
+    if (n <= 0)
+        return;
+    const f32 share = weight / static_cast<f32>(n);
+    s32 others = 0;
+    for (s32 i = 0; i < n; ++i)
+    {
+        const cTQCard* card = deck.GetCard(i);
+        if (card == nullptr)
+        {
+            ++others;
+            continue;
+        }
+        s32 to = -1;
+        bool again = rollAgain;
+        switch (card->m_CardType)
+        {
+        case CardType::MOVE:
+            if (card->m_Value < 0)
+            {
+                to = kJailSquare;
+                again = false;
+            }
+            else
+                to = card->m_Value % kNumSquares;
+            break;
+        case CardType::MOVENEARESTRAIL:
+        case CardType::MOVENEARESTUTILITY:
+        {
+            const cTQPropertyTile* nearest = m_pGameState->GetNearestPropertyOfType(
+                square, card->m_CardType == CardType::MOVENEARESTRAIL ? ePT_Station : ePT_Utility);
+            to = nearest != nullptr ? static_cast<s32>(nearest->GetTileID()) % kNumSquares : -1;
+            break;
+        }
+        case CardType::MOVEBACK:
+            to = ((square - card->m_Value) % kNumSquares + kNumSquares) % kNumSquares;
+            break;
+        default:
+            break;
+        }
+        if (to < 0)
+        {
+            ++others;
+            continue;
+        }
+        m_fSquareProbability[to] += share;
+        if (again)
+            EvaluateRoll(to, depth, share);
+    }
+    if (rollAgain && others > 0)
+        EvaluateRoll(square, depth, static_cast<f32>(others) * weight / static_cast<f32>(n));
+}
+
+f32 cTQCSquareEvaluator::GetProbabilityOfLandingOnTile(s32 square) const
+{
+    return square >= 0 && square < kNumSquares ? m_fSquareProbability[square] : 0.0f;
+}
+
+} // namespace Tenz

@@ -1,0 +1,649 @@
+// The computer's trading: it values a trade for itself and for the other side
+// through the personality's property valuation (colour groups completed or
+// broken, buildings kept or sold), pads a trade with cards, cash or further
+// properties until both sides gain enough, refuses trades that would let the
+// other player win, and keeps a short history of its recent targets so that it
+// does not pester a player over the same property.
+//
+// A trade is held from this player's side: mGiveCash and mGiveJailCards are
+// what this player gives (negative: receives). On the wire (the trade record)
+// the proposer's money and cards have the opposite sign: Money > 0 is paid by
+// the receiver, NumGOJ > 0 passes from the receiver.
+#include <algorithm>
+
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQSceneLog.h"
+#include "rules/TransactionHelper.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
+
+namespace Tenz
+{
+
+namespace TT = TenuraTransactionType;
+
+namespace
+{
+
+constexpr s32 kMaxTradesPerTurn = 2;
+constexpr f32 kLateGameProportion = 0.75f;
+constexpr f32 kOfferPauseSeconds = 2.0f;
+constexpr f32 kContemplatePopupSeconds = 3.0f;
+constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
+constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
+
+s32 Saturate(s64 value)
+{
+    return value > 0x7fffffff ? 0x7fffffff : (value < -0x7fffffff ? -0x7fffffff : static_cast<s32>(value));
+}
+
+s32 Negate(s32 value)
+{
+    return Saturate(-static_cast<s64>(value));
+}
+
+s32 Trunc(f32 value)
+{
+    return cTQCAIClient::Truncate(value);
+}
+
+s32 Premium(const Entities::BlueprintModuleAIPersonality& p)
+{
+    return Trunc(p.m_TradePropertyMagnatePremium);
+}
+
+bool InGame(const cTQPlayerState* player)
+{
+    return player && !player->IsBanker() && player->GetPlayerStatus() != ePS_Bankrupt &&
+           player->GetPlayerStatus() != ePS_Inactive;
+}
+
+// A property's worth in a trade: its price, less what lifting its mortgage costs.
+s64 TradeValue(const cTQPropertyTile& property, s32 mortgageRate)
+{
+    return static_cast<s64>(property.m_Value) -
+           (property.IsMortgaged() ? property.GetUnMortgageValue(mortgageRate) : 0);
+}
+
+s32 MortgageRate(const cTQCGameState* game)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game ? game->GetRuleSet() : nullptr;
+    return rules ? rules->mMortgageRate : 0;
+}
+
+void NarrowName(const char16_t* name, char (&out)[64])
+{
+    u32 n = 0;
+    for (; name && *name && n + 1 < sizeof(out); ++name)
+        out[n++] = *name < 0x80 ? static_cast<char>(*name) : '?';
+    out[n] = 0;
+}
+
+// The trade as a record from this player to the other.
+TenzTradeData ToRecord(const cTQPlayerState& me, const cTQCAIClient::cTradeFleshedOut& trade, bool offer,
+                       bool accept)
+{
+    TenzTradeData record;
+    record.m_FromPlayerID = me.GetPlayerID();
+    record.m_ToPlayerID = trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1;
+    record.m_GivePropertyList = trade.mGivePropertiesList.m_PropertyList;
+    record.m_WantPropertyList = trade.mGetPropertiesList.m_PropertyList;
+    record.m_Money = Negate(trade.mGiveCash);
+    record.m_NumGOJ = Negate(trade.mGiveJailCards);
+    record.m_bOffer = offer;
+    record.m_bAccept = accept;
+    return record;
+}
+
+} // namespace
+
+void cTQCAIClient::cTradeFleshedOut::Clear()
+{
+    *this = cTradeFleshedOut{};
+}
+
+bool cTQCAIClient::cTradeFleshedOut::IsEmpty() const
+{
+    // quirk: cards alone do not make a trade; a cards-only trade counts as empty.
+    return mGetPropertiesList.m_PropertyList == 0 && mGivePropertiesList.m_PropertyList == 0 &&
+           mGiveCash == 0;
+}
+
+void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
+{
+    cTQPlayerState* mine = me ? me->m_pPlayer : nullptr;
+    cTQPlayerState* other = mpTradeWithPlayer;
+    cTQCGameState* game = me ? me->m_pGameState : nullptr;
+    if (!mine || !other || !game)
+    {
+        mNetValueForMe = 0;
+        mNetValueForOpponent = 0;
+        mTradeOverallSize = 0;
+        return;
+    }
+    const cTenuraProfile::ClassicRuleSet* rules = game->GetRuleSet();
+    const s32 rate = MortgageRate(game);
+    const bool tradeImproved = rules && rules->mTradeImproved;
+
+    if (mpTradeGetProperty)
+        mGetPropertiesList.Add(mpTradeGetProperty->GetPropertyIndex());
+    if (mpTradeGiveProperty)
+        mGivePropertiesList.Add(mpTradeGiveProperty->GetPropertyIndex());
+    mGetPropertiesList.m_PropertyList &= kPropertyMask;
+    mGivePropertiesList.m_PropertyList &= kPropertyMask;
+
+    // The lists, their values and every property whose group they touch.
+    bool affected[kNumProperties] = {};
+    s64 received = 0;
+    s64 given = 0;
+    s32 n = 0;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const bool gets = mGetPropertiesList.Contains(i);
+        const bool gives = mGivePropertiesList.Contains(i);
+        const cTQPropertyTile* property = game->GetProperty(i);
+        if ((!gets && !gives) || !property)
+            continue;
+        n += gets ? 1 : -1;
+        (gets ? received : given) += TradeValue(*property, rate);
+        affected[i] = true;
+        if (const cTQTenura* group = property->GetTenura())
+            for (s32 m = 0; m < group->GetNumProperties(); ++m)
+                if (const cTQPropertyTile* member = group->GetProperty(m))
+                    if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
+                        affected[member->GetPropertyIndex()] = true;
+    }
+    mTradeOverallSize = Saturate(std::max(received, given));
+
+    const s64 goods = static_cast<s64>(mGiveCash) + static_cast<s64>(mGiveJailCards) * smGOOJValue;
+    s64 forOpponent = goods;
+    s64 forMe = -goods;
+    forMe += static_cast<s64>(n) * Premium(*me->Personality());
+    if (other->m_pPersonalitySettings)
+        forOpponent += -static_cast<s64>(n) * Premium(other->m_pPersonalitySettings->GetBlueprint());
+
+    cTQPlayerState::sWhatIf whatIfs[2];
+    whatIfs[0].mWhatIfOwner = mine;
+    whatIfs[0].mWhatIfProperties = mGetPropertiesList;
+    whatIfs[1].mWhatIfOwner = other;
+    whatIfs[1].mWhatIfProperties = mGivePropertiesList;
+
+    const auto effectiveOwner = [&](const cTQPropertyTile& p) -> const cTQPlayerState*
+    {
+        if (mGetPropertiesList.Contains(p.GetPropertyIndex()))
+            return mine;
+        if (mGivePropertiesList.Contains(p.GetPropertyIndex()))
+            return other;
+        return p.GetOwner();
+    };
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        cTQPropertyTile* property = game->GetProperty(i);
+        if (!affected[i] || !property)
+            continue;
+        const cTQPlayerState* owner = property->GetOwner();
+        const cTQPlayerState* after = effectiveOwner(*property);
+        bool changesHands = false;
+        if (const cTQTenura* group = property->GetTenura())
+        {
+            for (s32 m = 0; m < group->GetNumProperties(); ++m)
+                if (const cTQPropertyTile* member = group->GetProperty(m))
+                    changesHands = changesHands || effectiveOwner(*member) != member->GetOwner();
+        }
+        else
+        {
+            changesHands = after != owner;
+        }
+        const bool sellBuildings = changesHands && !tradeImproved;
+        const s64 price = property->m_Value;
+        const s64 unmortgage = property->IsMortgaged() ? property->GetUnMortgageValue(rate) : 0;
+
+        if (owner == mine || owner == other)
+        {
+            cTQPlayerState* who = owner == mine ? mine : other;
+            const s64 before =
+                Trunc(who->WorthFactorOfProperty(property, false, nullptr, 0) * static_cast<f32>(price)) -
+                unmortgage + property->GetBuildingWorth();
+            (owner == mine ? forMe : forOpponent) -= before;
+            if (sellBuildings)
+                (owner == mine ? forMe : forOpponent) += property->GetHousesValue();
+        }
+        if (after == mine || after == other)
+        {
+            cTQPlayerState* who = after == mine ? mine : other;
+            s64 value =
+                Trunc(who->WorthFactorOfProperty(property, false, whatIfs, 2) * static_cast<f32>(price)) -
+                unmortgage;
+            if (!sellBuildings)
+                value += property->GetBuildingWorth();
+            (after == mine ? forMe : forOpponent) += value;
+        }
+    }
+    mNetValueForMe = Saturate(forMe);
+    mNetValueForOpponent = Saturate(forOpponent);
+}
+
+bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)
+{
+    cTQPlayerState* other = trade.mpTradeWithPlayer;
+    trade.RecalculateValues(this, false);
+    if (!m_pPlayer || !other || !m_pGameState)
+        return true;
+    const s32 e = Premium(*Personality()) == 0 ? 1 : 3;
+    const auto met = [&]
+    { return trade.mNetValueForMe >= needMe && trade.mNetValueForOpponent >= needOpponent; };
+    const auto shortfall = [&](const cTradeFleshedOut& t)
+    {
+        return std::max<s64>(0, static_cast<s64>(needMe) - t.mNetValueForMe) +
+               std::max<s64>(0, static_cast<s64>(needOpponent) - t.mNetValueForOpponent);
+    };
+    // My cards to the other while I hold more than I give; answers what is left of f.
+    const auto giveCards = [&](s64 f)
+    {
+        while (f > 0 && m_pPlayer->GetNumGetOutOfJailCards() > trade.mGiveJailCards)
+        {
+            ++trade.mGiveJailCards;
+            f -= smGOOJValue;
+        }
+        return f;
+    };
+    const auto askCards = [&](s64 f)
+    {
+        while (f > 0 && other->GetNumGetOutOfJailCards() > -trade.mGiveJailCards)
+        {
+            --trade.mGiveJailCards;
+            f -= smGOOJValue;
+        }
+        return f;
+    };
+
+    // Each round adds cards, cash or one property; a round that closes nothing
+    // of the gap ends the padding (there are at most 28 properties to add). The
+    // side that hands over properties is paid in cards and cash, once at least
+    // e of them are listed.
+    for (s32 round = 0; !met() && round <= 2 * kNumProperties; ++round)
+    {
+        const s32 gives = trade.mGivePropertiesList.GetCount();
+        const s32 gets = trade.mGetPropertiesList.GetCount();
+        const s64 before = shortfall(trade);
+        bool padded = false;
+        if (gets >= e && needOpponent > trade.mNetValueForOpponent)
+        {
+            s64 f = giveCards(static_cast<s64>(needOpponent) - trade.mNetValueForOpponent);
+            if (f > 0)
+            {
+                f = std::min<s64>(f, static_cast<s64>(ReservedCashAvailable(true)) - trade.mGiveCash);
+                trade.mGiveCash = Saturate(trade.mGiveCash + f);
+            }
+            trade.RecalculateValues(this, false);
+            padded = true;
+            if (met())
+                break;
+        }
+        if (gives >= e && needMe > trade.mNetValueForMe)
+        {
+            s64 f = askCards(static_cast<s64>(needMe) - trade.mNetValueForMe);
+            if (f > 0)
+            {
+                f = std::min<s64>(f, static_cast<s64>(other->GetMoney()) + trade.mGiveCash);
+                trade.mGiveCash = Saturate(trade.mGiveCash - f);
+            }
+            trade.RecalculateValues(this, false);
+            padded = true;
+            if (met())
+                break;
+        }
+        // Cash only shifts value between the sides: once it stops closing the
+        // gap, a property has to.
+        if (padded && shortfall(trade) < before)
+            continue;
+
+        // The one property, mine or theirs, that most reduces the shortfall.
+        const s64 current = shortfall(trade);
+        s64 best = current;
+        cTradeFleshedOut bestTrade;
+        bool found = false;
+        for (s32 i = 0; i < kNumProperties; ++i)
+        {
+            cTQPropertyTile* property = m_pGameState->GetProperty(i);
+            if (!property || !property->CanTrade() || trade.mGetPropertiesList.Contains(i) ||
+                trade.mGivePropertiesList.Contains(i))
+                continue;
+            const cTQPlayerState* owner = property->GetOwner();
+            if (owner != m_pPlayer && owner != other)
+                continue;
+            cTradeFleshedOut trial = trade;
+            (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
+            trial.RecalculateValues(this, false);
+            const s64 s = shortfall(trial);
+            if (s < best)
+            {
+                best = s;
+                bestTrade = trial;
+                found = true;
+            }
+        }
+        if (!found)
+            break;
+        trade = bestTrade;
+    }
+
+    // What is still short is made up with cards and cash, without a cap here.
+    if (trade.mNetValueForOpponent < needOpponent)
+    {
+        const s64 f = giveCards(static_cast<s64>(needOpponent) - trade.mNetValueForOpponent);
+        trade.mGiveCash = Saturate(trade.mGiveCash + f);
+    }
+    if (trade.mNetValueForMe < needMe)
+    {
+        const s64 f = askCards(static_cast<s64>(needMe) - trade.mNetValueForMe);
+        trade.mGiveCash = Saturate(trade.mGiveCash - f);
+    }
+    // The cash is held to what the other has and what I can spare.
+    trade.mGiveCash =
+        std::clamp(trade.mGiveCash, -other->GetMoney(), std::max(0, ReservedCashAvailable(true)));
+    trade.RecalculateValues(this, false);
+    return true;
+}
+
+bool cTQCAIClient::CheckToTrade()
+{
+    if (!m_pPlayer || !m_pGameState || WillRollAgain() || m_TradesDoneThisTurn >= kMaxTradesPerTurn)
+        return false;
+    ++m_TradesDoneThisTurn;
+    m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
+
+    cTradeFleshedOut best;
+    bool found = false;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        if (!property || !property->CanTrade())
+            continue;
+        cTQPlayerState* owner = property->GetOwner();
+        if (!InGame(owner) || owner == m_pPlayer)
+            continue;
+        cTradeFleshedOut trade;
+        trade.mpTradeWithPlayer = owner;
+        trade.mpTradeGetProperty = property;
+        trade.RecalculateValues(this, false);
+        if (!IsAcceptableTradeOffer(trade) && trade.mNetValueForMe < m_OpportunityTradeSize)
+            continue;
+        if (!found || trade.mNetValueForMe > best.mNetValueForMe)
+        {
+            best = trade;
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        AddToTradeOfferHistory(cTradeOffer{});
+        return false;
+    }
+
+    const s32 t = best.mNetValueForMe;
+    s32 want = Trunc(static_cast<f32>(best.mTradeOverallSize) * m_MistakeMultiplier * GetMyProfitMargin());
+    (void)FleshOutTrade(best, want, 0);
+    const f32 balance = GetMyGetTradeBalanceProfitMultiple();
+    if (best.mNetValueForOpponent > 0 &&
+        static_cast<f32>(best.mNetValueForMe) < static_cast<f32>(best.mNetValueForOpponent) * balance)
+    {
+        want = Trunc(static_cast<f32>(best.mNetValueForOpponent) * balance);
+        (void)FleshOutTrade(best, want, 0);
+    }
+    if (best.IsEmpty() || best.mNetValueForMe < want || best.mNetValueForOpponent < 0 ||
+        TradeMakesOpponentWin(best))
+    {
+        AddToTradeOfferHistory(best);
+        if (m_OpportunityTradeSize < t)
+            m_OpportunityTradeSize = Saturate(static_cast<s64>(t) * 3 / 2);
+        return false;
+    }
+
+    f32 chance = Personality()->m_TradePercentage;
+    if (m_OpportunityTradeSize < t)
+    {
+        m_OpportunityTradeSize = Saturate(static_cast<s64>(t) * 3 / 2);
+        chance *= 10.0f;
+    }
+    if (static_cast<f32>(Rand(RAND_CLIENT, 0, 100)) >= chance)
+        return false;
+
+    AddToTradeOfferHistory(best);
+    return SendProposeTradeMessage(ToRecord(*m_pPlayer, best, true, false));
+}
+
+void cTQCAIClient::CheckOffer()
+{
+    TransactionHelper::sCTradeOffer offer;
+    if (!m_pPlayer || !m_pGameState ||
+        TransactionHelper::GetCTradeOfferMessage(m_CurrentPacket.mData, offer) != ePayloadResult::Ok)
+        return;
+    cTQPlayerState* proposer =
+        m_pGameState->GetPlayer(static_cast<s32>(std::min<u32>(offer.FromPlayerID, 0x7fffffffu)));
+    if (!proposer || proposer == m_pPlayer)
+        return;
+
+    cTradeFleshedOut trade;
+    trade.mpTradeWithPlayer = proposer;
+    trade.mGetPropertiesList.m_PropertyList = offer.GivePropertyList & kPropertyMask;
+    trade.mGivePropertiesList.m_PropertyList = offer.WantPropertyList & kPropertyMask;
+    trade.mGiveCash = offer.Money;
+    // Cards a side does not hold cannot change hands (the simulator refuses
+    // such a trade); an offer of more is valued at what the giver holds.
+    trade.mGiveJailCards =
+        std::clamp(offer.NumGOJ, -proposer->GetNumGetOutOfJailCards(), m_pPlayer->GetNumGetOutOfJailCards());
+    trade.RecalculateValues(this, false);
+
+    const f32 margin = static_cast<f32>(trade.mTradeOverallSize) * m_MistakeMultiplier * GetMyProfitMargin();
+    const f32 balance = static_cast<f32>(trade.mNetValueForOpponent) * GetMyGetTradeBalanceProfitMultiple();
+    const f32 mine = static_cast<f32>(trade.mNetValueForMe);
+    const bool accept = mine >= margin && mine >= balance && ReservedCashAvailable(true) >= trade.mGiveCash &&
+                        !TradeMakesOpponentWin(trade);
+    bool counter = false;
+    if (!accept && static_cast<f32>(Rand(RAND_CLIENT, 0, 100)) < Personality()->m_TradeCounterPercentage)
+    {
+        const s32 need = Trunc(std::max(margin, balance));
+        trade.mGiveCash = std::min(trade.mGiveCash, ReservedCashAvailable(true));
+        trade.mGiveJailCards = std::min(trade.mGiveJailCards, m_pPlayer->GetNumGetOutOfJailCards());
+        (void)FleshOutTrade(trade, need, 0);
+        counter = !trade.IsEmpty() && trade.mNetValueForMe >= need && trade.mNetValueForOpponent >= 0 &&
+                  !TradeMakesOpponentWin(trade);
+    }
+    if (!counter)
+    {
+        // An accepted or declined offer is answered with the offer as it came.
+        trade.mGetPropertiesList.m_PropertyList = offer.GivePropertyList;
+        trade.mGivePropertiesList.m_PropertyList = offer.WantPropertyList;
+        trade.mGiveCash = offer.Money;
+        trade.mGiveJailCards = offer.NumGOJ;
+    }
+    (void)SendProposeTradeMessage(ToRecord(*m_pPlayer, trade, counter, accept));
+}
+
+bool cTQCAIClient::TradeMakesOpponentWin(const cTradeFleshedOut& trade)
+{
+    const cTQPlayerState* other = trade.mpTradeWithPlayer;
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState ? m_pGameState->GetRuleSet() : nullptr;
+    if (!m_pPlayer || !other || !rules || rules->mWinCondition == WIN_ONLYPLAYERLEFT)
+        return false;
+    const s32 seats = std::min<s32>(static_cast<s32>(m_pGameState->GetNumPlayers()), kNumSeats);
+    const s32 meId = m_pPlayer->GetPlayerID();
+    const s32 otherId = other->GetPlayerID();
+
+    // Worth and held groups per seat after the trade (and the groups held now).
+    s64 worth[kNumSeats] = {};
+    s32 count[kNumSeats][kNumGroups] = {};
+    s32 countNow[kNumSeats][kNumGroups] = {};
+    s32 groupSize[kNumGroups] = {};
+    bool playing[kNumSeats] = {};
+    for (s32 s = 0; s < seats; ++s)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(s);
+        playing[s] = InGame(p);
+        if (playing[s])
+            worth[s] = p->GetMoney();
+    }
+    const auto seatOf = [&](const cTQPlayerState* p)
+    { return p && p->GetPlayerID() >= 0 && p->GetPlayerID() < seats ? p->GetPlayerID() : -1; };
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        if (!property)
+            continue;
+        const cTQPlayerState* after = trade.mGetPropertiesList.Contains(i)    ? m_pPlayer
+                                      : trade.mGivePropertiesList.Contains(i) ? other
+                                                                              : property->GetOwner();
+        const cTQTenura* group = property->GetTenura();
+        const s32 g = group ? static_cast<s32>(group->GetTenuraIndex()) : -1;
+        if (g >= 0 && g < kNumGroups)
+            groupSize[g] = group->GetNumProperties();
+        const s32 s = seatOf(after);
+        if (s >= 0 && playing[s])
+        {
+            worth[s] += static_cast<s64>(property->m_Value) -
+                        (property->IsMortgaged() ? property->m_MortgageValue : 0) +
+                        property->GetBuildingWorth();
+            if (g >= 0 && g < kNumGroups)
+                ++count[s][g];
+        }
+        const s32 now = seatOf(property->GetOwner());
+        if (now >= 0 && g >= 0 && g < kNumGroups)
+            ++countNow[now][g];
+    }
+    const s32 me = seatOf(m_pPlayer);
+    const s32 them = seatOf(other);
+    if (me < 0 || them < 0)
+        return false;
+    worth[me] -= trade.mGiveCash;
+    worth[them] += trade.mGiveCash;
+    s32 held[kNumSeats] = {};
+    s32 heldNow[kNumSeats] = {};
+    for (s32 s = 0; s < seats; ++s)
+        for (s32 g = 0; g < kNumGroups; ++g)
+        {
+            held[s] += groupSize[g] > 0 && count[s][g] >= groupSize[g] ? 1 : 0;
+            heldNow[s] += groupSize[g] > 0 && countNow[s][g] >= groupSize[g] ? 1 : 0;
+        }
+
+    bool threshold = m_pGameState->GetNumRoundsInGame() >= 1 &&
+                     m_pGameState->GetCurrentTurnIndex() >= m_pGameState->GetNumRoundsInGame();
+    for (s32 s = 0; s < seats; ++s)
+    {
+        if (!playing[s])
+            continue;
+        threshold = threshold || (rules->mNumTenuries > 0 && held[s] >= rules->mNumTenuries) ||
+                    (rules->mNumTotalWorth > 0 && worth[s] >= rules->mNumTotalWorth);
+    }
+    const bool mostGroups = rules->mWinCondition == WIN_MOSTTENURIES;
+    if (threshold)
+    {
+        if (mostGroups && held[them] < held[me])
+            return false;
+        if (mostGroups && held[them] > held[me])
+            return true;
+        for (s32 s = 0; s < seats; ++s)
+            if (s != me && playing[s] && worth[s] >= worth[me])
+                return true;
+        return false;
+    }
+
+    s32 leader = -1;
+    const f32 progress = m_pGameState->GetGameCompletedProportion(leader, meId);
+    if (progress < kLateGameProportion || leader != otherId)
+        return false;
+    if (mostGroups)
+        return held[me] < heldNow[me] || held[them] > heldNow[them];
+    const s64 myGain = worth[me] - m_pPlayer->GetTotalWorth();
+    const s64 theirGain = worth[them] - other->GetTotalWorth();
+    return myGain < theirGain;
+}
+
+bool cTQCAIClient::IsAcceptableTradeOffer(const cTradeOffer& offer) const
+{
+    for (const cTQPropertyTile* recent : maTradeOffers)
+        if (recent && recent == offer.mpTradeGetProperty)
+            return false;
+    return true;
+}
+
+void cTQCAIClient::AddToTradeOfferHistory(const cTradeOffer& offer)
+{
+    for (s32 i = kTradeHistorySize - 1; i > 0; --i)
+        maTradeOffers[i] = maTradeOffers[i - 1];
+    maTradeOffers[0] = offer.mpTradeGetProperty;
+}
+
+f32 cTQCAIClient::GetMyProfitMargin() const
+{
+    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const f32 percent = m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeProfitMarginPercentageEasy
+                        : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeProfitMarginPercentageMedium
+                                                             : p.m_TradeProfitMarginPercentageHard;
+    return percent / 100.0f;
+}
+
+f32 cTQCAIClient::GetMyGetTradeBalanceProfitMultiple() const
+{
+    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    return m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeBalanceProfitMultipleEasy
+           : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeBalanceProfitMultipleMedium
+                                                : p.m_TradeBalanceProfitMultipleHard;
+}
+
+s32 cTQCAIClient::GetTradeOfferInput()
+{
+    TransactionHelper::sCTradeOffer offer;
+    const bool read =
+        TransactionHelper::GetCTradeOfferMessage(m_CurrentPacket.mData, offer) == ePayloadResult::Ok;
+    const bool toMe =
+        read && m_pPlayer && offer.bOffer && static_cast<s32>(offer.ToPlayerID) == m_pPlayer->GetPlayerID();
+    if (!m_WaitingOnTimer)
+    {
+        m_Timer.Start(kOfferPauseSeconds);
+        m_WaitingOnTimer = true;
+        if (toMe && m_pGameState)
+        {
+            // The heads-up display comes with the game UI; the popup is logged.
+            const cTQPlayerState* proposer =
+                m_pGameState->GetPlayer(static_cast<s32>(std::min<u32>(offer.FromPlayerID, 0x7fffffffu)));
+            const u32 lists = (offer.GivePropertyList | offer.WantPropertyList) & kPropertyMask;
+            s64 value = 0;
+            s32 properties = 0;
+            for (s32 i = 0; i < kNumProperties; ++i)
+                if (const cTQPropertyTile* p = m_pGameState->GetProperty(i); p && (lists >> i & 1u) != 0)
+                {
+                    ++properties;
+                    value += TradeValue(*p, MortgageRate(m_pGameState));
+                }
+            const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+            const s64 cards = offer.NumGOJ < 0 ? -static_cast<s64>(offer.NumGOJ) : offer.NumGOJ;
+            value += cards * (rules ? rules->mBailAmount : 0);
+            value += offer.Money < 0 ? -static_cast<s64>(offer.Money) : offer.Money;
+            char me[64];
+            char from[64];
+            NarrowName(m_pPlayer->GetName(), me);
+            NarrowName(proposer ? proposer->GetName() : nullptr, from);
+            SceneLog::Write("hud message-popup %s [%s,%s,%d,%lld] %.0fs",
+                            properties > 0 ? "T_TradeContemplatedNoWorth" : "T_TradeContemplatedNoProperty",
+                            me, from, static_cast<int>(properties), static_cast<long long>(value),
+                            static_cast<double>(kContemplatePopupSeconds));
+        }
+        return -1;
+    }
+    if (m_Timer.IsRunning())
+        return -1;
+    m_WaitingOnTimer = false;
+    if (!toMe)
+        return 1;
+    if (cTQGameSceneMessageBox* box = cTQGameSceneMessageBox::GetSingleton())
+        box->ClearGameMessage();
+    CheckOffer();
+    m_CurrentTransaction = kNoTransaction;
+    return -1;
+}
+
+} // namespace Tenz

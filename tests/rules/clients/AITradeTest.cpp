@@ -1,0 +1,397 @@
+// The computer's trading: answering an offer (the record read and written the
+// right way round, checked against the simulator's exchange), proposing,
+// padding with cards, cash and properties, counter-offers, refusing a trade
+// that lets the other player win, and the history and per-turn limits that
+// keep it from pestering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/loop/Clocks.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQPropertyTile.h"
+#include "tests/rules/clients/ClientTestSupport.h"
+
+using namespace ClientTest;
+using namespace Tenz;
+namespace TT = TenuraTransactionType;
+
+namespace
+{
+
+constexpr s32 kMe = 1;
+constexpr s32 kOther = 0;
+
+void AdvanceClockMs(u32 ms)
+{
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline].m_Ticks += 4ull * ms;
+}
+
+TransactionHelper::sCTradeOffer Record(const Reply& reply)
+{
+    TransactionHelper::sCTradeOffer offer;
+    EXPECT_EQ(TransactionHelper::GetCTradeOfferMessage(reply.data, offer), ePayloadResult::Ok);
+    return offer;
+}
+
+class AITrade : public TransportTest
+{
+protected:
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        setup.mPlayerTypes[0] = cTQCClient::ePT_Human;
+        for (s32 i = 1; i < 4; ++i)
+            setup.mPlayerTypes[i] = cTQCClient::ePT_HardAI;
+        cTQCClient::SetGameSetup(&setup, false);
+        game.state.SetHost(&host);
+        for (s32 i = 1; i < 4; ++i)
+            host.difficulty[i] = 3;
+        for (s32 i = 0; i < 4; ++i)
+        {
+            game.Player(i).SetMoney(1500);
+            game.Player(i).m_CurrentPlayerStatus = ePS_OnBoard;
+        }
+        persona.m_TradePercentage = 100.0f;      // propose whenever a trade is found
+        persona.m_TradeCounterPercentage = 0.0f; // decline rather than counter
+        ASSERT_TRUE(client.Init());
+        Me().m_pPersonalitySettings = &personaModule;
+        ASSERT_TRUE(client.SetupAISeat(kMe, nullptr, &game.state));
+        Me().m_pPersonalitySettings = &personaModule;
+        client.m_MistakeMultiplier = 1.0f;
+    }
+    void TearDown() override
+    {
+        client.Deinit();
+        cTQCClient::SetGameSetup(nullptr, false);
+        TransportTest::TearDown();
+    }
+
+    cTQPlayerState& Me() { return game.Player(kMe); }
+    cTQPlayerState& Other() { return game.Player(kOther); }
+    s32 Index(s32 square) { return game.state.GetPropertyID(square); }
+    u32 Bit(s32 square) { return 1u << Index(square); }
+
+    // The other player offers me a trade; answers the replies once the
+    // client's pause is over.
+    std::vector<Reply> Offer(u32 give, u32 want, s32 money, s32 cards)
+    {
+        const TransactionHelper::sCTradeOffer offer{
+            static_cast<u32>(kOther), static_cast<u32>(kMe), give, want, money, cards, true, false};
+        EXPECT_TRUE(sim.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER,
+                             Payload(offer, TransactionHelper::SetCTradeOfferMessage)));
+        for (int i = 0; i < 40; ++i)
+        {
+            client.Update();
+            std::vector<Reply> r = sim.Drain();
+            if (!r.empty())
+                return r;
+            AdvanceClockMs(100);
+        }
+        return {};
+    }
+    // The record carried out by the simulator as an accepted answer.
+    void CarryOut(TransactionHelper::sCTradeOffer record)
+    {
+        record.bOffer = false;
+        record.bAccept = true;
+        Tenz::cPacketHandler::sPacket packet;
+        packet.uiMessageID = TT::SEND_TRADE_OFFER;
+        packet.mData = Payload(record, TransactionHelper::SetCTradeOfferMessage);
+        simulator.ProcessTradeOffer(packet);
+    }
+    cTQCAIClient::cTradeFleshedOut Getting(s32 square)
+    {
+        cTQCAIClient::cTradeFleshedOut trade;
+        trade.mpTradeWithPlayer = &Other();
+        trade.mpTradeGetProperty = &game.OnSquare(square);
+        return trade;
+    }
+
+    cTenuraProfile::LoadData setup;
+    StateTest::RecordingHost host;
+    StateTest::Game game;
+    Entities::BlueprintModuleAIPersonality persona;
+    Entities::ModuleAIPersonality personaModule{persona};
+    cTQCAIClient client;
+    SimulatorEnd sim;
+    cTQCSimulator simulator;
+    SceneRecorder log;
+};
+
+TEST_F(AITrade, AnAcceptedOfferIsAnsweredTheRightWayRound)
+{
+    // The other gives me the last square's property, 50 and a card, for nothing.
+    game.Give(kOther, 39);
+    Other().m_NumGetOutOfJailCards = 1;
+    const std::vector<Reply> replies = Offer(Bit(39), 0, -50, -1);
+    ASSERT_EQ(replies.size(), 1u); // the answer only, no ready reply
+    EXPECT_EQ(replies[0].type, TT::PROPOSE_TRADE_OFFER);
+    const TransactionHelper::sCTradeOffer answer = Record(replies[0]);
+    EXPECT_EQ(answer.FromPlayerID, static_cast<u32>(kMe));
+    EXPECT_EQ(answer.ToPlayerID, static_cast<u32>(kOther));
+    EXPECT_EQ(answer.GivePropertyList, 0u);
+    EXPECT_EQ(answer.WantPropertyList, Bit(39));
+    EXPECT_EQ(answer.Money, 50);
+    EXPECT_EQ(answer.NumGOJ, 1);
+    EXPECT_FALSE(answer.bOffer);
+    EXPECT_TRUE(answer.bAccept);
+    EXPECT_EQ(client.m_CurrentTransaction, cTQCClient::kNoTransaction);
+    EXPECT_EQ(log.Count("hud message-popup T_TradeContemplatedNoWorth"), 1);
+
+    // The simulator carries the answer out as the offer meant it.
+    (void)simulator.Init(&game.state, Tenz::kFirstSimulatorID);
+    CarryOut(answer);
+    EXPECT_EQ(game.OnSquare(39).GetOwner(), &Me());
+    EXPECT_EQ(Me().GetMoney(), 1550);
+    EXPECT_EQ(Other().GetMoney(), 1450);
+    EXPECT_EQ(Me().GetNumGetOutOfJailCards(), 1);
+    EXPECT_EQ(Other().GetNumGetOutOfJailCards(), 0);
+}
+
+TEST_F(AITrade, AProposalPaysForWhatItWantsWithTheRightSigns)
+{
+    // I hold half the first group; the other holds the rest.
+    game.Give(kMe, 1);
+    game.Give(kOther, 3);
+    ASSERT_TRUE(client.CheckToTrade());
+    const std::vector<Reply> replies = sim.Drain();
+    ASSERT_EQ(replies.size(), 1u);
+    const TransactionHelper::sCTradeOffer proposal = Record(replies[0]);
+    EXPECT_EQ(proposal.FromPlayerID, static_cast<u32>(kMe));
+    EXPECT_EQ(proposal.ToPlayerID, static_cast<u32>(kOther));
+    EXPECT_EQ(proposal.WantPropertyList & Bit(3), Bit(3));
+    EXPECT_TRUE(proposal.bOffer);
+    EXPECT_FALSE(proposal.bAccept);
+    ASSERT_LT(proposal.Money, 0); // the proposer pays
+    EXPECT_LE(-proposal.Money, client.ReservedCashAvailable(true));
+    EXPECT_EQ(client.maTradeOffers[0], &game.OnSquare(3));
+
+    (void)simulator.Init(&game.state, Tenz::kFirstSimulatorID);
+    CarryOut(proposal);
+    EXPECT_EQ(game.OnSquare(3).GetOwner(), &Me());
+    EXPECT_EQ(Me().GetMoney(), 1500 + proposal.Money);
+    EXPECT_EQ(Other().GetMoney(), 1500 - proposal.Money);
+}
+
+TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
+{
+    struct Case
+    {
+        f32 premium;
+        s32 cards;
+        bool cash;     // cash moves to the other side
+        bool property; // one of my properties joins the give list
+    };
+    const Case cases[] = {
+        {0.0f, 0, true, false},  // no premium: one listed property lets cash move
+        {0.0f, 2, true, false},  // my cards go first
+        {50.0f, 0, false, true}, // a premium: a property of mine first
+    };
+    game.Give(kOther, 39);
+    game.Give(kMe, 6);
+    game.Give(kMe, 8);
+    for (const Case& c : cases)
+    {
+        persona.m_TradePropertyMagnatePremium = c.premium;
+        Me().m_NumGetOutOfJailCards = c.cards;
+        cTQCAIClient::cTradeFleshedOut trade = Getting(39);
+        ASSERT_TRUE(client.FleshOutTrade(trade, 0, 0));
+        EXPECT_GE(trade.mNetValueForOpponent, 0) << c.premium << "," << c.cards;
+        EXPECT_EQ(trade.mGiveJailCards, c.cards) << c.premium << "," << c.cards;
+        EXPECT_EQ(trade.mGivePropertiesList.m_PropertyList != 0, c.property) << c.premium << "," << c.cards;
+        if (c.cash)
+        {
+            EXPECT_GT(trade.mGiveCash, 0) << c.premium << "," << c.cards;
+        }
+        EXPECT_LE(trade.mGiveCash, client.ReservedCashAvailable(true));
+    }
+    // Two cards are worth 2 x 25 of the cash.
+    persona.m_TradePropertyMagnatePremium = 0.0f;
+    Me().m_NumGetOutOfJailCards = 0;
+    cTQCAIClient::cTradeFleshedOut withoutCards = Getting(39);
+    (void)client.FleshOutTrade(withoutCards, 0, 0);
+    Me().m_NumGetOutOfJailCards = 2;
+    cTQCAIClient::cTradeFleshedOut withCards = Getting(39);
+    (void)client.FleshOutTrade(withCards, 0, 0);
+    EXPECT_EQ(withoutCards.mGiveCash - withCards.mGiveCash, 2 * cTQCAIClient::smGOOJValue);
+}
+
+TEST_F(AITrade, ACounterOfferIsPaddedAndNeverAsksMoreMoneyThanTheOtherHolds)
+{
+    persona.m_TradeCounterPercentage = 100.0f;
+    // Each of us holds part of a group the other could complete.
+    game.Give(kMe, 1);
+    game.Give(kOther, 3);
+    game.Give(kOther, 6);
+    game.Give(kOther, 8);
+    game.Give(kMe, 9);
+    // A plain swap of the two is not enough for me: I ask for cash on top.
+    const std::vector<Reply> replies = Offer(Bit(3), Bit(9), 0, 0);
+    ASSERT_EQ(replies.size(), 1u);
+    const TransactionHelper::sCTradeOffer counter = Record(replies[0]);
+    EXPECT_TRUE(counter.bOffer);
+    EXPECT_FALSE(counter.bAccept);
+    EXPECT_EQ(counter.FromPlayerID, static_cast<u32>(kMe));
+    EXPECT_EQ(counter.ToPlayerID, static_cast<u32>(kOther));
+    EXPECT_EQ(counter.GivePropertyList, Bit(9));
+    EXPECT_EQ(counter.WantPropertyList, Bit(3));
+    EXPECT_GT(counter.Money, 0); // the other pays
+    EXPECT_LE(counter.Money, Other().GetMoney());
+
+    // With only 30 the other is asked for 30 and no more, though I am still short.
+    Other().SetMoney(30);
+    cTQCAIClient::cTradeFleshedOut trade;
+    trade.mpTradeWithPlayer = &Other();
+    trade.mGivePropertiesList.Add(Index(9));
+    (void)client.FleshOutTrade(trade, 1000, 0);
+    EXPECT_EQ(trade.mGiveCash, -30);
+    EXPECT_LT(trade.mNetValueForMe, 1000);
+}
+
+TEST_F(AITrade, AnOfferThatLetsTheLeaderWinLateIsDeclined)
+{
+    game.rules.mWinCondition = WIN_MOSTTENURIES;
+    game.rules.mMaxNumTurns = 100;
+    game.rules.mNumTenuries = -1;
+    game.rules.mNumTotalWorth = -1;
+    // The other leads with one group and would complete a second with my
+    // property, for a generous price.
+    game.Give(kOther, 1);
+    game.Give(kOther, 3);
+    game.Give(kOther, 6);
+    game.Give(kOther, 8);
+    game.Give(kMe, 9);
+    struct Case
+    {
+        s32 round;
+        bool accepted;
+    };
+    for (const Case& c : {Case{10, true}, Case{80, false}})
+    {
+        game.state.m_CurrentTurnIndex = c.round;
+        const std::vector<Reply> replies = Offer(0, Bit(9), -1000, 0);
+        ASSERT_EQ(replies.size(), 1u) << c.round;
+        EXPECT_EQ(Record(replies[0]).bAccept, c.accepted) << c.round;
+    }
+}
+
+TEST_F(AITrade, TwoChecksATurnAndARecentTargetIsLeftAlone)
+{
+    game.Give(kMe, 1);
+    game.Give(kOther, 3);
+    // A roll of a double: the checks wait for the next roll.
+    Me().m_iDice[0] = Me().m_iDice[1] = 3;
+    EXPECT_FALSE(client.CheckToTrade());
+    EXPECT_EQ(client.m_TradesDoneThisTurn, 0);
+    Me().m_iDice[1] = 4;
+
+    ASSERT_TRUE(client.CheckToTrade());
+    EXPECT_EQ(client.m_OpportunityTradeSize, 469);
+    EXPECT_EQ(sim.Drain().size(), 1u);
+    // The same target again is not worth the opportunity size: nothing proposed.
+    EXPECT_FALSE(client.CheckToTrade());
+    EXPECT_EQ(client.m_OpportunityTradeSize, 440);
+    EXPECT_TRUE(sim.Drain().empty());
+    EXPECT_EQ(client.maTradeOffers[0], nullptr); // an empty entry for the check that found nothing
+    EXPECT_EQ(client.maTradeOffers[1], &game.OnSquare(3));
+    // A third check in the turn does nothing at all.
+    EXPECT_FALSE(client.CheckToTrade());
+    EXPECT_EQ(client.m_OpportunityTradeSize, 440);
+    EXPECT_EQ(client.m_TradesDoneThisTurn, 2);
+}
+
+TEST_F(AITrade, TheHistoryKeepsTheSixLatestTargets)
+{
+    cTQCAIClient::cTradeOffer offers[7];
+    for (s32 i = 0; i < 7; ++i)
+    {
+        offers[i].mpTradeGetProperty = game.state.GetProperty(i);
+        client.AddToTradeOfferHistory(offers[i]);
+    }
+    EXPECT_TRUE(client.IsAcceptableTradeOffer(offers[0])); // dropped out
+    for (s32 i = 1; i < 7; ++i)
+        EXPECT_FALSE(client.IsAcceptableTradeOffer(offers[i])) << i;
+    EXPECT_EQ(client.maTradeOffers[0], offers[6].mpTradeGetProperty);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two computer seats trading through a simulator over the packet queues: the
+// proposal, any counter-offers and the final answer.
+TEST_F(AITrade, ATradeBetweenTwoComputersEndsWithOneAnswer)
+{
+    struct Case
+    {
+        f32 counterPercentage;
+        bool accepted;
+    };
+    // Without counters the first offer is declined; with them the two
+    // haggle over the price until one accepts.
+    for (const Case& c : {Case{0.0f, false}, Case{100.0f, true}})
+    {
+        persona.m_TradeCounterPercentage = c.counterPercentage;
+        cTQCAIClient other;
+        ASSERT_TRUE(other.Init());
+        setup.mPlayerTypes[kOther] = cTQCClient::ePT_HardAI;
+        Other().m_pPersonalitySettings = &personaModule;
+        ASSERT_TRUE(other.SetupAISeat(kOther, nullptr, &game.state));
+        Other().m_pPersonalitySettings = &personaModule;
+
+        cTQCSimulator table;
+        ASSERT_TRUE(table.Init(&game.state, Tenz::kFirstSimulatorID));
+        for (cTQCAIClient* seat : {&other, &client})
+        {
+            const s32 id = seat->GetPlayer()->GetPlayerID();
+            table.m_SimPlayers[id].m_ClientID = seat->GetClientID();
+            table.m_pLocalPlayers[table.m_NumLocalPlayers++] = &table.m_SimPlayers[id];
+        }
+        table.SetPlayerActive(kMe, true);
+        for (s32 i = 0; i < 4; ++i)
+            game.Player(i).SetMoney(1500);
+        game.Give(kMe, 1);
+        game.Give(kOther, 3);
+        game.Give(kOther, 6);
+        game.Give(kOther, 8);
+        game.Give(kMe, 9);
+        client.m_TradesDoneThisTurn = 0;
+        client.m_OpportunityTradeSize = cTQCAIClient::kInitialOpportunityTradeSize;
+        for (cTQPropertyTile*& entry : client.maTradeOffers)
+            entry = nullptr;
+
+        ASSERT_TRUE(client.CheckToTrade()) << c.counterPercentage;
+        for (int step = 0; step < 400; ++step)
+        {
+            u32 sender = 0;
+            cPacketHandler::sPacket packet;
+            while (table.m_PacketHandler.ReceiveMsg(sender, packet))
+                (void)table.ProcessTransaction(sender, &packet);
+            other.Update();
+            client.Update();
+            AdvanceClockMs(100);
+        }
+        EXPECT_EQ(table.m_NumTradesAccepted + table.m_NumTradesRefused, 1) << c.counterPercentage;
+        EXPECT_EQ(table.m_NumTradesAccepted, c.accepted ? 1 : 0) << c.counterPercentage;
+        EXPECT_EQ(game.OnSquare(3).GetOwner(), c.accepted ? &Me() : &Other()) << c.counterPercentage;
+        EXPECT_EQ(Me().GetMoney() < 1500, c.accepted) << c.counterPercentage;
+        EXPECT_EQ(Me().m_ePlayerState, eTQPlayerTurnState::START_ACCOUNTS) << c.counterPercentage;
+        EXPECT_EQ(table.m_InactiveTradingPlayer, -1) << c.counterPercentage;
+        EXPECT_EQ(Me().GetMoney() + Other().GetMoney(), 3000) << c.counterPercentage;
+        // Every property is still with one of the two.
+        for (s32 square : {1, 3, 6, 8, 9})
+        {
+            const cTQPlayerState* owner = game.OnSquare(square).GetOwner();
+            EXPECT_TRUE(owner == &Me() || owner == &Other()) << square;
+        }
+        other.Deinit();
+        (void)sim.Drain();
+    }
+}
+
+} // namespace
