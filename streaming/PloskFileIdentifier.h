@@ -10,6 +10,31 @@
 
 #include "platform/os/OSTypes.h"
 
+// A named variable that selects between alternative asset files. A decorated
+// file name is a base name, '~', the variable's name, '.', and a value
+// ("board~region.eu"): while a variable of that name is registered and the
+// value's hash equals the variable's current value hash, the asset stands
+// under its base name ("board") and is marked alternate. Variables register
+// themselves in one list; none is registered in this program.
+class IPloskAssetAlternateVariable
+{
+public:
+    virtual ~IPloskAssetAlternateVariable() = default;
+    // The name hash of the variable's name.
+    [[nodiscard]] virtual u32 GetNameHash() const = 0;
+    // The name hash of the variable's current value.
+    [[nodiscard]] virtual u32 GetValueHash() const = 0;
+
+    // Puts the variable at the head of the list (once).
+    static void Register(IPloskAssetAlternateVariable* variable);
+    static void Unregister(IPloskAssetAlternateVariable* variable);
+    // The registered variable of that name hash; null when none.
+    [[nodiscard]] static IPloskAssetAlternateVariable* Find(u32 nameHash);
+
+    static IPloskAssetAlternateVariable* spFirst;
+    IPloskAssetAlternateVariable* mpNext = nullptr;
+};
+
 class cPloskFileIdentifier
 {
 public:
@@ -30,7 +55,9 @@ public:
     // No name; the given name hash and the hash of ext.
     void SetFileName(u32 nameHash, const char* ext);
     void SetFileName(const char* name, u32 nameHash, const char* ext);
-    // The form the bundle reader uses: both hashes as stored in the bundle.
+    // The form the bundle reader uses: both hashes as stored in the bundle; a
+    // name decorated for a registered alternate variable whose value is current
+    // takes the hash of its base part and is marked alternate.
     void SetFileName(const char* name, u32 nameHash, u32 extHash);
 
     // The name from its last '/' or '\\' on (the separator included), the

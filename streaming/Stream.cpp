@@ -351,10 +351,15 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
     mState = STREAMSTATE_DECOMPRESSING;
 }
 
+void StreamBuffer::BSS_InitAfterData()
+{
+    const u32 used = (mLength + 15u) & ~15u;
+    BSS_Init(mBuffer + (used < mAllocLength ? used : mAllocLength), used < mAllocLength ? mAllocLength - used : 0);
+}
+
 void Stream::BeginParse(StreamBuffer& buffer)
 {
-    const u32 used = (buffer.mLength + 15u) & ~15u;
-    buffer.BSS_Init(buffer.mBuffer + used, used < buffer.mAllocLength ? buffer.mAllocLength - used : 0);
+    buffer.BSS_InitAfterData();
     if (!reader.ParseData(buffer.mBuffer, static_cast<int>(buffer.mLength), true))
     {
         OSReport("streams: \"%s\" is damaged (its chunks do not parse); nothing loaded\n", mPath);

@@ -97,9 +97,13 @@ struct StreamBuffer
 
     // The bump allocator over the buffer's free tail.
     void BSS_Init(u8* start, u32 length);
+    // The bump allocator over what follows the valid data (16-aligned).
+    void BSS_InitAfterData();
     // Rounded up to 16; null (and a trace) when the request does not fit.
     [[nodiscard]] void* BSS_Alloc(u32 bytes);
 };
+
+class iStreamDataFixerManager;
 
 class Stream
 {
@@ -153,6 +157,9 @@ public:
     BusyCallback mAudioBankLoadProcessCallback = nullptr;
     BusyCallback mIsSafeToFreeCallback = nullptr;
     BusyCallback mSleepCallback = nullptr;
+    // The optional data-fixer stage; none in this program, and the loader does
+    // not call it.
+    iStreamDataFixerManager* mDataFixer = nullptr;
 
 private:
     Stream() = default;
