@@ -96,7 +96,7 @@ Bytes Repetitive()
     return out;
 }
 
-template <class F> double Seconds(F&& f, int runs = 3)
+template <class F> double Seconds(F&& f, int runs = 5)
 {
     double best = 1e9;
     for (int r = 0; r < runs; ++r)

@@ -35,6 +35,51 @@ inline void CopyForward(u8* d, const u8* s, u32 n)
         d[i] = s[i];
     }
 }
+// Fixed-width copy of 16 bytes through registers.
+inline void Copy16(u8* d, const u8* s)
+{
+    u8 v[16];
+    std::memcpy(v, s, 16);
+    std::memcpy(d, v, 16);
+}
+
+// Copies n bytes in 16-byte pieces, writing and reading up to 15 bytes past
+// the end; exact when the source is at least 16 bytes behind the destination
+// or the ranges are apart.
+inline void WideCopy16(u8* d, const u8* s, u32 n)
+{
+    u8* const end = d + n;
+    do
+    {
+        Copy16(d, s);
+        d += 16;
+        s += 16;
+    } while (d < end);
+}
+
+// The same in 8-byte pieces, for a source 8 to 15 bytes behind.
+inline void WideCopy8(u8* d, const u8* s, u32 n)
+{
+    u8* const end = d + n;
+    do
+    {
+        u64 v;
+        std::memcpy(&v, s, 8);
+        std::memcpy(d, &v, 8);
+        d += 8;
+        s += 8;
+    } while (d < end);
+}
+
+// The straight working area of the long runs: the window unrolled, laps one
+// after the other, the lap before the one being filled always in front of it,
+// with room behind for the longest command and the wide copies' overshoot.
+// When the area is full the last two laps move to its start. Like the locked
+// cache it belongs to the decoder inside Decompress.
+constexpr u32 kLap = ResourceDePacker::kWindowSize;
+constexpr u32 kStraightLaps = 5;
+constexpr u32 kLongestCommand = 3 + 1028; // three literals and the longest copy
+alignas(64) u8 sStraight[kStraightLaps * kLap + kLongestCommand + 64];
 } // namespace
 
 void ResourceDePacker::Initialise()
@@ -124,9 +169,9 @@ bool ResourceDePacker::Flush(u32 bytes)
     {
         return Fail(deOutputOverrun);
     }
-    if (mbInPlace && !FinishedFlag &&
-        pSrc<mpSrcEnd&& reinterpret_cast<std::uintptr_t>(pDst) + bytes> reinterpret_cast<std::uintptr_t>(
-            pSrc))
+    const bool unread = mbInPlace && !FinishedFlag && pSrc < mpSrcEnd;
+    const std::uintptr_t flushEnd = reinterpret_cast<std::uintptr_t>(pDst) + bytes;
+    if (unread && flushEnd > reinterpret_cast<std::uintptr_t>(pSrc))
     {
         return Fail(deOvertaken);
     }
@@ -419,6 +464,232 @@ u32 ResourceDePacker::FastCommands(u8* window, u32 budget)
     return produced;
 }
 
+// Runs of whole commands for large budgets, with no ring arithmetic and every
+// copy in one piece of wide copies: over the straight working area, or
+// (kDirect) right in the output while the wide copies' overshoot can touch
+// neither the output's end nor unread input. A command is taken only once all
+// its checks pass, including those of the window flush it completes; anything
+// else (the end command, a damaged command, the last commands of the budget,
+// the input or the room) is left at the command boundary for the next way on,
+// and the careful path reports it exactly as it would have without this run.
+// Answers the bytes produced.
+template <bool kDirect> u32 ResourceDePacker::LongCommands(u32 budget)
+{
+    // The longest command and literals, plus the literal copy's overshoot.
+    constexpr u32 kInputMargin = 4 + 112 + 16;
+    // What the wide copies may write past a command's output.
+    constexpr u32 kOvershoot = 32;
+    if (AvailableBytes < kInputMargin || budget < kLongestCommand)
+    {
+        return 0;
+    }
+    u8* const ring = LCGetBase();
+    const u32 w0 = RefData_WriteOffset;
+    const u32 out0 = mOutputCount;
+    const u32 limit = OutputLimit();
+    const u8* src = pSrc;
+    // The output index where the bytes of a direct run stop being safe to
+    // touch: the output limit, and for in place the unread input.
+    u32 safeEnd = 0;
+    u8* area = nullptr;
+    u32 c = 0;
+    u32 lapEnd = 0; // the end of the lap being filled
+    if constexpr (kDirect)
+    {
+        const auto s = reinterpret_cast<std::uintptr_t>(pSrc);
+        const auto e = reinterpret_cast<std::uintptr_t>(mpSrcEnd);
+        const auto b = reinterpret_cast<std::uintptr_t>(mpDstBegin);
+        const auto de = reinterpret_cast<std::uintptr_t>(mpDstEnd);
+        safeEnd = limit;
+        if (mbInPlace)
+        {
+            safeEnd = static_cast<u32>(std::min<std::uintptr_t>(limit, s - b));
+        }
+        else if (s < de && e > b)
+        {
+            return 0; // input and output overlap in some other way: no early writes
+        }
+        if (u64{out0} + kOvershoot > safeEnd)
+        {
+            return 0;
+        }
+        // The lap being filled exists only in the ring so far.
+        area = mpDstBegin;
+        std::memcpy(pDst, ring, w0);
+        c = out0;
+        lapEnd = out0 - w0 + kWindowSize;
+    }
+    else
+    {
+        // The whole ring is the lap before (its bytes from w0 on are the oldest
+        // output); its first w0 bytes are also the start of the lap being filled.
+        area = sStraight;
+        std::memcpy(area, ring, kWindowSize);
+        std::memcpy(area + kLap, ring, w0);
+        c = kLap + w0;
+        lapEnd = 2 * kLap;
+    }
+
+    const u32 stop = limit - out0 < budget ? limit : out0 + budget;
+    const u8* const srcStop = mpSrcEnd - kInputMargin;
+    u32 out = out0;
+    while (src <= srcStop)
+    {
+        const u32 b0 = src[0];
+        const u32 b1 = src[1];
+        const u32 b2 = src[2];
+        const u32 b3 = src[3];
+        u32 bytes, literals, length, offset;
+        if (b0 >= 0xE0)
+        {
+            if (b0 >= 0xFC)
+            {
+                break; // the end command takes the careful path
+            }
+            bytes = 1;
+            literals = ((b0 & 0x1Fu) + 1) * 4;
+            length = 0;
+            offset = 0;
+        }
+        else
+        {
+            // The three copy forms, chosen without jumps: the form is the
+            // least predictable thing in the stream.
+            const u32 four = b0 >> 6 == 3 ? 1u : 0u;
+            const u32 three = b0 >> 6 == 2 ? 1u : 0u;
+            const u32 m2 = (three | four) - 1u; // all ones for the two-byte form
+            const u32 m3 = 0u - three;
+            const u32 m4 = 0u - four;
+            bytes = 2 + three + 2 * four;
+            literals = ((b1 >> 6) & m3) | (b0 & 3u & ~m3);
+            length = ((((b0 >> 2) & 7u) + 3) & m2) | (((b0 & 0x3Fu) + 4) & m3) |
+                     ((((b0 & 0x0Cu) << 6) + b3 + 5) & m4);
+            offset = ((((b0 & 0x60u) << 3) + b1 + 1) & m2) | ((((b1 & 0x3Fu) << 8) + b2 + 1) & m3) |
+                     ((((b0 & 0x10u) << 12) + (b1 << 8) + b2 + 1) & m4);
+        }
+        const u32 total = literals + length;
+        // Reported by the careful path: too much output or budget, a copy
+        // reaching before the output or past the window.
+        const u64 reach = std::min<u64>(u64{out} + literals, kWindowSize);
+        if (total > stop - out || offset > reach)
+        {
+            break;
+        }
+        if constexpr (kDirect)
+        {
+            // Room for the overshoot; in place the input read so far moves
+            // the safe end on.
+            if (mbInPlace)
+            {
+                const auto readEnd =
+                    reinterpret_cast<std::uintptr_t>(src) - reinterpret_cast<std::uintptr_t>(area);
+                safeEnd = static_cast<u32>(std::min<std::uintptr_t>(limit, readEnd));
+            }
+            if (u64{out} + total + kOvershoot > safeEnd)
+            {
+                break;
+            }
+        }
+        const u8* const lits = src + bytes;
+        if (c + total >= lapEnd)
+        {
+            // This command fills the lap: the flush happens when its last
+            // byte is made, with the input read up to that byte's source.
+            const u32 k = lapEnd - c; // bytes of this command in the lap
+            const u8* const readTo = lits + std::min(k, literals);
+            const bool unread = mbInPlace && readTo < mpSrcEnd;
+            const std::uintptr_t flushEnd = reinterpret_cast<std::uintptr_t>(pDst) + kWindowSize;
+            if (static_cast<std::size_t>(mpDstEnd - pDst) < kWindowSize ||
+                (unread && flushEnd > reinterpret_cast<std::uintptr_t>(readTo)))
+            {
+                break;
+            }
+        }
+        u8* d = area + c;
+        if (length == 0)
+        {
+            WideCopy16(d, lits, literals);
+        }
+        else
+        {
+            // At most three literals: one word, the copy writes over the rest.
+            std::memcpy(d, lits, 4);
+            d += literals;
+            const u8* from = d - offset;
+            if (offset >= 16)
+            {
+                // Most copies are short: two pieces without a loop.
+                Copy16(d, from);
+                Copy16(d + 16, from + 16);
+                if (length > 32)
+                {
+                    WideCopy16(d + 32, from + 32, length - 32);
+                }
+            }
+            else if (offset >= 8)
+            {
+                WideCopy8(d, from, length);
+            }
+            else if (offset == 1)
+            {
+                std::memset(d, *from, length);
+            }
+            else
+            {
+                for (u32 i = 0; i < length; ++i)
+                {
+                    d[i] = from[i];
+                }
+            }
+        }
+        src = lits + literals;
+        out += total;
+        c += total;
+        if (c >= lapEnd)
+        {
+            // Checked above: room for the lap and no unread input under it.
+            if constexpr (kDirect)
+            {
+                // The lap is in place already.
+                pDst += kWindowSize;
+                lapEnd += kLap;
+            }
+            else
+            {
+                DCInvalidateRange(pDst, kWindowSize);
+                std::memcpy(pDst, area + lapEnd - kLap, kWindowSize);
+                pDst += kWindowSize;
+                lapEnd += kLap;
+                if (lapEnd > kStraightLaps * kLap)
+                {
+                    // The lap just written becomes the first, the lap before.
+                    const u32 from = lapEnd - 2 * kLap;
+                    std::memmove(area, area + from, c - from);
+                    c -= from;
+                    lapEnd = 2 * kLap;
+                }
+            }
+        }
+    }
+    const u32 produced = out - out0;
+    AvailableBytes -= static_cast<u32>(src - pSrc);
+    pSrc = src;
+    mOutputCount = out;
+    const u32 lap = lapEnd - kLap;
+    const u32 w = c - lap;
+    RefData_WriteOffset = w;
+    // Back into the ring: the lap being filled, then the rest of the lap
+    // before (as far as there was output before it).
+    std::memcpy(ring, area + lap, w);
+    const u32 before = kDirect && lap < kLap ? kLap - lap : 0u;
+    const u32 from = std::max(w, before);
+    if (from < kWindowSize)
+    {
+        std::memcpy(ring + from, area + (lap + from - kLap), kWindowSize - from);
+    }
+    return produced;
+}
+
 bool ResourceDePacker::Update(long& aDepackByteCount)
 {
     u32 budget = aDepackByteCount > 0 ? static_cast<u32>(std::min<long>(aDepackByteCount, 0x7FFFFFFF)) : 0u;
@@ -605,6 +876,27 @@ bool ResourceDePacker::Update(long& aDepackByteCount)
     }
 }
 
+// Output left of the command in hand (0 at a command boundary).
+u32 ResourceDePacker::PendingInCommand() const
+{
+    switch (State)
+    {
+    case esCmd2Literals:
+    case esCmd3Literals:
+    case esCmd4Literals:
+        return mCountLeft + RunLength2;
+    case esLiteralRun:
+    case esEnd:
+        return mCountLeft;
+    case esCmd2Copy:
+    case esCmd3Copy:
+    case esCmd4Copy:
+        return RunLength2;
+    default:
+        return 0;
+    }
+}
+
 bool ResourceDePacker::Decompress(long requestedBytes)
 {
     if (mError != deNone || FinishedFlag)
@@ -620,9 +912,40 @@ bool ResourceDePacker::Decompress(long requestedBytes)
     }
     long remaining = requestedBytes > 0 ? requestedBytes : 0;
     bool finished = false;
+    bool straight = true;
     for (;;)
     {
+        // Large budgets run in long straight stretches; the careful steps
+        // take what those leave (budget or input ends, damage, the end) and
+        // first finish a command a previous call stopped inside.
         long step = std::min<long>(remaining, kStepBytes);
+        if (straight && mError == deNone && remaining >= kStraightBudget)
+        {
+            if (State == esCommand)
+            {
+                u32 made = LongCommands<true>(static_cast<u32>(std::min<long>(remaining, 0x7FFFFFFF)));
+                if (State == esCommand && mError == deNone && remaining - made >= kStraightBudget)
+                {
+                    made +=
+                        LongCommands<false>(static_cast<u32>(std::min<long>(remaining - made, 0x7FFFFFFF)));
+                }
+                remaining -= made;
+                straight = made >= kStraightBudget;
+                if (remaining == 0)
+                {
+                    break;
+                }
+                step = std::min<long>(remaining, kStepBytes);
+            }
+            else
+            {
+                const u32 pending = PendingInCommand();
+                if (pending != 0 && pending < step)
+                {
+                    step = pending;
+                }
+            }
+        }
         const long asked = step;
         if (Update(step))
         {

@@ -20,8 +20,15 @@
 // unread input, the input ends before the end command, or the end command comes
 // before the header's size was produced.
 //
+// Large budgets run in long stretches of whole commands over a straight
+// working area (the window unrolled), with the same checks at the same points
+// as the step-by-step path, which takes over near the ends of budget and input
+// and at anything damaged: every budget split gives the same output, status
+// and stopping point.
+//
 // One decoder serves the one bundle being loaded (VOQ::gResourceDePacker);
-// main thread only. The locked cache belongs to the decoder during Decompress.
+// main thread only. The locked cache and the working area belong to the
+// decoder during Decompress, so one decoder at a time may run.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -39,8 +46,9 @@ class ResourceDePacker
 {
 public:
     static constexpr u32 kWindowSize = 16384;
-    static constexpr u32 kStepBytes = 8192;      // output of one Update step at most
-    static constexpr u32 kFrameBudget = 0x40000; // what the stream loader gives per update
+    static constexpr u32 kStepBytes = 8192;       // output of one Update step at most
+    static constexpr u32 kFrameBudget = 0x40000;  // what the stream loader gives per update
+    static constexpr u32 kStraightBudget = 16384; // budgets from here on run in long stretches
 
     enum eState : u32
     {
@@ -133,6 +141,8 @@ private:
     u32 PutLiterals(u8* window, u32 count);
     u32 PutCopy(u8* window, u32 count);
     u32 FastCommands(u8* window, u32 budget);
+    template <bool kDirect> u32 LongCommands(u32 budget);
+    u32 PendingInCommand() const;
     u32 OutputLimit() const;
 
     const u8* mpSrcEnd = nullptr;

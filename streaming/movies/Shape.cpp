@@ -12,8 +12,8 @@ namespace VrelShape
 namespace
 {
 
-constexpr u32 kBuilt =
-    SHP_SELECT_TEXTURE | SHP_SELECT_CLIP | SHP_SELECT_HOT_SPOTS | SHP_SELECT_JXGL | SHP_SELECT_COMMENT;
+constexpr u32 kBuilt = SHP_SELECT_TEXTURE | SHP_SELECT_PALETTE | SHP_SELECT_CLIP | SHP_SELECT_HOT_SPOTS |
+                       SHP_SELECT_JXGL | SHP_SELECT_COMMENT;
 
 u64 AlignUp(u64 value, u64 alignment)
 {
@@ -22,11 +22,32 @@ u64 AlignUp(u64 value, u64 alignment)
 
 bool Supported(const CreateStruct& p)
 {
-    if (p.mShapeElements == 0 || (p.mShapeElements & ~kBuilt) != 0)
-        return false;
-    if ((p.mShapeElements & SHP_SELECT_TEXTURE) != 0)
-        return p.mTextureSharedData == 1 || p.mWidth == 0 || p.mHeight == 0;
-    return true;
+    return p.mShapeElements != 0 && (p.mShapeElements & ~kBuilt) == 0;
+}
+
+bool IsGstType(u32 texelType)
+{
+    return texelType >= 8 && texelType <= 15;
+}
+
+// Bits per texel as the sizes count them (15 counts as 16); 0 when not known.
+u32 SizingBpp(const u8* texelBpp, u32 texelType)
+{
+    const u32 bpp = texelType < 256 ? texelBpp[texelType] : 0u;
+    return bpp == 15 ? 16u : bpp;
+}
+
+// The palette's colours: the count asked for, else 16 for 4-bit and 256 for
+// 8-bit textures; 0 when neither says.
+u64 PaletteBytes(const CreateStruct& p, const u8* texelBpp)
+{
+    u32 colours = p.mNumClutColours;
+    if (colours == 0 && (p.mShapeElements & SHP_SELECT_TEXTURE) != 0)
+    {
+        const u32 textureBpp = p.mTextureType < 256 ? texelBpp[p.mTextureType] : 0u;
+        colours = textureBpp == 4 ? 16u : textureBpp == 8 ? 256u : 0u;
+    }
+    return u64(colours) * SizingBpp(texelBpp, p.mClutType) / 8u;
 }
 
 u64 HotSpotBytes(const CreateStruct& p)
@@ -37,11 +58,12 @@ u64 HotSpotBytes(const CreateStruct& p)
 // Where each selected element starts and the bytes the layout needs.
 struct Layout
 {
-    u32 mTexture, mClip, mHotSpots, mJxgl, mComment;
+    u32 mTexture, mPalette, mClip, mHotSpots, mJxgl, mComment;
+    u32 mTextureBytes, mPaletteBytes;
     u32 mTotal; // 0 when refused
 };
 
-Layout Plan(const CreateStruct& p)
+Layout Plan(const CreateStruct& p, const u8* texelBpp)
 {
     Layout l{};
     if (!Supported(p))
@@ -51,8 +73,35 @@ Layout Plan(const CreateStruct& p)
     if ((sel & SHP_SELECT_TEXTURE) != 0)
     {
         l.mTexture = 0;
-        total = kTextureHeaderBytes;
+        const u64 size = TextureElement::GetCreateSize(p, texelBpp);
+        if (size == 0 || size > 0xFFFFFFFFu)
+            return l;
+        l.mTextureBytes = u32(size - kTextureHeaderBytes);
+        total = size;
     }
+    if ((sel & SHP_SELECT_PALETTE) != 0)
+    {
+        if (p.mClutSharedData == 1)
+        {
+            // Elements after the texture start on 16-byte boundaries, so the
+            // size counts the alignment too.
+            total = AlignUp(total, 16);
+            l.mPalette = u32(total);
+            total += kLongHeaderBytes;
+        }
+        else
+        {
+            const u64 bytes = PaletteBytes(p, texelBpp);
+            if (bytes == 0 || bytes > 0xFFFFFFFFu)
+                return l;
+            total = AlignUp(total, 32);
+            l.mPalette = u32(total);
+            l.mPaletteBytes = u32(bytes);
+            total += kLongHeaderBytes + bytes;
+        }
+    }
+    if (total > 0xFFFFFFFFu)
+        return l;
     if ((sel & SHP_SELECT_CLIP) != 0)
     {
         total = AlignUp(total, 16);
@@ -203,14 +252,83 @@ void ShapeElement::Destroy(ShapeElement* element)
         allocator->Free(element, 0);
 }
 
+// The bits per texel of this console's texel kinds are not known to this
+// program: every entry is 0, so textures with pixels of their own and palettes
+// with colours of their own are refused until the table is filled in.
+const u8 gTexelTypeToBpp[256] = {};
+
+namespace
+{
+constexpr std::array<ARGB, 256> GreyRamp()
+{
+    std::array<ARGB, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = ARGB{0xFF, u8(i), u8(i), u8(i)};
+    return colours;
+}
+} // namespace
+
+const std::array<ARGB, 256> gARGBTable = GreyRamp();
+
+u64 TextureElement::GetCreateSize(const CreateStruct& p, const u8* texelBpp)
+{
+    if (p.mTextureSharedData == 1)
+        return kTextureHeaderBytes;
+    u64 total = 0;
+    if (p.mWidth > 0 && p.mHeight > 0)
+    {
+        const u32 bpp = SizingBpp(texelBpp, p.mTextureType);
+        if (bpp == 0)
+            return 0;
+        u64 w = p.mWidth;
+        u64 h = p.mHeight;
+        for (u32 level = 0; level <= p.mNumMipmaps; ++level)
+        {
+            u64 pw = w;
+            u64 ph = h;
+            if (p.mTextureType == GSH_DXT1)
+            {
+                pw = AlignUp(pw, 8);
+                ph = AlignUp(ph, 8);
+            }
+            else if (IsGstType(p.mTextureType))
+            {
+                pw = AlignUp(pw, 32);
+                ph = AlignUp(ph, 16);
+            }
+            total = AlignUp(total, 32);
+            total += (pw * bpp + 7) / 8 * ph;
+            if (IsGstType(p.mTextureType))
+                total += GstTypeHelper::GetGstBaseSize(p.mTextureType, u32(pw), u32(ph));
+            if (total > 0xFFFFFFFFu)
+                return 0;
+            if (w == 1 && h == 1)
+                break;
+            w = w > 1 ? w / 2 : 1;
+            h = h > 1 ? h / 2 : 1;
+        }
+    }
+    return total + kTextureHeaderBytes;
+}
+
 u32 Shape::GetCreateSize(const CreateStruct& params)
 {
-    return Plan(params).mTotal;
+    return GetCreateSize(params, gTexelTypeToBpp);
+}
+
+u32 Shape::GetCreateSize(const CreateStruct& params, const u8* texelBpp)
+{
+    return Plan(params, texelBpp).mTotal;
 }
 
 Shape* Shape::CreateAt(const CreateStruct& p, void* memory)
 {
-    const Layout l = Plan(p);
+    return CreateAt(p, memory, gTexelTypeToBpp);
+}
+
+Shape* Shape::CreateAt(const CreateStruct& p, void* memory, const u8* texelBpp)
+{
+    const Layout l = Plan(p, texelBpp);
     if (l.mTotal == 0 || memory == nullptr)
         return nullptr;
     u8* base = static_cast<u8*>(memory);
@@ -233,12 +351,24 @@ Shape* Shape::CreateAt(const CreateStruct& p, void* memory)
 
     if ((sel & SHP_SELECT_TEXTURE) != 0)
     {
-        Shape* t = place(l.mTexture, p.mTextureType & 0xFFu, common | TextureFlags(p));
-        t->SetWord(8, p.mTextureSharedData == 1 ? kTextureHeaderBytes : 0);
+        u32 flags = common | TextureFlags(p);
+        const u32 bpp = p.mTextureType < 256 ? texelBpp[p.mTextureType] : 0u;
+        if (p.mSwizzledTexture == 1 && (bpp == 4 || bpp == 8 || bpp == 15 || bpp == 16 || bpp == 32))
+            flags |= SHP_FLAG_SWIZZLED;
+        Shape* t = place(l.mTexture, p.mTextureType & 0xFFu, flags);
+        // A shared texture points at its data later (SetData); an empty one has none.
+        t->SetWord(8, p.mTextureSharedData == 1 || l.mTextureBytes != 0 ? kTextureHeaderBytes : 0);
+        t->SetWord(12, l.mTextureBytes);
         t->SetWord(16, p.mShapeX);
         t->SetWord(20, p.mShapeY);
         t->SetWidth(p.mWidth);
         t->SetHeight(p.mHeight);
+    }
+    if ((sel & SHP_SELECT_PALETTE) != 0)
+    {
+        Shape* c = place(l.mPalette, p.mClutType & 0xFFu, common);
+        c->SetWord(8, l.mPaletteBytes != 0 ? kLongHeaderBytes : 0);
+        c->SetWord(12, l.mPaletteBytes);
     }
     if ((sel & SHP_SELECT_CLIP) != 0)
     {

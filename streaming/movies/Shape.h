@@ -5,14 +5,19 @@
 // The movie picture is the one shape this system makes: a single texture
 // element whose data is shared (it points at the decoder's picture, which must
 // lie in console memory so that the 32-bit offset can reach it). Creation lays
-// out texture, clip, hot-spot, JxGL and comment elements in that order. A
-// texture with pixels of its own and palette elements need bits per texel,
-// which this system has for no texel type yet: such requests are refused
-// (null), as is a shape whose size would not fit 32 bits.
+// out texture, palette, clip, hot-spot, JxGL and comment elements in that
+// order. Textures with pixels of their own (all mip levels) and palettes with
+// colours of their own are sized by bits per texel from gTexelTypeToBpp; a
+// kind without an entry there is refused (null), as is a shape whose size
+// would not fit 32 bits. This program knows the bits of no texel kind yet, so
+// the table is empty and only shared textures and palettes are made; the sizing
+// functions also take another table.
 //
 // Shapes allocate through GraphObject's allocator; with none set, Create
 // answers null. Main thread only.
 #pragma once
+
+#include <array>
 
 #include "platform/os/OSTypes.h"
 #include "streaming/movies/GraphObject.h"
@@ -64,6 +69,7 @@ enum : u32
     SHP_FLAG_HALF_ALPHA = 1u << 11,
     SHP_FLAG_TRANSPARENT = 1u << 12,
     SHP_FLAG_OPAQUE = 1u << 13,
+    SHP_FLAG_SWIZZLED = 1u << 14, // only for 4-, 8-, 15-, 16- and 32-bit texel kinds
     SHP_FLAG_TRANSPOSED = 1u << 15,
     SHP_FLAG_MIPMONT = 1u << 16,
 };
@@ -117,6 +123,25 @@ protected:
     void SetWord(u32 offset, u32 value);
 };
 
+// Bits per texel by texel kind (15 for the 15-bit kinds); 0 = not known.
+extern const u8 gTexelTypeToBpp[256];
+
+// A colour of the package's table of 256 values, built at start-up. Nothing
+// in this program reads it; entry i is the opaque grey of level i.
+struct ARGB
+{
+    u8 a, r, g, b;
+};
+extern const std::array<ARGB, 256> gARGBTable;
+
+class TextureElement : public ShapeElement
+{
+public:
+    // Header and pixels of every mip level (32 for shared data or an empty
+    // texture), 0 when the kind's bits per texel are not in texelBpp.
+    [[nodiscard]] static u64 GetCreateSize(const CreateStruct& params, const u8* texelBpp);
+};
+
 class Shape : public ShapeElement
 {
 public:
@@ -125,6 +150,9 @@ public:
     // Bytes the shape needs, 0 when the parameters are refused.
     [[nodiscard]] static u32 GetCreateSize(const CreateStruct& params);
     [[nodiscard]] static Shape* CreateAt(const CreateStruct& params, void* memory);
+    // The same with another texel table (256 entries).
+    [[nodiscard]] static u32 GetCreateSize(const CreateStruct& params, const u8* texelBpp);
+    [[nodiscard]] static Shape* CreateAt(const CreateStruct& params, void* memory, const u8* texelBpp);
 
     // The first element of the selected kind along the chain, or null.
     [[nodiscard]] ShapeElement* GetElement(u32 selector);

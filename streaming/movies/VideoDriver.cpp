@@ -8,7 +8,9 @@
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
+#include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
+#include "shadercore/ScreenPrimitiveQueue.h"
 
 namespace QVLT
 {
@@ -18,6 +20,10 @@ namespace
 
 constexpr unsigned long kMoviePixelFormat = 15;
 constexpr unsigned long kMovieTextureFlags = 0x40000;
+// Float position, RGBA8 colour, one 16-bit texture set.
+constexpr unsigned long kQuadFormat = 0x1A;
+constexpr unsigned long kQuadDrawFlags = 0x8030;
+constexpr float kQuadDepth = 0.1f;
 
 const VrelShape::ShapeElement* SharedTexture()
 {
@@ -110,6 +116,35 @@ int SHADERCORE_SINGLEDRAW_YUV_RENDERER::Convert(const FRAME* frame)
     return YUV_convert(p.m_Y, p.m_U, p.m_V, p.m_YStride, w, h, destination, w * m_PitchMult, m_ConvertType);
 }
 
+u32 SHADERCORE_SINGLEDRAW_YUV_RENDERER::Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3,
+                                               const VD_CORNER& c4, u32 colour)
+{
+    u32 drawn = 0;
+    const u32 gxColour = PS2_To_GXColor(colour);
+    for (const sFrame::Slot& slot : m_Frame.m_Slots)
+    {
+        if (slot.m_Material == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+            continue;
+        PRIM_VERTEX v[4] = {};
+        const VD_CORNER* corners[4] = {&c1, &c2, &c3, &c4};
+        const s16 us[4] = {s16(m_U0), s16(m_U0), s16(m_U1), s16(m_U1)};
+        const s16 vs[4] = {s16(m_V0), s16(m_V1), s16(m_V1), s16(m_V0)};
+        for (int i = 0; i < 4; ++i)
+        {
+            v[i].Set_XYZ_32(corners[i]->x, corners[i]->y, kQuadDepth);
+            v[i].colour.rgba32 = gxColour;
+            v[i].Set_UV_16(us[i], vs[i], 0);
+        }
+        PRIMITIVE_BUILDER builder;
+        builder.Begin(kQuadFormat, 0, PBT_DYNAMIC);
+        builder.AddQuad(v);
+        const unsigned long* list = builder.End();
+        if (list != nullptr && ScreenPrimitiveQueue::Add2DPrimitive(slot.m_Material, list, kQuadDrawFlags))
+            ++drawn;
+    }
+    return drawn;
+}
+
 void SHADERCORE_SINGLEDRAW_YUV_RENDERER::SetPosition(float x, float y, float z)
 {
     m_x = x;
@@ -169,6 +204,13 @@ void SHADERCORE_VD_ONE_TEXTURE::ReDraw()
 {
     if (m_YUV_Rend != nullptr)
         m_YUV_Rend->Draw();
+}
+
+void SHADERCORE_VD_ONE_TEXTURE::Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3,
+                                       const VD_CORNER& c4)
+{
+    if (m_FirstVBlank && m_YUV_Rend != nullptr)
+        (void)m_YUV_Rend->Render(c1, c2, c3, c4, m_Colour);
 }
 
 short SHADERCORE_VD_ONE_TEXTURE::GetMaterialHandle()

@@ -9,8 +9,9 @@
 // runs, which is the most recent finished decode. The callback runs at the end
 // of a scene frame on the thread that ends it (the main thread).
 //
-// Drawing the quad (Render) needs the shader core's primitive builder, which
-// this build does not have yet: Render draws nothing.
+// Render draws the uploaded picture as one screen-space quad per texture in
+// use, built by the shader core's primitive builder and queued for the
+// current frame with the movie material; nothing before the first upload.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -96,6 +97,11 @@ public:
     SHADERCORE_SINGLEDRAW_YUV_RENDERER& operator=(const SHADERCORE_SINGLEDRAW_YUV_RENDERER&) = delete;
 
     void Draw() {}
+    // Queues one quad per texture in use: corner n gets texture coordinate
+    // (U0, V0), (U0, V1), (U1, V1), (U1, V0) for n = 1 to 4, depth 0.1 and the
+    // colour (0x80 full intensity). Answers the quads queued.
+    u32 Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3, const VD_CORNER& c4,
+               u32 colour);
     // Uploads the shared shape's picture into the texture; the YUV_convert
     // result, or -1 when there is nothing to upload.
     int Convert(const FRAME* frame);
@@ -108,6 +114,8 @@ public:
     [[nodiscard]] int GetHeight() const { return m_Height; }
     [[nodiscard]] s32 GetV0() const { return m_V0; }
     [[nodiscard]] s32 GetV1() const { return m_V1; }
+    [[nodiscard]] s32 GetU0() const { return m_U0; }
+    [[nodiscard]] s32 GetU1() const { return m_U1; }
 
 private:
     bool m_flipVertical = false;
@@ -135,6 +143,8 @@ public:
     void SetScale(float sx, float sy) override;
     void Draw(FRAME* frame) override;
     void ReDraw() override;
+    // Draws the last upload; nothing before the first.
+    void Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3, const VD_CORNER& c4) override;
     short GetMaterialHandle() override;
 
     static void PreFlipCallback(void* driver);
