@@ -21,3 +21,15 @@ void cTQGameSceneBoard::DisableDiceShaking()
         SceneLog::Write("board dice-shaking off");
     m_DiceShakingPlayer = -1;
 }
+
+void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool value)
+{
+    m_LastAvatarAnimation = {};
+    m_LastAvatarAnimation.m_Player = player;
+    m_LastAvatarAnimation.m_bValue = value;
+    for (u32 i = 0; name && name[i] != 0 && i + 1 < sizeof(m_LastAvatarAnimation.m_Name); ++i)
+        m_LastAvatarAnimation.m_Name[i] = name[i];
+    ++m_AvatarAnimationCount;
+    SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
+                    value ? 1 : 0);
+}

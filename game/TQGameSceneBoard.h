@@ -21,11 +21,29 @@ public:
     void DisableDiceShaking();
     [[nodiscard]] s32 GetDiceShakingPlayer() const { return m_DiceShakingPlayer; }
 
+    // Sets (value true) or lowers a named animation input of a player's avatar
+    // (-1: the player on turn). Without avatars the board keeps the last
+    // request and counts them.
+    struct sAvatarAnimationRequest
+    {
+        s32 m_Player = -1;
+        char m_Name[32] = {}; // cut to fit
+        bool m_bValue = false;
+    };
+    void SetAvatarAnimation(s32 player, const char* name, bool value);
+    [[nodiscard]] const sAvatarAnimationRequest& GetLastAvatarAnimation() const
+    {
+        return m_LastAvatarAnimation;
+    }
+    [[nodiscard]] u32 GetAvatarAnimationCount() const { return m_AvatarAnimationCount; }
+
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
 
 private:
     cTQGameSceneBoard() = default;
     s32 m_DiceShakingPlayer = -1;
+    sAvatarAnimationRequest m_LastAvatarAnimation;
+    u32 m_AvatarAnimationCount = 0;
     static cTQGameSceneBoard s_Singleton;
 };

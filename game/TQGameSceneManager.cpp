@@ -289,3 +289,18 @@ void cTQGameSceneManager::ShowGamePopup(s32 id, const char* textKey, const char1
 }
 
 } // namespace Tenz
+
+namespace Tenz
+{
+
+void cTQGameSceneManager::SendSquareEntityMessage(s32 square, eTQEntityMessage message)
+{
+    SceneLog::Write("scene entity square %d message %d", static_cast<int>(square), static_cast<int>(message));
+}
+
+void cTQGameSceneManager::BroadcastEntityMessage(eTQEntityMessage message)
+{
+    SceneLog::Write("scene entity all message %d", static_cast<int>(message));
+}
+
+} // namespace Tenz

@@ -16,8 +16,8 @@
 // - A zoom or a fly to the corner takes 0.25 s.
 // - A scene event pauses the simulator until the next Update, which ends it;
 //   the end of tile processing (event 20) then calls EndRound.
-// - There is no heads-up display (HasHud answers false); everything else is
-//   only written to the scene log.
+// - There is no heads-up display (HasHud answers false); everything else,
+//   the entity messages among it, is only written to the scene log.
 // Main thread only.
 #pragma once
 
@@ -76,6 +76,9 @@ public:
     void ShowStopDiceCallout(u32) override {}
     void ShowBonusDieDisplay(u32, s32) override {}
     void ShowDecisionTimer(u32, u32, bool) override {}
+    // The board has no entities yet: their messages are logged.
+    void SendSquareEntityMessage(s32 square, eTQEntityMessage message) override;
+    void BroadcastEntityMessage(eTQEntityMessage message) override;
     // The game clock of the last Update (4000 ticks a second).
     [[nodiscard]] s64 GetGameTicks() const override { return static_cast<s64>(m_Now) * 4; }
 

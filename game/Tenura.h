@@ -96,6 +96,9 @@ public:
         m_bHasSaveRecord = exists;
         m_SavedStartingPlayer = startingPlayer;
     }
+    // The current profile's tutorial setting (profiles come with the game shell).
+    [[nodiscard]] bool IsTutorialEnabled() const { return m_bTutorialEnabled; }
+    void SetTutorialEnabled(bool on) { m_bTutorialEnabled = on; }
     [[nodiscard]] const sSaveRequests& GetSaveRequests() const { return m_Saves; }
     [[nodiscard]] u32 GetSeatReplacements() const { return m_SeatReplacements; }
 
@@ -135,6 +138,7 @@ private:
     void* m_pSeatReplacerContext = nullptr;
     u32 m_SeatReplacements = 0;
     bool m_bHasSaveRecord = false;
+    bool m_bTutorialEnabled = true;
     s32 m_SavedStartingPlayer = -1;
     static Tenura s_Singleton;
 };

@@ -5,12 +5,14 @@
 
 #include "rules/PresenterAuctionScreen.h"
 #include "rules/PresenterCardScreen.h"
-#include "rules/PresenterGameShell.h"
 #include "rules/PresenterGameScene.h"
+#include "rules/PresenterGameShell.h"
+#include "rules/PresenterHostCameo.h"
 #include "rules/PresenterJailAnimation.h"
 #include "rules/PresenterMessageBox.h"
 #include "rules/PresenterPropertyManagement.h"
 #include "rules/PresenterPropertyTag.h"
+#include "rules/PresenterSequenceSkipper.h"
 #include "rules/PresenterTowerManager.h"
 #include "rules/PresenterUIManager.h"
 
@@ -29,6 +31,8 @@ struct sTQPresenter
     iTQPresenterGameShell* m_pGameShell = nullptr;
     iTQPresenterPropertyManagement* m_pPropertyManagement = nullptr;
     iTQPresenterUIManager* m_pUIManager = nullptr;
+    iTQPresenterHostCameo* m_pHostCameo = nullptr;
+    iTQPresenterSequenceSkipper* m_pSequenceSkipper = nullptr;
 };
 
 } // namespace Tenz

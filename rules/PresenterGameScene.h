@@ -33,6 +33,17 @@ enum eTQSceneEvent : s32
     eSE_MoveToken = 21,
 };
 
+// Messages without data to the board's entities.
+enum eTQEntityMessage : s32
+{
+    MESSAGE_IMPROVER_RESTORESFX = 30,         // every entity: restore the buildings' effects
+    MESSAGE_IMPROVER_BUYHOUSE = 32,           // a square: a building went up
+    MESSAGE_IMPROVER_SELLHOUSE = 33,          // a square: a building was sold
+    MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE = 36, // a square: show its mortgage as it now stands
+    MESSAGE_IMPROVER_MORTGAGEPROPERTY = 44,   // a square: mortgaged or lifted
+    MESSAGE_IMPROVER_TRANSFEROWNERSHIP = 45,  // a square: it changed owner
+};
+
 class iTQPresenterGameScene
 {
 public:
@@ -83,6 +94,15 @@ public:
     virtual void ShowStopDiceCallout(u32 player) = 0;
     virtual void ShowBonusDieDisplay(u32 player, s32 display) = 0; // 0: hide all
     virtual void ShowDecisionTimer(u32 player, u32 type, bool show) = 0;
+
+    // The board's entities: a message to the scene entity of one square, or to
+    // every entity. A scene without entities drops them.
+    virtual void SendSquareEntityMessage(s32 square, eTQEntityMessage message)
+    {
+        (void)square;
+        (void)message;
+    }
+    virtual void BroadcastEntityMessage(eTQEntityMessage message) { (void)message; }
 
     // The game clock, 4000 ticks per second.
     [[nodiscard]] virtual s64 GetGameTicks() const = 0;

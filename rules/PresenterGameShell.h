@@ -10,6 +10,8 @@
 namespace Tenz
 {
 
+struct cTQBoardSaveData;
+
 // The statistics a game (or a save during one) adds to a profile slot. Each
 // pair holds the game's best (raised into the slot's most) and the amount
 // since the profile last took them (added to the slot's total).
@@ -85,6 +87,9 @@ public:
     // roll. False (and no write) when the slot has no record.
     [[nodiscard]] virtual bool GetSavedStartingPlayer(s32& player) const = 0;
     virtual void SetSavedStartingPlayer(s32 player) = 0;
+    // The current profile slot's board save record of the running game, none
+    // when the slot holds none. It is read as stored data.
+    [[nodiscard]] virtual const cTQBoardSaveData* GetProfileSaveData() const { return nullptr; }
 
     // The game's set-up record: a seat's type (-1 empty, 0 human, 1-3 computer).
     virtual void SetProfilePlayerType(u32 seat, s32 type) = 0;

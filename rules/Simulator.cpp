@@ -1,6 +1,7 @@
 #include "rules/Simulator.h"
 
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQBoardSaveData.h"
 
 namespace Tenz
 {
@@ -124,8 +125,24 @@ void cTQCSimulator::SendSkipSequenceMessage(unsigned long player)
 
 void cTQCSimulator::SendProfileTutorialMessage(unsigned long player)
 {
+    const bool tutorial = m_Presenter.m_pHostCameo && m_Presenter.m_pHostCameo->IsTutorialEnabled();
     SendReadyPayload(kAllSimulatorsAddress, TenuraTransactionType::PROFILE_TUTORIAL_CHANGE,
-                     static_cast<u32>(player), 0);
+                     static_cast<u32>(player), tutorial ? 1u : 0u);
+}
+
+void cTQCSimulator::ProcessSkipSequence()
+{
+    if (m_Presenter.m_pSequenceSkipper)
+        m_Presenter.m_pSequenceSkipper->ForceSequenceSkip();
+}
+
+void cTQCSimulator::ProcessProfileTutorialChange(const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::sReady change;
+    if (TransactionHelper::GetReadyMessage(packet.mData, change) != ePayloadResult::Ok ||
+        !GetPlayerByGlobalID(change.id) || !m_Presenter.m_pHostCameo)
+        return;
+    m_Presenter.m_pHostCameo->SetMrTenzTutorialMode(static_cast<s32>(change.id), change.state == 1);
 }
 
 void cTQCSimulator::SendDiceStopMessage(unsigned long player)
@@ -198,9 +215,17 @@ void cTQCSimulator::QueryGameState(void** state, unsigned long& size)
     size = 0;
 }
 
-void cTQCSimulator::SaveGame(cTQBoardSaveData*)
+void cTQCSimulator::SaveGame(cTQBoardSaveData* record)
 {
-    // No board save record exists in this build: nothing is saved.
+    if (!record || !m_pGameState)
+        return;
+    m_pGameState->SaveGame(record);
+    // The elapsed game time is the game shell's (held to the record's range).
+    if (m_Presenter.m_pGameShell)
+    {
+        const s64 ms = m_Presenter.m_pGameShell->GetElapsedGameMilliseconds();
+        record->m_GameTime = ms < 0 ? 0 : ms > 0x7fffffff ? 0x7fffffff : static_cast<s32>(ms);
+    }
 }
 
 bool cTQCSimulator::RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine)
@@ -450,7 +475,9 @@ bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPa
     case T::FORFEIT: ProcessForfeit(p); break;
     case T::DROP_PLAYER: ProcessDropPlayer(p); break;
     case T::END_GAME_CONDITION_MET: ProcessEndGameCondition(p); break;
-    case T::PROFILE_TUTORIAL_CHANGE: ProcessProfileTutorialChange(); break;
+    case T::PROFILE_TUTORIAL_CHANGE:
+        ProcessProfileTutorialChange(p);
+        break;
     case T::DICE_STOPPED: ProcessDiceStop(); break;
     default: break;
     }

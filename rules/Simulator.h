@@ -233,8 +233,8 @@ public:
     void ProcessRollDice();
     void ProcessProcessBoard();
     void ProcessEndRound();
-    void ProcessSkipSequence() {}
-    void ProcessProfileTutorialChange() {}
+    void ProcessSkipSequence();
+    void ProcessProfileTutorialChange(const cPacketHandler::sPacket& packet);
     void ProcessDiceStop();
     void ProcessReady(const cPacketHandler::sPacket& packet);
 
@@ -364,6 +364,7 @@ public:
     static constexpr u32 kLastSquare = 39;
     static constexpr u32 kBankerWireId = 0xffffffffu; // the banker in a settlement
     static constexpr s32 kAudioBankruptcyDeclare = 29;
+    static constexpr s32 kAudioTutorialBankruptcy = 63;
     static constexpr s32 kAudioBankruptcy = 64;
     static constexpr s32 kAudioPayHighRent = 71;
     static constexpr s32 kAudioPayLowRent = 72;

@@ -64,8 +64,10 @@ void cTQCSimulator::PlayerBankrupt(u32 playerId, bool)
                             iTQPresenterGameScene::kNoTile, false);
         if (player->GetPlayerType() == ePT_Human)
         {
+            const iTQPresenterHostCameo* cameo = m_Presenter.m_pHostCameo;
+            const bool tutorial = cameo && cameo->GetMrTenzTutorialMode(static_cast<s32>(playerId));
             scene->TriggerAudioEvent(kAudioStopAllVoices);
-            scene->TriggerAudioEvent(kAudioBankruptcy);
+            scene->TriggerAudioEvent(tutorial ? kAudioTutorialBankruptcy : kAudioBankruptcy);
         }
         scene->ShowBonusDieDisplay(playerId, 0);
         scene->ShowGameMessage(46, "T_BadLuckBankrupt", player->GetName(), nullptr, nullptr);
@@ -82,13 +84,15 @@ void cTQCSimulator::PlayerPostBankrupt(u32 playerId)
         return;
     cTQPlayerState* payer = m_MoneyTransaction.m_pPayer;
     cTQPlayerState* payee = m_MoneyTransaction.m_pPayee;
-    // The hand-over waits for the towers' scene while it is enabled; without
-    // the scene it happens at once.
+    // The hand-over waits for the towers' scene while it is enabled and the
+    // host's sequences are played; otherwise it happens at once.
     if (payer)
     {
         const s32 creditor = payee && !payee->IsBanker() ? payee->GetPlayerID() : -1;
         iTQPresenterTowerManager* towers = m_Presenter.m_pTowerManager;
-        if (towers && towers->IsTowerSceneEnabled())
+        const bool skipSequences =
+            m_Presenter.m_pHostCameo && m_Presenter.m_pHostCameo->GetSkipMrTenzSequences();
+        if (towers && towers->IsTowerSceneEnabled() && !skipSequences)
             towers->StartBankruptcy(static_cast<u32>(payer->GetPlayerID()), creditor);
         else
             BankruptPlayer(payer->GetPlayerID(), creditor);
@@ -119,12 +123,22 @@ void cTQCSimulator::SetBankruptPlayer(s32 player, s32 creditor)
 namespace
 {
 
+// How a property leaves a player, for what the square's entity is told.
+enum class eHandOver
+{
+    Single,          // to one recipient: the square shows the mortgage as it stands
+    Random,          // spread at random: nothing
+    JailElimination, // back to the bank: the square shows the change of owner
+};
+
 // The recipient takes the property with its buildings sold (the bank paying the
 // refunds to a seat) and, when asked, its mortgage lifted.
 void HandPropertyTo(cTQCSimulator& sim, cTQPlayerState& recipient, cTQPropertyTile& property,
-                    bool liftMortgage)
+                    bool liftMortgage, eHandOver kind)
 {
     cTQPlayerState* banker = sim.m_pGameState->GetBanker();
+    iTQPresenterGameScene* scene = sim.m_Presenter.m_pScene;
+    const s32 square = static_cast<s32>(property.GetTileID());
     while (property.m_PropertyCondition > 0)
     {
         const s32 refund = property.SellBuilding();
@@ -133,14 +147,15 @@ void HandPropertyTo(cTQCSimulator& sim, cTQPlayerState& recipient, cTQPropertyTi
     }
     if (liftMortgage && property.m_Mortgaged)
     {
+        if (scene && kind == eHandOver::Single)
+            scene->SendSquareEntityMessage(square, MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE);
         property.m_Mortgaged = false;
         if (sim.m_Presenter.m_pPropertyManagement)
-            sim.m_Presenter.m_pPropertyManagement->PlayerPortfolioAddUnMortgage(static_cast<s32>(property.GetTileID()));
+            sim.m_Presenter.m_pPropertyManagement->PlayerPortfolioAddUnMortgage(square);
     }
     (void)recipient.BuyProperty(&property, false, false, false);
     if (iTQPresenterPropertyTag* tags = sim.m_Presenter.m_pPropertyTag)
     {
-        const s32 square = static_cast<s32>(property.GetTileID());
         if (recipient.IsBanker())
             tags->RemoveTagBanker(square);
         else
@@ -153,6 +168,10 @@ void HandPropertyTo(cTQCSimulator& sim, cTQPlayerState& recipient, cTQPropertyTi
         sim.m_Presenter.m_pTowerManager->TransferOwnership(property.m_PropertyIndex, recipient.GetPlayerID());
     if (sim.m_Presenter.m_pPropertyTag)
         sim.m_Presenter.m_pPropertyTag->Refresh(property.m_PropertyIndex);
+    if (scene && kind == eHandOver::Single && property.m_Mortgaged)
+        scene->SendSquareEntityMessage(square, MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE);
+    if (scene && kind == eHandOver::JailElimination)
+        scene->SendSquareEntityMessage(square, MESSAGE_IMPROVER_TRANSFEROWNERSHIP);
 }
 
 } // namespace
@@ -187,7 +206,7 @@ void cTQCSimulator::BankruptPlayer(s32 payerId, s32 payeeId)
         while (lPayer->GetNumOwnedProperties() > 0)
         {
             cTQPropertyTile* property = lPayer->GetOwnedProperties()[lPayer->GetNumOwnedProperties() - 1];
-            HandPropertyTo(*this, *others[bag.Draw()], *property, false);
+            HandPropertyTo(*this, *others[bag.Draw()], *property, false, eHandOver::Random);
         }
         const s32 cash = lPayer->GetMoney();
         const s32 share = cash / numOthers;
@@ -202,7 +221,7 @@ void cTQCSimulator::BankruptPlayer(s32 payerId, s32 payeeId)
         while (lPayer->GetNumOwnedProperties() > 0)
         {
             cTQPropertyTile* property = lPayer->GetOwnedProperties()[lPayer->GetNumOwnedProperties() - 1];
-            HandPropertyTo(*this, *recipient, *property, recipient->IsBanker());
+            HandPropertyTo(*this, *recipient, *property, recipient->IsBanker(), eHandOver::Single);
         }
         (void)lPayer->Pay(recipient, lPayer->GetMoney(), false);
         while (lPayer->UseGetOutOfJailCard())
@@ -248,7 +267,7 @@ void cTQCSimulator::JailEliminationPlayerRemoval(u32 playerId)
     while (player->GetNumOwnedProperties() > 0)
     {
         cTQPropertyTile* property = player->GetOwnedProperties()[player->GetNumOwnedProperties() - 1];
-        HandPropertyTo(*this, *banker, *property, true);
+        HandPropertyTo(*this, *banker, *property, true, eHandOver::JailElimination);
     }
     (void)player->Pay(banker, player->GetMoney(), false);
     while (player->UseGetOutOfJailCard())

@@ -170,9 +170,11 @@ enum class ePropertyChange
     UnMortgaged,
 };
 
-// Tells the turn summary and, for a person, the property-management screen.
+// Tells the turn summary and, for a person, the property-management screen;
+// a computer owner's board shows the change through the square's entity
+// (toSquare: not for a batch, which only the screen shows).
 void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, const cTQPropertyTile& property,
-                  ePropertyChange change)
+                  ePropertyChange change, bool toSquare)
 {
     const s32 index = property.m_PropertyIndex;
     if (iTQPresenterTurnSummary* summary = cTQCSimulator::GetTurnSummary())
@@ -186,6 +188,15 @@ void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, co
         case ePropertyChange::Mortgaged: summary->PlayerMortgagedProperty(&owner, index); break;
         case ePropertyChange::UnMortgaged: summary->PlayerUnMortgagedProperty(&owner, index); break;
         }
+    }
+    if (toSquare && owner.GetPlayerType() == ePT_AI && presenter.m_pScene)
+    {
+        eTQEntityMessage message = MESSAGE_IMPROVER_MORTGAGEPROPERTY;
+        if (change == ePropertyChange::BoughtHouse || change == ePropertyChange::BoughtHotel)
+            message = MESSAGE_IMPROVER_BUYHOUSE;
+        else if (change == ePropertyChange::SoldHouse || change == ePropertyChange::SoldHotel)
+            message = MESSAGE_IMPROVER_SELLHOUSE;
+        presenter.m_pScene->SendSquareEntityMessage(static_cast<s32>(property.GetTileID()), message);
     }
     iTQPresenterPropertyManagement* screen = presenter.m_pPropertyManagement;
     if (!screen || owner.GetPlayerType() != ePT_Human)
@@ -203,7 +214,8 @@ void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, co
 
 // Counts a building bought (a report tells the turn summary and the screen).
 void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::ClassicRuleSet& rules,
-                         cTQPlayerState& owner, const cTQPropertyTile& property, bool local, bool report)
+                         cTQPlayerState& owner, const cTQPropertyTile& property, bool local, bool report,
+                         bool toSquare)
 {
     const bool human = owner.GetPlayerType() == ePT_Human;
     if (property.m_PropertyCondition == static_cast<s32>(rules.mHotelLockLevel))
@@ -213,7 +225,7 @@ void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::Cl
         if (human && presenter.m_pScene)
             presenter.m_pScene->TriggerAchievement(static_cast<u32>(owner.GetPlayerID()), 7);
         if (report)
-            ReportChange(presenter, owner, property, ePropertyChange::BoughtHotel);
+            ReportChange(presenter, owner, property, ePropertyChange::BoughtHotel, toSquare);
     }
     else
     {
@@ -233,13 +245,14 @@ void CountBuildingBought(const sTQPresenter& presenter, const cTenuraProfile::Cl
                 presenter.m_pScene->TriggerAchievement(id, 5);
         }
         if (report)
-            ReportChange(presenter, owner, property, ePropertyChange::BoughtHouse);
+            ReportChange(presenter, owner, property, ePropertyChange::BoughtHouse, toSquare);
     }
 }
 
 // Sells one building; counted, the statistics, the turn summary and the screen
 // take it.
-s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPropertyTile& property, bool counted)
+s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPropertyTile& property,
+                    bool counted, bool toSquare)
 {
     const s32 before = property.m_PropertyCondition;
     if (before <= 0)
@@ -251,7 +264,8 @@ s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPro
         const s32 cost = hotel ? property.GetHotelCost() : property.GetHouseCost();
         ++owner.m_MetricsNumberHousesSold;
         owner.m_MetricsLossesFromSellingAndMortgaging += cost - refund;
-        ReportChange(presenter, owner, property, hotel ? ePropertyChange::SoldHotel : ePropertyChange::SoldHouse);
+        ReportChange(presenter, owner, property,
+                     hotel ? ePropertyChange::SoldHotel : ePropertyChange::SoldHouse, toSquare);
     }
     return refund;
 }
@@ -259,7 +273,8 @@ s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPro
 // Sets the mortgage; false when it is already so. Applied, a lift counts its
 // interest as a loss, and the change is reported.
 bool ApplyMortgageChange(const sTQPresenter& presenter, const cTenuraProfile::ClassicRuleSet& rules,
-                         cTQPlayerState& owner, cTQPropertyTile& property, bool mortgage, bool apply)
+                         cTQPlayerState& owner, cTQPropertyTile& property, bool mortgage, bool apply,
+                         bool toSquare)
 {
     if (property.m_Mortgaged == mortgage)
         return false;
@@ -268,7 +283,8 @@ bool ApplyMortgageChange(const sTQPresenter& presenter, const cTenuraProfile::Cl
         owner.m_MetricsLossesFromSellingAndMortgaging +=
             property.GetUnMortgageValue(rules.mMortgageRate) - property.m_MortgageValue;
     if (apply)
-        ReportChange(presenter, owner, property, mortgage ? ePropertyChange::Mortgaged : ePropertyChange::UnMortgaged);
+        ReportChange(presenter, owner, property,
+                     mortgage ? ePropertyChange::Mortgaged : ePropertyChange::UnMortgaged, toSquare);
     return true;
 }
 
@@ -295,12 +311,12 @@ s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQP
         touched[index] = true;
         if ((word & kWordMortgage) != 0)
         {
-            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, true, apply);
+            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, true, apply, false);
             balance -= p->m_MortgageValue;
         }
         else if ((word & kWordUnmortgage) != 0)
         {
-            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, false, apply);
+            wellFormed = ApplyMortgageChange(presenter, *rules, owner, *p, false, apply, false);
             balance += p->GetUnMortgageValue(rules->mMortgageRate);
         }
         const u32 count = word & kWordCountMask;
@@ -309,14 +325,14 @@ s64 RunMultiTransaction(const sTQPresenter& presenter, cTQCGameState& game, cTQP
             if ((word & kWordSell) != 0)
             {
                 wellFormed = p->m_PropertyCondition > 0;
-                balance -= SellOneBuilding(presenter, owner, *p, apply);
+                balance -= SellOneBuilding(presenter, owner, *p, apply, false);
             }
             else if ((word & kWordBuy) != 0)
             {
                 const s32 cost = p->GetCostOfNextUpgrade();
                 wellFormed = cost >= 0 && p->AddBuilding();
                 if (wellFormed && apply)
-                    CountBuildingBought(presenter, *rules, owner, *p, local, true);
+                    CountBuildingBought(presenter, *rules, owner, *p, local, true, false);
                 balance += cost;
             }
         }
@@ -392,12 +408,12 @@ void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& pack
     snapshot.Take(*m_pGameState);
     bool touched[kNumProperties] = {};
     touched[request.TileID] = true;
-    const bool valid = ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, false) &&
+    const bool valid = ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, false, false) &&
                        BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
-        (void)ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, true);
+        (void)ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, true, true);
         (void)SettleWithBank(*m_pGameState, *owner, balance);
         RefreshTags(m_Presenter, touched);
         if (m_Presenter.m_pScene)
@@ -465,11 +481,11 @@ void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet
         {
             (void)property->AddBuilding();
             CountBuildingBought(m_Presenter, *m_pGameState->GetRuleSet(), *owner, *property,
-                                IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), true);
+                                IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), true, true);
         }
         else
         {
-            balance = -static_cast<s64>(SellOneBuilding(m_Presenter, *owner, *property, true));
+            balance = -static_cast<s64>(SellOneBuilding(m_Presenter, *owner, *property, true, true));
         }
         (void)SettleWithBank(*m_pGameState, *owner, balance);
         RefreshTags(m_Presenter, touched);
@@ -513,14 +529,15 @@ void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet
                 {
                     if (apply)
                         CountBuildingBought(m_Presenter, *rules, *owner, *m,
-                                            IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), false);
+                                            IsPlayerLocal(static_cast<u32>(owner->GetPlayerID())), false,
+                                            false);
                     balance += cost;
                 }
             }
             else
             {
                 while (m->m_PropertyCondition > 0)
-                    balance -= SellOneBuilding(m_Presenter, *owner, *m, apply);
+                    balance -= SellOneBuilding(m_Presenter, *owner, *m, apply, true);
             }
         }
         return balance;
@@ -577,8 +594,22 @@ void cTQCSimulator::ProcessBuildHouses(const cPacketHandler::sPacket& packet)
     if (TransactionHelper::GetHouseBuiltMessage(packet.mData, built) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(built.playerID);
-    if (!player)
+    if (!player || !m_pGameState || built.tile >= cTQGameState::kNumTiles)
         return;
+    const s32 square = static_cast<s32>(built.tile);
+    const cTQTile* tile = m_pGameState->GetTile(square);
+    const cTQPropertyTile* property = m_pGameState->GetProperty(m_pGameState->GetPropertyID(square));
+    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)
+    {
+        const bool hotel =
+            property && rules && property->m_PropertyCondition >= static_cast<s32>(rules->mHotelLockLevel);
+        scene->PlayAvatarAnimation(player->GetPlayerID(), hotel ? "Surprise" : "Happy");
+        scene->ShowGameMessage(hotel ? 8 : 7, hotel ? "T_BoughtHotel" : "T_BoughtHouse", player->GetName(),
+                               tile ? tile->GetName() : nullptr, nullptr);
+        if (player->GetPlayerType() == ePT_AI)
+            scene->SendSquareEntityMessage(square, MESSAGE_IMPROVER_BUYHOUSE);
+    }
     (void)player->SetTurnState(eTQPlayerTurnState::BUY_HOUSE);
 }
 

@@ -192,7 +192,14 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
             scene->PlayAvatarAnimation(static_cast<s32>(player), "Surprise");
             scene->ShowBonusDieDisplay(player, 3);
         }
+        // The request goes to every simulator (which ignore it) and to the
+        // player's own client, which chooses the square; a choice left from an
+        // earlier roll of the turn is no answer to it.
+        p->SetPlayerSpeedDieAnyTileChoice(-1);
         SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, player);
+        const u32 address = GetClientAddress(player);
+        if (address != kNoUID)
+            SendIdMessage(address, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, player);
         if (p->GetPlayerType() == ePT_Human)
         {
             StartDecisionTimer(1, TenuraTransactionType::DUMMYTRANSACTION_PREVIEW_TIMER);
@@ -211,6 +218,8 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
             scene->ShowBonusDieDisplay(player, 2);
             scene->PlayAvatarAnimation(-1, "Happy");
         }
+        // A choice left from an earlier roll of the turn is no answer.
+        p->SetPlayerSpeedDieBusChoice(-1);
         const u32 address = GetClientAddress(player);
         if (address != kNoUID)
             SendIdMessage(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, player);
@@ -251,6 +260,7 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
                     scene->TriggerAudioEvent(82);
                     scene->ShowBonusDieDisplay(player, 2);
                 }
+                p->SetPlayerSpeedDieBusChoice(-1);
                 const u32 address = GetClientAddress(player);
                 if (address != kNoUID)
                     SendIdMessage(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, player);

@@ -3,13 +3,39 @@
 
 #include <algorithm>
 
+#include "rules/state/TQBoardSaveData.h"
+
 namespace Tenz
 {
 
 namespace
 {
 constexpr u32 kPrizeProfileSlot = 0;
+
+// What a place earns beyond its prize: the round bonus for a seat that was not
+// bankrupt in the saved game, else 10 for each round up to his bankruptcy. The
+// profile's board save record decides when there is one; it is stored data, so
+// its round is held to what the payout can carry. Without a record the live
+// bankruptcies stand in.
+s32 PayoutBonus(const iTQPresenterGameShell* shell, s32 seat, const cTQPlayerState& player, s32 roundBonus,
+                s32 prize)
+{
+    s32 order = player.m_MetricBankruptcyOrder;
+    s64 round = player.m_BankruptcyRound;
+    const cTQBoardSaveData* saved = shell != nullptr ? shell->GetProfileSaveData() : nullptr;
+    if (saved != nullptr && seat >= 0 && seat < static_cast<s32>(cTQBoardSaveData::kNumPlayers))
+    {
+        // quirk: the record of the last save decides, so a bankruptcy since then earns the round bonus.
+        order = saved->m_pPlayers[seat].m_BankruptcyOrder;
+        round = saved->m_pPlayers[seat].m_BankruptcyRound;
+    }
+    if (order >= cTQPlayerState::kNotBankrupt)
+        return roundBonus;
+    const s64 bonus = 10 * (round + 1);
+    const s64 most = static_cast<s64>(0x7fffffff) - prize;
+    return static_cast<s32>(std::clamp<s64>(bonus, 0, most));
 }
+} // namespace
 
 void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
 {
@@ -85,6 +111,8 @@ void cTQCSimulator::ProcessFinishGame()
         scene->ClearGameMessage();
         scene->ClearAllDice();
     }
+    if (m_Presenter.m_pSequenceSkipper != nullptr)
+        m_Presenter.m_pSequenceSkipper->ForceSequenceSkip();
     if (m_Presenter.m_pCardScreen != nullptr)
         m_Presenter.m_pCardScreen->HideCard();
     iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
@@ -92,6 +120,16 @@ void cTQCSimulator::ProcessFinishGame()
     const bool summary = shell != nullptr && shell->ShowGameSummary();
     if (payWinners)
     {
+        // The tutorial cameos end with the game for every person.
+        if (m_Presenter.m_pHostCameo != nullptr)
+        {
+            for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
+            {
+                const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
+                if (p != nullptr && p->GetPlayerType() == ePT_Human)
+                    m_Presenter.m_pHostCameo->SetMrTenzTutorialMode(static_cast<s32>(i), false);
+            }
+        }
         FindGameWinners();
         m_pWinnerPlayer = m_WinningPlayers.empty() ? nullptr : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
         if (m_pWinnerPlayer != nullptr && m_pWinnerPlayer->GetPlayerType() == ePT_Human && scene != nullptr)
@@ -167,10 +205,8 @@ void cTQCSimulator::SortAndPayWinners()
         if (p == nullptr)
             continue;
         const s32 prize = WinnerPrizes::kTable[n][place];
-        // The game keeps no board save record: the live bankruptcy order stands in for it.
-        const s32 payout = p->m_MetricBankruptcyOrder >= cTQPlayerState::kNotBankrupt
-                               ? prize + roundBonus
-                               : prize + 10 * (p->m_BankruptcyRound + 1);
+        const s32 payout =
+            prize + PayoutBonus(shell, m_WinningPlayers[place].playerID, *p, roundBonus, prize);
         if (p->GetPlayerType() == ePT_Human)
         {
             // quirk: every human's prize goes to profile slot 0, like the statistics.

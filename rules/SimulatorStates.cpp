@@ -65,6 +65,9 @@ void cTQCSimulator::StateBeginGame()
     iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
     if (shell != nullptr && !shell->IsProfileGameLoaded() && shell->IsSavingGameData())
         shell->SaveGameData();
+    // A loaded game's buildings get their effects back.
+    if (shell != nullptr && shell->IsProfileGameLoaded() && scene != nullptr)
+        scene->BroadcastEntityMessage(MESSAGE_IMPROVER_RESTORESFX);
 }
 
 void cTQCSimulator::ProcessIntroIntro()

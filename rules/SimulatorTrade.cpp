@@ -9,9 +9,11 @@
 // Money < 0 by the proposer to the receiver; NumGOJ > 0 cards pass from the
 // receiver to the proposer, NumGOJ < 0 the other way. An answer may come back
 // with the two sides swapped (lists swapped, signs negated); the exchange is
-// the same either way.
+// the same either way. Every record an offer or answer brings is first handed
+// to the installed trade recorder, which keeps it for the trade screens.
 #include "rules/Simulator.h"
 
+#include "rules/PresenterTradeRecorder.h"
 #include "rules/TransactionHelper.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
@@ -286,6 +288,8 @@ void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
         return;
     const s32 from = static_cast<s32>(offer.FromPlayerID);
     const s32 to = static_cast<s32>(offer.ToPlayerID);
+    if (iTQPresenterTradeRecorder* recorder = iTQPresenterTradeRecorder::GetInstalled())
+        recorder->RecordTradeOffer(offer);
 
     if (offer.bOffer)
     {

@@ -54,14 +54,14 @@ void ScriptedHuman::Decide()
             static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
         {
             TenzTradeData answer;
-            answer.m_FromPlayerID = static_cast<s32>(offer.FromPlayerID);
-            answer.m_ToPlayerID = static_cast<s32>(offer.ToPlayerID);
-            answer.m_GivePropertyList = offer.GivePropertyList;
-            answer.m_WantPropertyList = offer.WantPropertyList;
-            answer.m_Money = offer.Money;
-            answer.m_NumGOJ = offer.NumGOJ;
-            answer.m_bOffer = false;
-            answer.m_bAccept = false;
+            answer.mFromPlayerID = static_cast<s32>(offer.FromPlayerID);
+            answer.mToPlayerID = static_cast<s32>(offer.ToPlayerID);
+            answer.mFromPropertyList.m_PropertyList = offer.GivePropertyList;
+            answer.mToPropertyList.m_PropertyList = offer.WantPropertyList;
+            answer.mMoney = offer.Money;
+            answer.mNumGOJ = offer.NumGOJ;
+            answer.mbProposalOffer = false;
+            answer.mbAcceptOffer = false;
             static_cast<void>(m_pClient->SendProposeTradeMessage(answer));
             m_pClient->CloseTrading(false);
         }

@@ -87,14 +87,14 @@ TenzTradeData ToRecord(const cTQPlayerState& me, const cTQCAIClient::cTradeFlesh
                        bool accept)
 {
     TenzTradeData record;
-    record.m_FromPlayerID = me.GetPlayerID();
-    record.m_ToPlayerID = trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1;
-    record.m_GivePropertyList = trade.mGivePropertiesList.m_PropertyList;
-    record.m_WantPropertyList = trade.mGetPropertiesList.m_PropertyList;
-    record.m_Money = Negate(trade.mGiveCash);
-    record.m_NumGOJ = Negate(trade.mGiveJailCards);
-    record.m_bOffer = offer;
-    record.m_bAccept = accept;
+    record.mFromPlayerID = me.GetPlayerID();
+    record.mToPlayerID = trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1;
+    record.mFromPropertyList.m_PropertyList = trade.mGivePropertiesList.m_PropertyList;
+    record.mToPropertyList.m_PropertyList = trade.mGetPropertiesList.m_PropertyList;
+    record.mMoney = Negate(trade.mGiveCash);
+    record.mNumGOJ = Negate(trade.mGiveJailCards);
+    record.mbProposalOffer = offer;
+    record.mbAcceptOffer = accept;
     return record;
 }
 

@@ -278,14 +278,14 @@ bool cTQCClient::SendBuySellHouseSetMessage(s32 propertyIndex, s32 count, bool b
 bool cTQCClient::SendProposeTradeMessage(const TenzTradeData& trade)
 {
     TransactionHelper::sCTradeOffer r;
-    r.FromPlayerID = static_cast<u32>(trade.m_FromPlayerID);
-    r.ToPlayerID = static_cast<u32>(trade.m_ToPlayerID);
-    r.GivePropertyList = trade.m_GivePropertyList;
-    r.WantPropertyList = trade.m_WantPropertyList;
-    r.Money = trade.m_Money;
-    r.NumGOJ = trade.m_NumGOJ;
-    r.bOffer = trade.m_bOffer;
-    r.bAccept = trade.m_bAccept;
+    r.FromPlayerID = static_cast<u32>(trade.mFromPlayerID);
+    r.ToPlayerID = static_cast<u32>(trade.mToPlayerID);
+    r.GivePropertyList = trade.mFromPropertyList.m_PropertyList;
+    r.WantPropertyList = trade.mToPropertyList.m_PropertyList;
+    r.Money = trade.mMoney;
+    r.NumGOJ = trade.mNumGOJ;
+    r.bOffer = trade.mbProposalOffer;
+    r.bAccept = trade.mbAcceptOffer;
     TQC_REPLY(TT::PROPOSE_TRADE_OFFER, r, SetCTradeOfferMessage);
 }
 

@@ -15,6 +15,7 @@
 // refuses is lost. Main thread only.
 #pragma once
 
+#include "game/world/TenzTradeData.h"
 #include "rules/MessageBuffer.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
@@ -27,23 +28,22 @@ class cTQCGameState;
 class cTQCSimulator;
 class cTQPlayerState;
 
-// A trade as the accounts and trade screens describe it.
-struct TenzTradeData
-{
-    s32 m_FromPlayerID = 0;
-    s32 m_ToPlayerID = 0;
-    u32 m_GivePropertyList = 0; // bit i: property i passes from proposer to receiver
-    u32 m_WantPropertyList = 0; // bit i: property i passes from receiver to proposer
-    s32 m_Money = 0;
-    s32 m_NumGOJ = 0;
-    bool m_bOffer = false;
-    bool m_bAccept = false;
-};
-
+// What every client answers, also to the game's accounts manager, which holds
+// clients only by this base (its library lies below the clients').
 class cTQClient
 {
 public:
     virtual ~cTQClient() = default;
+    // Whether a player is bound to the client.
+    [[nodiscard]] virtual bool Ready() const { return false; }
+    [[nodiscard]] virtual cTQPlayerState* GetPlayer() const { return nullptr; }
+    // Sends the trade record as a proposal, acceptance or refusal, as its
+    // flags say; false when nothing was sent.
+    virtual bool SendProposeTradeMessage(const TenzTradeData& trade)
+    {
+        (void)trade;
+        return false;
+    }
 
     s32 m_iControllerIndex = -1; // the seat's controller, -1 when none
 };
@@ -106,8 +106,8 @@ public:
     // from the game set-up (SetGameSetup) decides whether it is in use.
     virtual bool Setup(s32 playerIndex, cTQCSimulator* simulator);
     virtual void SetImmitatePreviousPlayer(bool) {}
-    [[nodiscard]] virtual bool Ready() const { return m_pPlayer != nullptr; }
-    [[nodiscard]] virtual cTQPlayerState* GetPlayer() const { return m_pPlayer; }
+    [[nodiscard]] bool Ready() const override { return m_pPlayer != nullptr; }
+    [[nodiscard]] cTQPlayerState* GetPlayer() const override { return m_pPlayer; }
     virtual void AbortCurrentActions() {}
     virtual void OpenAccounts();
     virtual void ResetAccounts() {}
@@ -136,7 +136,9 @@ public:
     bool SendMortgagePropertyMessage(s32 squareIndex, bool mortgage);
     bool SendBuySellHouseMessage(s32 propertyIndex, s32 count, bool buy);
     bool SendBuySellHouseSetMessage(s32 propertyIndex, s32 count, bool buy);
-    bool SendProposeTradeMessage(const TenzTradeData& trade);
+    // PROPOSE_TRADE_OFFER: from, to, the from and to lists as give and want,
+    // money, cards, the proposal and accept flags.
+    bool SendProposeTradeMessage(const TenzTradeData& trade) override;
     bool SendPreviewCamFlyByMessage();
     bool SendGenerateCashMethodMessage(bool automatic);
     // A batch of property transactions built in place in m_MessageBuffer: a

@@ -1,5 +1,6 @@
 #include "rules/state/TQCGameState.h"
 
+#include "rules/state/TQBoardSaveData.h"
 #include "rules/state/detail/Money.h"
 
 namespace Tenz
@@ -148,6 +149,16 @@ bool cTQCGameState::CustomLoad()
 {
     m_GoTiles[0].Create(cTQGoTile::kAward);
     return true;
+}
+
+void cTQCGameState::SaveGame(cTQBoardSaveData* record)
+{
+    if (!record)
+        return;
+    record->Create(m_Players, static_cast<s16>(m_CurrentPlayer), GetBanker(), m_pTiles,
+                   static_cast<u16>(kNumTiles), m_CurrentTurnIndex, m_bGameStarted ? 1u : 0u);
+    record->CreateCards(&m_SkellanCards, &m_TolvaneChestCards);
+    record->m_FreeParkingCash = m_TaxBucket;
 }
 
 cTQPropertyTile* cTQCGameState::GetNearestPropertyOfType(s32 tileIndex, ePropertyType type) const

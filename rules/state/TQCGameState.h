@@ -92,6 +92,9 @@ public:
     void CreateChestCards() override { m_TolvaneChestCards.ShuffleDeck(cTQCCardDeck::kFreshSeed); }
     // Re-creates the start square with its award of 200; true.
     bool CustomLoad() override;
+    // The turn, the players, the properties, both decks and the free-parking
+    // pot go into the record (none: nothing).
+    void SaveGame(cTQBoardSaveData* record) override;
     [[nodiscard]] bool IsTransitioning() const override
     {
         return m_State == eTQCState::TRANSITIONING_TO_NEXT_STATE;

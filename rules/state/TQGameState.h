@@ -30,6 +30,8 @@ struct cTQCard;
 namespace Tenz
 {
 
+struct cTQBoardSaveData;
+
 enum eTQCGameMode : s32
 {
     eTQC_Classic = 0,
@@ -106,6 +108,8 @@ public:
     virtual void CreateSkellanCards() {}
     virtual void CreateChestCards() {}
     virtual bool CustomLoad() { return true; }
+    // Fills a saved-game record (none: nothing); the state model saves nothing.
+    virtual void SaveGame(cTQBoardSaveData*) {}
     [[nodiscard]] virtual bool IsTransitioning() const { return false; }
     [[nodiscard]] virtual s32 GetPropertyIDFromTileID(s32 tileIndex) const;
 

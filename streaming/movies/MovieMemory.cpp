@@ -1,6 +1,6 @@
 #include "streaming/movies/MovieMemory.h"
 
-#include "foundation/memory/GraphicsAllocator.h"
+#include "streaming/movies/SMPlayer.h"
 
 namespace KESTRA::FMV
 {
@@ -8,14 +8,14 @@ namespace KESTRA::FMV
 AllocMemFn AllocMemFunc = &AllocMem;
 FreeMemFn FreeMemFunc = &FreeMem;
 
-void* AllocMem(const char* name, u32 size, u32 alignment, s32 /*arg0*/, s32 /*arg1*/)
+void* AllocMem(const char* name, u32 size, u32 alignment, s32 arg0, s32 arg1)
 {
-    return GraphicsAllocator::GetSingleton().Alloc(size, name, 0, alignment, 0);
+    return QVLT::MoviePlayer_AllocMemFunc(name, size, alignment, arg0, arg1);
 }
 
 void FreeMem(void* block)
 {
-    GraphicsAllocator::GetSingleton().Free(block, 0);
+    QVLT::MoviePlayer_FreeMemFunc(block);
 }
 
 } // namespace KESTRA::FMV

@@ -1,9 +1,7 @@
 // The movie package's memory hooks. The movie controller installs its
 // allocation functions here; the in-memory shape library allocates through the
-// same pair.
-//
-// Until the render heap manager exists, the movie blocks come from the graphics
-// heap, from which the render heaps are carved.
+// same pair. Both forward to the streamed movie player's pair: named blocks of
+// the first render heap (null before the render heaps exist).
 #pragma once
 
 #include "platform/os/OSTypes.h"

@@ -208,6 +208,14 @@ void CMoviePlayerController::UnPause()
     }
 }
 
+void CMoviePlayerController::SetColour(u32 colour)
+{
+    if (IsStarted())
+    {
+        m_pMoviePlayer->SetColour(colour);
+    }
+}
+
 bool CMoviePlayerController::IsPaused()
 {
     return IsStarted() && m_pMoviePlayer->IsPaused();

@@ -85,6 +85,9 @@ public:
     void Pause();
     void UnPause();
     [[nodiscard]] bool IsPaused();
+    // While a movie plays: the video driver's colour (0x80 per channel = full
+    // intensity).
+    void SetColour(u32 colour);
     [[nodiscard]] bool IsStarted() const { return m_pMoviePlayer != nullptr; }
     [[nodiscard]] bool HasMoviePlayer() const { return IsStarted(); }
     [[nodiscard]] short GetMovieMaterialHandle() const;

@@ -265,4 +265,10 @@ bool SMPlayer::IsPaused()
     return mAVPlayer != nullptr && mAVPlayer->IsPaused();
 }
 
+void SMPlayer::SetColour(u32 colour)
+{
+    if (mVD != nullptr)
+        mVD->SetColour(colour);
+}
+
 } // namespace QVLT

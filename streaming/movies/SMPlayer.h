@@ -76,6 +76,8 @@ public:
     void Pause();
     void UnPause();
     [[nodiscard]] bool IsPaused();
+    // The video driver's colour while a movie has one.
+    void SetColour(u32 colour);
 
     [[nodiscard]] bool IsMoviePlaying() const { return mIsMoviePlaying; }
     [[nodiscard]] s32 GetFrames() const { return frames; }

@@ -68,6 +68,9 @@ public:
     virtual void CompleteDraw() {}
     virtual void Render(const VD_CORNER&, const VD_CORNER&, const VD_CORNER&, const VD_CORNER&) {}
     virtual short GetMaterialHandle();
+    // Four 8-bit channels, 0x80 = full intensity.
+    void SetColour(u32 colour) { m_Colour = colour; }
+    [[nodiscard]] u32 GetColour() const { return m_Colour; }
 
 protected:
     DECODER* m_pdecoder = nullptr;

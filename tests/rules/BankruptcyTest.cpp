@@ -1,6 +1,7 @@
 // Bankruptcy under each house rule, jail elimination and forfeit: the debtor
 // ends owning nothing, and his assets reach the recipient the rule names.
 #include "tests/rules/MoneyTestSupport.h"
+#include "tests/rules/SimulatorFlowTestSupport.h"
 
 namespace
 {
@@ -119,5 +120,65 @@ TEST_F(BankruptcyTest, JailEliminationReturnsEverythingToTheBank)
     EXPECT_FALSE(game.OnSquare(5).m_Mortgaged);
     EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::END_TURN);
 }
+
+} // namespace
+
+namespace
+{
+
+using namespace MoneyTest;
+using Entity = std::vector<std::pair<s32, s32>>;
+
+// What the squares are told while a player's properties change hands: the
+// mortgaged station (square 5) shows its mortgage as it stands, and an
+// eliminated player's squares show the change of owner.
+struct HandOverCase
+{
+    ePropertiesOnBankrupt rule;
+    bool eliminate;
+    Entity expected;
+};
+
+struct BankruptcyMessagesTest : BankruptcyTest, ::testing::WithParamInterface<HandOverCase>
+{
+    FlowTest::RecordingScene scene;
+
+    BankruptcyMessagesTest()
+    {
+        Tenz::sTQPresenter presenter;
+        presenter.m_pScene = &scene;
+        sim.SetPresenter(presenter);
+    }
+};
+
+TEST_P(BankruptcyMessagesTest, SquaresShowTheHandOver)
+{
+    const HandOverCase& c = GetParam();
+    game.rules.mPropertiesOnBankrupt = c.rule;
+    if (c.eliminate)
+        sim.JailEliminationPlayerRemoval(0);
+    else
+        sim.BankruptPlayer(0, 1);
+    EXPECT_EQ(scene.entityMessages, c.expected);
+    // Only the creditor keeps the station mortgaged.
+    EXPECT_EQ(game.OnSquare(5).m_Mortgaged, !c.eliminate && c.rule != PROPBANKRUPT_BANK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BankruptcyMessagesTest,
+    ::testing::Values(
+        // To the bank: lifted first, then clean.
+        HandOverCase{PROPBANKRUPT_BANK, false, {{5, Tenz::MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE}}},
+        // To the creditor: still mortgaged on his board.
+        HandOverCase{PROPBANKRUPT_PLAYER, false, {{5, Tenz::MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE}}},
+        // Spread at random over the three others: nothing.
+        HandOverCase{PROPBANKRUPT_RANDOM, false, {}},
+        // Eliminated from jail: every square, last owned first.
+        HandOverCase{PROPBANKRUPT_PLAYER,
+                     true,
+                     {{39, Tenz::MESSAGE_IMPROVER_TRANSFEROWNERSHIP},
+                      {5, Tenz::MESSAGE_IMPROVER_TRANSFEROWNERSHIP},
+                      {3, Tenz::MESSAGE_IMPROVER_TRANSFEROWNERSHIP},
+                      {1, Tenz::MESSAGE_IMPROVER_TRANSFEROWNERSHIP}}}));
 
 } // namespace

@@ -2,6 +2,7 @@
 // owns what they touch, the end state obeys the house rules and the owner's cash
 // covers the balance; money moves once per packet.
 #include "tests/rules/MoneyTestSupport.h"
+#include "tests/rules/SimulatorFlowTestSupport.h"
 
 namespace
 {
@@ -188,6 +189,94 @@ TEST_F(BuildingTest, TheBanksSupplyLimitsBuilding)
     Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 1}));
     EXPECT_EQ(Prop(kBrownA).GetLevel(), 0);
     EXPECT_GE(game.state.GetNumHousesLeft(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace MoneyTest;
+using Entity = std::vector<std::pair<s32, s32>>;
+
+// What a property change shows on the board: a computer owner's square entity
+// is told; a person's changes and every batch go to the screen only.
+struct BuildingMessagesTest : BuildingTest
+{
+    FlowTest::RecordingScene scene;
+
+    BuildingMessagesTest()
+    {
+        Tenz::sTQPresenter presenter;
+        presenter.m_pScene = &scene;
+        sim.SetPresenter(presenter);
+        P(0).SetPlayerType(Tenz::ePT_AI);
+    }
+    Entity Take()
+    {
+        Entity out;
+        out.swap(scene.entityMessages);
+        return out;
+    }
+};
+
+TEST_F(BuildingMessagesTest, AComputerOwnersSquareIsToldOfEachChange)
+{
+    using namespace Tenz;
+    const auto house = [](u32 property, bool buy) {
+        return Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {0, property, 1, buy ? 1u : 0u});
+    };
+    const auto mortgage = [](u32 property, bool on) {
+        return Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {property, on ? 1u : 0u});
+    };
+    Send(house(kBrownA, true));
+    EXPECT_EQ(Take(), (Entity{{1, MESSAGE_IMPROVER_BUYHOUSE}}));
+    Send(house(kBrownA, false));
+    EXPECT_EQ(Take(), (Entity{{1, MESSAGE_IMPROVER_SELLHOUSE}}));
+    Send(mortgage(kStation, true));
+    Send(mortgage(kStation, false));
+    EXPECT_EQ(Take(),
+              (Entity{{5, MESSAGE_IMPROVER_MORTGAGEPROPERTY}, {5, MESSAGE_IMPROVER_MORTGAGEPROPERTY}}));
+
+    // A refused change shows nothing.
+    Send(house(kLightA, true));
+    EXPECT_TRUE(Take().empty());
+
+    // Group sales tell the square of each building sold; group buys nothing.
+    game.rules.mEvenlyBuildHouses = FREE_BUILD;
+    Levels(2, 0);
+    Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 0}));
+    EXPECT_EQ(Take(), (Entity{{1, MESSAGE_IMPROVER_SELLHOUSE}, {1, MESSAGE_IMPROVER_SELLHOUSE}}));
+    Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 1}));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_TRUE(Take().empty());
+
+    // A batch goes to the screen only.
+    Send(Batch(0, {Word(kStation, kMortgage), Word(kBrownB, kBuy, 1)}));
+    EXPECT_TRUE(Prop(kStation).m_Mortgaged);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(BuildingMessagesTest, APersonsChangesGoToTheScreenNotTheSquare)
+{
+    P(0).SetPlayerType(Tenz::ePT_Human);
+    Send(Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {0, kBrownA, 1, 1}));
+    Send(Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {kStation, 1}));
+    EXPECT_EQ(Prop(kBrownA).GetLevel(), 1);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(BuildingMessagesTest, ABuildingAnnouncementNamesHouseOrHotel)
+{
+    using namespace Tenz;
+    Send(Packet(TenuraTransactionType::BUILD_HOUSES, {0, 1, 1}));
+    Levels(5, 5);
+    Send(Packet(TenuraTransactionType::BUILD_HOUSES, {0, 3, 1}));
+    EXPECT_EQ(scene.messages, (std::vector<std::string>{"T_BoughtHouse", "T_BoughtHotel"}));
+    EXPECT_EQ(Take(), (Entity{{1, MESSAGE_IMPROVER_BUYHOUSE}, {3, MESSAGE_IMPROVER_BUYHOUSE}}));
+    EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::BUY_HOUSE);
+    Send(Packet(TenuraTransactionType::BUILD_HOUSES, {0, 40, 1})); // no such square
+    EXPECT_TRUE(Take().empty());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // script) and the achievements read from the profile.
 #include "tests/rules/SimulatorFlowTestSupport.h"
 
+#include <algorithm>
+
+#include "rules/state/TQBoardSaveData.h"
 #include "rules/state/TQGameHost.h"
 
 namespace
@@ -207,6 +210,150 @@ TEST_F(Seats, ANewGameIsSavedOnceSetUpAndTheProfileAtEachTurn)
     shell.storage = true;
     BeginRound(1);
     EXPECT_EQ(shell.profileSaves, (std::vector<bool>{false}));
+}
+
+TEST_F(Seats, ALoadedGameRestoresTheBuildingsEffects)
+{
+    for (const bool loaded : {false, true})
+    {
+        shell.profileGameLoaded = loaded;
+        scene.entityMessages.clear();
+        sim.m_bBeginGameDone = false;
+        sim.m_NumClientsWaitingToConnect = 0;
+        sim.StateBeginGame();
+        const Pairs expected = loaded ? Pairs{{-1, Tenz::MESSAGE_IMPROVER_RESTORESFX}} : Pairs{};
+        EXPECT_EQ(scene.entityMessages, expected) << loaded;
+    }
+}
+
+TEST_F(Seats, SavingTheGameFillsTheRecordWithTheShellsGameTime)
+{
+    game.state.m_CurrentTurnIndex = 3;
+    P(2).SetMoney(777);
+    shell.elapsedMs = 90000;
+    Tenz::cTQBoardSaveData record;
+    sim.SaveGame(&record);
+    sim.SaveGame(nullptr);
+    EXPECT_EQ(record.m_CurrentTurnIdx, 3);
+    EXPECT_EQ(record.m_pPlayers[2].m_Money, 777);
+    EXPECT_EQ(record.m_GameTime, 90000);
+    shell.elapsedMs = s64{1} << 40; // beyond the record's range
+    sim.SaveGame(&record);
+    EXPECT_EQ(record.m_GameTime, 0x7fffffff);
+}
+
+class RecordingCameo final : public Tenz::iTQPresenterHostCameo
+{
+public:
+    bool skip = false;
+    bool tutorial = false;
+    std::vector<std::pair<s32, bool>> set;
+
+    bool GetSkipMrTenzSequences() const override { return skip; }
+    bool GetMrTenzTutorialMode(s32) const override { return tutorial; }
+    void SetMrTenzTutorialMode(s32 player, bool on) override { set.emplace_back(player, on); }
+    bool IsTutorialEnabled() const override { return tutorial; }
+};
+
+class RecordingSkipper final : public Tenz::iTQPresenterSequenceSkipper
+{
+public:
+    int skips = 0;
+    void ForceSequenceSkip() override { ++skips; }
+};
+
+// The host's cameo settings and the skippable sequences around a bankruptcy
+// and the end of the game.
+struct Cameo : Seats
+{
+    RecordingCameo cameo;
+    RecordingSkipper skipper;
+
+    Cameo()
+    {
+        Tenz::sTQPresenter presenter = sim.GetPresenter();
+        presenter.m_pHostCameo = &cameo;
+        presenter.m_pSequenceSkipper = &skipper;
+        sim.SetPresenter(presenter);
+    }
+    void OweTheCreditor(s32 seat)
+    {
+        P(seat).SetMoney(10);
+        sim.m_MoneyTransaction.m_pPayer = &P(seat);
+        sim.m_MoneyTransaction.m_pPayee = &P(3);
+        sim.m_MoneyTransaction.m_Amount = 500;
+    }
+    bool Played(s32 audio) const
+    {
+        return std::find(scene.audio.begin(), scene.audio.end(), audio) != scene.audio.end();
+    }
+};
+
+TEST_F(Cameo, ABankruptPersonHearsTheTutorialLineWhileTheTutorialApplies)
+{
+    for (const bool tutorial : {false, true})
+    {
+        cameo.tutorial = tutorial;
+        scene.audio.clear();
+        OweTheCreditor(0);
+        sim.PlayerBankrupt(0, true);
+        EXPECT_EQ(Played(Tenz::cTQCSimulator::kAudioTutorialBankruptcy), tutorial);
+        EXPECT_EQ(Played(Tenz::cTQCSimulator::kAudioBankruptcy), !tutorial);
+    }
+}
+
+TEST_F(Cameo, SkippedHostSequencesHandOverAtOnceDespiteTheTowers)
+{
+    towers.enabled = true;
+    cameo.skip = true;
+    OweTheCreditor(0);
+    sim.PlayerBankrupt(0, true);
+    sim.PlayerPostBankrupt(0);
+    EXPECT_TRUE(towers.started.empty());
+    EXPECT_EQ(P(0).GetPlayerStatus(), ePS_Bankrupt);
+    EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::END_TURN);
+}
+
+TEST_F(Cameo, FinishingTheGameSkipsTheRunningSequenceAndEndsEveryPersonsTutorial)
+{
+    for (const bool pay : {false, true})
+    {
+        shell.payWinners = pay;
+        cameo.set.clear();
+        skipper.skips = 0;
+        sim.m_EndGameStateStatus = Tenz::eEGS_None;
+        sim.ProcessFinishGame();
+        EXPECT_EQ(skipper.skips, 1) << pay;
+        // Seats 0 and 1 are the people.
+        using Set = std::vector<std::pair<s32, bool>>;
+        const Set expected = pay ? Set{{0, false}, {1, false}} : Set{};
+        EXPECT_EQ(cameo.set, expected) << pay;
+    }
+}
+
+TEST_F(Cameo, SkipAndTutorialPacketsReachTheirServices)
+{
+    using Tenz::cPacketHandler;
+    auto send = [this](cPacketHandler::sPacket packet)
+    { (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet); };
+    send(Packet(T::SKIP_SEQUENCE, {1}));
+    EXPECT_EQ(skipper.skips, 1);
+    send(Packet(T::PROFILE_TUTORIAL_CHANGE, {1, 1}));
+    send(Packet(T::PROFILE_TUTORIAL_CHANGE, {1, 0}));
+    send(Packet(T::PROFILE_TUTORIAL_CHANGE, {7, 1})); // no such player
+    send(Packet(T::PROFILE_TUTORIAL_CHANGE, {}));     // no payload
+    EXPECT_EQ(cameo.set, (std::vector<std::pair<s32, bool>>{{1, true}, {1, false}}));
+
+    // The change sent carries the profile's setting.
+    (void)Drain(Tenz::kFirstSimulatorID);
+    cameo.tutorial = true;
+    sim.SendProfileTutorialMessage(2);
+    const auto sent = Drain(Tenz::kFirstSimulatorID);
+    ASSERT_EQ(sent.size(), 1u);
+    Tenz::TransactionHelper::sReady change;
+    ASSERT_EQ(Tenz::TransactionHelper::GetReadyMessage(sent[0].mData, change), Tenz::ePayloadResult::Ok);
+    EXPECT_EQ(change.id, 2u);
+    EXPECT_EQ(change.state, 1u);
 }
 
 TEST_F(Seats, AFinishedGameForgetsItsSavedGameAndStartsThePendingSave)

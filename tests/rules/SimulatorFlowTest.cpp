@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQBoardSaveData.h"
 #include "rules/state/TQCCardDeck.h"
 
 namespace
@@ -446,6 +447,28 @@ TEST_F(FlowTable, EveryHumanPrizeAndEveryPlayersStatisticsGoToProfileSlotZero)
     EXPECT_EQ(shell.deposits.size(), 4u);
 }
 
+TEST_F(FlowTable, ThePrizesReadTheBankruptciesOfTheSavedGame)
+{
+    // Thirty rounds; the saved game has seat 1 bankrupt in round 12 (record 12)
+    // and seat 3 with a round no payout can carry. The live seats say nobody is.
+    for (s32 i = 0; i < 4; ++i)
+        P(i).m_ePlayerType = Tenz::ePT_Human;
+    P(0).SetMoney(4000);
+    P(1).SetMoney(3000);
+    P(2).SetMoney(2000);
+    game.state.m_CurrentTurnIndex = 30;
+    Tenz::cTQBoardSaveData saved;
+    saved.m_pPlayers[1].m_BankruptcyOrder = 0;
+    saved.m_pPlayers[1].m_BankruptcyRound = 12;
+    saved.m_pPlayers[3].m_BankruptcyOrder = 1;
+    saved.m_pPlayers[3].m_BankruptcyRound = 0x7fffffff;
+    shell.saveData = &saved;
+    sim.ProcessFinishGame();
+    const std::vector<std::pair<u32, s32>> deposits = {
+        {0, 9000 + 300}, {0, 5000 + 130}, {0, 2000 + 300}, {0, 0x7fffffff}};
+    EXPECT_EQ(shell.deposits, deposits);
+}
+
 TEST_F(FlowTable, TheRankingPutsBankruptSeatsLastInReverseOrderOfBankruptcy)
 {
     P(0).SetMoney(100);
@@ -522,6 +545,58 @@ TEST_F(FlowTable, BonusDieDestinations)
         P(0).m_SpeedDieBusChoice = c.bus;
         P(0).m_SpeedDieAnyTileChoice = c.anyTile;
         EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected) << c.d3 << " " << c.bus << " " << c.anyTile;
+    }
+}
+
+TEST_F(FlowTable, BonusDieChoicesAreAskedOfThePlayersOwnClientAndEndTheWait)
+{
+    // A triple asks for any square, the bus for a die; either choice, once the
+    // client stores it in the player, goes to every simulator and the move goes
+    // on. A choice left from the turn's earlier roll (after a double) is no answer.
+    game.rules.mUseSpeedDie = SPEEDDIE_ON;
+    MakeLocal(0);
+    const struct
+    {
+        long faces[3];
+        S::eTQPlayerTurnState waiting;
+        TT request;
+        TT answer;
+    } cases[] = {
+        {{2, 2, 2},
+         S::SPEED_DIE_SELECT_TILE,
+         T::SPEED_DIE_ANY_TILE_CHOICE,
+         T::SPEED_DIE_ANY_TILE_CHOICE_FINISHED},
+        {{1, 3, 6}, S::SPEED_DIE_BUS_CHOICE, T::SPEED_DIE_BUS_CHOICE, T::SPEED_DIE_BUS_CHOICE_FINISHED},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        PutOn(0, 5);
+        P(0).m_SpeedDieAnyTileChoice = 30;
+        P(0).m_SpeedDieBusChoice = 5;
+        (void)Drain(Tenz::kFirstClientUID);
+        (void)Drain(Tenz::kFirstSimulatorID);
+        long faces[3] = {c.faces[0], c.faces[1], c.faces[2]};
+        sim.DiceRollFinished(0, 3, faces);
+        sim.DiceZoomFinishedToMove(0);
+        ASSERT_EQ(P(0).m_ePlayerState, c.waiting);
+        const auto toClient = Drain(Tenz::kFirstClientUID);
+        EXPECT_TRUE(std::any_of(toClient.begin(), toClient.end(),
+                                [&](const auto& packet) { return packet.uiMessageID == c.request; }));
+
+        Run(); // nothing chosen yet: no answer goes out
+        const auto early = Drain(Tenz::kFirstSimulatorID);
+        EXPECT_FALSE(std::any_of(early.begin(), early.end(),
+                                 [&](const auto& packet) { return packet.uiMessageID == c.answer; }));
+        if (c.request == T::SPEED_DIE_ANY_TILE_CHOICE)
+            P(0).SetPlayerSpeedDieAnyTileChoice(12);
+        else
+            P(0).SetPlayerSpeedDieBusChoice(7);
+        Run();
+        for (auto packet : Drain(Tenz::kFirstSimulatorID))
+            if (packet.uiMessageID == c.answer)
+                (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet);
+        EXPECT_EQ(P(0).m_ePlayerState, S::WAIT_TO_MOVE);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
+#include "rules/state/TQBoardSaveData.h"
 #include "tests/rules/state/StateTestSupport.h"
 
 namespace FlowTest
@@ -83,7 +84,17 @@ public:
     void ShowStopDiceCallout(u32) override {}
     void ShowBonusDieDisplay(u32, s32) override {}
     void ShowDecisionTimer(u32, u32, bool) override {}
+    void SendSquareEntityMessage(s32 square, Tenz::eTQEntityMessage message) override
+    {
+        entityMessages.emplace_back(square, message);
+    }
+    void BroadcastEntityMessage(Tenz::eTQEntityMessage message) override
+    {
+        entityMessages.emplace_back(-1, message);
+    }
     s64 GetGameTicks() const override { return ticks; }
+
+    std::vector<std::pair<s32, s32>> entityMessages; // (square, message); square -1: every entity
 };
 
 class RecordingShell final : public Tenz::iTQPresenterGameShell
@@ -131,6 +142,7 @@ public:
         if (hasSaveRecord)
             savedStartingPlayer = player;
     }
+    const Tenz::cTQBoardSaveData* GetProfileSaveData() const override { return saveData; }
     void SetProfilePlayerType(u32 seat, s32 type) override { playerTypes.emplace_back(seat, type); }
     s32 GetControllerIndexFromPlayerIndex(s32 player) const override { return 10 + player; }
     void SetPlayerToControllerMap(s32 player, s32 controller) override { controllers.emplace_back(player, controller); }
@@ -151,6 +163,7 @@ public:
     s32 savedStartingPlayer = -1;
     s32 saveIndex = -1;
     s64 elapsedMs = 0;
+    const Tenz::cTQBoardSaveData* saveData = nullptr;
     int gameDataSaves = 0;
     int activations = 0;
     Tenz::sTQProfileTotals totals;

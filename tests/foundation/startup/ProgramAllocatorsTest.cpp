@@ -5,6 +5,7 @@
 #include "foundation/memory/GraphicsAllocator.h"
 #include "foundation/startup/ProgramAllocators.h"
 #include "platform/os/OSMemory.h"
+#include "renderframework/HeapManager.h"
 
 namespace
 {
@@ -21,8 +22,12 @@ struct ShapeCase
     u32 offset;
 };
 
+// Shape blocks come from the render heap, which start-up carves before any
+// shape is made.
 class ShapeAlignedAllocatorTest : public ::testing::TestWithParam<ShapeCase>
 {
+protected:
+    void SetUp() override { ASSERT_TRUE(cHeapManager::Singleton.Init()); }
 };
 
 TEST_P(ShapeAlignedAllocatorTest, PlacesTheBlockAndRemembersItsSource)
@@ -51,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeAlignedAllocatorTest,
 
 TEST(ShapeAlignedAllocator, DefaultsTo128)
 {
+    ASSERT_TRUE(cHeapManager::Singleton.Init());
     const TagValuePair none;
     void* p = KESTRA::Framework::SAA.Alloc(10, none);
     ASSERT_NE(p, nullptr);

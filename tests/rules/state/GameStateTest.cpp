@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "StateTestSupport.h"
+#include "rules/state/TQBoardSaveData.h"
 
 namespace
 {
@@ -373,6 +375,216 @@ TEST(GameStateTest, DeinitReleasesTheGame)
     EXPECT_FALSE(g.state.m_bGameStarted);
     EXPECT_EQ(g.state.m_SubStateMachines[eTQCState::ROLL_DICE], nullptr);
     EXPECT_EQ(g.Player(0).m_SubStateMachines[eTQPlayerTurnState::JAIL], nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(SaveGame, TheRecordHoldsTheTurnPlayersPropertiesDecksAndPot)
+{
+    StateTest::Game game{0};
+    Tenz::cTQCGameState& state = game.state;
+    state.m_CurrentPlayer = 2;
+    state.m_CurrentTurnIndex = 7;
+    state.m_bGameStarted = true;
+    state.m_TaxBucket = 350;
+    Tenz::cTQPlayerState& ben = game.Player(1);
+    ben.SetMoney(1234);
+    ben.m_CurrentPlayerStatus = ePS_InJail;
+    ben.SetCurrentTile(state.GetTile(10));
+    ben.AddGetOutOfJailCard();
+    ben.m_MetricsNumberHousesBuilt[0] = 5;
+    ben.m_MetricBankruptcyOrder = 2;
+    ben.m_BankruptcyRound = 12;
+    game.Give(1, 3);
+    game.OnSquare(3).m_PropertyCondition = 2;
+    game.Give(3, 39);
+    game.OnSquare(39).m_Mortgaged = true;
+    state.m_SkellanCards.ShuffleDeck(77);
+    state.m_SkellanCards.m_Head = 4;
+    state.m_TolvaneChestCards.m_GOOJFInUse = true;
+
+    Tenz::cTQBoardSaveData record;
+    state.SaveGame(&record);
+    state.SaveGame(nullptr); // no record: nothing
+
+    EXPECT_EQ(record.m_CurrentPlayerIdx, 2);
+    EXPECT_EQ(record.m_CurrentTurnIdx, 7);
+    EXPECT_EQ(record.m_GameStarted, 1u);
+    EXPECT_EQ(record.m_FreeParkingCash, 350);
+    const Tenz::cTQBoardSaveData::cPlayerInfo& b = record.m_pPlayers[1];
+    EXPECT_EQ(b.m_Money, 1234);
+    EXPECT_EQ(b.m_BoardStatus, ePS_InJail);
+    EXPECT_EQ(b.m_CurrentTileIdx, 10);
+    EXPECT_EQ(b.m_NumGetOutOfJailCards, 1);
+    EXPECT_EQ(b.m_MetricNumHousesBuilt, 5);
+    EXPECT_EQ(b.m_BankruptcyOrder, 2);
+    EXPECT_EQ(b.m_BankruptcyRound, 12);
+    EXPECT_EQ(b.m_MiiID, -1);
+    EXPECT_EQ(b.m_AIPersonalityName[Tenz::cTQBoardSaveData::kPersonalityNameLength - 1], '\0');
+
+    // Properties in board order: square 3 is property 1, square 39 property 27;
+    // the bank's properties have no owner.
+    EXPECT_EQ(record.m_pPropertyTiles[0].m_PlayerOwnerIdx, -1);
+    EXPECT_EQ(record.m_pPropertyTiles[1].m_PlayerOwnerIdx, 1);
+    EXPECT_EQ(record.m_pPropertyTiles[1].m_PropertyCondition, 2);
+    EXPECT_EQ(record.m_pPropertyTiles[1].m_MortgageValue, 0);
+    EXPECT_EQ(record.m_pPropertyTiles[27].m_PlayerOwnerIdx, 3);
+    EXPECT_EQ(record.m_pPropertyTiles[27].m_MortgageValue, 1);
+
+    EXPECT_EQ(record.m_SkellanCardDeck.m_Seed, 77);
+    EXPECT_EQ(record.m_SkellanCardDeck.m_Head, 4);
+    EXPECT_EQ(record.m_TolvaneChestCardDeck.m_GOOJFCardInUse, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+using Record = Tenz::cTQBoardSaveData;
+
+// A stored record written from the layout: zeros with values patched in.
+struct StoredRecord
+{
+    std::vector<u8> bytes = std::vector<u8>(Record::kStoredSize, 0);
+
+    StoredRecord()
+    {
+        for (u32 p = 0; p < 4; ++p)
+            Put32(16 + p * Record::kStoredPlayerSize + 8, 0); // on the start square
+        for (u32 i = 0; i < 28; ++i)
+            Put32(568 + i * 8, 0xffffffffu); // no owner
+    }
+    void Put16(u32 off, u16 v)
+    {
+        bytes[off] = static_cast<u8>(v >> 8);
+        bytes[off + 1] = static_cast<u8>(v);
+    }
+    void Put32(u32 off, u32 v)
+    {
+        Put16(off, static_cast<u16>(v >> 16));
+        Put16(off + 2, static_cast<u16>(v));
+    }
+    bool ReadInto(Record& record) const
+    {
+        Bytes::ByteReader in(bytes);
+        return record.Deserialise(in);
+    }
+};
+
+TEST(SaveRecord, AWrittenRecordIsItsLayoutAndReadsBackFieldForField)
+{
+    Record out;
+    out.m_CurrentPlayerIdx = 3;
+    out.m_NumberPlayers = 4;
+    out.m_GameTime = 123456;
+    out.m_pPlayers[1].m_Money = 1500;
+    out.m_pPlayers[1].m_CurrentTileIdx = 39;
+    std::memcpy(out.m_pPlayers[1].m_AIPersonalityName, "T_AIPER_HUMANPLAYER", 20);
+    out.m_pPlayers[2].m_MiiCreateID[7] = 0xab;
+    out.m_OriginalPlayerTypes[3] = 2;
+    out.m_pPropertyTiles[27] = {2, 5, 1};
+    out.m_TolvaneChestCardDeck = {77, 4, 1};
+    out.m_InUse = true;
+    out.m_CurrentRuleSet.mMaxNumTurns = 20;
+    out.m_CurrentRuleSet.mCollectRentInJail = true;
+    out.m_SaveTimeStr[0] = u'1';
+    std::memset(out.mRulesName, 'R', Record::kRulesNameLength); // fills its bytes, no terminator
+
+    Bytes::ByteWriter writer;
+    ASSERT_TRUE(out.Serialise(writer));
+    const std::vector<u8>& bytes = writer.buffer();
+    ASSERT_EQ(bytes.size(), Record::kStoredSize);
+    const auto word = [&](u32 off) {
+        return static_cast<u32>(bytes[off]) << 24 | bytes[off + 1] << 16 | bytes[off + 2] << 8 |
+               bytes[off + 3];
+    };
+    EXPECT_EQ(bytes[1], 3);                     // current player
+    EXPECT_EQ(word(8), 123456u);                // game time
+    EXPECT_EQ(word(16 + 138 + 8), 39u);         // player 1's square
+    EXPECT_EQ(bytes[16 + 138 + 36], 'T');       // player 1's personality
+    EXPECT_EQ(word(16 + 3 * 138 + 122), 2u);    // seat 3's original type
+    EXPECT_EQ(bytes[16 + 2 * 138 + 137], 0xab); // player 2's creation id
+    EXPECT_EQ(word(568 + 27 * 8), 2u);          // property 27's owner
+    EXPECT_EQ(word(804), 77u);                  // second deck's seed
+    EXPECT_EQ(word(820), 1u);                   // in use
+    EXPECT_EQ(bytes[895 + 1], '1');             // save time
+    EXPECT_EQ(bytes[1535 + 63], 'R');           // rules name
+
+    Record in;
+    Bytes::ByteReader reader(bytes);
+    ASSERT_TRUE(in.Deserialise(reader));
+    EXPECT_EQ(in.m_CurrentPlayerIdx, 3);
+    EXPECT_EQ(in.m_GameTime, 123456);
+    EXPECT_STREQ(in.m_pPlayers[1].m_AIPersonalityName, "T_AIPER_HUMANPLAYER");
+    EXPECT_EQ(in.m_pPlayers[2].m_MiiCreateID[7], 0xab);
+    EXPECT_EQ(in.m_OriginalPlayerTypes[3], 2);
+    EXPECT_EQ(in.m_pPropertyTiles[27].m_PlayerOwnerIdx, 2);
+    EXPECT_EQ(in.m_pPropertyTiles[27].m_PropertyCondition, 5);
+    EXPECT_EQ(in.m_TolvaneChestCardDeck.m_Seed, 77);
+    EXPECT_TRUE(in.m_InUse);
+    EXPECT_EQ(in.m_CurrentRuleSet.mMaxNumTurns, 20);
+    EXPECT_TRUE(in.m_CurrentRuleSet.mCollectRentInJail);
+    EXPECT_EQ(std::memcmp(in.mRulesName, out.mRulesName, Record::kRulesNameLength), 0);
+}
+
+TEST(SaveRecord, AStoredRecordIsCheckedBeforeItIsTaken)
+{
+    // Flags read back are true only when they are 1; a mortgage value stays as stored.
+    StoredRecord good;
+    good.Put32(820, 2);
+    good.Put16(568 + 6, 2);
+    good.Put16(887, 1);
+    Record record;
+    ASSERT_TRUE(good.ReadInto(record));
+    EXPECT_FALSE(record.m_InUse);
+    EXPECT_EQ(record.m_pPropertyTiles[0].m_MortgageValue, 2);
+    EXPECT_TRUE(record.m_CurrentRuleSet.mPropertiesDistribution);
+
+    // Texts end inside their arrays.
+    StoredRecord texts;
+    for (u32 i = 0; i < 40; ++i)
+        texts.bytes[16 + 36 + i] = 'x';
+    for (u32 i = 0; i < 128; ++i)
+        texts.bytes[1407 + i] = 'b';
+    for (u32 i = 0; i < 512; ++i)
+        texts.bytes[895 + i] = 0x41;
+    ASSERT_TRUE(texts.ReadInto(record));
+    EXPECT_EQ(std::strlen(record.m_pPlayers[0].m_AIPersonalityName), 39u);
+    EXPECT_EQ(std::strlen(record.mBoardNamesStream), 127u);
+    EXPECT_EQ(record.m_SaveTimeStr[255], u'\0');
+
+    // Anything naming a seat, square, level, count or deck position outside
+    // its range refuses the record, which stays as it was.
+    const struct
+    {
+        const char* what;
+        u32 offset;
+        u32 value;
+        bool word;
+    } bad[] = {
+        {"current player", 0, 4, false}, {"seat count", 4, 5, false},           {"status", 16 + 4, 4, true},
+        {"square", 16 + 8, 40, true},    {"cards", 16 + 16, 0xffffffffu, true}, {"owner", 568, 4, true},
+        {"level", 568 + 4, 6, false},    {"deck head", 792 + 4, 16, true},
+    };
+    for (const auto& c : bad)
+    {
+        StoredRecord stored;
+        if (c.word)
+            stored.Put32(c.offset, c.value);
+        else
+            stored.Put16(c.offset, static_cast<u16>(c.value));
+        Record kept;
+        kept.m_GameTime = 99;
+        EXPECT_FALSE(stored.ReadInto(kept)) << c.what;
+        EXPECT_EQ(kept.m_GameTime, 99) << c.what;
+    }
+    StoredRecord shortRecord;
+    shortRecord.bytes.pop_back();
+    EXPECT_FALSE(shortRecord.ReadInto(record));
 }
 
 } // namespace

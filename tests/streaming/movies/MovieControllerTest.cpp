@@ -13,6 +13,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/text/Locale.h"
 #include "platform/os/OSTime.h"
+#include "renderframework/HeapManager.h"
 #include "renderframework/ModelInstanceManager.h"
 #include "renderframework/ModelSkinManager.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -62,6 +63,8 @@ class MovieController : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Movie blocks come from the render heap, carved at start-up.
+        ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
@@ -412,6 +415,8 @@ class MovieControllerDisc : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Movie blocks come from the render heap, carved at start-up.
+        ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));

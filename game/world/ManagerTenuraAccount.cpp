@@ -1,0 +1,130 @@
+#include "game/world/ManagerTenuraAccount.h"
+
+#include "game/TQSceneLog.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/clients/TQCClient.h"
+#include "rules/state/TQPlayerState.h"
+
+namespace
+{
+
+// -value, with the one value that has no negative kept at the largest.
+s32 Negated(s32 value)
+{
+    return value == static_cast<s32>(0x80000000u) ? 0x7fffffff : -value;
+}
+
+} // namespace
+
+void TenzAccountsData::Clear()
+{
+    mpClient = nullptr;
+    mPlayerOwedID = -1;
+    mAmountOwed = 0;
+    mbInitialised = false;
+    mbActive = false;
+    mbGoingTrading = false;
+    mbRestart = false;
+}
+
+namespace Entities
+{
+
+ManagerTenuraAccount::~ManagerTenuraAccount()
+{
+    if (Tenz::iTQPresenterTradeRecorder::GetInstalled() == this)
+        Tenz::iTQPresenterTradeRecorder::Install(nullptr);
+}
+
+void ManagerTenuraAccount::Initialize()
+{
+    mTradeData.Clear();
+    Tenz::iTQPresenterTradeRecorder::Install(this);
+}
+
+void ManagerTenuraAccount::SetSeatClient(u32 seat, Tenz::cTQClient* client)
+{
+    if (seat < kNumSeats)
+        m_pSeatClients[seat] = client;
+}
+
+void ManagerTenuraAccount::RecordTradeOffer(const Tenz::TransactionHelper::sCTradeOffer& offer)
+{
+    mTradeData.Initialise(static_cast<s32>(offer.FromPlayerID), static_cast<s32>(offer.ToPlayerID),
+                          offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ, nullptr,
+                          offer.bOffer, offer.bAccept, false);
+    mTradeDataAsReceived = mTradeData;
+}
+
+void ManagerTenuraAccount::ProposeTrade()
+{
+    mAccountsData.mbGoingTrading = false;
+    mAccountsData.mbLeavingTrading = true;
+    if (mTradeData.mpClient == nullptr)
+        return;
+    mTradeData.mbProposalOffer = true;
+    mTradeData.SetAcceptOffer(false);
+    static_cast<void>(mTradeData.mpClient->SendProposeTradeMessage(mTradeData));
+}
+
+void ManagerTenuraAccount::ReverseToFromData()
+{
+    // quirk: the money-from-player flag and the side bit sets stay as they were;
+    // only the players, lists, money and cards change sides.
+    const TenzTradeData received = mTradeData;
+    mTradeData.Clear();
+    mTradeData.Initialise(received.mToPlayerID, received.mFromPlayerID,
+                          received.mToPropertyList.m_PropertyList, received.mFromPropertyList.m_PropertyList,
+                          Negated(received.mMoney), Negated(received.mNumGOJ), nullptr, false, false, false);
+    for (Tenz::cTQClient* client : m_pSeatClients)
+    {
+        if (client == nullptr || !client->Ready())
+            continue;
+        const Tenz::cTQPlayerState* player = client->GetPlayer();
+        if (player != nullptr && player->GetPlayerID() == mTradeData.mFromPlayerID)
+        {
+            mTradeData.mpClient = client;
+            break;
+        }
+    }
+}
+
+void ManagerTenuraAccount::AcceptTrade()
+{
+    AnswerTrade(true);
+}
+
+void ManagerTenuraAccount::RejectTrade()
+{
+    AnswerTrade(false);
+}
+
+void ManagerTenuraAccount::AnswerTrade(bool accept)
+{
+    ReverseToFromData();
+    if (mTradeData.mpClient == nullptr)
+        return;
+    mTradeData.SetAcceptOffer(accept);
+    mTradeData.mbProposalOffer = false;
+    mTradeData.SetDeclineOffer(!accept);
+    // quirk: an acceptance hides the answering player's timer and a refusal
+    // the proposer's; the two answers have always named different players.
+    HideDecisionTimer(accept ? mTradeData.mFromPlayerID : mTradeData.mToPlayerID);
+    static_cast<void>(mTradeData.mpClient->SendProposeTradeMessage(mTradeData));
+}
+
+void ManagerTenuraAccount::HideDecisionTimer(s32 player) const
+{
+    DecisionTimerData data;
+    data.m_TransactionType = TenuraTransactionType::SEND_TRADE_OFFER;
+    data.m_PlayerId = player;
+    data.m_pClient = nullptr;
+    SceneLog::Write("entities decision-timer %u request %u player %d sender %u",
+                    static_cast<unsigned>(kMessageHideDecisionTimer),
+                    static_cast<unsigned>(data.m_TransactionType), static_cast<int>(player),
+                    static_cast<unsigned>(kSenderNone));
+    if (s_DecisionTimerListener != nullptr)
+        s_DecisionTimerListener(kMessageHideDecisionTimer, data);
+}
+
+} // namespace Entities

@@ -1,0 +1,133 @@
+// One saved board game: the turn position, the four players, the owner,
+// buildings and mortgage of each of the 28 properties, both card decks (by
+// their shuffle seed) and the texts of the saved-game menu.
+//
+// The game state fills it when the game is saved (Create, CreateCards). The
+// house rules in force and the menu texts are set by the game shell, which owns
+// the profile's game slot.
+//
+// The stored record (Serialise, Deserialise) is 1,599 big-endian bytes. A
+// stored record is untrusted: Deserialise answers false and leaves the record
+// as it was when the data is short or a value is outside its range (a status,
+// a square, an owner, a building level, a seat count, a deck position); texts
+// read back always end within their arrays, except the rules name, which may
+// fill its 64 bytes. Main thread only.
+#pragma once
+
+#include "foundation/core/ByteReader.h"
+#include "platform/os/OSTypes.h"
+
+class cTQTile;
+
+namespace Tenz
+{
+
+class cTQCCardDeck;
+class cTQPlayerState;
+
+struct cTQBoardSaveData
+{
+    static constexpr u32 kNumPlayers = 4;
+    static constexpr u32 kNumProperties = 28;
+    static constexpr u32 kPersonalityNameLength = 40;
+    static constexpr u32 kSaveTimeLength = 256;
+    static constexpr u32 kRulesNameLength = 64;
+    static constexpr u32 kBoardNameLength = 128;
+    static constexpr u32 kCreateIdLength = 8;
+    static constexpr s32 kNotBankrupt = 4;
+    static constexpr s32 kNoSeed = -1;
+    static constexpr u32 kStoredSize = 1599;
+    static constexpr u32 kStoredPlayerSize = 138;
+
+    struct cPlayerInfo
+    {
+        s32 m_Money = 0;
+        s32 m_BoardStatus = 0; // ePlayerStatus
+        s32 m_CurrentTileIdx = 0;
+        s32 m_NumDoublesRolled = 0;
+        s32 m_NumGetOutOfJailCards = 0;
+        s32 m_TurnsInJail = 0;
+        s32 m_TimesSentToJail = 0;
+        s32 m_RankLastRound = 0;
+        s16 m_HasPassedGo = 0;
+        s16 m_AIWasRandom = 0;
+        char m_AIPersonalityName[kPersonalityNameLength] = {};
+        s16 m_PlayerWasAvatar = 0;
+        s32 m_BankruptcyOrder = kNotBankrupt;
+        s32 m_BankruptcyRound = -1;
+        s32 m_MetricHighestTotalWorth = 0;
+        s32 m_MetricNumTenuries = 0;
+        s32 m_MetricNumHousesBuilt = 0;
+        s32 m_MetricAmountCollectedInRent = 0;
+        s32 m_MetricNumAuctionsWon = 0;
+        s32 m_MetricNumDoublesRolled = 0;
+        s32 m_MetricNumTimesInJail = 0;
+        s32 m_MetricAmountPaidInTaxes = 0;
+        s32 m_MetricAmountPaidInRent = 0;
+        s32 m_MiiID = -1;
+        u8 m_MiiCreateID[kCreateIdLength] = {};
+    };
+
+    struct cPropertyTileInfo
+    {
+        s32 m_PlayerOwnerIdx = -1;
+        s16 m_PropertyCondition = 0;
+        s16 m_MortgageValue = 0; // 1 when mortgaged
+    };
+
+    struct sCardDeck
+    {
+        s32 m_Seed = kNoSeed;
+        s32 m_Head = 0;
+        s32 m_GOOJFCardInUse = 0;
+    };
+
+    // The values of a house-rule set without its names and template.
+    struct sRuleSet
+    {
+        s32 mStartCash = 0, mSalary = 0, mIncomeTaxAmount = 0, mIncomeTaxPercent = 0, mLuxuryTaxAmount = 0,
+            mFreeParkingPayout = 0, mBailAmount = 0, mNumTotalWorth = 0;
+        s16 mUseSpeedDie = 0, mEvenlyBuildHouses = 0, mPropertiesOnBankrupt = 0, mWinCondition = 0,
+            mIncomeTaxRule = 0, mPropertiesDealtAtStart = 0, mAuctionTimer = 0, mSellHouseRate = 0,
+            mMortgageRate = 0, mNumBankrupt = 0, mMaxNumTurns = 0, mNumTenuries = 0, mNumJailElimination = 0;
+        s8 mTotalNumHouses = 0, mTotalNumHotels = 0, mHotelLockLevel = 0, mSalaryMultiplierOnGo = 0,
+           mMaxNumTurnsInJail = 0;
+        bool mPropertiesDistribution = false, mTradeImproved = false, mForceAuctions = false,
+             mCollectRentInJail = false;
+    };
+
+    s16 m_CurrentPlayerIdx = 0;
+    s16 m_CurrentTurnIdx = 0;
+    s16 m_StartingPlayer = 0;
+    s32 m_GameTime = 0;
+    cPlayerInfo m_pPlayers[kNumPlayers];
+    s32 m_OriginalPlayerTypes[kNumPlayers] = {-1, -1, -1, -1};
+    cPropertyTileInfo m_pPropertyTiles[kNumProperties];
+    u32 m_GameStarted = 0;
+    bool m_InUse = false;
+    char16_t m_SaveTimeStr[kSaveTimeLength] = {};
+    char mRulesName[kRulesNameLength] = {};
+    char mBoardNamesStream[kBoardNameLength] = {};
+    s16 m_NumberPlayers = 0;
+    s32 m_FreeParkingCash = 0;
+    sCardDeck m_SkellanCardDeck;
+    sCardDeck m_TolvaneChestCardDeck;
+    sRuleSet m_CurrentRuleSet;
+
+    // Fills the turn, the four players of the array and the properties, met in
+    // board order among the first numTiles squares (the banker owns none). The
+    // game time and the free-parking cash are the caller's: the record does not
+    // reach the game shell.
+    void Create(const cTQPlayerState* players, s16 currentPlayer, const cTQPlayerState* banker,
+                cTQTile* const* tiles, u16 numTiles, s32 turn, u32 gameStarted);
+    // Each deck's shuffle seed, head and get-out-of-jail flag; a missing deck
+    // is stored as never shuffled.
+    void CreateCards(const cTQCCardDeck* first, const cTQCCardDeck* second);
+
+    // Writes the stored record; false when the writer could not take it.
+    [[nodiscard]] bool Serialise(Bytes::ByteWriter& out) const;
+    // Reads a stored record (see the header comment).
+    [[nodiscard]] bool Deserialise(Bytes::ByteReader& in);
+};
+
+} // namespace Tenz
