@@ -174,6 +174,19 @@ TEST_F(MovieController, PlaysAMemoryMovieRenderByRenderUntilUpdateStopsIt)
     EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
 }
 
+TEST_F(MovieController, SetsThePicturesColourOnlyWhileAMovieIsShown)
+{
+    m_Controller.SetColour(0x10101010u); // nothing plays: no driver to change
+    Load("Intro", Movie(4));
+    StartClock();
+    Play("Intro");
+    ASSERT_TRUE(m_Controller.IsStarted());
+    ASSERT_NE(QVLT::SMPlayer::mVD, nullptr);
+    EXPECT_EQ(QVLT::SMPlayer::mVD->GetColour(), 0x80808080u);
+    m_Controller.SetColour(0x40404080u);
+    EXPECT_EQ(QVLT::SMPlayer::mVD->GetColour(), 0x40404080u);
+}
+
 TEST_F(MovieController, RenderWaitsUntilTheNextPictureIsDue)
 {
     Load("Intro", Movie(4));
