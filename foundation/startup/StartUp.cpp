@@ -66,10 +66,12 @@
 #include "storage/TaskHandler.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
+#include "streaming/QJBackgroundEventPolicy.h"
 #include "streaming/StreamingGameServices.h"
 #include "streaming/VOQModule.h"
 #include "streaming/YXStreamSetup.h"
 #include "streaming/movies/MoviePlayerController.h"
+#include "streaming/movies/SMPlayer.h"
 
 const VideoModeInfo s_VideoModeInfos[2] = {
     {512, 512, Screen::eTVSYSTEM_PAL},
@@ -230,6 +232,12 @@ bool IsLoadingLevel()
            (flow->GetState() == GAMESTATE_LOAD_LEVEL || flow->GetState() == GAMESTATE_ENTER_LOADING);
 }
 
+bool IsGamePaused()
+{
+    const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+    return flow != nullptr && flow->GetState() == GAMESTATE_GUI_CONTROL_GAME_PAUSED;
+}
+
 void InstallStreamingServices()
 {
     VOQ::StreamingGameServices services;
@@ -239,6 +247,10 @@ void InstallStreamingServices()
     // The level-loading state's stages come with the game shell's states; until
     // then no stage is reported.
     VOQ::SetStreamingGameServices(services);
+    QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
+    // A movie waiting for its next picture serves the main thread's requests
+    // (the disc-error handler's pause among them).
+    QVLT::SMPlayer::SetMainThreadSafePoint(&QXS::StartUp::MainThreadSafePoint);
 }
 
 // The disc-error handler's language numbers: the language module's codes.
