@@ -304,7 +304,7 @@ void StartDiscErrorHandler()
     services.mpGetLanguageCode = &KESTRA::System::GetLanguageCode;
     services.mpLanguageCodes = kDiscLanguageCodes;
     services.mpScreenWidth = [] { return static_cast<s32>(Screen::current_ScreenWidth); };
-    // The host pads have no rumble motors, so there are none to stop.
+    services.mpControlMotor = [](s32 pad, u32 command) { PADControlMotor(pad, command); };
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
     handler->SetServices(services);
     if (!handler->Init())

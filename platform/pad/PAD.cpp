@@ -6,6 +6,20 @@
 namespace
 {
 std::atomic<u32> s_SamplingRate{0};
+std::atomic<u32> s_Motor[kPADMaxControllers] = {};
+} // namespace
+
+void PADControlMotor(s32 chan, u32 command)
+{
+    if (chan >= 0 && chan < kPADMaxControllers)
+    {
+        s_Motor[chan].store(command);
+    }
+}
+
+u32 PADTestGetMotor(s32 chan)
+{
+    return chan >= 0 && chan < kPADMaxControllers ? s_Motor[chan].load() : PAD_MOTOR_STOP;
 }
 
 bool PADInit()

@@ -25,6 +25,16 @@ struct PADStatus
 bool PADInit();
 // Fills kPADMaxControllers records; each reports PAD_ERR_NO_CONTROLLER.
 void PADRead(PADStatus* status);
+// Rumble motor commands.
+inline constexpr u32 PAD_MOTOR_STOP = 0;
+inline constexpr u32 PAD_MOTOR_RUMBLE = 1;
+inline constexpr u32 PAD_MOTOR_STOP_HARD = 2;
+// Sets a pad's motor; no pad is connected, so nothing turns, but the last
+// command per channel is kept (channels outside 0-3 are ignored).
+void PADControlMotor(s32 chan, u32 command);
+// The last motor command of a channel (PAD_MOTOR_STOP before any).
+u32 PADTestGetMotor(s32 chan);
+
 // The serial interface's sampling rate in milliseconds (0: once a frame).
 void SISetSamplingRate(u32 msec);
 u32 SIGetSamplingRate();
