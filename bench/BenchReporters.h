@@ -31,6 +31,18 @@ private:
     std::map<std::string, double> m_Times;
 };
 
+// Runs the registered benchmarks through the reporter; false (and nothing run)
+// when the command line holds arguments the library does not know.
+inline bool RunRegisteredBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 // Keeps the median real time of repeated benchmarks in nanoseconds, per
 // operation when the benchmark sets an "ops" counter.
 class MedianReporter : public benchmark::ConsoleReporter

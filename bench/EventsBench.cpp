@@ -139,12 +139,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ModulePass/40_modules", BM_ModulePass)->MinTime(kMinTime);
     benchmark::RegisterBenchmark("ModulePass/plain_virtual_loop", BM_ModuleBaseline)->MinTime(kMinTime);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunRegisteredBenchmarks(argc, argv, reporter))
+        return 1;
 
     for (const Comparison& c : kComparisons)
     {

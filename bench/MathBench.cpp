@@ -240,12 +240,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(kMinTime);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunRegisteredBenchmarks(argc, argv, reporter))
+        return 1;
 
     PrintErrors();
     for (const Comparison& c : kComparisons)

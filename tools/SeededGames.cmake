@@ -2,7 +2,8 @@
 # says otherwise) and checks every line: no stall, no broken invariant, and
 # every game that ends (rather than reaching the turn cap) has a ranked winner.
 # Capped games are counted and reported, not failures.
-# Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS, optional SEATS.
+# With EXPECT_TRADES set, some game must carry out a trade.
+# Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS, optional SEATS and EXPECT_TRADES.
 if(NOT DEFINED SEATS)
   set(SEATS human,human,human,human)
 endif()
@@ -14,6 +15,7 @@ set(games 0)
 set(capped 0)
 set(ended 0)
 set(bad "")
+set(traded 0)
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^{\"seed\":([0-9-]+)")
     continue()
@@ -26,6 +28,9 @@ foreach(line IN LISTS lines)
   if(NOT line MATCHES "\"invariant_failures\":0}")
     string(APPEND bad "\n  seed ${seed}: invariant failures")
   endif()
+  if(line MATCHES "\"trades_accepted\":[1-9]")
+    math(EXPR traded "${traded} + 1")
+  endif()
   if(line MATCHES "\"ending\":\"turn-cap\"")
     math(EXPR capped "${capped} + 1")
   elseif(line MATCHES "\"ranking\":\\[[0-9]")
@@ -35,7 +40,10 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 message(STATUS "rules ${RULES}, seats ${SEATS}: ${games} games, ${ended} ended with a ranked winner, "
-               "${capped} reached the turn cap")
+               "${capped} reached the turn cap, ${traded} carried out a trade")
+if(DEFINED EXPECT_TRADES AND traded EQUAL 0)
+  string(APPEND bad "\n  no game carried out a trade")
+endif()
 if(NOT games EQUAL GAMES)
   string(APPEND bad "\n  ${games} of ${GAMES} games reported (exit ${result})")
 endif()

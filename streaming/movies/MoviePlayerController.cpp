@@ -69,20 +69,30 @@ const char* LanguageCode()
     return locale != nullptr ? locale->Language()->Get() : nullptr;
 }
 
+// "Movies<folder>/<directory>/<name>"; an empty path (no file) when it does not
+// fit, so a cut path never opens another file.
+bool FormatMoviePath(char* out, u32 size, const char* folder, const char* directory, const char* name)
+{
+    const int n = std::snprintf(out, size, "Movies%s/%s/%s", folder, directory, name);
+    if (n < 0 || static_cast<u32>(n) >= size)
+    {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 // "Movies[/Audio]/<language>/<name>" when localised data is asked for and that
 // file exists, else the same under "Neutral".
 void MoviePath(char* out, u32 size, const char* folder, bool localised, const char* name)
 {
     const char* language = localised ? LanguageCode() : nullptr;
-    if (language != nullptr && language[0] != '\0')
+    if (language != nullptr && language[0] != '\0' && FormatMoviePath(out, size, folder, language, name) &&
+        FILESYS_existssync(out, kExistsPriority))
     {
-        std::snprintf(out, size, "Movies%s/%s/%s", folder, language, name);
-        if (FILESYS_existssync(out, kExistsPriority))
-        {
-            return;
-        }
+        return;
     }
-    std::snprintf(out, size, "Movies%s/%s/%s", folder, "Neutral", name);
+    (void)FormatMoviePath(out, size, folder, "Neutral", name);
 }
 } // namespace
 

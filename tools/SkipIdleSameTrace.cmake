@@ -1,0 +1,29 @@
+# Plays the same seeded games stepping every frame and skipping idle frames,
+# each with a trace, and compares the traces byte for byte (frame numbers,
+# every packet and every presenter call).
+# Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS.
+foreach(run step skip)
+  set(extra "")
+  if(run STREQUAL "skip")
+    set(extra --skip-idle)
+  endif()
+  execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
+                          --max-turns ${MAX_TURNS} --json ${extra} --trace ${OUT}/skip-idle-${run}.trace
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tenura-sim (${run}) failed (${result})\n${err}")
+  endif()
+  if(err MATCHES "skipped frame")
+    message(FATAL_ERROR "tenura-sim (${run}): ${err}")
+  endif()
+  string(REGEX MATCHALL "\"frames\":[0-9]+,\"frames_stepped\":[0-9]+" frames_${run} "${out}")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/skip-idle-step.trace ${OUT}/skip-idle-skip.trace
+                RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "skipping idle frames changed the trace")
+endif()
+if(frames_skip STREQUAL frames_step)
+  message(FATAL_ERROR "no frame was skipped")
+endif()
+message(STATUS "stepped: ${frames_step}\nskipping: ${frames_skip}")

@@ -1,0 +1,1085 @@
+#include "tools/TableGame.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/loop/Clocks.h"
+#include "foundation/services/RandomNumberManager.h"
+#include "game/GotoJainAnim.h"
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQGameSceneTile.h"
+#include "game/TQSceneCallbacks.h"
+#include "game/TQSceneLog.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/Modules/Shared/WorldData.h"
+#include "input/InputManManager.h"
+#include "rules/Dealer.h"
+#include "rules/DealerAuctionHandler.h"
+#include "rules/NetworkRouter.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "rules/clients/TurnSummary.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCGameState.h"
+#include "tools/TableSeats.h"
+#include "ui/ModuleAuction.h"
+#include "ui/ModuleSkellanCard.h"
+
+namespace TableSim
+{
+
+namespace
+{
+
+using namespace Tenz;
+
+constexpr u32 kTicksPerFrame = 160;
+constexpr u32 kMsPerFrame = kTicksPerFrame / 4;
+constexpr u32 kStallFrames = 25 * 600; // ten minutes of game time without a change
+static_assert(kNumSquareActions == eTT_NumTileTypes + 1);
+
+// The seat type of the game set-up for a seat name.
+s32 SeatType(const std::string& seat)
+{
+    if (seat == "easy")
+        return cTQCClient::ePT_EasyAI;
+    if (seat == "medium")
+        return cTQCClient::ePT_MediumAI;
+    if (seat == "hard")
+        return cTQCClient::ePT_HardAI;
+    return cTQCClient::ePT_Human;
+}
+
+std::string Narrow(const char16_t* text)
+{
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text)
+        out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
+    return out;
+}
+
+// Watches the packet queues between the participants' steps and writes each
+// record once. A record sent and taken inside one participant's own step (a
+// simulator packet to every simulator, read back in the same Update) is not
+// seen. It notes the addresses that were sent a trade check or a trade offer.
+class PacketTap
+{
+public:
+    void Reset()
+    {
+        for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
+            m_Logged[q] = 0;
+    }
+    void Scan(GameTrace& trace, const char* step)
+    {
+        for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
+        {
+            const sPacketBuffer& b = cSharedMemoryPacketHandler::m_MessageBuffers[q];
+            if (b.m_pBuffer == nullptr || b.m_pWriteHead == nullptr)
+                continue;
+            const u32 end = static_cast<u32>(b.m_pWriteHead - b.m_pBuffer);
+            const u32 readFrom = b.m_pReadHead != nullptr ? static_cast<u32>(b.m_pReadHead - b.m_pBuffer) : end;
+            if (end < m_Logged[q] || readFrom > m_Logged[q])
+                m_Logged[q] = readFrom < end ? readFrom : end;
+            while (m_Logged[q] + cPacketHandler::kRecordHeaderSize <= end)
+            {
+                Bytes::ByteReader in(std::span<const u8>(b.m_pBuffer + m_Logged[q], end - m_Logged[q]));
+                u32 sender = 0;
+                cPacketHandler::sPacket p;
+                if (!cPacketHandler::ReadRecord(in, sender, p))
+                {
+                    m_Logged[q] = end;
+                    break;
+                }
+                if (trace.file != nullptr)
+                {
+                    std::fprintf(trace.file, "%u packet %s q%u %u->%u type %u [", static_cast<unsigned>(trace.frame),
+                                 step, static_cast<unsigned>(q), static_cast<unsigned>(sender),
+                                 static_cast<unsigned>(p.uiDestinationID), static_cast<unsigned>(p.uiMessageID));
+                    for (size_t k = 0; k < p.mData.size(); ++k)
+                        std::fprintf(trace.file, "%02x", p.mData[k]);
+                    std::fprintf(trace.file, "]\n");
+                }
+                m_Logged[q] += cPacketHandler::kRecordHeaderSize + static_cast<u32>(p.mData.size());
+                ++m_Count;
+                if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
+                     p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
+                    p.uiDestinationID < 32)
+                    m_TradeTo |= 1u << p.uiDestinationID;
+                TransactionHelper::sCTradeOffer answer;
+                if ((p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER ||
+                     p.uiMessageID == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
+                    TransactionHelper::GetCTradeOfferMessage(p.mData, answer) == ePayloadResult::Ok && !answer.bOffer)
+                {
+                    m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
+                    m_AnswerTo = static_cast<s32>(answer.ToPlayerID);
+                }
+            }
+        }
+    }
+    [[nodiscard]] u64 GetCount() const { return m_Count; }
+    // Whether a trade packet went to the address since the last Take.
+    [[nodiscard]] bool TakeTrade(u32 address)
+    {
+        if (address >= 32 || (m_TradeTo >> address & 1u) == 0)
+            return false;
+        m_TradeTo &= ~(1u << address);
+        return true;
+    }
+    // The seats of the last trade answer seen (-1: none).
+    [[nodiscard]] s32 GetAnswerFrom() const { return m_AnswerFrom; }
+    [[nodiscard]] s32 GetAnswerTo() const { return m_AnswerTo; }
+    // Whether a record waits unread in any queue.
+    [[nodiscard]] static bool AnyUnread()
+    {
+        for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
+            if (cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting != 0)
+                return true;
+        return false;
+    }
+
+private:
+    u32 m_TradeTo = 0;
+    s32 m_AnswerFrom = -1;
+    s32 m_AnswerTo = -1;
+    u32 m_Logged[cSharedMemoryPacketHandler::kNumMessageBuffers] = {};
+    u64 m_Count = 0;
+};
+
+// The presenter's call-backs into the simulator, and the roll statistics.
+class RulesBinding final : public iTQSceneCallbacks
+{
+public:
+    cTQCSimulator* sim = nullptr;
+    cTQCGameState* state = nullptr;
+    bool narrate = false;
+    u64 rollsEnd[kJailIndex + 1] = {};
+    u64 landedByKind[eTT_NumTileTypes + 1] = {};
+    s32 pendingRoller = -1;
+    u64 rolls = 0;
+
+    void FinishPendingRoll()
+    {
+        if (pendingRoller < 0 || state == nullptr)
+            return;
+        const cTQPlayerState* p = state->GetPlayer(pendingRoller);
+        pendingRoller = -1;
+        if (p == nullptr)
+            return;
+        if (p->m_bInJail || p->GetPlayerStatus() == ePS_InJail || p->GetCurrentTile() == nullptr)
+        {
+            ++rollsEnd[kJailIndex];
+            ++landedByKind[eTT_NumTileTypes];
+            return;
+        }
+        const u32 square = p->GetCurrentTile()->GetTileID();
+        if (square < static_cast<u32>(kJailIndex))
+        {
+            ++rollsEnd[square];
+            ++landedByKind[p->GetCurrentTile()->GetType()];
+        }
+    }
+
+    void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
+    {
+        const bool startRoll = state != nullptr && (state->m_State == eTQCState::INTRO_ROLLDICE ||
+                                                    state->m_State == eTQCState::INTRO_ROLLDICE_PROMPT);
+        if (!startRoll)
+        {
+            FinishPendingRoll();
+            pendingRoller = player;
+            ++rolls;
+        }
+        if (narrate && state != nullptr && state->GetPlayer(player) != nullptr)
+        {
+            std::printf("  %s rolls %d+%d%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
+                        static_cast<int>(numDice > 1 ? faces[1] : 0), numDice > 2 ? " with the bonus die " : "",
+                        numDice > 2 ? std::to_string(faces[2]).c_str() : "");
+        }
+        long wide[3] = {};
+        for (s32 i = 0; i < numDice && i < 3; ++i)
+            wide[i] = faces[i];
+        sim->DiceRollFinished(player, numDice, wide);
+    }
+    void SendDiceStopMessage(s32 player) override { sim->SendDiceStopMessage(static_cast<unsigned long>(player)); }
+    s32 GetActivePlayerID() override { return static_cast<s32>(sim->GetActivePlayerID()); }
+    void EndRound() override { sim->EndRound(); }
+    void EndAuction() override { sim->EndAuction(); }
+    void BankruptPlayer(s32 payer, s32 payee) override { sim->BankruptPlayer(payer, payee); }
+
+    std::string Narrate(s32 player) const { return Narrow(state->GetPlayer(player)->GetName()); }
+};
+
+// The game around the rules engine: the seats' difficulties; no scripts.
+class SeatHost final : public iTQGameHost
+{
+public:
+    s32 difficulty[kNumSeats] = {kNoClient, kNoClient, kNoClient, kNoClient};
+
+    [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override
+    {
+        return playerId >= 0 && playerId < kNumSeats ? difficulty[playerId] : kNoClient;
+    }
+    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
+    void RunScript(s32, s32) override {}
+};
+
+struct Snapshot
+{
+    s32 money = 0;
+    s32 tile = -1;
+    s32 owned = 0;
+    u32 ownedSet = 0; // bit i: property i
+    bool jail = false;
+    ePlayerStatus status = ePS_Inactive;
+};
+
+Snapshot Take(const cTQPlayerState& p)
+{
+    Snapshot s;
+    s.money = p.GetMoney();
+    s.tile = p.GetCurrentTile() != nullptr ? static_cast<s32>(p.GetCurrentTile()->GetTileID()) : -1;
+    s.owned = p.GetNumOwnedProperties();
+    for (s32 i = 0; i < p.GetNumOwnedProperties(); ++i)
+    {
+        const cTQPropertyTile* t = p.GetOwnedProperties()[i];
+        if (t != nullptr && t->GetPropertyIndex() >= 0 && t->GetPropertyIndex() < 32)
+            s.ownedSet |= 1u << t->GetPropertyIndex();
+    }
+    s.jail = p.m_bInJail || p.GetPlayerStatus() == ePS_InJail;
+    s.status = p.GetPlayerStatus();
+    return s;
+}
+
+// The money that Pay and SetMoney move, as the player state's money observer
+// reports it, between two checks. Money only enters or leaves the seats through
+// the bank: payments to or from the banker (or to nobody), and SetMoney (start
+// cash and the rules that set a balance outright). A payment between two seats
+// moves nothing in total.
+struct MoneyWatch
+{
+    s64 bankFlow = 0;   // the seats' cash gained from the bank, less what they paid it
+    s64 paidToBank = 0; // what the seats paid the bank
+    s64 lastCash = 0;   // the seats' cash at the last check
+    s32 lastPot = 0;    // the free-parking pot at the last check
+    cTQPlayerState::sMoneyObserver observer;
+
+    MoneyWatch()
+    {
+        observer.m_pContext = this;
+        observer.m_pOnPay = &OnPay;
+        observer.m_pOnSetMoney = &OnSetMoney;
+    }
+
+    static bool IsBank(const cTQPlayerState* p) { return p == nullptr || p->IsBanker(); }
+
+    static void OnPay(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount)
+    {
+        MoneyWatch& w = *static_cast<MoneyWatch*>(context);
+        if (IsBank(payer) == IsBank(payee))
+            return;
+        if (IsBank(payee))
+        {
+            w.bankFlow -= amount;
+            w.paidToBank += amount;
+        }
+        else
+        {
+            w.bankFlow += amount;
+        }
+    }
+
+    static void OnSetMoney(void* context, const cTQPlayerState* player, s32 before, s32 after)
+    {
+        if (!IsBank(player))
+            static_cast<MoneyWatch*>(context)->bankFlow += static_cast<s64>(after) - before;
+    }
+
+    static s64 SeatCash(cTQCGameState& gs, u32 numSeats)
+    {
+        s64 sum = 0;
+        for (u32 i = 0; i < numSeats; ++i)
+            sum += gs.GetPlayer(static_cast<s32>(i))->GetMoney();
+        return sum;
+    }
+
+    void Start(cTQCGameState& gs, u32 numSeats)
+    {
+        bankFlow = paidToBank = 0;
+        lastCash = SeatCash(gs, numSeats);
+        lastPot = gs.m_TaxBucket;
+    }
+};
+
+// Checks that hold after every simulator step; answers the number broken.
+// Money: the seats' cash changes by exactly the bank flows reported since the
+// last check. The pot: never below 0; it grows only by what the seats have just
+// paid the bank (a credit for a payment that did not happen shows here) and
+// shrinks only to 0 when paid out (then it may take a new credit the same way).
+u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrace& trace)
+{
+    u32 broken = 0;
+    const auto fail = [&](const char* what, s32 a) {
+        ++broken;
+        if (trace.file != nullptr)
+            std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what, static_cast<int>(a));
+    };
+    for (u32 i = 0; i < numSeats; ++i)
+    {
+        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+        if (p.GetMoney() < 0)
+            fail("negative-cash", static_cast<s32>(i));
+        if (p.GetPlayerStatus() == ePS_Bankrupt && p.GetNumOwnedProperties() != 0)
+            fail("bankrupt-owns", static_cast<s32>(i));
+        for (s32 k = 0; k < p.GetNumOwnedProperties(); ++k)
+        {
+            const cTQPropertyTile* t = p.GetOwnedProperties()[k];
+            if (t == nullptr || t->GetOwner() != &p)
+                fail("owner-list", static_cast<s32>(i));
+        }
+    }
+    for (u32 k = 0; k < cTQGameState::kNumProperties; ++k)
+    {
+        const cTQPropertyTile* t = gs.GetProperty(static_cast<s32>(k));
+        if (t == nullptr)
+            continue;
+        if (t->GetLevel() < 0 || t->GetLevel() > t->m_LockLevel)
+            fail("level", static_cast<s32>(k));
+        const cTQPlayerState* owner = t->GetOwner();
+        if (owner != nullptr && owner != gs.GetBanker() && !owner->OwnsProperty(t))
+            fail("owner-link", static_cast<s32>(k));
+    }
+    if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
+        fail("bank-buildings", gs.GetNumHousesLeft());
+
+    const s64 cash = MoneyWatch::SeatCash(gs, numSeats);
+    if (cash - money.lastCash != money.bankFlow)
+        fail("money", static_cast<s32>(cash - money.lastCash - money.bankFlow));
+    const s32 pot = gs.m_TaxBucket;
+    const s32 potBase = pot < money.lastPot ? 0 : money.lastPot;
+    if (pot < 0)
+        fail("pot-negative", pot);
+    else if (pot - potBase > money.paidToBank)
+        fail("pot-credit", pot - potBase);
+    money.bankFlow = money.paidToBank = 0;
+    money.lastCash = cash;
+    money.lastPot = pot;
+    return broken;
+}
+
+// The presenter's call log: written to the trace and counted; the dice's
+// throws, zooms and flights are noted for the idle-frame planner. A die thrown
+// by StartDiceRoll waits for its throw until the fail-safe (the scene time of
+// the call plus kThrowFailSafeMs); a zoom or a flight ends kZoomDurationMs after
+// the call. Nothing changes a die before then but a packet.
+struct SceneTap
+{
+    GameTrace* trace = nullptr;
+    const cTQGameSceneManager* scene = nullptr;
+    u64 lines = 0;
+    u32 throwAtMs = 0;         // the earliest pending throw
+    bool throwUnknown = false; // a roll started over dice already thrown
+    u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
+
+    static void Sink(void* self, const char* line)
+    {
+        auto* t = static_cast<SceneTap*>(self);
+        ++t->lines;
+        static constexpr char kRoll[] = "scene dice-roll player ";
+        if (t->scene != nullptr && std::strncmp(line, kRoll, sizeof(kRoll) - 1) == 0)
+        {
+            const u32 now = static_cast<u32>(t->scene->GetGameTicks() / 4);
+            const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
+            const bool waiting = t->scene->IsRolling() && now < t->throwAtMs;
+            if (t->scene->IsRolling() && !waiting)
+                t->throwUnknown = true;
+            t->throwAtMs = waiting && t->throwAtMs < at ? t->throwAtMs : at;
+        }
+        static constexpr char kZoom[] = "scene dice-zoom player ";
+        static constexpr char kCorner[] = "scene dice-corner player ";
+        if (t->scene != nullptr && (std::strncmp(line, kZoom, sizeof(kZoom) - 1) == 0 ||
+                                    std::strncmp(line, kCorner, sizeof(kCorner) - 1) == 0))
+        {
+            const u32 now = static_cast<u32>(t->scene->GetGameTicks() / 4);
+            const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
+            t->moveEndMs = now < t->moveEndMs && t->moveEndMs < end ? t->moveEndMs : end;
+        }
+        if (t->trace->file != nullptr)
+            std::fprintf(t->trace->file, "%u scene %s\n", static_cast<unsigned>(t->trace->frame), line);
+    }
+};
+
+// What the participants show of their state between steps; a frame that leaves
+// it, the packets and the call log unchanged did nothing.
+struct Fingerprint
+{
+    s32 state = 0;
+    s32 lastState = 0;
+    s32 currentPlayer = 0;
+    s32 turnIndex = 0;
+    s32 turnState[kNumSeats] = {};
+    u32 transaction[kNumSeats] = {};
+    bool waitingOnTimer[kNumSeats] = {};
+    bool simReady[kNumSeats] = {};
+    bool simActive[kNumSeats] = {};
+    s32 diceState = 0;
+    s64 diceTime = 0;
+    s64 cardStart = 0;
+    s32 endGame = 0;
+    s32 money = 0;
+    s32 dealerState = 0;
+    u32 dealerActive = 0;
+    u32 auctionSeconds = 0;
+    s32 dieState[iTQPresenterGameScene::kNumDice] = {};
+    bool rolling = false;
+    bool event = false;
+    bool modal = false;
+    s32 choicePopup = -1;
+    bool card = false;
+    bool auction = false;
+    bool auctionEnd = false;
+
+    bool operator==(const Fingerprint&) const = default;
+};
+
+// The frame of the first client step at which a computer seat's thinking timer,
+// updated every frame after frame, runs out, within limit frames; true only when
+// a single update at that frame (the clock having jumped) runs it out too.
+bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32& fire)
+{
+    const s64 nextTicks = KESTRA::Clocks::GetActiveGameClock().m_Ticks; // the clock of frame + 1
+    f32 left = timer.m_Time;
+    u32 last = timer.m_LastTickTime;
+    for (u32 j = frame + 1; j <= frame + limit; ++j)
+    {
+        const u32 now = static_cast<u32>((nextTicks + static_cast<s64>(j - frame - 1) * kTicksPerFrame) >> 2);
+        const f32 elapsed = 0.001f * static_cast<f32>(now - last);
+        if (left <= elapsed)
+        {
+            fire = j;
+            return timer.m_Time <= 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
+        }
+        left -= elapsed;
+        last = now;
+    }
+    return false;
+}
+
+// A computer seat's request whose every frame only waits on its timer.
+bool IsTimedWait(u32 transaction)
+{
+    namespace TT = TenuraTransactionType;
+    return transaction == TT::ROLL_DICE_FOR_INTRO_PROMPT || transaction == TT::ROLL_DICE_FOR_FINE_PROMPT ||
+           transaction == TT::C_BEGIN_ROUND || transaction == TT::SEND_TRADE_OFFER;
+}
+
+bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, GameResult& result)
+{
+    const s32 seed = o.seed + gameIndex;
+    result.seed = seed;
+    const s32 numSeats = static_cast<s32>(o.seats.size());
+
+    cTenuraProfile::ClassicRuleSet rules;
+    rules.SetDefaults(static_cast<u32>(o.rules));
+    if (o.startCash >= 0)
+        rules.mStartCash = o.startCash;
+    cTenuraProfile::LoadData setup;
+    for (s32 i = 0; i < numSeats; ++i)
+    {
+        setup.mPlayerTypes[i] = SeatType(o.seats[static_cast<size_t>(i)]);
+        const std::string name = "Player " + std::to_string(i + 1);
+        std::u16string wide(name.begin(), name.end());
+        setup.SetPlayerName(static_cast<u32>(i), wide.c_str());
+    }
+
+    KESTRA::Clocks::PreOpen();
+    KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+    cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
+    g_RandomNumberChannelManager.SeedForGameStart(seed);
+    static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
+    RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
+    if (nonCritical != nullptr)
+        nonCritical->SetNonCriticalSeed(seed);
+
+    // Every game starts from fresh participants.
+    const auto gameState = std::make_unique<cTQCGameState>();
+    cTQCGameState& gs = *gameState;
+    cTQPlayerState::s_BankruptcyCounter = 0;
+    if (!gs.Load(Entities::GetClassicWorldData()))
+    {
+        std::fprintf(stderr, "tenura-sim: the board data does not load\n");
+        return false;
+    }
+    gs.m_uiNumPlayers = static_cast<u32>(numSeats);
+    if (!gs.Initialise(setup, &rules))
+    {
+        std::fprintf(stderr, "tenura-sim: the game state does not start\n");
+        return false;
+    }
+    SeatHost host;
+    for (s32 i = 0; i < numSeats; ++i)
+        host.difficulty[i] = setup.mPlayerTypes[i];
+    gs.SetHost(&host);
+    // The people at the table hold their personality before the computer seats
+    // draw theirs (so that no computer draws the person's), and pinned
+    // personalities are taken before the seats are set up (a computer seat
+    // draws one only when it has none).
+    for (s32 i = 0; i < numSeats; ++i)
+        if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
+            gs.GetPlayer(i)->SetPlayerType(Tenz::ePT_Human);
+    for (size_t i = 0; i < o.personalities.size(); ++i)
+    {
+        const std::string& name = o.personalities[i];
+        if (name.empty() || name == "random" || SeatType(o.seats[i]) == cTQCClient::ePT_Human)
+            continue;
+        if (!gs.GetPlayer(static_cast<s32>(i))->ChooseNamedPersonality(name.c_str()))
+        {
+            std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
+            gs.SetHost(nullptr);
+            return false;
+        }
+    }
+    Tenura::GetSingleton()->ResetForGame();
+    cTQGameSceneMessageBox::GetSingleton()->Reset();
+    TurnSummary::Instance().Reset();
+
+    const auto dealerObject = std::make_unique<cTQCDealer>();
+    const auto simObject = std::make_unique<cTQCSimulator>();
+    cTQCDealer& dealer = *dealerObject;
+    cTQCSimulator& sim = *simObject;
+    cTQGameSceneManager scene;
+    GotoJainAnim jail;
+    cTQGameSceneTile tags;
+    Entities::ManagerHQTowers towers;
+    Entities::ModuleAuction& auctionScreen = Entities::ModuleAuction::Instance();
+    Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
+    cNetworkRouter router;
+    RulesBinding binding;
+    binding.sim = &sim;
+    binding.state = &gs;
+    binding.narrate = o.narrate;
+
+    scene.Bind(&binding, &gs);
+    auctionScreen.Bind(&binding);
+    towers.Bind(&binding);
+    towers.Initialize();
+
+    sTQPresenter presenter;
+    presenter.m_pScene = &scene;
+    presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
+    presenter.m_pCardScreen = &cardScreen;
+    presenter.m_pAuctionScreen = &auctionScreen;
+    presenter.m_pJailAnimation = &jail;
+    presenter.m_pPropertyTag = &tags;
+    presenter.m_pTowerManager = &towers;
+    presenter.m_pGameShell = Tenura::GetSingleton();
+
+    cTQCClient::SetGameSetup(&setup, false);
+    static_cast<void>(dealer.Init(&gs));
+    dealer.SetSimulator(&sim);
+    dealer.SetLocalHost(true);
+    cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
+    sim.SetPresenter(presenter);
+    static_cast<void>(sim.Init(&gs, kFirstSimulatorID));
+    sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
+    cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
+    cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
+
+    cTQCPlayerClient humans[kNumSeats];
+    cTQCAIClient computers[kNumSeats];
+    cTQCClient* clients[kNumSeats] = {};
+    TableSim::ScriptedHuman scripts[kNumSeats];
+    bool scripted[kNumSeats] = {};
+    for (s32 i = 0; i < numSeats; ++i)
+    {
+        scripted[i] = setup.mPlayerTypes[i] == cTQCClient::ePT_Human;
+        if (scripted[i])
+        {
+            static_cast<void>(humans[i].Init());
+            scripts[i].Bind(&humans[i], &gs, i);
+            clients[i] = &humans[i];
+        }
+        else
+        {
+            static_cast<void>(computers[i].Init());
+            clients[i] = &computers[i];
+        }
+        sim.AddClient(clients[i], i);
+    }
+    sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
+    static_cast<void>(router.Init(true, kFirstSimulatorID));
+
+    PacketTap tap;
+    Snapshot before[kNumSeats];
+    for (s32 i = 0; i < numSeats; ++i)
+        before[i] = Take(*gs.GetPlayer(i));
+    eTQCState::eTQCState lastState = gs.m_State;
+    s32 lastPlayer = -1;
+    u64 lastPackets = 0;
+    u32 quietFrames = 0;
+    bool capped = false;
+    MoneyWatch money;
+    money.Start(gs, static_cast<u32>(numSeats));
+    cTQPlayerState::s_pMoneyObserver = &money.observer;
+
+    sceneTap.scene = &scene;
+    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    const auto fingerprint = [&]() {
+        Fingerprint f;
+        f.state = gs.m_State;
+        f.lastState = gs.m_LastState;
+        f.currentPlayer = gs.m_CurrentPlayer;
+        f.turnIndex = gs.m_CurrentTurnIndex;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            f.turnState[i] = gs.GetPlayer(i)->m_ePlayerState;
+            f.transaction[i] = clients[i]->m_CurrentTransaction;
+            f.waitingOnTimer[i] = !scripted[i] && computers[i].m_WaitingOnTimer;
+            f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
+            f.simActive[i] = sim.m_SimPlayers[i].m_bActive;
+        }
+        f.diceState = sim.m_eDiceState;
+        f.diceTime = sim.m_DiceTime;
+        f.cardStart = sim.m_CardDisplayStartTicks;
+        f.endGame = sim.m_EndGameStateStatus;
+        f.money = sim.m_MoneyTransaction.m_Amount;
+        f.dealerState = dealer.m_eState;
+        f.dealerActive = dealer.m_ActivePlayer;
+        f.auctionSeconds = dealer.m_AuctionTimeLeftSeconds;
+        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+            f.dieState[d] = scene.GetDieState(d);
+        f.rolling = scene.IsRolling();
+        f.event = scene.IsPausedForEvent();
+        f.modal = box.IsPausedForModalMessage();
+        f.choicePopup = box.GetChoicePopup();
+        f.card = cardScreen.m_IsActive;
+        f.auction = auctionScreen.IsActive();
+        f.auctionEnd = auctionScreen.m_IsAuctionEnd;
+        return f;
+    };
+
+    // After a frame in which nothing happened: the first frame at which a
+    // participant may have work (frame + 1 when one has work now or its next
+    // deadline is not known).
+    const auto nextBusyFrame = [&](u32 frame, u32 quiet) -> u32 {
+        const u32 busyNow = frame + 1;
+        if (PacketTap::AnyUnread() || gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION ||
+            auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() ||
+            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0)
+            return busyNow;
+        // The stall detector counts the frames skipped: the frame that would
+        // report a stall is stepped.
+        u32 next = frame + (kStallFrames - quiet);
+        const auto due = [&next](u32 at) { next = at < next ? at : next; };
+        // The scene acts in the presenter step of the first frame whose time
+        // reaches a die's end time.
+        const u32 sceneNow = static_cast<u32>(scene.GetGameTicks() / 4);
+        const auto sceneStep = [](u32 ms) { return (ms + kMsPerFrame - 1) / kMsPerFrame; };
+        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+        {
+            if (scene.GetDieState(d) != DIESTATE_ZOOMING && scene.GetDieState(d) != DIESTATE_FLYING)
+                continue;
+            if (sceneNow >= sceneTap.moveEndMs)
+                return busyNow;
+            due(sceneStep(sceneTap.moveEndMs));
+        }
+        const s32 active = static_cast<s32>(sim.GetActivePlayerID());
+        if (scene.IsRolling())
+        {
+            // Thrown at the first step past the fail-safe, the dice fly, then
+            // tumble (a computer thrower's for kMaxAITumbleMs; a person's until the
+            // press, which is stepped), then stay frozen, each phase ending at
+            // the first step past its end time.
+            if (sceneTap.throwUnknown)
+                return busyNow;
+            const cTQPlayerState* thrower = gs.GetPlayer(active);
+            const bool computer = thrower != nullptr && thrower->GetPlayerType() == ePT_AI;
+            const u32 thrown = sceneStep(sceneTap.throwAtMs) * kMsPerFrame;
+            const u32 tumbling = sceneStep(thrown + cTQGameSceneManager::kThrowDurationMs) * kMsPerFrame;
+            const u32 frozen = sceneStep(tumbling + cTQGameSceneManager::kMaxAITumbleMs) * kMsPerFrame;
+            const u32 resting = sceneStep(frozen + cTQGameSceneManager::kFrozenOnScreenMs) * kMsPerFrame;
+            if (sceneNow < thrown)
+                due(thrown / kMsPerFrame);
+            else if (sceneNow < tumbling)
+                due(tumbling / kMsPerFrame);
+            else if (computer && sceneNow < frozen)
+                due(frozen / kMsPerFrame);
+            else if (computer && sceneNow < resting)
+                due(resting / kMsPerFrame);
+            else
+                return busyNow;
+        }
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            if (scripted[i])
+            {
+                const cTQCPlayerClient& h = humans[i];
+                // The seat's controller presses accept while its dice roll; only
+                // tumbling dice read it, and those are stepped.
+                if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() || h.m_SkipUpdate)
+                    return busyNow;
+                continue;
+            }
+            const cTQCAIClient& c = computers[i];
+            if (c.m_SkipUpdate)
+                return busyNow;
+            if (c.m_CurrentTransaction == cTQCClient::kNoTransaction)
+                continue;
+            if (!IsTimedWait(c.m_CurrentTransaction) || !c.m_WaitingOnTimer || !c.m_Timer.IsRunning())
+                return busyNow;
+        }
+        const s64 kCardTicks = static_cast<s64>(cTQCSimulator::kCardMinimumDisplayMs) * 4;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const eTQPlayerTurnState::eTQPlayerTurnState ts = gs.GetPlayer(i)->m_ePlayerState;
+            if (ts == eTQPlayerTurnState::CARD_DISMISSED || ts == eTQPlayerTurnState::CARD_EFFECT)
+            {
+                // The simulator step of frame j sees the scene time of frame j - 1.
+                const s64 end = sim.m_CardDisplayStartTicks + kCardTicks;
+                const s64 j = (end + kTicksPerFrame - 1) / kTicksPerFrame + 1;
+                due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
+            }
+        }
+        if (sim.m_eDiceState == cTQCSimulator::eDiceState_StallCentreScreen)
+        {
+            const s64 j = (sim.m_DiceTime >= 0 ? sim.m_DiceTime / kTicksPerFrame : -1) + 2;
+            due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
+        }
+        // A thinking timer is stepped exactly only when it runs out at the frame
+        // landed on.
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            if (scripted[i] || computers[i].m_CurrentTransaction == cTQCClient::kNoTransaction)
+                continue;
+            u32 fire = 0;
+            if (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire > next)
+                return busyNow;
+            due(fire);
+        }
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            u32 fire = 0;
+            if (!scripted[i] && computers[i].m_CurrentTransaction != cTQCClient::kNoTransaction &&
+                (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire != next))
+                return busyNow;
+        }
+        return next > frame ? next : busyNow;
+    };
+
+    s32 lastAccepted = 0;
+    s32 lastRefused = 0;
+    u32 frame = 0;
+    for (;; ++frame)
+    {
+        trace.frame = frame;
+        ++result.framesStepped;
+        const Fingerprint atStart = o.skipIdle ? fingerprint() : Fingerprint();
+        const u64 linesAtStart = sceneTap.lines;
+        const u64 packetsAtStart = tap.GetCount();
+        static_cast<void>(router.Update());
+        tap.Scan(trace, "router");
+        static_cast<void>(dealer.Update());
+        tap.Scan(trace, "dealer");
+        static_cast<void>(sim.Update());
+        tap.Scan(trace, "simulator");
+        result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        bool allReady = true;
+        for (s32 i = 0; i < numSeats; ++i)
+            allReady = allReady && clients[i]->Ready();
+        if (allReady)
+        {
+            const s32 active = static_cast<s32>(sim.GetActivePlayerID());
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].FeedController(frame, scene, active);
+            for (s32 i = 0; i < numSeats; ++i)
+            {
+                const bool trading = o.timeComputerTrading && !scripted[i] &&
+                                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
+                                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
+                if (!trading)
+                {
+                    clients[i]->Update();
+                    continue;
+                }
+                const auto t0 = std::chrono::steady_clock::now();
+                clients[i]->Update();
+                result.tradeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].Decide();
+            tap.Scan(trace, "clients");
+        }
+        const u32 nowMs = frame * kMsPerFrame;
+        scene.Update(nowMs);
+        box.Update();
+        auctionScreen.Update(nowMs);
+        cardScreen.Update(nowMs);
+        towers.UpdateScene();
+        tap.Scan(trace, "presenter");
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks += static_cast<s32>(kTicksPerFrame);
+        Tenura::GetSingleton()->m_TotalGameElapseTime += kMsPerFrame;
+        if (!scene.IsRolling())
+            sceneTap.throwUnknown = false;
+
+        // Turns begin where the game state enters BEGIN_ROUND.
+        const eTQCState::eTQCState state = gs.m_State;
+        if (state == eTQCState::BEGIN_ROUND && lastState != eTQCState::BEGIN_ROUND)
+        {
+            ++result.turns;
+            if (o.narrate)
+                std::printf("Turn %u (round %d): %s%s\n", static_cast<unsigned>(result.turns),
+                            static_cast<int>(gs.m_CurrentTurnIndex + 1),
+                            Narrow(gs.GetPlayer(gs.m_CurrentPlayer)->GetName()).c_str(),
+                            gs.m_CurrentPlayer == lastPlayer ? " again" : "");
+            lastPlayer = gs.m_CurrentPlayer;
+        }
+        bool changed = state != lastState || tap.GetCount() != lastPackets;
+        lastState = state;
+        lastPackets = tap.GetCount();
+        // A trade answered this frame; what changed hands follows.
+        if (o.narrate && (sim.m_NumTradesAccepted != lastAccepted || sim.m_NumTradesRefused != lastRefused))
+        {
+            const cTQPlayerState* a = gs.GetPlayer(tap.GetAnswerFrom());
+            const cTQPlayerState* b = gs.GetPlayer(tap.GetAnswerTo());
+            const std::string between = a != nullptr && b != nullptr
+                                            ? " between " + Narrow(a->GetName()) + " and " + Narrow(b->GetName())
+                                            : "";
+            if (sim.m_NumTradesAccepted != lastAccepted)
+                std::printf("  The trade%s is agreed and carried out\n", between.c_str());
+            if (sim.m_NumTradesRefused != lastRefused)
+                std::printf("  The trade%s is refused\n", between.c_str());
+        }
+        lastAccepted = sim.m_NumTradesAccepted;
+        lastRefused = sim.m_NumTradesRefused;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const cTQPlayerState& p = *gs.GetPlayer(i);
+            const Snapshot now = Take(p);
+            const Snapshot& was = before[i];
+            if (o.narrate)
+            {
+                const std::string name = Narrow(p.GetName());
+                if (now.tile != was.tile && now.tile >= 0)
+                    std::printf("  %s moves to %d (%s)\n", name.c_str(), static_cast<int>(now.tile),
+                                Narrow(p.GetCurrentTile()->GetName()).c_str());
+                if (now.jail && !was.jail)
+                    std::printf("  %s is sent to jail\n", name.c_str());
+                if (!now.jail && was.jail)
+                    std::printf("  %s leaves jail\n", name.c_str());
+                for (s32 k = 0; k < static_cast<s32>(cTQGameState::kNumProperties); ++k)
+                {
+                    const bool has = (now.ownedSet >> k & 1u) != 0;
+                    const bool had = (was.ownedSet >> k & 1u) != 0;
+                    if (has != had)
+                        std::printf("  %s %s %s\n", name.c_str(), has ? "takes" : "gives up",
+                                    Narrow(gs.GetProperty(k)->GetName()).c_str());
+                }
+                if (now.money > was.money)
+                    std::printf("  %s receives %d (cash %d)\n", name.c_str(), static_cast<int>(now.money - was.money),
+                                static_cast<int>(now.money));
+                if (now.money < was.money)
+                    std::printf("  %s pays %d (cash %d)\n", name.c_str(), static_cast<int>(was.money - now.money),
+                                static_cast<int>(now.money));
+                if (now.status == ePS_Bankrupt && was.status != ePS_Bankrupt)
+                    std::printf("  %s is bankrupt\n", name.c_str());
+            }
+            changed = changed || now.money != was.money || now.tile != was.tile || now.ownedSet != was.ownedSet ||
+                      now.jail != was.jail || now.status != was.status;
+            before[i] = now;
+        }
+        quietFrames = changed ? 0 : quietFrames + 1;
+
+        if (state == eTQCState::EXIT_GAME_TO_FE || Tenura::GetSingleton()->IsQuitRequested())
+            break;
+        if (result.turns > static_cast<u32>(o.maxTurns))
+        {
+            capped = true;
+            break;
+        }
+        if (quietFrames >= kStallFrames)
+        {
+            result.stalled = true;
+            std::fprintf(stderr,
+                         "tenura-sim: game %d (seed %d) stalled at frame %u: state %d (last %d), current player %d, "
+                         "round %d, local seats %u, dice state %d\n",
+                         static_cast<int>(gameIndex), static_cast<int>(seed), static_cast<unsigned>(frame),
+                         static_cast<int>(gs.m_State), static_cast<int>(gs.m_LastState),
+                         static_cast<int>(gs.m_CurrentPlayer), static_cast<int>(gs.m_CurrentTurnIndex),
+                         static_cast<unsigned>(sim.m_NumLocalPlayers), static_cast<int>(sim.m_eDiceState));
+            for (s32 i = 0; i < numSeats; ++i)
+            {
+                const cTQPlayerState& p = *gs.GetPlayer(i);
+                const cTQCSimulator::sSimulatorPlayer& seat = sim.m_SimPlayers[i];
+                std::fprintf(stderr,
+                             "  seat %d: turn state %d, request %u, cash %d, square %d, status %d, client %d, "
+                             "active %d, ready %d\n",
+                             static_cast<int>(i), static_cast<int>(p.m_ePlayerState),
+                             static_cast<unsigned>(clients[i]->m_CurrentTransaction), static_cast<int>(p.GetMoney()),
+                             static_cast<int>(before[i].tile), static_cast<int>(p.GetPlayerStatus()),
+                             static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
+            }
+            break;
+        }
+
+        // Skipping idle frames: jump to the frame before the next busy one, as if
+        // every frame between had been stepped and found nothing to do.
+        if (!o.skipIdle || changed || tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart ||
+            !(fingerprint() == atStart))
+            continue;
+        const u32 next = nextBusyFrame(frame, quietFrames);
+        if (next <= frame + 1)
+            continue;
+        const u32 skipped = next - frame - 1;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
+            static_cast<s32>(skipped * kTicksPerFrame);
+        Tenura::GetSingleton()->m_TotalGameElapseTime += skipped * kMsPerFrame;
+        quietFrames += skipped;
+        // The screens keep the time of their last update: the last skipped one.
+        const u32 lastMs = (next - 1) * kMsPerFrame;
+        trace.frame = next - 1;
+        scene.Update(lastMs);
+        auctionScreen.Update(lastMs);
+        cardScreen.Update(lastMs);
+        if (sceneTap.lines != linesAtStart)
+            std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
+                         static_cast<int>(gameIndex), static_cast<unsigned>(next - 1));
+        frame = next - 1;
+    }
+    result.frames = static_cast<u64>(frame) + 1;
+    result.tradesAccepted = sim.m_NumTradesAccepted;
+    result.tradesRefused = sim.m_NumTradesRefused;
+    cTQPlayerState::s_pMoneyObserver = nullptr;
+    binding.FinishPendingRoll();
+
+    result.rounds = gs.m_CurrentTurnIndex;
+    s32 left = 0;
+    s32 humansLeft = 0;
+    for (s32 i = 0; i < numSeats; ++i)
+    {
+        const cTQPlayerState& p = *gs.GetPlayer(i);
+        result.cash[i] = p.GetMoney();
+        result.worth[i] = p.GetTotalWorth();
+        result.properties[i] = p.GetNumOwnedProperties();
+        if (p.GetPlayerStatus() != ePS_Bankrupt && p.GetPlayerStatus() != ePS_Inactive)
+        {
+            ++left;
+            humansLeft += p.GetPlayerType() == ePT_Human ? 1 : 0;
+        }
+    }
+    for (const WinnersPlacement& w : sim.GetWinningPlayers())
+        result.ranking.push_back(w.playerID);
+    if (result.stalled)
+        result.ending = "stall";
+    else if (capped)
+        result.ending = "turn-cap";
+    else if (left == 1)
+        result.ending = "winner";
+    else if (humansLeft == 0)
+        result.ending = "all-humans-out";
+    else
+        result.ending = "condition";
+    for (s32 k = 0; k <= kJailIndex; ++k)
+        result.rollsEnd[k] = binding.rollsEnd[k];
+    for (s32 k = 0; k <= eTT_NumTileTypes; ++k)
+        result.landedByKind[k] = binding.landedByKind[k];
+
+    for (s32 i = 0; i < numSeats; ++i)
+        clients[i]->Deinit();
+    cTQCClient::SetGameSetup(nullptr, false);
+    gs.SetHost(nullptr);
+    cTQCPlayerClient::SetTenurizeSequenceFlag(nullptr);
+    router.Deinit();
+    sim.Deinit();
+    dealer.Deinit();
+    gs.Deinit();
+    auctionScreen.Bind(nullptr);
+    Entities::ModuleAuction::CloseAuctionScreen();
+    cardScreen.HideCard();
+    cSharedMemoryPacketHandler::DestroyMessageBuffers();
+    return true;
+}
+
+} // namespace
+
+bool GameTrace::Open(const std::string& path)
+{
+    Close();
+    file = std::fopen(path.c_str(), "w");
+    return file != nullptr;
+}
+
+void GameTrace::Close()
+{
+    if (file != nullptr)
+        std::fclose(file);
+    file = nullptr;
+}
+
+struct TableServices::Impl
+{
+    Jx::Input::InputManManager input;
+    RandomNumberManager randomNumbers;
+};
+
+TableServices::TableServices() : m_pImpl(new Impl)
+{
+    Tenz_CLI::InitCommonCLICommands();
+    // Every seat raises cash by itself: a scripted human short of cash raises it
+    // automatically or goes bankrupt.
+    Tenz_CLI::SetUserInputRequireDefault(false);
+    Tenz_CLI::ResetCLIState();
+}
+
+TableServices::~TableServices()
+{
+    delete m_pImpl;
+}
+
+bool IsSeatName(const std::string& seat)
+{
+    return seat == "human" || seat == "easy" || seat == "medium" || seat == "hard";
+}
+
+bool IsPersonalityName(const std::string& name)
+{
+    for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
+    {
+        const char* known = m.GetBlueprint().m_PersonalityName;
+        if (known == nullptr || std::strlen(known) != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(known[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
+{
+    // The call log goes to the trace; the idle-frame planner reads it too.
+    SceneTap sceneTap;
+    sceneTap.trace = &trace;
+    const bool logScene = trace.file != nullptr || o.skipIdle;
+    if (logScene)
+        SceneLog::SetSink(&SceneTap::Sink, &sceneTap);
+    const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, result);
+    if (logScene)
+        SceneLog::SetSink(nullptr, nullptr);
+    return ok;
+}
+
+} // namespace TableSim

@@ -1,0 +1,130 @@
+// One complete game at the table: the real dealer, simulator and clients
+// exchanging packets on the board scene and screens without a picture. The
+// table program and the benchmarks play games through PlayGame.
+//
+// Frame loop, in this fixed order, one simulation step (1/25 s) per frame:
+//   1. router Update, 2. dealer Update, 3. simulator Update,
+//   4. the scripted humans' controllers, then every client's Update in seat order
+//      (only once every seated client is Ready), then the scripted humans' choices,
+//   5. the presenter: scene (dice, then events), message box, auction screen,
+//      card screen, bankruptcy scene,
+//   6. the game clock advances 160 ticks.
+// Seats are scripted humans (the human client driven by TableSeats) or
+// computer opponents of the seat's difficulty; a computer seat's personality is
+// drawn on the client channel unless pinned by name.
+// A game stops when the game state reaches EXIT_GAME_TO_FE or the shell is
+// asked to quit; at the turn cap (a capped game is reported, not a failure);
+// or when nothing changes for a long stretch (a stall: reported with a dump).
+//
+// Skipping idle frames (GameOptions::skipIdle): after a frame in which nothing
+// happened, when no packet waits in any queue and no participant has work
+// before its next deadline, the clock jumps straight to the frame of the
+// earliest deadline, in whole frames, and that frame is stepped in full; the
+// screens are given the time of the last frame skipped. The deadlines are: a
+// computer seat's thinking or trade pause (the frame its timer runs out when
+// updated every frame, and only when a single update there runs it out too: the
+// timer counts down in floating point), each phase of the dice (the wait for the
+// throw, the throw, a computer thrower's tumble, the frozen dice, a zoom or a
+// flight), the simulator's pause with the dice at the centre of the screen and
+// the card minimum. Frames with a scene event, a modal message or a choice up,
+// a person's dice tumbling, an auction, a scripted human with a request, or a
+// computer seat with any other request are stepped. No participant draws on a
+// random stream in a frame skipped. Frame numbers, the scripted humans' presses
+// (on even frames), the stall detector's count and every packet stay as when
+// stepping every frame; only the clients' time-in-state sums, which nothing
+// reads, count fewer frames.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/os/OSTypes.h"
+
+namespace TableSim
+{
+
+inline constexpr s32 kNumSeats = 4;
+inline constexpr s32 kJailIndex = 40;
+// The square actions counted per game: one per square kind, then "in jail".
+inline constexpr s32 kNumSquareActions = 9;
+
+struct GameOptions
+{
+    s32 seed = 1; // game k is seeded with seed + k
+    std::vector<std::string> seats = {"human", "human", "human", "human"};
+    std::vector<std::string> personalities; // per seat; empty or "random": drawn
+    s32 rules = 0;
+    s32 startCash = -1;
+    s32 maxTurns = 1000;
+    bool narrate = false;  // print each turn as a person would read it
+    bool skipIdle = false; // jump the clock over idle frames
+    // Measure the time the computer seats' client steps spend on trading
+    // (steps that receive a trade check or answer a trade offer).
+    bool timeComputerTrading = false;
+};
+
+struct GameResult
+{
+    s32 seed = 0;
+    u32 turns = 0;
+    s32 rounds = 0;
+    std::string ending;
+    bool stalled = false;
+    std::vector<s32> ranking;
+    s32 cash[kNumSeats] = {};
+    s32 worth[kNumSeats] = {};
+    s32 properties[kNumSeats] = {};
+    u64 rollsEnd[kJailIndex + 1] = {};
+    u64 landedByKind[kNumSquareActions] = {};
+    u32 invariantFailures = 0;
+    s32 tradesAccepted = 0;
+    s32 tradesRefused = 0;
+    u64 frames = 0;        // simulated frames, skipped ones included
+    u64 framesStepped = 0; // frames stepped in full
+    double tradeSeconds = 0.0;
+};
+
+// The trace file: every packet and every presenter call, one line each,
+// prefixed with the frame number.
+class GameTrace
+{
+public:
+    GameTrace() = default;
+    ~GameTrace() { Close(); }
+    GameTrace(const GameTrace&) = delete;
+    GameTrace& operator=(const GameTrace&) = delete;
+
+    [[nodiscard]] bool Open(const std::string& path);
+    void Close();
+
+    FILE* file = nullptr;
+    u32 frame = 0;
+};
+
+// The services a game needs that outlive it (input, the non-critical random
+// stream, the command-line state): one per program, built before the first game.
+class TableServices
+{
+public:
+    TableServices();
+    ~TableServices();
+    TableServices(const TableServices&) = delete;
+    TableServices& operator=(const TableServices&) = delete;
+
+private:
+    struct Impl;
+    Impl* m_pImpl = nullptr;
+};
+
+// A seat name: human, easy, medium or hard.
+[[nodiscard]] bool IsSeatName(const std::string& seat);
+// A personality of the board data by that name (compared without case).
+[[nodiscard]] bool IsPersonalityName(const std::string& name);
+
+// Plays game gameIndex (seed options.seed + gameIndex). False when the game
+// cannot start (board data, game state or a pinned personality refused); a game
+// that stalls or breaks an invariant answers true and says so in the result.
+[[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result);
+
+} // namespace TableSim
