@@ -1,5 +1,7 @@
 #include "rules/state/TQBoardSaveData.h"
 
+#include <utility>
+
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -100,6 +102,283 @@ void cTQBoardSaveData::CreateCards(const cTQCCardDeck* first, const cTQCCardDeck
 namespace
 {
 
+constexpr s32 kLastSquare = 39;
+
+// The properties met in board order among the first numTiles squares, at most
+// kNumProperties of them.
+template <typename Visit> void ForEachProperty(cTQTile* const* tiles, u16 numTiles, Visit visit)
+{
+    u32 next = 0;
+    for (u32 square = 0; tiles && square < numTiles && next < cTQBoardSaveData::kNumProperties; ++square)
+    {
+        cTQTile* tile = tiles[square];
+        if (tile && tile->GetType() == eTT_Property)
+            visit(next++, static_cast<cTQPropertyTile*>(tile));
+    }
+}
+
+bool DeckPositionFits(const cTQBoardSaveData::sCardDeck& stored, const cTQCCardDeck* deck)
+{
+    if (stored.m_Seed == cTQBoardSaveData::kNoSeed)
+        return true;
+    const s32 cards = deck ? deck->m_NumCards : 0;
+    // -1: nothing drawn yet from an empty deck; the next draw takes entry 0.
+    return stored.m_Head >= -1 && stored.m_Head < cards;
+}
+
+void RestoreDeck(const cTQBoardSaveData::sCardDeck& stored, cTQCCardDeck* deck)
+{
+    if (!deck || stored.m_Seed == cTQBoardSaveData::kNoSeed)
+        return;
+    deck->ShuffleDeck(stored.m_Seed);
+    deck->m_Head = stored.m_Head;
+    deck->m_GOOJFInUse = stored.m_GOOJFCardInUse == 1;
+}
+
+s32 SaturatingAdd(s32 a, s32 b)
+{
+    const s64 sum = static_cast<s64>(a) + b;
+    return sum > 0x7fffffff ? 0x7fffffff : sum < -0x7fffffff - 1 ? -0x7fffffff - 1 : static_cast<s32>(sum);
+}
+
+} // namespace
+
+void cTQBoardSaveData::cPlayerInfo::RestorePlayer(cTQPlayerState* player) const
+{
+    if (!player)
+        return;
+    player->SetMoney(m_Money);
+    player->m_CurrentPlayerStatus = static_cast<ePlayerStatus>(m_BoardStatus);
+    player->m_iDoubleCount = m_NumDoublesRolled;
+    player->m_iLastRoundRank = m_RankLastRound;
+    player->m_TurnsInJail = m_TurnsInJail;
+    player->m_TimesSentToJail = m_TimesSentToJail;
+    if (m_HasPassedGo != 0)
+        player->SetHasPassedGo(true);
+    player->m_bPersonalityWasRandom = m_AIWasRandom != 0;
+    char name[kPersonalityNameLength];
+    for (u32 i = 0; i < kPersonalityNameLength; ++i)
+        name[i] = m_AIPersonalityName[i];
+    name[kPersonalityNameLength - 1] = '\0';
+    (void)player->SetPlayerPersonalityName(name);
+    player->m_MetricBankruptcyOrder = m_BankruptcyOrder;
+    // One card per stored card, added at once (the count is not trusted to be small).
+    if (m_NumGetOutOfJailCards > 0)
+        player->m_NumGetOutOfJailCards =
+            SaturatingAdd(player->m_NumGetOutOfJailCards, m_NumGetOutOfJailCards);
+    player->m_MetricHighestTotalWorth = m_MetricHighestTotalWorth;
+    player->m_MetricsTotalRentCollected = m_MetricAmountCollectedInRent;
+    player->m_MetricsNumberAuctionsWon = m_MetricNumAuctionsWon;
+    player->m_MetricsAmountPaidInRent = m_MetricAmountPaidInRent;
+    const std::pair<s32*, s32> pairs[] = {
+        {player->m_MetricsNumberTenuries, m_MetricNumTenuries},
+        {player->m_MetricsNumberHousesBuilt, m_MetricNumHousesBuilt},
+        {player->m_MetricsNumberTimesRolledDoubles, m_MetricNumDoublesRolled},
+        {player->m_MetricsNumberTimesInJail, m_MetricNumTimesInJail},
+        {player->m_MetricsAmountPaidInTaxes, m_MetricAmountPaidInTaxes}};
+    for (const auto& [pair, value] : pairs)
+        pair[0] = pair[1] = value;
+    player->m_bTileCheckedAtLoad = false;
+}
+
+void cTQBoardSaveData::ClearTurn()
+{
+    m_CurrentPlayerIdx = 0;
+    m_CurrentTurnIdx = 0;
+    m_GameTime = 0;
+    m_FreeParkingCash = 0;
+    for (cPlayerInfo& p : m_pPlayers)
+    {
+        const s32 order = p.m_BankruptcyOrder;
+        const s32 round = p.m_BankruptcyRound;
+        p = cPlayerInfo{};
+        p.m_Money = 1500;
+        p.m_BankruptcyOrder = order;
+        p.m_BankruptcyRound = round;
+    }
+    for (cPropertyTileInfo& t : m_pPropertyTiles)
+        t = cPropertyTileInfo{};
+    m_GameStarted = 0;
+    m_SkellanCardDeck = sCardDeck{};
+    m_TolvaneChestCardDeck = sCardDeck{};
+    cTenuraProfile::ClassicRuleSet classic;
+    classic.SetDefaults(0);
+    CreateCurrentRuleSet(classic);
+}
+
+bool cTQBoardSaveData::FitsGame(u32 numPlayers, const cTQCCardDeck* first, const cTQCCardDeck* second) const
+{
+    const s32 seats = static_cast<s32>(numPlayers < kNumPlayers ? numPlayers : kNumPlayers);
+    if (m_CurrentPlayerIdx < 0 || m_CurrentPlayerIdx >= seats || m_CurrentTurnIdx < 0)
+        return false;
+    for (const cPlayerInfo& p : m_pPlayers)
+    {
+        if (p.m_BoardStatus < ePS_OnBoard || p.m_BoardStatus > ePS_Inactive || p.m_CurrentTileIdx < -1 ||
+            p.m_CurrentTileIdx > kLastSquare || p.m_NumGetOutOfJailCards < 0)
+            return false;
+    }
+    for (const cPropertyTileInfo& t : m_pPropertyTiles)
+    {
+        if (t.m_PlayerOwnerIdx < -1 || t.m_PlayerOwnerIdx >= seats || t.m_PropertyCondition < 0 ||
+            t.m_PropertyCondition > cTQPropertyTile::kTopLevel)
+            return false;
+    }
+    return DeckPositionFits(m_SkellanCardDeck, first) && DeckPositionFits(m_TolvaneChestCardDeck, second);
+}
+
+bool cTQBoardSaveData::RestoreTurn(cTQPlayerState* players, u16 numPlayers, const cTQPlayerState* banker,
+                                   cTQTile* const* tiles, u16 numTiles, s32* currentPlayer, s32* turn,
+                                   u32* gameStarted) const
+{
+    (void)banker; // the bank keeps what no player owns
+    const s32 seats = players ? static_cast<s32>(numPlayers) : 0;
+    bool fits = true;
+    ForEachProperty(tiles, numTiles,
+                    [&](u32 i, cTQPropertyTile*)
+                    {
+                        const s32 owner = m_pPropertyTiles[i].m_PlayerOwnerIdx;
+                        fits = fits && owner >= -1 && owner < seats;
+                    });
+    if (!fits)
+        return false;
+    if (currentPlayer)
+        *currentPlayer = m_CurrentPlayerIdx;
+    if (turn)
+        *turn = m_CurrentTurnIdx;
+    ForEachProperty(tiles, numTiles,
+                    [&](u32 i, cTQPropertyTile* property)
+                    {
+                        const cPropertyTileInfo& info = m_pPropertyTiles[i];
+                        if (info.m_PlayerOwnerIdx != -1)
+                            (void)players[info.m_PlayerOwnerIdx].BuyProperty(property, false, true, true);
+                        property->m_Mortgaged = info.m_MortgageValue != 0;
+                        property->m_PropertyCondition = 0;
+                        for (s32 level = 0; level < info.m_PropertyCondition; ++level)
+                            (void)property->AddBuilding();
+                    });
+    if (gameStarted)
+        *gameStarted = m_GameStarted;
+    return true;
+}
+
+bool cTQBoardSaveData::RestoreCards(cTQCCardDeck* first, cTQCCardDeck* second) const
+{
+    if ((first && !DeckPositionFits(m_SkellanCardDeck, first)) ||
+        (second && !DeckPositionFits(m_TolvaneChestCardDeck, second)))
+        return false;
+    RestoreDeck(m_SkellanCardDeck, first);
+    RestoreDeck(m_TolvaneChestCardDeck, second);
+    return true;
+}
+
+void cTQBoardSaveData::SetSaveTimeString(const char16_t* date, const char16_t* time)
+{
+    constexpr u32 kPartLength = 15;
+    constexpr u32 kLength = 31; // with the terminator
+    u32 n = 0;
+    const auto append = [&](const char16_t* text, u32 limit)
+    {
+        for (u32 i = 0; text && i < limit && text[i] != u'\0' && n + 1 < kLength; ++i)
+            m_SaveTimeStr[n++] = text[i];
+    };
+    append(date, kPartLength);
+    append(u" - ", 3);
+    append(time, kPartLength);
+    for (u32 i = n; i < kSaveTimeLength; ++i)
+        m_SaveTimeStr[i] = u'\0';
+}
+
+void cTQBoardSaveData::ClearSaveTimeString()
+{
+    for (char16_t& c : m_SaveTimeStr)
+        c = u'\0';
+}
+
+void cTQBoardSaveData::SetRulesName(const char* name)
+{
+    u32 n = 0;
+    for (; name && n < kRulesNameLength && name[n] != '\0'; ++n)
+        mRulesName[n] = name[n];
+    // quirk: a name that fills all 64 bytes is kept without a terminator.
+    for (; n < kRulesNameLength; ++n)
+        mRulesName[n] = '\0';
+}
+
+void cTQBoardSaveData::SetBoardName(const char* name)
+{
+    u32 n = 0;
+    for (; name && n + 1 < kBoardNameLength && name[n] != '\0'; ++n)
+        mBoardNamesStream[n] = name[n];
+    for (; n < kBoardNameLength; ++n)
+        mBoardNamesStream[n] = '\0';
+}
+
+namespace
+{
+template <class To, class From>
+void Put(To& to, const From& from)
+{
+    to = static_cast<To>(from);
+}
+
+// The rule set's fields one by one, between the profile's rule set and the
+// record's copy, either way.
+template <class To, class From>
+void CopyRuleFields(To& t, const From& f)
+{
+    Put(t.mStartCash, f.mStartCash);
+    Put(t.mSalary, f.mSalary);
+    Put(t.mIncomeTaxAmount, f.mIncomeTaxAmount);
+    Put(t.mIncomeTaxPercent, f.mIncomeTaxPercent);
+    Put(t.mLuxuryTaxAmount, f.mLuxuryTaxAmount);
+    Put(t.mFreeParkingPayout, f.mFreeParkingPayout);
+    Put(t.mBailAmount, f.mBailAmount);
+    Put(t.mNumTotalWorth, f.mNumTotalWorth);
+    Put(t.mUseSpeedDie, f.mUseSpeedDie);
+    Put(t.mEvenlyBuildHouses, f.mEvenlyBuildHouses);
+    Put(t.mPropertiesOnBankrupt, f.mPropertiesOnBankrupt);
+    Put(t.mWinCondition, f.mWinCondition);
+    Put(t.mIncomeTaxRule, f.mIncomeTaxRule);
+    Put(t.mPropertiesDealtAtStart, f.mPropertiesDealtAtStart);
+    Put(t.mAuctionTimer, f.mAuctionTimer);
+    Put(t.mSellHouseRate, f.mSellHouseRate);
+    Put(t.mMortgageRate, f.mMortgageRate);
+    Put(t.mNumBankrupt, f.mNumBankrupt);
+    Put(t.mMaxNumTurns, f.mMaxNumTurns);
+    Put(t.mNumTenuries, f.mNumTenuries);
+    Put(t.mNumJailElimination, f.mNumJailElimination);
+    Put(t.mTotalNumHouses, f.mTotalNumHouses);
+    Put(t.mTotalNumHotels, f.mTotalNumHotels);
+    Put(t.mHotelLockLevel, f.mHotelLockLevel);
+    Put(t.mSalaryMultiplierOnGo, f.mSalaryMultiplierOnGo);
+    Put(t.mMaxNumTurnsInJail, f.mMaxNumTurnsInJail);
+    Put(t.mPropertiesDistribution, f.mPropertiesDistribution);
+    Put(t.mTradeImproved, f.mTradeImproved);
+    Put(t.mForceAuctions, f.mForceAuctions);
+    Put(t.mCollectRentInJail, f.mCollectRentInJail);
+}
+} // namespace
+
+void cTQBoardSaveData::CreateCurrentRuleSet(const cTenuraProfile::ClassicRuleSet& r)
+{
+    CopyRuleFields(m_CurrentRuleSet, r);
+}
+
+bool cTQBoardSaveData::RestoreCurrentRuleSet(cTenuraProfile::ClassicRuleSet& r) const
+{
+    const sRuleSet& s = m_CurrentRuleSet;
+    const auto option = [](s16 v, s32 last) { return v >= 0 && v <= last; };
+    if (!option(s.mUseSpeedDie, SPEEDDIE_OFF) || !option(s.mEvenlyBuildHouses, CITIES_BUILD) ||
+        !option(s.mPropertiesOnBankrupt, PROPBANKRUPT_BANK) || !option(s.mWinCondition, WIN_MOSTTENURIES) ||
+        s.mHotelLockLevel < 1 || s.mHotelLockLevel > cTQPropertyTile::kTopLevel)
+        return false;
+    CopyRuleFields(r, s);
+    return true;
+}
+
+namespace
+{
+
 using Record = cTQBoardSaveData;
 
 void Put16(Bytes::ByteWriter& out, s32 v)
@@ -176,7 +455,6 @@ bool InRange(s32 v, s32 lo, s32 hi)
 bool IsPlausible(const Record& r)
 {
     constexpr s32 kLastSeat = static_cast<s32>(Record::kNumPlayers) - 1;
-    constexpr s32 kLastSquare = 39;
     constexpr s32 kLastDeckPosition = 15;
     if (!InRange(r.m_NumberPlayers, 0, static_cast<s32>(Record::kNumPlayers)) ||
         !InRange(r.m_CurrentPlayerIdx, 0, kLastSeat))

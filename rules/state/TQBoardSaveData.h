@@ -2,9 +2,14 @@
 // buildings and mortgage of each of the 28 properties, both card decks (by
 // their shuffle seed) and the texts of the saved-game menu.
 //
-// The game state fills it when the game is saved (Create, CreateCards). The
-// house rules in force and the menu texts are set by the game shell, which owns
-// the profile's game slot.
+// The game state fills it when the game is saved (Create, CreateCards) and
+// starts a game from it (RestorePlayer, RestoreTurn, RestoreCards). The house
+// rules in force and the menu texts are set by the game shell, which owns the
+// profile's game slot, through the copies and setters below.
+//
+// Restoring takes the record as untrusted as well: FitsGame checks it against
+// the seats and decks of the game it goes into, and each restore refuses (false,
+// nothing changed) what does not fit.
 //
 // The stored record (Serialise, Deserialise) is 1,599 big-endian bytes. A
 // stored record is untrusted: Deserialise answers false and leaves the record
@@ -16,6 +21,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
+#include "rules/state/TenuraProfile.h"
 
 class cTQTile;
 
@@ -66,6 +72,13 @@ struct cTQBoardSaveData
         s32 m_MetricAmountPaidInRent = 0;
         s32 m_MiiID = -1;
         u8 m_MiiCreateID[kCreateIdLength] = {};
+
+        // Copies the player back: money, status, doubles, rank, jail counts, the
+        // passed-start flag (when set), the personality, the bankruptcy order, the
+        // get-out-of-jail cards (added to those held) and the metrics; the square
+        // is marked not yet checked after loading. The square, the bankruptcy
+        // round and the avatar are not restored here. None: nothing.
+        void RestorePlayer(cTQPlayerState* player) const;
     };
 
     struct cPropertyTileInfo
@@ -123,6 +136,52 @@ struct cTQBoardSaveData
     // Each deck's shuffle seed, head and get-out-of-jail flag; a missing deck
     // is stored as never shuffled.
     void CreateCards(const cTQCCardDeck* first, const cTQCCardDeck* second);
+
+    // Turn values of a new classic game: no turn, each player with 1500 and
+    // nothing else, no property owned, decks never shuffled, the classic rules.
+    // The starting player, the seat count and types, the in-use flag, the
+    // bankruptcy order and round and the texts are kept.
+    void ClearTurn();
+
+    // Whether the record can go into a game of numPlayers seats with these decks
+    // (none: a deck of no cards): the current player a seat, the turn not
+    // negative, each player's status, square and card count in range, each owner
+    // a seat and each building level one a property has, and the position of
+    // each deck that is restored (seed not kNoSeed) inside its cards.
+    [[nodiscard]] bool FitsGame(u32 numPlayers, const cTQCCardDeck* first, const cTQCCardDeck* second) const;
+
+    // Restores the board: the properties met in board order among the first
+    // numTiles squares get their owner (bought without payment or
+    // announcements), mortgage and buildings; the current player, the turn and
+    // the started flag go back through the pointers that are not null. False,
+    // nothing changed, when an owner is not one of the numPlayers players. The
+    // game time stays in m_GameTime for the game shell.
+    [[nodiscard]] bool RestoreTurn(cTQPlayerState* players, u16 numPlayers, const cTQPlayerState* banker,
+                                   cTQTile* const* tiles, u16 numTiles, s32* currentPlayer, s32* turn,
+                                   u32* gameStarted) const;
+    // Each deck whose stored seed is not kNoSeed is shuffled with it and takes
+    // its position and get-out-of-jail flag; a deck with kNoSeed is left as it
+    // is. False, nothing changed, when a position is outside its deck's cards.
+    [[nodiscard]] bool RestoreCards(cTQCCardDeck* first, cTQCCardDeck* second) const;
+
+    // The save time shown in the saved-game menu: "<date> - <time>", each cut
+    // to 15 characters, the whole to 31 with the terminator. The game shell
+    // prints both in the customs of the current language.
+    void SetSaveTimeString(const char16_t* date, const char16_t* time);
+    void ClearSaveTimeString();
+    // At most 64 bytes; a name that fills them has no terminator.
+    void SetRulesName(const char* name);
+    // Bounded by kRulesNameLength, not always terminated.
+    [[nodiscard]] const char* GetRulesName() const { return mRulesName; }
+    // Cut to 127 bytes and a terminator.
+    void SetBoardName(const char* name);
+    [[nodiscard]] const char* GetBoardName() const { return mBoardNamesStream; }
+
+    // Copies the values of a house-rule set (not its names or template) in and
+    // out. The copy out refuses (false, the set unchanged) a choice outside its
+    // options or a hotel level no property has.
+    void CreateCurrentRuleSet(const cTenuraProfile::ClassicRuleSet& rules);
+    [[nodiscard]] bool RestoreCurrentRuleSet(cTenuraProfile::ClassicRuleSet& rules) const;
 
     // Writes the stored record; false when the writer could not take it.
     [[nodiscard]] bool Serialise(Bytes::ByteWriter& out) const;

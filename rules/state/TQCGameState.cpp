@@ -12,6 +12,18 @@ cTQCGameState::cTQCGameState()
     m_TolvaneChestCards.m_pGameState = this;
 }
 
+cTQPlayerState& cTQCGameState::CreateSeat(u32 i, const cTenuraProfile::LoadData& loadData)
+{
+    cTQPlayerState& player = m_Players[i];
+    player.Create(this);
+    char16_t name[cTenuraProfile::LoadData::kNameLength];
+    for (u32 c = 0; c < cTenuraProfile::LoadData::kNameLength; ++c)
+        name[c] = loadData.mPlayerNames[i][c];
+    name[cTenuraProfile::LoadData::kNameLength - 1] = 0;
+    player.Init(name, loadData.mPlayerTokenID[i], static_cast<s32>(i));
+    return player;
+}
+
 bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData,
                                const cTenuraProfile::ClassicRuleSet* ruleSet)
 {
@@ -24,13 +36,7 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData,
     m_bGameStarted = false;
     for (u32 i = 0; i < kNumSeats; ++i)
     {
-        cTQPlayerState& player = m_Players[i];
-        player.Create(this);
-        char16_t name[cTenuraProfile::LoadData::kNameLength];
-        for (u32 c = 0; c < cTenuraProfile::LoadData::kNameLength; ++c)
-            name[c] = loadData.mPlayerNames[i][c];
-        name[cTenuraProfile::LoadData::kNameLength - 1] = 0;
-        player.Init(name, loadData.mPlayerTokenID[i], static_cast<s32>(i));
+        cTQPlayerState& player = CreateSeat(i, loadData);
         // A new game's player record: the start cash, on the start square, never
         // in jail yet.
         player.SetMoney(ruleSet->mStartCash);
@@ -42,6 +48,54 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData,
     for (cTQPropertyTile& p : m_PropertyTiles)
         p.m_LockLevel = ruleSet->mHotelLockLevel;
     m_RankCalculated = false;
+    return true;
+}
+
+bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData, const cTQBoardSaveData* saveRecord,
+                               const cTenuraProfile::ClassicRuleSet* ruleSet, bool continuingSave)
+{
+    if (!ruleSet || !saveRecord ||
+        !saveRecord->FitsGame(m_uiNumPlayers, &m_SkellanCards, &m_TolvaneChestCards))
+        return false;
+    const cTQBoardSaveData& record = *saveRecord;
+    m_CurrentTurnIndex = 0;
+    m_CurrentPlayer = 0;
+    m_TaxBucket = continuingSave ? record.m_FreeParkingCash : 0;
+    m_pRuleSet = ruleSet;
+    m_bGameStarted = false;
+    s32 nextBankruptcy = 0;
+    for (u32 i = 0; i < kNumSeats; ++i)
+    {
+        cTQPlayerState& player = CreateSeat(i, loadData);
+        const cTQBoardSaveData::cPlayerInfo& saved = record.m_pPlayers[i];
+        saved.RestorePlayer(&player);
+        player.SetCurrentTile(saved.m_CurrentTileIdx == -1 ? nullptr : GetTile(saved.m_CurrentTileIdx));
+        if (saved.m_BankruptcyOrder >= 0 && saved.m_BankruptcyOrder < cTQPlayerState::kNotBankrupt &&
+            saved.m_BankruptcyOrder >= nextBankruptcy)
+            nextBankruptcy = saved.m_BankruptcyOrder + 1;
+    }
+    // Each Init started the shared bankruptcy order again; a later bankruptcy
+    // comes after those of the saved game.
+    cTQPlayerState::s_BankruptcyCounter = nextBankruptcy;
+    SetGameMode(eTQC_Classic);
+    for (cTQPropertyTile& p : m_PropertyTiles)
+        p.m_LockLevel = ruleSet->mHotelLockLevel;
+    // The bank takes back what an earlier game left with the players, so that
+    // only the record's owners hold properties.
+    for (cTQPropertyTile& p : m_PropertyTiles)
+        if (p.GetOwner() != GetBanker())
+            (void)GetBanker()->BuyProperty(&p, false, true, true);
+    s32 player = 0, turn = 0;
+    u32 started = 0;
+    // FitsGame has checked every owner against the seats.
+    (void)record.RestoreTurn(m_Players,
+                             static_cast<u16>(m_uiNumPlayers < kNumSeats ? m_uiNumPlayers : kNumSeats),
+                             GetBanker(), m_pTiles, static_cast<u16>(kNumTiles), &player, &turn, &started);
+    m_CurrentPlayer = player;
+    m_CurrentTurnIndex = turn;
+    (void)record.RestoreCards(&m_SkellanCards, &m_TolvaneChestCards);
+    m_RankCalculated = false;
+    m_bGameStarted = started == 1;
     return true;
 }
 

@@ -52,6 +52,17 @@ public:
     // False (nothing changed) without a rule set.
     [[nodiscard]] bool Initialise(const cTenuraProfile::LoadData& loadData,
                                   const cTenuraProfile::ClassicRuleSet* ruleSet);
+    // Starts a game from a board save record (a new game's record, or a saved
+    // game's when continuing): round, current player and pot 0; each seat reset
+    // with its name and token, then restored from the record and placed on its
+    // saved square (none for -1); every property's hotel level from the rule
+    // set; ownership, mortgages and buildings, the current player, the round,
+    // the started flag and both decks from the record. Continuing a saved game
+    // also takes the saved pot. False, nothing changed, without a rule set or a
+    // record, or when the record does not fit this game (FitsGame).
+    [[nodiscard]] bool Initialise(const cTenuraProfile::LoadData& loadData,
+                                  const cTQBoardSaveData* saveRecord,
+                                  const cTenuraProfile::ClassicRuleSet* ruleSet, bool continuingSave);
 
     [[nodiscard]] s32 GetType() const override { return 0; }
     // Ends the game: not started, every sub-machine binding released, every seat's
@@ -114,6 +125,8 @@ public:
     [[nodiscard]] cTQCCardDeck& GetTolvaneChestCards() { return m_TolvaneChestCards; }
 
 private:
+    // Seat i created and named from the profile's load data.
+    cTQPlayerState& CreateSeat(u32 i, const cTenuraProfile::LoadData& loadData);
     void CheckForStateTransitions();
 };
 
