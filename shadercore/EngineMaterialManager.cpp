@@ -110,3 +110,31 @@ void EngineMaterialManager::SetTextureMode(short material, TextureMode mode, uns
         m->mTextureMode[stage] = mode;
     }
 }
+
+void EngineMaterialManager::SetIsWrapping(short material, unsigned short wrap, unsigned long stage)
+{
+    Material* m = Get(material);
+    if (m && stage < static_cast<unsigned long>(kMaxStages))
+    {
+        m->mNotWrappingU[stage] = (wrap & 1u) == 0;
+        m->mNotWrappingV[stage] = (wrap & 2u) == 0;
+    }
+}
+
+u16 EngineMaterialManager::GetIsWrapping(short material, unsigned long stage)
+{
+    const Material* m = Get(material);
+    if (m == nullptr || stage >= static_cast<unsigned long>(kMaxStages))
+    {
+        return 0;
+    }
+    return static_cast<u16>((m->mNotWrappingU[stage] ? 0u : 1u) | (m->mNotWrappingV[stage] ? 0u : 2u));
+}
+
+void EngineMaterialManager::SetTextureColourComponent(short material, TextureColorComponent tcc)
+{
+    if (Material* m = Get(material))
+    {
+        m->mTcc = tcc;
+    }
+}

@@ -30,6 +30,11 @@ enum TextureMode : s32
 {
 };
 
+// Which texture components feed the colour: 0 colour only, 1 colour and alpha.
+enum TextureColorComponent : s32
+{
+};
+
 class EngineMaterialManager
 {
 public:
@@ -51,6 +56,9 @@ public:
         eBlendMode mBlend;
         long mPassTexture[kMaxPasses];
         s32 mTextureMode[kMaxStages];
+        bool mNotWrappingU[kMaxStages]; // stage clamps in u
+        bool mNotWrappingV[kMaxStages]; // stage clamps in v
+        s32 mTcc;                       // TextureColorComponent
         bool mUsed;
     };
 
@@ -66,6 +74,11 @@ public:
     static void SetAlphaMode(short material, eBlendMode mode);
     static void RegisterPassTexture(short material, long texture, unsigned long pass);
     static void SetTextureMode(short material, TextureMode mode, unsigned long stage);
+    // wrap bit 0: the stage wraps in u; bit 1: it wraps in v (0 clamps both).
+    static void SetIsWrapping(short material, unsigned short wrap, unsigned long stage);
+    // The wrap bits of a stage; 0 for an invalid handle or stage.
+    static u16 GetIsWrapping(short material, unsigned long stage);
+    static void SetTextureColourComponent(short material, TextureColorComponent tcc);
 
 private:
     static Material* Get(short material);

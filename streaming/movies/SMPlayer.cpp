@@ -80,6 +80,8 @@ bool SMPlayer::Play(const SPlayBackConfig& config)
     mIsMoviePlaying = false;
     reDraw = false;
     frames = 0;
+    frameTimer.Reset();
+    decodeTimer.Reset();
     mCurFrame = nullptr;
     mFullScreenStart = false;
     minX = config.minX;
@@ -147,6 +149,7 @@ bool SMPlayer::Play(const SPlayBackConfig& config)
 
 int SMPlayer::Process()
 {
+    frameTimer.Start();
     if (!mIsMoviePlaying || mAVPlayer == nullptr || mVD == nullptr)
     {
         Stop();
@@ -182,7 +185,9 @@ int SMPlayer::Process()
     else
     {
         mVD->CompleteDraw();
+        decodeTimer.Start();
         mCurFrame = mAVPlayer->GetFrame(mAVPlayer->GetGoalFrame());
+        decodeTimer.Stop();
         if (mCurFrame == nullptr)
             mIsMoviePlaying = false;
         while (!mAVPlayer->IsTimeForDecode() && !mAVPlayer->IsPaused() && mAVPlayer->IsAudioStarted())
@@ -199,6 +204,7 @@ int SMPlayer::Process()
         reDraw = false;
     }
     ++frames;
+    frameTimer.Stop();
     return 1;
 }
 

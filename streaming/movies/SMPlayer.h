@@ -19,6 +19,7 @@
 // render heap.
 #pragma once
 
+#include "platform/os/CPUTimer.h"
 #include "platform/os/OSTypes.h"
 #include "streaming/movies/AvPlayer.h"
 #include "streaming/movies/VideoDriver.h"
@@ -84,6 +85,10 @@ public:
     [[nodiscard]] AV_PLAYER* GetAVPlayer() const { return mAVPlayer; }
     [[nodiscard]] FRAME* GetCurFrame() const { return mCurFrame; }
     [[nodiscard]] bool IsReDraw() const { return reDraw; }
+    // The last Process and the last decode, timed on the cycle counter; both
+    // cleared at each start.
+    [[nodiscard]] const CPUTimer& GetFrameTimer() const { return frameTimer; }
+    [[nodiscard]] const CPUTimer& GetDecodeTimer() const { return decodeTimer; }
 
     static VIDEO_DRIVER* mVD;
     static short movieMaterialHandle;
@@ -103,6 +108,8 @@ private:
     bool mOldMaxDisplayRateEnable = false;
     s32 mOldMaxDisplayRate = 1;
     s32 frames = 0;
+    CPUTimer frameTimer;
+    CPUTimer decodeTimer;
     static inline SafePointFn s_SafePoint = nullptr;
 };
 

@@ -1,15 +1,50 @@
 #include "streaming/movies/SndPlatform.h"
 
+#include <algorithm>
+
 #include "platform/ax/AX.h"
+#include "streaming/movies/SndMixer.h"
 #include "streaming/movies/SndSystem.h"
 
 namespace
 {
 AXVPB* s_AxVoices[kSndVoiceCount] = {};
 
+struct HalVoice
+{
+    s32 volume = 127;
+    s32 level = 127;
+    u16 azimuth = 0;
+};
+HalVoice s_Hal[kSndVoiceCount];
+SNDOUTPUTMODE s_OutputMode = SNDOUT_STEREO;
+
+struct Critical
+{
+    Critical() { SNDSYS_entercritical(); }
+    ~Critical() { SNDSYS_leavecritical(); }
+    Critical(const Critical&) = delete;
+    Critical& operator=(const Critical&) = delete;
+};
+
 bool Valid(s32 voice)
 {
     return voice >= 0 && voice < kSndVoiceCount;
+}
+
+// A Q15 value on the scale -63 .. 63, rounded to nearest.
+s32 ScaleTo63(s32 q15)
+{
+    const s32 scaled = q15 * 63;
+    return (scaled + (scaled < 0 ? -16383 : 16383)) / 32767;
+}
+
+// The mix channel of the voice, tuned to the voice's rate when it has one.
+void TuneMix(s32 voice)
+{
+    const SNDVOICE* v = SNDVOICEI_voice(voice);
+    if (v->samplerate > 0)
+        (void)SNDMIX_setrate(voice, v->samplerate);
 }
 } // namespace
 
@@ -105,3 +140,120 @@ void SNDDRV_DSPMixerReleaseChannel(u32 channel)
 {
     DSPMixerReleaseChannel(channel);
 }
+
+s32 SNDPLATFORM_timemult(s32 voice, s32 mult)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    return MIX_settimemult(voice, mult);
+}
+
+s32 SNDPLATFORM_lowpass(s32 voice, s32 cutoff)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    TuneMix(voice);
+    return MIX_setlowpass(voice, cutoff);
+}
+
+s32 SNDPLATFORM_highpass(s32 voice, s32 cutoff)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    TuneMix(voice);
+    return MIX_sethighpass(voice, cutoff);
+}
+
+s32 SNDPLATFORM_filteradd(s32 voice, SFILTER* filter)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    return MIX_filteradd(voice, filter);
+}
+
+s32 SNDPLATFORM_setfxlevel(s32 voice, s32 level)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    const s32 gain = std::clamp(level, 0, 127) * 32767 / 127;
+    if (s_AxVoices[voice] != nullptr)
+    {
+        SNDDRV_DSPMixerSetAuxBus(static_cast<u32>(voice), 0, gain);
+        return 0;
+    }
+    return SNDMIX_setwetgain(voice, 0, gain);
+}
+
+namespace Snd::Hal
+{
+
+void SetOutputMode(SNDOUTPUTMODE mode)
+{
+    Critical critical;
+    s_OutputMode = mode;
+}
+
+SNDOUTPUTMODE GetOutputMode()
+{
+    Critical critical;
+    return s_OutputMode;
+}
+
+s32 SetVol(s32 voice, s32 volume, s32 level)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    s_Hal[voice].volume = std::clamp(volume, 0, 127);
+    s_Hal[voice].level = std::clamp(level, 0, 127);
+    return SetVolInternal(voice);
+}
+
+s32 SetVolInternal(s32 voice)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    const HalVoice& h = s_Hal[voice];
+    const s32 gain = h.volume * h.level * kVolScale;
+    if (s_AxVoices[voice] != nullptr)
+    {
+        SNDDRV_DSPMixerSetVol(static_cast<u32>(voice), gain);
+        return 0;
+    }
+    s32 speakers[SNDSPKR_COUNT];
+    (void)SNDI_aztospkrvol(h.azimuth, s_OutputMode, speakers);
+    for (s32 i = 0; i < SNDSPKR_COUNT; ++i)
+        (void)SNDMIX_setdrygain(voice, i, gain * speakers[i] / 32767);
+    return 0;
+}
+
+s32 SetPan(s32 voice, u16 azimuth)
+{
+    if (!Valid(voice))
+        return kSndErrUnknownHandle;
+    Critical critical;
+    s_Hal[voice].azimuth = azimuth;
+    if (s_AxVoices[voice] != nullptr)
+    {
+        const s32 pan = 64 + ScaleTo63(SNDI_sin(azimuth));
+        const s32 span = 64 - ScaleTo63(SNDI_cos(azimuth));
+        SNDDRV_DSPMixerSetPan(static_cast<u32>(voice), pan, span);
+    }
+    return SetVolInternal(voice);
+}
+
+void Reset()
+{
+    Critical critical;
+    for (HalVoice& h : s_Hal)
+        h = HalVoice{};
+    s_OutputMode = SNDOUT_STEREO;
+}
+
+} // namespace Snd::Hal

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/core/ByteReader.h"
+#include "streaming/movies/SndFader.h"
 #include "streaming/movies/SndPlatform.h"
 
 namespace
@@ -498,6 +499,7 @@ s32 SNDSTRM_destroy(s32 channel)
         return kSndErrUnknownHandle;
     (void)SNDSTRM_purge(channel);
     s_Channels[channel] = nullptr;
+    (void)Snd::StreamRemoveFaders(channel);
     if (SNDSTRMI_numcreated() == 0)
         iSNDserverremoveclient(&ServeAll, nullptr);
     SNDPKTPLAY_destroy(c->player);

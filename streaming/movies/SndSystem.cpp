@@ -229,6 +229,13 @@ s32 SNDVOICEI_get(s32 handle)
     return voice;
 }
 
+bool SNDVOICEI_isreserved(s32 voice)
+{
+    if (voice < 0 || voice >= kSndVoiceCount)
+        return false;
+    return s_Voices[voice].inuse && s_Voices[voice].priority >= kSndMaxStealPriority;
+}
+
 const SNDVOICE* SNDVOICEI_voice(s32 voice)
 {
     return voice >= 0 && voice < kSndVoiceCount ? &s_Voices[voice] : nullptr;

@@ -87,6 +87,9 @@ extern bool g_SndStealEqual;
 // *handle, or kSndErrNoRoom (nothing changes) when there are not enough.
 [[nodiscard]] s32 SNDVOICEI_alloc(s32 count, s32 priority, s32* handle, s32 firstVoice, s32 endVoice);
 void SNDVOICEI_free(s32 voice);
+// Whether the voice is held by a sound whose priority keeps it from being
+// stolen (kSndMaxStealPriority or above); false for a voice out of range.
+[[nodiscard]] bool SNDVOICEI_isreserved(s32 voice);
 // The master voice's index, or kSndErrUnknownHandle.
 [[nodiscard]] s32 SNDVOICEI_get(s32 handle);
 [[nodiscard]] const SNDVOICE* SNDVOICEI_voice(s32 voice);

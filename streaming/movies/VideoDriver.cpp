@@ -82,7 +82,9 @@ SHADERCORE_SINGLEDRAW_YUV_RENDERER::SHADERCORE_SINGLEDRAW_YUV_RENDERER(const FRA
     EngineMaterialManager::SetAlphaMode(slot.m_Material, BLENDMODE_SRCALPHA);
     EngineMaterialManager::SetZCompareEnable(slot.m_Material, true);
     EngineMaterialManager::SetZWriteEnable(slot.m_Material, false);
+    EngineMaterialManager::SetIsWrapping(slot.m_Material, 0, 0);
     EngineMaterialManager::SetTextureMode(slot.m_Material, static_cast<TextureMode>(1), 0);
+    EngineMaterialManager::SetTextureColourComponent(slot.m_Material, static_cast<TextureColorComponent>(0));
 }
 
 SHADERCORE_SINGLEDRAW_YUV_RENDERER::~SHADERCORE_SINGLEDRAW_YUV_RENDERER()

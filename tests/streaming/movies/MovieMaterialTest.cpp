@@ -1,0 +1,62 @@
+// The state of the material a movie picture is drawn with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/vp6/VP6.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "streaming/movies/GraphObject.h"
+#include "streaming/movies/MovieMemory.h"
+#include "streaming/movies/Shape.h"
+#include "streaming/movies/VideoDriver.h"
+#include "tests/streaming/movies/MovieTestSupport.h"
+
+namespace
+{
+
+using MovieTest::TestAlloc;
+using MovieTest::TestFree;
+
+TEST(MovieMaterial, ClampsBothDirectionsAndTakesColourOnlyFromTheTexture)
+{
+    QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
+    QVLT::qvlt_sys.FreeMemFunc = &TestFree;
+    VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    VrelShape::CreateStruct p;
+    p.Init();
+    p.mShapeElements = VrelShape::SHP_SELECT_TEXTURE;
+    p.mTextureType = VrelShape::GSH_YV12;
+    p.mWidth = 32;
+    p.mHeight = 16;
+    p.mTextureSharedData = 1;
+    VrelShape::Shape* shape = VrelShape::Shape::Create(p, 0);
+    ASSERT_NE(shape, nullptr);
+    const u32 bytes = VP6_BlockBytes(32, 16);
+    u8* picture = static_cast<u8*>(TestAlloc("picture", bytes, 32, 0, 0));
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 0x40, bytes);
+    ASSERT_TRUE(shape->GetTexture()->SetData(picture, bytes));
+    QVLT::FRAME::m_Shp = shape;
+    QVLT::FRAME frame;
+    frame.m_FrameType = QVLT::FRAME_VP6;
+
+    {
+        QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER renderer(&frame, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
+        const short handle = renderer.GetMaterial();
+        const EngineMaterialManager::Material* m = EngineMaterialManager::GetMaterial(handle);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
+        EXPECT_TRUE(m->mZCompare);
+        EXPECT_FALSE(m->mZWrite);
+        EXPECT_EQ(EngineMaterialManager::GetIsWrapping(handle, 0), 0u);
+        EXPECT_EQ(m->mTextureMode[0], 1);
+        EXPECT_EQ(m->mTcc, 0);
+    }
+
+    QVLT::FRAME::m_Shp = nullptr;
+    VrelShape::ShapeElement::Destroy(shape);
+    TestFree(picture);
+}
+
+} // namespace
