@@ -481,8 +481,9 @@ public:
     [[nodiscard]] bool CanShowAccountsOverlay() const;
     // The pending debt is the player's and still owed.
     [[nodiscard]] bool HasPendingDebt(const cTQPlayerState& player) const;
-    // After a mortgage, building or group change: the owner's next step.
-    void PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange);
+    // After a mortgage, building or group change (refused: not carried out):
+    // the owner's next step.
+    void PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange, bool refused);
     // End of the money section.
 
     // Fields, in declaration order.

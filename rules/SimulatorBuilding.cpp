@@ -62,7 +62,12 @@ struct sBoardSnapshot
 
 // Whether one group (or a property without a group) obeys the house rules for
 // its owner as the board stands.
-bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::ClassicRuleSet& rules)
+// The group of the property after a change, against the board before it
+// (before). Buildings may stand on a group split by a trade that moved them
+// with their square (traded buildings under the rule set); only a building the
+// change raises needs the whole group in one hand.
+bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::ClassicRuleSet& rules,
+                  const sBoardSnapshot& before)
 {
     const cTQTenura* group = property.GetTenura();
     const cTQPropertyTile* single[1] = {&property};
@@ -85,9 +90,12 @@ bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::Classic
         {
             if (m->GetPropertyType() != ePT_Site || m->m_Mortgaged)
                 return false;
-            // Buildings stand only on a group held whole by one seat.
-            if (!group || !group->PlayerHoldsTenura(m->GetOwner()) || !m->GetOwner() ||
-                m->GetOwner()->IsBanker())
+            if (!m->GetOwner() || m->GetOwner()->IsBanker())
+                return false;
+            // A building raised here needs the group held whole by one seat.
+            const u32 index = m->GetPropertyIndex() >= 0 ? static_cast<u32>(m->GetPropertyIndex()) : kNumProperties;
+            const bool raised = index >= kNumProperties || level > before.level[index];
+            if (raised && (!group || !group->PlayerHoldsTenura(m->GetOwner())))
                 return false;
             anyBuilt = true;
         }
@@ -108,7 +116,7 @@ bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::Classic
 // Whether every touched property is the owner's and every touched group obeys
 // the rules, with the bank's supply not overdrawn.
 bool BoardIsValid(const cTQGameState& game, const bool (&touched)[kNumProperties],
-                  const cTQPlayerState* owner)
+                  const cTQPlayerState* owner, const sBoardSnapshot& before)
 {
     const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
     if (!rules || !owner || owner->IsBanker())
@@ -118,7 +126,7 @@ bool BoardIsValid(const cTQGameState& game, const bool (&touched)[kNumProperties
         if (!touched[i])
             continue;
         const cTQPropertyTile* p = game.GetProperty(static_cast<s32>(i));
-        if (!p || p->GetOwner() != owner || !GroupIsValid(*p, *rules))
+        if (!p || p->GetOwner() != owner || !GroupIsValid(*p, *rules, before))
             return false;
     }
     return game.GetNumHousesLeft() >= 0 && game.GetNumHotelsLeft() >= 0;
@@ -409,7 +417,7 @@ void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& pack
     bool touched[kNumProperties] = {};
     touched[request.TileID] = true;
     const bool valid = ApplyMortgageChange(m_Presenter, *rules, *owner, *property, mortgage, false, false) &&
-                       BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
+                       BoardIsValid(*m_pGameState, touched, owner, snapshot) && Affordable(*owner, balance);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
@@ -419,7 +427,7 @@ void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& pack
         if (m_Presenter.m_pScene)
             m_Presenter.m_pScene->PlayAvatarAnimation(owner->GetPlayerID(), "Sad");
     }
-    PropertyChangeFollowUp(*owner, true);
+    PropertyChangeFollowUp(*owner, true, !valid);
 }
 
 void cTQCSimulator::ProcessBuySellHouse(const cPacketHandler::sPacket& packet)
@@ -472,7 +480,7 @@ void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet
         valid = property->m_PropertyCondition > 0;
         balance = -static_cast<s64>(property->SellBuilding());
     }
-    valid = valid && BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, balance);
+    valid = valid && BoardIsValid(*m_pGameState, touched, owner, snapshot) && Affordable(*owner, balance);
     snapshot.Restore(*m_pGameState);
 
     if (valid)
@@ -492,7 +500,7 @@ void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet
         if (m_Presenter.m_pScene)
             m_Presenter.m_pScene->TriggerAudioEvent(buy ? kAudioPropertyPurchase : kAudioPropertySell);
     }
-    PropertyChangeFollowUp(*owner, false);
+    PropertyChangeFollowUp(*owner, false, !valid);
 }
 
 void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet)
@@ -547,7 +555,7 @@ void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet
     snapshot.Take(*m_pGameState);
     bool touched[kNumProperties] = {};
     const s64 tried = run(false, touched);
-    const bool valid = BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, tried);
+    const bool valid = BoardIsValid(*m_pGameState, touched, owner, snapshot) && Affordable(*owner, tried);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
@@ -555,7 +563,7 @@ void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet
         (void)SettleWithBank(*m_pGameState, *owner, run(true, applied));
         RefreshTags(m_Presenter, applied);
     }
-    PropertyChangeFollowUp(*owner, false);
+    PropertyChangeFollowUp(*owner, false, !valid);
 }
 
 void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packet)
@@ -574,7 +582,8 @@ void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packe
     bool wellFormed = false;
     const s64 tried =
         RunMultiTransaction(m_Presenter, *m_pGameState, *owner, local, batch, false, wellFormed, touched);
-    const bool valid = wellFormed && BoardIsValid(*m_pGameState, touched, owner) && Affordable(*owner, tried);
+    const bool valid =
+        wellFormed && BoardIsValid(*m_pGameState, touched, owner, snapshot) && Affordable(*owner, tried);
     snapshot.Restore(*m_pGameState);
     if (valid)
     {
@@ -613,7 +622,7 @@ void cTQCSimulator::ProcessBuildHouses(const cPacketHandler::sPacket& packet)
     (void)player->SetTurnState(eTQPlayerTurnState::BUY_HOUSE);
 }
 
-void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange)
+void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange, bool refused)
 {
     if (owner.GetPlayerType() == ePT_Human)
     {
@@ -623,6 +632,15 @@ void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageC
     const u32 id = static_cast<u32>(owner.GetPlayerID());
     if (!IsPlayerLocal(id))
         return;
+    // A computer seat whose change is refused would only ask for the same again:
+    // its check ends there, as if it had nothing more to do.
+    const bool accountsCheck = owner.m_ePlayerState == eTQPlayerTurnState::AI_ACCOUNTS_BUILD_HOUSES ||
+                               owner.m_ePlayerState == eTQPlayerTurnState::AI_ACCOUNTS_UNMORTGAGE;
+    if (refused && accountsCheck)
+    {
+        SetPlayerReady(id, true);
+        return;
+    }
     switch (owner.m_ePlayerState)
     {
     case eTQPlayerTurnState::AI_ACCOUNTS_BUILD_HOUSES:

@@ -45,6 +45,10 @@ using namespace Tenz;
 constexpr u32 kTicksPerFrame = 160;
 constexpr u32 kMsPerFrame = kTicksPerFrame / 4;
 constexpr u32 kStallFrames = 25 * 600; // ten minutes of game time without a change
+// An hour of game time in which packets flow but nothing in the game moves
+// (no state, cash, square, property, jail or status change) is a stall too:
+// participants asking each other the same thing for ever.
+constexpr u32 kLivelockFrames = 25 * 3600;
 static_assert(kNumSquareActions == eTT_NumTileTypes + 1);
 
 // The seat type of the game set-up for a seat name.
@@ -626,6 +630,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     s32 lastPlayer = -1;
     u64 lastPackets = 0;
     u32 quietFrames = 0;
+    u32 framesWithoutProgress = 0;
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
@@ -679,6 +684,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
         u32 next = frame + (kStallFrames - quiet);
+        if (framesWithoutProgress < kLivelockFrames && frame + (kLivelockFrames - framesWithoutProgress) < next)
+            next = frame + (kLivelockFrames - framesWithoutProgress);
         const auto due = [&next](u32 at) { next = at < next ? at : next; };
         // The scene acts in the presenter step of the first frame whose time
         // reaches a die's end time.
@@ -844,7 +851,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                             gs.m_CurrentPlayer == lastPlayer ? " again" : "");
             lastPlayer = gs.m_CurrentPlayer;
         }
-        bool changed = state != lastState || tap.GetCount() != lastPackets;
+        const bool stateChanged = state != lastState;
+        bool changed = stateChanged || tap.GetCount() != lastPackets;
+        bool progressed = stateChanged;
         lastState = state;
         lastPackets = tap.GetCount();
         // A trade answered this frame; what changed hands follows.
@@ -894,11 +903,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 if (now.status == ePS_Bankrupt && was.status != ePS_Bankrupt)
                     std::printf("  %s is bankrupt\n", name.c_str());
             }
-            changed = changed || now.money != was.money || now.tile != was.tile || now.ownedSet != was.ownedSet ||
-                      now.jail != was.jail || now.status != was.status;
+            const bool moved = now.money != was.money || now.tile != was.tile || now.ownedSet != was.ownedSet ||
+                               now.jail != was.jail || now.status != was.status;
+            changed = changed || moved;
+            progressed = progressed || moved;
             before[i] = now;
         }
         quietFrames = changed ? 0 : quietFrames + 1;
+        framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
 
         if (state == eTQCState::EXIT_GAME_TO_FE || Tenura::GetSingleton()->IsQuitRequested())
             break;
@@ -907,7 +919,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             capped = true;
             break;
         }
-        if (quietFrames >= kStallFrames)
+        if (quietFrames >= kStallFrames || framesWithoutProgress >= kLivelockFrames)
         {
             result.stalled = true;
             std::fprintf(stderr,
@@ -945,6 +957,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             static_cast<s32>(skipped * kTicksPerFrame);
         Tenura::GetSingleton()->m_TotalGameElapseTime += skipped * kMsPerFrame;
         quietFrames += skipped;
+        framesWithoutProgress += skipped;
         // The screens keep the time of their last update: the last skipped one.
         const u32 lastMs = (next - 1) * kMsPerFrame;
         trace.frame = next - 1;

@@ -280,3 +280,67 @@ TEST_F(BuildingMessagesTest, ABuildingAnnouncementNamesHouseOrHotel)
 }
 
 } // namespace
+
+namespace
+{
+
+// Properties of the light-blue group by property index (squares 6, 8, 9).
+constexpr u32 kLightB = 4;
+constexpr u32 kLightC = 5;
+
+std::vector<u32> ClientTypes(u32 seat)
+{
+    std::vector<u32> out;
+    Tenz::cSharedMemoryPacketHandler reader;
+    (void)reader.Init(true, Tenz::kFirstClientUID + seat);
+    u32 sender = 0;
+    Tenz::cPacketHandler::sPacket packet;
+    while (reader.ReceiveMsg(sender, packet))
+        out.push_back(packet.uiMessageID);
+    return out;
+}
+
+TEST_F(BuildingTest, AGroupSplitWithItsBuildingsTakesChangesThatRaiseNoBuilding)
+{
+    // A trade under the traded-buildings rule left a house on square 8 while
+    // square 6 stays with seat 1.
+    game.rules.mEvenlyBuildHouses = FREE_BUILD;
+    game.Give(0, 8);
+    game.Give(0, 9);
+    Prop(kLightB).m_PropertyCondition = 1;
+    const auto mortgage = [](u32 property) {
+        return Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {property, 1u});
+    };
+    const auto house = [](u32 property, bool buy) {
+        return Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {0, property, 1, buy ? 1u : 0u});
+    };
+    Send(mortgage(kLightC));
+    EXPECT_TRUE(Prop(kLightC).m_Mortgaged);
+    Send(house(kLightB, true)); // a building raised on a split group
+    EXPECT_EQ(Prop(kLightB).GetLevel(), 1);
+    Send(house(kLightB, false));
+    EXPECT_EQ(Prop(kLightB).GetLevel(), 0);
+}
+
+TEST_F(BuildingTest, AComputerSeatsRefusedChangeEndsItsCheckInsteadOfAskingAgain)
+{
+    P(0).SetPlayerType(Tenz::ePT_AI);
+    MakeLocal(0);
+    (void)P(0).SetTurnState(eTQPlayerTurnState::AI_ACCOUNTS_BUILD_HOUSES);
+    sim.SetAllPlayerReady(false);
+    const auto house = [](u32 property) {
+        return Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {0, property, 1, 1u});
+    };
+    // Refused (seat 1's square): the same check would get the same answer.
+    Send(house(kLightA));
+    EXPECT_EQ(ClientTypes(0), std::vector<u32>{});
+    EXPECT_TRUE(sim.m_SimPlayers[0].m_bReady);
+
+    // Carried out: the check is asked again.
+    sim.SetAllPlayerReady(false);
+    Send(house(kBrownA));
+    EXPECT_EQ(ClientTypes(0), std::vector<u32>{TenuraTransactionType::AI_BUILD_HOUSES_CHECK});
+    EXPECT_FALSE(sim.m_SimPlayers[0].m_bReady);
+}
+
+} // namespace
