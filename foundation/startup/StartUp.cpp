@@ -17,6 +17,7 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/ProgramAllocators.h"
+#include "foundation/startup/RomFontDiscMessageWriter.h"
 #include "foundation/text/Language.h"
 #include "foundation/text/Locale.h"
 #include "foundation/text/StringManager.h"
@@ -307,6 +308,8 @@ void StartDiscErrorHandler()
     services.mpControlMotor = [](s32 pad, u32 command) { PADControlMotor(pad, command); };
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
     handler->SetServices(services);
+    static RomFontDiscMessageWriter s_DiscMessageWriter;
+    handler->SetWriter(&s_DiscMessageWriter);
     if (!handler->Init())
     {
         OSReport("start-up: the disc-error thread could not be started\n");

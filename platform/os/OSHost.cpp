@@ -1,5 +1,6 @@
 #include "platform/os/OSHost.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -44,4 +45,50 @@ u32 OSReadProfileCounter()
 #else
     return static_cast<u32>(std::chrono::steady_clock::now().time_since_epoch().count());
 #endif
+}
+
+namespace
+{
+
+bool EqualIgnoringCase(const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+constexpr const char* kLanguageNames[] = {
+    "japanese", "english", "german",      "french",      "spanish",
+    "italian",  "dutch",   "simpchinese", "tradchinese", "korean",
+};
+constexpr u8 kEnglish = 1;
+
+} // namespace
+
+u8 OSGetHostLanguage()
+{
+    const char* setting = OSGetHostSetting("TENURA_LANGUAGE");
+    if (setting == nullptr || *setting == 0)
+    {
+        return kEnglish;
+    }
+    if (std::isdigit(static_cast<unsigned char>(*setting)))
+    {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(setting, &end, 10);
+        return *end == 0 && value <= 0xFF ? static_cast<u8>(value) : kEnglish;
+    }
+    for (u8 i = 0; i < sizeof(kLanguageNames) / sizeof(kLanguageNames[0]); ++i)
+    {
+        if (EqualIgnoringCase(setting, kLanguageNames[i]))
+        {
+            return i;
+        }
+    }
+    return kEnglish;
 }

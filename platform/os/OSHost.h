@@ -11,6 +11,12 @@
 // for the life of the process unless the setting is changed.
 const char* OSGetHostSetting(const char* name);
 
+// The console's system language from TENURA_LANGUAGE: a number, or one of
+// japanese (0), english (1), german, french, spanish, italian, dutch,
+// simpchinese, tradchinese, korean (9), case ignored; english when unset or
+// not understood.
+u8 OSGetHostLanguage();
+
 // Writes the readable form of a compiler type name (as typeid gives it) into out
 // (size bytes, always terminated) and returns out; the name itself when it
 // cannot be made readable. For host diagnostics only.

@@ -15,6 +15,8 @@ std::atomic<VITVFormat> s_Format{VI_NTSC};
 std::atomic<bool> s_bBlack{true};
 std::atomic<u32> s_RetraceCount{0};
 std::atomic<VIRetraceCallback> s_PostRetrace{nullptr};
+std::atomic<void*> s_pNextFrameBuffer{nullptr};
+std::atomic<void*> s_pCurrentFrameBuffer{nullptr};
 u32 s_FramesBeforePower = 0; // 0: never; set once by VIInit
 OSAlarm s_RetraceAlarm;
 
@@ -121,4 +123,22 @@ void VIWaitForRetrace()
     }
 }
 
-void VIFlush() {}
+void VIFlush()
+{
+    s_pCurrentFrameBuffer.store(s_pNextFrameBuffer.load());
+}
+
+void VISetNextFrameBuffer(void* frameBuffer)
+{
+    s_pNextFrameBuffer.store(frameBuffer);
+}
+
+void* VIGetNextFrameBuffer()
+{
+    return s_pNextFrameBuffer.load();
+}
+
+void* VIGetCurrentFrameBuffer()
+{
+    return s_pCurrentFrameBuffer.load();
+}

@@ -30,5 +30,13 @@ u32 VIGetRetraceCount();
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
 // Returns after the next retrace.
 void VIWaitForRetrace();
-// Pushes the configuration to the display (nothing to do headless).
+// Pushes the configuration to the display: the frame buffer named by
+// VISetNextFrameBuffer becomes the one shown (headless nothing else happens).
 void VIFlush();
+
+// The external frame buffer: the display scans it out from console memory, two
+// bytes a pixel in YCbCr 4:2:2 (each pixel pair is Y0, Cb, Y1, Cr). The next
+// buffer takes effect at VIFlush; null before any.
+void VISetNextFrameBuffer(void* frameBuffer);
+void* VIGetNextFrameBuffer();
+void* VIGetCurrentFrameBuffer();
