@@ -35,6 +35,6 @@ public:
 
 private:
     eState m_State = GAMESTATE_NONE;
-    char m_ChapterName[kChapterNameSize] = {};
-    char m_NextChapterName[kChapterNameSize] = {};
+    [[maybe_unused]] char m_ChapterName[kChapterNameSize] = {};
+    [[maybe_unused]] char m_NextChapterName[kChapterNameSize] = {};
 };

@@ -280,7 +280,6 @@ const char* const s_Reading[kDiscLanguages] = {
 };
 
 constexpr int kEnglish = 0;
-constexpr int kJapanese = 12;
 
 ErrorHandler s_ErrorHandler;
 

@@ -111,7 +111,7 @@ public:
     s32 GetActiveCount() const;
 
 private:
-    s32 mMaxQueueSize = kMaxQueueSize;
+    [[maybe_unused]] s32 mMaxQueueSize = kMaxQueueSize;
     StreamQueueEntry mEntryArray[kMaxQueueSize];
     StreamQueueEntry* mFirstStreamQueueEntry = nullptr;
     StreamQueueEntry* mFirstFreeEntry = nullptr;

@@ -29,8 +29,8 @@ public:
     u32 GetEffectCapacity() const { return kEffectCount; }
 
 private:
-    EffectEntry m_Effects[kEffectCount] = {};
-    u32 m_EffectCount = 0;
+    [[maybe_unused]] EffectEntry m_Effects[kEffectCount] = {};
+    [[maybe_unused]] u32 m_EffectCount = 0;
 };
 
 } // namespace Tarsk

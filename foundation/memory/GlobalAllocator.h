@@ -47,7 +47,7 @@ private:
     ~GlobalAllocator() override = default;
     void InitAlloc();
 
-    void* m_pLocalAllocatorRootCommand = nullptr; // console commands are not built
+    [[maybe_unused]] void* m_pLocalAllocatorRootCommand = nullptr; // console commands are not built
     u8* m_pMainHeap = nullptr;
 };
 

@@ -33,9 +33,9 @@ private:
     ~GraphicsAllocator() override = default;
     void InitAlloc();
 
-    void* m_pLocalAllocatorRootCommand = nullptr;
+    [[maybe_unused]] void* m_pLocalAllocatorRootCommand = nullptr;
     u8* m_pMainHeap = nullptr;
-    void* m_ReportFileHandler = nullptr;
+    [[maybe_unused]] void* m_ReportFileHandler = nullptr;
 };
 
 // Always asks the heap to try again.
