@@ -19,6 +19,8 @@
 #include "game/TQSceneLog.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/WorldData.h"
 #include "input/InputManManager.h"
 #include "rules/Dealer.h"
@@ -32,6 +34,7 @@
 #include "rules/state/TQCGameState.h"
 #include "tools/TableSeats.h"
 #include "ui/ModuleAuction.h"
+#include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
 
 namespace TableSim
@@ -564,6 +567,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     GotoJainAnim jail;
     cTQGameSceneTile tags;
     Entities::ManagerHQTowers towers;
+    // The trade record of the accounts and trade screens, the property
+    // portfolio and the move notices, as the game has them without a picture.
+    Entities::ManagerTenuraAccount accounts;
+    accounts.Initialize();
+    Entities::ManagerTenuraKyv moveNotices;
     Entities::ModuleAuction& auctionScreen = Entities::ModuleAuction::Instance();
     Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
     cNetworkRouter router;
@@ -586,6 +594,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     presenter.m_pPropertyTag = &tags;
     presenter.m_pTowerManager = &towers;
     presenter.m_pGameShell = Tenura::GetSingleton();
+    presenter.m_pPropertyManagement = &Entities::ModulePropertyManagement::Instance();
+    presenter.m_pUIManager = &moveNotices;
 
     cTQCClient::SetGameSetup(&setup, false);
     static_cast<void>(dealer.Init(&gs));
@@ -618,6 +628,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             clients[i] = &computers[i];
         }
         sim.AddClient(clients[i], i);
+        accounts.SetSeatClient(static_cast<u32>(i), clients[i]);
     }
     sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
     static_cast<void>(router.Init(true, kFirstSimulatorID));
