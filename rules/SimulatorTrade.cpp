@@ -19,6 +19,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
+#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
@@ -61,8 +62,7 @@ bool OwnsAll(cTQCGameState& game, const cTQPlayerState& player, u32 list)
 
 s32 Magnitude(s32 value)
 {
-    const s64 m = value < 0 ? -static_cast<s64>(value) : value;
-    return m > 0x7fffffff ? 0x7fffffff : static_cast<s32>(m);
+    return detail::SaturateS32(value < 0 ? -static_cast<s64>(value) : value);
 }
 
 // Both traders are playing, each owns what it gives, no property is in both

@@ -4,17 +4,7 @@
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCClient.h"
 #include "rules/state/TQPlayerState.h"
-
-namespace
-{
-
-// -value, with the one value that has no negative kept at the largest.
-s32 Negated(s32 value)
-{
-    return value == static_cast<s32>(0x80000000u) ? 0x7fffffff : -value;
-}
-
-} // namespace
+#include "rules/state/detail/Money.h"
 
 void TenzAccountsData::Clear()
 {
@@ -75,7 +65,8 @@ void ManagerTenuraAccount::ReverseToFromData()
     mTradeData.Clear();
     mTradeData.Initialise(received.mToPlayerID, received.mFromPlayerID,
                           received.mToPropertyList.m_PropertyList, received.mFromPropertyList.m_PropertyList,
-                          Negated(received.mMoney), Negated(received.mNumGOJ), nullptr, false, false, false);
+                          Tenz::detail::SaturatingNegate(received.mMoney),
+                          Tenz::detail::SaturatingNegate(received.mNumGOJ), nullptr, false, false, false);
     for (Tenz::cTQClient* client : m_pSeatClients)
     {
         if (client == nullptr || !client->Ready())

@@ -19,6 +19,7 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
+#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
@@ -38,11 +39,6 @@ constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
 s32 Saturate(s64 value)
 {
     return value > 0x7fffffff ? 0x7fffffff : (value < -0x7fffffff ? -0x7fffffff : static_cast<s32>(value));
-}
-
-s32 Negate(s32 value)
-{
-    return Saturate(-static_cast<s64>(value));
 }
 
 s32 Trunc(f32 value)
@@ -91,8 +87,8 @@ TenzTradeData ToRecord(const cTQPlayerState& me, const cTQCAIClient::cTradeFlesh
     record.mToPlayerID = trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1;
     record.mFromPropertyList.m_PropertyList = trade.mGivePropertiesList.m_PropertyList;
     record.mToPropertyList.m_PropertyList = trade.mGetPropertiesList.m_PropertyList;
-    record.mMoney = Negate(trade.mGiveCash);
-    record.mNumGOJ = Negate(trade.mGiveJailCards);
+    record.mMoney = detail::SaturatingNegate(trade.mGiveCash);
+    record.mNumGOJ = detail::SaturatingNegate(trade.mGiveJailCards);
     record.mbProposalOffer = offer;
     record.mbAcceptOffer = accept;
     return record;

@@ -18,6 +18,12 @@ namespace Tenz::detail
     return static_cast<s32>(v);
 }
 
+// -v; the one value without a negative gives the largest.
+[[nodiscard]] constexpr s32 SaturatingNegate(s32 v)
+{
+    return SaturateS32(-static_cast<s64>(v));
+}
+
 [[nodiscard]] constexpr s32 SaturatingAdd(s32 a, s64 b)
 {
     return SaturateS32(static_cast<s64>(a) + b);
