@@ -35,7 +35,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/InputManManager.h"
 #include "input/ManagerEntityInput.h"
-#include "input/NGCResetButton.h"
+#include "input/ConsoleResetButton.h"
 #include "input/PlayScreenRenderModule.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"
@@ -282,11 +282,11 @@ void StartDiscErrorHandler()
     services.mpSetSceneErrorHandlerActive = [](bool active) { Scene::error_handler_active = active; };
     services.mpSceneInScene = [] { return Scene::in_scene; };
     services.mpSceneWaitRender = &Scene::WaitRender;
-    services.mpCheckResetStatus = &NGCResetButton::CheckResetStatus;
-    services.mpIsResetInhibited = [] { return NGCResetButton::ms_bInhibitReset.load(); };
-    services.mpInhibitReset = &NGCResetButton::InhibitReset;
-    services.mpSetResetDVDCoverStatus = &NGCResetButton::SetResetDVDCoverStatus;
-    services.mpSetDVDErrorActive = [](bool active) { NGCResetButton::ms_DVDErrorActive.store(active); };
+    services.mpCheckResetStatus = &ConsoleResetButton::CheckResetStatus;
+    services.mpIsResetInhibited = [] { return ConsoleResetButton::ms_bInhibitReset.load(); };
+    services.mpInhibitReset = &ConsoleResetButton::InhibitReset;
+    services.mpSetResetDVDCoverStatus = &ConsoleResetButton::SetResetDVDCoverStatus;
+    services.mpSetDVDErrorActive = [](bool active) { ConsoleResetButton::ms_DVDErrorActive.store(active); };
     services.mpAudioExists = [] { return MirelAudioManager::GetSingleton() != nullptr; };
     services.mpAudioTriggerEvent = [](const char* event, u32 object)
     {
@@ -495,7 +495,7 @@ void HaltOnBadBuild(int inited)
 {
     if (inited == 0)
     {
-        OSPanic("wii", 545, "The End.");
+        OSPanic("console", 545, "The End.");
     }
 }
 
@@ -504,7 +504,7 @@ void Main(int argc, char** argv)
     s_pMainThread = OSGetCurrentThread();
 
     PPCMtfpscr(0x82002004u);
-    NGCResetButton::Init();
+    ConsoleResetButton::Init();
     OSInitFastCast();
 
     KESTRA::Framework::CommandLine::GetSingleton().Parse(argc, argv);
@@ -544,7 +544,7 @@ void Main(int argc, char** argv)
     SISetSamplingRate(0);
     StartDiscErrorHandler();
     cStartScreen::GetMe()->Next();
-    NGCResetButton::CheckResetStatus();
+    ConsoleResetButton::CheckResetStatus();
 
     HaltOnBadBuild(PostOpen(mode.ScreenWidth, mode.ScreenHeight));
 
@@ -556,7 +556,7 @@ void RunMainLoopPass()
 {
     MainLoop::Poll();
     BusyWait();
-    NGCResetButton::CheckResetStatus();
+    ConsoleResetButton::CheckResetStatus();
     MainThreadSafePoint();
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/core/ServiceCreation.h"
 #include "game/TenuraProfileManager.h"
-#include "game/world/ManagerAvatarRendererWii.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
@@ -22,7 +22,7 @@ void CreateCategoryRemapping() {}
 void ProjectGameServicesCreate()
 {
     CreateCategoryRemapping();
-    CreateService<ManagerAvatarRendererWii>("GOF::GameServicesCreate::ManagerAvatarRenderWii")->Init();
+    CreateService<ManagerAvatarRendererConsole>("GOF::GameServicesCreate::ManagerAvatarRenderConsole")->Init();
     CreateService<TenuraProfileManager>("TenuraProfileManager")->SetDefaults();
     CreateService<ManagerTenuraAccount>("Entities::ManagerTenuraAccount")->Initialize();
     CreateService<ManagerTenuraAudio>("Entities::ManagerTenuraAudio")->Init();

@@ -39,8 +39,8 @@ void StorePlayer(cTQBoardSaveData::cPlayerInfo& info, const cTQPlayerState& play
     info.m_MetricAmountPaidInRent = player.m_MetricsAmountPaidInRent;
     // The console avatars come with the game launcher: no token is an avatar.
     info.m_PlayerWasAvatar = 0;
-    info.m_MiiID = -1;
-    for (u8& b : info.m_MiiCreateID)
+    info.m_PersonaID = -1;
+    for (u8& b : info.m_PersonaCreateID)
         b = 0;
     const char* name = player.GetPlayerPersonalityName();
     u32 n = 0;
@@ -406,9 +406,9 @@ void PutPlayer(Bytes::ByteWriter& out, const Record::cPlayerInfo& p, s32 origina
     for (s32 v : {p.m_BankruptcyOrder, p.m_BankruptcyRound, p.m_MetricHighestTotalWorth,
                   p.m_MetricNumTenuries, p.m_MetricNumHousesBuilt, p.m_MetricAmountCollectedInRent,
                   p.m_MetricNumAuctionsWon, p.m_MetricNumDoublesRolled, p.m_MetricNumTimesInJail,
-                  p.m_MetricAmountPaidInTaxes, p.m_MetricAmountPaidInRent, originalType, p.m_MiiID})
+                  p.m_MetricAmountPaidInTaxes, p.m_MetricAmountPaidInRent, originalType, p.m_PersonaID})
         Put32(out, v);
-    (void)out.bytes(p.m_MiiCreateID, Record::kCreateIdLength);
+    (void)out.bytes(p.m_PersonaCreateID, Record::kCreateIdLength);
 }
 
 void GetPlayer(Bytes::ByteReader& in, Record::cPlayerInfo& p, s32& originalType)
@@ -426,11 +426,11 @@ void GetPlayer(Bytes::ByteReader& in, Record::cPlayerInfo& p, s32& originalType)
     for (s32* v : {&p.m_BankruptcyOrder, &p.m_BankruptcyRound, &p.m_MetricHighestTotalWorth,
                    &p.m_MetricNumTenuries, &p.m_MetricNumHousesBuilt, &p.m_MetricAmountCollectedInRent,
                    &p.m_MetricNumAuctionsWon, &p.m_MetricNumDoublesRolled, &p.m_MetricNumTimesInJail,
-                   &p.m_MetricAmountPaidInTaxes, &p.m_MetricAmountPaidInRent, &originalType, &p.m_MiiID})
+                   &p.m_MetricAmountPaidInTaxes, &p.m_MetricAmountPaidInRent, &originalType, &p.m_PersonaID})
         *v = in.bes32();
     const std::span<const u8> id = in.bytes(Record::kCreateIdLength);
     for (u32 i = 0; i < Record::kCreateIdLength; ++i)
-        p.m_MiiCreateID[i] = i < id.size() ? id[i] : 0;
+        p.m_PersonaCreateID[i] = i < id.size() ? id[i] : 0;
 }
 
 void PutDeck(Bytes::ByteWriter& out, const Record::sCardDeck& d)

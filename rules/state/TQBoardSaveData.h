@@ -70,8 +70,8 @@ struct cTQBoardSaveData
         s32 m_MetricNumTimesInJail = 0;
         s32 m_MetricAmountPaidInTaxes = 0;
         s32 m_MetricAmountPaidInRent = 0;
-        s32 m_MiiID = -1;
-        u8 m_MiiCreateID[kCreateIdLength] = {};
+        s32 m_PersonaID = -1;
+        u8 m_PersonaCreateID[kCreateIdLength] = {};
 
         // Copies the player back: money, status, doubles, rank, jail counts, the
         // passed-start flag (when set), the personality, the bankruptcy order, the

@@ -273,6 +273,27 @@ INSTANTIATE_TEST_SUITE_P(
                "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xF0\x95\xC2\x82\xDF\x82\xC4\x82"
                "\xAD"
                "\x82\xBE\x82\xB3\x82\xA2\x81\x42"}},
+        Texts{kJapanese,
+              DVD_STATE_RETRY,
+              {"266 "
+               "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
+               "\x82\xB5\x82\xBD\x81\x42",
+               "284 "
+               "\x82\xAD\x82\xED\x82\xB5\x82\xAD\x82\xCD\x81\x41\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x88\xB5"
+               "\x90\xE0\x96\xBE\x8F\x91\x82\xF0\x82\xA8\x93\xC7\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+               "\x81\x42"}},
+        Texts{kJapanese,
+              DVD_STATE_FATAL_ERROR,
+              {"256 "
+               "\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42",
+               "274 "
+               "\x83\x43\x83\x57\x83\x46\x83\x4E\x83\x67\x83\x7B\x83\x5E\x83\x93\x82\xF0\x89\x9F\x82\xB5"
+               "\x82\xC4\x83\x51\x81\x5B\x83\x80\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x8E\xE6\x82\xE8"
+               "\x8F\x6F\x82\xB5\x81\x41",
+               "292 "
+               "\x96\x7B\x91\xCC\x82\xCC\x93\x64\x8C\xB9\x82\xF0\x90\xD8\x82\xC1\x82\xC4\x82\xAD\x82\xBE"
+               "\x82\xB3\x82\xA2\x81\x42\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x82\xE8\x88\xB5\x82\xA2\x90\xE0"
+               "\x96\xBE\x8F\x91\x82\xF0\x8E\x51\x8F\xC6\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42"}},
         Texts{kKorean,
               DVD_STATE_COVER_OPEN,
               {"256 The Disc Cover is open.", "274 If you want to continue the game,",
@@ -281,15 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
               DVD_STATE_FATAL_ERROR,
               {"256 Error #104,", "274 An error has occurred. Press the Eject Button,",
                "310 remove the disc, and turn off the power to the console.",
-               "328 Please read the Wii Operations Manual for further instructions."}},
+               "328 Please read the console's Operations Manual for further instructions."}},
         Texts{kSwedish,
               DVD_STATE_FATAL_ERROR,
               {"256 An error has occurred. Press the Eject Button,",
                "274 remove the disc, and turn off the power to the console.",
-               "292 Please read the Wii Operations Manual for further instructions."}},
+               "292 Please read the console's Operations Manual for further instructions."}},
         Texts{kEnglishElsewhere,
               DVD_STATE_RETRY,
-              {"256 The disc could not be read.", "274 Refer to the Wii Operations",
+              {"256 The disc could not be read.", "274 Refer to the console's Operations",
                "292 Manual for details."}}));
 
 TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)

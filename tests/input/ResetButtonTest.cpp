@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "input/InputManManager.h"
-#include "input/NGCResetButton.h"
+#include "input/ConsoleResetButton.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 
@@ -18,10 +18,10 @@ TEST_F(ResetButton, PowerShutsDownWithExitStatusZero)
 {
     const auto press = []
     {
-        NGCResetButton::Init();
-        NGCResetButton::CheckResetStatus(); // nothing pressed yet
+        ConsoleResetButton::Init();
+        ConsoleResetButton::CheckResetStatus(); // nothing pressed yet
         OSPressPowerButton();
-        NGCResetButton::CheckResetStatus();
+        ConsoleResetButton::CheckResetStatus();
     };
     EXPECT_EXIT(press(), ::testing::ExitedWithCode(0),
                 "CheckResetStatus - Starting to shutdown\nOSShutdownSystem\n");
@@ -31,14 +31,14 @@ TEST_F(ResetButton, NeitherButtonActsWhileResetIsInhibited)
 {
     const auto run = []
     {
-        NGCResetButton::Init();
-        NGCResetButton::InhibitReset(true);
+        ConsoleResetButton::Init();
+        ConsoleResetButton::InhibitReset(true);
         OSPressPowerButton();
-        NGCResetButton::CheckResetStatus();
+        ConsoleResetButton::CheckResetStatus();
         OSSetResetButtonPressed(true);
-        NGCResetButton::CheckResetStatus();
+        ConsoleResetButton::CheckResetStatus();
         OSSetResetButtonPressed(false);
-        NGCResetButton::CheckResetStatus();
+        ConsoleResetButton::CheckResetStatus();
         OSExitProcess(9);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "");
@@ -48,16 +48,16 @@ TEST_F(ResetButton, ResetActsWhenTheButtonIsReleased)
 {
     const auto run = []
     {
-        NGCResetButton::Init();
+        ConsoleResetButton::Init();
         OSSetResetButtonPressed(true);
-        NGCResetButton::CheckResetStatus(); // seen pressed
-        NGCResetButton::CheckResetStatus(); // still held: waits
-        if (!NGCResetButton::WasResetSeenPressed())
+        ConsoleResetButton::CheckResetStatus(); // seen pressed
+        ConsoleResetButton::CheckResetStatus(); // still held: waits
+        if (!ConsoleResetButton::WasResetSeenPressed())
         {
             OSExitProcess(9);
         }
         OSSetResetButtonPressed(false);
-        NGCResetButton::CheckResetStatus();
+        ConsoleResetButton::CheckResetStatus();
         OSExitProcess(8);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(kOSResetExitCode), "");

@@ -157,7 +157,7 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
         "services: create GOF::GameServicesCreate::InputManManager",
         "services: create GOF::GameServicesCreate::MirelAudioManager",
         "services: module sort: camera manager and effect-trigger manager behind the entity manager",
-        "services: create GOF::GameServicesCreate::ManagerAvatarRenderWii",
+        "services: create GOF::GameServicesCreate::ManagerAvatarRenderConsole",
         "services: create TenuraProfileManager",
         "services: create Entities::ManagerTenuraAccount",
         "services: create Entities::ManagerTenuraAudio",
@@ -290,7 +290,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "Entities::ManagerTenuraKyv",
                                                "Entities::ManagerSequenceSkipper",
                                                "Entities::ManagerTenuraAudio",
-                                               "ManagerAvatarRendererWii",
+                                               "ManagerAvatarRendererConsole",
                                                "MirelAudioManager",
                                                "Jx::Input::InputManManager",
                                                "Mirel::Kyv::KyvManager",
@@ -706,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BuildMarker,
 TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)
 {
     EXPECT_EXIT(QXS::StartUp::HaltOnBadBuild(0), ::testing::ExitedWithCode(kOSHaltExitCode),
-                "wii:545: The End\\.");
+                "console:545: The End\\.");
 }
 
 TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)

@@ -422,7 +422,7 @@ TEST(SaveGame, TheRecordHoldsTheTurnPlayersPropertiesDecksAndPot)
     EXPECT_EQ(b.m_MetricNumHousesBuilt, 5);
     EXPECT_EQ(b.m_BankruptcyOrder, 2);
     EXPECT_EQ(b.m_BankruptcyRound, 12);
-    EXPECT_EQ(b.m_MiiID, -1);
+    EXPECT_EQ(b.m_PersonaID, -1);
     EXPECT_EQ(b.m_AIPersonalityName[Tenz::cTQBoardSaveData::kPersonalityNameLength - 1], '\0');
 
     // Properties in board order: square 3 is property 1, square 39 property 27;
@@ -484,7 +484,7 @@ TEST(SaveRecord, AWrittenRecordIsItsLayoutAndReadsBackFieldForField)
     out.m_pPlayers[1].m_Money = 1500;
     out.m_pPlayers[1].m_CurrentTileIdx = 39;
     std::memcpy(out.m_pPlayers[1].m_AIPersonalityName, "T_AIPER_HUMANPLAYER", 20);
-    out.m_pPlayers[2].m_MiiCreateID[7] = 0xab;
+    out.m_pPlayers[2].m_PersonaCreateID[7] = 0xab;
     out.m_OriginalPlayerTypes[3] = 2;
     out.m_pPropertyTiles[27] = {2, 5, 1};
     out.m_TolvaneChestCardDeck = {77, 4, 1};
@@ -520,7 +520,7 @@ TEST(SaveRecord, AWrittenRecordIsItsLayoutAndReadsBackFieldForField)
     EXPECT_EQ(in.m_CurrentPlayerIdx, 3);
     EXPECT_EQ(in.m_GameTime, 123456);
     EXPECT_STREQ(in.m_pPlayers[1].m_AIPersonalityName, "T_AIPER_HUMANPLAYER");
-    EXPECT_EQ(in.m_pPlayers[2].m_MiiCreateID[7], 0xab);
+    EXPECT_EQ(in.m_pPlayers[2].m_PersonaCreateID[7], 0xab);
     EXPECT_EQ(in.m_OriginalPlayerTypes[3], 2);
     EXPECT_EQ(in.m_pPropertyTiles[27].m_PlayerOwnerIdx, 2);
     EXPECT_EQ(in.m_pPropertyTiles[27].m_PropertyCondition, 5);

@@ -34,7 +34,7 @@ TEST(SaveRecordRestore, ClearTurnGivesANewClassicGameAndKeepsTheSeatsAndTexts)
     std::strcpy(ben.m_AIPersonalityName, "T_AIPER_STANDARD1");
     ben.m_BankruptcyOrder = 0;
     ben.m_BankruptcyRound = 7;
-    ben.m_MiiID = 5;
+    ben.m_PersonaID = 5;
     r.m_pPlayers[1].m_MetricNumHousesBuilt = 4;
     r.m_pPropertyTiles[4] = {1, 3, 1};
     r.m_SkellanCardDeck = {77, 3, 1};
@@ -55,7 +55,7 @@ TEST(SaveRecordRestore, ClearTurnGivesANewClassicGameAndKeepsTheSeatsAndTexts)
     EXPECT_EQ(p.m_NumGetOutOfJailCards, 0);
     EXPECT_EQ(p.m_AIPersonalityName[0], '\0');
     EXPECT_EQ(p.m_MetricNumHousesBuilt, 0);
-    EXPECT_EQ(p.m_MiiID, -1);
+    EXPECT_EQ(p.m_PersonaID, -1);
     EXPECT_EQ(p.m_BankruptcyOrder, 0) << "kept";
     EXPECT_EQ(p.m_BankruptcyRound, 7) << "kept";
     EXPECT_EQ(r.m_pPropertyTiles[4].m_PlayerOwnerIdx, -1);

@@ -1,4 +1,4 @@
-#include "input/NGCResetButton.h"
+#include "input/ConsoleResetButton.h"
 
 #include "input/InputManManager.h"
 #include "platform/os/OS.h"
@@ -13,17 +13,17 @@ bool IsHomeMenuVisible()
 }
 } // namespace
 
-void NGCResetButton::Init()
+void ConsoleResetButton::Init()
 {
-    OSSetPowerCallback(&NGCResetButton::PowerCallback);
+    OSSetPowerCallback(&ConsoleResetButton::PowerCallback);
 }
 
-void NGCResetButton::PowerCallback()
+void ConsoleResetButton::PowerCallback()
 {
     ms_bPowerPressed.store(true);
 }
 
-void NGCResetButton::PreResetShutdown()
+void ConsoleResetButton::PreResetShutdown()
 {
     if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
     {
@@ -31,7 +31,7 @@ void NGCResetButton::PreResetShutdown()
     }
 }
 
-void NGCResetButton::CheckResetStatus()
+void ConsoleResetButton::CheckResetStatus()
 {
     if (ms_bShutdownStarted.load() || ms_Checking.test_and_set())
     {

@@ -14,7 +14,7 @@
 
 #include <atomic>
 
-class NGCResetButton
+class ConsoleResetButton
 {
 public:
     static void Init();

@@ -6,13 +6,13 @@
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
 
-class ManagerAvatarRendererWii final : public iModule, public BasicSingleton<ManagerAvatarRendererWii>
+class ManagerAvatarRendererConsole final : public iModule, public BasicSingleton<ManagerAvatarRendererConsole>
 {
 public:
-    ManagerAvatarRendererWii() : BasicSingleton<ManagerAvatarRendererWii>(this) {}
+    ManagerAvatarRendererConsole() : BasicSingleton<ManagerAvatarRendererConsole>(this) {}
 
-    const char* GetpModuleName() const override { return "ManagerAvatarRendererWii"; }
+    const char* GetpModuleName() const override { return "ManagerAvatarRendererConsole"; }
     eCallResult Init() override { return eCALL_SUCCESS; }
     // quirk: the avatar database is never reported corrupt; it is not read yet.
-    bool IsMiiDatabaseCorrupt() const { return false; }
+    bool IsPersonaDatabaseCorrupt() const { return false; }
 };
