@@ -93,6 +93,7 @@ void RegisterAll()
     RegisterPackages();
     TraceUnmatchedReplacements();
     InfoEnums::BuildIndex();
+    Entities::InfoBlueprintModule::BuildIndex();
 }
 
 } // namespace Registration

@@ -8,7 +8,7 @@
 // do not depend on that order (no two names of a list share a hash), numbering
 // does. RegisterAll runs units 1 to 9, then the packages' own start-up objects,
 // applies nothing twice (a second call links nothing), and ends by building the
-// read-only look-up index. It runs on the main thread before any other thread of
+// read-only look-up indexes. It runs on the main thread before any other thread of
 // the program exists; the game's main calls it first, and so does every test
 // program that needs the records.
 #pragma once

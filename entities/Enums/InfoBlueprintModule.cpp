@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entities/Enums/detail/LookupIndex.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
 #include "foundation/core/Trace.h"
@@ -15,6 +16,18 @@ ManagerBlueprintModule g_ManagerBlueprintModule;
 
 namespace
 {
+// Counts links, so that an index knows whether the list changed since it was built.
+u32 s_LinkCount = 0;
+
+// Owner 0: type records by their hash (value = ordinal); owner ordinal + 1: that
+// record's attribute rows by hash.
+constinit detail::LookupIndex s_Index;
+
+bool IndexValid()
+{
+    return s_Index.IsCurrent(g_InfoBlueprintModule, s_LinkCount);
+}
+
 // Types whose host field is plain bytes of the size the table gives.
 constexpr const char* kPlainTypes[] = {"bool", "S32",      "U32",         "FP32",
                                        "F32",  "EntityID", "BlueprintID", "ResourceIdentifier"};
@@ -52,11 +65,20 @@ InfoBlueprintModule::InfoBlueprintModule(u32 hash, BlueprintModuleConstructor co
       m_pMetaVars(metaVars), m_pNext(g_InfoBlueprintModule)
 {
     g_InfoBlueprintModule = this;
+    ++s_LinkCount;
 }
 
 const MetaBlueprintModuleVar* InfoBlueprintModule::FindRow(u32 attributeHash) const
 {
-    if (m_pMetaVars != nullptr)
+    const detail::LookupIndex::Slot* record = IndexValid() ? s_Index.Find(0, m_HashName) : nullptr;
+    if (record != nullptr && record->m_pItem == this)
+    {
+        const detail::LookupIndex::Slot* row =
+            s_Index.Find(static_cast<u32>(record->m_Value) + 1, attributeHash);
+        if (row != nullptr)
+            return static_cast<const MetaBlueprintModuleVar*>(row->m_pItem);
+    }
+    else if (m_pMetaVars != nullptr)
     {
         for (const MetaBlueprintModuleVar* row = m_pMetaVars; row->m_HashName != 0; ++row)
         {
@@ -124,8 +146,51 @@ bool InfoBlueprintModule::DoClone(void* destination, const void* source) const
     return complete;
 }
 
+void InfoBlueprintModule::BuildIndex()
+{
+    u32 keys = 0;
+    for (const InfoBlueprintModule* record = g_InfoBlueprintModule; record != nullptr;
+         record = record->m_pNext)
+    {
+        ++keys;
+        for (const MetaBlueprintModuleVar* row = record->m_pMetaVars; row != nullptr && row->m_HashName != 0;
+             ++row)
+            ++keys;
+    }
+    if (!s_Index.Reset(keys))
+        return;
+    s32 ordinal = 0;
+    for (const InfoBlueprintModule* record = g_InfoBlueprintModule; record != nullptr;
+         record = record->m_pNext, ++ordinal)
+    {
+        if (!s_Index.Insert(0, record->m_HashName, record, ordinal))
+        {
+            Trace::Line(Trace::kNames, "module type 0x%08X registered twice; the newer record answers",
+                        record->m_HashName);
+            continue;
+        }
+        for (const MetaBlueprintModuleVar* row = record->m_pMetaVars; row != nullptr && row->m_HashName != 0;
+             ++row)
+            s_Index.Insert(static_cast<u32>(ordinal) + 1, row->m_HashName, row, 0);
+    }
+    s_Index.Seal(g_InfoBlueprintModule, s_LinkCount);
+}
+
+void InfoBlueprintModule::DropIndex()
+{
+    s_Index.Drop();
+}
+
 const InfoBlueprintModule* ManagerBlueprintModule::GetModuleInfo(u32 typeHash)
 {
+    if (IndexValid())
+    {
+        const detail::LookupIndex::Slot* slot = s_Index.Find(0, typeHash);
+        if (slot != nullptr)
+            return static_cast<const InfoBlueprintModule*>(slot->m_pItem);
+        Trace::Line(Trace::kNames, "no module type 0x%08X", typeHash);
+        return nullptr;
+    }
     for (const InfoBlueprintModule* record = g_InfoBlueprintModule; record != nullptr;
          record = record->m_pNext)
     {

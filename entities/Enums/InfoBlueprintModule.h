@@ -8,7 +8,8 @@
 // the record's size). Type records link themselves at the head of
 // g_InfoBlueprintModule when constructed, so the newest of two records with one
 // hash answers. Registration runs before the program's threads start; the
-// registry is read-only afterwards. Misses answer null or -1 and write a line on
+// registry (tables included) is read-only afterwards, and BuildIndex, called at
+// the end of registration, makes look-ups constant-time. Misses answer null or -1 and write a line on
 // the trace channel "names".
 #pragma once
 
@@ -59,6 +60,12 @@ public:
     // plain values and enumerations copied byte for byte. A row of any other type
     // is left unchanged and traced; the answer is then false.
     [[nodiscard]] bool DoClone(void* destination, const void* source) const;
+
+    // Builds the read-only look-up index over the registry as it stands (types
+    // and attribute rows) and traces every type hash that two records share. A
+    // later change of the list makes look-ups walk again until the next build.
+    static void BuildIndex();
+    static void DropIndex();
 
     u32 m_HashName = 0;
     BlueprintModuleConstructor m_fpConstructor = nullptr;

@@ -1,9 +1,7 @@
 #include "entities/Enums/InfoEnums.h"
 
-#include <cstring>
-
+#include "entities/Enums/detail/LookupIndex.h"
 #include "foundation/core/Trace.h"
-#include "foundation/memory/GlobalAllocator.h"
 
 constinit InfoEnums* g_InfoEnums = nullptr;
 
@@ -12,80 +10,13 @@ namespace
 // Counts links, so that an index knows whether the list changed since it was built.
 u32 s_LinkCount = 0;
 
-struct RecordSlot
-{
-    u32 m_Hash;
-    const InfoEnums* m_pRecord; // null: empty slot
-};
-
-struct ValueSlot
-{
-    u32 m_ValueHash; // 0: empty slot (no enumerator hashes to 0)
-    u32 m_Record;    // index of the record's slot
-    s32 m_Position;
-};
-
-// The index: open-addressed tables with power-of-two capacities. Its storage
-// comes from the global heap, is replaced on rebuild, and is never freed at exit.
-struct Index
-{
-    bool m_Valid = false;
-    const InfoEnums* m_pHead = nullptr;
-    u32 m_LinkCount = 0;
-    RecordSlot* m_pRecords = nullptr;
-    u32 m_RecordMask = 0;
-    ValueSlot* m_pValues = nullptr;
-    u32 m_ValueMask = 0;
-};
-constinit Index s_Index;
-
-u32 Mix(u32 h)
-{
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-
-u32 CapacityFor(u32 count)
-{
-    u32 capacity = 16;
-    while (capacity < count * 2)
-        capacity <<= 1;
-    return capacity;
-}
+// Owner 0: records by their hash (value = ordinal); owner ordinal + 1: that
+// record's values by hash (value = position).
+constinit Entities::detail::LookupIndex s_Index;
 
 bool IndexValid()
 {
-    return s_Index.m_Valid && s_Index.m_pHead == g_InfoEnums && s_Index.m_LinkCount == s_LinkCount;
-}
-
-// The slot of the record with hash, or the empty slot where it would go.
-u32 FindRecordSlot(u32 hash)
-{
-    u32 i = Mix(hash) & s_Index.m_RecordMask;
-    while (s_Index.m_pRecords[i].m_pRecord != nullptr && s_Index.m_pRecords[i].m_Hash != hash)
-        i = (i + 1) & s_Index.m_RecordMask;
-    return i;
-}
-
-u32 FindValueSlot(u32 record, u32 valueHash)
-{
-    u32 i = Mix(valueHash ^ (record * 0x9E3779B9u)) & s_Index.m_ValueMask;
-    while (s_Index.m_pValues[i].m_ValueHash != 0 &&
-           (s_Index.m_pValues[i].m_ValueHash != valueHash || s_Index.m_pValues[i].m_Record != record))
-        i = (i + 1) & s_Index.m_ValueMask;
-    return i;
-}
-
-void* AllocateZeroed(u32 bytes, const char* name)
-{
-    void* block = KESTRA::GlobalAllocator::GetSingleton().Alloc(bytes, name, 0, 16, 0);
-    if (block != nullptr)
-        std::memset(block, 0, bytes);
-    return block;
+    return s_Index.IsCurrent(g_InfoEnums, s_LinkCount);
 }
 } // namespace
 
@@ -100,9 +31,9 @@ const InfoEnums* InfoEnums::GetInfoEnum(u32 enumHash)
 {
     if (IndexValid())
     {
-        const RecordSlot& slot = s_Index.m_pRecords[FindRecordSlot(enumHash)];
-        if (slot.m_pRecord != nullptr)
-            return slot.m_pRecord;
+        const Entities::detail::LookupIndex::Slot* slot = s_Index.Find(0, enumHash);
+        if (slot != nullptr)
+            return static_cast<const InfoEnums*>(slot->m_pItem);
     }
     else
     {
@@ -133,11 +64,12 @@ s32 InfoEnums::GetValue(u32 valueHash) const
     bool answered = false;
     if (IndexValid())
     {
-        const u32 record = FindRecordSlot(m_HashName);
-        if (s_Index.m_pRecords[record].m_pRecord == this)
+        const Entities::detail::LookupIndex::Slot* record = s_Index.Find(0, m_HashName);
+        if (record != nullptr && record->m_pItem == this)
         {
-            const ValueSlot& slot = s_Index.m_pValues[FindValueSlot(record, valueHash)];
-            position = slot.m_ValueHash != 0 ? slot.m_Position : -1;
+            const Entities::detail::LookupIndex::Slot* value =
+                s_Index.Find(static_cast<u32>(record->m_Value) + 1, valueHash);
+            position = value != nullptr ? value->m_Value : -1;
             answered = true;
         }
     }
@@ -160,68 +92,35 @@ s32 InfoEnums::ScanValue(u32 valueHash) const
 
 void InfoEnums::BuildIndex()
 {
-    DropIndex();
-    u32 records = 0;
-    u32 values = 0;
+    u32 keys = 0;
     for (const InfoEnums* record = g_InfoEnums; record != nullptr; record = record->m_pNext)
     {
-        ++records;
-        if (record->m_pMetaEnum != nullptr)
-        {
-            for (const MetaEnum* value = record->m_pMetaEnum; value->m_HashName != 0; ++value)
-                ++values;
-        }
+        ++keys;
+        for (const MetaEnum* value = record->m_pMetaEnum; value != nullptr && value->m_HashName != 0; ++value)
+            ++keys;
     }
-    const u32 recordCapacity = CapacityFor(records);
-    const u32 valueCapacity = CapacityFor(values);
-    auto* recordSlots = static_cast<RecordSlot*>(
-        AllocateZeroed(recordCapacity * static_cast<u32>(sizeof(RecordSlot)), "InfoEnums::RecordIndex"));
-    auto* valueSlots = static_cast<ValueSlot*>(
-        AllocateZeroed(valueCapacity * static_cast<u32>(sizeof(ValueSlot)), "InfoEnums::ValueIndex"));
-    if (recordSlots == nullptr || valueSlots == nullptr)
-    {
-        KESTRA::GlobalAllocator::GetSingleton().Free(recordSlots, 0);
-        KESTRA::GlobalAllocator::GetSingleton().Free(valueSlots, 0);
+    if (!s_Index.Reset(keys))
         return;
-    }
-    s_Index.m_pRecords = recordSlots;
-    s_Index.m_RecordMask = recordCapacity - 1;
-    s_Index.m_pValues = valueSlots;
-    s_Index.m_ValueMask = valueCapacity - 1;
     // From the head: the newest record of a hash wins, as the walk would answer,
     // and within a record the lowest position of a hash.
-    for (const InfoEnums* record = g_InfoEnums; record != nullptr; record = record->m_pNext)
+    s32 ordinal = 0;
+    for (const InfoEnums* record = g_InfoEnums; record != nullptr; record = record->m_pNext, ++ordinal)
     {
-        const u32 slot = FindRecordSlot(record->m_HashName);
-        if (recordSlots[slot].m_pRecord != nullptr)
+        if (!s_Index.Insert(0, record->m_HashName, record, ordinal))
         {
             Trace::Line(Trace::kNames, "enumeration 0x%08X registered twice; the newer record answers",
                         record->m_HashName);
             continue;
         }
-        recordSlots[slot] = RecordSlot{record->m_HashName, record};
-        if (record->m_pMetaEnum == nullptr)
-            continue;
-        for (s32 i = 0; record->m_pMetaEnum[i].m_HashName != 0; ++i)
-        {
-            const u32 valueHash = record->m_pMetaEnum[i].m_HashName;
-            ValueSlot& value = valueSlots[FindValueSlot(slot, valueHash)];
-            if (value.m_ValueHash == 0)
-                value = ValueSlot{valueHash, slot, i};
-        }
+        for (s32 i = 0; record->m_pMetaEnum != nullptr && record->m_pMetaEnum[i].m_HashName != 0; ++i)
+            s_Index.Insert(static_cast<u32>(ordinal) + 1, record->m_pMetaEnum[i].m_HashName, record, i);
     }
-    s_Index.m_pHead = g_InfoEnums;
-    s_Index.m_LinkCount = s_LinkCount;
-    s_Index.m_Valid = true;
+    s_Index.Seal(g_InfoEnums, s_LinkCount);
 }
 
 void InfoEnums::DropIndex()
 {
-    if (s_Index.m_pRecords != nullptr)
-        KESTRA::GlobalAllocator::GetSingleton().Free(s_Index.m_pRecords, 0);
-    if (s_Index.m_pValues != nullptr)
-        KESTRA::GlobalAllocator::GetSingleton().Free(s_Index.m_pValues, 0);
-    s_Index = Index{};
+    s_Index.Drop();
 }
 
 namespace Entities

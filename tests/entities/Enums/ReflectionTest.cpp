@@ -82,6 +82,7 @@ std::vector<MetaBlueprintModuleVar> RecordRows()
 }
 #undef ROW
 const u32 kInitialOffset = offsetof(TestModule, m_InitialActivated);
+const s32 kCountOffset = offsetof(TestModule, m_Count);
 #pragma GCC diagnostic pop
 
 void HashRows(std::vector<MetaBlueprintModuleVar>& rows)
@@ -105,6 +106,7 @@ protected:
         Entities::g_InfoBlueprintModule = nullptr;
         g_InfoEnums = nullptr;
         InfoEnums::DropIndex();
+        InfoBlueprintModule::DropIndex();
         m_ModuleRows = ModuleRows();
         m_RecordRows = RecordRows();
         HashRows(m_ModuleRows);
@@ -114,6 +116,7 @@ protected:
     void TearDown() override
     {
         InfoEnums::DropIndex();
+        InfoBlueprintModule::DropIndex();
         Trace::SetSink(nullptr, nullptr);
         Trace::SetChannels(0);
         Entities::g_InfoBlueprintModule = m_SavedModules;
@@ -199,17 +202,17 @@ TEST_F(Reflection, EdgeCases)
         {{"bit 87", 1}, [&] { return bits.test(87); }},
         {{"the old bit is cleared", 0}, [&] { return bits.test(5); }},
     };
-    for (const auto& [edge, run] : cases)
-        EXPECT_EQ(run(), edge.m_Expected) << edge.m_What;
-
-    // The index answers exactly what the walk answered.
-    InfoEnums::BuildIndex();
-    EXPECT_EQ(InfoEnums::GetValue(BuildHash("Letters"), BuildHash("A")), 0);
-    EXPECT_EQ(letters.GetValue(BuildHash("C")), 3);
-    EXPECT_EQ(letters.GetValue(BuildHash("D")), -1);
-    EXPECT_EQ(emptyTable.GetValue(BuildHash("A")), -1);
-    EXPECT_EQ(nullTable.GetValue(BuildHash("A")), -1);
-    EXPECT_EQ(InfoEnums::GetInfoEnum(BuildHash("Nothing")), nullptr);
+    // The list walks first, then the indexes, which must answer the same.
+    for (const bool indexed : {false, true})
+    {
+        if (indexed)
+        {
+            InfoEnums::BuildIndex();
+            InfoBlueprintModule::BuildIndex();
+        }
+        for (const auto& [edge, run] : cases)
+            EXPECT_EQ(run(), edge.m_Expected) << edge.m_What << (indexed ? " (indexed)" : "");
+    }
 }
 
 TEST_F(Reflection, TheIndexFollowsTheList)
@@ -234,6 +237,13 @@ TEST_F(Reflection, TheIndexFollowsTheList)
     EXPECT_EQ(older.GetValue(BuildHash("X")), 0);
     g_InfoEnums = nullptr;
     EXPECT_EQ(InfoEnums::GetInfoEnum(BuildHash("Twin")), nullptr) << "a reset list";
+
+    const InfoBlueprintModule module(BuildHash("BlueprintModuleTest"), nullptr, nullptr, m_ModuleRows.data());
+    InfoBlueprintModule::BuildIndex();
+    EXPECT_EQ(module.GetVarOffset(BuildHash("Count")), kCountOffset);
+    const InfoBlueprintModule later(BuildHash("BlueprintModuleLater"), nullptr, nullptr, m_RecordRows.data());
+    EXPECT_EQ(Entities::ManagerBlueprintModule::GetModuleInfo(BuildHash("BlueprintModuleLater")), &later);
+    EXPECT_EQ(later.GetTypeSize(BuildHash("Value")), 4);
 }
 
 TEST_F(Reflection, MissesAreTracedOnTheNamesChannel)
