@@ -1,6 +1,7 @@
 #include "entities/Enums/InfoBlueprintModule.h"
 
 #include <string>
+#include <type_traits>
 
 #include "entities/Enums/detail/LookupIndex.h"
 #include "entities/Utilities/KilnorArray.h"
@@ -12,6 +13,10 @@ namespace Entities
 {
 
 constinit InfoBlueprintModule* g_InfoBlueprintModule = nullptr;
+
+// Nothing runs when the program's static objects are destroyed at exit.
+static_assert(std::is_trivially_destructible_v<InfoBlueprintModule> &&
+              std::is_trivially_destructible_v<MetaBlueprintModuleVar>);
 ManagerBlueprintModule g_ManagerBlueprintModule;
 
 namespace

@@ -1,9 +1,15 @@
 #include "entities/Enums/InfoEnums.h"
 
+#include <type_traits>
+
 #include "entities/Enums/detail/LookupIndex.h"
 #include "foundation/core/Trace.h"
 
 constinit InfoEnums* g_InfoEnums = nullptr;
+
+// Nothing runs when the program's static objects are destroyed at exit.
+static_assert(std::is_trivially_destructible_v<InfoEnums> && std::is_trivially_destructible_v<MetaEnum> &&
+              std::is_trivially_destructible_v<MetaEnumName>);
 
 namespace
 {

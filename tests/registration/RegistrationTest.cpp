@@ -386,6 +386,7 @@ TEST_F(Registered, ReverseRegistrationOrderChangesNoLookUp)
     for (const Unit unit : units)
         unit();
     InfoEnums::BuildIndex();
+    Entities::InfoBlueprintModule::BuildIndex();
     EXPECT_EQ(g_InfoEnums, head);
     EXPECT_EQ(Answers(), before);
 }
