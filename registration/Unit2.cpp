@@ -376,36 +376,35 @@ InfoEnums s_InfoModuleHFStateMachineTenzSubSet;
 
 // clang-format off
 const EnumTable g_Unit2Enums[] = {
-    {"LightType", s_NameLightType, 6, s_MetaLightType, false, &s_InfoLightType},
-    {"LocalMaskType", s_NameLocalMaskType, 4, s_MetaLocalMaskType, false, &s_InfoLocalMaskType},
-    {"LightSet", s_NameLightSet, 7, s_MetaLightSet, false, &s_InfoLightSet},
-    {"LightMixGroup", s_NameLightMixGroup, 5, s_MetaLightMixGroup, false, &s_InfoLightMixGroup},
-    {"WaveFunc", s_NameWaveFunc, 6, s_MetaWaveFunc, false, &s_InfoWaveFunc},
-    {"KyvTenuraButton", s_NameKyvTenuraButton, 65, s_MetaKyvTenuraButton, false, &s_InfoKyvTenuraButton},
-    {"eTQPlayerTurnState", s_NameeTQPlayerTurnState, 61, s_MetaeTQPlayerTurnState, false, &s_InfoeTQPlayerTurnState},
+    {"LightType", s_NameLightType, std::size(s_NameLightType) - 1, s_MetaLightType, false, &s_InfoLightType},
+    {"LocalMaskType", s_NameLocalMaskType, std::size(s_NameLocalMaskType) - 1, s_MetaLocalMaskType, false, &s_InfoLocalMaskType},
+    {"LightSet", s_NameLightSet, std::size(s_NameLightSet) - 1, s_MetaLightSet, false, &s_InfoLightSet},
+    {"LightMixGroup", s_NameLightMixGroup, std::size(s_NameLightMixGroup) - 1, s_MetaLightMixGroup, false, &s_InfoLightMixGroup},
+    {"WaveFunc", s_NameWaveFunc, std::size(s_NameWaveFunc) - 1, s_MetaWaveFunc, false, &s_InfoWaveFunc},
+    {"KyvTenuraButton", s_NameKyvTenuraButton, std::size(s_NameKyvTenuraButton) - 1, s_MetaKyvTenuraButton, false, &s_InfoKyvTenuraButton},
+    {"eTQPlayerTurnState", s_NameeTQPlayerTurnState, std::size(s_NameeTQPlayerTurnState) - 1, s_MetaeTQPlayerTurnState, false, &s_InfoeTQPlayerTurnState},
 };
 
 const PropertyTable g_Unit2PropertyTables[] = {
-    {"ModuleCollideCapsuleGet", "ModuleCollideCapsuleSet", kPropModuleCollideCapsule, 3, s_MetaModuleCollideCapsule, &s_InfoModuleCollideCapsuleGet, &s_InfoModuleCollideCapsuleSet},
-    {"ModuleDataRegionGet", "ModuleDataRegionSet", kPropModuleDataRegion, 6, s_MetaModuleDataRegion, &s_InfoModuleDataRegionGet, &s_InfoModuleDataRegionSet},
-    {"ModuleEmitterGet", "ModuleEmitterSet", kPropModuleEmitter, 2, s_MetaModuleEmitter, &s_InfoModuleEmitterGet, &s_InfoModuleEmitterSet},
-    {"ModuleLightGet", "ModuleLightSet", kPropModuleLight, 17, s_MetaModuleLight, &s_InfoModuleLightGet, &s_InfoModuleLightSet},
-    {"ModuleLocomotorPostProcessBoilGet", "ModuleLocomotorPostProcessBoilSet", kPropModuleLocomotorPostProcessBoil, 18, s_MetaModuleLocomotorPostProcessBoil, &s_InfoModuleLocomotorPostProcessBoilGet, &s_InfoModuleLocomotorPostProcessBoilSet},
-    {"ModuleLocomotorPathGet", "ModuleLocomotorPathSet", kPropModuleLocomotorPath, 5, s_MetaModuleLocomotorPath, &s_InfoModuleLocomotorPathGet, &s_InfoModuleLocomotorPathSet},
-    {"ModuleRender2DSpriteGet", "ModuleRender2DSpriteSet", kPropModuleRender2DSprite, 47, s_MetaModuleRender2DSprite, &s_InfoModuleRender2DSpriteGet, &s_InfoModuleRender2DSpriteSet},
-    {"ModuleRenderDistanceScaleGet", "ModuleRenderDistanceScaleSet", kPropModuleRenderDistanceScale, 3, s_MetaModuleRenderDistanceScale, &s_InfoModuleRenderDistanceScaleGet, &s_InfoModuleRenderDistanceScaleSet},
-    {"ModuleSpawnLayerGet", "ModuleSpawnLayerSet", kPropModuleSpawnLayer, 1, s_MetaModuleSpawnLayer, &s_InfoModuleSpawnLayerGet, &s_InfoModuleSpawnLayerSet},
-    {"ModuleTriggerScriptGet", "ModuleTriggerScriptSet", kPropModuleTriggerScript, 7, s_MetaModuleTriggerScript, &s_InfoModuleTriggerScriptGet, &s_InfoModuleTriggerScriptSet},
-    {"ModuleHandleMessageGet", "ModuleHandleMessageSet", kPropModuleHandleMessage, 5, s_MetaModuleHandleMessage, &s_InfoModuleHandleMessageGet, &s_InfoModuleHandleMessageSet},
-    {"ModuleAuctionGet", "ModuleAuctionSet", kPropModuleAuction, 1, s_MetaModuleAuction, &s_InfoModuleAuctionGet, &s_InfoModuleAuctionSet},
-    {"ModuleMenuBonusGet", "ModuleMenuBonusSet", kPropModuleMenuBonus, 2, s_MetaModuleMenuBonus, &s_InfoModuleMenuBonusGet, &s_InfoModuleMenuBonusSet},
+    {"ModuleCollideCapsuleGet", "ModuleCollideCapsuleSet", kPropModuleCollideCapsule, std::size(kPropModuleCollideCapsule), s_MetaModuleCollideCapsule, &s_InfoModuleCollideCapsuleGet, &s_InfoModuleCollideCapsuleSet},
+    {"ModuleDataRegionGet", "ModuleDataRegionSet", kPropModuleDataRegion, std::size(kPropModuleDataRegion), s_MetaModuleDataRegion, &s_InfoModuleDataRegionGet, &s_InfoModuleDataRegionSet},
+    {"ModuleEmitterGet", "ModuleEmitterSet", kPropModuleEmitter, std::size(kPropModuleEmitter), s_MetaModuleEmitter, &s_InfoModuleEmitterGet, &s_InfoModuleEmitterSet},
+    {"ModuleLightGet", "ModuleLightSet", kPropModuleLight, std::size(kPropModuleLight), s_MetaModuleLight, &s_InfoModuleLightGet, &s_InfoModuleLightSet},
+    {"ModuleLocomotorPostProcessBoilGet", "ModuleLocomotorPostProcessBoilSet", kPropModuleLocomotorPostProcessBoil, std::size(kPropModuleLocomotorPostProcessBoil), s_MetaModuleLocomotorPostProcessBoil, &s_InfoModuleLocomotorPostProcessBoilGet, &s_InfoModuleLocomotorPostProcessBoilSet},
+    {"ModuleLocomotorPathGet", "ModuleLocomotorPathSet", kPropModuleLocomotorPath, std::size(kPropModuleLocomotorPath), s_MetaModuleLocomotorPath, &s_InfoModuleLocomotorPathGet, &s_InfoModuleLocomotorPathSet},
+    {"ModuleRender2DSpriteGet", "ModuleRender2DSpriteSet", kPropModuleRender2DSprite, std::size(kPropModuleRender2DSprite), s_MetaModuleRender2DSprite, &s_InfoModuleRender2DSpriteGet, &s_InfoModuleRender2DSpriteSet},
+    {"ModuleRenderDistanceScaleGet", "ModuleRenderDistanceScaleSet", kPropModuleRenderDistanceScale, std::size(kPropModuleRenderDistanceScale), s_MetaModuleRenderDistanceScale, &s_InfoModuleRenderDistanceScaleGet, &s_InfoModuleRenderDistanceScaleSet},
+    {"ModuleSpawnLayerGet", "ModuleSpawnLayerSet", kPropModuleSpawnLayer, std::size(kPropModuleSpawnLayer), s_MetaModuleSpawnLayer, &s_InfoModuleSpawnLayerGet, &s_InfoModuleSpawnLayerSet},
+    {"ModuleTriggerScriptGet", "ModuleTriggerScriptSet", kPropModuleTriggerScript, std::size(kPropModuleTriggerScript), s_MetaModuleTriggerScript, &s_InfoModuleTriggerScriptGet, &s_InfoModuleTriggerScriptSet},
+    {"ModuleHandleMessageGet", "ModuleHandleMessageSet", kPropModuleHandleMessage, std::size(kPropModuleHandleMessage), s_MetaModuleHandleMessage, &s_InfoModuleHandleMessageGet, &s_InfoModuleHandleMessageSet},
+    {"ModuleAuctionGet", "ModuleAuctionSet", kPropModuleAuction, std::size(kPropModuleAuction), s_MetaModuleAuction, &s_InfoModuleAuctionGet, &s_InfoModuleAuctionSet},
+    {"ModuleMenuBonusGet", "ModuleMenuBonusSet", kPropModuleMenuBonus, std::size(kPropModuleMenuBonus), s_MetaModuleMenuBonus, &s_InfoModuleMenuBonusGet, &s_InfoModuleMenuBonusSet},
     {"ModuleMenuSavedGameGet", "ModuleMenuSavedGameSet", nullptr, 0, s_MetaModuleMenuSavedGame, &s_InfoModuleMenuSavedGameGet, &s_InfoModuleMenuSavedGameSet},
     {"ModuleSpeedDieGet", "ModuleSpeedDieSet", nullptr, 0, s_MetaModuleSpeedDie, &s_InfoModuleSpeedDieGet, &s_InfoModuleSpeedDieSet},
     {"ModuleTenuraSimulatorGet", "ModuleTenuraSimulatorSet", nullptr, 0, s_MetaModuleTenuraSimulator, &s_InfoModuleTenuraSimulatorGet, &s_InfoModuleTenuraSimulatorSet},
-    {"ModuleTileDangerZoneGet", "ModuleTileDangerZoneSet", kPropModuleTileDangerZone, 2, s_MetaModuleTileDangerZone, &s_InfoModuleTileDangerZoneGet, &s_InfoModuleTileDangerZoneSet},
-    {"ModuleHFStateMachineTenzSubGet", "ModuleHFStateMachineTenzSubSet", kPropModuleHFStateMachineTenzSub, 1, s_MetaModuleHFStateMachineTenzSub, &s_InfoModuleHFStateMachineTenzSubGet, &s_InfoModuleHFStateMachineTenzSubSet},
+    {"ModuleTileDangerZoneGet", "ModuleTileDangerZoneSet", kPropModuleTileDangerZone, std::size(kPropModuleTileDangerZone), s_MetaModuleTileDangerZone, &s_InfoModuleTileDangerZoneGet, &s_InfoModuleTileDangerZoneSet},
+    {"ModuleHFStateMachineTenzSubGet", "ModuleHFStateMachineTenzSubSet", kPropModuleHFStateMachineTenzSub, std::size(kPropModuleHFStateMachineTenzSub), s_MetaModuleHFStateMachineTenzSub, &s_InfoModuleHFStateMachineTenzSubGet, &s_InfoModuleHFStateMachineTenzSubSet},
 };
-
 // clang-format on
 
 const UnitTables g_Unit2Tables = {g_Unit2Enums, g_Unit2PropertyTables};

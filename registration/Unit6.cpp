@@ -264,33 +264,32 @@ InfoEnums s_InfoModuleRegisterBoardSet;
 
 // clang-format off
 const EnumTable g_Unit6Enums[] = {
-    {"CardType", s_NameCardType, 20, s_MetaCardType, false, &s_InfoCardType},
-    {"DialogCardType", s_NameDialogCardType, 14, s_MetaDialogCardType, false, &s_InfoDialogCardType},
-    {"AuctionSliderDirection", s_NameAuctionSliderDirection, 7, s_MetaAuctionSliderDirection, false, &s_InfoAuctionSliderDirection},
+    {"CardType", s_NameCardType, std::size(s_NameCardType) - 1, s_MetaCardType, false, &s_InfoCardType},
+    {"DialogCardType", s_NameDialogCardType, std::size(s_NameDialogCardType) - 1, s_MetaDialogCardType, false, &s_InfoDialogCardType},
+    {"AuctionSliderDirection", s_NameAuctionSliderDirection, std::size(s_NameAuctionSliderDirection) - 1, s_MetaAuctionSliderDirection, false, &s_InfoAuctionSliderDirection},
 };
 
 const PropertyTable g_Unit6PropertyTables[] = {
-    {"ModuleCollideAggregateGet", "ModuleCollideAggregateSet", kPropModuleCollideAggregate, 10, s_MetaModuleCollideAggregate, &s_InfoModuleCollideAggregateGet, &s_InfoModuleCollideAggregateSet},
-    {"ModuleCollidePrimitiveGet", "ModuleCollidePrimitiveSet", kPropModuleCollidePrimitive, 11, s_MetaModuleCollidePrimitive, &s_InfoModuleCollidePrimitiveGet, &s_InfoModuleCollidePrimitiveSet},
-    {"ModuleKYVScreenGet", "ModuleKYVScreenSet", kPropModuleKYVScreen, 1, s_MetaModuleKYVScreen, &s_InfoModuleKYVScreenGet, &s_InfoModuleKYVScreenSet},
-    {"ModuleLocomotorOrbitGet", "ModuleLocomotorOrbitSet", kPropModuleLocomotorOrbit, 6, s_MetaModuleLocomotorOrbit, &s_InfoModuleLocomotorOrbitGet, &s_InfoModuleLocomotorOrbitSet},
-    {"ModuleLocomotorPostProcessOrientGet", "ModuleLocomotorPostProcessOrientSet", kPropModuleLocomotorPostProcessOrient, 4, s_MetaModuleLocomotorPostProcessOrient, &s_InfoModuleLocomotorPostProcessOrientGet, &s_InfoModuleLocomotorPostProcessOrientSet},
-    {"ModuleNavigationMeshGet", "ModuleNavigationMeshSet", kPropModuleNavigationMesh, 1, s_MetaModuleNavigationMesh, &s_InfoModuleNavigationMeshGet, &s_InfoModuleNavigationMeshSet},
-    {"ModuleRender3DNonSkinnedGet", "ModuleRender3DNonSkinnedSet", kPropModuleRender3DNonSkinned, 8, s_MetaModuleRender3DNonSkinned, &s_InfoModuleRender3DNonSkinnedGet, &s_InfoModuleRender3DNonSkinnedSet},
-    {"ModuleSpawnerGet", "ModuleSpawnerSet", kPropModuleSpawner, 2, s_MetaModuleSpawner, &s_InfoModuleSpawnerGet, &s_InfoModuleSpawnerSet},
-    {"ModuleTriggerActivationGet", "ModuleTriggerActivationSet", kPropModuleTriggerActivation, 5, s_MetaModuleTriggerActivation, &s_InfoModuleTriggerActivationGet, &s_InfoModuleTriggerActivationSet},
-    {"ModuleGUICursorGet", "ModuleGUICursorSet", kPropModuleGUICursor, 3, s_MetaModuleGUICursor, &s_InfoModuleGUICursorGet, &s_InfoModuleGUICursorSet},
-    {"ModuleUnlockExplicitGet", "ModuleUnlockExplicitSet", kPropModuleUnlockExplicit, 1, s_MetaModuleUnlockExplicit, &s_InfoModuleUnlockExplicitGet, &s_InfoModuleUnlockExplicitSet},
-    {"ModuleLocomotorMoneyGet", "ModuleLocomotorMoneySet", kPropModuleLocomotorMoney, 10, s_MetaModuleLocomotorMoney, &s_InfoModuleLocomotorMoneyGet, &s_InfoModuleLocomotorMoneySet},
-    {"ModuleGameSummaryGet", "ModuleGameSummarySet", kPropModuleGameSummary, 21, s_MetaModuleGameSummary, &s_InfoModuleGameSummaryGet, &s_InfoModuleGameSummarySet},
+    {"ModuleCollideAggregateGet", "ModuleCollideAggregateSet", kPropModuleCollideAggregate, std::size(kPropModuleCollideAggregate), s_MetaModuleCollideAggregate, &s_InfoModuleCollideAggregateGet, &s_InfoModuleCollideAggregateSet},
+    {"ModuleCollidePrimitiveGet", "ModuleCollidePrimitiveSet", kPropModuleCollidePrimitive, std::size(kPropModuleCollidePrimitive), s_MetaModuleCollidePrimitive, &s_InfoModuleCollidePrimitiveGet, &s_InfoModuleCollidePrimitiveSet},
+    {"ModuleKYVScreenGet", "ModuleKYVScreenSet", kPropModuleKYVScreen, std::size(kPropModuleKYVScreen), s_MetaModuleKYVScreen, &s_InfoModuleKYVScreenGet, &s_InfoModuleKYVScreenSet},
+    {"ModuleLocomotorOrbitGet", "ModuleLocomotorOrbitSet", kPropModuleLocomotorOrbit, std::size(kPropModuleLocomotorOrbit), s_MetaModuleLocomotorOrbit, &s_InfoModuleLocomotorOrbitGet, &s_InfoModuleLocomotorOrbitSet},
+    {"ModuleLocomotorPostProcessOrientGet", "ModuleLocomotorPostProcessOrientSet", kPropModuleLocomotorPostProcessOrient, std::size(kPropModuleLocomotorPostProcessOrient), s_MetaModuleLocomotorPostProcessOrient, &s_InfoModuleLocomotorPostProcessOrientGet, &s_InfoModuleLocomotorPostProcessOrientSet},
+    {"ModuleNavigationMeshGet", "ModuleNavigationMeshSet", kPropModuleNavigationMesh, std::size(kPropModuleNavigationMesh), s_MetaModuleNavigationMesh, &s_InfoModuleNavigationMeshGet, &s_InfoModuleNavigationMeshSet},
+    {"ModuleRender3DNonSkinnedGet", "ModuleRender3DNonSkinnedSet", kPropModuleRender3DNonSkinned, std::size(kPropModuleRender3DNonSkinned), s_MetaModuleRender3DNonSkinned, &s_InfoModuleRender3DNonSkinnedGet, &s_InfoModuleRender3DNonSkinnedSet},
+    {"ModuleSpawnerGet", "ModuleSpawnerSet", kPropModuleSpawner, std::size(kPropModuleSpawner), s_MetaModuleSpawner, &s_InfoModuleSpawnerGet, &s_InfoModuleSpawnerSet},
+    {"ModuleTriggerActivationGet", "ModuleTriggerActivationSet", kPropModuleTriggerActivation, std::size(kPropModuleTriggerActivation), s_MetaModuleTriggerActivation, &s_InfoModuleTriggerActivationGet, &s_InfoModuleTriggerActivationSet},
+    {"ModuleGUICursorGet", "ModuleGUICursorSet", kPropModuleGUICursor, std::size(kPropModuleGUICursor), s_MetaModuleGUICursor, &s_InfoModuleGUICursorGet, &s_InfoModuleGUICursorSet},
+    {"ModuleUnlockExplicitGet", "ModuleUnlockExplicitSet", kPropModuleUnlockExplicit, std::size(kPropModuleUnlockExplicit), s_MetaModuleUnlockExplicit, &s_InfoModuleUnlockExplicitGet, &s_InfoModuleUnlockExplicitSet},
+    {"ModuleLocomotorMoneyGet", "ModuleLocomotorMoneySet", kPropModuleLocomotorMoney, std::size(kPropModuleLocomotorMoney), s_MetaModuleLocomotorMoney, &s_InfoModuleLocomotorMoneyGet, &s_InfoModuleLocomotorMoneySet},
+    {"ModuleGameSummaryGet", "ModuleGameSummarySet", kPropModuleGameSummary, std::size(kPropModuleGameSummary), s_MetaModuleGameSummary, &s_InfoModuleGameSummaryGet, &s_InfoModuleGameSummarySet},
     {"ModuleMenuLanguageGet", "ModuleMenuLanguageSet", nullptr, 0, s_MetaModuleMenuLanguage, &s_InfoModuleMenuLanguageGet, &s_InfoModuleMenuLanguageSet},
     {"ModuleOnlineLobbyGet", "ModuleOnlineLobbySet", nullptr, 0, s_MetaModuleOnlineLobby, &s_InfoModuleOnlineLobbyGet, &s_InfoModuleOnlineLobbySet},
-    {"ModuleTokenGet", "ModuleTokenSet", kPropModuleToken, 24, s_MetaModuleToken, &s_InfoModuleTokenGet, &s_InfoModuleTokenSet},
-    {"ModuleAIDemoGameGet", "ModuleAIDemoGameSet", kPropModuleAIDemoGame, 1, s_MetaModuleAIDemoGame, &s_InfoModuleAIDemoGameGet, &s_InfoModuleAIDemoGameSet},
-    {"ModuleAnimateTenuraHeadquartersGet", "ModuleAnimateTenuraHeadquartersSet", kPropModuleAnimateTenuraHeadquarters, 6, s_MetaModuleAnimateTenuraHeadquarters, &s_InfoModuleAnimateTenuraHeadquartersGet, &s_InfoModuleAnimateTenuraHeadquartersSet},
-    {"ModuleRegisterBoardGet", "ModuleRegisterBoardSet", kPropModuleRegisterBoard, 11, s_MetaModuleRegisterBoard, &s_InfoModuleRegisterBoardGet, &s_InfoModuleRegisterBoardSet},
+    {"ModuleTokenGet", "ModuleTokenSet", kPropModuleToken, std::size(kPropModuleToken), s_MetaModuleToken, &s_InfoModuleTokenGet, &s_InfoModuleTokenSet},
+    {"ModuleAIDemoGameGet", "ModuleAIDemoGameSet", kPropModuleAIDemoGame, std::size(kPropModuleAIDemoGame), s_MetaModuleAIDemoGame, &s_InfoModuleAIDemoGameGet, &s_InfoModuleAIDemoGameSet},
+    {"ModuleAnimateTenuraHeadquartersGet", "ModuleAnimateTenuraHeadquartersSet", kPropModuleAnimateTenuraHeadquarters, std::size(kPropModuleAnimateTenuraHeadquarters), s_MetaModuleAnimateTenuraHeadquarters, &s_InfoModuleAnimateTenuraHeadquartersGet, &s_InfoModuleAnimateTenuraHeadquartersSet},
+    {"ModuleRegisterBoardGet", "ModuleRegisterBoardSet", kPropModuleRegisterBoard, std::size(kPropModuleRegisterBoard), s_MetaModuleRegisterBoard, &s_InfoModuleRegisterBoardGet, &s_InfoModuleRegisterBoardSet},
 };
-
 // clang-format on
 
 const UnitTables g_Unit6Tables = {g_Unit6Enums, g_Unit6PropertyTables};

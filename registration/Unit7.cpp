@@ -404,34 +404,33 @@ InfoEnums s_InfoModuleRegisterTokenSet;
 
 // clang-format off
 const EnumTable g_Unit7Enums[] = {
-    {"ContainType", s_NameContainType, 4, s_MetaContainType, false, &s_InfoContainType},
-    {"EntityFlags", s_NameEntityFlags, 6, s_MetaEntityFlags, false, &s_InfoEntityFlags},
-    {"InputType", s_NameInputType, 26, s_MetaInputType, false, &s_InfoInputType},
-    {"FXParamType", s_NameFXParamType, 12, s_MetaFXParamType, false, &s_InfoFXParamType},
-    {"eImprovementState", s_NameeImprovementState, 11, s_MetaeImprovementState, false, &s_InfoeImprovementState},
-    {"TenuraAudioEvent", s_NameTenuraAudioEvent, 147, s_MetaTenuraAudioEvent, false, &s_InfoTenuraAudioEvent},
-    {"MonitorProperty", s_NameMonitorProperty, 13, s_MetaMonitorProperty, false, &s_InfoMonitorProperty},
+    {"ContainType", s_NameContainType, std::size(s_NameContainType) - 1, s_MetaContainType, false, &s_InfoContainType},
+    {"EntityFlags", s_NameEntityFlags, std::size(s_NameEntityFlags) - 1, s_MetaEntityFlags, false, &s_InfoEntityFlags},
+    {"InputType", s_NameInputType, std::size(s_NameInputType) - 1, s_MetaInputType, false, &s_InfoInputType},
+    {"FXParamType", s_NameFXParamType, std::size(s_NameFXParamType) - 1, s_MetaFXParamType, false, &s_InfoFXParamType},
+    {"eImprovementState", s_NameeImprovementState, std::size(s_NameeImprovementState) - 1, s_MetaeImprovementState, false, &s_InfoeImprovementState},
+    {"TenuraAudioEvent", s_NameTenuraAudioEvent, std::size(s_NameTenuraAudioEvent) - 1, s_MetaTenuraAudioEvent, false, &s_InfoTenuraAudioEvent},
+    {"MonitorProperty", s_NameMonitorProperty, std::size(s_NameMonitorProperty) - 1, s_MetaMonitorProperty, false, &s_InfoMonitorProperty},
 };
 
 const PropertyTable g_Unit7PropertyTables[] = {
-    {"ModuleCollideAggregateSeparableGet", "ModuleCollideAggregateSeparableSet", kPropModuleCollideAggregateSeparable, 13, s_MetaModuleCollideAggregateSeparable, &s_InfoModuleCollideAggregateSeparableGet, &s_InfoModuleCollideAggregateSeparableSet},
-    {"ModuleCollideSphereGet", "ModuleCollideSphereSet", kPropModuleCollideSphere, 5, s_MetaModuleCollideSphere, &s_InfoModuleCollideSphereGet, &s_InfoModuleCollideSphereSet},
+    {"ModuleCollideAggregateSeparableGet", "ModuleCollideAggregateSeparableSet", kPropModuleCollideAggregateSeparable, std::size(kPropModuleCollideAggregateSeparable), s_MetaModuleCollideAggregateSeparable, &s_InfoModuleCollideAggregateSeparableGet, &s_InfoModuleCollideAggregateSeparableSet},
+    {"ModuleCollideSphereGet", "ModuleCollideSphereSet", kPropModuleCollideSphere, std::size(kPropModuleCollideSphere), s_MetaModuleCollideSphere, &s_InfoModuleCollideSphereGet, &s_InfoModuleCollideSphereSet},
     {"ModuleLocomotorPhysicsGet", "ModuleLocomotorPhysicsSet", nullptr, 0, s_MetaModuleLocomotorPhysics, &s_InfoModuleLocomotorPhysicsGet, &s_InfoModuleLocomotorPhysicsSet},
-    {"ModuleLocomotorPostProcessOrientGroundGet", "ModuleLocomotorPostProcessOrientGroundSet", kPropModuleLocomotorPostProcessOrientGround, 4, s_MetaModuleLocomotorPostProcessOrientGround, &s_InfoModuleLocomotorPostProcessOrientGroundGet, &s_InfoModuleLocomotorPostProcessOrientGroundSet},
-    {"ModuleRender3DNonSkinnedSeparableGet", "ModuleRender3DNonSkinnedSeparableSet", kPropModuleRender3DNonSkinnedSeparable, 2, s_MetaModuleRender3DNonSkinnedSeparable, &s_InfoModuleRender3DNonSkinnedSeparableGet, &s_InfoModuleRender3DNonSkinnedSeparableSet},
-    {"ModuleSpawnerBaseGet", "ModuleSpawnerBaseSet", kPropModuleSpawnerBase, 3, s_MetaModuleSpawnerBase, &s_InfoModuleSpawnerBaseGet, &s_InfoModuleSpawnerBaseSet},
-    {"ModuleTriggerBaseGet", "ModuleTriggerBaseSet", kPropModuleTriggerBase, 4, s_MetaModuleTriggerBase, &s_InfoModuleTriggerBaseGet, &s_InfoModuleTriggerBaseSet},
-    {"ModuleHFStateMachineAIGet", "ModuleHFStateMachineAISet", kPropModuleHFStateMachineAI, 2, s_MetaModuleHFStateMachineAI, &s_InfoModuleHFStateMachineAIGet, &s_InfoModuleHFStateMachineAISet},
-    {"ModuleLocomotorRailMatrixPreviewGet", "ModuleLocomotorRailMatrixPreviewSet", kPropModuleLocomotorRailMatrixPreview, 1, s_MetaModuleLocomotorRailMatrixPreview, &s_InfoModuleLocomotorRailMatrixPreviewGet, &s_InfoModuleLocomotorRailMatrixPreviewSet},
+    {"ModuleLocomotorPostProcessOrientGroundGet", "ModuleLocomotorPostProcessOrientGroundSet", kPropModuleLocomotorPostProcessOrientGround, std::size(kPropModuleLocomotorPostProcessOrientGround), s_MetaModuleLocomotorPostProcessOrientGround, &s_InfoModuleLocomotorPostProcessOrientGroundGet, &s_InfoModuleLocomotorPostProcessOrientGroundSet},
+    {"ModuleRender3DNonSkinnedSeparableGet", "ModuleRender3DNonSkinnedSeparableSet", kPropModuleRender3DNonSkinnedSeparable, std::size(kPropModuleRender3DNonSkinnedSeparable), s_MetaModuleRender3DNonSkinnedSeparable, &s_InfoModuleRender3DNonSkinnedSeparableGet, &s_InfoModuleRender3DNonSkinnedSeparableSet},
+    {"ModuleSpawnerBaseGet", "ModuleSpawnerBaseSet", kPropModuleSpawnerBase, std::size(kPropModuleSpawnerBase), s_MetaModuleSpawnerBase, &s_InfoModuleSpawnerBaseGet, &s_InfoModuleSpawnerBaseSet},
+    {"ModuleTriggerBaseGet", "ModuleTriggerBaseSet", kPropModuleTriggerBase, std::size(kPropModuleTriggerBase), s_MetaModuleTriggerBase, &s_InfoModuleTriggerBaseGet, &s_InfoModuleTriggerBaseSet},
+    {"ModuleHFStateMachineAIGet", "ModuleHFStateMachineAISet", kPropModuleHFStateMachineAI, std::size(kPropModuleHFStateMachineAI), s_MetaModuleHFStateMachineAI, &s_InfoModuleHFStateMachineAIGet, &s_InfoModuleHFStateMachineAISet},
+    {"ModuleLocomotorRailMatrixPreviewGet", "ModuleLocomotorRailMatrixPreviewSet", kPropModuleLocomotorRailMatrixPreview, std::size(kPropModuleLocomotorRailMatrixPreview), s_MetaModuleLocomotorRailMatrixPreview, &s_InfoModuleLocomotorRailMatrixPreviewGet, &s_InfoModuleLocomotorRailMatrixPreviewSet},
     {"ModuleHudGet", "ModuleHudSet", nullptr, 0, s_MetaModuleHud, &s_InfoModuleHudGet, &s_InfoModuleHudSet},
     {"ModuleMenuMainGet", "ModuleMenuMainSet", nullptr, 0, s_MetaModuleMenuMain, &s_InfoModuleMenuMainGet, &s_InfoModuleMenuMainSet},
     {"ModulePauseScreenGet", "ModulePauseScreenSet", nullptr, 0, s_MetaModulePauseScreen, &s_InfoModulePauseScreenGet, &s_InfoModulePauseScreenSet},
-    {"ModuleKyvTriggerGet", "ModuleKyvTriggerSet", kPropModuleKyvTrigger, 2, s_MetaModuleKyvTrigger, &s_InfoModuleKyvTriggerGet, &s_InfoModuleKyvTriggerSet},
-    {"ModuleAIPedestrianGet", "ModuleAIPedestrianSet", kPropModuleAIPedestrian, 1, s_MetaModuleAIPedestrian, &s_InfoModuleAIPedestrianGet, &s_InfoModuleAIPedestrianSet},
-    {"ModulePropertyMonitorGet", "ModulePropertyMonitorSet", kPropModulePropertyMonitor, 2, s_MetaModulePropertyMonitor, &s_InfoModulePropertyMonitorGet, &s_InfoModulePropertyMonitorSet},
-    {"ModuleRegisterTokenGet", "ModuleRegisterTokenSet", kPropModuleRegisterToken, 12, s_MetaModuleRegisterToken, &s_InfoModuleRegisterTokenGet, &s_InfoModuleRegisterTokenSet},
+    {"ModuleKyvTriggerGet", "ModuleKyvTriggerSet", kPropModuleKyvTrigger, std::size(kPropModuleKyvTrigger), s_MetaModuleKyvTrigger, &s_InfoModuleKyvTriggerGet, &s_InfoModuleKyvTriggerSet},
+    {"ModuleAIPedestrianGet", "ModuleAIPedestrianSet", kPropModuleAIPedestrian, std::size(kPropModuleAIPedestrian), s_MetaModuleAIPedestrian, &s_InfoModuleAIPedestrianGet, &s_InfoModuleAIPedestrianSet},
+    {"ModulePropertyMonitorGet", "ModulePropertyMonitorSet", kPropModulePropertyMonitor, std::size(kPropModulePropertyMonitor), s_MetaModulePropertyMonitor, &s_InfoModulePropertyMonitorGet, &s_InfoModulePropertyMonitorSet},
+    {"ModuleRegisterTokenGet", "ModuleRegisterTokenSet", kPropModuleRegisterToken, std::size(kPropModuleRegisterToken), s_MetaModuleRegisterToken, &s_InfoModuleRegisterTokenGet, &s_InfoModuleRegisterTokenSet},
 };
-
 // clang-format on
 
 const UnitTables g_Unit7Tables = {g_Unit7Enums, g_Unit7PropertyTables};

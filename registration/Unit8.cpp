@@ -761,36 +761,35 @@ InfoEnums s_InfoModuleUnlockBoardSet;
 
 // clang-format off
 const EnumTable g_Unit8Enums[] = {
-    {"AreaEntitiesEffected", s_NameAreaEntitiesEffected, 5, s_MetaAreaEntitiesEffected, false, &s_InfoAreaEntitiesEffected},
-    {"AreaForceShape", s_NameAreaForceShape, 2, s_MetaAreaForceShape, false, &s_InfoAreaForceShape},
-    {"AreaForceCalculationType", s_NameAreaForceCalculationType, 3, s_MetaAreaForceCalculationType, false, &s_InfoAreaForceCalculationType},
-    {"eUIScreens", s_NameeUIScreens, 57, s_MetaeUIScreens, false, &s_InfoeUIScreens},
-    {"GameStateFlag", s_NameGameStateFlag, 3, s_MetaGameStateFlag, false, &s_InfoGameStateFlag},
-    {"KilnorMessage", s_NameKilnorMessage, 267, s_MetaKilnorMessage, false, &s_InfoKilnorMessage},
-    {"eTQCState", s_NameeTQCState, 21, s_MetaeTQCState, true, &s_InfoeTQCState},
-    {"ButtonPress", s_NameButtonPress, 12, s_MetaButtonPress, false, &s_InfoButtonPress},
+    {"AreaEntitiesEffected", s_NameAreaEntitiesEffected, std::size(s_NameAreaEntitiesEffected) - 1, s_MetaAreaEntitiesEffected, false, &s_InfoAreaEntitiesEffected},
+    {"AreaForceShape", s_NameAreaForceShape, std::size(s_NameAreaForceShape) - 1, s_MetaAreaForceShape, false, &s_InfoAreaForceShape},
+    {"AreaForceCalculationType", s_NameAreaForceCalculationType, std::size(s_NameAreaForceCalculationType) - 1, s_MetaAreaForceCalculationType, false, &s_InfoAreaForceCalculationType},
+    {"eUIScreens", s_NameeUIScreens, std::size(s_NameeUIScreens) - 1, s_MetaeUIScreens, false, &s_InfoeUIScreens},
+    {"GameStateFlag", s_NameGameStateFlag, std::size(s_NameGameStateFlag) - 1, s_MetaGameStateFlag, false, &s_InfoGameStateFlag},
+    {"KilnorMessage", s_NameKilnorMessage, std::size(s_NameKilnorMessage) - 1, s_MetaKilnorMessage, false, &s_InfoKilnorMessage},
+    {"eTQCState", s_NameeTQCState, std::size(s_NameeTQCState) - 1, s_MetaeTQCState, true, &s_InfoeTQCState},
+    {"ButtonPress", s_NameButtonPress, std::size(s_NameButtonPress) - 1, s_MetaButtonPress, false, &s_InfoButtonPress},
 };
 
 const PropertyTable g_Unit8PropertyTables[] = {
-    {"ModuleCollideAssemblyGet", "ModuleCollideAssemblySet", kPropModuleCollideAssembly, 1, s_MetaModuleCollideAssembly, &s_InfoModuleCollideAssemblyGet, &s_InfoModuleCollideAssemblySet},
-    {"ModuleContainAtBoneGet", "ModuleContainAtBoneSet", kPropModuleContainAtBone, 2, s_MetaModuleContainAtBone, &s_InfoModuleContainAtBoneGet, &s_InfoModuleContainAtBoneSet},
+    {"ModuleCollideAssemblyGet", "ModuleCollideAssemblySet", kPropModuleCollideAssembly, std::size(kPropModuleCollideAssembly), s_MetaModuleCollideAssembly, &s_InfoModuleCollideAssemblyGet, &s_InfoModuleCollideAssemblySet},
+    {"ModuleContainAtBoneGet", "ModuleContainAtBoneSet", kPropModuleContainAtBone, std::size(kPropModuleContainAtBone), s_MetaModuleContainAtBone, &s_InfoModuleContainAtBoneGet, &s_InfoModuleContainAtBoneSet},
     {"ModuleLocomotorPhysicsSeparableGet", "ModuleLocomotorPhysicsSeparableSet", nullptr, 0, s_MetaModuleLocomotorPhysicsSeparable, &s_InfoModuleLocomotorPhysicsSeparableGet, &s_InfoModuleLocomotorPhysicsSeparableSet},
-    {"ModuleLocomotorPostProcessRideGet", "ModuleLocomotorPostProcessRideSet", kPropModuleLocomotorPostProcessRide, 2, s_MetaModuleLocomotorPostProcessRide, &s_InfoModuleLocomotorPostProcessRideGet, &s_InfoModuleLocomotorPostProcessRideSet},
-    {"ModulePooledGenericGet", "ModulePooledGenericSet", kPropModulePooledGeneric, 3, s_MetaModulePooledGeneric, &s_InfoModulePooledGenericGet, &s_InfoModulePooledGenericSet},
-    {"ModuleRender3DSkinnedGet", "ModuleRender3DSkinnedSet", kPropModuleRender3DSkinned, 7, s_MetaModuleRender3DSkinned, &s_InfoModuleRender3DSkinnedGet, &s_InfoModuleRender3DSkinnedSet},
-    {"ModuleSpawnerMultiGet", "ModuleSpawnerMultiSet", kPropModuleSpawnerMulti, 137, s_MetaModuleSpawnerMulti, &s_InfoModuleSpawnerMultiGet, &s_InfoModuleSpawnerMultiSet},
-    {"ModuleTriggerCameraGet", "ModuleTriggerCameraSet", kPropModuleTriggerCamera, 17, s_MetaModuleTriggerCamera, &s_InfoModuleTriggerCameraGet, &s_InfoModuleTriggerCameraSet},
-    {"ModuleHFStateMachineGameGet", "ModuleHFStateMachineGameSet", kPropModuleHFStateMachineGame, 1, s_MetaModuleHFStateMachineGame, &s_InfoModuleHFStateMachineGameGet, &s_InfoModuleHFStateMachineGameSet},
-    {"ModuleLocomotorRailMatrixPreviewBusChoiceGet", "ModuleLocomotorRailMatrixPreviewBusChoiceSet", kPropModuleLocomotorRailMatrixPreviewBusChoice, 4, s_MetaModuleLocomotorRailMatrixPreviewBusChoice, &s_InfoModuleLocomotorRailMatrixPreviewBusChoiceGet, &s_InfoModuleLocomotorRailMatrixPreviewBusChoiceSet},
-    {"ModuleHudDeedsGet", "ModuleHudDeedsSet", kPropModuleHudDeeds, 10, s_MetaModuleHudDeeds, &s_InfoModuleHudDeedsGet, &s_InfoModuleHudDeedsSet},
-    {"ModuleMenuOptionsGet", "ModuleMenuOptionsSet", kPropModuleMenuOptions, 5, s_MetaModuleMenuOptions, &s_InfoModuleMenuOptionsGet, &s_InfoModuleMenuOptionsSet},
+    {"ModuleLocomotorPostProcessRideGet", "ModuleLocomotorPostProcessRideSet", kPropModuleLocomotorPostProcessRide, std::size(kPropModuleLocomotorPostProcessRide), s_MetaModuleLocomotorPostProcessRide, &s_InfoModuleLocomotorPostProcessRideGet, &s_InfoModuleLocomotorPostProcessRideSet},
+    {"ModulePooledGenericGet", "ModulePooledGenericSet", kPropModulePooledGeneric, std::size(kPropModulePooledGeneric), s_MetaModulePooledGeneric, &s_InfoModulePooledGenericGet, &s_InfoModulePooledGenericSet},
+    {"ModuleRender3DSkinnedGet", "ModuleRender3DSkinnedSet", kPropModuleRender3DSkinned, std::size(kPropModuleRender3DSkinned), s_MetaModuleRender3DSkinned, &s_InfoModuleRender3DSkinnedGet, &s_InfoModuleRender3DSkinnedSet},
+    {"ModuleSpawnerMultiGet", "ModuleSpawnerMultiSet", kPropModuleSpawnerMulti, std::size(kPropModuleSpawnerMulti), s_MetaModuleSpawnerMulti, &s_InfoModuleSpawnerMultiGet, &s_InfoModuleSpawnerMultiSet},
+    {"ModuleTriggerCameraGet", "ModuleTriggerCameraSet", kPropModuleTriggerCamera, std::size(kPropModuleTriggerCamera), s_MetaModuleTriggerCamera, &s_InfoModuleTriggerCameraGet, &s_InfoModuleTriggerCameraSet},
+    {"ModuleHFStateMachineGameGet", "ModuleHFStateMachineGameSet", kPropModuleHFStateMachineGame, std::size(kPropModuleHFStateMachineGame), s_MetaModuleHFStateMachineGame, &s_InfoModuleHFStateMachineGameGet, &s_InfoModuleHFStateMachineGameSet},
+    {"ModuleLocomotorRailMatrixPreviewBusChoiceGet", "ModuleLocomotorRailMatrixPreviewBusChoiceSet", kPropModuleLocomotorRailMatrixPreviewBusChoice, std::size(kPropModuleLocomotorRailMatrixPreviewBusChoice), s_MetaModuleLocomotorRailMatrixPreviewBusChoice, &s_InfoModuleLocomotorRailMatrixPreviewBusChoiceGet, &s_InfoModuleLocomotorRailMatrixPreviewBusChoiceSet},
+    {"ModuleHudDeedsGet", "ModuleHudDeedsSet", kPropModuleHudDeeds, std::size(kPropModuleHudDeeds), s_MetaModuleHudDeeds, &s_InfoModuleHudDeedsGet, &s_InfoModuleHudDeedsSet},
+    {"ModuleMenuOptionsGet", "ModuleMenuOptionsSet", kPropModuleMenuOptions, std::size(kPropModuleMenuOptions), s_MetaModuleMenuOptions, &s_InfoModuleMenuOptionsGet, &s_InfoModuleMenuOptionsSet},
     {"ModulePreGameLandingScreenGet", "ModulePreGameLandingScreenSet", nullptr, 0, s_MetaModulePreGameLandingScreen, &s_InfoModulePreGameLandingScreenGet, &s_InfoModulePreGameLandingScreenSet},
-    {"ModuleTenuraBoardGet", "ModuleTenuraBoardSet", kPropModuleTenuraBoard, 7, s_MetaModuleTenuraBoard, &s_InfoModuleTenuraBoardGet, &s_InfoModuleTenuraBoardSet},
-    {"ModuleAIPersonalityGet", "ModuleAIPersonalitySet", kPropModuleAIPersonality, 50, s_MetaModuleAIPersonality, &s_InfoModuleAIPersonalityGet, &s_InfoModuleAIPersonalitySet},
-    {"ModulePropertyMonitorFilterGet", "ModulePropertyMonitorFilterSet", kPropModulePropertyMonitorFilter, 9, s_MetaModulePropertyMonitorFilter, &s_InfoModulePropertyMonitorFilterGet, &s_InfoModulePropertyMonitorFilterSet},
-    {"ModuleUnlockBoardGet", "ModuleUnlockBoardSet", kPropModuleUnlockBoard, 1, s_MetaModuleUnlockBoard, &s_InfoModuleUnlockBoardGet, &s_InfoModuleUnlockBoardSet},
+    {"ModuleTenuraBoardGet", "ModuleTenuraBoardSet", kPropModuleTenuraBoard, std::size(kPropModuleTenuraBoard), s_MetaModuleTenuraBoard, &s_InfoModuleTenuraBoardGet, &s_InfoModuleTenuraBoardSet},
+    {"ModuleAIPersonalityGet", "ModuleAIPersonalitySet", kPropModuleAIPersonality, std::size(kPropModuleAIPersonality), s_MetaModuleAIPersonality, &s_InfoModuleAIPersonalityGet, &s_InfoModuleAIPersonalitySet},
+    {"ModulePropertyMonitorFilterGet", "ModulePropertyMonitorFilterSet", kPropModulePropertyMonitorFilter, std::size(kPropModulePropertyMonitorFilter), s_MetaModulePropertyMonitorFilter, &s_InfoModulePropertyMonitorFilterGet, &s_InfoModulePropertyMonitorFilterSet},
+    {"ModuleUnlockBoardGet", "ModuleUnlockBoardSet", kPropModuleUnlockBoard, std::size(kPropModuleUnlockBoard), s_MetaModuleUnlockBoard, &s_InfoModuleUnlockBoardGet, &s_InfoModuleUnlockBoardSet},
 };
-
 // clang-format on
 
 const UnitTables g_Unit8Tables = {g_Unit8Enums, g_Unit8PropertyTables};

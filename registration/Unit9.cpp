@@ -264,31 +264,30 @@ Entities::InfoBlueprintModule s_InfoBlueprintModuleBase;
 
 // clang-format off
 const EnumTable g_Unit9Enums[] = {
-    {"TenuraTransactionType", s_NameTenuraTransactionType, 87, s_MetaTenuraTransactionType, true, &s_InfoTenuraTransactionType},
-    {"DrawCardType", s_NameDrawCardType, 4, s_MetaDrawCardType, false, &s_InfoDrawCardType},
-    {"SkellanCard_PlayerType", s_NameSkellanCard_PlayerType, 5, s_MetaSkellanCard_PlayerType, false, &s_InfoSkellanCard_PlayerType},
+    {"TenuraTransactionType", s_NameTenuraTransactionType, std::size(s_NameTenuraTransactionType) - 1, s_MetaTenuraTransactionType, true, &s_InfoTenuraTransactionType},
+    {"DrawCardType", s_NameDrawCardType, std::size(s_NameDrawCardType) - 1, s_MetaDrawCardType, false, &s_InfoDrawCardType},
+    {"SkellanCard_PlayerType", s_NameSkellanCard_PlayerType, std::size(s_NameSkellanCard_PlayerType) - 1, s_MetaSkellanCard_PlayerType, false, &s_InfoSkellanCard_PlayerType},
 };
 
 const PropertyTable g_Unit9PropertyTables[] = {
-    {"ModuleCollideBaseGet", "ModuleCollideBaseSet", kPropModuleCollideBase, 6, s_MetaModuleCollideBase, &s_InfoModuleCollideBaseGet, &s_InfoModuleCollideBaseSet},
-    {"ModuleContainGenericGet", "ModuleContainGenericSet", kPropModuleContainGeneric, 1, s_MetaModuleContainGeneric, &s_InfoModuleContainGenericGet, &s_InfoModuleContainGenericSet},
-    {"ModuleInputGet", "ModuleInputSet", kPropModuleInput, 4, s_MetaModuleInput, &s_InfoModuleInputGet, &s_InfoModuleInputSet},
+    {"ModuleCollideBaseGet", "ModuleCollideBaseSet", kPropModuleCollideBase, std::size(kPropModuleCollideBase), s_MetaModuleCollideBase, &s_InfoModuleCollideBaseGet, &s_InfoModuleCollideBaseSet},
+    {"ModuleContainGenericGet", "ModuleContainGenericSet", kPropModuleContainGeneric, std::size(kPropModuleContainGeneric), s_MetaModuleContainGeneric, &s_InfoModuleContainGenericGet, &s_InfoModuleContainGenericSet},
+    {"ModuleInputGet", "ModuleInputSet", kPropModuleInput, std::size(kPropModuleInput), s_MetaModuleInput, &s_InfoModuleInputGet, &s_InfoModuleInputSet},
     {"ModuleLocomotorProjectileGet", "ModuleLocomotorProjectileSet", nullptr, 0, s_MetaModuleLocomotorProjectile, &s_InfoModuleLocomotorProjectileGet, &s_InfoModuleLocomotorProjectileSet},
-    {"ModuleLocomotorPostProcessRotateGet", "ModuleLocomotorPostProcessRotateSet", kPropModuleLocomotorPostProcessRotate, 2, s_MetaModuleLocomotorPostProcessRotate, &s_InfoModuleLocomotorPostProcessRotateGet, &s_InfoModuleLocomotorPostProcessRotateSet},
-    {"ModuleRender2DBaseGet", "ModuleRender2DBaseSet", kPropModuleRender2DBase, 1, s_MetaModuleRender2DBase, &s_InfoModuleRender2DBaseGet, &s_InfoModuleRender2DBaseSet},
-    {"ModuleRender3DSpriteGet", "ModuleRender3DSpriteSet", kPropModuleRender3DSprite, 2, s_MetaModuleRender3DSprite, &s_InfoModuleRender3DSpriteGet, &s_InfoModuleRender3DSpriteSet},
-    {"ModuleSpawnerSingleGet", "ModuleSpawnerSingleSet", kPropModuleSpawnerSingle, 7, s_MetaModuleSpawnerSingle, &s_InfoModuleSpawnerSingleGet, &s_InfoModuleSpawnerSingleSet},
-    {"ModuleTriggerLocomotorGet", "ModuleTriggerLocomotorSet", kPropModuleTriggerLocomotor, 2, s_MetaModuleTriggerLocomotor, &s_InfoModuleTriggerLocomotorGet, &s_InfoModuleTriggerLocomotorSet},
-    {"ModuleHFStateMachineGenericGet", "ModuleHFStateMachineGenericSet", kPropModuleHFStateMachineGeneric, 6, s_MetaModuleHFStateMachineGeneric, &s_InfoModuleHFStateMachineGenericGet, &s_InfoModuleHFStateMachineGenericSet},
-    {"ModuleDataSplatterGet", "ModuleDataSplatterSet", kPropModuleDataSplatter, 3, s_MetaModuleDataSplatter, &s_InfoModuleDataSplatterGet, &s_InfoModuleDataSplatterSet},
+    {"ModuleLocomotorPostProcessRotateGet", "ModuleLocomotorPostProcessRotateSet", kPropModuleLocomotorPostProcessRotate, std::size(kPropModuleLocomotorPostProcessRotate), s_MetaModuleLocomotorPostProcessRotate, &s_InfoModuleLocomotorPostProcessRotateGet, &s_InfoModuleLocomotorPostProcessRotateSet},
+    {"ModuleRender2DBaseGet", "ModuleRender2DBaseSet", kPropModuleRender2DBase, std::size(kPropModuleRender2DBase), s_MetaModuleRender2DBase, &s_InfoModuleRender2DBaseGet, &s_InfoModuleRender2DBaseSet},
+    {"ModuleRender3DSpriteGet", "ModuleRender3DSpriteSet", kPropModuleRender3DSprite, std::size(kPropModuleRender3DSprite), s_MetaModuleRender3DSprite, &s_InfoModuleRender3DSpriteGet, &s_InfoModuleRender3DSpriteSet},
+    {"ModuleSpawnerSingleGet", "ModuleSpawnerSingleSet", kPropModuleSpawnerSingle, std::size(kPropModuleSpawnerSingle), s_MetaModuleSpawnerSingle, &s_InfoModuleSpawnerSingleGet, &s_InfoModuleSpawnerSingleSet},
+    {"ModuleTriggerLocomotorGet", "ModuleTriggerLocomotorSet", kPropModuleTriggerLocomotor, std::size(kPropModuleTriggerLocomotor), s_MetaModuleTriggerLocomotor, &s_InfoModuleTriggerLocomotorGet, &s_InfoModuleTriggerLocomotorSet},
+    {"ModuleHFStateMachineGenericGet", "ModuleHFStateMachineGenericSet", kPropModuleHFStateMachineGeneric, std::size(kPropModuleHFStateMachineGeneric), s_MetaModuleHFStateMachineGeneric, &s_InfoModuleHFStateMachineGenericGet, &s_InfoModuleHFStateMachineGenericSet},
+    {"ModuleDataSplatterGet", "ModuleDataSplatterSet", kPropModuleDataSplatter, std::size(kPropModuleDataSplatter), s_MetaModuleDataSplatter, &s_InfoModuleDataSplatterGet, &s_InfoModuleDataSplatterSet},
     {"ModuleHudHQGet", "ModuleHudHQSet", nullptr, 0, s_MetaModuleHudHQ, &s_InfoModuleHudHQGet, &s_InfoModuleHudHQSet},
     {"ModuleMenuPopupGet", "ModuleMenuPopupSet", nullptr, 0, s_MetaModuleMenuPopup, &s_InfoModuleMenuPopupGet, &s_InfoModuleMenuPopupSet},
     {"ModuleTenuraClientGet", "ModuleTenuraClientSet", nullptr, 0, s_MetaModuleTenuraClient, &s_InfoModuleTenuraClientGet, &s_InfoModuleTenuraClientSet},
-    {"ModulePlayerGet", "ModulePlayerSet", kPropModulePlayer, 2, s_MetaModulePlayer, &s_InfoModulePlayerGet, &s_InfoModulePlayerSet},
-    {"ModuleHQTowerGet", "ModuleHQTowerSet", kPropModuleHQTower, 7, s_MetaModuleHQTower, &s_InfoModuleHQTowerGet, &s_InfoModuleHQTowerSet},
-    {"ModuleUnlockTokenGet", "ModuleUnlockTokenSet", kPropModuleUnlockToken, 1, s_MetaModuleUnlockToken, &s_InfoModuleUnlockTokenGet, &s_InfoModuleUnlockTokenSet},
+    {"ModulePlayerGet", "ModulePlayerSet", kPropModulePlayer, std::size(kPropModulePlayer), s_MetaModulePlayer, &s_InfoModulePlayerGet, &s_InfoModulePlayerSet},
+    {"ModuleHQTowerGet", "ModuleHQTowerSet", kPropModuleHQTower, std::size(kPropModuleHQTower), s_MetaModuleHQTower, &s_InfoModuleHQTowerGet, &s_InfoModuleHQTowerSet},
+    {"ModuleUnlockTokenGet", "ModuleUnlockTokenSet", kPropModuleUnlockToken, std::size(kPropModuleUnlockToken), s_MetaModuleUnlockToken, &s_InfoModuleUnlockTokenGet, &s_InfoModuleUnlockTokenSet},
 };
-
 // clang-format on
 
 const UnitTables g_Unit9Tables = {g_Unit9Enums, g_Unit9PropertyTables};
