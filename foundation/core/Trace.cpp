@@ -20,11 +20,12 @@ struct NamedChannel
     Channel channel;
 };
 
-constexpr NamedChannel kNames[] = {
+constexpr NamedChannel kChannelNames[] = {
     {"modules", kModules},
     {"messages", kMessages},
     {"services", kServices},
     {"streams", kStreams},
+    {"names", kNames},
 };
 } // namespace
 
@@ -63,7 +64,7 @@ u32 ParseChannels(const char* list)
             channels |= kAll;
             continue;
         }
-        for (const NamedChannel& named : kNames)
+        for (const NamedChannel& named : kChannelNames)
         {
             if (std::strlen(named.name) == length && std::strncmp(start, named.name, length) == 0)
             {
@@ -76,7 +77,7 @@ u32 ParseChannels(const char* list)
 
 const char* ChannelName(Channel channel)
 {
-    for (const NamedChannel& named : kNames)
+    for (const NamedChannel& named : kChannelNames)
     {
         if (named.channel == channel)
         {

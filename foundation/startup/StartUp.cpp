@@ -45,6 +45,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/pad/PAD.h"
 #include "platform/vi/VI.h"
+#include "registration/Registration.h"
 #include "renderframework/FadeRender.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/HeapManager.h"
@@ -610,6 +611,7 @@ void RunTimeErrorHandler_End()
 
 int GameMain(int argc, char** argv)
 {
+    Registration::RegisterAll();
     QXS::StartUp::Main(argc, argv);
     for (;;)
     {

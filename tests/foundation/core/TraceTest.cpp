@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"modules", Trace::kModules},
                       ParseCase{"modules,messages", Trace::kModules | Trace::kMessages},
                       ParseCase{" services , streams ", Trace::kServices | Trace::kStreams},
+                      ParseCase{"names,modules", Trace::kNames | Trace::kModules},
                       ParseCase{"module,messagesx,,", 0}, ParseCase{"1", 0}));
 
 void Catch(Trace::Channel channel, const char* text, void* context)

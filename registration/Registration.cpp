@@ -1,0 +1,99 @@
+#include "registration/Registration.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
+#include "registration/EnumNameReplacements.h"
+#include "registration/RegistrationTables.h"
+
+namespace Registration
+{
+namespace
+{
+constexpr MetaEnumName kNoNames[] = {{""}};
+
+constexpr const UnitTables* kUnits[kUnitCount] = {&g_Unit1Tables, &g_Unit2Tables, &g_Unit3Tables,
+                                                  &g_Unit4Tables, &g_Unit5Tables, &g_Unit6Tables,
+                                                  &g_Unit7Tables, &g_Unit8Tables, &g_Unit9Tables};
+
+// The start-up objects of the framework, engine and middleware packages, which
+// follow every game unit (the effects module, the asset handlers, the material
+// pools and the motion-blur module join here as they are built).
+void RegisterPackages() {}
+
+// A replacement that names no enumeration would otherwise vanish unseen.
+void TraceUnmatchedReplacements()
+{
+    for (const EnumNameReplacement& entry : EnumNameReplacements())
+    {
+        bool found = false;
+        for (const UnitTables* unit : kUnits)
+        {
+            for (const EnumTable& table : unit->m_Enums)
+                found |= entry.m_EnumName != nullptr && std::strcmp(entry.m_EnumName, table.m_Name) == 0;
+        }
+        if (!found)
+            Trace::Line(Trace::kNames, "name \"%s\" refused: no enumeration \"%s\"",
+                        entry.m_Name != nullptr ? entry.m_Name : "",
+                        entry.m_EnumName != nullptr ? entry.m_EnumName : "");
+    }
+}
+} // namespace
+
+const UnitTables* const* AllUnits()
+{
+    return kUnits;
+}
+
+void RegisterEnum(const EnumTable& table)
+{
+    (void)ApplyEnumNameReplacements(table.m_Name, table.m_pNames, table.m_Count, EnumNameReplacements());
+    for (u32 i = 0; i < table.m_Count; ++i)
+        table.m_pValues[i].m_HashName = ELFHASH::BuildHash(table.m_pNames[i].m_pName);
+    ::new (table.m_pInfo) InfoEnums(ELFHASH::BuildHash(table.m_Name), table.m_pValues,
+                                    table.m_KeepNames ? table.m_pNames : kNoNames);
+}
+
+void RegisterPropertyTable(const PropertyTable& table)
+{
+    for (u32 i = 0; i < table.m_Count; ++i)
+        table.m_pValues[i].m_HashName = ELFHASH::BuildHash(table.m_pNames[i]);
+    ::new (table.m_pGet) InfoEnums(ELFHASH::BuildHash(table.m_GetName), table.m_pValues, nullptr);
+    ::new (table.m_pSet) InfoEnums(ELFHASH::BuildHash(table.m_SetName), table.m_pValues, nullptr);
+}
+
+void RegisterModuleType(Entities::InfoBlueprintModule& record, const char* typeName,
+                        Entities::BlueprintModuleConstructor constructor,
+                        Entities::StructConstructor structConstructor,
+                        Entities::MetaBlueprintModuleVar* metaVars)
+{
+    for (Entities::MetaBlueprintModuleVar* row = metaVars; row->m_VarName[0] != '\0'; ++row)
+        row->m_HashName = ELFHASH::BuildHash(row->m_VarName);
+    ::new (&record)
+        Entities::InfoBlueprintModule(ELFHASH::BuildHash(typeName), constructor, structConstructor, metaVars);
+}
+
+void RegisterAll()
+{
+    static constinit bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    RegisterUnit1();
+    RegisterUnit2();
+    RegisterUnit3();
+    RegisterUnit4();
+    RegisterUnit5();
+    RegisterUnit6();
+    RegisterUnit7();
+    RegisterUnit8();
+    RegisterUnit9();
+    RegisterPackages();
+    TraceUnmatchedReplacements();
+    InfoEnums::BuildIndex();
+    Entities::InfoBlueprintModule::BuildIndex();
+}
+
+} // namespace Registration

@@ -1,0 +1,75 @@
+// The tables behind the start-up registration, as descriptors that the unit
+// routines register and that tests and tools can walk.
+//
+// An enumeration row lists its names in value order, the closing
+// "KILNOR_ENUM_TOTAL( Name )" text last, followed by one empty text; its value
+// array has room for one hash per name and the closing 0. Enumerators whose names
+// are not known carry invented names beginning with "UNNAMED_" (see
+// EnumNameReplacements.h). A property table lists the property names of one
+// module class; its array is registered twice, under the class name followed by
+// "Get" and by "Set", without name texts.
+#pragma once
+
+#include <span>
+
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/Enums/InfoEnums.h"
+#include "platform/os/OSTypes.h"
+
+namespace Registration
+{
+
+inline constexpr const char* kPlaceholderPrefix = "UNNAMED_";
+
+struct EnumTable
+{
+    const char* m_Name;
+    MetaEnumName* m_pNames; // m_Count names, then an empty text
+    u32 m_Count;            // names including the closing text
+    MetaEnum* m_pValues;    // m_Count hashes, then 0
+    bool m_KeepNames;       // the record points at m_pNames (else at one empty text)
+    InfoEnums* m_pInfo;
+};
+
+struct PropertyTable
+{
+    const char* m_GetName; // module class name + "Get"
+    const char* m_SetName; // module class name + "Set"
+    const char* const* m_pNames;
+    u32 m_Count;
+    MetaEnum* m_pValues; // m_Count hashes, then 0
+    InfoEnums* m_pGet;
+    InfoEnums* m_pSet;
+};
+
+struct UnitTables
+{
+    std::span<const EnumTable> m_Enums;
+    std::span<const PropertyTable> m_PropertyTables;
+};
+
+extern const UnitTables g_Unit1Tables;
+extern const UnitTables g_Unit2Tables;
+extern const UnitTables g_Unit3Tables;
+extern const UnitTables g_Unit4Tables;
+extern const UnitTables g_Unit5Tables;
+extern const UnitTables g_Unit6Tables;
+extern const UnitTables g_Unit7Tables;
+extern const UnitTables g_Unit8Tables;
+extern const UnitTables g_Unit9Tables;
+
+// Units 1 to 9, in order.
+const UnitTables* const* AllUnits();
+inline constexpr u32 kUnitCount = 9;
+
+// What the unit routines do with one row: apply the name replacements, hash the
+// names into the value array and link the record(s).
+void RegisterEnum(const EnumTable& table);
+void RegisterPropertyTable(const PropertyTable& table);
+// Hashes every row of metaVars up to the end row and links the type's record.
+void RegisterModuleType(Entities::InfoBlueprintModule& record, const char* typeName,
+                        Entities::BlueprintModuleConstructor constructor,
+                        Entities::StructConstructor structConstructor,
+                        Entities::MetaBlueprintModuleVar* metaVars);
+
+} // namespace Registration
