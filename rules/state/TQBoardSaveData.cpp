@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rules/state/Money.h"
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -133,12 +134,6 @@ void RestoreDeck(const cTQBoardSaveData::sCardDeck& stored, cTQCCardDeck* deck)
     deck->ShuffleDeck(stored.m_Seed);
     deck->m_Head = stored.m_Head;
     deck->m_GOOJFInUse = stored.m_GOOJFCardInUse == 1;
-}
-
-s32 SaturatingAdd(s32 a, s32 b)
-{
-    const s64 sum = static_cast<s64>(a) + b;
-    return sum > 0x7fffffff ? 0x7fffffff : sum < -0x7fffffff - 1 ? -0x7fffffff - 1 : static_cast<s32>(sum);
 }
 
 } // namespace

@@ -2,17 +2,14 @@
 
 #include <bit>
 
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
-#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
-
-using detail::SaturateS32;
-using detail::SaturatingAdd;
 
 s32 cTQPlayerState::s_BankruptcyCounter = 0;
 const cTQPlayerState::sMoneyObserver* cTQPlayerState::s_pMoneyObserver = nullptr;
