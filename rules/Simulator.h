@@ -361,7 +361,7 @@ public:
     static constexpr eTQSceneEvent kEventPropertyTransferred = static_cast<eTQSceneEvent>(11);
     static constexpr eTQSceneEvent kEventBankrupt = static_cast<eTQSceneEvent>(29);
     static constexpr s32 kHighRent = 50;
-    static constexpr u32 kLastSquare = 39;
+    static constexpr u32 kLastSquare = cTQGameState::kNumTiles - 1;
     static constexpr u32 kBankerWireId = 0xffffffffu; // the banker in a settlement
     static constexpr s32 kAudioBankruptcyDeclare = 29;
     static constexpr s32 kAudioTutorialBankruptcy = 63;

@@ -8,7 +8,7 @@ namespace Tenz
 
 namespace
 {
-constexpr s32 kBoardSize = 40;
+constexpr s32 kBoardSize = static_cast<s32>(cTQGameState::kNumTiles);
 
 cTQCCardDeck* DeckOfTile(cTQCGameState& state, const cTQTile* tile)
 {

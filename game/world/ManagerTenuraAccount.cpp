@@ -65,8 +65,8 @@ void ManagerTenuraAccount::ReverseToFromData()
     mTradeData.Clear();
     mTradeData.Initialise(received.mToPlayerID, received.mFromPlayerID,
                           received.mToPropertyList.m_PropertyList, received.mFromPropertyList.m_PropertyList,
-                          Tenz::SaturatingNegate(received.mMoney),
-                          Tenz::SaturatingNegate(received.mNumGOJ), nullptr, false, false, false);
+                          Tenz::SaturatingNegate(received.mMoney), Tenz::SaturatingNegate(received.mNumGOJ),
+                          nullptr, false, false, false);
     for (Tenz::cTQClient* client : m_pSeatClients)
     {
         if (client == nullptr || !client->Ready())

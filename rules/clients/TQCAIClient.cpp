@@ -553,9 +553,10 @@ s32 cTQCAIClient::DecideBusChoice()
                           m_pPlayer->m_iDice[0] + m_pPlayer->m_iDice[1]};
     s32 best = 5;
     s32 bestValue = 0;
+    constexpr s32 n = cTQCSquareEvaluator::kNumSquares;
     for (s32 i = 0; i < 3; ++i)
     {
-        const s32 to = ((from + moves[i]) % 40 + 40) % 40;
+        const s32 to = ((from + moves[i]) % n + n) % n;
         const s32 value = LandingOnSquareBenefit(to);
         if (i == 0 || value > bestValue)
         {

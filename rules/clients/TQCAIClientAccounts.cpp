@@ -16,7 +16,6 @@ namespace
 {
 constexpr s32 kRentDiceForReserve = 12;
 constexpr s32 kRentDiceForLanding = 7;
-constexpr s32 kJailSquare = 10;
 constexpr s32 kNumSiteGroups = 8;
 } // namespace
 
@@ -38,7 +37,7 @@ s32 cTQCAIClient::ReservedCashAvailable(bool useReserve) const
     if (m_pPlayer == nullptr)
         return 0;
     return SaturateNonNegative(static_cast<s64>(m_pPlayer->GetMoney()) -
-                       (useReserve ? m_Reserve.cash.currentLimit : 0));
+                               (useReserve ? m_Reserve.cash.currentLimit : 0));
 }
 
 s32 cTQCAIClient::ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const
@@ -352,7 +351,7 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
         case CardType::MOVE:
             if (card->m_Value < 0)
             {
-                to = kJailSquare;
+                to = m_pGameState->GetJailSquare();
                 again = false;
             }
             else

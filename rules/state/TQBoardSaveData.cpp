@@ -103,7 +103,7 @@ void cTQBoardSaveData::CreateCards(const cTQCCardDeck* first, const cTQCCardDeck
 namespace
 {
 
-constexpr s32 kLastSquare = 39;
+constexpr s32 kLastSquare = static_cast<s32>(kBoardSquares) - 1;
 
 // The properties met in board order among the first numTiles squares, at most
 // kNumProperties of them.
