@@ -45,8 +45,8 @@ namespace
 
 using namespace Tenz;
 
-constexpr u32 kTicksPerFrame = 160;
-constexpr u32 kMsPerFrame = static_cast<u32>(cTime::TicksToMs(kTicksPerFrame));
+constexpr u32 kMsPerFrame = 40; // 25 simulation steps a second
+constexpr u32 kTicksPerFrame = cTime::FromMs(kMsPerFrame).m_Ticks;
 constexpr u32 kStallFrames = 25 * 600; // ten minutes of game time without a change
 // An hour of game time in which packets flow but nothing in the game moves
 // (no state, cash, square, property, jail or status change) is a stall too:
