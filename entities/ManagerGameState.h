@@ -22,8 +22,6 @@ public:
         GAMESTATE_WAITING_GAMESTREAM = 1,
     };
 
-    static constexpr u32 kChapterNameSize = 48;
-
     ManagerGameState();
     ~ManagerGameState() override;
 
@@ -35,6 +33,4 @@ public:
 
 private:
     eState m_State = GAMESTATE_NONE;
-    [[maybe_unused]] char m_ChapterName[kChapterNameSize] = {};
-    [[maybe_unused]] char m_NextChapterName[kChapterNameSize] = {};
 };

@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "rules/PresenterGameScene.h"
 
 namespace Tenz
@@ -80,7 +81,7 @@ public:
     void SendSquareEntityMessage(s32 square, eTQEntityMessage message) override;
     void BroadcastEntityMessage(eTQEntityMessage message) override;
     // The game clock of the last Update (4000 ticks a second).
-    [[nodiscard]] s64 GetGameTicks() const override { return static_cast<s64>(m_Now) * 4; }
+    [[nodiscard]] s64 GetGameTicks() const override { return cTime::MsToTicks(m_Now); }
 
     // The face a die rests with, 0 before it rests.
     [[nodiscard]] s32 GetDieResult(s32 die) const;

@@ -7,6 +7,7 @@
 
 #include "game/TQSceneLog.h"
 #include "rules/PresenterPropertyTag.h"
+#include "rules/state/TQBoardSize.h"
 
 namespace Tenz
 {
@@ -14,7 +15,7 @@ namespace Tenz
 class cTQGameSceneTile final : public iTQPresenterPropertyTag
 {
 public:
-    static constexpr s32 kNumSquares = 40;
+    static constexpr s32 kNumSquares = static_cast<s32>(kBoardSquares);
     static constexpr s32 kNoOwner = -1;
 
     cTQGameSceneTile()

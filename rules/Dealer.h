@@ -119,7 +119,8 @@ public:
     u32 m_nPropertiesRemainingForAuction = 0;
     u32 m_aPropertiesForAuctionTileIDs[kMaxQueuedAuctions] = {};
 
-    // Host-side additions.
+    // The simulator on this console, which the dealer asks for the turn order
+    // and the scene; and whether this console hosts the game.
     cTQCSimulator* m_pSimulator = nullptr;
     bool m_bLocalHost = true;
     // The first player of the game as the round counter uses it: the

@@ -1,5 +1,6 @@
 #include "rules/Simulator.h"
 
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQBoardSaveData.h"
 
@@ -223,8 +224,7 @@ void cTQCSimulator::SaveGame(cTQBoardSaveData* record)
     // The elapsed game time is the game shell's (held to the record's range).
     if (m_Presenter.m_pGameShell)
     {
-        const s64 ms = m_Presenter.m_pGameShell->GetElapsedGameMilliseconds();
-        record->m_GameTime = ms < 0 ? 0 : ms > 0x7fffffff ? 0x7fffffff : static_cast<s32>(ms);
+        record->m_GameTime = SaturateNonNegative(m_Presenter.m_pGameShell->GetElapsedGameMilliseconds());
     }
 }
 

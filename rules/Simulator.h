@@ -361,7 +361,7 @@ public:
     static constexpr eTQSceneEvent kEventPropertyTransferred = static_cast<eTQSceneEvent>(11);
     static constexpr eTQSceneEvent kEventBankrupt = static_cast<eTQSceneEvent>(29);
     static constexpr s32 kHighRent = 50;
-    static constexpr u32 kLastSquare = 39;
+    static constexpr u32 kLastSquare = cTQGameState::kNumTiles - 1;
     static constexpr u32 kBankerWireId = 0xffffffffu; // the banker in a settlement
     static constexpr s32 kAudioBankruptcyDeclare = 29;
     static constexpr s32 kAudioTutorialBankruptcy = 63;
@@ -486,7 +486,8 @@ public:
     void PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange, bool refused);
     // End of the money section.
 
-    // Fields, in declaration order.
+    // The game, the seats on this console, the packet link and the turn in
+    // progress (dice, cards, auctions, trades, the end of the game).
     cTQCGameState* m_pGameState = nullptr;
     sSimulatorPlayer m_SimPlayers[kMaxPlayers];
     sSimulatorPlayer* m_pLocalPlayers[kMaxPlayers] = {};
@@ -526,7 +527,9 @@ public:
     cTQPlayerState* m_pWinnerPlayer = nullptr;
     TransactionHelper::AuctionEndMessage m_AuctionEndData;
 
-    // Host-side additions.
+    // The presenter the game is shown through, whether people take part, how
+    // far the opening has gone, when the card on show appeared, and the trades
+    // answered.
     sTQPresenter m_Presenter;
     bool m_IsUserInputRequired = true;
     bool m_bStartRollStarted = false; // INTRO_INTRO has shown the intro once

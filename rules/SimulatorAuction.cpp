@@ -4,6 +4,7 @@
 #include "rules/Simulator.h"
 
 #include "rules/TransactionHelper.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -167,8 +168,7 @@ void cTQCSimulator::EndAuction()
 
     if (winner)
     {
-        const s32 bid =
-            end.m_WinningBidAmount > 0x7fffffffu ? 0x7fffffff : static_cast<s32>(end.m_WinningBidAmount);
+        const s32 bid = SaturateS32(end.m_WinningBidAmount);
         if (Pay(winner, property->GetOwner(), bid, eTQPlayerTurnState::POST_BUY_PROPERTY,
                 eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::AUCTION, true, true, false))
         {

@@ -1,6 +1,7 @@
 // Drawing a card from the two decks and applying it.
 #include "rules/Simulator.h"
 
+#include "foundation/core/cTime.h"
 #include "rules/state/TQCCardDeck.h"
 
 namespace Tenz
@@ -8,7 +9,7 @@ namespace Tenz
 
 namespace
 {
-constexpr s32 kBoardSize = 40;
+constexpr s32 kBoardSize = static_cast<s32>(cTQGameState::kNumTiles);
 
 cTQCCardDeck* DeckOfTile(cTQCGameState& state, const cTQTile* tile)
 {
@@ -102,7 +103,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
     if (p == nullptr)
         return;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
-    if (scene != nullptr && scene->GetGameTicks() - m_CardDisplayStartTicks < kCardMinimumDisplayMs * 4)
+    if (scene != nullptr &&
+        scene->GetGameTicks() - m_CardDisplayStartTicks < cTime::MsToTicks(kCardMinimumDisplayMs))
         return;
     const cTQCard* card = p->m_pCurrentCard;
     if (card == nullptr)

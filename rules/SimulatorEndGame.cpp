@@ -32,7 +32,7 @@ s32 PayoutBonus(const iTQPresenterGameShell* shell, s32 seat, const cTQPlayerSta
     if (order >= cTQPlayerState::kNotBankrupt)
         return roundBonus;
     const s64 bonus = 10 * (round + 1);
-    const s64 most = static_cast<s64>(0x7fffffff) - prize;
+    const s64 most = static_cast<s64>(INT32_MAX) - prize;
     return static_cast<s32>(std::clamp<s64>(bonus, 0, most));
 }
 } // namespace

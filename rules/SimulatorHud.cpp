@@ -7,7 +7,7 @@ namespace Tenz
 
 namespace
 {
-constexpr s32 kBoardSize = 40;
+constexpr s32 kBoardSize = static_cast<s32>(cTQGameState::kNumTiles);
 // The profile slot that receives every player's statistics and prizes.
 constexpr u32 kStatsProfileSlot = 0;
 } // namespace

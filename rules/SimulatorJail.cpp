@@ -4,17 +4,13 @@
 namespace Tenz
 {
 
-namespace
-{
-constexpr s32 kJailSquare = 10;
-}
-
 void cTQCSimulator::MovePlayerOutOfJail(u32 player)
 {
     const cTQPlayerState* p = GetPlayerByGlobalID(player);
     if (p == nullptr || m_Presenter.m_pScene == nullptr)
         return;
-    const s32 tile = p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : kJailSquare;
+    const s32 tile = p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID())
+                                                    : m_pGameState->GetJailSquare();
     m_Presenter.m_pScene->PlaceToken(player, tile, false);
 }
 
@@ -55,7 +51,7 @@ void cTQCSimulator::PlayerJail(u32 player)
             return;
         }
         if (scene != nullptr)
-            scene->PlaceToken(player, kJailSquare, true);
+            scene->PlaceToken(player, m_pGameState->GetJailSquare(), true);
         (void)p->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
         return;
     }
@@ -93,7 +89,7 @@ void cTQCSimulator::PlayerJail(u32 player)
     default:
         countJailing();
         if (scene != nullptr)
-            scene->PlaceToken(player, kJailSquare, true);
+            scene->PlaceToken(player, m_pGameState->GetJailSquare(), true);
         (void)p->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
         return;
     }

@@ -3,6 +3,7 @@
 #include "rules/Simulator.h"
 
 #include "rules/TransactionHelper.h"
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
@@ -298,8 +299,7 @@ void cTQCSimulator::PlayerPayRent(u32 playerId)
     }
     else if (property->GetPropertyType() == ePT_Station && m_bAdvanceSpecialRent)
     {
-        const s64 doubled = 2 * static_cast<s64>(property->GetRent(player->m_iDieValue));
-        rent = doubled > 0x7fffffff ? 0x7fffffff : static_cast<s32>(doubled);
+        rent = SaturateS32(2 * static_cast<s64>(property->GetRent(player->m_iDieValue)));
     }
     else
     {

@@ -6,7 +6,7 @@ namespace Tenz
 
 namespace
 {
-constexpr s32 kBoardSize = 40;
+constexpr s32 kBoardSize = static_cast<s32>(cTQGameState::kNumTiles);
 }
 
 void cTQCSimulator::PlayerMoveStarted(u32 player)

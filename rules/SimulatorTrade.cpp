@@ -15,11 +15,11 @@
 
 #include "rules/PresenterTradeRecorder.h"
 #include "rules/TransactionHelper.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
-#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
@@ -62,7 +62,7 @@ bool OwnsAll(cTQCGameState& game, const cTQPlayerState& player, u32 list)
 
 s32 Magnitude(s32 value)
 {
-    return detail::SaturateS32(value < 0 ? -static_cast<s64>(value) : value);
+    return SaturateS32(value < 0 ? -static_cast<s64>(value) : value);
 }
 
 // Both traders are playing, each owns what it gives, no property is in both
@@ -189,12 +189,11 @@ void ShowTradeOfferPopUp(const sTQPresenter& presenter, cTQCGameState& game, con
     iTQPresenterGameScene* scene = presenter.m_pScene;
     if (!scene || !scene->HasHud() || !receiver)
         return;
-    const s32 money = offer.Money == static_cast<s32>(0x80000000u) ? 0x7fffffff : offer.Money;
-    const s32 cards = offer.NumGOJ == static_cast<s32>(0x80000000u) ? 0x7fffffff : offer.NumGOJ;
-    ShowReceivedItems(*scene, game, *receiver, offer.GivePropertyList, -money, -cards);
+    ShowReceivedItems(*scene, game, *receiver, offer.GivePropertyList, SaturatingNegate(offer.Money),
+                      SaturatingNegate(offer.NumGOJ));
     if (!proposer)
         return;
-    ShowReceivedItems(*scene, game, *proposer, offer.WantPropertyList, money, cards);
+    ShowReceivedItems(*scene, game, *proposer, offer.WantPropertyList, offer.Money, offer.NumGOJ);
 }
 
 // A person on this console (not a computer seat) sees the trade's messages.

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQBoardSize.h"
 
 namespace Tenz
 {
@@ -35,7 +36,7 @@ public:
     static constexpr u32 kMaxRoundPlayers = 4;
     static constexpr u32 kMaxDice = 3;
     static constexpr u32 kNumAuctionPlayers = 4;
-    static constexpr u32 kMaxPropertyTransactions = 28;
+    static constexpr u32 kMaxPropertyTransactions = kBoardProperties; // one per property
 
     // Also sent in a short form of the id alone (SetSkipSequenceMessage,
     // SetDiceStopMessage); GetReadyMessage reads both forms.

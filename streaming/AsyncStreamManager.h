@@ -50,7 +50,6 @@ private:
 
     EStreamState mStreamState = StreamStateIdle;
     StreamQueueHandler* mStreamQueueHandler = nullptr;
-    [[maybe_unused]] s32 mCurrentStream = 0;
     s32 mTickInterval = 1;
     bool mTaskPending = false;
     bool mProcessing = false;

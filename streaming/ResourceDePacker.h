@@ -82,7 +82,8 @@ public:
         deNotSetUp = 6,      // Decompress without SetUp
     };
 
-    // Fields in the decoder's record order; the loader may read them.
+    // The decoder's state between calls; public, so the loader can follow its
+    // progress.
     u32 State = esStart;
     u32 NeededBytes = 0;
     u32 RunLength2 = 0;     // pending copy length

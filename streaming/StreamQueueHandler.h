@@ -111,7 +111,6 @@ public:
     s32 GetActiveCount() const;
 
 private:
-    [[maybe_unused]] s32 mMaxQueueSize = kMaxQueueSize;
     StreamQueueEntry mEntryArray[kMaxQueueSize];
     StreamQueueEntry* mFirstStreamQueueEntry = nullptr;
     StreamQueueEntry* mFirstFreeEntry = nullptr;

@@ -45,8 +45,8 @@ namespace
 
 using namespace Tenz;
 
-constexpr u32 kTicksPerFrame = 160;
-constexpr u32 kMsPerFrame = kTicksPerFrame / 4;
+constexpr u32 kMsPerFrame = 40; // 25 simulation steps a second
+constexpr u32 kTicksPerFrame = cTime::FromMs(kMsPerFrame).m_Ticks;
 constexpr u32 kStallFrames = 25 * 600; // ten minutes of game time without a change
 // An hour of game time in which packets flow but nothing in the game moves
 // (no state, cash, square, property, jail or status change) is a stall too:
@@ -404,7 +404,7 @@ struct SceneTap
         static constexpr char kRoll[] = "scene dice-roll player ";
         if (t->scene != nullptr && std::strncmp(line, kRoll, sizeof(kRoll) - 1) == 0)
         {
-            const u32 now = static_cast<u32>(t->scene->GetGameTicks() / 4);
+            const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
             const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
             const bool waiting = t->scene->IsRolling() && now < t->throwAtMs;
             if (t->scene->IsRolling() && !waiting)
@@ -416,7 +416,7 @@ struct SceneTap
         if (t->scene != nullptr && (std::strncmp(line, kZoom, sizeof(kZoom) - 1) == 0 ||
                                     std::strncmp(line, kCorner, sizeof(kCorner) - 1) == 0))
         {
-            const u32 now = static_cast<u32>(t->scene->GetGameTicks() / 4);
+            const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
             const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
             t->moveEndMs = now < t->moveEndMs && t->moveEndMs < end ? t->moveEndMs : end;
         }
@@ -468,7 +468,8 @@ bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32&
     u32 last = timer.m_LastTickTime;
     for (u32 j = frame + 1; j <= frame + limit; ++j)
     {
-        const u32 now = static_cast<u32>((nextTicks + static_cast<s64>(j - frame - 1) * kTicksPerFrame) >> 2);
+        const u32 now =
+            static_cast<u32>(cTime::TicksToMs(nextTicks + static_cast<s64>(j - frame - 1) * kTicksPerFrame));
         const f32 elapsed = 0.001f * static_cast<f32>(now - last);
         if (left <= elapsed)
         {
@@ -700,7 +701,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const auto due = [&next](u32 at) { next = at < next ? at : next; };
         // The scene acts in the presenter step of the first frame whose time
         // reaches a die's end time.
-        const u32 sceneNow = static_cast<u32>(scene.GetGameTicks() / 4);
+        const u32 sceneNow = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
         const auto sceneStep = [](u32 ms) { return (ms + kMsPerFrame - 1) / kMsPerFrame; };
         for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
         {
@@ -755,7 +756,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!IsTimedWait(c.m_CurrentTransaction) || !c.m_WaitingOnTimer || !c.m_Timer.IsRunning())
                 return busyNow;
         }
-        const s64 kCardTicks = static_cast<s64>(cTQCSimulator::kCardMinimumDisplayMs) * 4;
+        const s64 kCardTicks = cTime::MsToTicks(cTQCSimulator::kCardMinimumDisplayMs);
         for (s32 i = 0; i < numSeats; ++i)
         {
             const eTQPlayerTurnState::eTQPlayerTurnState ts = gs.GetPlayer(i)->m_ePlayerState;

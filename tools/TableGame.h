@@ -40,12 +40,14 @@
 #include <vector>
 
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQBoardSize.h"
 
 namespace TableSim
 {
 
 inline constexpr s32 kNumSeats = 4;
-inline constexpr s32 kJailIndex = 40;
+// rolls_end counts one bucket per square, then one for the rolls that end in jail.
+inline constexpr s32 kJailIndex = static_cast<s32>(Tenz::kBoardSquares);
 // The square actions counted per game: one per square kind, then "in jail".
 inline constexpr s32 kNumSquareActions = 9;
 

@@ -1,9 +1,8 @@
 #include "ui/ModuleAuction.h"
 
-#include <algorithm>
-
 #include "game/TQSceneCallbacks.h"
 #include "game/TQSceneLog.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -92,11 +91,10 @@ void ModuleAuction::WinningBid(u32 player, u32 amount)
     if (property == nullptr)
         return;
     const s64 difference = static_cast<s64>(amount) - property->m_Value;
-    const s32 clamped = static_cast<s32>(std::clamp<s64>(difference, -0x7fffffff, 0x7fffffff));
-    if (clamped > 0)
-        winner->MetricsUpdateAmountOverpaidInAuction(propertyId, clamped);
-    else if (clamped < 0)
-        winner->MetricsUpdateBestBargainInAuction(propertyId, -clamped);
+    if (difference > 0)
+        winner->MetricsUpdateAmountOverpaidInAuction(propertyId, Tenz::SaturateS32(difference));
+    else if (difference < 0)
+        winner->MetricsUpdateBestBargainInAuction(propertyId, Tenz::SaturateS32(-difference));
 }
 
 bool ModuleAuction::IsActive() const

@@ -1,10 +1,11 @@
-// One-instance bases of the managers and the framework services.
+// One-instance base of the managers and the framework services.
 //
 // A class derives from BasicSingleton<T> (managers) or Singleton<T> (framework
-// services) and hands `this` to the base from its constructor; the base
-// publishes it and clears the pointer again when the object is destroyed, so
-// GetSingleton answers null before construction and after destruction. Only one
-// instance exists at a time; a second one simply replaces the published pointer.
+// services, which adds nothing) and hands `this` to the base from its
+// constructor; the base publishes it, so GetSingleton answers null before
+// construction. A second instance replaces the published pointer; an instance
+// clears it when destroyed only while the pointer is its own, so destroying a
+// replaced instance leaves its successor published.
 #pragma once
 
 template <typename T> class BasicSingleton
@@ -16,23 +17,29 @@ public:
     BasicSingleton& operator=(const BasicSingleton&) = delete;
 
 protected:
-    explicit BasicSingleton(T* instance) { ms_pInstance = instance; }
-    ~BasicSingleton() { ms_pInstance = nullptr; }
+    explicit BasicSingleton(T* instance)
+    {
+        ms_pInstance = instance;
+        ms_pOwner = this;
+    }
+    ~BasicSingleton()
+    {
+        if (ms_pOwner != this)
+            return;
+        ms_pInstance = nullptr;
+        ms_pOwner = nullptr;
+    }
 
+private:
     static inline T* ms_pInstance = nullptr;
+    // The base of the published instance: compared in the destructor, where the
+    // derived object is already gone.
+    static inline const BasicSingleton* ms_pOwner = nullptr;
 };
 
-template <typename T> class Singleton
+// The framework services' name for the same base.
+template <typename T> class Singleton : public BasicSingleton<T>
 {
-public:
-    static T* GetSingleton() { return ms_pInstance; }
-
-    Singleton(const Singleton&) = delete;
-    Singleton& operator=(const Singleton&) = delete;
-
 protected:
-    explicit Singleton(T* instance) { ms_pInstance = instance; }
-    ~Singleton() { ms_pInstance = nullptr; }
-
-    static inline T* ms_pInstance = nullptr;
+    explicit Singleton(T* instance) : BasicSingleton<T>(instance) {}
 };

@@ -7,7 +7,7 @@ cTime::cTime(f32 seconds, const void*) : m_Ticks(FloatToS32(seconds * static_cas
 void cTime::SetTicks(s64 ticks, s64 rate)
 {
     // The product wraps instead of overflowing; the division is the signed one.
-    const s64 scaled = static_cast<s64>(static_cast<u64>(ticks) * 4u);
+    const s64 scaled = static_cast<s64>(static_cast<u64>(ticks) * static_cast<u64>(kTicksPerMs));
     m_Ticks = static_cast<s32>(scaled / rate);
 }
 

@@ -1,7 +1,7 @@
 // A time value: one signed 32-bit tick count at 4000 ticks a second.
 //
-// Every update and render call receives one; a tick is a quarter millisecond and
-// whole milliseconds are the count shifted right by 2 (arithmetic). The count
+// Every update and render call receives one; a tick is a quarter millisecond
+// (FromMs and ToMs convert, ToMs rounding down). The count
 // wraps after about 6.2 days of uptime: sums and differences are taken modulo
 // 2^32, so the difference of two times across the wrap is still the short way
 // round. Conversions from floats are truncated toward zero and saturate at the
@@ -16,13 +16,26 @@ class cTime
 {
 public:
     static constexpr s32 kTicksPerSecond = 4000;
+    static constexpr s32 kTicksPerMs = kTicksPerSecond / 1000;
 
     s32 m_Ticks = 0;
 
-    cTime() = default;
-    explicit cTime(u32 ticks) : m_Ticks(static_cast<s32>(ticks)) {}
+    constexpr cTime() = default;
+    constexpr explicit cTime(u32 ticks) : m_Ticks(static_cast<s32>(ticks)) {}
     // The pointer is part of the time-construction signature and is not used.
     cTime(f32 seconds, const void* unused);
+
+    // ms milliseconds; the count wraps as every sum of times does.
+    [[nodiscard]] static constexpr cTime FromMs(u32 ms) { return cTime(ms * static_cast<u32>(kTicksPerMs)); }
+    // Whole milliseconds, rounded down (a time before 0 gives the millisecond below).
+    [[nodiscard]] constexpr s32 ToMs() const { return static_cast<s32>(TicksToMs(m_Ticks)); }
+    // The same conversions for counts kept wider than a time.
+    [[nodiscard]] static constexpr s64 MsToTicks(s64 ms) { return ms * kTicksPerMs; }
+    [[nodiscard]] static constexpr s64 TicksToMs(s64 ticks)
+    {
+        static_assert(kTicksPerMs == 4, "the shift is the rounded-down division by kTicksPerMs");
+        return ticks >> 2;
+    }
 
     [[nodiscard]] f32 GetTimeSeconds() const { return static_cast<f32>(m_Ticks) * 0.00025f; }
     // (this - earlier) in seconds; negative when earlier is later.
@@ -31,8 +44,9 @@ public:
         return (*this - earlier).GetTimeSeconds();
     }
 
-    // Stores (ticks * 4) / rate, rate being given in ticks per millisecond
-    // (must be positive); the 32-bit result wraps.
+    // Stores ticks of another time base as ours: (ticks * kTicksPerMs) / rate,
+    // rate being that base's ticks per millisecond (must be positive); the
+    // 32-bit result wraps.
     void SetTicks(s64 ticks, s64 rate);
 
     // Where this time lies between a and b: (this - a) / (b - a), unclamped; 0

@@ -68,7 +68,7 @@ void SimUpdate(const cTime& simTime)
     const f32 step = Dispatcher::GetSimRate();
     // Single precision throughout: 1000 * 0.040000003f is 40.000004f, so 160.
     const f32 ms = 1000.0f * (m_TimeSpeedup * step);
-    const cTime delta(static_cast<u32>(FloatToS32(ms)) * 4u);
+    const cTime delta = cTime::FromMs(static_cast<u32>(FloatToS32(ms)));
     if (state != TIMESTATE_TRCPAUSED)
     {
         m_GameClock[eTIMELINE_CONTINUOUS] += delta;

@@ -76,11 +76,11 @@ inline const cTime& GetActiveGameClock()
     return m_GameClock[m_ActiveTimeline];
 }
 
-// The current game time in whole milliseconds (ticks shifted right by 2), as the
-// timers count it.
+// The current game time in whole milliseconds (rounded down), as the timers
+// count it.
 inline u32 GetActiveGameClockMs()
 {
-    return static_cast<u32>(GetActiveGameClock().m_Ticks >> 2);
+    return static_cast<u32>(GetActiveGameClock().ToMs());
 }
 
 // Time::Open; every clock, the state and the active timeline back to 0.

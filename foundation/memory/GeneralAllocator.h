@@ -208,15 +208,6 @@ private:
     bool mbHighFenceInternallyDisabled = false;
     bool mbSystemAllocEnabled = true;
     bool mbUnsortedBinEnabled = true;
-    [[maybe_unused]] int mnCheckChunkReentrancyCount = 0;
-    [[maybe_unused]] u8 mcTraceFieldDelimiter = 9;
-    [[maybe_unused]] u8 mcTraceRecordDelimiter = 10;
-    [[maybe_unused]] HeapValidationLevel mAutoHeapValidationLevel = kHeapValidationLevelNone;
-    [[maybe_unused]] u32 mnAutoHeapValidationFrequency = 0;
-    [[maybe_unused]] u32 mnAutoHeapValidationEventCount = 0;
-    [[maybe_unused]] bool mbHeapValidationActive = false;
-    [[maybe_unused]] int mnMMapCount = 0;
-    [[maybe_unused]] u32 mnMMapMallocTotal = 0;
     int mnMMapMaxAllowed = 0;
     u32 mnMMapThreshold = 0;
     bool mbMMapTopDown = false;
@@ -237,11 +228,6 @@ private:
     u32 mnCoreIncrementSize = 0x200000;
     bool mbTraceInternalMemory = false;
     bool mbCoreTopDown = false;
-    [[maybe_unused]] u8 mnFillFree = 0xDD; // debug fill values; no fill is performed
-    [[maybe_unused]] u8 mnFillDelayedFree = 0xDE;
-    [[maybe_unused]] u8 mnFillNew = 0xCD;
-    [[maybe_unused]] u8 mnFillGuard = 0xAB;
-    [[maybe_unused]] u8 mnFillUnusedCore = 0xFE;
     s8 mNotifyInitState = 0;
     CoreFreeHook mCoreFreeHooks[kCoreFreeHookCount] = {};
 

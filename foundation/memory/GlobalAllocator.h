@@ -47,7 +47,6 @@ private:
     ~GlobalAllocator() override = default;
     void InitAlloc();
 
-    [[maybe_unused]] void* m_pLocalAllocatorRootCommand = nullptr; // console commands are not built
     u8* m_pMainHeap = nullptr;
 };
 

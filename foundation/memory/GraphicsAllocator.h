@@ -33,9 +33,7 @@ private:
     ~GraphicsAllocator() override = default;
     void InitAlloc();
 
-    [[maybe_unused]] void* m_pLocalAllocatorRootCommand = nullptr;
     u8* m_pMainHeap = nullptr;
-    [[maybe_unused]] void* m_ReportFileHandler = nullptr;
 };
 
 // Always asks the heap to try again.

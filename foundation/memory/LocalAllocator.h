@@ -66,7 +66,6 @@ private:
     s32 m_SubHeapSize = 0;
     s32 m_ExtraCorePageSize = 0;
     Jx::Allocator::ITaggedAllocator* m_pCoreAllocator = nullptr;
-    [[maybe_unused]] char* m_DumpBuffer = nullptr;
     bool m_CLIInitted = false;
     bool m_ThreadSafetyEnabled = true;
 };

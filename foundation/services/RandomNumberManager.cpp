@@ -34,7 +34,7 @@ void RandomNumberManager::Initialise()
 
 void RandomNumberManager::InitialiseSeeds(u32 firstTick, u32 timeMs)
 {
-    const u32 wallMs = static_cast<u32>(KESTRA::Clocks::m_Clocks[0].m_Ticks >> 2);
+    const u32 wallMs = static_cast<u32>(KESTRA::Clocks::m_Clocks[0].ToMs());
     SetCriticalSeed(static_cast<s32>(wallMs + firstTick - kCriticalSeedOffset));
     SetNonCriticalSeed(static_cast<s32>(timeMs));
 }

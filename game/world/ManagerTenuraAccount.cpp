@@ -3,8 +3,8 @@
 #include "game/TQSceneLog.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCClient.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQPlayerState.h"
-#include "rules/state/detail/Money.h"
 
 void TenzAccountsData::Clear()
 {
@@ -65,8 +65,8 @@ void ManagerTenuraAccount::ReverseToFromData()
     mTradeData.Clear();
     mTradeData.Initialise(received.mToPlayerID, received.mFromPlayerID,
                           received.mToPropertyList.m_PropertyList, received.mFromPropertyList.m_PropertyList,
-                          Tenz::detail::SaturatingNegate(received.mMoney),
-                          Tenz::detail::SaturatingNegate(received.mNumGOJ), nullptr, false, false, false);
+                          Tenz::SaturatingNegate(received.mMoney), Tenz::SaturatingNegate(received.mNumGOJ),
+                          nullptr, false, false, false);
     for (Tenz::cTQClient* client : m_pSeatClients)
     {
         if (client == nullptr || !client->Ready())

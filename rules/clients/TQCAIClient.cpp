@@ -5,6 +5,7 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "rules/TransactionHelper.h"
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -221,7 +222,7 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
         TransactionHelper::sGenerateCash request;
         if (TransactionHelper::GetGenerateCashMessage(payload, request) == ePayloadResult::Ok)
         {
-            const s32 amount = request.amount > 0x7fffffffu ? 0x7fffffff : static_cast<s32>(request.amount);
+            const s32 amount = SaturateS32(request.amount);
             if (!GenerateCash(-1, amount))
             {
                 static_cast<void>(SendReadyMessage());
@@ -552,9 +553,10 @@ s32 cTQCAIClient::DecideBusChoice()
                           m_pPlayer->m_iDice[0] + m_pPlayer->m_iDice[1]};
     s32 best = 5;
     s32 bestValue = 0;
+    constexpr s32 n = cTQCSquareEvaluator::kNumSquares;
     for (s32 i = 0; i < 3; ++i)
     {
-        const s32 to = ((from + moves[i]) % 40 + 40) % 40;
+        const s32 to = ((from + moves[i]) % n + n) % n;
         const s32 value = LandingOnSquareBenefit(to);
         if (i == 0 || value > bestValue)
         {

@@ -30,7 +30,7 @@ namespace Tenz
 class cTQCSquareEvaluator
 {
 public:
-    static constexpr s32 kNumSquares = 40;
+    static constexpr s32 kNumSquares = static_cast<s32>(kBoardSquares);
     static constexpr s32 kMaxDepth = 3;
     // Ways to throw each total 2-12 with two dice.
     static const s32 ms_DieRollProbability[11];
@@ -74,7 +74,7 @@ public:
     static constexpr s32 kInitialOpportunityTradeSize = 500;
     static constexpr s32 kMaxHousesPerTurnEasy = 3;
     static constexpr s32 kMaxHousesPerTurn = 15;
-    static constexpr s32 kNumProperties = 28;
+    static constexpr s32 kNumProperties = static_cast<s32>(kBoardProperties);
     // Auction slider inputs the base turns into directions.
     static constexpr s32 kAuctionInputUp = 1;
     static constexpr s32 kAuctionInputDown = 0;

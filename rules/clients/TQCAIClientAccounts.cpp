@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rules/clients/TQCAIClient.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
@@ -15,13 +16,7 @@ namespace
 {
 constexpr s32 kRentDiceForReserve = 12;
 constexpr s32 kRentDiceForLanding = 7;
-constexpr s32 kJailSquare = 10;
 constexpr s32 kNumSiteGroups = 8;
-
-s32 NonNegative(s64 v)
-{
-    return v < 0 ? 0 : (v > 0x7fffffff ? 0x7fffffff : static_cast<s32>(v));
-}
 } // namespace
 
 void cTQCAIClient::UpdateReserveLimits()
@@ -41,8 +36,8 @@ s32 cTQCAIClient::ReservedCashAvailable(bool useReserve) const
 {
     if (m_pPlayer == nullptr)
         return 0;
-    return NonNegative(static_cast<s64>(m_pPlayer->GetMoney()) -
-                       (useReserve ? m_Reserve.cash.currentLimit : 0));
+    return SaturateNonNegative(static_cast<s64>(m_pPlayer->GetMoney()) -
+                               (useReserve ? m_Reserve.cash.currentLimit : 0));
 }
 
 s32 cTQCAIClient::ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const
@@ -58,7 +53,7 @@ s32 cTQCAIClient::ReservedMortgageAvailable(bool useReserve, const cTQC_Property
             continue;
         sum += property->m_MortgageValue;
     }
-    return NonNegative(sum - (useReserve ? m_Reserve.mortgage.currentLimit : 0));
+    return SaturateNonNegative(sum - (useReserve ? m_Reserve.mortgage.currentLimit : 0));
 }
 
 s32 cTQCAIClient::ReservedSellHousesAvailable(bool useReserve) const
@@ -67,7 +62,7 @@ s32 cTQCAIClient::ReservedSellHousesAvailable(bool useReserve) const
         return 0;
     const s64 buildings =
         static_cast<s64>(m_pPlayer->CalcMoneyFromAssets()) - m_pPlayer->CalcMoneyFromMortgaging();
-    return NonNegative(buildings - (useReserve ? m_Reserve.sellHouses.currentLimit : 0));
+    return SaturateNonNegative(buildings - (useReserve ? m_Reserve.sellHouses.currentLimit : 0));
 }
 
 s32 cTQCAIClient::MoneyAvailableForProfitMultiple(f32 multiple, const cTQC_PropertyList* excluded) const
@@ -78,7 +73,7 @@ s32 cTQCAIClient::MoneyAvailableForProfitMultiple(f32 multiple, const cTQC_Prope
         money += ReservedMortgageAvailable(true, excluded);
     if (multiple >= p.m_ProfitMultipleToUseSellHousesMoney)
         money += ReservedSellHousesAvailable(true);
-    return NonNegative(money);
+    return SaturateNonNegative(money);
 }
 
 f32 cTQCAIClient::ApplySinglePropertyMagnateMultiplier(f32 multiple, const cTQPropertyTile* property) const
@@ -145,7 +140,7 @@ s32 cTQCAIClient::HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* gro
             continue;
         sum += static_cast<s64>(property->m_MortgageValue) + property->GetHousesValue();
     }
-    return NonNegative(sum);
+    return SaturateNonNegative(sum);
 }
 
 bool cTQCAIClient::CheckToBuildHouses()
@@ -356,7 +351,7 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
         case CardType::MOVE:
             if (card->m_Value < 0)
             {
-                to = kJailSquare;
+                to = m_pGameState->GetJailSquare();
                 again = false;
             }
             else

@@ -15,11 +15,11 @@
 #include "game/TQSceneLog.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/TQCAIClient.h"
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
-#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
@@ -35,11 +35,6 @@ constexpr f32 kOfferPauseSeconds = 2.0f;
 constexpr f32 kContemplatePopupSeconds = 3.0f;
 constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
 constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
-
-s32 Saturate(s64 value)
-{
-    return value > 0x7fffffff ? 0x7fffffff : (value < -0x7fffffff ? -0x7fffffff : static_cast<s32>(value));
-}
 
 s32 Trunc(f32 value)
 {
@@ -87,8 +82,8 @@ TenzTradeData ToRecord(const cTQPlayerState& me, const cTQCAIClient::cTradeFlesh
     record.mToPlayerID = trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1;
     record.mFromPropertyList.m_PropertyList = trade.mGivePropertiesList.m_PropertyList;
     record.mToPropertyList.m_PropertyList = trade.mGetPropertiesList.m_PropertyList;
-    record.mMoney = detail::SaturatingNegate(trade.mGiveCash);
-    record.mNumGOJ = detail::SaturatingNegate(trade.mGiveJailCards);
+    record.mMoney = SaturatingNegate(trade.mGiveCash);
+    record.mNumGOJ = SaturatingNegate(trade.mGiveJailCards);
     record.mbProposalOffer = offer;
     record.mbAcceptOffer = accept;
     return record;
@@ -152,7 +147,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
                     if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
                         affected[member->GetPropertyIndex()] = true;
     }
-    mTradeOverallSize = Saturate(std::max(received, given));
+    mTradeOverallSize = SaturateS32(std::max(received, given));
 
     const s64 goods = static_cast<s64>(mGiveCash) + static_cast<s64>(mGiveJailCards) * smGOOJValue;
     s64 forOpponent = goods;
@@ -218,8 +213,8 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             (after == mine ? forMe : forOpponent) += value;
         }
     }
-    mNetValueForMe = Saturate(forMe);
-    mNetValueForOpponent = Saturate(forOpponent);
+    mNetValueForMe = SaturateS32(forMe);
+    mNetValueForOpponent = SaturateS32(forOpponent);
 }
 
 bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)
@@ -272,7 +267,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             if (f > 0)
             {
                 f = std::min<s64>(f, static_cast<s64>(ReservedCashAvailable(true)) - trade.mGiveCash);
-                trade.mGiveCash = Saturate(trade.mGiveCash + f);
+                trade.mGiveCash = SaturateS32(trade.mGiveCash + f);
             }
             trade.RecalculateValues(this, false);
             padded = true;
@@ -285,7 +280,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             if (f > 0)
             {
                 f = std::min<s64>(f, static_cast<s64>(other->GetMoney()) + trade.mGiveCash);
-                trade.mGiveCash = Saturate(trade.mGiveCash - f);
+                trade.mGiveCash = SaturateS32(trade.mGiveCash - f);
             }
             trade.RecalculateValues(this, false);
             padded = true;
@@ -331,12 +326,12 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     if (trade.mNetValueForOpponent < needOpponent)
     {
         const s64 f = giveCards(static_cast<s64>(needOpponent) - trade.mNetValueForOpponent);
-        trade.mGiveCash = Saturate(trade.mGiveCash + f);
+        trade.mGiveCash = SaturateS32(trade.mGiveCash + f);
     }
     if (trade.mNetValueForMe < needMe)
     {
         const s64 f = askCards(static_cast<s64>(needMe) - trade.mNetValueForMe);
-        trade.mGiveCash = Saturate(trade.mGiveCash - f);
+        trade.mGiveCash = SaturateS32(trade.mGiveCash - f);
     }
     // The cash is held to what the other has and what I can spare.
     trade.mGiveCash =
@@ -395,14 +390,14 @@ bool cTQCAIClient::CheckToTrade()
     {
         AddToTradeOfferHistory(best);
         if (m_OpportunityTradeSize < t)
-            m_OpportunityTradeSize = Saturate(static_cast<s64>(t) * 3 / 2);
+            m_OpportunityTradeSize = SaturateS32(static_cast<s64>(t) * 3 / 2);
         return false;
     }
 
     f32 chance = Personality()->m_TradePercentage;
     if (m_OpportunityTradeSize < t)
     {
-        m_OpportunityTradeSize = Saturate(static_cast<s64>(t) * 3 / 2);
+        m_OpportunityTradeSize = SaturateS32(static_cast<s64>(t) * 3 / 2);
         chance *= 10.0f;
     }
     if (static_cast<f32>(Rand(RAND_CLIENT, 0, 100)) >= chance)

@@ -11,6 +11,7 @@
 
 #include "foundation/services/BasicGameTimer.h"
 #include "rules/clients/TQCClient.h"
+#include "rules/state/TQBoardSize.h"
 
 class cTQTile;
 
@@ -52,7 +53,7 @@ public:
     // none: they are only written to the scene log.
     using DecisionTimerListener = void (*)(u32 message, const Entities::DecisionTimerData& data);
 
-    static constexpr s32 kMaxSelectableProperties = 28;
+    static constexpr s32 kMaxSelectableProperties = static_cast<s32>(kBoardProperties);
     // Controller-state slots read for the prompts.
     static constexpr u32 kSlotStickAxis = 1;
     static constexpr u32 kSlotDown = 8;

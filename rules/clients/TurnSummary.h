@@ -9,6 +9,7 @@
 
 #include "platform/os/OSTypes.h"
 #include "rules/PresenterTurnSummary.h"
+#include "rules/state/TQBoardSize.h"
 
 namespace Tenz
 {
@@ -75,7 +76,7 @@ struct sCLIOverrides
     bool isDebugSimulator = false;
 };
 
-inline constexpr s32 kNumForcedSquares = 40;
+inline constexpr s32 kNumForcedSquares = static_cast<s32>(Tenz::kBoardSquares);
 inline constexpr s32 kNumForcedDice = 3;
 
 extern sCLIOverrides s_Overrides;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rules/state/Money.h"
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -102,7 +103,7 @@ void cTQBoardSaveData::CreateCards(const cTQCCardDeck* first, const cTQCCardDeck
 namespace
 {
 
-constexpr s32 kLastSquare = 39;
+constexpr s32 kLastSquare = static_cast<s32>(kBoardSquares) - 1;
 
 // The properties met in board order among the first numTiles squares, at most
 // kNumProperties of them.
@@ -133,12 +134,6 @@ void RestoreDeck(const cTQBoardSaveData::sCardDeck& stored, cTQCCardDeck* deck)
     deck->ShuffleDeck(stored.m_Seed);
     deck->m_Head = stored.m_Head;
     deck->m_GOOJFInUse = stored.m_GOOJFCardInUse == 1;
-}
-
-s32 SaturatingAdd(s32 a, s32 b)
-{
-    const s64 sum = static_cast<s64>(a) + b;
-    return sum > 0x7fffffff ? 0x7fffffff : sum < -0x7fffffff - 1 ? -0x7fffffff - 1 : static_cast<s32>(sum);
 }
 
 } // namespace

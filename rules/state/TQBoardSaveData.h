@@ -21,6 +21,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQBoardSize.h"
 #include "rules/state/TenuraProfile.h"
 
 class cTQTile;
@@ -34,7 +35,7 @@ class cTQPlayerState;
 struct cTQBoardSaveData
 {
     static constexpr u32 kNumPlayers = 4;
-    static constexpr u32 kNumProperties = 28;
+    static constexpr u32 kNumProperties = kBoardProperties;
     static constexpr u32 kPersonalityNameLength = 40;
     static constexpr u32 kSaveTimeLength = 256;
     static constexpr u32 kRulesNameLength = 64;

@@ -1,7 +1,7 @@
 #include "rules/state/TQCGameState.h"
 
+#include "rules/state/Money.h"
 #include "rules/state/TQBoardSaveData.h"
-#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
@@ -171,7 +171,7 @@ bool cTQCGameState::SetPlayerDice(s32 player, s32 d1, s32 d2)
         return false;
     p->m_iDice[0] = d1;
     p->m_iDice[1] = d2;
-    p->m_iDieValue = detail::SaturatingAdd(d1, d2);
+    p->m_iDieValue = SaturatingAdd(d1, d2);
     return true;
 }
 

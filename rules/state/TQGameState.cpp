@@ -1,7 +1,7 @@
 #include "rules/state/TQGameState.h"
 
 #include "foundation/core/FloatToInt.h"
-#include "rules/state/detail/Money.h"
+#include "rules/state/Money.h"
 
 namespace Tenz
 {
@@ -151,7 +151,7 @@ s32 cTQGameState::GetTotalGOJCardsInPlay() const
     {
         const cTQPlayerState* p = GetPlayer(i);
         if (p && p->GetPlayerStatus() != ePS_Bankrupt && p->GetPlayerStatus() != ePS_Inactive)
-            total = detail::SaturatingAdd(total, p->GetNumGetOutOfJailCards());
+            total = SaturatingAdd(total, p->GetNumGetOutOfJailCards());
     }
     return total;
 }
@@ -438,7 +438,7 @@ void cTQGameState::AdjustPlayersOnlineRank()
             const f32 e = 0.5f + 0.14f * static_cast<f32>(diff) / 100.0f;
             change += k * (s - e);
         }
-        m_Players[a].m_onlineRank = detail::SaturatingAdd(rank[a], FloatToS32(change));
+        m_Players[a].m_onlineRank = SaturatingAdd(rank[a], FloatToS32(change));
     }
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "game/world/Modules/Shared/WorldData.h"
+#include "rules/state/TQBoardSize.h"
 #include "rules/state/TQCState.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TQPlayerState.h"
@@ -41,7 +42,7 @@ enum eTQCGameMode : s32
 // Per player: which properties the player has landed on at least once.
 struct sLandedProperties
 {
-    bool bProps[28] = {};
+    bool bProps[kBoardProperties] = {};
     s32 numLandedProperties = 0;
 };
 
@@ -49,8 +50,8 @@ class cTQGameState
 {
 public:
     static constexpr u32 kNumSeats = 4;
-    static constexpr u32 kNumTiles = 40;
-    static constexpr u32 kNumProperties = 28;
+    static constexpr u32 kNumTiles = kBoardSquares;
+    static constexpr u32 kNumProperties = kBoardProperties;
     static constexpr u32 kNumTenuries = 10;
     static constexpr s32 kBankerMoney = 1000000000;
     static constexpr u32 kNumSkellanTiles = 3;
@@ -130,6 +131,8 @@ public:
     [[nodiscard]] bool AllExceptOnePlayerBankrupt() const;
     // Get-out-of-jail cards held by seats neither bankrupt nor inactive.
     [[nodiscard]] s32 GetTotalGOJCardsInPlay() const;
+    // The square of the board's jail, where a player sent to jail stands.
+    [[nodiscard]] s32 GetJailSquare() const { return static_cast<s32>(m_JailTiles[0].GetTileID()); }
     [[nodiscard]] cTQPlayerState* GetBanker() { return &m_Banker; }
     [[nodiscard]] const cTQPlayerState* GetBanker() const { return &m_Banker; }
 

@@ -2,17 +2,14 @@
 
 #include <bit>
 
+#include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
-#include "rules/state/detail/Money.h"
 
 namespace Tenz
 {
-
-using detail::SaturateS32;
-using detail::SaturatingAdd;
 
 s32 cTQPlayerState::s_BankruptcyCounter = 0;
 const cTQPlayerState::sMoneyObserver* cTQPlayerState::s_pMoneyObserver = nullptr;
@@ -44,12 +41,12 @@ bool IsNamed(const Entities::ModuleAIPersonality* p, const char* name)
 
 // Valuation factors by board square: the expected payoff, and the weight of a
 // group when groups win.
-constexpr f32 s_PayoffFactor[40] = {
+constexpr f32 s_PayoffFactor[kBoardSquares] = {
     0.0f, 0.75f, 0.0f, 0.9f, 0.0f, 1.0f, 0.95f, 0.0f, 0.95f, 0.95f, 0.0f, 1.2f, 0.7f, 1.2f,
     1.2f, 1.0f,  1.5f, 0.0f, 1.5f, 1.5f, 0.0f,  1.3f, 0.0f,  1.3f,  1.3f, 1.0f, 1.0f, 1.0f,
     0.7f, 1.0f,  0.0f, 0.8f, 0.8f, 0.0f, 0.8f,  1.0f, 0.0f,  1.0f,  0.0f, 1.0f,
 };
-constexpr f32 s_GroupCountFactor[40] = {
+constexpr f32 s_GroupCountFactor[kBoardSquares] = {
     1.0f,  2.0f, 1.0f, 2.0f, 1.0f, 0.9f, 1.5f, 1.0f, 1.5f, 1.5f, 1.0f, 1.25f, 1.75f, 1.25f,
     1.25f, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.9f, 1.0f, 0.9f, 0.9f, 0.9f,  0.9f,  0.9f,
     1.75f, 0.9f, 1.0f, 0.8f, 0.8f, 1.0f, 0.8f, 0.9f, 1.0f, 1.1f, 1.0f, 1.1f,
@@ -680,7 +677,7 @@ f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool,
         return 1.0f;
     const Entities::BlueprintModuleAIPersonality& P = m_pPersonalitySettings->GetBlueprint();
     const s32 D = GetAIDifficultyLevel();
-    const u32 L = property->GetTileID() < 40 ? property->GetTileID() : 0;
+    const u32 L = property->GetTileID() < kBoardSquares ? property->GetTileID() : 0;
     const cTQTenura* G = property->m_pTenura;
     const cTQPlayerState* banker = m_pGameState->GetBanker();
 

@@ -17,6 +17,7 @@
 
 #include "game/world/Modules/Shared/WorldData.h"
 #include "rules/state/TQBasePlayer.h"
+#include "rules/state/TQBoardSize.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "rules/state/TQSubStateMachine.h"
 
@@ -46,9 +47,9 @@ struct cTQC_PropertyList
 class cTQPlayerState final : public cTQBasePlayer
 {
 public:
-    static constexpr s32 kMaxOwnedProperties = 28;
+    static constexpr s32 kMaxOwnedProperties = static_cast<s32>(kBoardProperties);
     static constexpr s32 kNumSeats = 4;
-    static constexpr s32 kNumTiles = 40;
+    static constexpr s32 kNumTiles = static_cast<s32>(kBoardSquares);
     static constexpr u32 kNameLength = 64;
     static constexpr u32 kPersonalityNameLength = 40;
     static constexpr s32 kNotBankrupt = 4; // bankruptcy order of a player still in the game

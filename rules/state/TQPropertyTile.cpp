@@ -1,12 +1,12 @@
 #include "rules/state/TQPropertyTile.h"
 
 #include "foundation/core/FloatToInt.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTenura.h"
-#include "rules/state/detail/Money.h"
 
-using Tenz::detail::SaturateS32;
+using Tenz::SaturateS32;
 
 void cTQPropertyTile::Create()
 {

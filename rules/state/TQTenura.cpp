@@ -7,7 +7,7 @@ namespace
 {
 
 // Group index by board square; 255 for the squares that are no property.
-constexpr u8 s_TenuraIndexOfTile[40] = {
+constexpr u8 s_TenuraIndexOfTile[Tenz::kBoardSquares] = {
     255, 0, 255, 0, 255, 8, 1, 255, 1, 1, 255, 2, 9, 2,   2, 8, 3,   255, 3,   3,
     255, 4, 255, 4, 4,   8, 5, 5,   9, 5, 255, 6, 6, 255, 6, 8, 255, 7,   255, 7,
 };
@@ -16,7 +16,7 @@ constexpr u8 s_TenuraIndexOfTile[40] = {
 
 u32 cTQTenura::GetTenuraIndexOfTile(u32 tileIndex)
 {
-    return tileIndex < 40 ? s_TenuraIndexOfTile[tileIndex] : kNoGroup;
+    return tileIndex < Tenz::kBoardSquares ? s_TenuraIndexOfTile[tileIndex] : kNoGroup;
 }
 
 void cTQTenura::Create(const Tenz::cTQPlayerState* banker)

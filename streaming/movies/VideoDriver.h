@@ -157,7 +157,6 @@ public:
     [[nodiscard]] SHADERCORE_SINGLEDRAW_YUV_RENDERER* GetRenderer() const { return m_YUV_Rend; }
 
 private:
-    [[maybe_unused]] int m_CurRend = 0;
     SHADERCORE_SINGLEDRAW_YUV_RENDERER* m_YUV_Rend = nullptr;
     FRAME* m_CurrentFrame = nullptr;
     bool m_FirstVBlank = false;

@@ -137,7 +137,7 @@ namespace Slider = AuctionSupportClasses;
 // The game clock the auction timers read.
 void AdvanceClockMs(u32 ms)
 {
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline].m_Ticks += 4ull * ms;
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] += cTime::FromMs(ms);
 }
 
 struct AuctionHandlerTest : ::testing::Test

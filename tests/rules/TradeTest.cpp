@@ -323,6 +323,16 @@ TEST_F(TradeTable, AcceptedTradesShowWhatEachSideReceives)
     EXPECT_EQ(popups.popups, expected);
     EXPECT_TRUE(popups.messages.empty());
 
+    // The most negative sum (seat 0 pays it all) reaches seat 1 as the largest.
+    popups.popups.clear();
+    sim.ProcessProposeTradeOffer(
+        Trade(TT::PROPOSE_TRADE_OFFER, 0, 1, Bit(1), 0, static_cast<s32>(0x80000000u), 0, false, true));
+    const std::vector<std::string> extreme = {
+        "T_TradeListPlayerStart|" + seatName1 + sep + name1 + sep + "2147483647",
+        "T_TradeListPlayerStart|" + seatName0,
+    };
+    EXPECT_EQ(popups.popups, extreme);
+
     // A trade that cannot happen is not announced, and without a HUD nothing is.
     popups.popups.clear();
     sim.ProcessProposeTradeOffer(Trade(TT::PROPOSE_TRADE_OFFER, 0, 1, Bit(6), 0, 0, 0, false, true));

@@ -69,10 +69,10 @@ TEST(TimeStampTest, SimulationStepGivesA160TickGameClockDelta)
     step.Set_s(1.0f / 25.0f);
     const f32 seconds = step.Get_s();
     EXPECT_EQ(seconds, 0.040000003f);
-    // The game clock advances by (int)(1000 * (speed-up * step)) * 4 ticks, all
-    // single precision; 1000 * 0.04f taken in double precision would give 156.
+    // The game clock advances by (int)(1000 * (speed-up * step)) milliseconds,
+    // all single precision; 1000 * 0.04f taken in double precision would give 156 ticks.
     const f32 speedup = 1.0f;
-    EXPECT_EQ(FloatToS32(1000.0f * (speedup * seconds)) * 4, 160);
+    EXPECT_EQ(cTime::FromMs(static_cast<u32>(FloatToS32(1000.0f * (speedup * seconds)))).m_Ticks, 160);
 
     EXPECT_FLOAT_EQ(Raw(65536 + 0x8000).Get_s(), 0.0015f);
 }

@@ -35,6 +35,35 @@ TEST(cTimeTest, ConstructsFromSecondsTruncatedAndSaturated)
         EXPECT_EQ(cTime(c.seconds, nullptr).m_Ticks, c.ticks) << c.seconds;
 }
 
+TEST(cTimeTest, ConvertsMillisecondsRoundingDown)
+{
+    struct Case
+    {
+        s32 ticks;
+        s32 ms;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {3, 0},
+        {4, 1},
+        {1003, 250},
+        {-1, -1},
+        {-4, -1},
+        {-5, -2},
+        {std::numeric_limits<s32>::max(), 536870911},
+        {std::numeric_limits<s32>::min(), -536870912},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Ticks(c.ticks).ToMs(), c.ms) << c.ticks;
+        EXPECT_EQ(cTime::TicksToMs(c.ticks), c.ms) << c.ticks;
+    }
+    EXPECT_EQ(cTime::FromMs(250).m_Ticks, 1000);
+    EXPECT_EQ(cTime::FromMs(0x40000000u).m_Ticks, 0); // wraps like a sum of times
+    EXPECT_EQ(cTime::MsToTicks(0x40000000), 0x100000000);
+    EXPECT_EQ(cTime::TicksToMs(0x100000003), 0x40000000);
+}
+
 TEST(cTimeTest, ReadsSecondsInSinglePrecision)
 {
     // 6000 * 0.00025f is 1.50000012f in strict single precision: one ulp off 1.5.

@@ -166,7 +166,7 @@ protected:
         }
         const cTime before[2] = {m_GameClock[0], m_GameClock[1]};
         m_Step += 40;
-        SimUpdate(cTime(static_cast<u32>(m_Step * 4)));
+        SimUpdate(cTime::FromMs(static_cast<u32>(m_Step)));
         return {m_GameClock[eTIMELINE_INGAME].m_Ticks - before[0].m_Ticks,
                 m_GameClock[eTIMELINE_CONTINUOUS].m_Ticks - before[1].m_Ticks};
     }
@@ -195,12 +195,12 @@ TEST_F(GameClockTest, RenderClocksInterpolateBetweenTheLastTwoSteps)
 {
     StepAfter(QXS::iMsgRunningPreTick); // step at 40 ms: game time 160 ticks
     StepAfter(QXS::iMsgPausedPreTick);  // step at 80 ms: in-game stands, continuous 320
-    RenderUpdate(cTime(static_cast<u32>(60 * 4)));
+    RenderUpdate(cTime::FromMs(60));
     EXPECT_EQ(m_Clocks[1].m_Ticks, 240);
     EXPECT_EQ(m_GameRenderClock[eTIMELINE_INGAME].m_Ticks, 160);
     EXPECT_EQ(m_GameRenderClock[eTIMELINE_CONTINUOUS].m_Ticks, 240);
     // Beyond the later step the weight passes 1 and the time is extrapolated.
-    RenderUpdate(cTime(static_cast<u32>(100 * 4)));
+    RenderUpdate(cTime::FromMs(100));
     EXPECT_EQ(m_GameRenderClock[eTIMELINE_CONTINUOUS].m_Ticks, 400);
 }
 

@@ -16,7 +16,7 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    static void AtMs(u32 ms) { KESTRA::Clocks::m_GameClock[0] = cTime(ms * 4u); }
+    static void AtMs(u32 ms) { KESTRA::Clocks::m_GameClock[0] = cTime::FromMs(ms); }
 
     BasicGameTimer m_Timer;
 };

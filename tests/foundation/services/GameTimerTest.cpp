@@ -16,7 +16,7 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    static void AtMs(u32 ms) { KESTRA::Clocks::m_GameClock[0] = cTime(ms * 4u); }
+    static void AtMs(u32 ms) { KESTRA::Clocks::m_GameClock[0] = cTime::FromMs(ms); }
 
     GameTimer m_Timer;
 };
@@ -41,7 +41,7 @@ TEST_F(GameTimerTest, UpdateReadsTheGameClockInMilliseconds)
     m_Timer.CountDownSeconds(1.5f);
     EXPECT_EQ(m_Timer.m_Time, 1500u);
     // 1003 ticks are 250 whole milliseconds.
-    KESTRA::Clocks::m_GameClock[0] = cTime(5000u * 4u + 1003u);
+    KESTRA::Clocks::m_GameClock[0] = cTime::FromMs(5000) + cTime(1003u);
     m_Timer.Update();
     EXPECT_EQ(m_Timer.m_Time, 1250u);
     EXPECT_EQ(m_Timer.m_LastTickTime, 5250u);

@@ -24,7 +24,7 @@ constexpr s32 kSeat = 1;
 
 void AdvanceClockMs(u32 ms)
 {
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline].m_Ticks += 4ull * ms;
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] += cTime::FromMs(ms);
 }
 
 // The next FRand the client channel will give, without drawing it.

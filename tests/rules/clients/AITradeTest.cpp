@@ -27,7 +27,7 @@ constexpr s32 kOther = 0;
 
 void AdvanceClockMs(u32 ms)
 {
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline].m_Ticks += 4ull * ms;
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] += cTime::FromMs(ms);
 }
 
 TransactionHelper::sCTradeOffer Record(const Reply& reply)

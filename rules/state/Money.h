@@ -1,12 +1,13 @@
-// Money arithmetic of the state types: sums are formed in 64 bits and held to
-// the 32-bit range, so that no amount wraps.
+// Money arithmetic of the rules: every amount (cash, rent, worth, trade
+// values, card counts) is an s32 formed in 64 bits and held to the 32-bit
+// range, so that no amount wraps.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/os/OSTypes.h"
 
-namespace Tenz::detail
+namespace Tenz
 {
 
 [[nodiscard]] constexpr s32 SaturateS32(s64 v)
@@ -29,4 +30,10 @@ namespace Tenz::detail
     return SaturateS32(static_cast<s64>(a) + b);
 }
 
-} // namespace Tenz::detail
+// v held to 0 and up: amounts that cannot be owed (what can be raised or spent).
+[[nodiscard]] constexpr s32 SaturateNonNegative(s64 v)
+{
+    return v < 0 ? 0 : SaturateS32(v);
+}
+
+} // namespace Tenz
