@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/TQSceneCallbacks.h"
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
+#include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/services/RandomNumberManager.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -523,8 +523,8 @@ s32 cTQCAIClient::DecideAuction()
     if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
     {
         m_Timer.Start(p.m_AuctionBidJump10Delay);
-        if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
-            audio->TriggerTenuraAudioEvent(me);
+        if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
+            view->TriggerAudioEvent(me);
     }
     if (next != dir)
         m_AuctionHandler.UpdateBidDirection(id, next);

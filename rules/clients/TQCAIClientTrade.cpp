@@ -11,9 +11,9 @@
 // the receiver, NumGOJ > 0 passes from the receiver.
 #include <algorithm>
 
-#include "game/TQGameSceneMessageBox.h"
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
@@ -635,8 +635,8 @@ s32 cTQCAIClient::GetTradeOfferInput()
     m_WaitingOnTimer = false;
     if (!toMe)
         return 1;
-    if (cTQGameSceneMessageBox* box = cTQGameSceneMessageBox::GetSingleton())
-        box->ClearGameMessage();
+    if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
+        view->ClearGameMessage();
     CheckOffer();
     m_CurrentTransaction = kNoTransaction;
     return -1;
