@@ -27,6 +27,7 @@
 #include "game/world/MirelAudioManager.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
+#include "hybrids/CharacterHybridRef.h"
 #include "hybrids/KZVUtils.h"
 #include "input/FMVData.h"
 #include "input/InputManManager.h"
@@ -235,7 +236,8 @@ void GOFLevelServicesOpen()
     fade.mpIsActive = &KESTRA::IsFullScreenFadeActive;
     environment->SetFade(fade);
     environment->Initialise();
-    CreateService<CharacterIdentifierManager>("GOF::LevelServicesOpen::CharacterIdentifierManager")
+    CreateService<CharacterIdentifierManager>("GOF::LevelServicesOpen::CharacterIdentifierManager",
+                                              &CharacterHybridRef::Create)
         ->Initialise();
     if (CameraManager* cameras = CameraManager::GetSingleton())
     {
