@@ -22,7 +22,7 @@ namespace
 {
 // Used when a seat has no personality (the blueprint's defaults), so that no
 // decision reads through a missing one.
-const Entities::BlueprintModuleAIPersonality s_DefaultPersonality{};
+const sTQPersonalityData s_DefaultPersonality{};
 
 constexpr s32 kBidDeadBand = 15;
 constexpr s32 kLastSecondsWindow = 4;
@@ -132,7 +132,7 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     }
     m_eDifficultyLevel = type == ePT_EasyAI ? ePT_EasyAI : (type == ePT_MediumAI ? ePT_MediumAI : ePT_HardAI);
 
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     m_MistakeSizeSetting =
         m_eDifficultyLevel == ePT_EasyAI
             ? p.m_MistakeSizeEasy
@@ -166,11 +166,11 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     return ok;
 }
 
-const Entities::BlueprintModuleAIPersonality* cTQCAIClient::Personality() const
+const sTQPersonalityData* cTQCAIClient::Personality() const
 {
     if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
         return &s_DefaultPersonality;
-    return &m_pPlayer->m_pPersonalitySettings->GetBlueprint();
+    return m_pPlayer->m_pPersonalitySettings;
 }
 
 cTQPropertyTile* cTQCAIClient::PropertyOnSquare(s32 square) const
@@ -367,7 +367,7 @@ s32 cTQCAIClient::DecideBuyProperty()
     const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
     if (property == nullptr)
         return 0;
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     const f32 m = PropertyMultiple(property);
     if (property->m_Value > MoneyAvailableForProfitMultiple(m, nullptr))
         return 0;
@@ -426,7 +426,7 @@ s32 cTQCAIClient::DecideAuction()
     const s32 me = PlayerId();
     if (m_pGameState == nullptr || me < 0 || me >= kNumSeats)
         return -1;
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     bool& initialRun = m_pGameState->m_AuctionClientInitialRun[me];
     if (initialRun)
     {

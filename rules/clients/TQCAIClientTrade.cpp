@@ -46,7 +46,7 @@ s32 Trunc(f32 value)
     return cTQCAIClient::Truncate(value);
 }
 
-s32 Premium(const Entities::BlueprintModuleAIPersonality& p)
+s32 Premium(const sTQPersonalityData& p)
 {
     return Trunc(p.m_TradePropertyMagnatePremium);
 }
@@ -159,7 +159,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     s64 forMe = -goods;
     forMe += static_cast<s64>(n) * Premium(*me->Personality());
     if (other->m_pPersonalitySettings)
-        forOpponent += -static_cast<s64>(n) * Premium(other->m_pPersonalitySettings->GetBlueprint());
+        forOpponent += -static_cast<s64>(n) * Premium(*other->m_pPersonalitySettings);
 
     cTQPlayerState::sWhatIf whatIfs[2];
     whatIfs[0].mWhatIfOwner = mine;
@@ -575,7 +575,7 @@ void cTQCAIClient::AddToTradeOfferHistory(const cTradeOffer& offer)
 
 f32 cTQCAIClient::GetMyProfitMargin() const
 {
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     const f32 percent = m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeProfitMarginPercentageEasy
                         : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeProfitMarginPercentageMedium
                                                              : p.m_TradeProfitMarginPercentageHard;
@@ -584,7 +584,7 @@ f32 cTQCAIClient::GetMyProfitMargin() const
 
 f32 cTQCAIClient::GetMyGetTradeBalanceProfitMultiple() const
 {
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     return m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeBalanceProfitMultipleEasy
            : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeBalanceProfitMultipleMedium
                                                 : p.m_TradeBalanceProfitMultipleHard;
