@@ -230,7 +230,8 @@ void GOFGameServicesCreate()
 void GOFLevelServicesOpen()
 {
     CreateService<GameCameraManager>("GOF::LevelServicesOpen::GameCameraManager")->Initialise();
-    EnvironmentManager* environment = CreateService<EnvironmentManager>("GOF::LevelServicesOpen::EnvironmentManager");
+    EnvironmentManager* environment =
+        CreateService<EnvironmentManager>("GOF::LevelServicesOpen::EnvironmentManager");
     EnvironmentFade fade;
     fade.mpRequest = &KESTRA::RequestFullScreenFade;
     fade.mpIsActive = &KESTRA::IsFullScreenFadeActive;

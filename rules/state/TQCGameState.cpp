@@ -159,8 +159,7 @@ bool cTQCGameState::RegisterSubMachineForState(s32 state, iTQSubStateMachine* ma
 
 bool cTQCGameState::RegisterCard(const sTQCardData& card)
 {
-    cTQCCardDeck& deck =
-        card.m_DeckType == DeckType::TOLVANE_CHEST ? m_TolvaneChestCards : m_SkellanCards;
+    cTQCCardDeck& deck = card.m_DeckType == DeckType::TOLVANE_CHEST ? m_TolvaneChestCards : m_SkellanCards;
     return deck.RegisterCard(card);
 }
 

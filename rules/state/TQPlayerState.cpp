@@ -626,8 +626,7 @@ bool cTQPlayerState::ChooseNamedPersonality(const char* name)
 
 const char* cTQPlayerState::GetPlayerPersonalityName() const
 {
-    return m_pPersonalitySettings ? m_pPersonalitySettings->m_PersonalityName
-                                  : kUnknownPersonality;
+    return m_pPersonalitySettings ? m_pPersonalitySettings->m_PersonalityName : kUnknownPersonality;
 }
 
 s32 cTQPlayerState::GetAIDifficultyLevel()

@@ -57,14 +57,16 @@ TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
         u32 winner;
         u32 bid;
         s32 overpaid, bargain;
-    } const cases[] = {{1, static_cast<u32>(price + 40), 40, 0}, {1, static_cast<u32>(price - 30), 40, 30},
+    } const cases[] = {{1, static_cast<u32>(price + 40), 40, 0},
+                       {1, static_cast<u32>(price - 30), 40, 30},
                        {2, static_cast<u32>(price), 0, 0}};
     for (const Case& c : cases)
     {
         auction.StartAuction(4, 0, 6, false);
         auction.WinningBid(c.winner, c.bid);
         Entities::ModuleAuction::CloseAuctionScreen();
-        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsHighestAmountOverpaidInAuction[property], c.overpaid);
+        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsHighestAmountOverpaidInAuction[property],
+                  c.overpaid);
         EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsBestBargainInAuction[property], c.bargain);
     }
     EXPECT_EQ(game.Player(1).m_MetricsNumberAuctionsWon, 2);
@@ -85,7 +87,7 @@ TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
     screen.PlayerPortfolioAddBuy(3);
     screen.PlayerPortfolioAddMortgage(7);
     EXPECT_EQ(screen.GetPortfolio(), (std::vector<Screen::sPortfolioEntry>{{Screen::eEntry::Buy, 3},
-                                                                          {Screen::eEntry::Mortgage, 7}}));
+                                                                           {Screen::eEntry::Mortgage, 7}}));
     for (size_t i = 0; i < Screen::kMaxEntries; ++i)
         screen.PlayerPortfolioAddSell(1);
     EXPECT_EQ(screen.GetPortfolio().size(), Screen::kMaxEntries);

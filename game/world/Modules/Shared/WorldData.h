@@ -76,7 +76,10 @@ public:
     {
         return m_Cards[index].GetBlueprint();
     }
-    [[nodiscard]] u32 GetPersonalityCount() const override { return static_cast<u32>(m_Personalities.size()); }
+    [[nodiscard]] u32 GetPersonalityCount() const override
+    {
+        return static_cast<u32>(m_Personalities.size());
+    }
     [[nodiscard]] const Tenz::sTQPersonalityData& GetPersonality(u32 index) const override
     {
         return m_Personalities[index].GetBlueprint();
