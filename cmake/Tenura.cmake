@@ -2,17 +2,16 @@
 # GoogleTest executable registered with CTest.
 
 # tenura_library(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
-# Builds every .cpp of the calling folder (not of its subfolders) into <target>.
+# Builds every .cpp of the calling folder and of its detail/ (not of other
+# subfolders) into <target>. DEPS are what its sources use, PUBLIC_DEPS what its
+# headers use; cmake/layers.txt says which libraries it may use at all
+# (scripts/check-layers).
 function(tenura_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
   if(NOT sources)
-    # A folder whose sources have not landed yet is a header-only interface.
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
-    return()
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: library ${target} has no sources")
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -30,7 +29,7 @@ function(tenura_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: test ${name} has no sources")
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)

@@ -8,9 +8,10 @@
 #pragma once
 
 #include "foundation/memory/Allocator.h"
+#include "foundation/memory/BlockAllocator.h"
 #include "platform/os/OSTypes.h"
 
-class cTarskBlockAlloc
+class cTarskBlockAlloc final : public iBlockAllocator
 {
 public:
     cTarskBlockAlloc() = default;
@@ -21,15 +22,16 @@ public:
 
     // False when the allocator gives no memory or the sizes are 0 (the
     // allocator is then left empty); a set-up allocator is released first.
-    bool Init(Jx::Allocator::ITaggedAllocator* allocator, unsigned long blockSize, unsigned long blockCount);
-    void DeInit();
+    bool Init(Jx::Allocator::ITaggedAllocator* allocator, unsigned long blockSize,
+              unsigned long blockCount) override;
+    void DeInit() override;
 
-    [[nodiscard]] void* Alloc();
-    bool DeAlloc(void* block);
+    [[nodiscard]] void* Alloc() override;
+    bool DeAlloc(void* block) override;
 
     u32 GetBlockSize() const { return mBlockSize; }
     u32 GetBlockCount() const { return mBlockCount; }
-    u32 GetUsedCount() const { return mUsedCount; }
+    u32 GetUsedCount() const override { return mUsedCount; }
 
 private:
     Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;

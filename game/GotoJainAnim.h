@@ -3,7 +3,7 @@
 // finished at the first Update that asks about it. Main thread only.
 #pragma once
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/PresenterJailAnimation.h"
 
 namespace Tenz

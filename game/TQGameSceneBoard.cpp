@@ -1,6 +1,6 @@
 #include "game/TQGameSceneBoard.h"
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
 

@@ -1,9 +1,9 @@
 #include "game/TQGameSceneManager.h"
 
+#include "foundation/core/SceneLog.h"
 #include "foundation/services/RandomNumberManager.h"
-#include "game/TQSceneCallbacks.h"
-#include "game/TQSceneLog.h"
 #include "input/InputManManager.h"
+#include "rules/TQSceneCallbacks.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 

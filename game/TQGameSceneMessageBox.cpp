@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 
 namespace Tenz
 {

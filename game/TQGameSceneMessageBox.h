@@ -18,31 +18,6 @@
 namespace Tenz
 {
 
-namespace Locale
-{
-// One parameter of a message: a wide text or an integer.
-struct Param
-{
-    const char16_t* mText = nullptr;
-    s32 mValue = 0;
-    bool mIsText = false;
-};
-[[nodiscard]] inline Param StringParam(const char16_t* text)
-{
-    return Param{text, 0, true};
-}
-[[nodiscard]] inline Param IntParam(s32 value)
-{
-    return Param{nullptr, value, false};
-}
-} // namespace Locale
-
-enum eTQGameMessagePosition : s32
-{
-    eTQGMPos_DICE_ROLL_SCREEN = 0,
-    eTQGMPos_ZOOMED_OUT_BOARD_SCREEN = 1,
-};
-
 class cTQGameSceneMessageBox final : public iTQPresenterMessageBox
 {
 public:

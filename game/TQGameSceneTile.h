@@ -5,7 +5,7 @@
 // log. Main thread only.
 #pragma once
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/PresenterPropertyTag.h"
 #include "rules/state/TQBoardSize.h"
 

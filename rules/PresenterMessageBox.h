@@ -1,11 +1,38 @@
 // The message box the simulator shows popups in. A modal popup pauses the
-// simulator until it is dismissed; a non-modal one does not.
+// simulator until it is dismissed; a non-modal one does not. The parameters of
+// its messages and the places a game message can take are declared here too,
+// for the seats' clients, which show their prompts in the same box.
 #pragma once
 
 #include "platform/os/OSTypes.h"
 
 namespace Tenz
 {
+
+namespace Locale
+{
+// One parameter of a message: a wide text or an integer.
+struct Param
+{
+    const char16_t* mText = nullptr;
+    s32 mValue = 0;
+    bool mIsText = false;
+};
+[[nodiscard]] inline Param StringParam(const char16_t* text)
+{
+    return Param{text, 0, true};
+}
+[[nodiscard]] inline Param IntParam(s32 value)
+{
+    return Param{nullptr, value, false};
+}
+} // namespace Locale
+
+enum eTQGameMessagePosition : s32
+{
+    eTQGMPos_DICE_ROLL_SCREEN = 0,
+    eTQGMPos_ZOOMED_OUT_BOARD_SCREEN = 1,
+};
 
 class iTQPresenterMessageBox
 {

@@ -7,8 +7,6 @@
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OS.h"
-#include "renderframework/ModelRender.h"
-#include "shadercore/Scene.h"
 #include "streaming/PloskStreamReader.h"
 #include "streaming/ResourceDePacker.h"
 
@@ -514,7 +512,7 @@ bool Stream::StepOnce()
         return true;
     }
     case STREAMSTATE_MODELPREPARE:
-        if (!cModelRender::IsPrepareComplete())
+        if (!IsModelPrepareComplete())
         {
             return false;
         }
@@ -588,7 +586,7 @@ bool Stream::PloskUnload(const StreamBufferId& id)
         mProcessStreamStartUnloadNotifications(id);
     }
     mUnLoadState[id.mStreamIndex] = UNLOADSTATE_DEFER;
-    mDeferrStartSceneID[id.mStreamIndex] = Scene::GetID();
+    mDeferrStartSceneID[id.mStreamIndex] = SceneFrameId();
     return true;
 }
 
@@ -600,7 +598,7 @@ void Stream::DeferredProcessing()
         switch (mUnLoadState[i])
         {
         case UNLOADSTATE_DEFER:
-            if (Scene::GetID() - mDeferrStartSceneID[i] > 1)
+            if (SceneFrameId() - mDeferrStartSceneID[i] > 1)
             {
                 mUnLoadState[i] = UNLOADSTATE_EXECUTE;
             }

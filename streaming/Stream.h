@@ -110,6 +110,7 @@ class Stream
 public:
     using Notification = void (*)(StreamBufferId);
     using BusyCallback = bool (*)();
+    using FrameIdCallback = u32 (*)();
 
     static Stream* It();
 
@@ -157,12 +158,23 @@ public:
     BusyCallback mAudioBankLoadProcessCallback = nullptr;
     BusyCallback mIsSafeToFreeCallback = nullptr;
     BusyCallback mSleepCallback = nullptr;
+    // The render side, installed by start-up: whether the render framework has
+    // finished preparing the models it was given (none: always finished), and
+    // the scene's frame id, which late-release unloads wait on (none: the id
+    // never advances, as when nothing is drawn).
+    BusyCallback mIsModelPrepareCompleteCallback = nullptr;
+    FrameIdCallback mSceneFrameIdCallback = nullptr;
+    [[nodiscard]] bool IsModelPrepareComplete() const
+    {
+        return mIsModelPrepareCompleteCallback == nullptr || mIsModelPrepareCompleteCallback();
+    }
     // The optional data-fixer stage; none in this program, and the loader does
     // not call it.
     iStreamDataFixerManager* mDataFixer = nullptr;
 
 private:
     Stream() = default;
+    [[nodiscard]] u32 SceneFrameId() const { return mSceneFrameIdCallback ? mSceneFrameIdCallback() : 0; }
 
     bool StepOnce(); // true when the state completed and another step may run
     void ReleaseBuffers();

@@ -1,6 +1,5 @@
 #include "streaming/StreamQueueHandler.h"
 
-#include "renderframework/ModelRender.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/Stream.h"
 
@@ -398,7 +397,7 @@ void StreamQueueHandler::Process()
 {
     Stream* stream = Stream::It();
     stream->DeferredProcessing();
-    if (!cModelRender::IsPrepareComplete())
+    if (!stream->IsModelPrepareComplete())
     {
         return;
     }

@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/GotoJainAnim.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQGameSceneTile.h"
-#include "game/TQSceneCallbacks.h"
-#include "game/TQSceneLog.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAccount.h"
@@ -27,6 +26,7 @@
 #include "rules/DealerAuctionHandler.h"
 #include "rules/NetworkRouter.h"
 #include "rules/Simulator.h"
+#include "rules/TQSceneCallbacks.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
@@ -36,6 +36,7 @@
 #include "ui/ModuleAuction.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/TQClientsPresenter.h"
 
 namespace TableSim
 {
@@ -607,6 +608,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     static_cast<void>(sim.Init(&gs, kFirstSimulatorID));
     sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
     cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
+    iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
     cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
 
     cTQCPlayerClient humans[kNumSeats];

@@ -1,7 +1,9 @@
 #include "ui/ModuleAuction.h"
 
-#include "game/TQSceneCallbacks.h"
-#include "game/TQSceneLog.h"
+#include <algorithm>
+
+#include "foundation/core/SceneLog.h"
+#include "rules/TQSceneCallbacks.h"
 #include "rules/state/Money.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"

@@ -1,6 +1,6 @@
 #include "ui/ModulePropertyManagement.h"
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 
 namespace Entities
 {

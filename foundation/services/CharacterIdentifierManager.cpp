@@ -1,6 +1,30 @@
 #include "foundation/services/CharacterIdentifierManager.h"
 
-CharacterIdentifierManager::CharacterIdentifierManager() : BasicSingleton<CharacterIdentifierManager>(this) {}
+CharacterIdentifierManager::CharacterIdentifierManager(CharacterRefFactory makeRef)
+    : BasicSingleton<CharacterIdentifierManager>(this)
+{
+    if (makeRef == nullptr)
+    {
+        return;
+    }
+    for (CharacterIdentifier& entry : m_Characters)
+    {
+        entry.m_pRef = makeRef();
+    }
+    for (CharacterIdentifier& entry : m_ExtraCharacters)
+    {
+        entry.m_pRef = makeRef();
+    }
+}
+
+namespace
+{
+// A registry without references registers nothing.
+bool HasRef(const CharacterIdentifier& entry)
+{
+    return entry.m_pRef != nullptr;
+}
+} // namespace
 
 void CharacterIdentifierManager::Initialise()
 {
@@ -19,19 +43,25 @@ void CharacterIdentifierManager::Deinitialise()
 {
     for (CharacterIdentifier& entry : m_Characters)
     {
-        entry.m_Ref.UnRegister();
+        if (HasRef(entry))
+        {
+            entry.m_pRef->UnRegister();
+        }
         entry.mpNext = nullptr;
     }
     for (CharacterIdentifier& entry : m_ExtraCharacters)
     {
-        entry.m_Ref.UnRegister();
+        if (HasRef(entry))
+        {
+            entry.m_pRef->UnRegister();
+        }
         entry.mpNext = nullptr;
     }
 }
 
 void CharacterIdentifierManager::RegisterCharacter(s32 id, const char* name, Hybrid* hybrid)
 {
-    if (!IsValidId(id) || hybrid == nullptr)
+    if (!IsValidId(id) || hybrid == nullptr || !HasRef(m_Characters[id]))
     {
         return;
     }
@@ -39,15 +69,15 @@ void CharacterIdentifierManager::RegisterCharacter(s32 id, const char* name, Hyb
     CharacterIdentifier* last = fixed;
     for (CharacterIdentifier* entry = fixed; entry != nullptr; entry = entry->mpNext)
     {
-        if (entry->m_Ref.mNameHash == hybrid->mEntityNameHash)
+        if (entry->m_pRef->HasNameOf(*hybrid))
         {
             return;
         }
         last = entry;
     }
-    if (fixed->m_Ref.mNameHash == 0)
+    if (fixed->m_pRef->GetNameHash() == 0)
     {
-        fixed->m_Ref.Register(name);
+        fixed->m_pRef->Register(name);
         return;
     }
     for (s32 tries = 0; tries < kExtraCharacters; ++tries)
@@ -57,12 +87,12 @@ void CharacterIdentifierManager::RegisterCharacter(s32 id, const char* name, Hyb
             m_NextFreeCharacter = 0;
         }
         CharacterIdentifier* extra = &m_ExtraCharacters[m_NextFreeCharacter];
-        if (extra->m_Ref.mNameHash == 0)
+        if (extra->m_pRef->GetNameHash() == 0)
         {
-            extra->m_Ref.Register(name);
+            extra->m_pRef->Register(name);
             // An entry that stayed free (no name) is not linked, so that it
             // cannot later be handed out into a second chain.
-            if (extra->m_Ref.mNameHash != 0)
+            if (extra->m_pRef->GetNameHash() != 0)
             {
                 last->mpNext = extra;
             }
@@ -73,7 +103,7 @@ void CharacterIdentifierManager::RegisterCharacter(s32 id, const char* name, Hyb
 
 void CharacterIdentifierManager::UnregisterCharacter(s32 id, Hybrid* hybrid)
 {
-    if (!IsValidId(id) || hybrid == nullptr)
+    if (!IsValidId(id) || hybrid == nullptr || !HasRef(m_Characters[id]))
     {
         return;
     }
@@ -81,7 +111,7 @@ void CharacterIdentifierManager::UnregisterCharacter(s32 id, Hybrid* hybrid)
     CharacterIdentifier* previous = nullptr;
     for (CharacterIdentifier* entry = fixed; entry != nullptr; previous = entry, entry = entry->mpNext)
     {
-        if (entry->m_Ref.mNameHash != hybrid->mEntityNameHash)
+        if (!entry->m_pRef->HasNameOf(*hybrid))
         {
             continue;
         }
@@ -89,18 +119,18 @@ void CharacterIdentifierManager::UnregisterCharacter(s32 id, Hybrid* hybrid)
         {
             previous->mpNext = entry->mpNext;
             entry->mpNext = nullptr;
-            entry->m_Ref.UnRegister();
+            entry->m_pRef->UnRegister();
         }
         else if (CharacterIdentifier* follower = fixed->mpNext)
         {
-            fixed->m_Ref.Register(follower->m_Ref);
+            fixed->m_pRef->Register(*follower->m_pRef);
             fixed->mpNext = follower->mpNext;
-            follower->m_Ref.UnRegister();
+            follower->m_pRef->UnRegister();
             follower->mpNext = nullptr;
         }
         else
         {
-            fixed->m_Ref.UnRegister();
+            fixed->m_pRef->UnRegister();
         }
         return;
     }
@@ -108,5 +138,5 @@ void CharacterIdentifierManager::UnregisterCharacter(s32 id, Hybrid* hybrid)
 
 Hybrid* CharacterIdentifierManager::FindCharacter(s32 id) const
 {
-    return IsValidId(id) ? m_Characters[id].m_Ref.mpHybrid : nullptr;
+    return IsValidId(id) && HasRef(m_Characters[id]) ? m_Characters[id].m_pRef->GetHybrid() : nullptr;
 }

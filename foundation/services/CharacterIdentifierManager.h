@@ -4,12 +4,17 @@
 // fixed entry first, then entries taken from a shared pool of 100. A character
 // registered while all pool entries are in use is silently dropped.
 // Registration is by entity name, so a character whose object has not streamed
-// in yet waits for it (HybridRef). Main thread only.
+// in yet waits for it. The references are the placed-object library's
+// (HybridRef): start-up hands the registry the factory that makes them; a
+// registry without one registers nothing. Main thread only.
 #pragma once
 
+#include <memory>
+
 #include "foundation/core/Singleton.h"
-#include "hybrids/HybridRef.h"
 #include "platform/os/OSTypes.h"
+
+class Hybrid; // a placed world object
 
 namespace CharacterId
 {
@@ -21,9 +26,34 @@ enum ECharacterId : s32
 };
 } // namespace CharacterId
 
+// A named reference to a placed world object that survives the object
+// streaming in and out: empty (name hash 0), waiting for an object of its name,
+// or bound to one.
+class iCharacterRef
+{
+public:
+    virtual ~iCharacterRef() = default;
+
+    // Binds to the object of that name or waits for it; a null or empty name
+    // keeps the current binding.
+    virtual void Register(const char* name) = 0;
+    // Takes over other's binding, or its waiting name; an empty other empties
+    // this one. other comes from the same factory.
+    virtual void Register(const iCharacterRef& other) = 0;
+    virtual void UnRegister() = 0;
+    [[nodiscard]] virtual u32 GetNameHash() const = 0;
+    // The bound object; null while waiting or empty.
+    [[nodiscard]] virtual Hybrid* GetHybrid() const = 0;
+    // The reference names that object (their name hashes are equal).
+    [[nodiscard]] virtual bool HasNameOf(const Hybrid& object) const = 0;
+};
+
+// Makes one empty reference (owned by the caller).
+using CharacterRefFactory = std::unique_ptr<iCharacterRef> (*)();
+
 struct CharacterIdentifier
 {
-    HybridRef m_Ref;
+    std::unique_ptr<iCharacterRef> m_pRef; // none without a factory
     CharacterIdentifier* mpNext = nullptr; // next entry with the same identifier
 };
 
@@ -32,7 +62,7 @@ class CharacterIdentifierManager : public BasicSingleton<CharacterIdentifierMana
 public:
     static constexpr s32 kExtraCharacters = 100;
 
-    CharacterIdentifierManager();
+    explicit CharacterIdentifierManager(CharacterRefFactory makeRef = nullptr);
     ~CharacterIdentifierManager() = default;
 
     // Clears every chain link and the pool cursor (references are kept).

@@ -1,26 +1,26 @@
 #include "foundation/services/EnvironmentManager.h"
 
-#include "renderframework/FadeRender.h"
-
 EnvironmentManager::EnvironmentManager() : BasicSingleton<EnvironmentManager>(this) {}
+
+void EnvironmentManager::RequestFade(bool toBlack, float seconds)
+{
+    if (!mFadeDisabled && mFade.mpRequest != nullptr)
+    {
+        mFade.mpRequest(toBlack, seconds, 0x80000000u);
+    }
+}
 
 void EnvironmentManager::FadeToBlack(float seconds)
 {
-    if (!mFadeDisabled)
-    {
-        cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, seconds, false, 0x80000000u));
-    }
+    RequestFade(true, seconds);
 }
 
 void EnvironmentManager::FadeFromBlack(float seconds)
 {
-    if (!mFadeDisabled)
-    {
-        cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, seconds, false, 0x80000000u));
-    }
+    RequestFade(false, seconds);
 }
 
 bool EnvironmentManager::IsFadeActive() const
 {
-    return cFadeRender::m_Singleton.mActive;
+    return mFade.mpIsActive != nullptr && mFade.mpIsActive();
 }

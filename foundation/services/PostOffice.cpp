@@ -13,22 +13,23 @@ cMailMessageClassInfo::cMailMessageClassInfo(const char* name, u32* classID, u32
     spFirst = this;
 }
 
-cPostOffice::~cPostOffice()
-{
-    mBlockAllocator.DeInit();
-}
-
 eCallResult cPostOffice::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpAllocator = allocator;
     muMasterSequenceNumber = 0;
-    (void)mBlockAllocator.Init(allocator, sizeof(cMailMessageReference), kReferenceCount);
+    if (mpBlockAllocator != nullptr)
+    {
+        (void)mpBlockAllocator->Init(allocator, sizeof(cMailMessageReference), kReferenceCount);
+    }
     return eCALL_SUCCESS;
 }
 
 eCallResult cPostOffice::PostDeInit()
 {
-    mBlockAllocator.DeInit();
+    if (mpBlockAllocator != nullptr)
+    {
+        mpBlockAllocator->DeInit();
+    }
     return eCALL_SUCCESS;
 }
 
@@ -62,7 +63,7 @@ void* cPostOffice::AllocateMessageData(unsigned long size)
 
 cMailMessageReference* cPostOffice::NewMessage(cMailMessage* data, unsigned long size)
 {
-    void* record = mBlockAllocator.Alloc();
+    void* record = mpBlockAllocator ? mpBlockAllocator->Alloc() : nullptr;
     if (record == nullptr)
     {
         // The caller's data goes too: a failed send leaves nothing to clean up.
@@ -93,7 +94,7 @@ void cPostOffice::DeleteMessage(cMailMessageReference* ref)
         mpAllocator->Free(ref->mpData, ref->muDataSize);
     }
     ref->mpData = nullptr;
-    (void)mBlockAllocator.DeAlloc(ref);
+    (void)mpBlockAllocator->DeAlloc(ref);
 }
 
 cMailbox* cPostOffice::GetMailboxByName(const char* name) const

@@ -8,10 +8,14 @@
 // must not touch the data after a failed send. Message classes are numbered
 // 1, 2, 3 ... at the post office's initialisation, the class registered last
 // first. The post office is a module ("PostOffice") that exists before the
-// program starts. Main thread only.
+// program starts. Its reference records live in a block allocator of the
+// effects runtime, which start-up installs (SetBlockAllocator) before the
+// modules' pre-initialisation; without one no message can be sent. Main thread
+// only.
 #pragma once
 
-#include "effects/TarskBlockAlloc.h"
+#include "foundation/memory/Allocator.h"
+#include "foundation/memory/BlockAllocator.h"
 #include "foundation/modules/Module.h"
 #include "platform/os/OSTypes.h"
 
@@ -59,7 +63,6 @@ public:
     static constexpr u32 kReferenceCount = 64;
 
     cPostOffice() = default;
-    ~cPostOffice() override;
 
     const char* GetpModuleName() const override { return "PostOffice"; }
     // Keeps the allocator, restarts the sequence numbers and sets up the pool of
@@ -83,11 +86,13 @@ public:
 
     u32 GetMasterSequenceNumber() const { return muMasterSequenceNumber; }
     Jx::Allocator::ITaggedAllocator* GetAllocator() const { return mpAllocator; }
-    u32 GetReferencesInUse() const { return mBlockAllocator.GetUsedCount(); }
+    u32 GetReferencesInUse() const { return mpBlockAllocator ? mpBlockAllocator->GetUsedCount() : 0; }
+    // The pool of reference records (not owned); set before pre-initialisation.
+    void SetBlockAllocator(iBlockAllocator* blocks) { mpBlockAllocator = blocks; }
 
     Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
     u32 muMasterSequenceNumber = 0;
-    cTarskBlockAlloc mBlockAllocator;
+    iBlockAllocator* mpBlockAllocator = nullptr;
 };
 
 // The program-wide post office.

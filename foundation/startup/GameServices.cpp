@@ -27,6 +27,7 @@
 #include "game/world/MirelAudioManager.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
+#include "hybrids/CharacterHybridRef.h"
 #include "hybrids/KZVUtils.h"
 #include "input/FMVData.h"
 #include "input/InputManManager.h"
@@ -34,12 +35,15 @@
 #include "input/ManagerFont.h"
 #include "input/ScreenFlowController.h"
 #include "input/UIComponentsManager.h"
-#include "input/UILocaleInterface.h"
+#include "renderframework/FadeRender.h"
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
+#include "streaming/movies/FontMapAssetHandler.h"
 #include "streaming/movies/MoviePlayerController.h"
 #include "ui/KyvManager.h"
+#include "ui/TQClientsPresenter.h"
+#include "ui/UILocaleInterface.h"
 #include "ui/UIScreenManager.h"
 
 namespace KESTRA
@@ -63,6 +67,18 @@ LevelServices* s_pLevelServices = nullptr;
 Jx::Allocator::ITaggedAllocator& Global()
 {
     return GlobalAllocator::GetSingleton();
+}
+
+// The environment service's way to the render framework's full-screen fade.
+void RequestFullScreenFade(bool toBlack, float seconds, u32 colour)
+{
+    cFadeRender::m_Singleton.FadeRequest(
+        cFadeRequest(toBlack ? Fade::E_FADE_OUT : Fade::E_FADE_IN, seconds, false, colour));
+}
+
+bool IsFullScreenFadeActive()
+{
+    return cFadeRender::m_Singleton.mActive;
 }
 } // namespace
 
@@ -172,6 +188,7 @@ void GOFGameServicesCreate()
     TraceServiceStep("KESTRA::alt::FontDataManager::Init");
     if (KESTRA::alt::FontDataManager* fonts = KESTRA::alt::FontDataManager::GetSingleton())
     {
+        FontMapAssetHandlers_Init();
         fonts->Init(&global);
     }
     CreateService<KESTRA::FMVDataManager>("GOF::GameServicesCreate::FMVDataManager");
@@ -197,6 +214,8 @@ void GOFGameServicesCreate()
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
+    // The seats' clients reach the game's screens and managers through these.
+    Tenz::iTQPresenterClients::Install(&Tenz::cTQClientsPresenter::Instance());
     Mirel::Kyv::UILocaleInterface* locale = CreateService<Mirel::Kyv::UILocaleInterface>("KYV alloc");
     if (Mirel::Kyv::KyvManager* kyv = Mirel::Kyv::KyvManager::GetSingleton())
     {
@@ -211,8 +230,15 @@ void GOFGameServicesCreate()
 void GOFLevelServicesOpen()
 {
     CreateService<GameCameraManager>("GOF::LevelServicesOpen::GameCameraManager")->Initialise();
-    CreateService<EnvironmentManager>("GOF::LevelServicesOpen::EnvironmentManager")->Initialise();
-    CreateService<CharacterIdentifierManager>("GOF::LevelServicesOpen::CharacterIdentifierManager")
+    EnvironmentManager* environment =
+        CreateService<EnvironmentManager>("GOF::LevelServicesOpen::EnvironmentManager");
+    EnvironmentFade fade;
+    fade.mpRequest = &KESTRA::RequestFullScreenFade;
+    fade.mpIsActive = &KESTRA::IsFullScreenFadeActive;
+    environment->SetFade(fade);
+    environment->Initialise();
+    CreateService<CharacterIdentifierManager>("GOF::LevelServicesOpen::CharacterIdentifierManager",
+                                              &CharacterHybridRef::Create)
         ->Initialise();
     if (CameraManager* cameras = CameraManager::GetSingleton())
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effects/MotionBlurRenderCG.h"
+#include "effects/TarskBlockAlloc.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
 #include "filesys/ErrorHandler.h"
@@ -33,13 +34,12 @@
 #include "hybrids/HybridManager.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/SpatialIndex.h"
+#include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
 #include "input/ManagerEntityInput.h"
-#include "input/ConsoleResetButton.h"
 #include "input/PlayScreenRenderModule.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GX.h"
-#include "platform/main/GameMain.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSFastCast.h"
 #include "platform/os/OSThread.h"
@@ -53,6 +53,7 @@
 #include "renderframework/ModelAssetManager.h"
 #include "renderframework/ModelInstanceManager.h"
 #include "renderframework/ModelPropManager.h"
+#include "renderframework/ModelRender.h"
 #include "renderframework/ModelSkinManager.h"
 #include "renderframework/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
@@ -69,6 +70,7 @@
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
 #include "streaming/QJBackgroundEventPolicy.h"
+#include "streaming/Stream.h"
 #include "streaming/StreamingGameServices.h"
 #include "streaming/VOQModule.h"
 #include "streaming/YXStreamSetup.h"
@@ -92,6 +94,8 @@ namespace
 alignas(32) u8 s_BuildMarker[128];
 void* sBigVFSBuffer = nullptr;
 OSThread* s_pMainThread = nullptr;
+// The post office's reference records.
+cTarskBlockAlloc s_PostOfficeBlocks;
 
 bool HasOption(const char* name)
 {
@@ -249,6 +253,8 @@ void InstallStreamingServices()
     // The level-loading state's stages come with the game shell's states; until
     // then no stage is reported.
     VOQ::SetStreamingGameServices(services);
+    VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
+    VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
     // A movie waiting for its next picture serves the main thread's requests
     // (the disc-error handler's pause among them).
@@ -431,6 +437,7 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     KESTRA::LocalAllocator::ClearRegistry();
     KESTRA::Clocks::PreOpen();
     cHeapManager::Singleton.Init();
+    gPostOffice.SetBlockAllocator(&s_PostOfficeBlocks);
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);

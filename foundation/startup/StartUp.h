@@ -40,6 +40,10 @@ extern const char g_ProductCode_EU[5];
 extern const char g_ProductCode_US[5];
 extern const char g_ProductCode_JP[5];
 
+// The game's main: the host's main() (platform/main) hands it the process's
+// arguments.
+int GameMain(int argc, char** argv);
+
 // 0 or 1 for the current disc's game code.
 int GetVideoModeIndex();
 // The same for a game code (only its first four characters count; null or a

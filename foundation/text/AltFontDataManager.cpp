@@ -7,7 +7,6 @@
 #include "foundation/text/FontAssetHandlers.h"
 #include "foundation/text/FontGraphics.h"
 #include "streaming/PloskAssetManager.h"
-#include "streaming/movies/FontMapAssetHandler.h"
 
 namespace KESTRA::alt
 {
@@ -295,7 +294,6 @@ s16 Font::AddMaterialHandle(const FEMaterialInfo& info)
 void FontDataManager::Init(Jx::Allocator::ITaggedAllocator* allocator)
 {
     m_pAllocator = allocator;
-    FontMapAssetHandlers_Init();
     gPloskAssetManager.AssetHandlerAdd(&gFontAssetHandler, "TTF");
     gPloskAssetManager.AssetHandlerAdd(&gGlyphAssetHandler, "GLY");
 }

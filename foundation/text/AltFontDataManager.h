@@ -142,8 +142,9 @@ public:
 
     FontDataManager() : Singleton(this) {}
 
-    // Keeps the allocator, installs the font-map handler and registers the
-    // font ("TTF") and glyph-list ("GLY") handlers with the asset manager.
+    // Keeps the allocator and registers the font ("TTF") and glyph-list ("GLY")
+    // handlers with the asset manager. The font-map handler ("FMP") is the
+    // movie side's; start-up registers it just before.
     void Init(Jx::Allocator::ITaggedAllocator* allocator);
 
     // Makes a font of the asset; false (no font kept) when it is refused.

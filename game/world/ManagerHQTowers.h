@@ -5,11 +5,11 @@
 // BankruptPlayer. Main thread only.
 #pragma once
 
+#include "foundation/core/SceneLog.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
-#include "game/TQSceneCallbacks.h"
-#include "game/TQSceneLog.h"
 #include "rules/PresenterTowerManager.h"
+#include "rules/TQSceneCallbacks.h"
 
 namespace Entities
 {

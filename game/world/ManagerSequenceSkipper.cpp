@@ -1,6 +1,6 @@
 #include "game/world/ManagerSequenceSkipper.h"
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 
 namespace Entities
 {

@@ -1,6 +1,6 @@
 #include "game/world/ManagerTenuraAccount.h"
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCClient.h"
 #include "rules/state/Money.h"

@@ -16,10 +16,10 @@
 
 #include "foundation/core/Singleton.h"
 #include "foundation/math/Vector.h"
-#include "game/world/TenzTradeData.h"
 #include "platform/os/OSTypes.h"
 #include "rules/PresenterTradeRecorder.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "rules/clients/TenzTradeData.h"
 
 // The accounts visit of one player.
 struct TenzAccountsData

@@ -1,7 +1,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 
+#include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
-#include "game/TQSceneLog.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 

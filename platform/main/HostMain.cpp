@@ -1,4 +1,4 @@
-#include "platform/main/GameMain.h"
+#include "foundation/startup/StartUp.h"
 
 int main(int argc, char** argv)
 {

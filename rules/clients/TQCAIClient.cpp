@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/services/RandomNumberManager.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
@@ -23,7 +23,7 @@ namespace
 {
 // Used when a seat has no personality (the blueprint's defaults), so that no
 // decision reads through a missing one.
-const Entities::BlueprintModuleAIPersonality s_DefaultPersonality{};
+const sTQPersonalityData s_DefaultPersonality{};
 
 constexpr s32 kBidDeadBand = 15;
 constexpr s32 kLastSecondsWindow = 4;
@@ -133,7 +133,7 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     }
     m_eDifficultyLevel = type == ePT_EasyAI ? ePT_EasyAI : (type == ePT_MediumAI ? ePT_MediumAI : ePT_HardAI);
 
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     m_MistakeSizeSetting =
         m_eDifficultyLevel == ePT_EasyAI
             ? p.m_MistakeSizeEasy
@@ -167,11 +167,11 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     return ok;
 }
 
-const Entities::BlueprintModuleAIPersonality* cTQCAIClient::Personality() const
+const sTQPersonalityData* cTQCAIClient::Personality() const
 {
     if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
         return &s_DefaultPersonality;
-    return &m_pPlayer->m_pPersonalitySettings->GetBlueprint();
+    return m_pPlayer->m_pPersonalitySettings;
 }
 
 cTQPropertyTile* cTQCAIClient::PropertyOnSquare(s32 square) const
@@ -368,7 +368,7 @@ s32 cTQCAIClient::DecideBuyProperty()
     const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
     if (property == nullptr)
         return 0;
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     const f32 m = PropertyMultiple(property);
     if (property->m_Value > MoneyAvailableForProfitMultiple(m, nullptr))
         return 0;
@@ -427,7 +427,7 @@ s32 cTQCAIClient::DecideAuction()
     const s32 me = PlayerId();
     if (m_pGameState == nullptr || me < 0 || me >= kNumSeats)
         return -1;
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     bool& initialRun = m_pGameState->m_AuctionClientInitialRun[me];
     if (initialRun)
     {
@@ -524,8 +524,8 @@ s32 cTQCAIClient::DecideAuction()
     if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
     {
         m_Timer.Start(p.m_AuctionBidJump10Delay);
-        if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
-            audio->TriggerTenuraAudioEvent(me);
+        if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
+            view->TriggerAudioEvent(me);
     }
     if (next != dir)
         m_AuctionHandler.UpdateBidDirection(id, next);

@@ -174,7 +174,7 @@ public:
 
     // The personality of the seat's player; the blueprint's defaults when the
     // seat has no player or the player no personality.
-    [[nodiscard]] const Entities::BlueprintModuleAIPersonality* Personality() const;
+    [[nodiscard]] const sTQPersonalityData* Personality() const;
 
     void UpdateMistakeFactor();
     void UpdateReserveLimits();

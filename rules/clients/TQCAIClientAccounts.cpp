@@ -67,7 +67,7 @@ s32 cTQCAIClient::ReservedSellHousesAvailable(bool useReserve) const
 
 s32 cTQCAIClient::MoneyAvailableForProfitMultiple(f32 multiple, const cTQC_PropertyList* excluded) const
 {
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     s64 money = ReservedCashAvailable(true);
     if (multiple >= p.m_ProfitMultipleToUseMortgagingMoney)
         money += ReservedMortgageAvailable(true, excluded);
@@ -152,7 +152,7 @@ bool cTQCAIClient::CheckToBuildHouses()
         return false;
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
     const bool cities = rules != nullptr && rules->mEvenlyBuildHouses == CITIES_BUILD;
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
 
     cTQTenura* chosen = nullptr;
     f32 chosenProbability = 0.0f;

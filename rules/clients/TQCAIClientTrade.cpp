@@ -11,9 +11,9 @@
 // the receiver, NumGOJ > 0 passes from the receiver.
 #include <algorithm>
 
-#include "game/TQGameSceneMessageBox.h"
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -41,7 +41,7 @@ s32 Trunc(f32 value)
     return cTQCAIClient::Truncate(value);
 }
 
-s32 Premium(const Entities::BlueprintModuleAIPersonality& p)
+s32 Premium(const sTQPersonalityData& p)
 {
     return Trunc(p.m_TradePropertyMagnatePremium);
 }
@@ -154,7 +154,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     s64 forMe = -goods;
     forMe += static_cast<s64>(n) * Premium(*me->Personality());
     if (other->m_pPersonalitySettings)
-        forOpponent += -static_cast<s64>(n) * Premium(other->m_pPersonalitySettings->GetBlueprint());
+        forOpponent += -static_cast<s64>(n) * Premium(*other->m_pPersonalitySettings);
 
     cTQPlayerState::sWhatIf whatIfs[2];
     whatIfs[0].mWhatIfOwner = mine;
@@ -570,7 +570,7 @@ void cTQCAIClient::AddToTradeOfferHistory(const cTradeOffer& offer)
 
 f32 cTQCAIClient::GetMyProfitMargin() const
 {
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     const f32 percent = m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeProfitMarginPercentageEasy
                         : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeProfitMarginPercentageMedium
                                                              : p.m_TradeProfitMarginPercentageHard;
@@ -579,7 +579,7 @@ f32 cTQCAIClient::GetMyProfitMargin() const
 
 f32 cTQCAIClient::GetMyGetTradeBalanceProfitMultiple() const
 {
-    const Entities::BlueprintModuleAIPersonality& p = *Personality();
+    const sTQPersonalityData& p = *Personality();
     return m_eDifficultyLevel == ePT_EasyAI     ? p.m_TradeBalanceProfitMultipleEasy
            : m_eDifficultyLevel == ePT_MediumAI ? p.m_TradeBalanceProfitMultipleMedium
                                                 : p.m_TradeBalanceProfitMultipleHard;
@@ -630,8 +630,8 @@ s32 cTQCAIClient::GetTradeOfferInput()
     m_WaitingOnTimer = false;
     if (!toMe)
         return 1;
-    if (cTQGameSceneMessageBox* box = cTQGameSceneMessageBox::GetSingleton())
-        box->ClearGameMessage();
+    if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
+        view->ClearGameMessage();
     CheckOffer();
     m_CurrentTransaction = kNoTransaction;
     return -1;

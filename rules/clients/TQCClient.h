@@ -15,10 +15,10 @@
 // refuses is lost. Main thread only.
 #pragma once
 
-#include "game/world/TenzTradeData.h"
 #include "rules/MessageBuffer.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
+#include "rules/clients/TenzTradeData.h"
 #include "rules/state/TenuraProfile.h"
 
 namespace Tenz

@@ -2,19 +2,12 @@
 
 #include <string>
 
-#include "game/TQAchievementManager.h"
-#include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneMessageBox.h"
-#include "game/TQSceneLog.h"
-#include "game/Tenura.h"
-#include "game/world/ManagerTenuraAccount.h"
-#include "game/world/ManagerTenuraAudio.h"
-#include "game/world/ManagerTenuraKyv.h"
+#include "foundation/core/SceneLog.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/state/TQCGameState.h"
-#include "ui/ModuleAuction.h"
 
 namespace Tenz
 {
@@ -29,15 +22,15 @@ namespace
 constexpr u32 kMessageDecisionTimerShow = 66;
 constexpr u32 kMessageDecisionTimerDecided = 67;
 
-cTQGameSceneMessageBox& MessageBox()
+iTQPresenterClients* Presenter()
 {
-    return *cTQGameSceneMessageBox::GetSingleton();
+    return iTQPresenterClients::GetInstalled();
 }
 
 bool ShowsModalMessage()
 {
-    const cTQGameSceneMessageBox& box = MessageBox();
-    return box.m_bPausedForMessage && !box.m_bNonModal;
+    const iTQPresenterClients* view = Presenter();
+    return view != nullptr && view->IsShowingModalMessage();
 }
 
 void AppendNarrow(std::u16string& out, const char* text)
@@ -94,7 +87,8 @@ bool cTQCPlayerClient::SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator
             m_iControllerIndex = input->GetControllerIndexFromPlayerIndex(playerIndex);
         else
             m_iControllerIndex = playerIndex;
-        cTQAchievementManager::GetSingleton()->AddPlayer(m_iControllerIndex);
+        if (iTQPresenterClients* view = Presenter(); view != nullptr)
+            view->AddAchievementPlayer(m_iControllerIndex);
         m_pPlayer->SetPlayerType(Tenz::ePT_Human);
     }
     return ok;
@@ -164,10 +158,11 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
     if (type != TT::BANKRUPTCY_DANGER && type != TT::SPEED_DIE_BUS_CHOICE && type != TT::SPEED_DIE_ANY_TILE_CHOICE &&
         type != TT::END_GAME_CONDITION_MET)
         Broadcast(kMessageDecisionTimerShow, type);
+    iTQPresenterClients* view = Presenter();
     if (type == TT::ACCOUNTS)
     {
-        if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
-            kyv->RegisterTQCPlayerClient(this);
+        if (view != nullptr)
+            view->RegisterPlayerClient(this);
     }
     else if (type == TT::SEND_TRADE_OFFER)
     {
@@ -176,9 +171,11 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
         if (TransactionHelper::GetCTradeOfferMessage(payload, offer) == ePayloadResult::Ok &&
             static_cast<s32>(offer.ToPlayerID) == PlayerId() && offer.bOffer)
         {
-            if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
-                accounts->SetupForTrade();
-            MessageBox().ClearGameMessage();
+            if (view != nullptr)
+            {
+                view->SetupAccountsForTrade();
+                view->ClearGameMessage();
+            }
             // The trade screen comes with the game UI; without one nothing opens.
         }
     }
@@ -187,11 +184,12 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
 
 s32 cTQCPlayerClient::GetPlayerInput()
 {
-    if (m_pPlayer == nullptr || MessageBox().IsShowingDialog())
+    iTQPresenterClients* view = Presenter();
+    if (m_pPlayer == nullptr || (view != nullptr && view->IsShowingDialog()))
         return -1;
     const ePlayerInput b = GetPlayerButtonPress();
     s32 d = -1;
-    const auto choice = []() { return MessageBox().GetChoicePopupResult(); };
+    const auto choice = [view]() { return view != nullptr ? view->GetChoicePopupResult() : -1; };
     switch (m_CurrentTransaction)
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:
@@ -200,8 +198,8 @@ s32 cTQCPlayerClient::GetPlayerInput()
         d = 1;
         break;
     case TT::C_BEGIN_ROUND:
-        if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
-            accounts->ClearAccountsData();
+        if (view != nullptr)
+            view->ClearAccountsData();
         if (m_pPlayer->m_bInJail)
             d = 1;
         else if (b == ePInput_Accept)
@@ -253,8 +251,7 @@ s32 cTQCPlayerClient::GetPlayerInput()
     case TT::AUCTION_UPDATE_TIMER:
     case TT::AUCTION_PROPAGATE_STATE:
     {
-        const Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule();
-        if (screen == nullptr || !screen->m_IsActive)
+        if (view == nullptr || !view->IsAuctionScreenActive())
             break;
         if (b == ePInput_Up)
             d = 1;
@@ -268,8 +265,7 @@ s32 cTQCPlayerClient::GetPlayerInput()
             d = 2;
         if (d == 3 || d == 4)
         {
-            if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
-                audio->TriggerTenuraAudioEvent(PlayerId());
+            view->TriggerAudioEvent(PlayerId());
         }
         break;
     }
@@ -340,10 +336,9 @@ void cTQCPlayerClient::InternalUpdate()
 
 void cTQCPlayerClient::ShowPrompt()
 {
-    if (m_pPlayer == nullptr)
+    iTQPresenterClients* view = Presenter();
+    if (m_pPlayer == nullptr || view == nullptr)
         return;
-    cTQGameSceneMessageBox& box = MessageBox();
-    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
     const s32 bail = rules != nullptr ? rules->mBailAmount : 0;
     const char16_t* name = m_pPlayer->GetName();
@@ -352,25 +347,23 @@ void cTQCPlayerClient::ShowPrompt()
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:
     case TT::ROLL_DICE_FOR_FINE_PROMPT:
-        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 1, {Locale::StringParam(name)});
-        board->EnableDiceShaking(id);
+        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 1, {Locale::StringParam(name)});
+        view->EnableDiceShaking(id);
         break;
     case TT::C_BEGIN_ROUND:
     {
-        const Tenura* game = Tenura::GetSingleton();
-        const bool textsLoaded = game == nullptr || game->CheckChapterLocalisationLoaded();
+        const bool textsLoaded = view->IsChapterLocalisationLoaded();
         const bool tenurizing = s_pPlayingTenurizeSeq != nullptr && *s_pPlayingTenurizeSeq;
         if (m_pPlayer->m_bInJail || !textsLoaded || tenurizing)
             return;
-        if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
-            kyv->RegisterTQCPlayerClient(this);
+        view->RegisterPlayerClient(this);
         // The heads-up display's awaiting-roll mark and call-outs come with the
         // game UI.
-        board->EnableDiceShaking(id);
+        view->EnableDiceShaking(id);
         break;
     }
     case TT::CHECK_JAIL_OPTIONS:
-        box.DisplayChoicePopup(20, {"Yes", "No"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(20, {"Yes", "No"}, {Locale::IntParam(bail)});
         break;
     case TT::BUY_PROPERTY:
     {
@@ -379,24 +372,24 @@ void cTQCPlayerClient::ShowPrompt()
         const cTQPropertyTile* property =
             m_pGameState != nullptr ? m_pGameState->GetProperty(m_pGameState->GetPropertyID(square)) : nullptr;
         const s32 price = property != nullptr ? property->m_Value : 0;
-        box.DisplayChoicePopup(3, {"T_Buy", "T_Auction"},
+        view->DisplayChoicePopup(3, {"T_Buy", "T_Auction"},
                                {Locale::StringParam(tile != nullptr ? tile->GetName() : u""), Locale::IntParam(price)});
         break;
     }
     case TT::USE_GET_OUT_OF_JAIL_FREE:
-        box.DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"}, {Locale::IntParam(bail)});
         break;
     case TT::PAY_FINE:
-        box.DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail)});
         break;
     case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
-        box.DisplayChoicePopup(40, {"CLA_Use_Card", "CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(40, {"CLA_Use_Card", "CLA_Pay_Bail"}, {Locale::IntParam(bail)});
         break;
     case TT::PAY_FINE_TIME_UP:
-        box.DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail)});
         break;
     case TT::BANKRUPTCY_DANGER:
-        box.DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"}, {Locale::StringParam(name)});
+        view->DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"}, {Locale::StringParam(name)});
         Broadcast(kMessageDecisionTimerShow, TT::BANKRUPTCY_DANGER);
         break;
     case TT::DEMO_MODE_CHOOSEENDGAME:
@@ -413,7 +406,7 @@ void cTQCPlayerClient::ShowPrompt()
         text += richest != nullptr ? richest->GetName() : u"";
         AppendNarrow(text, " with a net worth of ");
         AppendNarrow(text, std::to_string(richest != nullptr ? richest->GetTotalWorth() : 0).c_str());
-        box.ShowDialog(text.c_str());
+        view->ShowDialog(text.c_str());
         break;
     }
     case TT::PAY_INCOMETAX:
@@ -422,12 +415,12 @@ void cTQCPlayerClient::ShowPrompt()
         const s32 percent = rules != nullptr ? rules->mIncomeTaxPercent : 0;
         const s64 share = static_cast<s64>(percent) * m_pPlayer->GetTotalWorth();
         const s32 byWorth = static_cast<s32>((share + (share >= 0 ? 50 : -50)) / 100);
-        box.DisplayChoicePopup(49, {"T_IncomeTaxDefaultValue", "T_IncomeTaxPlayerWorth"},
+        view->DisplayChoicePopup(49, {"T_IncomeTaxDefaultValue", "T_IncomeTaxPlayerWorth"},
                                {Locale::IntParam(fixed), Locale::IntParam(byWorth)});
         break;
     }
     case TT::CONTINUE:
-        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 25, {Locale::StringParam(name)});
+        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 25, {Locale::StringParam(name)});
         break;
     default:
         return;
@@ -439,31 +432,28 @@ void cTQCPlayerClient::InternalEndCurrentTask()
 {
     if (m_iDialogBoxHandle == -1)
         return;
-    MessageBox().ClearGameMessage();
     m_iDialogBoxHandle = -1;
-    cTQGameSceneBoard::GetSingleton()->DisableDiceShaking();
+    if (iTQPresenterClients* view = Presenter(); view != nullptr)
+    {
+        view->ClearGameMessage();
+        view->DisableDiceShaking();
+    }
 }
 
 void cTQCPlayerClient::AbortCurrentActions()
 {
-    if (m_pPlayer != nullptr && m_pGameState != nullptr && m_pGameState->GetCurrentPlayerIdx() == m_pPlayer->m_PlayerID)
+    iTQPresenterClients* view = Presenter();
+    if (view != nullptr && m_pPlayer != nullptr && m_pGameState != nullptr &&
+        m_pGameState->GetCurrentPlayerIdx() == m_pPlayer->m_PlayerID)
     {
-        cTQGameSceneMessageBox& box = MessageBox();
-        box.ClearChoicePopup();
-        box.ClearGameMessage();
-        box.ClearGamePopup();
-        box.ClearReminder();
+        view->ClearChoicePopup();
+        view->ClearGameMessage();
+        view->ClearGamePopup();
+        view->ClearReminder();
     }
-    if (Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule(); screen != nullptr)
-    {
-        Entities::AuctionBidData bid;
-        bid.m_Player = PlayerId();
-        bid.m_Bid = 0;
-        bid.m_SliderDirection = 5;
-        screen->ReceiveBid(bid);
-        // Every seat of a local game is processed on this console.
-        Entities::ModuleAuction::CloseAuctionScreen();
-    }
+    // Every seat of a local game is processed on this console.
+    if (view != nullptr)
+        view->LeaveAuction(PlayerId());
     EndCurrentTask();
 }
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/Simulator.h"
 #include "rules/state/TQPlayerState.h"
 

@@ -6,11 +6,11 @@
 namespace Tenz
 {
 
-bool cTQCCardDeck::RegisterCard(const Entities::ModuleCard& card)
+bool cTQCCardDeck::RegisterCard(const sTQCardData& card)
 {
     if (m_NumCards >= kMaxCards)
         return false;
-    const Entities::BlueprintModuleCard& data = card.GetBlueprint();
+    const sTQCardData& data = card;
     cTQCard& c = m_Cards[m_NumCards];
     c = cTQCard{};
     c.m_CardType = data.m_CardType;

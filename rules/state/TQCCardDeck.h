@@ -6,8 +6,8 @@
 // card does not take it out of the deck. Main thread only.
 #pragma once
 
-#include "game/world/Modules/Shared/WorldData.h"
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQCardData.h"
 
 namespace Tenz
 {
@@ -54,7 +54,7 @@ public:
 
     // Fills the next card from the module's blueprint (text cut to 31 characters);
     // false, the deck unchanged, once sixteen cards are held.
-    bool RegisterCard(const Entities::ModuleCard& card);
+    bool RegisterCard(const sTQCardData& card);
     // Empties the deck.
     void Clear();
     // Orders the cards by 100 swaps drawn on the dealer channel, seeded with seed

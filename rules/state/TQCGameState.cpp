@@ -157,10 +157,9 @@ bool cTQCGameState::RegisterSubMachineForState(s32 state, iTQSubStateMachine* ma
     return true;
 }
 
-bool cTQCGameState::RegisterCard(const Entities::ModuleCard& card)
+bool cTQCGameState::RegisterCard(const sTQCardData& card)
 {
-    cTQCCardDeck& deck =
-        card.GetBlueprint().m_DeckType == DeckType::TOLVANE_CHEST ? m_TolvaneChestCards : m_SkellanCards;
+    cTQCCardDeck& deck = card.m_DeckType == DeckType::TOLVANE_CHEST ? m_TolvaneChestCards : m_SkellanCards;
     return deck.RegisterCard(card);
 }
 

@@ -79,7 +79,7 @@ public:
     [[nodiscard]] eTQCGameMode GetGameMode() const override { return m_GameMode; }
     // Files the card in the deck its blueprint names: the Tolvane Chest deck for
     // deck type 0, the Skellan deck for any other.
-    bool RegisterCard(const Entities::ModuleCard& card) override;
+    bool RegisterCard(const sTQCardData& card) override;
     [[nodiscard]] bool UseWealthForScore() const override { return false; }
     // The two dice and their total; with a speed die also the speed die (the total
     // stays the two dice); the four-dice form does nothing. False for an unknown

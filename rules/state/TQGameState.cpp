@@ -33,7 +33,7 @@ bool IsAmount(s32 v)
     return v >= 0;
 }
 
-bool PropertyDataFits(const Entities::BlueprintModuleTile& t)
+bool PropertyDataFits(const sTQTileData& t)
 {
     if (t.m_TQTilePropertyTypes < TQTilePropertyTypes::SITE ||
         t.m_TQTilePropertyTypes > TQTilePropertyTypes::STATION)
@@ -156,17 +156,16 @@ s32 cTQGameState::GetTotalGOJCardsInPlay() const
     return total;
 }
 
-bool cTQGameState::Load(const Entities::WorldData& world)
+bool cTQGameState::Load(const iTQBoardData& world)
 {
     // Check everything first, so that a board that does not fit changes nothing.
-    const std::span<const Entities::ModuleTile> tiles = world.GetTileModules();
-    if (tiles.size() != kNumTiles)
+    if (world.GetTileCount() != kNumTiles)
         return false;
-    const Entities::ModuleTile* bySquare[kNumTiles] = {};
+    const sTQTileData* bySquare[kNumTiles] = {};
     u32 counts[eTT_NumTileTypes] = {};
-    for (const Entities::ModuleTile& module : tiles)
+    for (u32 k = 0; k < kNumTiles; ++k)
     {
-        const Entities::BlueprintModuleTile& t = module.GetBlueprint();
+        const sTQTileData& t = world.GetTile(k);
         if (t.m_TQTileIndex < 0 || t.m_TQTileIndex >= static_cast<s32>(kNumTiles) ||
             bySquare[t.m_TQTileIndex])
             return false;
@@ -178,15 +177,15 @@ bool cTQGameState::Load(const Entities::WorldData& world)
             return false;
         if (++counts[t.m_TQTileType] > s_Capacity[t.m_TQTileType])
             return false;
-        bySquare[t.m_TQTileIndex] = &module;
+        bySquare[t.m_TQTileIndex] = &t;
     }
     {
         s32 groupNumbers[kNumTenuries] = {};
         s32 groupSizes[kNumTenuries] = {};
         u32 numGroups = 0;
-        for (const Entities::ModuleTile* module : bySquare)
+        for (const sTQTileData* square : bySquare)
         {
-            const Entities::BlueprintModuleTile& t = module->GetBlueprint();
+            const sTQTileData& t = *square;
             if (t.m_TQTileType != TQTileTypes::PROPERTY)
                 continue;
             u32 g = 0;
@@ -220,8 +219,8 @@ bool cTQGameState::Load(const Entities::WorldData& world)
     s32 nextProperty = 0;
     for (u32 i = 0; i < kNumTiles; ++i)
     {
-        const Entities::ModuleTile* module = bySquare[i];
-        const Entities::BlueprintModuleTile& t = module->GetBlueprint();
+        const sTQTileData* module = bySquare[i];
+        const sTQTileData& t = *module;
         const u32 slot = used[t.m_TQTileType]++;
         cTQTile* tile = nullptr;
         switch (static_cast<eTileType>(t.m_TQTileType))
@@ -288,11 +287,11 @@ bool cTQGameState::Load(const Entities::WorldData& world)
     {
         if (m_PropertyTiles[p].m_pTenura)
             continue;
-        const s32 number = m_PropertyTiles[p].m_pSceneTile->GetBlueprint().m_TQTileGroup;
+        const s32 number = m_PropertyTiles[p].m_pSceneTile->m_TQTileGroup;
         cTQPropertyTile* members[cTQTenura::kMaxProperties] = {};
         s32 n = 0;
         for (s32 q = p; q < nextProperty; ++q)
-            if (m_PropertyTiles[q].m_pSceneTile->GetBlueprint().m_TQTileGroup == number)
+            if (m_PropertyTiles[q].m_pSceneTile->m_TQTileGroup == number)
                 members[n++] = &m_PropertyTiles[q];
         cTQTenura& group = m_Tenuries[m_iNumTenuries++];
         group.Create(&m_Banker);
@@ -312,8 +311,8 @@ bool cTQGameState::Load(const Entities::WorldData& world)
     }
 
     m_pWorldData = &world;
-    for (const Entities::ModuleCard& card : world.GetCardModules())
-        (void)RegisterCard(card);
+    for (u32 k = 0; k < world.GetCardCount(); ++k)
+        (void)RegisterCard(world.GetCard(k));
     CreateSkellanCards();
     CreateChestCards();
     (void)CustomLoad();

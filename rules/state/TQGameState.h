@@ -17,7 +17,7 @@
 // owns; its balance never changes. Main thread only.
 #pragma once
 
-#include "game/world/Modules/Shared/WorldData.h"
+#include "rules/state/TQBoardData.h"
 #include "rules/state/TQBoardSize.h"
 #include "rules/state/TQCState.h"
 #include "rules/state/TQGameHost.h"
@@ -92,7 +92,7 @@ public:
     virtual bool SetState(s32) { return false; }
     virtual void SetGameMode(eTQCGameMode) {}
     [[nodiscard]] virtual eTQCGameMode GetGameMode() const { return eTQC_Classic; }
-    virtual bool RegisterCard(const Entities::ModuleCard&) { return false; }
+    virtual bool RegisterCard(const sTQCardData&) { return false; }
     [[nodiscard]] virtual bool UseWealthForScore() const { return false; }
     virtual bool SetPlayerDice(s32, s32, s32) { return false; }
     virtual bool SetPlayerDice(s32, s32, s32, s32) { return false; }
@@ -138,9 +138,9 @@ public:
 
     // Builds the board from the data (see the header comment); false, nothing
     // changed, when the data does not fit.
-    [[nodiscard]] bool Load(const Entities::WorldData& world);
+    [[nodiscard]] bool Load(const iTQBoardData& world);
     // The data the board was built from (none before Load).
-    [[nodiscard]] const Entities::WorldData* GetWorldData() const { return m_pWorldData; }
+    [[nodiscard]] const iTQBoardData* GetWorldData() const { return m_pWorldData; }
 
     [[nodiscard]] s32 GetNumTenuries() const { return m_iNumTenuries; }
     // The colour group whose group index is groupIndex, or none.
@@ -174,7 +174,7 @@ public:
 
 protected:
     cTQPlayerState m_Banker;
-    const Entities::WorldData* m_pWorldData = nullptr;
+    const iTQBoardData* m_pWorldData = nullptr;
     iTQGameHost* m_pHost = nullptr;
 };
 

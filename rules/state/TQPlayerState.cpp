@@ -34,9 +34,9 @@ bool NamesEqual(const char* a, const char* b, u32 limit)
     return b[i] == '\0';
 }
 
-bool IsNamed(const Entities::ModuleAIPersonality* p, const char* name)
+bool IsNamed(const sTQPersonalityData* p, const char* name)
 {
-    return p && NamesEqual(p->GetBlueprint().m_PersonalityName, name, ~0u);
+    return p && NamesEqual(p->m_PersonalityName, name, ~0u);
 }
 
 // Valuation factors by board square: the expected payoff, and the weight of a
@@ -553,7 +553,7 @@ void cTQPlayerState::SetPlayerType(eTQPlayerType type)
     }
 }
 
-bool cTQPlayerState::IsPersonalityInUse(const Entities::ModuleAIPersonality* personality) const
+bool cTQPlayerState::IsPersonalityInUse(const sTQPersonalityData* personality) const
 {
     if (!m_pGameState)
         return false;
@@ -573,18 +573,17 @@ bool cTQPlayerState::IsPersonalityInUse(const Entities::ModuleAIPersonality* per
 
 bool cTQPlayerState::ChooseRandomPersonality()
 {
-    const Entities::WorldData* world = m_pGameState ? m_pGameState->GetWorldData() : nullptr;
-    std::span<const Entities::ModuleAIPersonality> all;
-    if (world)
-        all = world->GetPersonalityModules();
+    const iTQBoardData* world = m_pGameState ? m_pGameState->GetWorldData() : nullptr;
+    const u32 all = world ? world->GetPersonalityCount() : 0;
     s32 count = 0;
-    for (const Entities::ModuleAIPersonality& p : all)
-        if (!IsPersonalityInUse(&p))
+    for (u32 i = 0; i < all; ++i)
+        if (!IsPersonalityInUse(&world->GetPersonality(i)))
             ++count;
     const s32 k = Rand(RAND_CLIENT, 0, count);
     s32 seen = 0;
-    for (const Entities::ModuleAIPersonality& p : all)
+    for (u32 i = 0; i < all; ++i)
     {
+        const sTQPersonalityData& p = world->GetPersonality(i);
         if (IsPersonalityInUse(&p))
             continue;
         if (seen++ == k)
@@ -596,14 +595,14 @@ bool cTQPlayerState::ChooseRandomPersonality()
     return ChooseHumanPersonality();
 }
 
-const Entities::ModuleAIPersonality* cTQPlayerState::FindPersonality(const char* name) const
+const sTQPersonalityData* cTQPlayerState::FindPersonality(const char* name) const
 {
-    const Entities::WorldData* world = m_pGameState ? m_pGameState->GetWorldData() : nullptr;
+    const iTQBoardData* world = m_pGameState ? m_pGameState->GetWorldData() : nullptr;
     if (!world || !name)
         return nullptr;
-    for (const Entities::ModuleAIPersonality& p : world->GetPersonalityModules())
-        if (NamesEqual(name, p.GetBlueprint().m_PersonalityName, kPersonalityNameLength))
-            return &p;
+    for (u32 i = 0; i < world->GetPersonalityCount(); ++i)
+        if (NamesEqual(name, world->GetPersonality(i).m_PersonalityName, kPersonalityNameLength))
+            return &world->GetPersonality(i);
     return nullptr;
 }
 
@@ -624,8 +623,7 @@ bool cTQPlayerState::ChooseNamedPersonality(const char* name)
 
 const char* cTQPlayerState::GetPlayerPersonalityName() const
 {
-    return m_pPersonalitySettings ? m_pPersonalitySettings->GetBlueprint().m_PersonalityName
-                                  : kUnknownPersonality;
+    return m_pPersonalitySettings ? m_pPersonalitySettings->m_PersonalityName : kUnknownPersonality;
 }
 
 s32 cTQPlayerState::GetAIDifficultyLevel()
@@ -675,7 +673,7 @@ f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool,
 {
     if (!m_pPersonalitySettings || !property || !property->m_pTenura || !m_pGameState)
         return 1.0f;
-    const Entities::BlueprintModuleAIPersonality& P = m_pPersonalitySettings->GetBlueprint();
+    const sTQPersonalityData& P = *m_pPersonalitySettings;
     const s32 D = GetAIDifficultyLevel();
     const u32 L = property->GetTileID() < kBoardSquares ? property->GetTileID() : 0;
     const cTQTenura* G = property->m_pTenura;

@@ -15,9 +15,9 @@
 // counter is shared by every player and assumes one game at a time.
 #pragma once
 
-#include "game/world/Modules/Shared/WorldData.h"
 #include "rules/state/TQBasePlayer.h"
 #include "rules/state/TQBoardSize.h"
+#include "rules/state/TQPersonalityData.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "rules/state/TQSubStateMachine.h"
 
@@ -81,7 +81,7 @@ public:
     eTQPlayerTurnState::eTQPlayerTurnState m_ePlayerState = eTQPlayerTurnState::NONE;
     eTQPlayerTurnState::eTQPlayerTurnState m_ePendingPlayerState = eTQPlayerTurnState::NONE;
     eTQPlayerType m_ePlayerType = ePT_Human;
-    const Entities::ModuleAIPersonality* m_pPersonalitySettings = nullptr;
+    const sTQPersonalityData* m_pPersonalitySettings = nullptr;
     bool m_bPersonalityWasRandom = false;
     s32 m_eAIDifficultyLevel = kUnresolvedDifficulty; // an AIDifficultyLevel, 3 = not yet resolved
     s32 m_NumOwnedProperties = 0;
@@ -257,7 +257,7 @@ public:
     // The personality's name, or "UNKNOWN" when none.
     [[nodiscard]] const char* GetPlayerPersonalityName() const;
     bool SetPlayerPersonalityName(const char* name) { return ChooseNamedPersonality(name); }
-    [[nodiscard]] bool IsPersonalityInUse(const Entities::ModuleAIPersonality* personality) const;
+    [[nodiscard]] bool IsPersonalityInUse(const sTQPersonalityData* personality) const;
 
     // The multiplier a computer player applies to a property's price; 1 without a
     // personality or a group. Never below 0.45 for an unmortgaged property.
@@ -304,7 +304,7 @@ private:
     [[nodiscard]] const cTQPlayerState* EffectiveOwner(const cTQPropertyTile* member, const sWhatIf* whatIfs,
                                                        s32 whatIfCount) const;
     [[nodiscard]] bool IsCurrentPlayer() const;
-    [[nodiscard]] const Entities::ModuleAIPersonality* FindPersonality(const char* name) const;
+    [[nodiscard]] const sTQPersonalityData* FindPersonality(const char* name) const;
 };
 
 } // namespace Tenz

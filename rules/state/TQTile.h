@@ -7,9 +7,9 @@
 
 #include "platform/os/OSTypes.h"
 
-namespace Entities
+namespace Tenz
 {
-class ModuleTile;
+struct sTQTileData;
 }
 
 enum eTileType : s32
@@ -39,8 +39,8 @@ public:
     eTileType m_TileType = eTT_Free;
     char16_t m_szDisplayName[kNameLength] = {};
     u32 m_TileID = 0; // board index
-    // The board data's tile module of this square, or none.
-    const Entities::ModuleTile* m_pSceneTile = nullptr;
+    // The board data of this square, or none.
+    const Tenz::sTQTileData* m_pSceneTile = nullptr;
     s32 m_OccupiedPlayer = -1; // id of a player tied to the square, -1 when none
 
     virtual ~cTQTile() = default;

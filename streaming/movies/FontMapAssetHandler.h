@@ -2,7 +2,8 @@
 // (foundation/text/FontDataManager.h) with its real size, so the registry can
 // keep every read inside the asset. It answers false for a refused font map
 // (no "EOF" line), which the asset manager then keeps unloaded.
-// FontMapAssetHandlers_Init registers it; main thread only.
+// FontMapAssetHandlers_Init registers it (start-up calls it just before the
+// font registry's Init); main thread only.
 #pragma once
 
 #include "streaming/PloskAssetHandler.h"

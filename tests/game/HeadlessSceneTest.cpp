@@ -5,45 +5,17 @@
 #include "game/GotoJainAnim.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
-#include "game/TQSceneCallbacks.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
-#include "ui/ModuleAuction.h"
-#include "ui/ModulePropertyManagement.h"
-#include "ui/ModuleSkellanCard.h"
 
 using namespace Tenz;
+using Tenz::Test::RecordingRules;
 
 namespace
 {
-
-class RecordingRules final : public iTQSceneCallbacks
-{
-public:
-    struct Roll
-    {
-        s32 player;
-        std::vector<s32> faces;
-    };
-    std::vector<Roll> rolls;
-    std::vector<s32> stops;
-    int endRounds = 0;
-    int endAuctions = 0;
-    std::vector<std::pair<s32, s32>> bankruptcies;
-    s32 activePlayer = 0;
-
-    void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
-    {
-        rolls.push_back({player, std::vector<s32>(faces, faces + numDice)});
-    }
-    void SendDiceStopMessage(s32 player) override { stops.push_back(player); }
-    s32 GetActivePlayerID() override { return activePlayer; }
-    void EndRound() override { ++endRounds; }
-    void EndAuction() override { ++endAuctions; }
-    void BankruptPlayer(s32 payer, s32 payee) override { bankruptcies.emplace_back(payer, payee); }
-};
 
 class HeadlessScene : public ::testing::Test
 {
@@ -163,69 +135,6 @@ TEST(HeadlessScreens, ModalMessagesLastOneFrame)
     box.Reset();
 }
 
-TEST(HeadlessScreens, CardMinimumAndAuctionClocksStay)
-{
-    Entities::ModuleSkellanCard& card = Entities::ModuleSkellanCard::Instance();
-    card.Update(1000);
-    card.ShowCard(2, 7, 50);
-    card.Update(3960);
-    EXPECT_FALSE(card.IsCardDismissed(2));
-    card.Update(4000);
-    EXPECT_TRUE(card.IsCardDismissed(2));
-    card.HideCard();
-
-    RecordingRules rules;
-    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
-    auction.Bind(&rules);
-    auction.Update(0);
-    auction.StartAuction(4, 0, 6, false);
-    EXPECT_TRUE(auction.IsActive());
-    EXPECT_EQ(Entities::ModuleAuction::GetModule(), &auction);
-    auction.Update(10000);
-    auction.WinningBid(1, 60);
-    EXPECT_TRUE(auction.IsAuctionEnd());
-    auction.Update(13000); // 2000 ms left: not yet below
-    EXPECT_EQ(rules.endAuctions, 0);
-    auction.Update(13040);
-    EXPECT_EQ(rules.endAuctions, 1);
-    EXPECT_EQ(Entities::ModuleAuction::GetModule(), nullptr);
-    auction.Update(20000);
-    EXPECT_EQ(rules.endAuctions, 1);
-    auction.Bind(nullptr);
-}
-
-TEST(HeadlessScreens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
-{
-    StateTest::Game game(0);
-    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
-    auction.SetGameState(&game.state);
-    const s32 price = game.OnSquare(6).m_Value;
-    const s32 property = game.state.GetPropertyID(6);
-    struct Case
-    {
-        u32 winner;
-        u32 bid;
-        s32 overpaid, bargain;
-    } const cases[] = {{1, static_cast<u32>(price + 40), 40, 0}, {1, static_cast<u32>(price - 30), 40, 30},
-                       {2, static_cast<u32>(price), 0, 0}};
-    for (const Case& c : cases)
-    {
-        auction.StartAuction(4, 0, 6, false);
-        auction.WinningBid(c.winner, c.bid);
-        Entities::ModuleAuction::CloseAuctionScreen();
-        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsHighestAmountOverpaidInAuction[property], c.overpaid);
-        EXPECT_EQ(game.Player(static_cast<s32>(c.winner)).m_MetricsBestBargainInAuction[property], c.bargain);
-    }
-    EXPECT_EQ(game.Player(1).m_MetricsNumberAuctionsWon, 2);
-    EXPECT_EQ(game.Player(2).m_MetricsNumberAuctionsWon, 1);
-    // A winner outside the auction's seats counts nothing.
-    auction.StartAuction(2, 0, 6, false);
-    auction.WinningBid(3, 1);
-    Entities::ModuleAuction::CloseAuctionScreen();
-    EXPECT_EQ(game.Player(3).m_MetricsNumberAuctionsWon, 0);
-    auction.SetGameState(nullptr);
-}
-
 TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDeed)
 {
     StateTest::Game game(0);
@@ -243,22 +152,6 @@ TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDe
     kyv.ProcessPlayerReachedDestination(&game.Player(1));
     EXPECT_EQ(kyv.GetDeedShown(), 24);
     box.Reset();
-}
-
-TEST(HeadlessScreens, ThePortfolioListsTheTurnsChangesUntilCleared)
-{
-    using Screen = Entities::ModulePropertyManagement;
-    Screen& screen = Screen::Instance();
-    screen.ClearPortfolio();
-    screen.PlayerPortfolioAddBuy(3);
-    screen.PlayerPortfolioAddMortgage(7);
-    EXPECT_EQ(screen.GetPortfolio(), (std::vector<Screen::sPortfolioEntry>{{Screen::eEntry::Buy, 3},
-                                                                          {Screen::eEntry::Mortgage, 7}}));
-    for (size_t i = 0; i < Screen::kMaxEntries; ++i)
-        screen.PlayerPortfolioAddSell(1);
-    EXPECT_EQ(screen.GetPortfolio().size(), Screen::kMaxEntries);
-    screen.ClearPortfolio();
-    EXPECT_TRUE(screen.GetPortfolio().empty());
 }
 
 TEST(HeadlessScreens, JailAnimationAndBankruptcySceneEndAtTheNextUpdate)

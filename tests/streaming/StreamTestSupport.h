@@ -14,6 +14,7 @@
 
 #include "foundation/core/Trace.h"
 #include "foundation/core/cTime.h"
+#include "renderframework/ModelRender.h"
 #include "shadercore/Scene.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -138,6 +139,9 @@ inline void EnsureGameSlots()
     {
         YXStreamSlotSetup();
     }
+    // The render side, as start-up installs it.
+    VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
+    VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
     EXPECT_EQ(VOQ::VOQModule::GetSingleton()->PreInit(nullptr), eCALL_SUCCESS);
 }
 

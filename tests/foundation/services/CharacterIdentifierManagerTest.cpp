@@ -6,6 +6,7 @@
 
 #include "foundation/core/ElfHash.h"
 #include "foundation/services/CharacterIdentifierManager.h"
+#include "hybrids/CharacterHybridRef.h"
 #include "hybrids/HybridManager.h"
 
 namespace
@@ -48,7 +49,10 @@ int ChainLength(const CharacterIdentifierManager& m, s32 id)
 class CharacterIdentifierManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { manager = std::make_unique<CharacterIdentifierManager>(); }
+    void SetUp() override
+    {
+        manager = std::make_unique<CharacterIdentifierManager>(&CharacterHybridRef::Create);
+    }
     void TearDown() override { manager.reset(); }
     std::unique_ptr<CharacterIdentifierManager> manager;
 };
@@ -60,6 +64,18 @@ TEST_F(CharacterIdentifierManagerTest, PublishesItselfAndStartsEmpty)
     EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), nullptr);
     manager.reset();
     EXPECT_EQ(CharacterIdentifierManager::GetSingleton(), nullptr);
+}
+
+TEST(CharacterIdentifierManagerWithoutReferences, RegistersNothing)
+{
+    CharacterIdentifierManager manager;
+    LiveHybrid host("Host");
+    manager.RegisterCharacter(CharacterId::PLAYER, "Host", &host);
+    EXPECT_EQ(manager.FindCharacter(CharacterId::PLAYER), nullptr);
+    EXPECT_EQ(host.mpClients, nullptr);
+    manager.UnregisterCharacter(CharacterId::PLAYER, &host);
+    manager.Deinitialise();
+    EXPECT_EQ(manager.GetCharacter(CharacterId::PLAYER)->m_pRef, nullptr);
 }
 
 TEST_F(CharacterIdentifierManagerTest, RegisteringTheSameObjectTwiceLeavesOneEntry)
@@ -85,13 +101,14 @@ TEST_F(CharacterIdentifierManagerTest, FixedEntryTakesOverTheFollowersBinding)
     manager->UnregisterCharacter(CharacterId::PLAYER, &first);
     EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), &second);
     EXPECT_EQ(ChainLength(*manager, CharacterId::PLAYER), 1);
-    EXPECT_EQ(manager->GetExtraCharacter(1)->m_Ref.mNameHash, 0u);
-    EXPECT_EQ(second.mpClients, &manager->GetCharacter(CharacterId::PLAYER)->m_Ref);
+    EXPECT_EQ(manager->GetExtraCharacter(1)->m_pRef->GetNameHash(), 0u);
+    EXPECT_EQ(second.mpClients,
+              dynamic_cast<HybridRef*>(manager->GetCharacter(CharacterId::PLAYER)->m_pRef.get()));
     EXPECT_EQ(second.mpClients->mpNext, nullptr);
 
     manager->UnregisterCharacter(CharacterId::PLAYER, &second);
     EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), nullptr);
-    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_Ref.mNameHash, 0u);
+    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_pRef->GetNameHash(), 0u);
     EXPECT_EQ(second.mpClients, nullptr);
 }
 
@@ -105,7 +122,7 @@ TEST_F(CharacterIdentifierManagerTest, LaterEntriesLeaveTheChainAlone)
 
     manager->UnregisterCharacter(CharacterId::UNK_UNKNOWN, &b);
     EXPECT_EQ(ChainLength(*manager, CharacterId::UNK_UNKNOWN), 2);
-    EXPECT_EQ(manager->GetCharacter(CharacterId::UNK_UNKNOWN)->mpNext->m_Ref.mpHybrid, &c);
+    EXPECT_EQ(manager->GetCharacter(CharacterId::UNK_UNKNOWN)->mpNext->m_pRef->GetHybrid(), &c);
     EXPECT_EQ(b.mpClients, nullptr);
     EXPECT_EQ(manager->FindCharacter(CharacterId::UNK_UNKNOWN), &a);
 
@@ -119,14 +136,14 @@ TEST_F(CharacterIdentifierManagerTest, WaitsForAnObjectThatHasNotStreamedIn)
     AbsentHybrid absent("Banker");
     manager->RegisterCharacter(CharacterId::PLAYER, "Banker", &absent);
     EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), nullptr);
-    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_Ref.mNameHash, absent.mEntityNameHash);
+    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_pRef->GetNameHash(), absent.mEntityNameHash);
 
     {
         LiveHybrid banker("Banker");
         EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), &banker);
     }
     EXPECT_EQ(manager->FindCharacter(CharacterId::PLAYER), nullptr);
-    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_Ref.mNameHash, absent.mEntityNameHash);
+    EXPECT_EQ(manager->GetCharacter(CharacterId::PLAYER)->m_pRef->GetNameHash(), absent.mEntityNameHash);
 }
 
 TEST_F(CharacterIdentifierManagerTest, IdsOutsideTheEnumerationAreIgnored)
@@ -141,7 +158,7 @@ TEST_F(CharacterIdentifierManagerTest, IdsOutsideTheEnumerationAreIgnored)
         EXPECT_EQ(manager->GetCharacter(id), nullptr);
     }
     EXPECT_EQ(b.mpClients, nullptr);
-    EXPECT_EQ(manager->GetExtraCharacter(0)->m_Ref.mNameHash, 0u);
+    EXPECT_EQ(manager->GetExtraCharacter(0)->m_pRef->GetNameHash(), 0u);
     EXPECT_EQ(manager->FindCharacter(CharacterId::UNK_UNKNOWN), &a);
 }
 

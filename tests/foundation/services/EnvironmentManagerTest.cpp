@@ -5,16 +5,36 @@
 
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/EnvironmentManager.h"
-#include "renderframework/FadeRender.h"
 
 namespace
 {
 
+// The full-screen fade as start-up installs it, recorded.
+int g_FadeRequests = 0;
+bool g_FadeActive = false;
+
+void RecordFadeRequest(bool, float, u32)
+{
+    ++g_FadeRequests;
+}
+
+bool FadeActive()
+{
+    return g_FadeActive;
+}
+
 class EnvironmentManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { cFadeRender::m_Singleton = cFadeRender(); }
-    void TearDown() override { cFadeRender::m_Singleton = cFadeRender(); }
+    void SetUp() override
+    {
+        g_FadeRequests = 0;
+        g_FadeActive = false;
+        m_Fade.mpRequest = &RecordFadeRequest;
+        m_Fade.mpIsActive = &FadeActive;
+    }
+
+    EnvironmentFade m_Fade;
 };
 
 TEST_F(EnvironmentManagerTest, PublishesItselfWhileItLives)
@@ -31,13 +51,17 @@ TEST_F(EnvironmentManagerTest, RequestsNoFadeButReportsFadesOthersStart)
 {
     EnvironmentManager manager;
     manager.Initialise();
+    g_FadeActive = true;
+    EXPECT_FALSE(manager.IsFadeActive()) << "no fade module installed";
+
+    manager.SetFade(m_Fade);
+    g_FadeActive = false;
     manager.FadeToBlack(0.5f);
-    EXPECT_FALSE(cFadeRender::m_Singleton.mActive);
-    EXPECT_FALSE(manager.IsFadeActive());
     manager.FadeFromBlack(0.5f);
+    EXPECT_EQ(g_FadeRequests, 0);
     EXPECT_FALSE(manager.IsFadeActive());
 
-    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 1.0f, false, 0));
+    g_FadeActive = true; // a fade someone else started
     EXPECT_TRUE(manager.IsFadeActive());
     manager.Deinitialise();
 }

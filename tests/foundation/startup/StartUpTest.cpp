@@ -26,7 +26,6 @@
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
 #include "platform/dvd/DVD.h"
-#include "platform/main/GameMain.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"

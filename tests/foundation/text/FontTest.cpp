@@ -11,6 +11,7 @@
 #include "foundation/text/TextAssetLines.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "streaming/movies/FontMapAssetHandler.h"
 #include "tests/filesys/LocaleWriter.h"
 #include "tests/foundation/text/FontWriter.h"
 #include "tests/foundation/text/TextTestSupport.h"
@@ -44,15 +45,16 @@ FontFixture::FontFile StandardFont()
     return f;
 }
 
-// The font services as the game starts them: the alternative registry's Init
-// registers the "TTF", "GLY" and "FMP" handlers; a recording back end stands in
-// for the graphics.
+// The font services as the game starts them: the movie side's "FMP" handler,
+// then the alternative registry's Init, which registers the "TTF" and "GLY"
+// handlers; a recording back end stands in for the graphics.
 class Fonts : public testing::Test
 {
 protected:
     void SetUp() override
     {
         gPloskAssetManager.Init(nullptr);
+        FontMapAssetHandlers_Init();
         Alt().Init(&m_Allocator);
         m_Graphics.TakeLog();
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"

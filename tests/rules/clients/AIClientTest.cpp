@@ -73,7 +73,7 @@ protected:
         host.difficulty[kSeat] = seatType;
         Me().m_eAIDifficultyLevel = cTQPlayerState::kUnresolvedDifficulty;
         if (ownPersonality)
-            Me().m_pPersonalitySettings = &personaModule;
+            Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
         ASSERT_TRUE(client.SetupAISeat(kSeat, nullptr, &game.state));
     }
 

@@ -58,9 +58,9 @@ protected:
         persona.m_TradePercentage = 100.0f;      // propose whenever a trade is found
         persona.m_TradeCounterPercentage = 0.0f; // decline rather than counter
         ASSERT_TRUE(client.Init());
-        Me().m_pPersonalitySettings = &personaModule;
+        Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
         ASSERT_TRUE(client.SetupAISeat(kMe, nullptr, &game.state));
-        Me().m_pPersonalitySettings = &personaModule;
+        Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
         client.m_MistakeMultiplier = 1.0f;
     }
     void TearDown() override
@@ -340,9 +340,9 @@ TEST_F(AITrade, ATradeBetweenTwoComputersEndsWithOneAnswer)
         cTQCAIClient other;
         ASSERT_TRUE(other.Init());
         setup.mPlayerTypes[kOther] = cTQCClient::ePT_HardAI;
-        Other().m_pPersonalitySettings = &personaModule;
+        Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
         ASSERT_TRUE(other.SetupAISeat(kOther, nullptr, &game.state));
-        Other().m_pPersonalitySettings = &personaModule;
+        Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
 
         cTQCSimulator table;
         ASSERT_TRUE(table.Init(&game.state, Tenz::kFirstSimulatorID));

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/TQSceneLog.h"
+#include "foundation/core/SceneLog.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TransactionHelper.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "ui/TQClientsPresenter.h"
 
 namespace ClientTest
 {
@@ -79,6 +80,11 @@ inline std::vector<u8> ReadyPayload(u32 id)
     r.id = id;
     return Payload(r, TransactionHelper::SetReadyMessage);
 }
+
+// The clients reach the game's screens and managers as the program installs
+// them.
+inline const bool kClientsPresenterInstalled =
+    (Tenz::iTQPresenterClients::Install(&Tenz::cTQClientsPresenter::Instance()), true);
 
 // Every line of the scene log, while alive.
 class SceneRecorder

@@ -326,7 +326,8 @@ TEST(PersonalityTest, TheRandomPersonalityDrawsAgainAndStaysTaken)
     EXPECT_TRUE(p.m_bPersonalityWasRandom);
     ASSERT_NE(p.m_pPersonalitySettings, nullptr);
     EXPECT_NE(std::string(p.GetPlayerPersonalityName()), "T_AIPER_RANDOM");
-    const Entities::ModuleAIPersonality* random = &Entities::GetClassicWorldData().GetPersonalityModules()[1];
+    const Tenz::sTQPersonalityData* random =
+        &Entities::GetClassicWorldData().GetPersonalityModules()[1].GetBlueprint();
     EXPECT_TRUE(p.IsPersonalityInUse(random));
 
     EXPECT_TRUE(p.ChooseNamedPersonality("t_aiper_standard3"));

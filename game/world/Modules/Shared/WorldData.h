@@ -1,13 +1,13 @@
 // The board game's data entities, walked by kind: the forty squares' tile
 // modules, the cards' card modules and the computer personalities' modules.
 //
-// This is the look-up the rules engine walks when it builds its squares, fills its
-// decks and chooses personalities. Each module refers to its blueprint, which
-// holds the data; a look-up refers to module arrays it does not own, and its
-// order is the walk order. GetClassicWorldData gives the data of the classic
-// board; any other source of the same modules (blueprints from the disc, a
-// test's own board) can be presented through a WorldData of its own.
-// Read-only; main thread only.
+// This is the board the rules engine reads (Tenz::iTQBoardData) when it builds
+// its squares, fills its decks and chooses personalities. Each module refers to
+// its blueprint, which holds the data; a look-up refers to module arrays it does
+// not own, and its order is the walk order. GetClassicWorldData gives the data
+// of the classic board; any other source of the same modules (blueprints from
+// the disc, a test's own board) can be presented through a WorldData of its
+// own. Read-only; main thread only.
 #pragma once
 
 #include <span>
@@ -15,6 +15,7 @@
 #include "game/world/Modules/Shared/BlueprintModuleAIPersonality.h"
 #include "game/world/Modules/Shared/BlueprintModuleCard.h"
 #include "game/world/Modules/Shared/BlueprintModuleTile.h"
+#include "rules/state/TQBoardData.h"
 
 namespace Entities
 {
@@ -46,7 +47,7 @@ class ModuleAIPersonality final : public DataModule<BlueprintModuleAIPersonality
     using DataModule::DataModule;
 };
 
-class WorldData
+class WorldData final : public Tenz::iTQBoardData
 {
 public:
     constexpr WorldData() = default;
@@ -63,6 +64,25 @@ public:
     [[nodiscard]] std::span<const ModuleAIPersonality> GetPersonalityModules() const
     {
         return m_Personalities;
+    }
+
+    [[nodiscard]] u32 GetTileCount() const override { return static_cast<u32>(m_Tiles.size()); }
+    [[nodiscard]] const Tenz::sTQTileData& GetTile(u32 index) const override
+    {
+        return m_Tiles[index].GetBlueprint();
+    }
+    [[nodiscard]] u32 GetCardCount() const override { return static_cast<u32>(m_Cards.size()); }
+    [[nodiscard]] const Tenz::sTQCardData& GetCard(u32 index) const override
+    {
+        return m_Cards[index].GetBlueprint();
+    }
+    [[nodiscard]] u32 GetPersonalityCount() const override
+    {
+        return static_cast<u32>(m_Personalities.size());
+    }
+    [[nodiscard]] const Tenz::sTQPersonalityData& GetPersonality(u32 index) const override
+    {
+        return m_Personalities[index].GetBlueprint();
     }
 
 private:

@@ -5,7 +5,8 @@
 // and what the record is (a proposal, an acceptance, a refusal).
 //
 // The record is plain data and copies every field. Answering it plays the
-// active player's avatar reaction on the board scene. Main thread only.
+// active player's avatar reaction on the board scene (through the clients'
+// presenter). Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"

@@ -1,8 +1,8 @@
-// The call log of the board scene and the screens while they run without a
-// picture: every service call that the rules engine makes of them is written
-// as one line to the sink set here (none: the lines are dropped). The table
-// program points it at its trace file; tests point it at a recorder. Header
-// only, so the screens of the UI can write to it too. Main thread only.
+// A call log for the pieces that run without a picture (the board scene, the
+// screens, the seats' clients): every service call they are asked to show is
+// written as one line to the sink set here (none: the lines are dropped). The
+// table program points it at its trace file; tests point it at a recorder.
+// Header only. Main thread only.
 #pragma once
 
 #include <cstdarg>

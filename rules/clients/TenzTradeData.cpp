@@ -1,11 +1,17 @@
-#include "game/world/TenzTradeData.h"
+#include "rules/clients/TenzTradeData.h"
 
-#include "game/TQGameSceneBoard.h"
+#include "rules/clients/PresenterClients.h"
 
 namespace
 {
 constexpr s32 kActivePlayer = -1;
+
+void PlayActiveAvatar(const char* animation)
+{
+    if (Tenz::iTQPresenterClients* view = Tenz::iTQPresenterClients::GetInstalled(); view != nullptr)
+        view->SetAvatarAnimation(kActivePlayer, animation, true);
 }
+} // namespace
 
 void TenzTradeData::Clear()
 {
@@ -42,12 +48,12 @@ void TenzTradeData::SetAcceptOffer(bool accept)
 {
     mbAcceptOffer = accept;
     if (accept)
-        cTQGameSceneBoard::GetSingleton()->SetAvatarAnimation(kActivePlayer, "Happy", true);
+        PlayActiveAvatar("Happy");
 }
 
 void TenzTradeData::SetDeclineOffer(bool decline)
 {
     mbDeclineOffer = decline;
     if (decline)
-        cTQGameSceneBoard::GetSingleton()->SetAvatarAnimation(kActivePlayer, "Sad", true);
+        PlayActiveAvatar("Sad");
 }

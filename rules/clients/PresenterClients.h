@@ -1,0 +1,70 @@
+// What the seats' clients ask of the game around them: the message box's
+// prompts and choices, the dice shaking and the avatars on the board, the game
+// module's chapter texts, the heads-up display's player client, the accounts
+// and trade screens' data, the audio events, the achievements and the auction
+// screen. The game installs one for all clients (not owned); none installed:
+// nothing is shown, no choice is made and no screen is reached. Main thread
+// only.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/os/OSTypes.h"
+#include "rules/PresenterMessageBox.h"
+
+namespace Tenz
+{
+
+class cTQCPlayerClient;
+
+class iTQPresenterClients
+{
+public:
+    virtual ~iTQPresenterClients() = default;
+
+    // The message box.
+    virtual void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
+                                    std::initializer_list<Locale::Param> parameters) = 0;
+    virtual void ClearGameMessage() = 0;
+    virtual void DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
+                                    std::initializer_list<Locale::Param> parameters) = 0;
+    virtual void ClearChoicePopup() = 0;
+    // The chosen button, handed out once; -1 while none has been chosen.
+    [[nodiscard]] virtual s32 GetChoicePopupResult() = 0;
+    virtual void ClearGamePopup() = 0;
+    virtual void ClearReminder() = 0;
+    virtual void ShowDialog(const char16_t* text) = 0;
+    [[nodiscard]] virtual bool IsShowingDialog() const = 0;
+    // A modal message is on screen.
+    [[nodiscard]] virtual bool IsShowingModalMessage() const = 0;
+
+    // The board scene (player -1: the active player).
+    virtual void EnableDiceShaking(s32 player) = 0;
+    virtual void DisableDiceShaking() = 0;
+    virtual void SetAvatarAnimation(s32 player, const char* name, bool value) = 0;
+
+    // The chapter's texts are loaded (true without a game module).
+    [[nodiscard]] virtual bool IsChapterLocalisationLoaded() const = 0;
+    // The heads-up display follows this person's client.
+    virtual void RegisterPlayerClient(cTQCPlayerClient* client) = 0;
+    // The accounts and trade screens' data.
+    virtual void SetupAccountsForTrade() = 0;
+    virtual void ClearAccountsData() = 0;
+    virtual void TriggerAudioEvent(s32 event) = 0;
+    // The controller takes part in the achievements.
+    virtual void AddAchievementPlayer(s32 controller) = 0;
+
+    // The auction screen is open and running.
+    [[nodiscard]] virtual bool IsAuctionScreenActive() const = 0;
+    // The player leaves the open auction (a zero bid, slider released) and the
+    // screen closes; nothing without an open screen.
+    virtual void LeaveAuction(s32 player) = 0;
+
+    static void Install(iTQPresenterClients* presenter) { s_pInstalled = presenter; }
+    [[nodiscard]] static iTQPresenterClients* GetInstalled() { return s_pInstalled; }
+
+private:
+    static inline iTQPresenterClients* s_pInstalled = nullptr;
+};
+
+} // namespace Tenz

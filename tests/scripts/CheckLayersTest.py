@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The layer check on a small tree (layers-fixture/: top uses base) and on copies
+of it with one fault each: it passes on the tree as it is and fails, naming the
+file and line, on each fault."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(HERE, "..", "..", "scripts", "check-layers")
+FIXTURE = os.path.join(HERE, "layers-fixture")
+
+# (case, edits as (file, "a"ppend or "w"rite, text), what the report must say)
+CASES = [
+    ("upward include", [("base/Base.cpp", "a", '#include "top/Top.h"\n')],
+     ["base/Base.cpp:8: base includes top/Top.h, but cmake/layers.txt does not let it use top",
+      "cycle between base, top: base -> top (base/Base.cpp:8); top -> base (top/Top.h:3)"]),
+    ("cycle in the list", [("cmake/layers.txt", "w", "base: top\ntop: base\n")],
+     ["cmake/layers.txt:1: base uses top, which is not listed above it"]),
+    ("detail header from outside", [("top/Top.cpp", "a", '#include "base/detail/BaseSeed.h"\n')],
+     ["top/Top.cpp:2: includes base/detail/BaseSeed.h, a detail header of base/, from outside it"]),
+    ("undeclared CMake dependency", [("top/CMakeLists.txt", "w", "tenura_library(top)\n")],
+     ["top/Top.h:3: top includes base, which top/CMakeLists.txt does not declare"]),
+    ("upward CMake dependency", [("base/CMakeLists.txt", "w", "tenura_library(base DEPS top)\n")],
+     ["base/CMakeLists.txt:1: base depends on top, but cmake/layers.txt does not let it use top"]),
+    ("CMake dependency never included", [("top/Top.h", "w", "#pragma once\n")],
+     ["top/CMakeLists.txt:1: top depends on base but includes nothing of it"]),
+    ("PUBLIC that no header needs",
+     [("top/Top.h", "w", "#pragma once\n"), ("top/Top.cpp", "a", '#include "base/Base.h"\n')],
+     ["top/CMakeLists.txt:1: base is PUBLIC but no header of top includes it; make it PRIVATE"]),
+    ("folder outside the list", [("extra/Extra.h", "w", "#pragma once\n")],
+     ["extra/Extra.h:1: not in any library of cmake/layers.txt"]),
+]
+
+
+def run(root):
+    done = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+def main():
+    failures = []
+    code, out = run(FIXTURE)
+    if code != 0:
+        failures.append(f"the good tree fails:\n{out}")
+    for name, edits, expected in CASES:
+        with tempfile.TemporaryDirectory() as tmp:
+            root = os.path.join(tmp, "tree")
+            shutil.copytree(FIXTURE, root)
+            for path, mode, text in edits:
+                target = os.path.join(root, path)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, mode) as f:
+                    f.write(text)
+            code, out = run(root)
+            if code == 0:
+                failures.append(f"{name}: passes")
+            for line in expected:
+                if line not in out:
+                    failures.append(f"{name}: the report lacks\n  {line}\nit says:\n{out}")
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

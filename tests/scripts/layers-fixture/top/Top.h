@@ -1,0 +1,8 @@
+#pragma once
+
+#include "base/Base.h"
+
+inline int TopValue()
+{
+    return BaseValue() + 1;
+}

@@ -1,0 +1,150 @@
+#include "ui/TQClientsPresenter.h"
+
+#include "game/TQAchievementManager.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "ui/ModuleAuction.h"
+
+namespace Tenz
+{
+
+namespace
+{
+cTQGameSceneMessageBox& MessageBox()
+{
+    return *cTQGameSceneMessageBox::GetSingleton();
+}
+} // namespace
+
+cTQClientsPresenter& cTQClientsPresenter::Instance()
+{
+    static cTQClientsPresenter s_Presenter;
+    return s_Presenter;
+}
+
+void cTQClientsPresenter::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
+                                             std::initializer_list<Locale::Param> parameters)
+{
+    MessageBox().DisplayGameMessage(position, player, messageIndex, parameters);
+}
+
+void cTQClientsPresenter::ClearGameMessage()
+{
+    MessageBox().ClearGameMessage();
+}
+
+void cTQClientsPresenter::DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
+                                             std::initializer_list<Locale::Param> parameters)
+{
+    MessageBox().DisplayChoicePopup(popupId, buttons, parameters);
+}
+
+void cTQClientsPresenter::ClearChoicePopup()
+{
+    MessageBox().ClearChoicePopup();
+}
+
+s32 cTQClientsPresenter::GetChoicePopupResult()
+{
+    return MessageBox().GetChoicePopupResult();
+}
+
+void cTQClientsPresenter::ClearGamePopup()
+{
+    MessageBox().ClearGamePopup();
+}
+
+void cTQClientsPresenter::ClearReminder()
+{
+    MessageBox().ClearReminder();
+}
+
+void cTQClientsPresenter::ShowDialog(const char16_t* text)
+{
+    MessageBox().ShowDialog(text);
+}
+
+bool cTQClientsPresenter::IsShowingDialog() const
+{
+    return MessageBox().IsShowingDialog();
+}
+
+bool cTQClientsPresenter::IsShowingModalMessage() const
+{
+    return MessageBox().IsPausedForModalMessage();
+}
+
+void cTQClientsPresenter::EnableDiceShaking(s32 player)
+{
+    cTQGameSceneBoard::GetSingleton()->EnableDiceShaking(player);
+}
+
+void cTQClientsPresenter::DisableDiceShaking()
+{
+    cTQGameSceneBoard::GetSingleton()->DisableDiceShaking();
+}
+
+void cTQClientsPresenter::SetAvatarAnimation(s32 player, const char* name, bool value)
+{
+    cTQGameSceneBoard::GetSingleton()->SetAvatarAnimation(player, name, value);
+}
+
+bool cTQClientsPresenter::IsChapterLocalisationLoaded() const
+{
+    const Tenura* game = Tenura::GetSingleton();
+    return game == nullptr || game->CheckChapterLocalisationLoaded();
+}
+
+void cTQClientsPresenter::RegisterPlayerClient(cTQCPlayerClient* client)
+{
+    if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
+        kyv->RegisterTQCPlayerClient(client);
+}
+
+void cTQClientsPresenter::SetupAccountsForTrade()
+{
+    if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
+        accounts->SetupForTrade();
+}
+
+void cTQClientsPresenter::ClearAccountsData()
+{
+    if (auto* accounts = Entities::ManagerTenuraAccount::GetSingleton(); accounts != nullptr)
+        accounts->ClearAccountsData();
+}
+
+void cTQClientsPresenter::TriggerAudioEvent(s32 event)
+{
+    if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
+        audio->TriggerTenuraAudioEvent(event);
+}
+
+void cTQClientsPresenter::AddAchievementPlayer(s32 controller)
+{
+    cTQAchievementManager::GetSingleton()->AddPlayer(controller);
+}
+
+bool cTQClientsPresenter::IsAuctionScreenActive() const
+{
+    const Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule();
+    return screen != nullptr && screen->m_IsActive;
+}
+
+void cTQClientsPresenter::LeaveAuction(s32 player)
+{
+    if (Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule(); screen != nullptr)
+    {
+        Entities::AuctionBidData bid;
+        bid.m_Player = player;
+        bid.m_Bid = 0;
+        bid.m_SliderDirection = 5;
+        screen->ReceiveBid(bid);
+        Entities::ModuleAuction::CloseAuctionScreen();
+    }
+}
+
+} // namespace Tenz

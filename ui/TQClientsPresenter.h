@@ -1,0 +1,47 @@
+// The seats' clients' way to the game around them: the board scene's message
+// box, board and achievements, the game module, the heads-up display, the
+// accounts manager, the audio manager and the auction screen, each reached as
+// the single instance the game has of it (a manager that does not exist is
+// skipped). Start-up, the table program and the tests install the one object
+// (Tenz::iTQPresenterClients::Install). Main thread only.
+#pragma once
+
+#include "rules/clients/PresenterClients.h"
+
+namespace Tenz
+{
+
+class cTQClientsPresenter final : public iTQPresenterClients
+{
+public:
+    [[nodiscard]] static cTQClientsPresenter& Instance();
+
+    void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
+                            std::initializer_list<Locale::Param> parameters) override;
+    void ClearGameMessage() override;
+    void DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
+                            std::initializer_list<Locale::Param> parameters) override;
+    void ClearChoicePopup() override;
+    [[nodiscard]] s32 GetChoicePopupResult() override;
+    void ClearGamePopup() override;
+    void ClearReminder() override;
+    void ShowDialog(const char16_t* text) override;
+    [[nodiscard]] bool IsShowingDialog() const override;
+    [[nodiscard]] bool IsShowingModalMessage() const override;
+
+    void EnableDiceShaking(s32 player) override;
+    void DisableDiceShaking() override;
+    void SetAvatarAnimation(s32 player, const char* name, bool value) override;
+
+    [[nodiscard]] bool IsChapterLocalisationLoaded() const override;
+    void RegisterPlayerClient(cTQCPlayerClient* client) override;
+    void SetupAccountsForTrade() override;
+    void ClearAccountsData() override;
+    void TriggerAudioEvent(s32 event) override;
+    void AddAchievementPlayer(s32 controller) override;
+
+    [[nodiscard]] bool IsAuctionScreenActive() const override;
+    void LeaveAuction(s32 player) override;
+};
+
+} // namespace Tenz
