@@ -1,0 +1,556 @@
+// The loader of compiled scripts: a stream of instructions, each an opcode word
+// (bit 7 of the first byte set) followed by up to six length-prefixed parameters.
+// The declarations at the start configure the script; every instruction from the
+// first that is no declaration becomes a code line, until the next script's name.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/ElfHash.h"
+#include "script/IntrinsicInfo.h"
+#include "script/ScriptKilnish.h"
+
+namespace Script
+{
+
+struct ScriptKilnish::ParamBuffers
+{
+    // Each parameter zero-terminated in its own buffer, as its text.
+    u8 text[6][256];
+    u8 length[6];
+    s32 count;
+
+    bool Empty(s32 k) const { return k >= count || length[k] == 0; }
+    const char* Text(s32 k) const { return reinterpret_cast<const char*>(text[k]); }
+    const u8* Ref(s32 k) const { return text[k]; }
+};
+
+namespace
+{
+
+bool IsDeclaration(u32 opcode)
+{
+    return (opcode >= IT_PARAM && opcode <= IT_NAME) || (opcode >= IT_CTXTG && opcode <= IT_SPORMSEC) ||
+           opcode == IT_PUSHARG || opcode == IT_MOV || opcode == IT_FILL;
+}
+
+// "%d" with range checks: leading white space and a sign, at least one digit;
+// text after the number is ignored. False for no number or one outside s32.
+bool ParseInt(const char* text, s32& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    out = static_cast<s32>(v);
+    return true;
+}
+
+// "%f" with range checks: false for no number or one too large for a float.
+bool ParseFloat(const char* text, f32& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const f32 v = std::strtof(text, &end);
+    if (end == text || (errno == ERANGE && std::isinf(v)))
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+s32 ScriptKilnish::SplitParams(ParamBuffers& params, const u8*& cursor, const u8* end)
+{
+    params.count = 0;
+    while (cursor < end && (*cursor & 0x80) == 0)
+    {
+        if (params.count == 6)
+        {
+            // quirk: a seventh parameter skips the rest of the asset, and with it
+            // every later script; the six read are kept.
+            cursor = end;
+            m_Valid = false;
+            break;
+        }
+        const u8 length = *cursor;
+        if (static_cast<std::size_t>(end - cursor - 1) < length)
+        {
+            cursor = end;
+            m_Valid = false;
+            return -1;
+        }
+        u8* buffer = params.text[params.count];
+        std::memcpy(buffer, cursor + 1, length);
+        std::memset(buffer + length, 0, sizeof(params.text[0]) - length);
+        params.length[params.count] = length;
+        ++params.count;
+        cursor += 1 + length;
+    }
+    for (s32 k = params.count; k < 6; ++k)
+    {
+        std::memset(params.text[k], 0, sizeof(params.text[0]));
+        params.length[k] = 0;
+    }
+    return params.count;
+}
+
+s32 ScriptKilnish::Load(const u8* pData, u32 size)
+{
+    if (pData == nullptr || size == 0)
+    {
+        m_Valid = false;
+        return 0;
+    }
+    m_Valid = true;
+    m_LoadArgCount = 0;
+
+    ParamBuffers params;
+    const u8* cursor = pData;
+    const u8* const end = pData + size;
+    bool declarations = true;
+    while (cursor < end)
+    {
+        const u8* const start = cursor;
+        if (end - cursor < 2)
+        {
+            // A lone byte where an opcode word should be.
+            m_Valid = false;
+            cursor = end;
+            break;
+        }
+        const u32 opcode = (static_cast<u32>(cursor[0] & 0x7F) << 8) | cursor[1];
+        cursor += 2;
+        if (!declarations && opcode == IT_NAME)
+        {
+            // The next script begins here, whatever its parameters hold.
+            cursor = start;
+            break;
+        }
+        if (SplitParams(params, cursor, end) < 0)
+            break;
+
+        if (declarations && IsDeclaration(opcode))
+        {
+            ApplyDeclaration(opcode, params);
+            continue;
+        }
+        declarations = false;
+        switch (opcode)
+        {
+        case IT_LINE:
+        case IT_CODE:
+        case IT_BREAKPOINT:
+            break;
+        case IT_VARDECL:
+            if (!params.Empty(0))
+            {
+                if (RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false)))
+                    reg->isConst = false;
+            }
+            break;
+        default:
+            AddCodeLine(opcode, params);
+            break;
+        }
+    }
+
+    m_Loaded = true;
+    m_JustLoaded = true;
+    m_LineVec.shrink_to_fit();
+    return static_cast<s32>(cursor - pData);
+}
+
+void ScriptKilnish::AddCodeLine(u32 opcode, const ParamBuffers& params)
+{
+    Line line;
+    line.instruction = static_cast<InstructionType>(opcode);
+    for (s32 k = 0; k < params.count; ++k)
+        line.param[k] = static_cast<s16>(ConvertRegisterByteCodeToParameter(params.Ref(k), nullptr));
+    if (opcode == IT_LABEL)
+    {
+        if (RegisterSlot* label = GetRegister(line.param[0]))
+            label->Set(0, static_cast<s32>(m_LineVec.size()));
+    }
+    m_LineVec.push_back(line);
+}
+
+s32 ScriptKilnish::ParseCount(const char* countText)
+{
+    if (countText == nullptr || countText[0] == 0)
+        return 1;
+    s32 n = 0;
+    if (!ParseInt(countText, n) || n < 0 || n > 0xFFFF)
+    {
+        m_Valid = false;
+        return 1;
+    }
+    return n;
+}
+
+s32 ScriptKilnish::TypeZeroRegister(u8 index)
+{
+    m_Valid = false;
+    if (!m_Registers.empty())
+        return 0;
+    // An empty table has no entry 0: a register of no type stands in for it.
+    auto reg = std::make_unique<RegisterSlot>();
+    reg->regType = RT_NONE;
+    reg->regIndex = index;
+    reg->Allocate(1);
+    ++m_ElementCount;
+    m_Registers.push_back(reg.get());
+    m_OwnedRegisters.push_back(std::move(reg));
+    return 0;
+}
+
+s32 ScriptKilnish::FindOrAddRegister(const u8* reference, const char* countText, bool isParameter)
+{
+    const s32 found = FindOrAddRegister(reference, countText);
+    if (isParameter)
+    {
+        // The parameter's own register, paired by position with m_ParamVec; a
+        // register that existed before it was named a parameter is its own copy.
+        m_ParamVec.push_back(found);
+        m_ParamCopyRegisters.push_back(m_OwnedRegisters[static_cast<std::size_t>(found)].get());
+    }
+    return found;
+}
+
+s32 ScriptKilnish::FindOrAddRegister(const u8* reference, const char* countText)
+{
+    const u8 code = reference[0];
+    const u8 index = reference[1];
+    if (code == 0)
+        return TypeZeroRegister(index);
+    RegType type = static_cast<RegType>(code - 1);
+    if (code > RT_COUNT)
+    {
+        m_Valid = false;
+        type = RT_INT;
+    }
+    for (std::size_t i = 0; i < m_OwnedRegisters.size(); ++i)
+    {
+        const RegisterSlot& reg = *m_OwnedRegisters[i];
+        if (reg.regType == type && reg.regIndex == index)
+            return static_cast<s32>(i);
+    }
+    if (m_OwnedRegisters.size() >= 0x7FFF)
+    {
+        // Line parameters are 16-bit: no more registers fit (unreachable with
+        // 11 types of 256 registers).
+        m_Valid = false;
+        return 0;
+    }
+    s32 count = ParseCount(countText);
+    if (m_ElementCount + static_cast<u32>(count) > kMaxElements)
+    {
+        m_Valid = false;
+        count = 1;
+    }
+    auto reg = std::make_unique<RegisterSlot>();
+    reg->regType = type;
+    reg->regIndex = index;
+    reg->Allocate(static_cast<u16>(count));
+    m_ElementCount += static_cast<u32>(count);
+    m_Registers.push_back(reg.get());
+    m_OwnedRegisters.push_back(std::move(reg));
+    return static_cast<s32>(m_OwnedRegisters.size() - 1);
+}
+
+s32 ScriptKilnish::GetRegisterValue(const u8* reference)
+{
+    const RegisterSlot* reg = GetRegister(FindOrAddRegister(reference, nullptr, false));
+    return reg != nullptr ? reg->Get(0) : -1;
+}
+
+void ScriptKilnish::SetRegisterValue(const u8* reference, s32 value)
+{
+    if (RegisterSlot* reg = GetRegister(FindOrAddRegister(reference, nullptr, false)))
+        reg->Set(0, value);
+}
+
+void ScriptKilnish::ClearRegisters()
+{
+    m_Registers.clear();
+    m_ParamCopyRegisters.clear();
+    m_ParamVec.clear();
+    m_OwnedRegisters.clear();
+    m_ElementCount = 0;
+}
+
+bool ScriptKilnish::ApplyDeclaration(u32 opcode, const ParamBuffers& params)
+{
+    const auto hashOf = [&](s32 k) { return ELFHASH::BuildHash(params.Text(k)); };
+    switch (opcode)
+    {
+    case IT_PARAM:
+        if (!params.Empty(0))
+            FindOrAddRegister(params.Ref(0), nullptr, true);
+        break;
+    case IT_DEFEN:
+    {
+        RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), "2", false));
+        const char* text = params.Text(1);
+        const char* split = params.Empty(1) ? nullptr : std::strstr(text, "::");
+        s32 value = 0;
+        if (split == nullptr)
+        {
+            m_Valid = false;
+            break;
+        }
+        char typeName[256];
+        const std::size_t typeLength = static_cast<std::size_t>(split - text);
+        std::memcpy(typeName, text, typeLength);
+        typeName[typeLength] = 0;
+        const u32 typeHash = ELFHASH::BuildHash(typeName);
+        if (!m_pServices->GetEnumValue(typeHash, ELFHASH::BuildHash(split + 2), value))
+        {
+            m_Valid = false;
+            break;
+        }
+        if (reg != nullptr)
+        {
+            reg->Set(0, value);
+            reg->Set(1, static_cast<s32>(typeHash));
+        }
+        break;
+    }
+    case IT_DEFE:
+    case IT_DEFBL:
+        if (params.Empty(1))
+        {
+            FindOrAddRegister(params.Ref(0), nullptr, false);
+            m_Valid = false;
+            break;
+        }
+        SetRegisterValue(params.Ref(0), static_cast<s32>(hashOf(1)));
+        break;
+    case IT_DEFM:
+        break;
+    case IT_DEFSCR:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        if (params.Empty(1))
+        {
+            m_Valid = false;
+            break;
+        }
+        m_PendingLookupsList.push_back(PendingLookup{IT_DEFSCR, hashOf(1), reg});
+        break;
+    }
+    case IT_DEFFP:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        const s32 handle = params.Empty(1) ? 0 : GetIntrinsicIdByName(params.Text(1));
+        if (handle == 0)
+        {
+            m_Valid = false;
+            break;
+        }
+        if (RegisterSlot* slot = GetRegister(reg))
+            slot->Set(0, handle);
+        break;
+    }
+    case IT_DEFI:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        s32 value = 0;
+        if (!ParseInt(params.Text(1), value))
+        {
+            m_Valid = false;
+            break;
+        }
+        if (RegisterSlot* slot = GetRegister(reg))
+            slot->Set(0, value);
+        break;
+    }
+    case IT_DEFF:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        f32 value = 0;
+        if (!ParseFloat(params.Text(1), value))
+        {
+            m_Valid = false;
+            break;
+        }
+        if (RegisterSlot* slot = GetRegister(reg))
+            slot->Set(0, static_cast<s32>(Bytes::FloatToBits(value)));
+        break;
+    }
+    case IT_DEFB:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        RegisterSlot* slot = GetRegister(reg);
+        if (slot == nullptr)
+            break;
+        if (std::strcmp(params.Text(1), "true") == 0)
+            slot->Set(0, 1);
+        else if (std::strcmp(params.Text(1), "false") == 0)
+            slot->Set(0, 0);
+        break;
+    }
+    case IT_DEFSTR:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        if (params.Empty(1))
+            break;
+        const u32 literal = m_pServices->RegisterStringLiteral(params.Text(1));
+        if (RegisterSlot* slot = GetRegister(reg))
+            slot->Set(0, static_cast<s32>(literal));
+        break;
+    }
+    case IT_NAME:
+        m_Name.assign(params.Text(0), SmallString::STRING_DYNAMIC);
+        m_NameHash = hashOf(0);
+        break;
+    case IT_CTXTG:
+        m_Context = CONTEXT_GLOBAL;
+        break;
+    case IT_CTXTL:
+        if (params.Empty(0))
+        {
+            m_Valid = false;
+            m_Context = CONTEXT_GLOBAL;
+            break;
+        }
+        m_Context = CONTEXT_LEVEL;
+        m_LevelName.assign(params.Text(0), SmallString::STRING_DYNAMIC);
+        break;
+    case IT_CTXTB:
+    case IT_CTXTK:
+        if (params.Empty(0))
+        {
+            m_Valid = false;
+            m_Context = CONTEXT_GLOBAL;
+            break;
+        }
+        m_ContextRegister = FindOrAddRegister(params.Ref(0), nullptr, false);
+        if (opcode == IT_CTXTB)
+        {
+            m_Context = CONTEXT_BLUEPRINT;
+            m_BlueprintTemplate = true;
+        }
+        else
+        {
+            m_Context = CONTEXT_KINDOF;
+            m_KindOfTemplate = true;
+        }
+        break;
+    case IT_ACTV:
+        m_Activated = true;
+        break;
+    case IT_DACTV:
+        m_Activated = false;
+        break;
+    case IT_VARDECL:
+        if (!params.Empty(0))
+        {
+            if (RegisterSlot* reg = GetRegister(
+                    FindOrAddRegister(params.Ref(0), params.Empty(1) ? nullptr : params.Text(1), false)))
+                reg->isConst = false;
+        }
+        break;
+    case IT_EVERYF:
+    case IT_EVERYC:
+    case IT_EVERYS:
+    case IT_EVERYM:
+    {
+        if (params.Empty(0))
+        {
+            m_Valid = false;
+            m_Frequency = FREQUENCY_EVERYFRAMES;
+            m_EveryFrequency = 1;
+            break;
+        }
+        const s32 period = GetRegisterValue(params.Ref(0));
+        if (opcode == IT_EVERYF)
+            m_Frequency = FREQUENCY_EVERYFRAMES;
+        else if (opcode == IT_EVERYC)
+            m_Frequency = FREQUENCY_EVERYCALL;
+        else
+            m_Frequency = FREQUENCY_EVERYMILLISECONDS;
+        m_EveryFrequency = opcode == IT_EVERYS ? static_cast<s32>(static_cast<u32>(period) * 1000u) : period;
+        break;
+    }
+    case IT_LOOP:
+        m_Frequency = FREQUENCY_LOOP;
+        if (params.Empty(0))
+        {
+            m_Valid = false;
+            m_RemainingLoops = 1;
+            break;
+        }
+        m_RemainingLoops = GetRegisterValue(params.Ref(0));
+        break;
+    case IT_RUNONSTART:
+        m_Frequency = FREQUENCY_RUNONSTARTUP;
+        break;
+    case IT_RUNONLOAD:
+        m_Frequency = FREQUENCY_RUNONLOAD;
+        break;
+    case IT_RUNONCALL:
+        m_Frequency = FREQUENCY_RUNONCALL;
+        break;
+    case IT_RUNONCALLASYNC:
+        m_Frequency = FREQUENCY_RUNONCALLASYNC;
+        break;
+    case IT_SPORSEC:
+    case IT_SPORMSEC:
+    {
+        m_Frequency = FREQUENCY_SPORADIC;
+        if (params.Empty(0) || params.Empty(1))
+        {
+            m_Valid = false;
+            m_SporadicLow = 1;
+            m_SporadicHigh = 1;
+            break;
+        }
+        const u32 scale = opcode == IT_SPORSEC ? 1000u : 1u;
+        m_SporadicLow = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(0))) * scale);
+        m_SporadicHigh = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(1))) * scale);
+        break;
+    }
+    case IT_PUSHARG:
+    {
+        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+        if (m_LoadArgCount < static_cast<s32>(kMaxArgs))
+            m_LoadArgs[m_LoadArgCount++] = reg;
+        break;
+    }
+    case IT_MOV:
+    {
+        const s32 dst = FindOrAddRegister(params.Ref(0), nullptr, false);
+        const s32 src = FindOrAddRegister(params.Ref(1), nullptr, false);
+        const RegisterSlot* from = GetRegister(src);
+        if (RegisterSlot* to = GetRegister(dst); to != nullptr && from != nullptr)
+            to->Set(0, from->Get(0));
+        break;
+    }
+    case IT_FILL:
+    {
+        RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+        if (reg != nullptr)
+        {
+            const s32 n = std::min<s32>(reg->count, m_LoadArgCount);
+            for (s32 k = 0; k < n; ++k)
+            {
+                const RegisterSlot* from = GetRegister(m_LoadArgs[k]);
+                reg->Set(static_cast<u32>(k), from != nullptr ? from->Get(0) : -1);
+            }
+        }
+        m_LoadArgCount = 0;
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace Script
