@@ -156,8 +156,16 @@ public:
 
     // Element operand access: element v(index) of register reg (table indices);
     // 0 outside the register, and a write outside it does nothing.
-    [[nodiscard]] s32 GetIndexedRegister(s32 reg, s32 index) const;
-    void SetIndexedRegister(s32 reg, s32 index, s32 value);
+    [[nodiscard]] s32 GetIndexedRegister(s32 reg, s32 index) const
+    {
+        const s32* element = Element(reg, index);
+        return element != nullptr ? *element : 0;
+    }
+    void SetIndexedRegister(s32 reg, s32 index, s32 value)
+    {
+        if (s32* element = Element(reg, index))
+            *element = value;
+    }
     [[nodiscard]] f32 GetIndexedRegisterF(s32 reg, s32 index) const;
     void SetIndexedRegisterF(s32 reg, s32 index, f32 value);
     void SetRegisterF(s32 reg, f32 value);
@@ -191,7 +199,7 @@ public:
     // The register at a table index, or null.
     [[nodiscard]] RegisterSlot* GetRegister(s32 index) const
     {
-        return index >= 0 && static_cast<u32>(index) < m_Registers.size() ? m_Registers[index] : nullptr;
+        return static_cast<u32>(index) < m_Registers.size() ? m_Registers[static_cast<u32>(index)] : nullptr;
     }
 
     s32 m_DebugStepLine = -1;
@@ -206,6 +214,25 @@ public:
 
 private:
     struct ParamBuffers;
+
+    // The element an operand names, or null outside its register. Entries of
+    // the table are never null; only ClearRegisters empties it.
+    [[nodiscard]] s32* Element(s32 reg, s32 index) const
+    {
+        const std::size_t size = m_Registers.size();
+        if (static_cast<u32>(reg) >= size || static_cast<u32>(index) >= size)
+            return nullptr;
+        const RegisterSlot* i = m_Registers[static_cast<u32>(index)];
+        if (i->count == 0)
+            return nullptr;
+        RegisterSlot* r = m_Registers[static_cast<u32>(reg)];
+        const u32 k = static_cast<u32>(i->values[0]);
+        return k < r->count ? r->values + k : nullptr;
+    }
+    // ExecuteLine's body, inlined into the pass; linesLeft is the pass's share of
+    // the line budget, handed on to passes that calls nest in it.
+    bool RunLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg, s32& topArg,
+                 u32& linesLeft);
 
     // Reads the parameters after an opcode word; answers their number, or -1 when
     // a parameter runs past the end (the cursor is then at the end).

@@ -19,7 +19,8 @@ namespace Script
 
 struct ScriptKilnish::ParamBuffers
 {
-    // Each parameter zero-terminated in its own buffer, as its text.
+    // Each parameter zero-terminated in its own buffer, as its text (the bytes
+    // after the terminator are not cleared).
     u8 text[6][256];
     u8 length[6];
     s32 count;
@@ -87,14 +88,18 @@ s32 ScriptKilnish::SplitParams(ParamBuffers& params, const u8*& cursor, const u8
         }
         u8* buffer = params.text[params.count];
         std::memcpy(buffer, cursor + 1, length);
-        std::memset(buffer + length, 0, sizeof(params.text[0]) - length);
+        // A text ends at its zero; a reference reads two bytes, so a short one
+        // reads zeros after its content.
+        buffer[length] = 0;
+        buffer[length + 1] = 0;
         params.length[params.count] = length;
         ++params.count;
         cursor += 1 + length;
     }
     for (s32 k = params.count; k < 6; ++k)
     {
-        std::memset(params.text[k], 0, sizeof(params.text[0]));
+        params.text[k][0] = 0;
+        params.text[k][1] = 0;
         params.length[k] = 0;
     }
     return params.count;

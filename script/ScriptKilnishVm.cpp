@@ -2,6 +2,7 @@
 // script, waits, activation and frequencies.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 
 #include "foundation/core/ByteReader.h"
@@ -49,7 +50,16 @@ struct ScratchArgs
         for (RegisterSlot& slot : slots)
             slot.values = nullptr;
     }
-    void Reset() { std::fill(std::begin(values), std::end(values), -1); }
+    // Sixteen-byte stores: a string instruction costs more to start than the
+    // whole reset.
+    void Reset()
+    {
+        typedef s32 Quad __attribute__((vector_size(16)));
+        const Quad fresh = {-1, -1, -1, -1};
+        for (u32 k = 0; k + 4 <= kArgSlots; k += 4)
+            std::memcpy(&values[k], &fresh, sizeof(fresh));
+        values[kArgSlots - 1] = -1;
+    }
 };
 ScratchArgs s_Scratch;
 
@@ -145,24 +155,6 @@ s32 ScriptKilnish::GetTemplateKindOf() const
     return reg != nullptr ? reg->Get(0) : kKindOfNone;
 }
 
-s32 ScriptKilnish::GetIndexedRegister(s32 reg, s32 index) const
-{
-    const RegisterSlot* r = GetRegister(reg);
-    const RegisterSlot* i = GetRegister(index);
-    if (r == nullptr || i == nullptr || i->count == 0)
-        return 0;
-    return r->Get(static_cast<u32>(i->values[0]));
-}
-
-void ScriptKilnish::SetIndexedRegister(s32 reg, s32 index, s32 value)
-{
-    RegisterSlot* r = GetRegister(reg);
-    const RegisterSlot* i = GetRegister(index);
-    if (r == nullptr || i == nullptr || i->count == 0)
-        return;
-    r->Set(static_cast<u32>(i->values[0]), value);
-}
-
 f32 ScriptKilnish::GetIndexedRegisterF(s32 reg, s32 index) const
 {
     return AsFloat(GetIndexedRegister(reg, index));
@@ -219,91 +211,9 @@ void ScriptKilnish::StartWaitState(const Line& line, const cTime& aTime, bool de
     m_WaitStartTime = aTime;
 }
 
-void ScriptKilnish::Execute(const cTime& aTime)
-{
-    if (s_PassDepth >= kMaxPassDepth)
-    {
-        Trace::Line(Trace::kScripts, "script %s: %u passes running, this one does not start", GetName(),
-                    s_PassDepth);
-        return;
-    }
-    if (s_PassDepth == 0)
-        s_LinesLeft = s_LineBudget;
-    ++s_PassDepth;
-
-    m_HaltExecution = false;
-    RegisterSlot* args[kArgSlots];
-    for (u32 k = 0; k < kArgSlots; ++k)
-        args[k] = &s_Scratch.slots[k];
-    s32 top = 0;
-
-    u32 lineNum = 0;
-    if (WasWaiting())
-    {
-        lineNum = static_cast<u32>(m_WaitLineNum);
-        m_WaitLineNum = -1;
-        m_WaitState = SWS_NOT_WAITING;
-    }
-    while (lineNum < m_LineVec.size())
-    {
-        if (s_LinesLeft == 0)
-        {
-            Trace::Line(Trace::kScripts, "script %s: line budget of %u lines spent, halted", GetName(),
-                        s_LineBudget);
-            HaltExecution();
-            break;
-        }
-        --s_LinesLeft;
-        if (!ExecuteLine(m_LineVec[lineNum], lineNum, aTime, args, top))
-            break;
-        ++lineNum;
-    }
-    --s_PassDepth;
-}
-
-void ScriptKilnish::Execute(const cTime& aTime, s32* argStack, s32 argCount)
-{
-    PassByValue();
-    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
-    for (s32 k = 0; k < n; ++k)
-        m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Set(0, argStack[k]);
-    ExecuteWithParams(aTime, argCount);
-    for (s32 k = 0; k < n; ++k)
-        argStack[k] = m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Get(0);
-}
-
-void ScriptKilnish::Execute(const cTime& aTime, RegisterSlot** regStack, s32 argCount, InstructionType how)
-{
-    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
-    if (m_Frequency == FREQUENCY_RUNONCALL || how == IT_WAITEXEC)
-    {
-        for (s32 k = 0; k < n; ++k)
-            m_Registers[static_cast<std::size_t>(m_ParamVec[static_cast<std::size_t>(k)])] = regStack[k];
-    }
-    else
-    {
-        PassByValue();
-        for (s32 k = 0; k < n; ++k)
-            m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Set(0, regStack[k]->Get(0));
-    }
-    ExecuteWithParams(aTime, argCount);
-}
-
-void ScriptKilnish::ExecuteWithParams(const cTime& aTime, s32)
-{
-    m_HaltExecution = false;
-    ResolvePendingLookups();
-    if (m_Frequency == FREQUENCY_RUNONCALLASYNC)
-    {
-        m_AsyncCallInitiated = true;
-        Activate();
-        return;
-    }
-    Execute(aTime);
-}
-
-bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg,
-                                s32& topArg)
+inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& line, u32& lineNum,
+                                                                  const cTime& aTime, RegisterSlot** stackArg,
+                                                                  s32& topArg, u32& linesLeft)
 {
     const s16* p = line.param;
     const auto v = [this](s32 reg)
@@ -350,7 +260,9 @@ bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTi
     {
         const s32 handle = v(p[1]);
         s_Scratch.Reset();
+        s_LinesLeft = linesLeft;
         setV(p[0], CallIntrinsic(handle, stackArg));
+        linesLeft = s_LinesLeft;
         ClearArgs(stackArg, topArg);
         break;
     }
@@ -359,12 +271,14 @@ bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTi
         const s32 handle = v(p[1]);
         RegisterSlot* group = stackArg[0];
         RegisterSlot* item = stackArg[1];
+        s_LinesLeft = linesLeft;
         for (u32 k = 0; k < group->count; ++k)
         {
             s_Scratch.Reset();
             item->Set(0, group->Get(k));
             setV(p[0], CallIntrinsic(handle, stackArg + 1));
         }
+        linesLeft = s_LinesLeft;
         ClearArgs(stackArg, topArg);
         break;
     }
@@ -483,13 +397,17 @@ bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTi
         SetRegisterF(p[0], -ef(p[1], p[2]));
         break;
     case IT_EXEC:
+        s_LinesLeft = linesLeft;
         m_pServices->ExecuteScript(v(p[0]), aTime, stackArg, topArg, IT_EXEC);
+        linesLeft = s_LinesLeft;
         ClearArgs(stackArg, topArg);
         break;
     case IT_WAITEXEC:
         m_WaitLineNum = static_cast<s32>(lineNum + 1);
         StartWaitState(line, aTime, false);
+        s_LinesLeft = linesLeft;
         m_pServices->ExecuteScript(v(p[0]), aTime, stackArg, topArg, IT_WAITEXEC);
+        linesLeft = s_LinesLeft;
         ClearArgs(stackArg, topArg);
         answer = false;
         break;
@@ -518,6 +436,103 @@ bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTi
         return false;
     }
     return answer;
+}
+
+bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg,
+                                s32& topArg)
+{
+    u32 linesLeft = s_PassDepth == 0 ? s_LineBudget : s_LinesLeft;
+    const bool more = RunLine(line, lineNum, aTime, stackArg, topArg, linesLeft);
+    if (s_PassDepth != 0)
+        s_LinesLeft = linesLeft;
+    return more;
+}
+
+void ScriptKilnish::Execute(const cTime& aTime)
+{
+    if (s_PassDepth >= kMaxPassDepth)
+    {
+        Trace::Line(Trace::kScripts, "script %s: %u passes running, this one does not start", GetName(),
+                    s_PassDepth);
+        return;
+    }
+    if (s_PassDepth == 0)
+        s_LinesLeft = s_LineBudget;
+    ++s_PassDepth;
+
+    m_HaltExecution = false;
+    RegisterSlot* args[kArgSlots];
+    for (u32 k = 0; k < kArgSlots; ++k)
+        args[k] = &s_Scratch.slots[k];
+    s32 top = 0;
+
+    u32 lineNum = 0;
+    if (WasWaiting())
+    {
+        lineNum = static_cast<u32>(m_WaitLineNum);
+        m_WaitLineNum = -1;
+        m_WaitState = SWS_NOT_WAITING;
+    }
+    const Line* const lines = m_LineVec.data();
+    const u32 lineCount = static_cast<u32>(m_LineVec.size());
+    u32 linesLeft = s_LinesLeft;
+    while (lineNum < lineCount)
+    {
+        if (linesLeft == 0)
+        {
+            Trace::Line(Trace::kScripts, "script %s: line budget of %u lines spent, halted", GetName(),
+                        s_LineBudget);
+            HaltExecution();
+            break;
+        }
+        --linesLeft;
+        if (!RunLine(lines[lineNum], lineNum, aTime, args, top, linesLeft))
+            break;
+        ++lineNum;
+    }
+    s_LinesLeft = linesLeft;
+    --s_PassDepth;
+}
+
+void ScriptKilnish::Execute(const cTime& aTime, s32* argStack, s32 argCount)
+{
+    PassByValue();
+    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
+    for (s32 k = 0; k < n; ++k)
+        m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Set(0, argStack[k]);
+    ExecuteWithParams(aTime, argCount);
+    for (s32 k = 0; k < n; ++k)
+        argStack[k] = m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Get(0);
+}
+
+void ScriptKilnish::Execute(const cTime& aTime, RegisterSlot** regStack, s32 argCount, InstructionType how)
+{
+    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
+    if (m_Frequency == FREQUENCY_RUNONCALL || how == IT_WAITEXEC)
+    {
+        for (s32 k = 0; k < n; ++k)
+            m_Registers[static_cast<std::size_t>(m_ParamVec[static_cast<std::size_t>(k)])] = regStack[k];
+    }
+    else
+    {
+        PassByValue();
+        for (s32 k = 0; k < n; ++k)
+            m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Set(0, regStack[k]->Get(0));
+    }
+    ExecuteWithParams(aTime, argCount);
+}
+
+void ScriptKilnish::ExecuteWithParams(const cTime& aTime, s32)
+{
+    m_HaltExecution = false;
+    ResolvePendingLookups();
+    if (m_Frequency == FREQUENCY_RUNONCALLASYNC)
+    {
+        m_AsyncCallInitiated = true;
+        Activate();
+        return;
+    }
+    Execute(aTime);
 }
 
 bool ScriptKilnishBase::IsWaiting(const cTime& now)
