@@ -23,6 +23,7 @@ extern "C"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
 #include "tools/writers/ScriptAssembler.h"
+#include "tools/writers/ScriptTableServices.h"
 
 namespace
 {
@@ -33,24 +34,7 @@ constexpr s32 kLoopRounds = 10000000;
 constexpr s32 kCalls = 1000000;
 constexpr double kMinTime = 0.5;
 
-class BenchWorld final : public IScriptServices
-{
-public:
-    std::vector<std::string> m_Literals;
-    u32 FindEntityByHash(u32) override { return kNoEntity; }
-    bool BlueprintExists(u32) override { return false; }
-    bool GetEnumValue(u32, u32, s32&) override { return false; }
-    u32 RegisterStringLiteral(const char* text) override
-    {
-        m_Literals.emplace_back(text);
-        return static_cast<u32>(m_Literals.size() - 1);
-    }
-    s32 GetScriptIdByHash(u32) override { return -1; }
-    ScriptKilnish* GetScript(s32) override { return nullptr; }
-    void ExecuteScript(s32, const cTime&, RegisterSlot**, s32, InstructionType) override {}
-};
-
-BenchWorld s_World;
+ScriptTableServices s_World;
 
 std::unique_ptr<ScriptKilnish> LoadScript(const std::string& text)
 {

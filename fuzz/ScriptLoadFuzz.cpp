@@ -3,65 +3,27 @@
 // write their arguments and run scripts.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "script/IScriptServices.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
+#include "tools/writers/ScriptTableServices.h"
 
 namespace
 {
 
 using namespace Script;
 
-class FuzzWorld final : public IScriptServices
+// Entities, blueprints and enumerators answer from their hashes' low bits.
+class FuzzWorld final : public ScriptTableServices
 {
 public:
-    std::vector<std::unique_ptr<ScriptKilnish>> m_Scripts;
-    std::vector<std::string> m_Literals;
-
     u32 FindEntityByHash(u32 hash) override { return (hash & 1) != 0 ? hash >> 1 : kNoEntity; }
     bool BlueprintExists(u32 hash) override { return (hash & 2) != 0; }
     bool GetEnumValue(u32, u32 valueHash, s32& value) override
     {
         value = static_cast<s32>(valueHash & 0xFF);
         return (valueHash & 4) != 0;
-    }
-    u32 RegisterStringLiteral(const char* text) override
-    {
-        for (std::size_t i = 0; i < m_Literals.size(); ++i)
-        {
-            if (m_Literals[i] == text)
-                return static_cast<u32>(i);
-        }
-        m_Literals.emplace_back(text);
-        return static_cast<u32>(m_Literals.size() - 1);
-    }
-    s32 GetScriptIdByHash(u32 hash) override
-    {
-        for (std::size_t i = 0; i < m_Scripts.size(); ++i)
-        {
-            if (m_Scripts[i]->GetNameHash() == hash)
-                return static_cast<s32>(i);
-        }
-        return -1;
-    }
-    ScriptKilnish* GetScript(s32 id) override
-    {
-        return id >= 0 && static_cast<std::size_t>(id) < m_Scripts.size()
-                   ? m_Scripts[static_cast<std::size_t>(id)].get()
-                   : nullptr;
-    }
-    void ExecuteScript(s32 id, const cTime& now, RegisterSlot** args, s32 count, InstructionType how) override
-    {
-        ScriptKilnish* script = GetScript(id);
-        if (script == nullptr)
-            return;
-        script->ResolvePendingLookups();
-        if (!script->HasPendingLookups())
-            script->Execute(now, args, count, how);
     }
 };
 
@@ -111,15 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzWorld world;
     s_World = &world;
-    std::size_t at = 0;
-    while (at < size)
+    for (s32 consumed : world.LoadScripts(data, size))
     {
-        auto script = std::make_unique<ScriptKilnish>(world);
-        const s32 consumed = script->Load(data + at, static_cast<u32>(size - at));
-        if (consumed < 1 || static_cast<std::size_t>(consumed) > size - at)
+        if (consumed < 1)
             __builtin_trap();
-        at += static_cast<std::size_t>(consumed);
-        world.m_Scripts.push_back(std::move(script));
     }
     // A few steps of every script, as the manager runs them.
     for (u32 step = 0; step < 3; ++step)

@@ -17,78 +17,16 @@
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
 #include "tools/writers/ScriptAssembler.h"
+#include "tools/writers/ScriptTableServices.h"
 
 namespace ScriptTest
 {
 
 using namespace Script;
 
-class World : public IScriptServices
+class World : public ScriptTableServices
 {
 public:
-    std::map<u32, u32> m_Entities;
-    std::vector<u32> m_Blueprints;
-    std::map<std::pair<u32, u32>, s32> m_Enums;
-    std::vector<std::string> m_Literals;
-    std::vector<std::unique_ptr<ScriptKilnish>> m_Scripts;
-
-    u32 FindEntityByHash(u32 hash) override
-    {
-        const auto it = m_Entities.find(hash);
-        return it != m_Entities.end() ? it->second : kNoEntity;
-    }
-    bool BlueprintExists(u32 hash) override
-    {
-        for (u32 b : m_Blueprints)
-        {
-            if (b == hash)
-                return true;
-        }
-        return false;
-    }
-    bool GetEnumValue(u32 typeHash, u32 valueHash, s32& value) override
-    {
-        const auto it = m_Enums.find({typeHash, valueHash});
-        if (it == m_Enums.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    u32 RegisterStringLiteral(const char* text) override
-    {
-        for (std::size_t i = 0; i < m_Literals.size(); ++i)
-        {
-            if (m_Literals[i] == text)
-                return static_cast<u32>(i);
-        }
-        m_Literals.emplace_back(text);
-        return static_cast<u32>(m_Literals.size() - 1);
-    }
-    s32 GetScriptIdByHash(u32 hash) override
-    {
-        for (std::size_t i = 0; i < m_Scripts.size(); ++i)
-        {
-            if (m_Scripts[i]->GetNameHash() == hash)
-                return static_cast<s32>(i);
-        }
-        return -1;
-    }
-    ScriptKilnish* GetScript(s32 id) override
-    {
-        return id >= 0 && static_cast<std::size_t>(id) < m_Scripts.size()
-                   ? m_Scripts[static_cast<std::size_t>(id)].get()
-                   : nullptr;
-    }
-    void ExecuteScript(s32 id, const cTime& now, RegisterSlot** args, s32 count, InstructionType how) override
-    {
-        ScriptKilnish* script = GetScript(id);
-        if (script == nullptr)
-            return;
-        script->ResolvePendingLookups();
-        if (!script->HasPendingLookups())
-            script->Execute(now, args, count, how);
-    }
-
     // Assembles text and loads every script in it, as the manager does with an
     // asset; answers the first script added.
     ScriptKilnish& Load(std::string_view text)
@@ -103,22 +41,9 @@ public:
             m_Scripts.push_back(std::make_unique<ScriptKilnish>(*this));
         return *m_Scripts[first];
     }
-    // Loads scripts back to back from bytes; answers the bytes each consumed.
     std::vector<s32> LoadBytes(const std::vector<u8>& bytes)
     {
-        std::vector<s32> consumed;
-        std::size_t at = 0;
-        while (at < bytes.size())
-        {
-            auto script = std::make_unique<ScriptKilnish>(*this);
-            const s32 n = script->Load(bytes.data() + at, static_cast<u32>(bytes.size() - at));
-            consumed.push_back(n);
-            m_Scripts.push_back(std::move(script));
-            if (n <= 0)
-                break;
-            at += static_cast<std::size_t>(n);
-        }
-        return consumed;
+        return LoadScripts(bytes.data(), bytes.size());
     }
 
     // One step of the manager for one script: waits, activation, frequency,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/Trace.h"
+#include "script/ManagerScriptKilnish.h"
 #include "tests/script/ScriptTestWorld.h"
 
 namespace ScriptTest
@@ -525,6 +526,7 @@ TEST_F(ScriptVm, NamesResolveInAnyCaseAndTheLaterRegistrationWins)
 {
     EXPECT_EQ(GetIntrinsicIdByName("record"), 1);
     EXPECT_EQ(GetIntrinsicIdByName("RECORD"), 1);
+    EXPECT_EQ(ManagerScriptKilnish::GetIntrinsicIdByName("rEcOrD"), 1);
     EXPECT_EQ(GetIntrinsicIdByName("Missing"), 0);
     IntrinsicInfo again{"Record", &Add};
     EXPECT_TRUE(RegisterIntrinsic(again));
