@@ -143,7 +143,8 @@ public:
     void Execute(const cTime& aTime, s32* argStack, s32 argCount) override;
     // A call from a script or a native: by reference (the callee reads and writes
     // the caller's registers) for a run-on-call script or IT_WAITEXEC, else by
-    // value.
+    // value. A pass that ends without waiting (and is not nested in another
+    // pass of the same script) takes the script's own registers back.
     virtual void Execute(const cTime& aTime, RegisterSlot** regStack, s32 argCount, InstructionType how);
     void ExecuteWithParams(const cTime& aTime, s32 argCount);
 
@@ -247,6 +248,8 @@ private:
     // The registers the script owns, in table order.
     std::vector<std::unique_ptr<RegisterSlot>> m_OwnedRegisters;
     u32 m_ElementCount = 0;
+    // Passes of this script running now (it may be entered again in its own).
+    u32 m_PassesRunning = 0;
     s32 m_LoadArgs[kMaxArgs] = {};
     s32 m_LoadArgCount = 0;
 };

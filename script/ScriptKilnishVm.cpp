@@ -459,6 +459,7 @@ void ScriptKilnish::Execute(const cTime& aTime)
     if (s_PassDepth == 0)
         s_LinesLeft = s_LineBudget;
     ++s_PassDepth;
+    ++m_PassesRunning;
 
     m_HaltExecution = false;
     RegisterSlot* args[kArgSlots];
@@ -491,7 +492,13 @@ void ScriptKilnish::Execute(const cTime& aTime)
         ++lineNum;
     }
     s_LinesLeft = linesLeft;
+    --m_PassesRunning;
     --s_PassDepth;
+    // A script called by reference that has finished its work gives the
+    // caller's registers back, so that it never holds registers of a caller that
+    // may be gone before it runs again; one that waits keeps them.
+    if (m_PassesRunning == 0 && m_WaitState == SWS_NOT_WAITING)
+        PassByValue();
 }
 
 void ScriptKilnish::Execute(const cTime& aTime, s32* argStack, s32 argCount)

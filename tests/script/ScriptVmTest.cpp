@@ -373,8 +373,11 @@ TEST_F(ScriptVm, WaitExecResumesWhenTheCalleeStopsWaiting)
     // The callee's wait ends in the step at 2 s; the caller resumes in it too.
     World::Step(callee, cTime(8000u));
     EXPECT_TRUE(World::Step(caller, cTime(8000u)));
-    // The callee read the caller's register by reference.
+    // The callee read the caller's register by reference, and gave it back once
+    // it had finished.
     EXPECT_EQ(s_Calls, (std::vector<std::vector<s32>>{{6, -1, -1}, {1, -1, -1}}));
+    EXPECT_EQ(callee.m_Registers[static_cast<std::size_t>(callee.m_ParamVec[0])],
+              callee.m_ParamCopyRegisters[0]);
 }
 
 TEST_F(ScriptVm, ScriptsWaitingOnThemselvesEndTheirWait)
@@ -407,9 +410,23 @@ TEST_F(ScriptVm, CallsByValueAndByReference)
     caller.Execute(cTime(0u));
     EXPECT_EQ(Reg(caller, RT_INT, 5), 41);
     EXPECT_EQ(Reg(byValue, RT_INT, 1), 41);
-    // The next by-value call puts the callee's own register back.
-    byRef.PassByValue();
+    // Having run to its end, the callee holds its own register again, not the
+    // caller's.
+    EXPECT_EQ(byRef.m_Registers[static_cast<std::size_t>(byRef.m_ParamVec[0])],
+              byRef.m_ParamCopyRegisters[0]);
     EXPECT_EQ(Reg(byRef, RT_INT, 1), -1);
+}
+
+TEST_F(ScriptVm, ACalleeOutlivesItsCallersRegisters)
+{
+    ScriptKilnish& callee = m_World.Load("NAME \"R\"\nRUNONCALL\nPARAM INT#1\nDEFI INT#9 \"0\"\nCODE\n"
+                                         "INCRI (INT#1, INT#9)\n");
+    m_World.Load("DEFI SCRIPT#0 \"0\"\nDEFI INT#5 \"40\"\nCODE\nPUSHARG INT#5\nEXEC SCRIPT#0\n")
+        .Execute(cTime(0u));
+    // The caller goes; the callee's next pass works on its own register.
+    m_World.m_Scripts[1].reset();
+    callee.Execute(cTime(4u));
+    EXPECT_EQ(Reg(callee, RT_INT, 1), 0);
 }
 
 TEST_F(ScriptVm, AsynchronousCallsRunInALaterStep)
