@@ -239,6 +239,27 @@ private:
     // a parameter runs past the end (the cursor is then at the end).
     s32 SplitParams(ParamBuffers& params, const u8*& cursor, const u8* end);
     bool ApplyDeclaration(u32 opcode, const ParamBuffers& params);
+    // The declarations, each from the parameters of one instruction.
+    void AddParameter(const ParamBuffers& params);
+    void DefineEnum(const ParamBuffers& params);
+    void DefineEntity(const ParamBuffers& params);
+    void DefineBlueprint(const ParamBuffers& params);
+    void DefineHash(const ParamBuffers& params);
+    void DefineScript(const ParamBuffers& params);
+    void DefineFunctionPointer(const ParamBuffers& params);
+    void DefineInteger(const ParamBuffers& params);
+    void DefineFloat(const ParamBuffers& params);
+    void DefineBool(const ParamBuffers& params);
+    void DefineString(const ParamBuffers& params);
+    void SetName(const ParamBuffers& params);
+    void SetContext(Context context, const ParamBuffers& params);
+    void SetRegisterAsVariable(const ParamBuffers& params, const char* countText);
+    void SetEveryFrequency(Frequency frequency, const ParamBuffers& params);
+    void SetLoop(const ParamBuffers& params);
+    void SetSporadicFrequency(const ParamBuffers& params, bool milliseconds);
+    void PushArg(const ParamBuffers& params);
+    void MoveRegisterByteCode(const ParamBuffers& params);
+    void Fill(const ParamBuffers& params);
     void AddCodeLine(u32 opcode, const ParamBuffers& params);
     s32 FindOrAddRegister(const u8* reference, const char* countText);
     s32 ParseCount(const char* countText);

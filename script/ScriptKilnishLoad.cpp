@@ -153,11 +153,8 @@ s32 ScriptKilnish::Load(const u8* pData, u32 size)
         case IT_BREAKPOINT:
             break;
         case IT_VARDECL:
-            if (!params.Empty(0))
-            {
-                if (RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false)))
-                    reg->isConst = false;
-            }
+            // In the code the count is not looked at.
+            SetRegisterAsVariable(params, nullptr);
             break;
         default:
             AddCodeLine(opcode, params);
@@ -291,161 +288,54 @@ void ScriptKilnish::ClearRegisters()
 
 bool ScriptKilnish::ApplyDeclaration(u32 opcode, const ParamBuffers& params)
 {
-    const auto hashOf = [&](s32 k) { return ELFHASH::BuildHash(params.Text(k)); };
     switch (opcode)
     {
     case IT_PARAM:
-        if (!params.Empty(0))
-            FindOrAddRegister(params.Ref(0), nullptr, true);
+        AddParameter(params);
         break;
     case IT_DEFEN:
-    {
-        RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), "2", false));
-        const char* text = params.Text(1);
-        const char* split = params.Empty(1) ? nullptr : std::strstr(text, "::");
-        s32 value = 0;
-        if (split == nullptr)
-        {
-            m_Valid = false;
-            break;
-        }
-        char typeName[256];
-        const std::size_t typeLength = static_cast<std::size_t>(split - text);
-        std::memcpy(typeName, text, typeLength);
-        typeName[typeLength] = 0;
-        const u32 typeHash = ELFHASH::BuildHash(typeName);
-        if (!m_pServices->GetEnumValue(typeHash, ELFHASH::BuildHash(split + 2), value))
-        {
-            m_Valid = false;
-            break;
-        }
-        if (reg != nullptr)
-        {
-            reg->Set(0, value);
-            reg->Set(1, static_cast<s32>(typeHash));
-        }
+        DefineEnum(params);
         break;
-    }
     case IT_DEFE:
-    case IT_DEFBL:
-        if (params.Empty(1))
-        {
-            FindOrAddRegister(params.Ref(0), nullptr, false);
-            m_Valid = false;
-            break;
-        }
-        SetRegisterValue(params.Ref(0), static_cast<s32>(hashOf(1)));
+        DefineEntity(params);
         break;
     case IT_DEFM:
         break;
+    case IT_DEFBL:
+        DefineBlueprint(params);
+        break;
     case IT_DEFSCR:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        if (params.Empty(1))
-        {
-            m_Valid = false;
-            break;
-        }
-        m_PendingLookupsList.push_back(PendingLookup{IT_DEFSCR, hashOf(1), reg});
+        DefineScript(params);
         break;
-    }
     case IT_DEFFP:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        const s32 handle = params.Empty(1) ? 0 : GetIntrinsicIdByName(params.Text(1));
-        if (handle == 0)
-        {
-            m_Valid = false;
-            break;
-        }
-        if (RegisterSlot* slot = GetRegister(reg))
-            slot->Set(0, handle);
+        DefineFunctionPointer(params);
         break;
-    }
     case IT_DEFI:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        s32 value = 0;
-        if (!ParseInt(params.Text(1), value))
-        {
-            m_Valid = false;
-            break;
-        }
-        if (RegisterSlot* slot = GetRegister(reg))
-            slot->Set(0, value);
+        DefineInteger(params);
         break;
-    }
     case IT_DEFF:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        f32 value = 0;
-        if (!ParseFloat(params.Text(1), value))
-        {
-            m_Valid = false;
-            break;
-        }
-        if (RegisterSlot* slot = GetRegister(reg))
-            slot->Set(0, static_cast<s32>(Bytes::FloatToBits(value)));
+        DefineFloat(params);
         break;
-    }
     case IT_DEFB:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        RegisterSlot* slot = GetRegister(reg);
-        if (slot == nullptr)
-            break;
-        if (std::strcmp(params.Text(1), "true") == 0)
-            slot->Set(0, 1);
-        else if (std::strcmp(params.Text(1), "false") == 0)
-            slot->Set(0, 0);
+        DefineBool(params);
         break;
-    }
     case IT_DEFSTR:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        if (params.Empty(1))
-            break;
-        const u32 literal = m_pServices->RegisterStringLiteral(params.Text(1));
-        if (RegisterSlot* slot = GetRegister(reg))
-            slot->Set(0, static_cast<s32>(literal));
+        DefineString(params);
         break;
-    }
     case IT_NAME:
-        m_Name.assign(params.Text(0), SmallString::STRING_DYNAMIC);
-        m_NameHash = hashOf(0);
+        SetName(params);
         break;
     case IT_CTXTG:
-        m_Context = CONTEXT_GLOBAL;
+        SetContext(CONTEXT_GLOBAL, params);
         break;
     case IT_CTXTL:
-        if (params.Empty(0))
-        {
-            m_Valid = false;
-            m_Context = CONTEXT_GLOBAL;
-            break;
-        }
-        m_Context = CONTEXT_LEVEL;
-        m_LevelName.assign(params.Text(0), SmallString::STRING_DYNAMIC);
+        SetContext(CONTEXT_LEVEL, params);
         break;
     case IT_CTXTB:
+        SetContext(CONTEXT_BLUEPRINT, params);
+        break;
     case IT_CTXTK:
-        if (params.Empty(0))
-        {
-            m_Valid = false;
-            m_Context = CONTEXT_GLOBAL;
-            break;
-        }
-        m_ContextRegister = FindOrAddRegister(params.Ref(0), nullptr, false);
-        if (opcode == IT_CTXTB)
-        {
-            m_Context = CONTEXT_BLUEPRINT;
-            m_BlueprintTemplate = true;
-        }
-        else
-        {
-            m_Context = CONTEXT_KINDOF;
-            m_KindOfTemplate = true;
-        }
+        SetContext(CONTEXT_KINDOF, params);
         break;
     case IT_ACTV:
         m_Activated = true;
@@ -454,44 +344,22 @@ bool ScriptKilnish::ApplyDeclaration(u32 opcode, const ParamBuffers& params)
         m_Activated = false;
         break;
     case IT_VARDECL:
-        if (!params.Empty(0))
-        {
-            if (RegisterSlot* reg = GetRegister(
-                    FindOrAddRegister(params.Ref(0), params.Empty(1) ? nullptr : params.Text(1), false)))
-                reg->isConst = false;
-        }
+        SetRegisterAsVariable(params, params.Empty(1) ? nullptr : params.Text(1));
         break;
     case IT_EVERYF:
-    case IT_EVERYC:
-    case IT_EVERYS:
-    case IT_EVERYM:
-    {
-        if (params.Empty(0))
-        {
-            m_Valid = false;
-            m_Frequency = FREQUENCY_EVERYFRAMES;
-            m_EveryFrequency = 1;
-            break;
-        }
-        const s32 period = GetRegisterValue(params.Ref(0));
-        if (opcode == IT_EVERYF)
-            m_Frequency = FREQUENCY_EVERYFRAMES;
-        else if (opcode == IT_EVERYC)
-            m_Frequency = FREQUENCY_EVERYCALL;
-        else
-            m_Frequency = FREQUENCY_EVERYMILLISECONDS;
-        m_EveryFrequency = opcode == IT_EVERYS ? static_cast<s32>(static_cast<u32>(period) * 1000u) : period;
+        SetEveryFrequency(FREQUENCY_EVERYFRAMES, params);
         break;
-    }
+    case IT_EVERYC:
+        SetEveryFrequency(FREQUENCY_EVERYCALL, params);
+        break;
+    case IT_EVERYS:
+        SetEveryFrequency(FREQUENCY_EVERYSECONDS, params);
+        break;
+    case IT_EVERYM:
+        SetEveryFrequency(FREQUENCY_EVERYMILLISECONDS, params);
+        break;
     case IT_LOOP:
-        m_Frequency = FREQUENCY_LOOP;
-        if (params.Empty(0))
-        {
-            m_Valid = false;
-            m_RemainingLoops = 1;
-            break;
-        }
-        m_RemainingLoops = GetRegisterValue(params.Ref(0));
+        SetLoop(params);
         break;
     case IT_RUNONSTART:
         m_Frequency = FREQUENCY_RUNONSTARTUP;
@@ -506,56 +374,269 @@ bool ScriptKilnish::ApplyDeclaration(u32 opcode, const ParamBuffers& params)
         m_Frequency = FREQUENCY_RUNONCALLASYNC;
         break;
     case IT_SPORSEC:
+        SetSporadicFrequency(params, false);
+        break;
     case IT_SPORMSEC:
-    {
-        m_Frequency = FREQUENCY_SPORADIC;
-        if (params.Empty(0) || params.Empty(1))
-        {
-            m_Valid = false;
-            m_SporadicLow = 1;
-            m_SporadicHigh = 1;
-            break;
-        }
-        const u32 scale = opcode == IT_SPORSEC ? 1000u : 1u;
-        m_SporadicLow = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(0))) * scale);
-        m_SporadicHigh = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(1))) * scale);
+        SetSporadicFrequency(params, true);
         break;
-    }
     case IT_PUSHARG:
-    {
-        const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
-        if (m_LoadArgCount < static_cast<s32>(kMaxArgs))
-            m_LoadArgs[m_LoadArgCount++] = reg;
+        PushArg(params);
         break;
-    }
     case IT_MOV:
-    {
-        const s32 dst = FindOrAddRegister(params.Ref(0), nullptr, false);
-        const s32 src = FindOrAddRegister(params.Ref(1), nullptr, false);
-        const RegisterSlot* from = GetRegister(src);
-        if (RegisterSlot* to = GetRegister(dst); to != nullptr && from != nullptr)
-            to->Set(0, from->Get(0));
+        MoveRegisterByteCode(params);
         break;
-    }
     case IT_FILL:
-    {
-        RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
-        if (reg != nullptr)
-        {
-            const s32 n = std::min<s32>(reg->count, m_LoadArgCount);
-            for (s32 k = 0; k < n; ++k)
-            {
-                const RegisterSlot* from = GetRegister(m_LoadArgs[k]);
-                reg->Set(static_cast<u32>(k), from != nullptr ? from->Get(0) : -1);
-            }
-        }
-        m_LoadArgCount = 0;
+        Fill(params);
         break;
-    }
     default:
         return false;
     }
     return true;
+}
+
+void ScriptKilnish::AddParameter(const ParamBuffers& params)
+{
+    if (!params.Empty(0))
+        FindOrAddRegister(params.Ref(0), nullptr, true);
+}
+
+void ScriptKilnish::DefineEnum(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), "2", false));
+    const char* text = params.Text(1);
+    const char* split = params.Empty(1) ? nullptr : std::strstr(text, "::");
+    if (split == nullptr)
+    {
+        m_Valid = false;
+        return;
+    }
+    char typeName[256];
+    const std::size_t typeLength = static_cast<std::size_t>(split - text);
+    std::memcpy(typeName, text, typeLength);
+    typeName[typeLength] = 0;
+    const u32 typeHash = ELFHASH::BuildHash(typeName);
+    s32 value = 0;
+    if (!m_pServices->GetEnumValue(typeHash, ELFHASH::BuildHash(split + 2), value))
+    {
+        m_Valid = false;
+        return;
+    }
+    if (reg != nullptr)
+    {
+        reg->Set(0, value);
+        reg->Set(1, static_cast<s32>(typeHash));
+    }
+}
+
+void ScriptKilnish::DefineEntity(const ParamBuffers& params)
+{
+    DefineHash(params);
+}
+
+void ScriptKilnish::DefineBlueprint(const ParamBuffers& params)
+{
+    DefineHash(params);
+}
+
+void ScriptKilnish::DefineHash(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    if (params.Empty(1))
+    {
+        m_Valid = false;
+        return;
+    }
+    if (reg != nullptr)
+        reg->Set(0, static_cast<s32>(ELFHASH::BuildHash(params.Text(1))));
+}
+
+void ScriptKilnish::DefineScript(const ParamBuffers& params)
+{
+    const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+    if (params.Empty(1))
+    {
+        m_Valid = false;
+        return;
+    }
+    m_PendingLookupsList.push_back(PendingLookup{IT_DEFSCR, ELFHASH::BuildHash(params.Text(1)), reg});
+}
+
+void ScriptKilnish::DefineFunctionPointer(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    const s32 handle = params.Empty(1) ? 0 : GetIntrinsicIdByName(params.Text(1));
+    if (handle == 0)
+    {
+        m_Valid = false;
+        return;
+    }
+    if (reg != nullptr)
+        reg->Set(0, handle);
+}
+
+void ScriptKilnish::DefineInteger(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    s32 value = 0;
+    if (!ParseInt(params.Text(1), value))
+    {
+        m_Valid = false;
+        return;
+    }
+    if (reg != nullptr)
+        reg->Set(0, value);
+}
+
+void ScriptKilnish::DefineFloat(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    f32 value = 0;
+    if (!ParseFloat(params.Text(1), value))
+    {
+        m_Valid = false;
+        return;
+    }
+    if (reg != nullptr)
+        reg->Set(0, static_cast<s32>(Bytes::FloatToBits(value)));
+}
+
+void ScriptKilnish::DefineBool(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    if (reg == nullptr)
+        return;
+    if (std::strcmp(params.Text(1), "true") == 0)
+        reg->Set(0, 1);
+    else if (std::strcmp(params.Text(1), "false") == 0)
+        reg->Set(0, 0);
+}
+
+void ScriptKilnish::DefineString(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    if (params.Empty(1))
+        return;
+    const u32 literal = m_pServices->RegisterStringLiteral(params.Text(1));
+    if (reg != nullptr)
+        reg->Set(0, static_cast<s32>(literal));
+}
+
+void ScriptKilnish::SetName(const ParamBuffers& params)
+{
+    m_Name.assign(params.Text(0), SmallString::STRING_DYNAMIC);
+    m_NameHash = ELFHASH::BuildHash(params.Text(0));
+}
+
+void ScriptKilnish::SetContext(Context context, const ParamBuffers& params)
+{
+    if (context == CONTEXT_GLOBAL)
+    {
+        m_Context = CONTEXT_GLOBAL;
+        return;
+    }
+    if (params.Empty(0) || context > CONTEXT_KINDOF)
+    {
+        m_Valid = false;
+        m_Context = CONTEXT_GLOBAL;
+        return;
+    }
+    m_Context = context;
+    if (context == CONTEXT_LEVEL)
+    {
+        m_LevelName.assign(params.Text(0), SmallString::STRING_DYNAMIC);
+        return;
+    }
+    m_ContextRegister = FindOrAddRegister(params.Ref(0), nullptr, false);
+    if (context == CONTEXT_BLUEPRINT)
+        m_BlueprintTemplate = true;
+    else
+        m_KindOfTemplate = true;
+}
+
+void ScriptKilnish::SetRegisterAsVariable(const ParamBuffers& params, const char* countText)
+{
+    if (params.Empty(0))
+        return;
+    if (RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), countText, false)))
+        reg->isConst = false;
+}
+
+void ScriptKilnish::SetEveryFrequency(Frequency frequency, const ParamBuffers& params)
+{
+    if (params.Empty(0))
+    {
+        m_Valid = false;
+        m_Frequency = FREQUENCY_EVERYFRAMES;
+        m_EveryFrequency = 1;
+        return;
+    }
+    const s32 period = GetRegisterValue(params.Ref(0));
+    if (frequency == FREQUENCY_EVERYSECONDS)
+    {
+        // Seconds are kept as milliseconds.
+        m_Frequency = FREQUENCY_EVERYMILLISECONDS;
+        m_EveryFrequency = static_cast<s32>(static_cast<u32>(period) * 1000u);
+        return;
+    }
+    m_Frequency = frequency;
+    m_EveryFrequency = period;
+}
+
+void ScriptKilnish::SetLoop(const ParamBuffers& params)
+{
+    m_Frequency = FREQUENCY_LOOP;
+    if (params.Empty(0))
+    {
+        m_Valid = false;
+        m_RemainingLoops = 1;
+        return;
+    }
+    m_RemainingLoops = GetRegisterValue(params.Ref(0));
+}
+
+void ScriptKilnish::SetSporadicFrequency(const ParamBuffers& params, bool milliseconds)
+{
+    m_Frequency = FREQUENCY_SPORADIC;
+    if (params.Empty(0) || params.Empty(1))
+    {
+        m_Valid = false;
+        m_SporadicLow = 1;
+        m_SporadicHigh = 1;
+        return;
+    }
+    const u32 scale = milliseconds ? 1u : 1000u;
+    m_SporadicLow = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(0))) * scale);
+    m_SporadicHigh = static_cast<s32>(static_cast<u32>(GetRegisterValue(params.Ref(1))) * scale);
+}
+
+void ScriptKilnish::PushArg(const ParamBuffers& params)
+{
+    const s32 reg = FindOrAddRegister(params.Ref(0), nullptr, false);
+    if (m_LoadArgCount < static_cast<s32>(kMaxArgs))
+        m_LoadArgs[m_LoadArgCount++] = reg;
+}
+
+void ScriptKilnish::MoveRegisterByteCode(const ParamBuffers& params)
+{
+    RegisterSlot* to = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    const RegisterSlot* from = GetRegister(FindOrAddRegister(params.Ref(1), nullptr, false));
+    if (to != nullptr && from != nullptr)
+        to->Set(0, from->Get(0));
+}
+
+void ScriptKilnish::Fill(const ParamBuffers& params)
+{
+    RegisterSlot* reg = GetRegister(FindOrAddRegister(params.Ref(0), nullptr, false));
+    if (reg != nullptr)
+    {
+        const s32 n = std::min<s32>(reg->count, m_LoadArgCount);
+        for (s32 k = 0; k < n; ++k)
+        {
+            const RegisterSlot* from = GetRegister(m_LoadArgs[k]);
+            reg->Set(static_cast<u32>(k), from != nullptr ? from->Get(0) : -1);
+        }
+    }
+    m_LoadArgCount = 0;
 }
 
 } // namespace Script

@@ -413,6 +413,19 @@ const MalformedRow kMalformed[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ScriptMalformed, ::testing::ValuesIn(kMalformed),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST(ScriptLoad, EveryTypeByteOutsideTheListIsAnInvalidInt)
+{
+    for (u32 code = 12; code <= 255; ++code)
+    {
+        World world;
+        const std::vector<u8> bytes = {0x80, IT_DEFI, 2, static_cast<u8>(code), 1, 1, '3', 0x80, IT_CODE};
+        ScriptKilnish script(world);
+        EXPECT_EQ(script.Load(bytes.data(), static_cast<u32>(bytes.size())), static_cast<s32>(bytes.size()));
+        EXPECT_FALSE(script.m_Valid) << code;
+        EXPECT_EQ(Reg(script, RT_INT, 1), 3) << code;
+    }
+}
+
 TEST(ScriptLoad, EveryCutOfTheTwoScriptAssetEnds)
 {
     const std::vector<u8> asset = Hex(kTwoScriptsHex);
