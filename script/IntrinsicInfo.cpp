@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "platform/os/OS.h"
+
 namespace Script
 {
 
@@ -46,6 +48,8 @@ void RegisterScriptIntrinsics()
     s_TableRegistered = true;
     for (IntrinsicInfo* record : ScriptIntrinsicTable())
         RegisterIntrinsic(*record);
+    if (HasDuplicateIntrinsicHash())
+        OSReport("script natives: two names share a hash; scripts find only the later one\n");
 }
 
 void ClearIntrinsics()

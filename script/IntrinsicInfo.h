@@ -49,7 +49,8 @@ inline constexpr u32 kMaxIntrinsics = 1024;
 // Links a record at the head and numbers it; false (nothing changes) when the
 // record is registered already or the registry is full.
 bool RegisterIntrinsic(IntrinsicInfo& record);
-// Registers the fixed table of the game's natives, once; later calls do nothing.
+// Registers the fixed table of the game's natives, once (later calls do
+// nothing), and reports when two of its names share a hash.
 void RegisterScriptIntrinsics();
 // Empties the registry (tests and tools that build their own).
 void ClearIntrinsics();

@@ -504,7 +504,7 @@ void ScriptKilnish::Execute(const cTime& aTime)
 void ScriptKilnish::Execute(const cTime& aTime, s32* argStack, s32 argCount)
 {
     PassByValue();
-    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
+    const s32 n = argStack != nullptr ? std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size())) : 0;
     for (s32 k = 0; k < n; ++k)
         m_ParamCopyRegisters[static_cast<std::size_t>(k)]->Set(0, argStack[k]);
     ExecuteWithParams(aTime, argCount);
@@ -514,7 +514,7 @@ void ScriptKilnish::Execute(const cTime& aTime, s32* argStack, s32 argCount)
 
 void ScriptKilnish::Execute(const cTime& aTime, RegisterSlot** regStack, s32 argCount, InstructionType how)
 {
-    const s32 n = std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size()));
+    const s32 n = regStack != nullptr ? std::clamp<s32>(argCount, 0, static_cast<s32>(m_ParamVec.size())) : 0;
     if (m_Frequency == FREQUENCY_RUNONCALL || how == IT_WAITEXEC)
     {
         for (s32 k = 0; k < n; ++k)
