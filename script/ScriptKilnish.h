@@ -216,24 +216,35 @@ public:
 private:
     struct ParamBuffers;
 
-    // The element an operand names, or null outside its register. Entries of
-    // the table are never null; only ClearRegisters empties it.
+    // The register table as a pass reads it. Entries of the table are never
+    // null; only ClearRegisters empties it.
+    struct RegisterView
+    {
+        RegisterSlot* const* regs;
+        u32 count;
+
+        RegisterSlot* Get(s32 index) const { return static_cast<u32>(index) < count ? regs[index] : nullptr; }
+        // The element an operand names, or null outside its register.
+        s32* Element(s32 reg, s32 index) const
+        {
+            if (static_cast<u32>(reg) >= count || static_cast<u32>(index) >= count)
+                return nullptr;
+            const RegisterSlot* i = regs[index];
+            if (i->count == 0)
+                return nullptr;
+            RegisterSlot* r = regs[reg];
+            const u32 k = static_cast<u32>(i->values[0]);
+            return k < r->count ? r->values + k : nullptr;
+        }
+    };
     [[nodiscard]] s32* Element(s32 reg, s32 index) const
     {
-        const std::size_t size = m_Registers.size();
-        if (static_cast<u32>(reg) >= size || static_cast<u32>(index) >= size)
-            return nullptr;
-        const RegisterSlot* i = m_Registers[static_cast<u32>(index)];
-        if (i->count == 0)
-            return nullptr;
-        RegisterSlot* r = m_Registers[static_cast<u32>(reg)];
-        const u32 k = static_cast<u32>(i->values[0]);
-        return k < r->count ? r->values + k : nullptr;
+        return RegisterView{m_Registers.data(), static_cast<u32>(m_Registers.size())}.Element(reg, index);
     }
     // ExecuteLine's body, inlined into the pass; linesLeft is the pass's share of
     // the line budget, handed on to passes that calls nest in it.
     bool RunLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg, s32& topArg,
-                 u32& linesLeft);
+                 u32& linesLeft, const RegisterView& view);
 
     // Reads the parameters after an opcode word; answers their number, or -1 when
     // a parameter runs past the end (the cursor is then at the end).

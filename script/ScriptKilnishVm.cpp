@@ -213,21 +213,32 @@ void ScriptKilnish::StartWaitState(const Line& line, const cTime& aTime, bool de
 
 inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& line, u32& lineNum,
                                                                   const cTime& aTime, RegisterSlot** stackArg,
-                                                                  s32& topArg, u32& linesLeft)
+                                                                  s32& topArg, u32& linesLeft,
+                                                                  const RegisterView& view)
 {
     const s16* p = line.param;
-    const auto v = [this](s32 reg)
+    const auto v = [&view](s32 reg)
     {
-        const RegisterSlot* r = GetRegister(reg);
+        const RegisterSlot* r = view.Get(reg);
         return r != nullptr ? r->Get(0) : 0;
     };
-    const auto setV = [this](s32 reg, s32 value)
+    const auto setV = [&view](s32 reg, s32 value)
     {
-        if (RegisterSlot* r = GetRegister(reg))
+        if (RegisterSlot* r = view.Get(reg))
             r->Set(0, value);
     };
-    const auto e = [this](s32 reg, s32 index) { return GetIndexedRegister(reg, index); };
-    const auto ef = [this](s32 reg, s32 index) { return GetIndexedRegisterF(reg, index); };
+    const auto e = [&view](s32 reg, s32 index)
+    {
+        const s32* element = view.Element(reg, index);
+        return element != nullptr ? *element : 0;
+    };
+    const auto ef = [&e](s32 reg, s32 index) { return AsFloat(e(reg, index)); };
+    const auto setE = [&view](s32 reg, s32 index, s32 value)
+    {
+        if (s32* element = view.Element(reg, index))
+            *element = value;
+    };
+    const auto setEF = [&setE](s32 reg, s32 index, f32 value) { setE(reg, index, FloatBits(value)); };
     // A jump lands on the line after the label. quirk: a label register never
     // filled holds -1, and the jump then starts the pass again at line 0 (the
     // line budget bounds it); any other target outside the lines ends the pass.
@@ -250,7 +261,7 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
     case IT_PUSHARG:
         if (topArg < static_cast<s32>(kMaxArgs))
         {
-            RegisterSlot* reg = GetRegister(p[0]);
+            RegisterSlot* reg = view.Get(p[0]);
             if (reg != nullptr)
                 stackArg[topArg] = reg;
             ++topArg;
@@ -303,7 +314,7 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
         answer = jump(v(p[0]));
         break;
     case IT_MOV:
-        SetIndexedRegister(p[0], p[1], e(p[2], p[3]));
+        setE(p[0], p[1], e(p[2], p[3]));
         break;
     case IT_DEACTIVATEME:
         Deactivate();
@@ -363,38 +374,38 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
             r = a * b;
         else
             r = static_cast<u32>(DivideInt(static_cast<s32>(a), static_cast<s32>(b)));
-        SetIndexedRegister(p[0], p[1], static_cast<s32>(r));
+        setE(p[0], p[1], static_cast<s32>(r));
         break;
     }
     case IT_INCRI:
-        SetIndexedRegister(p[0], p[1], static_cast<s32>(static_cast<u32>(e(p[0], p[1])) + 1u));
+        setE(p[0], p[1], static_cast<s32>(static_cast<u32>(e(p[0], p[1])) + 1u));
         break;
     case IT_DECRI:
-        SetIndexedRegister(p[0], p[1], static_cast<s32>(static_cast<u32>(e(p[0], p[1])) - 1u));
+        setE(p[0], p[1], static_cast<s32>(static_cast<u32>(e(p[0], p[1])) - 1u));
         break;
     case IT_NEGI:
         setV(p[0], static_cast<s32>(0u - static_cast<u32>(e(p[1], p[2]))));
         break;
     case IT_ADDF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[2], p[3]) + ef(p[4], p[5]));
+        setEF(p[0], p[1], ef(p[2], p[3]) + ef(p[4], p[5]));
         break;
     case IT_SUBF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[2], p[3]) - ef(p[4], p[5]));
+        setEF(p[0], p[1], ef(p[2], p[3]) - ef(p[4], p[5]));
         break;
     case IT_MULF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[2], p[3]) * ef(p[4], p[5]));
+        setEF(p[0], p[1], ef(p[2], p[3]) * ef(p[4], p[5]));
         break;
     case IT_DIVF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[2], p[3]) / ef(p[4], p[5]));
+        setEF(p[0], p[1], ef(p[2], p[3]) / ef(p[4], p[5]));
         break;
     case IT_INCRF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[0], p[1]) + 1.0f);
+        setEF(p[0], p[1], ef(p[0], p[1]) + 1.0f);
         break;
     case IT_DECRF:
-        SetIndexedRegisterF(p[0], p[1], ef(p[0], p[1]) - 1.0f);
+        setEF(p[0], p[1], ef(p[0], p[1]) - 1.0f);
         break;
     case IT_NEGF:
-        SetRegisterF(p[0], -ef(p[1], p[2]));
+        setV(p[0], FloatBits(-ef(p[1], p[2])));
         break;
     case IT_EXEC:
         s_LinesLeft = linesLeft;
@@ -413,13 +424,13 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
         break;
     case IT_SIZEOF:
     {
-        const RegisterSlot* array = GetRegister(p[1]);
+        const RegisterSlot* array = view.Get(p[1]);
         setV(p[0], array != nullptr ? array->count : 0);
         break;
     }
     case IT_FILL:
     {
-        const RegisterSlot* array = GetRegister(p[0]);
+        const RegisterSlot* array = view.Get(p[0]);
         const s32 n = array != nullptr ? std::min<s32>(array->count, topArg) : 0;
         SetRegister(p[0], stackArg, n);
         ClearArgs(stackArg, topArg);
@@ -442,7 +453,8 @@ bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTi
                                 s32& topArg)
 {
     u32 linesLeft = s_PassDepth == 0 ? s_LineBudget : s_LinesLeft;
-    const bool more = RunLine(line, lineNum, aTime, stackArg, topArg, linesLeft);
+    const RegisterView view{m_Registers.data(), static_cast<u32>(m_Registers.size())};
+    const bool more = RunLine(line, lineNum, aTime, stackArg, topArg, linesLeft, view);
     if (s_PassDepth != 0)
         s_LinesLeft = linesLeft;
     return more;
@@ -477,6 +489,9 @@ void ScriptKilnish::Execute(const cTime& aTime)
     const Line* const lines = m_LineVec.data();
     const u32 lineCount = static_cast<u32>(m_LineVec.size());
     u32 linesLeft = s_LinesLeft;
+    // The table's size and place do not change during a pass (its entries do,
+    // for calls by reference).
+    const RegisterView view{m_Registers.data(), static_cast<u32>(m_Registers.size())};
     while (lineNum < lineCount)
     {
         if (linesLeft == 0)
@@ -487,7 +502,7 @@ void ScriptKilnish::Execute(const cTime& aTime)
             break;
         }
         --linesLeft;
-        if (!RunLine(lines[lineNum], lineNum, aTime, args, top, linesLeft))
+        if (!RunLine(lines[lineNum], lineNum, aTime, args, top, linesLeft, view))
             break;
         ++lineNum;
     }
