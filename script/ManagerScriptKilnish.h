@@ -2,13 +2,16 @@
 // scripts, their string space and the script globals.
 //
 // Created with the game services; Init reserves room for kMaxScripts scripts,
-// kStringSpace characters of strings and kMaxGlobals globals. The scripts and
-// their asset handler come with the script runtime: until then no script is
-// loaded and every look-up finds none. Main thread only.
+// kStringSpace characters of strings and kMaxGlobals globals. Compiled scripts
+// (ScriptKilnish.h) and the native registry (IntrinsicInfo.h) exist; the asset
+// handler and the step that loads and runs them come with the rest of the
+// manager: until then no script is loaded and every look-up finds none. Main
+// thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "script/IntrinsicInfo.h"
 
 namespace Script
 {
@@ -27,6 +30,14 @@ public:
 
     // The id of the loaded script of that name, or -1.
     [[nodiscard]] s32 GetScriptIdByName(const char* name) const;
+
+    // The native registry (IntrinsicInfo.h): a native's handle by name (0 when
+    // none), and a call through a handle (0 without a call for no native).
+    [[nodiscard]] static s32 GetIntrinsicIdByName(const char* name)
+    {
+        return Script::GetIntrinsicIdByName(name);
+    }
+    static s32 CallIntrinsic(s32 handle, RegisterSlot** args) { return Script::CallIntrinsic(handle, args); }
 
     bool IsEnabled() const { return m_bEnabled; }
     u32 GetScriptCapacity() const { return m_ScriptCapacity; }

@@ -36,6 +36,7 @@
 #include "input/ScreenFlowController.h"
 #include "input/UIComponentsManager.h"
 #include "renderframework/FadeRender.h"
+#include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
@@ -211,6 +212,8 @@ void GOFGameServicesCreate()
     CreateService<CameraManager>("GOF::GameServicesCreate::CameraManager")->Initialise();
     InitModule(CreateService<Entities::ManagerEntityFader>("GOF::GameServicesCreate::ManagerEntityFader"));
     CreateService<ManagerEntityUnlock>("GOF::GameServicesCreate::ManagerEntityUnlock")->Initialise();
+    // The natives scripts call, in their fixed order, before any script loads.
+    Script::RegisterScriptIntrinsics();
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
