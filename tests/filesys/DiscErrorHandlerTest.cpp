@@ -313,6 +313,17 @@ INSTANTIATE_TEST_SUITE_P(
               {"256 The disc could not be read.", "274 Refer to the console's Operations",
                "292 Manual for details."}}));
 
+TEST(DiscErrorThread, StartingAnswersFalseWhenTheHostHasNoThread)
+{
+    auto handler = std::make_unique<ErrorHandler>();
+    handler->SetServices(Services());
+    OSTestRefuseThreads(1);
+    EXPECT_FALSE(handler->Init());
+    // Nothing to stop: shutting down returns at once.
+    handler->Shutdown();
+    OSTestRefuseThreads(0);
+}
+
 TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
 {
     // The error thread on the stepped clock, the drive's own states.
