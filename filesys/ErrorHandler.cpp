@@ -288,7 +288,7 @@ const DiscMessage& Message(const DiscMessage* table, int language)
 
 } // namespace
 
-u8 ErrorHandler::sm_HomeMenuIsActive = 0;
+std::atomic<u8> ErrorHandler::sm_HomeMenuIsActive{0};
 int numdots = 0;
 int dottycounter = 0;
 u32 hack_AudioRestartFrameCounter = 0;

@@ -92,7 +92,8 @@ public:
     u8 mMuted = 0;
     u8 mBegun = 0;
 
-    static u8 sm_HomeMenuIsActive;
+    // Set by the main thread while the HOME menu is open.
+    static std::atomic<u8> sm_HomeMenuIsActive;
 
     ErrorHandler() = default;
 

@@ -27,3 +27,8 @@ tenura_install() {
 tenura_jobs() {
     nproc 2>/dev/null || echo 4
 }
+
+# ccache (when installed) shares its cache between checkouts: paths inside the
+# tree are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export CCACHE_NOHASHDIR=1

@@ -1,16 +1,14 @@
 #include "shadercore/Scene.h"
 
-#include <atomic>
-
 bool Scene::MaxDisplayRate_Enable = false;
 s32 Scene::MaxDisplayRate = 1;
 s32 Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
 s32 Scene::s_LastAntiAlias = Scene::ANTIALIAS_NONE;
 Scene::PreFlipCallbackFn Scene::msPreFlipCallback = nullptr;
 void* Scene::msPreFlipCallbackArg = nullptr;
-bool Scene::init = false;
-bool Scene::in_scene = false;
-bool Scene::error_handler_active = false;
+std::atomic<bool> Scene::init{false};
+std::atomic<bool> Scene::in_scene{false};
+std::atomic<bool> Scene::error_handler_active{false};
 
 namespace
 {
@@ -29,21 +27,28 @@ void Scene::SetMaxDisplayRate(bool enable, int rate)
 bool Scene::Begin()
 {
     ++s_BeginCount;
-    if (s_bRefuseBegin || error_handler_active)
+    if (s_bRefuseBegin)
     {
         return false;
     }
-    in_scene = true;
+    // The frame is marked first and the handler's flag read after: the handler
+    // sets its flag and then waits while a frame is marked, so one of the two
+    // always sees the other and no frame starts once the handler has looked.
+    in_scene.store(true);
+    if (error_handler_active.load())
+    {
+        in_scene.store(false);
+        return false;
+    }
     return true;
 }
 
 void Scene::End(bool)
 {
-    if (!in_scene)
+    if (!in_scene.exchange(false))
     {
         return;
     }
-    in_scene = false;
     if (msPreFlipCallback)
     {
         msPreFlipCallback(msPreFlipCallbackArg);

@@ -3,8 +3,11 @@
 // Begin starts a frame (false: the renderer cannot start one and the frame is
 // lost), End submits it. Headless nothing is drawn; the frames are counted and
 // GetID advances once per submitted frame. A test can make Begin refuse.
-// Main thread only, except the counters, which any thread may read.
+// Main thread only, except the frame counter and the three flags below,
+// which the disc-error thread shares.
 #pragma once
+
+#include <atomic>
 
 #include "platform/os/OSTypes.h"
 
@@ -47,9 +50,11 @@ public:
     static PreFlipCallbackFn msPreFlipCallback;
     static void* msPreFlipCallbackArg;
 
-    static bool init;
-    static bool in_scene;
-    static bool error_handler_active;
+    // The disc-error thread reads these and sets error_handler_active while
+    // the main thread begins and ends frames.
+    static std::atomic<bool> init;
+    static std::atomic<bool> in_scene;
+    static std::atomic<bool> error_handler_active;
 
     // Test knobs and counters.
     static void TestRefuseBegin(bool refuse);

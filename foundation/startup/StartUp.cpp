@@ -1,5 +1,6 @@
 #include "foundation/startup/StartUp.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -111,21 +112,19 @@ enum ErrorRequest : u8
     kRequestEnd = 2,
 };
 
-constexpr u32 kRequestQueueSize = 16;
-OSMutex s_RequestLock;
-bool s_bRequestLockInited = false;
-u8 s_Requests[kRequestQueueSize];
-u32 s_RequestFirst = 0;
-u32 s_RequestCount = 0;
+// The disc-error thread posts its requests here; the main thread takes them at
+// its safe points. Made by the start-up before the disc-error thread starts;
+// until then a post is dropped and reported.
+constexpr s32 kRequestQueueSize = 16;
+void* s_RequestSlots[kRequestQueueSize];
+OSMessageQueue s_Requests;
+// An End taken while only Begins may run waits here for the main thread's
+// release (main thread only).
+void* s_HeldEnd = nullptr;
 
-OSMutex& RequestLock()
+void* AsMessage(ErrorRequest request)
 {
-    if (!s_bRequestLockInited)
-    {
-        OSInitMutex(&s_RequestLock);
-        s_bRequestLockInited = true;
-    }
-    return s_RequestLock;
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(request));
 }
 
 void BeginNow()
@@ -159,18 +158,10 @@ bool OnMainThread()
 
 void PostRequest(ErrorRequest request)
 {
-    OSMutex& lock = RequestLock();
-    OSLockMutex(&lock);
-    if (s_RequestCount < kRequestQueueSize)
-    {
-        s_Requests[(s_RequestFirst + s_RequestCount) % kRequestQueueSize] = request;
-        ++s_RequestCount;
-    }
-    else
+    if (!OSSendMessage(&s_Requests, AsMessage(request), OS_MESSAGE_NOBLOCK))
     {
         OSReport("RunTimeErrorHandler: request queue full, request dropped\n");
     }
-    OSUnlockMutex(&lock);
 }
 
 // Runs the queued requests in order; with beginsOnly, stops at the first End
@@ -179,20 +170,20 @@ void RunRequests(bool beginsOnly)
 {
     for (;;)
     {
-        OSMutex& lock = RequestLock();
-        OSLockMutex(&lock);
-        if (s_RequestCount == 0 || (beginsOnly && s_Requests[s_RequestFirst] != kRequestBegin))
+        void* request = s_HeldEnd;
+        s_HeldEnd = nullptr;
+        if (request == nullptr && !OSReceiveMessage(&s_Requests, &request, OS_MESSAGE_NOBLOCK))
         {
-            OSUnlockMutex(&lock);
             return;
         }
-        const u8 request = s_Requests[s_RequestFirst];
-        s_RequestFirst = (s_RequestFirst + 1) % kRequestQueueSize;
-        --s_RequestCount;
-        OSUnlockMutex(&lock);
-        if (request == kRequestBegin)
+        if (request == AsMessage(kRequestBegin))
         {
             BeginNow();
+        }
+        else if (beginsOnly)
+        {
+            s_HeldEnd = request;
+            return;
         }
         else
         {
@@ -285,9 +276,9 @@ void StartDiscErrorHandler()
     VOQ::ErrorHandlerServices services;
     services.mpRunTimeErrorBegin = &RunTimeErrorHandler_Begin;
     services.mpRunTimeErrorEnd = &RunTimeErrorHandler_End;
-    services.mpSceneIsInit = [] { return Scene::init; };
+    services.mpSceneIsInit = [] { return Scene::init.load(); };
     services.mpSetSceneErrorHandlerActive = [](bool active) { Scene::error_handler_active = active; };
-    services.mpSceneInScene = [] { return Scene::in_scene; };
+    services.mpSceneInScene = [] { return Scene::in_scene.load(); };
     services.mpSceneWaitRender = &Scene::WaitRender;
     services.mpCheckResetStatus = &ConsoleResetButton::CheckResetStatus;
     services.mpIsResetInhibited = [] { return ConsoleResetButton::ms_bInhibitReset.load(); };
@@ -510,6 +501,8 @@ void HaltOnBadBuild(int inited)
 void Main(int argc, char** argv)
 {
     s_pMainThread = OSGetCurrentThread();
+    OSInitMessageQueue(&s_Requests, s_RequestSlots, kRequestQueueSize);
+    s_HeldEnd = nullptr;
 
     PPCMtfpscr(0x82002004u);
     ConsoleResetButton::Init();

@@ -1,6 +1,7 @@
 #include "platform/os/OSThread.h"
 
-#include <thread>
+#include <pthread.h>
+#include <sched.h>
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
@@ -9,13 +10,16 @@ namespace OSDetail
 {
 struct HostThread
 {
-    std::thread m_Thread;
+    pthread_t m_Thread;
+    bool m_bJoinable = false;
 };
 } // namespace OSDetail
 
 namespace
 {
 std::atomic<u32> s_NextThreadId{1};
+// Thread creations still to refuse (the test knob).
+std::atomic<u32> s_RefuseThreads{0};
 
 // The thread layer's lock: suspend counts and start-up of created threads. Never
 // destroyed, since threads may still use them while the process exits.
@@ -43,6 +47,22 @@ void RunThread(OSThread* thread)
     thread->m_pResult = result;
     thread->m_bTerminated = true;
     ThreadChanged().notify_all();
+}
+
+void* HostEntry(void* thread)
+{
+    RunThread(static_cast<OSThread*>(thread));
+    return nullptr;
+}
+
+// Takes one refusal of the test knob, if any is left.
+bool RefuseThisThread()
+{
+    u32 left = s_RefuseThreads.load(std::memory_order_relaxed);
+    while (left > 0 && !s_RefuseThreads.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+    {
+    }
+    return left > 0;
 }
 } // namespace
 
@@ -78,11 +98,27 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* 
     thread->m_pResult = nullptr;
     thread->m_SuspendCount = 1;
     thread->m_bTerminated = false;
-    thread->m_pHost = new OSDetail::HostThread;
-    // std::thread gives every thread the host's default stack (8 MiB here),
-    // above the 256 KiB the host layer needs.
-    thread->m_pHost->m_Thread = std::thread(&RunThread, thread);
+    thread->m_pHost = nullptr;
+    if (RefuseThisThread())
+    {
+        return false;
+    }
+    OSDetail::HostThread* host = new OSDetail::HostThread;
+    // Every host thread gets the host's default stack (8 MiB here), above the
+    // 256 KiB the host layer needs.
+    if (pthread_create(&host->m_Thread, nullptr, &HostEntry, thread) != 0)
+    {
+        delete host;
+        return false;
+    }
+    host->m_bJoinable = true;
+    thread->m_pHost = host;
     return true;
+}
+
+void OSTestRefuseThreads(u32 count)
+{
+    s_RefuseThreads.store(count, std::memory_order_relaxed);
 }
 
 s32 OSResumeThread(OSThread* thread)
@@ -116,9 +152,10 @@ bool OSJoinThread(OSThread* thread, void** result)
     {
         return false;
     }
-    if (thread->m_pHost->m_Thread.joinable())
+    if (thread->m_pHost->m_bJoinable)
     {
-        thread->m_pHost->m_Thread.join();
+        (void)pthread_join(thread->m_pHost->m_Thread, nullptr);
+        thread->m_pHost->m_bJoinable = false;
     }
     delete thread->m_pHost;
     thread->m_pHost = nullptr;
@@ -158,7 +195,7 @@ bool OSSetThreadPriority(OSThread* thread, s32 priority)
 
 void OSYieldThread()
 {
-    std::this_thread::yield();
+    (void)sched_yield();
 }
 
 void OSSleepTicks(OSTime ticks)

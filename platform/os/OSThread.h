@@ -61,6 +61,9 @@ inline OSThread* OSGetCurrentThread()
 // the host cannot make one. stackTop is ignored: the host owns the stack.
 [[nodiscard]] bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* stackTop,
                                   u32 stackSize, s32 priority, u16 attributes);
+// Test knob: the next count calls of OSCreateThread fail as when the host has no
+// thread left (0 ends it).
+void OSTestRefuseThreads(u32 count);
 // Returns the previous suspend count; the thread runs when it reaches 0.
 s32 OSResumeThread(OSThread* thread);
 // Returns the previous suspend count. A running thread stops at its next

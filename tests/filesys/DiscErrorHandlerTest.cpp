@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -16,13 +14,6 @@
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
-
-// The error thread sleeps on the stepped clock: give it real time to notice each
-// step even on a loaded machine (a bounded wait, not a timing check).
-static void LetTheErrorThreadRun()
-{
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
 
 namespace
 {
@@ -313,38 +304,112 @@ INSTANTIATE_TEST_SUITE_P(
               {"256 The disc could not be read.", "274 Refer to the console's Operations",
                "292 Manual for details."}}));
 
+TEST(DiscErrorThread, StartingAnswersFalseWhenTheHostHasNoThread)
+{
+    auto handler = std::make_unique<ErrorHandler>();
+    handler->SetServices(Services());
+    OSTestRefuseThreads(1);
+    EXPECT_FALSE(handler->Init());
+    // Nothing to stop: shutting down returns at once.
+    handler->Shutdown();
+    OSTestRefuseThreads(0);
+}
+
+// The error thread's sleeps hand over to the test: the thread tells how long it
+// would sleep and waits; the test moves the stepped clock on by that much and
+// lets it go. Once freed, the sleeps return at once (for the stop).
+class SleepHandover
+{
+public:
+    SleepHandover()
+    {
+        OSInitSemaphore(&mAsleep, 0);
+        OSInitSemaphore(&mRelease, 0);
+    }
+    void Sleep(s64 ticks)
+    {
+        if (mbFree.load())
+        {
+            return;
+        }
+        mTicks.store(ticks);
+        OSSignalSemaphore(&mAsleep);
+        OSWaitSemaphore(&mRelease);
+    }
+    // Waits for the error thread's next sleep, moves the clock on and releases it.
+    void Next()
+    {
+        OSWaitSemaphore(&mAsleep);
+        OSAdvanceClock(mTicks.load());
+        OSSignalSemaphore(&mRelease);
+    }
+    void Free()
+    {
+        mbFree.store(true);
+        OSSignalSemaphore(&mRelease);
+    }
+
+private:
+    OSSemaphore mAsleep;
+    OSSemaphore mRelease;
+    std::atomic<s64> mTicks{0};
+    std::atomic<bool> mbFree{false};
+};
+
+SleepHandover* s_pHandover = nullptr;
+OSSemaphore s_ReadDone;
+std::atomic<s32> s_ReadResult{0};
+
 TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
 {
-    // The error thread on the stepped clock, the drive's own states.
-    const std::string disc = (std::filesystem::temp_directory_path() / "tenura_disc_error_test").string();
-    std::filesystem::create_directories(disc);
+    // The error thread with the drive's own states, sleeping through the handover.
+    std::string disc = (std::filesystem::temp_directory_path() / "tenura-disc-error-XXXXXX").string();
+    ASSERT_NE(mkdtemp(disc.data()), nullptr);
     OSUseSteppedClock(true);
     ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
     ClearLog();
+    SleepHandover handover;
+    s_pHandover = &handover;
     auto handler = std::make_unique<ErrorHandler>();
+    // However the test ends, the thread stops before the handover goes.
+    struct Stop
+    {
+        ErrorHandler& handler;
+        SleepHandover& handover;
+        ~Stop()
+        {
+            handler.RequestStop();
+            handover.Free();
+            handler.Shutdown();
+            s_pHandover = nullptr;
+            OSUseSteppedClock(false);
+        }
+    } stop{*handler, handover};
     VOQ::ErrorHandlerServices services = Services();
     services.mpGetDriveStatus = nullptr;
-    services.mpSleep = nullptr;
+    services.mpSleep = [](s64 ticks) { s_pHandover->Sleep(ticks); };
     handler->SetServices(services);
     Recorder writer;
     handler->SetWriter(&writer);
     s_LanguageCode = kEnglish;
     ASSERT_TRUE(handler->Init());
-    // No disc folder mounted at a missing path: the drive reports no disc.
+    // No disc folder mounted at a missing path: the drive reports no disc. The
+    // thread sleeps once before it stops the game and once after it suspended
+    // the main thread.
     ASSERT_FALSE(DVDTestSetDiscRoot("/nonexistent/disc"));
     bool held = false;
-    for (int i = 0; i < 2000 && !held; ++i)
+    for (int i = 0; i < 10 && !held; ++i)
     {
-        OSAdvanceClock(OSMillisecondsToTicks(10));
-        LetTheErrorThreadRun();
+        handover.Next();
         held = OSIsThreadSuspended(OSGetCurrentThread());
     }
     EXPECT_TRUE(held);
+    // The disc is back: the next clean poll resumes the main thread before it
+    // sleeps.
     ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
-    for (int i = 0; i < 2000 && OSIsThreadSuspended(OSGetCurrentThread()); ++i)
+    for (int i = 0; i < 10 && OSIsThreadSuspended(OSGetCurrentThread()); ++i)
     {
-        OSAdvanceClock(OSMillisecondsToTicks(10));
-        LetTheErrorThreadRun();
+        handover.Next();
     }
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
     EXPECT_GE(Seen("266 Please insert the "), 1);
@@ -360,35 +425,32 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
     ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
     DVDFileInfo file;
     ASSERT_TRUE(DVDOpen("data.bin", &file));
-    static std::atomic<s32> s_ReadResult{0};
+    OSInitSemaphore(&s_ReadDone, 0);
     s_ReadResult = 0;
     alignas(32) static u8 buffer[64];
     ClearLog();
     DVDTestInjectError(DVD_STATE_COVER_OPEN, 0, 3);
     ASSERT_TRUE(DVDReadAsyncPrio(
-        &file, buffer, 64, 0, [](s32 result, DVDFileInfo*) { s_ReadResult = result; }, 2));
-    for (int i = 0;
-         i < 5000 && (s_ReadResult == 0 || OSIsThreadSuspended(OSGetCurrentThread()) || Seen("End") == 0);
-         ++i)
+        &file, buffer, 64, 0,
+        [](s32 result, DVDFileInfo*)
+        {
+            s_ReadResult = result;
+            OSSignalSemaphore(&s_ReadDone);
+        },
+        2));
+    DVDTestWaitStopped();
+    for (int i = 0; i < 20 && (OSIsThreadSuspended(OSGetCurrentThread()) || Seen("End") == 0); ++i)
     {
-        OSAdvanceClock(OSMillisecondsToTicks(10));
-        LetTheErrorThreadRun();
+        handover.Next();
     }
+    OSWaitSemaphore(&s_ReadDone);
     EXPECT_EQ(s_ReadResult, 64);
     EXPECT_GE(Seen("256 The Disc Cover is open."), 1);
     EXPECT_EQ(Seen("cover closed"), 1);
     EXPECT_EQ(Seen("End"), 1);
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
     DVDClose(&file);
-
-    handler->RequestStop();
-    for (int i = 0; i < 100000 && !OSIsThreadTerminated(&handler->mThread); ++i)
-    {
-        OSAdvanceClock(OSMillisecondsToTicks(100));
-        OSYieldThread();
-    }
-    handler->Shutdown();
-    OSUseSteppedClock(false);
+    std::filesystem::remove_all(disc);
 }
 
 } // namespace

@@ -27,6 +27,19 @@ struct FlowTable : Table
         for (int i = 0; i < n; ++i)
             sim.RunTurnStateStep(0);
     }
+    // Moves seat 0, with 1000 in cash, roll squares on from the square; what it
+    // collected on the way.
+    s32 CollectedOnMove(s32 from, s32 roll)
+    {
+        P(0).SetMoney(1000);
+        P(0).m_bExpectsSalary = false;
+        P(0).m_bDoubleSalary = false;
+        PutOn(0, from);
+        P(0).m_iDieValue = roll;
+        (void)P(0).SetTurnState(S::MOVE);
+        Run(2); // the move, then its end
+        return P(0).GetMoney() - 1000;
+    }
 };
 
 TEST_F(FlowTable, TaxesByRuleAndSquare)
@@ -118,15 +131,8 @@ TEST_F(FlowTable, MovingPastTheStartSquarePaysTheSalaryOnce)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.from * 100 + c.roll);
-        P(0).SetMoney(1000);
-        P(0).m_bExpectsSalary = false;
-        P(0).m_bDoubleSalary = false;
-        PutOn(0, c.from);
-        P(0).m_iDieValue = c.roll;
-        (void)P(0).SetTurnState(S::MOVE);
-        Run(2); // the move, then its end
+        EXPECT_EQ(CollectedOnMove(c.from, c.roll), c.salary);
         EXPECT_EQ(static_cast<s32>(P(0).GetCurrentTile()->GetTileID()), c.square);
-        EXPECT_EQ(P(0).GetMoney(), 1000 + c.salary);
     }
 }
 
@@ -289,6 +295,31 @@ TEST_F(FlowTable, FreeParkingPaysThePotOrTheFixedPayoutAndEmptiesThePot)
         EXPECT_EQ(P(0).GetMoney(), 1000 + c.paid);
         EXPECT_EQ(game.state.m_TaxBucket, 0);
         EXPECT_EQ(P(0).m_ePlayerState, S::START_ACCOUNTS);
+    }
+}
+
+TEST_F(FlowTable, TheRuleTemplatesChangeWhatAMoveCollects)
+{
+    // The same moves under three templates: the classic game, the jackpot game
+    // (double salary on the start square, free parking pays the pot) and the
+    // fast deal (double salary, a fixed free parking payout).
+    const struct
+    {
+        u32 ruleTemplate;
+        s32 onStart, pastStart, freeParking;
+    } cases[] = {{0, 200, 200, 0}, {4, 400, 200, 350}, {5, 400, 400, 200}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ruleTemplate);
+        game.rules.SetDefaults(c.ruleTemplate);
+        EXPECT_EQ(CollectedOnMove(36, 4), c.onStart);
+        EXPECT_EQ(CollectedOnMove(36, 6), c.pastStart);
+        game.state.m_TaxBucket = 350;
+        P(0).SetMoney(1000);
+        PutOn(0, 20);
+        (void)P(0).SetTurnState(S::MOVE_END);
+        Run();
+        EXPECT_EQ(P(0).GetMoney(), 1000 + c.freeParking);
     }
 }
 

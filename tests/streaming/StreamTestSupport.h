@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <chrono>
-#include <thread>
-
 #include "foundation/core/Trace.h"
 #include "foundation/core/cTime.h"
+#include "platform/os/OSThread.h"
 #include "renderframework/ModelRender.h"
 #include "shadercore/Scene.h"
 #include "streaming/AsyncStreamManager.h"
@@ -167,8 +165,9 @@ inline bool Idle()
 
 // Load updates (each with a scene frame) until the queue is empty and no
 // unload is pending; the number run, or -1 when it did not settle. The disc
-// works on its own threads, so an update may find nothing done yet.
-inline int RunUntilIdle(int limit = 200000)
+// works on its own threads, so an update may find nothing done yet: after the
+// first hundred the test thread gives the processor to them between updates.
+inline int RunUntilIdle(int limit = 2000000)
 {
     for (int n = 0; n < limit; ++n)
     {
@@ -180,7 +179,7 @@ inline int RunUntilIdle(int limit = 200000)
         SceneFrame();
         if (n > 100)
         {
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            OSYieldThread();
         }
     }
     return -1;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -508,9 +510,13 @@ u64 ProgramHeapRequests()
 TEST_F(StartedProgram, PassesAllocateNothing)
 {
     ASSERT_GT(QXS::MainLoop::Render::GetFrameCount(), 0u);
-    // The count sees the program's operator new.
+    // The count sees the program's operator new. The probe calls it through
+    // volatile pointers: the optimiser may drop a new-expression whose block is
+    // never used, but never such a call.
     const u64 probe = ProgramHeapRequests();
-    delete new int(1);
+    void* (*volatile allocate)(std::size_t) = &::operator new;
+    void (*volatile release)(void*) noexcept = &::operator delete;
+    release(allocate(sizeof(int)));
     ASSERT_EQ(ProgramHeapRequests(), probe + 1);
 
     // Start-up's own requests (the game database) finish first: opening the disc

@@ -37,6 +37,24 @@ TEST(OSThread, StartsSuspendedAndRunsWhenResumed)
     EXPECT_TRUE(OSIsThreadTerminated(&thread));
 }
 
+TEST(OSThread, ReportsAThreadTheHostCannotMake)
+{
+    // The host refuses the next two threads: each call answers false and leaves
+    // no host thread behind; the one after works again.
+    OSTestRefuseThreads(2);
+    OSThread refused;
+    int value = 1;
+    EXPECT_FALSE(OSCreateThread(&refused, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    EXPECT_FALSE(OSJoinThread(&refused, nullptr));
+    EXPECT_FALSE(OSCreateThread(&refused, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    OSThread made;
+    ASSERT_TRUE(OSCreateThread(&made, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    OSResumeThread(&made);
+    ASSERT_TRUE(OSJoinThread(&made, nullptr));
+    EXPECT_EQ(value, 2);
+    OSTestRefuseThreads(0);
+}
+
 TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
 {
     void* storage[2];

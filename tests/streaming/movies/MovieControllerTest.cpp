@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "filesys/FileSys.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/text/Locale.h"
+#include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/HeapManager.h"
 #include "renderframework/ModelInstanceManager.h"
@@ -106,35 +104,29 @@ protected:
 
     // One render update at `ms` after the movie's start. The pictures are due on
     // a 40 ms grid, so a render at the right time never waits; should it wait,
-    // a watchdog moves the clock on after a while and the test fails.
-    void RenderAt(s64 ms)
+    // its first wait step pauses the movie (which ends the wait) and the test
+    // fails. safePoint replaces that step for a render that is meant to wait.
+    void RenderAt(s64 ms, QVLT::SMPlayer::SafePointFn safePoint = nullptr)
     {
         const s64 now = OSTicksToMilliseconds(OSGetTime() - m_Start);
         if (ms > now)
             OSAdvanceClock(OSMillisecondsToTicks(ms - now));
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        std::atomic<bool> pumped{false};
-        std::thread watchdog(
-            [&]
-            {
-                std::unique_lock<std::mutex> l(lock);
-                while (!done.wait_for(l, std::chrono::seconds(5), [&] { return finished; }))
-                {
-                    pumped = true;
-                    OSAdvanceClock(OSMillisecondsToTicks(1000));
-                }
-            });
+        s_pWaitingController = &m_Controller;
+        s_bWaited = false;
+        QVLT::SMPlayer::SetMainThreadSafePoint(safePoint != nullptr ? safePoint : &EndAnUnexpectedWait);
         m_Controller.RenderUpdate();
-        {
-            std::lock_guard<std::mutex> l(lock);
-            finished = true;
-        }
-        done.notify_all();
-        watchdog.join();
-        EXPECT_FALSE(pumped) << "the render at " << ms << " ms waited for a picture";
+        QVLT::SMPlayer::SetMainThreadSafePoint(nullptr);
+        s_pWaitingController = nullptr;
+        EXPECT_FALSE(s_bWaited) << "the render at " << ms << " ms waited for a picture";
     }
+
+    static void EndAnUnexpectedWait()
+    {
+        s_bWaited = true;
+        s_pWaitingController->Pause();
+    }
+    static inline CMoviePlayerController* s_pWaitingController = nullptr;
+    static inline bool s_bWaited = false;
 
     void StartClock() { m_Start = OSGetTime(); }
 
@@ -193,18 +185,40 @@ TEST_F(MovieController, RenderWaitsUntilTheNextPictureIsDue)
     StartClock();
     Play("Intro");
     ASSERT_TRUE(m_Controller.IsStarted());
-    std::atomic<bool> stop{false};
+    // Each wait step hands over to the pump, which moves the clock on 1 ms at a
+    // time until the render comes back to its next step (or ends).
+    static OSSemaphore s_Step;
+    static std::atomic<u32> s_Steps{0};
+    static std::atomic<bool> s_bDone{false};
+    OSInitSemaphore(&s_Step, 0);
+    s_Steps = 0;
+    s_bDone = false;
     std::thread pump(
-        [&]
+        []
         {
-            while (!stop)
+            for (;;)
             {
-                OSAdvanceClock(OSMillisecondsToTicks(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                OSWaitSemaphore(&s_Step);
+                const u32 step = s_Steps.load();
+                while (!s_bDone.load() && s_Steps.load() == step)
+                {
+                    OSAdvanceClock(OSMillisecondsToTicks(1));
+                    OSYieldThread();
+                }
+                if (s_bDone.load())
+                    return;
             }
         });
+    QVLT::SMPlayer::SetMainThreadSafePoint(
+        []
+        {
+            s_Steps.fetch_add(1);
+            OSSignalSemaphore(&s_Step);
+        });
     m_Controller.RenderUpdate();
-    stop = true;
+    QVLT::SMPlayer::SetMainThreadSafePoint(nullptr);
+    s_bDone = true;
+    OSSignalSemaphore(&s_Step);
     pump.join();
     // Picture 1 is decoded at once and due after 80 ms.
     EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1}));
@@ -251,9 +265,7 @@ TEST_F(MovieController, ADiscErrorDuringTheWaitPausesTheMovieUntilItEnds)
     StartClock();
     Play("Intro");
     s_pErrorController = &m_Controller;
-    QVLT::SMPlayer::SetMainThreadSafePoint(&DiscErrorAtTheSafePoint);
-    RenderAt(0); // picture 1 is not due: the wait meets the error
-    QVLT::SMPlayer::SetMainThreadSafePoint(nullptr);
+    RenderAt(0, &DiscErrorAtTheSafePoint); // picture 1 is not due: the wait meets the error
     EXPECT_TRUE(m_Controller.IsPaused());
     RenderAt(5000);
     m_Controller.UnPause();
