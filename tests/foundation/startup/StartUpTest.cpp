@@ -184,6 +184,17 @@ TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGains
     // before, so the cadence is checked from whatever phase it is in: a step
     // every fourth pass (40 ms) and 89 or 90 renders in three seconds (every
     // second retrace at 59.94 Hz), idle passes in between.
+    // A test before may have left a paused step to come (a pause takes effect,
+    // and ends, at the next step's pre-tick): run until a step moves the game
+    // clock again.
+    for (int pass = 0; pass < 40; ++pass)
+    {
+        const s32 gameClock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks;
+        if (Pass().sim && KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks != gameClock)
+        {
+            break;
+        }
+    }
     int sims = 0, renders = 0, loads = 0;
     int lastSim = -1;
     const u32 streamingBefore = VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount();

@@ -152,4 +152,65 @@ TEST_F(ProgramTest, UnknownTraceWordsAndLanguagesAreReportedOnceAndTheProgramGoe
     }
 }
 
+void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A full-form archive header: "BIGF", file size, member count, header size.
+std::vector<unsigned char> ArchiveHeader(unsigned fileSize, unsigned headerSize)
+{
+    std::vector<unsigned char> bytes = {'B', 'I', 'G', 'F'};
+    for (unsigned value : {fileSize, 0u, headerSize})
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+        {
+            bytes.push_back(static_cast<unsigned char>(value >> shift));
+        }
+    }
+    return bytes;
+}
+
+TEST_F(ProgramTest, ADiscFolderOfAHundredThousandFilesStartsAndIdles)
+{
+    fs::create_directories(m_Disc / "many");
+    for (int i = 0; i < 100000; ++i)
+    {
+        std::ofstream(m_Disc / "many" / ("f" + std::to_string(i) + ".bin")) << 'x';
+    }
+    const ProgramRun run = RunProgram({Disc(), "TENURA_FRAMES=30"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "Failed to allocate"), 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;
+}
+
+TEST_F(ProgramTest, DamagedArchivesAndBundlesEachGetALineAndTheProgramGoesOn)
+{
+    // A header larger than its file.
+    std::vector<unsigned char> pastFile = ArchiveHeader(16, 0x10000);
+    WriteFile(m_Disc / "data.big", pastFile);
+    // A header that fits its (sparse) file but not the game's heap.
+    std::vector<unsigned char> pastHeap = ArchiveHeader(64u << 20, 60000000);
+    WriteFile(m_Disc / "data2.big", pastHeap);
+    fs::resize_file(m_Disc / "data2.big", 64u << 20);
+    // No archive at all: a few bytes of something else.
+    WriteFile(m_Disc / "music.big", {'n', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // The game database's bundle, too short for its own header.
+    WriteFile(m_Disc / "game.rpk", {0x15, 0xFB, 0x00});
+
+    const ProgramRun run = RunProgram({Disc(), "TENURA_FRAMES=30"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "data.big: header past the end of the file; the archive is not mounted\n"), 1)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "data2.big: no memory for the header; the archive is not mounted\n"), 1)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "music.big: unknown magic; the archive is not mounted\n"), 1) << run.output;
+    EXPECT_EQ(CountOf(run.output, "streams: \"game.rpk\" is damaged (too short for its header); nothing loaded\n"),
+              1)
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "Failed to allocate"), 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;
+}
+
 } // namespace
