@@ -9,6 +9,7 @@
 #include "platform/os/OS.h"
 #include "renderframework/ModelRender.h"
 #include "shadercore/Scene.h"
+#include "streaming/PlatformResource.h"
 #include "streaming/PloskStreamReader.h"
 #include "streaming/ResourceDePacker.h"
 
@@ -502,6 +503,8 @@ bool Stream::StepOnce()
         return true;
     case STREAMSTATE_PARSING:
     {
+        // What the handlers create now belongs to this buffer.
+        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
         if (!reader.ProcessAssets(kParseMilliseconds, true, nullptr))
         {
             return false;
@@ -534,6 +537,7 @@ bool Stream::StepOnce()
         return true;
     }
     case STREAMSTATE_MODELPREPARE:
+        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
         if (!cModelRender::IsPrepareComplete())
         {
             return false;

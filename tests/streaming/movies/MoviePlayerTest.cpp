@@ -465,10 +465,16 @@ std::vector<u8> Tiled(const u8* plane, int stride, int width, int height)
 {
     std::vector<u8> out;
     for (int ty = 0; ty < (height + 3) / 4; ++ty)
+    {
         for (int tx = 0; tx < (width + 7) / 8; ++tx)
+        {
             for (int row = 0; row < 4; ++row)
-                for (int i = 0; i < 8; ++i)
-                    out.push_back(plane[(ty * 4 + row) * stride + tx * 8 + i]);
+            {
+                const u8* from = plane + (ty * 4 + row) * stride + tx * 8;
+                out.insert(out.end(), from, from + 8);
+            }
+        }
+    }
     return out;
 }
 
@@ -513,9 +519,13 @@ TEST_F(MovieRealDecoder, AHandMadeKeyFramePlaysUprightIntoTheTexture)
         {
             const u8 band = planes.m_Y[(y / 8 * 8) * planes.m_YStride];
             for (int x = 0; x < evenWidth; ++x)
+            {
                 ASSERT_EQ(planes.m_Y[y * planes.m_YStride + x], band) << x << "," << y;
+            }
             if (y % 8 == 0 && y > 0)
+            {
                 EXPECT_GT(band, planes.m_Y[(y - 8) * planes.m_YStride]) << "band at row " << y;
+            }
         }
         EXPECT_EQ(planes.m_Y[0], 128);
 
