@@ -1,5 +1,6 @@
 #include "platform/main/GameMain.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
 
 int main(int argc, char** argv)
 {
@@ -8,5 +9,8 @@ int main(int argc, char** argv)
     {
         return 2;
     }
+    // The main thread passes the suspend gate at every main-loop pass and wait
+    // loop: the disc-error thread that suspends it waits until it stands there.
+    OSSetThreadGated(OSGetCurrentThread(), true);
     return GameMain(argc, argv);
 }
