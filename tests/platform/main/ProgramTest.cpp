@@ -127,7 +127,7 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
     EXPECT_EQ(Lines(both.output).size(), 2u) << both.output;
 }
 
-TEST_F(ProgramTest, UnknownTraceWordsAndLanguagesAreReportedOnceAndTheProgramGoesOn)
+TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndTheProgramGoesOn)
 {
     const ProgramRun trace = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
@@ -144,9 +144,17 @@ TEST_F(ProgramTest, UnknownTraceWordsAndLanguagesAreReportedOnceAndTheProgramGoe
         << language.output;
     EXPECT_EQ(CountOf(language.output, "OSShutdownSystem"), 1);
 
+    const ProgramRun aspect = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_ASPECT=wide"});
+    EXPECT_EQ(aspect.status, 0) << aspect.output;
+    EXPECT_EQ(CountOf(aspect.output, "TENURA_ASPECT=wide is not a screen aspect and is ignored (4:3); it takes 4:3 "
+                                     "or 16:9\n"),
+              1)
+        << aspect.output;
+
     for (const char* good : {"TENURA_FRAMES=5", "TENURA_FRAMES=005"})
     {
-        const ProgramRun run = RunProgram({Disc(), good, "TENURA_GAMECODE=SK4P", "TENURA_LANGUAGE=german"});
+        const ProgramRun run =
+            RunProgram({Disc(), good, "TENURA_GAMECODE=SK4P", "TENURA_LANGUAGE=german", "TENURA_ASPECT=16:9"});
         EXPECT_EQ(run.status, 0) << good << run.output;
         EXPECT_EQ(CountOf(run.output, "TENURA_"), 0) << good << run.output;
     }
