@@ -288,7 +288,7 @@ const char* BIG_statusname(eBigStatus status)
     case eBigStatus::kShortRead:
         return "short read";
     case eBigStatus::kNoMemory:
-        return "no memory";
+        return "no memory for the header";
     }
     return "?";
 }

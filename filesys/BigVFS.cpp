@@ -83,6 +83,22 @@ Jx::Allocator::IAllocator* FileAllocator()
                                              : &KESTRA::GlobalAllocator::GetSingleton();
 }
 
+// True when the file allocator can give a block of size bytes. The global heap
+// stops the program on a request it cannot meet, so a size taken from an
+// archive is held against its largest free block first (with room for the
+// block's own bookkeeping); another allocator answers null itself.
+bool FileAllocatorCanGive(u32 size)
+{
+    KESTRA::GlobalAllocator& global = KESTRA::GlobalAllocator::GetSingleton();
+    if (FileAllocator() != global.GetIAllocator())
+        return true;
+    constexpr u32 kBookkeeping = 256;
+    u32 heapSize = 0;
+    u32 largestFree = 0;
+    global.GrabMemInfo(heapSize, largestFree);
+    return largestFree > kBookkeeping && size <= largestFree - kBookkeeping;
+}
+
 // Holds the driver's open lock for a scope.
 class OpenLock
 {
@@ -222,6 +238,8 @@ IndexSlot* BuildIndex(const u8* header, u32 headerSize, u32 flags)
     if (count > (1u << 25))
         return nullptr;
     const u32 slots = SlotsFor(count);
+    if (!FileAllocatorCanGive(IndexBytes(slots)))
+        return nullptr;
     Jx::Allocator::IAllocator* allocator = FileAllocator();
     const Jx::TagValuePair allocFlags(Jx::kTagFlags, flags);
     const Jx::TagValuePair alignment(Jx::kTagAlignment, 16u, &allocFlags);
@@ -330,6 +348,8 @@ int BigVfsImpl::AddArchiveFromFile(const char* path, int flags)
         return Refuse(index, status);
     }
 
+    if (!FileAllocatorCanGive(headerSize))
+        return Refuse(index, eBigStatus::kNoMemory);
     Jx::Allocator::IAllocator* allocator = FileAllocator();
     const Jx::TagValuePair allocFlags(Jx::kTagFlags, (flags & kFlagHighHeap) != 0 ? kHeaderAllocFlags : 0u);
     const Jx::TagValuePair alignment(Jx::kTagAlignment, 16u, &allocFlags);

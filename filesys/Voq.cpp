@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filesys/BigHeader.h"
 #include "filesys/FileSys.h"
 #include "filesys/VrelSystem.h"
 #include "filesys/VrelThread.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 
 namespace
@@ -119,7 +121,13 @@ int VOQ_addbigfile(const char* name, bool flag)
                                          : std::snprintf(path, sizeof(path), "%s", name);
     if (length < 0 || length >= static_cast<int>(sizeof(path)))
         return -1;
-    return sBigVFS->AddArchiveFromFile(path, flag ? 0x100 : 0);
+    const int id = sBigVFS->AddArchiveFromFile(path, flag ? 0x100 : 0);
+    if (id < 0 && sBigVFS->GetLastStatus() != eBigStatus::kOpenFailed)
+    {
+        // A damaged or unplaceable archive costs that archive: say which and why.
+        OSReport("%s: %s; the archive is not mounted\n", name, BIG_statusname(sBigVFS->GetLastStatus()));
+    }
+    return id;
 }
 
 DiscType VOQ_getdisctype()

@@ -43,7 +43,8 @@ void VOQ_init(const char* root, unsigned int flags, Location location, DiscType 
 [[nodiscard]] bool VOQ_usingbigvfs();
 // Registers the archive (root + "\\" + name, or name when the root is empty);
 // the archive id, or -1 (no archive file system, all 8 records taken, or the
-// archive refused).
+// archive refused). An archive that is there but refused gets one host line
+// with its name and the reason; a missing one is silent.
 int VOQ_addbigfile(const char* name, bool flag);
 [[nodiscard]] DiscType VOQ_getdisctype();
 // The archive file system, or null when it is not in use.

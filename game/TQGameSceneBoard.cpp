@@ -33,3 +33,16 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
                     value ? 1 : 0);
 }
+
+void cTQGameSceneBoard::ActivateToken(s32 player, u32 square)
+{
+    if (player < 0 || player >= kPlayers)
+        return;
+    m_TokenSquares[player] = static_cast<s32>(square);
+    SceneLog::Write("board token player %d square %u", static_cast<int>(player), static_cast<unsigned>(square));
+}
+
+s32 cTQGameSceneBoard::GetTokenSquare(s32 player) const
+{
+    return player >= 0 && player < kPlayers ? m_TokenSquares[player] : -1;
+}

@@ -37,6 +37,11 @@ public:
     }
     [[nodiscard]] u32 GetAvatarAnimationCount() const { return m_AvatarAnimationCount; }
 
+    // Shows the player's (0-3) token on a square. Without tokens the board
+    // keeps the square each token was last shown on (-1: not shown yet).
+    void ActivateToken(s32 player, u32 square);
+    [[nodiscard]] s32 GetTokenSquare(s32 player) const;
+
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
 
@@ -45,5 +50,7 @@ private:
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;
+    static constexpr s32 kPlayers = 4;
+    s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
     static cTQGameSceneBoard s_Singleton;
 };

@@ -20,6 +20,10 @@ bool cRenderFrameWork::AppInit(long, char**)
     }
     mbAppInitDone = true;
     cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    if (s_pAssetListInit != nullptr)
+    {
+        s_pAssetListInit();
+    }
     return true;
 }
 

@@ -2,7 +2,9 @@
 // update.
 //
 // AppInit (during the runtime's render start-up) pre-initialises every module
-// that exists, sorted, with the global allocator. GameInit (from the main
+// that exists, sorted, with the global allocator, and empties the asset
+// manager's record list (through the step the streaming layer above gives it,
+// SetAssetListInit). GameInit (from the main
 // loop's start-up) runs the module initialisation pass and then puts the
 // bridge in place that turns the tick and render messages into module passes.
 // Update is one rendered frame: the views are built, every module's render
@@ -20,6 +22,9 @@ public:
     static cRenderFrameWork* GetMe();
 
     bool AppInit(long argc, char** argv);
+    // The step of AppInit that empties the asset manager's record list; the
+    // list belongs to the streaming layer, which stands above the framework.
+    static void SetAssetListInit(void (*init)()) { s_pAssetListInit = init; }
     void GameInit();
     void Update();
 
@@ -43,6 +48,7 @@ private:
     sRenderScene mScene{};
     cTime mRenderClock;
     cTime mGameRenderClock;
+    static inline void (*s_pAssetListInit)() = nullptr;
     bool mbAppInitDone = false;
     bool mbGameInitDone = false;
 };

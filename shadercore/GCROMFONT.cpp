@@ -24,6 +24,9 @@ u32 GCROMFONT::m_FontAlloc_Offset = 0;
 bool GCROMFONT::m_UseFixedWidth = false;
 s32 GCROMFONT::s_StoredRows = 0;
 u32 GCROMFONT::s_XfbAllocSize = 0;
+u8 GCROMFONT::s_BandStore[kMaxXfbWidth * gs_nXFONTStoreHeight * 2] = {};
+bool GCROMFONT::s_bStoreFromHeap = false;
+bool GCROMFONT::s_bStoreReported = false;
 u32 GCROMFONT::s_FontDataBytes = 0;
 u8* GCROMFONT::s_pPrimTop = nullptr;
 u32 GCROMFONT::s_PrimTopSize = 0;
@@ -237,10 +240,22 @@ void GCROMFONT::StoreRegion(s32 y, s32 height)
     }
     m_bStored = true;
     s_StoredRows = height > 0 ? height : 0;
-    m_ScreenStore =
-        s_StoredRows > 0
-            ? static_cast<u8*>(OSAllocFromHeap(CurrentHeap(), XfbWidth * static_cast<u32>(height) * 2))
-            : nullptr;
+    const u32 bytes = XfbWidth * static_cast<u32>(s_StoredRows) * 2;
+    // Once the program runs, its heaps hold only the game's blocks: the band
+    // is kept in a block of the program's own, there from the start, as large
+    // as the widest screen's band. Before, it comes from the current heap.
+    s_bStoreFromHeap = !bSceneInit;
+    m_ScreenStore = s_StoredRows == 0 ? nullptr
+                    : s_bStoreFromHeap ? static_cast<u8*>(OSAllocFromHeap(CurrentHeap(), bytes))
+                    : bytes <= sizeof(s_BandStore) ? s_BandStore
+                                                   : nullptr;
+    if (s_StoredRows > 0 && m_ScreenStore == nullptr && !s_bStoreReported)
+    {
+        s_bStoreReported = true;
+        OSReport("GCROMFONT: no room to save the screen band (%u bytes); messages are drawn over the picture "
+                 "and the band is not put back\n",
+                 bytes);
+    }
     if (m_ScreenStore != nullptr && m_xfb != nullptr)
     {
         std::memset(m_ScreenStore, 0, XfbWidth * static_cast<u32>(height) * 2);
@@ -262,7 +277,10 @@ void GCROMFONT::Restore()
         // back only the rows it holds.
         const s32 rows = s_StoredRows < gs_nXFONTStoreHeight ? s_StoredRows : gs_nXFONTStoreHeight;
         CopyRows(m_ScreenStore, gs_nXFONTStoreY, rows, false);
-        OSFreeToHeap(CurrentHeap(), m_ScreenStore);
+        if (s_bStoreFromHeap)
+        {
+            OSFreeToHeap(CurrentHeap(), m_ScreenStore);
+        }
         m_ScreenStore = nullptr;
     }
     Quit();

@@ -4,12 +4,18 @@
 //
 // One sequence per error episode: Store loads the font, takes and shows a
 // frame buffer (the screen's, or one allocated from the current OS heap),
-// saves a band of rows (from the current OS heap) and paints a bordered background over it; Printf and
+// saves a band of rows and paints a bordered background over it; Printf and
 // PaintBackground draw; Restore puts the band back and releases the font;
 // RestoreFrameBuffer frees an allocated frame buffer. The frame buffer is two
 // bytes a pixel in the video interface's YCbCr 4:2:2 layout; every write is
 // clipped to it. Text is drawn at 154/256 of the font's size. All state is
 // static; one thread at a time.
+//
+// The saved band comes from the current OS heap before the scene is up; once
+// it is (the program runs, its heaps hold only the game's blocks) from a block
+// of the program's own, reserved from the start for the widest band. When no
+// band can be had the message is drawn over the picture, the band is not put
+// back, and one host line says so.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -95,4 +101,8 @@ private:
     static u32 s_FontDataBytes;
     static u8* s_pPrimTop;
     static u32 s_PrimTopSize;
+    static constexpr u32 kMaxXfbWidth = 640;
+    static u8 s_BandStore[kMaxXfbWidth * gs_nXFONTStoreHeight * 2];
+    static bool s_bStoreFromHeap;
+    static bool s_bStoreReported;
 };

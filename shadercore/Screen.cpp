@@ -1,5 +1,6 @@
 #include "shadercore/Screen.h"
 
+#include "platform/sc/SC.h"
 #include "platform/vi/VI.h"
 #include "shadercore/Scene.h"
 
@@ -31,6 +32,7 @@ bool Screen::Open(unsigned long width, unsigned long height, unsigned long, unsi
     s_pFrameBuffers[0] = first;
     s_pFrameBuffers[1] = second;
     m_TVSystem = tvSystem;
+    m_TVAspectType = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? 1 : 0;
     VIConfigure(tvSystem == eTVSYSTEM_PAL ? VI_PAL : VI_NTSC);
     m_TVSystemRefreshRate = VIGetRefreshRate();
     current_ScreenWidth = static_cast<u16>(width);

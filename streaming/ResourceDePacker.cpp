@@ -145,6 +145,14 @@ void ResourceDePacker::SetUp(const void* src, u32 srcLength, void* dst, u32 dstC
 
 bool ResourceDePacker::Fail(eError error)
 {
+    // Input that runs out once the header's size has been produced ends a
+    // complete bundle, end command or not.
+    if (error == deTruncated && mError == deNone && State >= esCommand && mOutputCount == DepackLength &&
+        PendingInCommand() == 0)
+    {
+        FinishedFlag = true;
+        return false;
+    }
     if (mError == deNone)
     {
         mError = error;

@@ -17,8 +17,9 @@
 // reading outside the ranges given to SetUp) when the output would pass the
 // header's size or the output capacity, a back-reference reaches before the
 // first output byte or further back than the window, a flush would overwrite
-// unread input, the input ends before the end command, or the end command comes
-// before the header's size was produced.
+// unread input, the input ends before the header's size was produced, or the
+// end command comes before it. Input that ends without an end command once the
+// header's size has been produced is a complete bundle.
 //
 // Large budgets run in long stretches of whole commands over a straight
 // working area (the window unrolled), with the same checks at the same points
@@ -74,7 +75,7 @@ public:
     enum eError : s32
     {
         deNone = 0,
-        deTruncated = 1,     // the input ended before the end command
+        deTruncated = 1,     // the input ended before the header's size was produced
         deOutputOverrun = 2, // more output than the header's size or the capacity
         deBadDistance = 3,   // a copy reaching before the first output byte or past the window
         deOvertaken = 4,     // a flush would overwrite packed input not read yet

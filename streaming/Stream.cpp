@@ -7,6 +7,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OS.h"
+#include "streaming/PlatformResource.h"
 #include "streaming/PloskStreamReader.h"
 #include "streaming/ResourceDePacker.h"
 
@@ -324,6 +325,21 @@ void Stream::ReleaseBuffers()
     mReadOffset = 0;
 }
 
+void Stream::ReportOverBudget(u32 size, u32 budget) const
+{
+    // One line either way: in the stream trace when it is on, else on the host.
+    if (Trace::Enabled(Trace::kStreams))
+    {
+        Trace::Line(Trace::kStreams, "SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n",
+                    mPath, size, budget);
+    }
+    else
+    {
+        OSReport("SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n", mPath,
+                 size, budget);
+    }
+}
+
 void Stream::BeginDecompress(StreamBuffer& buffer)
 {
     const u8* packed = buffer.mBuffer + mReadOffset;
@@ -337,9 +353,7 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
     }
     if (unpacked > buffer.mAllocLength)
     {
-        Trace::Line(Trace::kStreams,
-                    "SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%d Budget:%d\n",
-                    mPath, static_cast<s32>(unpacked), static_cast<s32>(buffer.mAllocLength));
+        ReportOverBudget(unpacked, buffer.mAllocLength);
         ReleaseBuffers();
         mState = STREAMSTATE_CLOSING;
         return;
@@ -405,10 +419,7 @@ bool Stream::StepOnce()
         {
             if (status == 1 && mSize > 0)
             {
-                Trace::Line(
-                    Trace::kStreams,
-                    "SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%d Budget:%d\n",
-                    mPath, mSize, buffer ? static_cast<s32>(buffer->mAllocLength) : 0);
+                ReportOverBudget(static_cast<u32>(mSize), buffer ? buffer->mAllocLength : 0);
             }
             else
             {
@@ -466,8 +477,18 @@ bool Stream::StepOnce()
         }
         if (gResourceDePacker.GetError() != ResourceDePacker::deNone)
         {
-            OSReport("streams: \"%s\" is damaged (unpacking failed, error %d); nothing loaded\n", mPath,
-                     static_cast<int>(gResourceDePacker.GetError()));
+            if (gResourceDePacker.GetError() == ResourceDePacker::deShortOutput)
+            {
+                OSReport("streams: \"%s\" is damaged (it ends %u bytes short of its %u-byte size); nothing "
+                         "loaded\n",
+                         mPath, gResourceDePacker.DepackLength - gResourceDePacker.GetOutputCount(),
+                         gResourceDePacker.DepackLength);
+            }
+            else
+            {
+                OSReport("streams: \"%s\" is damaged (unpacking failed, error %d); nothing loaded\n", mPath,
+                         static_cast<int>(gResourceDePacker.GetError()));
+            }
             ReleaseBuffers();
             mState = STREAMSTATE_CLOSING;
             return true;
@@ -480,6 +501,8 @@ bool Stream::StepOnce()
         return true;
     case STREAMSTATE_PARSING:
     {
+        // What the handlers create now belongs to this buffer.
+        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
         if (!reader.ProcessAssets(kParseMilliseconds, true, nullptr))
         {
             return false;
@@ -512,6 +535,7 @@ bool Stream::StepOnce()
         return true;
     }
     case STREAMSTATE_MODELPREPARE:
+        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
         if (!IsModelPrepareComplete())
         {
             return false;

@@ -179,6 +179,8 @@ private:
     bool StepOnce(); // true when the state completed and another step may run
     void ReleaseBuffers();
     void BeginDecompress(StreamBuffer& buffer);
+    // The stream does not fit its buffer: one host line with both sizes.
+    void ReportOverBudget(u32 size, u32 budget) const;
     void BeginParse(StreamBuffer& buffer);
     void UnloadAssets(StreamBuffer& buffer, s32 phase);
 

@@ -32,13 +32,35 @@ constexpr NamedChannel kChannelNames[] = {
 
 u32 detail::ReadChannels()
 {
-    s_Channels = ParseChannels(OSGetHostSetting("TENURA_TRACE"));
+    char unknown[128] = {};
+    s_Channels = ParseChannels(OSGetHostSetting("TENURA_TRACE"), unknown, sizeof(unknown));
+    if (unknown[0] != '\0')
+    {
+        // One line for the setting, whatever it held; the program goes on.
+        char words[160] = {};
+        for (const NamedChannel& named : kChannelNames)
+        {
+            const std::size_t used = std::strlen(words);
+            std::snprintf(words + used, sizeof(words) - used, "%s, ", named.name);
+        }
+        std::fprintf(stderr, "TENURA_TRACE: unknown %s %s ignored; the words are %sand all\n",
+                     std::strchr(unknown, ',') != nullptr ? "words" : "word", unknown, words);
+    }
     return s_Channels;
 }
 
 u32 ParseChannels(const char* list)
 {
+    return ParseChannels(list, nullptr, 0);
+}
+
+u32 ParseChannels(const char* list, char* unknown, u32 unknownSize)
+{
     u32 channels = 0;
+    if (unknown != nullptr && unknownSize > 0)
+    {
+        unknown[0] = '\0';
+    }
     if (list == nullptr)
     {
         return 0;
@@ -65,12 +87,21 @@ u32 ParseChannels(const char* list)
             channels |= kAll;
             continue;
         }
+        bool known = false;
         for (const NamedChannel& named : kChannelNames)
         {
             if (std::strlen(named.name) == length && std::strncmp(start, named.name, length) == 0)
             {
                 channels |= named.channel;
+                known = true;
             }
+        }
+        if (!known && unknown != nullptr && unknownSize > 0)
+        {
+            // "a", "b": the list of words, cut to fit.
+            const std::size_t used = std::strlen(unknown);
+            std::snprintf(unknown + used, unknownSize - used, "%s\"%.*s\"", used == 0 ? "" : ", ",
+                          static_cast<int>(length), start);
         }
     }
     return channels;

@@ -44,8 +44,11 @@ inline bool Enabled(Channel channel)
 }
 
 // Parses a channel list as TENURA_TRACE gives it ("modules,messages", "all");
-// unknown names are ignored.
+// unknown names are ignored. The second form also writes the unknown words,
+// quoted and cut to fit, into unknown (empty when there are none). Reading the
+// setting reports its unknown words in one line on stderr.
 u32 ParseChannels(const char* list);
+u32 ParseChannels(const char* list, char* unknown, u32 unknownSize);
 
 // The channel's name as used in the setting and in the lines.
 const char* ChannelName(Channel channel);

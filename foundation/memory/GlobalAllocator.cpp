@@ -133,8 +133,8 @@ bool MallocFailureFunction(Jx::Allocator::GeneralAllocator* /*heap*/, u32 size, 
     u32 largestFree = 0;
     GlobalAllocator::GetSingleton().GrabMemInfo(heapSize, largestFree);
     OSReport("\n!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
-    OSReport(" GlobalAllocator\n Failed to allocate %d bytes.\n Heap size %d, largest free %d.\n",
-             static_cast<int>(size), static_cast<int>(heapSize), static_cast<int>(largestFree));
+    OSReport(" GlobalAllocator\n Failed to allocate %u bytes.\n Heap size %u, largest free %u.\n", size, heapSize,
+             largestFree);
     OSReport("!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
     s_bDumpOnFailure = false;
     OSHaltProgram();

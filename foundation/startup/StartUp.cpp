@@ -70,6 +70,7 @@
 #include "storage/TaskHandler.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
+#include "streaming/PloskAssetManager.h"
 #include "streaming/QJBackgroundEventPolicy.h"
 #include "streaming/Stream.h"
 #include "streaming/StreamingGameServices.h"
@@ -431,6 +432,7 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     gPostOffice.SetBlockAllocator(&s_PostOfficeBlocks);
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
+    cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "foundation/text/SystemLanguage.h"
 
 #include "foundation/text/Language.h"
+#include "platform/os/OSTime.h"
 #include "platform/sc/SC.h"
+#include "shadercore/Screen.h"
 
 namespace KESTRA::System
 {
@@ -26,6 +28,29 @@ const char* GetLanguageCode()
         return gpSystemLanguages[VIGetTvFormat() == VI_NTSC ? u32{SC_LANG_ENGLISH} : kPALEnglish];
     }
     return gpSystemLanguages[language <= u32{SC_LANG_KOREAN} ? language : kUnknown];
+}
+
+int GetScreenAspectRatio()
+{
+    return Screen::m_TVAspectType == 1 ? 1 : 0;
+}
+
+ETime eTime{};
+
+ETime GetTime(bool)
+{
+    OSCalendarTime now{};
+    OSTicksToCalendarTime(OSGetTime(), &now);
+    eTime.Year = now.year;
+    eTime.Month = now.mon + 1;
+    eTime.DayOfWeek = now.wday;
+    eTime.Day = now.mday;
+    eTime.Hour = now.hour;
+    eTime.Minute = now.min;
+    eTime.Second = now.sec;
+    eTime.Milliseconds = now.msec;
+    eTime.Microseconds = now.usec;
+    return eTime;
 }
 
 } // namespace KESTRA::System

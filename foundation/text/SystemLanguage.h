@@ -4,6 +4,9 @@
 // 1 English ("EN-US" on an NTSC console, "EN-GB" otherwise), 2 "DE-DE",
 // 3 "FR-FR", 4 "ES-ES", 5 "IT-IT", 6 "NL-NL", 7 "ZH-CN", 8 "ZH-TW", 9 "KO-KR";
 // any other language gives null (setting null leaves the language as it is).
+// The screen aspect comes from the screen's TV aspect (set from the console's
+// aspect setting when the screen opens), the calendar time from the console's
+// clock.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -18,5 +21,28 @@ inline constexpr u32 kSystemLanguageCount = 12;
 extern const char* const gpSystemLanguages[kSystemLanguageCount];
 
 [[nodiscard]] const char* GetLanguageCode();
+
+// 1 when the screen is set to wide (16:9), else 0.
+[[nodiscard]] int GetScreenAspectRatio();
+
+// A calendar time; the month counts from 1.
+struct ETime
+{
+    int Year;
+    int Month;
+    int DayOfWeek; // 0 Sunday - 6
+    int Day;
+    int Hour;
+    int Minute;
+    int Second;
+    int Milliseconds;
+    int Microseconds;
+};
+
+// The last time GetTime read.
+extern ETime eTime;
+
+// The console's calendar time now (also kept in eTime); the argument is not used.
+ETime GetTime(bool);
 
 } // namespace KESTRA::System

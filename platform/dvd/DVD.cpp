@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
@@ -23,7 +24,7 @@ namespace
 
 struct DiscEntry
 {
-    std::string m_HostPath;
+    HostString m_HostPath;
 };
 
 struct Command
@@ -49,11 +50,12 @@ struct DriveState
     OSCond m_Changed;
     bool m_bInited = false;
     bool m_bMounted = false;
-    std::string m_Root;
-    std::vector<DiscEntry> m_Entries;
-    std::unordered_map<std::string, s32> m_Index;
+    // The index lives in host memory: a disc folder of any size fits.
+    HostString m_Root;
+    HostVector<DiscEntry> m_Entries;
+    HostStringMap<s32> m_Index;
 
-    std::vector<Command> m_Queue; // sorted by (prio, sequence)
+    HostVector<Command> m_Queue; // sorted by (prio, sequence)
     u64 m_NextSequence = 0;
     bool m_bReading = false;
     u32 m_ReadCount = 0;
@@ -70,7 +72,7 @@ struct DriveState
     bool m_bHeld = false;
 
     bool m_bLogging = false;
-    std::vector<DVDTransfer> m_Log;
+    HostVector<DVDTransfer> m_Log;
 
     OSThread m_DriveThread;
     DVDDiskID m_DiskId{};
@@ -104,7 +106,7 @@ char LowerAscii(char c)
 }
 
 // The index key of a disc path, or false when the path is refused.
-bool MakeKey(const char* path, std::string& key)
+bool MakeKey(const char* path, HostString& key)
 {
     if (path == nullptr || path[0] == '\0' || path[0] == '/')
     {
@@ -138,15 +140,14 @@ bool MakeKey(const char* path, std::string& key)
     return true;
 }
 
-void Walk(const std::string& hostDir, const std::string& relative,
-          std::vector<std::pair<std::string, std::string>>& out)
+void Walk(const HostString& hostDir, const HostString& relative, HostVector<std::pair<HostString, HostString>>& out)
 {
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr)
     {
         return;
     }
-    std::vector<std::string> names;
+    HostVector<HostString> names;
     while (const dirent* e = readdir(dir))
     {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
@@ -156,15 +157,15 @@ void Walk(const std::string& hostDir, const std::string& relative,
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
+    for (const HostString& name : names)
     {
-        const std::string host = hostDir + "/" + name;
+        const HostString host = hostDir + "/" + name;
         struct stat st;
         if (lstat(host.c_str(), &st) != 0)
         {
             continue;
         }
-        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        const HostString rel = relative.empty() ? name : relative + "/" + name;
         if (S_ISDIR(st.st_mode))
         {
             Walk(host, rel, out);
@@ -196,11 +197,11 @@ bool Mount(const char* folder)
         return false;
     }
     Drive().m_Root = resolved;
-    std::vector<std::pair<std::string, std::string>> files;
+    HostVector<std::pair<HostString, HostString>> files;
     Walk(Drive().m_Root, "", files);
     for (const auto& [rel, host] : files)
     {
-        std::string key;
+        HostString key;
         if (!MakeKey(rel.c_str(), key))
         {
             continue; // a host name the disc could not hold (':' or '\\')
@@ -347,7 +348,7 @@ void DVDInit()
 
 s32 DVDConvertPathToEntrynum(const char* path)
 {
-    std::string key;
+    HostString key;
     if (!MakeKey(path, key))
     {
         return kDVDNoEntry;
@@ -363,7 +364,7 @@ bool DVDFastOpen(s32 entry, DVDFileInfo* fileInfo)
     {
         return false;
     }
-    std::string host;
+    HostString host;
     {
         Locked lock;
         if (!Drive().m_bMounted || entry < 0 || static_cast<std::size_t>(entry) >= Drive().m_Entries.size())
@@ -503,7 +504,7 @@ void DVDTestSetLogging(bool enabled)
 std::vector<DVDTransfer> DVDTestGetTransfers()
 {
     Locked lock;
-    return Drive().m_Log;
+    return std::vector<DVDTransfer>(Drive().m_Log.begin(), Drive().m_Log.end());
 }
 
 void DVDTestClearTransfers()

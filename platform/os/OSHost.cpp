@@ -1,10 +1,13 @@
 #include "platform/os/OSHost.h"
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <sys/stat.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
@@ -68,27 +71,126 @@ constexpr const char* kLanguageNames[] = {
 };
 constexpr u8 kEnglish = 1;
 
-} // namespace
-
-u8 OSGetHostLanguage()
+bool ReadHostLanguage(const char* setting, u8& language)
 {
-    const char* setting = OSGetHostSetting("TENURA_LANGUAGE");
+    language = kEnglish;
     if (setting == nullptr || *setting == 0)
     {
-        return kEnglish;
+        return true;
     }
     if (std::isdigit(static_cast<unsigned char>(*setting)))
     {
         char* end = nullptr;
         const unsigned long value = std::strtoul(setting, &end, 10);
-        return *end == 0 && value <= 0xFF ? static_cast<u8>(value) : kEnglish;
+        if (*end != 0 || value > 0xFF)
+        {
+            return false;
+        }
+        language = static_cast<u8>(value);
+        return true;
     }
     for (u8 i = 0; i < sizeof(kLanguageNames) / sizeof(kLanguageNames[0]); ++i)
     {
         if (EqualIgnoringCase(setting, kLanguageNames[i]))
         {
-            return i;
+            language = i;
+            return true;
         }
     }
-    return kEnglish;
+    return false;
+}
+
+std::atomic<bool> s_LanguageReported{false};
+
+} // namespace
+
+u8 OSGetHostLanguage()
+{
+    const char* setting = OSGetHostSetting("TENURA_LANGUAGE");
+    u8 language = kEnglish;
+    if (!ReadHostLanguage(setting, language) && !s_LanguageReported.exchange(true))
+    {
+        std::fprintf(stderr,
+                     "TENURA_LANGUAGE=%s is not a language and is ignored (English); it takes a number "
+                     "0-255 or japanese, english, german, french, spanish, italian, dutch, simpchinese, "
+                     "tradchinese or korean\n",
+                     setting);
+    }
+    return language;
+}
+
+namespace
+{
+
+// A positive whole number of decimal digits that fits 32 bits.
+bool IsFrameCount(const char* text)
+{
+    u64 value = 0;
+    if (*text == 0)
+    {
+        return false;
+    }
+    for (const char* p = text; *p != 0; ++p)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+        {
+            return false;
+        }
+        value = value * 10 + static_cast<u64>(*p - '0');
+        if (value > 0xFFFFFFFFull)
+        {
+            return false;
+        }
+    }
+    return value > 0;
+}
+
+bool IsGameCode(const char* text)
+{
+    if (std::strlen(text) != 4)
+    {
+        return false;
+    }
+    for (const char* p = text; *p != 0; ++p)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(*p)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsFolder(const char* text)
+{
+    struct stat st;
+    return stat(text, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool OSCheckHostSettings()
+{
+    bool good = true;
+    const char* frames = OSGetHostSetting("TENURA_FRAMES");
+    if (frames != nullptr && *frames != 0 && !IsFrameCount(frames))
+    {
+        std::fprintf(stderr, "TENURA_FRAMES=%s: the number of retraces before the power button is pressed "
+                             "must be a whole number from 1 to 4294967295\n", frames);
+        good = false;
+    }
+    const char* code = OSGetHostSetting("TENURA_GAMECODE");
+    if (code != nullptr && *code != 0 && !IsGameCode(code))
+    {
+        std::fprintf(stderr, "TENURA_GAMECODE=%s: the game code must be four letters or digits, "
+                             "such as SK4E or SK4P\n", code);
+        good = false;
+    }
+    const char* disc = OSGetHostSetting("TENURA_DISC");
+    if (disc != nullptr && *disc != 0 && !IsFolder(disc))
+    {
+        std::fprintf(stderr, "TENURA_DISC=%s: the disc must be a folder that exists\n", disc);
+        good = false;
+    }
+    return good;
 }

@@ -14,8 +14,16 @@ const char* OSGetHostSetting(const char* name);
 // The console's system language from TENURA_LANGUAGE: a number, or one of
 // japanese (0), english (1), german, french, spanish, italian, dutch,
 // simpchinese, tradchinese, korean (9), case ignored; english when unset or
-// not understood.
+// not understood (a value not understood is reported once on stderr).
 u8 OSGetHostLanguage();
+
+// Checks the host settings that the program cannot run without understanding:
+// TENURA_FRAMES (a whole number of retraces, 1 to 4294967295), TENURA_GAMECODE
+// (four letters or digits) and TENURA_DISC (a folder). Each bad one gets one
+// line on stderr naming it, its value and what it takes; false when any is bad.
+// Unset or empty settings take their
+// defaults and are good.
+bool OSCheckHostSettings();
 
 // Writes the readable form of a compiler type name (as typeid gives it) into out
 // (size bytes, always terminated) and returns out; the name itself when it

@@ -135,15 +135,43 @@ s32 OSResumeThread(OSThread* thread)
 
 s32 OSSuspendThread(OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
-    return thread->m_SuspendCount++;
+    const bool other = thread != OSGetCurrentThread();
+    std::unique_lock<std::mutex> lock(ThreadLock());
+    const s32 previous = thread->m_SuspendCount++;
+    if (other && thread->m_bGated)
+    {
+        // Back only once the thread has stopped at its gate (or was let go or
+        // ended meanwhile).
+        ThreadChanged().wait(lock, [&]
+                             { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
+    }
+    return previous;
 }
 
 void OSCheckSuspend()
 {
     OSThread* self = OSGetCurrentThread();
     std::unique_lock<std::mutex> lock(ThreadLock());
+    if (self->m_SuspendCount <= 0)
+    {
+        return;
+    }
+    self->m_bParked = true;
+    ThreadChanged().notify_all();
     ThreadChanged().wait(lock, [&] { return self->m_SuspendCount <= 0; });
+    self->m_bParked = false;
+}
+
+void OSSetThreadGated(OSThread* thread, bool gated)
+{
+    std::lock_guard<std::mutex> lock(ThreadLock());
+    thread->m_bGated = gated;
+}
+
+bool OSIsThreadParked(const OSThread* thread)
+{
+    std::lock_guard<std::mutex> lock(ThreadLock());
+    return thread->m_bParked;
 }
 
 bool OSJoinThread(OSThread* thread, void** result)

@@ -36,6 +36,8 @@ struct OSThread
     void* m_pArgument = nullptr;
     void* m_pResult = nullptr;
     s32 m_SuspendCount = 0; // guarded by the thread layer's lock
+    bool m_bGated = false;  // passes OSCheckSuspend at its safe points (guarded)
+    bool m_bParked = false; // stopped in OSCheckSuspend (guarded)
     bool m_bTerminated = false;
     OSDetail::HostThread* m_pHost = nullptr;
 };
@@ -67,10 +69,18 @@ void OSTestRefuseThreads(u32 count);
 // Returns the previous suspend count; the thread runs when it reaches 0.
 s32 OSResumeThread(OSThread* thread);
 // Returns the previous suspend count. A running thread stops at its next
-// OSCheckSuspend (the host cannot stop a thread elsewhere).
+// OSCheckSuspend (the host cannot stop a thread elsewhere). Suspending a gated
+// thread from another thread returns once it has stopped there, so the
+// suspender may rely on it standing still, as on the console.
 s32 OSSuspendThread(OSThread* thread);
 // A safe point: parks the calling thread while it is suspended.
 void OSCheckSuspend();
+// Marks a thread as one that passes OSCheckSuspend at its safe points often
+// enough to be waited for (the program's main thread: each main-loop pass and
+// each wait loop). Threads are not gated unless marked.
+void OSSetThreadGated(OSThread* thread, bool gated);
+// True while the thread is stopped in OSCheckSuspend.
+bool OSIsThreadParked(const OSThread* thread);
 // Waits for the thread's entry to return; result may be null.
 bool OSJoinThread(OSThread* thread, void** result);
 bool OSIsThreadTerminated(const OSThread* thread);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 #include "platform/os/detail/OSClockWait.h"
 
@@ -24,6 +25,56 @@ OSTime RealNow()
     return static_cast<OSTime>(ns / (1000000000 / kOSTimerClock));
 }
 } // namespace
+
+namespace
+{
+// The stepped calendar: the moment (seconds since 1970) of time-base value 0.
+constexpr s64 kSteppedCalendarOrigin = 1246622400; // 3 July 2009, 12:00:00
+std::atomic<s64> s_SteppedCalendarOrigin{kSteppedCalendarOrigin * kOSTimerClock};
+} // namespace
+
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
+{
+    if (td == nullptr)
+    {
+        return;
+    }
+    s64 at = 0; // ticks since 1970
+    std::tm parts{};
+    if (s_bStepped.load(std::memory_order_acquire))
+    {
+        at = s_SteppedCalendarOrigin.load() + ticks;
+        const std::time_t seconds = static_cast<std::time_t>(at >= 0 ? at / kOSTimerClock : 0);
+        gmtime_r(&seconds, &parts);
+    }
+    else
+    {
+        // The host's wall clock now, less the time base's way to now.
+        const s64 wallNow = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count() *
+                            (kOSTimerClock / 1000000);
+        at = wallNow - (RealNow() - ticks);
+        const std::time_t seconds = static_cast<std::time_t>(at >= 0 ? at / kOSTimerClock : 0);
+        localtime_r(&seconds, &parts);
+    }
+    const s64 within = at >= 0 ? at % kOSTimerClock : 0;
+    td->sec = parts.tm_sec;
+    td->min = parts.tm_min;
+    td->hour = parts.tm_hour;
+    td->mday = parts.tm_mday;
+    td->mon = parts.tm_mon;
+    td->year = parts.tm_year + 1900;
+    td->wday = parts.tm_wday;
+    td->yday = parts.tm_yday;
+    td->msec = static_cast<int>(within / (kOSTimerClock / 1000));
+    td->usec = static_cast<int>(within / (kOSTimerClock / 1000000) % 1000);
+}
+
+void OSSetSteppedCalendar(s64 secondsSince1970)
+{
+    s_SteppedCalendarOrigin.store(secondsSince1970 * kOSTimerClock - OSGetTime());
+}
 
 OSTime OSGetTime()
 {

@@ -46,3 +46,28 @@ void OSUseSteppedClock(bool stepped);
 bool OSIsClockStepped();
 // Moves the stepped clock forward and wakes sleepers and alarms that are due.
 void OSAdvanceClock(OSTime ticks);
+
+// A moment of the calendar, as the console's clock gives it.
+struct OSCalendarTime
+{
+    int sec;  // 0-59 (60 for a leap second)
+    int min;  // 0-59
+    int hour; // 0-23
+    int mday; // day of the month, 1-31
+    int mon;  // month, 0-11
+    int year;
+    int wday; // day of the week, 0 (Sunday) - 6
+    int yday; // day of the year, 0-365
+    int msec; // 0-999
+    int usec; // 0-999
+};
+
+// The calendar time of a time-base value. Under the real clock it is the host's
+// local time at that moment; under the stepped clock a fixed calendar in which
+// time-base value 0 is 3 July 2009, 12:00:00, moving with the time base, so
+// that runs and tests see the same dates every time (OSSetSteppedCalendar moves
+// it).
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
+// Under the stepped clock: the current time base (OSGetTime) is, from now on,
+// the given moment (seconds since 1 January 1970, UTC; no time zone applies).
+void OSSetSteppedCalendar(s64 secondsSince1970);

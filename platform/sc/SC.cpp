@@ -1,5 +1,7 @@
 #include "platform/sc/SC.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/os/OSHost.h"
@@ -7,6 +9,26 @@
 u8 SCGetLanguage()
 {
     return OSGetHostLanguage();
+}
+
+u8 SCGetAspectRatio()
+{
+    static std::atomic<bool> s_Reported{false};
+    const char* aspect = OSGetHostSetting("TENURA_ASPECT");
+    if (aspect == nullptr || *aspect == 0 || std::strcmp(aspect, "4:3") == 0)
+    {
+        return SC_ASPECT_RATIO_4x3;
+    }
+    if (std::strcmp(aspect, "16:9") == 0)
+    {
+        return SC_ASPECT_RATIO_16x9;
+    }
+    if (!s_Reported.exchange(true))
+    {
+        std::fprintf(stderr, "TENURA_ASPECT=%s is not a screen aspect and is ignored (4:3); it takes 4:3 or 16:9\n",
+                     aspect);
+    }
+    return SC_ASPECT_RATIO_4x3;
 }
 
 VITVFormat VIGetTvFormat()

@@ -12,6 +12,9 @@
 //   TENURA_GAMECODE  the disc's game code (default "SK4E"): its fourth
 //                    character is the region, 'P' (Europe) gives a PAL
 //                    console, every other region an NTSC one.
+//   TENURA_ASPECT    the screen aspect the console is set to: "4:3" (the
+//                    default) or "16:9"; any other value is reported once on
+//                    stderr and read as 4:3.
 // Safe from any thread.
 #pragma once
 
@@ -33,6 +36,15 @@ enum : u8
 
 // The system language (an SC_LANG_ value for the languages the console knows).
 u8 SCGetLanguage();
+
+enum : u8
+{
+    SC_ASPECT_RATIO_4x3 = 0,
+    SC_ASPECT_RATIO_16x9 = 1,
+};
+
+// The screen aspect setting (an SC_ASPECT_RATIO_ value).
+u8 SCGetAspectRatio();
 
 // The television formats of the video interface.
 enum VITVFormat : u32

@@ -51,13 +51,13 @@ AVCodecID CodecOf(VP6_VARIANT variant)
 {
     switch (variant)
     {
-    case VP6_VARIANT_FLIPPED:
-        return AV_CODEC_ID_VP6F;
+    case VP6_VARIANT_BOTTOM_UP:
+        return AV_CODEC_ID_VP6; // stores the coded rows from the bottom up
     case VP6_VARIANT_ALPHA:
         return AV_CODEC_ID_VP6A;
-    case VP6_VARIANT_PLAIN:
+    case VP6_VARIANT_TOP_DOWN:
     default:
-        return AV_CODEC_ID_VP6;
+        return AV_CODEC_ID_VP6F;
     }
 }
 
@@ -108,7 +108,9 @@ void VP6_SetBlockAllocator(VP6_ALLOCFN alloc, VP6_FREEFN free)
 
 u32 VP6_BlockBytes(int width, int height)
 {
-    return u32((width + 2 * kVP6Border) * (height + 2 * kVP6Border) * 3) / 2u;
+    const int w = VP6_LayoutSide(width);
+    const int h = VP6_LayoutSide(height);
+    return u32((w + 2 * kVP6Border) * (h + 2 * kVP6Border) * 3) / 2u;
 }
 
 void VP6_VPInitLibrary()
@@ -128,8 +130,7 @@ int VP6_StartDecoder(VP6_INSTANCE** instance, int width, int height)
     if (instance == nullptr)
         return -1;
     *instance = nullptr;
-    if (width < 2 || height < 2 || width > kVP6MaxSide || height > kVP6MaxSide || (width & 1) != 0 ||
-        (height & 1) != 0)
+    if (width < 1 || height < 1 || width > kVP6MaxSide || height > kVP6MaxSide)
         return -1;
     const AVCodec* codec = avcodec_find_decoder(CodecOf(s_Settings.m_Variant));
     if (codec == nullptr)
@@ -206,21 +207,23 @@ int VP6_DecodeFrameToYUV(VP6_INSTANCE* inst, const void* data, u32 size, int wid
     }
     const int next = inst->m_Published ^ 1;
     u8* block = inst->m_pBlocks[next];
-    const int w = inst->m_Width;
-    const int h = inst->m_Height;
+    const int w = VP6_LayoutSide(inst->m_Width);
+    const int h = VP6_LayoutSide(inst->m_Height);
     const int stride = w + 2 * kVP6Border;
     const int uvStride = stride / 2;
-    const int columns = f->width < w ? f->width : w;
-    const int rows = f->height < h ? f->height : h;
+    // The frame holds whole macroblocks: past an odd shown side lies the coded
+    // column or row the even layout takes.
+    const int codedColumns = (f->width + 15) & ~15;
+    const int codedRows = (f->height + 15) & ~15;
+    const int columns = codedColumns < w ? codedColumns : w;
+    const int rows = codedRows < h ? codedRows : h;
     u8* y = block + std::size_t(kVP6Border) * std::size_t(stride + 1);
     u8* uBase = block + std::size_t(stride) * std::size_t(h + 2 * kVP6Border);
     u8* vBase = uBase + std::size_t(uvStride) * std::size_t((h + 2 * kVP6Border) / 2);
     const std::size_t uvOffset = std::size_t(kVP6Border / 2) * std::size_t(uvStride + 1);
     CopyPlane(f->data[0], f->linesize[0], rows, columns, inst->m_Flip, y, stride);
-    CopyPlane(f->data[1], f->linesize[1], (rows + 1) / 2, (columns + 1) / 2, inst->m_Flip, uBase + uvOffset,
-              uvStride);
-    CopyPlane(f->data[2], f->linesize[2], (rows + 1) / 2, (columns + 1) / 2, inst->m_Flip, vBase + uvOffset,
-              uvStride);
+    CopyPlane(f->data[1], f->linesize[1], rows / 2, columns / 2, inst->m_Flip, uBase + uvOffset, uvStride);
+    CopyPlane(f->data[2], f->linesize[2], rows / 2, columns / 2, inst->m_Flip, vBase + uvOffset, uvStride);
     av_frame_unref(inst->m_pFrame);
     inst->m_Published = next;
     ++inst->m_Decoded;
@@ -231,16 +234,16 @@ void VP6_GetYUVConfig(VP6_INSTANCE* inst, YUV_BUFFER_CONFIG* config)
 {
     if (inst == nullptr || config == nullptr)
         return;
-    const int w = inst->m_Width;
-    const int h = inst->m_Height;
+    const int w = VP6_LayoutSide(inst->m_Width);
+    const int h = VP6_LayoutSide(inst->m_Height);
     const int stride = w + 2 * kVP6Border;
     const int uvStride = stride / 2;
     u8* block = inst->m_pBlocks[inst->m_Published];
     u8* uBase = block + std::size_t(stride) * std::size_t(h + 2 * kVP6Border);
     u8* vBase = uBase + std::size_t(uvStride) * std::size_t((h + 2 * kVP6Border) / 2);
     const std::size_t uvOffset = std::size_t(kVP6Border / 2) * std::size_t(uvStride + 1);
-    config->YWidth = w;
-    config->YHeight = h;
+    config->YWidth = inst->m_Width;
+    config->YHeight = inst->m_Height;
     config->YStride = stride;
     config->UVWidth = w / 2;
     config->UVHeight = h / 2;

@@ -204,6 +204,19 @@ bool cTQCGameState::CustomLoad()
     return true;
 }
 
+void cTQCGameState::ActivateTokens()
+{
+    iTQGameHost* host = GetHost();
+    if (host == nullptr)
+        return;
+    for (u32 i = 0; i < GetNumPlayers(); ++i)
+    {
+        const cTQPlayerState* player = GetPlayer(static_cast<s32>(i));
+        if (player != nullptr && player->GetCurrentTile() != nullptr)
+            host->ActivateToken(static_cast<s32>(i), player->GetCurrentTile()->GetTileID());
+    }
+}
+
 void cTQCGameState::SaveGame(cTQBoardSaveData* record)
 {
     if (!record)

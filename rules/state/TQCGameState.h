@@ -121,6 +121,12 @@ public:
     // player (-1 when none).
     [[nodiscard]] f32 GetGameCompletedProportion(s32& outLeader, s32 playerId) const;
 
+    // The cards each deck holds (0-16).
+    [[nodiscard]] s32 GetMaxNumSkellanCards() const { return m_SkellanCards.GetNumCards(); }
+    [[nodiscard]] s32 GetMaxNumTolvaneChestCards() const { return m_TolvaneChestCards.GetNumCards(); }
+    // Asks the host to show every seat's token on the seat's current square.
+    void ActivateTokens();
+
     [[nodiscard]] cTQCCardDeck& GetSkellanCards() { return m_SkellanCards; }
     [[nodiscard]] cTQCCardDeck& GetTolvaneChestCards() { return m_TolvaneChestCards; }
 

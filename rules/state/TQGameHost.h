@@ -1,7 +1,7 @@
 // What the game around the rules engine tells the game state: the difficulty of
 // the client that plays a seat, and the scripts the state runs when a game state
 // is entered. The game state works without one: then no seat has a client and no
-// script is known. Main thread only.
+// script is known (and no token is shown). Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual s32 FindScript(const char* name) = 0;
     // Runs a script at the current game time with one argument.
     virtual void RunScript(s32 scriptId, s32 argument) = 0;
+    // Shows the player's token on a square of the board scene; a game without
+    // a board scene shows nothing.
+    virtual void ActivateToken(s32 /*playerId*/, u32 /*square*/) {}
 };
 
 } // namespace Tenz

@@ -115,7 +115,10 @@ int SHADERCORE_SINGLEDRAW_YUV_RENDERER::Convert(const FRAME* frame)
     if (w != m_Width || h != m_Height || texture->GetDataSize() < VP6_BlockBytes(w, h))
         return -1;
     const YUV_PLANES p = VD_PlaneStarts(static_cast<const u8*>(texture->GetData()), w, h);
-    return YUV_convert(p.m_Y, p.m_U, p.m_V, p.m_YStride, w, h, destination, w * m_PitchMult, m_ConvertType);
+    // An odd side is uploaded with the coded column or row beyond it, so that
+    // every shown pixel and its chroma pixel reach the texture.
+    return YUV_convert(p.m_Y, p.m_U, p.m_V, p.m_YStride, VP6_LayoutSide(w), VP6_LayoutSide(h), destination,
+                       VP6_LayoutSide(w) * m_PitchMult, m_ConvertType);
 }
 
 u32 SHADERCORE_SINGLEDRAW_YUV_RENDERER::Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3,

@@ -192,7 +192,7 @@ bool VP6_CODEC_INTERNAL::ReadHeader(const QVLT::CHUNK* chunk)
         !Bytes::le16(d, 28, denominator))
         return false;
     if (numerator == 0 || denominator == 0 || width == 0 || height == 0 || width > kMaxMovieSide ||
-        height > kMaxMovieSide || (width & 1) != 0 || (height & 1) != 0)
+        height > kMaxMovieSide)
         return false;
     m_Width = width;
     m_Height = height;

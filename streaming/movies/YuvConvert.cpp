@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/vp6/VP6.h"
+
 namespace QVLT
 {
 
@@ -28,13 +30,15 @@ int VD_ConvertType(int format)
 
 YUV_PLANES VD_PlaneStarts(const u8* block, int width, int height)
 {
-    const std::size_t stride = std::size_t(width) + 96;
+    // The decoder lays an odd side out as the next even one.
+    const std::size_t w = std::size_t(VP6_LayoutSide(width));
+    const std::size_t h = std::size_t(VP6_LayoutSide(height));
+    const std::size_t stride = w + 96;
     const std::size_t uvStride = stride / 2;
-    const u8* uBase = block + stride * (std::size_t(height) + 96);
-    const u8* vBase = uBase + uvStride * ((std::size_t(height) + 96) / 2);
-    const std::size_t uvOffset = 24 * (std::size_t(width) / 2 + 49);
-    return YUV_PLANES{block + 48 * (std::size_t(width) + 97), uBase + uvOffset, vBase + uvOffset,
-                      static_cast<int>(stride)};
+    const u8* uBase = block + stride * (h + 96);
+    const u8* vBase = uBase + uvStride * ((h + 96) / 2);
+    const std::size_t uvOffset = 24 * (w / 2 + 49);
+    return YUV_PLANES{block + 48 * (w + 97), uBase + uvOffset, vBase + uvOffset, static_cast<int>(stride)};
 }
 
 } // namespace QVLT

@@ -51,6 +51,13 @@ public:
         EXPECT_TRUE(DVDTestSetDiscRoot(mRoot.c_str()));
     }
 
+    // Makes the file that long (a longer file reads as zeros past its bytes).
+    void Resize(const std::string& name, u64 size)
+    {
+        std::filesystem::resize_file(mRoot / name, size);
+        EXPECT_TRUE(DVDTestSetDiscRoot(mRoot.c_str()));
+    }
+
 private:
     std::filesystem::path mRoot;
 };

@@ -267,6 +267,29 @@ TEST_P(ArchiveVfsBad, IsRefusedWithItsStatusAndLeavesTheRecordFree)
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveVfsBad, testing::ValuesIn(BadArchives()),
                          [](const testing::TestParamInfo<BadArchive>& p) { return p.param.mName; });
 
+TEST(ArchiveVfs, AHeaderThatFitsItsFileButNotTheHeapIsRefusedAndSaysSo)
+{
+    TestDisc disc;
+    // "BIGF", file size, no members, a 60,000,000-byte header: more than the
+    // whole global heap.
+    std::vector<u8> header(16, 0);
+    std::memcpy(header.data(), "BIGF", 4);
+    Bytes::StoreBE32(header.data() + 4, 64u << 20);
+    Bytes::StoreBE32(header.data() + 12, 60000000u);
+    disc.Write("huge.big", header);
+    disc.Resize("huge.big", 64u << 20);
+    disc.Write("good.big", WriteArchive(eForm::kFull, {{"member", Text("good")}}));
+    VoqStack stack(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(VOQ_addbigfile("huge.big", false), -1);
+    EXPECT_EQ(VOQ_getbigvfs()->GetLastStatus(), eBigStatus::kNoMemory);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "huge.big: no memory for the header; the archive is not mounted\n"),
+              std::string::npos);
+    EXPECT_EQ(VOQ_addbigfile("good.big", false), 0);
+    EXPECT_EQ(ReadWhole("member"), Text("good"));
+}
+
 TEST(ArchiveVfs, MissingArchiveIsRefused)
 {
     TestDisc disc;

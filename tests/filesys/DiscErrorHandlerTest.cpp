@@ -176,6 +176,10 @@ TEST_F(DiscErrors, NoDiscStopsTheGameShowsReadingThenResumesAndUnmutesLater)
         EXPECT_TRUE(mHandler->Poll());
         ++polls;
     }
+    // Each clean poll while muted is counted until more than ten have been:
+    // the poll that ended the stop is the first, the eleventh is the last one
+    // counted, and the twelfth, the eleventh after the one that ended the
+    // stop, brings the sound back.
     EXPECT_EQ(polls, 12) << "more than ten clean polls counted before the sound returns";
     EXPECT_EQ(Count("OnLeaveHomeMenu 22"), 1u);
 }

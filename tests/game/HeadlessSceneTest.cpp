@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/GotoJainAnim.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerHQTowers.h"
@@ -120,6 +121,17 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_EQ(rules.endRounds, 1);
     scene.Update(80);
     EXPECT_EQ(rules.endRounds, 1);
+}
+
+TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)
+{
+    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
+    board->ActivateToken(2, 24);
+    board->ActivateToken(2, 31);
+    board->ActivateToken(7, 5); // no such player: nothing
+    EXPECT_EQ(board->GetTokenSquare(2), 31);
+    EXPECT_EQ(board->GetTokenSquare(7), -1);
+    EXPECT_EQ(board->GetTokenSquare(-1), -1);
 }
 
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)

@@ -146,6 +146,48 @@ TEST_F(RomFont, RestorePutsTheSavedBandBackByteForByte)
     EXPECT_EQ(Snapshot(), picture);
 }
 
+TEST_F(RomFont, WithTheSceneUpTheBandIsKeptInTheProgramsOwnBlock)
+{
+    GCROMFONT::Init(kWidth, kNtscBytes);
+    ASSERT_NE(GCROMFONT::SetFrameBuffer(), nullptr);
+    for (u32 i = 0; i < GCROMFONT::m_fbSize; ++i)
+    {
+        GCROMFONT::m_xfb[i] = static_cast<u8>(i * 5 + i / 1280);
+    }
+    const std::vector<u8> picture = Snapshot();
+    // The running program: no current heap to take the band from.
+    GCROMFONT::bSceneInit = true;
+    const OSHeapHandle heap = OSSetCurrentHeap(kOSNoHeap);
+    GCROMFONT::StoreRegion(238, 80);
+    ASSERT_NE(GCROMFONT::m_ScreenStore, nullptr);
+    EXPECT_FALSE(OSIsHostInConsoleMemory(GCROMFONT::m_ScreenStore, 1)) << "not a heap block";
+    GCROMFONT::PaintBackground(14, 240, 76, PAINTCOLOR_BLACK, PAINTCOLOR_DIRTYWHITE);
+    OSSetCurrentHeap(heap);
+    GCROMFONT::bSceneInit = false; // the font came from the heap
+    GCROMFONT::Restore();
+    EXPECT_EQ(Snapshot(), picture);
+}
+
+TEST_F(RomFont, NoRoomForTheBandIsReportedOnceAndTheBandIsNotPutBack)
+{
+    GCROMFONT::Init(kWidth, kNtscBytes);
+    ASSERT_NE(GCROMFONT::SetFrameBuffer(), nullptr);
+    const OSHeapHandle heap = OSSetCurrentHeap(kOSNoHeap);
+    testing::internal::CaptureStderr();
+    GCROMFONT::StoreRegion(238, 80);
+    EXPECT_EQ(GCROMFONT::m_ScreenStore, nullptr);
+    GCROMFONT::StoreRegion(238, 80);
+    const std::string said = testing::internal::GetCapturedStderr();
+    OSSetCurrentHeap(heap);
+    const std::string line = "GCROMFONT: no room to save the screen band (102400 bytes)";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "once";
+    GCROMFONT::PaintBackground(14, 240, 76, PAINTCOLOR_BLACK, PAINTCOLOR_DIRTYWHITE);
+    const std::vector<u8> painted = Snapshot();
+    GCROMFONT::Restore();
+    EXPECT_EQ(Snapshot(), painted) << "nothing to put back";
+}
+
 TEST_F(RomFont, ABandTallerThanTheMessageBandIsNotStored)
 {
     GCROMFONT::Init(kWidth, kNtscBytes);

@@ -312,8 +312,11 @@ TEST(Decompress, HostileStreamsStopWithAClearStatus)
          ResourceDePacker::deOutputOverrun},
         // A header larger than the output area.
         {"header past capacity", six(100, {0xE0, 1, 2, 3, 4, 0xFC}), 4, ResourceDePacker::deOutputOverrun},
-        // No end command.
-        {"no end command", six(4, {0xE0, 1, 2, 3, 4}), 4, ResourceDePacker::deTruncated},
+        // No end command: complete once the header's size is out, cut short
+        // before.
+        {"no end command, whole", six(4, {0xE0, 1, 2, 3, 4}), 4, ResourceDePacker::deNone},
+        {"no end command, whole, in a larger buffer", six(4, {0xE0, 1, 2, 3, 4}), 64, ResourceDePacker::deNone},
+        {"no end command, short", six(8, {0xE0, 1, 2, 3, 4}), 8, ResourceDePacker::deTruncated},
         // A command cut short, and literals promised but missing.
         {"cut command", six(8, {0xE0, 1, 2, 3, 4, 0xC0, 0x00}), 8, ResourceDePacker::deTruncated},
         {"missing literals", six(8, {0xE1, 1, 2, 3}), 8, ResourceDePacker::deTruncated},
@@ -331,6 +334,11 @@ TEST(Decompress, HostileStreamsStopWithAClearStatus)
             const Result r = Unpack(k.packed, budget, k.capacity);
             EXPECT_EQ(r.error, k.error) << k.what << " budget " << budget;
         }
+    }
+    for (long budget : {1L, 0x40000L})
+    {
+        const Result whole = Unpack(six(4, {0xE0, 1, 2, 3, 4}), budget, 4);
+        EXPECT_EQ(whole.output, (Bytes{1, 2, 3, 4})) << "budget " << budget;
     }
 }
 

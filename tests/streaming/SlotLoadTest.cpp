@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "streaming/PlatformResource.h"
 #include "streaming/PloskAssetHandler.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/ResourceDePacker.h"
@@ -27,6 +29,7 @@ public:
     {
         (void)size;
         events.push_back("init " + std::string(static_cast<const char*>(data)));
+        contexts[static_cast<const char*>(data)] = PlatformResource::GetCurrentContext();
         lastData = data;
         return true;
     }
@@ -37,6 +40,7 @@ public:
         return true;
     }
     std::vector<std::string> events;
+    std::map<std::string, unsigned long> contexts; // the resource context of each text's Init
     void* lastData = nullptr;
 };
 
@@ -128,9 +132,12 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
     ASSERT_GE(text.events.size(), 3u);
     EXPECT_EQ(text.events[0], "init HELLO");
     EXPECT_EQ(text.events[2], "init BONJOUR");
-    // The asset lives in the localised slot's buffer.
+    // The asset lives in the localised slot's buffer, and was handed over with
+    // that buffer as the resource context.
     EXPECT_EQ(Stream::It()->FindStreamBufferId(text.lastData).mStreamIndex,
               localised->GetSlotId().mSlotIDValue);
+    EXPECT_EQ(text.contexts["HELLO"], static_cast<unsigned long>(global->GetSlotId().mSlotIDValue));
+    EXPECT_EQ(text.contexts["BONJOUR"], static_cast<unsigned long>(localised->GetSlotId().mSlotIDValue));
     // The second request clears its slot while the first loads.
     EXPECT_EQ(cbs.events, (std::vector<std::string>{"start-clear 4", "cleared 4", "start-load 4 game.str",
                                                     "start-clear 5", "cleared 5", "loaded 4 game.str",

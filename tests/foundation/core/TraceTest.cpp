@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{" services , streams ", Trace::kServices | Trace::kStreams},
                       ParseCase{"names,modules", Trace::kNames | Trace::kModules},
                       ParseCase{"module,messagesx,,", 0}, ParseCase{"1", 0}));
+
+TEST(TraceParse, NamesTheUnknownWordsCutToFit)
+{
+    char unknown[16] = {'x'};
+    EXPECT_EQ(Trace::ParseChannels("streams,all", unknown, sizeof(unknown)), Trace::kAll);
+    EXPECT_STREQ(unknown, "");
+    EXPECT_EQ(Trace::ParseChannels("bogus,streams,x", unknown, sizeof(unknown)), Trace::kStreams);
+    EXPECT_STREQ(unknown, "\"bogus\", \"x\"");
+    EXPECT_EQ(Trace::ParseChannels("averyveryverylongword", unknown, sizeof(unknown)), 0u);
+    EXPECT_EQ(std::strlen(unknown), sizeof(unknown) - 1);
+}
 
 void Catch(Trace::Channel channel, const char* text, void* context)
 {

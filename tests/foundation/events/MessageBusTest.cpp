@@ -386,38 +386,45 @@ namespace
 
 TEST_F(MessageBusTest, RegistryDoublesWhenFullAndHalvesAtAQuarter)
 {
-    const u32 buckets = QXS::GetRegistryBucketCount();
-    ASSERT_EQ(buckets, 64u);
-    std::vector<CEventId> ids(2 * buckets);
+    // The registry's size depends on what ran before in this program, so the
+    // test grows it until its own messages can bring it down to a quarter.
+    const u32 entriesAtStart = QXS::GetRegisteredMsgCount();
+    std::vector<CEventId> ids(1024);
     std::vector<std::string> names;
     for (u32 i = 0; i < ids.size(); ++i)
     {
         names.push_back("Test.Grow." + std::to_string(i));
     }
     u32 used = 0;
-    while (QXS::GetRegisteredMsgCount() < buckets)
+    u32 buckets = QXS::GetRegistryBucketCount();
+    do
     {
+        while (QXS::GetRegisteredMsgCount() < buckets)
+        {
+            ASSERT_LT(used, ids.size());
+            CEventHandler::RegisterMsg(ids[used], names[used].c_str(), nullptr);
+            ++used;
+        }
+        EXPECT_EQ(QXS::GetRegistryBucketCount(), buckets);
         CEventHandler::RegisterMsg(ids[used], names[used].c_str(), nullptr);
         ++used;
-    }
-    EXPECT_EQ(QXS::GetRegistryBucketCount(), buckets);
-    CEventHandler::RegisterMsg(ids[used], names[used].c_str(), nullptr);
-    ++used;
-    EXPECT_EQ(QXS::GetRegistryBucketCount(), 2 * buckets);
+        EXPECT_EQ(QXS::GetRegistryBucketCount(), 2 * buckets);
+        buckets = QXS::GetRegistryBucketCount();
+    } while (entriesAtStart > buckets / 4);
     for (u32 i = 0; i < used; ++i)
     {
         EXPECT_EQ(QXS::FindRegisteredMsg(names[i].c_str()), ids[i].pEventId);
     }
 
-    while (QXS::GetRegisteredMsgCount() > buckets / 2 + 1)
+    while (QXS::GetRegisteredMsgCount() > buckets / 4 + 1)
     {
         --used;
         CEventHandler::UnRegisterMsg(ids[used]);
     }
-    EXPECT_EQ(QXS::GetRegistryBucketCount(), 2 * buckets);
+    EXPECT_EQ(QXS::GetRegistryBucketCount(), buckets);
     --used;
     CEventHandler::UnRegisterMsg(ids[used]);
-    EXPECT_EQ(QXS::GetRegistryBucketCount(), buckets);
+    EXPECT_EQ(QXS::GetRegistryBucketCount(), buckets / 2);
     for (u32 i = 0; i < used; ++i)
     {
         EXPECT_EQ(QXS::FindRegisteredMsg(names[i].c_str()), ids[i].pEventId);

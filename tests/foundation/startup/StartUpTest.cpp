@@ -181,8 +181,23 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
 
 TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGainsOneStepEach)
 {
-    // The first pass reads the time base at t = 0, one pass every 10 ms.
+    // One pass every 10 ms. Other tests of this program may have run passes
+    // before, so the cadence is checked from whatever phase it is in: a step
+    // every fourth pass (40 ms) and 89 or 90 renders in three seconds (every
+    // second retrace at 59.94 Hz), idle passes in between.
+    // A test before may have left a paused step to come (a pause takes effect,
+    // and ends, at the next step's pre-tick): run until a step moves the game
+    // clock again.
+    for (int pass = 0; pass < 40; ++pass)
+    {
+        const s32 gameClock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks;
+        if (Pass().sim && KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks != gameClock)
+        {
+            break;
+        }
+    }
     int sims = 0, renders = 0, loads = 0;
+    int lastSim = -1;
     const u32 streamingBefore = VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount();
     for (int pass = 0; pass < 300; ++pass)
     {
@@ -190,16 +205,20 @@ TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGains
         const PassResult ran = Pass();
         const s32 gained = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks - gameClock;
         EXPECT_EQ(gained, ran.sim ? 160 : 0) << "pass " << pass;
+        if (ran.sim)
+        {
+            EXPECT_TRUE(lastSim < 0 || pass - lastSim == 4) << "pass " << pass;
+            lastSim = pass;
+        }
         sims += ran.sim;
         renders += ran.render;
         loads += !ran.sim && !ran.render;
     }
     EXPECT_EQ(sims, 75);
-    EXPECT_EQ(renders, 89);
-    EXPECT_EQ(loads, 211);
+    EXPECT_TRUE(renders == 89 || renders == 90) << renders;
     // The streaming module's load update: every idle pass, and every running
     // step's load-update pass.
-    EXPECT_EQ(VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount() - streamingBefore, 211u + 75u);
+    EXPECT_EQ(VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount() - streamingBefore, u32(loads + sims));
 }
 
 TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)

@@ -7,6 +7,8 @@
 #include "foundation/text/Locale.h"
 #include "foundation/text/SystemLanguage.h"
 #include "foundation/text/TextAssetLines.h"
+#include "platform/os/OSTime.h"
+#include "shadercore/Screen.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tests/filesys/LocaleWriter.h"
@@ -184,6 +186,53 @@ TEST(SystemLanguage, MapsTheConsoleLanguageToACode)
         else
             EXPECT_STREQ(code, c.code);
     }
+}
+
+TEST(SystemSettings, TheScreenAspectFollowsTheScreensTvAspect)
+{
+    const s32 before = Screen::m_TVAspectType;
+    Screen::m_TVAspectType = 1;
+    EXPECT_EQ(KESTRA::System::GetScreenAspectRatio(), 1);
+    Screen::m_TVAspectType = 0;
+    EXPECT_EQ(KESTRA::System::GetScreenAspectRatio(), 0);
+    Screen::m_TVAspectType = before;
+}
+
+TEST(SystemSettings, TheTimeIsTheConsolesCalendarWithTheMonthFromOne)
+{
+    const bool stepped = OSIsClockStepped();
+    OSUseSteppedClock(true);
+    OSSetSteppedCalendar(1246622400 + 13 * 3600 + 45 * 60 + 30 - 12 * 3600); // 3 July 2009, 13:45:30
+    KESTRA::System::ETime t = KESTRA::System::GetTime(false);
+    EXPECT_EQ(t.Year, 2009);
+    EXPECT_EQ(t.Month, 7);
+    EXPECT_EQ(t.Day, 3);
+    EXPECT_EQ(t.DayOfWeek, 5); // a Friday
+    EXPECT_EQ(t.Hour, 13);
+    EXPECT_EQ(t.Minute, 45);
+    EXPECT_EQ(t.Second, 30);
+    EXPECT_EQ(t.Milliseconds, 0);
+
+    // The calendar moves with the stepped clock, across the day and the month.
+    OSAdvanceClock(OSMillisecondsToTicks((10 * 3600 + 14 * 60 + 29) * 1000LL + 1250) + OSMicrosecondsToTicks(7));
+    t = KESTRA::System::GetTime(true);
+    EXPECT_EQ(t.Year, 2009);
+    EXPECT_EQ(t.Month, 7);
+    EXPECT_EQ(t.Day, 4);
+    EXPECT_EQ(t.DayOfWeek, 6);
+    EXPECT_EQ(t.Hour, 0);
+    EXPECT_EQ(t.Minute, 0);
+    EXPECT_EQ(t.Second, 0);
+    EXPECT_EQ(t.Milliseconds, 250);
+    EXPECT_EQ(t.Microseconds, 7);
+    EXPECT_EQ(KESTRA::System::eTime.Day, 4) << "the last reading is kept";
+
+    OSCalendarTime december{};
+    OSSetSteppedCalendar(1262303999); // 31 December 2009, 23:59:59
+    OSTicksToCalendarTime(OSGetTime(), &december);
+    EXPECT_EQ(december.mon, 11);
+    EXPECT_EQ(december.yday, 364);
+    OSUseSteppedClock(stepped);
 }
 
 TEST_F(LocaleTest, AnUnknownConsoleLanguageKeepsEnglish)

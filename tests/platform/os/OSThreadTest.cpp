@@ -55,6 +55,80 @@ TEST(OSThread, ReportsAThreadTheHostCannotMake)
     OSTestRefuseThreads(0);
 }
 
+// A gated thread's work: counts its passes through the gate until told to stop.
+struct GateLoop
+{
+    std::atomic<int> passes{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};
+
+    static void* Run(void* arg)
+    {
+        auto* self = static_cast<GateLoop*>(arg);
+        OSSetThreadGated(OSGetCurrentThread(), true);
+        self->started = true;
+        while (!self->stop)
+        {
+            ++self->passes;
+            OSCheckSuspend();
+        }
+        return nullptr;
+    }
+};
+
+TEST(OSThread, SuspendingAGatedThreadReturnsOnceItStandsAtItsGate)
+{
+    GateLoop loop;
+    OSThread thread;
+    ASSERT_TRUE(OSCreateThread(&thread, &GateLoop::Run, &loop, nullptr, 16 * 1024, 16, 0));
+    OSResumeThread(&thread);
+    while (!loop.started)
+    {
+        OSYieldThread();
+    }
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_EQ(OSSuspendThread(&thread), 0);
+        EXPECT_TRUE(OSIsThreadParked(&thread)) << "round " << round;
+        const int passes = loop.passes;
+        EXPECT_TRUE(OSIsThreadParked(&thread));
+        EXPECT_EQ(loop.passes, passes) << "a parked thread does no work";
+        EXPECT_EQ(OSResumeThread(&thread), 1);
+    }
+    loop.stop = true;
+    ASSERT_TRUE(OSJoinThread(&thread, nullptr));
+    EXPECT_FALSE(OSIsThreadParked(&thread));
+}
+
+TEST(OSThread, SuspendingTheCallerOrAnUngatedThreadDoesNotWait)
+{
+    // The caller itself: counted, and it parks at its own next gate.
+    OSThread* self = OSGetCurrentThread();
+    EXPECT_EQ(OSSuspendThread(self), 0);
+    EXPECT_TRUE(OSIsThreadSuspended(self));
+    EXPECT_FALSE(OSIsThreadParked(self));
+    EXPECT_EQ(OSResumeThread(self), 1);
+
+    // A thread blocked elsewhere that never passes a gate.
+    static OSSemaphore s_Go;
+    OSInitSemaphore(&s_Go, 0);
+    OSThread thread;
+    ASSERT_TRUE(OSCreateThread(
+        &thread,
+        [](void*) -> void*
+        {
+            OSWaitSemaphore(&s_Go);
+            return nullptr;
+        },
+        nullptr, nullptr, 16 * 1024, 16, 0));
+    OSResumeThread(&thread);
+    EXPECT_EQ(OSSuspendThread(&thread), 0);
+    EXPECT_FALSE(OSIsThreadParked(&thread));
+    EXPECT_EQ(OSResumeThread(&thread), 1);
+    OSSignalSemaphore(&s_Go);
+    ASSERT_TRUE(OSJoinThread(&thread, nullptr));
+}
+
 TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
 {
     void* storage[2];

@@ -81,4 +81,22 @@ TEST(SystemSettings, TheTvFormatFollowsTheRegionOfTheGameCode)
     }
 }
 
+TEST(SystemSettings, TheScreenAspectIsFourToThreeUnlessSetWide)
+{
+    const struct
+    {
+        const char* setting;
+        u8 aspect;
+    } cases[] = {
+        {nullptr, SC_ASPECT_RATIO_4x3}, {"", SC_ASPECT_RATIO_4x3},     {"4:3", SC_ASPECT_RATIO_4x3},
+        {"16:9", SC_ASPECT_RATIO_16x9}, {"wide", SC_ASPECT_RATIO_4x3}, {"16:10", SC_ASPECT_RATIO_4x3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+        ScopedSetting setting("TENURA_ASPECT", c.setting);
+        EXPECT_EQ(SCGetAspectRatio(), c.aspect);
+    }
+}
+
 } // namespace

@@ -259,6 +259,25 @@ TEST(GameStateTest, DiceNearestPropertyAndSeatQueries)
     EXPECT_FALSE(s.OneOtherHigerRankPlayerBankrupt(1));
 }
 
+TEST(GameStateTest, DeckSizesAndTokensFollowTheBoard)
+{
+    Game g;
+    Tenz::cTQCGameState& s = g.state;
+    EXPECT_EQ(s.GetMaxNumSkellanCards(), 16);
+    EXPECT_EQ(s.GetMaxNumTolvaneChestCards(), 16);
+    EXPECT_EQ(cTQCGameState{}.GetMaxNumSkellanCards(), 0);
+
+    s.ActivateTokens(); // no host: nothing to show, nothing breaks
+    RecordingHost host;
+    s.SetHost(&host);
+    g.Player(2).SetCurrentTile(s.GetTile(24));
+    s.ActivateTokens();
+    ASSERT_EQ(host.tokens.size(), s.GetNumPlayers());
+    EXPECT_EQ(host.tokens[0], (std::pair<s32, u32>{0, g.Player(0).GetCurrentTile()->GetTileID()}));
+    EXPECT_EQ(host.tokens[2], (std::pair<s32, u32>{2, 24u}));
+    s.SetHost(nullptr);
+}
+
 TEST(GameStateTest, GetOutOfJailCardsInPlaySkipBankruptAndInactiveSeats)
 {
     Game g;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/world/Modules/Shared/WorldData.h"
@@ -88,6 +89,7 @@ public:
     bool knowsScript = true;
     int lookups = 0;
     std::vector<s32> ran; // arguments of the scripts run
+    std::vector<std::pair<s32, u32>> tokens; // (player, square) of every token shown
 
     s32 GetClientDifficulty(s32 playerId) const override
     {
@@ -103,6 +105,7 @@ public:
         if (scriptId == 7)
             ran.push_back(argument);
     }
+    void ActivateToken(s32 playerId, u32 square) override { tokens.emplace_back(playerId, square); }
 };
 
 // A live game on a board, with the rule template given, every channel at seed 1.

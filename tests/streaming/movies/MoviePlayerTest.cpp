@@ -16,7 +16,9 @@
 #include "streaming/movies/GraphObject.h"
 #include "streaming/movies/VideoDriver.h"
 #include "streaming/movies/Vp6Codec.h"
+#include "streaming/movies/YuvConvert.h"
 #include "tests/filesys/FileSysTestSupport.h"
+#include "tests/platform/vp6/Vp6KeyFrameWriter.h"
 #include "tests/streaming/movies/MovieTestSupport.h"
 
 namespace
@@ -69,6 +71,12 @@ protected:
     }
 
     static void Advance(s64 ms) { OSAdvanceClock(OSMillisecondsToTicks(ms)); }
+
+    // The one-texture driver of the movie's first picture.
+    static QVLT::VIDEO_DRIVER* CreateDriver(QVLT::AV_PLAYER* p, QVLT::FRAME* f)
+    {
+        return QVLT::SHADERCORE_VD_create(p->GetDecoder(), f, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
+    }
 
     // The number painted into the published picture.
     static int Shown()
@@ -268,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"ZeroRate", WithHeader(64, 48, 0, 1), false},
                       HeaderCase{"ZeroDenominator", WithHeader(64, 48, 25, 0x00010000u), false},
                       HeaderCase{"ZeroWidth", WithHeader(0, 48, 25, 1), false},
-                      HeaderCase{"OddHeight", WithHeader(64, 47, 25, 1), false},
+                      HeaderCase{"OddSize", WithHeader(63, 47, 25, 1), true},
                       HeaderCase{"Huge", WithHeader(65534, 65534, 25, 1), false},
                       HeaderCase{"ShortHeader", WithHeader(64, 48, 25, 1, 24), false},
                       HeaderCase{"NoHeader", MovieWriter().Frame(true, 0), false},
@@ -347,8 +355,7 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     QVLT::AV_PLAYER* p = Play(Movie(4, 4, 32, 16));
     QVLT::FRAME* f = p->GetFirstFrame(1, 0);
     ASSERT_NE(f, nullptr);
-    QVLT::VIDEO_DRIVER* base =
-        QVLT::SHADERCORE_VD_create(p->GetDecoder(), f, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
+    QVLT::VIDEO_DRIVER* base = CreateDriver(p, f);
     ASSERT_NE(base, nullptr);
     auto* driver = static_cast<QVLT::SHADERCORE_VD_ONE_TEXTURE*>(base);
     const QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER* r = driver->GetRenderer();
@@ -450,6 +457,93 @@ TEST_F(MovieRealDecoder, OpensRejectsGarbageAndPublishesNothing)
     Codec()->ReleaseFrame(f);
     EXPECT_EQ(Shown(), -1);
     EXPECT_EQ(p->GetFrame(0.0f), nullptr);
+}
+
+// The tiled 8-bit layout of one plane: tiles of 8 x 4 pixels, row of tiles by
+// row of tiles.
+std::vector<u8> Tiled(const u8* plane, int stride, int width, int height)
+{
+    std::vector<u8> out;
+    for (int ty = 0; ty < (height + 3) / 4; ++ty)
+    {
+        for (int tx = 0; tx < (width + 7) / 8; ++tx)
+        {
+            for (int row = 0; row < 4; ++row)
+            {
+                const u8* from = plane + (ty * 4 + row) * stride + tx * 8;
+                out.insert(out.end(), from, from + 8);
+            }
+        }
+    }
+    return out;
+}
+
+// A hand-made key frame through the whole path: the movie stream, the codec
+// over the real decoder, the shared shape and the driver's tiled upload.
+TEST_F(MovieRealDecoder, AHandMadeKeyFramePlaysUprightIntoTheTexture)
+{
+    for (const auto& [width, height] : std::vector<std::pair<u16, u16>>{{32, 64}, {31, 61}})
+    {
+        Vp6Test::KeyFrame gradient = Vp6Test::Gradient(2, 4); // block row r holds DC r
+        gradient.m_Quantizer = 20;
+        const std::vector<u8> frame = Vp6Test::WriteKeyFrame(gradient);
+        ASSERT_FALSE(frame.empty());
+        MovieWriter w;
+        w.Header(width, height, 25, 1).Chunk("MV0K", frame).Chunk("MV0K", frame);
+        QVLT::AV_PLAYER* p = Play(w);
+        QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+        ASSERT_NE(f, nullptr) << width;
+        QVLT::VIDEO_DRIVER* base = CreateDriver(p, f);
+        ASSERT_NE(base, nullptr);
+        auto* driver = static_cast<QVLT::SHADERCORE_VD_ONE_TEXTURE*>(base);
+        const QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER* r = driver->GetRenderer();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetV0(), 0); // the quad is not flipped either
+        driver->Draw(f);
+        f = p->GetFrame(0.0f);
+        ASSERT_NE(f, nullptr);
+        driver->Draw(f);
+        ASSERT_TRUE(Scene::Begin());
+        Scene::End(false);
+        ASSERT_EQ(driver->GetUploadCount(), 1u);
+
+        // The decoded planes in the shared shape: eight flat bands of eight
+        // rows, top band mid-grey, each brighter than the one above.
+        const VrelShape::ShapeElement* t = QVLT::FRAME::m_Shp->GetTexture();
+        ASSERT_EQ(t->GetWidth(), width);
+        ASSERT_EQ(t->GetHeight(), height);
+        const QVLT::YUV_PLANES planes = QVLT::VD_PlaneStarts(static_cast<const u8*>(t->GetData()), width, height);
+        const int evenWidth = VP6_LayoutSide(width);
+        const int evenHeight = VP6_LayoutSide(height);
+        for (int y = 0; y < evenHeight; ++y)
+        {
+            const u8 band = planes.m_Y[(y / 8 * 8) * planes.m_YStride];
+            for (int x = 0; x < evenWidth; ++x)
+            {
+                ASSERT_EQ(planes.m_Y[y * planes.m_YStride + x], band) << x << "," << y;
+            }
+            if (y % 8 == 0 && y > 0)
+            {
+                EXPECT_GT(band, planes.m_Y[(y - 8) * planes.m_YStride]) << "band at row " << y;
+            }
+        }
+        EXPECT_EQ(planes.m_Y[0], 128);
+
+        // The texture: the three planes tiled one after the other, the top
+        // band first.
+        std::vector<u8> expected = Tiled(planes.m_Y, planes.m_YStride, evenWidth, evenHeight);
+        expected.resize(std::size_t(evenWidth * evenHeight));
+        for (const u8* chroma : {planes.m_U, planes.m_V})
+        {
+            std::vector<u8> tiled = Tiled(chroma, planes.m_YStride / 2, evenWidth / 2, evenHeight / 2);
+            tiled.resize(std::size_t(evenWidth / 2 * evenHeight / 2));
+            expected.insert(expected.end(), tiled.begin(), tiled.end());
+        }
+        const std::vector<u8> texture(r->GetTextureData(), r->GetTextureData() + expected.size());
+        EXPECT_EQ(texture, expected) << width << "x" << height;
+        EXPECT_EQ(texture[0], 128);
+        QVLT::SysDelete(base);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/LocalAllocator.h"
 #include "streaming/movies/SubtitleCutScene.h"
 
 namespace
@@ -19,24 +20,30 @@ TEST(SubtitleCutScene, TableStartsEmptyAndArraysFreeThroughTheirAllocator)
         EXPECT_EQ(events[i].subtitles.mpAllocator, KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
     }
 
-    // A filled array gives its block back to the heap when destroyed.
+    // A filled array gives its block back to its allocator when destroyed. The
+    // array draws from a heap of its own here, so that the heap's largest free
+    // block is all of its free memory whatever other tests left in the global
+    // heap.
+    KESTRA::LocalAllocator heap;
+    ASSERT_TRUE(heap.Init(64 * 1024, "SubtitleTest", 0, 0, 0, 0, &KESTRA::GlobalAllocator::GetSingleton()));
     u32 size = 0;
     u32 freeBefore = 0;
-    KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(size, freeBefore);
+    heap.GrabMemInfo(size, freeBefore);
     u32 freeWhileHeld = 0;
     {
         cSubtitleArray array;
+        array.mpAllocator = &heap;
         array.mSubTitle = static_cast<cSubtitle*>(array.mpAllocator->Alloc(
             sizeof(cSubtitle) * 64,
             Jx::TagValuePair(Jx::kTagName, static_cast<const void*>("cut-scene subtitles"))));
         ASSERT_NE(array.mSubTitle, nullptr);
         array.mNumberOfSubtitle = 64;
-        KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(size, freeWhileHeld);
+        heap.GrabMemInfo(size, freeWhileHeld);
     }
     u32 freeAfter = 0;
-    KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(size, freeAfter);
+    heap.GrabMemInfo(size, freeAfter);
     EXPECT_LT(freeWhileHeld, freeBefore);
-    EXPECT_GE(freeAfter, freeBefore);
+    EXPECT_EQ(freeAfter, freeBefore);
 }
 
 } // namespace
