@@ -25,6 +25,7 @@ constexpr NamedChannel kNames[] = {
     {"messages", kMessages},
     {"services", kServices},
     {"streams", kStreams},
+    {"uiruntime", kUiRuntime},
 };
 } // namespace
 

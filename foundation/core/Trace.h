@@ -2,7 +2,7 @@
 // start-up, module calls and message dispatch from outside the program.
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
-// list of channel names ("modules,messages,services,streams") or "all". The
+// list of channel names ("modules,messages,services,streams,uiruntime") or "all". The
 // setting is read once, on the first question. Lines look like
 // "trace messages: iMsgRunningTick -> EventManager". Main thread only (the
 // line writer itself is safe from any thread). A disabled channel costs one
@@ -20,7 +20,8 @@ enum Channel : u32
     kMessages = 1u << 1, // message dispatch, one line per handler called
     kServices = 1u << 2, // service creation with its allocation name
     kStreams = 1u << 3,  // stream load requests
-    kAll = kModules | kMessages | kServices | kStreams,
+    kUiRuntime = 1u << 4, // UI movie runtime reports (limits reached, host faults)
+    kAll = kModules | kMessages | kServices | kStreams | kUiRuntime,
 };
 
 namespace detail
