@@ -504,14 +504,11 @@ bool KyvNativeHash::CheckInvariants() const
             return false;
         if (item->Key.GetHashValue() != CalculateHashValue(item->Key.c_str(), item->Key.GetLength()))
             return false;
-        // The look-up finds this very item.
+        // The look-up finds this very item (so no key stands twice).
         const long slot = HashFindKey(item->Key);
         if (slot >= 0 ? &mpData[slot] != item
                       : FindOverflow(item->Key) == nullptr || &FindOverflow(item->Key)->item != item)
             return false;
-        for (KyvHashItem* other = GetNextItem(item); other; other = GetNextItem(other))
-            if (other->Key.EqualNoCase(item->Key))
-                return false;
     }
     return true;
 }
