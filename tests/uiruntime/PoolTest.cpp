@@ -113,6 +113,11 @@ TEST_F(PoolTest, WalkReachesOutsideValuesWithNoPooledLive)
     EXPECT_EQ(gpGCPoolManager->GetFirstKyvValue(), big);
     EXPECT_EQ(gpGCPoolManager->GetNextKyvValue(big), nullptr);
     auto* obj = new KyvObject(KyvVFT_Object, 8);
+    // The collected pools take every kind with a class; only the big
+    // extension object is outside.
+    EXPECT_GE(gpGCPoolManager->MaxSizeAllocation(), static_cast<u32>(sizeof(KyvArray)));
+    EXPECT_EQ(gpGCPoolManager->mnBytesAllocatedOutsideHulva,
+              gpGCPoolManager->BlockSize(sizeof(BigExtension)));
     EXPECT_EQ(gpGCPoolManager->GetFirstKyvValue(), obj);
     EXPECT_EQ(gpGCPoolManager->GetNextKyvValue(obj), big);
     long n = 0;

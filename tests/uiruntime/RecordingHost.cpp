@@ -54,7 +54,8 @@ RecordingHost& RecordingHost::Get()
 
 void* RecordingHost::Alloc(std::uint32_t size)
 {
-    requests.push_back(size);
+    if (bKeepLogs)
+        requests.push_back(size);
     ++m_nAllocations;
     if (m_Budget && m_LiveBytes + size > m_Budget)
     {
@@ -107,7 +108,8 @@ void RecordingHost::Install()
     };
     f.pfnMemFreeSize = [](void* p, u32 size)
     {
-        H().freeSizes.push_back(size);
+        if (H().bKeepLogs)
+            H().freeSizes.push_back(size);
         H().Free(p);
     };
     f.pfnAssertFail = [](const char* a, const char* b, u32 n)

@@ -32,6 +32,8 @@ public:
     std::vector<std::string> prints;      // pfnDebugPrint texts
     std::vector<std::string> calls;       // every other call, "name(args)"
     std::uint32_t nMemFreeCalls = 0;
+    // Benchmarks turn the size logs off.
+    bool bKeepLogs = true;
 
     void* Alloc(std::uint32_t size);
     void Free(void* p);

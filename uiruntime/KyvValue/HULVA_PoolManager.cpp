@@ -323,9 +323,25 @@ void KyvValueGC_PoolManager::StaticInitialize()
     snMaxAllocation = hi;
 }
 
+namespace
+{
+// The size range of the collected kinds, computed before the base is built
+// (argument order is unspecified, so each reads it through StaticInitialize).
+u32 GCMinAllocation()
+{
+    KyvValueGC_PoolManager::StaticInitialize();
+    return KyvValueGC_PoolManager::snMinAllocation;
+}
+u32 GCMaxAllocation()
+{
+    KyvValueGC_PoolManager::StaticInitialize();
+    return KyvValueGC_PoolManager::snMaxAllocation;
+}
+} // namespace
+
 KyvValueGC_PoolManager::KyvValueGC_PoolManager(u32 mainPoolSizeBytes, u32 overflowPoolSize)
-    : HULVA_PoolManager(mainPoolSizeBytes, overflowPoolSize, (StaticInitialize(), snMinAllocation),
-                        snMaxAllocation, snOffsetToStoreNext, true, snOffsetToStoreSize, true)
+    : HULVA_PoolManager(mainPoolSizeBytes, overflowPoolSize, GCMinAllocation(), GCMaxAllocation(),
+                        snOffsetToStoreNext, true, snOffsetToStoreSize, true)
 {
 }
 

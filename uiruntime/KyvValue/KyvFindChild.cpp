@@ -32,47 +32,54 @@ enum Special
 };
 
 // The special names match exactly (case-sensitive); "_level0" to "_level24".
+// Most names are not special: the first byte and the length reject them
+// before any text is compared.
 Special SpecialIndex(const JxStringC& name, long& level)
 {
-    struct Entry
-    {
-        const char* name;
-        Special special;
-    };
-    static const Entry kNames[] = {
-        {"_target", kTarget},
-        {"this", kThis},
-        {"_root", kRoot},
-        {"Key", kKey},
-        {"Math", kMath},
-        {"_parent", kParent},
-        {"extern", kExtern},
-        {"super", kSuper},
-        {"_global", kGlobal},
-        {"Mouse", kMouse},
-        {"String", kString},
-        {"Stage", kStage},
-        {"AlternateInput", kAlternateInput},
-        {"KyvUtil", kKyvUtil},
-    };
     const char* text = name.c_str();
-    if (std::strncmp(text, "_level", 6) == 0)
+    const u32 n = name.GetLength();
+    auto is = [&](const char* special, u32 length)
+    { return n == length && std::memcmp(text, special, n) == 0; };
+    switch (text[0])
     {
-        const char* digits = text + 6;
-        const std::size_t n = std::strlen(digits);
-        if ((n == 1 && digits[0] >= '0' && digits[0] <= '9') ||
-            (n == 2 && digits[0] >= '1' && digits[0] <= '2' && digits[1] >= '0' && digits[1] <= '9' &&
-             (digits[0] == '1' || digits[1] <= '4')))
+    case '_':
+        if (n >= 7 && n <= 8 && std::memcmp(text, "_level", 6) == 0)
         {
-            level = std::strtol(digits, nullptr, 10);
+            const char* d = text + 6;
+            const bool one = n == 7 && d[0] >= '0' && d[0] <= '9';
+            const bool two = n == 8 && ((d[0] == '1' && d[1] >= '0' && d[1] <= '9') ||
+                                        (d[0] == '2' && d[1] >= '0' && d[1] <= '4'));
+            if (!one && !two)
+                return kNotSpecial;
+            level = one ? d[0] - '0' : (d[0] - '0') * 10 + (d[1] - '0');
             return kLevel;
         }
+        if (is("_target", 7))
+            return kTarget;
+        if (is("_root", 5))
+            return kRoot;
+        if (is("_parent", 7))
+            return kParent;
+        if (is("_global", 7))
+            return kGlobal;
+        return kNotSpecial;
+    case 't':
+        return is("this", 4) ? kThis : kNotSpecial;
+    case 'K':
+        return is("Key", 3) ? kKey : is("KyvUtil", 7) ? kKyvUtil : kNotSpecial;
+    case 'M':
+        return is("Math", 4) ? kMath : is("Mouse", 5) ? kMouse : kNotSpecial;
+    case 'e':
+        return is("extern", 6) ? kExtern : kNotSpecial;
+    case 's':
+        return is("super", 5) ? kSuper : kNotSpecial;
+    case 'S':
+        return is("String", 6) ? kString : is("Stage", 5) ? kStage : kNotSpecial;
+    case 'A':
+        return is("AlternateInput", 14) ? kAlternateInput : kNotSpecial;
+    default:
         return kNotSpecial;
     }
-    for (const Entry& e : kNames)
-        if (name == e.name)
-            return e.special;
-    return kNotSpecial;
 }
 
 KyvValue* TopOf(const KyvValuePtrStack* stack)
