@@ -41,7 +41,9 @@ struct FoldEqual
 
 std::string Member(int i)
 {
-    return "member" + std::to_string(i);
+    std::string s = "member";
+    s += std::to_string(i);
+    return s;
 }
 // Hits in upper case, misses of a name no object holds.
 std::string Probe(int i, int members)
@@ -53,7 +55,9 @@ std::string Probe(int i, int members)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
     }
-    return "absent" + std::to_string(i);
+    std::string s = "absent";
+    s += std::to_string(i);
+    return s;
 }
 
 constexpr int kProbes = 256;

@@ -30,7 +30,8 @@ void Setup()
     std::map<u32, std::vector<std::string>> byHome;
     for (int i = 0; i < 400000; ++i)
     {
-        const std::string n = "n" + std::to_string(i);
+        std::string n = "n";
+        n += std::to_string(i);
         const u16 h = CalculateHashValue(n.c_str());
         byHash[h].push_back(n);
         byHome[h & 31].push_back(n);

@@ -8,6 +8,15 @@
 
 namespace
 {
+// prefix followed by the number (built in steps: GCC 12 warns wrongly about
+// the one-expression form).
+std::string Numbered(const char* prefix, int i)
+{
+    std::string s = prefix;
+    s += std::to_string(i);
+    return s;
+}
+
 class NativeHashTest : public RuntimeFixture
 {
 protected:
@@ -19,7 +28,7 @@ protected:
         std::map<u32, std::map<u16, bool>> seen;
         for (int i = 0;; ++i)
         {
-            const std::string name = "k" + std::to_string(i);
+            const std::string name = Numbered("k", i);
             const u16 h = CalculateHashValue(name.c_str());
             const u32 home = h & mask;
             if (distinctHashes && seen[home][h])
@@ -36,7 +45,7 @@ protected:
         std::map<u16, std::vector<std::string>> byHash;
         for (int i = 0;; ++i)
         {
-            const std::string name = "n" + std::to_string(i);
+            const std::string name = Numbered("n", i);
             auto& list = byHash[CalculateHashValue(name.c_str())];
             list.push_back(name);
             if (list.size() == count)
