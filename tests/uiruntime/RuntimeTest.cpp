@@ -1,5 +1,7 @@
 #include <string>
+#include <vector>
 
+#include "foundation/core/Trace.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
@@ -95,6 +97,29 @@ TEST_F(RuntimeTest, MissingCallbackFailsNamingIt)
     EXPECT_FALSE(KyvInitialize(nullptr, true));
     EXPECT_NE(std::string(KyvGetInitializeError()).find("pfnLoadRenderingUnit"), std::string::npos);
     EXPECT_FALSE(gbUpdateInitialized);
+}
+
+TEST_F(RuntimeTest, ReportsGoToTheUiRuntimeTraceChannel)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    Trace::SetChannels(Trace::ParseChannels("uiruntime"));
+    Trace::SetSink(
+        [](Trace::Channel channel, const char* text, void*)
+        {
+            if (channel == Trace::kUiRuntime)
+                lines.push_back(text);
+        },
+        nullptr);
+    RecordingHost::Get().Install();
+    ASSERT_TRUE(KyvAllocatorInitialize(16384, 16384, 16384, 16384));
+    gKyvFuncs.pfnFreeConstantTable = nullptr;
+    EXPECT_FALSE(KyvInitialize(nullptr, true));
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("pfnFreeConstantTable"), std::string::npos);
+    EXPECT_STREQ(Trace::ChannelName(Trace::kUiRuntime), "uiruntime");
 }
 
 TEST_F(RuntimeTest, NullFreeSizeIsPassedThroughToFree)
