@@ -157,3 +157,96 @@ TEST_F(GCTest, PartialCollectionRunsAtTheEndOfTheNextUpdate)
     EXPECT_EQ(KyvGC::snCollections, collections + 1);
 }
 } // namespace
+
+namespace
+{
+// A clip handle as the reference rewriters see one (kind 12).
+class TestClip final : public KyvValueGC
+{
+public:
+    TestClip() : KyvValueGC(KyvVFT_CharacterInstHandle, CIH_ONLY) {}
+};
+
+class ReferenceTest : public RuntimeFixture
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeFixture::SetUp();
+        for (KyvObject*& h : holders)
+        {
+            h = KyvObject::Create();
+            h->AddRef();
+        }
+    }
+    void TearDown() override
+    {
+        for (KyvObject* h : holders)
+            h->Release();
+        RuntimeFixture::TearDown();
+    }
+    KyvValue* Slot(int i) const
+    {
+        const JxStringC key("clip");
+        return holders[i]->Lookup(&key);
+    }
+    void Hold(KyvValue* v)
+    {
+        const JxStringC key("clip");
+        for (KyvObject* h : holders)
+            h->Set(&key, v);
+    }
+    KyvObject* holders[3] = {};
+};
+
+TEST_F(ReferenceTest, ZombieConversionRedirectsEveryObjectSlot)
+{
+    TestClip* old = new TestClip();
+    TestClip* fresh = new TestClip();
+    old->AddRef();
+    fresh->AddRef();
+    Hold(old);
+    ASSERT_EQ(old->getRefCount(), 4u);
+    KyvGC::ReplaceReferences(old, fresh, nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Slot(i), fresh) << i;
+    EXPECT_EQ(old->getRefCount(), 1u);
+    // The replacement is counted by each slot it now fills and once more by
+    // the total of references the conversion found: 1 + 3 + 3.
+    EXPECT_EQ(fresh->getRefCount(), 7u);
+    old->Release();
+    Hold(nullptr);
+    fresh->setRefCount(1);
+    fresh->Release();
+}
+
+TEST_F(ReferenceTest, WithoutReplacementSlotsGetUndefined)
+{
+    KyvObject* target = KyvObject::Create();
+    target->AddRef();
+    Hold(target);
+    long n = 0;
+    KyvValue** all = gpGCPoolManager->GetAllAllocatedKyvValues(&n);
+    KyvGC::ReplaceReferences(target, nullptr, all, n);
+    KyvValueGC_PoolManager::ReleaseAllocatedKyvValuesArray(all, n);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Slot(i), gpUndefinedValue) << i;
+    EXPECT_EQ(target->getRefCount(), 1u);
+    target->Release();
+}
+
+TEST_F(ReferenceTest, RemovalCutsMarkedClips)
+{
+    TestClip* clip = new TestClip();
+    clip->AddRef();
+    Hold(clip);
+    clip->setGCMark(true);
+    KyvValue* list[3] = {holders[0], holders[1], holders[2]};
+    KyvGC::RemoveReferences(list, 3);
+    clip->setGCMark(false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Slot(i), gpUndefinedValue) << i; // value slots: undefined
+    EXPECT_EQ(clip->getRefCount(), 1u);
+    clip->Release();
+}
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
+#include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/String/StringPool.h"
 
@@ -11,6 +12,16 @@ void (*KyvGC::spfnRegisterGlobalReferences)() = nullptr;
 u32 KyvGC::snCollections = 0;
 u32 KyvGC::snFallbackWalks = 0;
 u32 KyvGC::snMarkStackLimit = 0;
+void (*KyvGC::spfnReportTargetClipReferences)() = nullptr;
+int KyvGC::snUseNewWay = 1;
+
+// The reference being replaced, its replacement, and the references still to
+// find (reference replacement and removal).
+KyvValue* gpRefernceValue = nullptr;
+KyvValue* gpRefernceValueReplace = nullptr;
+long pnRefCount = 0;
+long nTemp1 = 0;
+long nTemp2 = 0;
 
 namespace
 {
@@ -70,6 +81,64 @@ template <class F> void ForEachValue(F f)
     gpGCPoolManager->WalkStart(w);
     for (KyvValue* v = gpGCPoolManager->WalkNext(w); v; v = gpGCPoolManager->WalkNext(w))
         f(v);
+}
+
+bool IsClip(const KyvValue* v)
+{
+    return v->GetKind() == KyvVFT_CharacterInstHandle || v->GetKind() == KyvVFT_CIHNone;
+}
+
+bool IsScriptFunctionKind(const KyvValue* v)
+{
+    const u32 k = v->GetKind();
+    return k == KyvVFT_ScriptFunction1 || k == KyvVFT_ScriptFunction2 ||
+           k == KyvVFT_ScriptFunctionByteCodeBlock;
+}
+
+// One reported slot that holds the value being replaced (or removed: no
+// replacement). A script function's own clip links (its parent animation and
+// the zombie counter) are kept by the script-function class.
+void ReplaceSlot(const KyvValue* from, KyvValue*& slot, long flag, KyvValue* replacement)
+{
+    KyvValue* old = slot;
+    const bool holderIsFunction = from && IsScriptFunctionKind(from);
+    if (!IsClip(old))
+    {
+        if (replacement)
+            replacement->AddRef();
+        slot = replacement ? replacement : gpUndefinedValue;
+    }
+    else if (!replacement)
+    {
+        slot = (holderIsFunction || flag == 1) ? static_cast<KyvValue*>(gpUndefinedCIH) : gpUndefinedValue;
+    }
+    else if (!holderIsFunction)
+    {
+        if (flag == 1 && !replacement->isCIH(true))
+        {
+            slot = gpUndefinedCIH;
+        }
+        else
+        {
+            replacement->AddRef();
+            slot = replacement;
+            --pnRefCount;
+        }
+    }
+    if (slot != old)
+        old->Release();
+}
+
+void ReplaceHook(const KyvValue* from, KyvValue*& slot, const char*, long flag)
+{
+    if (slot == gpRefernceValue && flag != 2)
+        ReplaceSlot(from, slot, flag, gpRefernceValueReplace);
+}
+
+void RemoveHook(const KyvValue* from, KyvValue*& slot, const char*, long flag)
+{
+    if (slot && slot->getGCMark() && flag != 2)
+        ReplaceSlot(from, slot, flag, nullptr);
 }
 
 void EmptyFreeLists()
@@ -156,6 +225,77 @@ void KyvGC::CleanUnreachable()
 
     KyvReleaseDeferredValues();
     EmptyFreeLists();
+}
+
+void KyvGC::ReplaceReferences(KyvValue* pValue, KyvValue* pNewObj, KyvValue** pAllocatedValues,
+                              long nItemsInArray)
+{
+    if (!pValue || !gpGCPoolManager)
+        return;
+    gpRefernceValue = pValue;
+    gpRefernceValueReplace = pNewObj;
+    const long n0 = static_cast<long>(pValue->getRefCount());
+    pnRefCount = n0;
+    const KyvReferenceRegistrationCb saved = KyvValue::sReferenceRegistrationCb;
+    KyvValue::sReferenceRegistrationCb = ReplaceHook;
+    if (spfnReportTargetClipReferences)
+        spfnReportTargetClipReferences();
+    if (spfnRegisterGlobalReferences)
+        spfnRegisterGlobalReferences();
+    nTemp1 = 0;
+    nTemp2 = 0;
+    if (pValue->getRefCount() > 1)
+    {
+        if (snUseNewWay && pAllocatedValues)
+        {
+            for (long i = 0; i < nItemsInArray; ++i)
+            {
+                KyvValue* v = pAllocatedValues[i];
+                if (v == pValue)
+                {
+                    pAllocatedValues[i] = nullptr;
+                    continue;
+                }
+                if (!v || !v->IsAllocated() || pValue->getRefCount() <= 1 || pnRefCount <= 0)
+                    continue;
+                v->RegisterReferences();
+                ++nTemp2;
+            }
+        }
+        else
+        {
+            KyvValueGC_PoolManager::Walk w;
+            gpGCPoolManager->WalkStart(w);
+            for (KyvValue* v = gpGCPoolManager->WalkNext(w); v && pnRefCount > 0 && pValue->getRefCount() > 1;
+                 v = gpGCPoolManager->WalkNext(w))
+            {
+                v->RegisterReferences();
+                ++nTemp1;
+            }
+        }
+    }
+    if (pNewObj)
+        pNewObj->setRefCount(pNewObj->getRefCount() + static_cast<u32>(n0 - pnRefCount));
+    gpRefernceValue = nullptr;
+    gpRefernceValueReplace = nullptr;
+    pnRefCount = 0;
+    KyvValue::sReferenceRegistrationCb = saved;
+}
+
+void KyvGC::RemoveReferences(KyvValue** pAllocatedValues, long nItemsInArray)
+{
+    gpRefernceValue = nullptr;
+    gpRefernceValueReplace = nullptr;
+    const KyvReferenceRegistrationCb saved = KyvValue::sReferenceRegistrationCb;
+    KyvValue::sReferenceRegistrationCb = RemoveHook;
+    if (spfnReportTargetClipReferences)
+        spfnReportTargetClipReferences();
+    if (spfnRegisterGlobalReferences)
+        spfnRegisterGlobalReferences();
+    for (long i = 0; pAllocatedValues && i < nItemsInArray; ++i)
+        if (KyvValue* v = pAllocatedValues[i]; v && v->IsAllocated())
+            v->RegisterReferences();
+    KyvValue::sReferenceRegistrationCb = saved;
 }
 
 void KyvGC::CleanAll()

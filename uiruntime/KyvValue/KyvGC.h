@@ -21,6 +21,19 @@ public:
     static void CleanAll();
     // Frees the mark stack (update shutdown).
     static void Shutdown();
+    // Redirects the references to pValue (a clip becoming a zombie) to
+    // pNewObj, or to the undefined value / empty clip when there is none.
+    static void ReplaceReferences(KyvValue* pValue, KyvValue* pNewObj, KyvValue** pAllocatedValues,
+                                  long nItemsInArray);
+    // Cuts every reference, from the listed values and the global holders, to
+    // values carrying the collector mark.
+    static void RemoveReferences(KyvValue** pAllocatedValues, long nItemsInArray);
+
+    // Lets the current simulation target's animation target report its clip
+    // references through the current hook; set by the movie targets.
+    static void (*spfnReportTargetClipReferences)();
+    // 1: ReplaceReferences uses the caller's array when one is given.
+    static int snUseNewWay;
 
     // Reports the references of the runtime's global holders (movie targets,
     // extension registry) through the current hook; set by the runtime.
