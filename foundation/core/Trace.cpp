@@ -27,6 +27,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"streams", kStreams},
     {"names", kNames},
     {"scripts", kScripts},
+    {"uiruntime", kUiRuntime},
 };
 } // namespace
 

@@ -1,0 +1,53 @@
+// A recording UI host for the runtime's tests, fuzz targets and benchmarks.
+//
+// Fills all 60 callback slots: memory comes from a console-memory arena with a
+// byte budget (the fault knob), pfnDebugPrint lines are captured, every other
+// call is logged with its arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "uiruntime/KyvRuntime.h"
+
+class RecordingHost
+{
+public:
+    static RecordingHost& Get();
+
+    // Clears the logs and the budget and fills gKyvFuncs.
+    void Install();
+    // Bytes the host may have out at once; 0 = no limit.
+    void SetBudget(std::uint64_t bytes) { m_Budget = bytes; }
+
+    std::uint64_t LiveBytes() const { return m_LiveBytes; }
+    std::size_t LiveBlocks() const { return m_Blocks.size(); }
+    std::uint64_t Allocations() const { return m_nAllocations; }
+    std::uint64_t RefusedAllocations() const { return m_nRefused; }
+
+    std::vector<std::uint32_t> requests;  // pfnMemAlloc sizes, in order
+    std::vector<std::uint32_t> freeSizes; // pfnMemFreeSize sizes, in order
+    std::vector<std::string> prints;      // pfnDebugPrint texts
+    std::vector<std::string> calls;       // every other call, "name(args)"
+    std::uint32_t nMemFreeCalls = 0;
+    // Benchmarks turn the size logs off.
+    bool bKeepLogs = true;
+
+    void* Alloc(std::uint32_t size);
+    void Free(void* p);
+    void Log(const std::string& line) { calls.push_back(line); }
+
+private:
+    std::unordered_map<void*, std::uint32_t> m_Blocks;
+    std::uint64_t m_LiveBytes = 0;
+    std::uint64_t m_Budget = 0;
+    std::uint64_t m_nAllocations = 0;
+    std::uint64_t m_nRefused = 0;
+};
+
+// Pools of 16384 bytes (the game's sizes) and a runtime started with the
+// defaults (stack raised to 400, as the game does).
+[[nodiscard]] bool StartRuntime(const KyvInitParmsT* parms = nullptr, std::uint32_t poolSize = 16384);
+void StopRuntime();

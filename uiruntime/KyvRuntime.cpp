@@ -1,0 +1,388 @@
+#include "uiruntime/KyvRuntime.h"
+
+#include <cstdio>
+
+#include "foundation/core/Trace.h"
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvValue/HULVA_PoolManager.h"
+#include "uiruntime/KyvValue/KyvGC.h"
+#include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/KyvValue/KyvValueInit.h"
+#include "uiruntime/SDK/KyvExtObject.h"
+#include "uiruntime/String/StringPool.h"
+
+KyvUserFunctions gKyvFuncs = {};
+KyvInitParmsT gKyvInitParms;
+bool gbUpdateInitialized = false;
+bool gbRenderInitialized = false;
+bool gbCommonInitialized = false;
+u32 gnCurTick = 0;
+bool gbGarbageCollectThisFrame = false;
+bool gbBackgroundColorSet = false;
+u32 gKyvOptFlags = 0;
+JxStringC gstrTempString;
+KyvTarget* gpDefaultTarget = nullptr;
+KyvTarget* gpCurrentTargetSim = nullptr;
+KyvTarget* gpCurrentTargetRender = nullptr;
+KyvSafeQueueFixed sFreeTextureQueue;
+KyvSafeQueueFixed sFreeCustomCtrlQueue;
+bool bDefaultMouseWheel = false;
+bool bPrintZombieReferences = false;
+
+namespace
+{
+char s_szInitError[160] = "";
+
+bool Fail(const char* fmt, const char* what)
+{
+    std::snprintf(s_szInitError, sizeof s_szInitError, fmt, what);
+    Trace::Line(Trace::kUiRuntime, "%s", s_szInitError);
+    return false;
+}
+
+void PassThroughFreeSize(void* block, u32)
+{
+    if (gKyvFuncs.pfnMemFree)
+        gKyvFuncs.pfnMemFree(block);
+}
+
+// The callbacks the runtime calls without testing them.
+const char* MissingCallback()
+{
+    struct Slot
+    {
+        const void* fn;
+        const char* name;
+    };
+    const Slot slots[] = {
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnMemAlloc), "pfnMemAlloc"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnMemFree), "pfnMemFree"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnLoadAnimation), "pfnLoadAnimation"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnFreeAnimation), "pfnFreeAnimation"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnFreeConstantTable), "pfnFreeConstantTable"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnLoadSound), "pfnLoadSound"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnFreeSound), "pfnFreeSound"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnBindTexture), "pfnBindTexture"},
+        {reinterpret_cast<const void*>(gKyvFuncs.pfnLoadRenderingUnit), "pfnLoadRenderingUnit"},
+    };
+    for (const Slot& s : slots)
+        if (!s.fn)
+            return s.name;
+    return nullptr;
+}
+
+void FreeTexture(void* item)
+{
+    gKyvFuncs.pfnFreeTexture(static_cast<KyvHandle>(reinterpret_cast<std::uintptr_t>(item)));
+}
+
+void DestroyCustomControl(void* item)
+{
+    gKyvFuncs.pfnDestroyCustomControlZid(static_cast<KyvHandle>(reinterpret_cast<std::uintptr_t>(item)));
+}
+
+void DrainFreeQueues()
+{
+    if (gKyvFuncs.pfnDestroyCustomControlZid)
+        sFreeCustomCtrlQueue.DequeueAndFreeAll(DestroyCustomControl);
+    if (gKyvFuncs.pfnFreeTexture)
+        sFreeTextureQueue.DequeueAndFreeAll(FreeTexture);
+}
+} // namespace
+
+KyvTarget* GetTargetSim()
+{
+    return gpCurrentTargetSim;
+}
+KyvTarget* GetTarget()
+{
+    return gpDefaultTarget;
+}
+KyvTarget* GetTargetRender()
+{
+    return gpCurrentTargetRender;
+}
+
+const char* KyvGetInitializeError()
+{
+    return s_szInitError;
+}
+
+bool KyvAllocatorInitialize(u32 nGCMainPoolSize, u32 nGCOverflowPoolSize, u32 nNonGCMainPoolSize,
+                            u32 nNonGCOverflowPoolSize)
+{
+    s_szInitError[0] = 0;
+    if (gpNonGCPoolManager || gpGCPoolManager)
+        return Fail("KyvAllocatorInitialize: the pools %s", "exist already");
+    if (!gKyvFuncs.pfnMemAlloc || !gKyvFuncs.pfnMemFree)
+        return Fail("KyvAllocatorInitialize: %s is null",
+                    gKyvFuncs.pfnMemAlloc ? "pfnMemFree" : "pfnMemAlloc");
+    gpNonGCPoolManager =
+        new HULVA_PoolManager(nNonGCMainPoolSize, nNonGCOverflowPoolSize, 4, 256, 0, false, 0, true);
+    gpGCPoolManager = new KyvValueGC_PoolManager(nGCMainPoolSize, nGCOverflowPoolSize);
+    if (!gpNonGCPoolManager || !gpNonGCPoolManager->IsValid() || !gpGCPoolManager ||
+        !gpGCPoolManager->IsValid())
+    {
+        KyvAllocatorShutdown();
+        return Fail("KyvAllocatorInitialize: the host gave %s", "no memory for the pools");
+    }
+    return true;
+}
+
+void KyvAllocatorShutdown()
+{
+    delete gpGCPoolManager;
+    gpGCPoolManager = nullptr;
+    delete gpNonGCPoolManager;
+    gpNonGCPoolManager = nullptr;
+}
+
+bool KyvInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
+{
+    if (!KyvUpdateInitialize(pParms, bCreateDefaultTarget))
+        return false;
+    if (!KyvRenderInitialize())
+    {
+        KyvUpdateShutdown(1);
+        return false;
+    }
+    return true;
+}
+
+bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
+{
+    s_szInitError[0] = 0;
+    if (gbUpdateInitialized)
+        return true;
+    if (!gpNonGCPoolManager || !gpGCPoolManager)
+        return Fail("KyvUpdateInitialize: %s", "no pools (KyvAllocatorInitialize first)");
+    if (const char* missing = MissingCallback())
+        return Fail("KyvUpdateInitialize: the host callback %s is null", missing);
+    gKyvInitParms = pParms ? *pParms : KyvInitParmsT();
+    KyvHighwaterMemoryMetricsImpl::Initialize(gKyvInitParms);
+    gstrTempString.Validate();
+    bDefaultMouseWheel = gKyvInitParms.bDefaultMouseWheelFlag;
+    bPrintZombieReferences = gKyvInitParms.bPrintZombieDump;
+    if (!gKyvFuncs.pfnMemFreeSize)
+        gKyvFuncs.pfnMemFreeSize = PassThroughFreeSize;
+    KyvGC::Initialize();
+    KyvGC::spfnRegisterGlobalReferences = KyvRegisterGlobalReferences;
+    gKyvInterpreterView.pfnAnimationAtLevel = _KyvGetAnimationAtLevel;
+    if (!gbCommonInitialized && !KyvCommonInitialize(&gKyvInitParms))
+        return Fail("KyvUpdateInitialize: %s", "no memory for the string pool or the deferred vector");
+    // From here a failure unwinds through the update shutdown.
+    gbUpdateInitialized = true;
+    if (!KyvValueInitialize())
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the runtime's values");
+    }
+    if (!gKyvActionInterpreter.initialize(gKyvInitParms))
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the interpreter's stacks");
+    }
+    // Movie targets (and with the default one, the built-in filters movie)
+    // come with the targets.
+    (void)bCreateDefaultTarget;
+    gpDefaultTarget = nullptr;
+    gpCurrentTargetSim = nullptr;
+    gpCurrentTargetRender = nullptr;
+    return true;
+}
+
+bool KyvRenderInitialize()
+{
+    if (gbRenderInitialized)
+        return true;
+    if (!gbCommonInitialized && !KyvCommonInitialize(&gKyvInitParms))
+        return Fail("KyvRenderInitialize: %s", "no memory for the common part");
+    gbRenderInitialized = true;
+    using M = KyvHighwaterMemoryMetrics;
+    if (!sFreeTextureQueue.Initialize(1024, nullptr,
+                                      KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_FREETEXTURES)) ||
+        !sFreeCustomCtrlQueue.Initialize(512, nullptr,
+                                         KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_FREECUSTCTRLS)))
+    {
+        KyvRenderShutdown();
+        return Fail("KyvRenderInitialize: %s", "no memory for the free queues");
+    }
+    return true;
+}
+
+bool KyvCommonInitialize(const KyvInitParmsT* pParms)
+{
+    const KyvInitParmsT& parms = pParms ? *pParms : gKyvInitParms;
+    MemInitialize(&gKyvFuncs);
+    if (!StringPool::Initialize(parms.iStringPoolSize))
+        return false;
+    gpValuesToRelease = KyvValueVector::Create(parms.iDeferedVectorSize);
+    if (!gpValuesToRelease)
+    {
+        StringPool::Teardown();
+        return false;
+    }
+    gbCommonInitialized = true;
+    return true;
+}
+
+void KyvShutdown(int bQuiet)
+{
+    KyvUpdateShutdown(bQuiet);
+    KyvRenderShutdown();
+    gbCommonInitialized = false;
+}
+
+void KyvUpdateShutdown(int bQuiet)
+{
+    if (!gbUpdateInitialized)
+        return;
+    gKyvActionInterpreter.bShutDown = true;
+    gbUpdateInitialized = false;
+    KyvString::CleanNativeFunctions();
+    KyvValueShutdown(bQuiet);
+    KyvGC::CleanAll();
+    gpUndefinedCIH = nullptr;
+    KyvReleaseDeferredValues();
+    gKyvActionInterpreter.shutdown();
+    KyvGC::Shutdown();
+    if (!gbRenderInitialized)
+        KyvCommonShutdown();
+}
+
+void KyvRenderShutdown()
+{
+    if (!gbRenderInitialized)
+        return;
+    gbRenderInitialized = false;
+    DrainFreeQueues();
+    sFreeTextureQueue.Uninitialize();
+    sFreeCustomCtrlQueue.Uninitialize();
+    if (!gbUpdateInitialized)
+        KyvCommonShutdown();
+}
+
+void KyvCommonShutdown()
+{
+    if (!gbCommonInitialized)
+        return;
+    gbRenderInitialized = false;
+    gpDefaultTarget = nullptr;
+    gpCurrentTargetSim = nullptr;
+    gpCurrentTargetRender = nullptr;
+    KyvValueShutdownRemaining();
+    gstrTempString.Clear();
+    StringPool::Teardown();
+    if (gpValuesToRelease)
+    {
+        gpValuesToRelease->ReleaseValues();
+        KyvValueVector::Destroy(gpValuesToRelease);
+        gpValuesToRelease = nullptr;
+    }
+    KyvInteger::ClearPool();
+    KyvFloat::ClearPool();
+    StringPool::ClearTemporaryPool();
+    MemUninitialize();
+    gbCommonInitialized = false;
+}
+
+void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
+{
+    if (!gbUpdateInitialized)
+        return;
+    (void)nDeltaTime;
+    (void)eAnimLevels;
+    // No movie instance on the first level (movies attach through the
+    // targets): the linker runs so loads proceed, and the clock moves by one.
+    KyvLinkerUpdate();
+    gnCurTick += 1;
+    KyvReleaseDeferredValues();
+    if (gbGarbageCollectThisFrame)
+    {
+        KyvGC::CleanUnreachable();
+        gbGarbageCollectThisFrame = false;
+    }
+}
+
+void KyvRender(unsigned long, KyvAnimLevelE)
+{
+    // Nothing to draw without a render target's animation target.
+    if (!gbRenderInitialized || !gpCurrentTargetRender)
+        return;
+    DrainFreeQueues();
+}
+
+void KyvAddToInputQueue(KyvInputType, KyvInputState, KyvInputController)
+{
+    // Queued on the simulation target's animation target; ignored without one.
+    if (!gbUpdateInitialized || !gpCurrentTargetSim)
+        return;
+}
+
+void KyvSetMousePosition(int, int)
+{
+    if (!gbUpdateInitialized || !gpCurrentTargetSim)
+        return;
+}
+
+void KyvPartialGarbageCollection()
+{
+    gbGarbageCollectThisFrame = true;
+}
+
+void KyvRegisterGlobalReferences()
+{
+    // Every target's animation target reports its references here.
+}
+
+KyvValue* _KyvGetAnimationAtLevel(long)
+{
+    return nullptr; // no simulation target, animation target or level list
+}
+
+u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& root,
+            bool (*pfnRootIsMovie)(void* context), void* context)
+{
+    const u32 frame = root.nMillisecondsPerFrame;
+    if (frame == 0)
+    {
+        KyvReportLimitOnce(KyvLimit_FrameTimeZero, "a root movie with a frame time of 0 steps no frames");
+        return 0;
+    }
+    u32 t = nDeltaTime + root.mnLeftoverTime;
+    u32 frames = 0;
+    while (t >= frame)
+    {
+        if (frames == KyvHostLimits::kMaxFramesPerUpdate)
+        {
+            KyvReportLimitOnce(KyvLimit_FramesDropped,
+                               "an update of %u ms stepped %u frames; the rest was dropped", nDeltaTime,
+                               frames);
+            t %= frame;
+            break;
+        }
+        KyvTickIntervalTimers(frame);
+        KyvTickLevels(eAnimLevels);
+        KyvRunQueuedActions();
+        KyvProcessQueuedInputs();
+        KyvLinkerUpdate();
+        gnCurTick += frame;
+        t -= frame;
+        ++frames;
+        if (pfnRootIsMovie && !pfnRootIsMovie(context))
+            return frames;
+    }
+    root.mnLeftoverTime = t;
+    KyvProcessClipPass(eAnimLevels);
+    return frames;
+}
+
+void KyvTickIntervalTimers(u32) {}
+void KyvTickLevels(KyvAnimLevelE) {}
+void KyvRunQueuedActions() {}
+void KyvProcessQueuedInputs() {}
+void KyvLinkerUpdate() {}
+void KyvProcessClipPass(KyvAnimLevelE) {}
