@@ -53,7 +53,12 @@ class cTQCClient : public cTQClient
 public:
     using eTransaction = TenuraTransactionType::TenuraTransactionType;
     // Seat types of the game set-up (mPlayerTypes); ePT_None marks a seat the
-    // set-up closed because the seat before it is closed.
+    // set-up closed because the seat before it is closed. Its ePT_Human is the
+    // player type's ePT_Human (both 0), inside the class's scope.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wshadow"
+#endif
     enum eSeatType : s32
     {
         ePT_Invalid = -1,
@@ -63,6 +68,9 @@ public:
         ePT_HardAI = 3,
         ePT_None = 4,
     };
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     static constexpr eTransaction kNoTransaction = TenuraTransactionType::TenuraTransactionType_TOTAL;
     static constexpr s32 kNoAuctionInput = -10;
     static constexpr s32 kNumSeats = 4;
