@@ -2,18 +2,26 @@
 // scripts, their string space and the script globals.
 //
 // Created with the game services; Init reserves room for kMaxScripts scripts,
-// kStringSpace characters of strings and kMaxGlobals globals. The scripts and
-// their asset handler come with the script runtime: until then no script is
-// loaded and every look-up finds none. Main thread only.
+// kStringSpace string literals and kMaxGlobals globals. It is the entity
+// framework's script host. The scripts and their asset handler come with the
+// script runtime: until then no script is loaded, every look-up finds none and
+// nothing runs; the string-literal table is real (one index per distinct text,
+// case-sensitive). Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "entities/ScriptHost.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
 
 namespace Script
 {
 
-class ManagerScriptKilnish final : public iModule, public BasicSingleton<ManagerScriptKilnish>
+class ManagerScriptKilnish final : public iModule,
+                                   public Entities::IScriptHost,
+                                   public BasicSingleton<ManagerScriptKilnish>
 {
 public:
     static constexpr u32 kMaxScripts = 350;
@@ -26,7 +34,19 @@ public:
     eCallResult Init() override;
 
     // The id of the loaded script of that name, or -1.
-    [[nodiscard]] s32 GetScriptIdByName(const char* name) const;
+    [[nodiscard]] s32 GetScriptIdByName(const char* name) const override;
+    [[nodiscard]] s32 GetScriptIdByHash(u32 nameHash) const override;
+    void CreateAllScriptsForEntity(Entities::Entity& entity) override;
+    void DestroyAllScriptsForEntity(Entities::Entity& entity) override;
+    void CreateScriptForEntity(Entities::Entity& entity, s32 blueprintTemplateId,
+                               s32 kindOfTemplateId) override;
+    bool ExecuteScript(s32 scriptId, const cTime& now, s32* values, u32 count) override;
+    // The index of the first equal text, the text appended when absent.
+    s32 RegisterStringLiteral(const char* text) override;
+    // Null for an index the table does not hold.
+    [[nodiscard]] const char* GetStringLiteral(s32 index) const override;
+    void BeginSimulation() override {}
+    void StopSimulation() override {}
 
     bool IsEnabled() const { return m_bEnabled; }
     u32 GetScriptCapacity() const { return m_ScriptCapacity; }
@@ -36,6 +56,7 @@ private:
     u32 m_ScriptCapacity = 0;
     u32 m_StringCapacity = 0;
     u32 m_GlobalCapacity = 0;
+    std::vector<std::string> m_StringLiteralsVec;
 };
 
 } // namespace Script

@@ -26,6 +26,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"services", kServices},
     {"streams", kStreams},
     {"names", kNames},
+    {"entities", kEntities},
 };
 } // namespace
 

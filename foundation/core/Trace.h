@@ -2,7 +2,7 @@
 // start-up, module calls and message dispatch from outside the program.
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
-// list of channel names ("modules,messages,services,streams,names") or "all". The
+// list of channel names ("modules,messages,services,streams,names,entities") or "all". The
 // setting is read once, on the first question. Lines look like
 // "trace messages: iMsgRunningTick -> EventManager". Main thread only (the
 // line writer itself is safe from any thread). A disabled channel costs one
@@ -21,7 +21,8 @@ enum Channel : u32
     kServices = 1u << 2, // service creation with its allocation name
     kStreams = 1u << 3,  // stream load requests
     kNames = 1u << 4,    // reflection look-up misses and refused enumerator names
-    kAll = kModules | kMessages | kServices | kStreams | kNames,
+    kEntities = 1u << 5, // ignored payload reads, dispatch-depth hits, duplicate entity names
+    kAll = kModules | kMessages | kServices | kStreams | kNames | kEntities,
 };
 
 namespace detail

@@ -18,6 +18,7 @@
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/EnvironmentManager.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "foundation/startup/EntityHosts.h"
 #include "foundation/startup/VrelGraphSystem.h"
 #include "foundation/text/AltFontDataManager.h"
 #include "foundation/text/Locale.h"
@@ -195,6 +196,7 @@ void GOFGameServicesCreate()
     InitModule(CreateService<Entities::ManagerEntityFader>("GOF::GameServicesCreate::ManagerEntityFader"));
     CreateService<ManagerEntityUnlock>("GOF::GameServicesCreate::ManagerEntityUnlock")->Initialise();
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
+    KESTRA::InstallEntityHosts();
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
     Mirel::Kyv::UILocaleInterface* locale = CreateService<Mirel::Kyv::UILocaleInterface>("KYV alloc");
