@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,26 @@ public:
 private:
     std::map<std::string, double> m_Times;
 };
+
+// One closing line: "speedup name X", X = the baseline's time over ours.
+struct SpeedupComparison
+{
+    const char* name;
+    const char* ours;
+    const char* baseline;
+};
+
+template <size_t N> void PrintSpeedups(const RecordingReporter& reporter, const SpeedupComparison (&comparisons)[N])
+{
+    for (const SpeedupComparison& c : comparisons)
+    {
+        const double ours = reporter.Time(c.ours);
+        const double base = reporter.Time(c.baseline);
+        if (ours > 0.0 && base > 0.0)
+            std::printf("speedup %s %.3f\n", c.name, base / ours);
+    }
+    std::fflush(stdout);
+}
 
 // Runs the registered benchmarks through the reporter; false (and nothing run)
 // when the command line holds arguments the library does not know.

@@ -521,9 +521,9 @@ void Entity::FlagForDeletion(bool bDelete, u32 deletionDelayMS)
     m_TimeForDeletion = deletionDelayMS + KESTRA::Clocks::GetActiveGameClockMs();
 }
 
-bool Entity::IsFlaggedForDeletion() const
+bool Entity::IsDeletionDue() const
 {
-    return IsFlagged() && KESTRA::Clocks::GetActiveGameClockMs() >= m_TimeForDeletion;
+    return KESTRA::Clocks::GetActiveGameClockMs() >= m_TimeForDeletion;
 }
 
 void Entity::SetIsContained(ContainType type, u32 containerId)
@@ -547,7 +547,10 @@ void Entity::AddDependency(u32 entityId)
             free = &slot;
     }
     if (free != nullptr)
+    {
         *free = entityId;
+        ++m_DependencyCount;
+    }
 }
 
 void Entity::RemoveDependency(u32 entityId)
@@ -557,12 +560,13 @@ void Entity::RemoveDependency(u32 entityId)
         if (slot == entityId)
         {
             slot = kNoEntity;
+            --m_DependencyCount;
             return;
         }
     }
 }
 
-s32 Entity::GetDependencyLevel()
+s32 Entity::ComputeDependencyLevel()
 {
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
     const s32 frame = manager != nullptr ? manager->GetSimUpdateFrame() : 0;
@@ -578,6 +582,7 @@ s32 Entity::GetDependencyLevel()
         if (other == nullptr)
         {
             slot = kNoEntity;
+            --m_DependencyCount;
             continue;
         }
         m_DependencyLevel = std::max(m_DependencyLevel, other->GetDependencyLevel() + 1);

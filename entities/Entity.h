@@ -132,7 +132,7 @@ public:
 
     // Deletion (due times in game-clock milliseconds, compared unsigned).
     void FlagForDeletion(bool bDelete, u32 deletionDelayMS);
-    [[nodiscard]] bool IsFlaggedForDeletion() const;
+    [[nodiscard]] bool IsFlaggedForDeletion() const { return IsFlagged() && IsDeletionDue(); }
     [[nodiscard]] bool IsFlagged() const { return (m_EntityFlags & kFlaggedForDeletion) != 0; }
     [[nodiscard]] u32 GetTimeForDeletion() const { return m_TimeForDeletion; }
 
@@ -142,7 +142,7 @@ public:
     [[nodiscard]] u32 GetContainerId() const { return m_ContainerId; }
     void AddDependency(u32 entityId);
     void RemoveDependency(u32 entityId);
-    [[nodiscard]] s32 GetDependencyLevel();
+    [[nodiscard]] s32 GetDependencyLevel() { return m_DependencyCount == 0 ? 0 : ComputeDependencyLevel(); }
 
     void SetAssociatedPlayer(PlayerNum player) { m_AssociatedPlayer = player; }
     [[nodiscard]] PlayerNum GetAssociatedPlayer() const { return m_AssociatedPlayer; }
@@ -163,6 +163,8 @@ public:
     void SetEntityRefCache(EntityRefCache* cache) { m_pEntityRefCache = cache; }
 
 private:
+    [[nodiscard]] bool IsDeletionDue() const;
+    s32 ComputeDependencyLevel();
     ModuleVariableValue* FindVariable(u32 nameHash) const;
     ModuleVariableValue* FindVariableBySeed(s32 seed) const;
     [[nodiscard]] bool PassesFilter(const ModuleBase* module, s32 seed, bool requireActive,
@@ -184,6 +186,7 @@ private:
     PlayerNum m_AssociatedPlayer = PLAYER_NONE;
     s32 m_StateIdx = 0;
     u32 m_Dependencies[kDependencySlots];
+    u32 m_DependencyCount = 0; // used slots: without any the level is 0 in every frame
     s32 m_DependencyLevel = 0;
     s32 m_DependencyLevelFrameId = -1;
     MessageBits m_MessageBitSet;

@@ -36,6 +36,15 @@ bool StreamManagerPending()
 
 ManagerEntity::StreamsPendingQuery s_StreamsPending = &StreamManagerPending;
 
+// The position of the first entry with an id above id, in an id-sorted list.
+size_t FirstAfter(const ManagerEntity::TableBucket& list, u32 id)
+{
+    return static_cast<size_t>(std::upper_bound(list.begin(), list.end(), id,
+                                                [](u32 key, const ManagerEntity::TableEntry& e)
+                                                { return key < e.id; }) -
+                               list.begin());
+}
+
 bool CacheMatches(const ManagerEntity::KindOfCache& cache, const KindOfBits& bits, KindOfBitMatch match,
                   bool findAll)
 {
@@ -165,18 +174,13 @@ bool ManagerEntity::MulticastMessage(const KindOfBits& kindOf, const Message& me
         bool started = false;
         while (true)
         {
-            const EntityList& list = m_KindOfCacheList[c].entityList;
+            const TableBucket& list = m_KindOfCacheList[c].entityList;
             if (started && m_CacheModificationCount != modification)
-            {
-                i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), lastId,
-                                                         [](u32 id, const Entity* e)
-                                                         { return id < e->GetId(); }) -
-                                        list.begin());
-            }
+                i = FirstAfter(list, lastId);
             if (i >= list.size())
                 break;
-            Entity* entity = list[i];
-            lastId = entity->GetId();
+            Entity* entity = list[i].pEntity;
+            lastId = list[i].id;
             started = true;
             handled |= entity->HandleMessage(message, senderId);
             ++i;
@@ -319,11 +323,11 @@ void ManagerEntity::SendLoadFinished(Entity& entity)
 void ManagerEntity::AddEntityToHashTable(Entity* entity)
 {
     const u32 id = entity->GetId();
-    EntityList& bucket = m_Entities[id & kBucketMask];
+    TableBucket& bucket = m_Entities[id & kBucketMask];
     if (FindEntity(id) != nullptr)
         Trace::Line(Trace::kEntities, "entity \"%s\" (0x%08X) added under a name already in use",
                     entity->GetName().c_str(), id);
-    bucket.push_back(entity);
+    bucket.push_back(TableEntry{id, entity});
     if (EntityRefCache* record = FindRecord(id))
     {
         if (record->pEntity == nullptr)
@@ -351,8 +355,9 @@ void ManagerEntity::RemoveEntityFromHashTable(Entity* entity)
 {
     const u32 id = entity->GetId();
     RemoveEnityFromEntityRefCache(id & kBucketMask, entity);
-    EntityList& bucket = m_Entities[id & kBucketMask];
-    auto at = std::find(bucket.begin(), bucket.end(), entity);
+    TableBucket& bucket = m_Entities[id & kBucketMask];
+    auto at =
+        std::find_if(bucket.begin(), bucket.end(), [&](const TableEntry& e) { return e.pEntity == entity; });
     if (at != bucket.end())
         bucket.erase(at);
 }
@@ -361,20 +366,20 @@ Entity* ManagerEntity::FindEntity(u32 entityId) const
 {
     if (entityId == kNoEntity)
         return nullptr;
-    for (Entity* entity : m_Entities[entityId & kBucketMask])
+    for (const TableEntry& entry : m_Entities[entityId & kBucketMask])
     {
-        if (entity->GetId() == entityId)
-            return entity;
+        if (entry.id == entityId)
+            return entry.pEntity;
     }
     return nullptr;
 }
 
 Entity* ManagerEntity::FindFlaggedEntity(u32 entityId) const
 {
-    for (Entity* entity : m_Entities[entityId & kBucketMask])
+    for (const TableEntry& entry : m_Entities[entityId & kBucketMask])
     {
-        if (entity->GetId() == entityId && entity->IsFlagged())
-            return entity;
+        if (entry.id == entityId && entry.pEntity->IsFlagged())
+            return entry.pEntity;
     }
     return nullptr;
 }
@@ -475,11 +480,11 @@ void ManagerEntity::ClearAllEntities()
         for (u32 id = 0; id < KilnorMessage::KilnorMessage_TOTAL; ++id)
             m_EntityMessageMap[id].clear();
     }
-    for (EntityList& bucket : m_Entities)
+    for (TableBucket& bucket : m_Entities)
     {
         while (!bucket.empty())
         {
-            Entity* entity = bucket.back();
+            Entity* entity = bucket.back().pEntity;
             bucket.pop_back();
             entity->ClearMessageBitSet();
             QuickDeleteEntityAndRemoveCachesInternal(entity);
@@ -514,13 +519,13 @@ void ManagerEntity::DestroyReferenceRecords()
 void ManagerEntity::ClearSpawnedEntities()
 {
     ResetLevelQueues();
-    for (EntityList& bucket : m_Entities)
+    for (TableBucket& bucket : m_Entities)
     {
         for (size_t i = bucket.size(); i-- > 0;)
         {
             if (i >= bucket.size())
                 continue;
-            Entity* entity = bucket[i];
+            Entity* entity = bucket[i].pEntity;
             if (entity->GetStreamContext() != kNoEntity)
                 continue;
             bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
@@ -622,11 +627,11 @@ void ManagerEntity::WalkByLevel(const cTime& time, bool render)
     // the order of their name hashes' low bits.
     ResetLevelQueues();
     const u32 wanted = Entity::kInWorld | (render ? Entity::kHasRenderUpdates : Entity::kHasSimUpdates);
-    for (EntityList& bucket : m_Entities)
+    for (TableBucket& bucket : m_Entities)
     {
         for (size_t i = 0; i < bucket.size(); ++i)
         {
-            Entity* entity = bucket[i];
+            Entity* entity = bucket[i].pEntity;
             if ((entity->GetFlags() & wanted) != wanted || entity->IsFlaggedForDeletion())
                 continue;
             const s32 level = entity->GetDependencyLevel();
@@ -674,6 +679,7 @@ eCallResult ManagerEntity::Render(sRenderView& view, const cTime& time)
     m_pCurrentRenderView = &view;
     WalkByLevel(time, true);
     ++m_RenderUpdateCounter;
+    ++m_CacheModificationCount; // held iterators find their place again after a render
     return eCALL_SUCCESS;
 }
 
@@ -744,12 +750,11 @@ void ManagerEntity::CacheEntity(Entity* entity)
     {
         if (cache.bitSet != bits)
             continue;
-        auto at = std::upper_bound(cache.entityList.begin(), cache.entityList.end(), entity->GetId(),
-                                   [](u32 id, const Entity* e) { return id < e->GetId(); });
-        cache.entityList.insert(at, entity);
+        const auto at = static_cast<std::ptrdiff_t>(FirstAfter(cache.entityList, entity->GetId()));
+        cache.entityList.insert(cache.entityList.begin() + at, TableEntry{entity->GetId(), entity});
         return;
     }
-    m_KindOfCacheList.push_back(KindOfCache{bits, EntityList{entity}});
+    m_KindOfCacheList.push_back(KindOfCache{bits, TableBucket{TableEntry{entity->GetId(), entity}}});
 }
 
 void ManagerEntity::RemoveCachedEntity(Entity* entity)
@@ -760,7 +765,8 @@ void ManagerEntity::RemoveCachedEntity(Entity* entity)
     {
         if (cache.bitSet != bits)
             continue;
-        auto at = std::find(cache.entityList.begin(), cache.entityList.end(), entity);
+        auto at = std::find_if(cache.entityList.begin(), cache.entityList.end(),
+                               [&](const TableEntry& e) { return e.pEntity == entity; });
         if (at != cache.entityList.end())
             cache.entityList.erase(at);
         return;
@@ -788,7 +794,7 @@ Entity* ManagerEntity::FindFirstEntityByKindOf(const KindOfBits& bits) const
     for (const KindOfCache& cache : m_KindOfCacheList)
     {
         if (CacheMatches(cache, bits, MatchAnyBits, findAll))
-            return cache.entityList.front();
+            return cache.entityList.front().pEntity;
     }
     return nullptr;
 }
@@ -841,10 +847,12 @@ bool ManagerEntity::iterator::FindCache(u32 from)
     return false;
 }
 
-void ManagerEntity::iterator::TakeEntity(const EntityList& list)
+void ManagerEntity::iterator::TakeEntity(const TableBucket& list)
 {
-    m_pEntity = list[m_EntityIter];
-    m_EntityId = m_pEntity->GetId();
+    m_pList = list.data();
+    m_ListSize = static_cast<u32>(list.size());
+    m_pEntity = list[m_EntityIter].pEntity;
+    m_EntityId = list[m_EntityIter].id;
 }
 
 void ManagerEntity::iterator::Restart()
@@ -870,9 +878,11 @@ void ManagerEntity::iterator::SetToEnd()
 {
     m_pEntity = nullptr;
     m_EntityId = kNoEntity;
+    m_pList = nullptr;
+    m_ListSize = 0;
 }
 
-ManagerEntity::iterator& ManagerEntity::iterator::operator++()
+ManagerEntity::iterator& ManagerEntity::iterator::Advance()
 {
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
     if (m_pEntity == nullptr || manager == nullptr)
@@ -881,8 +891,7 @@ ManagerEntity::iterator& ManagerEntity::iterator::operator++()
         return *this;
     }
     const std::vector<KindOfCache>& caches = manager->m_KindOfCacheList;
-    if (m_CurrentFrame == manager->m_RenderUpdateCounter &&
-        m_CurrentModification == manager->m_CacheModificationCount)
+    if (m_CurrentModification == manager->m_CacheModificationCount)
     {
         ++m_EntityIter;
     }
@@ -897,11 +906,7 @@ ManagerEntity::iterator& ManagerEntity::iterator::operator++()
             SetToEnd();
             return *this;
         }
-        const EntityList& list = caches[m_CacheIter].entityList;
-        m_EntityIter =
-            static_cast<u32>(std::upper_bound(list.begin(), list.end(), m_EntityId,
-                                              [](u32 id, const Entity* e) { return id < e->GetId(); }) -
-                             list.begin());
+        m_EntityIter = static_cast<u32>(FirstAfter(caches[m_CacheIter].entityList, m_EntityId));
     }
     if (m_CacheIter < caches.size() && m_EntityIter < caches[m_CacheIter].entityList.size())
     {

@@ -42,11 +42,19 @@ public:
 
     using KindOfBitMatch = Entities::KindOfBitMatch;
     using EntityList = std::vector<Entity*>;
+    // One entry of the entity table: the id kept beside the entity, so a
+    // look-up reads one bucket's ids without touching the entities.
+    struct TableEntry
+    {
+        u32 id;
+        Entity* pEntity;
+    };
+    using TableBucket = std::vector<TableEntry>;
 
     struct KindOfCache
     {
         KindOfBits bitSet;
-        EntityList entityList; // ascending id; equal ids in insertion order
+        TableBucket entityList; // ascending id; equal ids in insertion order
     };
 
     struct EntityDependencyInfo
@@ -82,18 +90,24 @@ public:
         void SetToEnd();
 
     private:
+        iterator& Advance();
         [[nodiscard]] bool FindCache(u32 from);
-        void TakeEntity(const EntityList& list);
+        void TakeEntity(const TableBucket& list);
 
         Entity* m_pEntity = nullptr;
         KindOfBits m_BitSet;
         KindOfBitMatch m_BitMatch = MatchAnyBits;
         u32 m_CacheIter = 0;
         u32 m_EntityIter = 0;
-        u32 m_EntityId = kNoEntity;
         s32 m_CurrentFrame = -1;
+        // Apart from m_EntityIter: the two are written in every step, and one
+        // merged store would make the next step's reads wait for it.
+        u32 m_EntityId = kNoEntity;
         u32 m_CurrentModification = 0;
         bool bFindAll = true;
+        // The current cache's entries, valid while the caches are unchanged.
+        const TableEntry* m_pList = nullptr;
+        u32 m_ListSize = 0;
     };
 
     ManagerEntity();
@@ -222,7 +236,7 @@ private:
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
 
     std::vector<EntityRefCache*> m_EntityRefCaches[kReferenceCacheCount];
-    EntityList m_Entities[kEntityListCount];
+    TableBucket m_Entities[kEntityListCount];
     std::vector<KindOfCache> m_KindOfCacheList;
     std::vector<u32> m_DeletionList;
     EntityList* m_EntityMessageMap = nullptr;
@@ -240,9 +254,27 @@ private:
 
     ManagerBlueprint* m_pBlueprintManager = nullptr;
     iterator* m_pGlobalIterator = nullptr;
+    // Bumped by CacheEntity, RemoveCachedEntity, ClearKindOfCaches and every
+    // render: an iterator whose count differs finds its position again by id.
     u32 m_CacheModificationCount = 0;
     u32 m_DispatchDepth = 0;
     bool m_bLinked = false;
 };
+
+// The common step, inline: the next entity of the same cache while nothing
+// changed since the position was taken.
+inline ManagerEntity::iterator& ManagerEntity::iterator::operator++()
+{
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    if (m_EntityIter + 1 < m_ListSize && manager != nullptr &&
+        m_CurrentModification == manager->m_CacheModificationCount)
+    {
+        const TableEntry& entry = m_pList[++m_EntityIter];
+        m_pEntity = entry.pEntity;
+        m_EntityId = entry.id;
+        return *this;
+    }
+    return Advance();
+}
 
 } // namespace Entities
