@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
 #include "foundation/core/ElfHash.h"
@@ -60,10 +61,22 @@ void ManagerEntity::SetStreamsPendingQuery(StreamsPendingQuery query)
     s_StreamsPending = query != nullptr ? query : &StreamManagerPending;
 }
 
-ManagerEntity::ManagerEntity() : BasicSingleton<ManagerEntity>(this) {}
+namespace
+{
+void CopyEntityRef(void* destination, const void* source)
+{
+    *static_cast<EntityRef*>(destination) = *static_cast<const EntityRef*>(source);
+}
+} // namespace
+
+ManagerEntity::ManagerEntity() : BasicSingleton<ManagerEntity>(this)
+{
+    SetEntityRefCopier(&CopyEntityRef);
+}
 
 ManagerEntity::~ManagerEntity()
 {
+    SetEntityRefCopier(nullptr);
     DeInit();
     delete m_pGlobalIterator;
 }

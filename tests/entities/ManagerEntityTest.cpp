@@ -3,6 +3,7 @@
 
 #include "entities/PauseHost.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/events/FrameworkMessages.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "streaming/PlatformResource.h"
 #include "tests/entities/EntityTestSupport.h"
@@ -442,6 +443,37 @@ TEST_F(Manager, StepsWithoutCreationOrDeletionAllocateNothing)
         m_Manager->Render(*reinterpret_cast<sRenderView*>(&view), cTime(0u));
     }
     EXPECT_EQ(HeapRequests() - before, 0u);
+}
+
+} // namespace
+} // namespace EntityTest
+
+namespace EntityTest
+{
+namespace
+{
+
+// While the game is paused the paused tick keeps the listeners of 236 going,
+// with the first clock's time; other framework messages are ignored.
+TEST_F(Manager, ThePausedTickBroadcastsThePauseUpdate)
+{
+    std::vector<s32> times;
+    ModuleScript paused = Module("P");
+    paused.messageIds = {M::MESSAGE_PAUSE_UPDATE};
+    paused.onMessage = [&](const Message& message, Entity&)
+    {
+        if (const cTime* time = GetPayload<cTime>(message))
+            times.push_back(time->m_Ticks);
+    };
+    AddBlueprint("Paused", {paused});
+    Create("Paused", "paused");
+    KESTRA::Clocks::m_Clocks[0] = cTime(1234u);
+    QXS::CMsg tick(QXS::iMsgPausedTick);
+    m_Manager->HandleEvents(tick);
+    QXS::CMsg other(QXS::iMsgRunningTick);
+    m_Manager->HandleEvents(other);
+    EXPECT_EQ(times, (std::vector<s32>{1234}));
+    EXPECT_EQ(Lines("P:msg236"), (std::vector<std::string>{"P:msg236@-1"}));
 }
 
 } // namespace

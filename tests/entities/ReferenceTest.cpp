@@ -1,5 +1,8 @@
 #include <set>
 
+#include <cstddef>
+
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "foundation/core/ElfHash.h"
 #include "tests/entities/EntityTestSupport.h"
 
@@ -211,6 +214,50 @@ TEST_F(BlueprintManager, KindsScaleAndIdentifiers)
     EXPECT_EQ(Blueprints().GetBlueprintId(identifier), id);
     identifier.m_Data[2] = id + 1;
     EXPECT_EQ(Blueprints().GetBlueprintId(identifier), 0xFFFFFFFFu);
+}
+
+} // namespace
+} // namespace EntityTest
+
+namespace EntityTest
+{
+namespace
+{
+
+struct TargetModule
+{
+    u32 m_Count = 0;
+    EntityRef m_Target;
+};
+
+// A blueprint clone's "EntityRef" attribute becomes a further reference to the
+// source's entity.
+TEST_F(References, ClonedEntityRefAttributesRegisterTheCopy)
+{
+    AddBlueprint("Box", {Module("B")});
+    const u32 id = Create("Box", "target");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    MetaBlueprintModuleVar rows[] = {
+        {"Count", BuildHash("Count"), offsetof(TargetModule, m_Count), sizeof(u32), "U32"},
+        {"Target", BuildHash("Target"), offsetof(TargetModule, m_Target), sizeof(EntityRef), "EntityRef"},
+        {nullptr, 0, kNoOffset, 0, nullptr},
+    };
+#pragma GCC diagnostic pop
+    InfoBlueprintModule info;
+    info.m_HashName = BuildHash("TargetModule");
+    info.m_pMetaVars = rows;
+    TargetModule source;
+    source.m_Count = 4;
+    source.m_Target.Register(id);
+    {
+        TargetModule clone;
+        EXPECT_TRUE(info.DoClone(&clone, &source));
+        EXPECT_EQ(clone.m_Count, 4u);
+        EXPECT_EQ(clone.m_Target.GetEntity(), &EntityOf(id));
+        EXPECT_EQ(m_Manager->FindEntityRefCache(id)->refCount, 2);
+    }
+    EXPECT_EQ(m_Manager->FindEntityRefCache(id)->refCount, 1);
 }
 
 } // namespace
