@@ -26,7 +26,6 @@ using namespace Entities;
 
 constexpr double kMinTime = 0.2;
 constexpr u32 kEntities = 10000;
-constexpr u32 kListeners = 1000;
 
 u32 g_Work = 0;
 

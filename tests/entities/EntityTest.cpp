@@ -92,7 +92,7 @@ TEST_F(EntityWorld, TheBaseUpdateRunsTheOwedAddHookOnceAndSleeps)
 struct ActivationCase
 {
     const char* name;
-    ModuleActivationType::ModuleActivationType type;
+    Entities::ModuleActivationType::ModuleActivationType type;
     std::vector<KindOf::KindOf> request;
     s32 seed;
     std::vector<bool> before; // modules T1 (timer, seed 1), T2 (timer, seed 2), C (counter, seed 1)
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActivationCase{
             "NothingToChange", DEACTIVATE_ALL, {KINDOF_TRIGGER}, kAnySeed, {1, 1, 1}, {1, 1, 1}, false},
         ActivationCase{"OtherType",
-                       static_cast<ModuleActivationType::ModuleActivationType>(9),
+                       static_cast<Entities::ModuleActivationType::ModuleActivationType>(9),
                        {KINDOF_TIMER},
                        kAnySeed,
                        {0, 0, 0},
@@ -200,7 +200,7 @@ TEST_F(EntityWorld, FindModuleOfTypeBySearchType)
     const struct
     {
         KindOf::KindOf kind;
-        ModuleSearchType::ModuleSearchType type;
+        Entities::ModuleSearchType::ModuleSearchType type;
         s32 seed;
         ModuleBase* expected;
     } cases[] = {
