@@ -297,8 +297,9 @@ TEST_F(Manager, StoppedSimulationStillDeletesAndRenders)
     EXPECT_EQ(Lines("U:update").size(), 1u);
 }
 
-// The dependency chain c -> b -> a runs a, then b, then c, whatever their
-// buckets; level 0 runs by bucket, then insertion.
+// The dependency chain c -> b -> a runs in three rounds, a, then b, then c,
+// whatever their buckets. quirk: level 0 runs by bucket (the name hash's low
+// bits), then insertion, so the names here are chosen for their buckets.
 TEST_F(Manager, UpdatesRunByLevelThenBucketThenInsertion)
 {
     AddBlueprint("A", {Updating("A")});
