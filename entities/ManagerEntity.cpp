@@ -12,6 +12,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/events/FrameworkMessages.h"
 #include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalOperators.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/PlatformResource.h"
 
@@ -84,9 +85,9 @@ ManagerEntity::~ManagerEntity()
 eCallResult ManagerEntity::Init()
 {
     if (m_pBlueprintManager == nullptr)
-        m_pBlueprintManager = new ManagerBlueprint();
+        m_pBlueprintManager = new ("ManagerBlueprint") ManagerBlueprint();
     if (m_EntityMessageMap == nullptr)
-        m_EntityMessageMap = new EntityList[KilnorMessage::KilnorMessage_TOTAL];
+        m_EntityMessageMap = new ("Entities::EntityList") EntityList[KilnorMessage::KilnorMessage_TOTAL];
     if (!m_bLinked)
     {
         LinkMsg(QXS::iMsgPausedTick, nullptr, 0x8000);
@@ -256,7 +257,9 @@ u32 ManagerEntity::CreateEntity(u32 blueprintId, const char* blueprintName, cons
     if (m_pBlueprintManager == nullptr || !m_pBlueprintManager->BlueprintExists(blueprintId))
         return kNoEntity;
     const u32 context = m_Streaming ? PlatformResource::GetCurrentContext() : kNoEntity;
-    auto* entity = new Entity(*pEntityName, blueprintId, pMatrix, context);
+    auto* entity =
+        new ("Entities::Entity", Jx::TagValuePair(Jx::kTagAlignment, static_cast<u32>(alignof(Entity))))
+            Entity(*pEntityName, blueprintId, pMatrix, context);
     if (entity->IsKindOf(KindOf::KINDOF_SPAWN_LAYER))
     {
         // quirk: a spawn-layer entity is created and kept for LayerSpawn, yet
@@ -1014,8 +1017,8 @@ void ManagerEntity::RegisterModuleRef(ModuleRefBase* ref)
     ModuleBase* module = nullptr;
     if (record->pEntity != nullptr && record->pEntity->IsInWorld())
         module = record->pEntity->FindModuleOfType(ref->m_KindOf, ref->m_ModuleSearchType, ref->m_Seed);
-    auto* search = new ModuleSearchCache{ref->m_ModuleSearchType, ref->m_KindOf, module,
-                                         record->pFirstModuleRef, ref->m_Seed,   1};
+    auto* search = new ("ModuleSearchCache") ModuleSearchCache{ref->m_ModuleSearchType, ref->m_KindOf, module,
+                                                               record->pFirstModuleRef, ref->m_Seed,   1};
     record->pFirstModuleRef = search;
     ref->m_pModuleCache = search;
 }
