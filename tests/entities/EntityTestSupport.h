@@ -83,6 +83,16 @@ public:
     }
     void OnStreamLoadFinished() override { m_Log.push_back(m_Script.name + ":loaded"); }
     void OnAddToWorld() override { m_Log.push_back(m_Script.name + ":added"); }
+    void OnRemoveFromWorld(Entity*, bool destroy) override
+    {
+        m_Log.push_back(m_Script.name + (destroy ? ":destroyed" : ":removed"));
+    }
+    void Activate(bool deactivateOthers) override
+    {
+        if (!IsActivated())
+            m_Log.push_back(m_Script.name + ":activated");
+        ModuleBase::Activate(deactivateOthers);
+    }
 
     u32 m_MessagesHandled = 0;
 

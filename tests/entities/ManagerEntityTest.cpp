@@ -479,3 +479,37 @@ TEST_F(Manager, ThePausedTickBroadcastsThePauseUpdate)
 
 } // namespace
 } // namespace EntityTest
+
+namespace EntityTest
+{
+namespace
+{
+
+// Birth is told before the modules are activated and before the entity enters
+// the world; an entity of a stream that is not to be added keeps its modules
+// out of the world.
+TEST_F(Manager, BirthThenActivationThenTheWorld)
+{
+    ModuleScript born = Module("B", {}, CHANNEL_UPDATE_BEGIN);
+    born.messageIds = {M::MESSAGE_ENTITY_BIRTH};
+    AddBlueprint("Born", {born});
+    const u32 id = Create("Born", "born");
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"B:msg90@" + std::to_string(static_cast<s32>(id)),
+                                               "B:activated", "B:loaded"}));
+    EXPECT_TRUE(EntityOf(id).IsInWorld());
+
+    AddBlueprint("Hidden", {Module("H", {KindOf::KINDOF_STREAMENTITY_NOADDTOWORLD}, CHANNEL_UPDATE_BEGIN)});
+    m_Log.clear();
+    const u32 spawned = Create("Hidden", "spawned");
+    EXPECT_TRUE(EntityOf(spawned).GetModuleVectorRef()[0]->m_bNeedToAddToWorld)
+        << "only streams hold it back";
+    const SmallString name("hidden", SmallString::STRING_STATIC);
+    const u32 hidden = m_Manager->CreateEntityFromStream("Hidden", nullptr, &name);
+    EXPECT_FALSE(EntityOf(hidden).GetModuleVectorRef()[0]->m_bNeedToAddToWorld);
+    EXPECT_EQ(Lines("H:removed").size(), 1u);
+    m_Manager->DeleteEntity(hidden, true, false);
+    EXPECT_EQ(Lines("H:destroyed").size(), 1u);
+}
+
+} // namespace
+} // namespace EntityTest
