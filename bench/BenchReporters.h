@@ -40,7 +40,9 @@ struct SpeedupComparison
     const char* baseline;
 };
 
-template <size_t N> void PrintSpeedups(const RecordingReporter& reporter, const SpeedupComparison (&comparisons)[N])
+// The reporter answers Time(name) in one unit for both sides.
+template <typename Reporter, size_t N>
+void PrintSpeedups(const Reporter& reporter, const SpeedupComparison (&comparisons)[N])
 {
     for (const SpeedupComparison& c : comparisons)
     {
@@ -69,6 +71,8 @@ inline bool RunRegisteredBenchmarks(int& argc, char** argv, benchmark::Benchmark
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit MedianReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
+
     std::map<std::string, double> mNs;
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -90,4 +94,5 @@ public:
         const auto it = mNs.find(name);
         return it == mNs.end() ? 0.0 : it->second;
     }
+    double Time(const std::string& name) const { return Ns(name); }
 };

@@ -24,7 +24,8 @@ namespace
 
 using namespace Entities;
 
-constexpr double kMinTime = 0.2;
+constexpr double kMinTime = 0.1;
+constexpr int kRepetitions = 5; // medians: the machine is shared
 constexpr u32 kEntities = 10000;
 
 u32 g_Work = 0;
@@ -145,7 +146,8 @@ void BM_SimUpdate(benchmark::State& state)
     benchmark::DoNotOptimize(g_Work);
 }
 
-// Runs last: it replaces the scene with one whose entities form chains.
+// Runs last: it replaces the scene with one whose entities form chains (the
+// module loop's baseline is the same for both scenes).
 void BM_SimUpdateChains(benchmark::State& state)
 {
     static bool s_Built = false;
@@ -252,17 +254,29 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene(false);
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("ModuleLoop", BM_ModuleLoop)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("BroadcastMessage", BM_Broadcast)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("HandleMessage/loop", BM_HandleLoop)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("FindEntity", BM_FindEntity)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("FindEntity/unordered_map", BM_FindMap)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("Iterate/one_kind", BM_IterateKind)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("Iterate/vector", BM_IterateVector)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("SimUpdate/levels_1_2", BM_SimUpdateChains)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("ModuleLoop", BM_ModuleLoop)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("BroadcastMessage", BM_Broadcast)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("HandleMessage/loop", BM_HandleLoop)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("FindEntity", BM_FindEntity)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("FindEntity/unordered_map", BM_FindMap)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("Iterate/one_kind", BM_IterateKind)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("Iterate/vector", BM_IterateVector)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("SimUpdate/levels_1_2", BM_SimUpdateChains)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
 
-    RecordingReporter reporter;
+    MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     PrintSpeedups(reporter, kComparisons);

@@ -173,6 +173,10 @@ private:
     u32 m_TYPE_ID = 0;
     u32 m_Id = kNoEntity;
     u32 m_EntityFlags = 0;
+    // What every update pass reads, kept together at the front.
+    u32 m_DependencyCount = 0; // used slots: without any the level is 0 in every frame
+    UpdateList m_SimUpdateVec;
+    UpdateList m_RenderUpdateVec;
     cMatrix m_World;
     cVector m_Scale;
     u32 m_BlueprintId;
@@ -186,13 +190,10 @@ private:
     PlayerNum m_AssociatedPlayer = PLAYER_NONE;
     s32 m_StateIdx = 0;
     u32 m_Dependencies[kDependencySlots];
-    u32 m_DependencyCount = 0; // used slots: without any the level is 0 in every frame
     s32 m_DependencyLevel = 0;
     s32 m_DependencyLevelFrameId = -1;
     MessageBits m_MessageBitSet;
     MessageModuleMap m_MessageMap;
-    UpdateList m_SimUpdateVec;
-    UpdateList m_RenderUpdateVec;
     bool m_StopAddToWorld = false;
     EntityRefCache* m_pEntityRefCache = nullptr;
     u32 m_StreamContext;
