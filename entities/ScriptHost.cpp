@@ -1,4 +1,3 @@
-#include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
 
 namespace Entities
@@ -22,25 +21,8 @@ public:
     void StopSimulation() override {}
 };
 
-class NeutralPauseHost final : public IPauseHost
-{
-public:
-    s32 GetState() const override { return 0; }
-    void SetState(s32) override {}
-    void SetPausedONLYCallFromGameFlowStateController(bool) override {}
-    void StopAllRumble() override {}
-    void TriggerTenuraAudioEvent(s32, s32) override {}
-    bool IsMoviePlaying() override { return false; }
-    bool IsMoviePaused() override { return false; }
-    void PauseMovie() override {}
-    void ResumeMovie() override {}
-    void UnRegisterAllEntities() override {}
-};
-
 NeutralScriptHost s_NeutralScriptHost;
-NeutralPauseHost s_NeutralPauseHost;
 IScriptHost* s_pScriptHost = &s_NeutralScriptHost;
-IPauseHost* s_pPauseHost = &s_NeutralPauseHost;
 
 } // namespace
 
@@ -52,16 +34,6 @@ IScriptHost& GetScriptHost()
 void SetScriptHost(IScriptHost* host)
 {
     s_pScriptHost = host != nullptr ? host : &s_NeutralScriptHost;
-}
-
-IPauseHost& GetPauseHost()
-{
-    return *s_pPauseHost;
-}
-
-void SetPauseHost(IPauseHost* host)
-{
-    s_pPauseHost = host != nullptr ? host : &s_NeutralPauseHost;
 }
 
 } // namespace Entities
