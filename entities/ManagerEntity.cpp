@@ -484,6 +484,19 @@ void ManagerEntity::QuickDeleteEntityAndRemoveCachesInternal(Entity* entity)
     RemoveCachedEntity(entity);
     if (m_pBlueprintManager != nullptr)
         m_pBlueprintManager->RemoveReference(entity->GetBlueprintId());
+    if (m_bWalking)
+    {
+        // Deleted from inside an update or render pass (entities should be
+        // flagged there): a queued later level must not reach it.
+        for (DependencyLevel& level : m_SortedEntities)
+        {
+            for (u32 i = 0; i < level.count; ++i)
+            {
+                if (level.dependencyInfos[i].pEntity == entity)
+                    level.dependencyInfos[i].pEntity = nullptr;
+            }
+        }
+    }
     delete entity;
 }
 
@@ -642,6 +655,7 @@ void ManagerEntity::WalkByLevel(const cTime& time, bool render)
     // are queued and run level by level. quirk: so entities of one level run in
     // the order of their name hashes' low bits.
     ResetLevelQueues();
+    m_bWalking = true;
     const u32 wanted = Entity::kInWorld | (render ? Entity::kHasRenderUpdates : Entity::kHasSimUpdates);
     for (TableBucket& bucket : m_Entities)
     {
@@ -660,8 +674,12 @@ void ManagerEntity::WalkByLevel(const cTime& time, bool render)
     for (size_t level = 0; level < m_SortedEntities.size(); ++level)
     {
         for (u32 i = 0; i < m_SortedEntities[level].count; ++i)
-            RunEntity(*m_SortedEntities[level].dependencyInfos[i].pEntity, time, render);
+        {
+            if (Entity* entity = m_SortedEntities[level].dependencyInfos[i].pEntity)
+                RunEntity(*entity, time, render);
+        }
     }
+    m_bWalking = false;
 }
 
 eCallResult ManagerEntity::SimUpdate(const cTime& time)

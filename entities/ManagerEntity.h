@@ -258,6 +258,7 @@ private:
     // render: an iterator whose count differs finds its position again by id.
     u32 m_CacheModificationCount = 0;
     u32 m_DispatchDepth = 0;
+    bool m_bWalking = false; // an update or render pass is walking the table
     bool m_bLinked = false;
 };
 

@@ -513,3 +513,29 @@ TEST_F(Manager, BirthThenActivationThenTheWorld)
 
 } // namespace
 } // namespace EntityTest
+
+namespace EntityTest
+{
+namespace
+{
+
+// Entities should be flagged inside updates; one deleted there anyway is not
+// reached by the queue of its level later in the same pass.
+TEST_F(Manager, AnEntityDeletedDuringThePassIsNotUpdatedAfterwards)
+{
+    u32 victim = kNoEntity;
+    ModuleScript killer = Updating("K");
+    killer.onUpdate = [&](Entity&) { m_Manager->DeleteEntity(victim, true, false); };
+    AddBlueprint("Killer", {killer});
+    AddBlueprint("Victim", {Updating("V")});
+    const u32 first = Create("Killer", "\x01");
+    victim = Create("Victim", "\x02");
+    EntityOf(victim).AddDependency(first);
+    m_Log.clear();
+    Step();
+    EXPECT_EQ(Lines(":update"), (std::vector<std::string>{"K:update"}));
+    EXPECT_EQ(m_Manager->FindEntity(victim), nullptr);
+}
+
+} // namespace
+} // namespace EntityTest
