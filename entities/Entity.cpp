@@ -46,8 +46,8 @@ Entity::Entity(const SmallString& name, u32 blueprintId, const cMatrix* pInitial
     {
         const std::vector<BlueprintModuleBase*>& modules = m_Blueprint->GetBlueprintModuleVector();
         m_ModuleVec.reserve(modules.size());
-        m_SimUpdateVec.reserve(modules.size());
-        m_RenderUpdateVec.reserve(modules.size());
+        m_SimUpdateVec.reserve(static_cast<u32>(modules.size()));
+        m_RenderUpdateVec.reserve(static_cast<u32>(modules.size()));
         for (BlueprintModuleBase* blueprintModule : modules)
         {
             ModuleBase* module = blueprintModule->InstantiateModule(*this);
@@ -83,8 +83,6 @@ Entity::Entity(const SmallString& name, u32 blueprintId, const cMatrix* pInitial
         }
     }
     m_ModuleVec.shrink_to_fit();
-    m_SimUpdateVec.shrink_to_fit();
-    m_RenderUpdateVec.shrink_to_fit();
 
     LoadPostProcess();
     m_MessageBitSet.set(KilnorMessage::MESSAGE_MODULE_CHANGE_ACTIVATION);
@@ -278,12 +276,33 @@ bool Entity::ChannelUpdates(const cTime& time, UpdateList& list)
     return allAsleep;
 }
 
+void Entity::UpdateList::reserve(u32 count)
+{
+    if (count <= m_Capacity)
+        return;
+    auto* grown = new ModuleUpdateInfo[count];
+    std::copy(begin(), end(), grown);
+    delete[] m_pHeap;
+    m_pHeap = grown;
+    m_Capacity = count;
+}
+
+void Entity::UpdateList::Insert(u32 at, const ModuleUpdateInfo& info)
+{
+    if (m_Size == m_Capacity)
+        reserve(m_Capacity * 2);
+    ModuleUpdateInfo* data = Data();
+    std::copy_backward(data + at, data + m_Size, data + m_Size + 1);
+    data[at] = info;
+    ++m_Size;
+}
+
 void Entity::InsertUpdate(UpdateList& list, const ModuleUpdateInfo& info)
 {
-    auto at =
+    const ModuleUpdateInfo* at =
         std::upper_bound(list.begin(), list.end(), info.updateChannel,
                          [](s32 channel, const ModuleUpdateInfo& e) { return channel < e.updateChannel; });
-    list.insert(at, info);
+    list.Insert(static_cast<u32>(at - list.begin()), info);
 }
 
 void Entity::WakeFromSleep(ModuleBase* module)

@@ -60,7 +60,38 @@ public:
         s32 nextUpdateFrame; // passes to wait; 0 = next pass; negative = asleep
         UpdateChannelId::UpdateChannelId updateChannel;
     };
-    using UpdateList = std::vector<ModuleUpdateInfo>;
+    // The update entries of one list, sorted by channel: up to kInline entries
+    // inside the entity (beside the fields every pass reads), more on the heap.
+    class UpdateList
+    {
+    public:
+        static constexpr u32 kInline = 4;
+
+        UpdateList() = default;
+        ~UpdateList() { delete[] m_pHeap; }
+        UpdateList(const UpdateList&) = delete;
+        UpdateList& operator=(const UpdateList&) = delete;
+
+        [[nodiscard]] ModuleUpdateInfo* begin() { return Data(); }
+        [[nodiscard]] ModuleUpdateInfo* end() { return Data() + m_Size; }
+        [[nodiscard]] const ModuleUpdateInfo* begin() const { return Data(); }
+        [[nodiscard]] const ModuleUpdateInfo* end() const { return Data() + m_Size; }
+        [[nodiscard]] u32 size() const { return m_Size; }
+        [[nodiscard]] bool empty() const { return m_Size == 0; }
+        // Makes room for count entries (moving them to the heap past kInline).
+        void reserve(u32 count);
+        // Inserts the entry at position at (0 to size()).
+        void Insert(u32 at, const ModuleUpdateInfo& info);
+
+    private:
+        [[nodiscard]] ModuleUpdateInfo* Data() { return m_pHeap != nullptr ? m_pHeap : m_Inline; }
+        [[nodiscard]] const ModuleUpdateInfo* Data() const { return m_pHeap != nullptr ? m_pHeap : m_Inline; }
+
+        ModuleUpdateInfo* m_pHeap = nullptr;
+        u32 m_Size = 0;
+        u32 m_Capacity = kInline;
+        ModuleUpdateInfo m_Inline[kInline] = {};
+    };
     using KindModule = std::pair<s32, ModuleBase*>;
     using KindModuleMap = std::vector<KindModule>;                     // sorted by kind, stable
     using MessageModuleMap = std::vector<std::pair<s32, ModuleBase*>>; // sorted by id, stable

@@ -77,6 +77,25 @@ TEST_F(EntityWorld, ChannelsOrderTheUpdatesAndSleepersFallAPassLate)
     entity.WakeFromSleep(nullptr);
 }
 
+// More entries than the list holds inside the entity keep the same order.
+TEST_F(EntityWorld, LongUpdateListsStaySortedByChannel)
+{
+    using namespace UpdateChannelId;
+    const UpdateChannelId::UpdateChannelId channels[] = {CHANNEL_UPDATE_CONTAIN, CHANNEL_UPDATE_AI,
+                                                         CHANNEL_UPDATE_PHYSICS, CHANNEL_UPDATE_AI,
+                                                         CHANNEL_UPDATE_BEGIN,   CHANNEL_UPDATE_CONTAIN};
+    std::vector<ModuleScript> modules;
+    for (int i = 0; i < 6; ++i)
+        modules.push_back(Module(std::string(1, static_cast<char>('a' + i)), {}, channels[i]));
+    AddBlueprint("Long", modules);
+    Entity& entity = EntityOf(Create("Long", "long"));
+    EXPECT_EQ(entity.GetSimUpdateList().size(), 6u);
+    m_Log.clear();
+    entity.Update(cTime(0u));
+    EXPECT_EQ(Lines(":update"), (std::vector<std::string>{"e:update", "b:update", "d:update", "c:update",
+                                                          "a:update", "f:update"}));
+}
+
 TEST_F(EntityWorld, TheBaseUpdateRunsTheOwedAddHookOnceAndSleeps)
 {
     AddBlueprint("Owed", {Module("O", {}, CHANNEL_UPDATE_BEGIN)});
