@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,28 @@ private:
     std::map<std::string, double> m_Times;
 };
 
+// One closing line: "speedup name X", X = the baseline's time over ours.
+struct SpeedupComparison
+{
+    const char* name;
+    const char* ours;
+    const char* baseline;
+};
+
+// The reporter answers Time(name) in one unit for both sides.
+template <typename Reporter, size_t N>
+void PrintSpeedups(const Reporter& reporter, const SpeedupComparison (&comparisons)[N])
+{
+    for (const SpeedupComparison& c : comparisons)
+    {
+        const double ours = reporter.Time(c.ours);
+        const double base = reporter.Time(c.baseline);
+        if (ours > 0.0 && base > 0.0)
+            std::printf("speedup %s %.3f\n", c.name, base / ours);
+    }
+    std::fflush(stdout);
+}
+
 // Runs the registered benchmarks through the reporter; false (and nothing run)
 // when the command line holds arguments the library does not know.
 inline bool RunRegisteredBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter& reporter)
@@ -48,6 +71,8 @@ inline bool RunRegisteredBenchmarks(int& argc, char** argv, benchmark::Benchmark
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit MedianReporter(OutputOptions options = OO_Defaults) : ConsoleReporter(options) {}
+
     std::map<std::string, double> mNs;
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -69,4 +94,5 @@ public:
         const auto it = mNs.find(name);
         return it == mNs.end() ? 0.0 : it->second;
     }
+    double Time(const std::string& name) const { return Ns(name); }
 };

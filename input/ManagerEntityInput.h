@@ -21,6 +21,8 @@ public:
 
     eCallResult Init() override;
     void HandleEvents(QXS::CMsg& msg) override;
+    // Drops every entity's input registration; no entity registers yet.
+    void UnRegisterAllEntities() {}
 
 protected:
     ManagerEntityInput() = default;

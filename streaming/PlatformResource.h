@@ -5,12 +5,14 @@
 // with that buffer. 0 until the first stream sets it. Main thread only.
 #pragma once
 
+#include "platform/os/OSTypes.h"
+
 class PlatformResource
 {
 public:
-    static void SetCurrentContext(unsigned long context) { s_CurrentContext = context; }
-    [[nodiscard]] static unsigned long GetCurrentContext() { return s_CurrentContext; }
+    static void SetCurrentContext(u32 context) { s_CurrentContext = context; }
+    [[nodiscard]] static u32 GetCurrentContext() { return s_CurrentContext; }
 
 private:
-    static inline unsigned long s_CurrentContext = 0;
+    static inline u32 s_CurrentContext = 0;
 };

@@ -502,7 +502,7 @@ bool Stream::StepOnce()
     case STREAMSTATE_PARSING:
     {
         // What the handlers create now belongs to this buffer.
-        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
+        PlatformResource::SetCurrentContext(static_cast<u32>(mWriteBufferId.mStreamIndex));
         if (!reader.ProcessAssets(kParseMilliseconds, true, nullptr))
         {
             return false;
@@ -535,7 +535,7 @@ bool Stream::StepOnce()
         return true;
     }
     case STREAMSTATE_MODELPREPARE:
-        PlatformResource::SetCurrentContext(static_cast<unsigned long>(mWriteBufferId.mStreamIndex));
+        PlatformResource::SetCurrentContext(static_cast<u32>(mWriteBufferId.mStreamIndex));
         if (!IsModelPrepareComplete())
         {
             return false;

@@ -107,6 +107,16 @@ s32 InfoBlueprintModule::GetTypeSize(u32 attributeHash) const
     return row != nullptr ? static_cast<s32>(row->m_Size) : -1;
 }
 
+namespace
+{
+EntityRefCopier s_EntityRefCopier = nullptr;
+}
+
+void SetEntityRefCopier(EntityRefCopier copier)
+{
+    s_EntityRefCopier = copier;
+}
+
 bool InfoBlueprintModule::DoClone(void* destination, const void* source) const
 {
     if (destination == nullptr || source == nullptr || m_pMetaVars == nullptr)
@@ -136,6 +146,10 @@ bool InfoBlueprintModule::DoClone(void* destination, const void* source) const
         {
             complete &=
                 reinterpret_cast<const KilnorArrayBase*>(from)->Clone(reinterpret_cast<KilnorArrayBase*>(to));
+        }
+        else if (std::strcmp(type, "EntityRef") == 0 && s_EntityRefCopier != nullptr)
+        {
+            s_EntityRefCopier(to, from);
         }
         else if (IsPlainType(type))
         {

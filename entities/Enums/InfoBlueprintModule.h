@@ -57,8 +57,10 @@ public:
 
     // Copies every attribute of the table from source to destination (two objects
     // of this type): strings are assigned, arrays and "cVector*" buffers cloned,
-    // plain values and enumerations copied byte for byte. A row of any other type
-    // is left unchanged and traced; the answer is then false.
+    // "EntityRef" rows registered as a further reference to the source's entity
+    // (through the installed copier), plain values and enumerations copied byte
+    // for byte. A row of any other type, or an "EntityRef" row while no copier is
+    // installed, is left unchanged and traced; the answer is then false.
     [[nodiscard]] bool DoClone(void* destination, const void* source) const;
 
     // Builds the read-only look-up index over the registry as it stands (types
@@ -78,6 +80,11 @@ private:
 };
 
 extern constinit InfoBlueprintModule* g_InfoBlueprintModule;
+
+// Copies one "EntityRef" attribute (destination and source are entity
+// references); installed by the entity manager while it exists (null: none).
+using EntityRefCopier = void (*)(void* destination, const void* source);
+void SetEntityRefCopier(EntityRefCopier copier);
 
 class ManagerBlueprintModule
 {

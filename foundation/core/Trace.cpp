@@ -28,6 +28,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"names", kNames},
     {"scripts", kScripts},
     {"uiruntime", kUiRuntime},
+    {"entities", kEntities},
 };
 } // namespace
 

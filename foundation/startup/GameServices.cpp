@@ -18,6 +18,7 @@
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/EnvironmentManager.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "foundation/startup/EntityHosts.h"
 #include "foundation/startup/VrelGraphSystem.h"
 #include "foundation/text/AltFontDataManager.h"
 #include "foundation/text/Locale.h"
@@ -215,6 +216,7 @@ void GOFGameServicesCreate()
     // The natives scripts call, in their fixed order, before any script loads.
     Script::RegisterScriptIntrinsics();
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
+    KESTRA::InstallEntityHosts();
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
     // The seats' clients reach the game's screens and managers through these.

@@ -34,6 +34,7 @@ struct TestModule : Entities::BlueprintModuleBase
     Entities::VectorPointer m_Points;
     u32 m_Target = 0;
 
+    Entities::ModuleBase* InstantiateModule(Entities::Entity&) override { return nullptr; }
     static Entities::BlueprintModuleBase* Construct()
     {
         return Entities::ConstructBlueprintModule<TestModule>("GeneratedBlueprintModuleTest");

@@ -318,7 +318,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "ManagerEntityUnlock",
                                                "Entities::ManagerEntityFader",
                                                "Entities::ManagerController",
-                                               "Entities::ManagerEntity",
+                                               "ManagerEntity",
                                                "CameraManager",
                                                "Tarsk::ManagerTarsk",
                                                "ManagerGameState",

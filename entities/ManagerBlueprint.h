@@ -1,0 +1,75 @@
+// The blueprint manager: every loaded blueprint in 521 buckets (id modulo 521),
+// with a reference count per blueprint.
+//
+// The manager owns its blueprints. AddBlueprint takes a blueprint it is handed:
+// a new id is kept (its modules' Init run), a known id keeps the blueprint
+// already there, adds a reference to it and destroys the one handed in; either
+// way the caller holds only the id afterwards. A referenced blueprint is not
+// deleted. Look-ups answer null or -1 (0xFFFFFFFF) for absent ids. Created by
+// the entity manager's Init; main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entities/Blueprint.h"
+#include "foundation/core/Singleton.h"
+#include "foundation/services/ResourceIdentifier.h"
+#include "foundation/services/SmallString.h"
+#include "platform/os/OSTypes.h"
+
+namespace Entities
+{
+
+struct BlueprintInfo
+{
+    u32 id;
+    s32 refCount;
+    Blueprint* pBlueprint;
+};
+
+class ManagerBlueprint final : public BasicSingleton<ManagerBlueprint>
+{
+public:
+    static constexpr u32 kBucketCount = 521;
+
+    ManagerBlueprint();
+    ~ManagerBlueprint();
+
+    // Always 1.
+    s32 AddBlueprint(std::unique_ptr<Blueprint> blueprint);
+
+    [[nodiscard]] Blueprint* GetBlueprint(u32 id) const;
+    [[nodiscard]] bool BlueprintExists(u32 id) const { return GetBlueprint(id) != nullptr; }
+    [[nodiscard]] u32 GetBlueprintIdByNameHash(u32 hash) const;
+    [[nodiscard]] u32 GetBlueprintIdByName(const char* name) const;
+    [[nodiscard]] Blueprint* GetBlueprintByName(const char* name) const;
+    [[nodiscard]] Blueprint* GetBlueprintByName(const SmallString& name) const;
+    [[nodiscard]] Blueprint* GetBlueprintByName(const std::string& name) const;
+    // The identifier's third word as a blueprint id.
+    [[nodiscard]] u32 GetBlueprintId(const ResourceIdentifier& identifier) const;
+
+    // The new count, or -1 when absent.
+    s32 AddReference(u32 id);
+    s32 RemoveReference(u32 id);
+    s32 RemoveReference(const char* name);
+    [[nodiscard]] s32 GetReferenceCount(u32 id) const;
+    [[nodiscard]] s32 GetReferenceCount(const char* name) const;
+
+    // 0 when absent, 1 otherwise (a referenced blueprint stays).
+    s32 DeleteBlueprint(const char* name);
+    s32 DeleteBlueprint(const SmallString& name);
+    s32 DeleteBlueprintByNameHash(u32 hash);
+    // quirk: deletes every blueprint without its modules' DeInit, as shutdown
+    // always has.
+    void ClearAllBlueprints();
+
+private:
+    BlueprintInfo* Find(u32 id);
+    const BlueprintInfo* Find(u32 id) const;
+
+    std::vector<BlueprintInfo> m_Blueprints[kBucketCount];
+};
+
+} // namespace Entities
