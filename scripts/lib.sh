@@ -2,7 +2,7 @@
 set -euo pipefail
 
 TENURA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
-    libavcodec-dev libavutil-dev liblz4-dev zlib1g-dev)
+    libavcodec-dev libavutil-dev liblz4-dev zlib1g-dev libsdl2-dev libpng-dev)
 
 tenura_install() {
     local missing=()

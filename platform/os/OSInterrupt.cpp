@@ -1,9 +1,11 @@
 #include "platform/os/OSInterrupt.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
+
+#include "platform/os/OS.h"
 
 namespace
 {
@@ -21,12 +23,19 @@ struct InterruptLock
     std::thread::id mOwner{};
     bool mbHeld = false;
     s32 mDepth = 0;
-    std::deque<Pending> mQueue;
+    // A fixed ring: delivery allocates nothing from the program's heaps.
+    static constexpr u32 kCapacity = 1024;
+    Pending mQueue[kCapacity];
+    u32 mFirst = 0;
+    u32 mUsed = 0;
+    bool Empty() const { return mUsed == 0; }
 };
 
 InterruptLock& Lock()
 {
-    static InterruptLock* s_pLock = new InterruptLock(); // lives for the process
+    // Never destroyed, and not from the program's heaps.
+    alignas(InterruptLock) static unsigned char s_Storage[sizeof(InterruptLock)];
+    static InterruptLock* s_pLock = new (s_Storage) InterruptLock();
     return *s_pLock;
 }
 
@@ -34,10 +43,11 @@ InterruptLock& Lock()
 // held and mbHeld clear.
 void Drain(InterruptLock& l, std::unique_lock<std::mutex>& guard)
 {
-    while (!l.mQueue.empty())
+    while (!l.Empty())
     {
-        const Pending p = l.mQueue.front();
-        l.mQueue.pop_front();
+        const Pending p = l.mQueue[l.mFirst];
+        l.mFirst = (l.mFirst + 1) % InterruptLock::kCapacity;
+        --l.mUsed;
         l.mbHeld = true;
         l.mOwner = std::this_thread::get_id();
         l.mDepth = 1;
@@ -61,7 +71,7 @@ bool OSDisableInterrupts()
         ++l.mDepth;
         return false;
     }
-    l.mFree.wait(guard, [&] { return !l.mbHeld && l.mQueue.empty(); });
+    l.mFree.wait(guard, [&] { return !l.mbHeld && l.Empty(); });
     l.mbHeld = true;
     l.mOwner = self;
     l.mDepth = 1;
@@ -100,7 +110,13 @@ void OSRaiseInterrupt(OSInterruptHandler handler, void* context, u32 argument)
     }
     InterruptLock& l = Lock();
     std::unique_lock<std::mutex> guard(l.mLock);
-    l.mQueue.push_back({handler, context, argument});
+    if (l.mUsed == InterruptLock::kCapacity)
+    {
+        OSReport("OSRaiseInterrupt: %u interrupts pending, one dropped\n", l.mUsed);
+        return;
+    }
+    l.mQueue[(l.mFirst + l.mUsed) % InterruptLock::kCapacity] = Pending{handler, context, argument};
+    ++l.mUsed;
     if (l.mbHeld)
     {
         return; // the holder runs it when it lets go

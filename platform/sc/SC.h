@@ -47,3 +47,16 @@ enum VITVFormat : u32
 
 // The television format the console drives, from its region.
 VITVFormat VIGetTvFormat();
+
+// The screen aspect: TENURA_ASPECT "16:9" (or "1") gives 16:9, anything else
+// the default 4:3.
+enum : u8
+{
+    SC_ASPECT_RATIO_4x3 = 0,
+    SC_ASPECT_RATIO_16x9 = 1,
+};
+u8 SCGetAspectRatio();
+// The 60 Hz setting of a PAL console: TENURA_60HZ=1; default off.
+u8 SCGetEuRgb60Mode();
+// The progressive-scan setting: TENURA_PROGRESSIVE=1; default off.
+u8 SCGetProgressiveMode();

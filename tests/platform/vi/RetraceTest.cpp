@@ -42,7 +42,7 @@ TEST(VideoInterface, RetracesFollowTheClockAndTheFrameLimitPressesPower)
     OSAdvanceClock(ntsc);
     EXPECT_EQ(g_PowerPresses.load(), 1u); // pressed once, at the limit
 
-    VIConfigure(VI_PAL);
+    VIConfigure(&GXPal528Int);
     EXPECT_FLOAT_EQ(VIGetRefreshRate(), 50.0f);
     const u32 before = VIGetRetraceCount();
     OSAdvanceClock(kOSTimerClock / 50);
