@@ -102,6 +102,28 @@ bool InList(const char* list, u32 n)
     return false;
 }
 
+// The TENURA_HASH file, opened (and emptied) on first use; null when unset.
+std::FILE* HashFile()
+{
+    static std::FILE* s_pHashFile = nullptr;
+    static char s_HashName[512];
+    const char* file = OSGetHostSetting("TENURA_HASH");
+    if (file == nullptr || *file == '\0')
+    {
+        return nullptr;
+    }
+    if (s_pHashFile == nullptr || std::strcmp(s_HashName, file) != 0)
+    {
+        if (s_pHashFile != nullptr)
+        {
+            std::fclose(s_pHashFile);
+        }
+        std::snprintf(s_HashName, sizeof s_HashName, "%s", file);
+        s_pHashFile = std::fopen(file, "w");
+    }
+    return s_pHashFile;
+}
+
 void Present(u32 retrace)
 {
     std::lock_guard<std::mutex> lock(s_PictureLock);
@@ -140,25 +162,11 @@ void Present(u32 retrace)
     s_LastFrame.mHash = VIHostHashPicture(s_pPicture, size, width, height);
     s_LastFrame.mWidth = width;
     s_LastFrame.mHeight = height;
-    if (const char* file = OSGetHostSetting("TENURA_HASH"); file != nullptr && *file != '\0')
+    if (std::FILE* f = HashFile())
     {
-        static std::FILE* s_pHashFile = nullptr;
-        static char s_HashName[512];
-        if (s_pHashFile == nullptr || std::strcmp(s_HashName, file) != 0)
-        {
-            if (s_pHashFile != nullptr)
-            {
-                std::fclose(s_pHashFile);
-            }
-            std::snprintf(s_HashName, sizeof s_HashName, "%s", file);
-            s_pHashFile = std::fopen(file, "w");
-        }
-        if (s_pHashFile != nullptr)
-        {
-            std::fprintf(s_pHashFile, "%u %u %016llx\n", s_LastFrame.mFrame, retrace,
-                         static_cast<unsigned long long>(s_LastFrame.mHash));
-            std::fflush(s_pHashFile);
-        }
+        std::fprintf(f, "%u %u %016llx\n", s_LastFrame.mFrame, retrace,
+                     static_cast<unsigned long long>(s_LastFrame.mHash));
+        std::fflush(f);
     }
     if (const char* dir = OSGetHostSetting("TENURA_DUMP"); dir != nullptr && *dir != '\0')
     {
@@ -232,6 +240,13 @@ void VIInit()
         return;
     }
     s_FramesBeforePower = ReadFrameSetting();
+    {
+        std::lock_guard<std::mutex> lock(s_PictureLock);
+        if (std::FILE* f = HashFile())
+        {
+            std::fflush(f); // the file exists even when no frame is presented
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(s_PictureLock);
         s_Mode = VIGetTvFormat() == VI_PAL ? GXPal528Int : GXNtsc480Int;
