@@ -33,7 +33,7 @@ void Begin(u32 threads)
 
 void FullScreen()
 {
-    GoldenScenes::TexQuad(0, 0, float(kGXEfbWidth), float(kGXEfbHeight), 0, 0, 4096 * 10, 4096 * 8,
+    GoldenScenes::TexQuad(0, 0, float(kGXEfbWidth), float(kGXEfbHeight), 0, 0, 4096 * 7, 4096 * 6,
                           0xFFFFFFFF);
     GXFlush();
     GXHostPeekColour(0, 0); // waits for the tiles
