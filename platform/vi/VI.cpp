@@ -26,7 +26,6 @@ std::atomic<VIRetraceCallback> s_PostRetrace{nullptr};
 std::atomic<void*> s_pNextFrameBuffer{nullptr};
 std::atomic<void*> s_pCurrentFrameBuffer{nullptr};
 std::atomic<bool> s_bFlushed{false};
-u32 s_FramesBeforePower = 0; // 0: never; set once by VIInit
 OSAlarm s_RetraceAlarm;
 
 std::mutex s_PictureLock; // the mode, the picture and the frame record
@@ -186,6 +185,21 @@ void Present(u32 retrace)
     }
 }
 
+u32 ReadFrameSetting()
+{
+    const char* text = OSGetHostSetting("TENURA_FRAMES");
+    if (text == nullptr || *text == '\0')
+    {
+        return 0;
+    }
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || value > 0xFFFFFFFFul)
+    {
+        return 0;
+    }
+    return static_cast<u32>(value);
+}
 void DeliverRetrace(void* context, u32 count)
 {
     const auto* slot = static_cast<std::atomic<VIRetraceCallback>*>(context);
@@ -204,7 +218,8 @@ void OnRetrace(OSAlarm*, OSContext*)
     }
     OSRaiseInterrupt(&DeliverRetrace, &s_PreRetrace, count);
     OSRaiseInterrupt(&DeliverRetrace, &s_PostRetrace, count);
-    if (s_FramesBeforePower != 0 && count == s_FramesBeforePower)
+    const u32 limit = ReadFrameSetting();
+    if (limit != 0 && count == limit)
     {
         OSPressPowerButton();
     }
@@ -216,21 +231,6 @@ void StartRetraces()
     OSSetPeriodicAlarm(&s_RetraceAlarm, OSGetTime() + period, period, &OnRetrace);
 }
 
-u32 ReadFrameSetting()
-{
-    const char* text = OSGetHostSetting("TENURA_FRAMES");
-    if (text == nullptr || *text == '\0')
-    {
-        return 0;
-    }
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (end == text || *end != '\0' || value > 0xFFFFFFFFul)
-    {
-        return 0;
-    }
-    return static_cast<u32>(value);
-}
 } // namespace
 
 void VIInit()
@@ -239,7 +239,6 @@ void VIInit()
     {
         return;
     }
-    s_FramesBeforePower = ReadFrameSetting();
     {
         std::lock_guard<std::mutex> lock(s_PictureLock);
         if (std::FILE* f = HashFile())

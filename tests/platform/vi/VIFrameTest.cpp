@@ -68,15 +68,17 @@ protected:
         unsetenv("TENURA_DUMP_FRAMES");
         OSUseSteppedClock(false);
     }
-    // Steps the clock to the next retrace (the clock may have been moved by
-    // earlier tests, so the retrace's phase is unknown).
+    // Steps the clock to the next retrace. Earlier tests may have moved its
+    // phase, and the stepped clock restarts from the real one, which can lie
+    // well behind the retraces an earlier stepped run scheduled.
     static void Retrace()
     {
         const u32 start = VIGetRetraceCount();
-        for (u32 i = 0; i < 1000 && VIGetRetraceCount() == start; ++i)
+        for (u32 i = 0; i < 20000 && VIGetRetraceCount() == start; ++i)
         {
-            OSAdvanceClock(Period() / 100);
+            OSAdvanceClock(Period() / 10);
         }
+        ASSERT_NE(VIGetRetraceCount(), start);
     }
     void Fill(u32 rgba)
     {
