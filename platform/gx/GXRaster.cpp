@@ -435,13 +435,9 @@ struct PixelInputs
     s32 lod[8]; // 1/256 per coordinate and map (stage order decides)
 };
 
-// Runs the stages; returns the final colour (clamped 0..255).
-Rgba RunTev(const Snapshot& s, const MapInfo* maps, const bool* mapRead, const PixelInputs& in,
-            const float quadS[8][4], const float quadT[8][4], u32 quadIndex)
+// The registers' values at the first stage (signed 11-bit channels).
+void InitialRegisters(const Snapshot& s, s32 regs[4][4])
 {
-    (void)quadIndex;
-    const u32 stages = ((s.bp[GXBP::kGenMode] >> 10) & 15) + 1;
-    s32 regs[4][4];
     for (u32 r = 0; r < 4; ++r)
     {
         const u32 ra = s.bp[GXBP::kTevRegRA + 2 * r], bg = s.bp[GXBP::kTevRegBG + 2 * r];
@@ -455,6 +451,16 @@ Rgba RunTev(const Snapshot& s, const MapInfo* maps, const bool* mapRead, const P
         regs[r][2] = sx(bg);
         regs[r][1] = sx(bg >> 12);
     }
+}
+
+// Runs the stages from the initial registers; returns the final colour
+// (clamped 0..255).
+Rgba RunTev(const Snapshot& s, const MapInfo* maps, const bool* mapRead, const PixelInputs& in,
+            const s32 initial[4][4])
+{
+    const u32 stages = ((s.bp[GXBP::kGenMode] >> 10) & 15) + 1;
+    s32 regs[4][4];
+    std::memcpy(regs, initial, sizeof regs);
     for (u32 st = 0; st < stages; ++st)
     {
         const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
@@ -510,8 +516,6 @@ Rgba RunTev(const Snapshot& s, const MapInfo* maps, const bool* mapRead, const P
                     v += dt / float(t0.mHeight ? t0.mHeight : 1);
                 }
             }
-            (void)quadS;
-            (void)quadT;
             tex = Swapped(Sample(maps[map], u, v, in.lod[coord]), texSwap);
         }
         const Rgba ras = chan < 2 ? Swapped(in.ras[chan], rasSwap) : Rgba{{0, 0, 0, 0}};
@@ -793,13 +797,28 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
         const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
         coordMap[(order >> 3) & 7] = order & 7;
     }
+    bool anyMap = false;
     for (u32 m = 0; m < 8; ++m)
     {
         if (mapRead[m])
         {
             ReadMap(s, m, maps[m]);
+            anyMap = true;
         }
     }
+    // Coordinates and colour channels nothing reads are not computed.
+    const u32 usedGens = anyMap ? gens : 0;
+    bool chanUsed[2] = {false, false};
+    for (u32 st = 0; st < stages; ++st)
+    {
+        const u32 chan = ((s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) >> 7) & 7;
+        if (chan < 2)
+        {
+            chanUsed[chan] = true;
+        }
+    }
+    s32 initialRegs[4][4];
+    InitialRegisters(s, initialRegs);
     const s32 qx0 = x0 & ~1, qy0 = y0 & ~1;
     for (s32 qy = qy0; qy <= y1; qy += 2)
     {
@@ -837,7 +856,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 const float px = float(qx + s32(i & 1)) + 0.5f, py = float(qy + s32(i >> 1)) + 0.5f;
                 const float iw = tri.invW.At(px, py);
                 qw[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
-                for (u32 t = 0; t < gens; ++t)
+                for (u32 t = 0; t < usedGens; ++t)
                 {
                     float q = tri.tex[t][2].At(px, py) * qw[i];
                     q = q != 0.0f ? q : 1.0f;
@@ -846,7 +865,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 }
             }
             PixelInputs in{};
-            for (u32 t = 0; t < gens; ++t)
+            for (u32 t = 0; t < usedGens; ++t)
             {
                 const TexMap& l0 = maps[coordMap[t]].level[0];
                 const float w = float(l0.mWidth), h = float(l0.mHeight);
@@ -877,18 +896,18 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 }
                 for (u32 c = 0; c < 2; ++c)
                 {
-                    for (u32 ch = 0; ch < 4; ++ch)
+                    for (u32 ch = 0; ch < 4 && chanUsed[c]; ++ch)
                     {
                         const float v = tri.colour[c][ch].At(fx, fy) * qw[i];
                         in.ras[c].c[ch] = Clamp(ToS32(v + 0.5f), 0, 255);
                     }
                 }
-                for (u32 t = 0; t < gens; ++t)
+                for (u32 t = 0; t < usedGens; ++t)
                 {
                     in.s[t] = qs[t][i];
                     in.t[t] = qt[t][i];
                 }
-                Rgba c = RunTev(s, maps, mapRead, in, qs, qt, i);
+                Rgba c = RunTev(s, maps, mapRead, in, initialRegs);
                 const bool a0 = AlphaTest((acmp >> 16) & 7, c.c[3], s32(acmp & 255));
                 const bool a1 = AlphaTest((acmp >> 19) & 7, c.c[3], s32((acmp >> 8) & 255));
                 const u32 aop = (acmp >> 22) & 3;
