@@ -2,7 +2,8 @@
 set -euo pipefail
 
 TENURA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
-    libavcodec-dev libavutil-dev liblz4-dev zlib1g-dev liblua5.4-dev)
+    libavcodec-dev libavutil-dev liblz4-dev zlib1g-dev liblua5.4-dev
+    libsdl2-dev libpng-dev)
 # The layer check (scripts/check-layers) and its fixture test.
 TENURA_PACKAGES+=(python3)
 

@@ -33,7 +33,11 @@ bool Screen::Open(unsigned long width, unsigned long height, unsigned long, unsi
     s_pFrameBuffers[1] = second;
     m_TVSystem = tvSystem;
     m_TVAspectType = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? 1 : 0;
-    VIConfigure(tvSystem == eTVSYSTEM_PAL ? VI_PAL : VI_NTSC);
+    GXRenderModeObj mode = tvSystem == eTVSYSTEM_PAL ? GXPal528Int : GXNtsc480Int;
+    mode.fbWidth = static_cast<u16>(width);
+    mode.efbHeight = static_cast<u16>(height);
+    mode.xfbHeight = static_cast<u16>(height);
+    VIConfigure(&mode);
     m_TVSystemRefreshRate = VIGetRefreshRate();
     current_ScreenWidth = static_cast<u16>(width);
     current_ScreenHeight = static_cast<u16>(height);

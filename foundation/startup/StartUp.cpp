@@ -199,6 +199,7 @@ void BusyWait()
     {
         __asm__ __volatile__("nop");
     }
+    OSHostPause(); // in lockstep the pause is a wait: virtual time moves on
 }
 
 // ---- the game services the layers below call up to ----------------------------------

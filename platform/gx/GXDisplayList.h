@@ -12,14 +12,8 @@
 
 #include <cstring>
 
+#include "platform/gx/GX.h"
 #include "platform/os/OSTypes.h"
-
-enum GXPrimitive : u8
-{
-    GX_QUADS = 0x80,
-    GX_TRIANGLES = 0x90,
-    GX_TRIANGLESTRIP = 0x98,
-};
 
 inline constexpr u8 GX_NOP = 0x00;
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSLockstep.h"
 
 namespace
 {
@@ -66,12 +67,14 @@ void Remove(OSAlarm* alarm)
         lock.lock();
         s_pRunning = nullptr;
         OSDetail::ClockCondition().notify_all();
+        OSDetail::LockstepAdvanceLocked();
     }
 }
 
 void StartAlarmThread()
 {
-    static const bool s_bStarted = [] {
+    static const bool s_bStarted = []
+    {
         std::thread t(&AlarmThread);
         s_AlarmThreadId = t.get_id();
         t.detach();
@@ -98,6 +101,16 @@ void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
 
 namespace OSDetail
 {
+bool NextAlarmLocked(OSTime& when)
+{
+    if (s_pPending == nullptr)
+    {
+        return false;
+    }
+    when = s_pPending->m_Fire;
+    return true;
+}
+
 void WaitAlarmsCaughtUp()
 {
     if (std::this_thread::get_id() == s_AlarmThreadId)
@@ -105,7 +118,8 @@ void WaitAlarmsCaughtUp()
         return;
     }
     std::unique_lock<std::mutex> lock(ClockMutex());
-    ClockCondition().wait(lock, [] { return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime()); });
+    ClockCondition().wait(lock,
+                          [] { return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime()); });
 }
 } // namespace OSDetail
 

@@ -5,6 +5,7 @@
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSLockstep.h"
 
 namespace OSDetail
 {
@@ -34,6 +35,39 @@ std::condition_variable& ThreadChanged()
     return *s_pChanged;
 }
 
+// Waits on an object's condition until pred holds. In lockstep a counted thread
+// reports that it blocks; the waker gives the count back (WakeAll).
+template <class Object, class Pred>
+void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
+{
+    if (!OSDetail::LockstepCounted())
+    {
+        object->m_Changed.wait(lock, pred);
+        return;
+    }
+    while (!pred())
+    {
+        ++object->m_Waiters;
+        OSDetail::LockstepBlock();
+        const u64 generation = object->m_WakeGen;
+        do
+        {
+            object->m_Changed.wait(lock);
+        } while (object->m_WakeGen == generation);
+    }
+}
+
+// Wakes every waiter of the object (its lock held).
+template <class Object> void WakeAll(Object* object)
+{
+    ++object->m_WakeGen;
+    if (object->m_Waiters != 0)
+    {
+        OSDetail::LockstepWake(object->m_Waiters);
+        object->m_Waiters = 0;
+    }
+    object->m_Changed.notify_all();
+}
 
 void RunThread(OSThread* thread)
 {
@@ -42,10 +76,17 @@ void RunThread(OSThread* thread)
         std::unique_lock<std::mutex> lock(ThreadLock());
         ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
     }
+    OSDetail::LockstepThreadStart();
     void* result = thread->m_pEntry(thread->m_pArgument);
     std::lock_guard<std::mutex> lock(ThreadLock());
     thread->m_pResult = result;
     thread->m_bTerminated = true;
+    if (thread->m_bJoinWaiting)
+    {
+        thread->m_bJoinWaiting = false;
+        OSDetail::LockstepWake(1);
+    }
+    OSDetail::LockstepThreadEnd();
     ThreadChanged().notify_all();
 }
 
@@ -129,6 +170,11 @@ s32 OSResumeThread(OSThread* thread)
     {
         --thread->m_SuspendCount;
     }
+    if (thread->m_SuspendCount <= 0 && thread->m_bLockstepParked)
+    {
+        thread->m_bLockstepParked = false;
+        OSDetail::LockstepWake(1);
+    }
     ThreadChanged().notify_all();
     return previous;
 }
@@ -157,6 +203,11 @@ void OSCheckSuspend()
         return;
     }
     self->m_bParked = true;
+    if (OSDetail::LockstepCounted())
+    {
+        self->m_bLockstepParked = true;
+        OSDetail::LockstepBlock();
+    }
     ThreadChanged().notify_all();
     ThreadChanged().wait(lock, [&] { return self->m_SuspendCount <= 0; });
     self->m_bParked = false;
@@ -179,6 +230,14 @@ bool OSJoinThread(OSThread* thread, void** result)
     if (!thread || !thread->m_pHost || OSGetCurrentThread() == thread)
     {
         return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(ThreadLock());
+        if (!thread->m_bTerminated && OSDetail::LockstepCounted())
+        {
+            thread->m_bJoinWaiting = true;
+            OSDetail::LockstepBlock();
+        }
     }
     if (thread->m_pHost->m_bJoinable)
     {
@@ -230,7 +289,9 @@ void OSSleepTicks(OSTime ticks)
 {
     const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
     std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });
+    OSDetail::LockstepSleepEndLocked(slot);
 }
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)
@@ -257,7 +318,7 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         {
             return false;
         }
-        queue->m_Changed.wait(lock, [&] { return queue->m_Used < queue->m_Capacity; });
+        BlockOn(queue, lock, [&] { return queue->m_Used < queue->m_Capacity; });
     }
     if (atHead)
     {
@@ -269,7 +330,7 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         queue->m_pMessages[(queue->m_First + queue->m_Used) % queue->m_Capacity] = message;
     }
     ++queue->m_Used;
-    queue->m_Changed.notify_all();
+    WakeAll(queue);
     return true;
 }
 } // namespace
@@ -293,7 +354,7 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
         {
             return false;
         }
-        queue->m_Changed.wait(lock, [&] { return queue->m_Used > 0; });
+        BlockOn(queue, lock, [&] { return queue->m_Used > 0; });
     }
     void* m = queue->m_pMessages[queue->m_First];
     queue->m_First = (queue->m_First + 1) % queue->m_Capacity;
@@ -302,7 +363,7 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
     {
         *message = m;
     }
-    queue->m_Changed.notify_all();
+    WakeAll(queue);
     return true;
 }
 
@@ -315,7 +376,7 @@ void OSInitSemaphore(OSSemaphore* semaphore, s32 count)
 s32 OSWaitSemaphore(OSSemaphore* semaphore)
 {
     std::unique_lock<std::mutex> lock(semaphore->m_Lock);
-    semaphore->m_Changed.wait(lock, [&] { return semaphore->m_Count > 0; });
+    BlockOn(semaphore, lock, [&] { return semaphore->m_Count > 0; });
     return semaphore->m_Count--;
 }
 
@@ -334,7 +395,7 @@ s32 OSSignalSemaphore(OSSemaphore* semaphore)
 {
     std::lock_guard<std::mutex> lock(semaphore->m_Lock);
     const s32 count = semaphore->m_Count++;
-    semaphore->m_Changed.notify_one();
+    WakeAll(semaphore);
     return count;
 }
 
@@ -359,7 +420,7 @@ void OSWaitCond(OSCond* cond, OSMutex* mutex)
     {
         OSUnlockMutex(mutex);
     }
-    cond->m_Changed.wait(lock, [&] { return cond->m_Generation != generation; });
+    BlockOn(cond, lock, [&] { return cond->m_Generation != generation; });
     lock.unlock();
     for (s32 i = 0; i < held; ++i)
     {
@@ -371,7 +432,7 @@ void OSSignalCond(OSCond* cond)
 {
     std::lock_guard<std::mutex> lock(cond->m_Lock);
     ++cond->m_Generation;
-    cond->m_Changed.notify_all();
+    WakeAll(cond);
 }
 
 void OSInitMutex(OSMutex* mutex)

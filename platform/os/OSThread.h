@@ -39,6 +39,8 @@ struct OSThread
     bool m_bGated = false;  // passes OSCheckSuspend at its safe points (guarded)
     bool m_bParked = false; // stopped in OSCheckSuspend (guarded)
     bool m_bTerminated = false;
+    bool m_bLockstepParked = false; // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
+    bool m_bJoinWaiting = false; // lockstep: a thread blocks joining it (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };
 
@@ -90,6 +92,10 @@ bool OSSetThreadPriority(OSThread* thread, s32 priority);
 void OSYieldThread();
 // Sleeps on the OS time base (the stepped clock too).
 void OSSleepTicks(OSTime ticks);
+// Host only: in lockstep mode (TENURA_LOCKSTEP=1) waits until virtual time
+// next moves, so that a busy pause lets the clock jump to the next alarm; at
+// once otherwise.
+void OSHostPause();
 
 // Message queues of pointer-sized messages over a caller-given array.
 enum : s32
@@ -102,6 +108,8 @@ struct OSMessageQueue
 {
     std::mutex m_Lock;
     std::condition_variable m_Changed;
+    u32 m_Waiters = 0; // lockstep: counted threads blocked here
+    u64 m_WakeGen = 0;
     void** m_pMessages = nullptr;
     s32 m_Capacity = 0;
     s32 m_First = 0;
@@ -120,6 +128,8 @@ struct OSSemaphore
 {
     std::mutex m_Lock;
     std::condition_variable m_Changed;
+    u32 m_Waiters = 0; // lockstep: counted threads blocked here
+    u64 m_WakeGen = 0;
     s32 m_Count = 0;
 };
 
@@ -185,6 +195,8 @@ struct OSCond
 {
     std::mutex m_Lock;
     std::condition_variable m_Changed;
+    u32 m_Waiters = 0; // lockstep: counted threads blocked here
+    u64 m_WakeGen = 0;
     u64 m_Generation = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSLockstep.h"
 
 namespace
 {
@@ -78,7 +79,10 @@ void OSSetSteppedCalendar(s64 secondsSince1970)
 
 OSTime OSGetTime()
 {
-    return s_bStepped.load(std::memory_order_acquire) ? s_SteppedNow.load(std::memory_order_acquire) : RealNow();
+    static const bool s_bLockstep = OSDetail::LockstepOn(); // switches the clock at the first reading
+    (void)s_bLockstep;
+    return s_bStepped.load(std::memory_order_acquire) ? s_SteppedNow.load(std::memory_order_acquire)
+                                                      : RealNow();
 }
 
 OSTick OSGetTick()
@@ -113,6 +117,17 @@ void OSAdvanceClock(OSTime ticks)
 
 namespace OSDetail
 {
+void SetSteppedTimeLocked(OSTime t)
+{
+    s_SteppedNow.store(t, std::memory_order_release);
+}
+
+void EnterSteppedQuietly()
+{
+    s_SteppedNow.store(RealNow());
+    s_bStepped.store(true, std::memory_order_release);
+}
+
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
 {
     return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));

@@ -15,6 +15,9 @@
 //   TENURA_ASPECT    the screen aspect the console is set to: "4:3" (the
 //                    default) or "16:9"; any other value is reported once on
 //                    stderr and read as 4:3.
+//   TENURA_60HZ, TENURA_PROGRESSIVE
+//                    the 60 Hz setting of a PAL console and progressive scan
+//                    (with a component cable): 1 on, unset or 0 off.
 // Safe from any thread.
 #pragma once
 
@@ -59,3 +62,8 @@ enum VITVFormat : u32
 
 // The television format the console drives, from its region.
 VITVFormat VIGetTvFormat();
+
+// The 60 Hz setting of a PAL console: TENURA_60HZ=1; default off.
+u8 SCGetEuRgb60Mode();
+// The progressive-scan setting: TENURA_PROGRESSIVE=1; default off.
+u8 SCGetProgressiveMode();

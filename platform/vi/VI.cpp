@@ -1,12 +1,19 @@
 #include "platform/vi/VI.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
+#include "platform/os/OS.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSInterrupt.h"
+#include "platform/os/OSMemory.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSThread.h"
+#include "platform/vi/detail/VIWindow.h"
 
 namespace
 {
@@ -14,11 +21,34 @@ std::atomic<bool> s_bInited{false};
 std::atomic<VITVFormat> s_Format{VI_NTSC};
 std::atomic<bool> s_bBlack{true};
 std::atomic<u32> s_RetraceCount{0};
+std::atomic<VIRetraceCallback> s_PreRetrace{nullptr};
 std::atomic<VIRetraceCallback> s_PostRetrace{nullptr};
 std::atomic<void*> s_pNextFrameBuffer{nullptr};
 std::atomic<void*> s_pCurrentFrameBuffer{nullptr};
-u32 s_FramesBeforePower = 0; // 0: never; set once by VIInit
+std::atomic<bool> s_bFlushed{false};
 OSAlarm s_RetraceAlarm;
+
+std::mutex s_PictureLock; // the mode, the picture and the frame record
+GXRenderModeObj s_Mode = GXNtsc480Int;
+u8* s_pPicture = nullptr; // host copy of the last picture
+u32 s_PictureCapacity = 0;
+VIHostFrame s_LastFrame{};
+
+VITVFormat FormatOf(const GXRenderModeObj& mode)
+{
+    switch (mode.viTVmode)
+    {
+    case VI_TVMODE_PAL_INT:
+    case VI_TVMODE_PAL_DS:
+        return VI_PAL;
+    case VI_TVMODE_EURGB60_INT:
+    case VI_TVMODE_EURGB60_DS:
+    case VI_TVMODE_EURGB60_PROG:
+        return VI_EURGB60;
+    default:
+        return VI_NTSC;
+    }
+}
 
 OSTime PeriodOf(VITVFormat format)
 {
@@ -26,23 +56,133 @@ OSTime PeriodOf(VITVFormat format)
     return format == VI_PAL ? kOSTimerClock / 50 : kOSTimerClock * 1001 / 60000;
 }
 
-void OnRetrace(OSAlarm*, OSContext*)
+bool Flag(const char* name)
 {
-    const u32 count = s_RetraceCount.fetch_add(1) + 1;
-    if (VIRetraceCallback callback = s_PostRetrace.load())
-    {
-        callback(count);
-    }
-    if (s_FramesBeforePower != 0 && count == s_FramesBeforePower)
-    {
-        OSPressPowerButton();
-    }
+    const char* v = OSGetHostSetting(name);
+    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
 }
 
-void StartRetraces()
+// Whether frame n is in a list such as "1,10,20-30" (null or empty: all).
+bool InList(const char* list, u32 n)
 {
-    const OSTime period = PeriodOf(s_Format.load());
-    OSSetPeriodicAlarm(&s_RetraceAlarm, OSGetTime() + period, period, &OnRetrace);
+    if (list == nullptr || *list == '\0')
+    {
+        return true;
+    }
+    const char* p = list;
+    while (*p)
+    {
+        char* end = nullptr;
+        const unsigned long lo = std::strtoul(p, &end, 10);
+        unsigned long hi = lo;
+        if (end == p)
+        {
+            return false;
+        }
+        p = end;
+        if (*p == '-')
+        {
+            hi = std::strtoul(p + 1, &end, 10);
+            p = end;
+        }
+        if (n >= lo && n <= hi)
+        {
+            return true;
+        }
+        while (*p == ',' || *p == ' ')
+        {
+            ++p;
+        }
+        if (*p && (*p < '0' || *p > '9'))
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The TENURA_HASH file, opened (and emptied) on first use; null when unset.
+std::FILE* HashFile()
+{
+    static std::FILE* s_pHashFile = nullptr;
+    static char s_HashName[512];
+    const char* file = OSGetHostSetting("TENURA_HASH");
+    if (file == nullptr || *file == '\0')
+    {
+        return nullptr;
+    }
+    if (s_pHashFile == nullptr || std::strcmp(s_HashName, file) != 0)
+    {
+        if (s_pHashFile != nullptr)
+        {
+            std::fclose(s_pHashFile);
+        }
+        std::snprintf(s_HashName, sizeof s_HashName, "%s", file);
+        s_pHashFile = std::fopen(file, "w");
+    }
+    return s_pHashFile;
+}
+
+void Present(u32 retrace)
+{
+    std::lock_guard<std::mutex> lock(s_PictureLock);
+    const u32 width = (s_Mode.fbWidth + 15u) & ~15u;
+    const u32 height = s_Mode.xfbHeight;
+    const u32 size = width * height * 2;
+    if (size == 0)
+    {
+        return;
+    }
+    if (s_PictureCapacity < size)
+    {
+        std::free(s_pPicture);
+        s_pPicture = static_cast<u8*>(std::malloc(size)); // host memory, not the program's heaps
+        s_PictureCapacity = s_pPicture ? size : 0;
+        if (s_pPicture == nullptr)
+        {
+            return;
+        }
+    }
+    void* xfb = s_pCurrentFrameBuffer.load();
+    if (xfb != nullptr && !s_bBlack.load() && OSIsHostInConsoleMemory(xfb, size))
+    {
+        std::memcpy(s_pPicture, xfb, size);
+    }
+    else
+    {
+        for (u32 i = 0; i < size; i += 2)
+        {
+            s_pPicture[i] = 16; // black
+            s_pPicture[i + 1] = 128;
+        }
+    }
+    s_LastFrame.mFrame += 1;
+    s_LastFrame.mRetrace = retrace;
+    s_LastFrame.mHash = VIHostHashPicture(s_pPicture, size, width, height);
+    s_LastFrame.mWidth = width;
+    s_LastFrame.mHeight = height;
+    if (std::FILE* f = HashFile())
+    {
+        std::fprintf(f, "%u %u %016llx\n", s_LastFrame.mFrame, retrace,
+                     static_cast<unsigned long long>(s_LastFrame.mHash));
+        std::fflush(f);
+    }
+    if (const char* dir = OSGetHostSetting("TENURA_DUMP"); dir != nullptr && *dir != '\0')
+    {
+        if (InList(OSGetHostSetting("TENURA_DUMP_FRAMES"), s_LastFrame.mFrame))
+        {
+            char path[600];
+            std::snprintf(path, sizeof path, "%s/frame-%06u.png", dir, s_LastFrame.mFrame);
+            if (!VIHostWritePng(path, s_pPicture, width, height))
+            {
+                OSReport("VI: cannot write %s\n", path);
+            }
+        }
+    }
+    if (!Flag("TENURA_HEADLESS"))
+    {
+        VIDetail::ShowInWindow(s_pPicture, width, height, SCGetAspectRatio() == 1);
+    }
 }
 
 u32 ReadFrameSetting()
@@ -60,6 +200,37 @@ u32 ReadFrameSetting()
     }
     return static_cast<u32>(value);
 }
+void DeliverRetrace(void* context, u32 count)
+{
+    const auto* slot = static_cast<std::atomic<VIRetraceCallback>*>(context);
+    if (VIRetraceCallback callback = slot->load())
+    {
+        callback(count);
+    }
+}
+
+void OnRetrace(OSAlarm*, OSContext*)
+{
+    const u32 count = s_RetraceCount.fetch_add(1) + 1;
+    if (s_bFlushed.exchange(false))
+    {
+        Present(count);
+    }
+    OSRaiseInterrupt(&DeliverRetrace, &s_PreRetrace, count);
+    OSRaiseInterrupt(&DeliverRetrace, &s_PostRetrace, count);
+    const u32 limit = ReadFrameSetting();
+    if (limit != 0 && count == limit)
+    {
+        OSPressPowerButton();
+    }
+}
+
+void StartRetraces()
+{
+    const OSTime period = PeriodOf(s_Format.load());
+    OSSetPeriodicAlarm(&s_RetraceAlarm, OSGetTime() + period, period, &OnRetrace);
+}
+
 } // namespace
 
 void VIInit()
@@ -68,16 +239,34 @@ void VIInit()
     {
         return;
     }
-    s_FramesBeforePower = ReadFrameSetting();
+    {
+        std::lock_guard<std::mutex> lock(s_PictureLock);
+        if (std::FILE* f = HashFile())
+        {
+            std::fflush(f); // the file exists even when no frame is presented
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_PictureLock);
+        s_Mode = VIGetTvFormat() == VI_PAL ? GXPal528Int : GXNtsc480Int;
+    }
     s_Format.store(VIGetTvFormat());
     OSCreateAlarm(&s_RetraceAlarm);
     StartRetraces();
 }
 
-void VIConfigure(VITVFormat format)
+void VIConfigure(const GXRenderModeObj* mode)
 {
-    const VITVFormat previous = s_Format.exchange(format);
-    if (s_bInited.load() && PeriodOf(previous) != PeriodOf(format))
+    if (mode == nullptr)
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_PictureLock);
+        s_Mode = *mode;
+    }
+    const VITVFormat previous = s_Format.exchange(FormatOf(*mode));
+    if (s_bInited.load() && PeriodOf(previous) != PeriodOf(FormatOf(*mode)))
     {
         OSCancelAlarm(&s_RetraceAlarm);
         StartRetraces();
@@ -87,6 +276,28 @@ void VIConfigure(VITVFormat format)
 VITVFormat VIGetConfiguredFormat()
 {
     return s_Format.load();
+}
+
+VIScanMode VIGetScanMode()
+{
+    std::lock_guard<std::mutex> lock(s_PictureLock);
+    switch (s_Mode.viTVmode)
+    {
+    case VI_TVMODE_NTSC_PROG:
+    case VI_TVMODE_EURGB60_PROG:
+        return VI_PROGRESSIVE;
+    case VI_TVMODE_NTSC_DS:
+    case VI_TVMODE_PAL_DS:
+    case VI_TVMODE_EURGB60_DS:
+        return VI_NON_INTERLACE;
+    default:
+        return VI_INTERLACE;
+    }
+}
+
+u32 VIGetDTVStatus()
+{
+    return Flag("TENURA_PROGRESSIVE") ? 1u : 0u;
 }
 
 f32 VIGetRefreshRate()
@@ -109,6 +320,11 @@ u32 VIGetRetraceCount()
     return s_RetraceCount.load();
 }
 
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback)
+{
+    return s_PreRetrace.exchange(callback);
+}
+
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback)
 {
     return s_PostRetrace.exchange(callback);
@@ -126,6 +342,7 @@ void VIWaitForRetrace()
 void VIFlush()
 {
     s_pCurrentFrameBuffer.store(s_pNextFrameBuffer.load());
+    s_bFlushed.store(true);
 }
 
 void VISetNextFrameBuffer(void* frameBuffer)
@@ -141,4 +358,28 @@ void* VIGetNextFrameBuffer()
 void* VIGetCurrentFrameBuffer()
 {
     return s_pCurrentFrameBuffer.load();
+}
+
+VIHostFrame VIHostGetLastFrame()
+{
+    std::lock_guard<std::mutex> lock(s_PictureLock);
+    return s_LastFrame;
+}
+
+u64 VIHostHashPicture(const u8* bytes, u32 size, u32 width, u32 height)
+{
+    u64 h = 14695981039346656037ull;
+    auto mix = [&](u8 b) { h = (h ^ b) * 1099511628211ull; };
+    for (u32 v : {width, height})
+    {
+        mix(u8(v >> 24));
+        mix(u8(v >> 16));
+        mix(u8(v >> 8));
+        mix(u8(v));
+    }
+    for (u32 i = 0; i < size; ++i)
+    {
+        mix(bytes[i]);
+    }
+    return h;
 }

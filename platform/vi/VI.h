@@ -1,42 +1,87 @@
-// The console's video interface: television format, black output and the
-// display retrace.
+// The console's video interface: the mode, black output, the display retrace
+// and the presented frames.
 //
-// On the host a retrace is an alarm of the OS time base at the format's refresh
-// rate (59.94 Hz for NTSC and 60 Hz PAL, 50 Hz for PAL), so it follows the
-// stepped clock too. Headless (the only output for now) nothing is drawn and the
-// retraces are counted. The host setting TENURA_FRAMES=N presses the power
-// button at the N-th retrace, so a run of fixed length ends through the
-// program's own shut-down path. The post-retrace callback runs on the alarm
-// thread, in place of the console's interrupt: it may only record.
+// A retrace is an alarm of the OS time base at the mode's refresh rate (59.94 Hz,
+// or 50 Hz for the PAL modes), so it follows the stepped clock too. At each
+// retrace the interface latches what VIFlush published last, takes the picture
+// (the external frame buffer, YCbCr 4:2:2) when a VIFlush came since the last
+// one, and then runs the pre- and post-retrace callbacks as interrupts
+// (OSRaiseInterrupt: under the interrupt lock, queued while it is held).
+//
+// A presented frame is the picture at the first retrace after a VIFlush. Host
+// settings:
+//   TENURA_FRAMES=N      press the power button at the N-th retrace
+//   TENURA_HEADLESS=1    no window even when a display is there
+//   TENURA_HASH=FILE     a line per presented frame: frame, retrace, hash (the
+//                        64-bit FNV-1a of the picture's size and bytes, hex)
+//   TENURA_DUMP=DIR      a PNG per presented frame (DIR/frame-000001.png ...)
+//   TENURA_DUMP_FRAMES   which frames to dump, e.g. "1,10,20-30" (default all)
+//   TENURA_PROGRESSIVE=1 a component cable (VIGetDTVStatus)
+// With a display and TENURA_HEADLESS unset the frames show in an SDL window,
+// scaled at the console's aspect (SCGetAspectRatio); every SDL call is made on
+// the window's own thread, and closing the window presses the power button.
 #pragma once
 
+#include "platform/gx/GX.h"
 #include "platform/os/OSTypes.h"
 #include "platform/sc/SC.h" // VITVFormat and the console's own format, VIGetTvFormat
 
 using VIRetraceCallback = void (*)(u32 retraceCount);
 
+enum VIScanMode : u32
+{
+    VI_INTERLACE = 0,
+    VI_NON_INTERLACE = 1,
+    VI_PROGRESSIVE = 2,
+};
+
 // Starts the retraces in the console's format (VIGetTvFormat); later calls do
 // nothing.
 void VIInit();
-// Chooses the television format of the output; the retrace rate follows it.
-void VIConfigure(VITVFormat format);
+// Takes the output's mode; the retrace rate and the picture's size follow it.
+void VIConfigure(const GXRenderModeObj* mode);
 VITVFormat VIGetConfiguredFormat();
+VIScanMode VIGetScanMode();
+// 1 when a component cable is connected (TENURA_PROGRESSIVE=1), else 0.
+u32 VIGetDTVStatus();
 // The refresh rate of the output's format in Hz.
 f32 VIGetRefreshRate();
 void VISetBlack(bool black);
 bool VIIsBlack();
 // Retraces since VIInit.
 u32 VIGetRetraceCount();
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
 // Returns after the next retrace.
 void VIWaitForRetrace();
-// Pushes the configuration to the display: the frame buffer named by
-// VISetNextFrameBuffer becomes the one shown (headless nothing else happens).
+// Publishes the configuration: the frame buffer named by VISetNextFrameBuffer is
+// shown from the next retrace on.
 void VIFlush();
 
 // The external frame buffer: the display scans it out from console memory, two
 // bytes a pixel in YCbCr 4:2:2 (each pixel pair is Y0, Cb, Y1, Cr). The next
-// buffer takes effect at VIFlush; null before any.
+// buffer takes effect at VIFlush; VIGetCurrentFrameBuffer is the one last
+// published (null before any).
 void VISetNextFrameBuffer(void* frameBuffer);
 void* VIGetNextFrameBuffer();
 void* VIGetCurrentFrameBuffer();
+
+// Host only: the last presented frame (its number from 1, the retrace it was
+// taken at and its hash; 0s before any) and its picture size.
+struct VIHostFrame
+{
+    u32 mFrame;
+    u32 mRetrace;
+    u64 mHash;
+    u32 mWidth, mHeight;
+};
+VIHostFrame VIHostGetLastFrame();
+// True when the frames show in a window.
+bool VIHostHasWindow();
+// Frames the window has shown.
+u32 VIHostWindowFrames();
+// The hash of a picture as the frame hash computes it.
+u64 VIHostHashPicture(const u8* bytes, u32 size, u32 width, u32 height);
+// Writes a YCbCr 4:2:2 picture as an RGB PNG; false when the file cannot be
+// written.
+bool VIHostWritePng(const char* path, const u8* picture, u32 width, u32 height);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 #include "platform/os/OSReset.h"
 #include "platform/os/OSTime.h"
@@ -23,32 +24,53 @@ void OnRetrace(u32 count)
     g_LastRetrace.store(count);
 }
 
+// Steps the clock to the next retrace. Earlier tests may have moved its phase,
+// and the stepped clock restarts from the real one, which can lie well behind
+// the retraces an earlier stepped run scheduled.
+void NextRetrace(OSTime period)
+{
+    const u32 start = VIGetRetraceCount();
+    for (u32 i = 0; i < 20000 && VIGetRetraceCount() == start; ++i)
+    {
+        OSAdvanceClock(period / 10);
+    }
+    ASSERT_NE(VIGetRetraceCount(), start);
+}
+
 TEST(VideoInterface, RetracesFollowTheClockAndTheFrameLimitPressesPower)
 {
-    setenv("TENURA_FRAMES", "3", 1);
     OSUseSteppedClock(true);
     OSSetPowerCallback(&OnPower);
     VISetPostRetraceCallback(&OnRetrace);
     VIInit();
-    EXPECT_TRUE(VIIsBlack());
+    VIConfigure(&GXNtsc480Int);
     const OSTime ntsc = kOSTimerClock * 1001 / 60000; // 59.94 Hz
+    NextRetrace(ntsc);
+    const u32 start = VIGetRetraceCount();
+    const u32 presses = g_PowerPresses.load();
+    setenv("TENURA_FRAMES", std::to_string(start + 3).c_str(), 1);
     OSAdvanceClock(2 * ntsc);
-    EXPECT_EQ(VIGetRetraceCount(), 2u);
-    EXPECT_EQ(g_PowerPresses.load(), 0u);
+    EXPECT_EQ(VIGetRetraceCount(), start + 2);
+    EXPECT_EQ(g_PowerPresses.load(), presses);
     OSAdvanceClock(ntsc);
-    EXPECT_EQ(VIGetRetraceCount(), 3u);
-    EXPECT_EQ(g_LastRetrace.load(), 3u);
-    EXPECT_EQ(g_PowerPresses.load(), 1u);
+    EXPECT_EQ(VIGetRetraceCount(), start + 3);
+    EXPECT_EQ(g_LastRetrace.load(), start + 3);
+    EXPECT_EQ(g_PowerPresses.load(), presses + 1);
     OSAdvanceClock(ntsc);
-    EXPECT_EQ(g_PowerPresses.load(), 1u); // pressed once, at the limit
+    EXPECT_EQ(g_PowerPresses.load(), presses + 1); // pressed once, at the limit
+    unsetenv("TENURA_FRAMES");
 
-    VIConfigure(VI_PAL);
+    VIConfigure(&GXPal528Int);
     EXPECT_FLOAT_EQ(VIGetRefreshRate(), 50.0f);
+    NextRetrace(kOSTimerClock / 50);
     const u32 before = VIGetRetraceCount();
     OSAdvanceClock(kOSTimerClock / 50);
     EXPECT_EQ(VIGetRetraceCount(), before + 1);
+    VISetBlack(true);
+    EXPECT_TRUE(VIIsBlack());
     VISetBlack(false);
     EXPECT_FALSE(VIIsBlack());
+    VIConfigure(&GXNtsc480Int);
     VISetPostRetraceCallback(nullptr);
     OSSetPowerCallback(nullptr);
     OSUseSteppedClock(false);

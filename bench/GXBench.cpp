@@ -1,0 +1,172 @@
+// The software rasteriser against the memory bandwidth of the same frame
+// buffer: full-screen fill against memset, full-screen textured triangles (3
+// stages, bilinear) against memcpy, on one thread and tile-parallel; and the
+// board-sized golden scene (1,000 textured quads, 3 stages, 2 tiles at
+// 512 × 448) in ms a frame on 1 and 8 threads. The board's frame hash is
+// checked against the tests' golden.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchReporters.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OSMemory.h"
+#include "platform/vi/VI.h"
+#include "tests/platform/gx/golden/GoldenScenes.h"
+
+namespace
+{
+constexpr u32 kFifoSize = 1024 * 1024;
+u8* g_pFifo = nullptr;
+u8* g_pScratch = nullptr;
+u8* g_pXfb = nullptr;
+
+void Begin(u32 threads)
+{
+    GXHostSetThreads(threads);
+    GXInit(g_pFifo, kFifoSize);
+    GoldenScenes::Setup2D(kGXEfbWidth, kGXEfbHeight);
+}
+
+void FullScreen()
+{
+    GoldenScenes::TexQuad(0, 0, float(kGXEfbWidth), float(kGXEfbHeight), 0, 0, 4096 * 7, 4096 * 6,
+                          0xFFFFFFFF);
+    GXFlush();
+    GXHostPeekColour(0, 0); // waits for the tiles
+}
+
+void Fill(benchmark::State& state)
+{
+    Begin(static_cast<u32>(state.range(0)));
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    GXSetNumTexGens(1);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(false, GX_ALWAYS, false);
+    for (auto _ : state)
+    {
+        FullScreen();
+    }
+}
+
+void Textured(benchmark::State& state)
+{
+    Begin(static_cast<u32>(state.range(0)));
+    GoldenScenes::MakeTextures(g_pScratch);
+    GoldenScenes::ThreeStages(g_pScratch, GX_LINEAR);
+    GXSetZMode(false, GX_ALWAYS, false);
+    for (auto _ : state)
+    {
+        FullScreen();
+    }
+}
+
+void Tiles(benchmark::State& state)
+{
+    const GoldenScenes::Scene& board = GoldenScenes::kScenes[2];
+    for (auto _ : state)
+    {
+        GXHostSetThreads(static_cast<u32>(state.range(0)));
+        GXInit(g_pFifo, kFifoSize);
+        board.mDraw(g_pXfb, g_pScratch);
+    }
+    const u64 hash = VIHostHashPicture(g_pXfb, board.mWidth * board.mHeight * 2, board.mWidth, board.mHeight);
+    if (hash != board.mHash)
+    {
+        state.SkipWithError("the board's frame hash differs from the golden");
+    }
+}
+
+std::vector<u8> g_Host(kGXEfbWidth* kGXEfbHeight * 4);
+std::vector<u8> g_Host2(kGXEfbWidth* kGXEfbHeight * 4);
+
+void Memset(benchmark::State& state)
+{
+    u8 v = 0;
+    for (auto _ : state)
+    {
+        std::memset(g_Host.data(), ++v, g_Host.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Memcpy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::memcpy(g_Host2.data(), g_Host.data(), g_Host.size());
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+BENCHMARK(Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Memcpy)->Unit(benchmark::kMicrosecond);
+// One name a thread count, for the reporter.
+void Fill1t(benchmark::State& s)
+{
+    Fill(s);
+}
+void Fill8t(benchmark::State& s)
+{
+    Fill(s);
+}
+void Tex1t(benchmark::State& s)
+{
+    Textured(s);
+}
+void Tex8t(benchmark::State& s)
+{
+    Textured(s);
+}
+void Tiles1t(benchmark::State& s)
+{
+    Tiles(s);
+}
+void Tiles8t(benchmark::State& s)
+{
+    Tiles(s);
+}
+BENCHMARK(Fill1t)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fill8t)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Tex1t)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Tex8t)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Tiles1t)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Tiles8t)->Arg(8)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    g_pFifo = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kFifoSize, 32));
+    g_pScratch = static_cast<u8*>(OSAllocFromMEM2ArenaLo(GoldenScenes::kScratchBytes, 32));
+    g_pXfb = static_cast<u8*>(OSAllocFromMEM2ArenaLo(512 * 448 * 2, 32));
+    if (!g_pFifo || !g_pScratch || !g_pXfb)
+    {
+        return 1;
+    }
+    RecordingReporter reporter;
+    if (!RunRegisteredBenchmarks(argc, argv, reporter))
+    {
+        return 1;
+    }
+    auto us = [&](const char* name) { return reporter.Time(name); };
+    auto ratio = [](double base, double ours) { return ours > 0.0 ? base / ours : 0.0; };
+    std::printf("tiles: %.2f ms a frame on 1 thread, %.2f ms on 8 (goal 16.7)\n", us("Tiles1t"),
+                us("Tiles8t"));
+    std::printf("speedup fill_1t %.3f\n", ratio(us("Memset"), us("Fill1t")));
+    std::printf("speedup fill_8t %.3f\n", ratio(us("Memset"), us("Fill8t")));
+    std::printf("speedup tex_1t %.3f\n", ratio(us("Memcpy"), us("Tex1t")));
+    std::printf("speedup tex_8t %.3f\n", ratio(us("Memcpy"), us("Tex8t")));
+    std::printf("speedup tiles_8t %.3f\n", ratio(us("Tiles1t"), us("Tiles8t")));
+    return 0;
+}

@@ -1,0 +1,902 @@
+// The command decoder: registers, markers, called lists and vertices.
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gx/detail/GXInternal.h"
+
+namespace GXDetail
+{
+State* g_pState = nullptr;
+
+namespace
+{
+State& S()
+{
+    if (g_pState == nullptr)
+    {
+        // Host memory: the processor's own state is no part of the program's heaps.
+        g_pState = static_cast<State*>(std::calloc(1, sizeof(State)));
+        if (g_pState == nullptr)
+        {
+            std::abort();
+        }
+    }
+    return *g_pState;
+}
+
+void Record(const Reader& start, u32 size)
+{
+    if (g_Recorder == nullptr)
+    {
+        return;
+    }
+    u8 buffer[64];
+    u32 done = 0;
+    while (done < size)
+    {
+        const u32 n = size - done < sizeof buffer ? size - done : u32(sizeof buffer);
+        for (u32 i = 0; i < n; ++i)
+        {
+            buffer[i] = start.Peek(done + i);
+        }
+        g_Recorder(buffer, n, g_pRecorderContext);
+        done += n;
+    }
+}
+
+// ---- vertices ---------------------------------------------------------------
+
+struct AttrLayout
+{
+    u32 mType;  // GXAttrType
+    u32 mCount; // components
+    u32 mComp;  // GXCompType
+    u32 mFrac;
+    u32 mBytes; // bytes in the vertex
+};
+
+u32 CompBytes(u32 comp)
+{
+    switch (comp)
+    {
+    case GX_U8:
+    case GX_S8:
+        return 1;
+    case GX_U16:
+    case GX_S16:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+u32 ColourBytes(u32 comp)
+{
+    static constexpr u32 kBytes[8] = {2, 3, 4, 2, 3, 4, 4, 4};
+    return kBytes[comp & 7];
+}
+
+u32 AttrType(u32 attr)
+{
+    const State& s = S();
+    return attr < 16 ? (s.cp[GXCP::kVcdLo] >> (2 * attr)) & 3 : (s.cp[GXCP::kVcdHi] >> (2 * (attr - 16))) & 3;
+}
+
+AttrLayout Layout(u32 format, u32 attr)
+{
+    AttrLayout l{AttrType(attr), 0, 0, 0, 0};
+    if (l.mType == GX_NONE)
+    {
+        return l;
+    }
+    if (attr < GX_VA_POS)
+    {
+        l.mBytes = 1;
+        return l;
+    }
+    const u32 k = attr - GX_VA_POS;
+    const u32 field = (S().cp[GXCP::kVat + format * 4 + k / 3] >> (9 * (k % 3))) & 0x1FF;
+    const u32 cnt = field & 1;
+    l.mComp = (field >> 1) & 7;
+    l.mFrac = (field >> 4) & 31;
+    if (attr == GX_VA_POS)
+    {
+        l.mCount = cnt ? 3 : 2;
+    }
+    else if (attr == GX_VA_NRM)
+    {
+        l.mCount = cnt ? 9 : 3;
+    }
+    else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1)
+    {
+        l.mCount = cnt ? 4 : 3;
+    }
+    else
+    {
+        l.mCount = cnt ? 2 : 1;
+    }
+    u32 data =
+        (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ? ColourBytes(l.mComp) : l.mCount * CompBytes(l.mComp);
+    if (l.mType == GX_DIRECT)
+    {
+        l.mBytes = data;
+    }
+    else
+    {
+        l.mBytes = l.mType == GX_INDEX8 ? 1 : 2;
+    }
+    return l;
+}
+
+float ReadComp(const u8* p, u32 comp, u32 frac)
+{
+    const float scale = 1.0f / static_cast<float>(1u << (frac > 30 ? 30 : frac));
+    switch (comp)
+    {
+    case GX_U8:
+        return p[0] * scale;
+    case GX_S8:
+        return static_cast<s8>(p[0]) * scale;
+    case GX_U16:
+        return Be16(p) * scale;
+    case GX_S16:
+        return static_cast<s16>(Be16(p)) * scale;
+    default:
+        return BitsToFloat(Be32(p));
+    }
+}
+
+void ReadColour(const u8* p, u32 comp, float out[4])
+{
+    u32 r = 0, g = 0, b = 0, a = 255;
+    switch (comp)
+    {
+    case GX_RGB565:
+    {
+        const u32 v = Be16(p);
+        r = (v >> 11) << 3 | (v >> 13);
+        g = ((v >> 5) & 63) << 2 | ((v >> 9) & 3);
+        b = (v & 31) << 3 | ((v >> 2) & 7);
+        break;
+    }
+    case GX_RGB8:
+    case GX_RGBX8:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        break;
+    case GX_RGBA4:
+    {
+        const u32 v = Be16(p);
+        r = ((v >> 12) & 15) * 17;
+        g = ((v >> 8) & 15) * 17;
+        b = ((v >> 4) & 15) * 17;
+        a = (v & 15) * 17;
+        break;
+    }
+    case GX_RGBA6:
+    {
+        const u32 v = (u32{p[0]} << 16) | (u32{p[1]} << 8) | p[2];
+        auto e = [](u32 c) { return (c << 2) | (c >> 4); };
+        r = e((v >> 18) & 63);
+        g = e((v >> 12) & 63);
+        b = e((v >> 6) & 63);
+        a = e(v & 63);
+        break;
+    }
+    default:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        a = p[3];
+        break;
+    }
+    out[0] = float(r);
+    out[1] = float(g);
+    out[2] = float(b);
+    out[3] = float(a);
+}
+
+// The attribute's data: in the vertex, or fetched from its array. Null when an
+// index points outside console memory.
+const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
+{
+    if (l.mType == GX_DIRECT)
+    {
+        return inVertex;
+    }
+    const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
+    const u32 array = attr - GX_VA_POS;
+    const State& s = S();
+    const u32 dataBytes =
+        (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ? ColourBytes(l.mComp) : l.mCount * CompBytes(l.mComp);
+    const u64 address = u64{s.cp[GXCP::kArrayBase + array]} + u64{index} * s.cp[GXCP::kArrayStride + array];
+    const u8* p = address > 0xFFFFFFFFull ? nullptr : Translate(static_cast<u32>(address), dataBytes);
+    if (p == nullptr)
+    {
+        ++g_Counters.mBadAddress;
+        Trace("vertex attribute %u index %u outside console memory", attr, index);
+    }
+    return p;
+}
+
+struct RawVertex
+{
+    float pos[3];
+    float nrm[3];
+    float clr[2][4];
+    float tex[8][2];
+    u32 pnmtx;
+    u32 texmtx[8];
+    bool hasNrm;
+    bool hasClr[2];
+};
+
+float XF(u32 address)
+{
+    return BitsToFloat(S().xf[address]);
+}
+
+bool Finite(float f)
+{
+    return std::fabs(f) <= 1.0e18f; // false for NaN and infinities too
+}
+
+void MulRow(u32 base, const float v[4], float& out)
+{
+    out = XF(base) * v[0] + XF(base + 1) * v[1] + XF(base + 2) * v[2] + XF(base + 3) * v[3];
+}
+
+void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, bool alpha, float* out)
+{
+    const State& s = S();
+    const u32 ctrl = s.xf[(alpha ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
+    const u32 amb = s.xf[GXXF::kAmbient + chan];
+    const u32 mat = s.xf[GXXF::kMaterial + chan];
+    const bool vtxMat = ctrl & 1;
+    const bool lighting = (ctrl >> 1) & 1;
+    const bool vtxAmb = (ctrl >> 6) & 1;
+    const u32 lights = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
+    const u32 diffuseFn = (ctrl >> 7) & 3;
+    const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
+    const u32 first = alpha ? 3 : 0;
+    const u32 n = alpha ? 1 : 3;
+    float material[4], ambient[4];
+    for (u32 i = 0; i < 4; ++i)
+    {
+        material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
+        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
+    }
+    if (!lighting)
+    {
+        for (u32 i = first; i < first + n; ++i)
+        {
+            out[i] = material[i];
+        }
+        return;
+    }
+    float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
+    for (u32 l = 0; l < 8; ++l)
+    {
+        if (!(lights & (1u << l)))
+        {
+            continue;
+        }
+        const u32 base = GXXF::kLights + l * 16;
+        const float lp[3] = {XF(base + GXXF::kLightPos), XF(base + GXXF::kLightPos + 1),
+                             XF(base + GXXF::kLightPos + 2)};
+        const float ld[3] = {XF(base + GXXF::kLightDir), XF(base + GXXF::kLightDir + 1),
+                             XF(base + GXXF::kLightDir + 2)};
+        float L[3] = {lp[0] - view[0], lp[1] - view[1], lp[2] - view[2]};
+        const float dist2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
+        const float dist = std::sqrt(dist2);
+        if (dist > 0.0f)
+        {
+            L[0] /= dist;
+            L[1] /= dist;
+            L[2] /= dist;
+        }
+        float d = normal[0] * L[0] + normal[1] * L[1] + normal[2] * L[2];
+        if (diffuseFn == GX_DF_NONE)
+        {
+            d = 1.0f;
+        }
+        else if (diffuseFn == GX_DF_CLAMP && d < 0.0f)
+        {
+            d = 0.0f;
+        }
+        float attn = 1.0f;
+        const float a0 = XF(base + 4), a1 = XF(base + 5), a2 = XF(base + 6);
+        const float k0 = XF(base + 7), k1 = XF(base + 8), k2 = XF(base + 9);
+        if (attnFn == GX_AF_SPOT)
+        {
+            const float c = -(L[0] * ld[0] + L[1] * ld[1] + L[2] * ld[2]);
+            float spot = a0 + a1 * c + a2 * c * c;
+            spot = spot < 0.0f ? 0.0f : spot;
+            const float den = k0 + k1 * dist + k2 * dist2;
+            attn = den > 0.0f ? spot / den : 0.0f;
+        }
+        else if (attnFn == GX_AF_SPEC)
+        {
+            // The direction word holds the half-angle vector.
+            float c = normal[0] * ld[0] + normal[1] * ld[1] + normal[2] * ld[2];
+            c = c < 0.0f ? 0.0f : c;
+            const float num = a0 + a1 * c + a2 * c * c;
+            const float den = k0 + k1 * c + k2 * c * c;
+            attn = d > 0.0f && den > 0.0f ? (num < 0.0f ? 0.0f : num) / den : 0.0f;
+        }
+        const u32 colour = S().xf[base + GXXF::kLightColour];
+        for (u32 i = 0; i < 4; ++i)
+        {
+            sum[i] += d * attn * float((colour >> (24 - 8 * i)) & 255);
+        }
+    }
+    for (u32 i = first; i < first + n; ++i)
+    {
+        float v = sum[i] > 255.0f ? 255.0f : (sum[i] < 0.0f ? 0.0f : sum[i]);
+        out[i] = material[i] * v / 255.0f;
+    }
+}
+
+// Transforms one vertex; false for coordinates that are not numbers or too large.
+bool Transform(const RawVertex& rv, Vertex& out)
+{
+    const State& s = S();
+    const u32 pn = rv.pnmtx % 64 > 61 ? 0 : rv.pnmtx % 64;
+    const float p[4] = {rv.pos[0], rv.pos[1], rv.pos[2], 1.0f};
+    float view[3];
+    for (u32 i = 0; i < 3; ++i)
+    {
+        MulRow(GXXF::kMatrices + (pn + i) * 4, p, view[i]);
+    }
+    float normal[3] = {0.0f, 0.0f, 1.0f};
+    if (rv.hasNrm)
+    {
+        const u32 nb = GXXF::kNormals + (pn % 30) * 3;
+        for (u32 i = 0; i < 3; ++i)
+        {
+            normal[i] =
+                XF(nb + i * 3) * rv.nrm[0] + XF(nb + i * 3 + 1) * rv.nrm[1] + XF(nb + i * 3 + 2) * rv.nrm[2];
+        }
+        const float len = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        if (len > 0.0f)
+        {
+            normal[0] /= len;
+            normal[1] /= len;
+            normal[2] /= len;
+        }
+    }
+    float proj[6];
+    for (u32 i = 0; i < 6; ++i)
+    {
+        proj[i] = XF(GXXF::kProjection + i);
+    }
+    if (s.xf[GXXF::kProjection + 6] == GX_ORTHOGRAPHIC)
+    {
+        out.clip[0] = proj[0] * view[0] + proj[1];
+        out.clip[1] = proj[2] * view[1] + proj[3];
+        out.clip[2] = proj[4] * view[2] + proj[5];
+        out.clip[3] = 1.0f;
+    }
+    else
+    {
+        out.clip[0] = proj[0] * view[0] + proj[1] * view[2];
+        out.clip[1] = proj[2] * view[1] + proj[3] * view[2];
+        out.clip[2] = proj[4] * view[2] + proj[5];
+        out.clip[3] = -view[2];
+    }
+    for (float c : out.clip)
+    {
+        if (!Finite(c))
+        {
+            return false;
+        }
+    }
+    const u32 chans = s.xf[GXXF::kNumChans] & 3;
+    for (u32 c = 0; c < 2; ++c)
+    {
+        if (c < chans)
+        {
+            Light(rv, view, normal, c, false, out.colour[c]);
+            Light(rv, view, normal, c, true, out.colour[c]);
+        }
+        else
+        {
+            out.colour[c][0] = out.colour[c][1] = out.colour[c][2] = out.colour[c][3] = 0.0f;
+        }
+    }
+    const u32 gens = s.xf[GXXF::kNumTexGens] & 15;
+    for (u32 t = 0; t < 8; ++t)
+    {
+        out.tex[t][0] = out.tex[t][1] = 0.0f;
+        out.tex[t][2] = 1.0f;
+        if (t >= gens)
+        {
+            continue;
+        }
+        const u32 gen = s.xf[GXXF::kTexGen + t];
+        const u32 type = gen & 3;
+        const u32 src = (gen >> 2) & 31;
+        float in[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        if (src == GX_TG_POS)
+        {
+            in[0] = rv.pos[0];
+            in[1] = rv.pos[1];
+            in[2] = rv.pos[2];
+        }
+        else if (src == GX_TG_NRM)
+        {
+            in[0] = rv.nrm[0];
+            in[1] = rv.nrm[1];
+            in[2] = rv.nrm[2];
+        }
+        else if (src >= GX_TG_TEX0 && src <= GX_TG_TEX7)
+        {
+            in[0] = rv.tex[src - GX_TG_TEX0][0];
+            in[1] = rv.tex[src - GX_TG_TEX0][1];
+        }
+        else if (src == GX_TG_COLOR0 || src == GX_TG_COLOR1)
+        {
+            in[0] = out.colour[src - GX_TG_COLOR0][0] / 255.0f;
+            in[1] = out.colour[src - GX_TG_COLOR0][1] / 255.0f;
+        }
+        const u32 m = rv.texmtx[t] % 64 > 61 ? 60 : rv.texmtx[t] % 64;
+        float st[3];
+        MulRow(GXXF::kMatrices + m * 4, in, st[0]);
+        MulRow(GXXF::kMatrices + (m + 1) * 4, in, st[1]);
+        if (type == GX_TG_MTX3x4)
+        {
+            MulRow(GXXF::kMatrices + (m + 2) * 4, in, st[2]);
+        }
+        else
+        {
+            st[2] = 1.0f;
+        }
+        const u32 post = s.xf[GXXF::kPostTexGen + t];
+        const u32 pm = (post & 63) > 61 ? 61 : (post & 63);
+        if (pm != 61 || (post >> 8) & 1)
+        {
+            if ((post >> 8) & 1)
+            {
+                const float len = std::sqrt(st[0] * st[0] + st[1] * st[1] + st[2] * st[2]);
+                if (len > 0.0f)
+                {
+                    st[0] /= len;
+                    st[1] /= len;
+                    st[2] /= len;
+                }
+            }
+            const float v[4] = {st[0], st[1], st[2], 1.0f};
+            MulRow(GXXF::kPostMatrices + pm * 4, v, st[0]);
+            float t1, t2;
+            MulRow(GXXF::kPostMatrices + (pm + 1) * 4, v, t1);
+            MulRow(GXXF::kPostMatrices + (pm + 2) * 4, v, t2);
+            st[1] = t1;
+            st[2] = t2;
+        }
+        for (u32 i = 0; i < 3; ++i)
+        {
+            if (!Finite(st[i]))
+            {
+                return false;
+            }
+            out.tex[t][i] = st[i];
+        }
+    }
+    return true;
+}
+
+bool DecodeVertex(Reader& r, u32 format, RawVertex& rv)
+{
+    const State& s = S();
+    rv = RawVertex{};
+    rv.pnmtx = s.xf[GXXF::kMatrixIndexA] & 63;
+    for (u32 t = 0; t < 8; ++t)
+    {
+        rv.texmtx[t] = t < 4 ? (s.xf[GXXF::kMatrixIndexA] >> (6 + 6 * t)) & 63
+                             : (s.xf[GXXF::kMatrixIndexB] >> (6 * (t - 4))) & 63;
+        if (rv.texmtx[t] == 0)
+        {
+            rv.texmtx[t] = GX_IDENTITY;
+        }
+    }
+    rv.clr[0][3] = rv.clr[1][3] = 255.0f;
+    bool ok = true;
+    for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
+    {
+        const AttrLayout l = Layout(format, attr);
+        if (l.mType == GX_NONE)
+        {
+            continue;
+        }
+        u8 bytes[64];
+        for (u32 i = 0; i < l.mBytes; ++i)
+        {
+            bytes[i] = r.U8();
+        }
+        if (attr == GX_VA_PNMTXIDX)
+        {
+            rv.pnmtx = bytes[0];
+            continue;
+        }
+        if (attr < GX_VA_POS)
+        {
+            rv.texmtx[attr - 1] = bytes[0];
+            continue;
+        }
+        const u8* d = AttrData(bytes, attr, l);
+        if (d == nullptr)
+        {
+            ok = false;
+            continue;
+        }
+        const u32 cb = CompBytes(l.mComp);
+        if (attr == GX_VA_POS)
+        {
+            for (u32 i = 0; i < l.mCount; ++i)
+            {
+                rv.pos[i] = ReadComp(d + i * cb, l.mComp, l.mFrac);
+            }
+        }
+        else if (attr == GX_VA_NRM)
+        {
+            const u32 frac = l.mComp == GX_S8 ? 6 : (l.mComp == GX_S16 ? 14 : 0);
+            for (u32 i = 0; i < 3; ++i)
+            {
+                rv.nrm[i] = ReadComp(d + i * cb, l.mComp, frac);
+            }
+            rv.hasNrm = true;
+        }
+        else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1)
+        {
+            ReadColour(d, l.mComp, rv.clr[attr - GX_VA_CLR0]);
+            rv.hasClr[attr - GX_VA_CLR0] = true;
+        }
+        else
+        {
+            const u32 t = attr - GX_VA_TEX0;
+            for (u32 i = 0; i < l.mCount; ++i)
+            {
+                rv.tex[t][i] = ReadComp(d + i * cb, l.mComp, l.mFrac);
+            }
+        }
+    }
+    for (float f : rv.pos)
+    {
+        ok = ok && Finite(f);
+    }
+    return ok;
+}
+
+enum Kept : u32
+{
+    kFirst,
+    kPrev2,
+    kPrev1,
+};
+
+// Whether vertex i closes a triangle, and its two earlier corners. Lines and
+// points are decoded, not drawn.
+bool Closes(u32 primitive, u32 i, Kept& a, Kept& b)
+{
+    switch (primitive)
+    {
+    case GX_QUADS:
+        a = kFirst, b = kPrev1;
+        return i % 4 >= 2;
+    case GX_TRIANGLES:
+        a = kPrev2, b = kPrev1;
+        return i % 3 == 2;
+    case GX_TRIANGLESTRIP:
+        a = i % 2 ? kPrev1 : kPrev2;
+        b = i % 2 ? kPrev2 : kPrev1;
+        return i >= 2;
+    case GX_TRIANGLEFAN:
+        a = kFirst, b = kPrev1;
+        return i >= 2;
+    default:
+        return false;
+    }
+}
+
+Step Draw(Reader& r, const Reader& start, u8 command)
+{
+    const u32 format = command & 7;
+    const u32 primitive = command & 0xF8;
+    if (!r.Have(3))
+    {
+        return Step::NeedMore;
+    }
+    r.U8();
+    const u32 count = r.U16();
+    u32 stride = 0;
+    for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
+    {
+        stride += Layout(format, attr).mBytes;
+    }
+    const u64 bytes = u64{count} * stride;
+    if (!r.Have(static_cast<u32>(bytes > 0xFFFFFFFFull ? 0xFFFFFFFFull : bytes)) || bytes > 0xFFFFFFFFull)
+    {
+        return Step::NeedMore;
+    }
+    Record(start, 3 + static_cast<u32>(bytes));
+    ++g_Counters.mCommands;
+    ++g_Counters.mDraws;
+    g_Counters.mVertices += count;
+    if (AttrType(GX_VA_POS) == GX_NONE)
+    {
+        ++g_Counters.mBadCount;
+        Trace("draw 0x%02X of %u vertices without positions skipped", command, count);
+        r.Skip(static_cast<u32>(bytes));
+        return Step::Done;
+    }
+    // Streaming assembly: the first vertex of a quad or fan and the last two.
+    Vertex kept[3]{};
+    bool keptOk[3] = {false, false, false};
+    bool dropped = false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        RawVertex rv;
+        Vertex v{};
+        const bool ok = DecodeVertex(r, format, rv) && Transform(rv, v);
+        dropped = dropped || !ok;
+        Kept ka, kb;
+        if (Closes(primitive, i, ka, kb) && keptOk[ka] && keptOk[kb] && ok && !g_bRecordOnly)
+        {
+            ++g_Counters.mTriangles;
+            DrawTriangle(kept[ka], kept[kb], v);
+        }
+        if ((primitive == GX_QUADS && i % 4 == 0) || (primitive == GX_TRIANGLEFAN && i == 0))
+        {
+            kept[kFirst] = v;
+            keptOk[kFirst] = ok;
+        }
+        kept[kPrev2] = kept[kPrev1];
+        keptOk[kPrev2] = keptOk[kPrev1];
+        kept[kPrev1] = v;
+        keptOk[kPrev1] = ok;
+    }
+    if (dropped)
+    {
+        ++g_Counters.mBadGeometry;
+        Trace("draw 0x%02X: vertices with bad coordinates or indices dropped", command);
+    }
+    return Step::Done;
+}
+
+// ---- registers -----------------------------------------------------------------
+
+void LoadTlut(u32 control)
+{
+    State& s = S();
+    const u32 slot = control & 15;
+    const u32 format = (control >> 4) & 3;
+    const u32 entries = ((control >> 6) & 0x3FFF) + 1;
+    const u32 source = s.bp[GXBP::kTlutSource] << 5;
+    const u8* p = Translate(source, entries * 2);
+    if (p == nullptr)
+    {
+        ++g_Counters.mBadAddress;
+        Trace("palette at 0x%08X (%u entries) outside console memory", source, entries);
+        return;
+    }
+    for (u32 i = 0; i < entries; ++i)
+    {
+        s.tlut[slot][i] = Be16(p + 2 * i);
+    }
+    s.tlutFormat[slot] = format;
+}
+
+void WriteBPRegister(u32 reg, u32 value)
+{
+    State& s = S();
+    s.bp[reg] = value;
+    switch (reg)
+    {
+    case GXBP::kTlutLoad:
+        LoadTlut(value);
+        break;
+    case GXBP::kCopyExecute:
+        ++g_Counters.mCopies;
+        if (!g_bRecordOnly)
+        {
+            FinishDrawing();
+            ExecuteCopy(value);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+Step LoadIndexed(Reader& r, u8 command)
+{
+    if (!r.Have(4))
+    {
+        return Step::NeedMore;
+    }
+    const u32 index = r.U16();
+    const u32 word = r.U16();
+    const u32 n = (word >> 12) + 1;
+    const u32 address = word & 0xFFF;
+    const u32 array = 12 + (command - GXCmd::kLoadIndexA) / 8;
+    State& s = S();
+    const u64 src = u64{s.cp[GXCP::kArrayBase + array]} + u64{index} * s.cp[GXCP::kArrayStride + array];
+    const u32 xfBase =
+        command == GXCmd::kLoadIndexB ? GXXF::kNormals : (command == GXCmd::kLoadIndexD ? GXXF::kLights : 0u);
+    const u8* p = src > 0xFFFFFFFFull ? nullptr : Translate(static_cast<u32>(src), n * 4);
+    if (p == nullptr)
+    {
+        ++g_Counters.mBadAddress;
+        Trace("indexed load 0x%02X index %u outside console memory", command, index);
+        return Step::Done;
+    }
+    if (xfBase + address + n > GXXF::kSize)
+    {
+        ++g_Counters.mBadCount;
+        Trace("indexed load 0x%02X past the registers", command);
+        return Step::Done;
+    }
+    for (u32 i = 0; i < n; ++i)
+    {
+        s.xf[xfBase + address + i] = Be32(p + 4 * i);
+    }
+    return Step::Done;
+}
+} // namespace
+
+Step ExecuteOne(Reader& r, bool inCall)
+{
+    State& s = S();
+    const Reader start = r;
+    const u8 command = r.Peek(0);
+    if (command == GXCmd::kNop)
+    {
+        r.U8();
+        return Step::Done;
+    }
+    if (command >= GXCmd::kDrawFirst && command < 0xC0)
+    {
+        return Draw(r, start, command);
+    }
+    u32 size = 0;
+    switch (command)
+    {
+    case GXCmd::kLoadCP:
+        size = 6;
+        break;
+    case GXCmd::kLoadXF:
+        if (!r.Have(3))
+        {
+            return Step::NeedMore;
+        }
+        size = 5 + 4 * ((u32{r.Peek(1)} << 8 | r.Peek(2)) + 1);
+        break;
+    case GXCmd::kLoadIndexA:
+    case GXCmd::kLoadIndexB:
+    case GXCmd::kLoadIndexC:
+    case GXCmd::kLoadIndexD:
+        size = 5;
+        break;
+    case GXCmd::kCallList:
+        size = 9;
+        break;
+    case GXCmd::kInvalidateVtx:
+    case GXCmd::kDrawDone:
+        size = 1;
+        break;
+    case GXCmd::kLoadBP:
+        size = 5;
+        break;
+    case GXCmd::kDrawSync:
+        size = 3;
+        break;
+    default:
+        ++g_Counters.mUnknown;
+        Trace("unknown command 0x%02X at 0x%08X", command, start.mAddress + start.mPos);
+        return Step::Stop;
+    }
+    if (!r.Have(size))
+    {
+        return Step::NeedMore;
+    }
+    Record(start, size);
+    ++g_Counters.mCommands;
+    r.U8();
+    switch (command)
+    {
+    case GXCmd::kLoadCP:
+    {
+        const u32 reg = r.U8();
+        s.cp[reg] = r.U32();
+        break;
+    }
+    case GXCmd::kLoadXF:
+    {
+        const u32 n = u32{r.U16()} + 1;
+        const u32 address = r.U16();
+        if (address + n > GXXF::kSize)
+        {
+            ++g_Counters.mBadCount;
+            Trace("transform load of %u words at 0x%04X past the registers", n, address);
+            r.Skip(4 * n);
+            break;
+        }
+        for (u32 i = 0; i < n; ++i)
+        {
+            s.xf[address + i] = r.U32();
+        }
+        break;
+    }
+    case GXCmd::kLoadIndexA:
+    case GXCmd::kLoadIndexB:
+    case GXCmd::kLoadIndexC:
+    case GXCmd::kLoadIndexD:
+        return LoadIndexed(r, command);
+    case GXCmd::kCallList:
+    {
+        const u32 address = r.U32();
+        const u32 bytes = r.U32();
+        if (inCall)
+        {
+            ++g_Counters.mNestedCall;
+            Trace("display list at 0x%08X called from inside a called list: refused", address);
+            break;
+        }
+        ExecuteList(address, bytes, true);
+        break;
+    }
+    case GXCmd::kInvalidateVtx:
+        break;
+    case GXCmd::kLoadBP:
+    {
+        const u32 word = r.U32();
+        WriteBPRegister(word >> 24, word & 0xFFFFFF);
+        break;
+    }
+    case GXCmd::kDrawSync:
+    {
+        const u16 token = r.U16();
+        FinishDrawing();
+        OnDrawSync(token);
+        break;
+    }
+    case GXCmd::kDrawDone:
+        FinishDrawing();
+        OnDrawDone();
+        break;
+    default:
+        break;
+    }
+    return Step::Done;
+}
+
+void ExecuteList(u32 address, u32 size, bool inCall)
+{
+    const u8* p = size == 0 ? nullptr : Translate(address, size);
+    if (p == nullptr)
+    {
+        if (size != 0)
+        {
+            ++g_Counters.mBadAddress;
+            Trace("display list at 0x%08X (%u bytes) outside console memory", address, size);
+        }
+        return;
+    }
+    Reader r{p, size, 0, size, address};
+    while (r.mAvail > 0)
+    {
+        const Step step = ExecuteOne(r, inCall);
+        if (step == Step::NeedMore)
+        {
+            ++g_Counters.mBadCount;
+            Trace("display list at 0x%08X: command cut off by the list's end", address);
+            return;
+        }
+        if (step == Step::Stop)
+        {
+            return;
+        }
+    }
+}
+} // namespace GXDetail

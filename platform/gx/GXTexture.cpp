@@ -1,0 +1,448 @@
+// Texel decoding (the exact inverse of the texture tiling) and the copies out
+// of the embedded frame buffer.
+//
+// Tiling: 32-bit formats in 4 × 4 blocks of 64 bytes (bytes 0–1 of each texel
+// in the first 32 bytes, 2–3 in the second), 16-bit formats in 4 × 4 blocks of
+// 32 bytes, 8-bit formats in 8 × 4 blocks, 4-bit formats in 8 × 8 blocks;
+// blocks run left to right, then top to bottom. The compressed format holds
+// 8 × 8 tiles of four 4 × 4 colour blocks (top left, top right, bottom left,
+// bottom right), each two RGB565 end points and 2-bit indices, a row a byte,
+// the leftmost texel in the top bits.
+#include <cmath>
+
+#include "platform/gx/detail/GXInternal.h"
+
+namespace GXDetail
+{
+namespace
+{
+u32 BlockShift(u32 format, u32& bw, u32& bh, u32& bytes)
+{
+    switch (format)
+    {
+    case GX_TF_I4:
+    case GX_TF_C4:
+    case GX_TF_CMPR:
+        bw = 8, bh = 8, bytes = 32;
+        return 4;
+    case GX_TF_I8:
+    case GX_TF_IA4:
+    case GX_TF_C8:
+        bw = 8, bh = 4, bytes = 32;
+        return 8;
+    case GX_TF_RGBA8:
+        bw = 4, bh = 4, bytes = 64;
+        return 32;
+    default:
+        bw = 4, bh = 4, bytes = 32;
+        return 16;
+    }
+}
+
+u32 Expand5(u32 v)
+{
+    return (v << 3) | (v >> 2);
+}
+
+u32 Expand6(u32 v)
+{
+    return (v << 2) | (v >> 4);
+}
+
+u32 Expand4(u32 v)
+{
+    return v * 17;
+}
+
+u32 Expand3(u32 v)
+{
+    return (v << 5) | (v << 2) | (v >> 1);
+}
+
+u32 Rgb565(u32 v)
+{
+    return Expand5(v >> 11) << 24 | Expand6((v >> 5) & 63) << 16 | Expand5(v & 31) << 8 | 255;
+}
+
+u32 Rgb5a3(u32 v)
+{
+    if (v & 0x8000)
+    {
+        return Expand5((v >> 10) & 31) << 24 | Expand5((v >> 5) & 31) << 16 | Expand5(v & 31) << 8 | 255;
+    }
+    return Expand4((v >> 8) & 15) << 24 | Expand4((v >> 4) & 15) << 16 | Expand4(v & 15) << 8 |
+           Expand3((v >> 12) & 7);
+}
+
+u32 Ia8(u32 v)
+{
+    const u32 i = v & 255, a = v >> 8;
+    return i << 24 | i << 16 | i << 8 | a;
+}
+
+u32 Palette(const TexMap& t, u32 index)
+{
+    const u32 v = t.mTlut ? t.mTlut[index & 0x3FFF] : 0;
+    switch (t.mTlutFormat)
+    {
+    case GX_TL_IA8:
+        return Ia8(v);
+    case GX_TL_RGB565:
+        return Rgb565(v);
+    default:
+        return Rgb5a3(v);
+    }
+}
+
+u32 Grey(u32 i, u32 a)
+{
+    return i << 24 | i << 16 | i << 8 | a;
+}
+} // namespace
+
+u32 TexBytes(u32 width, u32 height, u32 format)
+{
+    u32 bw, bh, bytes;
+    BlockShift(format & 15, bw, bh, bytes);
+    return ((width + bw - 1) / bw) * ((height + bh - 1) / bh) * bytes;
+}
+
+u32 FetchTexel(const TexMap& t, u32 x, u32 y)
+{
+    if (t.mImage == nullptr)
+    {
+        return 0x000000FF;
+    }
+    u32 bw, bh, bytes;
+    const u32 format = t.mFormat & 15;
+    BlockShift(format, bw, bh, bytes);
+    const u32 block = (y / bh) * ((t.mWidth + bw - 1) / bw) + x / bw;
+    const u8* b = t.mImage + block * bytes;
+    const u32 ix = x % bw, iy = y % bh;
+    switch (format)
+    {
+    case GX_TF_I4:
+    case GX_TF_C4:
+    {
+        const u8 v = b[iy * 4 + ix / 2];
+        const u32 n = ix & 1 ? v & 15 : v >> 4;
+        return format == GX_TF_I4 ? Grey(Expand4(n), Expand4(n)) : Palette(t, n);
+    }
+    case GX_TF_I8:
+    {
+        const u32 v = b[iy * 8 + ix];
+        return Grey(v, v);
+    }
+    case GX_TF_IA4:
+    {
+        const u32 v = b[iy * 8 + ix];
+        return Grey(Expand4(v & 15), Expand4(v >> 4));
+    }
+    case GX_TF_C8:
+        return Palette(t, b[iy * 8 + ix]);
+    case GX_TF_RGBA8:
+    {
+        const u32 i = (iy * 4 + ix) * 2;
+        return u32{b[i + 1]} << 24 | u32{b[32 + i]} << 16 | u32{b[32 + i + 1]} << 8 | b[i];
+    }
+    case GX_TF_CMPR:
+    {
+        const u8* sub = b + ((iy / 4) * 2 + ix / 4) * 8;
+        const u32 c0 = Be16(sub), c1 = Be16(sub + 2);
+        const u32 p0 = Rgb565(c0), p1 = Rgb565(c1);
+        const u32 idx = (sub[4 + iy % 4] >> (6 - 2 * (ix % 4))) & 3;
+        auto mix = [&](u32 wa, u32 wb, u32 den)
+        {
+            u32 out = 0;
+            for (u32 sh = 8; sh <= 24; sh += 8)
+            {
+                const u32 a = (p0 >> sh) & 255, c = (p1 >> sh) & 255;
+                out |= ((a * wa + c * wb) / den) << sh;
+            }
+            return out | 255;
+        };
+        if (idx == 0)
+        {
+            return p0;
+        }
+        if (idx == 1)
+        {
+            return p1;
+        }
+        if (c0 > c1)
+        {
+            return idx == 2 ? mix(2, 1, 3) : mix(1, 2, 3);
+        }
+        return idx == 2 ? mix(1, 1, 2) : 0u; // transparent black
+    }
+    default:
+        break;
+    }
+    const u32 v = Be16(b + iy * 8 + ix * 2);
+    switch (format)
+    {
+    case GX_TF_IA8:
+        return Ia8(v);
+    case GX_TF_RGB565:
+        return Rgb565(v);
+    case GX_TF_RGB5A3:
+        return Rgb5a3(v);
+    case GX_TF_C14X2:
+        return Palette(t, v & 0x3FFF);
+    default:
+        return 0x000000FF;
+    }
+}
+
+void ClearEfb(u32 left, u32 top, u32 width, u32 height)
+{
+    const State& s = *g_pState;
+    const u32 ar = s.bp[GXBP::kClearAR], gb = s.bp[GXBP::kClearGB];
+    const u32 colour = (ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255);
+    const u32 depth = s.bp[GXBP::kClearZ] & 0xFFFFFF;
+    for (u32 y = top; y < top + height && y < kEfbH; ++y)
+    {
+        for (u32 x = left; x < left + width && x < kEfbW; ++x)
+        {
+            g_pEfbColour[y * kEfbW + x] = colour;
+            g_pEfbDepth[y * kEfbW + x] = depth;
+        }
+    }
+}
+
+namespace
+{
+u8 Luma(u32 r, u32 g, u32 b)
+{
+    const double y = 16.0 + 0.257 * r + 0.504 * g + 0.098 * b;
+    const s32 v = ToS32(static_cast<float>(y));
+    return static_cast<u8>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+u8 ChromaB(u32 r, u32 g, u32 b)
+{
+    const double v = 128.0 - 0.148 * r - 0.291 * g + 0.439 * b;
+    const s32 i = ToS32(static_cast<float>(v));
+    return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
+}
+
+u8 ChromaR(u32 r, u32 g, u32 b)
+{
+    const double v = 128.0 + 0.439 * r - 0.368 * g - 0.071 * b;
+    const s32 i = ToS32(static_cast<float>(v));
+    return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
+}
+
+// The source texel of a copy at destination (x, y): a box of 2 × 2 when halving.
+void SourceTexel(u32 left, u32 top, u32 x, u32 y, bool box, u32& rgba, u32& depth)
+{
+    if (!box)
+    {
+        const u32 sx = left + x < kEfbW ? left + x : kEfbW - 1, sy = top + y < kEfbH ? top + y : kEfbH - 1;
+        rgba = g_pEfbColour[sy * kEfbW + sx];
+        depth = g_pEfbDepth[sy * kEfbW + sx];
+        return;
+    }
+    u32 sum[4] = {0, 0, 0, 0};
+    u64 zsum = 0;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        u32 sx = left + 2 * x + (i & 1), sy = top + 2 * y + (i >> 1);
+        sx = sx < kEfbW ? sx : kEfbW - 1;
+        sy = sy < kEfbH ? sy : kEfbH - 1;
+        const u32 v = g_pEfbColour[sy * kEfbW + sx];
+        for (u32 c = 0; c < 4; ++c)
+        {
+            sum[c] += (v >> (24 - 8 * c)) & 255;
+        }
+        zsum += g_pEfbDepth[sy * kEfbW + sx];
+    }
+    rgba = (sum[0] / 4) << 24 | (sum[1] / 4) << 16 | (sum[2] / 4) << 8 | (sum[3] / 4);
+    depth = static_cast<u32>(zsum / 4);
+}
+
+// The tiling a copy format is stored in.
+u32 CopyLayout(u32 f)
+{
+    if (f == GX_CTF_R4)
+    {
+        return GX_TF_I4;
+    }
+    if (f == GX_CTF_RA4)
+    {
+        return GX_TF_IA4;
+    }
+    if (f == GX_CTF_RA8 || f == GX_CTF_RG8 || f == GX_CTF_GB8 || f == GX_TF_Z16)
+    {
+        return GX_TF_IA8;
+    }
+    if ((f >= GX_CTF_A8 && f <= GX_CTF_B8) || f == GX_TF_Z8)
+    {
+        return GX_TF_I8;
+    }
+    return f == GX_TF_Z24X8 ? GX_TF_RGBA8 : (f & 15);
+}
+
+// Stores one texel of format at (x, y) of a tiled image of width w.
+void StoreTexel(u8* dst, u32 w, u32 format, u32 x, u32 y, u32 rgba, u32 depth)
+{
+    const u32 r = rgba >> 24, g = (rgba >> 16) & 255, b = (rgba >> 8) & 255, a = rgba & 255;
+    u32 bw, bh, bytes;
+    const u32 f = format & 0x3F;
+    const u32 base = CopyLayout(f);
+    BlockShift(base, bw, bh, bytes);
+    u8* blk = dst + ((y / bh) * ((w + bw - 1) / bw) + x / bw) * bytes;
+    const u32 ix = x % bw, iy = y % bh;
+    const u32 lum = Luma(r, g, b);
+    auto put16 = [&](u32 v)
+    {
+        blk[iy * 8 + ix * 2] = u8(v >> 8);
+        blk[iy * 8 + ix * 2 + 1] = u8(v);
+    };
+    switch (f)
+    {
+    case GX_TF_I4:
+    case GX_CTF_R4:
+    {
+        const u32 n = (f == GX_TF_I4 ? lum : r) >> 4;
+        u8& byte = blk[iy * 4 + ix / 2];
+        byte = ix & 1 ? u8((byte & 0xF0) | n) : u8((byte & 0x0F) | n << 4);
+        return;
+    }
+    case GX_TF_I8:
+        blk[iy * 8 + ix] = u8(lum);
+        return;
+    case GX_TF_IA4:
+        blk[iy * 8 + ix] = u8((a >> 4) << 4 | lum >> 4);
+        return;
+    case GX_CTF_RA4:
+        blk[iy * 8 + ix] = u8((a >> 4) << 4 | r >> 4);
+        return;
+    case GX_CTF_A8:
+        blk[iy * 8 + ix] = u8(a);
+        return;
+    case GX_CTF_R8:
+        blk[iy * 8 + ix] = u8(r);
+        return;
+    case GX_CTF_G8:
+        blk[iy * 8 + ix] = u8(g);
+        return;
+    case GX_CTF_B8:
+        blk[iy * 8 + ix] = u8(b);
+        return;
+    case GX_TF_Z8:
+        blk[iy * 8 + ix] = u8(depth >> 16);
+        return;
+    case GX_TF_IA8:
+        put16(a << 8 | lum);
+        return;
+    case GX_CTF_RA8:
+        put16(a << 8 | r);
+        return;
+    case GX_CTF_RG8:
+        put16(r << 8 | g);
+        return;
+    case GX_CTF_GB8:
+        put16(g << 8 | b);
+        return;
+    case GX_TF_Z16:
+        put16(depth >> 8);
+        return;
+    case GX_TF_RGB565:
+        put16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        return;
+    case GX_TF_RGB5A3:
+        put16(a == 255 ? 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3
+                       : (a >> 5) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+        return;
+    case GX_TF_Z24X8:
+    case GX_TF_RGBA8:
+    {
+        const u32 i = (iy * 4 + ix) * 2;
+        const bool z = f == GX_TF_Z24X8;
+        blk[i] = u8(z ? 255 : a);
+        blk[i + 1] = u8(z ? depth >> 16 : r);
+        blk[32 + i] = u8(z ? depth >> 8 : g);
+        blk[32 + i + 1] = u8(z ? depth : b);
+        return;
+    }
+    default:
+        return;
+    }
+}
+} // namespace
+
+void ExecuteCopy(u32 control)
+{
+    const State& s = *g_pState;
+    const u32 tl = s.bp[GXBP::kCopySrcTL], wh = s.bp[GXBP::kCopySrcWH];
+    const u32 left = tl & 0x3FF, top = (tl >> 10) & 0x3FF;
+    const u32 width = (wh & 0x3FF) + 1, height = ((wh >> 10) & 0x3FF) + 1;
+    const u32 dst = s.bp[GXBP::kCopyDst] << 5;
+    const bool display = control & 1, clear = (control >> 1) & 1, box = (control >> 2) & 1;
+    if (display)
+    {
+        const u32 dd = s.bp[GXBP::kDispDst];
+        const u32 dw = dd & 0x3FF;
+        const u32 stride = ((dw + 15) & ~15u) * 2;
+        const u32 scale = s.bp[GXBP::kDispYScale] < 256 ? 256 : s.bp[GXBP::kDispYScale];
+        const u32 lines = height * scale / 256;
+        u8* out = TranslateWritable(dst, stride * lines);
+        if (out == nullptr)
+        {
+            ++g_Counters.mBadAddress;
+            Trace("display copy to 0x%08X (%u lines) outside console memory", dst, lines);
+        }
+        else
+        {
+            for (u32 y = 0; y < lines; ++y)
+            {
+                const u32 sy = top + y * 256 / scale;
+                for (u32 x = 0; x + 1 < width + 1 && x < dw; x += 2)
+                {
+                    const u32 sx0 = left + x < kEfbW ? left + x : kEfbW - 1;
+                    const u32 sx1 = left + x + 1 < kEfbW ? left + x + 1 : kEfbW - 1;
+                    const u32 row = (sy < kEfbH ? sy : kEfbH - 1) * kEfbW;
+                    const u32 p0 = g_pEfbColour[row + sx0], p1 = g_pEfbColour[row + sx1];
+                    const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
+                    const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
+                    u8* q = out + y * stride + x * 2;
+                    q[0] = Luma(r0, g0, b0);
+                    q[1] = ChromaB((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                    q[2] = Luma(r1, g1, b1);
+                    q[3] = ChromaR((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                }
+            }
+        }
+    }
+    else
+    {
+        const u32 format = (control >> 3) & 63;
+        const u32 dw = box ? width / 2 : width, dh = box ? height / 2 : height;
+        const u32 bytes = TexBytes(dw ? dw : 1, dh ? dh : 1, CopyLayout(format));
+        u8* out = TranslateWritable(dst, bytes);
+        if (out == nullptr)
+        {
+            ++g_Counters.mBadAddress;
+            Trace("texture copy to 0x%08X (%u bytes) outside console memory", dst, bytes);
+        }
+        else
+        {
+            std::memset(out, 0, bytes);
+            for (u32 y = 0; y < dh; ++y)
+            {
+                for (u32 x = 0; x < dw; ++x)
+                {
+                    u32 rgba, depth;
+                    SourceTexel(left, top, x, y, box, rgba, depth);
+                    StoreTexel(out, dw, format, x, y, rgba, depth);
+                }
+            }
+        }
+    }
+    if (clear)
+    {
+        ClearEfb(left, top, width, height);
+    }
+}
+} // namespace GXDetail

@@ -1,0 +1,213 @@
+// The processor stand-in's insides, shared by its source files.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXCommands.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OSFloatToInt.h"
+#include "platform/os/OSTypes.h"
+
+namespace GXDetail
+{
+// Every float-to-integer conversion goes through FloatToS32.
+constexpr s32 ToS32(float f)
+{
+    return FloatToS32(f);
+}
+
+inline float BitsToFloat(u32 v)
+{
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+inline u32 FloatToBits(float f)
+{
+    u32 v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
+
+inline u16 Be16(const u8* p)
+{
+    return static_cast<u16>((p[0] << 8) | p[1]);
+}
+
+inline u32 Be32(const u8* p)
+{
+    return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | p[3];
+}
+
+// Host memory of [address, address + size) for a console or processor
+// address, or null when the range is not inside the arenas.
+const u8* Translate(u32 address, u32 size);
+u8* TranslateWritable(u32 address, u32 size);
+// The processor address (console − 0x80000000) of a console-memory pointer,
+// or ~0 for a host pointer outside it.
+u32 ProcessorAddress(const void* p);
+
+// The FIFO object's fields inside its 128 bytes.
+struct Fifo
+{
+    u32 mBase; // console address
+    u32 mSize;
+    u32 mHiWater;
+    u32 mLoWater;
+    u32 mRead;    // offsets from mBase
+    u32 mWrite;   // published
+    u32 mPending; // written, not yet published (GXFlush publishes)
+    u32 mCount;   // published bytes not yet read
+    u32 mPendingCount;
+    u32 mOverflows;
+    u32 mMagic;
+};
+static_assert(sizeof(Fifo) <= sizeof(GXFifoObj));
+
+// Everything the decoder keeps. Guarded by the processor lock.
+struct State
+{
+    u32 cp[256];
+    u32 bp[256];
+    u32 xf[GXXF::kSize];
+    u16 tlut[16][16384]; // palette slots, entries as loaded (big-endian values)
+    u32 tlutFormat[16];
+};
+
+extern std::recursive_mutex g_Lock; // the processor: decoding, state, frame buffer
+extern State* g_pState;
+extern GXHostCounters g_Counters;
+extern bool g_bRecordOnly;
+extern GXHostRecorder g_Recorder;
+extern void* g_pRecorderContext;
+
+bool TraceOn();
+void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The command writer: appends to the current write FIFO.
+void WriteBytes(const u8* bytes, u32 size);
+inline void Write8(u8 v)
+{
+    WriteBytes(&v, 1);
+}
+void Write16(u16 v);
+void Write32(u32 v);
+void WriteCP(u8 reg, u32 value);
+void WriteBP(u8 reg, u32 value);
+void WriteXF(u16 address, const u32* words, u32 count);
+inline void WriteXF1(u16 address, u32 word)
+{
+    WriteXF(address, &word, 1);
+}
+void WriteXFFloats(u16 address, const float* values, u32 count);
+
+// Shadow of the registers as written (for calls that change part of one).
+extern u32 g_ShadowBP[256];
+extern u32 g_ShadowCP[256];
+extern u32 g_ShadowXF[GXXF::kSize];
+void WriteBPMasked(u8 reg, u32 value, u32 mask);
+
+// Reads commands from a ring or a plain list.
+struct Reader
+{
+    const u8* mBase;
+    u32 mSize; // ring size (a plain list: its size)
+    u32 mPos;
+    u32 mAvail;
+    u32 mAddress; // console address of mBase (traces)
+
+    bool Have(u32 n) const { return mAvail >= n; }
+    u8 Peek(u32 at) const
+    {
+        u32 p = mPos + at;
+        if (p >= mSize)
+        {
+            p -= mSize;
+        }
+        return mBase[p];
+    }
+    u8 U8()
+    {
+        const u8 v = mBase[mPos];
+        mPos = mPos + 1 == mSize ? 0 : mPos + 1;
+        --mAvail;
+        return v;
+    }
+    u16 U16()
+    {
+        const u16 hi = U8();
+        return static_cast<u16>((hi << 8) | U8());
+    }
+    u32 U32()
+    {
+        const u32 hi = U16();
+        return (hi << 16) | U16();
+    }
+    void Skip(u32 n)
+    {
+        mPos += n;
+        while (mPos >= mSize && mSize != 0)
+        {
+            mPos -= mSize;
+        }
+        mAvail -= n;
+    }
+};
+
+enum class Step
+{
+    Done,     // one command executed (or refused and skipped)
+    NeedMore, // the command is not all there yet
+    Stop,     // unknown command: the list or run ends here
+};
+
+// Executes one command at the reader. inCall: the reader is a called list.
+Step ExecuteOne(Reader& r, bool inCall);
+// Runs a whole called or model list.
+void ExecuteList(u32 address, u32 size, bool inCall);
+
+// Marker effects (fifo.cpp).
+void OnDrawSync(u16 token);
+void OnDrawDone();
+
+// The rasteriser (raster.cpp).
+struct Vertex
+{
+    float clip[4];      // after projection
+    float colour[2][4]; // 0..255
+    float tex[8][3];
+};
+void ResetRaster();
+void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+// Waits for every queued triangle (before copies, reads and markers).
+void FinishDrawing();
+
+// Copies (copy.cpp).
+void ExecuteCopy(u32 control);
+void ClearEfb(u32 left, u32 top, u32 width, u32 height);
+
+// Frame buffer.
+inline constexpr u32 kEfbW = kGXEfbWidth;
+inline constexpr u32 kEfbH = kGXEfbHeight;
+extern u32* g_pEfbColour; // 0xRRGGBBAA
+extern u32* g_pEfbDepth;
+
+// Textures (texture.cpp): the texel of a map at integer coordinates, as
+// 0xRRGGBBAA; wrap applied by the caller.
+struct TexMap
+{
+    const u8* mImage;
+    u32 mImageBytes;
+    u32 mWidth, mHeight;
+    u32 mFormat;
+    const u16* mTlut;
+    u32 mTlutFormat;
+};
+u32 FetchTexel(const TexMap& map, u32 x, u32 y);
+u32 TexBytes(u32 width, u32 height, u32 format);
+} // namespace GXDetail

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gx/GXCommands.h"
+#include "platform/os/OSInterrupt.h"
+#include "tests/platform/gx/GXTestScene.h"
+
+namespace
+{
+std::vector<u32> g_Events; // token, or 0x10000 for draw-done
+
+void OnSync(u16 token)
+{
+    g_Events.push_back(token);
+}
+
+void OnDone()
+{
+    g_Events.push_back(0x10000);
+}
+
+class GXFifo : public GXScene
+{
+protected:
+    void SetUp() override
+    {
+        GXScene::SetUp();
+        g_Events.clear();
+        GXSetDrawSyncCallback(&OnSync);
+        GXSetDrawDoneCallback(&OnDone);
+    }
+    void TearDown() override
+    {
+        GXSetDrawSyncCallback(nullptr);
+        GXSetDrawDoneCallback(nullptr);
+        GXHostSetStalled(false);
+    }
+};
+
+TEST_F(GXFifo, MarkersRunAtFlushAndDrawDoneInOrder)
+{
+    GXSetDrawSync(0x8000);
+    EXPECT_TRUE(g_Events.empty()); // not published yet
+    GXFlush();
+    ASSERT_EQ(g_Events.size(), 1u);
+    EXPECT_EQ(GXReadDrawSync(), 0x8000);
+    GXSetDrawSync(0x8001);
+    GXSetDrawDone();
+    EXPECT_EQ(g_Events, (std::vector<u32>{0x8000, 0x8001, 0x10000}));
+    EXPECT_EQ(GXGetFifoCount(mFifo), 0u);
+}
+
+TEST_F(GXFifo, AFifoRunsOnlyOnceItIsTheReadFifoAndNeverPastItsWritePointer)
+{
+    static void* s_pMemory = GXTestAlloc(4096);
+    GXFifoObj other;
+    GXInitFifoBase(&other, s_pMemory, 4096);
+    GXInitFifoPtrs(&other, s_pMemory, s_pMemory);
+    GXSetCPUFifo(&other);
+    GXSetDrawSync(0x1234);
+    GXSetDrawDone();
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(GXGetFifoCount(&other), 4u);
+    GXSetDrawSync(0x5678); // written, not published
+    GXSetGPFifo(&other);
+    EXPECT_EQ(g_Events, (std::vector<u32>{0x1234, 0x10000}));
+    GXFlush();
+    EXPECT_EQ(g_Events.back(), 0x5678u);
+    GXSetCPUFifo(mFifo);
+    GXSetGPFifo(mFifo);
+}
+
+TEST_F(GXFifo, AFullRingDropsAndCountsInsteadOfOverwriting)
+{
+    static void* s_pMemory = GXTestAlloc(64);
+    GXFifoObj small;
+    GXInitFifoBase(&small, s_pMemory, 64);
+    GXInitFifoPtrs(&small, s_pMemory, s_pMemory);
+    GXSetCPUFifo(&small);
+    for (u32 i = 0; i < 30; ++i)
+    {
+        GXSetDrawSync(static_cast<u16>(i)); // 3 bytes each
+    }
+    GXFlush();
+    EXPECT_EQ(GXGetFifoCount(&small), 64u);
+    EXPECT_EQ(GXGetFifoOverflows(&small), 90u - 64u);
+    GXSetGPFifo(&small);
+    EXPECT_EQ(g_Events.size(), 21u); // the whole markers that fit; the cut one waits
+    GXSetCPUFifo(mFifo);
+    GXSetGPFifo(mFifo);
+}
+
+TEST_F(GXFifo, AbortDropsTheRestWithoutCallbacks)
+{
+    GXHostSetStalled(true);
+    GXSetDrawSync(1);
+    GXSetDrawDone();
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(GXGetFifoCount(mFifo), 4u);
+    GXAbortFrame();
+    GXHostSetStalled(false);
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(GXGetFifoCount(mFifo), 0u);
+    GXSetDrawSync(2);
+    GXFlush();
+    EXPECT_EQ(g_Events, (std::vector<u32>{2}));
+}
+
+TEST_F(GXFifo, CallbacksWaitWhileInterruptsAreDisabledAndArriveInOrder)
+{
+    const bool level = OSDisableInterrupts();
+    GXSetDrawSync(7);
+    GXSetDrawDone();
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(GXReadDrawSync(), 7); // passed, only its callback waits
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(g_Events, (std::vector<u32>{7, 0x10000}));
+}
+
+// ---- bad lists ------------------------------------------------------------------
+
+struct ListWriter
+{
+    u8* mBase;
+    u32 mSize = 0;
+    void U8(u8 v) { mBase[mSize++] = v; }
+    void U16(u16 v)
+    {
+        U8(u8(v >> 8));
+        U8(u8(v));
+    }
+    void U32(u32 v)
+    {
+        U16(u16(v >> 16));
+        U16(u16(v));
+    }
+    void Token(u16 t)
+    {
+        U8(GXCmd::kDrawSync);
+        U16(t);
+    }
+    u32 Padded()
+    {
+        while (mSize % 32)
+        {
+            U8(0);
+        }
+        return mSize;
+    }
+};
+
+struct BadCase
+{
+    const char* mName;
+    void (*mWrite)(ListWriter& w, u8* other);
+    std::vector<u32> mTokens;
+    u64 GXHostCounters::*mCounter;
+};
+
+TEST_F(GXFifo, BadListsAreRefusedCountedAndTheCallerGoesOn)
+{
+    static u8* s_pList = static_cast<u8*>(GXTestAlloc(1024));
+    static u8* s_pOther = static_cast<u8*>(GXTestAlloc(1024));
+    const BadCase cases[] = {
+        {"unknown command ends the list",
+         [](ListWriter& w, u8*)
+         {
+             w.Token(1);
+             w.U8(0xEE);
+             w.Token(2);
+         },
+         {1},
+         &GXHostCounters::mUnknown},
+        {"call from inside a called list",
+         [](ListWriter& w, u8* other)
+         {
+             ListWriter o{other};
+             o.Token(9);
+             const u32 size = o.Padded();
+             w.U8(GXCmd::kCallList);
+             w.U32(OSHostToConsole(other));
+             w.U32(size);
+             w.Token(3);
+         },
+         {3},
+         &GXHostCounters::mNestedCall},
+        {"command cut off by the list's end",
+         [](ListWriter& w, u8*)
+         {
+             w.Token(4);
+             while (w.mSize < 31)
+             {
+                 w.U8(0);
+             }
+             w.U8(GXCmd::kLoadBP);
+         },
+         {4},
+         &GXHostCounters::mBadCount},
+        {"indexed load outside console memory",
+         [](ListWriter& w, u8*)
+         {
+             w.U8(GXCmd::kLoadCP);
+             w.U8(GXCP::kArrayBase + 12);
+             w.U32(0x7F000000); // processor address past the arenas
+             w.U8(GXCmd::kLoadIndexA);
+             w.U16(0);
+             w.U16(0xB000);
+             w.Token(5);
+         },
+         {5},
+         &GXHostCounters::mBadAddress},
+        {"transform load past the registers",
+         [](ListWriter& w, u8*)
+         {
+             w.U8(GXCmd::kLoadXF);
+             w.U16(1);
+             w.U16(0xFFFF);
+             w.U32(0);
+             w.U32(0);
+             w.Token(6);
+         },
+         {6},
+         &GXHostCounters::mBadCount},
+    };
+    for (const BadCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        std::memset(s_pList, 0, 1024);
+        ListWriter w{s_pList};
+        c.mWrite(w, s_pOther);
+        const u32 size = w.Padded();
+        g_Events.clear();
+        const GXHostCounters before = GXHostGetCounters();
+        GXCallDisplayList(s_pList, size);
+        GXSetDrawSync(0xAAAA); // the caller goes on
+        GXFlush();
+        std::vector<u32> want = c.mTokens;
+        want.push_back(0xAAAA);
+        EXPECT_EQ(g_Events, want);
+        EXPECT_EQ(GXHostGetCounters().*c.mCounter, before.*c.mCounter + 1);
+    }
+}
+
+TEST_F(GXFifo, ListsOutsideConsoleMemoryAndBadCoordinatesAreRefused)
+{
+    static u8 s_Host[64]; // host memory: no console address
+    const GXHostCounters before = GXHostGetCounters();
+    GXCallDisplayList(s_Host, 64);
+    GXFlush();
+    EXPECT_EQ(GXHostGetCounters().mBadAddress, before.mBadAddress + 1);
+
+    const float nan = __builtin_nanf("");
+    Quad(0, 0, nan, 10, 0xFF0000FF);
+    Quad(0, 0, 1e30f, 10, 0xFF0000FF);
+    Quad(0, 0, 4, 4, 0x00FF00FF);
+    GXFlush();
+    const GXHostCounters after = GXHostGetCounters();
+    EXPECT_EQ(after.mBadGeometry, before.mBadGeometry + 2);
+    EXPECT_EQ(after.mTriangles, before.mTriangles + 2);
+    EXPECT_EQ(Rgb(1, 1), 0x00FF00FFu);
+}
+
+TEST_F(GXFifo, TheRecorderSeesEveryExecutedCommand)
+{
+    struct Seen
+    {
+        std::vector<u8> mBytes;
+    } seen;
+    GXHostSetRecorder(
+        [](const u8* b, u32 n, void* ctx)
+        { static_cast<Seen*>(ctx)->mBytes.insert(static_cast<Seen*>(ctx)->mBytes.end(), b, b + n); },
+        &seen);
+    GXHostSetRecordOnly(true);
+    GXSetDrawSync(0x8003);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    GXFlush();
+    GXHostSetRecorder(nullptr, nullptr);
+    GXHostSetRecordOnly(false);
+    ASSERT_EQ(seen.mBytes.size(), 3u + 3u + 4u * 16u);
+    EXPECT_EQ(seen.mBytes[0], GXCmd::kDrawSync);
+    EXPECT_EQ(seen.mBytes[3], GX_QUADS);
+    EXPECT_EQ(GXHostGetCounters().mTriangles, 0u); // record only draws nothing
+    EXPECT_EQ(Rgb(2, 2), 0x000000FFu);
+}
+} // namespace

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/gx/GXTestScene.h"
+
+namespace
+{
+class GXRaster : public GXScene
+{
+};
+
+TEST_F(GXRaster, EdgesFollowTheTopLeftRule)
+{
+    Quad(10, 10, 20, 14, 0xFF0000FF);
+    Quad(20, 10, 30, 14, 0x0000FFFF); // shares the edge x = 20
+    EXPECT_EQ(Rgb(9, 10), 0x000000FFu);
+    EXPECT_EQ(Rgb(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(Rgb(19, 13), 0xFF0000FFu);
+    EXPECT_EQ(Rgb(20, 13), 0x0000FFFFu);
+    EXPECT_EQ(Rgb(29, 13), 0x0000FFFFu);
+    EXPECT_EQ(Rgb(30, 13), 0x000000FFu);
+    EXPECT_EQ(Rgb(15, 14), 0x000000FFu);
+}
+
+struct TevCase
+{
+    const char* mName;
+    GXTevColorArg a, b, c, d;
+    GXTevOp op;
+    GXTevBias bias;
+    GXTevScale scale;
+    bool clamp;
+    u32 want; // red channel out
+};
+
+TEST_F(GXRaster, TextureEnvironmentArithmetic)
+{
+    // C0 = (-90, 0, -114, 135), C1 red 77, C2 red 200; constant 1/2 = 127.
+    GXSetTevColorS10(GX_TEVREG0, GXColorS10{-90, 0, -114, 135});
+    GXSetTevColor(GX_TEVREG1, GXColor{77, 0, 0, 255});
+    GXSetTevColor(GX_TEVREG2, GXColor{200, 0, 0, 255});
+    GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_2);
+    const TevCase cases[] = {
+        {"weight 0 selects a", GX_CC_C1, GX_CC_C2, GX_CC_ZERO, GX_CC_ZERO, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 77},
+        {"weight 255 selects b", GX_CC_C1, GX_CC_C2, GX_CC_ONE, GX_CC_ZERO, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 200},
+        {"x 2 at 128 is the identity", GX_CC_ZERO, GX_CC_C1, GX_CC_HALF, GX_CC_ZERO, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_2, true, 77},
+        {"negative register as d", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 0},
+        {"negative d plus a product", GX_CC_ZERO, GX_CC_C2, GX_CC_ONE, GX_CC_C0, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 110},
+        {"subtract", GX_CC_ZERO, GX_CC_C1, GX_CC_ONE, GX_CC_C2, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, true,
+         123},
+        {"bias and halving", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C2, GX_TEV_ADD, GX_TB_ADDHALF,
+         GX_CS_DIVIDE_2, true, 164},
+        {"konst fraction", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_KONST, GX_TEV_ADD, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 127},
+        {"compare greater adds c", GX_CC_C2, GX_CC_C1, GX_CC_C1, GX_CC_ZERO, GX_TEV_COMP_R8_GT, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 77},
+        {"compare equal fails", GX_CC_C2, GX_CC_C1, GX_CC_C1, GX_CC_ZERO, GX_TEV_COMP_R8_EQ, GX_TB_ZERO,
+         GX_CS_SCALE_1, true, 0},
+    };
+    u32 x = 0;
+    for (const TevCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        GXSetTevColorIn(GX_TEVSTAGE0, c.a, c.b, c.c, c.d);
+        GXSetTevColorOp(GX_TEVSTAGE0, c.op, c.bias, c.scale, c.clamp, GX_TEVPREV);
+        Quad(float(x), 0, float(x + 2), 2, 0xFFFFFFFF);
+        EXPECT_EQ(Peek(x, 0) >> 24, c.want);
+        x += 2;
+    }
+}
+
+TEST_F(GXRaster, ATwoStageProgramCarriesNegativeIntermediates)
+{
+    // Stage 0 leaves -90 + 0 unclamped in PREV; stage 1 adds 200 and clamps.
+    GXSetNumTevStages(2);
+    GXSetTevColorS10(GX_TEVREG0, GXColorS10{-90, 0, -114, 135});
+    GXSetTevColor(GX_TEVREG2, GXColor{200, 0, 255, 255});
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, false, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_C2, GX_CC_ONE, GX_CC_CPREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    Quad(0, 0, 2, 2, 0xFFFFFFFF);
+    EXPECT_EQ(Rgb(0, 0), 0x6E008DFFu); // (110, 0, 141)
+}
+
+TEST_F(GXRaster, SwapTablesReorderTheRasterColour)
+{
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_GREEN, GX_CH_RED, GX_CH_ALPHA);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP1, GX_TEV_SWAP0);
+    Quad(0, 0, 2, 2, 0x102030FF);
+    EXPECT_EQ(Rgb(0, 0), 0x302010FFu);
+}
+
+TEST_F(GXRaster, BlendAlphaCompareAndDepthAtTheirPlaces)
+{
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    Quad(0, 0, 8, 8, 0x0000FFFF);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    Quad(0, 0, 4, 4, 0xFF000080);
+    // (255 × 128 + 0 × 127) / 255 = 128, 6-bit: 32 → 130; blue 127 → 125.
+    EXPECT_EQ(Peek(1, 1) & 0xFFFFFF00u, 0x82007D00u);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+
+    // Alpha compare: alpha 0x40 fails GREATER 0x80, so nothing is drawn.
+    GXSetAlphaCompare(GX_GREATER, 0x80, GX_AOP_AND, GX_ALWAYS, 0);
+    Quad(4, 4, 8, 8, 0xFFFFFF40);
+    EXPECT_EQ(Peek(5, 5) & 0xFFFFFF00u, 0x0000FF00u);
+
+    // Depth before texturing rejects a far quad even though the alpha would fail
+    // too; after the alpha compare a failing pixel leaves the depth untouched.
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    GXSetZMode(true, GX_LEQUAL, true);
+    Quad(16, 0, 24, 8, 0x00FF00FF, 0.25f);
+    Quad(16, 0, 24, 8, 0xFF0000FF, 0.75f); // behind: rejected
+    EXPECT_EQ(Peek(17, 1) >> 8, 0x00FF00u);
+    const u32 depth = PeekDepth(17, 1);
+    EXPECT_NEAR(double(depth), 0x400000, 1.0);
+    GXSetZCompLoc(false);
+    GXSetAlphaCompare(GX_GREATER, 0x80, GX_AOP_AND, GX_ALWAYS, 0);
+    Quad(16, 0, 24, 8, 0xFFFFFF40, 0.1f);
+    EXPECT_EQ(PeekDepth(17, 1), depth);
+}
+
+TEST_F(GXRaster, LinearFogMixesTowardsTheFogColour)
+{
+    // Orthographic fog: depth 0.5 between 0 and 1 gives a factor of one half.
+    GXSetFog(GX_FOG_ORTHO_LIN, 0.0f, 1.0f, 0.0f, 1.0f, GXColor{255, 255, 255, 255});
+    Quad(0, 0, 2, 2, 0x000000FF, 0.5f);
+    GXSetFog(GX_FOG_NONE, 0, 1, 0, 1, GXColor{0, 0, 0, 0});
+    EXPECT_NEAR(double(Peek(0, 0) >> 24), 128.0, 1.0);
+}
+
+TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
+{
+    auto scene = []
+    {
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        for (u32 i = 0; i < 40; ++i)
+        {
+            const float x = float((i * 37) % 600), y = float((i * 53) % 500);
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+            GXPosition3f32(x, y, -0.5f);
+            GXColor1u32(0xFF000080u | (i << 8));
+            GXPosition3f32(x + 120.3f, y + 17.7f, -0.5f);
+            GXColor1u32(0x00FF0080u);
+            GXPosition3f32(x + 30.1f, y + 90.9f, -0.5f);
+            GXColor1u32(0x0000FFC0u);
+        }
+        GXFlush();
+        u64 hash = 1469598103934665603ull;
+        for (u32 y = 0; y < kGXEfbHeight; ++y)
+        {
+            for (u32 x = 0; x < kGXEfbWidth; ++x)
+            {
+                hash = (hash ^ GXHostPeekColour(x, y)) * 1099511628211ull;
+            }
+        }
+        return hash;
+    };
+    u64 first = 0;
+    for (u32 threads : {1u, 2u, 3u, 8u})
+    {
+        GXHostSetThreads(threads);
+        SetUp();
+        const u64 h = scene();
+        if (threads == 1)
+        {
+            first = h;
+        }
+        EXPECT_EQ(h, first) << threads << " threads";
+    }
+    GXHostSetThreads(0);
+}
+} // namespace

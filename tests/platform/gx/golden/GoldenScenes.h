@@ -1,0 +1,223 @@
+// Small scenes with pinned frame hashes, shared by the tests and the graphics
+// benchmark. Each draws into the embedded frame buffer and copies the frame to
+// an external frame buffer (YCbCr 4:2:2, width × height × 2 bytes); the hash is
+// the video interface's frame hash of that picture. Each hash stands beside
+// the PNG of its picture in this folder.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/GX.h"
+
+namespace GoldenScenes
+{
+struct Scene
+{
+    const char* mName;
+    u32 mWidth, mHeight;
+    u64 mHash;
+    // Draws the frame into xfb; scratch is console memory for textures
+    // (kScratchBytes, 32-byte aligned).
+    void (*mDraw)(u8* xfb, u8* scratch);
+};
+
+inline constexpr u32 kScratchBytes = 64 * 64 * 2 + 64 * 64;
+
+inline void Setup2D(u32 w, u32 h)
+{
+    const GXMtx44 ortho = {
+        {2.0f / float(w), 0, 0, -1}, {0, -2.0f / float(h), 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+    GXSetViewport(0, 0, float(w), float(h), 0, 1);
+    GXSetScissor(0, 0, w, h);
+    GXSetScissorBoxOffset(0, 0);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetCopyClear(GXColor{20, 30, 60, 0}, 0xFFFFFF);
+}
+
+inline void CopyOut(u8* xfb, u32 w, u32 h, u32 top)
+{
+    GXSetDispCopySrc(0, 0, u16(w), u16(h));
+    GXSetDispCopyDst(u16(w), u16(h));
+    GXSetDispCopyYScale(1.0f);
+    GXCopyDisp(xfb + top * w * 2, true);
+    GXDrawDone();
+}
+
+// Clears the frame buffer to the copy-clear colour (a copy that clears).
+inline void Clear(u8* xfb, u32 w, u32 h)
+{
+    CopyOut(xfb, w, h, 0);
+}
+
+inline void Triangles(u8* xfb, u8*)
+{
+    const u32 w = 64, h = 48;
+    Setup2D(w, h);
+    Clear(xfb, w, h);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(true, GX_LEQUAL, true);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+    GXPosition3f32(4, 4, -0.5f);
+    GXColor1u32(0xFF2020FF);
+    GXPosition3f32(60, 10, -0.5f);
+    GXColor1u32(0x20FF20FF);
+    GXPosition3f32(20, 44, -0.5f);
+    GXColor1u32(0x2020FFFF);
+    GXPosition3f32(30, 2, -0.25f);
+    GXColor1u32(0xFFFFFF60);
+    GXPosition3f32(62, 40, -0.25f);
+    GXColor1u32(0xFFFF0060);
+    GXPosition3f32(8, 30.5f, -0.25f);
+    GXColor1u32(0x00FFFFC0);
+    GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 4);
+    GXPosition3f32(40, 20, -0.75f); // behind the first triangle
+    GXColor1u32(0xFFFFFFFF);
+    GXPosition3f32(56, 20, -0.75f);
+    GXColor1u32(0xFFFFFFFF);
+    GXPosition3f32(40, 46, -0.75f);
+    GXColor1u32(0x000000FF);
+    GXPosition3f32(56, 46, -0.75f);
+    GXColor1u32(0x000000FF);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    CopyOut(xfb, w, h, 0);
+}
+
+// Two textures in scratch: a 64 × 64 RGB565 checker and a 64 × 64 I8 ramp,
+// written in tiled order.
+inline void MakeTextures(u8* scratch)
+{
+    u8* checker = scratch;
+    u8* ramp = scratch + 64 * 64 * 2;
+    for (u32 y = 0; y < 64; ++y)
+    {
+        for (u32 x = 0; x < 64; ++x)
+        {
+            const bool on = ((x / 8) + (y / 8)) % 2 == 0;
+            const u16 v = on ? 0xFFE0 : 0x401F; // yellow, blue
+            u8* p = checker + ((y / 4) * 16 + x / 4) * 32 + (y % 4) * 8 + (x % 4) * 2;
+            p[0] = u8(v >> 8);
+            p[1] = u8(v);
+            ramp[((y / 4) * 8 + x / 8) * 32 + (y % 4) * 8 + x % 8] = u8((x + y) * 2);
+        }
+    }
+}
+
+// Three stages: checker × vertex colour, × 2 with the ramp, then a constant
+// tint by the ramp's alpha.
+inline void ThreeStages(u8* scratch, GXTexFilter filter)
+{
+    GXTexObj checker, ramp;
+    GXInitTexObj(&checker, scratch, 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, false);
+    GXInitTexObjLOD(&checker, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
+    GXInitTexObj(&ramp, scratch + 64 * 64 * 2, 64, 64, GX_TF_I8, GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(&ramp, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&checker, GX_TEXMAP0);
+    GXLoadTexObj(&ramp, GX_TEXMAP1);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(3);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{255, 64, 0, 255});
+    GXSetTevKColorSel(GX_TEVSTAGE2, GX_TEV_KCSEL_K0);
+    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_CPREV, GX_CC_KONST, GX_CC_APREV, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+}
+
+inline void TexQuad(float x0, float y0, float x1, float y1, s16 s0, s16 t0, s16 s1, s16 t1, u32 rgba)
+{
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(x0, y0, -0.5f);
+    GXColor1u32(rgba);
+    GXTexCoord2s16(s0, t0);
+    GXPosition3f32(x1, y0, -0.5f);
+    GXColor1u32(rgba);
+    GXTexCoord2s16(s1, t0);
+    GXPosition3f32(x1, y1, -0.5f);
+    GXColor1u32(rgba);
+    GXTexCoord2s16(s1, t1);
+    GXPosition3f32(x0, y1, -0.5f);
+    GXColor1u32(rgba);
+    GXTexCoord2s16(s0, t1);
+}
+
+inline void Textured(u8* xfb, u8* scratch)
+{
+    const u32 w = 64, h = 48;
+    Setup2D(w, h);
+    Clear(xfb, w, h);
+    MakeTextures(scratch);
+    ThreeStages(scratch, GX_LINEAR);
+    GXSetZMode(false, GX_ALWAYS, false);
+    TexQuad(2, 2, 62, 46, 0, 0, 4096, 4096, 0xFFFFFFFF);
+    TexQuad(10, 10, 40, 30, -2048, 0, 8192, 6144, 0x80FF80FF); // repeat and magnify less
+    CopyOut(xfb, w, h, 0);
+}
+
+// The board-sized scene: 1,000 textured quads, 3 stages, drawn in 2 tiles of
+// 512 × 224 at 512 × 448 (nearest texels and few colours keep its PNG small).
+inline void Board(u8* xfb, u8* scratch)
+{
+    const u32 w = 512, h = 448, tileH = 224;
+    MakeTextures(scratch);
+    Setup2D(w, h);
+    CopyOut(xfb, w, tileH, 0); // clears the frame buffer
+    for (u32 tile = 0; tile < 2; ++tile)
+    {
+        Setup2D(w, h);
+        GXSetScissor(0, tile * tileH, w, tileH);
+        GXSetScissorBoxOffset(0, s32(tile * tileH));
+        ThreeStages(scratch, GX_NEAR);
+        GXSetZMode(false, GX_ALWAYS, false);
+        for (u32 i = 0; i < 1000; ++i)
+        {
+            const float x = float((i * 97) % 480), y = float((i * 61) % 420);
+            const float size = float(16 + (i * 13) % 48);
+            static constexpr u32 kColours[4] = {0xFFFFFFFF, 0x80FF80FF, 0xFF8080FF, 0x8080FFFF};
+            const u32 colour = kColours[i % 4];
+            const s16 span = s16(size * 64.0f); // one texel a pixel
+            TexQuad(x, y, x + size, y + size * 0.75f, 0, 0, span, s16(span * 3 / 4), colour);
+        }
+        GXSetDispCopySrc(0, 0, u16(w), u16(tileH));
+        GXSetDispCopyDst(u16(w), u16(tileH));
+        GXSetDispCopyYScale(1.0f);
+        GXCopyDisp(xfb + tile * tileH * w * 2, true);
+        GXDrawDone();
+    }
+}
+
+inline constexpr Scene kScenes[] = {
+    {"triangles", 64, 48, 0xda7a99faa6ec87b8ull, &Triangles},
+    {"textured", 64, 48, 0x2eceb452ceef9ad7ull, &Textured},
+    {"board", 512, 448, 0x9e33059beb35a5b8ull, &Board},
+};
+} // namespace GoldenScenes

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OSInterrupt.h"
+#include "platform/os/OSMemory.h"
+#include "platform/os/OSReset.h"
+#include "platform/os/OSTime.h"
+#include "platform/vi/VI.h"
+
+#ifdef TENURA_HAVE_SDL
+#include <SDL.h>
+#endif
+
+namespace
+{
+constexpr u32 kW = 64, kH = 48;
+
+void* Alloc(u32 size)
+{
+    void* p = OSAllocFromMEM2ArenaLo(size, 32);
+    EXPECT_NE(p, nullptr);
+    std::memset(p, 0, size);
+    return p;
+}
+
+OSTime Period()
+{
+    return VIGetConfiguredFormat() == VI_PAL ? kOSTimerClock / 50 : kOSTimerClock * 1001 / 60000;
+}
+
+std::vector<std::string> g_Order;
+
+class VIFrames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TENURA_HEADLESS", "1", 1);
+        OSUseSteppedClock(true);
+        VIInit();
+        GXRenderModeObj mode = GXNtsc480Int;
+        mode.fbWidth = kW;
+        mode.efbHeight = kH;
+        mode.xfbHeight = kH;
+        VIConfigure(&mode);
+        static void* s_pFifo = Alloc(64 * 1024);
+        static void* s_pXfb = Alloc(kW * kH * 2);
+        mXfb = static_cast<u8*>(s_pXfb);
+        GXInit(s_pFifo, 64 * 1024);
+        VISetBlack(false);
+        Retrace(); // whatever an earlier test flushed
+    }
+    void TearDown() override
+    {
+        unsetenv("TENURA_HASH");
+        unsetenv("TENURA_DUMP");
+        unsetenv("TENURA_DUMP_FRAMES");
+        OSUseSteppedClock(false);
+    }
+    // Steps the clock to the next retrace. Earlier tests may have moved its
+    // phase, and the stepped clock restarts from the real one, which can lie
+    // well behind the retraces an earlier stepped run scheduled.
+    static void Retrace()
+    {
+        const u32 start = VIGetRetraceCount();
+        for (u32 i = 0; i < 20000 && VIGetRetraceCount() == start; ++i)
+        {
+            OSAdvanceClock(Period() / 10);
+        }
+        ASSERT_NE(VIGetRetraceCount(), start);
+    }
+    void Fill(u32 rgba)
+    {
+        GXSetCopyClear(GXColor{u8(rgba >> 24), u8(rgba >> 16), u8(rgba >> 8), u8(rgba)}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kW, kH);
+        GXSetDispCopyDst(kW, kH);
+        GXSetDispCopyYScale(1.0f);
+        GXCopyDisp(mXfb, true); // copies the last clear's colour...
+        GXCopyDisp(mXfb, true); // ...then the one just set
+        GXDrawDone();
+    }
+    u8* mXfb = nullptr;
+};
+
+TEST_F(VIFrames, AFlushShowsAtTheNextRetraceAsOnePresentedFrame)
+{
+    const VIHostFrame before = VIHostGetLastFrame();
+    Fill(0xFFFFFFFF);
+    VISetNextFrameBuffer(mXfb);
+    VIFlush();
+    EXPECT_EQ(VIHostGetLastFrame().mFrame, before.mFrame); // not before the retrace
+    Retrace();
+    const VIHostFrame shown = VIHostGetLastFrame();
+    EXPECT_EQ(shown.mFrame, before.mFrame + 1);
+    EXPECT_EQ(shown.mRetrace, VIGetRetraceCount());
+    EXPECT_EQ(shown.mWidth, kW);
+    EXPECT_EQ(shown.mHeight, kH);
+    EXPECT_EQ(shown.mHash, VIHostHashPicture(mXfb, kW * kH * 2, kW, kH));
+    EXPECT_EQ(mXfb[0], 235);
+    Retrace(); // no flush: no new frame
+    EXPECT_EQ(VIHostGetLastFrame().mFrame, shown.mFrame);
+}
+
+TEST_F(VIFrames, HashLinesAndPngDumpsOfTheChosenFrames)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string hashFile = dir + "/vi-hashes.txt";
+    setenv("TENURA_HASH", hashFile.c_str(), 1);
+    setenv("TENURA_DUMP", dir.c_str(), 1);
+    const u32 first = VIHostGetLastFrame().mFrame + 1;
+    const std::string list = std::to_string(first + 1) + "-" + std::to_string(first + 2);
+    setenv("TENURA_DUMP_FRAMES", list.c_str(), 1);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        Fill(i == 1 ? 0xFF0000FF : 0x0000FFFF);
+        VISetNextFrameBuffer(mXfb);
+        VIFlush();
+        Retrace();
+    }
+    std::ifstream in(hashFile);
+    std::string line;
+    u32 lines = 0;
+    u32 frame = 0, retrace = 0;
+    char hash[32] = {};
+    while (std::getline(in, line))
+    {
+        ++lines;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%u %u %16s", &frame, &retrace, hash), 3);
+    }
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(frame, first + 2);
+    char want[32];
+    std::snprintf(want, sizeof want, "%016llx", static_cast<unsigned long long>(VIHostGetLastFrame().mHash));
+    EXPECT_STREQ(hash, want);
+    auto exists = [&](u32 n)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/frame-%06u.png", n);
+        return std::ifstream(dir + name).good();
+    };
+    EXPECT_FALSE(exists(first));
+    EXPECT_TRUE(exists(first + 1));
+    EXPECT_TRUE(exists(first + 2));
+    for (u32 n = first; n <= first + 2; ++n)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "/frame-%06u.png", n);
+        std::remove((dir + name).c_str());
+    }
+    std::remove(hashFile.c_str());
+}
+
+TEST_F(VIFrames, RetraceCallbacksRunPreThenPostAndWaitForTheInterruptLock)
+{
+    g_Order.clear();
+    VISetPreRetraceCallback([](u32) { g_Order.push_back("pre"); });
+    VISetPostRetraceCallback([](u32) { g_Order.push_back("post"); });
+    Retrace();
+    EXPECT_EQ(g_Order, (std::vector<std::string>{"pre", "post"}));
+    g_Order.clear();
+    const bool level = OSDisableInterrupts();
+    Retrace();
+    Retrace();
+    EXPECT_TRUE(g_Order.empty());
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(g_Order, (std::vector<std::string>{"pre", "post", "pre", "post"}));
+    VISetPreRetraceCallback(nullptr);
+    VISetPostRetraceCallback(nullptr);
+}
+
+TEST(VISettings, HostSettingsWithTheConsoleDefaults)
+{
+    unsetenv("TENURA_ASPECT");
+    unsetenv("TENURA_60HZ");
+    unsetenv("TENURA_PROGRESSIVE");
+    EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_4x3);
+    EXPECT_EQ(SCGetEuRgb60Mode(), 0);
+    EXPECT_EQ(SCGetProgressiveMode(), 0);
+    EXPECT_EQ(VIGetDTVStatus(), 0u);
+    setenv("TENURA_ASPECT", "16:9", 1);
+    setenv("TENURA_60HZ", "1", 1);
+    setenv("TENURA_PROGRESSIVE", "1", 1);
+    EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_16x9);
+    EXPECT_EQ(SCGetEuRgb60Mode(), 1);
+    EXPECT_EQ(SCGetProgressiveMode(), 1);
+    EXPECT_EQ(VIGetDTVStatus(), 1u);
+    unsetenv("TENURA_ASPECT");
+    unsetenv("TENURA_60HZ");
+    unsetenv("TENURA_PROGRESSIVE");
+}
+
+TEST(VIModes, RecordsAndTheOverscanAdjustment)
+{
+    EXPECT_EQ(GXPal528Int.xfbHeight, 574);
+    EXPECT_EQ(GXPal528Int.viHeight, 574);
+    EXPECT_EQ(GXNtsc480Prog.viTVmode, VI_TVMODE_NTSC_PROG);
+    GXRenderModeObj m = GXPal528Int;
+    m.fbWidth = 512;
+    m.viWidth = 680;
+    m.viXOrigin = 20;
+    GXAdjustForOverscan(&m, &m, 0, 16);
+    EXPECT_EQ(m.viHeight, 574 - 32);
+    EXPECT_EQ(m.xfbHeight, 574 - 32);
+    EXPECT_EQ(m.viYOrigin, 16);
+    EXPECT_EQ(m.viWidth, 680);
+    EXPECT_EQ(m.fbWidth, 512);
+}
+
+#ifdef TENURA_HAVE_SDL
+std::atomic<u32> g_Power{0};
+
+template <typename F> bool Eventually(F done)
+{
+    // Waits for the window's own thread; never a measure of time.
+    for (u32 i = 0; i < 20000 && !done(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+TEST_F(VIFrames, TheWindowShowsFramesAndAQuitEventPressesPower)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_VideoInit("dummy") != 0)
+    {
+        GTEST_SKIP() << "no SDL dummy video driver";
+    }
+    SDL_VideoQuit();
+    unsetenv("TENURA_HEADLESS");
+    OSSetPowerCallback([] { g_Power.fetch_add(1); });
+    Fill(0x00FF00FF);
+    VISetNextFrameBuffer(mXfb);
+    VIFlush();
+    Retrace();
+    EXPECT_TRUE(Eventually([] { return VIHostWindowFrames() >= 1; }));
+    EXPECT_TRUE(VIHostHasWindow());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(Eventually([] { return g_Power.load() >= 1; }));
+    OSSetPowerCallback(nullptr);
+    setenv("TENURA_HEADLESS", "1", 1);
+    unsetenv("SDL_VIDEODRIVER");
+}
+#endif
+} // namespace
