@@ -15,6 +15,12 @@
 #include "platform/os/OSThread.h"
 #include "platform/vi/detail/VIWindow.h"
 
+
+#if defined(TENURA_TSAN)
+// The race checker's annotations (its runtime provides them).
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#endif
 namespace
 {
 std::atomic<bool> s_bInited{false};
@@ -146,7 +152,16 @@ void Present(u32 retrace)
     void* xfb = s_pCurrentFrameBuffer.load();
     if (xfb != nullptr && !s_bBlack.load() && OSIsHostInConsoleMemory(xfb, size))
     {
+        // The display scans the frame buffer while the game may still be
+        // drawing into it, as the console's video output does: a picture taken
+        // mid-draw is torn there too. The race checker is told so.
+#if defined(TENURA_TSAN)
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
         std::memcpy(s_pPicture, xfb, size);
+#if defined(TENURA_TSAN)
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
     }
     else
     {
