@@ -529,6 +529,7 @@ class Story
 public:
     BoardNames names;
     std::vector<std::string> labels;
+    s32 salary = 0; // the salary for passing the start square
 
     void Begin(const cTQCGameState& gs, s32 numSeats)
     {
@@ -670,6 +671,9 @@ public:
             // that is no move of its own.
             const bool toJail = (now[i].jail && !was[i].jail) ||
                                 gs.GetPlayer(i)->m_ePlayerState == eTQPlayerTurnState::JAIL;
+            if (now[i].tile != was[i].tile && now[i].tile >= 0 && !toJail && was[i].tile >= 0 &&
+                now[i].tile < was[i].tile)
+                m_PassedStart[i] = true;
             if (now[i].tile != was[i].tile && now[i].tile >= 0 && !toJail)
                 std::printf("  %s moves to %s\n", who.c_str(), names.Square(now[i].tile).c_str());
             if (now[i].jail && !was[i].jail)
@@ -683,6 +687,12 @@ public:
                             static_cast<int>(-delta[i]), static_cast<int>(now[i].money));
             else if (between)
                 continue;
+            else if (delta[i] > 0 && delta[i] == salary && m_PassedStart[i])
+            {
+                m_PassedStart[i] = false;
+                std::printf("  %s passes Start and collects %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
+                            static_cast<int>(now[i].money));
+            }
             else if (delta[i] > 0)
                 std::printf("  %s receives %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
                             static_cast<int>(now[i].money));
@@ -693,6 +703,13 @@ public:
         std::copy(owner, owner + kProps, m_Owner);
         std::copy(level, level + kProps, m_Level);
         std::copy(mortgaged, mortgaged + kProps, m_Mortgaged);
+    }
+
+    // A turn begins: what the last one did is told.
+    void NewTurn()
+    {
+        for (bool& passed : m_PassedStart)
+            passed = false;
     }
 
     [[nodiscard]] std::string Who(s32 seat) const
@@ -750,6 +767,7 @@ private:
     bool m_Mortgaged[kProps] = {};
     bool m_Auction = false;
     bool m_AuctionWon = false;
+    bool m_PassedStart[kNumSeats] = {}; // moved past the start square this turn
 };
 
 // A debug line of the rules engine: into the trace, never onto the screen.
@@ -867,6 +885,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     for (s32 i = 0; i < numSeats; ++i)
         story.labels.push_back(SeatLabel(i, o.seats[static_cast<size_t>(i)]));
     story.Begin(gs, numSeats);
+    story.salary = rules.mSalary;
     binding.seatLabels = &story.labels;
     binding.squareActionCount = &sceneTap.actions;
     sceneTap.state = &gs;
@@ -946,9 +965,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 std::printf("  %s: scripted (buys with %d to spare, never bids, declines trades)\n",
                             story.Who(i).c_str(), static_cast<int>(ScriptedHuman::kBuyReserve));
             else
-                std::printf("  %s: personality %s%s\n", story.Who(i).c_str(),
-                            PersonalityLabel(p.GetPlayerPersonalityName()).c_str(),
-                            p.m_bPersonalityWasRandom ? " (drawn at random)" : "");
+                std::printf("  %s: personality %s\n", story.Who(i).c_str(),
+                            PersonalityLabel(p.GetPlayerPersonalityName()).c_str());
         }
     };
     tellSeats(false);
@@ -1183,6 +1201,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (turnBegins)
         {
             tellSeats(true);
+            story.NewTurn();
             ++result.turns;
             if (o.narrate)
                 std::printf("Turn %u (round %d): %s%s\n", static_cast<unsigned>(result.turns),
