@@ -8,6 +8,7 @@ namespace Tenz
 
 sPacketBuffer cSharedMemoryPacketHandler::m_MessageBuffers[kNumMessageBuffers];
 bool cSharedMemoryPacketHandler::s_bOnlineMultiplayer = false;
+const cSharedMemoryPacketHandler::sSendObserver* cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
 
 bool cSharedMemoryPacketHandler::Init(bool, u32 uid)
 {
@@ -61,6 +62,9 @@ bool cSharedMemoryPacketHandler::SendMsg(u32 destination, const sPacket& packet,
         OSReport("Message exceeds buffer size!\n");
         return false;
     }
+    if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
+        s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext, static_cast<u32>(buffer - m_MessageBuffers),
+                                   sender, packet);
     return true;
 }
 

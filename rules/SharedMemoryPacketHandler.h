@@ -57,6 +57,17 @@ public:
 
     static sPacketBuffer m_MessageBuffers[kNumMessageBuffers];
 
+    // Told of every record a queue accepts, as it is accepted: the queue, the
+    // record's sender and the packet (a trace sees the traffic in the order it
+    // was sent, also records read back within the sender's own update). Null:
+    // nobody is told.
+    struct sSendObserver
+    {
+        void* m_pContext = nullptr;
+        void (*m_pOnSend)(void* context, u32 queue, u32 sender, const sPacket& packet) = nullptr;
+    };
+    static const sSendObserver* s_pSendObserver;
+
     u32 m_uiUID = kNoUID;
     u32 m_uiBufferIndex = kNumMessageBuffers; // kNumMessageBuffers: no queue
 

@@ -6,6 +6,8 @@ TENURA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
     libsdl2-dev libpng-dev)
 # The layer check (scripts/check-layers) and its fixture test.
 TENURA_PACKAGES+=(python3)
+# tenura-sim writes its --json lines with a JSON library.
+TENURA_PACKAGES+=(nlohmann-json3-dev)
 
 tenura_install() {
     local missing=()

@@ -1,7 +1,8 @@
 # Plays seeded games with tenura-sim --json (four scripted humans unless SEATS
 # says otherwise) and checks every line: no stall, no broken invariant, and
-# every game that ends (rather than reaching the turn cap) has a ranked winner.
-# Capped games are counted and reported, not failures.
+# every game that ends (rather than reaching the turn cap) has a ranked winner,
+# and a capped game a ranking as it stands. Capped games are counted and
+# reported, not failures. Some game's square actions count the go-to-jail square.
 # With EXPECT_TRADES set, some game must carry out a trade.
 # Arguments: SIM, RULES, GAMES, SEED, MAX_TURNS, optional SEATS and EXPECT_TRADES.
 if(NOT DEFINED SEATS)
@@ -16,6 +17,7 @@ set(capped 0)
 set(ended 0)
 set(bad "")
 set(traded 0)
+set(sent 0)
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^{\"seed\":([0-9-]+)")
     continue()
@@ -28,11 +30,17 @@ foreach(line IN LISTS lines)
   if(NOT line MATCHES "\"invariant_failures\":0}")
     string(APPEND bad "\n  seed ${seed}: invariant failures")
   endif()
+  if(line MATCHES "\"go_to\":[1-9]")
+    math(EXPR sent "${sent} + 1")
+  endif()
   if(line MATCHES "\"trades_accepted\":[1-9]")
     math(EXPR traded "${traded} + 1")
   endif()
   if(line MATCHES "\"ending\":\"turn-cap\"")
     math(EXPR capped "${capped} + 1")
+    if(NOT line MATCHES "\"ranking\":\\[[0-9]")
+      string(APPEND bad "\n  seed ${seed}: a capped game without a ranking")
+    endif()
   elseif(line MATCHES "\"ranking\":\\[[0-9]")
     math(EXPR ended "${ended} + 1")
   else()
@@ -41,6 +49,9 @@ foreach(line IN LISTS lines)
 endforeach()
 message(STATUS "rules ${RULES}, seats ${SEATS}: ${games} games, ${ended} ended with a ranked winner, "
                "${capped} reached the turn cap, ${traded} carried out a trade")
+if(games GREATER 5 AND sent EQUAL 0)
+  string(APPEND bad "\n  no game counted a landing on the go-to-jail square")
+endif()
 if(DEFINED EXPECT_TRADES AND traded EQUAL 0)
   string(APPEND bad "\n  no game carried out a trade")
 endif()

@@ -1,7 +1,9 @@
 #include "tools/TableGame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,7 @@
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "tools/TableNames.h"
 #include "tools/TableSeats.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModulePropertyManagement.h"
@@ -67,73 +70,27 @@ s32 SeatType(const std::string& seat)
     return cTQCClient::ePT_Human;
 }
 
-std::string Narrow(const char16_t* text)
-{
-    std::string out;
-    for (; text != nullptr && *text != 0; ++text)
-        out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
-    return out;
-}
-
-// Watches the packet queues between the participants' steps and writes each
-// record once. A record sent and taken inside one participant's own step (a
-// simulator packet to every simulator, read back in the same Update) is not
-// seen. It notes the addresses that were sent a trade check or a trade offer.
+// Told of every packet as a queue accepts it (the transport's send observer):
+// writes each to the trace in the order sent, labelled with the step that sent
+// it, also those a participant sends to itself and reads back in the same
+// update (a simulator's packets to every simulator). It notes the addresses
+// that were sent a trade check or a trade offer.
 class PacketTap
 {
 public:
-    void Reset()
+    explicit PacketTap(GameTrace& trace) : m_Trace(trace)
     {
-        for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
-            m_Logged[q] = 0;
+        m_Observer.m_pContext = this;
+        m_Observer.m_pOnSend = &OnSend;
+        cSharedMemoryPacketHandler::s_pSendObserver = &m_Observer;
     }
-    void Scan(GameTrace& trace, const char* step)
-    {
-        for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
-        {
-            const sPacketBuffer& b = cSharedMemoryPacketHandler::m_MessageBuffers[q];
-            if (b.m_pBuffer == nullptr || b.m_pWriteHead == nullptr)
-                continue;
-            const u32 end = static_cast<u32>(b.m_pWriteHead - b.m_pBuffer);
-            const u32 readFrom = b.m_pReadHead != nullptr ? static_cast<u32>(b.m_pReadHead - b.m_pBuffer) : end;
-            if (end < m_Logged[q] || readFrom > m_Logged[q])
-                m_Logged[q] = readFrom < end ? readFrom : end;
-            while (m_Logged[q] + cPacketHandler::kRecordHeaderSize <= end)
-            {
-                Bytes::ByteReader in(std::span<const u8>(b.m_pBuffer + m_Logged[q], end - m_Logged[q]));
-                u32 sender = 0;
-                cPacketHandler::sPacket p;
-                if (!cPacketHandler::ReadRecord(in, sender, p))
-                {
-                    m_Logged[q] = end;
-                    break;
-                }
-                if (trace.file != nullptr)
-                {
-                    std::fprintf(trace.file, "%u packet %s q%u %u->%u type %u [", static_cast<unsigned>(trace.frame),
-                                 step, static_cast<unsigned>(q), static_cast<unsigned>(sender),
-                                 static_cast<unsigned>(p.uiDestinationID), static_cast<unsigned>(p.uiMessageID));
-                    for (size_t k = 0; k < p.mData.size(); ++k)
-                        std::fprintf(trace.file, "%02x", p.mData[k]);
-                    std::fprintf(trace.file, "]\n");
-                }
-                m_Logged[q] += cPacketHandler::kRecordHeaderSize + static_cast<u32>(p.mData.size());
-                ++m_Count;
-                if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
-                     p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
-                    p.uiDestinationID < 32)
-                    m_TradeTo |= 1u << p.uiDestinationID;
-                TransactionHelper::sCTradeOffer answer;
-                if ((p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER ||
-                     p.uiMessageID == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
-                    TransactionHelper::GetCTradeOfferMessage(p.mData, answer) == ePayloadResult::Ok && !answer.bOffer)
-                {
-                    m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
-                    m_AnswerTo = static_cast<s32>(answer.ToPlayerID);
-                }
-            }
-        }
-    }
+    ~PacketTap() { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
+    PacketTap(const PacketTap&) = delete;
+    PacketTap& operator=(const PacketTap&) = delete;
+
+    // The step whose packets follow.
+    void SetStep(const char* step) { m_Step = step; }
+
     [[nodiscard]] u64 GetCount() const { return m_Count; }
     // Whether a trade packet went to the address since the last Take.
     [[nodiscard]] bool TakeTrade(u32 address)
@@ -156,10 +113,44 @@ public:
     }
 
 private:
+    static void OnSend(void* context, u32 queue, u32 sender, const cPacketHandler::sPacket& p)
+    {
+        static_cast<PacketTap*>(context)->Record(queue, sender, p);
+    }
+
+    void Record(u32 queue, u32 sender, const cPacketHandler::sPacket& p)
+    {
+        if (m_Trace.file != nullptr)
+        {
+            std::fprintf(m_Trace.file, "%u packet %s q%u %u->%u type %u [",
+                         static_cast<unsigned>(m_Trace.frame), m_Step, static_cast<unsigned>(queue),
+                         static_cast<unsigned>(sender), static_cast<unsigned>(p.uiDestinationID),
+                         static_cast<unsigned>(p.uiMessageID));
+            for (size_t k = 0; k < p.mData.size(); ++k)
+                std::fprintf(m_Trace.file, "%02x", p.mData[k]);
+            std::fprintf(m_Trace.file, "]\n");
+        }
+        ++m_Count;
+        if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
+             p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
+            p.uiDestinationID < 32)
+            m_TradeTo |= 1u << p.uiDestinationID;
+        TransactionHelper::sCTradeOffer answer;
+        if ((p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER ||
+             p.uiMessageID == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
+            TransactionHelper::GetCTradeOfferMessage(p.mData, answer) == ePayloadResult::Ok && !answer.bOffer)
+        {
+            m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
+            m_AnswerTo = static_cast<s32>(answer.ToPlayerID);
+        }
+    }
+
+    GameTrace& m_Trace;
+    cSharedMemoryPacketHandler::sSendObserver m_Observer;
+    const char* m_Step = "setup";
     u32 m_TradeTo = 0;
     s32 m_AnswerFrom = -1;
     s32 m_AnswerTo = -1;
-    u32 m_Logged[cSharedMemoryPacketHandler::kNumMessageBuffers] = {};
     u64 m_Count = 0;
 };
 
@@ -170,8 +161,11 @@ public:
     cTQCSimulator* sim = nullptr;
     cTQCGameState* state = nullptr;
     bool narrate = false;
+    const std::vector<std::string>* seatLabels = nullptr;
     u64 rollsEnd[kJailIndex + 1] = {};
-    u64 landedByKind[eTT_NumTileTypes + 1] = {};
+    u64 inJail = 0;                         // move rolls that left the player in jail, no square acting
+    const u64* squareActionCount = nullptr; // the square actions seen so far
+    u64 actionsAtRoll = 0;
     s32 pendingRoller = -1;
     u64 rolls = 0;
 
@@ -186,15 +180,13 @@ public:
         if (p->m_bInJail || p->GetPlayerStatus() == ePS_InJail || p->GetCurrentTile() == nullptr)
         {
             ++rollsEnd[kJailIndex];
-            ++landedByKind[eTT_NumTileTypes];
+            if (squareActionCount == nullptr || *squareActionCount == actionsAtRoll)
+                ++inJail;
             return;
         }
         const u32 square = p->GetCurrentTile()->GetTileID();
         if (square < static_cast<u32>(kJailIndex))
-        {
             ++rollsEnd[square];
-            ++landedByKind[p->GetCurrentTile()->GetType()];
-        }
     }
 
     void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
@@ -206,12 +198,14 @@ public:
             FinishPendingRoll();
             pendingRoller = player;
             ++rolls;
+            actionsAtRoll = squareActionCount != nullptr ? *squareActionCount : 0;
         }
         if (narrate && state != nullptr && state->GetPlayer(player) != nullptr)
         {
-            std::printf("  %s rolls %d+%d%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
-                        static_cast<int>(numDice > 1 ? faces[1] : 0), numDice > 2 ? " with the bonus die " : "",
-                        numDice > 2 ? std::to_string(faces[2]).c_str() : "");
+            std::printf(
+                "  %s rolls %d+%d%s%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
+                static_cast<int>(numDice > 1 ? faces[1] : 0), numDice > 2 ? " with the bonus die " : "",
+                numDice > 2 ? std::to_string(faces[2]).c_str() : "", startRoll ? " to see who starts" : "");
         }
         long wide[3] = {};
         for (s32 i = 0; i < numDice && i < 3; ++i)
@@ -224,7 +218,12 @@ public:
     void EndAuction() override { sim->EndAuction(); }
     void BankruptPlayer(s32 payer, s32 payee) override { sim->BankruptPlayer(payer, payee); }
 
-    std::string Narrate(s32 player) const { return Narrow(state->GetPlayer(player)->GetName()); }
+    std::string Narrate(s32 player) const
+    {
+        if (seatLabels != nullptr && player >= 0 && static_cast<size_t>(player) < seatLabels->size())
+            return (*seatLabels)[static_cast<size_t>(player)];
+        return Narrow(state->GetPlayer(player)->GetName());
+    }
 };
 
 // The game around the rules engine: the seats' difficulties; no scripts.
@@ -393,7 +392,12 @@ struct SceneTap
 {
     GameTrace* trace = nullptr;
     const cTQGameSceneManager* scene = nullptr;
+    const cTQCGameState* state = nullptr;
     u64 lines = 0;
+    // The squares the rules began to act on (the scene's tile-processing event),
+    // by square kind.
+    u64 squareActions[eTT_NumTileTypes] = {};
+    u64 actions = 0;
     u32 throwAtMs = 0;         // the earliest pending throw
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
@@ -420,6 +424,21 @@ struct SceneTap
             const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
             const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
             t->moveEndMs = now < t->moveEndMs && t->moveEndMs < end ? t->moveEndMs : end;
+        }
+        static constexpr char kEvent[] = "scene event ";
+        int event = -1;
+        unsigned player = 0;
+        int tile = -1;
+        if (t->state != nullptr && std::strncmp(line, kEvent, sizeof(kEvent) - 1) == 0 &&
+            std::sscanf(line + sizeof(kEvent) - 1, "%d player %u tile %d", &event, &player, &tile) == 3 &&
+            event == eSE_BeginTileProcessing && t->state->GetTile(tile) != nullptr)
+        {
+            const s32 kind = t->state->GetTile(tile)->GetType();
+            if (kind >= 0 && kind < eTT_NumTileTypes)
+            {
+                ++t->squareActions[kind];
+                ++t->actions;
+            }
         }
         if (t->trace->file != nullptr)
             std::fprintf(t->trace->file, "%u scene %s\n", static_cast<unsigned>(t->trace->frame), line);
@@ -491,9 +510,289 @@ bool IsTimedWait(u32 transaction)
            transaction == TT::C_BEGIN_ROUND || transaction == TT::SEND_TRADE_OFFER;
 }
 
+// What the presenter showed in a frame that the story tells.
+struct FrameNews
+{
+    bool tradeAccepted = false;
+    bool tradeRefused = false;
+    s32 tradeFrom = -1; // the seats of the trade answered
+    s32 tradeTo = -1;
+    bool cardShown = false; // a card screen opened
+};
+
+// Tells the game on standard output as a person reads it: each turn, then one
+// line per event the frame brought (dice, moves, cards, purchases, auctions,
+// trades, building, mortgages, payments, jail, bankruptcies), read from what
+// changed on the board and in the seats.
+class Story
+{
+public:
+    BoardNames names;
+    std::vector<std::string> labels;
+    s32 salary = 0; // the salary for passing the start square
+
+    void Begin(const cTQCGameState& gs, s32 numSeats)
+    {
+        names.Build(gs);
+        m_NumSeats = numSeats;
+        TakeBoard(gs, m_Owner, m_Level, m_Mortgaged);
+    }
+
+    void Frame(const cTQCGameState& gs, const Snapshot* was, const Snapshot* now, const FrameNews& news)
+    {
+        s32 owner[kProps];
+        s32 level[kProps];
+        bool mortgaged[kProps];
+        TakeBoard(gs, owner, level, mortgaged);
+        const bool auction = gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION;
+        bool told[kProps] = {};
+        s32 delta[kNumSeats] = {};
+        bool moneyTold[kNumSeats] = {};
+        for (s32 i = 0; i < m_NumSeats; ++i)
+            delta[i] = now[i].money - was[i].money;
+
+        if (news.cardShown && gs.GetActiveCard() != nullptr)
+        {
+            const cTQPlayerState* p = gs.GetPlayer(gs.m_CurrentPlayer);
+            const cTQTile* tile = p != nullptr ? p->GetCurrentTile() : nullptr;
+            const char* deck =
+                tile != nullptr && tile->GetType() == eTT_TolvaneChest ? "Tolvane Chest" : "Skellan";
+            std::printf("  %s draws %s: %s\n", Who(gs.m_CurrentPlayer).c_str(), deck,
+                        names.Card(*gs.GetActiveCard()).c_str());
+        }
+        if (news.tradeAccepted && Seat(news.tradeFrom) && Seat(news.tradeTo))
+        {
+            const s32 a = news.tradeFrom;
+            const s32 b = news.tradeTo;
+            const std::string gives = Gives(gs, a, b, owner, told, delta[a] < 0 ? -delta[a] : 0);
+            const std::string takes = Gives(gs, b, a, owner, told, delta[b] < 0 ? -delta[b] : 0);
+            std::printf("  %s and %s trade: %s gives %s; %s gives %s\n", Who(a).c_str(), Who(b).c_str(),
+                        Who(a).c_str(), gives.c_str(), Who(b).c_str(), takes.c_str());
+            moneyTold[a] = moneyTold[b] = true;
+        }
+        else if (news.tradeAccepted)
+            std::printf("  A trade is carried out\n");
+        if (news.tradeRefused)
+        {
+            if (Seat(news.tradeFrom) && Seat(news.tradeTo))
+                std::printf("  %s turns down a trade offered by %s\n", Who(news.tradeTo).c_str(),
+                            Who(news.tradeFrom).c_str());
+            else
+                std::printf("  A trade offer is turned down\n");
+        }
+        for (s32 i = 0; i < m_NumSeats; ++i)
+        {
+            if (now[i].status != ePS_Bankrupt || was[i].status == ePS_Bankrupt)
+                continue;
+            s32 moved = 0;
+            s32 to = -2;
+            for (s32 k = 0; k < kProps; ++k)
+            {
+                if (m_Owner[k] != i || owner[k] == i)
+                    continue;
+                told[k] = true;
+                ++moved;
+                to = to == -2 || to == owner[k] ? owner[k] : -3;
+            }
+            const std::string heir = to == -1 ? "the bank" : to >= 0 ? Who(to) : "the other seats";
+            if (moved > 0)
+                std::printf("  %s is bankrupt: %d propert%s go%s to %s\n", Who(i).c_str(),
+                            static_cast<int>(moved), moved == 1 ? "y" : "ies", moved == 1 ? "es" : "",
+                            heir.c_str());
+            else
+                std::printf("  %s is bankrupt\n", Who(i).c_str());
+            moneyTold[i] = true;
+        }
+        for (s32 k = 0; k < kProps; ++k)
+        {
+            if (told[k] || owner[k] == m_Owner[k])
+                continue;
+            const std::string name = names.Property(gs, k);
+            const s32 to = owner[k];
+            const s32 from = m_Owner[k];
+            if (from < 0 && Seat(to))
+            {
+                const bool won = auction || m_Auction;
+                const std::string price = delta[to] < 0 ? " for " + std::to_string(-delta[to]) : "";
+                std::printf("  %s %s %s%s (cash %d)\n", Who(to).c_str(), won ? "wins the auction of" : "buys",
+                            name.c_str(), price.c_str(), static_cast<int>(now[to].money));
+                moneyTold[to] = true;
+                m_AuctionWon = m_AuctionWon || won;
+            }
+            else if (Seat(from) && to < 0)
+                std::printf("  %s gives %s back to the bank\n", Who(from).c_str(), name.c_str());
+            else if (Seat(from) && Seat(to))
+                std::printf("  %s takes %s from %s\n", Who(to).c_str(), name.c_str(), Who(from).c_str());
+        }
+        for (s32 k = 0; k < kProps; ++k)
+        {
+            const s32 seat = owner[k];
+            if (!Seat(seat) || owner[k] != m_Owner[k])
+                continue;
+            const std::string name = names.Property(gs, k);
+            if (level[k] != m_Level[k])
+            {
+                std::printf("  %s %s %s: %s (cash %d)\n", Who(seat).c_str(),
+                            level[k] > m_Level[k] ? "builds on" : "sells a building on", name.c_str(),
+                            Buildings(level[k]).c_str(), static_cast<int>(now[seat].money));
+                moneyTold[seat] = true;
+            }
+            if (mortgaged[k] != m_Mortgaged[k])
+            {
+                std::printf("  %s %s %s (cash %d)\n", Who(seat).c_str(),
+                            mortgaged[k] ? "mortgages" : "lifts the mortgage on", name.c_str(),
+                            static_cast<int>(now[seat].money));
+                moneyTold[seat] = true;
+            }
+        }
+        if (m_Auction && !auction && !m_AuctionWon)
+            std::printf("  The auction ends without a bid\n");
+        if (auction && !m_Auction)
+            m_AuctionWon = false;
+        m_Auction = auction;
+
+        // Payments: one seat paying exactly what one other receives is a payment
+        // between them (rent, a card, a fine to a player).
+        s32 payer = -1;
+        s32 payee = -1;
+        s32 moving = 0;
+        for (s32 i = 0; i < m_NumSeats; ++i)
+        {
+            if (moneyTold[i] || delta[i] == 0)
+                continue;
+            ++moving;
+            (delta[i] < 0 ? payer : payee) = i;
+        }
+        const bool between = moving == 2 && payer >= 0 && payee >= 0 && delta[payer] == -delta[payee];
+        for (s32 i = 0; i < m_NumSeats; ++i)
+        {
+            const std::string who = Who(i);
+            // A seat sent to jail is put on the jail square before it is in jail:
+            // that is no move of its own.
+            const bool toJail = (now[i].jail && !was[i].jail) ||
+                                gs.GetPlayer(i)->m_ePlayerState == eTQPlayerTurnState::JAIL;
+            if (now[i].tile != was[i].tile && now[i].tile >= 0 && !toJail && was[i].tile >= 0 &&
+                now[i].tile < was[i].tile)
+                m_PassedStart[i] = true;
+            if (now[i].tile != was[i].tile && now[i].tile >= 0 && !toJail)
+                std::printf("  %s moves to %s\n", who.c_str(), names.Square(now[i].tile).c_str());
+            if (now[i].jail && !was[i].jail)
+                std::printf("  %s is sent to jail\n", who.c_str());
+            if (!now[i].jail && was[i].jail && now[i].status != ePS_Bankrupt)
+                std::printf("  %s leaves jail\n", who.c_str());
+            if (moneyTold[i] || delta[i] == 0)
+                continue;
+            if (between && i == payer)
+                std::printf("  %s pays %s %d (cash %d)\n", who.c_str(), Who(payee).c_str(),
+                            static_cast<int>(-delta[i]), static_cast<int>(now[i].money));
+            else if (between)
+                continue;
+            else if (delta[i] > 0 && delta[i] == salary && m_PassedStart[i])
+            {
+                m_PassedStart[i] = false;
+                std::printf("  %s passes Start and collects %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
+                            static_cast<int>(now[i].money));
+            }
+            else if (delta[i] > 0)
+                std::printf("  %s receives %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
+                            static_cast<int>(now[i].money));
+            else
+                std::printf("  %s pays %d (cash %d)\n", who.c_str(), static_cast<int>(-delta[i]),
+                            static_cast<int>(now[i].money));
+        }
+        std::copy(owner, owner + kProps, m_Owner);
+        std::copy(level, level + kProps, m_Level);
+        std::copy(mortgaged, mortgaged + kProps, m_Mortgaged);
+    }
+
+    // A turn begins: what the last one did is told.
+    void NewTurn()
+    {
+        for (bool& passed : m_PassedStart)
+            passed = false;
+    }
+
+    [[nodiscard]] std::string Who(s32 seat) const
+    {
+        return seat >= 0 && static_cast<size_t>(seat) < labels.size() ? labels[static_cast<size_t>(seat)]
+                                                                      : "Seat " + std::to_string(seat + 1);
+    }
+
+private:
+    static constexpr s32 kProps = static_cast<s32>(cTQGameState::kNumProperties);
+
+    [[nodiscard]] bool Seat(s32 seat) const { return seat >= 0 && seat < m_NumSeats; }
+
+    static void TakeBoard(const cTQCGameState& gs, s32* owner, s32* level, bool* mortgaged)
+    {
+        for (s32 k = 0; k < kProps; ++k)
+        {
+            const cTQPropertyTile* p = gs.GetProperty(k);
+            const cTQPlayerState* o = p != nullptr ? p->GetOwner() : nullptr;
+            owner[k] = o != nullptr && !o->IsBanker() ? o->GetPlayerID() : -1;
+            level[k] = p != nullptr ? p->GetLevel() : 0;
+            mortgaged[k] = p != nullptr && p->IsMortgaged();
+        }
+    }
+
+    static std::string Buildings(s32 level)
+    {
+        if (level >= cTQPropertyTile::kTopLevel)
+            return "a hotel";
+        if (level <= 0)
+            return "no buildings";
+        return std::to_string(level) + (level == 1 ? " house" : " houses");
+    }
+
+    // What seat from hands seat to in a trade: the properties that changed
+    // hands between them this frame, and cash.
+    std::string Gives(const cTQCGameState& gs, s32 from, s32 to, const s32* owner, bool* told, s32 cash) const
+    {
+        std::string out;
+        for (s32 k = 0; k < kProps; ++k)
+        {
+            if (m_Owner[k] != from || owner[k] != to)
+                continue;
+            told[k] = true;
+            out += (out.empty() ? "" : ", ") + names.Property(gs, k);
+        }
+        if (cash > 0)
+            out += (out.empty() ? "" : " and ") + std::to_string(cash);
+        return out.empty() ? "nothing" : out;
+    }
+
+    s32 m_NumSeats = 0;
+    s32 m_Owner[kProps] = {};
+    s32 m_Level[kProps] = {};
+    bool m_Mortgaged[kProps] = {};
+    bool m_Auction = false;
+    bool m_AuctionWon = false;
+    bool m_PassedStart[kNumSeats] = {}; // moved past the start square this turn
+};
+
+// A debug line of the rules engine: into the trace, never onto the screen.
+void DebugLine(const char* text, void* context)
+{
+    const GameTrace& trace = *static_cast<const GameTrace*>(context);
+    if (trace.file == nullptr)
+        return;
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r'))
+        --n;
+    std::fprintf(trace.file, "%u debug %.*s\n", static_cast<unsigned>(trace.frame), static_cast<int>(n),
+                 text);
+}
+
 bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, GameResult& result)
 {
-    const s32 seed = o.seed + gameIndex;
+    const s64 wideSeed = static_cast<s64>(o.seed) + gameIndex;
+    if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
+    {
+        std::fprintf(stderr, "tenura-sim: game %d: seed %lld is past the 32-bit seeds\n",
+                     static_cast<int>(gameIndex), static_cast<long long>(wideSeed));
+        return false;
+    }
+    const s32 seed = static_cast<s32>(wideSeed);
     result.seed = seed;
     const s32 numSeats = static_cast<s32>(o.seats.size());
 
@@ -513,6 +812,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     KESTRA::Clocks::PreOpen();
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
     cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
+    PacketTap tap(trace);
     g_RandomNumberChannelManager.SeedForGameStart(seed);
     static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
     RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
@@ -581,6 +881,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     binding.sim = &sim;
     binding.state = &gs;
     binding.narrate = o.narrate;
+    Story story;
+    for (s32 i = 0; i < numSeats; ++i)
+        story.labels.push_back(SeatLabel(i, o.seats[static_cast<size_t>(i)]));
+    story.Begin(gs, numSeats);
+    story.salary = rules.mSalary;
+    binding.seatLabels = &story.labels;
+    binding.squareActionCount = &sceneTap.actions;
+    sceneTap.state = &gs;
 
     scene.Bind(&binding, &gs);
     auctionScreen.Bind(&binding);
@@ -622,7 +930,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (scripted[i])
         {
             static_cast<void>(humans[i].Init());
-            scripts[i].Bind(&humans[i], &gs, i);
+            scripts[i].Bind(&humans[i], &gs, &sim, i);
             clients[i] = &humans[i];
         }
         else
@@ -635,8 +943,34 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     }
     sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
     static_cast<void>(router.Init(true, kFirstSimulatorID));
+    if (o.narrate)
+        std::printf("Game %d (seed %d), rule template %d, start cash %d\n", static_cast<int>(gameIndex + 1),
+                    static_cast<int>(seed), static_cast<int>(o.rules), static_cast<int>(rules.mStartCash));
+    // The computer seats draw their personalities as the game begins; the seats
+    // are told once every one has its own (at the latest when the first turn
+    // begins).
+    bool seatsTold = !o.narrate;
+    const auto tellSeats = [&](bool anyway)
+    {
+        if (seatsTold)
+            return;
+        for (s32 i = 0; i < numSeats && !anyway; ++i)
+            if (!scripted[i] && gs.GetPlayer(i)->m_pPersonalitySettings == nullptr)
+                return;
+        seatsTold = true;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const cTQPlayerState& p = *gs.GetPlayer(i);
+            if (scripted[i])
+                std::printf("  %s: scripted (buys with %d to spare, never bids, declines trades)\n",
+                            story.Who(i).c_str(), static_cast<int>(ScriptedHuman::kBuyReserve));
+            else
+                std::printf("  %s: personality %s\n", story.Who(i).c_str(),
+                            PersonalityLabel(p.GetPlayerPersonalityName()).c_str());
+        }
+    };
+    tellSeats(false);
 
-    PacketTap tap;
     Snapshot before[kNumSeats];
     for (s32 i = 0; i < numSeats; ++i)
         before[i] = Take(*gs.GetPlayer(i));
@@ -798,6 +1132,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
+    bool lastCardShown = false;
     u32 frame = 0;
     for (;; ++frame)
     {
@@ -806,12 +1141,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const Fingerprint atStart = o.skipIdle ? fingerprint() : Fingerprint();
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
+        tap.SetStep("router");
         static_cast<void>(router.Update());
-        tap.Scan(trace, "router");
+        tellSeats(false);
+        tap.SetStep("dealer");
         static_cast<void>(dealer.Update());
-        tap.Scan(trace, "dealer");
+        tap.SetStep("simulator");
         static_cast<void>(sim.Update());
-        tap.Scan(trace, "simulator");
+        tap.SetStep("clients");
         result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
@@ -839,29 +1176,37 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].Decide();
-            tap.Scan(trace, "clients");
         }
+        tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
         scene.Update(nowMs);
         box.Update();
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();
-        tap.Scan(trace, "presenter");
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks += static_cast<s32>(kTicksPerFrame);
         Tenura::GetSingleton()->m_TotalGameElapseTime += kMsPerFrame;
         if (!scene.IsRolling())
             sceneTap.throwUnknown = false;
 
-        // Turns begin where the game state enters BEGIN_ROUND.
+        // Turns begin where the game state enters BEGIN_ROUND; at the turn cap
+        // the game stops before the next turn begins.
         const eTQCState::eTQCState state = gs.m_State;
-        if (state == eTQCState::BEGIN_ROUND && lastState != eTQCState::BEGIN_ROUND)
+        const bool turnBegins = state == eTQCState::BEGIN_ROUND && lastState != eTQCState::BEGIN_ROUND;
+        if (turnBegins && result.turns >= static_cast<u32>(o.maxTurns))
         {
+            capped = true;
+            break;
+        }
+        if (turnBegins)
+        {
+            tellSeats(true);
+            story.NewTurn();
             ++result.turns;
             if (o.narrate)
                 std::printf("Turn %u (round %d): %s%s\n", static_cast<unsigned>(result.turns),
                             static_cast<int>(gs.m_CurrentTurnIndex + 1),
-                            Narrow(gs.GetPlayer(gs.m_CurrentPlayer)->GetName()).c_str(),
+                            story.Who(gs.m_CurrentPlayer).c_str(),
                             gs.m_CurrentPlayer == lastPlayer ? " again" : "");
             lastPlayer = gs.m_CurrentPlayer;
         }
@@ -870,69 +1215,37 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         bool progressed = stateChanged;
         lastState = state;
         lastPackets = tap.GetCount();
-        // A trade answered this frame; what changed hands follows.
-        if (o.narrate && (sim.m_NumTradesAccepted != lastAccepted || sim.m_NumTradesRefused != lastRefused))
+        Snapshot now[kNumSeats];
+        for (s32 i = 0; i < numSeats; ++i)
         {
-            const cTQPlayerState* a = gs.GetPlayer(tap.GetAnswerFrom());
-            const cTQPlayerState* b = gs.GetPlayer(tap.GetAnswerTo());
-            const std::string between = a != nullptr && b != nullptr
-                                            ? " between " + Narrow(a->GetName()) + " and " + Narrow(b->GetName())
-                                            : "";
-            if (sim.m_NumTradesAccepted != lastAccepted)
-                std::printf("  The trade%s is agreed and carried out\n", between.c_str());
-            if (sim.m_NumTradesRefused != lastRefused)
-                std::printf("  The trade%s is refused\n", between.c_str());
+            now[i] = Take(*gs.GetPlayer(i));
+            const Snapshot& was = before[i];
+            const bool moved = now[i].money != was.money || now[i].tile != was.tile ||
+                               now[i].ownedSet != was.ownedSet || now[i].jail != was.jail ||
+                               now[i].status != was.status;
+            changed = changed || moved;
+            progressed = progressed || moved;
         }
+        if (o.narrate)
+        {
+            FrameNews news;
+            news.tradeAccepted = sim.m_NumTradesAccepted != lastAccepted;
+            news.tradeRefused = sim.m_NumTradesRefused != lastRefused;
+            news.tradeFrom = tap.GetAnswerFrom();
+            news.tradeTo = tap.GetAnswerTo();
+            news.cardShown = cardScreen.m_IsActive && !lastCardShown;
+            story.Frame(gs, before, now, news);
+        }
+        lastCardShown = cardScreen.m_IsActive;
         lastAccepted = sim.m_NumTradesAccepted;
         lastRefused = sim.m_NumTradesRefused;
         for (s32 i = 0; i < numSeats; ++i)
-        {
-            const cTQPlayerState& p = *gs.GetPlayer(i);
-            const Snapshot now = Take(p);
-            const Snapshot& was = before[i];
-            if (o.narrate)
-            {
-                const std::string name = Narrow(p.GetName());
-                if (now.tile != was.tile && now.tile >= 0)
-                    std::printf("  %s moves to %d (%s)\n", name.c_str(), static_cast<int>(now.tile),
-                                Narrow(p.GetCurrentTile()->GetName()).c_str());
-                if (now.jail && !was.jail)
-                    std::printf("  %s is sent to jail\n", name.c_str());
-                if (!now.jail && was.jail)
-                    std::printf("  %s leaves jail\n", name.c_str());
-                for (s32 k = 0; k < static_cast<s32>(cTQGameState::kNumProperties); ++k)
-                {
-                    const bool has = (now.ownedSet >> k & 1u) != 0;
-                    const bool had = (was.ownedSet >> k & 1u) != 0;
-                    if (has != had)
-                        std::printf("  %s %s %s\n", name.c_str(), has ? "takes" : "gives up",
-                                    Narrow(gs.GetProperty(k)->GetName()).c_str());
-                }
-                if (now.money > was.money)
-                    std::printf("  %s receives %d (cash %d)\n", name.c_str(), static_cast<int>(now.money - was.money),
-                                static_cast<int>(now.money));
-                if (now.money < was.money)
-                    std::printf("  %s pays %d (cash %d)\n", name.c_str(), static_cast<int>(was.money - now.money),
-                                static_cast<int>(now.money));
-                if (now.status == ePS_Bankrupt && was.status != ePS_Bankrupt)
-                    std::printf("  %s is bankrupt\n", name.c_str());
-            }
-            const bool moved = now.money != was.money || now.tile != was.tile || now.ownedSet != was.ownedSet ||
-                               now.jail != was.jail || now.status != was.status;
-            changed = changed || moved;
-            progressed = progressed || moved;
-            before[i] = now;
-        }
+            before[i] = now[i];
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
 
         if (state == eTQCState::EXIT_GAME_TO_FE || Tenura::GetSingleton()->IsQuitRequested())
             break;
-        if (result.turns > static_cast<u32>(o.maxTurns))
-        {
-            capped = true;
-            break;
-        }
         if (quietFrames >= kStallFrames || framesWithoutProgress >= kLivelockFrames)
         {
             result.stalled = true;
@@ -1006,6 +1319,27 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     }
     for (const WinnersPlacement& w : sim.GetWinningPlayers())
         result.ranking.push_back(w.playerID);
+    if (capped && result.ranking.empty())
+    {
+        // A game stopped at the turn cap is ranked as it stands, by the rules'
+        // own order of players.
+        std::vector<WinnersPlacement> standing;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const cTQPlayerState& p = *gs.GetPlayer(i);
+            WinnersPlacement w;
+            w.playerID = i;
+            w.totalWorth = p.GetTotalWorth();
+            w.numTenuriesOwned = p.NumTenuriesOwned();
+            w.bankruptcyOrder = p.m_MetricBankruptcyOrder;
+            standing.push_back(w);
+        }
+        std::stable_sort(standing.begin(), standing.end(),
+                         [&sim](const WinnersPlacement& a, const WinnersPlacement& b)
+                         { return sim.ComparePlayers(a, b) > 0; });
+        for (const WinnersPlacement& w : standing)
+            result.ranking.push_back(w.playerID);
+    }
     if (result.stalled)
         result.ending = "stall";
     else if (capped)
@@ -1018,8 +1352,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         result.ending = "condition";
     for (s32 k = 0; k <= kJailIndex; ++k)
         result.rollsEnd[k] = binding.rollsEnd[k];
-    for (s32 k = 0; k <= eTT_NumTileTypes; ++k)
-        result.landedByKind[k] = binding.landedByKind[k];
+    for (s32 k = 0; k < eTT_NumTileTypes; ++k)
+        result.squareActions[k] = sceneTap.squareActions[k];
+    result.squareActions[eTT_NumTileTypes] = binding.inJail;
 
     for (s32 i = 0; i < numSeats; ++i)
         clients[i]->Deinit();
@@ -1046,11 +1381,19 @@ bool GameTrace::Open(const std::string& path)
     return file != nullptr;
 }
 
-void GameTrace::Close()
+bool GameTrace::Healthy() const
 {
-    if (file != nullptr)
-        std::fclose(file);
+    return file == nullptr || std::ferror(file) == 0;
+}
+
+bool GameTrace::Close()
+{
+    if (file == nullptr)
+        return true;
+    const bool written = std::ferror(file) == 0;
+    const bool closed = std::fclose(file) == 0;
     file = nullptr;
+    return written && closed;
 }
 
 struct TableServices::Impl
@@ -1095,17 +1438,32 @@ bool IsPersonalityName(const std::string& name)
     return false;
 }
 
+std::vector<std::string> PersonalityNames()
+{
+    std::vector<std::string> names;
+    for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
+    {
+        // The person's personality and the one that stands for a random draw
+        // are not a computer's to be given.
+        const char* known = m.GetBlueprint().m_PersonalityName;
+        if (known != nullptr && *known != 0 && std::strcmp(known, "T_AIPER_HUMANPLAYER") != 0 &&
+            std::strcmp(known, "T_AIPER_RANDOM") != 0)
+            names.emplace_back(known);
+    }
+    return names;
+}
+
 bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
 {
-    // The call log goes to the trace; the idle-frame planner reads it too.
+    // The call log goes to the trace; the idle-frame planner and the square
+    // actions' count read it too. The rules engine's debug lines go to the trace.
     SceneTap sceneTap;
     sceneTap.trace = &trace;
-    const bool logScene = trace.file != nullptr || o.skipIdle;
-    if (logScene)
-        SceneLog::SetSink(&SceneTap::Sink, &sceneTap);
+    SceneLog::SetSink(&SceneTap::Sink, &sceneTap);
+    SetTenzPrintSink(&DebugLine, &trace);
     const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, result);
-    if (logScene)
-        SceneLog::SetSink(nullptr, nullptr);
+    SetTenzPrintSink(nullptr, nullptr);
+    SceneLog::SetSink(nullptr, nullptr);
     return ok;
 }
 

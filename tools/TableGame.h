@@ -46,20 +46,27 @@ namespace TableSim
 {
 
 inline constexpr s32 kNumSeats = 4;
-// rolls_end counts one bucket per square, then one for the rolls that end in jail.
+// rolls_end counts the move rolls by the square they end on, one bucket per
+// square, then one for the rolls that end in jail (a rent throw is no move).
 inline constexpr s32 kJailIndex = static_cast<s32>(Tenz::kBoardSquares);
-// The square actions counted per game: one per square kind, then "in jail".
+// The square actions counted per game, one per square kind (an arrival on a
+// square that the rules then act on: landing on the go-to-jail square is one,
+// and so is the square a card moves the player to), then "in_jail": the move
+// rolls that leave the player in jail, where no square acts.
 inline constexpr s32 kNumSquareActions = 9;
+// The highest start cash the table takes: the seats' cash, with salaries and
+// rents on top, stays far inside 32 bits.
+inline constexpr s32 kMaxStartCash = 1000000;
 
 struct GameOptions
 {
-    s32 seed = 1; // game k is seeded with seed + k
+    s32 seed = 1; // game k is seeded with seed + k (which must stay a 32-bit seed)
     std::vector<std::string> seats = {"human", "human", "human", "human"};
     std::vector<std::string> personalities; // per seat; empty or "random": drawn
     s32 rules = 0;
     s32 startCash = -1;
-    s32 maxTurns = 1000;
-    bool narrate = false;  // print each turn as a person would read it
+    s32 maxTurns = 1000;   // the game stops once this many turns are played
+    bool narrate = false;  // tell the game on standard output as a person reads it
     bool skipIdle = false; // jump the clock over idle frames
     // Measure the time the computer seats' client steps spend on trading
     // (steps that receive a trade check or answer a trade offer).
@@ -73,12 +80,12 @@ struct GameResult
     s32 rounds = 0;
     std::string ending;
     bool stalled = false;
-    std::vector<s32> ranking;
+    std::vector<s32> ranking; // seats, best first (a capped game is ranked as it stands)
     s32 cash[kNumSeats] = {};
     s32 worth[kNumSeats] = {};
     s32 properties[kNumSeats] = {};
     u64 rollsEnd[kJailIndex + 1] = {};
-    u64 landedByKind[kNumSquareActions] = {};
+    u64 squareActions[kNumSquareActions] = {};
     u32 invariantFailures = 0;
     s32 tradesAccepted = 0;
     s32 tradesRefused = 0;
@@ -87,18 +94,21 @@ struct GameResult
     double tradeSeconds = 0.0;
 };
 
-// The trace file: every packet and every presenter call, one line each,
-// prefixed with the frame number.
+// The trace file: every packet in the order sent, every presenter call and the
+// rules engine's debug lines, one line each, prefixed with the frame number.
 class GameTrace
 {
 public:
     GameTrace() = default;
-    ~GameTrace() { Close(); }
+    ~GameTrace() { static_cast<void>(Close()); }
     GameTrace(const GameTrace&) = delete;
     GameTrace& operator=(const GameTrace&) = delete;
 
     [[nodiscard]] bool Open(const std::string& path);
-    void Close();
+    // Whether every line so far was written (always true without a file).
+    [[nodiscard]] bool Healthy() const;
+    // Flushes and closes the file; false when a line or the close failed.
+    bool Close();
 
     FILE* file = nullptr;
     u32 frame = 0;
@@ -123,10 +133,13 @@ private:
 [[nodiscard]] bool IsSeatName(const std::string& seat);
 // A personality of the board data by that name (compared without case).
 [[nodiscard]] bool IsPersonalityName(const std::string& name);
+// The personalities of the board data a computer seat can be given by name.
+[[nodiscard]] std::vector<std::string> PersonalityNames();
 
 // Plays game gameIndex (seed options.seed + gameIndex). False when the game
-// cannot start (board data, game state or a pinned personality refused); a game
-// that stalls or breaks an invariant answers true and says so in the result.
+// cannot start (a seed past the 32-bit range, board data, game state or a pinned
+// personality refused); a game that stalls or breaks an invariant answers true
+// and says so in the result.
 [[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result);
 
 } // namespace TableSim

@@ -3,6 +3,7 @@
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
+#include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/state/TQCGameState.h"
 
@@ -12,10 +13,12 @@ namespace TableSim
 using namespace Tenz;
 namespace TT = TenuraTransactionType;
 
-void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, s32 seat)
+void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, const cTQCSimulator* simulator,
+                         s32 seat)
 {
     m_pClient = client;
     m_pGameState = gameState;
+    m_pSimulator = simulator;
     m_Seat = seat;
 }
 
@@ -66,7 +69,7 @@ void ScriptedHuman::Decide()
             m_pClient->CloseTrading(false);
         }
     }
-    if (packet.uiMessageID == TT::ACCOUNTS && m_LastPacketType != TT::ACCOUNTS)
+    if (packet.uiMessageID == TT::ACCOUNTS && m_LastPacketType != TT::ACCOUNTS && !InDebt())
         Build();
     // The bonus-die choices are read from the player, where the heads-up display
     // would put them.
@@ -119,6 +122,18 @@ void ScriptedHuman::Decide()
     }
     if (choice >= 0)
         box.SelectChoice(choice);
+}
+
+bool ScriptedHuman::InDebt() const
+{
+    const cTQPlayerState* player = m_pClient->GetPlayer();
+    if (m_pSimulator != nullptr)
+    {
+        const sMoneyTransaction& pending = m_pSimulator->m_MoneyTransaction;
+        if (pending.m_pPayer == player && pending.m_Amount > 0)
+            return true;
+    }
+    return m_pClient->m_CurrentTransaction == TT::GENERATE_CASH || player->GetMoney() < 0;
 }
 
 void ScriptedHuman::Build()

@@ -1,17 +1,23 @@
 // tenura-sim: plays complete games of the board game with the real dealer,
 // simulator and clients exchanging packets, on the board scene and screens
 // without a picture. The game loop and its frame order are in TableGame.h.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/TableGame.h"
+#include "tools/TableNames.h"
 
 namespace
 {
 
 using namespace TableSim;
+
+constexpr int kBadArguments = 2;
 
 struct Options
 {
@@ -19,20 +25,42 @@ struct Options
     GameOptions game;
     std::string trace;
     bool json = false;
+    bool help = false;
 };
 
-void Usage()
+void Help()
 {
-    std::fprintf(stderr, "usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
-                         "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
-                         "                  [--max-turns N] [--trace FILE] [--json] [--skip-idle]\n");
+    std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
+                "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
+                "                  [--max-turns N] [--trace FILE] [--json] [--skip-idle] [--help]\n"
+                "\n"
+                "Plays N games (1 by default); game k uses seed S + k (S is 1 by default).\n"
+                "  --seats           2 to 4 seats, at least one of them human (a game without a\n"
+                "                    person is over once the start roll is thrown): human is a\n"
+                "                    scripted person; easy, medium, hard are computer opponents\n"
+                "  --personalities   per seat, for computer seats (ignored for a human): a name\n"
+                "                    below, or random (or empty) to draw one\n"
+                "  --rules           rule template 0 to 5 (0 by default)\n"
+                "  --start-cash      each seat's cash at the start, 0 to %d (the template's\n"
+                "                    by default)\n"
+                "  --max-turns       stop a game once N turns are played, 1 or more (1000)\n"
+                "  --trace           write every packet, presenter call and engine debug line\n"
+                "  --json            one line of figures per game instead of the story\n"
+                "  --skip-idle       jump the clock over idle frames (the games stay the same)\n"
+                "Personalities:",
+                static_cast<int>(kMaxStartCash));
+    for (const std::string& name : PersonalityNames())
+        std::printf(" %s", name.c_str());
+    std::printf("\n");
 }
 
-bool ParseInt(const char* text, s32& out)
+// Parses a whole decimal number within [low, high].
+bool ParseInt(const char* text, s64 low, s64 high, s32& out)
 {
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < -2147483647L || v > 2147483647L)
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < low || v > high)
         return false;
     out = static_cast<s32>(v);
     return true;
@@ -53,99 +81,160 @@ std::vector<std::string> SplitList(const std::string& list)
     return out;
 }
 
+// One line on standard error naming the argument and what is allowed; false.
+bool Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "tenura-sim: %s\n", message.c_str());
+    return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o)
 {
+    constexpr s64 kMaxS32 = 2147483647;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
+        if (a == "--help" || a == "-h")
+        {
+            o.help = true;
+            return true;
+        }
         if (a == "--json")
+        {
             o.json = true;
-        else if (a == "--skip-idle")
+            continue;
+        }
+        if (a == "--skip-idle")
+        {
             o.game.skipIdle = true;
-        else if (a == "--games" && hasValue)
-        {
-            if (!ParseInt(argv[++i], o.games) || o.games < 1)
-                return false;
+            continue;
         }
-        else if (a == "--seed" && hasValue)
+        const bool takesValue = a == "--games" || a == "--seed" || a == "--rules" || a == "--start-cash" ||
+                                a == "--max-turns" || a == "--personalities" || a == "--trace" ||
+                                a == "--seats";
+        if (!takesValue)
+            return Refuse("unknown argument " + a + " (tenura-sim --help lists them)");
+        if (i + 1 >= argc)
+            return Refuse(a + " needs a value");
+        const char* v = argv[++i];
+        const std::string value = v;
+        if (a == "--games")
         {
-            if (!ParseInt(argv[++i], o.game.seed))
-                return false;
+            if (!ParseInt(v, 1, kMaxS32, o.games))
+                return Refuse("--games " + value +
+                              ": the number of games is a whole number from 1 to 2147483647");
         }
-        else if (a == "--rules" && hasValue)
+        else if (a == "--seed")
         {
-            if (!ParseInt(argv[++i], o.game.rules) || o.game.rules < 0 || o.game.rules > 5)
-                return false;
+            if (!ParseInt(v, -kMaxS32, kMaxS32, o.game.seed))
+                return Refuse("--seed " + value +
+                              ": a seed is a whole number from -2147483647 to 2147483647");
         }
-        else if (a == "--start-cash" && hasValue)
+        else if (a == "--rules")
         {
-            if (!ParseInt(argv[++i], o.game.startCash) || o.game.startCash < 0)
-                return false;
+            if (!ParseInt(v, 0, 5, o.game.rules))
+                return Refuse("--rules " + value + ": the rule template is 0 to 5");
         }
-        else if (a == "--max-turns" && hasValue)
+        else if (a == "--start-cash")
         {
-            if (!ParseInt(argv[++i], o.game.maxTurns) || o.game.maxTurns < 1)
-                return false;
+            if (!ParseInt(v, 0, kMaxStartCash, o.game.startCash))
+                return Refuse("--start-cash " + value + ": the start cash is a whole number from 0 to " +
+                              std::to_string(kMaxStartCash));
         }
-        else if (a == "--personalities" && hasValue)
+        else if (a == "--max-turns")
         {
-            o.game.personalities = SplitList(argv[++i]);
+            if (!ParseInt(v, 1, kMaxS32, o.game.maxTurns))
+                return Refuse("--max-turns " + value +
+                              ": the turn cap is a whole number from 1 to 2147483647");
+        }
+        else if (a == "--personalities")
+        {
+            o.game.personalities = SplitList(value);
             if (o.game.personalities.size() > static_cast<size_t>(kNumSeats))
-                return false;
+                return Refuse("--personalities " + value + ": at most 4 personalities, one per seat");
             for (const std::string& name : o.game.personalities)
-            {
                 if (!name.empty() && name != "random" && !IsPersonalityName(name))
-                {
-                    std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
-                    return false;
-                }
-            }
+                    return Refuse("--personalities: no personality is named " + name +
+                                  " (tenura-sim --help lists them)");
         }
-        else if (a == "--trace" && hasValue)
-            o.trace = argv[++i];
-        else if (a == "--seats" && hasValue)
+        else if (a == "--trace")
         {
-            o.game.seats = SplitList(argv[++i]);
-            if (o.game.seats.size() < 2 || o.game.seats.size() > static_cast<size_t>(kNumSeats))
-                return false;
-            for (const std::string& s : o.game.seats)
-                if (!IsSeatName(s))
-                    return false;
+            if (value.empty())
+                return Refuse("--trace needs a file name");
+            o.trace = value;
         }
         else
-            return false;
+        {
+            o.game.seats = SplitList(value);
+            if (o.game.seats.size() < 2 || o.game.seats.size() > static_cast<size_t>(kNumSeats))
+                return Refuse("--seats " + value + ": a game has 2 to 4 seats");
+            bool person = false;
+            for (const std::string& s : o.game.seats)
+            {
+                if (!IsSeatName(s))
+                    return Refuse("--seats: " + (s.empty() ? std::string("an empty seat") : s) +
+                                  " is not a seat (human, easy, medium or hard)");
+                person = person || s == "human";
+            }
+            if (!person)
+                return Refuse("--seats " + value +
+                              ": at least one seat must be human; by the rules a game with no person in it "
+                              "is over once the start roll is thrown");
+        }
     }
-    return o.game.personalities.size() <= o.game.seats.size();
+    if (o.game.personalities.size() > o.game.seats.size())
+        return Refuse("--personalities: more personalities than seats (" +
+                      std::to_string(o.game.seats.size()) + ")");
+    const s64 lastSeed = static_cast<s64>(o.game.seed) + o.games - 1;
+    if (lastSeed > kMaxS32)
+        return Refuse("--seed " + std::to_string(o.game.seed) + " with --games " + std::to_string(o.games) +
+                      ": the last game's seed would pass 2147483647");
+    return true;
 }
 
 void PrintJson(const GameResult& r, s32 numSeats)
 {
     static const char* const kKinds[] = {"property", "skellan", "tolvane_chest", "free", "go_to", "jail", "tax", "go",
                                          "in_jail"};
-    std::printf("{\"seed\":%d,\"turns\":%u,\"rounds\":%d,\"ending\":\"%s\",\"ranking\":[", static_cast<int>(r.seed),
-                static_cast<unsigned>(r.turns), static_cast<int>(r.rounds), r.ending.c_str());
+    static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == kNumSquareActions);
+    nlohmann::ordered_json line;
+    line["seed"] = r.seed;
+    line["turns"] = r.turns;
+    line["rounds"] = r.rounds;
+    line["ending"] = r.ending;
+    line["ranking"] = r.ranking;
+    const auto seats = [numSeats](const s32* values) { return std::vector<s32>(values, values + numSeats); };
+    line["cash"] = seats(r.cash);
+    line["worth"] = seats(r.worth);
+    line["properties"] = seats(r.properties);
+    nlohmann::ordered_json actions = nlohmann::ordered_json::object();
+    for (s32 k = 0; k < kNumSquareActions; ++k)
+        actions[kKinds[k]] = r.squareActions[k];
+    line["square_actions"] = actions;
+    line["rolls_end"] = std::vector<u64>(r.rollsEnd, r.rollsEnd + kJailIndex + 1);
+    line["trades_accepted"] = r.tradesAccepted;
+    line["trades_refused"] = r.tradesRefused;
+    line["frames"] = r.frames;
+    line["frames_stepped"] = r.framesStepped;
+    line["invariant_failures"] = r.invariantFailures;
+    std::printf("%s\n", line.dump().c_str());
+}
+
+void PrintStanding(const GameResult& r, const std::vector<std::string>& seats, s32 game)
+{
+    std::printf("Game %d (seed %d) ended: %s after %u turns, %d rounds\n", static_cast<int>(game + 1),
+                static_cast<int>(r.seed), r.ending.c_str(), static_cast<unsigned>(r.turns),
+                static_cast<int>(r.rounds));
+    std::printf("  %-5s  %-22s  %8s  %8s  %10s\n", "Place", "Seat", "Cash", "Worth", "Properties");
     for (size_t i = 0; i < r.ranking.size(); ++i)
-        std::printf("%s%d", i != 0 ? "," : "", static_cast<int>(r.ranking[i]));
-    const auto array = [numSeats](const char* key, const s32* values) {
-        std::printf("],\"%s\":[", key);
-        for (s32 i = 0; i < numSeats; ++i)
-            std::printf("%s%d", i != 0 ? "," : "", static_cast<int>(values[i]));
-    };
-    array("cash", r.cash);
-    array("worth", r.worth);
-    array("properties", r.properties);
-    std::printf("],\"square_actions\":{");
-    for (s32 k = 0; k <= kNumSquareActions - 1; ++k)
-        std::printf("%s\"%s\":%llu", k != 0 ? "," : "", kKinds[k], static_cast<unsigned long long>(r.landedByKind[k]));
-    std::printf("},\"rolls_end\":[");
-    for (s32 k = 0; k <= kJailIndex; ++k)
-        std::printf("%s%llu", k != 0 ? "," : "", static_cast<unsigned long long>(r.rollsEnd[k]));
-    std::printf("],\"trades_accepted\":%d,\"trades_refused\":%d,\"frames\":%llu,\"frames_stepped\":%llu,"
-                "\"invariant_failures\":%u}\n",
-                static_cast<int>(r.tradesAccepted), static_cast<int>(r.tradesRefused),
-                static_cast<unsigned long long>(r.frames), static_cast<unsigned long long>(r.framesStepped),
-                static_cast<unsigned>(r.invariantFailures));
+    {
+        const s32 seat = r.ranking[i];
+        if (seat < 0 || static_cast<size_t>(seat) >= seats.size())
+            continue;
+        std::printf("  %-5zu  %-22s  %8d  %8d  %10d\n", i + 1,
+                    SeatLabel(seat, seats[static_cast<size_t>(seat)]).c_str(), static_cast<int>(r.cash[seat]),
+                    static_cast<int>(r.worth[seat]), static_cast<int>(r.properties[seat]));
+    }
 }
 
 } // namespace
@@ -154,15 +243,17 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!ParseOptions(argc, argv, o))
+        return kBadArguments;
+    if (o.help)
     {
-        Usage();
-        return 2;
+        Help();
+        return 0;
     }
     GameTrace trace;
     if (!o.trace.empty() && !trace.Open(o.trace))
     {
-        std::fprintf(stderr, "tenura-sim: cannot write the trace file %s\n", o.trace.c_str());
-        return 2;
+        std::fprintf(stderr, "tenura-sim: --trace %s: the file cannot be written\n", o.trace.c_str());
+        return kBadArguments;
     }
     o.game.narrate = !o.json;
     TableServices services;
@@ -176,19 +267,19 @@ int main(int argc, char** argv)
         if (o.json)
             PrintJson(result, static_cast<s32>(o.game.seats.size()));
         else
-        {
-            std::printf("Game %d (seed %d) ended: %s after %u turns, %d rounds\nRanking:", static_cast<int>(g),
-                        static_cast<int>(result.seed), result.ending.c_str(), static_cast<unsigned>(result.turns),
-                        static_cast<int>(result.rounds));
-            for (size_t i = 0; i < result.ranking.size(); ++i)
-                std::printf(" %zu. Player %d", i + 1, static_cast<int>(result.ranking[i]) + 1);
-            std::printf("\n");
-            for (size_t i = 0; i < o.game.seats.size(); ++i)
-                std::printf("  Player %zu: cash %d, worth %d, properties %d\n", i + 1, static_cast<int>(result.cash[i]),
-                            static_cast<int>(result.worth[i]), static_cast<int>(result.properties[i]));
-        }
+            PrintStanding(result, o.game.seats, g);
         if (result.stalled || result.invariantFailures != 0)
             ++failures;
+        if (!trace.Healthy())
+        {
+            std::fprintf(stderr, "tenura-sim: --trace %s: writing the trace failed\n", o.trace.c_str());
+            return 1;
+        }
+    }
+    if (!trace.Close())
+    {
+        std::fprintf(stderr, "tenura-sim: --trace %s: writing the trace failed\n", o.trace.c_str());
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }

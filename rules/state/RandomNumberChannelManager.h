@@ -106,6 +106,7 @@ struct cRandomSelection
 // are written as '?'; a message is cut at 255 characters.
 void TenzPrint(const char16_t* format, ...);
 
-// Tests: catch the messages instead of writing them; a null sink writes again.
+// Tests and the table program catch the messages instead of writing them; a
+// null sink writes again.
 using TenzPrintSink = void (*)(const char* text, void* context);
 void SetTenzPrintSink(TenzPrintSink sink, void* context);

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/TQGameSceneMessageBox.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "tests/rules/clients/ClientTestSupport.h"
+#include "tools/TableSeats.h"
+
+using namespace ClientTest;
+using namespace Tenz;
+namespace TT = TenuraTransactionType;
+
+namespace
+{
+
+// The scripted human's building on an accounts packet: only while it owes
+// nothing and its cash covers the building and the reserve.
+class ScriptedHumanBuilding : public TransportTest
+{
+protected:
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        cTQGameSceneMessageBox::GetSingleton()->Reset();
+        ASSERT_TRUE(client.Init());
+        ASSERT_TRUE(client.SetupPlayerSeat(kSeat, nullptr, &game.state));
+        game.Give(kSeat, 1);
+        game.Give(kSeat, 3);
+        human.Bind(&client, &game.state, sim.get(), kSeat);
+    }
+    void TearDown() override
+    {
+        client.Deinit();
+        TransportTest::TearDown();
+    }
+
+    // Sends the accounts packet and answers how many buildings the seat asked for.
+    int BuildingsAsked()
+    {
+        EXPECT_TRUE(simulatorEnd.Send(static_cast<u32>(client.GetClientID()), TT::ACCOUNTS));
+        client.Update();
+        human.Decide();
+        int asked = 0;
+        for (const Reply& r : simulatorEnd.Drain())
+            asked += r.type == TT::BUY_SELL_HOUSE ? 1 : 0;
+        return asked;
+    }
+
+    static constexpr s32 kSeat = 1;
+    StateTest::Game game;
+    cTQCPlayerClient client;
+    SimulatorEnd simulatorEnd;
+    std::unique_ptr<cTQCSimulator> sim = std::make_unique<cTQCSimulator>();
+    TableSim::ScriptedHuman human;
+};
+
+TEST_F(ScriptedHumanBuilding, BuildsOnlyWithoutDebtAndWithCashToSpare)
+{
+    const s32 cost = game.OnSquare(1).GetCostOfNextUpgrade();
+    ASSERT_GT(cost, 0);
+    const s32 enough = cost + TableSim::ScriptedHuman::kBuildReserve;
+    struct Case
+    {
+        const char* what;
+        s32 cash;
+        s32 debtor; // the seat whose payment waits, -1 none
+        s32 debt;
+        int asked;
+    };
+    const Case cases[] = {
+        {"owes nothing, cash to spare", 1000, -1, 0, 1},
+        {"exactly the building and the reserve", enough, -1, 0, 1},
+        {"one short of the reserve", enough - 1, -1, 0, 0},
+        {"its own payment waits while cash is raised", 1000, kSeat, 950, 0},
+        {"another seat's payment waits", 1000, 2, 950, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        game.Player(kSeat).SetMoney(c.cash);
+        sim->m_MoneyTransaction.Reset();
+        if (c.debtor >= 0)
+        {
+            sim->m_MoneyTransaction.m_pPayer = &game.Player(c.debtor);
+            sim->m_MoneyTransaction.m_pPayee = &game.Player(0);
+            sim->m_MoneyTransaction.m_Amount = c.debt;
+        }
+        // A packet between two accounts packets: each is a new accounts step.
+        EXPECT_TRUE(simulatorEnd.Send(static_cast<u32>(client.GetClientID()), TT::CONTINUE));
+        client.Update();
+        human.Decide();
+        static_cast<void>(simulatorEnd.Drain());
+        EXPECT_EQ(BuildingsAsked(), c.asked);
+    }
+}
+
+} // namespace
