@@ -82,8 +82,8 @@ public:
     virtual void TriggerAchievement(u32 player, s32 achievement) = 0;
 
     // Game messages and popups by text key (parameters already formatted).
-    virtual void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
-                                 const char16_t* param1, const char16_t* param2) = 0;
+    virtual void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                                 const char16_t* param2) = 0;
     virtual void ClearGameMessage() = 0;
     virtual void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) = 0;
 

@@ -64,9 +64,11 @@ void cTQCSimulator::ProcessDrawCard(const cPacketHandler::sPacket& packet)
     }
     s32 displayed = card->m_Value;
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-    if (rules != nullptr && (card->m_CardType == CardType::MOVE || card->m_CardType == CardType::MOVENEARESTRAIL ||
-                             card->m_CardType == CardType::MOVENEARESTUTILITY))
-        displayed = card->m_Value == kBoardSize ? rules->mSalary * rules->mSalaryMultiplierOnGo : rules->mSalary;
+    if (rules != nullptr &&
+        (card->m_CardType == CardType::MOVE || card->m_CardType == CardType::MOVENEARESTRAIL ||
+         card->m_CardType == CardType::MOVENEARESTUTILITY))
+        displayed =
+            card->m_Value == kBoardSize ? rules->mSalary * rules->mSalaryMultiplierOnGo : rules->mSalary;
     if (m_Presenter.m_pCardScreen != nullptr)
         m_Presenter.m_pCardScreen->ShowCard(drawn.playerID, drawn.card, displayed);
     m_pGameState->m_pActiveCard = card;
@@ -113,7 +115,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
         return;
     }
     cTQPlayerState* bank = m_pGameState->GetBanker();
-    const auto react = [&](const char* animation) {
+    const auto react = [&](const char* animation)
+    {
         if (scene != nullptr)
             scene->PlayAvatarAnimation(-1, animation);
     };
@@ -122,8 +125,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
     {
     case CardType::FINE:
     case CardType::GAMBLE:
-        (void)PayToFreeParking(p, card->m_Value, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
-                               eTQPlayerTurnState::ACCOUNTS);
+        (void)PayToFreeParking(p, card->m_Value, eTQPlayerTurnState::START_ACCOUNTS,
+                               eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
         react("Sad");
         break;
     case CardType::COLLECT:
@@ -179,8 +182,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
         if (amount >= 1)
         {
             p->m_MetricsPropertyRepairFees += amount;
-            (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
-                                   eTQPlayerTurnState::ACCOUNTS);
+            (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS,
+                                   eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
             react("Sad");
         }
         else
