@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporters.h"
+#include <dlfcn.h>
 #include <mimalloc.h>
 
 #include <algorithm>
@@ -71,17 +72,36 @@ struct ViaGlobalAllocator
     static void Free(void* p) { KESTRA::GlobalAllocator::GetSingleton().Free(p, 0); }
 };
 
-// The C library's allocator by its own entry points: linking mimalloc's shared
-// library replaces the plain malloc and free of the process.
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void __libc_free(void* p);
-extern "C" void* __libc_memalign(std::size_t align, std::size_t size);
-
+// The C library's own allocator. Linking mimalloc's shared library replaces the
+// process's malloc and free, and mimalloc exports the C library's internal entry
+// points (__libc_malloc and the like) too; the C library's functions are looked
+// up in libc.so.6 itself.
 struct Glibc
 {
-    static void* Alloc(u32 n, bool) { return __libc_malloc(n); }
-    static void* Aligned(u32 n, u32 a) { return __libc_memalign(a, n); }
-    static void Free(void* p) { __libc_free(p); }
+    using MallocFn = void* (*)(std::size_t);
+    using FreeFn = void (*)(void*);
+    using MemalignFn = void* (*)(std::size_t, std::size_t);
+    static inline MallocFn sMalloc = nullptr;
+    static inline FreeFn sFree = nullptr;
+    static inline MemalignFn sMemalign = nullptr;
+
+    // False when the C library cannot be opened or lacks one of the functions.
+    static bool Resolve()
+    {
+        void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!libc)
+            libc = dlopen("libc.so.6", RTLD_NOW);
+        if (!libc)
+            return false;
+        sMalloc = reinterpret_cast<MallocFn>(dlsym(libc, "malloc"));
+        sFree = reinterpret_cast<FreeFn>(dlsym(libc, "free"));
+        sMemalign = reinterpret_cast<MemalignFn>(dlsym(libc, "memalign"));
+        return sMalloc && sFree && sMemalign &&
+               reinterpret_cast<void*>(sMalloc) != reinterpret_cast<void*>(&mi_malloc);
+    }
+    static void* Alloc(u32 n, bool) { return sMalloc(n); }
+    static void* Aligned(u32 n, u32 a) { return sMemalign(a, n); }
+    static void Free(void* p) { sFree(p); }
 };
 
 struct Mimalloc
@@ -262,6 +282,11 @@ template <template <class> class W> void Register(const char* name)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (!Glibc::Resolve())
+    {
+        std::fprintf(stderr, "HeapBench: the C library's malloc and free cannot be found in libc.so.6\n");
+        return 1;
+    }
     Register<W1>("W1");
     Register<W2>("W2");
     Register<W3>("W3");
