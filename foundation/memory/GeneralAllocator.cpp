@@ -1,7 +1,9 @@
 #include "foundation/memory/GeneralAllocator.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/memory/ProgramMalloc.h"
 #include "foundation/memory/detail/HeapPoison.h"
@@ -126,7 +128,63 @@ TENURA_HEAP_NO_ASAN inline u32 RoundUpToPage(u32 value)
                ? 0xFFFFF000u
                : (value + GeneralAllocator::kPageSize - 1) & ~(GeneralAllocator::kPageSize - 1);
 }
+
+// Frees into another heap in a row after which a thread's front moves there.
+constexpr u32 kForeignFreesToMove = 8;
 } // namespace
+
+namespace detail
+{
+// One thread's front of one heap (see GeneralAllocator.h). Only the owning
+// thread touches it, except that the registry lock also guards the binding and
+// the request count, so that Shutdown and GetRequestCount may read them.
+struct HeapFrontCache
+{
+    static constexpr u32 kRingSize = 32;
+    static constexpr u32 kClassCount = GeneralAllocator::kMaxFastBinChunkSize / 16; // 16, 32, ..., 80
+    static constexpr u32 kDepth = 64;
+
+    std::atomic<GeneralAllocator*> mpHeap{nullptr};
+    std::atomic<u32> mnRequests{0}; // requests served here not yet counted by the heap
+    u32 mnMaxChunkSize = 0;         // the heap's fast-bin limit when last seen
+    u32 mnRingCount = 0;
+    u32 mnForeignFrees = 0;
+    bool mbRegistered = false;
+    bool mbRetired = false; // the thread is exiting: no front any more
+    HeapFrontCache* mpPrev = nullptr;
+    HeapFrontCache* mpNext = nullptr;
+    u32 mRing[kRingSize] = {};
+    u32 mCount[kClassCount] = {};
+    u32 mStack[kClassCount][kDepth] = {};
+};
+
+// Returns the thread's front to its heap when the thread exits.
+struct HeapFrontCacheReaper
+{
+    bool mbArmed = false;
+    ~HeapFrontCacheReaper();
+};
+} // namespace detail
+
+namespace
+{
+constinit thread_local detail::HeapFrontCache t_Front;
+thread_local detail::HeapFrontCacheReaper t_FrontReaper;
+// Guards every front's binding and the list of fronts. Taken before a heap's
+// mutex, never while holding one (binding only tries it).
+constinit std::mutex g_FrontLock;
+detail::HeapFrontCache* g_pFronts = nullptr;
+
+inline u32 FrontClass(u32 chunkSize)
+{
+    return (chunkSize >> 4) - 1;
+}
+} // namespace
+
+detail::HeapFrontCacheReaper::~HeapFrontCacheReaper()
+{
+    GeneralAllocator::RetireFront(t_Front);
+}
 
 u32 GeneralAllocator::BinIndexFor(u32 chunkSize)
 {
@@ -231,6 +289,18 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Shutdown()
 {
     if (mNotifyInitState == 1)
         mNotifyInitState = 0;
+    {
+        // Every thread's front of this heap is dropped: its chunks go with the cores.
+        std::lock_guard<std::mutex> guard(g_FrontLock);
+        for (HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+        {
+            if (front->mpHeap.load(std::memory_order_relaxed) == this)
+            {
+                mnRequestCount += front->mnRequests.exchange(0, std::memory_order_relaxed);
+                front->mpHeap.store(nullptr, std::memory_order_relaxed);
+            }
+        }
+    }
     OSMutex* mutex = mpMutex;
     if (mutex)
         OSLockMutex(mutex);
@@ -437,27 +507,78 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
+    u32 usable;
+    return MallocFront(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocUsable(u32 size, u32 flags, u32& usable)
+{
+    return MallocFront(size, flags, usable);
+}
+
+// A small low request pops the calling thread's front without the lock.
+TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 flags, u32& usable)
+{
+    if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
+    {
+        HeapFrontCache& front = t_Front;
+        const u32 chunkSize = ChunkSizeFor(size);
+        if (front.mpHeap.load(std::memory_order_relaxed) == this && chunkSize <= front.mnMaxChunkSize)
+        {
+            const u32 cls = FrontClass(chunkSize);
+            if (u32 n = front.mCount[cls])
+            {
+                const u32 chunk = front.mStack[cls][--n];
+                front.mCount[cls] = n;
+                if (n)
+                    __builtin_prefetch(Ch(front.mStack[cls][n - 1]), 1);
+                // Only this thread writes its count.
+                front.mnRequests.store(front.mnRequests.load(std::memory_order_relaxed) + 1,
+                                       std::memory_order_relaxed);
+                void* block = BlockOf(chunk);
+                TENURA_HEAP_UNPOISON(block, chunkSize - 12);
+                usable = chunkSize - 12;
+                return block;
+            }
+        }
+    }
+    return MallocLocked(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+{
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
+    Settle();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
         const u32 chunkSize = ChunkSizeFor(size);
         if (chunkSize <= mnMaxFastBinChunkSize)
         {
-            u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
-            if (const u32 chunk = head)
+            u32 chunk = PopFront(chunkSize);
+            if (!chunk)
             {
-                HeapChunk* c = Ch(chunk);
-                head = c->mpNextChunk;
-                c->mnSize &= ~kFastBinFlags;
+                u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
+                if ((chunk = head) != 0)
+                {
+                    HeapChunk* c = Ch(chunk);
+                    head = c->mpNextChunk;
+                    c->mnSize &= ~kFastBinFlags;
+                }
+            }
+            if (chunk)
+            {
                 void* block = BlockOf(chunk);
                 TENURA_HEAP_UNPOISON(block, chunkSize - 12);
+                usable = chunkSize - 12;
                 return block;
             }
         }
     }
-    return MallocInternal(size, flags);
+    void* block = MallocInternal(size, flags);
+    usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
+    return block;
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
@@ -491,6 +612,8 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
         // hook freed there is found.
         if (!CallMallocFailureFunction(n))
             return nullptr;
+        // What the hook freed through this thread's ring is free before the retry.
+        Settle();
     }
 }
 
@@ -516,6 +639,8 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 
     {
         if (!high && chunkSize <= mnMaxFastBinChunkSize)
         {
+            if (const u32 chunk = PopFront(chunkSize))
+                return chunk;
             u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
             if (const u32 chunk = head)
             {
@@ -705,9 +830,19 @@ bool GeneralAllocator::CallMallocFailureFunction(u32 n)
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAligned(u32 size, u32 align, u32 alignOffset, u32 flags)
 {
+    u32 usable;
+    return MallocAlignedUsable(size, align, alignOffset, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 align, u32 alignOffset,
+                                                                u32 flags, u32& usable)
+{
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    return MallocAlignedInternal(size, align, alignOffset, flags);
+    Settle();
+    void* block = MallocAlignedInternal(size, align, alignOffset, flags);
+    usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
+    return block;
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(u32 n, u32 align, u32 alignOffset,
@@ -897,6 +1032,21 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::CarveAligned(u32 chunk, u32 size, u32
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
 {
+    if (!block)
+        return;
+    HeapFrontCache& front = t_Front;
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
+    if (bound == this)
+    {
+        FreeThroughFront(front, block);
+        return;
+    }
+    if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
+        BindFront(front))
+    {
+        FreeThroughFront(front, block);
+        return;
+    }
     KWMAutoMutex lock(mpMutex);
     FreeInternal(block);
 }
@@ -913,6 +1063,12 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
     {
         // Small low chunks are kept as they are, without coalescing.
         TENURA_HEAP_POISON(block, size - 12);
+        HeapFrontCache& front = t_Front;
+        if (front.mpHeap.load(std::memory_order_relaxed) == this)
+        {
+            PushFront(front, chunk, size);
+            return;
+        }
         mnMaxFastBinChunkSize |= 1;
         u32& head = mpFastBinArray[(size >> 3) - 2];
         c->mpNextChunk = head;
@@ -989,6 +1145,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
         static_cast<void>(Init(nullptr, 0));
         return;
     }
+    SpillOwnFront();
     // Every bin, not only those up to the current limit, so that lowering the
     // limit never strands chunks.
     for (u32& head : mpFastBinArray)
@@ -1007,6 +1164,196 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
     mnMaxFastBinChunkSize &= ~1u;
 }
 
+// ---- the calling thread's front ------------------------------------------------------
+
+// Applies the calling thread's pending frees of this heap (the lock is held).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mnRingCount && front.mpHeap.load(std::memory_order_relaxed) == this)
+        ApplyPending(front);
+}
+
+// The pending frees in the order they were made, each as freeing at once would
+// have done it. Their headers were prefetched when they were recorded; the
+// neighbours a release reads are prefetched together before the first one.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
+{
+    // A core-free hook run by a trim may free again: the ring is taken first.
+    u32 pending[HeapFrontCache::kRingSize];
+    const u32 n = front.mnRingCount;
+    for (u32 i = 0; i < n; ++i)
+        pending[i] = front.mRing[i];
+    front.mnRingCount = 0;
+    front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const u32 chunk = pending[i];
+        const u32 word = Ch(chunk)->mnSize;
+        const u32 size = word & kSizeMask;
+        if (size > kMaxFastBinChunkSize)
+        {
+            __builtin_prefetch(Ch(chunk + size), 1);
+            if (!(word & kPrevInUse))
+                __builtin_prefetch(Ch(chunk - Ch(chunk)->mnPriorSize), 1);
+        }
+    }
+    for (u32 i = 0; i < n; ++i)
+        FreeInternal(BlockOf(pending[i]));
+}
+
+// Files a small low chunk on the thread's stack of its size (the lock is held).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::PushFront(HeapFrontCache& front, u32 chunk, u32 size)
+{
+    const u32 cls = FrontClass(size);
+    if (front.mCount[cls] == HeapFrontCache::kDepth)
+        SpillFront(front, cls, HeapFrontCache::kDepth / 2);
+    front.mStack[cls][front.mCount[cls]++] = chunk;
+    // Consolidation has something to do (it spills the front first).
+    mnMaxFastBinChunkSize |= 1;
+}
+
+// The newest chunk of the size from the thread's stack, or 0 (the lock is held).
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::PopFront(u32 chunkSize)
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return 0;
+    const u32 cls = FrontClass(chunkSize);
+    if (!front.mCount[cls])
+        return 0;
+    return front.mStack[cls][--front.mCount[cls]];
+}
+
+// Moves the oldest count chunks of a stack to the heap's fast bin, oldest first,
+// so that the bin's head stays the newest of them (the lock is held).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillFront(HeapFrontCache& front, u32 cls, u32 count)
+{
+    u32* stack = front.mStack[cls];
+    u32& head = mpFastBinArray[cls * 2];
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 chunk = stack[i];
+        HeapChunk* c = Ch(chunk);
+        c->mpNextChunk = head;
+        head = chunk;
+        c->mnSize |= kFastBinFlags;
+    }
+    const u32 left = front.mCount[cls] - count;
+    for (u32 i = 0; i < left; ++i)
+        stack[i] = stack[count + i];
+    front.mCount[cls] = left;
+    if (count)
+        mnMaxFastBinChunkSize |= 1;
+}
+
+// Everything the calling thread holds for this heap goes to the fast bins.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    if (front.mnRingCount)
+        ApplyPending(front);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
+        SpillFront(front, cls, front.mCount[cls]);
+}
+
+// Records a free in the ring; a full ring is applied under one lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
+{
+    const u32 chunk = ConsoleOf(block) - kChunkHeader;
+    front.mnForeignFrees = 0;
+#if defined(TENURA_ASAN) && TENURA_ASAN
+    // The sanitizer build poisons the block at once, as freeing at once would.
+    if (!(Ch(chunk)->mnSize & kObtainedElsewhere))
+        TENURA_HEAP_POISON(block, SizeOf(chunk) - 12);
+#endif
+    __builtin_prefetch(Ch(chunk), 1);
+    front.mRing[front.mnRingCount] = chunk;
+    if (++front.mnRingCount == HeapFrontCache::kRingSize)
+    {
+        KWMAutoMutex lock(mpMutex);
+        ApplyPending(front);
+    }
+}
+
+// Moves the calling thread's front to this heap, returning what it held for
+// another heap first. False when the registry is busy (the free then goes the
+// plain way; binding must never wait while the caller may hold a heap's lock).
+bool GeneralAllocator::BindFront(HeapFrontCache& front)
+{
+    // The thread's record exists before the reaper, so it outlives it.
+    static_cast<void>(OSGetCurrentThread());
+    t_FrontReaper.mbArmed = true;
+    std::unique_lock<std::mutex> guard(g_FrontLock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    if (GeneralAllocator* old = front.mpHeap.load(std::memory_order_relaxed))
+        old->ReturnFront(front);
+    if (!front.mbRegistered)
+    {
+        front.mpPrev = nullptr;
+        front.mpNext = g_pFronts;
+        if (g_pFronts)
+            g_pFronts->mpPrev = &front;
+        g_pFronts = &front;
+        front.mbRegistered = true;
+    }
+    // What a dropped front still lists belonged to a heap that shut down.
+    front.mnRingCount = 0;
+    for (u32& count : front.mCount)
+        count = 0;
+    front.mnForeignFrees = 0;
+    {
+        KWMAutoMutex lock(mpMutex);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+    }
+    front.mpHeap.store(this, std::memory_order_relaxed);
+    return true;
+}
+
+// The front's pending frees are applied and its chunks go to the fast bins; the
+// front is unbound. The registry lock is held.
+void GeneralAllocator::ReturnFront(HeapFrontCache& front)
+{
+    KWMAutoMutex lock(mpMutex);
+    SpillOwnFront();
+    mnRequestCount += front.mnRequests.exchange(0, std::memory_order_relaxed);
+    front.mpHeap.store(nullptr, std::memory_order_relaxed);
+}
+
+// The thread exits: its front goes back to its heap and leaves the registry.
+void GeneralAllocator::RetireFront(HeapFrontCache& front)
+{
+    std::lock_guard<std::mutex> guard(g_FrontLock);
+    front.mbRetired = true;
+    if (GeneralAllocator* heap = front.mpHeap.load(std::memory_order_relaxed))
+        heap->ReturnFront(front);
+    if (front.mbRegistered)
+    {
+        if (front.mpPrev)
+            front.mpPrev->mpNext = front.mpNext;
+        else
+            g_pFronts = front.mpNext;
+        if (front.mpNext)
+            front.mpNext->mpPrev = front.mpPrev;
+        front.mbRegistered = false;
+    }
+}
+
+u32 GeneralAllocator::GetRequestCount() const
+{
+    std::lock_guard<std::mutex> guard(g_FrontLock);
+    u32 count = mnRequestCount;
+    for (const HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+    {
+        if (front->mpHeap.load(std::memory_order_relaxed) == this)
+            count += front->mnRequests.load(std::memory_order_relaxed);
+    }
+    return count;
+}
+
 // ---- inspection and options -------------------------------------------------------
 
 TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
@@ -1014,6 +1361,7 @@ TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
     if (!block)
         return -1;
     KWMAutoMutex lock(mpMutex);
+    Settle();
     const u32 chunk = ConsoleOf(block) - kChunkHeader;
     const u32 word = Ch(chunk)->mnSize;
     const u32 size = word & kSizeMask;
@@ -1027,8 +1375,11 @@ TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetLargestFreeBlock(bool clearFastBins)
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     if (clearFastBins)
         ClearFastBins();
+    else
+        SpillOwnFront();
     u32 largest = SizeOf(mpTopChunk);
     // Bins grow with their index and large bins keep their largest chunk at the
     // head, so the head of the highest non-empty bin is the largest filed chunk.
@@ -1067,12 +1418,14 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetLargestFreeBlock(bool clearFastBins
 TENURA_HEAP_NO_ASAN const void* GeneralAllocator::GetTopChunk()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return mpTopChunk == NoTopChunk() ? nullptr : HostOf(mpTopChunk);
 }
 
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetTopChunkSize()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return SizeOf(mpTopChunk);
 }
 
@@ -1085,12 +1438,14 @@ u32 GeneralAllocator::GetMaxFastBinChunkSize() const
 const void* GeneralAllocator::GetHighFence()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return mpHighFence ? HostOf(mpHighFence) : nullptr;
 }
 
 void GeneralAllocator::ClearCache()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     ClearFastBins();
 }
 
@@ -1135,6 +1490,7 @@ void GeneralAllocator::SetOption(int option, s32 value)
     case kOptionMaxFastBinRequestSize:
     {
         KWMAutoMutex lock(mpMutex);
+        Settle();
         ClearFastBins();
         SetMaxFastBinDataSize(v);
         break;
@@ -1189,11 +1545,15 @@ void GeneralAllocator::SetMaxFastBinDataSize(u32 n)
         mnMaxFastBinChunkSize = holdsChunks;
     else
         mnMaxFastBinChunkSize = (n >= 64 ? kMaxFastBinChunkSize : ChunkSizeFor(n)) | holdsChunks;
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) == this)
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
 }
 
 TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     const u32 top = mpTopChunk;
     u32 freeChunks = 0;
     const u32 head = ConsoleOf(&mHeadCoreBlock);
@@ -1308,6 +1668,7 @@ bool GeneralAllocator::AddCore(void* core, u32 size, bool shouldFreeCore, bool s
                                CoreFreeFunction coreFreeFunction, void* context)
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     if (!core)
         return size != 0 && AddCoreInternal(size);
     if (size < 64)
@@ -1448,6 +1809,7 @@ u32 GeneralAllocator::TrimCore(u32 pad)
 {
     static_cast<void>(pad); // not used
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return TrimCoreInternal();
 }
 
