@@ -3,6 +3,8 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/memory/ProgramMalloc.h"
@@ -216,7 +218,64 @@ GeneralAllocator::GeneralAllocator(void* core, u32 coreSize, bool shouldFreeCore
 GeneralAllocator::~GeneralAllocator()
 {
     Shutdown();
+    ReleaseGroupIndexes();
 }
+
+void GeneralAllocator::ReleaseGroupIndexes()
+{
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        std::free(index.mpGroups);
+        index = SizeGroupIndex{};
+    }
+}
+
+// The index of a large bin while it is valid, else null.
+inline GeneralAllocator::SizeGroupIndex* GeneralAllocator::GroupIndexOf(u32 bin)
+{
+    SizeGroupIndex& index = mGroupIndex[bin - kFirstLargeBin];
+    return index.mbValid ? &index : nullptr;
+}
+
+// Puts a run at position at; false (and the index invalid) when it cannot grow.
+bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
+{
+    if (index.mnCount == index.mnCapacity)
+    {
+        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
+        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
+        if (!groups)
+        {
+            index.mbValid = false;
+            return false;
+        }
+        index.mpGroups = groups;
+        index.mnCapacity = capacity;
+    }
+    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
+    index.mpGroups[at] = {size, leader};
+    ++index.mnCount;
+    return true;
+}
+
+namespace
+{
+// First run (largest first) whose size is at most size; the count when none is.
+template <class Group> inline u32 FirstGroupAtMost(const Group* groups, u32 count, u32 size)
+{
+    u32 lo = 0;
+    u32 hi = count;
+    while (lo < hi)
+    {
+        const u32 mid = (lo + hi) / 2;
+        if (groups[mid].mnSize > size)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+} // namespace
 
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
@@ -244,6 +303,11 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
     }
     for (u32& word : mBinBitmap)
         word = 0;
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        index.mnCount = 0;
+        index.mbValid = true;
+    }
     mpTopChunk = NoTopChunk();
     mpInitialTopChunk = NoTopChunk();
     mpLastRemainderChunk = 0;
@@ -373,7 +437,23 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     const u32 nextSize = c->mpNextSize;
     const u32 prevSize = c->mpPrevSize;
     c->mpNextSize = 0;
-    if (next != BinAt(BinIndex(size)) && SizeOf(next) == size)
+    const u32 bin = BinIndex(size);
+    const bool staysInUse = next != BinAt(bin) && SizeOf(next) == size;
+    if (SizeGroupIndex* index = GroupIndexOf(bin))
+    {
+        const u32 at = FirstGroupAtMost(index->mpGroups, index->mnCount, size);
+        if (staysInUse)
+        {
+            index->mpGroups[at].mpLeader = next;
+        }
+        else
+        {
+            std::memmove(index->mpGroups + at, index->mpGroups + at + 1,
+                         (index->mnCount - at - 1) * sizeof(SizeGroup));
+            --index->mnCount;
+        }
+    }
+    if (staysInUse)
     {
         HeapLargeChunk* n = LC(next);
         if (nextSize == chunk)
@@ -422,17 +502,25 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
     }
     HeapLargeChunk* c = LC(chunk);
     const u32 first = Ch(bin)->mpNextChunk;
+    SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];
     if (first == bin)
     {
+        // An empty bin starts a fresh index.
+        groupIndex.mnCount = 0;
+        groupIndex.mbValid = true;
+        static_cast<void>(InsertGroup(groupIndex, 0, size, chunk));
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
         InsertAtHead(bin, chunk);
         return;
     }
+    SizeGroupIndex* const groups = groupIndex.mbValid ? &groupIndex : nullptr;
     u32 before; // the chunk the new one goes in front of
-    const u32 smallest = LC(first)->mpPrevSize;
-    if (size < SizeOf(smallest))
+    const u32 smallest = groups ? groups->mpGroups[groups->mnCount - 1].mpLeader : LC(first)->mpPrevSize;
+    if (size < (groups ? groups->mpGroups[groups->mnCount - 1].mnSize : SizeOf(smallest)))
     {
+        if (groups)
+            static_cast<void>(InsertGroup(*groups, groups->mnCount, size, chunk));
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -442,11 +530,30 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
     }
     else
     {
-        before = first;
-        while (SizeOf(before) > size)
-            before = LC(before)->mpNextSize;
+        u32 at = 0;
+        bool sameSize;
+        if (groups)
+        {
+            at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, size);
+            before = groups->mpGroups[at].mpLeader;
+            sameSize = groups->mpGroups[at].mnSize == size;
+        }
+        else
+        {
+            before = first;
+            while (SizeOf(before) > size)
+                before = LC(before)->mpNextSize;
+            sameSize = SizeOf(before) == size;
+        }
         HeapLargeChunk* b = LC(before);
-        if (SizeOf(before) == size)
+        if (groups)
+        {
+            if (sameSize)
+                groups->mpGroups[at].mpLeader = chunk;
+            else
+                static_cast<void>(InsertGroup(*groups, at, size, chunk));
+        }
+        if (sameSize)
         {
             // The new chunk leads the run of its size.
             if (b->mpNextSize == before)
@@ -723,13 +830,25 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         const u32 head = BinAt(bin);
         HeapChunk* h = Ch(head);
         const u32 first = h->mpNextChunk;
-        if (first != head && SizeOf(first) >= chunkSize)
+        const SizeGroupIndex* groups = GroupIndexOf(bin);
+        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize)
         {
-            const u32 smallest = LC(first)->mpPrevSize;
-            u32 group = smallest;
-            while (SizeOf(group) < chunkSize)
-                group = LC(group)->mpPrevSize;
-            const u32 start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
+            u32 start;
+            if (groups)
+            {
+                // The run of the smallest size that fits, from its last chunk.
+                const u32 at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, chunkSize - 1) - 1;
+                start = at + 1 == groups->mnCount ? h->mpPrevChunk
+                                                  : Ch(groups->mpGroups[at + 1].mpLeader)->mpPrevChunk;
+            }
+            else
+            {
+                const u32 smallest = LC(first)->mpPrevSize;
+                u32 group = smallest;
+                while (SizeOf(group) < chunkSize)
+                    group = LC(group)->mpPrevSize;
+                start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
+            }
             for (u32 chunk = start; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
             {
                 const u32 size = SizeOf(chunk);
@@ -1598,6 +1717,8 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         u32 prevSize = ~0u;
         u32 firstGroup = 0;
         u32 lastGroup = 0;
+        const SizeGroupIndex* groups = index >= kFirstLargeBin ? GroupIndexOf(index) : nullptr;
+        u32 groupCount = 0;
         for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
              prev = chunk, chunk = Ch(chunk)->mpNextChunk)
         {
@@ -1621,6 +1742,11 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
                     return false;
                 if (leads)
                 {
+                    if (groups &&
+                        (groupCount >= groups->mnCount || groups->mpGroups[groupCount].mnSize != size ||
+                         groups->mpGroups[groupCount].mpLeader != chunk))
+                        return false;
+                    ++groupCount;
                     if (lastGroup &&
                         (LC(lastGroup)->mpNextSize != chunk || LC(chunk)->mpPrevSize != lastGroup))
                         return false;
@@ -1633,6 +1759,8 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         }
         if (firstGroup &&
             (LC(lastGroup)->mpNextSize != firstGroup || LC(firstGroup)->mpPrevSize != lastGroup))
+            return false;
+        if (groups && groupCount != groups->mnCount)
             return false;
     }
     if (filed != freeChunks)

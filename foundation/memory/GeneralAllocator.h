@@ -183,6 +183,23 @@ private:
     static constexpr u32 kCoreFreeHookCount = 4;
     static constexpr u32 kFastBinCount = 10;
     static constexpr u32 kBinCount = 128;
+    static constexpr u32 kFirstLargeBin = 64;
+
+    // Host-side index of a large bin's size ring: the size and first chunk of
+    // every run of equal sizes, largest first, so that finding a size's place
+    // reads no chunk. Invalid after a failed growth: the ring is walked then.
+    struct SizeGroup
+    {
+        u32 mnSize;
+        u32 mpLeader;
+    };
+    struct SizeGroupIndex
+    {
+        SizeGroup* mpGroups = nullptr;
+        u32 mnCount = 0;
+        u32 mnCapacity = 0;
+        bool mbValid = true;
+    };
 
     static void DefaultAssertionFailureFunction(GeneralAllocator* allocator, const char* description,
                                                 void* context);
@@ -199,6 +216,9 @@ private:
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
     void InsertIntoBin(u32 chunk, u32 size);
+    inline SizeGroupIndex* GroupIndexOf(u32 bin);
+    bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
+    void ReleaseGroupIndexes();
     inline u32 Split(u32 chunk, u32 size, u32 chunkSize);
 
     inline void* MallocFront(u32 size, u32 flags, u32& usable);
@@ -243,6 +263,7 @@ private:
     u32 mpFastBinArray[kFastBinCount] = {};
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
     u32 mBinBitmap[kBinCount / 32] = {};
+    SizeGroupIndex mGroupIndex[kBinCount - kFirstLargeBin];
     u32 mpTopChunk = 0;
     u32 mpLastRemainderChunk = 0;
     HeapCoreBlock mHeadCoreBlock = {};
