@@ -637,8 +637,13 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 fla
             {
                 const u32 chunk = front.mStack[cls][--n];
                 front.mCount[cls] = n;
+                // The next chunk of the size is brought in for its user.
                 if (n)
-                    __builtin_prefetch(Ch(front.mStack[cls][n - 1]), 1);
+                {
+                    u8* next = static_cast<u8*>(BlockOf(front.mStack[cls][n - 1]));
+                    __builtin_prefetch(next, 1);
+                    __builtin_prefetch(next + chunkSize - 13, 1);
+                }
                 // Only this thread writes its count.
                 front.mnRequests.store(front.mnRequests.load(std::memory_order_relaxed) + 1,
                                        std::memory_order_relaxed);
@@ -1419,7 +1424,9 @@ bool GeneralAllocator::BindFront(HeapFrontCache& front)
         g_pFronts = &front;
         front.mbRegistered = true;
     }
-    // What a dropped front still lists belonged to a heap that shut down.
+    // What a dropped front still lists belonged to a heap that shut down (which
+    // took its count).
+    front.mnRequests.store(0, std::memory_order_relaxed);
     front.mnRingCount = 0;
     for (u32& count : front.mCount)
         count = 0;

@@ -48,9 +48,12 @@ void* Alloc(Jx::Allocator::GeneralAllocator* heap, u32 size, const char* /*name*
     {
         return nullptr;
     }
+    // The serial is taken before the record is written: the counter's atomic
+    // step then does not wait for the record's line to arrive.
+    const u32 serial = s_Serial.fetch_add(1, std::memory_order_relaxed);
     u32* words = RecordWords(block, static_cast<s32>(usable));
     words[0] = nameAddress;
-    words[1] = s_Serial.fetch_add(1, std::memory_order_relaxed);
+    words[1] = serial;
     return block;
 }
 
