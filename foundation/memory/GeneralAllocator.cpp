@@ -149,13 +149,16 @@ struct HeapFrontCache
     std::atomic<GeneralAllocator*> mpHeap{nullptr};
     std::atomic<u32> mnRequests{0}; // requests served here not yet counted by the heap
     u32 mnMaxChunkSize = 0;         // the heap's fast-bin limit when last seen
-    u32 mnRingCount = 0;
+    // The ring: the owner writes slots and the head; whoever applies it holds the
+    // heap's lock and moves the tail, so another thread may apply it too.
+    std::atomic<u32> mnRingHead{0};
+    std::atomic<u32> mnRingTail{0};
     u32 mnForeignFrees = 0;
     bool mbRegistered = false;
     bool mbRetired = false; // the thread is exiting: no front any more
     HeapFrontCache* mpPrev = nullptr;
     HeapFrontCache* mpNext = nullptr;
-    u32 mRing[kRingSize] = {};
+    std::atomic<u32> mRing[kRingSize] = {};
     u32 mCount[kClassCount] = {};
     u32 mStack[kClassCount][kDepth] = {};
 };
@@ -176,6 +179,24 @@ thread_local detail::HeapFrontCacheReaper t_FrontReaper;
 // mutex, never while holding one (binding only tries it).
 constinit std::mutex g_FrontLock;
 detail::HeapFrontCache* g_pFronts = nullptr;
+// Set while the calling thread holds g_FrontLock: a core-free hook run then
+// must not bind (the lock is not recursive).
+constinit thread_local bool t_HoldsFrontLock = false;
+
+struct FrontLockGuard
+{
+    FrontLockGuard() : mLock(g_FrontLock) { t_HoldsFrontLock = true; }
+    ~FrontLockGuard() { t_HoldsFrontLock = false; }
+    FrontLockGuard(const FrontLockGuard&) = delete;
+    FrontLockGuard& operator=(const FrontLockGuard&) = delete;
+    std::lock_guard<std::mutex> mLock;
+};
+
+inline bool RingIsEmpty(const detail::HeapFrontCache& front)
+{
+    return front.mnRingHead.load(std::memory_order_acquire) ==
+           front.mnRingTail.load(std::memory_order_relaxed);
+}
 
 inline u32 FrontClass(u32 chunkSize)
 {
@@ -263,17 +284,16 @@ namespace
 // First run (largest first) whose size is at most size; the count when none is.
 template <class Group> inline u32 FirstGroupAtMost(const Group* groups, u32 count, u32 size)
 {
+    // Without branches on the sizes: the runs' order is not predictable.
     u32 lo = 0;
-    u32 hi = count;
-    while (lo < hi)
+    u32 len = count;
+    while (len > 1)
     {
-        const u32 mid = (lo + hi) / 2;
-        if (groups[mid].mnSize > size)
-            lo = mid + 1;
-        else
-            hi = mid;
+        const u32 half = len / 2;
+        lo += groups[lo + half - 1].mnSize > size ? half : 0;
+        len -= half;
     }
-    return lo;
+    return lo + (len == 1 && groups[lo].mnSize > size ? 1 : 0);
 }
 } // namespace
 
@@ -355,7 +375,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Shutdown()
         mNotifyInitState = 0;
     {
         // Every thread's front of this heap is dropped: its chunks go with the cores.
-        std::lock_guard<std::mutex> guard(g_FrontLock);
+        FrontLockGuard guard;
         for (HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
         {
             if (front->mpHeap.load(std::memory_order_relaxed) == this)
@@ -697,6 +717,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
 {
     const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
     u32 attempts = 0;
+    bool othersApplied = false;
     for (;;)
     {
         u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
@@ -716,6 +737,13 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             void* block = BlockOf(chunk);
             TENURA_HEAP_UNPOISON(block, SizeOf(chunk) - 12);
             return block;
+        }
+        if (chunkSize && !othersApplied)
+        {
+            // Once: what other threads freed may be waiting in their rings.
+            othersApplied = true;
+            if (ApplyOtherThreadsFrees())
+                continue;
         }
         if (!mpMallocFailureFunction || attempts >= mnMaxMallocFailureCount)
             return nullptr;
@@ -1294,7 +1322,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
 TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
 {
     HeapFrontCache& front = t_Front;
-    if (front.mnRingCount && front.mpHeap.load(std::memory_order_relaxed) == this)
+    if (front.mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(front))
         ApplyPending(front);
 }
 
@@ -1305,11 +1333,13 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
 {
     // A core-free hook run by a trim may free again: the ring is taken first.
     u32 pending[HeapFrontCache::kRingSize];
-    const u32 n = front.mnRingCount;
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
     for (u32 i = 0; i < n; ++i)
-        pending[i] = front.mRing[i];
-    front.mnRingCount = 0;
-    front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+    front.mnRingTail.store(tail + n, std::memory_order_release);
+    if (&front == &t_Front)
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
     for (u32 i = 0; i < n; ++i)
     {
         const u32 chunk = pending[i];
@@ -1377,7 +1407,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
     HeapFrontCache& front = t_Front;
     if (front.mpHeap.load(std::memory_order_relaxed) != this)
         return;
-    if (front.mnRingCount)
+    if (!RingIsEmpty(front))
         ApplyPending(front);
     for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
         SpillFront(front, cls, front.mCount[cls]);
@@ -1394,8 +1424,10 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& fron
         TENURA_HEAP_POISON(block, SizeOf(chunk) - 12);
 #endif
     __builtin_prefetch(Ch(chunk), 1);
-    front.mRing[front.mnRingCount] = chunk;
-    if (++front.mnRingCount == HeapFrontCache::kRingSize)
+    const u32 head = front.mnRingHead.load(std::memory_order_relaxed);
+    front.mRing[head % HeapFrontCache::kRingSize].store(chunk, std::memory_order_relaxed);
+    front.mnRingHead.store(head + 1, std::memory_order_release);
+    if (head + 1 - front.mnRingTail.load(std::memory_order_acquire) >= HeapFrontCache::kRingSize)
     {
         KWMAutoMutex lock(mpMutex);
         ApplyPending(front);
@@ -1410,9 +1442,16 @@ bool GeneralAllocator::BindFront(HeapFrontCache& front)
     // The thread's record exists before the reaper, so it outlives it.
     static_cast<void>(OSGetCurrentThread());
     t_FrontReaper.mbArmed = true;
+    if (t_HoldsFrontLock)
+        return false;
     std::unique_lock<std::mutex> guard(g_FrontLock, std::try_to_lock);
     if (!guard.owns_lock())
         return false;
+    t_HoldsFrontLock = true;
+    struct Clear
+    {
+        ~Clear() { t_HoldsFrontLock = false; }
+    } clear;
     if (GeneralAllocator* old = front.mpHeap.load(std::memory_order_relaxed))
         old->ReturnFront(front);
     if (!front.mbRegistered)
@@ -1427,7 +1466,8 @@ bool GeneralAllocator::BindFront(HeapFrontCache& front)
     // What a dropped front still lists belonged to a heap that shut down (which
     // took its count).
     front.mnRequests.store(0, std::memory_order_relaxed);
-    front.mnRingCount = 0;
+    front.mnRingHead.store(0, std::memory_order_relaxed);
+    front.mnRingTail.store(0, std::memory_order_relaxed);
     for (u32& count : front.mCount)
         count = 0;
     front.mnForeignFrees = 0;
@@ -1452,7 +1492,7 @@ void GeneralAllocator::ReturnFront(HeapFrontCache& front)
 // The thread exits: its front goes back to its heap and leaves the registry.
 void GeneralAllocator::RetireFront(HeapFrontCache& front)
 {
-    std::lock_guard<std::mutex> guard(g_FrontLock);
+    FrontLockGuard guard;
     front.mbRetired = true;
     if (GeneralAllocator* heap = front.mpHeap.load(std::memory_order_relaxed))
         heap->ReturnFront(front);
@@ -1468,9 +1508,37 @@ void GeneralAllocator::RetireFront(HeapFrontCache& front)
     }
 }
 
+// Before a request fails, the frees other threads left in their rings are
+// applied (the lock is held and is released around taking the registry).
+// True when there were any.
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::ApplyOtherThreadsFrees()
+{
+    OSMutex* const mutex = mpMutex;
+    if (!mutex || t_HoldsFrontLock)
+        return false;
+    const s32 held = OSGetMutexHoldCount(mutex);
+    for (s32 i = 0; i < held; ++i)
+        OSUnlockMutex(mutex);
+    bool any = false;
+    {
+        FrontLockGuard guard;
+        for (s32 i = 0; i < held; ++i)
+            OSLockMutex(mutex);
+        for (HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+        {
+            if (front->mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(*front))
+            {
+                ApplyPending(*front);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
 u32 GeneralAllocator::GetRequestCount() const
 {
-    std::lock_guard<std::mutex> guard(g_FrontLock);
+    FrontLockGuard guard;
     u32 count = mnRequestCount;
     for (const HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
     {

@@ -247,6 +247,7 @@ private:
     void FreeThroughFront(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
+    bool ApplyOtherThreadsFrees();
     static void RetireFront(HeapFrontCache& front);
 
     u32 FindCoreFreeHook(CoreFreeFunction function, void* context);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <random>
 #include <thread>
@@ -797,6 +799,59 @@ TEST_F(GeneralAllocatorTest, ThreadExitReturnsItsFrontAndCountsItsRequests)
     EXPECT_EQ(heap->GetRequestCount(), requests + made);
     EXPECT_TRUE(heap->IsConsistent());
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop) << "nothing stays in the thread's front";
+}
+
+TEST_F(GeneralAllocatorTest, ARequestThatCannotBeMetAppliesOtherThreadsPendingFrees)
+{
+    // A thread frees a large block and then waits without touching the heap:
+    // the free sits in its ring. A request only that block can serve still
+    // succeeds, without the failure hook.
+    std::mutex lock;
+    std::condition_variable changed;
+    int stage = 0;
+    auto step = [&](int done, int next)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        stage = done;
+        changed.notify_all();
+        changed.wait(hold, [&] { return stage == next; });
+    };
+    void* big = nullptr;
+    std::thread worker(
+        [&]
+        {
+            MoveFrontTo(heap);
+            step(1, 2);
+            heap->Free(big);
+            step(3, 4);
+        });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return stage == 1; });
+    }
+    big = heap->Malloc(kCoreSize / 2);
+    void* guard = heap->Malloc(0);
+    ASSERT_TRUE(big && guard && ExhaustTop());
+    int calls = 0;
+    heap->SetMallocFailureFunction(
+        [](GeneralAllocator*, u32, u32, void* context)
+        {
+            ++*static_cast<int*>(context);
+            return false;
+        },
+        &calls);
+    step(2, 3);
+    auto* p = static_cast<u8*>(heap->Malloc(kCoreSize / 4));
+    EXPECT_TRUE(p && p <= big && p + kCoreSize / 4 <= static_cast<u8*>(big) + kCoreSize / 2)
+        << "in the freed block";
+    EXPECT_EQ(calls, 0);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stage = 4;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(heap->IsConsistent());
 }
 
 TEST_F(GeneralAllocatorTest, AHeapRemadeInPlaceDoesNotSeeTheOldFront)
