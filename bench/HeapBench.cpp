@@ -1,7 +1,7 @@
 // The general heap against the C library's malloc and against mimalloc, on the
 // same workloads. The general heap runs as shipped (its lock on), directly and
 // through the global allocator; the baselines take their memory from the host.
-// Each workload runs three times; the median is reported as ns per operation,
+// Each workload runs five times; the median is reported as ns per operation,
 // followed by the ratio lines "speedup NAME X" (baseline time over ours).
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/memory/GeneralAllocator.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -268,7 +269,7 @@ template <template <class> class W> void Register(const char* name)
     {
         benchmark::RegisterBenchmark((std::string(name) + "/" + who).c_str(), fn)
             ->Iterations(1)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     };
@@ -281,7 +282,13 @@ template <template <class> class W> void Register(const char* name)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all benchmarks run interleaved in random order, so that
+    // a change in the machine's load falls on every column alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     if (!Glibc::Resolve())
     {
         std::fprintf(stderr, "HeapBench: the C library's malloc and free cannot be found in libc.so.6\n");
