@@ -32,8 +32,10 @@
 // Small low requests pop the thread's stack without the lock. Consolidation
 // (ClearFastBins and every path that runs it), GetLargestFreeBlock and the exit
 // of the thread return the thread's chunks to the fast bins first; Shutdown
-// drops every thread's front for the heap. Chunks in a front look in use, as
-// fast-bin chunks do; another thread's front is not consolidated.
+// drops every thread's front for the heap. A request that cannot be met applies
+// the rings of every thread before the failure hook runs. Chunks in a front
+// look in use, as fast-bin chunks do; another thread's stacks are not
+// consolidated (at most 64 chunks of each of the five sizes).
 //
 // In the sanitizer build free chunks and chunk headers are poisoned, so an
 // overflow from one block into the next is caught although every block lives in
