@@ -11,6 +11,9 @@
 #include "foundation/memory/detail/HeapPoison.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
+#if defined(TENURA_ASAN) && TENURA_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Chunk size words: the size (a multiple of 16) with flags in bits 0-3 and 31.
 //   bit 0         the previous chunk is in use
@@ -270,6 +273,11 @@ bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 
             index.mbValid = false;
             return false;
         }
+#if defined(TENURA_ASAN) && TENURA_ASAN
+        // The heap object lives in console memory, which the leak checker
+        // does not scan, so it cannot see this index is still held.
+        __lsan_ignore_object(groups);
+#endif
         index.mpGroups = groups;
         index.mnCapacity = capacity;
     }
