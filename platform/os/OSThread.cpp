@@ -5,6 +5,7 @@
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSSpin.h"
 
 namespace OSDetail
 {
@@ -257,7 +258,9 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         {
             return false;
         }
-        queue->m_Changed.wait(lock, [&] { return queue->m_Used < queue->m_Capacity; });
+        ++queue->m_WaitingSenders;
+        queue->m_NotFull.wait(lock, [&] { return queue->m_Used < queue->m_Capacity; });
+        --queue->m_WaitingSenders;
     }
     if (atHead)
     {
@@ -269,7 +272,10 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         queue->m_pMessages[(queue->m_First + queue->m_Used) % queue->m_Capacity] = message;
     }
     ++queue->m_Used;
-    queue->m_Changed.notify_all();
+    if (queue->m_WaitingReceivers > 0)
+    {
+        queue->m_NotEmpty.notify_one();
+    }
     return true;
 }
 } // namespace
@@ -293,7 +299,9 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
         {
             return false;
         }
-        queue->m_Changed.wait(lock, [&] { return queue->m_Used > 0; });
+        ++queue->m_WaitingReceivers;
+        queue->m_NotEmpty.wait(lock, [&] { return queue->m_Used > 0; });
+        --queue->m_WaitingReceivers;
     }
     void* m = queue->m_pMessages[queue->m_First];
     queue->m_First = (queue->m_First + 1) % queue->m_Capacity;
@@ -302,7 +310,10 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
     {
         *message = m;
     }
-    queue->m_Changed.notify_all();
+    if (queue->m_WaitingSenders > 0)
+    {
+        queue->m_NotFull.notify_one();
+    }
     return true;
 }
 
@@ -381,10 +392,28 @@ void OSInitMutex(OSMutex* mutex)
     mutex->m_Count = 0;
 }
 
+namespace
+{
+// Tries of a contended lock before its waiter sleeps: a few microseconds.
+constexpr int kMutexSpin = 200;
+
+} // namespace
+
 namespace OSDetail
 {
 void AcquireContended(OSMutex* mutex)
 {
+    // Holders keep the lock briefly: try a bounded while before sleeping.
+    for (int i = 0; i < kMutexSpin; ++i)
+    {
+        u32 expected = 0;
+        if (mutex->m_State.load(std::memory_order_relaxed) == 0 &&
+            mutex->m_State.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+        {
+            return;
+        }
+        OSDetail::SpinPause();
+    }
     // Mark waiters and sleep until the holder hands over.
     while (mutex->m_State.exchange(2, std::memory_order_acquire) != 0)
     {

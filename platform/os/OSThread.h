@@ -98,14 +98,19 @@ enum : s32
     OS_MESSAGE_BLOCK = 1,
 };
 
+// A send wakes one waiting receiver and a receive one waiting sender, and only
+// when one waits.
 struct OSMessageQueue
 {
     std::mutex m_Lock;
-    std::condition_variable m_Changed;
+    std::condition_variable m_NotEmpty;
+    std::condition_variable m_NotFull;
     void** m_pMessages = nullptr;
     s32 m_Capacity = 0;
     s32 m_First = 0;
     s32 m_Used = 0;
+    s32 m_WaitingReceivers = 0;
+    s32 m_WaitingSenders = 0;
 };
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count);
