@@ -3,7 +3,8 @@
 // Console mutexes are recursive. The heaps need to know who holds a mutex and
 // how often (a heap releases its lock completely around a failure hook and then
 // takes it again the same number of times), so both are exposed. Waiting threads
-// block in the platform layer, never spin in the caller.
+// block in the platform layer, never spin in the caller; a contended mutex
+// tries a few microseconds there before its waiter sleeps.
 #pragma once
 
 #include <atomic>
