@@ -378,6 +378,9 @@ void cTQCSimulator::SendBankruptcyDangerMessage(u32 playerId)
 
 void cTQCSimulator::SendGenerateCashMessage(u32 uiPlayerID, u32 uAmount)
 {
+    // The debt is settled on a ready given after this request, never on an
+    // earlier report of the seat.
+    SetPlayerReady(uiPlayerID, false);
     if (!GetLocalSimPlayerByGlobalID(uiPlayerID))
         return;
     TransactionHelper::sGenerateCash out;

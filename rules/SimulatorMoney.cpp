@@ -373,7 +373,7 @@ void cTQCSimulator::DiceRollFinishedToPayRent(u32 playerId)
     if (property)
         PayRent(playerId, property, 10 * total);
     if (m_Presenter.m_pScene)
-        m_Presenter.m_pScene->ZoomDiceToCentre(playerId, static_cast<s32>(playerId) * 3, 3);
+        m_Presenter.m_pScene->ZoomDiceToCentre(playerId, 0, 3); // the rent roll's main dice
     m_eDiceState = eDiceState_Zooming;
 }
 

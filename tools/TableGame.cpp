@@ -201,7 +201,7 @@ public:
     {
         const bool startRoll = state != nullptr && (state->m_State == eTQCState::INTRO_ROLLDICE ||
                                                     state->m_State == eTQCState::INTRO_ROLLDICE_PROMPT);
-        if (!startRoll)
+        if (!startRoll && !IsRentRoll(player))
         {
             FinishPendingRoll();
             pendingRoller = player;
@@ -225,6 +225,16 @@ public:
     void BankruptPlayer(s32 payer, s32 payee) override { sim->BankruptPlayer(payer, payee); }
 
     std::string Narrate(s32 player) const { return Narrow(state->GetPlayer(player)->GetName()); }
+
+    // The throw for a utility's rent (the nearest-utility card): no move.
+    [[nodiscard]] bool IsRentRoll(s32 player) const
+    {
+        const cTQPlayerState* p = state != nullptr ? state->GetPlayer(player) : nullptr;
+        const cTQTile* tile = p != nullptr ? p->GetCurrentTile() : nullptr;
+        return state->m_State == eTQCState::PROCESS_BOARD && sim->m_bAdvanceSpecialRent && tile != nullptr &&
+               tile->GetType() == eTT_Property &&
+               static_cast<const cTQPropertyTile*>(tile)->GetPropertyType() == ePT_Utility;
+    }
 };
 
 // The game around the rules engine: the seats' difficulties; no scripts.

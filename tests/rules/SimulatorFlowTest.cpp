@@ -483,17 +483,22 @@ TEST_F(FlowTable, TheRankingPutsBankruptSeatsLastInReverseOrderOfBankruptcy)
     EXPECT_EQ(order, (std::vector<s32>{0, 2, 3, 1})); // equal worth: the lower seat first
 }
 
-TEST_F(FlowTable, TheWorthConditionEndsTheTurnBeforeTheGroupConditionIsLookedAt)
+TEST_F(FlowTable, EveryPlayerInPlayIsExaminedAndTheTurnsEndIsStillShown)
 {
     game.rules.mWinCondition = WIN_RICHESTPLAYER;
     game.rules.mNumTotalWorth = 2000;
     game.rules.mNumTenuries = 0; // every seat "owns" enough groups
     P(0).SetMoney(2500);
+    P(2).m_CurrentPlayerStatus = ePS_Bankrupt;
     (void)P(0).SetTurnState(S::END_TURN);
     Run();
     EXPECT_EQ(P(0).m_ePlayerState, S::NONE);
     EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_ConditionSent);
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"T_WinXWorth"});
+    // Worth before groups for each seat; the bankrupt seat is not looked at.
+    EXPECT_EQ(scene.messages,
+              (std::vector<std::string>{"T_WinXWorth", "T_WinXTenuriesSingle", "T_WinXTenuriesSingle"}));
+    ASSERT_FALSE(scene.events.empty());
+    EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
 
     // With only-player-left winning, no threshold ends anything.
     game.rules.mWinCondition = WIN_ONLYPLAYERLEFT;
@@ -502,6 +507,21 @@ TEST_F(FlowTable, TheWorthConditionEndsTheTurnBeforeTheGroupConditionIsLookedAt)
     Run();
     EXPECT_TRUE(scene.messages.empty());
     EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+}
+
+TEST_F(FlowTable, TheRentRollZoomsTheMainDiceForEverySeat)
+{
+    game.Give(0, 12); // the first utility
+    for (u32 seat : {1u, 3u})
+    {
+        scene.ClearAllDice();
+        PutOn(static_cast<s32>(seat), 12);
+        P(static_cast<s32>(seat)).m_iDice[0] = 3;
+        P(static_cast<s32>(seat)).m_iDice[1] = 4;
+        sim.DiceRollFinishedToPayRent(seat);
+        for (s32 d = 0; d < Tenz::iTQPresenterGameScene::kNumDice; ++d)
+            EXPECT_EQ(scene.dice[d] == Tenz::DIESTATE_SELECTION, d < 3) << seat << " die " << d;
+    }
 }
 
 TEST_F(FlowTable, TheZoomedDiceStayAtTheCentreForTheStallBeforeTheMove)
