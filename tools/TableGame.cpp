@@ -394,6 +394,45 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
     return broken;
 }
 
+// A seat made bankrupt must not have been able to pay: the money it could raise
+// from its assets before the update that made it bankrupt was short of its last
+// debt (the last amount it was seen owing). Answers the number broken.
+struct DebtWatch
+{
+    s32 owed[kNumSeats] = {};
+    s32 raisable[kNumSeats] = {};
+    bool bankrupt[kNumSeats] = {};
+};
+
+u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
+                      GameTrace& trace)
+{
+    u32 broken = 0;
+    for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
+    {
+        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+        if (watch.bankrupt[i])
+            continue;
+        if (sim.m_MoneyTransaction.m_pPayer == &p && sim.m_MoneyTransaction.m_Amount > 0)
+            watch.owed[i] = sim.m_MoneyTransaction.m_Amount;
+        if (p.GetPlayerStatus() != ePS_Bankrupt)
+        {
+            watch.raisable[i] = p.CalcMoneyFromAssets();
+            continue;
+        }
+        watch.bankrupt[i] = true;
+        if (watch.owed[i] > 0 && watch.raisable[i] >= watch.owed[i])
+        {
+            ++broken;
+            if (trace.file != nullptr)
+                std::fprintf(trace.file, "%u invariant bankrupt-could-pay %u owed %d raisable %d\n",
+                             static_cast<unsigned>(trace.frame), i, static_cast<int>(watch.owed[i]),
+                             static_cast<int>(watch.raisable[i]));
+        }
+    }
+    return broken;
+}
+
 // The presenter's call log: written to the trace and counted; the dice's
 // throws, zooms and flights are noted for the idle-frame planner. A die thrown
 // by StartDiceRoll waits for its throw until the fail-safe (the scene time of
@@ -658,6 +697,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
+    DebtWatch debts;
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
@@ -823,6 +863,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         static_cast<void>(sim.Update());
         tap.Scan(trace, "simulator");
         result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
