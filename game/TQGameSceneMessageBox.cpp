@@ -141,9 +141,10 @@ void cTQGameSceneMessageBox::DismissDialog()
     m_bShowingDialog = false;
 }
 
-void cTQGameSceneMessageBox::ShowMessage(const char* textKey, const char16_t* param, bool nonModal)
+void cTQGameSceneMessageBox::ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                                         bool nonModal)
 {
-    DisplayMessagePopup(textKey, {Locale::StringParam(param)});
+    DisplayMessagePopup(textKey, parameters);
     m_bPausedForMessage = true;
     m_bNonModal = nonModal;
 }

@@ -62,7 +62,8 @@ public:
 
     // The simulator's message: shown as a message popup; a modal one pauses the
     // simulator until the next Update.
-    void ShowMessage(const char* textKey, const char16_t* param, bool nonModal) override;
+    void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                     bool nonModal) override;
     [[nodiscard]] bool IsPausedForModalMessage() const override { return m_bPausedForMessage && !m_bNonModal; }
 
     // Once a frame: a modal message ends (no screen holds it up).

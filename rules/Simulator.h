@@ -366,6 +366,7 @@ public:
     static constexpr s32 kAudioBankruptcyDeclare = 29;
     static constexpr s32 kAudioTutorialBankruptcy = 63;
     static constexpr s32 kAudioBankruptcy = 64;
+    static constexpr s32 kAudioTransferHoldings = 65;
     static constexpr s32 kAudioPayHighRent = 71;
     static constexpr s32 kAudioPayLowRent = 72;
     static constexpr s32 kAudioPropertyPurchase = 75;

@@ -413,7 +413,7 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
 {
     struct ModalBox final : Tenz::iTQPresenterMessageBox
     {
-        void ShowMessage(const char*, const char16_t*, bool) override {}
+        void ShowMessage(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
         bool IsPausedForModalMessage() const override { return true; }
     } box;
     Tenz::sTQPresenter presenter = sim.GetPresenter();
@@ -507,6 +507,47 @@ TEST_F(FlowTable, EveryPlayerInPlayIsExaminedAndTheTurnsEndIsStillShown)
     Run();
     EXPECT_TRUE(scene.messages.empty());
     EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+}
+
+TEST_F(FlowTable, EndGameMessagesCarryTheirValues)
+{
+    const struct
+    {
+        u32 kind;
+        s32 value;
+        const char* key;
+        std::vector<std::u16string> params;
+    } cases[] = {
+        {0, 1, "T_WinXBankruptSingle", {u"1", u"", u""}},
+        {0, 3, "T_WinXBankrupt", {u"3", u"", u""}},
+        {1, 40, "T_WinXTurns", {u"40", u"", u""}},
+        {2, 1, "T_WinXTenuriesSingle", {u"Cleo", u"1", u""}},
+        {2, 2, "T_WinXTenuries", {u"Cleo", u"2", u""}},
+        {3, 12500, "T_WinXWorth", {u"Cleo", u"12500", u""}},
+    };
+    for (const auto& c : cases)
+    {
+        scene.messages.clear();
+        scene.messageParams.clear();
+        sim.SendEndGameConditionMessage(2, c.kind, c.value);
+        ASSERT_EQ(scene.messages.size(), 1u) << c.key;
+        EXPECT_EQ(scene.messages[0], c.key);
+        EXPECT_EQ(scene.messageParams[0], c.params) << c.key;
+    }
+}
+
+TEST_F(FlowTable, ThePayRentPopupNamesPayerRentOwnerAndSquare)
+{
+    RecordingMessageBox box;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pMessageBox = &box;
+    sim.SetPresenter(presenter);
+    game.Give(2, 39);
+    PutOn(0, 39);
+    sim.PayRent(0, game.state.GetTile(39), 50);
+    ASSERT_EQ(box.keys, std::vector<std::string>{"T_PayRent"});
+    const std::u16string square = game.state.GetTile(39)->GetName();
+    EXPECT_EQ(box.params[0], (std::vector<std::u16string>{u"Anna", u"50", u"Cleo", square}));
 }
 
 TEST_F(FlowTable, TheRentRollZoomsTheMainDiceForEverySeat)

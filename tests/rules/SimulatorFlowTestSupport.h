@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/Dealer.h"
+#include "rules/PresenterMessageBox.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -72,9 +73,11 @@ public:
     void SetAvatarEmotion(u32, s32) override {}
     void TriggerAudioEvent(s32 event) override { audio.push_back(event); }
     void TriggerAchievement(u32, s32 achievement) override { achievements.push_back(achievement); }
-    void ShowGameMessage(s32, const char* textKey, const char16_t*, const char16_t*, const char16_t*) override
+    void ShowGameMessage(s32, const char* textKey, const char16_t* a, const char16_t* b,
+                         const char16_t* c) override
     {
         messages.emplace_back(textKey);
+        messageParams.push_back({a != nullptr ? a : u"", b != nullptr ? b : u"", c != nullptr ? c : u""});
     }
     void ClearGameMessage() override {}
     void ShowGamePopup(s32, const char* textKey, const char16_t*) override { messages.emplace_back(textKey); }
@@ -95,6 +98,33 @@ public:
     s64 GetGameTicks() const override { return ticks; }
 
     std::vector<std::pair<s32, s32>> entityMessages; // (square, message); square -1: every entity
+    std::vector<std::vector<std::u16string>> messageParams; // per game message, its three texts
+};
+
+// The message box's popups: text key and parameters (numbers as decimal text).
+class RecordingMessageBox final : public Tenz::iTQPresenterMessageBox
+{
+public:
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::u16string>> params;
+    void ShowMessage(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
+                     bool) override
+    {
+        keys.emplace_back(textKey);
+        std::vector<std::u16string> out;
+        for (const Tenz::Locale::Param& p : parameters)
+        {
+            if (p.mIsText)
+                out.emplace_back(p.mText != nullptr ? p.mText : u"");
+            else
+            {
+                const std::string n = std::to_string(p.mValue);
+                out.emplace_back(n.begin(), n.end());
+            }
+        }
+        params.push_back(out);
+    }
+    bool IsPausedForModalMessage() const override { return false; }
 };
 
 class RecordingShell final : public Tenz::iTQPresenterGameShell
