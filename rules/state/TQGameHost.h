@@ -23,6 +23,19 @@ public:
     [[nodiscard]] virtual s32 FindScript(const char* name) = 0;
     // Runs a script at the current game time with one argument.
     virtual void RunScript(s32 scriptId, s32 argument) = 0;
+
+    // A platform achievement the state earns a seat (purchases, the last hotel).
+    virtual void TriggerAchievement(s32 playerId, s32 achievement)
+    {
+        (void)playerId;
+        (void)achievement;
+    }
+    // The current profile's lifetime count of properties bought.
+    [[nodiscard]] virtual s32 GetProfilePropertiesBought() const { return 0; }
+    // Whether the game is played online.
+    [[nodiscard]] virtual bool IsOnlineGame() const { return false; }
+    // The rule template of the current profile's classic slot, or -1.
+    [[nodiscard]] virtual s32 GetProfileRuleTemplate() const { return -1; }
 };
 
 } // namespace Tenz
