@@ -372,6 +372,7 @@ public:
     static constexpr s32 kAudioPropertyPurchase = 75;
     static constexpr s32 kAudioPropertySell = 76;
     static constexpr s32 kAudioStopAllVoices = 103;
+    static constexpr s32 kSoundObjectGame = 22; // the sound game object of the board game
     static constexpr s32 kAudioAuctionStart = 126;
     static constexpr s32 kAudioAuctionCountFive = 127; // down to one second: 131
 

@@ -138,6 +138,11 @@ void cTQCSimulator::ProcessFinishGame()
         m_Presenter.m_pSequenceSkipper->ForceSequenceSkip();
     if (m_Presenter.m_pCardScreen != nullptr)
         m_Presenter.m_pCardScreen->HideCard();
+    if (scene != nullptr)
+    {
+        scene->CloseHudForGameEnd();
+        scene->StopPlayingAll(kSoundObjectGame);
+    }
     iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
     const bool payWinners = shell != nullptr && shell->PayWinners();
     const bool summary = shell != nullptr && shell->ShowGameSummary();

@@ -206,6 +206,65 @@ TEST_F(FlowTable, ACardFromAPacketThatNoDeckHoldsDrawsNothing)
     EXPECT_EQ(P(0).m_ePlayerState, S::MOVE);
 }
 
+TEST_F(FlowTable, TheCardPopupNamesItsViewerDeckAndTextParameters)
+{
+    struct Screen final : Tenz::iTQPresenterCardScreen
+    {
+        s32 deck = -1;
+        Tenz::eTQCardViewer viewer = Tenz::eTQCardViewer_Invalid;
+        std::string key;
+        std::vector<std::u16string> params;
+        void SetupCard(u8, s32 d, Tenz::eTQCardViewer v, const char* k,
+                       std::initializer_list<Tenz::Locale::Param> p) override
+        {
+            deck = d;
+            viewer = v;
+            key = k;
+            params.clear();
+            for (const auto& x : p)
+                params.push_back(x.mIsText
+                                     ? std::u16string(x.mText)
+                                     : std::u16string(u"#") + static_cast<char16_t>(u'0' + x.mValue % 10));
+        }
+        void ShowCard(u32, u8, s32) override {}
+        bool IsCardDismissed(u32) const override { return false; }
+        void HideCard() override {}
+    } screen;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pCardScreen = &screen;
+    sim.SetPresenter(presenter);
+    MakeLocal(0);
+    P(1).m_ePlayerType = Tenz::ePT_AI;
+    // A first-deck card that moves to a square names the square.
+    const Tenz::cTQCCardDeck& first = game.state.GetSkellanCards();
+    s32 move = -1;
+    for (s32 id = 0; id < 16 && move < 0; ++id)
+        if (const cTQCard* c = first.GetCard(id);
+            c != nullptr && c->m_CardType == CardType::MOVE && c->m_Value >= 0 && c->m_Value < 40)
+            move = id;
+    ASSERT_GE(move, 0);
+    const cTQCard& card = *first.GetCard(move);
+    PutOn(0, 7);
+    (void)P(0).SetTurnState(S::DRAW_CARD_END);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {0, static_cast<u32>(move)}));
+    EXPECT_EQ(screen.deck, 0);
+    EXPECT_EQ(screen.viewer, Tenz::eTQCardViewer_LocalHuman);
+    EXPECT_EQ(screen.key, card.m_DescriptionStringID);
+    ASSERT_EQ(screen.params.size(), 2u);
+    EXPECT_EQ(screen.params[0], std::u16string(game.state.GetTile(card.m_Value)->GetName()));
+    EXPECT_EQ(scene.timers, std::vector<u32>{T::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT});
+
+    // A computer's second-deck card: two amounts and no timer.
+    scene.timers.clear();
+    PutOn(1, 2);
+    (void)P(1).SetTurnState(S::DRAW_CARD_END);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {1, 0}));
+    EXPECT_EQ(screen.deck, 1);
+    EXPECT_EQ(screen.viewer, Tenz::eTQCardViewer_AI);
+    EXPECT_EQ(screen.params.size(), 2u);
+    EXPECT_TRUE(scene.timers.empty());
+}
+
 TEST_F(FlowTable, CardEffectsWaitForTheCardTimeAndMoveMoneyAndPlayers)
 {
     game.rules.mSalary = 200;
@@ -422,6 +481,14 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
     EXPECT_FALSE(sim.IsUpdatePaused()); // seat 0 is active and remote
     MakeLocal(0);
     EXPECT_TRUE(sim.IsUpdatePaused());
+}
+
+TEST_F(FlowTable, FinishingTheGameClosesTheHudAndSilencesTheBoardOnce)
+{
+    sim.ProcessFinishGame();
+    sim.ProcessFinishGame(); // a second confirmation finishes nothing more
+    EXPECT_EQ(scene.stoppedSounds, std::vector<s32>{22});
+    EXPECT_EQ(scene.hudClosed, 1);
 }
 
 TEST_F(FlowTable, EveryHumanPrizeAndEveryPlayersStatisticsGoToProfileSlotZero)

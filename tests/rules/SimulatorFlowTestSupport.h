@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/Dealer.h"
+#include "rules/PresenterCardScreen.h"
 #include "rules/PresenterMessageBox.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
@@ -72,6 +73,8 @@ public:
     }
     void SetAvatarEmotion(u32, s32) override {}
     void TriggerAudioEvent(s32 event) override { audio.push_back(event); }
+    void StopPlayingAll(s32 soundObject) override { stoppedSounds.push_back(soundObject); }
+    void CloseHudForGameEnd() override { ++hudClosed; }
     void TriggerAchievement(u32, s32 achievement) override { achievements.push_back(achievement); }
     void ShowGameMessage(s32, const char* textKey, const char16_t* a, const char16_t* b,
                          const char16_t* c) override
@@ -86,7 +89,11 @@ public:
     void ShowDoubles(u32, s32) override {}
     void ShowStopDiceCallout(u32) override {}
     void ShowBonusDieDisplay(u32, s32) override {}
-    void ShowDecisionTimer(u32, u32, bool) override {}
+    void ShowDecisionTimer(u32, u32 type, bool show) override
+    {
+        if (show)
+            timers.push_back(type);
+    }
     void SendSquareEntityMessage(s32 square, Tenz::eTQEntityMessage message) override
     {
         entityMessages.emplace_back(square, message);
@@ -99,6 +106,9 @@ public:
 
     std::vector<std::pair<s32, s32>> entityMessages; // (square, message); square -1: every entity
     std::vector<std::vector<std::u16string>> messageParams; // per game message, its three texts
+    std::vector<u32> timers;                                // decision timers started
+    std::vector<s32> stoppedSounds;                         // sound objects silenced
+    int hudClosed = 0;
 };
 
 // The message box's popups: text key and parameters (numbers as decimal text).
