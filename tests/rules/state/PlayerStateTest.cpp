@@ -5,6 +5,7 @@
 
 #include "StateTestSupport.h"
 #include "rules/state/TQGameHost.h"
+#include "rules/state/TQTextHooks.h"
 
 namespace
 {
@@ -515,6 +516,27 @@ TEST(PlayerStateTest, TheBanksLastHotelEarnsItsBuilderAnAchievementUnderTheClass
     host.ruleTemplate = 0;
     ASSERT_TRUE(site.AddBuilding());
     EXPECT_EQ(host.earned, (std::vector<std::pair<s32, s32>>{{0, 26}}));
+}
+
+std::vector<std::pair<std::string, std::u16string>> g_DynamicTexts;
+
+TEST(PlayerStateTest, PlayerNamesReachTheirDynamicTextsThroughTheInstalledHook)
+{
+    EXPECT_FALSE(Tenz::SetPlayerNameText(0, u"Anna")); // nothing installed
+    g_DynamicTexts.clear();
+    Tenz::SetDynamicTextHook(
+        [](const char* id, const char16_t* text)
+        {
+            g_DynamicTexts.emplace_back(id, text);
+            return true;
+        });
+    EXPECT_TRUE(Tenz::SetPlayerNameText(0, u"Anna"));
+    EXPECT_TRUE(Tenz::SetPlayerNameText(3, u"Dev"));
+    EXPECT_FALSE(Tenz::SetPlayerNameText(4, u"Eve"));
+    EXPECT_FALSE(Tenz::SetPlayerNameText(-1, u"Eve"));
+    Tenz::SetDynamicTextHook(nullptr);
+    EXPECT_EQ(g_DynamicTexts, (std::vector<std::pair<std::string, std::u16string>>{{"T_Player1", u"Anna"},
+                                                                                   {"T_Player4", u"Dev"}}));
 }
 
 } // namespace
