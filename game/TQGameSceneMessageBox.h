@@ -18,6 +18,10 @@
 namespace Tenz
 {
 
+// A message's parameters as one short line for the scene log: texts narrowed to
+// their low byte, numbers in decimal, separated by commas.
+void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size);
+
 class cTQGameSceneMessageBox final : public iTQPresenterMessageBox
 {
 public:
