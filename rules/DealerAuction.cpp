@@ -83,12 +83,11 @@ void cTQCDealer::AuctionState()
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         amounts[i] = i < h.m_NumPlayers ? h.CalculateLatestBidAmount(i) : 0;
     u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;
-    for (u32 k = 0; k < DealerAuctionHandler::kMaxPlayers; ++k)
-    {
-        const u32 i = (h.m_CurrentHighBidder + k) % DealerAuctionHandler::kMaxPlayers;
+    // Seats in order from 0: among bids that pass the holder together, the
+    // lower seat wins; a tie with the holder keeps the holder.
+    for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         if (amounts[i] != 0 && amounts[i] > amounts[high])
             high = i;
-    }
     h.m_CurrentHighBidder = high;
 
     u8 buffer[kPayloadSize];

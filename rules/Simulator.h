@@ -366,11 +366,13 @@ public:
     static constexpr s32 kAudioBankruptcyDeclare = 29;
     static constexpr s32 kAudioTutorialBankruptcy = 63;
     static constexpr s32 kAudioBankruptcy = 64;
+    static constexpr s32 kAudioTransferHoldings = 65;
     static constexpr s32 kAudioPayHighRent = 71;
     static constexpr s32 kAudioPayLowRent = 72;
     static constexpr s32 kAudioPropertyPurchase = 75;
     static constexpr s32 kAudioPropertySell = 76;
     static constexpr s32 kAudioStopAllVoices = 103;
+    static constexpr s32 kSoundObjectGame = 22; // the sound game object of the board game
     static constexpr s32 kAudioAuctionStart = 126;
     static constexpr s32 kAudioAuctionCountFive = 127; // down to one second: 131
 

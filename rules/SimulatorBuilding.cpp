@@ -92,10 +92,12 @@ bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::Classic
                 return false;
             if (!m->GetOwner() || m->GetOwner()->IsBanker())
                 return false;
-            // A building raised here needs the group held whole by one seat.
+            // A building raised here needs the group held whole by one seat,
+            // except under cities building (a site of one's own is enough).
             const u32 index = m->GetPropertyIndex() >= 0 ? static_cast<u32>(m->GetPropertyIndex()) : kNumProperties;
             const bool raised = index >= kNumProperties || level > before.level[index];
-            if (raised && (!group || !group->PlayerHoldsTenura(m->GetOwner())))
+            const bool wholeGroup = rules.mEvenlyBuildHouses != CITIES_BUILD;
+            if (raised && wholeGroup && (!group || !group->PlayerHoldsTenura(m->GetOwner())))
                 return false;
             anyBuilt = true;
         }

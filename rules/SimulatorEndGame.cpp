@@ -35,6 +35,28 @@ s32 PayoutBonus(const iTQPresenterGameShell* shell, s32 seat, const cTQPlayerSta
     const s64 most = static_cast<s64>(INT32_MAX) - prize;
     return static_cast<s32>(std::clamp<s64>(bonus, 0, most));
 }
+
+// A message parameter's number as decimal text.
+struct WideNumber
+{
+    char16_t text[12] = {};
+    explicit WideNumber(s32 value)
+    {
+        char16_t digits[12];
+        s32 n = 0;
+        s64 v = value < 0 ? -static_cast<s64>(value) : value;
+        do
+        {
+            digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        s32 k = 0;
+        if (value < 0)
+            text[k++] = u'-';
+        while (n > 0)
+            text[k++] = digits[--n];
+    }
+};
 } // namespace
 
 void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
@@ -51,32 +73,33 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
         return;
     const cTQPlayerState* p = GetPlayerByGlobalID(player);
     const char16_t* name = p != nullptr ? p->GetName() : nullptr;
+    const WideNumber number(value);
     switch (kind)
     {
     case 0:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(66);
         if (value < 2)
-            scene->ShowGameMessage(54, "T_WinXBankruptSingle", nullptr, nullptr, nullptr);
+            scene->ShowGameMessage(54, "T_WinXBankruptSingle", number.text, nullptr, nullptr);
         else
-            scene->ShowGameMessage(53, "T_WinXBankrupt", nullptr, nullptr, nullptr);
+            scene->ShowGameMessage(53, "T_WinXBankrupt", number.text, nullptr, nullptr);
         break;
     case 1:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(69);
         StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
-        scene->ShowGameMessage(55, "T_WinXTurns", nullptr, nullptr, nullptr);
+        scene->ShowGameMessage(55, "T_WinXTurns", number.text, nullptr, nullptr);
         break;
     case 2:
         if (value < 2)
-            scene->ShowGameMessage(57, "T_WinXTenuriesSingle", name, nullptr, nullptr);
+            scene->ShowGameMessage(57, "T_WinXTenuriesSingle", name, number.text, nullptr);
         else
-            scene->ShowGameMessage(56, "T_WinXTenuries", name, nullptr, nullptr);
+            scene->ShowGameMessage(56, "T_WinXTenuries", name, number.text, nullptr);
         break;
     case 3:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(68);
-        scene->ShowGameMessage(58, "T_WinXWorth", name, nullptr, nullptr);
+        scene->ShowGameMessage(58, "T_WinXWorth", name, number.text, nullptr);
         break;
     default: break;
     }
@@ -115,6 +138,11 @@ void cTQCSimulator::ProcessFinishGame()
         m_Presenter.m_pSequenceSkipper->ForceSequenceSkip();
     if (m_Presenter.m_pCardScreen != nullptr)
         m_Presenter.m_pCardScreen->HideCard();
+    if (scene != nullptr)
+    {
+        scene->CloseHudForGameEnd();
+        scene->StopPlayingAll(kSoundObjectGame);
+    }
     iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
     const bool payWinners = shell != nullptr && shell->PayWinners();
     const bool summary = shell != nullptr && shell->ShowGameSummary();

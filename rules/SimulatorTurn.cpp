@@ -107,17 +107,16 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
             cTQPlayerState* q = m_pGameState->GetPlayer(static_cast<s32>(i));
             if (q == nullptr || q->GetPlayerStatus() == ePS_Inactive || q->GetPlayerStatus() == ePS_Bankrupt)
                 continue;
+            // Every player in play is examined; the turn's end is still shown.
             if (rules->mNumTotalWorth != -1 && q->GetTotalWorth() >= rules->mNumTotalWorth)
             {
                 (void)p->SetTurnState(eTQPlayerTurnState::NONE);
                 SendEndGameConditionMessage(i, 3, rules->mNumTotalWorth);
-                return;
             }
-            if (rules->mNumTenuries != -1 && q->NumTenuriesOwned() >= rules->mNumTenuries)
+            else if (rules->mNumTenuries != -1 && q->NumTenuriesOwned() >= rules->mNumTenuries)
             {
                 (void)p->SetTurnState(eTQPlayerTurnState::NONE);
                 SendEndGameConditionMessage(i, 2, rules->mNumTenuries);
-                return;
             }
         }
     }

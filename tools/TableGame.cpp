@@ -193,7 +193,8 @@ public:
     {
         const bool startRoll = state != nullptr && (state->m_State == eTQCState::INTRO_ROLLDICE ||
                                                     state->m_State == eTQCState::INTRO_ROLLDICE_PROMPT);
-        if (!startRoll)
+        const bool rentRoll = !startRoll && IsRentRoll(player);
+        if (!startRoll && !rentRoll)
         {
             FinishPendingRoll();
             pendingRoller = player;
@@ -205,7 +206,8 @@ public:
             std::printf(
                 "  %s rolls %d+%d%s%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
                 static_cast<int>(numDice > 1 ? faces[1] : 0), numDice > 2 ? " with the bonus die " : "",
-                numDice > 2 ? std::to_string(faces[2]).c_str() : "", startRoll ? " to see who starts" : "");
+                numDice > 2 ? std::to_string(faces[2]).c_str() : "",
+                startRoll ? " to see who starts" : (rentRoll ? " for the utility's rent" : ""));
         }
         long wide[3] = {};
         for (s32 i = 0; i < numDice && i < 3; ++i)
@@ -223,6 +225,16 @@ public:
         if (seatLabels != nullptr && player >= 0 && static_cast<size_t>(player) < seatLabels->size())
             return (*seatLabels)[static_cast<size_t>(player)];
         return Narrow(state->GetPlayer(player)->GetName());
+    }
+
+    // The throw for a utility's rent (the nearest-utility card): no move.
+    [[nodiscard]] bool IsRentRoll(s32 player) const
+    {
+        const cTQPlayerState* p = state != nullptr ? state->GetPlayer(player) : nullptr;
+        const cTQTile* tile = p != nullptr ? p->GetCurrentTile() : nullptr;
+        return state->m_State == eTQCState::PROCESS_BOARD && sim->m_bAdvanceSpecialRent && tile != nullptr &&
+               tile->GetType() == eTT_Property &&
+               static_cast<const cTQPropertyTile*>(tile)->GetPropertyType() == ePT_Utility;
     }
 };
 
@@ -380,6 +392,45 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
     money.bankFlow = money.paidToBank = 0;
     money.lastCash = cash;
     money.lastPot = pot;
+    return broken;
+}
+
+// A seat made bankrupt must not have been able to pay: the money it could raise
+// from its assets before the update that made it bankrupt was short of its last
+// debt (the last amount it was seen owing). Answers the number broken.
+struct DebtWatch
+{
+    s32 owed[kNumSeats] = {};
+    s32 raisable[kNumSeats] = {};
+    bool bankrupt[kNumSeats] = {};
+};
+
+u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
+                      GameTrace& trace)
+{
+    u32 broken = 0;
+    for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
+    {
+        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+        if (watch.bankrupt[i])
+            continue;
+        if (sim.m_MoneyTransaction.m_pPayer == &p && sim.m_MoneyTransaction.m_Amount > 0)
+            watch.owed[i] = sim.m_MoneyTransaction.m_Amount;
+        if (p.GetPlayerStatus() != ePS_Bankrupt)
+        {
+            watch.raisable[i] = p.CalcMoneyFromAssets();
+            continue;
+        }
+        watch.bankrupt[i] = true;
+        if (watch.owed[i] > 0 && watch.raisable[i] >= watch.owed[i])
+        {
+            ++broken;
+            if (trace.file != nullptr)
+                std::fprintf(trace.file, "%u invariant bankrupt-could-pay %u owed %d raisable %d\n",
+                             static_cast<unsigned>(trace.frame), i, static_cast<int>(watch.owed[i]),
+                             static_cast<int>(watch.raisable[i]));
+        }
+    }
     return broken;
 }
 
@@ -982,6 +1033,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
+    DebtWatch debts;
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
@@ -1150,6 +1202,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         static_cast<void>(sim.Update());
         tap.SetStep("clients");
         result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
