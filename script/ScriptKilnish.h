@@ -154,6 +154,9 @@ public:
     void StartWaitState(const Line& line, const cTime& aTime, bool debug);
     // Puts the script's own parameter registers back into the register table.
     void PassByValue();
+    // Whether a parameter entry of the table points at one of lender's registers
+    // (left by a call by reference from lender).
+    [[nodiscard]] bool BorrowsFrom(const ScriptKilnish& lender) const;
 
     // Element operand access: element v(index) of register reg (table indices);
     // 0 outside the register, and a write outside it does nothing.

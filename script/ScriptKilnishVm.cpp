@@ -186,6 +186,22 @@ void ScriptKilnish::PassByValue()
         m_Registers[static_cast<std::size_t>(m_ParamVec[k])] = m_ParamCopyRegisters[k];
 }
 
+bool ScriptKilnish::BorrowsFrom(const ScriptKilnish& lender) const
+{
+    for (std::size_t k = 0; k < m_ParamVec.size(); ++k)
+    {
+        const RegisterSlot* entry = m_Registers[static_cast<std::size_t>(m_ParamVec[k])];
+        if (entry == m_ParamCopyRegisters[k])
+            continue;
+        for (const RegisterSlot* reg : lender.m_Registers)
+        {
+            if (reg == entry)
+                return true;
+        }
+    }
+    return false;
+}
+
 void ScriptKilnish::StartWaitState(const Line& line, const cTime& aTime, bool debug)
 {
     const RegisterSlot* p0 = GetRegister(line.param[0]);
