@@ -72,6 +72,11 @@ void ManagerScriptKilnish::SetStreamsPendingQuery(StreamsPendingQuery query)
     s_StreamsPending = query != nullptr ? query : &StreamManagerPending;
 }
 
+bool ManagerScriptKilnish::StreamsPending()
+{
+    return s_StreamsPending();
+}
+
 eCallResult ManagerScriptKilnish::Init()
 {
     m_ScriptCapacity = kMaxScripts;

@@ -140,6 +140,8 @@ public:
     // null restores the stream manager's answer).
     using StreamsPendingQuery = bool (*)();
     static void SetStreamsPendingQuery(StreamsPendingQuery query);
+    // Whether an asynchronous stream load is pending (through that query).
+    [[nodiscard]] static bool StreamsPending();
 
 private:
     class Services final : public IScriptServices

@@ -12,6 +12,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/PlatformResource.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/script/ScriptManagerWorld.h"
 #include "tools/writers/ScriptAssembler.h"
 
 namespace
@@ -19,28 +20,15 @@ namespace
 
 using namespace Script;
 
-// An entity world with a started script manager installed as its script host,
-// and a recording native "Record" (element 0 of its one argument).
-class ScriptManagerTest : public EntityTest::World
+// The world with a recording native "Record" (element 0 of its one argument).
+class ScriptManagerTest : public ScriptTest::ScriptManagerWorld
 {
 protected:
     void SetUp() override
     {
-        EntityTest::World::SetUp();
-        ClearIntrinsics();
+        ScriptManagerWorld::SetUp();
         s_Calls.clear();
         ASSERT_TRUE(RegisterIntrinsic(m_Record));
-        m_Scripts = std::make_unique<ManagerScriptKilnish>();
-        ASSERT_EQ(m_Scripts->Init(), eCALL_SUCCESS);
-        Entities::SetScriptHost(m_Scripts.get());
-    }
-    void TearDown() override
-    {
-        EntityTest::World::TearDown();
-        Entities::SetScriptHost(nullptr);
-        m_Scripts.reset();
-        ManagerScriptKilnish::SetStreamsPendingQuery(nullptr);
-        ClearIntrinsics();
     }
 
     static s32 Record(RegisterSlot** args)
@@ -49,18 +37,6 @@ protected:
         return 1;
     }
 
-    // Assembles an asset and loads it; its scripts' stream counts as loaded.
-    const u8* LoadAsset(std::string_view text)
-    {
-        std::vector<u8> bytes;
-        std::string error;
-        EXPECT_TRUE(AssembleScript(text, bytes, &error)) << error;
-        m_Assets.push_back(std::make_unique<std::vector<u8>>(std::move(bytes)));
-        const std::vector<u8>& asset = *m_Assets.back();
-        m_Scripts->LoadScripts(asset.data(), static_cast<u32>(asset.size()));
-        m_Scripts->StreamLoaded(PlatformResource::GetCurrentContext());
-        return asset.data();
-    }
     // A script that records value each time it runs.
     static std::string Recorder(const char* name, const char* frequency, s32 value)
     {
@@ -77,8 +53,6 @@ protected:
     static inline std::vector<s32> s_Calls;
     static inline bool s_Pending = false;
     IntrinsicInfo m_Record{"Record", &Record};
-    std::unique_ptr<ManagerScriptKilnish> m_Scripts;
-    std::vector<std::unique_ptr<std::vector<u8>>> m_Assets;
     cTime m_Now{4u};
 };
 
