@@ -90,8 +90,12 @@ eCallResult ManagerScriptKilnish::Init()
 
 eCallResult ManagerScriptKilnish::SimUpdate(const cTime& now)
 {
-    ForEachLive(m_GlobalScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
-    ForEachLive(m_ClonedScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
+    // Only a step after some activation request has pending activations to give.
+    if (ScriptKilnishBase::TakeActivationRequests())
+    {
+        ForEachLive(m_GlobalScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
+        ForEachLive(m_ClonedScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
+    }
 
     if (s_StreamsPending())
     {
@@ -137,14 +141,20 @@ eCallResult ManagerScriptKilnish::SimUpdate(const cTime& now)
 void ManagerScriptKilnish::AttemptScriptExecution(ScriptKilnish& script, const cTime& now,
                                                   ScriptRunState state)
 {
-    if (script.IsWaiting(now) || !script.m_StreamLoaded)
+    if ((script.m_WaitState != SWS_NOT_WAITING && script.IsWaiting(now)) || !script.m_StreamLoaded)
         return;
     if (script.WasWaiting())
     {
         script.Execute(now);
         return;
     }
-    if (!script.IsActive() || !script.MatchesFrequency(now, state))
+    if (!script.IsActive())
+        return;
+    // The common case inline: an every-frames script in a normal step.
+    const bool due = script.m_Frequency == FREQUENCY_EVERYFRAMES && state == SRS_NORMAL
+                         ? script.CountDownFrames()
+                         : script.MatchesFrequency(now, state);
+    if (!due)
         return;
     if (script.HasPendingLookups())
     {
@@ -232,13 +242,7 @@ s32 ManagerScriptKilnish::StreamLoaded(u32 streamBufferId)
 
 void ManagerScriptKilnish::ClearScripts()
 {
-    // Instances first: they may borrow from globals and the other way round;
-    // every place is emptied before any list goes.
-    for (ScriptList* list : {&m_ClonedScripts, &m_GlobalScripts, &m_BlueprintScripts, &m_KindOfScripts})
-    {
-        for (std::unique_ptr<ScriptKilnish>& place : *list)
-            Destroy(place);
-    }
+    // Every script goes, the borrowers with their lenders: no table is read again.
     m_ClonedScripts.clear();
     m_GlobalScripts.clear();
     m_BlueprintScripts.clear();

@@ -622,7 +622,17 @@ void ScriptKilnishBase::UpdateActivated()
 void ScriptKilnishBase::Activate()
 {
     if (!m_Activated)
+    {
         m_PendingActivated = true;
+        s_ActivationRequested = true;
+    }
+}
+
+bool ScriptKilnishBase::TakeActivationRequests()
+{
+    const bool requested = s_ActivationRequested;
+    s_ActivationRequested = false;
+    return requested;
 }
 
 void ScriptKilnishBase::Deactivate()
@@ -653,11 +663,7 @@ bool ScriptKilnishBase::MatchesFrequency(const cTime& now, ScriptRunState runSta
         if ((m_Frequency == FREQUENCY_EVERYFRAMES && runState == SRS_NORMAL) ||
             (m_Frequency == FREQUENCY_EVERYCALL && runState == SRS_CALL))
         {
-            m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_NextFrameExecution) - 1u);
-            if (m_NextFrameExecution >= 0)
-                return false;
-            m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_EveryFrequency) - 1u);
-            return true;
+            return CountDownFrames();
         }
         return false;
     case FREQUENCY_EVERYMILLISECONDS:
