@@ -78,6 +78,22 @@ TEST_F(ScriptManagerTest, RunStatesFollowLoadsAndStreams)
     EXPECT_EQ(s_Calls, (std::vector<s32>{2, 3})) << "globals in id order";
 }
 
+TEST_F(ScriptManagerTest, AnActivationTakesEffectAtTheNextStep)
+{
+    LoadAsset(Recorder("Sleeper", "DACTV\nEVERYF INT#9", 4));
+    ScriptStep();
+    ScriptStep();
+    EXPECT_TRUE(s_Calls.empty());
+    const s32 id = m_Scripts->GetScriptIdByName("Sleeper");
+    m_Scripts->ActivateScript(id);
+    EXPECT_FALSE(m_Scripts->GetScript(id)->IsActive());
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{4}));
+    m_Scripts->DeactivateScript(id);
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{4})) << "deactivation is at once";
+}
+
 TEST_F(ScriptManagerTest, StoppedSimulationServesOnlyAsynchronousCalls)
 {
     LoadAsset(Recorder("Every", "EVERYF INT#9", 2) + Recorder("Async", "RUNONCALLASYNC", 5));
