@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/detail/LookupIndex.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
@@ -218,6 +219,30 @@ const InfoBlueprintModule* ManagerBlueprintModule::GetModuleInfo(u32 typeHash)
     }
     Trace::Line(Trace::kNames, "no module type 0x%08X", typeHash);
     return nullptr;
+}
+
+BlueprintModuleBase* BlueprintModuleBase::Clone() const
+{
+    const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(m_PloskHash);
+    if (info == nullptr || info->GetConstructor() == nullptr)
+        return nullptr;
+    BlueprintModuleBase* clone = info->GetConstructor()();
+    if (clone == nullptr)
+        return nullptr;
+    clone->m_InitialActivated = m_InitialActivated;
+    clone->m_Seed = m_Seed;
+    clone->m_StringSeed = m_StringSeed;
+    clone->m_KindOfBitSet = m_KindOfBitSet;
+    clone->m_KindOfFamily = m_KindOfFamily;
+    clone->m_KindOfSpecific = m_KindOfSpecific;
+    clone->m_PloskID = m_PloskID;
+    clone->m_PloskHash = m_PloskHash;
+    if (!info->DoClone(clone, this))
+    {
+        delete clone;
+        return nullptr;
+    }
+    return clone;
 }
 
 } // namespace Entities

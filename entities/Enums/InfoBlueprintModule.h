@@ -54,6 +54,11 @@ public:
     // record's size.
     [[nodiscard]] s32 GetVarOffset(u32 attributeHash) const;
     [[nodiscard]] s32 GetTypeSize(u32 attributeHash) const;
+    // The first row whose hash is attributeHash, or null.
+    [[nodiscard]] const MetaBlueprintModuleVar* GetVar(u32 attributeHash) const
+    {
+        return FindRow(attributeHash);
+    }
 
     // Copies every attribute of the table from source to destination (two objects
     // of this type): strings are assigned, arrays and "cVector*" buffers cloned,

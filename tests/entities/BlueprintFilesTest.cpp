@@ -1,0 +1,806 @@
+// Blueprint and placed-entity files read through their asset handlers, from
+// fixtures built by the test writer; blueprint execution, cloning and the
+// blueprint manager's group-layer map.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BlueprintFileWriter.h"
+#include "EntityTestSupport.h"
+#include "Sha256.h"
+#include "entities/HandlerBlueprintAsset.h"
+#include "entities/PloskHelper.h"
+#include "entities/Utilities/KilnorArray.h"
+#include "entities/Utilities/VectorPointer.h"
+#include "registration/Registration.h"
+#include "registration/RegistrationTables.h"
+#include "streaming/PlatformResource.h"
+#include "streaming/PloskAssetManager.h"
+
+namespace EntityTest
+{
+namespace
+{
+
+using namespace BlueprintWrite;
+using Entities::KilnorArray;
+using Entities::VectorPointer;
+
+struct TestSpawn
+{
+    u8 IGNORE_ME = 0;
+    s32 Count = 7; // set by the record's constructor
+    float Delay = 0.0f;
+};
+
+struct TestPlace
+{
+    u8 IGNORE_ME = 0;
+    s32 X = 0;
+    float Y = 0.0f;
+};
+
+class BlueprintModuleTimer final : public BlueprintModuleBase
+{
+public:
+    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleTimer>("GeneratedBlueprintModuleTimer");
+    }
+    s32 DurationMS = 0;
+    bool Loop = false;
+};
+
+class BlueprintModuleAllTypes final : public BlueprintModuleBase
+{
+public:
+    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleAllTypes>("GeneratedBlueprintModuleAllTypes");
+    }
+    bool Flag = false;
+    s32 Count = 0;
+    float Speed = 0.0f;
+    u32 Target = 0;
+    s32 Kind = -5;
+    cVector Where{0, 0, 0, 0};
+    std::string Name = "default";
+    u32 KindWords[8] = {};
+    VectorPointer Points;
+    EntityRef Ref;
+    KilnorArray<u32> Ids;
+    KilnorArray<TestSpawn> Spawns;
+    TestPlace Place;
+    s32 Gated = 0;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define ROW(Type, name, field, type)                                                                         \
+    {                                                                                                        \
+        name, 0, offsetof(Type, field), sizeof(Type::field), type                                            \
+    }
+#define BASE_ROWS(Type)                                                                                      \
+    ROW(Type, "InitialActivated", m_InitialActivated, "bool"), ROW(Type, "Seed", m_Seed, "S32"),             \
+        ROW(Type, "StringSeed", m_StringSeed, "jxstl::string")
+MetaBlueprintModuleVar s_TimerRows[] = {
+    BASE_ROWS(BlueprintModuleTimer),
+    ROW(BlueprintModuleTimer, "DurationMS", DurationMS, "S32"),
+    ROW(BlueprintModuleTimer, "Loop", Loop, "bool"),
+    {"", 0, kNoOffset, 0, ""},
+};
+MetaBlueprintModuleVar s_AllRows[] = {
+    BASE_ROWS(BlueprintModuleAllTypes),
+    ROW(BlueprintModuleAllTypes, "Flag", Flag, "bool"),
+    ROW(BlueprintModuleAllTypes, "Count", Count, "S32"),
+    ROW(BlueprintModuleAllTypes, "Speed", Speed, "FP32"),
+    ROW(BlueprintModuleAllTypes, "Target", Target, "EntityID"),
+    ROW(BlueprintModuleAllTypes, "Kind", Kind, "KindOf::KindOf"),
+    ROW(BlueprintModuleAllTypes, "Where", Where, "cVector"),
+    ROW(BlueprintModuleAllTypes, "Name", Name, "jxstl::string"),
+    ROW(BlueprintModuleAllTypes, "KindWords", KindWords, "U32"),
+    ROW(BlueprintModuleAllTypes, "Points", Points, "cVector*"),
+    ROW(BlueprintModuleAllTypes, "Ref", Ref, "EntityRef"),
+    ROW(BlueprintModuleAllTypes, "Ids", Ids, "KilnorArray< EntityID >"),
+    ROW(BlueprintModuleAllTypes, "TestSpawn", Spawns, "KilnorArray< TestSpawn >"),
+    // A plain record of words: declared as such, so that a clone copies its bytes.
+    ROW(BlueprintModuleAllTypes, "TestPlace", Place, "ResourceIdentifier"),
+    ROW(BlueprintModuleAllTypes, "Gated", Gated, "S32"),
+    {"", 0, kNoOffset, 0, ""},
+};
+MetaBlueprintModuleVar s_SpawnRows[] = {
+    {"TestSpawn", 0, kNoOffset, sizeof(TestSpawn), "TestSpawn"},
+    ROW(TestSpawn, "Count", Count, "S32"),
+    ROW(TestSpawn, "Delay", Delay, "F32"),
+    {"", 0, kNoOffset, 0, ""},
+};
+MetaBlueprintModuleVar s_PlaceRows[] = {
+    {"TestPlace", 0, kNoOffset, sizeof(TestPlace), "TestPlace"},
+    ROW(TestPlace, "X", X, "S32"),
+    ROW(TestPlace, "Y", Y, "F32"),
+    {"", 0, kNoOffset, 0, ""},
+};
+#undef BASE_ROWS
+#undef ROW
+#pragma GCC diagnostic pop
+
+InfoBlueprintModule s_TimerInfo;
+InfoBlueprintModule s_AllInfo;
+InfoBlueprintModule s_SpawnInfo;
+InfoBlueprintModule s_PlaceInfo;
+
+// The test's module and record types, linked over the game's registry for one
+// test and unlinked after it.
+class BlueprintFiles : public World
+{
+protected:
+    void SetUp() override
+    {
+        Registration::RegisterAll();
+        m_SavedHead = Entities::g_InfoBlueprintModule;
+        Registration::RegisterModuleType(s_TimerInfo, "BlueprintModuleTimer",
+                                         &BlueprintModuleTimer::Construct, nullptr, s_TimerRows);
+        Registration::RegisterModuleType(s_AllInfo, "BlueprintModuleAllTypes",
+                                         &BlueprintModuleAllTypes::Construct, nullptr, s_AllRows);
+        Registration::RegisterModuleType(s_SpawnInfo, "TestSpawn", nullptr, &ConstructStruct<TestSpawn>,
+                                         s_SpawnRows);
+        Registration::RegisterModuleType(s_PlaceInfo, "TestPlace", nullptr, &ConstructStruct<TestPlace>,
+                                         s_PlaceRows);
+        World::SetUp();
+    }
+    void TearDown() override
+    {
+        World::TearDown();
+        Entities::g_InfoBlueprintModule = m_SavedHead;
+        PlatformResource::SetCurrentContext(0);
+    }
+
+    bool LoadBlueprint(Image& file)
+    {
+        return g_HandlerBlueprintAsset.Init(file.data(), u32(file.size()), nullptr);
+    }
+    bool UnloadBlueprint(Image& file) { return g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr); }
+    bool LoadConstruct(Image& file)
+    {
+        return g_HandlerConstructAsset.Init(file.data(), u32(file.size()), nullptr);
+    }
+    bool UnloadConstruct(Image& file) { return g_HandlerConstructAsset.DeInit(file.data(), 0, nullptr); }
+
+    template <typename T> T* FirstModule(const char* blueprint)
+    {
+        Blueprint* found = Blueprints().GetBlueprintByName(blueprint);
+        if (found == nullptr || found->GetBlueprintModuleVector().empty())
+            return nullptr;
+        return static_cast<T*>(found->GetBlueprintModuleVector()[0]);
+    }
+
+    InfoBlueprintModule* m_SavedHead = nullptr;
+};
+
+ModuleRecord Timer01Module()
+{
+    return {"BlueprintModuleTimer",
+            1,
+            {Record("DurationMS", "S32", Words({1000})), Record("Loop", "bool", Image{0, 0, 0, 1})}};
+}
+
+Image Timer01()
+{
+    return Blup("Timer01", {}, {Timer01Module()});
+}
+
+TEST(BlueprintFileFormat, TypeNameHashesAndTextFields)
+{
+    const std::pair<const char*, u32> kHashes[] = {
+        {"bool", 0x0006965C},       {"S32", 0x00007662},           {"U32", 0x00007862},
+        {"FP32", 0x0006D362},       {"jxstl::string", 0x005121F7}, {"cVector*", 0x0CBAB0EA},
+        {"HashedEnum", 0x0EBC6D2D}, {"HashedBitSet", 0x0C782774},  {"difficulty", 0x0CFC2C79},
+        {"parent", 0x07688C54},     {"array", 0x00689889},         {"EntityRef", 0x0B0C64E6},
+        {"Spline", 0x07A73045},     {"Ribbon", 0x078F895E},        {"MatrixSpline", 0x089F9745},
+        {"Splatter", 0x0728BD62}};
+    for (const auto& [name, hash] : kHashes)
+        EXPECT_EQ(Hash(name), hash) << name;
+    EXPECT_EQ(Text("abc").size(), 4u);
+    EXPECT_EQ(Text("abcd").size(), 8u);
+    EXPECT_EQ(Text("abcdefg").size(), 8u);
+}
+
+TEST_F(BlueprintFiles, TimerFixtureLoadsWithHostValues)
+{
+    Image file = Timer01();
+    EXPECT_EQ(file.size(), 164u);
+    EXPECT_EQ(TestHash::Sha256(file), "f9891bb8a76f0a39d98b246fa43a0521b1f391bc3b7518fc643f4a306ff5bd38");
+    ASSERT_TRUE(LoadBlueprint(file));
+    const u32 id = Blueprints().GetBlueprintIdByName("Timer01");
+    EXPECT_EQ(id, 0x0B03C541u);
+    EXPECT_EQ(id % ManagerBlueprint::kBucketCount, 386u);
+    auto* timer = FirstModule<BlueprintModuleTimer>("Timer01");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->m_PloskID, 1);
+    EXPECT_EQ(timer->DurationMS, 1000);
+    EXPECT_TRUE(timer->Loop);
+    EXPECT_TRUE(UnloadBlueprint(file));
+    EXPECT_FALSE(Blueprints().BlueprintExists(id));
+}
+
+TEST_F(BlueprintFiles, NameFieldsOfThreeAndFourCharacters)
+{
+    Image three = Blup("Abc", {}, {Timer01Module()});
+    Image four = Blup("Abcd", {}, {Timer01Module()});
+    EXPECT_EQ(four.size(), three.size() + 4);
+    ASSERT_TRUE(LoadBlueprint(three));
+    ASSERT_TRUE(LoadBlueprint(four));
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Abc")->DurationMS, 1000);
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Abcd")->DurationMS, 1000);
+}
+
+TEST_F(BlueprintFiles, PlacedEntityWithoutOverridesUsesTheBlueprint)
+{
+    Image blueprint = Timer01();
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    Image placed = Cont("Timer01_A", "Timer01", {}, {});
+    EXPECT_EQ(placed.size(), 124u);
+    EXPECT_EQ(TestHash::Sha256(placed), "990906ef44671cfa05cbd65993bdc491201d01def8d951210201991ea5414d4b");
+    PlatformResource::SetCurrentContext(0x55);
+    ASSERT_TRUE(LoadConstruct(placed));
+    const u32 entityId = m_Manager->FindEntityIdByName("Timer01_A");
+    EXPECT_EQ(entityId, 0x03C54E51u);
+    EXPECT_EQ(EntityOf(entityId).GetBlueprint(), Blueprints().GetBlueprintByName("Timer01"));
+    EXPECT_EQ(EntityOf(entityId).GetStreamContext(), 0x55u);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01@@Timer01_A")));
+    EXPECT_EQ(Blueprints().GetReferenceCount("Timer01"), 1);
+
+    // Unloading the blueprint while the entity refers to it releases a reference only.
+    EXPECT_FALSE(UnloadBlueprint(blueprint));
+    EXPECT_TRUE(Blueprints().BlueprintExists(Hash("Timer01")));
+    EXPECT_TRUE(UnloadConstruct(placed));
+    EXPECT_EQ(m_Manager->FindEntity(entityId), nullptr);
+}
+
+TEST_F(BlueprintFiles, OverridesMakeAClone)
+{
+    Image blueprint =
+        Blup("Timer01", {},
+             {Timer01Module(), {"BlueprintModuleTimer", 2, {Record("DurationMS", "S32", Words({5}))}}});
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    Image placed = Cont("Timer01_A", "Timer01", {},
+                        {{"BlueprintModuleTimer", 1, {Record("DurationMS", "S32", Words({2000}))}},
+                         {"BlueprintModuleTimer", 9, {Record("DurationMS", "S32", Words({9}))}}});
+    ASSERT_TRUE(LoadConstruct(placed));
+    const u32 cloneId = Hash("Timer01@@Timer01_A");
+    EXPECT_EQ(cloneId, 0x072171E1u);
+    ASSERT_TRUE(Blueprints().BlueprintExists(cloneId));
+    const Blueprint* clone = Blueprints().GetBlueprint(cloneId);
+    ASSERT_EQ(clone->GetBlueprintModuleVector().size(), 2u);
+    const auto* first = static_cast<const BlueprintModuleTimer*>(clone->GetBlueprintModuleVector()[0]);
+    const auto* second = static_cast<const BlueprintModuleTimer*>(clone->GetBlueprintModuleVector()[1]);
+    EXPECT_EQ(first->DurationMS, 2000);
+    EXPECT_TRUE(first->Loop); // untouched: as in the source
+    EXPECT_EQ(second->DurationMS, 5);
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Timer01")->DurationMS, 1000);
+    EXPECT_EQ(EntityOf(m_Manager->FindEntityIdByName("Timer01_A")).GetBlueprint(), clone);
+
+    EXPECT_TRUE(UnloadConstruct(placed));
+    EXPECT_FALSE(Blueprints().BlueprintExists(cloneId));
+    EXPECT_TRUE(UnloadBlueprint(blueprint));
+}
+
+TEST_F(BlueprintFiles, UnknownModuleTypes)
+{
+    Image harmless = Blup("Harmless", {}, {{"BlueprintModuleNobody", 1, {}}, Timer01Module()});
+    ASSERT_TRUE(LoadBlueprint(harmless));
+    EXPECT_EQ(Blueprints().GetBlueprintByName("Harmless")->GetBlueprintModuleVector().size(), 1u);
+    Image refused = Blup("Refused", {},
+                         {Timer01Module(), {"BlueprintModuleNobody", 1, {Record("X", "S32", Words({1}))}}});
+    EXPECT_FALSE(LoadBlueprint(refused));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Refused")));
+}
+
+TEST_F(BlueprintFiles, UnloadQuirksAndUnknownImages)
+{
+    Image file = Timer01();
+    ASSERT_TRUE(LoadBlueprint(file));
+    Image again = Timer01();
+    ASSERT_TRUE(LoadBlueprint(again)); // a duplicate: a reference to the first
+    EXPECT_EQ(Blueprints().GetReferenceCount("Timer01"), 1);
+    EXPECT_FALSE(UnloadBlueprint(again)); // releases the reference
+    EXPECT_TRUE(UnloadBlueprint(file));
+    // quirk: with the blueprint gone (count -1) an unload still releases and answers 0.
+    Image third = Timer01();
+    ASSERT_TRUE(LoadBlueprint(third));
+    ASSERT_EQ(Blueprints().DeleteBlueprint("Timer01"), 1);
+    EXPECT_FALSE(UnloadBlueprint(third));
+    // An image the handler never accepted.
+    Image stranger = Timer01();
+    EXPECT_FALSE(UnloadBlueprint(stranger));
+    EXPECT_FALSE(UnloadConstruct(stranger));
+}
+
+TEST_F(BlueprintFiles, ConstructQuirks)
+{
+    Image placed = Cont("Lonely", "Missing", {}, {});
+    EXPECT_FALSE(LoadConstruct(placed)); // no such blueprint
+    Image blueprint = Timer01();
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    // No difficulty provider: a gated entity is always placed.
+    const Image gate =
+        Record("difficulty", "difficulty",
+               []
+               {
+                   Image data = Words({0});
+                   Append(data, Record("Set", "HashedBitSet", Words({Hash("Difficulty"), Hash("HARD")})));
+                   Append(data, Record("Value", "S32", Words({1})));
+                   return data;
+               }());
+    Image a = Cont("Twin", "Timer01", {gate}, {});
+    Image b = Cont("Twin", "Timer01", {}, {});
+    ASSERT_TRUE(LoadConstruct(a));
+    ASSERT_TRUE(LoadConstruct(b));
+    const u32 first = m_Manager->FindEntityIdByName("Twin");
+    Entity* firstEntity = m_Manager->FindEntity(first);
+    // quirk: unloading the second file removes the first entity of that name.
+    EXPECT_TRUE(UnloadConstruct(b));
+    EXPECT_NE(m_Manager->FindEntity(first), firstEntity);
+    EXPECT_TRUE(UnloadConstruct(a));
+}
+
+TEST_F(BlueprintFiles, ExposeNamesAreCutAt95Characters)
+{
+    SmallString name;
+    HandlerConstructAsset::MakeExposeBlueprintName(name, "B", "E");
+    EXPECT_STREQ(name.c_str(), "B@@E");
+    const std::string longName(100, 'x');
+    HandlerConstructAsset::MakeExposeBlueprintName(name, longName.c_str(), "E");
+    EXPECT_EQ(std::string(name.c_str()), std::string(95, 'x'));
+}
+
+// Each data-file type read into the test type's attributes, then unloaded.
+TEST_F(BlueprintFiles, AttributeRecordsByType)
+{
+    m_Manager->CreateEntity("Missing", nullptr, nullptr, true, true, false);
+    AddBlueprint("Anchor", {ModuleScript{}});
+    const u32 anchor = Create("Anchor", "anchor");
+    using M = BlueprintModuleAllTypes;
+    struct Case
+    {
+        const char* what;
+        std::vector<Image> records;
+        std::function<void(const M&)> loaded;
+        std::function<void(const M&)> unloaded;
+    };
+    auto pair = [](const char* e, const char* v) { return Words({Hash(e), Hash(v)}); };
+    Image bitSet = pair("KindOf", "KINDOF_MRTENURA_ENTITY_DOG");
+    Append(bitSet, pair("KindOf", "KINDOF_NO_SUCH_KIND"));
+    Append(bitSet, pair("KindOf", "KINDOF_TIMER"));
+    Image spawns = Words({2});
+    Append(spawns, Record("TestSpawn", "parent",
+                          []
+                          {
+                              Image d = Words({1});
+                              Append(d, Record("Delay", "F32", Floats({1.5f})));
+                              return d;
+                          }()));
+    Append(spawns, Record("TestSpawn", "parent",
+                          []
+                          {
+                              Image d = Words({1});
+                              Append(d, Record("Count", "S32", Words({3})));
+                              return d;
+                          }()));
+    Image place = Words({3});
+    Append(place, Record("X", "S32", Words({0xFFFFFFFE})));
+    Append(place, Record("Nope", "S32", Words({1})));
+    Append(place, Record("Y", "F32", Floats({0.25f})));
+    Image ids = Words({2});
+    Append(ids, Record("Id", "EntityID", Words({0x11223344})));
+    Append(ids, Record("Id", "EntityID", Words({0x55667788})));
+    Image gated = Words({0});
+    Append(gated, Record("Set", "HashedBitSet", pair("Difficulty", "EASY")));
+    Append(gated, Record("Value", "S32", Words({42})));
+
+    const std::vector<Case> cases = {
+        {"bool 00 00 00 01",
+         {Record("Flag", "bool", Image{0, 0, 0, 1})},
+         [](const M& m) { EXPECT_TRUE(m.Flag); },
+         [](const M& m) { EXPECT_TRUE(m.Flag); }},
+        {"bool 00 00 00 00",
+         {Record("Flag", "bool", Image{0, 0, 0, 0})},
+         [](const M& m) { EXPECT_FALSE(m.Flag); },
+         nullptr},
+        {"S32 big-endian",
+         {Record("Count", "S32", Image{0x12, 0x34, 0x56, 0x78})},
+         [](const M& m) { EXPECT_EQ(m.Count, 0x12345678); },
+         nullptr},
+        {"FP32 big-endian",
+         {Record("Speed", "FP32", Floats({2.5f}))},
+         [](const M& m) { EXPECT_EQ(m.Speed, 2.5f); },
+         nullptr},
+        {"EntityID",
+         {Record("Target", "EntityID", Words({0xCAFEF00D}))},
+         [](const M& m) { EXPECT_EQ(m.Target, 0xCAFEF00Du); },
+         nullptr},
+        {"cVector",
+         {Record("Where", "cVector", Floats({1, 2, 3, 4}))},
+         [](const M& m)
+         {
+             EXPECT_EQ(m.Where.y, 2.0f);
+             EXPECT_EQ(m.Where.w, 4.0f);
+         },
+         nullptr},
+        {"raw record larger than its field",
+         {Record("Count", "S32", Words({1, 2}))},
+         [](const M& m) { EXPECT_EQ(m.Count, 0); },
+         nullptr},
+        {"raw word record of 3 bytes",
+         {Record("Count", "S32", Image{1, 2, 3})},
+         [](const M& m) { EXPECT_EQ(m.Count, 0); },
+         nullptr},
+        {"string offset 0 keeps the default",
+         {Record("Name", "jxstl::string", Words({0}))},
+         [](const M& m) { EXPECT_EQ(m.Name, "default"); },
+         nullptr},
+        {"string at an offset",
+         {Record("Name", "jxstl::string", Words({20}))},
+         [](const M& m) { EXPECT_EQ(m.Name, "Holder"); },
+         nullptr},
+        {"HashedEnum",
+         {Record("Kind", "HashedEnum", pair("KindOf", "KINDOF_TIMER"))},
+         [](const M& m) { EXPECT_EQ(m.Kind, KindOf::KINDOF_TIMER); },
+         nullptr},
+        {"HashedEnum unknown",
+         {Record("Kind", "HashedEnum", pair("KindOf", "KINDOF_NOTHING"))},
+         [](const M& m) { EXPECT_EQ(m.Kind, -5); },
+         nullptr},
+        {"HashedBitSet: position 40 is bit 8 of word 1",
+         {Record("KindWords", "HashedBitSet", bitSet)},
+         [](const M& m)
+         {
+             EXPECT_EQ(m.KindWords[1], 1u << 8);
+             EXPECT_EQ(m.KindWords[231 / 32], 1u << (231 % 32));
+             EXPECT_EQ(m.KindWords[0], 0u);
+         },
+         nullptr},
+        {"cVector* loaded, freed on unload",
+         {Record("Points", "cVector*", Floats({1, 2, 3, 4, 5, 6, 7, 8}))},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Points.GetCount(), 2u);
+             EXPECT_EQ(m.Points.GetData()[1].x, 5.0f);
+         },
+         [](const M& m) { EXPECT_EQ(m.Points.GetData(), nullptr); }},
+        {"EntityRef",
+         {Record("Ref", "EntityRef", Words({anchor}))},
+         [anchor](const M& m) { EXPECT_EQ(m.Ref.GetId(), anchor); },
+         nullptr},
+        {"array of ids",
+         {Record("Ids", "array", ids)},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Ids.GetCount(), 2u);
+             EXPECT_EQ(m.Ids[1], 0x55667788u);
+         },
+         nullptr},
+        {"array of records through their constructor",
+         {Record("TestSpawn", "array", spawns)},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Spawns.GetCount(), 2u);
+             EXPECT_EQ(m.Spawns[0].Count, 7);
+             EXPECT_EQ(m.Spawns[0].Delay, 1.5f);
+             EXPECT_EQ(m.Spawns[1].Count, 3);
+         },
+         nullptr},
+        {"parent",
+         {Record("TestPlace", "parent", place)},
+         [](const M& m)
+         {
+             EXPECT_EQ(m.Place.X, -2);
+             EXPECT_EQ(m.Place.Y, 0.25f);
+         },
+         nullptr},
+        {"difficulty passes without a provider",
+         {Record("Gated", "difficulty", gated)},
+         [](const M& m) { EXPECT_EQ(m.Gated, 42); },
+         nullptr},
+        {"curve records are passed over",
+         {Record("Count", "Spline", Floats({1, 2, 3, 4})), Record("Count", "S32", Words({6}))},
+         [](const M& m) { EXPECT_EQ(m.Count, 6); },
+         nullptr},
+        {"unknown attribute and empty record",
+         {Record("Unknown", "S32", Words({1})), Record("Count", "S32", {})},
+         [](const M& m) { EXPECT_EQ(m.Count, 0); },
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Image file = Blup("Holder", {}, {{"BlueprintModuleAllTypes", 3, c.records}});
+        ASSERT_TRUE(LoadBlueprint(file));
+        const auto* module = FirstModule<M>("Holder");
+        ASSERT_NE(module, nullptr);
+        c.loaded(*module);
+        if (c.unloaded)
+        {
+            // Unloading reads the records again before the blueprint goes.
+            Blueprint* blueprint = Blueprints().GetBlueprintByName("Holder");
+            ::Bytes::ByteReader cursor(file.data(), file.size());
+            cursor.seek(file.size() - ModuleList({{"BlueprintModuleAllTypes", 3, c.records}}).size());
+            ASSERT_TRUE(PloskHelper::ReadModules(cursor, *blueprint, PloskHelper::PARSETYPE_MODULE_DEINIT,
+                                                 PloskHelper::PARSETYPE_ATTRIB_DEINIT));
+            c.unloaded(*module);
+        }
+        EXPECT_TRUE(UnloadBlueprint(file));
+        EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Holder")));
+    }
+}
+
+TEST_F(BlueprintFiles, BlueprintLevelKindsAndDifficulty)
+{
+    const Image kinds = Record(
+        "KindOf", "S32", Words({Hash("KindOf"), Hash("KINDOF_TIMER"), Hash("KindOf"), Hash("KINDOF_BOGUS")}));
+    Image difficulty = Record("difficulty", "HashedBitSet", Words({Hash("Difficulty"), Hash("HARD")}));
+    Image file = Blup("Kinds", {kinds, difficulty, Record("Other", "S32", Words({1}))}, {Timer01Module()});
+    ASSERT_TRUE(LoadBlueprint(file));
+    const Blueprint* blueprint = Blueprints().GetBlueprintByName("Kinds");
+    EXPECT_TRUE(blueprint->GetKindOfBitSet().test(KindOf::KINDOF_TIMER));
+    EXPECT_TRUE(blueprint->GetKindOfBitSet().test(KindOf::KINDOF_ANY));
+    EXPECT_EQ(blueprint->GetKindOfBitSet().count(), 2u);
+    EXPECT_EQ(blueprint->GetBlueprintModuleVector().size(), 1u); // no provider: the test passes
+}
+
+// A file with a record of every type the reader fills.
+Image RichBlueprint()
+{
+    auto pair = [](const char* e, const char* v) { return Words({Hash(e), Hash(v)}); };
+    Image spawns = Words({1});
+    Append(spawns, Record("TestSpawn", "parent",
+                          []
+                          {
+                              Image d = Words({1});
+                              Append(d, Record("Count", "S32", Words({3})));
+                              return d;
+                          }()));
+    Image gated = Words({0});
+    Append(gated, Record("Set", "HashedBitSet", pair("Difficulty", "EASY")));
+    Append(gated, Record("Value", "S32", Words({42})));
+    return Blup(
+        "Rich", {Record("KindOf", "HashedBitSet", pair("KindOf", "KINDOF_TIMER"))},
+        {Timer01Module(),
+         {"BlueprintModuleAllTypes",
+          3,
+          {Record("Flag", "bool", Image{0, 0, 0, 1}), Record("Count", "S32", Words({5})),
+           Record("Name", "jxstl::string", Words({20})), Record("Points", "cVector*", Floats({1, 2, 3, 4})),
+           Record("Kind", "HashedEnum", pair("KindOf", "KINDOF_TIMER")),
+           Record("KindWords", "HashedBitSet", pair("KindOf", "KINDOF_TIMER")),
+           Record("Ids", "array",
+                  []
+                  {
+                      Image d = Words({1});
+                      Append(d, Record("Id", "EntityID", Words({7})));
+                      return d;
+                  }()),
+           Record("TestSpawn", "array", spawns), Record("Gated", "difficulty", gated)}}});
+}
+
+Image RichPlaced()
+{
+    return Cont("Placed", "Rich", {},
+                {{"BlueprintModuleAllTypes",
+                  3,
+                  {Record("Count", "S32", Words({9})), Record("Points", "cVector*", Floats({5, 6, 7, 8}))}}});
+}
+
+// Damaged files cost only themselves: refused, nothing registered or created,
+// nothing leaked (the sanitizer build checks the last two).
+TEST_F(BlueprintFiles, DamagedFilesAreRefused)
+{
+    const Image blueprint = RichBlueprint();
+    for (std::size_t cut = 0; cut < blueprint.size(); ++cut)
+    {
+        Image damaged(blueprint.begin(), blueprint.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(LoadBlueprint(damaged)) << "cut at " << cut;
+        ASSERT_FALSE(Blueprints().BlueprintExists(Hash("Rich")));
+    }
+    Image good = blueprint;
+    ASSERT_TRUE(LoadBlueprint(good));
+    const Image placed = RichPlaced();
+    for (std::size_t cut = 0; cut < placed.size(); ++cut)
+    {
+        Image damaged(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(LoadConstruct(damaged)) << "cut at " << cut;
+        ASSERT_EQ(m_Manager->FindEntityIdByName("Placed"), 0xFFFFFFFFu);
+        ASSERT_FALSE(Blueprints().BlueprintExists(Hash("Rich@@Placed")));
+    }
+
+    Image whole = placed;
+    ASSERT_TRUE(LoadConstruct(whole));
+    EXPECT_NE(m_Manager->FindEntityIdByName("Placed"), 0xFFFFFFFFu);
+    EXPECT_TRUE(Blueprints().BlueprintExists(Hash("Rich@@Placed")));
+    EXPECT_TRUE(UnloadConstruct(whole));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Rich@@Placed")));
+
+    // Every word of either file replaced by 0xFFFFFFFF (counts, sizes, offsets,
+    // hashes): answers are true or false, and whatever loads unloads cleanly.
+    auto sweep = [&](const Image& original, bool construct)
+    {
+        for (std::size_t at = 0; at + 4 <= original.size(); at += 4)
+        {
+            Image damaged = original;
+            ::Bytes::StoreBE32(damaged.data() + at, 0xFFFFFFFFu);
+            const bool loaded = construct ? LoadConstruct(damaged) : LoadBlueprint(damaged);
+            if (loaded)
+                construct ? UnloadConstruct(damaged) : UnloadBlueprint(damaged);
+        }
+    };
+    sweep(placed, true);
+    EXPECT_EQ(m_Manager->FindEntityIdByName("Placed"), 0xFFFFFFFFu);
+    EXPECT_TRUE(UnloadBlueprint(good));
+    sweep(blueprint, false);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Rich")));
+}
+
+TEST_F(BlueprintFiles, DamagedRecordsByKind)
+{
+    auto holder = [](std::vector<Image> records) {
+        return Blup("Holder", {}, {{"BlueprintModuleAllTypes", 3, std::move(records)}});
+    };
+    Image deep = Record("Count", "S32", Words({1}));
+    for (int level = 0; level < 10; ++level)
+    {
+        Image wrapper = Words({0});
+        Append(wrapper, Record("Set", "S32", Words({7})));
+        Append(wrapper, deep);
+        deep = Record("Count", "difficulty", wrapper);
+    }
+    const struct
+    {
+        const char* what;
+        Image file;
+    } kRefused[] = {
+        {"string offset past the end", holder({Record("Name", "jxstl::string", Words({100000}))})},
+        {"string without its NUL", holder({Record("Name", "jxstl::string", Words({0}))})},
+        {"array count 0xFFFFFFFF", holder({Record("Ids", "array", Words({0xFFFFFFFFu}))})},
+        {"parent count 0xFFFFFFFF", holder({Record("TestPlace", "parent", Words({0xFFFFFFFFu}))})},
+        {"nesting deeper than 8", holder({deep})},
+    };
+    for (const auto& c : kRefused)
+    {
+        SCOPED_TRACE(c.what);
+        Image file = c.file;
+        if (std::string(c.what) == "string without its NUL")
+        {
+            // The offset points at the file's last byte, made non-zero.
+            ::Bytes::StoreBE32(file.data() + file.size() - 4, static_cast<u32>(file.size() - 1));
+            file.back() = 'x';
+            file.push_back('y');
+            ::Bytes::StoreBE32(file.data() + file.size() - 5, static_cast<u32>(file.size() - 1));
+        }
+        EXPECT_FALSE(LoadBlueprint(file));
+        EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Holder")));
+    }
+    // A size word that promises more than the file holds fails the file too.
+    for (u32 size : {8u, 0xFFFFFFF0u, 0xFFFFFFFFu})
+    {
+        Image file = holder({Record("Count", "S32", Words({1}))});
+        ::Bytes::StoreBE32(file.data() + file.size() - 12, size);
+        EXPECT_FALSE(LoadBlueprint(file)) << size;
+    }
+}
+
+// ---- execution, cloning, parameters and the group-layer map
+
+struct ExecuteLog
+{
+    std::vector<std::string> lines;
+};
+
+class BlueprintModuleEffect final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleEffect(s32 seed, ExecuteLog& log) : m_Log(log) { m_Seed = seed; }
+    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
+    void Execute(Entity&, u32, const FXParams* params) const override
+    {
+        m_Log.lines.push_back("run" + std::to_string(m_Seed) + ":" +
+                              std::to_string(params->GetS32Param(FXParamType::FORCE_PERCENT)));
+    }
+    void StopExecute(Entity&, u32, const FXParams*) const override
+    {
+        m_Log.lines.push_back("stop" + std::to_string(m_Seed));
+    }
+
+private:
+    ExecuteLog& m_Log;
+};
+
+TEST_F(BlueprintFiles, ExecuteWithSeedRunsTheNearestSeedGroup)
+{
+    AddBlueprint("Host", {ModuleScript{}});
+    Entity& entity = EntityOf(Create("Host", "host"));
+    ExecuteLog log;
+    Blueprint effects(SmallString("Effects", SmallString::STRING_STATIC));
+    for (s32 seed : {10, 3, 5, 3})
+        effects.AddBlueprintModule(new BlueprintModuleEffect(seed, log));
+    effects.ExecuteWithSeed(entity, 0, 4, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"run3:100", "run3:100"}));
+    log.lines.clear();
+    FXParams params;
+    params.SetParam(FXParamType::FORCE_PERCENT, 50);
+    effects.Execute(entity, 0, &params);
+    effects.StopExecute(entity, 0, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"run10:50", "run3:50", "run5:50", "run3:50", "stop10",
+                                                   "stop3", "stop5", "stop3"}));
+    // Seeds far apart: the distance wraps instead of overflowing.
+    log.lines.clear();
+    Blueprint distant(SmallString("Distant", SmallString::STRING_STATIC));
+    distant.AddBlueprintModule(new BlueprintModuleEffect(-2147483647 - 1, log));
+    distant.AddBlueprintModule(new BlueprintModuleEffect(2147483647, log));
+    distant.ExecuteWithSeed(entity, 0, 2147483600, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"run2147483647:100"}));
+    Blueprint empty(SmallString("Empty", SmallString::STRING_STATIC));
+    empty.ExecuteWithSeed(entity, 0, 4, nullptr);
+}
+
+TEST_F(BlueprintFiles, CloneOfAnEmptyBlueprintAndOfLoadedModules)
+{
+    Blueprint empty(SmallString("Empty", SmallString::STRING_STATIC));
+    cMatrix matrix;
+    matrix.BuildScale(cVector(2.0f, 3.0f, 4.0f));
+    empty.SetInitialMatrix(matrix);
+    empty.SetKindOfBitSet(MakeKindOfBits({KindOf::KINDOF_TIMER}));
+    std::unique_ptr<Blueprint> clone = empty.Clone(SmallString("Copy", SmallString::STRING_STATIC));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetName().c_str(), "Copy");
+    EXPECT_EQ(clone->GetKindOfBitSet(), empty.GetKindOfBitSet());
+    EXPECT_EQ(clone->GetScale().z, 4.0f);
+    EXPECT_TRUE(clone->GetBlueprintModuleVector().empty());
+
+    Image file = RichBlueprint();
+    ASSERT_TRUE(LoadBlueprint(file));
+    std::unique_ptr<Blueprint> rich =
+        Blueprints().GetBlueprintByName("Rich")->Clone(SmallString("Rich2", SmallString::STRING_STATIC));
+    ASSERT_NE(rich, nullptr);
+    const auto* copy = static_cast<const BlueprintModuleAllTypes*>(rich->GetBlueprintModuleVector()[1]);
+    const auto* source = static_cast<const BlueprintModuleAllTypes*>(
+        Blueprints().GetBlueprintByName("Rich")->GetBlueprintModuleVector()[1]);
+    EXPECT_EQ(copy->Count, source->Count);
+    EXPECT_EQ(copy->Name, source->Name);
+    EXPECT_NE(copy->Points.GetData(), source->Points.GetData());
+    EXPECT_EQ(copy->Spawns[0].Count, 3);
+    EXPECT_EQ(copy->m_PloskID, 3);
+    rich.reset();
+    EXPECT_TRUE(UnloadBlueprint(file));
+}
+
+TEST(BlueprintParams, DefaultsAndGroupLayers)
+{
+    const FXParams params;
+    for (s32 type = 0; type < FXParamType::FXParamType_TOTAL; ++type)
+    {
+        const s32 expected = type == FXParamType::FORCE_PERCENT                                     ? 100
+                             : type == FXParamType::PLAYER_INDEX || type == FXParamType::TINT_COLOR ? -1
+                                                                                                    : 0;
+        EXPECT_EQ(params.GetS32Param(static_cast<FXParamType::FXParamType>(type)), expected) << type;
+    }
+    EXPECT_EQ(params.pBoneName, nullptr);
+    EXPECT_FALSE(params.useOverridePosition);
+    EXPECT_EQ(params.offsetPosition.x, 0.0f);
+
+    ManagerBlueprint manager;
+    const ManagerBlueprint::GroupLayerMap& map = manager.GetGroupLayerMap();
+    EXPECT_EQ(map.size(), 20u);
+    EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_NONE), "NONE");
+    EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_FEDEBUG), "FEDEBUG");
+    EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_FX), "FX");
+    EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_GLASS), "GLASS");
+    EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_BACKDROP), "BACKDROP");
+    EXPECT_EQ(map.count(GroupLayer::GROUPLAYER_DISTORTALPHA), 0u);
+}
+
+} // namespace
+} // namespace EntityTest
