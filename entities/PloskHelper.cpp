@@ -399,10 +399,14 @@ bool PloskHelper::ReadAttribute(std::span<const u8> data, const Destination& des
         const u32 count = inner.be32();
         if (!inner.ok() || count > inner.remaining() / kHeaderSize)
             return false;
+        // Only a field declared as that record type takes its fields: an
+        // array slot of it, or a field whose type name is the record's name.
         const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(header.hashName);
         const s32 structSize = info != nullptr ? info->GetTypeSize(header.hashName) : -1;
-        const bool usable = hasField && info != nullptr && info->GetStructConstructor() != nullptr &&
-                            structSize > 0 && static_cast<u32>(structSize) <= destination.size;
+        const bool usable = hasField && destination.type != nullptr &&
+                            ELFHASH::BuildHash(destination.type) == header.hashName && info != nullptr &&
+                            info->GetStructConstructor() != nullptr && structSize > 0 &&
+                            static_cast<u32>(structSize) <= destination.size;
         if (!usable)
             Skipped(header, "no registered record type of that name fits the field");
         for (u32 i = 0; i < count; ++i)
@@ -440,6 +444,7 @@ bool PloskHelper::ReadAttribute(std::span<const u8> data, const Destination& des
         auto* array = reinterpret_cast<KilnorArrayBase*>(destination.pField);
         const InfoBlueprintModule* record = ManagerBlueprintModule::GetModuleInfo(header.hashName);
         StructConstructor construct = nullptr;
+        const char* recordType = nullptr;
         char elementType[64];
         ElementType(destination.type, elementType, sizeof elementType);
         if (record != nullptr && record->GetStructConstructor() != nullptr)
@@ -450,6 +455,7 @@ bool PloskHelper::ReadAttribute(std::span<const u8> data, const Destination& des
                 return true;
             }
             construct = record->GetStructConstructor();
+            recordType = record->GetVar(header.hashName)->m_TypeName;
         }
         if (!array->AllocateForLoad(count, construct))
         {
@@ -463,7 +469,7 @@ bool PloskHelper::ReadAttribute(std::span<const u8> data, const Destination& des
             std::span<const u8> elementData;
             if (!ReadRecord(inner, element, elementData))
                 return false;
-            const char* slotType = construct != nullptr ? nullptr : elementType;
+            const char* slotType = construct != nullptr ? recordType : elementType;
             if (!ReadAttribute(elementData, Field(slot, array->GetElementSize(), slotType), element,
                                attributeMode, depth + 1))
                 return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlueprintFileWriter.h"
+#include "BlueprintTestTypes.h"
 #include "EntityTestSupport.h"
 #include "Sha256.h"
 #include "entities/HandlerBlueprintAsset.h"
@@ -29,110 +30,7 @@ using namespace BlueprintWrite;
 using Entities::KilnorArray;
 using Entities::VectorPointer;
 
-struct TestSpawn
-{
-    u8 IGNORE_ME = 0;
-    s32 Count = 7; // set by the record's constructor
-    float Delay = 0.0f;
-};
-
-struct TestPlace
-{
-    u8 IGNORE_ME = 0;
-    s32 X = 0;
-    float Y = 0.0f;
-};
-
-class BlueprintModuleTimer final : public BlueprintModuleBase
-{
-public:
-    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
-    static BlueprintModuleBase* Construct()
-    {
-        return ConstructBlueprintModule<BlueprintModuleTimer>("GeneratedBlueprintModuleTimer");
-    }
-    s32 DurationMS = 0;
-    bool Loop = false;
-};
-
-class BlueprintModuleAllTypes final : public BlueprintModuleBase
-{
-public:
-    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
-    static BlueprintModuleBase* Construct()
-    {
-        return ConstructBlueprintModule<BlueprintModuleAllTypes>("GeneratedBlueprintModuleAllTypes");
-    }
-    bool Flag = false;
-    s32 Count = 0;
-    float Speed = 0.0f;
-    u32 Target = 0;
-    s32 Kind = -5;
-    cVector Where{0, 0, 0, 0};
-    std::string Name = "default";
-    u32 KindWords[8] = {};
-    VectorPointer Points;
-    EntityRef Ref;
-    KilnorArray<u32> Ids;
-    KilnorArray<TestSpawn> Spawns;
-    TestPlace Place;
-    s32 Gated = 0;
-};
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define ROW(Type, name, field, type)                                                                         \
-    {                                                                                                        \
-        name, 0, offsetof(Type, field), sizeof(Type::field), type                                            \
-    }
-#define BASE_ROWS(Type)                                                                                      \
-    ROW(Type, "InitialActivated", m_InitialActivated, "bool"), ROW(Type, "Seed", m_Seed, "S32"),             \
-        ROW(Type, "StringSeed", m_StringSeed, "jxstl::string")
-MetaBlueprintModuleVar s_TimerRows[] = {
-    BASE_ROWS(BlueprintModuleTimer),
-    ROW(BlueprintModuleTimer, "DurationMS", DurationMS, "S32"),
-    ROW(BlueprintModuleTimer, "Loop", Loop, "bool"),
-    {"", 0, kNoOffset, 0, ""},
-};
-MetaBlueprintModuleVar s_AllRows[] = {
-    BASE_ROWS(BlueprintModuleAllTypes),
-    ROW(BlueprintModuleAllTypes, "Flag", Flag, "bool"),
-    ROW(BlueprintModuleAllTypes, "Count", Count, "S32"),
-    ROW(BlueprintModuleAllTypes, "Speed", Speed, "FP32"),
-    ROW(BlueprintModuleAllTypes, "Target", Target, "EntityID"),
-    ROW(BlueprintModuleAllTypes, "Kind", Kind, "KindOf::KindOf"),
-    ROW(BlueprintModuleAllTypes, "Where", Where, "cVector"),
-    ROW(BlueprintModuleAllTypes, "Name", Name, "jxstl::string"),
-    ROW(BlueprintModuleAllTypes, "KindWords", KindWords, "U32"),
-    ROW(BlueprintModuleAllTypes, "Points", Points, "cVector*"),
-    ROW(BlueprintModuleAllTypes, "Ref", Ref, "EntityRef"),
-    ROW(BlueprintModuleAllTypes, "Ids", Ids, "KilnorArray< EntityID >"),
-    ROW(BlueprintModuleAllTypes, "TestSpawn", Spawns, "KilnorArray< TestSpawn >"),
-    // A plain record of words: declared as such, so that a clone copies its bytes.
-    ROW(BlueprintModuleAllTypes, "TestPlace", Place, "ResourceIdentifier"),
-    ROW(BlueprintModuleAllTypes, "Gated", Gated, "S32"),
-    {"", 0, kNoOffset, 0, ""},
-};
-MetaBlueprintModuleVar s_SpawnRows[] = {
-    {"TestSpawn", 0, kNoOffset, sizeof(TestSpawn), "TestSpawn"},
-    ROW(TestSpawn, "Count", Count, "S32"),
-    ROW(TestSpawn, "Delay", Delay, "F32"),
-    {"", 0, kNoOffset, 0, ""},
-};
-MetaBlueprintModuleVar s_PlaceRows[] = {
-    {"TestPlace", 0, kNoOffset, sizeof(TestPlace), "TestPlace"},
-    ROW(TestPlace, "X", X, "S32"),
-    ROW(TestPlace, "Y", Y, "F32"),
-    {"", 0, kNoOffset, 0, ""},
-};
-#undef BASE_ROWS
-#undef ROW
-#pragma GCC diagnostic pop
-
-InfoBlueprintModule s_TimerInfo;
-InfoBlueprintModule s_AllInfo;
-InfoBlueprintModule s_SpawnInfo;
-InfoBlueprintModule s_PlaceInfo;
+using namespace BlueprintTestTypes;
 
 // The test's module and record types, linked over the game's registry for one
 // test and unlinked after it.
@@ -143,14 +41,7 @@ protected:
     {
         Registration::RegisterAll();
         m_SavedHead = Entities::g_InfoBlueprintModule;
-        Registration::RegisterModuleType(s_TimerInfo, "BlueprintModuleTimer",
-                                         &BlueprintModuleTimer::Construct, nullptr, s_TimerRows);
-        Registration::RegisterModuleType(s_AllInfo, "BlueprintModuleAllTypes",
-                                         &BlueprintModuleAllTypes::Construct, nullptr, s_AllRows);
-        Registration::RegisterModuleType(s_SpawnInfo, "TestSpawn", nullptr, &ConstructStruct<TestSpawn>,
-                                         s_SpawnRows);
-        Registration::RegisterModuleType(s_PlaceInfo, "TestPlace", nullptr, &ConstructStruct<TestPlace>,
-                                         s_PlaceRows);
+        LinkBlueprintTestTypes();
         World::SetUp();
     }
     void TearDown() override
@@ -392,10 +283,25 @@ TEST_F(BlueprintFiles, AttributeRecordsByType)
                               Append(d, Record("Count", "S32", Words({3})));
                               return d;
                           }()));
-    Image place = Words({3});
-    Append(place, Record("X", "S32", Words({0xFFFFFFFE})));
-    Append(place, Record("Nope", "S32", Words({1})));
-    Append(place, Record("Y", "F32", Floats({0.25f})));
+    // One element placed field by field (an unknown field passed over), one of
+    // another record type passed over (its slot keeps the constructor's values).
+    Image placed = Words({2});
+    Append(placed, Record("TestSpawn", "parent",
+                          []
+                          {
+                              Image d = Words({3});
+                              Append(d, Record("Count", "S32", Words({0xFFFFFFFE})));
+                              Append(d, Record("Nope", "S32", Words({1})));
+                              Append(d, Record("Delay", "F32", Floats({0.25f})));
+                              return d;
+                          }()));
+    Append(placed, Record("TestPlace", "parent",
+                          []
+                          {
+                              Image d = Words({1});
+                              Append(d, Record("X", "S32", Words({5})));
+                              return d;
+                          }()));
     Image ids = Words({2});
     Append(ids, Record("Id", "EntityID", Words({0x11223344})));
     Append(ids, Record("Id", "EntityID", Words({0x55667788})));
@@ -496,12 +402,24 @@ TEST_F(BlueprintFiles, AttributeRecordsByType)
          },
          nullptr},
         {"parent",
-         {Record("TestPlace", "parent", place)},
+         {Record("TestSpawn", "array", placed)},
          [](const M& m)
          {
-             EXPECT_EQ(m.Place.X, -2);
-             EXPECT_EQ(m.Place.Y, 0.25f);
+             ASSERT_EQ(m.Spawns.GetCount(), 2u);
+             EXPECT_EQ(m.Spawns[0].Count, -2);
+             EXPECT_EQ(m.Spawns[0].Delay, 0.25f);
+             EXPECT_EQ(m.Spawns[1].Count, 7);
          },
+         nullptr},
+        {"parent aimed at a field of another type",
+         {Record("TestSpawn", "parent",
+                 []
+                 {
+                     Image d = Words({1});
+                     Append(d, Record("Count", "S32", Words({5})));
+                     return d;
+                 }())},
+         [](const M& m) { EXPECT_EQ(m.Spawns.GetCount(), 0u); },
          nullptr},
         {"difficulty passes without a provider",
          {Record("Gated", "difficulty", gated)},
@@ -665,7 +583,14 @@ TEST_F(BlueprintFiles, DamagedRecordsByKind)
         {"string offset past the end", holder({Record("Name", "jxstl::string", Words({100000}))})},
         {"string without its NUL", holder({Record("Name", "jxstl::string", Words({0}))})},
         {"array count 0xFFFFFFFF", holder({Record("Ids", "array", Words({0xFFFFFFFFu}))})},
-        {"parent count 0xFFFFFFFF", holder({Record("TestPlace", "parent", Words({0xFFFFFFFFu}))})},
+        {"parent count 0xFFFFFFFF", holder({Record("TestSpawn", "array",
+                                                   []
+                                                   {
+                                                       Image d = Words({1});
+                                                       Append(d, Record("TestSpawn", "parent",
+                                                                        Words({0xFFFFFFFFu})));
+                                                       return d;
+                                                   }())})},
         {"nesting deeper than 8", holder({deep})},
     };
     for (const auto& c : kRefused)
@@ -800,6 +725,51 @@ TEST(BlueprintParams, DefaultsAndGroupLayers)
     EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_GLASS), "GLASS");
     EXPECT_STREQ(map.at(GroupLayer::GROUPLAYER_BACKDROP), "BACKDROP");
     EXPECT_EQ(map.count(GroupLayer::GROUPLAYER_DISTORTALPHA), 0u);
+}
+
+bool s_Pending = false;
+bool Pending()
+{
+    return s_Pending;
+}
+
+// Through the asset manager, as the stream loader hands a buffer's assets over:
+// the entity carries the buffer's context and hears that loading finished when
+// its stream is reported loaded; unloading (size 0) takes everything away.
+TEST_F(BlueprintFiles, FilesArriveThroughTheAssetManager)
+{
+    gPloskAssetList.Init();
+    s_Pending = true;
+    ManagerEntity::SetStreamsPendingQuery(&Pending);
+    Step();
+    ASSERT_TRUE(m_Manager->IsLoading());
+    Image blueprint = Timer01();
+    Image placed =
+        Cont("Timer01_A", "Timer01", {}, {{"BlueprintModuleTimer", 1, {Record("Loop", "bool", {0})}}});
+    cPloskFileIdentifier blueprintId;
+    blueprintId.SetFileName("Blueprints/Timer01.Blueprint", "Blueprint");
+    cPloskFileIdentifier placedId;
+    placedId.SetFileName("Level/Timer01_A.Construct", "Construct");
+    PlatformResource::SetCurrentContext(0x77);
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(blueprint.data(), u32(blueprint.size()), &blueprintId));
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(placed.data(), u32(placed.size()), &placedId));
+    const u32 id = m_Manager->FindEntityIdByName("Timer01_A");
+    ASSERT_NE(id, 0xFFFFFFFFu);
+    EXPECT_EQ(EntityOf(id).GetStreamContext(), 0x77u);
+    EXPECT_FALSE(EntityOf(id).IsStreamLoaded());
+    m_Manager->StreamLoaded(0x77);
+    EXPECT_TRUE(EntityOf(id).IsStreamLoaded());
+    EXPECT_FALSE(static_cast<const BlueprintModuleTimer*>(
+                     Blueprints().GetBlueprintByName("Timer01@@Timer01_A")->GetBlueprintModuleVector()[0])
+                     ->Loop);
+
+    gPloskAssetManager.AssetUnLoad(placed.data(), 0, &placedId);
+    EXPECT_EQ(m_Manager->FindEntity(id), nullptr);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01@@Timer01_A")));
+    gPloskAssetManager.AssetUnLoad(blueprint.data(), 0, &blueprintId);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
+    s_Pending = false;
+    gPloskAssetList.Init();
 }
 
 } // namespace
