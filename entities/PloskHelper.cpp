@@ -5,11 +5,15 @@
 
 #include "entities/EntityRef.h"
 #include "entities/Enums/InfoEnums.h"
+#include "entities/ManagerEntity.h"
+#include "entities/SplineNodeMatrix.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/GlobalOperators.h"
+#include "hybrids/spline/Spline.h"
 
 namespace Entities
 {
@@ -221,6 +225,102 @@ bool ReadVectorPointer(std::span<const u8> data, const PloskHelper::Destination&
     return true;
 }
 
+cVector VectorAt(const u8* p)
+{
+    return cVector(Bytes::BitsToFloat(Bytes::LoadBE32(p)), Bytes::BitsToFloat(Bytes::LoadBE32(p + 4)),
+                   Bytes::BitsToFloat(Bytes::LoadBE32(p + 8)), Bytes::BitsToFloat(Bytes::LoadBE32(p + 12)));
+}
+
+SplineNodeBase* VectorNode(const u8* p)
+{
+    return new ("Entities::SplineNodeVector") SplineNodeVector(VectorAt(p));
+}
+
+// Groups of three vectors (point, in-control, out-control); a ribbon's groups
+// alternate between its two splines. A record replaces what the field held
+// (an override of a cloned curve does not add to it); so do the two below.
+void ReadSplineGroups(std::span<const u8> data, Spline* a, Spline* b)
+{
+    constexpr std::size_t kGroup = 3 * sizeof(cVector);
+    a->Clear();
+    if (b != nullptr)
+        b->Clear();
+    bool toA = true;
+    for (std::size_t at = 0; at + kGroup <= data.size(); at += kGroup, toA = b == nullptr || !toA)
+    {
+        Spline* spline = toA ? a : b;
+        spline->AddPoint(VectorNode(data.data() + at));
+        spline->AddInControl(VectorNode(data.data() + at + 16));
+        spline->AddOutControl(VectorNode(data.data() + at + 32));
+    }
+    a->FooBalicious();
+    if (b != nullptr)
+        b->FooBalicious();
+}
+
+u32 EntityIdOf(const u8* identifier)
+{
+    ResourceIdentifier id;
+    for (u32 w = 0; w < 4; ++w)
+        id.m_Data[w] = Bytes::LoadBE32(identifier + 4 * w);
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    return manager != nullptr ? manager->FindEntityId(id) : id.m_Data[0];
+}
+
+// A count, then 144-byte points: matrix, in- and out-control, field of view,
+// speed, wait in seconds, script, branch spline and script entity.
+bool ReadMatrixSpline(std::span<const u8> data, Spline& spline)
+{
+    constexpr std::size_t kPoint = 144;
+    spline.Clear();
+    Bytes::ByteReader inner(data);
+    const u32 count = inner.be32();
+    if (!inner.ok() || count > inner.remaining() / kPoint)
+        return false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u8* p = inner.bytes(kPoint).data();
+        cMatrix matrix;
+        cVector* rows[4] = {&matrix.xa, &matrix.ya, &matrix.za, &matrix.wa};
+        for (u32 r = 0; r < 4; ++r)
+            *rows[r] = VectorAt(p + 16 * r);
+        spline.AddPoint(new ("Entities::SplineNodeMatrix") SplineNodeMatrix(
+            matrix, Bytes::BitsToFloat(Bytes::LoadBE32(p + 96)), Bytes::BitsToFloat(Bytes::LoadBE32(p + 100)),
+            Bytes::BitsToFloat(Bytes::LoadBE32(p + 104)), Bytes::LoadBE32(p + 108), EntityIdOf(p + 112),
+            EntityIdOf(p + 128)));
+        spline.AddInControl(VectorNode(p + 64));
+        spline.AddOutControl(VectorNode(p + 80));
+    }
+    spline.FooBalicious();
+    return true;
+}
+
+// A count, then points: position, normal, neighbour count n, n indices.
+bool ReadSplatter(std::span<const u8> data, SplatterPoints& points)
+{
+    constexpr std::size_t kFixed = 2 * sizeof(cVector) + 4;
+    points.Clear();
+    Bytes::ByteReader inner(data);
+    const u32 count = inner.be32();
+    if (!inner.ok() || count > inner.remaining() / kFixed)
+        return false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const std::span<const u8> fixed = inner.bytes(kFixed);
+        if (!inner.ok())
+            return false;
+        const u32 neighbors = Bytes::LoadBE32(fixed.data() + 32);
+        if (neighbors > inner.remaining() / 4)
+            return false;
+        std::vector<s32> indices(neighbors);
+        for (s32& index : indices)
+            index = inner.bes32();
+        points.AddSplatterPoint(new ("Entities::SplatterPoint") SplatterPoint(
+            VectorAt(fixed.data()), VectorAt(fixed.data() + 16), std::move(indices)));
+    }
+    return true;
+}
+
 } // namespace
 
 bool PloskHelper::IsProperDifficulty(u32 set)
@@ -367,11 +467,53 @@ bool PloskHelper::ReadAttribute(std::span<const u8> data, const Destination& des
         destination.pField[0] = any ? 1 : 0;
         return true;
     }
-    if (type == kHashSpline || type == kHashRibbon || type == kHashMatrixSpline || type == kHashSplatter)
+    if (type == kHashSpline || type == kHashRibbon)
     {
-        if (load)
-            Skipped(header, "curve records are not read yet");
+        if (!load || !hasField)
+            return true;
+        const bool ribbon = type == kHashRibbon;
+        if (!Is(destination.type, ribbon ? "Ribbon" : "Spline"))
+        {
+            Skipped(header, "the field is not a curve of that kind");
+            return true;
+        }
+        if (data.size() % ((ribbon ? 6 : 3) * sizeof(cVector)) != 0)
+        {
+            Skipped(header, "not a whole number of control points");
+            return true;
+        }
+        if (ribbon)
+        {
+            auto* target = reinterpret_cast<Ribbon*>(destination.pField);
+            ReadSplineGroups(data, &target->m_SplineA, &target->m_SplineB);
+        }
+        else
+        {
+            ReadSplineGroups(data, reinterpret_cast<Spline*>(destination.pField), nullptr);
+        }
         return true;
+    }
+    if (type == kHashMatrixSpline)
+    {
+        if (!load || !hasField)
+            return true;
+        if (!Is(destination.type, "Spline"))
+        {
+            Skipped(header, "the field is not a spline");
+            return true;
+        }
+        return ReadMatrixSpline(data, *reinterpret_cast<Spline*>(destination.pField));
+    }
+    if (type == kHashSplatter)
+    {
+        if (!load || !hasField)
+            return true;
+        if (!Is(destination.type, "SplatterPoints"))
+        {
+            Skipped(header, "the field is not a point list");
+            return true;
+        }
+        return ReadSplatter(data, *reinterpret_cast<SplatterPoints*>(destination.pField));
     }
     if (type == kHashDifficulty)
     {

@@ -13,8 +13,8 @@
 // per type into host fields, never copied raw: words are big-endian, vectors
 // are four big-endian floats, "bool" is true when any byte is non-zero.
 //
-// Spline, ribbon, matrix-spline and splatter records are passed over (traced):
-// their curve types are not built yet. Main thread only.
+// Curves and splatter points become host copies owned by their fields (the
+// image is big-endian and may move). Main thread only.
 #pragma once
 
 #include <span>

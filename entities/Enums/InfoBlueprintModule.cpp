@@ -9,6 +9,7 @@
 #include "entities/Utilities/VectorPointer.h"
 #include "foundation/core/Trace.h"
 #include "foundation/math/Vector.h"
+#include "hybrids/spline/Spline.h"
 
 namespace Entities
 {
@@ -137,6 +138,19 @@ bool InfoBlueprintModule::DoClone(void* destination, const void* source) const
         else if (std::strcmp(type, "cVector") == 0)
         {
             *reinterpret_cast<cVector*>(to) = *reinterpret_cast<const cVector*>(from);
+        }
+        else if (std::strcmp(type, "Spline") == 0)
+        {
+            // Deep copies: the clone and its source are destroyed independently.
+            *reinterpret_cast<Spline*>(to) = *reinterpret_cast<const Spline*>(from);
+        }
+        else if (std::strcmp(type, "Ribbon") == 0)
+        {
+            *reinterpret_cast<Ribbon*>(to) = *reinterpret_cast<const Ribbon*>(from);
+        }
+        else if (std::strcmp(type, "SplatterPoints") == 0)
+        {
+            *reinterpret_cast<SplatterPoints*>(to) = *reinterpret_cast<const SplatterPoints*>(from);
         }
         else if (std::strcmp(type, "cVector*") == 0)
         {

@@ -62,6 +62,7 @@ public:
 
     // Copies every attribute of the table from source to destination (two objects
     // of this type): strings are assigned, arrays and "cVector*" buffers cloned,
+    // splines, ribbons and splatter points copied deep (each node and point),
     // "EntityRef" rows registered as a further reference to the source's entity
     // (through the installed copier), plain values and enumerations copied byte
     // for byte. A row of any other type, or an "EntityRef" row while no copier is

@@ -14,6 +14,7 @@
 #include "Sha256.h"
 #include "entities/HandlerBlueprintAsset.h"
 #include "entities/PloskHelper.h"
+#include "entities/SplineNodeMatrix.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
 #include "registration/Registration.h"
@@ -250,6 +251,34 @@ TEST_F(BlueprintFiles, ExposeNamesAreCutAt95Characters)
     EXPECT_EQ(std::string(name.c_str()), std::string(95, 'x'));
 }
 
+// n groups of point, in-control and out-control; point i at (10 i, 0, 0).
+Image SplineGroups(int n)
+{
+    Image out;
+    for (int i = 0; i < n; ++i)
+        Append(out, Floats({10.0f * float(i), 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0}));
+    return out;
+}
+
+Image MatrixPoints()
+{
+    Image out = Words({1});
+    Append(out, Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
+    Append(out, Floats({0, 0, 0, 0, 0, 0, 0, 0, 45.0f, 2.0f, 1.25f}));
+    Append(out, Words({9, 0xAB, 0, 0, 0, 0xCD, 0, 0, 0}));
+    return out;
+}
+
+Image SplatterData()
+{
+    Image out = Words({2});
+    Append(out, Floats({1, 2, 3, 1, 0, 1, 0, 0}));
+    Append(out, Words({2, 1, 5}));
+    Append(out, Floats({4, 5, 6, 1, 0, 0, 1, 0}));
+    Append(out, Words({0}));
+    return out;
+}
+
 // Each data-file type read into the test type's attributes, then unloaded.
 TEST_F(BlueprintFiles, AttributeRecordsByType)
 {
@@ -421,6 +450,64 @@ TEST_F(BlueprintFiles, AttributeRecordsByType)
                  }())},
          [](const M& m) { EXPECT_EQ(m.Spawns.GetCount(), 0u); },
          nullptr},
+        {"Spline: point, in and out per group",
+         {Record("Path", "Spline", SplineGroups(2))},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Path.GetCountSplinePoints(), 2u);
+             EXPECT_EQ(m.Path.m_ControlVec.size(), 4u);
+             ASSERT_EQ(m.Path.m_PointsVec.size(), 4u);
+             EXPECT_EQ(m.Path.m_PointsVec[0], m.Path.m_SplineVec[0]);
+             EXPECT_EQ(m.Path.m_PointsVec[3], m.Path.m_SplineVec[1]);
+             ASSERT_EQ(m.Path.m_PcntVec.size(), 1u);
+             EXPECT_FLOAT_EQ(m.Path.m_PcntVec[0], 1.0f);
+             cVector p;
+             m.Path.m_SplineVec[1]->GetPosition(p);
+             EXPECT_EQ(p.x, 10.0f);
+         },
+         nullptr},
+        {"Spline data of a partial group is passed over",
+         {Record("Path", "Spline", Floats({1, 2, 3, 4}))},
+         [](const M& m) { EXPECT_EQ(m.Path.GetCountSplinePoints(), 0u); },
+         nullptr},
+        {"Ribbon groups alternate",
+         {Record("Road", "Ribbon", SplineGroups(2))},
+         [](const M& m)
+         {
+             EXPECT_EQ(m.Road.m_SplineA.GetCountSplinePoints(), 1u);
+             EXPECT_EQ(m.Road.m_SplineB.GetCountSplinePoints(), 1u);
+         },
+         nullptr},
+        {"MatrixSpline point with wait 1.25 s",
+         {Record("Rail", "MatrixSpline", MatrixPoints())},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Rail.GetCountSplinePoints(), 1u);
+             ASSERT_EQ(m.Rail.m_SplineVec[0]->GetType(), SPLINE_NODE_MATRIX);
+             const auto* node = static_cast<const Entities::SplineNodeMatrix*>(m.Rail.m_SplineVec[0]);
+             EXPECT_TRUE(node->m_OwnsMatrix);
+             EXPECT_EQ(node->m_WaitTimeMsecs, 1250);
+             EXPECT_EQ(node->m_pMatrix->wa.y, 2.0f);
+             EXPECT_EQ(node->m_FieldOfView, 45.0f);
+             EXPECT_EQ(node->m_EvalScript, 9u);
+             EXPECT_EQ(node->m_BranchingSpline, 0xABu);
+             EXPECT_EQ(node->m_ScriptEntParam, 0xCDu);
+             EXPECT_EQ(m.Rail.m_ControlVec.size(), 2u);
+         },
+         nullptr},
+        {"Splatter neighbours",
+         {Record("Splats", "Splatter", SplatterData())},
+         [](const M& m)
+         {
+             ASSERT_EQ(m.Splats.m_SplatterPointsVec.size(), 2u);
+             const SplatterPoint* first = m.Splats.m_SplatterPointsVec[0];
+             EXPECT_EQ(first->m_pPosition->z, 3.0f);
+             EXPECT_EQ(first->m_pNormal->y, 1.0f);
+             ASSERT_EQ(first->m_NeighborCount, 2);
+             EXPECT_EQ(first->m_pNeighbor[1], 5);
+             EXPECT_EQ(m.Splats.m_SplatterPointsVec[1]->m_NeighborCount, 0);
+         },
+         nullptr},
         {"difficulty passes without a provider",
          {Record("Gated", "difficulty", gated)},
          [](const M& m) { EXPECT_EQ(m.Gated, 42); },
@@ -502,7 +589,9 @@ Image RichBlueprint()
                       Append(d, Record("Id", "EntityID", Words({7})));
                       return d;
                   }()),
-           Record("TestSpawn", "array", spawns), Record("Gated", "difficulty", gated)}}});
+           Record("TestSpawn", "array", spawns), Record("Gated", "difficulty", gated),
+           Record("Path", "Spline", SplineGroups(2)), Record("Rail", "MatrixSpline", MatrixPoints()),
+           Record("Splats", "Splatter", SplatterData())}}});
 }
 
 Image RichPlaced()
@@ -592,6 +681,15 @@ TEST_F(BlueprintFiles, DamagedRecordsByKind)
                                                        return d;
                                                    }())})},
         {"nesting deeper than 8", holder({deep})},
+        {"MatrixSpline count 0xFFFFFFFF", holder({Record("Rail", "MatrixSpline", Words({0xFFFFFFFFu}))})},
+        {"Splatter neighbours past the end", holder({Record("Splats", "Splatter",
+                                                            []
+                                                            {
+                                                                Image d = Words({1});
+                                                                Append(d, Floats({1, 2, 3, 1, 0, 1, 0, 0}));
+                                                                Append(d, Words({3, 1}));
+                                                                return d;
+                                                            }())})},
     };
     for (const auto& c : kRefused)
     {
@@ -697,6 +795,19 @@ TEST_F(BlueprintFiles, CloneOfAnEmptyBlueprintAndOfLoadedModules)
     EXPECT_EQ(copy->Name, source->Name);
     EXPECT_NE(copy->Points.GetData(), source->Points.GetData());
     EXPECT_EQ(copy->Spawns[0].Count, 3);
+    // Curves and points are copied deep: the same values in nodes of their own.
+    ASSERT_EQ(copy->Path.GetCountSplinePoints(), 2u);
+    EXPECT_NE(copy->Path.m_SplineVec[1], source->Path.m_SplineVec[1]);
+    cVector p;
+    copy->Path.m_SplineVec[1]->GetPosition(p);
+    EXPECT_EQ(p.x, 10.0f);
+    const auto* rail = static_cast<const Entities::SplineNodeMatrix*>(copy->Rail.m_SplineVec[0]);
+    EXPECT_EQ(rail->m_WaitTimeMsecs, 1250);
+    EXPECT_NE(rail->m_pMatrix,
+              static_cast<const Entities::SplineNodeMatrix*>(source->Rail.m_SplineVec[0])->m_pMatrix);
+    ASSERT_EQ(copy->Splats.m_SplatterPointsVec.size(), 2u);
+    EXPECT_NE(copy->Splats.m_SplatterPointsVec[0], source->Splats.m_SplatterPointsVec[0]);
+    EXPECT_EQ(copy->Splats.m_SplatterPointsVec[0]->m_pNeighbor[1], 5);
     EXPECT_EQ(copy->m_PloskID, 3);
     rich.reset();
     EXPECT_TRUE(UnloadBlueprint(file));

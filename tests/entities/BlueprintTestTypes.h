@@ -13,6 +13,7 @@
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
 #include "foundation/math/Vector.h"
+#include "hybrids/spline/Spline.h"
 #include "registration/RegistrationTables.h"
 
 namespace BlueprintTestTypes
@@ -67,6 +68,10 @@ public:
     KilnorArray<u32> Ids;
     KilnorArray<TestSpawn> Spawns;
     s32 Gated = 0;
+    Spline Path;
+    Spline Rail;
+    Ribbon Road;
+    SplatterPoints Splats;
 };
 
 #pragma GCC diagnostic push
@@ -99,6 +104,10 @@ inline MetaBlueprintModuleVar s_AllRows[] = {
     ROW(BlueprintModuleAllTypes, "Ids", Ids, "KilnorArray< EntityID >"),
     ROW(BlueprintModuleAllTypes, "TestSpawn", Spawns, "KilnorArray< TestSpawn >"),
     ROW(BlueprintModuleAllTypes, "Gated", Gated, "S32"),
+    ROW(BlueprintModuleAllTypes, "Path", Path, "Spline"),
+    ROW(BlueprintModuleAllTypes, "Rail", Rail, "Spline"),
+    ROW(BlueprintModuleAllTypes, "Road", Road, "Ribbon"),
+    ROW(BlueprintModuleAllTypes, "Splats", Splats, "SplatterPoints"),
     {"", 0, kNoOffset, 0, ""},
 };
 inline MetaBlueprintModuleVar s_SpawnRows[] = {
