@@ -185,6 +185,9 @@ bool ReadString(std::span<const u8> data, const PloskHelper::Destination& destin
     return true;
 }
 
+constexpr u32 kStackVectors = 16;
+cVector VectorAt(const u8* p);
+
 bool ReadVectorPointer(std::span<const u8> data, const PloskHelper::Destination& destination,
                        const PloskHelper::AttribHeader& header, PloskHelper::eParseType_Attributes mode)
 {
@@ -204,7 +207,17 @@ bool ReadVectorPointer(std::span<const u8> data, const PloskHelper::Destination&
         Skipped(header, "not a whole number of vectors");
         return true;
     }
+    // Converted through a small buffer on the stack, in runs.
     const u32 count = static_cast<u32>(data.size() / sizeof(cVector));
+    if (count <= kStackVectors)
+    {
+        cVector values[kStackVectors];
+        for (u32 i = 0; i < count; ++i)
+            values[i] = VectorAt(data.data() + i * sizeof(cVector));
+        if (!buffer->Assign(values, count))
+            Skipped(header, "no memory for the vectors");
+        return true;
+    }
     cVector* values = static_cast<cVector*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
         static_cast<u32>(data.size()), "KilnorPlosk_Pointer", 0, alignof(cVector), 0));
     if (values == nullptr)
@@ -213,12 +226,7 @@ bool ReadVectorPointer(std::span<const u8> data, const PloskHelper::Destination&
         return true;
     }
     for (u32 i = 0; i < count; ++i)
-    {
-        const u8* p = data.data() + i * sizeof(cVector);
-        values[i] =
-            cVector(Bytes::BitsToFloat(Bytes::LoadBE32(p)), Bytes::BitsToFloat(Bytes::LoadBE32(p + 4)),
-                    Bytes::BitsToFloat(Bytes::LoadBE32(p + 8)), Bytes::BitsToFloat(Bytes::LoadBE32(p + 12)));
-    }
+        values[i] = VectorAt(data.data() + i * sizeof(cVector));
     if (!buffer->Assign(values, count))
         Skipped(header, "no memory for the vectors");
     KESTRA::GlobalAllocator::GetSingleton().Free(values, 0);

@@ -28,9 +28,8 @@ inline void Append(Image& out, const Image& more)
 
 inline void Word(Image& out, u32 value)
 {
-    u8 b[4];
-    ::Bytes::StoreBE32(b, value);
-    out.insert(out.end(), b, b + 4);
+    out.resize(out.size() + 4);
+    ::Bytes::StoreBE32(out.data() + out.size() - 4, value);
 }
 
 inline void Float(Image& out, float value)
