@@ -28,6 +28,8 @@ public:
     bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
     bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    // Forgets every image it took (the handler is being unregistered).
+    void ForgetImages() { m_Sizes.Clear(); }
 
 private:
     detail::ImageSizes m_Sizes;
@@ -46,6 +48,7 @@ public:
     // out = "blueprint@@entity" as an owned copy, cut to 95 characters (traced
     // when cut; two long pairs can then share one name).
     static void MakeExposeBlueprintName(SmallString& out, const char* blueprintName, const char* entityName);
+    void ForgetImages() { m_Sizes.Clear(); }
 
 private:
     detail::ImageSizes m_Sizes;

@@ -108,6 +108,10 @@ eCallResult ManagerEntity::DeInit()
     m_EntityMessageMap = nullptr;
     gPloskAssetManager.AssetHandlerRemove(&g_HandlerBlueprintAsset);
     gPloskAssetManager.AssetHandlerRemove(&g_HandlerConstructAsset);
+    // What they loaded went with the tables above; a later image at one of
+    // those addresses is a new one.
+    g_HandlerBlueprintAsset.ForgetImages();
+    g_HandlerConstructAsset.ForgetImages();
     if (m_bLinked)
     {
         UnLinkMsg(QXS::iMsgPausedTick);

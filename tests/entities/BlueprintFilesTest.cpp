@@ -241,6 +241,7 @@ TEST_F(BlueprintFiles, ConstructQuirks)
     EXPECT_TRUE(UnloadConstruct(a));
 }
 
+// quirk: cut to 95 characters, so two long pairs can share one clone name.
 TEST_F(BlueprintFiles, ExposeNamesAreCutAt95Characters)
 {
     SmallString name;
@@ -881,6 +882,73 @@ TEST_F(BlueprintFiles, FilesArriveThroughTheAssetManager)
     EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
     s_Pending = false;
     gPloskAssetList.Init();
+}
+
+struct FixedDifficulty final : PloskHelper::IDifficulty
+{
+    explicit FixedDifficulty(u32 d) : difficulty(d) {}
+    u32 GetDifficulty() const override { return difficulty; }
+    u32 difficulty;
+};
+
+// With a provider installed (none is in this system), a file gated to other
+// difficulties is taken and builds nothing.
+TEST_F(BlueprintFiles, DifficultyGatesWithAProvider)
+{
+    Image blueprint = Timer01();
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    Image gate = Words({0});
+    // Read at easy (the gate passes), the entity's own set holds hard only.
+    Append(gate, Record("Set", "HashedBitSet", Words({Hash("Difficulty"), Hash("EASY")})));
+    Append(gate, Record("Value", "HashedBitSet", Words({Hash("Difficulty"), Hash("HARD")})));
+    Image placed = Cont("Gated", "Timer01", {Record("difficulty", "difficulty", gate)}, {});
+    FixedDifficulty easy(0);
+    PloskHelper::mpDifficulty = &easy;
+    // quirk: the refused difficulty answers 1 (taken) with nothing created.
+    EXPECT_TRUE(LoadConstruct(placed));
+    EXPECT_EQ(m_Manager->FindEntityIdByName("Gated"), 0xFFFFFFFFu);
+    // quirk: unloading reads bit sets not at all, so the gate's set is empty,
+    // the entity's set stays unread and the unload looks for an entity that
+    // was never made: it answers 0, harmlessly.
+    EXPECT_FALSE(UnloadConstruct(placed));
+    FixedDifficulty beyond(3);
+    PloskHelper::mpDifficulty = &beyond; // above hard: every set passes
+    EXPECT_TRUE(PloskHelper::IsProperDifficulty(0));
+    PloskHelper::mpDifficulty = nullptr;
+    EXPECT_TRUE(UnloadBlueprint(blueprint));
+}
+
+struct DeInitCounter
+{
+    int count = 0;
+};
+
+class BlueprintModuleCounting final : public BlueprintModuleBase
+{
+public:
+    explicit BlueprintModuleCounting(DeInitCounter& counter) : m_Counter(counter) {}
+    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
+    void DeInit() override { ++m_Counter.count; }
+
+private:
+    DeInitCounter& m_Counter;
+};
+
+TEST_F(BlueprintFiles, ClearingAllBlueprintsSkipsDeInit)
+{
+    DeInitCounter counter;
+    for (const char* name : {"One", "Two"})
+    {
+        auto blueprint = std::make_unique<Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new BlueprintModuleCounting(counter));
+        Blueprints().AddBlueprint(std::move(blueprint));
+    }
+    EXPECT_EQ(Blueprints().DeleteBlueprint("One"), 1);
+    EXPECT_EQ(counter.count, 1);
+    // quirk: shutdown's clearing deletes without the modules' DeInit.
+    Blueprints().ClearAllBlueprints();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Two")));
 }
 
 } // namespace
