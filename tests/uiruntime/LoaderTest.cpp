@@ -18,37 +18,6 @@ using namespace KyvLayout;
 namespace
 {
 
-// Assembled movies in console memory, by name, and the host's answers.
-struct Disc
-{
-    struct Files
-    {
-        std::vector<u8> image, consts;
-        ConsoleBuffer imageBuf, constBuf;
-    };
-    std::map<std::string, std::unique_ptr<Files>> files;
-
-    void Add(const std::string& name, const KyvAsm::Movie& m)
-    {
-        auto f = std::make_unique<Files>();
-        EXPECT_TRUE(KyvAsm::WriteMovie(m, f->image, f->consts));
-        f->imageBuf.Assign(f->image.data(), f->image.size());
-        f->constBuf.Assign(f->consts.data(), f->consts.size());
-        files[name] = std::move(f);
-    }
-    bool Complete(KyvFile* file, const std::string& name, KyvHandle user = 0x10)
-    {
-        Files& f = *files.at(name);
-        return KyvCompleteAnimationAsyncLoad(file, f.imageBuf.data(), static_cast<u32>(f.image.size()),
-                                             f.constBuf.data(), static_cast<u32>(f.consts.size()), user);
-    }
-    bool Restored(const std::string& name) const
-    {
-        const Files& f = *files.at(name);
-        return f.imageBuf.bytes() == f.image && f.constBuf.bytes() == f.consts;
-    }
-};
-
 KyvAsm::Movie Importer(const std::string& library, const std::string& exportName)
 {
     KyvAsm::Movie m = KyvAsm::NewMovie(3);

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/uiruntime/RecordingHost.h"
 #include "tools/writers/KyvMovieAssembler.h"
 #include "uiruntime/Movie/KyvActionStream.h"
+#include "uiruntime/Movie/KyvLoader.h"
 
 namespace MovieFixtures
 {
@@ -172,6 +176,39 @@ public:
 private:
     u8* m_pData = nullptr;
     std::size_t m_Size = 0;
+};
+
+// Assembled movies in console memory, by name, and the host's answers.
+struct Disc
+{
+    struct Files
+    {
+        std::vector<u8> image, consts;
+        ConsoleBuffer imageBuf, constBuf;
+    };
+    std::map<std::string, std::unique_ptr<Files>> files;
+
+    bool Add(const std::string& name, const KyvAsm::Movie& m)
+    {
+        auto f = std::make_unique<Files>();
+        if (!KyvAsm::WriteMovie(m, f->image, f->consts))
+            return false;
+        f->imageBuf.Assign(f->image.data(), f->image.size());
+        f->constBuf.Assign(f->consts.data(), f->consts.size());
+        files[name] = std::move(f);
+        return true;
+    }
+    bool Complete(KyvFile* file, const std::string& name, KyvHandle user = 0x10)
+    {
+        Files& f = *files.at(name);
+        return KyvCompleteAnimationAsyncLoad(file, f.imageBuf.data(), static_cast<u32>(f.image.size()),
+                                             f.constBuf.data(), static_cast<u32>(f.consts.size()), user);
+    }
+    bool Restored(const std::string& name) const
+    {
+        const Files& f = *files.at(name);
+        return f.imageBuf.bytes() == f.image && f.constBuf.bytes() == f.consts;
+    }
 };
 
 } // namespace MovieFixtures
