@@ -447,16 +447,15 @@ private:
         // A stream named twice would be resolved twice.
         if (!m_StreamStarts.insert(start).second)
             return Fail(KyvMovieStatus::Overlap, at);
-        struct Body
-        {
-            u32 end;
-            u32 id;
-        };
-        std::vector<Body> open; // innermost last
-        std::vector<Boundary> boundaries;
-        std::vector<Target> targets;
-        std::vector<u32> bodyEnds; // by body id; top level: set at its End
-        bodyEnds.push_back(0);
+        // Scratch kept across streams: no allocation per stream.
+        std::vector<Body>& open = m_Open; // innermost last
+        std::vector<Boundary>& boundaries = m_Boundaries;
+        std::vector<Target>& targets = m_Targets;
+        std::vector<u32>& bodyEnds = m_BodyEnds; // by body id
+        open.clear();
+        boundaries.clear();
+        targets.clear();
+        bodyEnds.assign(1, 0);
         const u32 size = static_cast<u32>(m_Img.size());
         u32 pos = start;
         for (;;)
@@ -639,7 +638,16 @@ private:
     std::span<const u8> m_Cf;
     KyvMovieLimits m_Limits;
     KyvMovieCheck m_Result;
+    struct Body
+    {
+        u32 end;
+        u32 id;
+    };
     std::vector<Range> m_Written;
+    std::vector<Body> m_Open;
+    std::vector<Boundary> m_Boundaries;
+    std::vector<Target> m_Targets;
+    std::vector<u32> m_BodyEnds;
     std::set<u32> m_StreamStarts;
     u32 m_nConsts = 0;
     u32 m_Entries = 0;
