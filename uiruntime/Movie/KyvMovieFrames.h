@@ -16,6 +16,7 @@
 
 #include "platform/os/OSTypes.h"
 #include "uiruntime/Movie/KyvActionStream.h"
+#include "uiruntime/Movie/KyvLoader.h"
 
 class KyvFile;
 struct KyvClip;
@@ -85,6 +86,8 @@ struct KyvClip
     u32 mCharacter = 0;
     s32 mnFrame = -1;
     KyvDisplayList mDisplayList;
+    KyvFilePtr mInstanceFile; // the attached movie's file, kept alive
+    bool mbUnloaded = false;  // a load request is pending
 };
 
 // A movie (sprite or main character) of a loaded file.
