@@ -97,8 +97,11 @@ void KyvFile::ReleaseImage()
     const u32 main = mCharacter;
     mCharacter = 0;
     KyvCharacterAnimation(img, main).Unresolve(ImportHost(mpLoader));
-    if (mUserData != kKyvBuiltInMovie && gKyvFuncs.pfnFreeAnimation)
+    if (mUserData == kKyvBuiltInMovie)
+        KyvNonGCFreeSavedSize(mKyvData); // the runtime's own copy (the preload's)
+    else if (gKyvFuncs.pfnFreeAnimation)
         gKyvFuncs.pfnFreeAnimation(mUserData);
+    mKyvData = nullptr;
 }
 
 u32 KyvFile::ConsoleAddress() const
