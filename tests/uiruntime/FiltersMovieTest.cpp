@@ -124,3 +124,23 @@ TEST_F(FiltersMovieTest, ThePreloadAttachesToLevel24AtTheFirstUpdateWithoutTheHo
     EXPECT_EQ(image, Image());
     gpKyvScriptRunner = nullptr;
 }
+
+TEST_F(FiltersMovieTest, TheFirstUpdateAfterStartUpPassesTheBuiltInMoviesColourOnce)
+{
+    ASSERT_NE(GetTargetSim(), nullptr);
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    const auto& calls = RecordingHost::Get().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)"), 1);
+    KyvClip* level = GetTargetSim()->GetAnimationAtLevel(24);
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->mpFile, nullptr);
+}
+
+TEST_F(FiltersMovieTest, LoadAnimationAsksTheHostForTheBaseName)
+{
+    KyvLoadAnimation("menu.KYV", "_level0");
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    const auto& calls = RecordingHost::Get().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnLoadAnimation(\"menu\")"), 1);
+}
