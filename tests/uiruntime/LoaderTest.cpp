@@ -230,7 +230,9 @@ TEST_F(LoaderTest, The129thLiveFileIsRefused)
     std::vector<KyvFilePtr> held;
     for (u32 i = 0; i < KyvLoader::kMaxFiles; ++i)
     {
-        held.push_back(loader->Load(JxStringC(("f" + std::to_string(i)).c_str())));
+        std::string name = "f";
+        name += std::to_string(i);
+        held.push_back(loader->Load(JxStringC(name.c_str())));
         ASSERT_TRUE(held.back());
     }
     EXPECT_FALSE(loader->Load("one-more"));

@@ -158,7 +158,10 @@ std::string InitAction(const ClassDef& c)
     // The constructor.
     out += Package(c.package) + "Push " + Quote(c.name) + "\nDefineFunction \"\"";
     for (const Param& p : c.params)
-        out += " " + Quote(p.name);
+    {
+        out += ' ';
+        out += Quote(p.name);
+    }
     out += " {\n";
     if (c.derived)
         out += "Push 0 \"super\"\nGetVariable\nPushUndefined\nCallMethod\nPop\n";
