@@ -450,3 +450,23 @@ TEST(MovieValidator, AMisalignedFileIsRefused)
     EXPECT_EQ(KyvValidateMovie({shifted.data() + 1, p.image.size()}, p.consts).status,
               KyvMovieStatus::Misaligned);
 }
+
+TEST_F(MovieTest, ADumpedStreamAssemblesBackToItsBytesAndAMovieDumpSurvivesALoad)
+{
+    KyvAsm::Movie m = EveryKindMovie();
+    const Pair p = Assemble(m);
+    const std::string text = KyvAsm::DumpStream(p.image, p.consts, Word(p.image, ControlOf(p, 0, 1) + kControlWord));
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("Push \"hello\" 12 -3 1.5 0.0 true false undefined reg:3 lookup:4\n"), std::string::npos)
+        << text;
+    m.characters[0].frames[0][1].stream = text;
+    EXPECT_EQ(Assemble(m).image, p.image);
+
+    const std::string before = KyvAsm::DumpMovie(p.image, p.consts);
+    EXPECT_NE(before.find("export \"sound\" 6\n"), std::string::npos) << before;
+    LoadedMovie movie(p);
+    movie.Anim().Resolve(1, 0, {});
+    movie.Anim().Link(1, {});
+    movie.Anim().Unresolve({});
+    EXPECT_EQ(KyvAsm::DumpMovie(movie.image.bytes(), p.consts), before);
+}

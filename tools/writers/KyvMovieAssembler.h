@@ -127,3 +127,18 @@ Movie NewMovie(u32 nCharacters = 1);
                               std::string* error = nullptr);
 
 } // namespace KyvAsm
+
+namespace KyvAsm
+{
+
+// The stream at image offset stream of a stored (or unresolved) pair, in the
+// assembler's text: branches and with-ends as "+n"/"-n", Push items typed from
+// the constant file. Assembling the text at the same alignment gives the
+// stream's bytes back. Empty when the stream cannot be read.
+std::string DumpStream(const std::vector<u8>& image, const std::vector<u8>& constFile, u32 stream);
+
+// A readable listing of a stored pair: the main character's fields, each
+// character by id, each frame's controls and every stream (DumpStream).
+std::string DumpMovie(const std::vector<u8>& image, const std::vector<u8>& constFile);
+
+} // namespace KyvAsm
