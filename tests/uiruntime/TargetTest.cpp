@@ -142,3 +142,33 @@ TEST_F(TargetTest, ShutdownHandsEveryImageBackRestored)
     EXPECT_TRUE(disc.Restored("menu"));
     EXPECT_EQ(Count("pfnFreeAnimation(0x10)"), 1);
 }
+
+TEST_F(TargetTest, ReplacingAClipsMovieReArmsItsFirstInitActionAndDropsItsReferences)
+{
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    KyvLoadAnimation(target.get(), "menu", "_level1"); // keeps the file after level 0 changes
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue"}));
+    KyvLoadAnimation(target.get(), "other", "_level0");
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("other").get(), "other"));
+    target->GetLinker()->Update();
+    // quirk: ending level 0's instance re-armed only the first init action.
+    KyvMovieFrames(Requested("menu").get(), Requested("menu")->GetMainCharacter())
+        .doFrameControls(nullptr, target->GetAnimationAtLevel(1), 0);
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue", "init"}));
+    target->Shutdown();
+    EXPECT_TRUE(disc.Restored("menu")); // reference counts are back at 0
+}
+
+TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
+{
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    EXPECT_TRUE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
+    target->GetLinker()->Load("", "_level0", nullptr);
+    EXPECT_FALSE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
+    EXPECT_TRUE(target->GetAnimationAtLevel(0)->mbUnloaded);
+}

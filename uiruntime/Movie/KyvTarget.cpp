@@ -4,8 +4,55 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvCharacterAnimation.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
+
+namespace
+{
+
+// The movie instance a clip shows holds one reference on every character of
+// its file (id 0, the main character, aside) and owns the characters it finds
+// unowned.
+void CharacterRefs(KyvFile* file, int delta)
+{
+    if (!file || !file->GetMainCharacter())
+        return;
+    const KyvStreamImage img{file->Data(), OSHostToConsole(file->mKyvData), {}};
+    const KyvCharacterAnimation anim(img, file->GetMainCharacter());
+    for (u32 k = 1; k < anim.CharacterCount(); ++k)
+    {
+        const u32 c = anim.CharacterAt(k);
+        if (!c || !OSIsConsoleRange(c, 16))
+            continue;
+        u8* rec = static_cast<u8*>(OSConsoleToHost(c));
+        if (delta < 0 && Bytes::LoadBE32(rec) == KyvLayout::kAnimation)
+            continue;
+        if (delta > 0 && Bytes::LoadBE32(rec + KyvLayout::kCharAnimFile) == 0)
+            Bytes::StoreBE32(rec + KyvLayout::kCharAnimFile, file->ConsoleAddress());
+        const u16 count = Bytes::LoadBE16(rec + KyvLayout::kCharData);
+        if (delta > 0 || count > 0)
+            Bytes::StoreBE16(rec + KyvLayout::kCharData, static_cast<u16>(count + delta));
+    }
+}
+
+// Ends the movie instance a clip shows.
+void DestroyInstance(KyvClip* clip)
+{
+    if (!clip->mInstanceFile)
+        return;
+    CharacterRefs(clip->mInstanceFile.get(), -1);
+    ResetInitIndicators(clip->mInstanceFile.get());
+    clip->mDisplayList = KyvDisplayList();
+    clip->mpFile = nullptr;
+    clip->mCharacter = 0;
+    clip->mInstanceFile = KyvFilePtr();
+}
+
+} // namespace
 
 // Targets ------------------------------------------------------------------
 
@@ -24,10 +71,7 @@ KyvTarget::~KyvTarget()
 void KyvTarget::Shutdown()
 {
     for (auto& level : mLevels)
-    {
-        level.second->mInstanceFile = KyvFilePtr();
-        level.second->mpFile = nullptr;
-    }
+        DestroyInstance(level.second.get());
     mpLinker.reset();
     mpLoader.reset();
     mLevels.clear();
@@ -155,8 +199,9 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
     KyvClip* clip = e.pTarget;
     if (nMovieVersion == 0 && file->GetUserData() != kKyvBuiltInMovie)
         nMovieVersion = KyvMovieVersionOf(file->Data());
-    clip->mDisplayList = KyvDisplayList();
+    DestroyInstance(clip);
     clip->mInstanceFile = file;
+    CharacterRefs(file.get(), 1);
     clip->mpFile = file.get();
     clip->mCharacter = file->GetMainCharacter();
     clip->mbUnloaded = false;
