@@ -1,11 +1,13 @@
 // Bytes become a movie image and its constant file (a 16-bit big-endian image
 // length, the image, then the constant file), each copied to console memory.
 // The validator must refuse or accept without reading outside either file; an
-// accepted pair is resolved, linked and unresolved, and must validate again,
+// accepted pair is loaded through a target (resolved, linked, attached to a
+// level with frame 0 applied) and shut down, and must then validate again,
 // byte for byte the input unless an id named an empty (imported) slot, which
 // link leaves null. An empty corpus folder is seeded with assembled movies.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
+#include "uiruntime/Movie/KyvTarget.h"
 
 namespace
 {
@@ -95,21 +98,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // the validator wrote
         return 0;
     }
-    KyvStreamImage si;
-    si.image = img.span();
-    si.base = OSHostToConsole(img.data());
-    si.constFile = {cf.data(), cf.size()};
-    u32 main = 0;
-    (void)Bytes::be32(consts, KyvLayout::kConstMainCharacter, main);
-    KyvCharacterAnimation anim(si, main);
-    anim.Resolve(1, 0, {});
-    anim.Link(1, {});
-    const bool emptySlot = HasEmptySlot(anim);
-    anim.Unresolve({});
+    // Through a target: requested for level 0, completed, linked and attached
+    // (frame 0 applied), then shut down, which unresolves the image.
+    RecordingHost::Get().calls.clear();
+    bool emptySlot = false;
+    {
+        KyvTarget target;
+        KyvLoadAnimation(&target, "fuzz", "_level0");
+        target.GetLinker()->Update();
+        KyvFilePtr file = target.GetLoader()->findFile("fuzz");
+        if (!file || !target.GetLoader()->CompleteLoad(file, img.data(), static_cast<u32>(img.size()),
+                                                       cf.data(), static_cast<u32>(cf.size()), 1))
+            std::abort(); // validated, so it must be accepted
+        target.GetLinker()->Update();
+        const KyvStreamImage si{file->Data(), OSHostToConsole(file->mKyvData), {}};
+        emptySlot = HasEmptySlot(KyvCharacterAnimation(si, file->GetMainCharacter()));
+        file = KyvFilePtr();
+        target.Shutdown();
+    }
     KyvReleaseDeferredValues();
     const std::vector<u8> back = img.bytes();
-    if (!KyvValidateMovie(back, consts).ok())
+    if (const KyvMovieCheck again = KyvValidateMovie(back, consts); !again.ok())
+    {
+        std::fprintf(stderr, "refused after the round trip: %s at %u\n", KyvMovieStatusText(again.status),
+                     again.offset);
         std::abort();
+    }
     if (back != image && !emptySlot)
         std::abort();
     return 0;

@@ -359,6 +359,8 @@ std::vector<Refusal> Refusals()
          KyvMovieStatus::ControlKind},
         {"character kind 11", none, [](Pair& p) { SetWord(p.image, CharacterOf(p, 9), 11); },
          KyvMovieStatus::CharacterKind},
+        {"an animation record besides the main one", none,
+         [](Pair& p) { SetWord(p.image, CharacterOf(p, 9), 9); }, KyvMovieStatus::CharacterKind},
         {"place of a sound",
          [](KyvAsm::Movie& m) { m.characters[0].frames[0].push_back(Control::Place(9, 6)); }, keep,
          KyvMovieStatus::PlaceCharacter},
@@ -455,9 +457,11 @@ TEST_F(MovieTest, ADumpedStreamAssemblesBackToItsBytesAndAMovieDumpSurvivesALoad
 {
     KyvAsm::Movie m = EveryKindMovie();
     const Pair p = Assemble(m);
-    const std::string text = KyvAsm::DumpStream(p.image, p.consts, Word(p.image, ControlOf(p, 0, 1) + kControlWord));
+    const std::string text =
+        KyvAsm::DumpStream(p.image, p.consts, Word(p.image, ControlOf(p, 0, 1) + kControlWord));
     ASSERT_FALSE(text.empty());
-    EXPECT_NE(text.find("Push \"hello\" 12 -3 1.5 0.0 true false undefined reg:3 lookup:4\n"), std::string::npos)
+    EXPECT_NE(text.find("Push \"hello\" 12 -3 1.5 0.0 true false undefined reg:3 lookup:4\n"),
+              std::string::npos)
         << text;
     m.characters[0].frames[0][1].stream = text;
     EXPECT_EQ(Assemble(m).image, p.image);

@@ -209,7 +209,9 @@ private:
         static constexpr u32 kSizes[11] = {0,           kShapeSize,  kTextSize,      kFontSize,
                                            kButtonSize, kSpriteSize, kSoundSize,     kSoundSize,
                                            kMorphSize,  kAnimSize,   kStaticTextSize};
-        if (kind < kShape || kind > kStaticText)
+        // Only the main character is an animation: instances count references
+        // on every other character and release them on all but animations.
+        if (kind < kShape || kind > kStaticText || (kind == kAnimation) != (k == 0))
             return Fail(KyvMovieStatus::CharacterKind, rec);
         if (!Record(rec, kSizes[kind], at) || !CharHeader(rec, kind) || !Written(rec, kSizes[kind]))
             return false;
