@@ -96,6 +96,8 @@ TEST_F(LoaderTest, AFileIsAskedForOnceLoadedLinkedAndHandedBackRestored)
     EXPECT_EQ(file->GetPrevState(), KyvFile::WaitingForData);
     EXPECT_EQ(Count("pfnFreeConstantTable()"), 1);
     EXPECT_EQ(g_Notices, std::vector<int>{1});
+    EXPECT_FALSE(disc.Complete(file.get(), "menu")); // a second answer is ignored
+    EXPECT_EQ(Count("pfnFreeConstantTable()"), 1);
     loader->Update();
     EXPECT_EQ(file->GetState(), KyvFile::Resolved);
     EXPECT_TRUE(loader->IsLoaded("UI/MENU"));
@@ -124,6 +126,8 @@ TEST_F(LoaderTest, ARefusedPairGoesBackUntouchedAndTheRecordLeaves)
     EXPECT_EQ(g_Notices, std::vector<int>{3});
     EXPECT_TRUE(disc.Restored("bad"));
     EXPECT_GE(KyvLimitHits(KyvLimit_MovieRefused), 1u);
+    loader.reset(); // the refused record outlives its loader
+    file = KyvFilePtr();
 }
 
 TEST_F(LoaderTest, AnImportingFileLinksAfterItsImportInTheSameUpdate)

@@ -263,7 +263,8 @@ bool KyvLoader::AllImportsAvailable(const KyvFilePtr& file) const
 bool KyvLoader::CompleteLoad(const KyvFilePtr& file, void* pData, u32 nDataSize, void* pConstTable,
                              u32 nConstSize, KyvHandle pUserData)
 {
-    if (!file || !pData)
+    // A second answer for a file that has its data is ignored.
+    if (!file || !pData || file->GetMainCharacter() != 0)
         return false;
     const bool builtIn = pUserData == kKyvBuiltInMovie;
     const std::span<const u8> image(static_cast<const u8*>(pData), nDataSize);
@@ -376,6 +377,8 @@ void KyvLoader::Invalidate(KyvFile* file)
         {
             *link = file->mpNext;
             file->mpNext = nullptr;
+            // An unlisted record may outlive the loader: it forgets it.
+            file->mpLoader = nullptr;
             return;
         }
 }
