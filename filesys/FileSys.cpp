@@ -73,8 +73,7 @@ namespace
 {
 
 // A singly linked queue threaded through the elements' m_pNext.
-template <class T>
-struct LinkedQueue
+template <class T> struct LinkedQueue
 {
     T* m_pHead = nullptr;
     T* m_pTail = nullptr;

@@ -68,7 +68,10 @@ public:
     // simulator until the next Update.
     void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
                      bool nonModal) override;
-    [[nodiscard]] bool IsPausedForModalMessage() const override { return m_bPausedForMessage && !m_bNonModal; }
+    [[nodiscard]] bool IsPausedForModalMessage() const override
+    {
+        return m_bPausedForMessage && !m_bNonModal;
+    }
 
     // Once a frame: a modal message ends (no screen holds it up).
     void Update();

@@ -15,8 +15,9 @@ constexpr u32 kPayloadSize = 64;
 void cTQCDealer::ProcessDealerStartAuction(const TransactionHelper::AuctionStartDataMessage& record)
 {
     using AuctionSupportClasses::DealerAuctionHandler;
-    const u32 numPlayers =
-        record.m_NumPlayers < DealerAuctionHandler::kMaxPlayers ? record.m_NumPlayers : DealerAuctionHandler::kMaxPlayers;
+    const u32 numPlayers = record.m_NumPlayers < DealerAuctionHandler::kMaxPlayers
+                               ? record.m_NumPlayers
+                               : DealerAuctionHandler::kMaxPlayers;
     m_AuctionHandler.SetRuleSet(m_pGameState->GetRuleSet());
     if (m_pSimulator != nullptr)
     {
@@ -51,7 +52,8 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
         bid.m_PlayerId >= AuctionSupportClasses::DealerAuctionHandler::kMaxPlayers ||
         bid.m_PlayerInput > AuctionSupportClasses::INVALID)
         return;
-    m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+    m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId,
+                                        static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
     if (!m_AuctionHandler.IsBidUpdated(bid.m_PlayerId))
         return;
     AuctionSliderDirection direction = AuctionSupportClasses::STOP;

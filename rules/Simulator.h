@@ -57,8 +57,8 @@ struct WinnerPrizes
 enum EndGameState : s32
 {
     eEGS_None = 0,
-    eEGS_ConditionSent = 1, // an end condition was announced, waiting for a player to confirm
-    eEGS_Finished = 2,      // the game was finished and ranked
+    eEGS_ConditionSent = 1,      // an end condition was announced, waiting for a player to confirm
+    eEGS_Finished = 2,           // the game was finished and ranked
     ENDGAMESTATE_BANKRUPTCY = 4, // a player went bankrupt
 };
 
@@ -378,8 +378,8 @@ public:
 
     // Answers true when the money was paid at once.
     bool Pay(cTQPlayerState* lPayer, cTQPlayerState* lPayee, s32 lAmount, ePTS lNextState,
-             ePTS lNextStateIfBankrupt, ePTS lNextStateIfInactivePlayerBankrupt, bool flag, bool lbUseAccounts,
-             bool lbPayingForTrade);
+             ePTS lNextStateIfBankrupt, ePTS lNextStateIfInactivePlayerBankrupt, bool flag,
+             bool lbUseAccounts, bool lbPayingForTrade);
     void PayRent(u32 payer, cTQTile* tile, s32 amount);
     void DiceRollFinishedToPayRent(u32 player);
     void DealOutProperties(s32 count);

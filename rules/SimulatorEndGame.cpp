@@ -65,7 +65,8 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
     {
         const sSimulatorPlayer* local = m_pLocalPlayers[i];
         if (local != nullptr && local->m_ClientID >= 0)
-            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET, player);
+            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET,
+                          player);
     }
     m_EndGameStateStatus = eEGS_ConditionSent;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
@@ -101,7 +102,8 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
         scene->TriggerAudioEvent(68);
         scene->ShowGameMessage(58, "T_WinXWorth", name, number.text, nullptr);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -117,7 +119,8 @@ void cTQCSimulator::ProcessEndGameCondition(const cPacketHandler::sPacket& packe
 void cTQCSimulator::ProcessChooseEndGame(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok || answer.bAccepted == 0)
+    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok ||
+        answer.bAccepted == 0)
         return;
     if (m_Presenter.m_pGameShell != nullptr)
         m_Presenter.m_pGameShell->EnableGameSummary();
@@ -159,7 +162,9 @@ void cTQCSimulator::ProcessFinishGame()
             }
         }
         FindGameWinners();
-        m_pWinnerPlayer = m_WinningPlayers.empty() ? nullptr : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
+        m_pWinnerPlayer = m_WinningPlayers.empty()
+                              ? nullptr
+                              : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
         if (m_pWinnerPlayer != nullptr && m_pWinnerPlayer->GetPlayerType() == ePT_Human && scene != nullptr)
             scene->TriggerAchievement(static_cast<u32>(m_WinningPlayers[0].playerID), 1);
     }
@@ -192,7 +197,8 @@ void cTQCSimulator::ProcessFinishGame()
 s32 cTQCSimulator::ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const
 {
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-    if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES && lhs.numTenuriesOwned != rhs.numTenuriesOwned)
+    if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES &&
+        lhs.numTenuriesOwned != rhs.numTenuriesOwned)
         return lhs.numTenuriesOwned > rhs.numTenuriesOwned ? 1 : -1;
     if (lhs.bankruptcyOrder != rhs.bankruptcyOrder)
         return lhs.bankruptcyOrder > rhs.bankruptcyOrder ? 1 : -1;
@@ -222,7 +228,8 @@ void cTQCSimulator::FindGameWinners()
 void cTQCSimulator::SortAndPayWinners()
 {
     std::stable_sort(m_WinningPlayers.begin(), m_WinningPlayers.end(),
-                     [this](const WinnersPlacement& a, const WinnersPlacement& b) { return ComparePlayers(a, b) > 0; });
+                     [this](const WinnersPlacement& a, const WinnersPlacement& b)
+                     { return ComparePlayers(a, b) > 0; });
     const s32 roundBonus = 10 * m_pGameState->GetCurrentTurnIndex();
     m_pGameState->AdjustPlayersOnlineRank();
     const size_t n = m_WinningPlayers.size() < 4 ? m_WinningPlayers.size() : 4;
@@ -240,7 +247,8 @@ void cTQCSimulator::SortAndPayWinners()
             // quirk: every human's prize goes to profile slot 0, like the statistics.
             if (payout != 0 && shell != nullptr)
                 shell->DepositTenuraMoney(kPrizeProfileSlot, payout);
-            UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID), static_cast<s32>(place), payout);
+            UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID),
+                                     static_cast<s32>(place), payout);
         }
         p->m_MetricTenuraMoneyPayout += payout;
         iTQPresenterGameScene* scene = m_Presenter.m_pScene;

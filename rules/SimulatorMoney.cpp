@@ -180,7 +180,8 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
     (void)buyer.BuyProperty(&property, false, false, false);
     if (m_Presenter.m_pPropertyTag)
     {
-        m_Presenter.m_pPropertyTag->PurchaseProperty(static_cast<s32>(property.GetTileID()), buyer.GetPlayerID());
+        m_Presenter.m_pPropertyTag->PurchaseProperty(static_cast<s32>(property.GetTileID()),
+                                                     buyer.GetPlayerID());
         m_Presenter.m_pPropertyTag->Refresh(property.m_PropertyIndex);
     }
     if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)

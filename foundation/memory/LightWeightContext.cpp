@@ -17,7 +17,8 @@ std::atomic<u32> s_Serial{0};
 // stored in a block.
 u32 UnavailableNameAddress()
 {
-    static const u32 s_Address = [] {
+    static const u32 s_Address = []
+    {
         std::size_t n = std::strlen(kContextRegistryUnavailable) + 1;
         void* copy = OSAllocStaticData(static_cast<u32>(n), 4);
         std::memcpy(copy, kContextRegistryUnavailable, n);

@@ -152,7 +152,8 @@ bool MakeKey(const char* path, HostString& key)
     return true;
 }
 
-void Walk(const HostString& hostDir, const HostString& relative, HostVector<std::pair<HostString, HostString>>& out)
+void Walk(const HostString& hostDir, const HostString& relative,
+          HostVector<std::pair<HostString, HostString>>& out)
 {
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr)

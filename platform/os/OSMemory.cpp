@@ -125,7 +125,8 @@ void* OSAllocStaticData(u32 size, u32 align)
 
 bool OSIsConsoleRange(u32 address, u32 size)
 {
-    auto inside = [&](u32 base, u32 len) { return address >= base && address - base <= len && len - (address - base) >= size; };
+    auto inside = [&](u32 base, u32 len)
+    { return address >= base && address - base <= len && len - (address - base) >= size; };
     return inside(kOSMem1Base, kOSMem1Size) || inside(kOSMem2Base, kOSMem2Size);
 }
 
@@ -142,7 +143,8 @@ bool OSIsHostInConsoleMemory(const void* p, std::size_t size)
 
 u32 OSPrintableAddress(const void* p)
 {
-    return OSIsHostInConsoleMemory(p, 1) ? OSHostToConsole(p) : static_cast<u32>(reinterpret_cast<std::uintptr_t>(p));
+    return OSIsHostInConsoleMemory(p, 1) ? OSHostToConsole(p)
+                                         : static_cast<u32>(reinterpret_cast<std::uintptr_t>(p));
 }
 
 void* OSGetArenaLo()

@@ -189,8 +189,8 @@ s32 OSSuspendThread(OSThread* thread)
     {
         // Back only once the thread has stopped at its gate (or was let go or
         // ended meanwhile).
-        ThreadChanged().wait(lock, [&]
-                             { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
+        ThreadChanged().wait(
+            lock, [&] { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
     }
     return previous;
 }

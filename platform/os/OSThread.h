@@ -41,7 +41,7 @@ struct OSThread
     bool m_bParked = false; // stopped in OSCheckSuspend (guarded)
     bool m_bTerminated = false;
     bool m_bLockstepParked = false; // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
-    bool m_bJoinWaiting = false; // lockstep: a thread blocks joining it (thread layer's lock)
+    bool m_bJoinWaiting = false;    // lockstep: a thread blocks joining it (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };
 

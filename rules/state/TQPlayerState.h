@@ -297,7 +297,8 @@ public:
     struct sMoneyObserver
     {
         void* m_pContext = nullptr;
-        void (*m_pOnPay)(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount) = nullptr;
+        void (*m_pOnPay)(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee,
+                         s32 amount) = nullptr;
         void (*m_pOnSetMoney)(void* context, const cTQPlayerState* player, s32 before, s32 after) = nullptr;
     };
     static const sMoneyObserver* s_pMoneyObserver;

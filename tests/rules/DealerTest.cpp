@@ -128,7 +128,8 @@ TEST_F(DealerTable, TheEndOfATurnRerollsADoubleOrPassesTheTurn)
         }
         ASSERT_EQ(sent[0].uiMessageID, T::C_BEGIN_ROUND);
         Tenz::TransactionHelper::sCBeginRound round;
-        ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round), Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round),
+                  Tenz::ePayloadResult::Ok);
         EXPECT_EQ(round.playerIDs[0], c.expected);
     }
 }

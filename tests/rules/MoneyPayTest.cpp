@@ -227,7 +227,8 @@ TEST_P(DealOutTest, DealsTheSameShareToEverySeatInPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, DealOutTest,
-                         ::testing::Values(DealCase{"all_to_four", 4, -1, 7}, DealCase{"all_to_two", 2, -1, 14},
+                         ::testing::Values(DealCase{"all_to_four", 4, -1, 7},
+                                           DealCase{"all_to_two", 2, -1, 14},
                                            DealCase{"ten_each_to_three_is_too_many", 3, 10, 9},
                                            DealCase{"three_each_to_four", 4, 3, 3}),
                          [](const auto& tc) { return tc.param.name; });

@@ -51,12 +51,12 @@ TEST_F(FlowTable, TaxesByRuleAndSquare)
         s32 worthMoney; // seat 0's cash (its whole worth)
         s32 expected;
     } cases[] = {
-        {4, 0, 1500, 200},   // fixed amount
-        {4, 1, 1500, 150},   // the smaller: 10 % of 1500
-        {4, 1, 3000, 200},   // the smaller: the fixed amount
-        {4, 2, 3000, 300},   // the percentage
-        {4, 7, 1500, 0},     // an unknown rule taxes nothing
-        {38, 0, 1500, 100},  // the luxury square
+        {4, 0, 1500, 200},  // fixed amount
+        {4, 1, 1500, 150},  // the smaller: 10 % of 1500
+        {4, 1, 3000, 200},  // the smaller: the fixed amount
+        {4, 2, 3000, 300},  // the percentage
+        {4, 7, 1500, 0},    // an unknown rule taxes nothing
+        {38, 0, 1500, 100}, // the luxury square
     };
     for (const auto& c : cases)
     {
@@ -424,9 +424,10 @@ TEST_F(FlowTable, ThreePlayerStartRollNeverReachesTheFourthSeat)
 TEST_F(FlowTable, BonusDieFacesAndWhenTheDieIsUsed)
 {
     using R = Tenz::SpeedDieResult;
-    const R faces[] = {Tenz::SPEEDDIERESULT_INVALID, Tenz::SPEEDDIERESULT_1,        Tenz::SPEEDDIERESULT_2,
-                       Tenz::SPEEDDIERESULT_3,       Tenz::SPEEDDIERESULT_MR_TENURA, Tenz::SPEEDDIERESULT_MR_TENURA,
-                       Tenz::SPEEDDIERESULT_BUS,     Tenz::SPEEDDIERESULT_INVALID};
+    const R faces[] = {Tenz::SPEEDDIERESULT_INVALID,   Tenz::SPEEDDIERESULT_1,
+                       Tenz::SPEEDDIERESULT_2,         Tenz::SPEEDDIERESULT_3,
+                       Tenz::SPEEDDIERESULT_MR_TENURA, Tenz::SPEEDDIERESULT_MR_TENURA,
+                       Tenz::SPEEDDIERESULT_BUS,       Tenz::SPEEDDIERESULT_INVALID};
     for (s32 face = 0; face < 8; ++face)
         EXPECT_EQ(Tenz::cTQCSimulator::ResultToSpeedDieResult(face), faces[face]) << face;
 
@@ -703,7 +704,8 @@ TEST_F(FlowTable, BonusDieDestinations)
         P(0).m_iDieValue = c.d1 + c.d2;
         P(0).m_SpeedDieBusChoice = c.bus;
         P(0).m_SpeedDieAnyTileChoice = c.anyTile;
-        EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected) << c.d3 << " " << c.bus << " " << c.anyTile;
+        EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected)
+            << c.d3 << " " << c.bus << " " << c.anyTile;
     }
 }
 

@@ -104,7 +104,7 @@ public:
     }
     s64 GetGameTicks() const override { return ticks; }
 
-    std::vector<std::pair<s32, s32>> entityMessages; // (square, message); square -1: every entity
+    std::vector<std::pair<s32, s32>> entityMessages;        // (square, message); square -1: every entity
     std::vector<std::vector<std::u16string>> messageParams; // per game message, its three texts
     std::vector<u32> timers;                                // decision timers started
     std::vector<s32> stoppedSounds;                         // sound objects silenced
@@ -185,7 +185,10 @@ public:
     const Tenz::cTQBoardSaveData* GetProfileSaveData() const override { return saveData; }
     void SetProfilePlayerType(u32 seat, s32 type) override { playerTypes.emplace_back(seat, type); }
     s32 GetControllerIndexFromPlayerIndex(s32 player) const override { return 10 + player; }
-    void SetPlayerToControllerMap(s32 player, s32 controller) override { controllers.emplace_back(player, controller); }
+    void SetPlayerToControllerMap(s32 player, s32 controller) override
+    {
+        controllers.emplace_back(player, controller);
+    }
     void ReplaceWithAiPlayer(u32 player, bool) override
     {
         replaced.push_back(player);
@@ -209,8 +212,8 @@ public:
     Tenz::sTQProfileTotals totals;
     std::vector<bool> profileSaves;
     std::vector<s32> cleared;
-    std::vector<std::pair<u32, s32>> playerTypes;  // (seat, type)
-    std::vector<std::pair<s32, s32>> controllers;  // (player, controller)
+    std::vector<std::pair<u32, s32>> playerTypes; // (seat, type)
+    std::vector<std::pair<s32, s32>> controllers; // (player, controller)
     std::vector<u32> replaced;
     std::function<void(u32)> onReplace; // the seat's new client, when the test has one
 };

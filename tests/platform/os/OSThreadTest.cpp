@@ -157,7 +157,9 @@ TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
     } args{&queue, nullptr};
     OSThread thread;
     ASSERT_TRUE(OSCreateThread(
-        &thread, [](void* p) -> void* {
+        &thread,
+        [](void* p) -> void*
+        {
             auto* receiver = static_cast<Args*>(p);
             (void)OSReceiveMessage(receiver->q, &receiver->got, OS_MESSAGE_BLOCK);
             return nullptr;
@@ -258,7 +260,9 @@ TEST(OSCond, WaitReleasesARecursiveMutexCompletely)
         std::atomic<bool>* r;
     } ctx{&mutex, &cond, &ready};
     ASSERT_TRUE(OSCreateThread(
-        &thread, [](void* p) -> void* {
+        &thread,
+        [](void* p) -> void*
+        {
             auto* c = static_cast<Ctx*>(p);
             OSLockMutex(c->m); // only possible while the waiter has let go
             c->r->store(true);
