@@ -11,9 +11,9 @@
 #include "foundation/memory/detail/HeapPoison.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
-#if defined(TENURA_ASAN) && TENURA_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
+// The leak checker's call, when a leak checker is linked into the program (the
+// sanitizer and fuzz builds); null otherwise.
+extern "C" void __lsan_ignore_object(const void* p) __attribute__((weak));
 
 // Chunk size words: the size (a multiple of 16) with flags in bits 0-3 and 31.
 //   bit 0         the previous chunk is in use
@@ -273,11 +273,12 @@ bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 
             index.mbValid = false;
             return false;
         }
-#if defined(TENURA_ASAN) && TENURA_ASAN
         // The heap object lives in console memory, which the leak checker
         // does not scan, so it cannot see this index is still held.
-        __lsan_ignore_object(groups);
-#endif
+        if (&__lsan_ignore_object != nullptr)
+        {
+            __lsan_ignore_object(groups);
+        }
         index.mpGroups = groups;
         index.mnCapacity = capacity;
     }
