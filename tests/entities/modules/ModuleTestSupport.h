@@ -117,6 +117,56 @@ public:
     s32 m_Stops = 0;
 };
 
+// A message a listener received: the listener's name, the id, the sender and
+// the game clock in milliseconds.
+struct Heard
+{
+    std::string who;
+    s32 id;
+    u32 sender;
+    s32 ms;
+    bool operator==(const Heard&) const = default;
+};
+
+class ListenerModule final : public ModuleBase
+{
+public:
+    ListenerModule(BlueprintModuleBase* blueprint, Entity& entity, const std::vector<s32>& ids,
+                   std::vector<Heard>& log)
+        : ModuleBase(blueprint, entity), m_Ids(ids), m_Log(log)
+    {
+    }
+    bool HandleMessage(const Message& message, u32 sender) override
+    {
+        m_Log.push_back({m_Entity.GetName().c_str(), message.GetId(), sender,
+                         KESTRA::Clocks::GetActiveGameClock().m_Ticks / 4});
+        return false;
+    }
+    void LoadPostProcess() override
+    {
+        for (s32 id : m_Ids)
+            m_Entity.DoRegisterForMessage(id, this);
+    }
+
+private:
+    const std::vector<s32>& m_Ids;
+    std::vector<Heard>& m_Log;
+};
+
+class ListenerBlueprint final : public BlueprintModuleBase
+{
+public:
+    ListenerBlueprint(std::vector<s32> ids, std::vector<Heard>& log) : m_Ids(std::move(ids)), m_Log(log) {}
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new ListenerModule(this, entity, m_Ids, m_Log);
+    }
+
+private:
+    std::vector<s32> m_Ids;
+    std::vector<Heard>& m_Log;
+};
+
 class World : public ::testing::Test
 {
 protected:
@@ -154,7 +204,7 @@ protected:
     // A blueprint of the given modules (owned by the blueprint); answers its id.
     u32 AddBlueprint(const char* name, std::vector<BlueprintModuleBase*> modules)
     {
-        auto blueprint = std::make_unique<Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        auto blueprint = std::make_unique<Blueprint>(SmallString(std::string(name)));
         for (BlueprintModuleBase* module : modules)
             blueprint->AddBlueprintModule(module);
         const u32 id = blueprint->GetNameHash();
@@ -167,7 +217,7 @@ protected:
         matrix.BuildIdentity();
         matrix.wa = at;
         matrix.wa.w = 1.0f;
-        const SmallString entityName(name, SmallString::STRING_STATIC);
+        const SmallString entityName{std::string(name)};
         return m_Manager->CreateEntity(blueprint, &matrix, &entityName, true, true, false);
     }
     Entity& EntityOf(u32 id)
@@ -203,6 +253,26 @@ protected:
     }
     [[nodiscard]] static s32 Hash(const char* text) { return static_cast<s32>(ELFHASH::BuildHash(text)); }
 
+    // An entity that records the given message ids into m_Heard.
+    u32 Listener(const char* name, std::vector<s32> ids)
+    {
+        const std::string blueprint = std::string("Listener") + name;
+        AddBlueprint(blueprint.c_str(), {new ListenerBlueprint(std::move(ids), m_Heard)});
+        return Create(blueprint.c_str(), name);
+    }
+    // The ids heard, in order, with their times.
+    std::vector<std::pair<s32, s32>> HeardIds(const std::string& who = "") const
+    {
+        std::vector<std::pair<s32, s32>> out;
+        for (const Heard& h : m_Heard)
+        {
+            if (who.empty() || h.who == who)
+                out.emplace_back(h.id, h.ms);
+        }
+        return out;
+    }
+
+    std::vector<Heard> m_Heard;
     RecordingScriptHost m_Scripts;
     std::unique_ptr<RandomNumberManager> m_Random;
     std::unique_ptr<ManagerEntity> m_Manager;
