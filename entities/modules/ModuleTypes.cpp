@@ -1,5 +1,6 @@
 #include "entities/modules/ModuleTypes.h"
 
+#include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Timer/ModuleTimer.h"
 
 namespace Entities
@@ -9,6 +10,7 @@ void InstallModuleTypes()
 {
     (void)Registration::AddModuleTypes(DataBlobModuleTypes());
     (void)Registration::AddModuleTypes(TimerModuleTypes());
+    (void)Registration::AddModuleTypes(CounterModuleTypes());
 }
 
 } // namespace Entities
