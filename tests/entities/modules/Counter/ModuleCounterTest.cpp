@@ -263,7 +263,7 @@ TEST_F(ScoreTest, TheMultiplierRules)
 TEST_F(ScoreTest, DataDrivenAndInactiveMessagesAreIgnored)
 {
     ModuleScore* score = Score();
-    EXPECT_TRUE(m_Manager->SendMessageToEntity(
+    EXPECT_FALSE(m_Manager->SendMessageToEntity(
         m_Id, MessageDataDrivenNoData(KilnorMessage::MESSAGE_SCORE_ADD), kNoEntity));
     m_Manager->SendMessageToEntity(m_Id, MessageDataDrivenNoData(KilnorMessage::MESSAGE_SCORE_MUX_SET),
                                    kNoEntity);
