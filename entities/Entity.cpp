@@ -637,26 +637,26 @@ ModuleVariableValue* Entity::FindVariableBySeed(s32 seed) const
 // quirk: -1 answers both "no such variable" and a variable holding -1.
 s32 Entity::GetVariable(const char* name) const
 {
-    const ModuleVariableValue* variable = name != nullptr ? FindVariable(ELFHASH::BuildHash(name)) : nullptr;
-    return variable != nullptr ? variable->m_Value : -1;
+    ModuleVariableValue* variable = name != nullptr ? FindVariable(ELFHASH::BuildHash(name)) : nullptr;
+    return variable != nullptr ? variable->GetVariableValue() : -1;
 }
 
 s32 Entity::GetVariableBySeed(s32 seed) const
 {
-    const ModuleVariableValue* variable = FindVariableBySeed(seed);
-    return variable != nullptr ? variable->m_Value : -1;
+    ModuleVariableValue* variable = FindVariableBySeed(seed);
+    return variable != nullptr ? variable->GetVariableValue() : -1;
 }
 
 void Entity::SetVariable(const char* name, s32 value)
 {
     if (ModuleVariableValue* variable = name != nullptr ? FindVariable(ELFHASH::BuildHash(name)) : nullptr)
-        variable->m_Value = value;
+        variable->SetVariableValue(value);
 }
 
 void Entity::SetVariableBySeed(s32 seed, s32 value)
 {
     if (ModuleVariableValue* variable = FindVariableBySeed(seed))
-        variable->m_Value = value;
+        variable->SetVariableValue(value);
 }
 
 bool Entity::PassesFilter(const ModuleBase* module, s32 seed, bool requireActive, bool matchSeed) const

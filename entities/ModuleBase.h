@@ -123,14 +123,18 @@ public:
 };
 
 // The part of a variable module (kind KINDOF_VARIABLE) that the entity's
-// variable calls read and write: the variable's name hash and value.
+// variable calls read and write: the variable's name hash and its value (a
+// read may first settle the initial value).
 class ModuleVariableValue : public ModuleBase
 {
 public:
     using ModuleBase::ModuleBase;
 
+    [[nodiscard]] u32 GetNameHash() const { return m_NameHash; }
+    virtual s32 GetVariableValue() = 0;
+    virtual void SetVariableValue(s32 value) = 0;
+
     u32 m_NameHash = 0;
-    s32 m_Value = 0;
 };
 
 } // namespace Entities

@@ -75,6 +75,53 @@ void RegisterModuleType(Entities::InfoBlueprintModule& record, const char* typeN
         Entities::InfoBlueprintModule(ELFHASH::BuildHash(typeName), constructor, structConstructor, metaVars);
 }
 
+namespace
+{
+std::span<const ModuleTypeRow> s_ModuleTypeLists[kModuleTypeListCapacity];
+u32 s_ModuleTypeListCount = 0;
+} // namespace
+
+bool AddModuleTypes(std::span<const ModuleTypeRow> rows)
+{
+    for (u32 i = 0; i < s_ModuleTypeListCount; ++i)
+    {
+        if (s_ModuleTypeLists[i].data() == rows.data())
+            return true;
+    }
+    if (s_ModuleTypeListCount == kModuleTypeListCapacity)
+        return false;
+    s_ModuleTypeLists[s_ModuleTypeListCount++] = rows;
+    return true;
+}
+
+void RegisterModuleTypesOfUnit(u32 unit)
+{
+    // Few types per unit: pick the next one in order by walking every list.
+    u32 done = 0;
+    bool any = true;
+    while (any)
+    {
+        any = false;
+        const ModuleTypeRow* next = nullptr;
+        for (u32 i = 0; i < s_ModuleTypeListCount; ++i)
+        {
+            for (const ModuleTypeRow& row : s_ModuleTypeLists[i])
+            {
+                if (row.m_Unit == unit && row.m_Order >= done &&
+                    (next == nullptr || row.m_Order < next->m_Order))
+                    next = &row;
+            }
+        }
+        if (next != nullptr)
+        {
+            RegisterModuleType(*next->m_pRecord, next->m_TypeName, next->m_fpConstructor,
+                               next->m_fpStructConstructor, next->m_pMetaVars);
+            done = next->m_Order + 1;
+            any = true;
+        }
+    }
+}
+
 void RegisterAll()
 {
     static constinit bool s_Registered = false;

@@ -72,4 +72,25 @@ void RegisterModuleType(Entities::InfoBlueprintModule& record, const char* typeN
                         Entities::StructConstructor structConstructor,
                         Entities::MetaBlueprintModuleVar* metaVars);
 
+// A module or record type defined by a library above the tables. Its unit's
+// routine registers it after the unit's enumerations and before its property
+// tables; the types of one unit go in m_Order.
+struct ModuleTypeRow
+{
+    u32 m_Unit;  // 1 to 9
+    u32 m_Order; // position in the unit's list of types
+    const char* m_TypeName;
+    Entities::InfoBlueprintModule* m_pRecord;
+    Entities::BlueprintModuleConstructor m_fpConstructor;
+    Entities::StructConstructor m_fpStructConstructor;
+    Entities::MetaBlueprintModuleVar* m_pMetaVars;
+};
+// Hands a library's types to the unit routines; run before RegisterAll (start-up
+// and tests do). A list already added is not added again; false when the room
+// for lists (kModuleTypeListCapacity) is used up.
+inline constexpr u32 kModuleTypeListCapacity = 32;
+bool AddModuleTypes(std::span<const ModuleTypeRow> rows);
+// Registers the added types of one unit, in order (the unit routines call it).
+void RegisterModuleTypesOfUnit(u32 unit);
+
 } // namespace Registration

@@ -706,6 +706,7 @@ void RegisterUnit1()
 {
     for (const EnumTable& table : g_Unit1Enums)
         RegisterEnum(table);
+    RegisterModuleTypesOfUnit(1);
     for (const PropertyTable& table : g_Unit1PropertyTables)
         RegisterPropertyTable(table);
 }

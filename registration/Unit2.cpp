@@ -413,6 +413,7 @@ void RegisterUnit2()
 {
     for (const EnumTable& table : g_Unit2Enums)
         RegisterEnum(table);
+    RegisterModuleTypesOfUnit(2);
     for (const PropertyTable& table : g_Unit2PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -887,6 +887,7 @@ void RegisterUnit3()
 {
     for (const EnumTable& table : g_Unit3Enums)
         RegisterEnum(table);
+    RegisterModuleTypesOfUnit(3);
     for (const PropertyTable& table : g_Unit3PropertyTables)
         RegisterPropertyTable(table);
 }

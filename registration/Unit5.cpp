@@ -402,6 +402,7 @@ void RegisterUnit5()
 {
     for (const EnumTable& table : g_Unit5Enums)
         RegisterEnum(table);
+    RegisterModuleTypesOfUnit(5);
     for (const PropertyTable& table : g_Unit5PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -298,6 +298,7 @@ void RegisterUnit9()
         RegisterEnum(table);
     RegisterModuleType(s_InfoBlueprintModuleBase, "BlueprintModuleBase", nullptr, nullptr,
                        s_VarsBlueprintModuleBase);
+    RegisterModuleTypesOfUnit(9);
     for (const PropertyTable& table : g_Unit9PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -8,6 +8,7 @@
 #include "effects/TarskBlockAlloc.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
+#include "entities/modules/ModuleTypes.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/loop/Clocks.h"
@@ -618,6 +619,7 @@ void RunTimeErrorHandler_End()
 
 int GameMain(int argc, char** argv)
 {
+    Entities::InstallModuleTypes();
     Registration::RegisterAll();
     QXS::StartUp::Main(argc, argv);
     for (;;)

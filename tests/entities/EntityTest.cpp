@@ -356,6 +356,10 @@ public:
     using ModuleVariableValue::ModuleVariableValue;
     bool HandleMessage(const Message&, u32) override { return false; }
     void LoadPostProcess() override {}
+    s32 GetVariableValue() override { return m_Value; }
+    void SetVariableValue(s32 value) override { m_Value = value; }
+
+    s32 m_Value = 0;
 };
 
 class VariableBlueprint final : public BlueprintModuleBase

@@ -1,0 +1,34 @@
+// Helpers for the attribute tables of the module types in this folder: one row
+// per blueprint field, its offset and size taken from the host object.
+//
+// A table is an array of Entities::MetaBlueprintModuleVar: KILNOR_BASE_ROWS
+// first (the three fields every blueprint module has), then one KILNOR_ROW per
+// field in field order, closed by KILNOR_END_ROW. Types derived from another
+// module type list the inherited fields again with the derived type's name, so
+// the offsets are the derived object's. Wrap a table in KILNOR_ROWS_BEGIN and
+// KILNOR_ROWS_END: offsetof on these (non-standard-layout) types is what the
+// registry is built on, and the compilers agree on it.
+#pragma once
+
+#include <cstddef>
+
+#include "entities/Enums/InfoBlueprintModule.h"
+
+#define KILNOR_ROWS_BEGIN                                                                                    \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+#define KILNOR_ROWS_END _Pragma("GCC diagnostic pop")
+
+#define KILNOR_ROW(Type, name, field, typeName)                                                              \
+    Entities::MetaBlueprintModuleVar                                                                         \
+    {                                                                                                        \
+        name, 0, static_cast<u32>(offsetof(Type, field)), static_cast<u32>(sizeof(Type::field)), typeName    \
+    }
+#define KILNOR_BASE_ROWS(Type)                                                                               \
+    KILNOR_ROW(Type, "InitialActivated", m_InitialActivated, "bool"),                                        \
+        KILNOR_ROW(Type, "Seed", m_Seed, "S32"),                                                             \
+        KILNOR_ROW(Type, "StringSeed", m_StringSeed, "jxstl::string")
+#define KILNOR_END_ROW                                                                                       \
+    Entities::MetaBlueprintModuleVar                                                                         \
+    {                                                                                                        \
+        "", 0, Entities::kNoOffset, 0, ""                                                                    \
+    }

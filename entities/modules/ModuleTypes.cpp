@@ -1,0 +1,16 @@
+#include "entities/modules/ModuleTypes.h"
+
+#include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Timer/ModuleTimer.h"
+
+namespace Entities
+{
+
+void InstallModuleTypes()
+{
+    (void)Registration::AddModuleTypes(DataBlobModuleTypes());
+    (void)Registration::AddModuleTypes(TimerModuleTypes());
+    (void)Registration::AddModuleTypes(CounterModuleTypes());
+}
+
+} // namespace Entities
