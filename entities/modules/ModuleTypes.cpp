@@ -6,6 +6,7 @@ namespace Entities
 void InstallModuleTypes()
 {
     (void)Registration::AddModuleTypes(DataBlobModuleTypes());
+    (void)Registration::AddModuleTypes(InteractionModuleTypes());
 }
 
 } // namespace Entities
