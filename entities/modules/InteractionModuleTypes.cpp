@@ -8,6 +8,7 @@
 #include "entities/modules/HandleMessage/ModuleHandleMessage.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleTypes.h"
+#include "entities/modules/Trigger/ModuleTrigger.h"
 
 namespace Entities
 {
@@ -72,6 +73,13 @@ namespace
         KILNOR_ROW(T, "DebugDrawHFSMLine", m_DebugDrawHFSMLine, "U32"),                                      \
         KILNOR_ROW(T, "DebugDrawNames", m_DebugDrawNames, "bool"),                                           \
         KILNOR_ROW(T, "DebugDrawStates", m_DebugDrawStates, "bool")
+
+#define KILNOR_TRIGGER_ROWS(T)                                                                               \
+    KILNOR_BASE_ROWS(T), KILNOR_REGION_ROWS(T),                                                              \
+        KILNOR_ROW(T, "KindOfTrigger", m_KindOfTrigger, "KindOf::KindOf"),                                   \
+        KILNOR_ROW(T, "ExtraEntityTriggers", m_ExtraEntityTriggers, "KilnorArray<EntityID>"),                \
+        KILNOR_ROW(T, "ExtraRegions", m_ExtraRegions, "KilnorArray<EntityID>"),                              \
+        KILNOR_ROW(T, "TriggerRange", m_TriggerRange, "FP32")
 
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_VarsCollideBox[] = {
@@ -226,9 +234,71 @@ MetaBlueprintModuleVar s_VarsHFStateMachineGeneric[] = {
     KILNOR_HFSM_ROWS(BlueprintModuleHFStateMachineGeneric),
     KILNOR_END_ROW,
 };
+MetaBlueprintModuleVar s_VarsTriggerMessage[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerMessage),
+    KILNOR_ROW(BlueprintModuleTriggerMessage, "MessageToPump", m_MessageToPump, "U32"),
+    KILNOR_ROW(BlueprintModuleTriggerMessage, "TriggerState", m_TriggerState, "U32"),
+    KILNOR_ROW(BlueprintModuleTriggerMessage, "SendMethod", m_SendMethod, "U32"),
+    KILNOR_ROW(BlueprintModuleTriggerMessage, "NotifyEntity", m_NotifyEntity, "EntityID"),
+    KILNOR_ROW(BlueprintModuleTriggerMessage, "MulticastKindOf", m_MulticastKindOf, "U32"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTriggerScript[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerScript),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "EnterScript", m_EnterScript, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "ExitScript", m_ExitScript, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "InsideScript", m_InsideScript, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "EntityParam1", m_EntityParam1, "EntityID"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "EntityParam2", m_EntityParam2, "EntityID"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "BlueprintParam1", m_BlueprintParam1, "BlueprintID"),
+    KILNOR_ROW(BlueprintModuleTriggerScript, "BlueprintParam2", m_BlueprintParam2, "BlueprintID"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTriggerActivation[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerActivation),
+    KILNOR_ROW(BlueprintModuleTriggerActivation, "EntityToActivate", m_EntityToActivate,
+               "ResourceIdentifier"),
+    KILNOR_ROW(BlueprintModuleTriggerActivation, "KindOfToChange", m_KindOfToChange, "S32"),
+    KILNOR_ROW(BlueprintModuleTriggerActivation, "ActivationType", m_ActivationType, "S32"),
+    KILNOR_ROW(BlueprintModuleTriggerActivation, "SeedToChange", m_SeedToChange, "S32"),
+    KILNOR_ROW(BlueprintModuleTriggerActivation, "UseSeed", m_UseSeed, "bool"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTriggerBase[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerBase),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTriggerCamera[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerCamera),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "CameraEntity", m_CameraEntity, "ResourceIdentifier"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "AttachEntity", m_AttachEntity, "ResourceIdentifier"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "TargetEntity", m_TargetEntity, "ResourceIdentifier"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "FOV", m_FOV, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "TargetOffset", m_TargetOffset, "cVector"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "AttachOffset", m_AttachOffset, "cVector"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "TargetOffsetRadius", m_TargetOffsetRadius, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "AttachOffsetRadius", m_AttachOffsetRadius, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "AttachBone", m_AttachBone, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "TargetBone", m_TargetBone, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "Pitch", m_Pitch, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "Pan", m_Pan, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "Tilt", m_Tilt, "FP32"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "DoPitch", m_DoPitch, "bool"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "DoPan", m_DoPan, "bool"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "DoTilt", m_DoTilt, "bool"),
+    KILNOR_ROW(BlueprintModuleTriggerCamera, "TransitionTime", m_TransitionTime, "FP32"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTriggerLocomotor[] = {
+    KILNOR_TRIGGER_ROWS(BlueprintModuleTriggerLocomotor),
+    KILNOR_ROW(BlueprintModuleTriggerLocomotor, "AttachedSplineName", m_AttachedSplineName,
+               "ResourceIdentifier"),
+    KILNOR_ROW(BlueprintModuleTriggerLocomotor, "PrecateSpline", m_PrecateSpline, "bool"),
+    KILNOR_END_ROW,
+};
 KILNOR_ROWS_END
 
-InfoBlueprintModule s_Info[26];
+InfoBlueprintModule s_Info[27];
 
 const Registration::ModuleTypeRow kInteractionTypes[] = {
     {1, 1, "BlueprintModuleCollideBox", &s_Info[0], &BlueprintModuleCollideBox::Construct, nullptr,
