@@ -11,6 +11,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(DataBlobModuleTypes());
     (void)Registration::AddModuleTypes(TimerModuleTypes());
     (void)Registration::AddModuleTypes(CounterModuleTypes());
+    (void)Registration::AddModuleTypes(InteractionModuleTypes());
 }
 
 } // namespace Entities
