@@ -46,8 +46,11 @@ inline f32 AsFloat(s32 bits)
 {
     return std::bit_cast<f32>(bits);
 }
+// A float as %g; within 1e-5 of 0 it reads 0 (rotation matrices' rounding).
 inline std::string G(f32 f)
 {
+    if (f > -1e-5f && f < 1e-5f)
+        f = 0.0f;
     char text[32];
     std::snprintf(text, sizeof text, "%g", f);
     return text;
