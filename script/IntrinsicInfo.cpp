@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/os/OS.h"
+#include "script/Intrinsic/ActionIntrinsics.h"
 #include "script/Intrinsics.h"
 
 namespace Script
@@ -27,7 +28,8 @@ std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
     if (s_Size == 0)
     {
         for (std::span<IntrinsicInfo* const> unit :
-             {StateMachineIntrinsicsUnit1(), StateMachineIntrinsicsUnit6(), ConditionIntrinsicsUnit8(),
+             {StateMachineIntrinsicsUnit1(), ActionIntrinsicsUnit5(), StateMachineIntrinsicsUnit6(),
+              AnimationIntrinsicsUnit7(), ConditionIntrinsicsUnit8(), OnlineIntrinsicsUnit8(),
               StateMachineIntrinsicsUnit9()})
         {
             for (IntrinsicInfo* record : unit)
