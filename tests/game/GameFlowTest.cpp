@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "foundation/core/Trace.h"
 #include "foundation/events/FrameworkMessages.h"
 #include "foundation/loop/MainLoopLogic.h"
 #include "game/GameFlowStateController.h"
@@ -251,6 +253,28 @@ TEST_F(GameFlowLoadTest, WithoutAVisibilityLevelStage13WaitsForTheChapter)
     m_Controller.GetLoadLevelStateInfo().m_IsChapterLoaded = 1;
     m_Controller.GetMachine().Process();
     EXPECT_EQ(Stage(m_Controller), 19);
+}
+
+void KeepLine(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+TEST_F(GameFlowLoadTest, AWaitHasNoTimeOutButTracesPastItsThreshold)
+{
+    // quirk: the wait goes on for ever; only a trace line says so.
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kFlow);
+    Trace::SetSink(&KeepLine, &lines);
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    RunTo(13);
+    for (s32 i = 0; i < 2 * GameFlowStateController::kWaitTraceSteps; ++i)
+        m_Controller.GetMachine().Process();
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(Stage(m_Controller), 13);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "level load: stage 13 has waited 250 steps for the first zone");
 }
 
 TEST_F(GameFlowLoadTest, ADesignStreamLoadWaitsForTheStartMessage)
