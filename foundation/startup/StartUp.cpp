@@ -27,10 +27,12 @@
 #include "foundation/text/SystemLanguage.h"
 #include "game/DrawSphereAndCircle.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
+#include "game/TenuraEventPolicyManager.h"
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
@@ -221,8 +223,8 @@ bool EnterLoading(const char* level)
         return false;
     }
     GameFlowStateController::StateData data;
-    std::snprintf(data.mLevelName, sizeof(data.mLevelName), "%s", level);
-    data.mLoadFlag = false;
+    data.m_LoadLevelData.SetLevelName(level);
+    data.m_LoadLevelData.m_LoadType = LT_LOADING_LEVEL_ONLY;
     return flow->SetState(GAMESTATE_ENTER_LOADING, &data);
 }
 
@@ -245,9 +247,13 @@ void InstallStreamingServices()
     services.mpGetLanguage = &CurrentLanguage;
     services.mpEnterLoading = &EnterLoading;
     services.mpIsLoadingLevel = &IsLoadingLevel;
-    // The level-loading state's stages come with the game shell's states; until
-    // then no stage is reported.
+    services.mpGetLoadLevelState = &GameState::LoadLevelState::GetState;
     VOQ::SetStreamingGameServices(services);
+    GameFlowServices flow;
+    flow.mpLevelServicesClose = &GOFLevelServicesClose;
+    flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
+    GameFlowStateController::SetServices(flow);
+    TenuraEventPolicyManager::Register();
     VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
     VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);

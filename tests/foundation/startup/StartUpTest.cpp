@@ -669,8 +669,8 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     const GameFlowStateController::StateData data = flow->GetStateData();
     ChapterManager::GetSingleton()->LoadChapter("TENZ_STANDARD");
     EXPECT_EQ(flow->GetState(), GAMESTATE_ENTER_LOADING);
-    EXPECT_STREQ(flow->GetStateData().mLevelName, "TenuraBL");
-    EXPECT_FALSE(flow->GetStateData().mLoadFlag);
+    EXPECT_STREQ(flow->GetStateData().m_LoadLevelData.m_LevelName, "TenuraBL");
+    EXPECT_EQ(flow->GetStateData().m_LoadLevelData.m_LoadType, LT_LOADING_LEVEL_ONLY);
     ASSERT_TRUE(flow->SetState(before, &data));
 }
 
