@@ -7,6 +7,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvObject.h"
@@ -173,6 +174,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     bPrintZombieReferences = gKyvInitParms.bPrintZombieDump;
     if (!gKyvFuncs.pfnMemFreeSize)
         gKyvFuncs.pfnMemFreeSize = PassThroughFreeSize;
+    KyvResetRand(); // every start draws the same sequence
     KyvGC::Initialize();
     KyvGC::spfnRegisterGlobalReferences = KyvRegisterGlobalReferences;
     gKyvInterpreterView.pfnAnimationAtLevel = _KyvGetAnimationAtLevel;
