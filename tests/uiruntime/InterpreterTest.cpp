@@ -3,7 +3,11 @@
 
 #include "tests/uiruntime/RuntimeFixture.h"
 #include "tests/uiruntime/ScriptHarness.h"
+#include "uiruntime/KyvRand.h"
+#include "uiruntime/KyvValue/HULVA_PoolManager.h"
+#include "uiruntime/KyvValue/KyvScriptFunction.h"
 #include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/SDK/KyvExtObject.h"
 
 namespace
 {
@@ -38,6 +42,33 @@ protected:
         EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0) << script;
         EXPECT_EQ(gKyvActionInterpreter.thisStack.depth(), 0) << script;
         return ScriptHarness::Lines();
+    }
+
+    // Loads an empty frame 0, lets setup add clips and values, then runs the
+    // script as frame 1.
+    template <class F> Lines RunWith(const std::string& script, F&& setup, char version = '7')
+    {
+        nMovieVersion = 0;
+        std::string error;
+        const bool ok =
+            harness.Load("m" + std::to_string(n++),
+                         ScriptHarness::FramesMovie({"End\n", script + "\nEnd\n"}, version), 0, &error);
+        EXPECT_TRUE(ok) << error << "\n" << script;
+        setup(Root());
+        ScriptHarness::Step({{0, 1}});
+        EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0) << script;
+        return ScriptHarness::Lines();
+    }
+    static KyvCIH* Root() { return KyvCIH::Of(ScriptHarness::Clip(0)); }
+    static void SetMember(KyvValue* on, const char* name, KyvValue* v)
+    {
+        const JxStringC n(name);
+        on->GetNativeHashVirtual()->Set(&n, v);
+    }
+    static KyvValue* Member(KyvValue* on, const char* name)
+    {
+        const JxStringC n(name);
+        return on->GetNativeHashVirtual()->Lookup(&n);
     }
 
     ScriptHarness harness;
@@ -302,6 +333,375 @@ TEST_F(InterpreterTest, OpcodeTable)
 {
     for (const Snippet& s : kOpcodes)
         EXPECT_EQ(Run(std::string(s.script) + "\nEnd\n", s.version), s.expected) << s.what;
+}
+
+// quirk: each row pins a behaviour kept as this runtime has it.
+const Snippet kQuirks[] = {
+    // quirk: StringLessThan and BitURShift leave both operands
+    {"StringLessThan", "Push \"a\" \"b\"\nStringLessThan\nTrace\nTrace", {"b", "a"}},
+    {"BitURShift", "Push -8 1\nBitURShift\nTrace\nTrace", {"1", "-8"}},
+    // quirk: null and undefined are one value
+    {"null is undefined",
+     "PushNULL\nPushUndefined\nStrictEquals\nTrace\nPushNULL\nTypeOf\nTrace",
+     {"true", "undefined"}},
+    // quirk: return inside try, catch or finally ends only that body
+    {"return in try",
+     "DefineFunction \"f\" {\n Try 2 0 \"\" {\n  Push 5\n  Return\n } {\n } {\n  Push 6\n  Return\n }\n Push "
+     "\"after\"\n Trace\n}\nPush 0 \"f\"\nCallFunction\nTrace",
+     {"after", "undefined"}},
+    // quirk: no arguments object (flag 0x4 preloads undefined)
+    {"no arguments object",
+     "DefineFunction2 \"f\" 2 4 {\n PushRegister 1\n TypeOf\n Return\n}\nPush 1 1 \"f\"\nCallFunction\nTrace",
+     {"undefined"}},
+    // quirk: Equals compares within 0.001
+    {"Equals tolerance", "Push 1 1.0005\nEquals\nTrace", {"true"}},
+    // quirk: StrictEquals of strings ignores case
+    {"StrictEquals case", "Push \"abc\" \"ABC\"\nStrictEquals\nTrace", {"true"}},
+    // quirk: 1 / 0 is undefined
+    {"1 / 0", "Push 1 0\nDivide\nTypeOf\nTrace", {"undefined"}},
+    // quirk: typeof a prototype is ""
+    {"typeof prototype",
+     "DefineFunction \"f\" {\n}\nPush \"f\"\nGetVariable\nPush \"prototype\"\nGetMember\nTypeOf\nTrace",
+     {""}},
+    // quirk: constant 0.0 pushes integer 0
+    {"0.0 is an integer", "Push 0.0 7\nAdd\nTrace\nPush -0.0\nTrace", {"7", "0"}},
+    // quirk: "$" names read as themselves
+    {"dollar names", "Push \"$version\"\nGetVariable\nTrace", {"$version"}},
+    // quirk: Delete pushes 1 whatever happened
+    {"Delete pushes 1", "Push undefined \"nothing\"\nDelete\nTrace", {"1"}},
+};
+
+TEST_F(InterpreterTest, Quirks)
+{
+    for (const Snippet& s : kQuirks)
+        EXPECT_EQ(Run(std::string(s.script) + "\nEnd\n", s.version), s.expected) << s.what;
+}
+
+TEST_F(InterpreterTest, TypeOfAnExtensionObjectIsEmpty)
+{
+    // quirk: typeof of an extension object is ""
+    class Ext final : public KyvExtObject
+    {
+    public:
+        Ext() : KyvExtObject(8) {}
+        const char* GetName() override { return "ext"; }
+        void Initialize() override {}
+    };
+    ASSERT_TRUE(KyvRegisterExtension(new Ext()));
+    EXPECT_EQ(Run("Push \"ext\"\nGetVariable\nTypeOf\nTrace\nEnd\n"), Lines{""});
+    // Writing _global.ext leaves the extension in place.
+    EXPECT_EQ(
+        Run("PushGlobalVariable\nPush \"ext\" 1\nSetMember\nPushGlobalVariable\nPush \"ext\"\nGetMember\n"
+            "TypeOf\nTrace\nEnd\n"),
+        Lines{""});
+}
+
+TEST_F(InterpreterTest, NamesWithHighBytesAreNotSimple)
+{
+    // quirk: bytes >= 0x80 fail the simple-name test, so such a name is walked
+    // as a path and a name over 255 bytes gives no context.
+    const std::string plain(300, 'a');
+    const std::string high = std::string(299, 'a') + "\xE9";
+    EXPECT_EQ(Run("Push \"" + plain + "\" 1\nSetVariable\nPush \"" + plain + "\"\nGetVariable\nTrace\nEnd\n"),
+              Lines{"1"});
+    EXPECT_EQ(Run("Push \"" + high + "\" 1\nSetVariable\nPush \"" + high + "\"\nGetVariable\nTrace\nEnd\n"),
+              Lines{"undefined"});
+}
+
+// Facts ------------------------------------------------------------------------
+
+TEST_F(InterpreterTest, FactTraceFormat)
+{
+    Run("Push \"hi\"\nTrace\nEnd\n");
+    Run("Push \"hi\"\nTrace\nEnd\n");
+    RecordingHost::Get().prints.clear();
+    harness.Load("fact7", ScriptHarness::FramesMovie({"Push \"hi\"\nTrace\nEnd\n"}));
+    EXPECT_EQ(RecordingHost::Get().prints, std::vector<std::string>{"KyvTrace: hi\n"});
+}
+
+TEST_F(InterpreterTest, FactRandomInAFreshRuntime)
+{
+    EXPECT_EQ(Run("Push 10\nRandom\nTrace\nPush 10\nRandom\nTrace\nPush 10\nRandom\nTrace\nPush 10\nRandom\n"
+                  "Trace\nPush 10\nRandom\nTrace\nEnd\n"),
+              (Lines{"7", "0", "9", "6", "8"}));
+}
+
+TEST_F(InterpreterTest, FactArithmetic)
+{
+    EXPECT_EQ(
+        Run("Push 7 2\nDivide\nTrace\nPush 6 2\nDivide\nTrace\nPush 1 0\nDivide\nTrace\nPush \"1\" 2\n"
+            "Add2\nTrace\nPush 1 true\nAdd2\nTrace\nPush 0.1 0.2\nAdd\nPush 0.3\nEquals\nTrace\nPush \"abc\" "
+            "\"ABC\"\nStrictEquals\nTrace\nPush 1 33\nBitLShift\nTrace\nPush -8 40\nBitRShift\nTrace\nEnd\n"),
+        (Lines{"3.500000", "3", "undefined", "12", "2", "true", "true", "0", "-1"}));
+}
+
+TEST_F(InterpreterTest, FactPoolWordAndByte)
+{
+    std::string dict = "DefineDictionary";
+    for (int i = 0; i < 259; ++i)
+        dict += " \"s" + std::to_string(i) + "\"";
+    EXPECT_EQ(Run(dict + "\nRaw a3 01 02\nTrace\nRaw b5 ff\nTrace\nEnd\n"), (Lines{"s258", "-1"}));
+}
+
+TEST_F(InterpreterTest, FactRegisterPreloading)
+{
+    // 0x1 | 0x10: this in register 1, super in 2; 0x10 alone: super in 1.
+    EXPECT_EQ(
+        Run("DefineFunction2 \"f\" 3 17 {\n PushRegister 1\n TargetPath\n Trace\n PushRegister 2\n TypeOf\n "
+            "Trace\n}\nPush 0 \"f\"\nCallFunction\nDefineFunction2 \"g\" 3 16 {\n PushRegister 1\n "
+            "TargetPath\n Trace\n}\nPush 0 \"g\"\nCallFunction\nEnd\n"),
+        (Lines{"_level0", "undefined", "undefined"}));
+}
+
+TEST_F(InterpreterTest, FactReturnInsideTry)
+{
+    EXPECT_EQ(Run("DefineFunction \"f\" {\n Try 0 0 \"\" {\n  Push 5\n  Return\n } {\n } {\n }\n Push "
+                  "\"after\"\n Trace\n}"
+                  "\nPush 0 \"f\"\nCallFunction\nTrace\nEnd\n"),
+              (Lines{"after", "undefined"}));
+}
+
+TEST_F(InterpreterTest, FactCallFunctionByName)
+{
+    Run("DefineFunction \"f\" \"x\" \"y\" {\n Push \"x\"\n GetVariable\n Push \"y\"\n GetVariable\n Add2\n "
+        "Return\n}\n"
+        "End\n");
+    char buf[kKyvCallFunctionResultSize] = "junk";
+    KyvCallFunction("f", buf, nullptr, 2, "a", "b");
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+    // A null buffer: the call runs and its result is dropped.
+    KyvCallFunction("f", nullptr, nullptr, 2, "a", "b");
+    // An unknown name calls undefined, whose text the buffer receives.
+    KyvCallFunction("nothing", buf, nullptr, 0);
+    EXPECT_STREQ(buf, "undefined");
+    // The sized form cuts the text to the buffer.
+    char small[2] = {'x', 'x'};
+    const char* args[] = {"abc", "def"};
+    KyvCallFunctionSized("f", small, sizeof small, nullptr, 2, args);
+    EXPECT_STREQ(small, "a");
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+}
+
+// Edge lists ---------------------------------------------------------------------
+
+const Snippet kCoreEdges[] = {
+    {"Pop at the frame base does nothing",
+     "DefineFunction \"f\" {\n Pop\n Pop\n Push 1\n Return\n}\nPush \"keep\" 0 "
+     "\"f\"\nCallFunction\nPop\nTrace",
+     {"keep"}},
+    {"a with ending at End", "PushGlobalVariable\nWith wend\nPush \"in\"\nTrace\nwend:", {"in"}},
+    {"a negative branch loops",
+     "Push 0\nStoreRegister 1\nPop\ntop:\nPushRegister 1\nIncrement\nStoreRegister 1\nPush "
+     "5\nLessThan2\nBranchIfTrue top\nPushRegister 1\nTrace",
+     {"5"}},
+    {"PushRegister 255 past the file", "PushRegister 255\nTypeOf\nTrace", {"undefined"}},
+};
+
+TEST_F(InterpreterTest, CoreAndStreamEdges)
+{
+    for (const Snippet& s : kCoreEdges)
+        EXPECT_EQ(Run(std::string(s.script) + "\nEnd\n", s.version), s.expected) << s.what;
+}
+
+TEST_F(InterpreterTest, ABlockForNoClipLeavesThisStackAlone)
+{
+    Run("End\n");
+    KyvClip* clip = ScriptHarness::Clip(0);
+    const u8* image = clip->mpFile->mKyvData;
+    const s32 depth = gKyvActionInterpreter.thisStack.depth();
+    // A stream of End alone, inside the image.
+    static const u8 kEnd[4] = {0, 0, 0, 0};
+    gKyvActionInterpreter.RunBlock(kEnd, kEnd + 4, nullptr, false);
+    EXPECT_EQ(gKyvActionInterpreter.thisStack.depth(), depth);
+    (void)image;
+}
+
+const Snippet kEquals2[] = {
+    {"a level holder counts as undefined",
+     "Push \"_level5\"\nGetVariable\nPush undefined\nEquals2\nTrace\nPush "
+     "\"_level5\"\nGetVariable\nTypeOf\nTrace",
+     {"true", "undefined"}},
+    {"v7: one side undefined",
+     "Push undefined 0\nEquals2\nTrace\nPush undefined undefined\nEquals2\nTrace",
+     {"false", "true"}},
+    {"v6: undefined against undefined", "Push undefined undefined\nEquals2\nTrace", {"true"}, '6'},
+    {"non-primitives of other kinds", "PushThisVariable\nPush 1\nEquals2\nTrace", {"false"}},
+    {"same kinds",
+     "Push 2 2\nEquals2\nTrace\nPush 1.5 1.5\nEquals2\nTrace\nPush \"abc\" \"abc\"\nEquals2\nTrace\nPush "
+     "\"abc\" \"ABC\"\nEquals2\nTrace",
+     {"true", "true", "true", "false"}},
+    {"numeric against text",
+     "Push 1 \"1.0\"\nEquals2\nTrace\nPush 1 \"1\"\nEquals2\nTrace\nPush 2 \"2.0005\"\nEquals2\nTrace\nPush "
+     "1 \"x\"\nEquals2\nTrace",
+     {"true", "true", "true", "false"}},
+    {"booleans and identity",
+     "Push 1 true\nEquals2\nTrace\nPush \"1\" "
+     "true\nEquals2\nTrace\nPushThisVariable\nPushThisVariable\nEquals2\nTrace",
+     {"true", "false", "true"}},
+    {"StrictEquals steps",
+     "Push 1 1.0\nStrictEquals\nTrace\nPush 1 \"1\"\nStrictEquals\nTrace\nPush 1.0005 "
+     "1.0\nStrictEquals\nTrace\nPush true 1\nStrictEquals\nTrace\nPush 1 true\nStrictEquals\nTrace\nPush "
+     "\"_level5\"\nGetVariable\nPush undefined\nStrictEquals\nTrace",
+     {"true", "false", "true", "false", "false", "true"}},
+};
+
+TEST_F(InterpreterTest, EqualityStepTables)
+{
+    for (const Snippet& s : kEquals2)
+        EXPECT_EQ(Run(std::string(s.script) + "\nEnd\n", s.version), s.expected) << s.what;
+}
+
+TEST_F(InterpreterTest, NotANumberTexts)
+{
+    struct Row
+    {
+        const char* text;
+        bool nan;
+    };
+    const Row rows[] = {{"1e", false},     {"+1", false},   {".5", false}, {"0x1F", false}, {"12", false},
+                        {"1.5e+3", false}, {"", true},      {"+", true},   {"1..2", true},  {"0x1G", true},
+                        {"abc", true},     {"1e5.0", true}, {"e1", true}};
+    for (const Row& r : rows)
+    {
+        KyvString* s = KyvString::Create(r.text);
+        EXPECT_EQ(_isNaN(s), r.nan) << r.text;
+    }
+    nMovieVersion = 7;
+    EXPECT_TRUE(_isNaN(gpUndefinedValue));
+    nMovieVersion = 6;
+    EXPECT_FALSE(_isNaN(gpUndefinedValue));
+    EXPECT_FALSE(_isNaN(KyvInteger::Create(3)));
+    EXPECT_TRUE(_isNaN(KyvBoolean::Create(true)));
+}
+
+TEST_F(InterpreterTest, PathsAndClips)
+{
+    struct Row
+    {
+        const char* script;
+        Lines expected;
+    };
+    const Row rows[] = {
+        {"Push \"a.b:c\"\nGetVariable\nTrace", {"7"}},
+        {"Push \"a.b.\"\nGetVariable\nTrace", {"undefined"}},
+        {"Push \"/a.b:c\"\nGetVariable\nTrace", {"7"}},
+        {"Push \"/:r\"\nGetVariable\nTrace", {"1"}},
+        {"Push \"..:r\"\nGetVariable\nTrace", {"1"}},
+        {"Push \"$version\"\nGetVariable\nTrace", {"$version"}},
+        {"Push \"a.b\"\nGetVariable\nTargetPath\nTrace", {"_level0.a.b"}},
+        {"Push \"a.b\" 13\nGetProperty\nTrace\nPush \"nothere\" 13\nGetProperty\nTrace", {"b", "undefined"}},
+        {"Push \"u\"\nGetVariable\nTargetPath\nTrace\nPush \"instance5\"\nGetVariable\nTargetPath\nTrace",
+         {"_level0.instance5", "_level0.instance5"}},
+        {"Push \"a.b\"\nGetVariable\nPush 11\nGetProperty\nTrace", {"/a/b"}},
+        {"Push \"arr\"\nGetVariable\nPush 1.0\nGetMember\nTrace", {"11"}},
+        {"Push \"a.b:d\" 4\nSetVariable\nPush \"a.b:d\"\nGetVariable\nTrace", {"4"}},
+        // A segment before ":" that names nothing is dropped: "a.zz:d" is a.d.
+        {"Push \"a.zz:d\" 4\nSetVariable\nPush \"a:d\"\nGetVariable\nTrace", {"4"}},
+        {"SetTarget \"a.b\"\nPushStringGetVar \"c\"\nTrace\nSetTarget "
+         "\"..\"\nPushThisVariable\nTargetPath\nTrace",
+         {"7", "_level0"}},
+        {"Push \"a.b\"\nSetTarget2\nPush \"c\"\nGetVariable\nTrace\nPush \"r\"\nGetVariable\nTrace",
+         {"7", "1"}},
+        {"Push \"shape:z\" 1\nSetVariable\nPush \"shape:z\"\nGetVariable\nTrace", {"undefined"}},
+    };
+    for (const Row& r : rows)
+    {
+        const Lines got = RunWith(r.script,
+                                  [](KyvCIH* root)
+                                  {
+                                      KyvCIH* a = KyvCIH::Create(root, 1, KyvCIH::kSprite, "a");
+                                      KyvCIH* b = KyvCIH::Create(a, 2, KyvCIH::kSprite, "b");
+                                      KyvCIH* u = KyvCIH::Create(root, 5, KyvCIH::kSprite);
+                                      KyvCIH* shape = KyvCIH::Create(root, 6, KyvCIH::kShape, "shape");
+                                      SetMember(b, "c", KyvInteger::Create(7));
+                                      SetMember(root, "r", KyvInteger::Create(1));
+                                      SetMember(root, "u", u);
+                                      KyvArray* arr = KyvArray::Create();
+                                      arr->Push(KyvInteger::Create(10));
+                                      arr->Push(KyvInteger::Create(11));
+                                      SetMember(root, "arr", arr);
+                                      for (KyvCIH* h : {a, b, u, shape})
+                                          h->Release();
+                                  });
+        EXPECT_EQ(got, r.expected) << r.script;
+    }
+}
+
+TEST_F(InterpreterTest, MovieLevelVariablesLiveInTheClip)
+{
+    Run("Push \"x\" 5\nSetVariable\nEnd\n");
+    KyvValue* x = Member(Root(), "x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->toInteger(), 5);
+}
+
+TEST_F(InterpreterTest, FunctionScopes)
+{
+    // 20 locals: the second call starts with the table size the first reached.
+    std::string body;
+    for (int i = 0; i < 20; ++i)
+        body += " Push \"l" + std::to_string(i) + "\" 1\n DefineLocal\n";
+    Run("DefineFunction \"f\" {\n" + body + "}\nDefineFunction \"g\" {\n Push 1\n Return\n}\nEnd\n");
+    auto* f = static_cast<KyvScriptFunctionBase*>(Member(Root(), "f"));
+    auto* g = static_cast<KyvScriptFunctionBase*>(Member(Root(), "g"));
+    ASSERT_TRUE(f && g);
+    EXPECT_EQ(f->mnFrameStackReserve, 0);
+    KyvCallFunction("f", nullptr, nullptr, 0);
+    EXPECT_EQ(f->mnFrameStackReserve, 32);
+    // No locals, no nested functions: no scope object.
+    KyvCallFunction("g", nullptr, nullptr, 0);
+    KyvReleaseDeferredValues();
+    const u32 live = gpGCPoolManager->mnItemsAllocated;
+    KyvCallFunction("g", nullptr, nullptr, 0);
+    KyvReleaseDeferredValues();
+    EXPECT_EQ(gpGCPoolManager->mnItemsAllocated, live);
+    EXPECT_EQ(g->mnFrameStackReserve, 0);
+    EXPECT_EQ(KyvScriptFunctionBase::spFrameStack, nullptr);
+}
+
+TEST_F(InterpreterTest, ParentAnimationOfFunctions)
+{
+    // Made on level 2: level 2's root; made while init actions run: level 0's.
+    KyvAsm::Movie m = ScriptHarness::FramesMovie({"DefineFunction \"f\" {\n}\nEnd\n"});
+    m.characters.resize(2);
+    m.characters[1].kind = 5; // a sprite
+    m.characters[0].frames[0].insert(m.characters[0].frames[0].begin(),
+                                     KyvAsm::Control::InitAction(1, "DefineFunction \"i\" {\n}\nEnd\n"));
+    ASSERT_TRUE(harness.Load("lvl2", m, 2));
+    KyvCIH* level2 = KyvCIH::Of(ScriptHarness::Clip(2));
+    auto* f = static_cast<KyvScriptFunctionBase*>(Member(level2, "f"));
+    auto* i = static_cast<KyvScriptFunctionBase*>(Member(level2, "i"));
+    ASSERT_TRUE(f && i);
+    EXPECT_EQ(f->mpParentAnim, level2);
+    EXPECT_EQ(i->mpParentAnim, _KyvGetAnimationAtLevel(0));
+}
+
+TEST_F(InterpreterTest, ByteCodeBlocksDoNotDuplicate)
+{
+    auto* block = new KyvScriptFunctionByteCodeBlock(nullptr, 0, {}, "b", nullptr, nullptr);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Duplicate(nullptr), nullptr);
+    EXPECT_EQ(block->GetNumArguments(), 0);
+    EXPECT_EQ(block->GetKind(), KyvVFT_ScriptFunctionByteCodeBlock);
+    KyvReleaseDeferredValues();
+}
+
+TEST_F(InterpreterTest, ApplySpreadsAnArray)
+{
+    const Lines got = RunWith(
+        "DefineFunction \"f\" \"a\" \"b\" {\n PushThisVariable\n TargetPath\n Push \"a\"\n GetVariable\n "
+        "Add2\n Push "
+        "\"b\"\n GetVariable\n Add2\n Return\n}\nPush \"arr\"\nGetVariable\nPushThisVariable\nPush 2 \"f\"\n"
+        "GetVariable\nPush \"apply\"\nCallMethod\nTrace",
+        [](KyvCIH* root)
+        {
+            KyvArray* arr = KyvArray::Create();
+            arr->Push(KyvInteger::Create(5));
+            arr->Push(KyvInteger::Create(6));
+            SetMember(root, "arr", arr);
+        });
+    EXPECT_EQ(got, Lines{"_level056"});
 }
 
 } // namespace
