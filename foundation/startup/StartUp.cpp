@@ -59,7 +59,7 @@
 #include "renderframework/ModelPropManager.h"
 #include "renderframework/ModelRender.h"
 #include "renderframework/ModelSkinManager.h"
-#include "renderframework/PruvoModule.h"
+#include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/StartScreen.h"

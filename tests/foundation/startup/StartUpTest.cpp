@@ -19,6 +19,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/GraphicsAllocator.h"
 #include "foundation/memory/LocalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "foundation/modules/ModuleManager.h"
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/startup/GameServices.h"
@@ -31,6 +32,9 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "renderframework/CameraMan.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -367,6 +371,19 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
     {
         EXPECT_NE(QXS::StartUp::GetStaticObject(i), nullptr) << i;
     }
+}
+
+TEST_F(StartedProgram, TheRenderDataBridgeStandsOnTheSmallHeapWithTheDirectorsCamera)
+{
+    // The effects module (sorted before the bridge's) set up the small-block
+    // heap that the bridge's pre-initialisation needs.
+    EXPECT_TRUE(TarskSmallAlloc::IsInitialised());
+    ASSERT_NE(PRUVO::GetRoot(), nullptr);
+    EXPECT_NE(PRUVO::TypeFind("sCameraUpdate"), nullptr);
+    const u16 directors = QXS::cRenderFrameWorkBridge::GetSingleton()->GetDirectorsCam();
+    ASSERT_LT(directors, CameraMan::kCameraCount);
+    EXPECT_NE(CameraMan::mCameras[directors].mpReader, nullptr);
+    EXPECT_NE(CameraMan::mCameras[directors].mpWriter, nullptr);
 }
 
 TEST_F(StartedProgram, ASecondGameServicesCreateCreatesNothing)
