@@ -179,6 +179,14 @@ u32 Wrap(s32 v, u32 size, u32 mode)
     return static_cast<u32>(Clamp(v, 0, n - 1));
 }
 
+// ToS32(std::floor(f)) without the library call: where truncation went up (a
+// negative fraction) the floor is one less; saturated ends stay.
+s32 FloorToS32(float f)
+{
+    const s32 t = ToS32(f);
+    return static_cast<float>(t) > f && t != -2147483647 - 1 ? t - 1 : t;
+}
+
 Rgba Unpack(u32 rgba)
 {
     return Rgba{{s32(rgba >> 24), s32((rgba >> 16) & 255), s32((rgba >> 8) & 255), s32(rgba & 255)}};
@@ -264,10 +272,10 @@ Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
     const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
     if (!linear)
     {
-        const s32 x = ToS32(std::floor(fu)), y = ToS32(std::floor(fv));
+        const s32 x = FloorToS32(fu), y = FloorToS32(fv);
         return Unpack(view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT)));
     }
-    const s32 uf = ToS32(std::floor(fu * 256.0f)) - 128, vf = ToS32(std::floor(fv * 256.0f)) - 128;
+    const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
     const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
     const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
     const u32 ys[2] = {Wrap(y0, t.mHeight, mi.wrapT), Wrap(y0 + 1, t.mHeight, mi.wrapT)};
@@ -362,38 +370,6 @@ Swap SwapTable(const Snapshot& s, u32 t)
 Rgba Swapped(const Rgba& in, const Swap& sw)
 {
     return Rgba{{in.c[sw.map[0]], in.c[sw.map[1]], in.c[sw.map[2]], in.c[sw.map[3]]}};
-}
-
-// One stage's arithmetic on 8-bit a, b, c and a signed d.
-s32 Combine(s32 a, s32 b, s32 c, s32 d, u32 bits)
-{
-    const u32 bias = (bits >> 16) & 3;
-    const bool sub = (bits >> 18) & 1;
-    const u32 scale = (bits >> 20) & 3;
-    a &= 255;
-    b &= 255;
-    c &= 255;
-    const s32 cw = c + (c == 255); // 0 and 255 select a and b exactly, 128 is one half
-    const s32 lerp = a * (256 - cw) + b * cw;
-    s32 v = d * 256 + (sub ? -lerp : lerp) +
-            (bias == GX_TB_ADDHALF   ? 128 * 256
-             : bias == GX_TB_SUBHALF ? -128 * 256
-                                     : 0);
-    switch (scale)
-    {
-    case GX_CS_SCALE_2:
-        v *= 2;
-        break;
-    case GX_CS_SCALE_4:
-        v *= 4;
-        break;
-    case GX_CS_DIVIDE_2:
-        v /= 2;
-        break;
-    default:
-        break;
-    }
-    return (v + 128) >> 8;
 }
 
 bool CompareOp(const s32 a[4], const s32 b[4], u32 mode, bool eq, u32 channel)
@@ -497,6 +473,13 @@ struct StageInfo
     Swap rasSwap, texSwap;
     u8 arg[4][4]; // a, b, c, d by channel
     s32 konst[4];
+    // Each channel's arithmetic (colour in 0..2, alpha in 3): out =
+    // ((d·256 ± lerp + bias) scaled + 128) >> 8, clamped to [lo, hi].
+    bool compare; // a channel compares instead
+    s32 sign[4];  // +1 add, −1 subtract
+    s32 bias[4];  // 0, +½ or −½ in 1/256
+    s32 mul[4];   // 1, 2 or 4; 0: halve
+    s32 lo[4], hi[4];
 };
 
 u8 ColourArgIndex(u32 arg, u32 ch)
@@ -579,6 +562,19 @@ void DecodeStage(const Snapshot& s, u32 st, StageInfo& g)
         g.konst[ch] = Konst(s, ksel & 31, ch);
     }
     g.konst[3] = Konst(s, (ksel >> 5) & 31, 3);
+    g.compare = false;
+    for (u32 ch = 0; ch < 4; ++ch)
+    {
+        const u32 bits = ch < 3 ? g.cbits : g.abits;
+        const u32 bias = (bits >> 16) & 3, scale = (bits >> 20) & 3;
+        g.compare = g.compare || bias == 3;
+        g.sign[ch] = (bits >> 18) & 1 ? -1 : 1;
+        g.bias[ch] = bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
+        g.mul[ch] = scale == GX_CS_SCALE_2 ? 2 : scale == GX_CS_SCALE_4 ? 4 : scale == GX_CS_DIVIDE_2 ? 0 : 1;
+        const bool clamp = (bits >> 19) & 1;
+        g.lo[ch] = clamp ? 0 : -1024;
+        g.hi[ch] = clamp ? 255 : 1023;
+    }
 }
 
 // The offset an indirect stage adds to a texture coordinate.
@@ -679,17 +675,30 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
         s32 out[4];
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            const u32 bits = ch < 3 ? g.cbits : g.abits;
-            if (((bits >> 16) & 3) == 3)
+            // 8-bit a, b, c and a signed d; weights 0 and 255 select a and b
+            // exactly, 128 is one half.
+            const s32 a = ca[ch] & 255, b = cb[ch] & 255, c = cc[ch] & 255;
+            const s32 cw = c + (c == 255);
+            const s32 lerp = a * (256 - cw) + b * cw;
+            s32 v = cd[ch] * 256 + g.sign[ch] * lerp + g.bias[ch];
+            v = g.mul[ch] == 0 ? v / 2 : v * g.mul[ch];
+            out[ch] = (v + 128) >> 8;
+        }
+        if (g.compare)
+        {
+            for (u32 ch = 0; ch < 4; ++ch)
             {
-                const bool yes = CompareOp(ca, cb, (bits >> 20) & 3, (bits >> 18) & 1, ch);
-                out[ch] = cd[ch] + (yes ? (cc[ch] & 255) : 0);
+                const u32 bits = ch < 3 ? g.cbits : g.abits;
+                if (((bits >> 16) & 3) == 3)
+                {
+                    const bool yes = CompareOp(ca, cb, (bits >> 20) & 3, (bits >> 18) & 1, ch);
+                    out[ch] = cd[ch] + (yes ? (cc[ch] & 255) : 0);
+                }
             }
-            else
-            {
-                out[ch] = Combine(ca[ch], cb[ch], cc[ch], cd[ch], bits);
-            }
-            out[ch] = (bits >> 19) & 1 ? Clamp(out[ch], 0, 255) : Clamp(out[ch], -1024, 1023);
+        }
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            out[ch] = out[ch] < g.lo[ch] ? g.lo[ch] : (out[ch] > g.hi[ch] ? g.hi[ch] : out[ch]);
         }
         const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
         bank[cdest * 4] = out[0];
@@ -1039,9 +1048,12 @@ bool EfbRect(const Prepared& p, const Triangle& tri, s32 r[4])
 
 // Decodes the run's snapshots and sorts the queued triangles into the tiles
 // they touch, in draw order.
-void PrepareRun()
+void SplitTiles(u32 threads);
+
+void PrepareRun(u32 threads)
 {
     EnsureRunBuffers();
+    SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
     s_DecodedCount = 0;
     for (u32 i = 0; i < s_Snapshots; ++i)
     {
@@ -1227,7 +1239,19 @@ struct Edges
     // one run whose ends integer division gives exactly.
     u64 Row(s64 dy, s32 last, u32 first) const
     {
-        s64 lo = 0, hi = last;
+        s64 lo, hi;
+        if (!Span(dy, last, lo, hi))
+        {
+            return 0;
+        }
+        const u64 run = (u64{1} << (hi - lo + 1)) - 1;
+        return run << (u32(lo) + first);
+    }
+    // The covered run [lo, hi] of row dy within [0, last]; false when empty.
+    bool Span(s64 dy, s32 last, s64& lo, s64& hi) const
+    {
+        lo = 0;
+        hi = last;
         for (u32 e = 0; e < 3 && lo <= hi; ++e)
         {
             const s64 v = at[e] + dy * stepY[e] + bias[e], sx = stepX[e];
@@ -1235,7 +1259,7 @@ struct Edges
             {
                 if (v <= 0)
                 {
-                    return 0;
+                    return false;
                 }
             }
             else if (sx > 0) // v + dx·sx > 0 from dx = ⌊−v / sx⌋ + 1
@@ -1247,12 +1271,7 @@ struct Edges
                 hi = std::min(hi, -FloorDiv(-v, -sx) - 1);
             }
         }
-        if (lo > hi)
-        {
-            return 0;
-        }
-        const u64 run = (u64{1} << (hi - lo + 1)) - 1;
-        return run << (u32(lo) + first);
+        return lo <= hi;
     }
     static s64 FloorDiv(s64 a, s64 b) // b > 0
     {
@@ -1346,21 +1365,19 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
         for (s32 py = y0; py <= y1; ++py)
         {
             u32* row = g_pEfbColour + efb(x0, py);
-            if (full)
+            s64 lo = 0, hi = w;
+            if (!full && !edges.Span(py - y0, w, lo, hi))
             {
-                for (s32 i = 0; i <= w; ++i)
-                {
-                    row[i] = (row[i] & keep) | value;
-                }
                 continue;
             }
-            const u64 mask = rowMask(py) >> first;
-            for (s32 i = 0; i <= w; ++i)
+            if (keep == 0)
             {
-                if ((mask >> i) & 1)
-                {
-                    row[i] = (row[i] & keep) | value;
-                }
+                std::fill(row + lo, row + hi + 1, value);
+                continue;
+            }
+            for (s64 i = lo; i <= hi; ++i)
+            {
+                row[i] = (row[i] & keep) | value;
             }
         }
         return;
@@ -1475,20 +1492,54 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
     }
 }
 
+// Each thread starts on its own share of the tiles, the same share every
+// run, so a tile's frame-buffer lines tend to stay in one core's cache; a
+// thread that finishes its share takes tiles from the others'. Which thread
+// draws a tile never changes its pixels.
+struct alignas(64) Share
+{
+    std::atomic<u32> mNext;
+    u32 mEnd;
+};
+constexpr u32 kMaxShares = 64;
+Share s_Shares[kMaxShares];
+u32 s_ShareCount = 1;
+std::atomic<u32> s_NextThreadSlot{0};
+thread_local u32 t_ThreadSlot = ~0u;
+
+void SplitTiles(u32 threads)
+{
+    s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
+    for (u32 i = 0; i < s_ShareCount; ++i)
+    {
+        s_Shares[i].mNext.store(i * kTiles / s_ShareCount, std::memory_order_relaxed);
+        s_Shares[i].mEnd = (i + 1) * kTiles / s_ShareCount;
+    }
+}
+
 void RunTiles()
 {
-    for (;;)
+    if (t_ThreadSlot == ~0u)
     {
-        const u32 tile = s_Pool.mNextTile.fetch_add(1);
-        if (tile >= kTiles)
+        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
+    }
+    const u32 home = t_ThreadSlot % s_ShareCount;
+    for (u32 k = 0; k < s_ShareCount; ++k)
+    {
+        Share& share = s_Shares[(home + k) % s_ShareCount];
+        for (;;)
         {
-            return;
-        }
-        const u32 tx = tile % kTilesX, ty = tile / kTilesX;
-        const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
-        for (u32 i = 0; i < s_BinCount[tile]; ++i)
-        {
-            ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty);
+            const u32 tile = share.mNext.fetch_add(1);
+            if (tile >= share.mEnd)
+            {
+                break;
+            }
+            const u32 tx = tile % kTilesX, ty = tile / kTilesX;
+            const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
+            for (u32 i = 0; i < s_BinCount[tile]; ++i)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty);
+            }
         }
     }
 }
@@ -1699,9 +1750,9 @@ void FinishDrawing()
         s_Snapshots = 0;
         return;
     }
-    PrepareRun();
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
+    PrepareRun(threads);
     s_Pool.mNextTile.store(0);
     if (threads > 1)
     {
