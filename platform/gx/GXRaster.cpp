@@ -627,10 +627,37 @@ void IndirectOffset(const Snapshot& s, const StageInfo& g, const MapView* maps, 
     v += dt / float(t0.mHeight ? t0.mHeight : 1);
 }
 
-// Runs the stages from the initial registers; returns the final colour
-// (clamped 0..255).
-Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
-            const bool* mapRead, const PixelInputs& in, const s32 initial[4][4])
+u32 Pack(const Rgba& c)
+{
+    return u32(c.c[0]) << 24 | u32(c.c[1]) << 16 | u32(c.c[2]) << 8 | u32(c.c[3]);
+}
+
+// The texture colour each stage reads (swapped, packed); white where a stage
+// reads no texture. Sampling never depends on the registers.
+void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
+                  const bool* mapRead, const PixelInputs& in, u32* texels)
+{
+    for (u32 st = 0; st < stages; ++st)
+    {
+        const StageInfo& g = stageInfo[st];
+        if (g.texOn && mapRead[g.map])
+        {
+            float u = in.s[g.coord], v = in.t[g.coord];
+            IndirectOffset(s, g, maps, mapRead, in, u, v);
+            texels[st] = Pack(Swapped(Sample(maps[g.map], u, v, in.lod[g.coord]), g.texSwap));
+        }
+        else
+        {
+            texels[st] = 0xFFFFFFFFu;
+        }
+    }
+}
+
+// Runs the stages' arithmetic from the initial registers on the sampled
+// texture colours and the raster colours; returns the final colour (clamped
+// 0..255).
+Rgba CombineStages(const StageInfo* stageInfo, u32 stages, const u32* texels, const PixelInputs& in,
+                   const s32 initial[4][4])
 {
     s32 bank[kBankSize];
     std::memcpy(bank, initial, 16 * sizeof(s32));
@@ -643,17 +670,11 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
     for (u32 st = 0; st < stages; ++st)
     {
         const StageInfo& g = stageInfo[st];
-        if (g.texOn && mapRead[g.map])
-        {
-            float u = in.s[g.coord], v = in.t[g.coord];
-            IndirectOffset(s, g, maps, mapRead, in, u, v);
-            const Rgba tex = Swapped(Sample(maps[g.map], u, v, in.lod[g.coord]), g.texSwap);
-            std::memcpy(&bank[kBankTex], tex.c, sizeof tex.c);
-        }
-        else
-        {
-            bank[kBankTex] = bank[kBankTex + 1] = bank[kBankTex + 2] = bank[kBankTex + 3] = 255;
-        }
+        const u32 tex = texels[st];
+        bank[kBankTex] = s32(tex >> 24);
+        bank[kBankTex + 1] = s32((tex >> 16) & 255);
+        bank[kBankTex + 2] = s32((tex >> 8) & 255);
+        bank[kBankTex + 3] = s32(tex & 255);
         if (g.chan < 2)
         {
             const Rgba ras = Swapped(in.ras[g.chan], g.rasSwap);
@@ -713,6 +734,29 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
     }
     return Rgba{{0, 0, 0, 0}};
 }
+
+Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
+            const bool* mapRead, const PixelInputs& in, const s32 initial[4][4])
+{
+    u32 texels[16];
+    SampleStages(s, stageInfo, stages, maps, mapRead, in, texels);
+    return CombineStages(stageInfo, stages, texels, in, initial);
+}
+
+// The stages' results remembered by their inputs (the texture colours the
+// stages read and the raster colours), per thread and per snapshot of a run:
+// the arithmetic is a function of those alone, so a remembered result is the
+// one it would compute.
+struct TevMemo
+{
+    static constexpr u32 kEntries = 1024;
+    static constexpr u32 kMaxKey = 18;
+    u64 tag[kEntries];
+    u32 key[kEntries][kMaxKey];
+    u32 out[kEntries];
+};
+thread_local TevMemo t_Memo;
+u64 s_RunSerial = 0;
 
 bool DepthTest(u32 func, u32 z, u32 stored)
 {
@@ -847,6 +891,7 @@ struct Prepared
     MapInfo maps[8];
     s32 initialRegs[4][4];
     StageInfo stage[16];
+    bool alphaPass[256]; // the alpha compare by the stages' alpha
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
@@ -963,6 +1008,17 @@ s32 Sx12(u32 v)
     return v >= 0x800 ? s32(v) - 0x1000 : s32(v);
 }
 
+bool AlphaPasses(u32 acmp, s32 a)
+{
+    const bool a0 = AlphaTest((acmp >> 16) & 7, a, s32(acmp & 255));
+    const bool a1 = AlphaTest((acmp >> 19) & 7, a, s32((acmp >> 8) & 255));
+    const u32 aop = (acmp >> 22) & 3;
+    return aop == GX_AOP_AND   ? (a0 && a1)
+           : aop == GX_AOP_OR  ? (a0 || a1)
+           : aop == GX_AOP_XOR ? (a0 != a1)
+                               : (a0 == a1);
+}
+
 void Prepare(const Snapshot& s, Prepared& p)
 {
     const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
@@ -1031,6 +1087,10 @@ void Prepare(const Snapshot& s, Prepared& p)
     // Coordinates nothing reads are not computed; the coordinates stop at 8.
     p.usedGens = p.anyMap ? (gens < 8 ? gens : 8) : 0;
     InitialRegisters(s, p.initialRegs);
+    for (s32 a = 0; a < 256; ++a)
+    {
+        p.alphaPass[a] = AlphaPasses(p.acmp, a);
+    }
 }
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
@@ -1053,6 +1113,7 @@ void SplitTiles(u32 threads);
 void PrepareRun(u32 threads)
 {
     EnsureRunBuffers();
+    ++s_RunSerial;
     SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
     s_DecodedCount = 0;
     for (u32 i = 0; i < s_Snapshots; ++i)
@@ -1090,17 +1151,6 @@ bool IsConstant(const Plane& pl)
 float ConstantValue(const Plane& pl)
 {
     return (pl.a + pl.b) + pl.c;
-}
-
-bool AlphaPasses(u32 acmp, s32 a)
-{
-    const bool a0 = AlphaTest((acmp >> 16) & 7, a, s32(acmp & 255));
-    const bool a1 = AlphaTest((acmp >> 19) & 7, a, s32((acmp >> 8) & 255));
-    const u32 aop = (acmp >> 22) & 3;
-    return aop == GX_AOP_AND   ? (a0 && a1)
-           : aop == GX_AOP_OR  ? (a0 || a1)
-           : aop == GX_AOP_XOR ? (a0 != a1)
-                               : (a0 == a1);
 }
 
 // The destination-alpha override and the pixel format's precision, then the
@@ -1333,9 +1383,14 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
         }
     }
     const bool needZ = p.zOn || p.fogType != GX_FOG_NONE;
+    const float qwConst = wValue != 0.0f ? 1.0f / wValue : 0.0f;
     auto qwAt = [&](float fx, float fy)
     {
-        const float iw = wConst ? wValue : tri.invW.At(fx, fy);
+        if (wConst)
+        {
+            return qwConst;
+        }
+        const float iw = tri.invW.At(fx, fy);
         return iw != 0.0f ? 1.0f / iw : 0.0f;
     };
     PixelInputs in{};
@@ -1392,9 +1447,12 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
             maps[m].mLinear[l] = l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l]) : nullptr;
         }
     }
-    // Texture coordinates: planes over w, then over q.
+    // Texture coordinates: planes over w, then over q. Where w and q are the
+    // same everywhere, q is too; a factor or divisor of exactly 1 is skipped.
     bool texConst[8][3];
     float texValue[8][3];
+    bool qConst[8];
+    float qValue[8];
     for (u32 t = 0; t < p.usedGens; ++t)
     {
         for (u32 k = 0; k < 3; ++k)
@@ -1402,9 +1460,32 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
             texConst[t][k] = IsConstant(tri.tex[t][k]);
             texValue[t][k] = ConstantValue(tri.tex[t][k]);
         }
+        qConst[t] = wConst && texConst[t][2];
+        const float q = texValue[t][2] * qwConst;
+        qValue[t] = q != 0.0f ? q : 1.0f;
     }
+    const bool qwOne = wConst && qwConst == 1.0f;
     auto texAt = [&](u32 t, u32 k, float fx, float fy)
     { return texConst[t][k] ? texValue[t][k] : tri.tex[t][k].At(fx, fy); };
+    if (colourConst)
+    {
+        rasAt(1.0f, 1.0f, qwConst);
+    }
+    // Remembered stage results, while they are found often enough.
+    TevMemo& memo = t_Memo;
+    const u64 memoTag = (s_RunSerial << 8 | tri.snapshot) + 1;
+    u32 memoKeys = 0;
+    u32 memoKey[TevMemo::kMaxKey];
+    u32 keyStage[16];
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        if (p.stage[st].texOn && p.mapRead[p.stage[st].map])
+        {
+            keyStage[memoKeys++] = st;
+        }
+    }
+    bool memoOn = memoKeys + 2 <= TevMemo::kMaxKey;
+    u32 lookups = 0, hits = 0;
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
     {
@@ -1432,10 +1513,25 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 qw[i] = qwAt(px, py);
                 for (u32 t = 0; t < p.usedGens; ++t)
                 {
-                    float q = texAt(t, 2, px, py) * qw[i];
-                    q = q != 0.0f ? q : 1.0f;
-                    qs[t][i] = texAt(t, 0, px, py) * qw[i] / q;
-                    qt[t][i] = texAt(t, 1, px, py) * qw[i] / q;
+                    float su = texAt(t, 0, px, py), tv = texAt(t, 1, px, py);
+                    if (!qwOne)
+                    {
+                        su = su * qw[i];
+                        tv = tv * qw[i];
+                    }
+                    float q = qValue[t];
+                    if (!qConst[t])
+                    {
+                        q = texAt(t, 2, px, py) * qw[i];
+                        q = q != 0.0f ? q : 1.0f;
+                    }
+                    if (q != 1.0f)
+                    {
+                        su = su / q;
+                        tv = tv / q;
+                    }
+                    qs[t][i] = su;
+                    qt[t][i] = tv;
                 }
             }
             for (u32 t = 0; t < p.usedGens && p.lodNeeded; ++t)
@@ -1465,14 +1561,52 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 {
                     continue;
                 }
-                rasAt(fx, fy, qw[i]);
+                if (!colourConst)
+                {
+                    rasAt(fx, fy, qw[i]);
+                }
                 for (u32 t = 0; t < p.usedGens; ++t)
                 {
                     in.s[t] = qs[t][i];
                     in.t[t] = qt[t][i];
                 }
-                const Rgba c = RunTev(s, p.stage, p.stages, maps, p.mapRead, in, p.initialRegs);
-                if (!AlphaPasses(p.acmp, c.c[3]))
+                u32 texels[16];
+                SampleStages(s, p.stage, p.stages, maps, p.mapRead, in, texels);
+                Rgba c;
+                if (memoOn)
+                {
+                    u32 n = 0, hash = 0;
+                    for (u32 k = 0; k < memoKeys; ++k)
+                    {
+                        memoKey[n++] = texels[keyStage[k]];
+                    }
+                    memoKey[n++] = Pack(in.ras[0]);
+                    memoKey[n++] = Pack(in.ras[1]);
+                    for (u32 k = 0; k < n; ++k)
+                    {
+                        hash = (hash ^ memoKey[k]) * 0x9E3779B1u;
+                    }
+                    const u32 slot = hash >> 22;
+                    ++lookups;
+                    if (memo.tag[slot] == memoTag && std::memcmp(memo.key[slot], memoKey, n * 4) == 0)
+                    {
+                        ++hits;
+                        c = Unpack(memo.out[slot]);
+                    }
+                    else
+                    {
+                        c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
+                        memo.tag[slot] = memoTag;
+                        std::memcpy(memo.key[slot], memoKey, n * 4);
+                        memo.out[slot] = Pack(c);
+                    }
+                    memoOn = lookups < 64 || hits * 4 >= lookups;
+                }
+                else
+                {
+                    c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
+                }
+                if (!p.alphaPass[c.c[3]])
                 {
                     continue;
                 }
