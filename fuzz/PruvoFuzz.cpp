@@ -55,9 +55,11 @@ public:
     u32 m_FailCountdown = 0;
 };
 
-const char* const kTypes[] = {"U32", "FP32", "cMatrix", "sCameraUpdate", "cSkinBones", "cSkinBlendShapes",
-                              "cQuat", "cVector", "S8", "U16", "Unknown"};
-const char* const kWords[] = {"a", "B", "RFW_Cameras", "Camera0", "BONESTACK", "Bones", "Pos", "x", "Count", ""};
+const char* const kTypes[] = {
+    "U32",   "FP32",    "cMatrix", "sCameraUpdate", "cSkinBones", "cSkinBlendShapes",
+    "cQuat", "cVector", "S8",      "U16",           "Unknown"};
+const char* const kWords[] = {"a",     "B",   "RFW_Cameras", "Camera0", "BONESTACK",
+                              "Bones", "Pos", "x",           "Count",   ""};
 
 std::string Name(FuzzedDataProvider& in)
 {
@@ -115,23 +117,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const cTime time(in.ConsumeIntegral<u32>() % 64);
         switch (in.ConsumeIntegralInRange<int>(0, 12))
         {
-        case 0: {
+        case 0:
+        {
             const std::string path = Name(in), var = Name(in);
             const u32 varSize = in.ConsumeIntegralInRange<u32>(0, kMaxVarSize);
             const bool interpolate = in.ConsumeBool(), aligned = in.ConsumeBool();
-            if (cPruvoWriter* w = PRUVO::WriterCreate(nullptr, path.c_str(), var.c_str(), Type(in), time, varSize,
-                                                      interpolate, aligned))
+            if (cPruvoWriter* w = PRUVO::WriterCreate(nullptr, path.c_str(), var.c_str(), Type(in), time,
+                                                      varSize, interpolate, aligned))
                 writers.push_back(w);
             break;
         }
-        case 1: {
+        case 1:
+        {
             const std::string path = Name(in), element = Name(in);
-            if (cPruvoReader* r = PRUVO::ReaderCreate(nullptr, path.c_str(), element.c_str(), Type(in), time, 0))
+            if (cPruvoReader* r =
+                    PRUVO::ReaderCreate(nullptr, path.c_str(), element.c_str(), Type(in), time, 0))
                 readers.push_back(r);
             break;
         }
         case 2:
-        case 3: {
+        case 3:
+        {
             in.ConsumeData(g_Buffer, in.ConsumeIntegralInRange<size_t>(0, 256));
             cPruvoWriter* w = Pick(in, writers);
             if (in.ConsumeBool())
@@ -140,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 PRUVO::WriterUpdateForTeleport(w, g_Buffer, time);
             break;
         }
-        case 4: {
+        case 4:
+        {
             cPruvoWriter* w = Pick(in, writers);
             void* a = nullptr;
             void* b = nullptr;
@@ -151,14 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memset(b, 0x3F, w->mpVar->mSize);
             break;
         }
-        case 5: {
+        case 5:
+        {
             cPruvoReader* r = Pick(in, readers);
             PRUVO::ReaderUpdate(r, g_Buffer, time);
             if (u8* p = static_cast<u8*>(PRUVO::ReaderUpdateGetpIdata(r, time)))
                 std::memset(p, 0x11, r->GetSize());
             break;
         }
-        case 6: {
+        case 6:
+        {
             std::vector<std::string> names;
             const u32 count = in.ConsumeIntegralInRange<u32>(0, 8);
             for (u32 i = 0; i < count; ++i)
@@ -182,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (cPruvoReader* r = PRUVO::ReaderCreate(Pick(in, readers), Type(in), time))
                 readers.push_back(r);
             break;
-        case 10: {
+        case 10:
+        {
             const std::string array = Name(in), element = Name(in);
             u32 index = 0;
             PRUVO::ReaderGetArrayIndex(Pick(in, readers), array.c_str(), element.c_str(), index);
