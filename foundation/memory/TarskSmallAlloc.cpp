@@ -258,8 +258,9 @@ void TarskSmallAlloc::DeAlloc(void* pointer)
         OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p was not handed out by this heap", pointer);
     const u32 offset = static_cast<u32>(block - page->mpData);
     const u32 size = block[0] & ~1u;
-    if ((offset & 1) != 0 || (block[0] & kUsedBit) == 0 || size < kMinBlockSize ||
-        offset + size > static_cast<u32>(page->mPageSize) || block[size - 1] != size)
+    // The guard blocks at both ends of the data area are never handed out.
+    if ((offset & 1) != 0 || offset < kGuardSize || (block[0] & kUsedBit) == 0 || size < kMinBlockSize ||
+        offset + size > static_cast<u32>(page->mPageSize) - kGuardSize || block[size - 1] != size)
         OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p is not a block in use (freed twice or foreign)",
                 pointer);
     block[0] = static_cast<u8>(size);

@@ -215,6 +215,10 @@ TEST_F(SmallHeapDeathTest, ForeignOrTwiceFreedBlocksStopTheProgram)
     static u8 foreign[64];
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(foreign + 8), "not handed out");
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p + 2), "not a block in use");
+    // The first guard block looks like a block in use; it is still refused.
+    u8* firstData =
+        reinterpret_cast<u8*>(m_Pages.m_Live.begin()->first) + TarskSmallAlloc::GetPageHeaderSize();
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(firstData + 1), "not a block in use");
     TarskSmallAlloc::DeAlloc(p);
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p), "not a block in use");
 }
