@@ -204,7 +204,7 @@ TEST_F(SmallHeap, TheFailureKnobRefusesOneRequest)
     TarskSmallAlloc::DeAlloc(b);
 }
 
-void Touch(u8* p)
+[[maybe_unused]] void Touch(u8* p)
 {
     *static_cast<volatile u8*>(p) = 1;
 }
