@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/memory/detail/HeapPoison.h"
 #include "platform/os/OS.h"
 
 // A page: this header, then the data area in the same allocation. Bin s holds
@@ -29,22 +30,21 @@ constexpr u32 kGuardSize = 8;
 constexpr u8 kUsedBit = 1;
 
 // Free-block links: bytes 2-3 the previous, 4-5 the next free block of the bin.
-u16 GetLink(const u8* block, u32 at)
+TENURA_HEAP_NO_ASAN u16 GetLink(const u8* block, u32 at)
 {
-    u16 v;
-    std::memcpy(&v, block + at, sizeof v);
-    return v;
+    return static_cast<u16>(block[at] | (block[at + 1] << 8));
 }
 
-void SetLink(u8* block, u32 at, u16 v)
+TENURA_HEAP_NO_ASAN void SetLink(u8* block, u32 at, u16 v)
 {
-    std::memcpy(block + at, &v, sizeof v);
+    block[at] = static_cast<u8>(v);
+    block[at + 1] = static_cast<u8>(v >> 8);
 }
 
 constexpr u32 kPrev = 2;
 constexpr u32 kNext = 4;
 
-void MarkBlock(u8* block, u32 size, bool used)
+TENURA_HEAP_NO_ASAN void MarkBlock(u8* block, u32 size, bool used)
 {
     block[0] = static_cast<u8>(size | (used ? kUsedBit : 0));
     block[size - 1] = static_cast<u8>(size);
@@ -55,7 +55,7 @@ u16 OffsetOf(const TarskSmallAlloc::sLSAPage* page, const u8* block)
     return static_cast<u16>(block - page->mpData);
 }
 
-void BinItemLink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+TENURA_HEAP_NO_ASAN void BinItemLink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
 {
     MarkBlock(block, size, false);
     block[1] = 0;
@@ -69,7 +69,7 @@ void BinItemLink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
     page->mpFreeBins[size] = OffsetOf(page, block);
 }
 
-void BinItemUnlink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+TENURA_HEAP_NO_ASAN void BinItemUnlink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
 {
     const u16 prev = GetLink(block, kPrev);
     const u16 next = GetLink(block, kNext);
@@ -84,7 +84,7 @@ void BinItemUnlink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
 }
 
 // Re-links a free range of t bytes (even, at least 8) as blocks of 8 to 254.
-void BinsBuild(TarskSmallAlloc::sLSAPage* page, u8* a, u32 t)
+TENURA_HEAP_NO_ASAN void BinsBuild(TarskSmallAlloc::sLSAPage* page, u8* a, u32 t)
 {
     constexpr u32 kMax = TarskSmallAlloc::kMaxBlockSize;
     while (t > kMax + 8)
@@ -106,9 +106,10 @@ void BinsBuild(TarskSmallAlloc::sLSAPage* page, u8* a, u32 t)
     }
 }
 
-u8* TakeBlock(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+TENURA_HEAP_NO_ASAN u8* TakeBlock(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
 {
     MarkBlock(block, size, true);
+    TENURA_HEAP_UNPOISON(block + 1, size - 2);
     ++page->mAllocCount;
     page->mAllocBytes += static_cast<s32>(size);
     return block + 1;
@@ -143,12 +144,13 @@ void TarskSmallAlloc::DeInit()
     {
         sLSAPage* page = mpPages;
         mpPages = page->mpNext;
+        TENURA_HEAP_UNPOISON(page, page->mAllocSize);
         mpAllocator->Free(page, page->mAllocSize);
     }
     mpAllocator = nullptr;
 }
 
-TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
+TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
 {
     if (mpAllocator == nullptr || pageSize < kHeaderSize + 32 || pageSize - kHeaderSize >= 65536)
         return nullptr;
@@ -164,6 +166,8 @@ TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
     MarkBlock(page->mpData, kGuardSize, true);
     MarkBlock(page->mpData + size - kGuardSize, kGuardSize, true);
     BinsBuild(page, page->mpData + kGuardSize, size - 2 * kGuardSize);
+    // Only the callers' bytes of blocks in use are open to the program.
+    TENURA_HEAP_POISON(page->mpData, size);
     sLSAPage** link = &mpPages;
     while (*link != nullptr)
         link = &(*link)->mpNext;
@@ -178,13 +182,14 @@ void TarskSmallAlloc::PageFree(sLSAPage* page)
         if (*link == page)
         {
             *link = page->mpNext;
+            TENURA_HEAP_UNPOISON(page, page->mAllocSize);
             mpAllocator->Free(page, page->mAllocSize);
             return;
         }
     }
 }
 
-u8* TarskSmallAlloc::BinBestAlloc(u32 blockSize)
+TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinBestAlloc(u32 blockSize)
 {
     for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
     {
@@ -197,7 +202,7 @@ u8* TarskSmallAlloc::BinBestAlloc(u32 blockSize)
     return nullptr;
 }
 
-u8* TarskSmallAlloc::BinSplitAlloc(sLSAPage* page, u32 blockSize)
+TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinSplitAlloc(sLSAPage* page, u32 blockSize)
 {
     if (page->mFreeBinCount == 0)
         return nullptr;
@@ -246,7 +251,7 @@ TarskSmallAlloc::sLSAPage* TarskSmallAlloc::FindPage(const u8* p)
     return nullptr;
 }
 
-void TarskSmallAlloc::DeAlloc(void* pointer)
+TENURA_HEAP_NO_ASAN void TarskSmallAlloc::DeAlloc(void* pointer)
 {
     if (pointer == nullptr)
         return;
@@ -258,11 +263,13 @@ void TarskSmallAlloc::DeAlloc(void* pointer)
         OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p was not handed out by this heap", pointer);
     const u32 offset = static_cast<u32>(block - page->mpData);
     const u32 size = block[0] & ~1u;
-    if ((offset & 1) != 0 || (block[0] & kUsedBit) == 0 || size < kMinBlockSize ||
-        offset + size > static_cast<u32>(page->mPageSize) || block[size - 1] != size)
+    // The guard blocks at both ends of the data area are never handed out.
+    if ((offset & 1) != 0 || offset < kGuardSize || (block[0] & kUsedBit) == 0 || size < kMinBlockSize ||
+        offset + size > static_cast<u32>(page->mPageSize) - kGuardSize || block[size - 1] != size)
         OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p is not a block in use (freed twice or foreign)",
                 pointer);
     block[0] = static_cast<u8>(size);
+    TENURA_HEAP_POISON(block + 1, size - 2);
     --page->mAllocCount;
     page->mAllocBytes -= static_cast<s32>(size);
 
@@ -305,7 +312,7 @@ void* TarskSmallAlloc::AlignedAlloc(u32 size, u32 alignment)
     return aligned;
 }
 
-void TarskSmallAlloc::AlignedDeAlloc(void* block)
+TENURA_HEAP_NO_ASAN void TarskSmallAlloc::AlignedDeAlloc(void* block)
 {
     if (block == nullptr)
         return;
@@ -329,12 +336,12 @@ s32 TarskSmallAlloc::GetAllocCount()
     return n;
 }
 
-u32 TarskSmallAlloc::GetBlockSize(const void* block)
+TENURA_HEAP_NO_ASAN u32 TarskSmallAlloc::GetBlockSize(const void* block)
 {
     return block == nullptr ? 0 : static_cast<const u8*>(block)[-1] & ~1u;
 }
 
-u32 TarskSmallAlloc::GetFreeBlockSizes(u32 pageIndex, u32* sizes, u32 capacity)
+TENURA_HEAP_NO_ASAN u32 TarskSmallAlloc::GetFreeBlockSizes(u32 pageIndex, u32* sizes, u32 capacity)
 {
     sLSAPage* page = mpPages;
     for (u32 i = 0; page != nullptr && i < pageIndex; ++i)

@@ -12,7 +12,10 @@
 // goes on with broken size marks.
 //
 // Every data area stays below 65,536 bytes: free blocks link through 16-bit
-// offsets from the data area. Main thread only; no locking.
+// offsets from the data area. In the sanitizer build everything of a page but
+// the callers' bytes of blocks in use is poisoned (to the sanitizer's 8-byte
+// granules), so overflows between small blocks are reported. Main thread
+// only; no locking.
 #pragma once
 
 #include "foundation/memory/Allocator.h"

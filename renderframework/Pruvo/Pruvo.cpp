@@ -727,6 +727,8 @@ void PRUVO::WriterDefineArray(cPruvoWriter* apWriter, const char* apArrayName, u
 cPruvoReader* PRUVO::ReaderCreate(cPruvoNode* node, const char* path, const char* apElementName,
                                   const char* apTypeName, const cTime& aTime, u32)
 {
+    // quirk: the size argument is ignored, as it always was; a reader delivers
+    // what its resolution finds.
     if (apElementName == nullptr || apTypeName == nullptr || mpRoot == nullptr)
         return nullptr;
     u32 dots = 0;

@@ -23,32 +23,6 @@ const sPruvoMember gPruvoMembers_cVector[] = {{"FP32", "X", 0, 1},
                                               {"FP32", "W", 12, 1},
                                               {nullptr, nullptr, 0, 0}};
 
-namespace PruvoValue
-{
-
-f32 LoadF(const void* p, u32 index)
-{
-    f32 v;
-    std::memcpy(&v, static_cast<const u8*>(p) + 4 * index, sizeof v);
-    return v;
-}
-
-void StoreF(void* p, u32 index, f32 v)
-{
-    std::memcpy(static_cast<u8*>(p) + 4 * index, &v, sizeof v);
-}
-
-void LerpFloats(const void* a, const void* b, f32 w, void* dest, u32 count)
-{
-    for (u32 i = 0; i < count; ++i)
-    {
-        const f32 fa = LoadF(a, i);
-        StoreF(dest, i, fa + w * (LoadF(b, i) - fa));
-    }
-}
-
-} // namespace PruvoValue
-
 using PruvoValue::LerpFloats;
 using PruvoValue::LoadF;
 using PruvoValue::StoreF;

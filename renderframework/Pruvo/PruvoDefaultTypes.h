@@ -11,6 +11,8 @@
 // so no alignment is asked of the buffers. Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/memory/Allocator.h"
 #include "renderframework/Pruvo/Pruvo.h"
 
@@ -96,8 +98,23 @@ private:
 // Float access to values that may sit at any byte offset of a buffer.
 namespace PruvoValue
 {
-f32 LoadF(const void* p, u32 index);
-void StoreF(void* p, u32 index, f32 v);
+inline f32 LoadF(const void* p, u32 index)
+{
+    f32 v;
+    std::memcpy(&v, static_cast<const u8*>(p) + 4 * index, sizeof v);
+    return v;
+}
+inline void StoreF(void* p, u32 index, f32 v)
+{
+    std::memcpy(static_cast<u8*>(p) + 4 * index, &v, sizeof v);
+}
 // count floats of dest = a + w x (b - a).
-void LerpFloats(const void* a, const void* b, f32 w, void* dest, u32 count);
+inline void LerpFloats(const void* a, const void* b, f32 w, void* dest, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+    {
+        const f32 fa = LoadF(a, i);
+        StoreF(dest, i, fa + w * (LoadF(b, i) - fa));
+    }
+}
 } // namespace PruvoValue

@@ -1,5 +1,6 @@
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "renderframework/Pruvo/PruvoDefaultTypes.h"
@@ -52,6 +53,19 @@ void cSkinBonesInterpolator::Lerp(const cPruvoType*, const void* apSrc0, const v
     const u8* ba = a + offsetof(cSkinBones, mBones);
     const u8* bb = b + offsetof(cSkinBones, mBones);
     u8* bd = d + offsetof(cSkinBones, mBones);
+    if (((reinterpret_cast<uintptr_t>(ba) | reinterpret_cast<uintptr_t>(bb) |
+          reinterpret_cast<uintptr_t>(bd)) &
+         (alignof(f32) - 1)) == 0)
+    {
+        // The buffers of a skin variable are cache-aligned: whole floats, two
+        // at a time where the processor pairs them.
+        const f32* __restrict fa = reinterpret_cast<const f32*>(ba);
+        const f32* __restrict fb = reinterpret_cast<const f32*>(bb);
+        f32* __restrict fd = reinterpret_cast<f32*>(bd);
+        for (u32 i = 0; i < floats; ++i)
+            fd[i] = keep * fa[i] + aWeight * fb[i];
+        return;
+    }
     for (u32 i = 0; i < floats; ++i)
         StoreF(bd, i, keep * LoadF(ba, i) + aWeight * LoadF(bb, i));
 }

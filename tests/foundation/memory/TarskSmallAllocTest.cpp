@@ -204,7 +204,34 @@ TEST_F(SmallHeap, TheFailureKnobRefusesOneRequest)
     TarskSmallAlloc::DeAlloc(b);
 }
 
+[[maybe_unused]] void Touch(u8* p)
+{
+    *static_cast<volatile u8*>(p) = 1;
+}
+
 using SmallHeapDeathTest = SmallHeap;
+
+TEST_F(SmallHeapDeathTest, SanitizerReportsOverflowAndUseAfterFree)
+{
+#ifndef TENURA_ASAN
+    GTEST_SKIP() << "needs the sanitizer build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    // 62-byte blocks take 64 bytes each: the next block's size mark sits in
+    // the granule after the last usable byte.
+    u8* p = static_cast<u8*>(TarskSmallAlloc::AlignedAlloc(54, 8));
+    void* next = TarskSmallAlloc::AlignedAlloc(54, 8);
+    ASSERT_NE(p, nullptr);
+    Touch(p);
+    Touch(p + 53);
+    u8* block = p - p[-1] - 1;
+    EXPECT_DEATH(Touch(block + 64), "use-after-poison");
+    TarskSmallAlloc::AlignedDeAlloc(p);
+    EXPECT_DEATH(Touch(p + 8), "use-after-poison");
+    TarskSmallAlloc::AlignedDeAlloc(next);
+#endif
+}
 
 TEST_F(SmallHeapDeathTest, ForeignOrTwiceFreedBlocksStopTheProgram)
 {
@@ -215,6 +242,10 @@ TEST_F(SmallHeapDeathTest, ForeignOrTwiceFreedBlocksStopTheProgram)
     static u8 foreign[64];
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(foreign + 8), "not handed out");
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p + 2), "not a block in use");
+    // The first guard block looks like a block in use; it is still refused.
+    u8* firstData =
+        reinterpret_cast<u8*>(m_Pages.m_Live.begin()->first) + TarskSmallAlloc::GetPageHeaderSize();
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(firstData + 1), "not a block in use");
     TarskSmallAlloc::DeAlloc(p);
     EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p), "not a block in use");
 }

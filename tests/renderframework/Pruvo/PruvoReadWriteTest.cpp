@@ -11,6 +11,13 @@ namespace
 {
 
 using PruvoTest::Bridge;
+
+const sPruvoMember* PruvoDefaultTypesMembers()
+{
+    static const sPruvoMember members[] = {
+        {"U32", "Low", 0, 1}, {"U32", "High", 4, 1}, {nullptr, nullptr, 0, 0}};
+    return members;
+}
 using PruvoTest::T;
 
 f32 ReadF(cPruvoReader* r, u32 time)
@@ -372,6 +379,55 @@ TEST_F(SkinBones, ReadsPastTheVariableFailAndFailedArraysLinkNothing)
     EXPECT_EQ(m_Writer->mpArrays, arrays);
     PRUVO::ReaderDestroy(inside, T(1));
     PRUVO::ReaderDestroy(past, T(1));
+}
+
+TEST_F(Bridge, QuirkReaderCreateIgnoresItsSizeArgument)
+{
+    cPruvoWriter* w = PRUVO::WriterCreate(nullptr, "n", "v", "U32", T(1), 0, true, false);
+    cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "U32", T(1), 1);
+    const u32 v = 0x01020304;
+    PRUVO::WriterUpdate(w, &v, T(10));
+    u32 out = 0;
+    EXPECT_TRUE(PRUVO::ReaderUpdate(r, &out, T(10)));
+    EXPECT_EQ(out, v) << "quirk: four bytes, not the one asked for";
+    PRUVO::ReaderDestroy(r, T(1));
+    PRUVO::WriterDestroy(w, T(1));
+}
+
+TEST_F(Bridge, TablesAndEventsCarryTheirAllocationNames)
+{
+    cPruvoType* named = PRUVO::TypeCreate("Pair", PruvoDefaultTypesMembers(), 8, nullptr, nullptr);
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(m_Heap.LastNamed("Pruvo::Type::"), nullptr);
+    EXPECT_NE(m_Heap.LastNamed("Pruvo::Child::"), nullptr);
+    cPruvoWriter* w = PRUVO::WriterCreate(nullptr, "n", "v", "Pair", T(1), 0, true, false);
+    const char* names[2] = {"First", "Second"};
+    PRUVO::WriterDefineArray(w, "Halves", 2, "U32", names);
+    EXPECT_EQ(m_Heap.LastNamed("Pruvo::ElementHases::")->size, 8u);
+    EXPECT_EQ(m_Heap.LastNamed("Pruvo::ElementNamesArray::")->size, 2 * sizeof(char*));
+    // An array element keeps the variable's type current: a reader of that
+    // type reads the element's four bytes.
+    cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v.Second", "Pair", T(1), 0);
+    EXPECT_EQ(m_Heap.LastNamed("Pruvo::Hashes::")->size, 4u);
+    const u32 pair[2] = {5, 6};
+    PRUVO::WriterUpdate(w, pair, T(10));
+    u32 out = 0;
+    EXPECT_TRUE(PRUVO::ReaderUpdate(r, &out, T(10)));
+    EXPECT_EQ(out, 6u) << "the element of a writer's array";
+    u32 index = 0;
+    EXPECT_TRUE(PRUVO::ReaderGetArrayIndex(r, "HALVES", "second", index));
+    EXPECT_EQ(index, 1u);
+
+    cPruvoNodeWatcher watcher{PRUVO::GetRoot(), nullptr, nullptr, nullptr};
+    PRUVO::GetRoot()->mpWatchers = &watcher;
+    PRUVO::NodeSendEvent(PRUVO::ReaderGetNode(r), ePRUVO_VAR_CREATED, T(5));
+    EXPECT_NE(m_Heap.LastNamed("Pruvo::EventAdd::"), nullptr);
+    PRUVO::NodeWatcherUpdate(&watcher, T(5)); // no handler: the event is dropped and freed
+    EXPECT_EQ(watcher.mpEvents, nullptr);
+    PRUVO::GetRoot()->mpWatchers = nullptr;
+    PRUVO::ReaderDestroy(r, T(1));
+    PRUVO::WriterDestroy(w, T(1));
+    PRUVO::TypeUnRegister(named);
 }
 
 TEST_F(Bridge, ReadersRefuseCountsAndSizesTheyCannotHold)
