@@ -3,6 +3,7 @@
 
 #include "tests/uiruntime/RuntimeFixture.h"
 #include "tests/uiruntime/ScriptHarness.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvScriptFunction.h"
@@ -702,6 +703,187 @@ TEST_F(InterpreterTest, ApplySpreadsAnArray)
             SetMember(root, "arr", arr);
         });
     EXPECT_EQ(got, Lines{"_level056"});
+}
+
+// Hostile movies ---------------------------------------------------------------
+
+class OverflowLog final : public IKyvHighwaterMemoryOverflowCallback
+{
+public:
+    s32 OnOverflowDetected(const KyvHighwaterMemoryMetrics& metric, const void*, const void*) override
+    {
+        types.push_back(metric.mType);
+        return 0;
+    }
+    std::vector<s32> types;
+};
+
+// Try blocks nested depth deep around PushByte 1, Pop: the inner levels as raw
+// bytes (each starts aligned: opcode, three pad bytes, the 20-byte record).
+std::string Nested(int depth)
+{
+    std::string raw = "Raw";
+    char hex[8];
+    for (int k = 1; k < depth; ++k)
+    {
+        const u32 size = 24u * static_cast<u32>(depth - k - 1) + 3u;
+        const u8 head[24] = {0x8F, 0, 0, 0, u8(size >> 24), u8(size >> 16), u8(size >> 8), u8(size)};
+        for (u8 b : head)
+        {
+            std::snprintf(hex, sizeof hex, " %02x", b);
+            raw += hex;
+        }
+    }
+    raw += " b5 01 17";
+    return "Try 0 0 \"\" {\n" + raw + "\n} {\n} {\n}";
+}
+
+TEST_F(InterpreterTest, HostileMoviesAbortOnlyTheirOwnRun)
+{
+    using M = KyvHighwaterMemoryMetrics;
+    struct Row
+    {
+        const char* what;
+        std::string script;
+        s32 metric;              // -1: none
+        const char* abortReason; // null: the run is not aborted
+        Lines before;            // lines of the hostile frame before its end
+    };
+    const std::string recurseCall =
+        "DefineFunction \"f\" {\n Push 0 \"f\"\n CallFunction\n}\nPush 0 \"f\"\nCallFunction";
+    const std::string recurseMethod = "DefineFunction \"g\" {\n Push 0\n PushThisVariable\n Push \"g\"\n "
+                                      "CallMethod\n}\nPush 0\nPushThisVariable\n"
+                                      "Push \"g\"\nCallMethod";
+    const std::string recurseRegisters =
+        "DefineFunction2 \"h\" 10 0 {\n Push 1\n StoreRegister 9\n Pop\n Push 0 "
+        "\"h\"\n CallFunction\n}\nPush 0 \"h\"\nCallFunction";
+    const Row rows[] = {
+        {"pushes without end",
+         "top:\nPush 1\nBranchAlways top",
+         M::TYPE_DATASTACK_DEPTH,
+         "the value stack is full",
+         {}},
+        {"recursion through CallFunction", recurseCall, M::TYPE_CALLSTACK_DEPTH, "calls nest too deep", {}},
+        {"recursion through CallMethod", recurseMethod, M::TYPE_CALLSTACK_DEPTH, "calls nest too deep", {}},
+        {"try blocks nested 10^4 deep", Nested(10000), M::TYPE_CALLSTACK_DEPTH, "calls nest too deep", {}},
+        {"DefineFunction2 recursion storing to register 9",
+         recurseRegisters,
+         M::TYPE_REGISTERARRAY,
+         "the register file is full",
+         {}},
+        {"an endless BranchAlways", "top:\nBranchAlways top", -1, "the instruction budget is spent", {}},
+        {"a count of 10^6",
+         "DefineFunction \"f\" {\n Push \"f ran\"\n Trace\n}\nPush 1\nPushDWord 1000000\nPush \"f\"\n"
+         "CallFunction\nPop\nPush \"went on\"\nTrace",
+         -1,
+         nullptr,
+         {"f ran", "went on"}},
+        {"apply of a 10^4-element array",
+         "DefineFunction \"f\" {\n}\nPush \"big\"\nGetVariable\nPushThisVariable\n"
+         "Push 2 \"f\"\nGetVariable\nPush \"apply\"\nCallMethod",
+         M::TYPE_DATASTACK_DEPTH,
+         "the value stack is full",
+         {}},
+        {"TraceStart with n = 10^6",
+         "Push \"x\"\nPushDWord 1000000\nTraceStart 0\nPush \"went on\"\nTrace",
+         -1,
+         nullptr,
+         {"went on"}},
+    };
+    OverflowLog log;
+    KyvHighwaterMemoryMetrics::sOverflowCallback = &log;
+    gKyvActionInterpreter.mnStepBudget = 200000; // keeps the endless loop short
+    for (const Row& r : rows)
+    {
+        log.types.clear();
+        nMovieVersion = 0;
+        KyvAsm::Movie m =
+            ScriptHarness::FramesMovie({r.script + "\nEnd\n", "Push \"next frame\"\nTrace\nEnd\n"});
+        // A second script of the frame runs unless the first spent the budget.
+        m.characters[0].frames[0].push_back(KyvAsm::Control::DoAction("Push \"second\"\nTrace\nEnd\n"));
+        std::string error;
+        const std::string name = "hostile" + std::to_string(n++);
+        ASSERT_TRUE(harness.Load(name, m, 0, &error)) << r.what << error;
+        SetMember(Root(), "big",
+                  []
+                  {
+                      KyvArray* a = KyvArray::Create();
+                      for (int i = 0; i < 10000; ++i)
+                          a->Push(KyvInteger::Create(i));
+                      return a;
+                  }());
+        // Frame 0 ran at attach (before "big" existed); run it again now.
+        ScriptHarness::Lines();
+        log.types.clear();
+        ScriptHarness::Step({{0, 0}});
+        Lines expected = r.before;
+        if (r.abortReason)
+            expected.push_back(std::string("KyvAbort: ") + r.abortReason + " (movie " + name + ")");
+        if (!r.abortReason || r.metric >= 0)
+            expected.push_back("second");
+        EXPECT_EQ(ScriptHarness::Lines(), expected) << r.what;
+        if (r.metric >= 0)
+        {
+            ASSERT_FALSE(log.types.empty()) << r.what;
+            EXPECT_EQ(log.types.front(), r.metric) << r.what;
+        }
+        EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0) << r.what;
+        EXPECT_EQ(gKyvActionInterpreter.thisStack.depth(), 0) << r.what;
+        EXPECT_EQ(gKyvActionInterpreter.withStack.depth(), 0) << r.what;
+        EXPECT_EQ(KyvScriptFunctionBase::snRegBlockCurrentFrameBase, 0) << r.what;
+        EXPECT_EQ(KyvScriptFunctionBase::spFrameStack, nullptr) << r.what;
+        EXPECT_EQ(gKyvActionInterpreter.mpCurrentFunction, nullptr) << r.what;
+        // The next frame runs, and so do another movie's scripts.
+        ScriptHarness::Step({{0, 1}});
+        EXPECT_EQ(ScriptHarness::Lines(), Lines{"next frame"}) << r.what;
+        ASSERT_TRUE(harness.Load("other" + std::to_string(n++),
+                                 ScriptHarness::FramesMovie({"Push \"other movie\"\nTrace\nEnd\n"}), 1));
+        EXPECT_EQ(ScriptHarness::Lines(), Lines{"other movie"}) << r.what;
+        KyvCallFunction("f", nullptr, nullptr, 0);
+        ScriptHarness::Lines();
+    }
+    KyvHighwaterMemoryMetrics::sOverflowCallback =
+        &KyvHighwaterMemoryMetrics_DefaultOverflowCallback::sInstance;
+}
+
+TEST_F(InterpreterTest, TheBudgetSkipsTheMovieForTheRestOfTheStep)
+{
+    gKyvActionInterpreter.mnStepBudget = 100000;
+    KyvAsm::Movie m =
+        ScriptHarness::FramesMovie({"top:\nBranchAlways top\nEnd\n", "Push \"next\"\nTrace\nEnd\n"});
+    m.characters[0].frames[0].push_back(KyvAsm::Control::DoAction("Push \"skipped\"\nTrace\nEnd\n"));
+    ASSERT_TRUE(harness.Load("loop", m, 0));
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"KyvAbort: the instruction budget is spent (movie loop)"});
+    ASSERT_TRUE(harness.Load("calm", ScriptHarness::FramesMovie({"Push \"calm\"\nTrace\nEnd\n"}), 1));
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"calm"});
+    ScriptHarness::Step({{0, 1}});
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"next"});
+    // A call by name has its own budget.
+    Run("DefineFunction \"spin\" {\n top:\n BranchAlways top\n}\nEnd\n");
+    gKyvActionInterpreter.mnHostCallBudget = 1000;
+    char buf[32];
+    KyvCallFunction("spin", buf, nullptr, 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"KyvAbort: the instruction budget is spent (movie host call)"});
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+}
+
+TEST_F(InterpreterTest, AFailedAllocationAbortsTheRun)
+{
+    const char* hoard =
+        "Push 0\nStoreRegister 1\nPop\ntop:\nPush \"k\"\nPushRegister 1\nAdd2\nPush \"a value text \"\n"
+        "PushRegister 1\nAdd2\nSetVariable\nPushRegister 1\nIncrement\nStoreRegister 1\nPop\n"
+        "BranchAlways top\nEnd\n";
+    ASSERT_TRUE(
+        harness.Load("hoard", ScriptHarness::FramesMovie({"End\n", hoard, "Push \"after\"\nTrace\nEnd\n"})));
+    ScriptHarness::Lines();
+    RecordingHost::Get().SetBudget(RecordingHost::Get().LiveBytes() + 64 * 1024);
+    ScriptHarness::Step({{0, 1}});
+    RecordingHost::Get().SetBudget(0);
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"KyvAbort: out of memory (movie hoard)"});
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+    ScriptHarness::Step({{0, 2}});
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"after"});
 }
 
 } // namespace
