@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCorpus.h"
 #include "tests/uiruntime/InterpreterSnippets.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
@@ -97,12 +98,8 @@ void Seed(const std::filesystem::path& dir)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i)
-        if ((*argv)[i][0] != '-')
-        {
-            Seed((*argv)[i]);
-            break;
-        }
+    if (const char* folder = FuzzCorpusFolder(*argc, *argv))
+        Seed(folder);
     return 0;
 }
 
