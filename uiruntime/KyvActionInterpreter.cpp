@@ -1,5 +1,6 @@
 #include "uiruntime/KyvActionInterpreter.h"
 
+#include <cstdio>
 #include <new>
 
 #include "platform/os/OSMemory.h"
@@ -182,9 +183,10 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
     const char* movie = "host call";
     if (mpBudgetOwner && mpBudgetOwner->mpFile)
         movie = mpBudgetOwner->mpFile->GetName().c_str();
-    JxStringC line;
-    if (line.Format("KyvAbort: %s (movie %s)\n", ReasonText(why), movie))
-        DebugLine(line.c_str());
+    // A plain buffer: the line must print when the pools are exhausted.
+    char line[160];
+    std::snprintf(line, sizeof line, "KyvAbort: %s (movie %s)\n", ReasonText(why), movie);
+    DebugLine(line);
 }
 
 void KyvActionInterpreter::ReportRegister()

@@ -15,15 +15,25 @@
 
 bool KyvReplaceTop(KyvIn& in, s32 n, KyvValue* v)
 {
-    if (!v)
+    if (!v) [[unlikely]]
     {
         in.Abort(KyvAbort_Memory, nullptr);
         return false;
     }
-    if (n > in.stack.Depth())
-        n = in.stack.Depth();
-    v->AddRef();
-    in.stack.Pop(n);
+    KyvBasePtrStack& s = in.stack;
+    if (n > s.m_nElements)
+        n = s.m_nElements;
+    KyvAddRefFast(v);
+    if (n > 0) [[likely]]
+    {
+        // The deepest replaced slot takes v; the others are released.
+        for (s32 i = 1; i < n; ++i)
+            s.Pop();
+        KyvValue* was = s.m_aElements[s.m_nElements - 1];
+        s.m_aElements[s.m_nElements - 1] = v;
+        KyvReleaseFast(was);
+        return true;
+    }
     const bool ok = in.stackPushNoInc(v);
     if (!ok)
         v->Release();
@@ -92,7 +102,7 @@ bool Undef(const KyvValue* v)
 
 KyvValue* Int(s32 n)
 {
-    return KyvInteger::Create(n);
+    return KyvInteger::Make(n);
 }
 KyvValue* Flt(float f)
 {
@@ -472,6 +482,13 @@ KYV_HANDLER(TraceStart)
 
 namespace
 {
+bool Truth(KyvValue* v)
+{
+    if (v->GetKind() == KyvVFT_Boolean) [[likely]]
+        return static_cast<KyvBoolean*>(v)->mbValue;
+    return v->toBool();
+}
+
 void Branch(KyvIn& in, KyvCtx& ctx, const u8* recEnd, s32 delta)
 {
     ctx.pInstruction = recEnd + delta;
@@ -488,7 +505,7 @@ KYV_HANDLER(BranchAlways)
 KYV_HANDLER(BranchIfTrue)
 {
     const u8* rec = KyvAlignedRecord(ctx, 4);
-    const bool b = in.stackAt(0)->toBool();
+    const bool b = Truth(in.stackAt(0));
     in.stackPop();
     if (b)
         Branch(in, ctx, ctx.pInstruction, static_cast<s32>(KyvRecordWord(rec)));
@@ -497,7 +514,7 @@ KYV_HANDLER(BranchIfTrue)
 KYV_HANDLER(BranchIfFalse)
 {
     const u8* rec = KyvAlignedRecord(ctx, 4);
-    const bool b = in.stackAt(0)->toBool();
+    const bool b = Truth(in.stackAt(0));
     in.stackPop();
     if (!b)
         Branch(in, ctx, ctx.pInstruction, static_cast<s32>(KyvRecordWord(rec)));
@@ -617,6 +634,11 @@ KYV_HANDLER(ToInteger)
 KYV_HANDLER(Increment)
 {
     (void)ctx;
+    if (KyvValue* a = in.stackAt(0); IsInt(a)) [[likely]]
+    {
+        KyvReplaceTop(in, 1, Int(Wrap(u32(IntOf(a)) + 1u)));
+        return;
+    }
     Unary(in, true,
           [](KyvValue* a) { return IsInt(a) ? Int(Wrap(u32(IntOf(a)) + 1u)) : Flt(a->toFloat() + 1.0f); });
 }
@@ -680,6 +702,11 @@ KYV_HANDLER(Add2)
     (void)ctx;
     KyvValue* a = in.stackAt(0);
     KyvValue* b = in.stackAt(1);
+    if (IsInt(a) && IsInt(b)) [[likely]]
+    {
+        KyvReplaceTop(in, 2, Int(Wrap(u32(IntOf(b)) + u32(IntOf(a)))));
+        return;
+    }
     if (a->isString() || b->isString())
     {
         JxStringC bb, ab;
@@ -704,6 +731,13 @@ KYV_HANDLER(Add2)
 KYV_HANDLER(LessThan2)
 {
     (void)ctx;
+    KyvValue* a0 = in.stackAt(0);
+    KyvValue* b0 = in.stackAt(1);
+    if (IsInt(a0) && IsInt(b0)) [[likely]]
+    {
+        KyvReplaceTop(in, 2, Bool(IntOf(b0) < IntOf(a0)));
+        return;
+    }
     Binary(in, true,
            [](KyvValue* a, KyvValue* b) -> KyvValue*
            {

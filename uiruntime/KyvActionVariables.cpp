@@ -80,7 +80,7 @@ bool getContext(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* pVa
         i = 1;
     }
     bool first = true;
-    char seg[kMaxSegment + 1];
+    char seg[kMaxSegment + 1] = {};
     u32 len = 0;
     auto lookup = [&](KyvValue* from) -> KyvValue*
     {

@@ -299,28 +299,15 @@ void KyvScriptFunctionBase::PopStaticData(s32 nSavedBase)
     snRegBlockCurrentFrameCount = base - nSavedBase;
 }
 
-KyvValue* KyvScriptFunctionBase::GetRegisterValue(s32 n)
+KyvValue* KyvScriptFunctionBase::RegisterOutOfRange()
 {
-    const s64 i = s64{snRegBlockCurrentFrameBase} + n;
-    if (n < 0 || i >= snRegisterBlockSize || !spRegBlockBase)
-    {
-        gKyvActionInterpreter.ReportRegister();
-        return gpUndefinedValue;
-    }
-    return spRegBlockBase[i];
+    gKyvActionInterpreter.ReportRegister();
+    return gpUndefinedValue;
 }
 
-void KyvScriptFunctionBase::SetRegisterValue(s32 n, KyvValue* v)
+KyvValue* KyvScriptFunctionBase::UndefinedValue()
 {
-    const s64 i = s64{snRegBlockCurrentFrameBase} + n;
-    if (n < 0 || i >= snRegisterBlockSize || !spRegBlockBase)
-    {
-        gKyvActionInterpreter.ReportRegister();
-        return;
-    }
-    KyvAssignRef(spRegBlockBase[i], v ? v : gpUndefinedValue);
-    if (n + 1 > snRegBlockCurrentFrameCount)
-        snRegBlockCurrentFrameCount = n + 1;
+    return gpUndefinedValue;
 }
 
 // DefineFunction -------------------------------------------------------------

@@ -89,8 +89,28 @@ public:
     static void ShutdownStaticData();
     static s32 PushStaticData();
     static void PopStaticData(s32 nSavedBase);
-    static KyvValue* GetRegisterValue(s32 n);
-    static void SetRegisterValue(s32 n, KyvValue* v);
+    static KyvValue* GetRegisterValue(s32 n)
+    {
+        const s64 i = s64{snRegBlockCurrentFrameBase} + n;
+        if (n < 0 || i >= snRegisterBlockSize) [[unlikely]]
+            return RegisterOutOfRange();
+        return spRegBlockBase[i];
+    }
+    static void SetRegisterValue(s32 n, KyvValue* v)
+    {
+        const s64 i = s64{snRegBlockCurrentFrameBase} + n;
+        if (n < 0 || i >= snRegisterBlockSize) [[unlikely]]
+        {
+            RegisterOutOfRange();
+            return;
+        }
+        KyvAssignRef(spRegBlockBase[i], v ? v : UndefinedValue());
+        if (n + 1 > snRegBlockCurrentFrameCount)
+            snRegBlockCurrentFrameCount = n + 1;
+    }
+    // Reports a register past the file (once per entry); answers undefined.
+    static KyvValue* RegisterOutOfRange();
+    static KyvValue* UndefinedValue();
     // Slots from the current frame's base to the end of the file.
     static s32 RegistersLeft() { return snRegisterBlockSize - snRegBlockCurrentFrameBase; }
 
