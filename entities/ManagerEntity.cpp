@@ -64,6 +64,11 @@ void ManagerEntity::SetStreamsPendingQuery(StreamsPendingQuery query)
     s_StreamsPending = query != nullptr ? query : &StreamManagerPending;
 }
 
+bool ManagerEntity::StreamsPending()
+{
+    return s_StreamsPending();
+}
+
 namespace
 {
 void CopyEntityRef(void* destination, const void* source)

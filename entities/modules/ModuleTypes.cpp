@@ -1,5 +1,6 @@
 #include "entities/modules/ModuleTypes.h"
 
+#include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Timer/ModuleTimer.h"
 
@@ -11,6 +12,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(DataBlobModuleTypes());
     (void)Registration::AddModuleTypes(TimerModuleTypes());
     (void)Registration::AddModuleTypes(CounterModuleTypes());
+    (void)Registration::AddModuleTypes(UnlockModuleTypes());
 }
 
 } // namespace Entities
