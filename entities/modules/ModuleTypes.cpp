@@ -2,6 +2,7 @@
 
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimer.h"
 
 namespace Entities
@@ -13,6 +14,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(TimerModuleTypes());
     (void)Registration::AddModuleTypes(CounterModuleTypes());
     (void)Registration::AddModuleTypes(UnlockModuleTypes());
+    (void)Registration::AddModuleTypes(SpawnerModuleTypes());
 }
 
 } // namespace Entities
