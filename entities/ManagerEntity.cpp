@@ -64,6 +64,11 @@ void ManagerEntity::SetStreamsPendingQuery(StreamsPendingQuery query)
     s_StreamsPending = query != nullptr ? query : &StreamManagerPending;
 }
 
+bool ManagerEntity::StreamsPending()
+{
+    return s_StreamsPending();
+}
+
 namespace
 {
 void CopyEntityRef(void* destination, const void* source)
@@ -579,9 +584,16 @@ void ManagerEntity::ClearSpawnedEntities()
 
 void ManagerEntity::LayerSpawn(s32 layerIdx)
 {
-    (void)layerIdx;
-    // The spawn-layer module (and its spawn list) comes with the spawners; until
-    // then no spawn-layer entity has a first spawn-list entry to match.
+    const MessageGenericNoData<KilnorMessage::MESSAGE_SPAWN_ENTITY> spawn;
+    // By index: a spawn may create further spawn points.
+    for (size_t i = 0; i < m_SpawnPoints.size(); ++i)
+    {
+        Entity* point = m_SpawnPoints[i];
+        const auto* layer = dynamic_cast<const ISpawnLayerPoint*>(point->FindModuleOfType(
+            KindOf::KINDOF_SPAWN_LAYER, ModuleSearchType::MS_FIRST_OF_TYPE, kAnySeed));
+        if (layer != nullptr && layer->GetSpawnListZero() == layerIdx)
+            point->HandleMessage(spawn, point->GetId());
+    }
 }
 
 void ManagerEntity::StreamLoaded(u32 streamBufferId)

@@ -220,6 +220,8 @@ public:
     // manager unless replaced (null: the stream manager again).
     using StreamsPendingQuery = bool (*)();
     static void SetStreamsPendingQuery(StreamsPendingQuery query);
+    // The installed query's answer.
+    [[nodiscard]] static bool StreamsPending();
     [[nodiscard]] u32 GetDispatchDepth() const { return m_DispatchDepth; }
 
 private:

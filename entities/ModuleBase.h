@@ -137,4 +137,26 @@ public:
     u32 m_NameHash = 0;
 };
 
+// The part of a body module (kind KINDOF_BODY) that the spawners read: its
+// health as a percentage, 0 or below for a dead body.
+class IBodyHealth
+{
+public:
+    [[nodiscard]] virtual f32 GetPercentHealth() const = 0;
+
+protected:
+    ~IBodyHealth() = default;
+};
+
+// The part of a spawn-layer module (kind KINDOF_SPAWN_LAYER) that the entity
+// manager's layer spawn reads: the layer, counted from 0.
+class ISpawnLayerPoint
+{
+public:
+    [[nodiscard]] virtual s32 GetSpawnListZero() const = 0;
+
+protected:
+    ~ISpawnLayerPoint() = default;
+};
+
 } // namespace Entities

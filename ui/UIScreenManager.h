@@ -17,6 +17,9 @@ public:
     static Jx::Allocator::IAllocator* GetAllocator() { return s_pAllocator; }
 
     static inline s32 m_CurrentPlayerIndex = 0;
+    // Closes the screens opened for a chapter; no screen is registered yet, so
+    // it closes nothing.
+    static void CloseChapterScreens(const char* chapterName) { (void)chapterName; }
 
 private:
     static inline Jx::Allocator::IAllocator* s_pAllocator = nullptr;

@@ -4,6 +4,8 @@
 // presentation modules. Main thread only.
 #pragma once
 
+#include <vector>
+
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
 
@@ -20,6 +22,12 @@ public:
 
     const char* GetpModuleName() const override { return "Tarsk::ManagerTarsk"; }
     u32 GetEffectCapacity() const { return kEffectCount; }
+    // The effects started and not yet ended (ids); none is started yet.
+    const std::vector<u32>& GetEffects() const { return m_Effects; }
+    void ClearAllEffects() { m_Effects.clear(); }
+
+private:
+    std::vector<u32> m_Effects;
 };
 
 } // namespace Tarsk

@@ -1,6 +1,8 @@
 #include "entities/modules/ModuleTypes.h"
 
+#include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimer.h"
 
 namespace Entities
@@ -12,6 +14,8 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(TimerModuleTypes());
     (void)Registration::AddModuleTypes(CounterModuleTypes());
     (void)Registration::AddModuleTypes(InteractionModuleTypes());
+    (void)Registration::AddModuleTypes(UnlockModuleTypes());
+    (void)Registration::AddModuleTypes(SpawnerModuleTypes());
 }
 
 } // namespace Entities

@@ -1,14 +1,21 @@
 #include "foundation/startup/EntityHosts.h"
 
+#include <cstring>
+
+#include "entities/ManagerGameState.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
+#include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "input/ManagerEntityInput.h"
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/movies/MoviePlayerController.h"
+#include "ui/UIScreenManager.h"
 
 namespace KESTRA
 {
@@ -74,11 +81,54 @@ public:
 
 GamePauseHost s_PauseHost;
 
+// The game-state manager's calls into the game flow, the UI, effects, cameras
+// and the avatar renderer. No front-end screen exists yet, so there is none to
+// deactivate.
+class GameStateHost final : public IGameStateHost
+{
+public:
+    void DeactivateFrontEndScreen() override {}
+    void EnterLoading(const LoadLevelData& data) override
+    {
+        GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        if (flow == nullptr)
+            return;
+        GameFlowStateController::StateData state;
+        static_assert(sizeof(state.mLevelName) == sizeof(data.m_LevelName));
+        std::memcpy(state.mLevelName, data.m_LevelName, sizeof(state.mLevelName));
+        state.mLevelName[sizeof(state.mLevelName) - 1] = '\0';
+        state.mLoadFlag = data.m_LoadType != LoadLevelData::LT_LOADING_LEVEL_ONLY;
+        (void)flow->SetState(GAMESTATE_ENTER_LOADING, &state);
+    }
+    void CloseChapterScreens(const char* chapterName) override
+    {
+        Mirel::UI::UIScreenManager::CloseChapterScreens(chapterName);
+    }
+    void ClearAllEffects() override
+    {
+        if (Tarsk::ManagerTarsk* effects = Tarsk::ManagerTarsk::GetSingleton())
+            effects->ClearAllEffects();
+    }
+    void CleanCameras() override
+    {
+        if (CameraManager* cameras = CameraManager::GetSingleton())
+            cameras->Clean();
+    }
+    void SetAvatarRenderEnabled(bool enabled) override
+    {
+        if (ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton())
+            avatars->SetRenderEnabled(enabled);
+    }
+};
+
+GameStateHost s_GameStateHost;
+
 } // namespace
 
 void InstallEntityHosts()
 {
     Entities::SetPauseHost(&s_PauseHost);
+    SetGameStateHost(&s_GameStateHost);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
 }
 

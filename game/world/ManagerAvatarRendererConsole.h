@@ -15,4 +15,10 @@ public:
     eCallResult Init() override { return eCALL_SUCCESS; }
     // quirk: the avatar database is never reported corrupt; it is not read yet.
     bool IsPersonaDatabaseCorrupt() const { return false; }
+    // Whether the avatars are drawn (the flag is kept; nothing is drawn yet).
+    void SetRenderEnabled(bool enabled) { m_bRenderEnabled = enabled; }
+    bool IsRenderEnabled() const { return m_bRenderEnabled; }
+
+private:
+    bool m_bRenderEnabled = true;
 };

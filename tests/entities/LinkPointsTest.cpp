@@ -17,7 +17,7 @@ TEST(EntityManagers, LinkToThePausedTickWhereTheirPlaceNeedsIt)
     {
         ManagerGameState state;
         EXPECT_EQ(state.IsLinked(QXS::iMsgPausedTick), 1);
-        EXPECT_EQ(state.GetState(), ManagerGameState::GAMESTATE_NONE);
+        EXPECT_EQ(state.GetState(), ManagerGameState::GAMESTATE_INITIAL);
         state.LoadGame();
         EXPECT_EQ(state.GetState(), ManagerGameState::GAMESTATE_WAITING_GAMESTREAM);
 
