@@ -180,7 +180,8 @@ void ModuleTriggerBase::TestTrigger()
     // By index with the entity's id: an event may add to or clear the list.
     for (size_t i = 0; i < m_TriggerableEntityVec.size(); ++i)
     {
-        Entity* entity = m_TriggerableEntityVec[i].entity.GetEntity();
+        const EntityRefCache* record = m_TriggerableEntityVec[i].entity.GetCache();
+        Entity* entity = record != nullptr ? record->pEntity : nullptr;
         if (entity == nullptr || !entity->IsInWorld() || entity->IsFlaggedForDeletion())
             continue; // quirk: the inside mark stays as it was
         const cVector& position = entity->GetPosition();

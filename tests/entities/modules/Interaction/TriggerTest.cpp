@@ -2,6 +2,7 @@
 // handler.
 #include <gtest/gtest.h>
 
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
 #include "entities/modules/HandleMessage/ModuleHandleMessage.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
@@ -296,6 +297,56 @@ TEST_F(HandleMessageTest, AScriptThatSendsItsOwnMessageStopsAtTheDispatchLimit)
     SetScriptHost(&m_Scripts);
     EXPECT_GT(sending.m_Runs, 1);
     EXPECT_LE(sending.m_Runs, static_cast<s32>(ManagerEntity::kMaxDispatchDepth));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace InteractionTest;
+
+class TriggerRegistryTest : public ModuleTest::World
+{
+};
+
+TEST_F(TriggerRegistryTest, TypesAndEnumerationsAgreeWithTheRegistry)
+{
+    for (const char* type :
+         {"BlueprintModuleTriggerMessage", "BlueprintModuleTriggerScript", "BlueprintModuleTriggerCamera",
+          "BlueprintModuleTriggerActivation", "BlueprintModuleTriggerLocomotor"})
+    {
+        SCOPED_TRACE(type);
+        const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash(type));
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(info->GetConstructor(), nullptr);
+        EXPECT_GE(info->GetVarOffset(ELFHASH::BuildHash("TriggerRange")), 0);
+        EXPECT_GE(info->GetVarOffset(ELFHASH::BuildHash("Size")), 0);
+    }
+    const InfoBlueprintModule* base =
+        ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleTriggerBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetConstructor(), nullptr);
+    EXPECT_EQ(InfoEnums::GetValue(ELFHASH::BuildHash("TriggerMessageState"),
+                                  ELFHASH::BuildHash("TRIGGERMESSAGEEVENT_STATE_ONENTER_TRIGGERING_ONEXIT")),
+              TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONENTER_TRIGGERING_ONEXIT);
+    EXPECT_EQ(InfoEnums::GetValue(ELFHASH::BuildHash("TriggerMessageSendMethod"),
+                                  ELFHASH::BuildHash("TRIGGERMESSAGEEVENT_SENDMETHOD_BROADCAST")),
+              TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_BROADCAST);
+    // Script reads by the registered indexes.
+    auto* trigger = new BlueprintModuleTriggerMessage();
+    trigger->m_MessageToPump = 41;
+    trigger->m_TriggerRange = 2.5f;
+    AddBlueprint("Gate", {trigger});
+    Entity& gate = EntityOf(Create("Gate", "Gate1"));
+    s32 value = 0;
+    ASSERT_TRUE(gate.GetKilnishModuleData(Hash("ModuleTriggerMessageGet"),
+                                          Index("ModuleTriggerMessageGet", "MessageToPump"), value, 0, false,
+                                          false));
+    EXPECT_EQ(value, 41);
+    ASSERT_TRUE(gate.GetKilnishModuleData(
+        Hash("ModuleTriggerBaseGet"), Index("ModuleTriggerBaseGet", "TriggerRange"), value, 0, false, false));
+    EXPECT_EQ(value, std::bit_cast<s32>(2.5f));
 }
 
 } // namespace
