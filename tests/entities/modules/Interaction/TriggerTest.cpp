@@ -96,6 +96,42 @@ TEST_F(TriggerTest, FirstTestInsideRangeAndDoubleListing)
     EXPECT_EQ(std::count(got.begin(), got.end(), far), 0);
 }
 
+TEST_F(TriggerTest, RangeZeroTestsTheVolumeOnly)
+{
+    auto* trigger = Box(new BlueprintModuleTriggerMessage());
+    trigger->m_MessageToPump = kPumped;
+    trigger->m_TriggerState = TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONENTER;
+    trigger->m_SendMethod = TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_TRIGGERINGENTITY;
+    const u32 inside = Walker("Inside", cVector(0.5f, 0, 0));
+    Walker("Near", cVector(1.5f, 0, 0));
+    AddBlueprint("Gate", {trigger});
+    Create("Gate", "Gate1");
+    Step();
+    EXPECT_EQ(Receivers(m_Received, kPumped), std::vector<u32>{inside});
+}
+
+// quirk: an entry skipped while out of the world keeps its inside mark, so its
+// exit is seen only once it is back.
+TEST_F(TriggerTest, ASkippedEntryKeepsItsInsideMark)
+{
+    auto* trigger = Box(new BlueprintModuleTriggerMessage());
+    trigger->m_MessageToPump = kPumped;
+    trigger->m_TriggerState = TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONEXIT;
+    trigger->m_SendMethod = TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_TRIGGERINGENTITY;
+    const u32 walker = Walker("W1", cVector(0, 0, 0));
+    AddBlueprint("Gate", {trigger});
+    const u32 gate = Create("Gate", "Gate1");
+    Step();
+    EntityOf(walker).OnRemoveFromWorld(false);
+    MoveTo(walker, cVector(9, 0, 0));
+    Step();
+    EXPECT_TRUE(m_Received.empty());
+    EXPECT_TRUE(ModuleOf<ModuleTriggerBase>(gate, KindOf::KINDOF_TRIGGER)->GetTriggerList()[0].bInside);
+    EntityOf(walker).OnAddToWorld(true);
+    Step();
+    EXPECT_EQ(Receivers(m_Received, kPumped), std::vector<u32>{walker});
+}
+
 TEST_F(TriggerTest, MulticastToNoKindSendsNothing)
 {
     auto* trigger = Box(new BlueprintModuleTriggerMessage());
@@ -242,6 +278,24 @@ TEST_F(HandleMessageTest, ASenderThatAppearsLaterAndIsDeleted)
     Ping(handler, senderId);
     Ping(handler, 999);
     EXPECT_EQ(m_Scripts.m_Runs.size(), 2u);
+}
+
+// quirk: a changed MessageId does not change what the entity routes here.
+TEST_F(HandleMessageTest, AChangedMessageIdDoesNotReroute)
+{
+    m_Scripts.AddScript("OnIt");
+    const u32 handler = Handler(kPumped, 0);
+    Entity& entity = EntityOf(handler);
+    entity.SetKilnishModuleData(Hash("ModuleHandleMessageSet"), Index("ModuleHandleMessageSet", "MessageId"),
+                                41, 0, false, false, true);
+    s32 value = 0;
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleHandleMessageGet"),
+                                            Index("ModuleHandleMessageGet", "MessageId"), value, 0, false,
+                                            false));
+    EXPECT_EQ(value, 41);
+    m_Manager->SendMessageToEntity(handler, MessageDataDrivenNoData(41), 1);
+    Ping(handler, 1); // still routed here, and no longer the module's id
+    EXPECT_TRUE(m_Scripts.m_Runs.empty());
 }
 
 TEST_F(HandleMessageTest, TwoMessagesInAFrameRunTwiceWithTheUpdateTime)
