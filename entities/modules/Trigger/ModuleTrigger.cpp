@@ -48,23 +48,11 @@ s32 Literal(const std::string& text)
 }
 } // namespace
 
-#define TENURA_TRIGGER_FACTORY(Blueprint, Module)                                                            \
-    BlueprintModuleBase* Blueprint::Construct()                                                              \
-    {                                                                                                        \
-        return ConstructBlueprintModule<Blueprint>("Generated" #Blueprint);                                  \
-    }                                                                                                        \
-    ModuleBase* Blueprint::InstantiateModule(Entity& entity)                                                 \
-    {                                                                                                        \
-        return new Module(this, entity);                                                                     \
-    }
-
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerMessage, ModuleTriggerMessage)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerScript, ModuleTriggerScript)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerCamera, ModuleTriggerCamera)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerActivation, ModuleTriggerActivation)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerLocomotor, ModuleTriggerLocomotor)
-
-#undef TENURA_TRIGGER_FACTORY
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerMessage, ModuleTriggerMessage)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerScript, ModuleTriggerScript)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerCamera, ModuleTriggerCamera)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerActivation, ModuleTriggerActivation)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerLocomotor, ModuleTriggerLocomotor)
 
 // ---- base ----
 
