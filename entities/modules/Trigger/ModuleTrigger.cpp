@@ -1,5 +1,7 @@
 #include "entities/modules/Trigger/ModuleTrigger.h"
 
+#include <algorithm>
+
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerBlueprint.h"
@@ -418,7 +420,8 @@ void ModuleTriggerCamera::OnStart(Entity* entity)
     Entity* named = Named(data.m_CameraEntity);
     const u32 target = (named != nullptr ? named : entity)->GetId();
     const u32 sender = m_Entity.GetId();
-    const s32 ms = FloatToS32(data.m_TransitionTime * 1000.0f);
+    // A negative time from data is no transition time at all.
+    const s32 ms = std::max(FloatToS32(data.m_TransitionTime * 1000.0f), 0);
     if (const Entity* attach = Named(data.m_AttachEntity))
         (void)manager->SendMessageToEntity(
             target,

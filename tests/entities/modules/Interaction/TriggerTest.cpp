@@ -2,8 +2,11 @@
 // handler.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
 #include "entities/modules/HandleMessage/ModuleHandleMessage.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "entities/modules/Trigger/ModuleTrigger.h"
@@ -194,6 +197,36 @@ TEST_F(TriggerTest, CameraTargetOffsetOnlyFromXZeroOn)
         m_Manager->DeleteEntity(gate, false, false);
         m_Manager->DeleteEntity(walker, false, false);
     }
+}
+
+TEST_F(TriggerTest, TransitionTimesBecomeMillisecondsWithoutOverflow)
+{
+    std::vector<u32> msecs;
+    std::vector<Received> camera;
+    AddBlueprint("Camera",
+                 {new RecorderBlueprint({KilnorMessage::MESSAGE_CAMERA_TARGET_OFFSET}, camera, {},
+                                        [&msecs](const Message& message, Entity&)
+                                        {
+                                            if (const auto* data = GetPayload<CameraOffsetData>(message))
+                                                msecs.push_back(data->msecs);
+                                        })});
+    const u32 cam = Create("Camera", "Cam");
+    s32 n = 0;
+    for (f32 seconds : {1.5f, 1.0e12f, -3.0f, std::nanf("")})
+    {
+        auto* trigger = Box(new BlueprintModuleTriggerCamera());
+        trigger->m_CameraEntity.m_Data[0] = cam;
+        trigger->m_TargetOffset.x = 0.0f;
+        trigger->m_TransitionTime = seconds;
+        const std::string name = "Timed" + std::to_string(n++);
+        const u32 walker = Walker(("W" + name).c_str(), cVector(0, 0, 0));
+        AddBlueprint(name.c_str(), {trigger});
+        const u32 gate = Create(name.c_str(), (name + "_A").c_str());
+        Step();
+        m_Manager->DeleteEntity(gate, false, false);
+        m_Manager->DeleteEntity(walker, false, false);
+    }
+    EXPECT_EQ(msecs, (std::vector<u32>{1500u, 0x7FFFFFFFu, 0u, 0u}));
 }
 
 TEST_F(TriggerTest, RailSwitchWithAndWithoutPrecate)
