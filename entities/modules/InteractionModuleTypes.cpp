@@ -339,6 +339,17 @@ const Registration::ModuleTypeRow kInteractionTypes[] = {
      s_VarsContainGeneric},
     {9, 12, "BlueprintModuleHFStateMachineGeneric", &s_Info[20],
      &BlueprintModuleHFStateMachineGeneric::Construct, nullptr, s_VarsHFStateMachineGeneric},
+    {1, 11, "BlueprintModuleTriggerMessage", &s_Info[21], &BlueprintModuleTriggerMessage::Construct, nullptr,
+     s_VarsTriggerMessage},
+    {2, 10, "BlueprintModuleTriggerScript", &s_Info[22], &BlueprintModuleTriggerScript::Construct, nullptr,
+     s_VarsTriggerScript},
+    {6, 10, "BlueprintModuleTriggerActivation", &s_Info[23], &BlueprintModuleTriggerActivation::Construct,
+     nullptr, s_VarsTriggerActivation},
+    {7, 8, "BlueprintModuleTriggerBase", &s_Info[24], nullptr, nullptr, s_VarsTriggerBase},
+    {8, 9, "BlueprintModuleTriggerCamera", &s_Info[25], &BlueprintModuleTriggerCamera::Construct, nullptr,
+     s_VarsTriggerCamera},
+    {9, 11, "BlueprintModuleTriggerLocomotor", &s_Info[26], &BlueprintModuleTriggerLocomotor::Construct,
+     nullptr, s_VarsTriggerLocomotor},
 };
 
 } // namespace

@@ -12,6 +12,19 @@
 #include "foundation/core/ElfHash.h"
 #include "platform/os/OSTypes.h"
 
+// The Construct() and InstantiateModule of a blueprint class whose module is
+// built from (blueprint, entity): the blueprint zero-filled in a 16-byte
+// aligned block named "Generated" + the class name.
+#define KILNOR_MODULE_FACTORY(BlueprintClass, ModuleClass)                                                   \
+    BlueprintModuleBase* BlueprintClass::Construct()                                                         \
+    {                                                                                                        \
+        return ConstructBlueprintModule<BlueprintClass>("Generated" #BlueprintClass);                        \
+    }                                                                                                        \
+    ModuleBase* BlueprintClass::InstantiateModule(Entity& entity)                                            \
+    {                                                                                                        \
+        return new ModuleClass(this, entity);                                                                \
+    }
+
 namespace Entities
 {
 

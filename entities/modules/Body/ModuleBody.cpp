@@ -39,30 +39,9 @@ bool Send(u32 entityId, const Message& message, u32 senderId)
 
 ModuleBodyBase::PlayerScoreCallback ModuleBodyBase::s_PlayerScoreCallback = nullptr;
 
-BlueprintModuleBase* BlueprintModuleBodyGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleBodyGeneric>("GeneratedBlueprintModuleBodyGeneric");
-}
-ModuleBase* BlueprintModuleBodyGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleBodyGeneric(this, entity);
-}
-BlueprintModuleBase* BlueprintModuleDamager::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleDamager>("GeneratedBlueprintModuleDamager");
-}
-ModuleBase* BlueprintModuleDamager::InstantiateModule(Entity& entity)
-{
-    return new ModuleDamager(this, entity);
-}
-BlueprintModuleBase* BlueprintModuleDeathGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleDeathGeneric>("GeneratedBlueprintModuleDeathGeneric");
-}
-ModuleBase* BlueprintModuleDeathGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleDeathGeneric(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleBodyGeneric, ModuleBodyGeneric)
+KILNOR_MODULE_FACTORY(BlueprintModuleDamager, ModuleDamager)
+KILNOR_MODULE_FACTORY(BlueprintModuleDeathGeneric, ModuleDeathGeneric)
 
 // ---- body ----
 

@@ -79,27 +79,15 @@ template <typename T> T* As(BlueprintModuleBase* blueprint)
 }
 } // namespace
 
-#define TENURA_COLLIDE_FACTORY(Blueprint, Module)                                                            \
-    BlueprintModuleBase* Blueprint::Construct()                                                              \
-    {                                                                                                        \
-        return ConstructBlueprintModule<Blueprint>("Generated" #Blueprint);                                  \
-    }                                                                                                        \
-    ModuleBase* Blueprint::InstantiateModule(Entity& entity)                                                 \
-    {                                                                                                        \
-        return new Module(this, entity);                                                                     \
-    }
-
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideBox, ModuleCollideBox)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideCapsule, ModuleCollideCapsule)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideCylinder, ModuleCollideCylinder)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideSphere, ModuleCollideSphere)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideMesh, ModuleCollideMesh)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideAggregate, ModuleCollideAggregate)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideAggregateSeparable, ModuleCollideAggregateSeparable)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideAssembly, ModuleCollideAssembly)
-TENURA_COLLIDE_FACTORY(BlueprintModuleCollideFX, ModuleCollideFX)
-
-#undef TENURA_COLLIDE_FACTORY
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideBox, ModuleCollideBox)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideCapsule, ModuleCollideCapsule)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideCylinder, ModuleCollideCylinder)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideSphere, ModuleCollideSphere)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideMesh, ModuleCollideMesh)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideAggregate, ModuleCollideAggregate)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideAggregateSeparable, ModuleCollideAggregateSeparable)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideAssembly, ModuleCollideAssembly)
+KILNOR_MODULE_FACTORY(BlueprintModuleCollideFX, ModuleCollideFX)
 
 // ---- the collision base ----
 

@@ -51,22 +51,8 @@ void SendReleased(u32 entityId, u32 containerId)
 }
 } // namespace
 
-BlueprintModuleBase* BlueprintModuleContainGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleContainGeneric>("GeneratedBlueprintModuleContainGeneric");
-}
-ModuleBase* BlueprintModuleContainGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleContainGeneric(this, entity);
-}
-BlueprintModuleBase* BlueprintModuleContainAtBone::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleContainAtBone>("GeneratedBlueprintModuleContainAtBone");
-}
-ModuleBase* BlueprintModuleContainAtBone::InstantiateModule(Entity& entity)
-{
-    return new ModuleContainAtBone(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleContainGeneric, ModuleContainGeneric)
+KILNOR_MODULE_FACTORY(BlueprintModuleContainAtBone, ModuleContainAtBone)
 
 // ---- generic ----
 

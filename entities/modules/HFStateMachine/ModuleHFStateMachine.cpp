@@ -30,33 +30,9 @@ MachineLevel::MachineLevel LevelOf(const BlueprintModuleHFStateMachineGame* blue
 }
 } // namespace
 
-BlueprintModuleBase* BlueprintModuleHFStateMachineGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleHFStateMachineGeneric>(
-        "GeneratedBlueprintModuleHFStateMachineGeneric");
-}
-ModuleBase* BlueprintModuleHFStateMachineGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleHFStateMachineGeneric(this, entity);
-}
-BlueprintModuleBase* BlueprintModuleHFStateMachineAI::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleHFStateMachineAI>(
-        "GeneratedBlueprintModuleHFStateMachineAI");
-}
-ModuleBase* BlueprintModuleHFStateMachineAI::InstantiateModule(Entity& entity)
-{
-    return new ModuleHFStateMachineAI(this, entity);
-}
-BlueprintModuleBase* BlueprintModuleHFStateMachineGame::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleHFStateMachineGame>(
-        "GeneratedBlueprintModuleHFStateMachineGame");
-}
-ModuleBase* BlueprintModuleHFStateMachineGame::InstantiateModule(Entity& entity)
-{
-    return new ModuleHFStateMachineGame(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleHFStateMachineGeneric, ModuleHFStateMachineGeneric)
+KILNOR_MODULE_FACTORY(BlueprintModuleHFStateMachineAI, ModuleHFStateMachineAI)
+KILNOR_MODULE_FACTORY(BlueprintModuleHFStateMachineGame, ModuleHFStateMachineGame)
 
 // ---- generic ----
 

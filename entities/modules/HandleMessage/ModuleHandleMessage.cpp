@@ -22,15 +22,7 @@ bool NamesSender(const ResourceIdentifier& sender)
 }
 } // namespace
 
-BlueprintModuleBase* BlueprintModuleHandleMessage::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleHandleMessage>("GeneratedBlueprintModuleHandleMessage");
-}
-
-ModuleBase* BlueprintModuleHandleMessage::InstantiateModule(Entity& entity)
-{
-    return new ModuleHandleMessage(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleHandleMessage, ModuleHandleMessage)
 
 ModuleHandleMessage::ModuleHandleMessage(BlueprintModuleHandleMessage* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_MessageScript(blueprint->m_MessageScript),

@@ -7,26 +7,9 @@
 namespace Entities
 {
 
-BlueprintModuleBase* BlueprintModuleLocomotorGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleLocomotorGeneric>(
-        "GeneratedBlueprintModuleLocomotorGeneric");
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorGeneric, ModuleLocomotorGeneric)
 
-ModuleBase* BlueprintModuleLocomotorGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleLocomotorGeneric(this, entity);
-}
-
-BlueprintModuleBase* BlueprintModuleLocomotorRail::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleLocomotorRail>("GeneratedBlueprintModuleLocomotorRail");
-}
-
-ModuleBase* BlueprintModuleLocomotorRail::InstantiateModule(Entity& entity)
-{
-    return new ModuleLocomotorRail(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorRail, ModuleLocomotorRail)
 
 ModuleLocomotorGeneric::ModuleLocomotorGeneric(BlueprintModuleLocomotorGeneric* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity)

@@ -1,5 +1,7 @@
 #include "entities/modules/Trigger/ModuleTrigger.h"
 
+#include <algorithm>
+
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerBlueprint.h"
@@ -48,23 +50,11 @@ s32 Literal(const std::string& text)
 }
 } // namespace
 
-#define TENURA_TRIGGER_FACTORY(Blueprint, Module)                                                            \
-    BlueprintModuleBase* Blueprint::Construct()                                                              \
-    {                                                                                                        \
-        return ConstructBlueprintModule<Blueprint>("Generated" #Blueprint);                                  \
-    }                                                                                                        \
-    ModuleBase* Blueprint::InstantiateModule(Entity& entity)                                                 \
-    {                                                                                                        \
-        return new Module(this, entity);                                                                     \
-    }
-
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerMessage, ModuleTriggerMessage)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerScript, ModuleTriggerScript)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerCamera, ModuleTriggerCamera)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerActivation, ModuleTriggerActivation)
-TENURA_TRIGGER_FACTORY(BlueprintModuleTriggerLocomotor, ModuleTriggerLocomotor)
-
-#undef TENURA_TRIGGER_FACTORY
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerMessage, ModuleTriggerMessage)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerScript, ModuleTriggerScript)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerCamera, ModuleTriggerCamera)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerActivation, ModuleTriggerActivation)
+KILNOR_MODULE_FACTORY(BlueprintModuleTriggerLocomotor, ModuleTriggerLocomotor)
 
 // ---- base ----
 
@@ -180,7 +170,8 @@ void ModuleTriggerBase::TestTrigger()
     // By index with the entity's id: an event may add to or clear the list.
     for (size_t i = 0; i < m_TriggerableEntityVec.size(); ++i)
     {
-        Entity* entity = m_TriggerableEntityVec[i].entity.GetEntity();
+        const EntityRefCache* record = m_TriggerableEntityVec[i].entity.GetCache();
+        Entity* entity = record != nullptr ? record->pEntity : nullptr;
         if (entity == nullptr || !entity->IsInWorld() || entity->IsFlaggedForDeletion())
             continue; // quirk: the inside mark stays as it was
         const cVector& position = entity->GetPosition();
@@ -429,7 +420,8 @@ void ModuleTriggerCamera::OnStart(Entity* entity)
     Entity* named = Named(data.m_CameraEntity);
     const u32 target = (named != nullptr ? named : entity)->GetId();
     const u32 sender = m_Entity.GetId();
-    const s32 ms = FloatToS32(data.m_TransitionTime * 1000.0f);
+    // A negative time from data is no transition time at all.
+    const s32 ms = std::max(FloatToS32(data.m_TransitionTime * 1000.0f), 0);
     if (const Entity* attach = Named(data.m_AttachEntity))
         (void)manager->SendMessageToEntity(
             target,

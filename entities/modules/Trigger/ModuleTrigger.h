@@ -163,7 +163,12 @@ public:
     bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                               s32 kilnishParam) override;
 
-    virtual bool IsPositionInsideOfVolume(const cVector& point);
+    // final: the per-frame test calls these directly.
+    bool IsPointInRegion(const cVector& point, bool force) final
+    {
+        return ModuleDataRegion::IsPointInRegion(point, force);
+    }
+    virtual bool IsPositionInsideOfVolume(const cVector& point) final;
     virtual void TestTrigger();
     virtual void OnStart(Entity* entity) = 0;
     virtual void OnStop(Entity* entity) = 0;

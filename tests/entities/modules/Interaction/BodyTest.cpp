@@ -123,6 +123,16 @@ TEST_F(BodyTest, DefaultThresholdsGoFromPristineToDestroyed)
     EXPECT_EQ(Body(body).GetDamageState(), BDS_DESTROYED);
 }
 
+// quirk: the body takes damage while inactive.
+TEST_F(BodyTest, AnInactiveBodyStillTakesDamage)
+{
+    const u32 body = MakeBody(100.0f, 80.0f, 50.0f);
+    Body(body).Deactivate();
+    ASSERT_FALSE(Body(body).IsActivated());
+    Hit(body, 30.0f);
+    EXPECT_EQ(Body(body).GetCurrentHealth(), 70.0f);
+}
+
 TEST_F(BodyTest, NegativeDamageHealsUpToTheMaximumWithoutABetterState)
 {
     const u32 body = MakeBody(100.0f, 80.0f, 50.0f);

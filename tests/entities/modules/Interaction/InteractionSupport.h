@@ -3,6 +3,8 @@
 // for, and the payload messages these modules read.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -118,5 +120,56 @@ inline std::vector<u32> Receivers(const std::vector<Received>& log, s32 id)
     }
     return out;
 }
+
+} // namespace InteractionTest
+
+namespace InteractionTest
+{
+
+// A script host over the recording one whose named scripts may act: a hook runs
+// when its script is executed (a creation script building a machine, a script
+// that sends a message). The test installs it (SetScriptHost).
+class HookedScriptHost final : public IScriptHost
+{
+public:
+    using Hook = std::function<void(s32* values, u32 count)>;
+
+    explicit HookedScriptHost(ModuleTest::RecordingScriptHost& inner) : m_Inner(inner) {}
+    HookedScriptHost(const HookedScriptHost&) = delete;
+    HookedScriptHost& operator=(const HookedScriptHost&) = delete;
+
+    void On(const std::string& name, Hook hook)
+    {
+        if (m_Inner.GetScriptIdByName(name.c_str()) < 0)
+            m_Inner.AddScript(name);
+        m_Hooks[name] = std::move(hook);
+    }
+
+    void CreateAllScriptsForEntity(Entity& entity) override { m_Inner.CreateAllScriptsForEntity(entity); }
+    void DestroyAllScriptsForEntity(Entity& entity) override { m_Inner.DestroyAllScriptsForEntity(entity); }
+    void CreateScriptForEntity(Entity& entity, s32 a, s32 b) override
+    {
+        m_Inner.CreateScriptForEntity(entity, a, b);
+    }
+    s32 GetScriptIdByName(const char* name) const override { return m_Inner.GetScriptIdByName(name); }
+    s32 GetScriptIdByHash(u32 hash) const override { return m_Inner.GetScriptIdByHash(hash); }
+    bool ExecuteScript(s32 scriptId, const cTime& now, s32* values, u32 count) override
+    {
+        if (!m_Inner.ExecuteScript(scriptId, now, values, count))
+            return false;
+        auto hook = m_Hooks.find(m_Inner.m_Names[static_cast<size_t>(scriptId)]);
+        if (hook != m_Hooks.end())
+            hook->second(values, count);
+        return true;
+    }
+    s32 RegisterStringLiteral(const char* text) override { return m_Inner.RegisterStringLiteral(text); }
+    const char* GetStringLiteral(s32 id) const override { return m_Inner.GetStringLiteral(id); }
+    void BeginSimulation() override { m_Inner.BeginSimulation(); }
+    void StopSimulation() override { m_Inner.StopSimulation(); }
+
+private:
+    ModuleTest::RecordingScriptHost& m_Inner;
+    std::map<std::string, Hook> m_Hooks;
+};
 
 } // namespace InteractionTest

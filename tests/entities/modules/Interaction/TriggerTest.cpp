@@ -2,7 +2,11 @@
 // handler.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
 #include "entities/modules/HandleMessage/ModuleHandleMessage.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "entities/modules/Trigger/ModuleTrigger.h"
@@ -95,6 +99,42 @@ TEST_F(TriggerTest, FirstTestInsideRangeAndDoubleListing)
     EXPECT_EQ(std::count(got.begin(), got.end(), far), 0);
 }
 
+TEST_F(TriggerTest, RangeZeroTestsTheVolumeOnly)
+{
+    auto* trigger = Box(new BlueprintModuleTriggerMessage());
+    trigger->m_MessageToPump = kPumped;
+    trigger->m_TriggerState = TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONENTER;
+    trigger->m_SendMethod = TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_TRIGGERINGENTITY;
+    const u32 inside = Walker("Inside", cVector(0.5f, 0, 0));
+    Walker("Near", cVector(1.5f, 0, 0));
+    AddBlueprint("Gate", {trigger});
+    Create("Gate", "Gate1");
+    Step();
+    EXPECT_EQ(Receivers(m_Received, kPumped), std::vector<u32>{inside});
+}
+
+// quirk: an entry skipped while out of the world keeps its inside mark, so its
+// exit is seen only once it is back.
+TEST_F(TriggerTest, ASkippedEntryKeepsItsInsideMark)
+{
+    auto* trigger = Box(new BlueprintModuleTriggerMessage());
+    trigger->m_MessageToPump = kPumped;
+    trigger->m_TriggerState = TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONEXIT;
+    trigger->m_SendMethod = TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_TRIGGERINGENTITY;
+    const u32 walker = Walker("W1", cVector(0, 0, 0));
+    AddBlueprint("Gate", {trigger});
+    const u32 gate = Create("Gate", "Gate1");
+    Step();
+    EntityOf(walker).OnRemoveFromWorld(false);
+    MoveTo(walker, cVector(9, 0, 0));
+    Step();
+    EXPECT_TRUE(m_Received.empty());
+    EXPECT_TRUE(ModuleOf<ModuleTriggerBase>(gate, KindOf::KINDOF_TRIGGER)->GetTriggerList()[0].bInside);
+    EntityOf(walker).OnAddToWorld(true);
+    Step();
+    EXPECT_EQ(Receivers(m_Received, kPumped), std::vector<u32>{walker});
+}
+
 TEST_F(TriggerTest, MulticastToNoKindSendsNothing)
 {
     auto* trigger = Box(new BlueprintModuleTriggerMessage());
@@ -157,6 +197,36 @@ TEST_F(TriggerTest, CameraTargetOffsetOnlyFromXZeroOn)
         m_Manager->DeleteEntity(gate, false, false);
         m_Manager->DeleteEntity(walker, false, false);
     }
+}
+
+TEST_F(TriggerTest, TransitionTimesBecomeMillisecondsWithoutOverflow)
+{
+    std::vector<u32> msecs;
+    std::vector<Received> camera;
+    AddBlueprint("Camera",
+                 {new RecorderBlueprint({KilnorMessage::MESSAGE_CAMERA_TARGET_OFFSET}, camera, {},
+                                        [&msecs](const Message& message, Entity&)
+                                        {
+                                            if (const auto* data = GetPayload<CameraOffsetData>(message))
+                                                msecs.push_back(data->msecs);
+                                        })});
+    const u32 cam = Create("Camera", "Cam");
+    s32 n = 0;
+    for (f32 seconds : {1.5f, 1.0e12f, -3.0f, std::nanf("")})
+    {
+        auto* trigger = Box(new BlueprintModuleTriggerCamera());
+        trigger->m_CameraEntity.m_Data[0] = cam;
+        trigger->m_TargetOffset.x = 0.0f;
+        trigger->m_TransitionTime = seconds;
+        const std::string name = "Timed" + std::to_string(n++);
+        const u32 walker = Walker(("W" + name).c_str(), cVector(0, 0, 0));
+        AddBlueprint(name.c_str(), {trigger});
+        const u32 gate = Create(name.c_str(), (name + "_A").c_str());
+        Step();
+        m_Manager->DeleteEntity(gate, false, false);
+        m_Manager->DeleteEntity(walker, false, false);
+    }
+    EXPECT_EQ(msecs, (std::vector<u32>{1500u, 0x7FFFFFFFu, 0u, 0u}));
 }
 
 TEST_F(TriggerTest, RailSwitchWithAndWithoutPrecate)
@@ -243,6 +313,24 @@ TEST_F(HandleMessageTest, ASenderThatAppearsLaterAndIsDeleted)
     EXPECT_EQ(m_Scripts.m_Runs.size(), 2u);
 }
 
+// quirk: a changed MessageId does not change what the entity routes here.
+TEST_F(HandleMessageTest, AChangedMessageIdDoesNotReroute)
+{
+    m_Scripts.AddScript("OnIt");
+    const u32 handler = Handler(kPumped, 0);
+    Entity& entity = EntityOf(handler);
+    entity.SetKilnishModuleData(Hash("ModuleHandleMessageSet"), Index("ModuleHandleMessageSet", "MessageId"),
+                                41, 0, false, false, true);
+    s32 value = 0;
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleHandleMessageGet"),
+                                            Index("ModuleHandleMessageGet", "MessageId"), value, 0, false,
+                                            false));
+    EXPECT_EQ(value, 41);
+    m_Manager->SendMessageToEntity(handler, MessageDataDrivenNoData(41), 1);
+    Ping(handler, 1); // still routed here, and no longer the module's id
+    EXPECT_TRUE(m_Scripts.m_Runs.empty());
+}
+
 TEST_F(HandleMessageTest, TwoMessagesInAFrameRunTwiceWithTheUpdateTime)
 {
     m_Scripts.AddScript("OnIt");
@@ -296,6 +384,56 @@ TEST_F(HandleMessageTest, AScriptThatSendsItsOwnMessageStopsAtTheDispatchLimit)
     SetScriptHost(&m_Scripts);
     EXPECT_GT(sending.m_Runs, 1);
     EXPECT_LE(sending.m_Runs, static_cast<s32>(ManagerEntity::kMaxDispatchDepth));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace InteractionTest;
+
+class TriggerRegistryTest : public ModuleTest::World
+{
+};
+
+TEST_F(TriggerRegistryTest, TypesAndEnumerationsAgreeWithTheRegistry)
+{
+    for (const char* type :
+         {"BlueprintModuleTriggerMessage", "BlueprintModuleTriggerScript", "BlueprintModuleTriggerCamera",
+          "BlueprintModuleTriggerActivation", "BlueprintModuleTriggerLocomotor"})
+    {
+        SCOPED_TRACE(type);
+        const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash(type));
+        ASSERT_NE(info, nullptr);
+        ASSERT_NE(info->GetConstructor(), nullptr);
+        EXPECT_GE(info->GetVarOffset(ELFHASH::BuildHash("TriggerRange")), 0);
+        EXPECT_GE(info->GetVarOffset(ELFHASH::BuildHash("Size")), 0);
+    }
+    const InfoBlueprintModule* base =
+        ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleTriggerBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetConstructor(), nullptr);
+    EXPECT_EQ(InfoEnums::GetValue(ELFHASH::BuildHash("TriggerMessageState"),
+                                  ELFHASH::BuildHash("TRIGGERMESSAGEEVENT_STATE_ONENTER_TRIGGERING_ONEXIT")),
+              TriggerMessageState::TRIGGERMESSAGEEVENT_STATE_ONENTER_TRIGGERING_ONEXIT);
+    EXPECT_EQ(InfoEnums::GetValue(ELFHASH::BuildHash("TriggerMessageSendMethod"),
+                                  ELFHASH::BuildHash("TRIGGERMESSAGEEVENT_SENDMETHOD_BROADCAST")),
+              TriggerMessageSendMethod::TRIGGERMESSAGEEVENT_SENDMETHOD_BROADCAST);
+    // Script reads by the registered indexes.
+    auto* trigger = new BlueprintModuleTriggerMessage();
+    trigger->m_MessageToPump = 41;
+    trigger->m_TriggerRange = 2.5f;
+    AddBlueprint("Gate", {trigger});
+    Entity& gate = EntityOf(Create("Gate", "Gate1"));
+    s32 value = 0;
+    ASSERT_TRUE(gate.GetKilnishModuleData(Hash("ModuleTriggerMessageGet"),
+                                          Index("ModuleTriggerMessageGet", "MessageToPump"), value, 0, false,
+                                          false));
+    EXPECT_EQ(value, 41);
+    ASSERT_TRUE(gate.GetKilnishModuleData(
+        Hash("ModuleTriggerBaseGet"), Index("ModuleTriggerBaseGet", "TriggerRange"), value, 0, false, false));
+    EXPECT_EQ(value, std::bit_cast<s32>(2.5f));
 }
 
 } // namespace
