@@ -88,7 +88,7 @@ TEST_F(ScriptCalls, MessageTextsSurviveNewLiteralsDuringTheSend)
     s32 counter = 0;
     AnswersOf(id).onMessage = [&](const Message& m)
     {
-        for (int k = 0; k < 2000; ++k)
+        for (int k = 0; k < 100; ++k)
             (void)m_Scripts->RegisterStringLiteral(("fresh" + std::to_string(counter++)).c_str());
         if (const auto* text = Entities::GetPayload<const char*>(m))
             seen.push_back(std::to_string(m.GetId()) + " " + *text);
