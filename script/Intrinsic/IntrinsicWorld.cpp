@@ -80,7 +80,7 @@ void IntrinsicWorldStandIn::FadeAllButExclusionList(s32 method, f32 seconds)
 
 void IntrinsicWorldStandIn::FadeEntity(u32 entityId, s32 method, f32 seconds)
 {
-    Record(Format("FadeEntity(%08X, %d, %g)", entityId, method, seconds));
+    Record(Format("FadeEntity(%X, %d, %g)", entityId, method, seconds));
 }
 
 void IntrinsicWorldStandIn::TriggerShake(s32 type, f32 period, const cVector& direction, f32 magnitude,

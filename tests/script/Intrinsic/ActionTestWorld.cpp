@@ -135,12 +135,22 @@ Answers& ActionWorld::AnswersOf(u32 id, std::size_t n)
 
 s32 ActionWorld::Call(const char* native, const std::vector<s32>& values)
 {
+    std::vector<std::vector<s32>> registers;
+    for (s32 v : values)
+        registers.push_back({v});
+    return CallRegisters(native, registers);
+}
+
+s32 ActionWorld::CallRegisters(const char* native, const std::vector<std::vector<s32>>& registers)
+{
     m_Args.assign(16, RegisterSlot());
     RegisterSlot* list[16];
     for (std::size_t k = 0; k < 16; ++k)
     {
-        m_Args[k].Allocate(1);
-        m_Args[k].Set(0, k < values.size() ? values[k] : -1);
+        const std::vector<s32> values = k < registers.size() ? registers[k] : std::vector<s32>{-1};
+        m_Args[k].Allocate(static_cast<u16>(values.size()));
+        for (std::size_t e = 0; e < values.size(); ++e)
+            m_Args[k].Set(static_cast<u32>(e), values[e]);
         list[k] = &m_Args[k];
     }
     const s32 handle = GetIntrinsicIdByName(native);

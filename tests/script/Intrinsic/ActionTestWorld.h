@@ -23,6 +23,7 @@
 #include "entities/Enums/FXParams.h"
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/services/Timer.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -145,6 +146,15 @@ public:
         ModuleBase::Deactivate();
     }
     void WakeFromSleep() override { Log("WakeFromSleep"); }
+    // "StandInSet" takes any attribute (logged); the base type's fields read
+    // as ModuleBase's.
+    bool SetKilnishModuleData(s32 typeHash, s32 id, s32 value) override
+    {
+        if (static_cast<u32>(typeHash) != ELFHASH::BuildHash("StandInSet"))
+            return false;
+        Log("SetKilnishModuleData " + std::to_string(id) + " " + std::to_string(value));
+        return true;
+    }
 
     cVector GetPosition() const override { return m_Answers.position; }
     void SetPosition(const cVector& p) override { Log("SetPosition" + V(p)); }
@@ -392,6 +402,8 @@ protected:
     // -1); the arguments stay in m_Args.
     s32 Call(const char* native, const std::vector<s32>& values);
     s32 Out(std::size_t slot) const { return m_Args[slot].Get(0); }
+    // As Call, with every element of each register given.
+    s32 CallRegisters(const char* native, const std::vector<std::vector<s32>>& registers);
     // The log lines since the last call of Take, and the recorders' calls.
     std::vector<std::string> Take();
 
