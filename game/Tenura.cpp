@@ -74,9 +74,7 @@ void Tenura::SaveProfile(bool endGame)
         ++m_Saves.m_ProfileEndGame;
     if (!OwnsGame() || !m_SaveSettings.m_TaskingEnabled)
         return;
-    const bool maySave = (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 &&
-                         m_SaveSettings.m_AutoSaveEnabled && m_SaveSettings.m_ProfileFlag2 &&
-                         m_bSavingGameData;
+    const bool maySave = MaySaveGame();
     // The end of a game is saved even within the minute after a round's save:
     // dropped, the finished game would stay resumable and its statistics unsaved.
     const bool held = m_AutoSaveTimer.IsRunning() && !endGame;
@@ -110,13 +108,17 @@ void Tenura::SaveGameData()
     ++m_Saves.m_GameData;
     if (!OwnsGame() || !m_SaveSettings.m_TaskingEnabled)
         return;
-    const bool maySave = (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 &&
-                         m_SaveSettings.m_AutoSaveEnabled && m_SaveSettings.m_ProfileFlag2 &&
-                         m_bSavingGameData;
+    const bool maySave = MaySaveGame();
     if (!maySave)
         return;
     m_pSimulator->SaveGame(nullptr);
     ++m_StorageActivations;
+}
+
+bool Tenura::MaySaveGame() const
+{
+    return (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 && m_SaveSettings.m_AutoSaveEnabled &&
+           m_SaveSettings.m_ProfileFlag2 && m_bSavingGameData;
 }
 
 void Tenura::StatisticsStep()

@@ -318,6 +318,7 @@ private:
     void StepCycle(const cTime& now);
     void Wait(const char* what);
     [[nodiscard]] bool OwnsGame() const { return m_pDealer != nullptr; }
+    [[nodiscard]] bool MaySaveGame() const;
     void StatisticsStep();
     void StartStorageTask();
 

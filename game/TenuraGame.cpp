@@ -5,6 +5,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "rules/Dealer.h"
@@ -294,6 +295,7 @@ void Tenura::InGameUpdate(bool /*intro*/)
             if (client != nullptr)
                 m_bAllReady = m_bAllReady && client->Ready();
     }
+    cTQGameSceneMessageBox::GetSingleton()->Update();
     static_cast<void>(m_NetworkRouter.Update());
 }
 
