@@ -8,6 +8,11 @@
 
 #include "foundation/modules/Module.h"
 
+namespace Entities
+{
+class ModuleTenuraBoard;
+}
+
 class cTQGameSceneBoard final : public iModule
 {
 public:
@@ -41,6 +46,10 @@ public:
     // keeps the square each token was last shown on (-1: not shown yet).
     void ActivateToken(s32 player, u32 square);
     [[nodiscard]] s32 GetTokenSquare(s32 player) const;
+
+    // The board entity's module with the building offsets (the last one built;
+    // cleared when it goes).
+    Entities::ModuleTenuraBoard* mpModuleTenuraBoard = nullptr;
 
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
