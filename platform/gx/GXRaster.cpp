@@ -196,6 +196,7 @@ struct MapInfo
 {
     TexMap level[11];
     s32 decoded[11]; // the level's entry in the decoded-texture table, or -1
+    bool lodMatters; // false: every LOD samples level 0 with the magnification filter
     u32 levels;
     u32 wrapS, wrapT, minFilter, magFilter;
     s32 lodBias;        // 1/32
@@ -265,16 +266,25 @@ struct MapView
     }
 };
 
-Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+// The nearest texel's packed colour.
+[[gnu::always_inline]] inline u32 NearTexel(const MapView& view, u32 level, float u, float v)
 {
     const MapInfo& mi = *view.mInfo;
     const TexMap& t = mi.level[level];
-    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+    const s32 x = FloorToS32(u * static_cast<float>(t.mWidth)),
+              y = FloorToS32(v * static_cast<float>(t.mHeight));
+    return view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT));
+}
+
+[[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+{
     if (!linear)
     {
-        const s32 x = FloorToS32(fu), y = FloorToS32(fv);
-        return Unpack(view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT)));
+        return Unpack(NearTexel(view, level, u, v));
     }
+    const MapInfo& mi = *view.mInfo;
+    const TexMap& t = mi.level[level];
+    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
     const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
     const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
     const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
@@ -469,7 +479,7 @@ struct StageInfo
 {
     u32 cbits, abits, ind;
     u8 map, coord, chan;
-    bool texOn;
+    bool texOn, indirect, texSwapIdentity;
     Swap rasSwap, texSwap;
     u8 arg[4][4]; // a, b, c, d by channel
     s32 konst[4];
@@ -545,8 +555,12 @@ void DecodeStage(const Snapshot& s, u32 st, StageInfo& g)
     g.cbits = s.bp[GXBP::kTevColour + 2 * st];
     g.abits = s.bp[GXBP::kTevAlpha + 2 * st];
     g.ind = s.bp[GXBP::kIndCmd + st];
+    const u32 indMtx = (g.ind >> 9) & 15;
+    g.indirect = indMtx >= GX_ITM_0 && indMtx <= GX_ITM_2;
     g.rasSwap = SwapTable(s, g.abits & 3);
     g.texSwap = SwapTable(s, (g.abits >> 2) & 3);
+    g.texSwapIdentity =
+        g.texSwap.map[0] == 0 && g.texSwap.map[1] == 1 && g.texSwap.map[2] == 2 && g.texSwap.map[3] == 3;
     for (u32 k = 0; k < 4; ++k)
     {
         const u32 shift = 12 - 4 * k;
@@ -643,8 +657,27 @@ void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, con
         if (g.texOn && mapRead[g.map])
         {
             float u = in.s[g.coord], v = in.t[g.coord];
-            IndirectOffset(s, g, maps, mapRead, in, u, v);
-            texels[st] = Pack(Swapped(Sample(maps[g.map], u, v, in.lod[g.coord]), g.texSwap));
+            const MapView& view = maps[g.map];
+            if (g.indirect)
+            {
+                IndirectOffset(s, g, maps, mapRead, in, u, v);
+            }
+            else if (!view.mInfo->lodMatters)
+            {
+                const MapInfo& mi = *view.mInfo;
+                if (mi.levels != 0 && mi.magFilter != GX_LINEAR)
+                {
+                    // One texel: its packed colour, swapped only when the
+                    // table is not the identity.
+                    const u32 texel = NearTexel(view, 0, u, v);
+                    texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
+                    continue;
+                }
+                const Rgba tex = mi.levels == 0 ? Rgba{{0, 0, 0, 255}} : SampleLevel(view, 0, u, v, true);
+                texels[st] = Pack(Swapped(tex, g.texSwap));
+                continue;
+            }
+            texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
         }
         else
         {
@@ -892,6 +925,7 @@ struct Prepared
     s32 initialRegs[4][4];
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
+    bool overwrites;     // a written pixel's stored colour is the new one alone
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
@@ -1077,7 +1111,8 @@ void Prepare(const Snapshot& s, Prepared& p)
         {
             ReadMap(s, m, mi);
             p.anyMap = true;
-            p.lodNeeded = p.lodNeeded || LodMatters(mi);
+            mi.lodMatters = LodMatters(mi);
+            p.lodNeeded = p.lodNeeded || mi.lodMatters;
             for (u32 l = 0; l < mi.levels; ++l)
             {
                 mi.decoded[l] = DecodedEntry(mi.level[l]);
@@ -1091,6 +1126,9 @@ void Prepare(const Snapshot& s, Prepared& p)
     {
         p.alphaPass[a] = AlphaPasses(p.acmp, a);
     }
+    const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
+    p.overwrites =
+        !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
 }
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
@@ -1155,7 +1193,7 @@ float ConstantValue(const Plane& pl)
 
 // The destination-alpha override and the pixel format's precision, then the
 // write as (stored & keep) | value under the colour and alpha updates.
-void WriteMasks(const Prepared& p, Rgba out, u32& keep, u32& value)
+[[gnu::always_inline]] inline void WriteMasks(const Prepared& p, Rgba out, u32& keep, u32& value)
 {
     if ((p.dstAlpha >> 8) & 1)
     {
@@ -1329,7 +1367,9 @@ struct Edges
     }
 };
 
-void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
+// done: null, or the tile's rows of pixels a later triangle has already
+// written (bit x of row y); those are skipped and the ones written are added.
+void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
 {
     const Prepared& p = s_pPrepared[tri.snapshot];
     const Snapshot& s = s_pSnapshots[tri.snapshot];
@@ -1368,6 +1408,19 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
         return full ? fullRow : edges.Row(py - y0, w, first);
     };
     auto efb = [&](s32 px, s32 py) { return u32(py - p.offY) * kEfbW + u32(px - p.offX); };
+    // Tile-local positions for the done rows.
+    auto doneRow = [&](s32 py) -> u32& { return done[py - p.offY - ey0]; };
+    const s32 doneShift = qx0 - p.offX - ex0; // bit b of a row mask is tile column b + doneShift
+    auto coverage = [&](s32 py) -> u64
+    {
+        const u64 m = rowMask(py);
+        if (done == nullptr || m == 0)
+        {
+            return m;
+        }
+        const u64 d = doneRow(py);
+        return m & ~(doneShift >= 0 ? d >> doneShift : d << -doneShift);
+    };
 
     // Per-pixel values that are the same everywhere on the triangle.
     const bool wConst = IsConstant(tri.invW);
@@ -1424,6 +1477,29 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
             if (!full && !edges.Span(py - y0, w, lo, hi))
             {
                 continue;
+            }
+            if (done != nullptr)
+            {
+                const s32 column = x0 - p.offX - ex0; // of row[0]
+                u32& d = doneRow(py);
+                const u32 span = u32(((u64{1} << (hi - lo + 1)) - 1) << (lo + column));
+                const u32 taken = d & span;
+                d |= span;
+                if (taken == span)
+                {
+                    continue;
+                }
+                if (taken != 0)
+                {
+                    for (s64 i = lo; i <= hi; ++i)
+                    {
+                        if (!((taken >> (i + column)) & 1))
+                        {
+                            row[i] = (row[i] & keep) | value;
+                        }
+                    }
+                    continue;
+                }
             }
             if (keep == 0)
             {
@@ -1489,7 +1565,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
     {
-        const u64 m0 = rowMask(qy), m1 = rowMask(qy + 1);
+        const u64 m0 = coverage(qy), m1 = coverage(qy + 1);
         if ((m0 | m1) == 0)
         {
             continue;
@@ -1588,7 +1664,12 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                     }
                     const u32 slot = hash >> 22;
                     ++lookups;
-                    if (memo.tag[slot] == memoTag && std::memcmp(memo.key[slot], memoKey, n * 4) == 0)
+                    bool same = memo.tag[slot] == memoTag;
+                    for (u32 k = 0; k < n && same; ++k)
+                    {
+                        same = memo.key[slot][k] == memoKey[k];
+                    }
+                    if (same)
                     {
                         ++hits;
                         c = Unpack(memo.out[slot]);
@@ -1620,6 +1701,10 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                 if (p.zOn && p.zUpdate)
                 {
                     g_pEfbDepth[at] = z;
+                }
+                if (done != nullptr)
+                {
+                    doneRow(py) |= 1u << (px - p.offX - ex0);
                 }
             }
         }
@@ -1670,9 +1755,23 @@ void RunTiles()
             }
             const u32 tx = tile % kTilesX, ty = tile / kTilesX;
             const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
-            for (u32 i = 0; i < s_BinCount[tile]; ++i)
+            // The last run of triangles that overwrite what they write is
+            // drawn last first: a pixel keeps the first colour written.
+            const u32 count = s_BinCount[tile];
+            u32 start = count;
+            while (start > 0 && s_pPrepared[s_pQueue[bin[start - 1]].snapshot].overwrites)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty);
+                --start;
+            }
+            start = count - start < 2 ? count : start;
+            for (u32 i = 0; i < start; ++i)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, nullptr);
+            }
+            u32 done[kTile] = {};
+            for (u32 i = count; i-- > start;)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, done);
             }
         }
     }

@@ -178,3 +178,44 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
     GXHostSetThreads(0);
 }
 } // namespace
+
+namespace
+{
+class GXRasterOrder : public GXScene
+{
+};
+
+// Triangles that overwrite what they write are drawn last first within a
+// tile; a pixel the alpha compare refuses must still show what lies under it,
+// and a blended triangle ends the run.
+TEST_F(GXRasterOrder, LaterTrianglesWinAndRefusedPixelsShowThroughOnAnyThreadCount)
+{
+    for (u32 threads : {1u, 3u, 8u})
+    {
+        SCOPED_TRACE(threads);
+        GXHostSetThreads(threads);
+        SetUp();
+        for (u32 x = 0; x < 16; ++x)
+        {
+            GXHostPokeColour(x, 0, 0x000000FF);
+        }
+        Quad(0, 0, 8, 2, 0xFF0000FF);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        Quad(1, 0, 2, 2, 0x0000FF80); // half blue over red
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        Quad(2, 0, 4, 2, 0x00FF00FF);
+        GXSetAlphaCompare(GX_GREATER, 0x80, GX_AOP_AND, GX_ALWAYS, 0);
+        Quad(3, 0, 12, 2, 0xFFFFFF40); // refused everywhere
+        Quad(5, 0, 6, 2, 0xFFFF00C0);  // passes
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        Quad(7, 0, 10, 2, 0x00FFFFFF);
+        const u32 want[12] = {0xFF0000FF, 0x7F0080FF, 0x00FF00FF, 0x00FF00FF, 0xFF0000FF, 0xFFFF00FF,
+                              0xFF0000FF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x000000FF, 0x000000FF};
+        for (u32 x = 0; x < 12; ++x)
+        {
+            EXPECT_EQ(Rgb(x, 1), want[x]) << "x " << x;
+        }
+    }
+    GXHostSetThreads(0);
+}
+} // namespace
