@@ -575,8 +575,7 @@ enum Kept : u32
     kPrev1,
 };
 
-// Whether vertex i closes a triangle, and its two earlier corners. Lines and
-// points are decoded, not drawn.
+// Whether vertex i closes a triangle, and its two earlier corners.
 bool Closes(u32 primitive, u32 i, Kept& a, Kept& b)
 {
     switch (primitive)
@@ -645,6 +644,20 @@ Step Draw(Reader& r, const Reader& start, u8 command)
         {
             ++g_Counters.mTriangles;
             DrawTriangle(kept[ka], kept[kb], v);
+        }
+        if (ok && !g_bRecordOnly)
+        {
+            if (primitive == GX_POINTS)
+            {
+                ++g_Counters.mPoints;
+                DrawPoint(v);
+            }
+            else if (((primitive == GX_LINES && i % 2 == 1) || (primitive == GX_LINESTRIP && i >= 1)) &&
+                     keptOk[kPrev1])
+            {
+                ++g_Counters.mLines;
+                DrawLine(kept[kPrev1], v);
+            }
         }
         if ((primitive == GX_QUADS && i % 4 == 0) || (primitive == GX_TRIANGLEFAN && i == 0))
         {

@@ -1799,6 +1799,25 @@ u32 TakeSnapshot()
     return s_Snapshots++;
 }
 
+float PlaneDot(const float plane[4], const Vertex& v)
+{
+    return plane[0] * v.clip[0] + plane[1] * v.clip[1] + plane[2] * v.clip[2] + plane[3] * v.clip[3];
+}
+
+// Every value of a vertex from a towards b by t.
+Vertex Lerp(const Vertex& a, const Vertex& b, float t)
+{
+    Vertex v;
+    const float* pa = reinterpret_cast<const float*>(&a);
+    const float* pb = reinterpret_cast<const float*>(&b);
+    float* pv = reinterpret_cast<float*>(&v);
+    for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
+    {
+        pv[k] = pa[k] + (pb[k] - pa[k]) * t;
+    }
+    return v;
+}
+
 // Clips a polygon in clip space against one plane (dot ≥ 0).
 u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
 {
@@ -1807,32 +1826,21 @@ u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
     {
         const Vertex& a = in[i];
         const Vertex& b = in[(i + 1) % n];
-        const float da =
-            plane[0] * a.clip[0] + plane[1] * a.clip[1] + plane[2] * a.clip[2] + plane[3] * a.clip[3];
-        const float db =
-            plane[0] * b.clip[0] + plane[1] * b.clip[1] + plane[2] * b.clip[2] + plane[3] * b.clip[3];
+        const float da = PlaneDot(plane, a), db = PlaneDot(plane, b);
         if (da >= 0.0f)
         {
             out[m++] = a;
         }
         if ((da >= 0.0f) != (db >= 0.0f))
         {
-            const float t = da / (da - db);
-            Vertex v;
-            const float* pa = reinterpret_cast<const float*>(&a);
-            const float* pb = reinterpret_cast<const float*>(&b);
-            float* pv = reinterpret_cast<float*>(&v);
-            for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
-            {
-                pv[k] = pa[k] + (pb[k] - pa[k]) * t;
-            }
-            out[m++] = v;
+            out[m++] = Lerp(a, b, da / (da - db));
         }
     }
     return m;
 }
 
-void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+// cull: false for the triangles of lines and points, which face either way.
+void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     const State& st = *g_pState;
     const Vertex* v[3] = {&a, &b, &c};
@@ -1863,9 +1871,10 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         return;
     }
-    const u32 cull = (st.bp[GXBP::kGenMode] >> 14) & 3;
+    const u32 cullMode = cull ? (st.bp[GXBP::kGenMode] >> 14) & 3 : GX_CULL_NONE;
     const bool front = tri.area2 > 0;
-    if (cull == GX_CULL_ALL || (cull == GX_CULL_BACK && !front) || (cull == GX_CULL_FRONT && front))
+    if (cullMode == GX_CULL_ALL || (cullMode == GX_CULL_BACK && !front) ||
+        (cullMode == GX_CULL_FRONT && front))
     {
         return;
     }
@@ -1928,15 +1937,38 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     tri.snapshot = TakeSnapshot();
     s_pQueue[s_Queued++] = tri;
 }
+
+// Clipping: the depth range, then a guard band.
+constexpr float kBand = 16.0f;
+constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
+                                 {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
+
+void Viewport(float& sx, float& sy)
+{
+    sx = BitsToFloat(g_pState->xf[GXXF::kViewport]);
+    sy = BitsToFloat(g_pState->xf[GXXF::kViewport + 1]);
+}
+
+// v moved by (dx, dy) screen pixels, in clip space.
+Vertex Moved(const Vertex& v, float dx, float dy, float vsx, float vsy)
+{
+    Vertex o = v;
+    o.clip[0] += dx * v.clip[3] / vsx;
+    o.clip[1] += dy * v.clip[3] / vsy;
+    return o;
+}
+
+// The two triangles of the quad a, b, c, d (in order round it).
+void DrawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
+{
+    DrawTriangle(a, b, c, false);
+    DrawTriangle(a, c, d, false);
+}
 } // namespace
 
-void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     EnsureBuffers();
-    // Clip against the depth range, w > 0 and a guard band.
-    static constexpr float kBand = 16.0f;
-    static constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
-                                            {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
     Vertex poly[2][16];
     poly[0][0] = a;
     poly[0][1] = b;
@@ -1954,7 +1986,7 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     const bool wPositive = a.clip[3] > 0.0f && b.clip[3] > 0.0f && c.clip[3] > 0.0f;
     if (inside && wPositive)
     {
-        SetupTriangle(a, b, c);
+        SetupTriangle(a, b, c, cull);
         return;
     }
     for (const auto& p : kPlanes)
@@ -1970,9 +2002,69 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         if (poly[cur][0].clip[3] > 0.0f && poly[cur][i].clip[3] > 0.0f && poly[cur][i + 1].clip[3] > 0.0f)
         {
-            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1]);
+            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1], cull);
         }
     }
+}
+
+// A line is the quad of its end points moved half its width either way along
+// the minor axis (y for a line at least as wide as it is tall, else x); a
+// point is the square of its size centred on it. Widths and sizes are in
+// sixths of a pixel. Their pixels are those of the two triangles.
+void DrawLine(const Vertex& a, const Vertex& b)
+{
+    EnsureBuffers();
+    const u32 width = g_pState->bp[GXBP::kLinePoint] & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (width == 0 || vsx == 0.0f || vsy == 0.0f)
+    {
+        return;
+    }
+    Vertex p = a, q = b;
+    for (u32 i = 0; i < 2; ++i) // the depth range
+    {
+        const float dp = PlaneDot(kPlanes[i], p), dq = PlaneDot(kPlanes[i], q);
+        if (dp < 0.0f && dq < 0.0f)
+        {
+            return;
+        }
+        if (dp < 0.0f)
+        {
+            p = Lerp(p, q, dp / (dp - dq));
+        }
+        else if (dq < 0.0f)
+        {
+            q = Lerp(q, p, dq / (dq - dp));
+        }
+    }
+    if (!(p.clip[3] > 0.0f && q.clip[3] > 0.0f))
+    {
+        return;
+    }
+    const float dx = vsx * (q.clip[0] / q.clip[3] - p.clip[0] / p.clip[3]);
+    const float dy = vsy * (q.clip[1] / q.clip[3] - p.clip[1] / p.clip[3]);
+    const float h = float(width) / 12.0f;
+    const bool wide = std::fabs(dx) >= std::fabs(dy);
+    const float mx = wide ? 0.0f : h, my = wide ? h : 0.0f;
+    DrawQuad(Moved(p, -mx, -my, vsx, vsy), Moved(p, mx, my, vsx, vsy), Moved(q, mx, my, vsx, vsy),
+             Moved(q, -mx, -my, vsx, vsy));
+}
+
+void DrawPoint(const Vertex& a)
+{
+    EnsureBuffers();
+    const u32 size = (g_pState->bp[GXBP::kLinePoint] >> 8) & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (size == 0 || vsx == 0.0f || vsy == 0.0f || !(a.clip[3] > 0.0f) || PlaneDot(kPlanes[0], a) < 0.0f ||
+        PlaneDot(kPlanes[1], a) < 0.0f)
+    {
+        return;
+    }
+    const float h = float(size) / 12.0f;
+    DrawQuad(Moved(a, -h, -h, vsx, vsy), Moved(a, h, -h, vsx, vsy), Moved(a, h, h, vsx, vsy),
+             Moved(a, -h, h, vsx, vsy));
 }
 
 void FinishDrawing()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/platform/gx/GXTestScene.h"
 
 namespace
@@ -217,5 +219,93 @@ TEST_F(GXRasterOrder, LaterTrianglesWinAndRefusedPixelsShowThroughOnAnyThreadCou
         }
     }
     GXHostSetThreads(0);
+}
+} // namespace
+
+namespace
+{
+class GXLinesAndPoints : public GXScene
+{
+protected:
+    static void Vertex(float x, float y)
+    {
+        GXPosition3f32(x, y, -0.5f);
+        GXColor1u32(0xFFFFFFFF);
+    }
+    // The lit pixels of [x0, x1) × [y0, y1), one string a row.
+    static std::string Lit(u32 x0, u32 y0, u32 x1, u32 y1)
+    {
+        std::string out;
+        for (u32 y = y0; y < y1; ++y)
+        {
+            for (u32 x = x0; x < x1; ++x)
+            {
+                out += Rgb(x, y) == 0xFFFFFFFFu ? '#' : '.';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+};
+
+// Widths and sizes are sixths of a pixel; a line widens along its minor
+// axis, a point is a square; pixels are taken by their centres with the
+// triangles' top-left rule, and the cull mode never drops either.
+TEST_F(GXLinesAndPoints, CoverThePixelsTheirQuadsHold)
+{
+    GXSetCullMode(GX_CULL_ALL);
+    GXSetLineWidth(6, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 4);
+    Vertex(1, 1.5f); // one pixel wide, x from 1 to 5
+    Vertex(5, 1.5f);
+    Vertex(1, 4); // a y-major diagonal, 4 rows
+    Vertex(3, 8);
+    GXSetLineWidth(12, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 2);
+    Vertex(8, 1); // two pixels wide, vertical
+    Vertex(8, 4);
+    GXSetPointSize(12, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 2);
+    Vertex(12, 2);       // two by two
+    Vertex(12.5f, 6.5f); // centres on the top and left edges are in
+    GXSetPointSize(6, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+    Vertex(14.5f, 6.5f); // one
+    EXPECT_EQ(Lit(0, 0, 16, 9), "................\n"
+                                ".####..##..##...\n"
+                                ".......##..##...\n"
+                                ".......##.......\n"
+                                ".#..............\n"
+                                ".#.........##...\n"
+                                "..#........##.#.\n"
+                                "..#.............\n"
+                                "................\n");
+}
+
+TEST_F(GXLinesAndPoints, StripsJoinTheirVerticesAndZeroWidthsDrawNothing)
+{
+    GXSetLineWidth(6, 0);
+    const GXHostCounters before = GXHostGetCounters();
+    GXBegin(GX_LINESTRIP, GX_VTXFMT0, 3);
+    Vertex(1, 1.5f);
+    Vertex(4, 1.5f);
+    Vertex(4, 4.5f);
+    GXFlush();
+    EXPECT_EQ(GXHostGetCounters().mLines, before.mLines + 2);
+    GXSetLineWidth(0, 0);
+    GXSetPointSize(0, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 2);
+    Vertex(1, 6.5f);
+    Vertex(8, 6.5f);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+    Vertex(6.5f, 3.5f);
+    EXPECT_EQ(Lit(0, 0, 8, 8), "........\n"
+                               ".###....\n"
+                               "...#....\n"
+                               "...#....\n"
+                               "........\n"
+                               "........\n"
+                               "........\n"
+                               "........\n");
 }
 } // namespace
