@@ -926,6 +926,7 @@ struct Prepared
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
     bool overwrites;     // a written pixel's stored colour is the new one alone
+    bool dither;         // dithered to the 6-bit format
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
@@ -1127,6 +1128,7 @@ void Prepare(const Snapshot& s, Prepared& p)
         p.alphaPass[a] = AlphaPasses(p.acmp, a);
     }
     const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
+    p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
     p.overwrites =
         !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
 }
@@ -1193,7 +1195,13 @@ float ConstantValue(const Plane& pl)
 
 // The destination-alpha override and the pixel format's precision, then the
 // write as (stored & keep) | value under the colour and alpha updates.
-[[gnu::always_inline]] inline void WriteMasks(const Prepared& p, Rgba out, u32& keep, u32& value)
+// With dither on, a colour channel cut to 6 bits first gains the ordered
+// 4 × 4 matrix's entry at the pixel's frame-buffer position, in sixteenths of
+// a 6-bit step; alpha is cut plainly.
+constexpr s32 kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+[[gnu::always_inline]] inline void WriteMasks(const Prepared& p, Rgba out, u32 ex, u32 ey, u32& keep,
+                                              u32& value)
 {
     if ((p.dstAlpha >> 8) & 1)
     {
@@ -1202,9 +1210,10 @@ float ConstantValue(const Plane& pl)
     const bool six = p.pixFmt == GX_PF_RGBA6_Z24;
     if (six)
     {
+        const s32 d = p.dither ? kDither[ey & 3][ex & 3] : 0;
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            const s32 v = out.c[ch] >> 2;
+            const s32 v = ch < 3 ? std::min((out.c[ch] * 4 + d) >> 4, 63) : out.c[ch] >> 2;
             out.c[ch] = (v << 2) | (v >> 4);
         }
     }
@@ -1460,7 +1469,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
     };
 
     // Nothing per pixel: one colour for every covered pixel.
-    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0)
+    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0 && !p.dither)
     {
         rasAt(1.0f, 1.0f, qwAt(1.0f, 1.0f));
         const Rgba c = RunTev(s, p.stage, p.stages, nullptr, p.mapRead, in, p.initialRegs);
@@ -1469,7 +1478,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
             return;
         }
         u32 keep, value;
-        WriteMasks(p, c, keep, value);
+        WriteMasks(p, c, 0, 0, keep, value); // no dither here
         for (s32 py = y0; py <= y1; ++py)
         {
             u32* row = g_pEfbColour + efb(x0, py);
@@ -1696,7 +1705,8 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
                     continue;
                 }
                 u32 keep, value;
-                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), keep, value);
+                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX), u32(py - p.offY),
+                           keep, value);
                 g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
                 if (p.zOn && p.zUpdate)
                 {

@@ -309,3 +309,38 @@ TEST_F(GXLinesAndPoints, StripsJoinTheirVerticesAndZeroWidthsDrawNothing)
                                "........\n");
 }
 } // namespace
+
+namespace
+{
+class GXDither : public GXScene
+{
+};
+
+// Red 130 is 32.5 six-bit steps: the ordered matrix's entries of 8 and more
+// round it up to 33 (134), the others down to 32 (130); blue 255 stays; the
+// 8-bit format and dither off cut nothing.
+TEST_F(GXDither, OrderedMatrixRoundsSixBitChannelsByPosition)
+{
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(true);
+    Quad(0, 0, 4, 4, 0x8200FFFF);
+    const char* want[4] = {"LHLH", "HLHL", "LHLH", "HLHL"};
+    for (u32 y = 0; y < 4; ++y)
+    {
+        for (u32 x = 0; x < 4; ++x)
+        {
+            const u32 c = Peek(x, y);
+            EXPECT_EQ(c >> 24, want[y][x] == 'H' ? 134u : 130u) << x << ", " << y;
+            EXPECT_EQ((c >> 8) & 255, 255u);
+        }
+    }
+    GXSetDither(false);
+    Quad(4, 0, 8, 4, 0x8200FFFF);
+    EXPECT_EQ(Peek(5, 0) >> 24, 130u);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetDither(true);
+    Quad(8, 0, 12, 4, 0x8300FFFF);
+    EXPECT_EQ(Peek(9, 0) >> 24, 131u);
+    EXPECT_EQ(Peek(10, 1) >> 24, 131u);
+}
+} // namespace
