@@ -234,6 +234,26 @@ u8 ChromaR(u32 r, u32 g, u32 b)
     return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
 }
 
+// Colours converted so far (the conversion is a function of the colour alone;
+// copies run one at a time under the processor lock).
+struct YCbCr
+{
+    u32 mKey; // colour + 1; 0: empty
+    u8 mY, mCb, mCr;
+};
+YCbCr s_Converted[4096];
+
+const YCbCr& Convert(u32 r, u32 g, u32 b)
+{
+    const u32 rgb = r << 16 | g << 8 | b;
+    YCbCr& e = s_Converted[(rgb * 0x9E3779B1u) >> 20];
+    if (e.mKey != rgb + 1)
+    {
+        e = YCbCr{rgb + 1, Luma(r, g, b), ChromaB(r, g, b), ChromaR(r, g, b)};
+    }
+    return e;
+}
+
 // What the display copy does to a frame-buffer colour before it becomes
 // YCbCr. The vertical filter weighs the line above by coefficients 0 + 1,
 // the line itself by 2 + 3 + 4 and the line below by 5 + 6, in 64ths
@@ -462,8 +482,6 @@ void ExecuteCopy(u32 control)
         else
         {
             const DisplayFilter filter(s, (control >> 9) & 3);
-            u64 lastPair = ~u64{0};
-            u8 last[4] = {0, 0, 0, 0};
             for (u32 y = 0; y < lines; ++y)
             {
                 const u32 sy = top + y * 256 / scale;
@@ -473,19 +491,13 @@ void ExecuteCopy(u32 control)
                     const u32 sx1 = left + x + 1 < kEfbW ? left + x + 1 : kEfbW - 1;
                     const u32 p0 = filter.At(sx0, sy, top, height), p1 = filter.At(sx1, sy, top, height);
                     u8* q = out + y * stride + x * 2;
-                    // Neighbouring pairs are often the same colours.
-                    const u64 pair = u64{p0 & ~0xFFu} << 32 | (p1 & ~0xFFu);
-                    if (pair != lastPair)
-                    {
-                        const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
-                        const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
-                        last[0] = Luma(r0, g0, b0);
-                        last[1] = ChromaB((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
-                        last[2] = Luma(r1, g1, b1);
-                        last[3] = ChromaR((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
-                        lastPair = pair;
-                    }
-                    std::memcpy(q, last, 4);
+                    const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
+                    const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
+                    const YCbCr mean = Convert((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                    q[0] = Convert(r0, g0, b0).mY;
+                    q[1] = mean.mCb;
+                    q[2] = Convert(r1, g1, b1).mY;
+                    q[3] = mean.mCr;
                 }
             }
         }
