@@ -196,6 +196,7 @@ struct MapInfo
 {
     TexMap level[11];
     s32 decoded[11]; // the level's entry in the decoded-texture table, or -1
+    bool lodMatters; // false: every LOD samples level 0 with the magnification filter
     u32 levels;
     u32 wrapS, wrapT, minFilter, magFilter;
     s32 lodBias;        // 1/32
@@ -265,16 +266,25 @@ struct MapView
     }
 };
 
-Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+// The nearest texel's packed colour.
+[[gnu::always_inline]] inline u32 NearTexel(const MapView& view, u32 level, float u, float v)
 {
     const MapInfo& mi = *view.mInfo;
     const TexMap& t = mi.level[level];
-    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+    const s32 x = FloorToS32(u * static_cast<float>(t.mWidth)),
+              y = FloorToS32(v * static_cast<float>(t.mHeight));
+    return view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT));
+}
+
+[[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+{
     if (!linear)
     {
-        const s32 x = FloorToS32(fu), y = FloorToS32(fv);
-        return Unpack(view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT)));
+        return Unpack(NearTexel(view, level, u, v));
     }
+    const MapInfo& mi = *view.mInfo;
+    const TexMap& t = mi.level[level];
+    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
     const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
     const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
     const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
@@ -469,7 +479,7 @@ struct StageInfo
 {
     u32 cbits, abits, ind;
     u8 map, coord, chan;
-    bool texOn;
+    bool texOn, indirect, texSwapIdentity;
     Swap rasSwap, texSwap;
     u8 arg[4][4]; // a, b, c, d by channel
     s32 konst[4];
@@ -545,8 +555,12 @@ void DecodeStage(const Snapshot& s, u32 st, StageInfo& g)
     g.cbits = s.bp[GXBP::kTevColour + 2 * st];
     g.abits = s.bp[GXBP::kTevAlpha + 2 * st];
     g.ind = s.bp[GXBP::kIndCmd + st];
+    const u32 indMtx = (g.ind >> 9) & 15;
+    g.indirect = indMtx >= GX_ITM_0 && indMtx <= GX_ITM_2;
     g.rasSwap = SwapTable(s, g.abits & 3);
     g.texSwap = SwapTable(s, (g.abits >> 2) & 3);
+    g.texSwapIdentity =
+        g.texSwap.map[0] == 0 && g.texSwap.map[1] == 1 && g.texSwap.map[2] == 2 && g.texSwap.map[3] == 3;
     for (u32 k = 0; k < 4; ++k)
     {
         const u32 shift = 12 - 4 * k;
@@ -643,8 +657,27 @@ void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, con
         if (g.texOn && mapRead[g.map])
         {
             float u = in.s[g.coord], v = in.t[g.coord];
-            IndirectOffset(s, g, maps, mapRead, in, u, v);
-            texels[st] = Pack(Swapped(Sample(maps[g.map], u, v, in.lod[g.coord]), g.texSwap));
+            const MapView& view = maps[g.map];
+            if (g.indirect)
+            {
+                IndirectOffset(s, g, maps, mapRead, in, u, v);
+            }
+            else if (!view.mInfo->lodMatters)
+            {
+                const MapInfo& mi = *view.mInfo;
+                if (mi.levels != 0 && mi.magFilter != GX_LINEAR)
+                {
+                    // One texel: its packed colour, swapped only when the
+                    // table is not the identity.
+                    const u32 texel = NearTexel(view, 0, u, v);
+                    texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
+                    continue;
+                }
+                const Rgba tex = mi.levels == 0 ? Rgba{{0, 0, 0, 255}} : SampleLevel(view, 0, u, v, true);
+                texels[st] = Pack(Swapped(tex, g.texSwap));
+                continue;
+            }
+            texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
         }
         else
         {
@@ -892,6 +925,8 @@ struct Prepared
     s32 initialRegs[4][4];
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
+    bool overwrites;     // a written pixel's stored colour is the new one alone
+    bool dither;         // dithered to the 6-bit format
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
@@ -1077,7 +1112,8 @@ void Prepare(const Snapshot& s, Prepared& p)
         {
             ReadMap(s, m, mi);
             p.anyMap = true;
-            p.lodNeeded = p.lodNeeded || LodMatters(mi);
+            mi.lodMatters = LodMatters(mi);
+            p.lodNeeded = p.lodNeeded || mi.lodMatters;
             for (u32 l = 0; l < mi.levels; ++l)
             {
                 mi.decoded[l] = DecodedEntry(mi.level[l]);
@@ -1091,6 +1127,10 @@ void Prepare(const Snapshot& s, Prepared& p)
     {
         p.alphaPass[a] = AlphaPasses(p.acmp, a);
     }
+    const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
+    p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
+    p.overwrites =
+        !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
 }
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
@@ -1155,7 +1195,13 @@ float ConstantValue(const Plane& pl)
 
 // The destination-alpha override and the pixel format's precision, then the
 // write as (stored & keep) | value under the colour and alpha updates.
-void WriteMasks(const Prepared& p, Rgba out, u32& keep, u32& value)
+// With dither on, a colour channel cut to 6 bits first gains the ordered
+// 4 × 4 matrix's entry at the pixel's frame-buffer position, in sixteenths of
+// a 6-bit step; alpha is cut plainly.
+constexpr s32 kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+[[gnu::always_inline]] inline void WriteMasks(const Prepared& p, Rgba out, u32 ex, u32 ey, u32& keep,
+                                              u32& value)
 {
     if ((p.dstAlpha >> 8) & 1)
     {
@@ -1164,9 +1210,10 @@ void WriteMasks(const Prepared& p, Rgba out, u32& keep, u32& value)
     const bool six = p.pixFmt == GX_PF_RGBA6_Z24;
     if (six)
     {
+        const s32 d = p.dither ? kDither[ey & 3][ex & 3] : 0;
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            const s32 v = out.c[ch] >> 2;
+            const s32 v = ch < 3 ? std::min((out.c[ch] * 4 + d) >> 4, 63) : out.c[ch] >> 2;
             out.c[ch] = (v << 2) | (v >> 4);
         }
     }
@@ -1329,7 +1376,9 @@ struct Edges
     }
 };
 
-void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
+// done: null, or the tile's rows of pixels a later triangle has already
+// written (bit x of row y); those are skipped and the ones written are added.
+void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
 {
     const Prepared& p = s_pPrepared[tri.snapshot];
     const Snapshot& s = s_pSnapshots[tri.snapshot];
@@ -1368,6 +1417,19 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
         return full ? fullRow : edges.Row(py - y0, w, first);
     };
     auto efb = [&](s32 px, s32 py) { return u32(py - p.offY) * kEfbW + u32(px - p.offX); };
+    // Tile-local positions for the done rows.
+    auto doneRow = [&](s32 py) -> u32& { return done[py - p.offY - ey0]; };
+    const s32 doneShift = qx0 - p.offX - ex0; // bit b of a row mask is tile column b + doneShift
+    auto coverage = [&](s32 py) -> u64
+    {
+        const u64 m = rowMask(py);
+        if (done == nullptr || m == 0)
+        {
+            return m;
+        }
+        const u64 d = doneRow(py);
+        return m & ~(doneShift >= 0 ? d >> doneShift : d << -doneShift);
+    };
 
     // Per-pixel values that are the same everywhere on the triangle.
     const bool wConst = IsConstant(tri.invW);
@@ -1407,7 +1469,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
     };
 
     // Nothing per pixel: one colour for every covered pixel.
-    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0)
+    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0 && !p.dither)
     {
         rasAt(1.0f, 1.0f, qwAt(1.0f, 1.0f));
         const Rgba c = RunTev(s, p.stage, p.stages, nullptr, p.mapRead, in, p.initialRegs);
@@ -1416,7 +1478,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
             return;
         }
         u32 keep, value;
-        WriteMasks(p, c, keep, value);
+        WriteMasks(p, c, 0, 0, keep, value); // no dither here
         for (s32 py = y0; py <= y1; ++py)
         {
             u32* row = g_pEfbColour + efb(x0, py);
@@ -1424,6 +1486,29 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
             if (!full && !edges.Span(py - y0, w, lo, hi))
             {
                 continue;
+            }
+            if (done != nullptr)
+            {
+                const s32 column = x0 - p.offX - ex0; // of row[0]
+                u32& d = doneRow(py);
+                const u32 span = u32(((u64{1} << (hi - lo + 1)) - 1) << (lo + column));
+                const u32 taken = d & span;
+                d |= span;
+                if (taken == span)
+                {
+                    continue;
+                }
+                if (taken != 0)
+                {
+                    for (s64 i = lo; i <= hi; ++i)
+                    {
+                        if (!((taken >> (i + column)) & 1))
+                        {
+                            row[i] = (row[i] & keep) | value;
+                        }
+                    }
+                    continue;
+                }
             }
             if (keep == 0)
             {
@@ -1489,7 +1574,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
     {
-        const u64 m0 = rowMask(qy), m1 = rowMask(qy + 1);
+        const u64 m0 = coverage(qy), m1 = coverage(qy + 1);
         if ((m0 | m1) == 0)
         {
             continue;
@@ -1588,7 +1673,12 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                     }
                     const u32 slot = hash >> 22;
                     ++lookups;
-                    if (memo.tag[slot] == memoTag && std::memcmp(memo.key[slot], memoKey, n * 4) == 0)
+                    bool same = memo.tag[slot] == memoTag;
+                    for (u32 k = 0; k < n && same; ++k)
+                    {
+                        same = memo.key[slot][k] == memoKey[k];
+                    }
+                    if (same)
                     {
                         ++hits;
                         c = Unpack(memo.out[slot]);
@@ -1615,11 +1705,16 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
                     continue;
                 }
                 u32 keep, value;
-                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), keep, value);
+                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX), u32(py - p.offY),
+                           keep, value);
                 g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
                 if (p.zOn && p.zUpdate)
                 {
                     g_pEfbDepth[at] = z;
+                }
+                if (done != nullptr)
+                {
+                    doneRow(py) |= 1u << (px - p.offX - ex0);
                 }
             }
         }
@@ -1670,9 +1765,23 @@ void RunTiles()
             }
             const u32 tx = tile % kTilesX, ty = tile / kTilesX;
             const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
-            for (u32 i = 0; i < s_BinCount[tile]; ++i)
+            // The last run of triangles that overwrite what they write is
+            // drawn last first: a pixel keeps the first colour written.
+            const u32 count = s_BinCount[tile];
+            u32 start = count;
+            while (start > 0 && s_pPrepared[s_pQueue[bin[start - 1]].snapshot].overwrites)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty);
+                --start;
+            }
+            start = count - start < 2 ? count : start;
+            for (u32 i = 0; i < start; ++i)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, nullptr);
+            }
+            u32 done[kTile] = {};
+            for (u32 i = count; i-- > start;)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, done);
             }
         }
     }
@@ -1700,6 +1809,25 @@ u32 TakeSnapshot()
     return s_Snapshots++;
 }
 
+float PlaneDot(const float plane[4], const Vertex& v)
+{
+    return plane[0] * v.clip[0] + plane[1] * v.clip[1] + plane[2] * v.clip[2] + plane[3] * v.clip[3];
+}
+
+// Every value of a vertex from a towards b by t.
+Vertex Lerp(const Vertex& a, const Vertex& b, float t)
+{
+    Vertex v;
+    const float* pa = reinterpret_cast<const float*>(&a);
+    const float* pb = reinterpret_cast<const float*>(&b);
+    float* pv = reinterpret_cast<float*>(&v);
+    for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
+    {
+        pv[k] = pa[k] + (pb[k] - pa[k]) * t;
+    }
+    return v;
+}
+
 // Clips a polygon in clip space against one plane (dot ≥ 0).
 u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
 {
@@ -1708,32 +1836,21 @@ u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
     {
         const Vertex& a = in[i];
         const Vertex& b = in[(i + 1) % n];
-        const float da =
-            plane[0] * a.clip[0] + plane[1] * a.clip[1] + plane[2] * a.clip[2] + plane[3] * a.clip[3];
-        const float db =
-            plane[0] * b.clip[0] + plane[1] * b.clip[1] + plane[2] * b.clip[2] + plane[3] * b.clip[3];
+        const float da = PlaneDot(plane, a), db = PlaneDot(plane, b);
         if (da >= 0.0f)
         {
             out[m++] = a;
         }
         if ((da >= 0.0f) != (db >= 0.0f))
         {
-            const float t = da / (da - db);
-            Vertex v;
-            const float* pa = reinterpret_cast<const float*>(&a);
-            const float* pb = reinterpret_cast<const float*>(&b);
-            float* pv = reinterpret_cast<float*>(&v);
-            for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
-            {
-                pv[k] = pa[k] + (pb[k] - pa[k]) * t;
-            }
-            out[m++] = v;
+            out[m++] = Lerp(a, b, da / (da - db));
         }
     }
     return m;
 }
 
-void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+// cull: false for the triangles of lines and points, which face either way.
+void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     const State& st = *g_pState;
     const Vertex* v[3] = {&a, &b, &c};
@@ -1764,9 +1881,10 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         return;
     }
-    const u32 cull = (st.bp[GXBP::kGenMode] >> 14) & 3;
+    const u32 cullMode = cull ? (st.bp[GXBP::kGenMode] >> 14) & 3 : GX_CULL_NONE;
     const bool front = tri.area2 > 0;
-    if (cull == GX_CULL_ALL || (cull == GX_CULL_BACK && !front) || (cull == GX_CULL_FRONT && front))
+    if (cullMode == GX_CULL_ALL || (cullMode == GX_CULL_BACK && !front) ||
+        (cullMode == GX_CULL_FRONT && front))
     {
         return;
     }
@@ -1829,15 +1947,38 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     tri.snapshot = TakeSnapshot();
     s_pQueue[s_Queued++] = tri;
 }
+
+// Clipping: the depth range, then a guard band.
+constexpr float kBand = 16.0f;
+constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
+                                 {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
+
+void Viewport(float& sx, float& sy)
+{
+    sx = BitsToFloat(g_pState->xf[GXXF::kViewport]);
+    sy = BitsToFloat(g_pState->xf[GXXF::kViewport + 1]);
+}
+
+// v moved by (dx, dy) screen pixels, in clip space.
+Vertex Moved(const Vertex& v, float dx, float dy, float vsx, float vsy)
+{
+    Vertex o = v;
+    o.clip[0] += dx * v.clip[3] / vsx;
+    o.clip[1] += dy * v.clip[3] / vsy;
+    return o;
+}
+
+// The two triangles of the quad a, b, c, d (in order round it).
+void DrawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
+{
+    DrawTriangle(a, b, c, false);
+    DrawTriangle(a, c, d, false);
+}
 } // namespace
 
-void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     EnsureBuffers();
-    // Clip against the depth range, w > 0 and a guard band.
-    static constexpr float kBand = 16.0f;
-    static constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
-                                            {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
     Vertex poly[2][16];
     poly[0][0] = a;
     poly[0][1] = b;
@@ -1855,7 +1996,7 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     const bool wPositive = a.clip[3] > 0.0f && b.clip[3] > 0.0f && c.clip[3] > 0.0f;
     if (inside && wPositive)
     {
-        SetupTriangle(a, b, c);
+        SetupTriangle(a, b, c, cull);
         return;
     }
     for (const auto& p : kPlanes)
@@ -1871,9 +2012,69 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         if (poly[cur][0].clip[3] > 0.0f && poly[cur][i].clip[3] > 0.0f && poly[cur][i + 1].clip[3] > 0.0f)
         {
-            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1]);
+            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1], cull);
         }
     }
+}
+
+// A line is the quad of its end points moved half its width either way along
+// the minor axis (y for a line at least as wide as it is tall, else x); a
+// point is the square of its size centred on it. Widths and sizes are in
+// sixths of a pixel. Their pixels are those of the two triangles.
+void DrawLine(const Vertex& a, const Vertex& b)
+{
+    EnsureBuffers();
+    const u32 width = g_pState->bp[GXBP::kLinePoint] & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (width == 0 || vsx == 0.0f || vsy == 0.0f)
+    {
+        return;
+    }
+    Vertex p = a, q = b;
+    for (u32 i = 0; i < 2; ++i) // the depth range
+    {
+        const float dp = PlaneDot(kPlanes[i], p), dq = PlaneDot(kPlanes[i], q);
+        if (dp < 0.0f && dq < 0.0f)
+        {
+            return;
+        }
+        if (dp < 0.0f)
+        {
+            p = Lerp(p, q, dp / (dp - dq));
+        }
+        else if (dq < 0.0f)
+        {
+            q = Lerp(q, p, dq / (dq - dp));
+        }
+    }
+    if (!(p.clip[3] > 0.0f && q.clip[3] > 0.0f))
+    {
+        return;
+    }
+    const float dx = vsx * (q.clip[0] / q.clip[3] - p.clip[0] / p.clip[3]);
+    const float dy = vsy * (q.clip[1] / q.clip[3] - p.clip[1] / p.clip[3]);
+    const float h = float(width) / 12.0f;
+    const bool wide = std::fabs(dx) >= std::fabs(dy);
+    const float mx = wide ? 0.0f : h, my = wide ? h : 0.0f;
+    DrawQuad(Moved(p, -mx, -my, vsx, vsy), Moved(p, mx, my, vsx, vsy), Moved(q, mx, my, vsx, vsy),
+             Moved(q, -mx, -my, vsx, vsy));
+}
+
+void DrawPoint(const Vertex& a)
+{
+    EnsureBuffers();
+    const u32 size = (g_pState->bp[GXBP::kLinePoint] >> 8) & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (size == 0 || vsx == 0.0f || vsy == 0.0f || !(a.clip[3] > 0.0f) || PlaneDot(kPlanes[0], a) < 0.0f ||
+        PlaneDot(kPlanes[1], a) < 0.0f)
+    {
+        return;
+    }
+    const float h = float(size) / 12.0f;
+    DrawQuad(Moved(a, -h, -h, vsx, vsy), Moved(a, h, -h, vsx, vsy), Moved(a, h, h, vsx, vsy),
+             Moved(a, -h, h, vsx, vsy));
 }
 
 void FinishDrawing()
