@@ -3,6 +3,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/LayerManager.h"
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Screen.h"
@@ -20,6 +21,7 @@ bool cRenderFrameWork::AppInit(long, char**)
         return true;
     }
     mbAppInitDone = true;
+    LayerManager::Init();
     CameraMan::AppInit();
     cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     if (s_pAssetListInit != nullptr)
