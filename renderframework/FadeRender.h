@@ -42,9 +42,9 @@ class cFadeRender final : public iModule
 public:
     static cFadeRender m_Singleton;
 
-    // A module name is a sort key: the static modules' names sort them into the
-    // framework's call order at pre-initialisation.
-    const char* GetpModuleName() const override { return "B_FadeRender"; }
+    // Its module name finds its place in start-up's name order, which gives
+    // the framework's call order at pre-initialisation.
+    const char* GetpModuleName() const override { return "FadeRender"; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
 
     cFadeRender() = default;

@@ -1,7 +1,7 @@
 // The start screen's module: a static render module. The start screen itself
 // (cStartScreen) is driven by start-up; the module takes no calls yet.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -11,7 +11,7 @@ class cStartScreenModule final : public iModule
 public:
     static cStartScreenModule* GetSingleton();
 
-    const char* GetpModuleName() const override { return "p_StartScreenModule"; }
+    const char* GetpModuleName() const override { return "StartScreenModule"; }
 
 private:
     cStartScreenModule() = default;

@@ -1,7 +1,7 @@
 // The animated-material module: a static render module. Animated materials
 // come with the render framework; until then it takes no calls.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -11,7 +11,7 @@ class cVranerModule final : public iModule
 public:
     static cVranerModule* GetSingleton();
 
-    const char* GetpModuleName() const override { return "D_VranerModule"; }
+    const char* GetpModuleName() const override { return "VranerModule"; }
 
 private:
     cVranerModule() = default;

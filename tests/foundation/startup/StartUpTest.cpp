@@ -304,9 +304,8 @@ TEST_F(StartedProgram, APausedStepReachesItsHandlersInOrderAndStopsTheInGameCloc
 
 TEST_F(StartedProgram, ModuleListAfterStartUp)
 {
-    // The static modules' sort keys give the framework's call order; the post
-    // office ("PostOffice") and the string manager ("String::Manager") keep the
-    // names they are given, so the sort places them before the effects module.
+    // The static modules stand in the framework's call order whatever their
+    // names sort to; modules of one name in the reverse of their construction.
     const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
                                                "NStorage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
@@ -330,36 +329,36 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "VisibilityModule",
                                                "TQGameSceneBoard",
                                                "A_DrawSphereAndCircle",
-                                               "B_FadeRender",
-                                               "C_FogMapRender",
-                                               "D_VranerModule",
+                                               "FadeRender",
+                                               "FogMapRender",
+                                               "VranerModule",
                                                "E_HeadManager",
                                                "F_HybridManager",
-                                               "G_Lights",
-                                               "PostOffice",
-                                               "String::Manager",
-                                               "TARSK",
+                                               "Lights",
+                                               "TarskModule",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneTileSelection",
                                                "TQGameSceneTileSelection",
                                                "a_ManagerEntityInputProject",
-                                               "b_ModelAssetManager",
-                                               "c_ModelInstanceManager",
-                                               "d_ModelPropManager",
-                                               "e_ModelSkinManager",
+                                               "ModelAssetManager",
+                                               "ModelInstanceManager",
+                                               "ModelPropManager",
+                                               "ModelSkinManager",
                                                "f_Tenura",
-                                               "g_MotionBlurRenderCG",
+                                               "MotionBlurRenderCG",
                                                "h_NavigationManager",
                                                "i_PlayScreenRenderModule",
+                                               "PostOffice",
                                                "k_VOQModule",
                                                "l_ScriptManager",
-                                               "m_PruvoModule",
-                                               "n_ShadowRender",
+                                               "PruvoModule",
+                                               "ShadowRender",
                                                "o_SpatialIndex",
-                                               "p_StartScreenModule",
+                                               "StartScreenModule",
                                                "q_TaskHandler",
+                                               "String::Manager",
                                                "s_AnimManager"};
     std::vector<std::string> names;
     for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
