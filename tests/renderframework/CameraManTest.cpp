@@ -116,12 +116,18 @@ TEST_F(Cameras, BuildsReadTheRenderClockOfTheSelectionsTimeline)
     CameraMan::CameraUpdate(cam, &r, T(30), true);
     EXPECT_EQ(BuildAt(25).Pos.x, 100.0f) << "a teleport is never blended";
 
-    // The slot's camera goes: the selection shows nothing.
+    // quirk: the slot's camera goes but the selection keeps the slot; it
+    // builds nothing, and a later camera in the same slot shows through it.
     CameraMan::CameraDestroy(cam);
     out = Record(-1.0f);
     EXPECT_FALSE(CameraMan::CameraBuild(&out, 0));
     EXPECT_EQ(out.Pos.x, -1.0f);
-    EXPECT_EQ(CameraMan::mSelections[0].mpCamNew, nullptr);
+    EXPECT_EQ(CameraMan::mSelections[0].mpCamNew, &CameraMan::mCameras[cam]);
+    ASSERT_EQ(CameraMan::CameraCreate(), cam);
+    r = Record(7.0f);
+    CameraMan::CameraUpdate(cam, &r, T(40), false);
+    EXPECT_EQ(BuildAt(40).Pos.x, 7.0f);
+    CameraMan::CameraDestroy(cam);
 }
 
 TEST_F(Cameras, AShakeMovesOneBuildOnly)
