@@ -43,20 +43,16 @@ float TanVfov(float vfov)
     return std::tan(0.017453292f * 0.5f * (57.29578f * 2.0f * vfov));
 }
 
-cMatrix Identity()
-{
-    return cMatrix(cVector(1.0f, 0.0f, 0.0f, 0.0f), cVector(0.0f, 1.0f, 0.0f, 0.0f),
-                   cVector(0.0f, 0.0f, 1.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f, 1.0f));
-}
-
 } // namespace
 
 cCamera::cCamera()
-    : mLodScale(1.0f), mView(Identity()), mViewTransposed3x3(Identity()), mProjMat(Identity()),
-      mHfov(default_hfov), mVfov(default_vfov), mAspect(default_aspect), mNear(default_near),
+    : mLodScale(1.0f), mHfov(default_hfov), mVfov(default_vfov), mAspect(default_aspect), mNear(default_near),
       mFar(default_far), mLodOffset(0.0f), mLodIndexMin(0), mCut(false), mFocusDistance(0.0f),
       mFocusRange(0.0f), mBlurFactor(0.0f)
 {
+    mView.BuildIdentity();
+    mViewTransposed3x3.BuildIdentity();
+    mProjMat.BuildIdentity();
     const float t = std::tan(mVfov);
     mTanFov2 = t * t;
     mLodScale2 = mTanFov2 != 0.0f ? 1.0f / mTanFov2 : 0.0f;

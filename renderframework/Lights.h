@@ -10,6 +10,9 @@ class cLights final : public iModule
 {
 public:
     static cLights* GetSingleton();
+    // Set when a light changes; the frame loop clears it after each frame.
+    static inline bool has_changed = false;
+    static void ClearChanged() { has_changed = false; }
 
     const char* GetpModuleName() const override { return "Lights"; }
 

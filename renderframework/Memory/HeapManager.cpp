@@ -1,5 +1,7 @@
 #include "renderframework/Memory/HeapManager.h"
 
+#include <new>
+
 #include "foundation/memory/GraphicsAllocator.h"
 #include "renderframework/Memory/BorderFlash.h"
 
@@ -12,6 +14,14 @@ constexpr const char* kHeapNames[cHeapManager::kHeapCount] = {"RenderHeap", "Sce
 constexpr u32 kHeapSizes[cHeapManager::kHeapCount] = {6512640, 7809024};
 constexpr u32 kHeapAlignmentShifts[cHeapManager::kHeapCount] = {3, 7};
 } // namespace
+
+cHeapManager::cHeapManager()
+{
+    for (KESTRA::LocalAllocator& heap : Heaps)
+    {
+        new (&heap) KESTRA::LocalAllocator();
+    }
+}
 
 const char* cHeapManager::GetHeapName(u32 key)
 {

@@ -21,6 +21,13 @@ public:
 
     static cHeapManager Singleton;
 
+    cHeapManager();
+    // The heaps outlive every other object: the program's statics still free
+    // into them while the process ends, so they are never destroyed.
+    ~cHeapManager() {}
+    cHeapManager(const cHeapManager&) = delete;
+    cHeapManager& operator=(const cHeapManager&) = delete;
+
     // Takes the block from the graphics heap and builds both heaps; a second
     // call does nothing. A block or heap that cannot be set up stops the
     // program through the border flash, so this answers true when it returns.
@@ -38,7 +45,10 @@ public:
     static u32 GetHeapSize(u32 key);
     static u32 GetHeapAlignmentShift(u32 key);
 
-    KESTRA::LocalAllocator Heaps[kHeapCount];
+    union
+    {
+        KESTRA::LocalAllocator Heaps[kHeapCount];
+    };
     u32 HeapSizes[kHeapCount] = {};
     void* HeapAddrs[kHeapCount] = {};
     void* mHeapMemBase = nullptr;

@@ -151,11 +151,14 @@ TEST_F(Cameras, AShakeMovesOneBuildOnly)
 TEST_F(Cameras, TheMainViewFollowsItsCameraBetweenWrites)
 {
     cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    framework->AppInit(0, nullptr); // the main viewport shows selection 0
+    CameraMan::AppInit();
     framework->Update();
     const sRenderView& view = framework->GetScene().mViews[0];
-    EXPECT_EQ(view.mpCamera, nullptr) << "no camera: the fallback view";
-    EXPECT_EQ(view.mRenderMatrix.wa.x, 0.0f);
-    EXPECT_EQ(view.mRenderMatrix.xa.x, 1.0f);
+    // No camera: the fallback view at the origin along +z.
+    EXPECT_EQ(view.mRenderMat.wa.x, 0.0f);
+    EXPECT_EQ(view.mRenderMat.xa.x, -1.0f);
+    EXPECT_EQ(view.mCam.mFar, 16383.0f);
 
     const u16 cam = CameraMan::CameraCreate();
     CameraMan::CameraSelect(cam, 0, eTIMELINE_INGAME);
@@ -167,15 +170,14 @@ TEST_F(Cameras, TheMainViewFollowsItsCameraBetweenWrites)
         CameraMan::CameraUpdate(cam, &r, T(100 * step), false);
         KESTRA::Clocks::m_GameRenderClock[eTIMELINE_INGAME] = T(100 * step - 50);
         framework->Update();
-        ASSERT_NE(view.mpCamera, nullptr);
         const f32 expected = step == 1 ? 10.0f : 10.0f * f32(step) - 5.0f;
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.wa.x, expected) << step; // the look-at's x axis is -x
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.xa.x, -1.0f);
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.za.z, 1.0f);
+        EXPECT_FLOAT_EQ(view.mRenderMat.wa.x, expected) << step; // the look-at's x axis is -x
+        EXPECT_FLOAT_EQ(view.mRenderMat.xa.x, -1.0f);
+        EXPECT_FLOAT_EQ(view.mRenderMat.za.z, 1.0f);
     }
     CameraMan::CameraDestroy(cam);
     framework->Update();
-    EXPECT_EQ(view.mpCamera, nullptr);
+    EXPECT_EQ(view.mRenderMat.wa.x, 0.0f) << "the fallback view again";
 }
 
 } // namespace

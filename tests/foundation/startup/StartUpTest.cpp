@@ -34,6 +34,7 @@
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -448,10 +449,12 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(full->mVirtualWidth, 800);
     EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::Find("fullscreen"));
 
-    // A widescreen television letterboxes the 4:3 render.
-    Screen::m_TVAspectType = 1;
+    // A 4:3 render on a 16:9 display is letterboxed (start-up sets both
+    // aspects from the television's setting; here they differ).
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    framework->SetDisplayAspect(cRenderFrameWork::dASPECT_WIDESCREEN);
     Poll();
-    Screen::m_TVAspectType = 0;
+    framework->SetDisplayAspect(cRenderFrameWork::dASPECT_NORMAL);
     const long letterbox = RenderRegionManager::Find("letterboxscreen");
     const RenderRegionManager::Region* box = RenderRegionManager::GetRegion(letterbox);
     ASSERT_NE(box, nullptr);
