@@ -158,44 +158,6 @@ void cCamera::GetViewcone(cVector& pos, cVector& aTl, cVector& aTr, cVector& aBl
     aBr = Normalised(mRight.normal * Negated(mBottom.normal));
 }
 
-bool cCamera::InView2(const cVector& p, float r2) const
-{
-    const float negR2 = -r2;
-    return !(mLeft.distance2(p) < negR2 || mRight.distance2(p) < negR2 || mTop.distance2(p) < negR2 ||
-             mBottom.distance2(p) < negR2 || mFront.distance2(p) < negR2);
-}
-
-unsigned long cCamera::FindLODIndex(const cVector& p, float r2, float lod_max2, unsigned long lods) const
-{
-    if (lods == 0)
-    {
-        return 0;
-    }
-    const float dx = p.x - mPos.x;
-    const float dy = p.y - mPos.y;
-    const float dz = p.z - mPos.z;
-    const float d2 = dx * dx + dy * dy + dz * dz;
-    // An object at the camera (d2 0) has an infinite size: the most detailed
-    // level; 0 / 0 counts the same.
-    const float f = mLodScale2 * r2 / (lod_max2 * d2);
-    float x = static_cast<float>(lods) * (1.0f - f);
-    if (!(x > 0.0f))
-    {
-        x = 0.0f;
-    }
-    long i = FloatToS32(mLodOffset + x);
-    if (i < mLodIndexMin)
-    {
-        i = mLodIndexMin;
-    }
-    const long last = static_cast<long>(lods) - 1;
-    if (i > last)
-    {
-        i = last;
-    }
-    return static_cast<unsigned long>(i < 0 ? 0 : i);
-}
-
 cMatrix SetViewMatrix(const cVector& from, const cVector& to, const cVector& up, const cVector&)
 {
     const cVector z = Normalised(to - from);

@@ -4,6 +4,7 @@
 // set-up needs. Angles are radians; mHfov and mVfov are half angles.
 #pragma once
 
+#include "foundation/core/FloatToInt.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Plane.h"
 #include "foundation/math/Vector.h"
@@ -74,6 +75,46 @@ public:
     float mFocusDistance, mFocusRange;
     float mBlurFactor;
 };
+
+// Per object per view: inline.
+inline bool cCamera::InView2(const cVector& p, float r2) const
+{
+    const float negR2 = -r2;
+    return !(mLeft.distance2(p) < negR2 || mRight.distance2(p) < negR2 || mTop.distance2(p) < negR2 ||
+             mBottom.distance2(p) < negR2 || mFront.distance2(p) < negR2);
+}
+
+inline unsigned long cCamera::FindLODIndex(const cVector& p, float r2, float lod_max2,
+                                           unsigned long lods) const
+{
+    if (lods == 0)
+    {
+        return 0;
+    }
+    const float dx = p.x - mPos.x;
+    const float dy = p.y - mPos.y;
+    const float dz = p.z - mPos.z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    // An object at the camera (d2 0) has an infinite size: the most detailed
+    // level; 0 / 0 counts the same.
+    const float f = mLodScale2 * r2 / (lod_max2 * d2);
+    float x = static_cast<float>(static_cast<long>(lods)) * (1.0f - f);
+    if (!(x > 0.0f))
+    {
+        x = 0.0f;
+    }
+    long i = FloatToS32(mLodOffset + x);
+    if (i < mLodIndexMin)
+    {
+        i = mLodIndexMin;
+    }
+    const long last = static_cast<long>(lods) - 1;
+    if (i > last)
+    {
+        i = last;
+    }
+    return static_cast<unsigned long>(i < 0 ? 0 : i);
+}
 
 // The look-at view matrix (world to camera): camera x across, y up, z along
 // the view direction. The fourth argument is not used.
