@@ -44,20 +44,18 @@ void TransformBounds(const cBound& in, const cMatrix& m, cBound& out)
     cBound box;
     box.min = c;
     box.max = c;
-    c = Sum(c, dz);
-    Grow(box, c);
-    c = Sum(c, dy);
-    Grow(box, c);
-    c = Difference(c, dz);
-    Grow(box, c);
-    c = Sum(c, dx);
-    Grow(box, c);
-    c = Sum(c, dz);
-    Grow(box, c);
-    c = Difference(c, dy);
-    Grow(box, c);
-    c = Difference(c, dz);
-    Grow(box, c);
+    struct sStep
+    {
+        const cVector* edge;
+        bool back;
+    };
+    const sStep steps[7] = {{&dz, false}, {&dy, false}, {&dz, true}, {&dx, false},
+                            {&dz, false}, {&dy, true},  {&dz, true}};
+    for (const sStep& step : steps)
+    {
+        c = step.back ? Difference(c, *step.edge) : Sum(c, *step.edge);
+        Grow(box, c);
+    }
     out = box;
 }
 
