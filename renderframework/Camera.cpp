@@ -5,9 +5,6 @@
 #include "foundation/core/FloatToInt.h"
 #include "foundation/math/Quat.h"
 
-const float cCamera::default_hfov = std::atan(1.0f);
-const float cCamera::default_vfov = std::atan(std::tan(std::atan(1.0f)) / cCamera::default_aspect);
-
 namespace
 {
 

@@ -13,8 +13,10 @@
 class cCamera
 {
 public:
-    static const float default_hfov; // pi / 4: a 90-degree horizontal field
-    static const float default_vfov; // atan(tan(default_hfov) / default_aspect)
+    // atan(1) = pi / 4, a 90-degree horizontal field, and atan(tan(default_hfov)
+    // / default_aspect), as constants: no start-up order to depend on.
+    static constexpr float default_hfov = 0x1.921fb6p-1f;
+    static constexpr float default_vfov = 0x1.4978fap-1f;
     static constexpr float default_aspect = 1.3333334f;
     static constexpr float default_near = 0.25f;
     static constexpr float default_far = 16383.0f;

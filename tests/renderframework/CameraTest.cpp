@@ -42,6 +42,8 @@ cCamera Looking()
 TEST(Camera, DefaultsAndTheDefaultProjection)
 {
     const cCamera c;
+    EXPECT_EQ(cCamera::default_hfov, std::atan(1.0f));
+    EXPECT_EQ(cCamera::default_vfov, std::atan(std::tan(std::atan(1.0f)) / 1.3333334f));
     EXPECT_FLOAT_EQ(c.mHfov, 0.785398163f);
     EXPECT_TRUE(WithinUlp(c.mVfov, 0.6435011f));
     EXPECT_EQ(c.mAspect, 1.3333334f);
