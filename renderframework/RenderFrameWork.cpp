@@ -21,7 +21,6 @@ float g_fLODOffset = 0.0f;
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr u32 kMaxRegionsPerFrame = 8;
 const char* const kLetterboxRegion = "fullscreen4x3letterboxed";
 

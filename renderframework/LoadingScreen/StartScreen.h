@@ -49,3 +49,7 @@ private:
     bool mbBuilt = false;
     u32 mFramesRendered = 0;
 };
+
+// The boot-screen hook before every message: a boot screen would advance here
+// during long loads; there is none.
+inline void ExtBSShowNextScreen() {}

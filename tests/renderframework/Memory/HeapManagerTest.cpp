@@ -21,7 +21,7 @@ public:
     void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32 alignOffset) override
     {
         mSize = size;
-        mName = name;
+        mName = name != nullptr ? name : "";
         mAlign = align;
         (void)flags;
         (void)alignOffset;
