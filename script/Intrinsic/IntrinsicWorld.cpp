@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/core/FloatToInt.h"
 #include "script/Intrinsic/IntrinsicArgs.h"
 
 namespace Script
@@ -128,9 +129,14 @@ void SetIntrinsicWorld(IIntrinsicWorld* world)
     s_World = world;
 }
 
-u32 Args::ColourByte(f32 component, f64 scale)
+u32 Args::ColourByte(f32 component)
 {
-    const f64 v = static_cast<f64>(component) * scale;
+    return FloatToByteSaturated(component * 128.0f);
+}
+
+u32 Args::ColourByteFrom255(f32 component)
+{
+    const f64 v = static_cast<f64>(component) * (128.0 / 255.0);
     if (!(v > 0.0))
         return 0;
     return v >= 255.0 ? 255u : static_cast<u32>(v);
