@@ -226,6 +226,8 @@ std::unique_ptr<Case> MoveToXYZCase()
 }
 
 // The attribute: ModuleBaseGet's Seed (1), read from every active module.
+const s32 kModuleBaseGet = static_cast<s32>(ELFHASH::BuildHash("ModuleBaseGet"));
+
 std::unique_ptr<Case> GetModuleAttributeCase()
 {
     auto c = std::make_unique<Case>();
@@ -233,12 +235,12 @@ std::unique_ptr<Case> GetModuleAttributeCase()
     const char* pushes = "PUSHARG INT#3\nPUSHARG ENUM#0\nPUSHARG INT#7\nCALL INT#6 FUNCTION#0\n";
     c->script = LoadLoop("DEFFP FUNCTION#0 \"GetModuleAttribute\"\nVARDECL ENUM#0 \"2\"\n", pushes);
     c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nVARDECL ENUM#0 \"2\"\n", pushes);
-    const s32 hash = static_cast<s32>(ELFHASH::BuildHash("ModuleBaseGet"));
     RegisterSlot* attribute = Find(*c->script, RT_ENUM, 0);
     attribute->values[0] = 1;
-    attribute->values[1] = hash;
-    c->cpp = [hash]
+    attribute->values[1] = kModuleBaseGet;
+    c->cpp = []
     {
+        const s32 hash = kModuleBaseGet;
         for (s32 i = 0; i < kCalls; ++i)
         {
             s32 value = 0;
