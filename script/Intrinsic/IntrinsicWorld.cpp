@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "foundation/core/FloatToInt.h"
-#include "script/Intrinsic/IntrinsicArgs.h"
-
 namespace Script
 {
 
@@ -127,19 +124,6 @@ IIntrinsicWorld& GetIntrinsicWorld()
 void SetIntrinsicWorld(IIntrinsicWorld* world)
 {
     s_World = world;
-}
-
-u32 Args::ColourByte(f32 component)
-{
-    return FloatToByteSaturated(component * 128.0f);
-}
-
-u32 Args::ColourByteFrom255(f32 component)
-{
-    const f64 v = static_cast<f64>(component) * (128.0 / 255.0);
-    if (!(v > 0.0))
-        return 0;
-    return v >= 255.0 ? 255u : static_cast<u32>(v);
 }
 
 } // namespace Script
