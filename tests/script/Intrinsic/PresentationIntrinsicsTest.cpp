@@ -157,6 +157,12 @@ TEST_F(PresentationNatives, AnimatedMaterialsAndShadowsTable)
          1,
          {},
          both("Sign msg208 Variable Glow 80000080")},
+        // 600 scales past the byte and -5 below it: each held to 0-255.
+        {"VranerSetTintBySeed",
+         {sign, 2, F(600), F(-5), F(0), F(255)},
+         1,
+         {},
+         both("Sign msg209 Seed 2 800000FF")},
         {"VranerSetTintBySeed",
          {sign, 2, F(255), F(0), F(0), F(255)},
          1,
