@@ -11,9 +11,9 @@
 
 #include "entities/Entity.h"
 #include "foundation/loop/Clocks.h"
-#include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "game/TenuraHeadlessWorld.h"
 #include "game/TenuraModules.h"
 #include "game/world/Modules/Shared/WorldData.h"
 #include "rules/Presenter.h"
@@ -30,68 +30,22 @@ using namespace Tenz;
 namespace
 {
 
-// The headless scene's calls back into the simulator of the running game.
-class SceneCallbacks final : public iTQSceneCallbacks
-{
-public:
-    void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
-    {
-        long wide[3] = {};
-        for (s32 i = 0; i < numDice && i < 3; ++i)
-            wide[i] = faces[i];
-        m_pSim->DiceRollFinished(player, numDice, wide);
-    }
-    void SendDiceStopMessage(s32 player) override
-    {
-        m_pSim->SendDiceStopMessage(static_cast<unsigned long>(player));
-    }
-    s32 GetActivePlayerID() override { return static_cast<s32>(m_pSim->GetActivePlayerID()); }
-    void EndRound() override { m_pSim->EndRound(); }
-    void EndAuction() override { m_pSim->EndAuction(); }
-    void BankruptPlayer(s32 payer, s32 payee) override { m_pSim->BankruptPlayer(payer, payee); }
-    cTQCSimulator* m_pSim = nullptr;
-};
+s32 g_GameState = 0;
 
-class TableWorld final : public iTenuraWorld
+s32 TestGameState()
 {
-public:
-    TableWorld() { m_Rules.SetDefaults(0); }
-    bool LoadBoard(cTQCGameState& gameState) override
-    {
-        m_pState = &gameState;
-        return gameState.Load(Entities::GetClassicWorldData());
-    }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
-    void ConfigureSimulator(cTQCSimulator& simulator) override
-    {
-        m_Callbacks.m_pSim = &simulator;
-        m_Scene = std::make_unique<cTQGameSceneManager>();
-        m_Scene->Bind(&m_Callbacks, m_pState);
-        sTQPresenter presenter;
-        presenter.m_pScene = m_Scene.get();
-        presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
-        presenter.m_pGameShell = Tenura::GetSingleton();
-        simulator.SetPresenter(presenter);
-    }
-    void OnGameTornDown() override { m_Scene.reset(); }
-    s32 GetGameStateManagerState() const override { return m_GameState; }
-    // The board scene's step of the headless scene.
-    void Update(u32 nowMs)
-    {
-        if (m_Scene != nullptr)
-            m_Scene->Update(nowMs);
-    }
-    cTenuraProfile::ClassicRuleSet m_Rules;
-    s32 m_GameState = 0;
-    cTQCGameState* m_pState = nullptr;
-    SceneCallbacks m_Callbacks;
-    std::unique_ptr<cTQGameSceneManager> m_Scene;
-};
+    return g_GameState;
+}
+
+bool LoadClassicBoard(cTQCGameState& gameState)
+{
+    return gameState.Load(Entities::GetClassicWorldData());
+}
 
 struct GameCycle : ::testing::Test
 {
     Tenura& game = *Tenura::GetSingleton();
-    TableWorld world;
+    TenuraHeadlessWorld world{&LoadClassicBoard, &TestGameState};
     cTenuraProfile::LoadData setup;
     std::unique_ptr<Entities::Entity> host = std::make_unique<Entities::Entity>(
         SmallString("TableHost", SmallString::STRING_STATIC), 0, nullptr, 0);
@@ -112,6 +66,7 @@ struct GameCycle : ::testing::Test
         game.SetWorld(&world);
         game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
+        g_GameState = 0;
         KESTRA::Clocks::PreOpen();
         KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
@@ -132,10 +87,10 @@ struct GameCycle : ::testing::Test
         StreamTest::SceneFrame();
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
         const cTime time(now);
-        world.Update(now / 4);
         static_cast<void>(dealer.Update(time));
         static_cast<void>(simulator.Update(time));
         static_cast<void>(clients.Update(time));
+        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
         if (game.GetState() != before)
             states += std::to_string(game.GetState()) + " ";
         const Tenura::State mid = game.GetState();
@@ -219,14 +174,14 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         {
             ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
         }
-        world.m_GameState = Tenura::kGameStateLoadChapter;
+        g_GameState = Tenura::kGameStateLoadChapter;
         ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
-        world.m_GameState = Tenura::kGameStateLevelManagerControl;
+        g_GameState = Tenura::kGameStateLevelManagerControl;
         ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
         // In the first game DEINIT_GAME (17) is entered from the pause screen, between passes.
         EXPECT_EQ(states, round == 0 ? "12 13 14 15 16 18 2 " : "12 13 14 15 16 17 18 2 ");
         EXPECT_EQ(game.GetGameState(), nullptr);
-        world.m_GameState = 0;
+        g_GameState = 0;
     }
 }
 
