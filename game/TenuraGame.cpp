@@ -344,7 +344,8 @@ void Tenura::UnpauseGame()
 
 void Tenura::ImmediatelyEndGame()
 {
-    if (m_pSimulator == nullptr)
+    // Only a game in play can be ended: before it the simulator is not started.
+    if (GetSimulator() == nullptr)
         return;
     m_pSimulator->EndGame();
     m_PayWinners = false;
