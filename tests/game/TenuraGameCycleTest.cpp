@@ -97,7 +97,26 @@ struct GameCycle : ::testing::Test
         static_cast<void>(game.SimUpdate(time));
         if (game.GetState() != mid)
             states += std::to_string(game.GetState()) + " ";
+        CheckGates();
         now += 160;
+    }
+    // The accessors' gates, in whatever state the pass left the module.
+    void CheckGates()
+    {
+        const Tenura::State state = game.GetState();
+        const bool playing = state == Tenura::IN_GAME;
+        const bool dealing =
+            playing || state == Tenura::DEINIT_GAME || state == Tenura::WAIT_GAME_STREAMS_UNLOADING;
+        if (!playing)
+        {
+            EXPECT_EQ(game.GetSimulator(), nullptr) << state;
+            for (s32 i = 0; i < 6; ++i)
+                EXPECT_EQ(game.GetClient(i), nullptr) << state;
+        }
+        if (!dealing)
+        {
+            EXPECT_EQ(game.GetDealer(), nullptr) << state;
+        }
     }
     // Passes until the state is reached; false (with the state and trace) at the cap.
     bool RunUntil(Tenura::State state, s32 cap)
