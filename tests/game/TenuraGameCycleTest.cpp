@@ -10,6 +10,7 @@
 #include <string>
 
 #include "entities/Entity.h"
+#include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -37,6 +38,11 @@ s32 TestGameState()
     return g_GameState;
 }
 
+void KeepLastLine(Trace::Channel, const char* text, void* context)
+{
+    *static_cast<std::string*>(context) = text;
+}
+
 bool LoadClassicBoard(cTQCGameState& gameState)
 {
     return gameState.Load(Entities::GetClassicWorldData());
@@ -57,6 +63,7 @@ struct GameCycle : ::testing::Test
     Entities::ModuleTenuraClient clients{&clientPrint, *host};
     u32 now = 0;
     std::string states;
+    std::string lastTrace;
 
     GameCycle()
     {
@@ -67,12 +74,16 @@ struct GameCycle : ::testing::Test
         game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
         g_GameState = 0;
+        Trace::SetChannels(Trace::kFlow);
+        Trace::SetSink(&KeepLastLine, &lastTrace);
         KESTRA::Clocks::PreOpen();
         KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
     }
     ~GameCycle() override
     {
+        Trace::SetSink(nullptr, nullptr);
+        Trace::SetChannels(0);
         static_cast<void>(game.Init());
         game.SetWorld(nullptr);
         game.SetProfileLoadOptions(nullptr);
@@ -215,6 +226,7 @@ TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
         Pass();
     EXPECT_EQ(game.GetState(), Tenura::WAIT_ZONE_LOADING);
     EXPECT_EQ(game.GetSimulator(), nullptr);
+    EXPECT_EQ(lastTrace, "game: state 13 has waited 500 steps for the zone Zone_World1");
 }
 
 // A game with a person at seat 0 and three computers, played until every
