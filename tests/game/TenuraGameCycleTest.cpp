@@ -193,6 +193,12 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
                 Pass();
             ASSERT_EQ(game.GetState(), Tenura::IN_GAME) << states;
             EXPECT_GT(game.GetGameState()->GetCurrentState(), eTQCState::INTRO_DECIDEFIRSTPLAYER);
+            // The computers have played: one of them has paid or been paid.
+            bool moved = false;
+            for (s32 seat = 1; seat < 4; ++seat)
+                moved = moved ||
+                        game.GetGameState()->GetPlayer(seat)->GetMoney() != world.GetRuleSet()->mStartCash;
+            EXPECT_TRUE(moved);
             EXPECT_GT(game.GetTotalGameElapseTime(), 50000);
             ASSERT_NE(game.GetClient(0), nullptr);
             game.ImmediatelyEndGame();
