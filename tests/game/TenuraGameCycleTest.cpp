@@ -273,9 +273,12 @@ TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
     // A player nobody plays finds no free seat at a full table.
     game.ReplaceWithAiPlayer(7, false);
     EXPECT_EQ(game.GetNumClientsToInit(), 4);
-    for (s32 i = 0; i < 200; ++i)
+    s32 passes = 0;
+    for (; passes < 3000 && game.GetState() == Tenura::IN_GAME; ++passes)
         Pass();
-    EXPECT_EQ(game.GetState(), Tenura::IN_GAME);
+    // With no person left at the table the rules end the game, and the module
+    // begins its tear-down.
+    EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME) << passes;
 }
 
 TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)
