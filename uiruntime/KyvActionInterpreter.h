@@ -78,7 +78,7 @@ public:
         KyvValue* pCurrentContext = nullptr;
         KyvValue* pCurWith = nullptr;
         const u8* pRemoveWithAt = nullptr;
-        KyvValue* pSuper = nullptr;
+        KyvValue* pSuper = nullptr; // looked up on first use (SuperOf)
         bool bEncounteredReturn = false;
         u8 lastOpcode = 0;
         KyvValue* pParentCharacter = nullptr;
@@ -143,10 +143,21 @@ public:
         return false;
     }
     // Pushes a value that was just created (a null creation aborts: no memory).
-    bool PushNew(KyvValue* v);
+    bool PushNew(KyvValue* v)
+    {
+        if (!v) [[unlikely]]
+        {
+            Abort(KyvAbort_Memory, nullptr);
+            return false;
+        }
+        return stackPush(v);
+    }
 
     s32 PrepareForExecution() { return KyvScriptFunctionBase::PushStaticData(); }
     void CleanupAfterExecution(s32 nSaved);
+
+    // The variable super as seen from the stream's clip.
+    KyvValue* SuperOf(LocalContextT& ctx);
 
     // Calls a function value with the top nStackParams values as arguments;
     // leaves one result unless a value is thrown or the run aborts.
