@@ -232,16 +232,3 @@ bool getName(KyvCIH* clip, JxStringC& out);
 bool getName2(KyvCIH* clip, JxStringC& out);
 // Not-a-number test of the comparison rules.
 bool _isNaN(const KyvValue* v);
-
-// Calls the function named szName on this (level 0's clip by default): the
-// arguments are C strings; the result's text goes to szReturnValue, at most
-// nReturnSize bytes with the terminator (nothing when null).
-void KyvCallFunctionSized(const char* szName, char* szReturnValue, u32 nReturnSize, const char* szThisObject,
-                          int nNumParams, const char* const* aszParams);
-// The unsized forms write at most kKyvCallFunctionResultSize bytes.
-inline constexpr u32 kKyvCallFunctionResultSize = 256;
-void KyvCallFunction(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams, ...);
-void KyvCallFunctionV(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams,
-                      va_list list);
-void KyvCallMemberFunctionV(const char* szName, char* szReturnValue, KyvValue* pThis, int nNumParams,
-                            va_list list);

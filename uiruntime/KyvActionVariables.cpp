@@ -171,7 +171,6 @@ KyvValue* getVariable(KyvValue* pCurrentContext, KyvValue* pWith, const JxString
     {
         if (pWith)
             return getVariable(pCurrentContext, nullptr, name, bGlobal, 1, 0);
-        NotFound(name);
         return gpUndefinedValue;
     }
     if (KyvValue* v = context->objectMemberLookup(context, name))
