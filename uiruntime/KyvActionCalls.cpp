@@ -218,10 +218,20 @@ void KyvDoCallFunction(KyvIn& in, KyvCtx& ctx)
     const char* nameText = "<anonymous>";
     if (fnValue->isString())
     {
+        const JxStringC& path = fnValue->c_string()->str;
+        nameText = path.c_str();
         JxStringC name;
-        nameText = fnValue->c_string()->str.c_str();
-        getContext(ctx.pCurrentContext, ctx.pCurWith, &fnValue->c_string()->str, &context, name);
-        fnValue = context ? getVariable(context, ctx.pCurWith, &name, 1, 1, 0) : gpUndefinedValue;
+        const JxStringC* final = &path;
+        if (ctx.pCurWith || !KyvIsSimpleName(path))
+        {
+            getContext(ctx.pCurrentContext, ctx.pCurWith, &path, &context, name);
+            final = &name;
+        }
+        else
+        {
+            context = ctx.pCurrentContext;
+        }
+        fnValue = context ? getVariable(context, ctx.pCurWith, final, 1, 1, 0) : gpUndefinedValue;
     }
     KyvHeld hold(fnValue), holdName(a); // the name stays readable in the call record
     in.stack.Pop(in.stack.Depth() >= 2 ? 2 : in.stack.Depth());

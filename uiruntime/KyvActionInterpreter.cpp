@@ -24,7 +24,8 @@ namespace
 {
 struct DispatchTable
 {
-    KyvActionInterpreter::Handler h[0xBA] = {};
+    KyvActionInterpreter::Handler h[256] = {}; // past 0xB9: empty
+
     constexpr DispatchTable()
     {
 #define KYV_FILL(code, name) h[code] = Op_##name;
@@ -35,7 +36,8 @@ struct DispatchTable
 constexpr DispatchTable kDispatch;
 } // namespace
 
-const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] = kDispatch.h;
+const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] =
+    *reinterpret_cast<const KyvActionInterpreter::Handler (*)[0xBA]>(&kDispatch.h);
 
 // The call record ------------------------------------------------------------
 
@@ -401,7 +403,7 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
         --mnBudgetLeft;
         const u8 op = *ctx.pInstruction++;
         ctx.lastOpcode = op;
-        const Handler h = op < 0xBA ? sGlobalTable[op] : nullptr;
+        const Handler h = kDispatch.h[op];
         if (!h) [[unlikely]]
         {
             ctx.lastOpcode = 0x00; // ends the run as End does

@@ -60,6 +60,9 @@ void KyvFlushIfEmpty(KyvIn& in);
 // A value's text (strings directly, others converted into buf).
 const JxStringC& KyvTextOf(const KyvValue* v, JxStringC& buf);
 
+// A name that needs no path walk (no byte below "0", no ":").
+bool KyvIsSimpleName(const JxStringC& name);
+
 // Calls and the call-and-set forms.
 void KyvDoCallFunction(KyvIn& in, KyvCtx& ctx);
 void KyvDoCallMethod(KyvIn& in, KyvCtx& ctx);
@@ -72,10 +75,11 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
     X(0x08, Nop)                                                                                             \
     X(0x09, Nop)                                                                                             \
     X(0x29, Nop)                                                                                             \
-    X(0x31, Nop) X(0x32, Nop) X(0x35, Nop) X(0x36, Nop) X(0x37, Nop) X(0x65, Nop) X(0x8A, Nop) X(            \
-        0x0A, Add) X(0x0B, Subtract) X(0x0C, Multiply) X(0x0D, Divide) X(0x0E, Equals) X(0x0F, LessThan)     \
-        X(0x10, And) X(0x11, Or) X(0x12, Not) X(0x13, StringEquals) X(0x14, StringLength) X(0x15, SubString) \
-            X(0x17, Pop) X(0x18, ToInteger) X(0x1C, GetVariable) X(0x1D, SetVariable) X(0x20, SetTarget2) X( \
+    X(0x31, Nop)                                                                                             \
+    X(0x32, Nop) X(0x35, Nop) X(0x36, Nop) X(0x37, Nop) X(0x65, Nop) X(0x8A, Nop) X(0x0A, Add) X(            \
+        0x0B, Subtract) X(0x0C, Multiply) X(0x0D, Divide) X(0x0E, Equals) X(0x0F, LessThan) X(0x10, And)     \
+        X(0x11, Or) X(0x12, Not) X(0x13, StringEquals) X(0x14, StringLength) X(0x15, SubString) X(0x17, Pop) \
+            X(0x18, ToInteger) X(0x1C, GetVariable) X(0x1D, SetVariable) X(0x20, SetTarget2) X(              \
                 0x21, StringAdd) X(0x22, GetProperty) X(0x23, SetProperty) X(0x26, Trace) X(0x2A, Throw)     \
                 X(0x30, Random) X(0x33, AsciiToChar) X(0x34, GetTimer) X(0x3A, Delete) X(0x3B, Delete2) X(   \
                     0x3C,                                                                                    \
@@ -138,8 +142,9 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
     X(0x04)                                                                                                  \
     X(0x05)                                                                                                  \
     X(0x06)                                                                                                  \
-    X(0x07) X(0x24) X(0x25) X(0x27) X(0x28) X(0x2B) X(0x2C) X(0x40) X(0x42) X(0x43) X(0x46) X(0x53) X(0x54)  \
-        X(0x55) X(0x69) X(0x81) X(0x83) X(0x8C) X(0x9A) X(0x9E) X(0x9F)
+    X(0x07)                                                                                                  \
+    X(0x24) X(0x25) X(0x27) X(0x28) X(0x2B) X(0x2C) X(0x40) X(0x42) X(0x43) X(0x46) X(0x53) X(0x54) X(0x55)  \
+        X(0x69) X(0x81) X(0x83) X(0x8C) X(0x9A) X(0x9E) X(0x9F)
 
 // Redeclaring a handler listed twice is harmless.
 #define KYV_DECLARE(code, name) KYV_HANDLER(name);
