@@ -235,7 +235,10 @@ KYV_HANDLER(End)
 
 KYV_HANDLER(Return)
 {
-    (void)in;
+    // A Return with nothing above the stream's base returns undefined rather
+    // than the caller's value below it.
+    if (ctx.bBounded && in.stack.Depth() <= in.mnStackFrameBase)
+        in.stackPush(gpUndefinedValue);
     ctx.bEncounteredReturn = true;
 }
 
