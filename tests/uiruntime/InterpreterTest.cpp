@@ -1,3 +1,4 @@
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,31 @@ TEST_F(InterpreterTest, FactCallFunctionByName)
     const char* args[] = {"abc", "def"};
     KyvCallFunctionSized("f", small, sizeof small, nullptr, 2, args);
     EXPECT_STREQ(small, "a");
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+}
+
+void CallMember(const char* name, char* out, KyvValue* self, int n, ...)
+{
+    va_list list;
+    va_start(list, n);
+    KyvCallMemberFunctionV(name, out, self, n, list);
+    va_end(list);
+}
+
+TEST_F(InterpreterTest, CallsByNameOnAnObject)
+{
+    RunWith(
+        "DefineFunction \"f\" \"x\" {\n PushThisVariable\n TargetPath\n Push \"x\"\n GetVariable\n Add2\n "
+        "Return\n}\nPush \"a\"\nGetVariable\nPush \"g\" \"f\"\nGetVariable\nSetMember",
+        [](KyvCIH* root) { KyvCIH::Create(root, 1, KyvCIH::kSprite, "a")->Release(); });
+    char buf[kKyvCallFunctionResultSize];
+    // The this path is read from level 0; the function is a member of this.
+    KyvCallFunction("g", buf, "a", 1, "!");
+    EXPECT_STREQ(buf, "_level0.a!");
+    KyvValue* a = Member(Root(), "a");
+    ASSERT_NE(a, nullptr);
+    CallMember("g", buf, a, 1, KyvInteger::Create(5));
+    EXPECT_STREQ(buf, "_level0.a5");
     EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
 }
 
