@@ -234,6 +234,19 @@ TEST_F(InterpreterTest, CallsByNameOnAnObject)
     EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
 }
 
+TEST_F(InterpreterTest, AFunctionOfAReplacedMovieAnswersUndefined)
+{
+    // The function outlives its movie in _global; its image is gone, so the
+    // call must not run (or read) it.
+    Run("DefineFunction \"f\" {\n Push \"old\"\n Return\n}\nPushGlobalVariable\nPush \"keep\" "
+        "\"f\"\nGetVariable\n"
+        "SetMember\nEnd\n");
+    EXPECT_EQ(
+        Run("PushGlobalVariable\nPush \"keep\"\nGetMember\nTypeOf\nTrace\nPush 0\nPushGlobalVariable\nPush "
+            "\"keep\"\nCallMethod\nTrace\nEnd\n"),
+        (Lines{"function", "undefined"}));
+}
+
 // Edge lists ---------------------------------------------------------------------
 
 TEST_F(InterpreterTest, CoreAndStreamEdges)
