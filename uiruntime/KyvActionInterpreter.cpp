@@ -177,9 +177,9 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
         return;
     meAbort = why;
     using M = KyvHighwaterMemoryMetrics;
-    if (why == KyvAbort_CallStack && !detail)
-        ; // a full scope stack has reported itself
-    else if (why == KyvAbort_CallStack)
+    // A full stack has reported itself; runs nesting too deep (detail set)
+    // and a full register file report here.
+    if (why == KyvAbort_CallStack && detail)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_CALLSTACK_DEPTH, nullptr, nullptr);
     else if (why == KyvAbort_Registers)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_REGISTERARRAY, nullptr, nullptr);
