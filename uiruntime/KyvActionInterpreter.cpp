@@ -210,20 +210,6 @@ void KyvActionInterpreter::ReportPoolItem()
                                                   nullptr);
 }
 
-bool KyvActionInterpreter::stackPushIndirect(KyvValue* item)
-{
-    if (!item)
-        return stackPush(gpUndefinedValue);
-    if (item->getIsDefined())
-    {
-        if (item->GetKind() == KyvVFT_Lookup)
-            return stackPush(KyvPoolItem(*this, item->c_lookup()->nLookup));
-        if (item->GetKind() == KyvVFT_Register)
-            return stackPush(KyvScriptFunctionBase::GetRegisterValue(item->c_register()->nVal));
-    }
-    return stackPush(item);
-}
-
 void KyvActionInterpreter::CleanupAfterExecution(s32 nSaved)
 {
     if (KyvValue* v = mpThrownValue)
