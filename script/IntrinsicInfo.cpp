@@ -27,8 +27,8 @@ std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
     if (s_Size == 0)
     {
         for (std::span<IntrinsicInfo* const> unit :
-             {StateMachineIntrinsicsUnit1(), StateMachineIntrinsicsUnit6(), ConditionIntrinsicsUnit8(),
-              StateMachineIntrinsicsUnit9()})
+             {StateMachineIntrinsicsUnit1(), StateMachineIntrinsicsUnit6(), SpawnerIntrinsicsUnit7(),
+              ConditionIntrinsicsUnit8(), StateMachineIntrinsicsUnit9()})
         {
             for (IntrinsicInfo* record : unit)
                 s_Table[s_Size++] = record;

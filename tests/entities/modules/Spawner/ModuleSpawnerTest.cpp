@@ -7,6 +7,7 @@
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
+#include "script/IntrinsicInfo.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -204,6 +205,33 @@ TEST_F(SpawnerTest, TheLastSpawnedEntityIsTheOldestTracked)
     EXPECT_EQ(HeardIds("Spawner").size(), 6u);
     EXPECT_EQ(HeardIds("Spawner")[4], std::make_pair(kDeath, 10120));
     EXPECT_EQ(HeardIds("Spawner")[5], std::make_pair(kDestroyed, 10160));
+}
+
+// A spawner native called with the entity id in argument 0.
+s32 Native(const char* name, u32 entityId)
+{
+    Script::RegisterScriptIntrinsics();
+    Script::RegisterSlot slot;
+    slot.Allocate(1);
+    slot.Set(0, static_cast<s32>(entityId));
+    Script::RegisterSlot* args[] = {&slot};
+    return Script::CallIntrinsic(Script::GetIntrinsicIdByName(name), args);
+}
+
+TEST_F(SpawnerTest, TheNativesReadTheSpawner)
+{
+    auto* blueprint = Make<BlueprintModuleSpawnerSingle>();
+    blueprint->SpawnBlueprint = m_Mob;
+    blueprint->SpawnCount = 0;
+    ModuleSpawnerSingle* single = Place<ModuleSpawnerSingle>(blueprint);
+    EXPECT_EQ(Native("GetSpawningComplete", m_SpawnerId), 1) << "a total of 0 is complete";
+    Send(KilnorMessage::MESSAGE_SPAWN_ENTITY);
+    EXPECT_EQ(Native("GetSpawningComplete", m_SpawnerId), 0);
+    EXPECT_EQ(Native("GetNumSpawned", m_SpawnerId), 1);
+    EXPECT_EQ(Native("GetNumSpawnedInPhase", m_SpawnerId), 1);
+    EXPECT_EQ(static_cast<u32>(Native("GetLastSpawnedEntity", m_SpawnerId)), single->GetSpawnedEntities()[0]);
+    single->Deactivate();
+    EXPECT_EQ(Native("GetNumSpawned", m_SpawnerId), 0) << "only an active spawner answers";
 }
 
 TEST_F(SpawnerTest, ASingleSpawnerOfThreeWaitsForEachPredecessor)
