@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
@@ -249,14 +250,17 @@ TEST(ModuleTypeRegistration, TypesLinkInUnitOrder)
                             "BlueprintModuleSpawnerSingle",
                             "SpawnInfo",
                             "PhaseInfo"};
-    // The list runs from the newest record back to the first.
-    std::vector<u32> linked;
-    for (const Entities::InfoBlueprintModule* r = Entities::g_InfoBlueprintModule; r != nullptr;
-         r = r->m_pNext)
-        linked.insert(linked.begin(), r->m_HashName);
     std::vector<u32> expected;
     for (const char* name : kOrder)
         expected.push_back(ELFHASH::BuildHash(name));
+    // The list runs from the newest record back to the first; other libraries' types are skipped.
+    std::vector<u32> linked;
+    for (const Entities::InfoBlueprintModule* r = Entities::g_InfoBlueprintModule; r != nullptr;
+         r = r->m_pNext)
+    {
+        if (std::find(expected.begin(), expected.end(), r->m_HashName) != expected.end())
+            linked.insert(linked.begin(), r->m_HashName);
+    }
     EXPECT_EQ(linked, expected);
     const Entities::InfoBlueprintModule* base =
         Entities::ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleSpawnerBase"));
