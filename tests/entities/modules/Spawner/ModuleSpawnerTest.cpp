@@ -162,6 +162,18 @@ TEST_F(SpawnerTest, ASpawnMessageToAWaitingSpawnerSpawnsWithoutTheTriggeredRepor
         << "no 185; the phase flow went on";
 }
 
+TEST_F(SpawnerTest, ATriggerStartsAWaitingSpawnerOnce)
+{
+    ModuleSpawner* spawner = Spawner({Phase({m_Mob})}, 1, true);
+    Step();
+    Send(KilnorMessage::MESSAGE_TRIGGER_SPAWNER);
+    Send(KilnorMessage::MESSAGE_TRIGGER_SPAWNER);
+    Step();
+    EXPECT_EQ(HeardIds("Spawner"), (Timeline{{kTriggered, 10040}, {kSpawned, 10040}, {kAllSpawned, 10040}}))
+        << "a trigger for a running spawner does nothing";
+    EXPECT_EQ(spawner->m_NumSpawned, 1u);
+}
+
 TEST_F(SpawnerTest, ATotalOfZeroIsCompleteAndASpawnMessageSetsItRunning)
 {
     auto* blueprint = Make<BlueprintModuleSpawnerSingle>();
