@@ -319,6 +319,20 @@ TEST_F(SpawnerTest, APhaseWithoutRecordsSpawnsNothingAndCounts)
     (void)other;
 }
 
+TEST_F(SpawnerTest, ASpawnMessageAfterThePhasesLastRecordSpawnsNothingAndCounts)
+{
+    ModuleSpawner* spawner = Spawner({Phase({m_Mob}), Phase({m_Mob})});
+    Step();
+    Step();
+    ASSERT_EQ(spawner->GetSpawnerState(), STATE_SPAWNED_PHASE);
+    ASSERT_EQ(spawner->GetSpawnedEntities().size(), 1u);
+    Send(KilnorMessage::MESSAGE_SPAWN_ENTITY);
+    EXPECT_EQ(spawner->GetSpawnedEntities().size(), 1u) << "no record: nothing created";
+    EXPECT_EQ(spawner->m_NumSpawned, 2u) << "the attempt counts";
+    EXPECT_EQ(spawner->m_PhaseNumSpawned, 2u);
+    EXPECT_EQ(HeardIds("Spawner").back(), std::make_pair(kAllSpawned, 10080));
+}
+
 TEST_F(SpawnerTest, MultiTotalsAndOutOfRangeSpawns)
 {
     auto* blueprint = Make<BlueprintModuleSpawnerMulti>();
