@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "entities/HandlerBlueprintAsset.h"
 #include "entities/KilnorMessage.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "script/IntrinsicInfo.h"
+#include "tests/entities/BlueprintFileWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -587,6 +589,42 @@ TEST_F(SpawnerTest, ScriptAccessOfTheBaseAndTheSingleSpawner)
                                              Index("ModuleSpawnerSingleSet", "SpawnCount"), 7));
     EXPECT_EQ(single->GetTotalSpawnCount(), 7u);
     EXPECT_FALSE(single->GetKilnishModuleData(base, 3, v));
+}
+
+TEST_F(SpawnerTest, PhasesOfSpawnRecordsReadFromABlueprintFile)
+{
+    using namespace BlueprintWrite;
+    auto parent = [](const char* type, std::vector<Image> fields)
+    {
+        Image d = Words({static_cast<u32>(fields.size())});
+        for (const Image& f : fields)
+            Append(d, f);
+        return Record(type, "parent", d);
+    };
+    Image spawns = Words({2});
+    Append(spawns, parent("SpawnInfo", {Record("SpawnBlueprint", "BlueprintID", Words({m_Mob}))}));
+    Append(spawns, parent("SpawnInfo", {Record("Delay", "FP32", Floats({0.5f}))}));
+    Image phases = Words({1});
+    Append(phases, parent("PhaseInfo",
+                          {Record("Delay", "FP32", Floats({2.0f})), Record("SpawnInfo", "array", spawns)}));
+    Image file = Blup("Waves", {},
+                      {{"BlueprintModuleSpawner",
+                        1,
+                        {Record("Phases", "array", phases), Record("NumIterations", "U32", Words({1}))}}});
+    ASSERT_TRUE(g_HandlerBlueprintAsset.Init(file.data(), u32(file.size()), nullptr));
+    const u32 id = Create("Waves", "Waves");
+    auto* spawner = dynamic_cast<ModuleSpawner*>(
+        EntityOf(id).FindModuleOfType(KindOf::KINDOF_SPAWNER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->GetPhaseCount(), 1u);
+    EXPECT_EQ(spawner->GetTotalSpawnCount(), 2u);
+    EXPECT_FLOAT_EQ(spawner->GetCurrentPhaseDelay(), 2.0f);
+    EXPECT_EQ(spawner->GetCurrentSpawnBlueprint(), m_Mob);
+    spawner->m_PhaseNumSpawned = 1;
+    EXPECT_FLOAT_EQ(spawner->GetCurrentSpawnDelay(), 0.5f);
+    EXPECT_EQ(spawner->GetCurrentSpawnBlueprint(), 0xFFFFFFFFu) << "the record's default";
+    m_Manager->DeleteEntity(id, false, false);
+    EXPECT_TRUE(g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr));
 }
 
 TEST_F(SpawnerTest, BlueprintsWithRecordArraysCloneAndDieInEitherOrder)
