@@ -264,6 +264,7 @@ void ModuleTimer::TriggerTimerEvent(s32 event)
 {
     if (event < START || event > END)
         return;
+    m_NextEventMs = 0; // an event changes what comes next
     EventData& e = *m_pEvents;
     const std::string* name = &Data().StartScript;
     const ResourceIdentifier* entityParam = &e.m_StartEntityParam;
