@@ -1,5 +1,8 @@
 // The effects runtime's module. It exists before the program starts; the
-// effects themselves come with the effects runtime. mpView is the render view
+// effects themselves come with the effects runtime. Its pre-initialisation sets
+// up the small-block heap (TarskSmallAlloc: a main page of 65536 bytes, growth
+// pages of 4096) on the allocator it is handed, before the render-data bridge's
+// module needs it; its post-de-initialisation gives the heap back. mpView is the render view
 // most recently handed to it; the movie player disables and re-enables it
 // through the module's disabled flag and ModuleEnableStateChanged.
 #pragma once
@@ -12,6 +15,8 @@ public:
     static cTarskModule* GetSingleton() { return &s_Singleton; }
 
     const char* GetpModuleName() const override { return "TARSK"; }
+    eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
+    eCallResult PostDeInit() override;
     eCallResult Render(sRenderView& view, const cTime& time) override;
     void ModuleEnableStateChanged() override {}
 

@@ -17,7 +17,7 @@ class NeutralGameStateHost final : public IGameStateHost
 {
 public:
     void DeactivateFrontEndScreen() override {}
-    void EnterLoading(const LoadLevelData&) override {}
+    void EnterLoading(const LoadLevelRequest&) override {}
     void CloseChapterScreens(const char*) override {}
     void ClearAllEffects() override {}
     void CleanCameras() override {}
@@ -74,14 +74,14 @@ void ManagerGameState::LoadChapter(const char* name, f32 delaySeconds)
 
 void ManagerGameState::LoadCurrentChapter()
 {
-    LoadLevelData data;
-    const size_t length = std::min<size_t>(m_ChapterName.size(), LoadLevelData::kLevelNameSize - 1);
+    LoadLevelRequest data;
+    const size_t length = std::min<size_t>(m_ChapterName.size(), LoadLevelRequest::kLevelNameSize - 1);
     if (length < m_ChapterName.size())
         Trace::Line(Trace::kEntities, "chapter name of %u characters cut to %u for loading",
                     static_cast<unsigned>(m_ChapterName.size()), static_cast<unsigned>(length));
     std::memcpy(data.m_LevelName, m_ChapterName.data(), length);
     data.m_LevelName[length] = '\0';
-    data.m_LoadType = LoadLevelData::LT_LOADING_LEVEL_ONLY;
+    data.m_LoadType = LoadLevelRequest::LT_LOADING_LEVEL_ONLY;
     GetGameStateHost().EnterLoading(data);
     m_State = GAMESTATE_WAITING_LOADCHAPTER;
 }

@@ -36,8 +36,9 @@ enum MachineLevel : s32
 };
 } // namespace MachineLevel
 
-// The level-only load request handed to the game flow's loading state.
-struct LoadLevelData
+// The level-only load request handed to the game flow's loading state (the
+// host turns it into the flow's own load-level data).
+struct LoadLevelRequest
 {
     enum LoadType : s32
     {
@@ -57,7 +58,7 @@ public:
     // Deactivates the current front-end screen if one is current and active.
     virtual void DeactivateFrontEndScreen() = 0;
     // The game flow enters its loading state with the data.
-    virtual void EnterLoading(const LoadLevelData& data) = 0;
+    virtual void EnterLoading(const LoadLevelRequest& data) = 0;
     virtual void CloseChapterScreens(const char* chapterName) = 0;
     virtual void ClearAllEffects() = 0;
     virtual void CleanCameras() = 0;

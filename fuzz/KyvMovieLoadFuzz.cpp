@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/core/ByteReader.h"
+#include "fuzz/FuzzCorpus.h"
 #include "platform/os/OSMemory.h"
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RecordingHost.h"
@@ -73,12 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (!StartRuntime())
         std::abort();
-    for (int i = 1; i < *argc; ++i)
-        if ((*argv)[i][0] != '-')
-        {
-            Seed((*argv)[i]);
-            break;
-        }
+    if (const char* folder = FuzzCorpusFolder(*argc, *argv))
+        Seed(folder);
     return 0;
 }
 

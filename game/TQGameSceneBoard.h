@@ -8,6 +8,15 @@
 
 #include "foundation/modules/Module.h"
 
+namespace Entities
+{
+class ModuleTenuraBoard;
+}
+namespace Tenz
+{
+class cTQGameSceneManager;
+}
+
 class cTQGameSceneBoard final : public iModule
 {
 public:
@@ -42,11 +51,21 @@ public:
     void ActivateToken(s32 player, u32 square);
     [[nodiscard]] s32 GetTokenSquare(s32 player) const;
 
+    // The board entity's module with the building offsets (the last one built;
+    // cleared when it goes).
+    Entities::ModuleTenuraBoard* mpModuleTenuraBoard = nullptr;
+
+    // The scene of the running game, stepped by this module's simulation update
+    // at the game time (none: nothing is stepped). Not owned.
+    void SetSceneManager(Tenz::cTQGameSceneManager* scene) { m_pSceneManager = scene; }
+    eCallResult SimUpdate(const cTime& time) override;
+
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
 
 private:
     cTQGameSceneBoard() = default;
+    Tenz::cTQGameSceneManager* m_pSceneManager = nullptr;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;

@@ -1,6 +1,5 @@
-// The top-level game module: a static module that runs the board game (the
-// rules engine, its clients and the scene) once a game is set up. The game
-// comes with the game shell; until then it takes no calls.
+// The top-level game module: a static module that owns one game of the board
+// game (the rules engine and its clients) from set-up to tear-down.
 // Its module name is a sort key: the static modules' names sort them into the
 // framework's call order at pre-initialisation.
 //
@@ -9,25 +8,206 @@
 // to the front end, and the profile slots that receive statistics and store
 // money, which it keeps until the profiles come with the game shell.
 //
-// Saving belongs to the save manager and the storage tasks, which come with
-// the game shell: until then a save request is only counted, and no profile
-// game is ever loaded. The seats' clients belong to the program that seats
-// them: it answers the seats' difficulties (SetGameHost) and hands a seat to a
-// computer client (SetSeatReplacer); without it a seat stays as it is.
+// Saving of a game this module owns follows the memory-card and profile
+// settings it holds (sSaveSettings) and the 60-second auto-save timer of game
+// time; a save starts the storage task, which is only counted (nothing is
+// written), and no profile game is ever loaded. The end of a game is saved even
+// while the timer runs. A game played by another program (the table) keeps its
+// own seats: that program answers the seats' difficulties (SetGameHost) and
+// hands a seat to a computer client (SetSeatReplacer), and its save requests
+// are only counted.
+//
+// The game cycle (SimUpdate, once a step): SET_CONTROLLER_MAPPING, then
+// LANGUAGESELECT until InitGameUpdate builds the rules engine (four computer and
+// four human clients, the dealer, the simulator, the game state; the packet
+// buffers and the random seeds) and enters LOAD_STREAMS; the waits for the
+// game's streams and the world zone "Zone_World1"; STREAMS_LOADED starts the
+// engine on the board data the game's world gives; GAME_INTRO; IN_GAME until
+// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter;
+// WAIT_GAME_STREAMS_UNLOADING until every stream has settled, when the engine is
+// destroyed; FRONTEND, from where the next InitGameUpdate starts the next game.
+// InitGameUpdate is refused while a game exists. The waits have no time-out; one
+// that lasts past kWaitTraceSteps writes a "flow" trace line. The accessors gate
+// the engine: the simulator only in IN_GAME, the dealer also while the game is
+// torn down, the clients in IN_GAME once every seated one is ready.
+//
+// What the game needs of the services above this library (the board data and
+// the rule set, the presenter, the tear-down of the screens, the game-state
+// manager's state) comes through iTenuraWorld, which the program installs; with
+// none, no game can start.
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "foundation/services/BasicGameTimer.h"
+#include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
+#include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
 
 namespace Tenz
 {
-class iTQGameHost;
-}
+class cTQCDealer;
+class cTQCSimulator;
+class cTQCGameState;
+class cTQCClient;
+class cTQCAIClient;
+class cTQCPlayerClient;
+} // namespace Tenz
+using Tenz::cTQCAIClient;
+using Tenz::cTQCClient;
+using Tenz::cTQCDealer;
+using Tenz::cTQCGameState;
+using Tenz::cTQCPlayerClient;
+using Tenz::cTQCSimulator;
 
-class Tenura final : public iModule, public Tenz::iTQPresenterGameShell
+// The game's world as the top-level game module reaches it.
+class iTenuraWorld
 {
 public:
+    // Loads the board data into the game state; false when there is none.
+    [[nodiscard]] virtual bool LoadBoard(cTQCGameState& gameState) = 0;
+    // The house rules of the game (the current profile's rule set).
+    [[nodiscard]] virtual const cTenuraProfile::ClassicRuleSet* GetRuleSet() = 0;
+    // Wires the simulator to the board scene and screens before its Init.
+    virtual void ConfigureSimulator(cTQCSimulator& simulator) = 0;
+    // The screens, accounts and overlays of a game being torn down.
+    virtual void OnGameTornDown() {}
+    // The game-state manager's state (4: loading a chapter, 6: level managers in
+    // control).
+    [[nodiscard]] virtual s32 GetGameStateManagerState() const = 0;
+
+protected:
+    ~iTenuraWorld() = default;
+};
+
+class Tenura final : public iModule, public Tenz::iTQPresenterGameShell, public Tenz::iTQGameHost
+{
+public:
+    enum State : s32
+    {
+        SET_CONTROLLER_MAPPING = 0,
+        LANGUAGESELECT = 1,
+        FRONTEND = 2,
+        MINIGAMES = 3,
+        MINIGAMES_ONLY = 4,
+        LOAD_GAME = 5,
+        GAME_OVER = 6,
+        RELOADING_FRONTEND = 7,
+        WAIT_FRONTEND_STREAMS_UNLOADING_TO_GAME = 8,
+        WAIT_FRONTEND_STREAMS_UNLOADING_TO_FRONTEND = 9,
+        INIT_GAME = 10,
+        LOAD_STREAMS = 11,
+        WAIT_STREAMS_LOADING = 12,
+        WAIT_ZONE_LOADING = 13,
+        STREAMS_LOADED = 14,
+        GAME_INTRO = 15,
+        IN_GAME = 16,
+        DEINIT_GAME = 17,
+        WAIT_GAME_STREAMS_UNLOADING = 18,
+        PAUSE_GAME = 19,
+        FLYBY_WAIT_FRONTEND_STREAMS_UNLOADING = 20,
+        FLYBY_INIT = 21,
+        FLYBY_WAIT_STREAMS_LOADING = 22,
+        FLYBY = 23,
+        POPUP_WAIT_FRONTEND_STREAMS_UNLOADING = 24,
+        POPUP_INIT = 25,
+        POPUP_WAIT_STREAMS_LOADING = 26,
+        POPUP = 27,
+    };
+    enum StreamState : s32
+    {
+        NOT_LOADED = 0,
+        LOADING = 1,
+        LOADED = 2,
+        UN_LOADING = 3,
+    };
+    struct StreamLoadInfo
+    {
+        s32 buffer = -1;
+        StreamState state = NOT_LOADED;
+    };
+    static constexpr s32 kMaxClients = 4;
+    static constexpr s32 kNumStreamRecords = 32;
+    static constexpr s32 kSimID = 9;
+    static constexpr s32 kGameStateLoadChapter = 4;
+    static constexpr s32 kGameStateLevelManagerControl = 6;
+    // Steps a wait lasts before its "flow" trace line (ten seconds).
+    static constexpr s32 kWaitTraceSteps = 250;
+    static constexpr const char* kWorldZoneName = "Zone_World1";
+    static inline s32 sRandomNumberSeed = 5;
+    static inline bool sbRandomNumberSeedRandom = true;
+
+    // Module calls.
+    eCallResult Init() override;
+    eCallResult DeInit() override { return eCALL_SUCCESS; }
+    eCallResult SimUpdate(const cTime& time) override;
+    eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
+
+    // The game cycle.
+    [[nodiscard]] bool InitGameUpdate();
+    void StreamsLoadedUpdate();
+    [[nodiscard]] bool SetupGame();
+    void InGameUpdate(bool intro);
+    void UnpauseGame();
+    void DeinitGameUpdate();
+    void ImmediatelyEndGame();
+    void UnloadAllStreams();
+    [[nodiscard]] bool AllStreamsHaveState(StreamState state) const;
+    void ResetStreamLoadingInfo();
+    void SetStreamLoadInfo(s32 buffer);
+    [[nodiscard]] const StreamLoadInfo& GetStreamLoadInfo(s32 index) const
+    {
+        return m_StreamLoadInfo[index & 31];
+    }
+
+    // The accessors the engine's modules and the screens use.
+    [[nodiscard]] State GetState() const { return m_State; }
+    [[nodiscard]] cTQCSimulator* GetSimulator() const;
+    [[nodiscard]] cTQCDealer* GetDealer() const;
+    // Null outside IN_GAME, before every seated client is ready and for i >= 4.
+    [[nodiscard]] cTQCClient* GetClient(s32 i) const;
+    [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
+    [[nodiscard]] s32 GetNumPlayers() const;
+    [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
+    [[nodiscard]] bool AreAllPlayersLocal() const;
+    [[nodiscard]] bool IsLocallyProcessedPlayer(s32 seat) const;
+    void SetUiMultiplayerMode(s32 mode);
+    // Kept within 0-4.
+    void SetUiNumClients(s32 n);
+    [[nodiscard]] s32 GetNumClientsToInit() const { return m_NumClientsToInit; }
+    // The client chosen for a seat, whatever the state (null outside 0-3).
+    [[nodiscard]] cTQCClient* GetSeatClient(s32 seat) const
+    {
+        return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
+    }
+    [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    [[nodiscard]] s64 GetTotalGameElapseTime() const { return m_TotalGameElapseTime; }
+    [[nodiscard]] bool AreStreamsLoaded() const { return m_StreamsLoaded; }
+    [[nodiscard]] const BasicGameTimer& GetAutoSaveTimer() const { return m_AutoSaveTimer; }
+
+    // The game host of the rules engine: difficulties from the seats' clients.
+    [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override;
+    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
+    void RunScript(s32, s32) override {}
+
+    // The program's world (not owned; null: none).
+    void SetWorld(iTenuraWorld* world) { m_pWorld = world; }
+
+    // The memory-card and profile managers' settings that saving reads, until
+    // those managers come with the game shell.
+    struct sSaveSettings
+    {
+        bool m_TaskingEnabled = false;
+        bool m_AutoSaveEnabled = true;
+        u32 m_ProfileOptionFlags = 2;
+        bool m_ProfileFlag2 = true;
+    };
+    sSaveSettings m_SaveSettings;
+    // The current slot's flags (bit 0: the saved game is unfinished) and indexes.
+    u32 m_SlotFlags = 0;
+    s32 m_LoadGameIdx = -1;
+    // Storage tasks started (MODE_AUTO_SAVE); a save is recorded, never written.
+    u32 m_StorageActivations = 0;
     static constexpr u32 kNumProfileSlots = 4;
     static constexpr s32 kHardDifficulty = 3;
 
@@ -56,7 +236,7 @@ public:
     bool PayWinners() const override { return m_PayWinners; }
     bool ShowGameSummary() const override { return m_ShowGameSummary; }
     void EnableGameSummary() override { m_ShowGameSummary = true; }
-    void QuitGame() override { m_bQuitRequested = true; }
+    void QuitGame() override;
     bool IsProfileGameLoaded() const override { return m_LoadProfileGame != -1; }
     bool IsOnlineGame() const override { return m_MultiplayerMode == eMultiplayerMode::ONLINE; }
     s64 GetElapsedGameMilliseconds() const override { return m_TotalGameElapseTime; }
@@ -66,7 +246,7 @@ public:
     void ClearSaveSlot(s32 index) override;
     bool GetProfileTotals(u32 slot, Tenz::sTQProfileTotals& totals) const override;
     bool IsSavingGameData() const override { return m_bSavingGameData; }
-    void SaveGameData() override { ++m_Saves.m_GameData; }
+    void SaveGameData() override;
     bool IsStorageOperationsEnabled() const override { return m_bStorageOperations; }
     void SaveProfile(bool endGame) override;
     void ActivateIfSaving() override { ++m_Saves.m_Activations; }
@@ -114,6 +294,8 @@ public:
     bool m_ShowGameSummary = false;
     bool m_bQuitRequested = false;
     s64 m_TotalGameElapseTime = 0; // ms of play
+    // The board theme the profile names its board stream from.
+    [[nodiscard]] const char* GetClassicBoardName() const { return m_ClassicBoardName; }
     enum class eMultiplayerMode : s32
     {
         LOCAL = 0,
@@ -132,7 +314,42 @@ public:
     bool CheckChapterLocalisationLoaded() const { return true; }
 
 private:
-    Tenura() = default;
+    Tenura();
+    void ReleaseEngine();
+    void DestroyEngine();
+    void StepCycle(const cTime& now);
+    void Wait(const char* what);
+    [[nodiscard]] bool OwnsGame() const { return m_pDealer != nullptr; }
+    [[nodiscard]] bool MaySaveGame() const;
+    void StatisticsStep();
+    void StartStorageTask();
+
+    State m_State = SET_CONTROLLER_MAPPING;
+    State m_TempState = SET_CONTROLLER_MAPPING;
+    cTQCDealer* m_pDealer = nullptr;
+    cTQCSimulator* m_pSimulator = nullptr;
+    cTQCClient* m_pClients[kMaxClients] = {};
+    cTQCAIClient* m_AIClients[kMaxClients] = {};
+    cTQCPlayerClient* m_HumanClients[kMaxClients] = {};
+    s32 m_NumClientsToInit = kMaxClients;
+    s32 m_SimID = kSimID;
+    s64 m_OldTime = 0; // ticks of the previous IN_GAME step
+    cTQCGameState* m_pGameState = nullptr;
+    BasicGameTimer m_AutoSaveTimer;
+    const char* m_ClassicBoardName = "Classic";
+    bool m_WantToQuitGame = false;
+    bool m_StreamsLoaded = false;
+    bool m_bLocalHost = true;
+    Tenz::cNetworkRouter m_NetworkRouter;
+    bool m_bAllReady = false;
+    StreamLoadInfo m_StreamLoadInfo[kNumStreamRecords];
+    char m_LoadedTheme[128] = {};
+    s64 m_LoadStartTime = 0;
+    bool m_OnlineGameStarted = false;
+    iTenuraWorld* m_pWorld = nullptr;
+    State m_WaitState = SET_CONTROLLER_MAPPING;
+    s32 m_WaitSteps = 0;
+
     sSlotRecord m_Slots[kNumProfileSlots];
     sSaveRequests m_Saves;
     cTenuraProfile::LoadData* m_pLoadOptions = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
+#include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Screen.h"
@@ -19,6 +20,7 @@ bool cRenderFrameWork::AppInit(long, char**)
         return true;
     }
     mbAppInitDone = true;
+    CameraMan::AppInit();
     cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     if (s_pAssetListInit != nullptr)
     {
@@ -47,8 +49,10 @@ f32 cRenderFrameWork::GetDisplayAspect() const
 
 void cRenderFrameWork::BuildViews()
 {
-    // No camera is registered yet: one full-screen view of world 0 with
-    // identity matrices into the active region.
+    // One full-screen view of world 0 into the active region. With a camera
+    // record in the main selection its view matrix comes from the record;
+    // without one (no camera selected, or no sample yet) the matrices are the
+    // identity.
     const cMatrix identity(cVector(1.0f, 0.0f, 0.0f, 0.0f), cVector(0.0f, 1.0f, 0.0f, 0.0f),
                            cVector(0.0f, 0.0f, 1.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f, 1.0f));
     sRenderView& view = mScene.mViews[0];
@@ -58,6 +62,16 @@ void cRenderFrameWork::BuildViews()
     view.mpCamera = nullptr;
     view.mViewId = 0;
     view.mWorldIndex = 0;
+    sCameraUpdate& record = mViewRecords[0];
+    if (CameraMan::CameraBuild(&record, 0))
+    {
+        const cVector to(record.Pos.x + record.Dir.x, record.Pos.y + record.Dir.y,
+                         record.Pos.z + record.Dir.z);
+        view.mRenderMatrix = SetViewMatrix(record.Pos, to, record.Up, record.Right);
+        view.mCullMatrix = view.mRenderMatrix;
+        view.mpCamera = &record;
+        view.mWorldIndex = static_cast<s32>(record.Index);
+    }
     view.mRegion = static_cast<s32>(RenderRegionManager::active_RenderRegion);
     mScene.mViewCount = 1;
     mScene.mRegion = view.mRegion;

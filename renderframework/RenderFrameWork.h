@@ -1,19 +1,22 @@
 // The render framework: its application and game start-up and its frame
 // update.
 //
-// AppInit (during the runtime's render start-up) pre-initialises every module
+// AppInit (during the runtime's render start-up) clears the camera slots, then
+// pre-initialises every module
 // that exists, sorted, with the global allocator, and empties the asset
 // manager's record list (through the step the streaming layer above gives it,
 // SetAssetListInit). GameInit (from the main
 // loop's start-up) runs the module initialisation pass and then puts the
 // bridge in place that turns the tick and render messages into module passes.
-// Update is one rendered frame: the views are built, every module's render
+// Update is one rendered frame: the views are built (the main view from the
+// camera of selection 0, when it has a sample), every module's render
 // update runs once and every module's render once per view. The aspects decide
 // the render step's regions. Main thread only.
 #pragma once
 
 #include "foundation/core/cTime.h"
 #include "platform/os/OSTypes.h"
+#include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 #include "renderframework/RenderScene.h"
 
 class cRenderFrameWork
@@ -46,6 +49,7 @@ private:
     void BuildViews();
 
     sRenderScene mScene{};
+    sCameraUpdate mViewRecords[sRenderScene::kMaxViews] = {}; // the camera records the views were built from
     cTime mRenderClock;
     cTime mGameRenderClock;
     static inline void (*s_pAssetListInit)() = nullptr;

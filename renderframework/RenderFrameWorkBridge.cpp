@@ -4,6 +4,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalOperators.h"
 #include "foundation/modules/ModuleManager.h"
+#include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWork.h"
 
 namespace QXS
@@ -28,6 +29,7 @@ void cRenderFrameWorkBridge::Open()
     LinkMsg(iMsgRunningPostTick, nullptr, 0x8000);
     LinkMsg(iMsgPausedTick, nullptr, 0x8000);
     LinkMsg(iMsgDoRender, kFormatCamera, 0x8000);
+    mDirectorsCam = CameraMan::CameraCreate();
 }
 
 void cRenderFrameWorkBridge::HandleEvents(CMsg& msg)

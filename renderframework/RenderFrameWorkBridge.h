@@ -23,14 +23,17 @@ class cRenderFrameWorkBridge final : public CEventHandler
 public:
     static cRenderFrameWorkBridge* GetSingleton();
 
-    // Registers the render message and makes the four links (once).
+    // Registers the render message, makes the four links and creates the
+    // directors' camera slot (once).
     void Open();
+    u16 GetDirectorsCam() const { return mDirectorsCam; }
     void HandleEvents(CMsg& msg) override;
     bool IsOpen() const { return mbOpen; }
 
 private:
     cRenderFrameWorkBridge() = default;
     bool mbOpen = false;
+    u16 mDirectorsCam = 0xFFFF;
 };
 
 } // namespace QXS

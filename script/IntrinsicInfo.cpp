@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/os/OS.h"
+#include "script/Intrinsic/ActionIntrinsics.h"
 #include "script/Intrinsics.h"
 
 namespace Script
@@ -27,8 +28,9 @@ std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
     if (s_Size == 0)
     {
         for (std::span<IntrinsicInfo* const> unit :
-             {StateMachineIntrinsicsUnit1(), StateMachineIntrinsicsUnit6(), SpawnerIntrinsicsUnit7(),
-              ConditionIntrinsicsUnit8(), StateMachineIntrinsicsUnit9()})
+             {StateMachineIntrinsicsUnit1(), ActionIntrinsicsUnit5(), StateMachineIntrinsicsUnit6(),
+              SpawnerIntrinsicsUnit7(), AnimationIntrinsicsUnit7(), ConditionIntrinsicsUnit8(),
+              OnlineIntrinsicsUnit8(), StateMachineIntrinsicsUnit9()})
         {
             for (IntrinsicInfo* record : unit)
                 s_Table[s_Size++] = record;

@@ -1,5 +1,6 @@
 // The native libraries built so far: each answers its records in registration
-// order, and the registry's table (IntrinsicInfo.cpp) lists them unit by unit.
+// order, and the registry's table (IntrinsicInfo.cpp) lists them unit by unit
+// (the entity action, animation and online natives: Intrinsic/ActionIntrinsics.h).
 //
 // State-machine natives: the machine of an entity is its first module of kind
 // 147 (inactive ones too); a state is named after its state script. A native

@@ -8,6 +8,8 @@ TENURA_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
 TENURA_PACKAGES+=(python3)
 # tenura-sim writes its --json lines with a JSON library.
 TENURA_PACKAGES+=(nlohmann-json3-dev)
+# The render-data bridge's benchmark compares with an Eigen array lerp (bench only).
+TENURA_PACKAGES+=(libeigen3-dev)
 
 tenura_install() {
     local missing=()

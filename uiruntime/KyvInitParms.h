@@ -67,6 +67,12 @@ struct KyvHostLimits
     // A member table stops doubling at this many slots; further keys that find
     // no room in their window go to the table's overflow list.
     static constexpr s32 kMaxHashSlots = 65536;
+    // Instructions the scripts of one movie may run in one frame step; past it
+    // the running script aborts and the movie's later scripts of the step are
+    // skipped.
+    static constexpr u32 kInstructionsPerStep = 10'000'000;
+    // Instructions one call by name from the host may run.
+    static constexpr u32 kInstructionsPerHostCall = 10'000'000;
     // Elements an array may hold.
     static constexpr s32 kMaxArrayLength = 1 << 20;
 };

@@ -7,15 +7,18 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/KyvValue/KyvValueInit.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvFiltersMovie.h"
 #include "uiruntime/Movie/KyvTarget.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 #include "uiruntime/String/StringPool.h"
+#include "uiruntime/detail/KyvActionHandlers.h"
 
 KyvUserFunctions gKyvFuncs = {};
 KyvInitParmsT gKyvInitParms;
@@ -171,6 +174,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     bPrintZombieReferences = gKyvInitParms.bPrintZombieDump;
     if (!gKyvFuncs.pfnMemFreeSize)
         gKyvFuncs.pfnMemFreeSize = PassThroughFreeSize;
+    KyvResetRand(); // every start draws the same sequence
     KyvGC::Initialize();
     KyvGC::spfnRegisterGlobalReferences = KyvRegisterGlobalReferences;
     gKyvInterpreterView.pfnAnimationAtLevel = _KyvGetAnimationAtLevel;
@@ -192,6 +196,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
+    gpKyvScriptRunner = KyvFrameScriptRunner();
     if (bCreateDefaultTarget)
     {
         // The default target, with the built-in filters movie on level 24.
@@ -255,6 +260,8 @@ void KyvUpdateShutdown(int bQuiet)
         return;
     gKyvActionInterpreter.bShutDown = true;
     gbUpdateInitialized = false;
+    if (gpKyvScriptRunner == KyvFrameScriptRunner())
+        gpKyvScriptRunner = nullptr;
     // Targets first: their files hand their images back, releasing values.
     delete gpDefaultTarget;
     gpDefaultTarget = nullptr;
@@ -316,6 +323,8 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
     // No movie instance on the first level (movies attach through the
     // targets): the linker runs so loads proceed, and the clock moves by one.
     KyvLinkerUpdate();
+    gKyvActionInterpreter.NewStep();
+    KyvRunQueuedFrameScripts();
     gnCurTick += 1;
     KyvReleaseDeferredValues();
     if (gbGarbageCollectThisFrame)
@@ -356,9 +365,10 @@ void KyvRegisterGlobalReferences()
     // Every target's animation target reports its references here.
 }
 
-KyvValue* _KyvGetAnimationAtLevel(long)
+KyvValue* _KyvGetAnimationAtLevel(long nLevel)
 {
-    return nullptr; // no simulation target, animation target or level list
+    KyvTarget* target = GetTargetSim();
+    return target ? KyvCIH::Of(target->GetAnimationAtLevel(nLevel)) : nullptr;
 }
 
 u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& root,
@@ -382,6 +392,7 @@ u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& r
             t %= frame;
             break;
         }
+        gKyvActionInterpreter.NewStep();
         KyvTickIntervalTimers(frame);
         KyvTickLevels(eAnimLevels);
         KyvRunQueuedActions();
@@ -400,7 +411,10 @@ u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& r
 
 void KyvTickIntervalTimers(u32) {}
 void KyvTickLevels(KyvAnimLevelE) {}
-void KyvRunQueuedActions() {}
+void KyvRunQueuedActions()
+{
+    KyvRunQueuedFrameScripts();
+}
 void KyvProcessQueuedInputs() {}
 void KyvLinkerUpdate()
 {
@@ -413,3 +427,118 @@ void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
     KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
 }
 void KyvProcessClipPass(KyvAnimLevelE) {}
+
+// Calls by name --------------------------------------------------------------
+
+namespace
+{
+constexpr int kMaxCallArguments = 34;
+
+void WriteResult(char* out, u32 size, const char* text)
+{
+    if (!out || size == 0)
+        return;
+    u32 i = 0;
+    for (; text && text[i] && i + 1 < size; ++i)
+        out[i] = text[i];
+    out[i] = 0;
+}
+
+// Runs fn on self with the arguments already pushed; the result's text goes to
+// the buffer.
+void CallAndRead(KyvValue* self, KyvValue* fn, int n, char* out, u32 size, s32 base)
+{
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    in.callFunction(self, fn, n, nullptr, nullptr, false);
+    if (in.Stopped() || in.stack.Depth() <= base)
+    {
+        WriteResult(out, size, "");
+        return;
+    }
+    JxStringC text;
+    in.stackAt(0)->toString(text);
+    WriteResult(out, size, text.c_str());
+    in.stackPop();
+}
+
+KyvValue* ThisFor(const char* szThisObject)
+{
+    KyvValue* level0 = _KyvGetAnimationAtLevel(0);
+    if (!szThisObject)
+        return level0 ? level0 : gpUndefinedValue;
+    const JxStringC path(szThisObject);
+    return getVariable(level0, nullptr, &path, 1, 1, 0);
+}
+} // namespace
+
+void KyvCallFunctionSized(const char* szName, char* szReturnValue, u32 nReturnSize, const char* szThisObject,
+                          int nNumParams, const char* const* aszParams)
+{
+    WriteResult(szReturnValue, nReturnSize, "");
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    if (!gbUpdateInitialized || !szName || in.bShutDown)
+        return;
+    if (nNumParams < 0)
+        nNumParams = 0;
+    if (nNumParams > kMaxCallArguments)
+        nNumParams = kMaxCallArguments;
+    KyvActionInterpreter::Entry e;
+    in.BeginEntry(e, nullptr);
+    KyvValue* self = ThisFor(szThisObject);
+    KyvHeld hold(self);
+    for (int i = nNumParams - 1; i >= 0 && !in.Stopped(); --i)
+        in.PushNew(KyvString::Create(aszParams && aszParams[i] ? aszParams[i] : ""));
+    if (!in.Stopped())
+    {
+        const JxStringC name(szName);
+        KyvValue* fn = getVariable(self, nullptr, &name, 1, 1, 0);
+        KyvHeld holdFn(fn);
+        CallAndRead(self, fn, nNumParams, szReturnValue, nReturnSize, e.nStackBase);
+    }
+    in.EndEntry(e);
+}
+
+void KyvCallFunctionV(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams,
+                      va_list list)
+{
+    const char* params[kMaxCallArguments] = {};
+    const int n = nNumParams < 0 ? 0 : (nNumParams > kMaxCallArguments ? kMaxCallArguments : nNumParams);
+    for (int i = 0; i < n; ++i)
+        params[i] = va_arg(list, const char*);
+    KyvCallFunctionSized(szName, szReturnValue, kKyvCallFunctionResultSize, szThisObject, n, params);
+}
+
+void KyvCallFunction(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams, ...)
+{
+    va_list list;
+    va_start(list, nNumParams);
+    KyvCallFunctionV(szName, szReturnValue, szThisObject, nNumParams, list);
+    va_end(list);
+}
+
+void KyvCallMemberFunctionV(const char* szName, char* szReturnValue, KyvValue* pThis, int nNumParams,
+                            va_list list)
+{
+    WriteResult(szReturnValue, kKyvCallFunctionResultSize, "");
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    if (!gbUpdateInitialized || !szName || in.bShutDown)
+        return;
+    KyvValue* params[kMaxCallArguments] = {};
+    const int n = nNumParams < 0 ? 0 : (nNumParams > kMaxCallArguments ? kMaxCallArguments : nNumParams);
+    for (int i = 0; i < n; ++i)
+        params[i] = va_arg(list, KyvValue*);
+    KyvActionInterpreter::Entry e;
+    in.BeginEntry(e, nullptr);
+    KyvValue* self = pThis ? pThis : ThisFor(nullptr);
+    KyvHeld hold(self);
+    for (int i = n - 1; i >= 0 && !in.Stopped(); --i)
+        in.stackPush(params[i] ? params[i] : gpUndefinedValue);
+    if (!in.Stopped())
+    {
+        const JxStringC name(szName);
+        KyvValue* fn = getVariable(self, nullptr, &name, 1, 1, 0);
+        KyvHeld holdFn(fn);
+        CallAndRead(self, fn, n, szReturnValue, kKyvCallFunctionResultSize, e.nStackBase);
+    }
+    in.EndEntry(e);
+}

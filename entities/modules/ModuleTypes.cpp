@@ -14,6 +14,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(DataBlobModuleTypes());
     (void)Registration::AddModuleTypes(TimerModuleTypes());
     (void)Registration::AddModuleTypes(CounterModuleTypes());
+    (void)Registration::AddModuleTypes(InteractionModuleTypes());
     (void)Registration::AddModuleTypes(UnlockModuleTypes());
     (void)Registration::AddModuleTypes(SpawnerModuleTypes());
     (void)Registration::AddModuleTypes(StopwatchModuleTypes());

@@ -15,5 +15,6 @@ void InstallModuleTypes();
 
 // Each part's rows.
 std::span<const Registration::ModuleTypeRow> DataBlobModuleTypes();
+std::span<const Registration::ModuleTypeRow> InteractionModuleTypes();
 
 } // namespace Entities

@@ -1,5 +1,6 @@
 #include "foundation/memory/GeneralAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -332,6 +333,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
     }
     for (u32& word : mBinBitmap)
         word = 0;
+    for (u32 bin = 0; bin < kBinCount; ++bin)
+        ForgetBinBounds(bin);
     for (SizeGroupIndex& index : mGroupIndex)
     {
         index.mnCount = 0;
@@ -524,6 +527,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
     const u32 index = BinIndex(size);
     const u32 bin = BinAt(index);
     mBinBitmap[index >> 5] |= 1u << (index & 31);
+    mBinLowest[index] = std::min(mBinLowest[index], chunk);
+    mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
     {
         InsertAtHead(bin, chunk);
@@ -863,6 +868,20 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool h
 
 // The request's own large bin smallest first, then every non-empty bin above it
 // through the bitmap.
+inline void GeneralAllocator::ForgetBinBounds(u32 bin)
+{
+    mBinLowest[bin] = ~0u;
+    mBinHighestEnd[bin] = 0;
+}
+
+// True when the bin's bounds show the fence keeps every chunk of it from the
+// request.
+inline bool GeneralAllocator::FencedOut(u32 bin, bool high) const
+{
+    const u32 fence = mpHighFence;
+    return fence != 0 && (high ? mBinHighestEnd[bin] < fence : mBinLowest[bin] >= fence);
+}
+
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
 {
     if (chunkSize >= kSmallBinLimit)
@@ -873,7 +892,8 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         HeapChunk* h = Ch(head);
         const u32 first = h->mpNextChunk;
         const SizeGroupIndex* groups = GroupIndexOf(bin);
-        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize)
+        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize &&
+            !FencedOut(bin, high))
         {
             u32 start;
             if (groups)
@@ -918,8 +938,13 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         if (chunk == head)
         {
             mBinBitmap[word] &= ~(1u << (index & 31));
+            ForgetBinBounds(index);
             continue;
         }
+        if (FencedOut(index, high))
+            continue;
+        u32 lowest = ~0u;
+        u32 highestEnd = 0;
         for (; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
         {
             const u32 size = SizeOf(chunk);
@@ -928,7 +953,12 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
                 Unlink(chunk);
                 return Split(chunk, size, chunkSize);
             }
+            lowest = std::min(lowest, chunk);
+            highestEnd = std::max(highestEnd, chunk + size);
         }
+        // Every chunk of the bin was read: its bounds are exact now.
+        mBinLowest[index] = lowest;
+        mBinHighestEnd[index] = highestEnd;
     }
     return 0;
 }
@@ -1816,7 +1846,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
                 continue;
             }
             if (BinIndex(size) != index || !(mBinBitmap[index >> 5] & (1u << (index & 31))) ||
-                size > prevSize)
+                size > prevSize || chunk < mBinLowest[index] || chunk + size > mBinHighestEnd[index])
                 return false;
             if (size >= kSmallBinLimit)
             {

@@ -222,6 +222,8 @@ private:
     bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
     void ReleaseGroupIndexes();
     inline u32 Split(u32 chunk, u32 size, u32 chunkSize);
+    inline void ForgetBinBounds(u32 bin);
+    inline bool FencedOut(u32 bin, bool high) const;
 
     inline void* MallocFront(u32 size, u32 flags, u32& usable);
     void* MallocLocked(u32 size, u32 flags, u32& usable);
@@ -267,6 +269,12 @@ private:
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
     u32 mBinBitmap[kBinCount / 32] = {};
     SizeGroupIndex mGroupIndex[kBinCount - kFirstLargeBin];
+    // Per sorted bin, bounds on where its chunks lie: no chunk starts below
+    // mBinLowest or ends above mBinHighestEnd. Widened by every insertion and
+    // made exact by a walk that visits the whole bin, so a request the fence
+    // keeps out of a bin skips it without reading its chunks.
+    u32 mBinLowest[kBinCount] = {};
+    u32 mBinHighestEnd[kBinCount] = {};
     u32 mpTopChunk = 0;
     u32 mpLastRemainderChunk = 0;
     HeapCoreBlock mHeadCoreBlock = {};

@@ -88,16 +88,17 @@ class GameStateHost final : public IGameStateHost
 {
 public:
     void DeactivateFrontEndScreen() override {}
-    void EnterLoading(const LoadLevelData& data) override
+    void EnterLoading(const LoadLevelRequest& data) override
     {
         GameFlowStateController* flow = GameFlowStateController::GetSingleton();
         if (flow == nullptr)
             return;
         GameFlowStateController::StateData state;
-        static_assert(sizeof(state.mLevelName) == sizeof(data.m_LevelName));
-        std::memcpy(state.mLevelName, data.m_LevelName, sizeof(state.mLevelName));
-        state.mLevelName[sizeof(state.mLevelName) - 1] = '\0';
-        state.mLoadFlag = data.m_LoadType != LoadLevelData::LT_LOADING_LEVEL_ONLY;
+        char name[LoadLevelRequest::kLevelNameSize];
+        std::memcpy(name, data.m_LevelName, sizeof(name));
+        name[sizeof(name) - 1] = '\0';
+        state.m_LoadLevelData.SetLevelName(name);
+        state.m_LoadLevelData.m_LoadType = LT_LOADING_LEVEL_ONLY;
         (void)flow->SetState(GAMESTATE_ENTER_LOADING, &state);
     }
     void CloseChapterScreens(const char* chapterName) override

@@ -20,6 +20,7 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/ProgramAllocators.h"
+#include "foundation/startup/ProgramTenuraWorld.h"
 #include "foundation/startup/RomFontDiscMessageWriter.h"
 #include "foundation/text/Language.h"
 #include "foundation/text/Locale.h"
@@ -27,10 +28,12 @@
 #include "foundation/text/SystemLanguage.h"
 #include "game/DrawSphereAndCircle.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
+#include "game/TenuraEventPolicyManager.h"
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
@@ -57,7 +60,7 @@
 #include "renderframework/ModelPropManager.h"
 #include "renderframework/ModelRender.h"
 #include "renderframework/ModelSkinManager.h"
-#include "renderframework/PruvoModule.h"
+#include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/StartScreen.h"
@@ -221,8 +224,8 @@ bool EnterLoading(const char* level)
         return false;
     }
     GameFlowStateController::StateData data;
-    std::snprintf(data.mLevelName, sizeof(data.mLevelName), "%s", level);
-    data.mLoadFlag = false;
+    data.m_LoadLevelData.SetLevelName(level);
+    data.m_LoadLevelData.m_LoadType = LT_LOADING_LEVEL_ONLY;
     return flow->SetState(GAMESTATE_ENTER_LOADING, &data);
 }
 
@@ -245,9 +248,13 @@ void InstallStreamingServices()
     services.mpGetLanguage = &CurrentLanguage;
     services.mpEnterLoading = &EnterLoading;
     services.mpIsLoadingLevel = &IsLoadingLevel;
-    // The level-loading state's stages come with the game shell's states; until
-    // then no stage is reported.
+    services.mpGetLoadLevelState = &GameState::LoadLevelState::GetState;
     VOQ::SetStreamingGameServices(services);
+    GameFlowServices flow;
+    flow.mpLevelServicesClose = &GOFLevelServicesClose;
+    flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
+    GameFlowStateController::SetServices(flow);
+    TenuraEventPolicyManager::Register();
     VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
     VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
@@ -547,6 +554,7 @@ void Main(int argc, char** argv)
     PreOpen(mode.ScreenWidth, mode.ScreenHeight, mode.TvSystem, nullptr);
     VOQ_init(root, flags, location, discType, sBigVFSBuffer);
     InstallStreamingServices();
+    InstallTenuraWorld();
 
     cStartScreen::GetMe()->AppInit();
     PADInit();

@@ -202,6 +202,8 @@ void WriteDefaultState()
     GXSetDispCopySrc(0, 0, 640, 480);
     GXSetDispCopyDst(640, 480);
     GXSetDispCopyYScale(1.0f);
+    GXSetDispCopyGamma(GX_GM_1_0);
+    GXSetCopyFilter(false, nullptr, false, nullptr);
     GXFlush();
 }
 } // namespace GXDetail
@@ -1104,9 +1106,20 @@ void GXSetDispCopyGamma(GXGamma gamma)
     s_Copy.mGamma = gamma;
 }
 
-void GXSetCopyFilter(bool antiAlias, const u8[12][2], bool verticalFilter, const u8[7])
+void GXSetCopyFilter(bool antiAlias, const u8[12][2], bool verticalFilter, const u8 vFilter[7])
 {
-    WriteBP(GXBP::kCopyFilter, u32(antiAlias) | u32(verticalFilter) << 1);
+    const bool filter = verticalFilter && vFilter != nullptr;
+    if (filter)
+    {
+        u32 words[2] = {0, 0};
+        for (u32 i = 0; i < 7; ++i)
+        {
+            words[i / 4] |= u32(vFilter[i] & 63) << (6 * (i % 4));
+        }
+        WriteBP(GXBP::kCopyVFilter0, words[0]);
+        WriteBP(GXBP::kCopyVFilter1, words[1]);
+    }
+    WriteBP(GXBP::kCopyFilter, u32(antiAlias) | u32(filter) << 1);
 }
 
 void GXCopyDisp(void* dst, bool clear)

@@ -486,7 +486,8 @@ bool Transform(const RawVertex& rv, Vertex& out)
     return true;
 }
 
-bool DecodeVertex(Reader& r, u32 format, RawVertex& rv)
+// layouts: the draw's vertex format, by attribute.
+bool DecodeVertex(Reader& r, const AttrLayout* layouts, RawVertex& rv)
 {
     const State& s = S();
     rv = RawVertex{};
@@ -504,7 +505,7 @@ bool DecodeVertex(Reader& r, u32 format, RawVertex& rv)
     bool ok = true;
     for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
     {
-        const AttrLayout l = Layout(format, attr);
+        const AttrLayout& l = layouts[attr];
         if (l.mType == GX_NONE)
         {
             continue;
@@ -575,8 +576,7 @@ enum Kept : u32
     kPrev1,
 };
 
-// Whether vertex i closes a triangle, and its two earlier corners. Lines and
-// points are decoded, not drawn.
+// Whether vertex i closes a triangle, and its two earlier corners.
 bool Closes(u32 primitive, u32 i, Kept& a, Kept& b)
 {
     switch (primitive)
@@ -610,9 +610,11 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     r.U8();
     const u32 count = r.U16();
     u32 stride = 0;
+    AttrLayout layouts[GX_VA_TEX7 + 1];
     for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
     {
-        stride += Layout(format, attr).mBytes;
+        layouts[attr] = Layout(format, attr);
+        stride += layouts[attr].mBytes;
     }
     const u64 bytes = u64{count} * stride;
     if (!r.Have(static_cast<u32>(bytes > 0xFFFFFFFFull ? 0xFFFFFFFFull : bytes)) || bytes > 0xFFFFFFFFull)
@@ -638,13 +640,27 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     {
         RawVertex rv;
         Vertex v{};
-        const bool ok = DecodeVertex(r, format, rv) && Transform(rv, v);
+        const bool ok = DecodeVertex(r, layouts, rv) && Transform(rv, v);
         dropped = dropped || !ok;
         Kept ka, kb;
         if (Closes(primitive, i, ka, kb) && keptOk[ka] && keptOk[kb] && ok && !g_bRecordOnly)
         {
             ++g_Counters.mTriangles;
             DrawTriangle(kept[ka], kept[kb], v);
+        }
+        if (ok && !g_bRecordOnly)
+        {
+            if (primitive == GX_POINTS)
+            {
+                ++g_Counters.mPoints;
+                DrawPoint(v);
+            }
+            else if (((primitive == GX_LINES && i % 2 == 1) || (primitive == GX_LINESTRIP && i >= 1)) &&
+                     keptOk[kPrev1])
+            {
+                ++g_Counters.mLines;
+                DrawLine(kept[kPrev1], v);
+            }
         }
         if ((primitive == GX_QUADS && i % 4 == 0) || (primitive == GX_TRIANGLEFAN && i == 0))
         {

@@ -15,6 +15,8 @@ struct GXHostCounters
     u64 mDraws;        // draw commands executed
     u64 mVertices;     // vertices decoded
     u64 mTriangles;    // triangles set up for drawing
+    u64 mLines;        // line segments drawn (each as two triangles)
+    u64 mPoints;       // points drawn (each as two triangles)
     u64 mTokens;       // draw-sync markers passed
     u64 mDrawDones;    // draw-done markers passed
     u64 mCopies;       // texture and display copies

@@ -163,6 +163,10 @@ u32 Wrap(s32 v, u32 size, u32 mode)
     const s32 n = static_cast<s32>(size);
     if (mode == GX_REPEAT)
     {
+        if ((size & (size - 1)) == 0)
+        {
+            return static_cast<u32>(v) & (size - 1);
+        }
         const s32 m = v % n;
         return static_cast<u32>(m < 0 ? m + n : m);
     }
@@ -175,6 +179,14 @@ u32 Wrap(s32 v, u32 size, u32 mode)
     return static_cast<u32>(Clamp(v, 0, n - 1));
 }
 
+// ToS32(std::floor(f)) without the library call: where truncation went up (a
+// negative fraction) the floor is one less; saturated ends stay.
+s32 FloorToS32(float f)
+{
+    const s32 t = ToS32(f);
+    return static_cast<float>(t) > f && t != -2147483647 - 1 ? t - 1 : t;
+}
+
 Rgba Unpack(u32 rgba)
 {
     return Rgba{{s32(rgba >> 24), s32((rgba >> 16) & 255), s32((rgba >> 8) & 255), s32(rgba & 255)}};
@@ -183,6 +195,8 @@ Rgba Unpack(u32 rgba)
 struct MapInfo
 {
     TexMap level[11];
+    s32 decoded[11]; // the level's entry in the decoded-texture table, or -1
+    bool lodMatters; // false: every LOD samples level 0 with the magnification filter
     u32 levels;
     u32 wrapS, wrapT, minFilter, magFilter;
     s32 lodBias;        // 1/32
@@ -238,21 +252,45 @@ void ReadMap(const Snapshot& s, u32 map, MapInfo& mi)
     }
 }
 
-Rgba SampleLevel(const MapInfo& mi, u32 level, float u, float v, bool linear)
+// A map as one tile's shading reads it: the levels decoded to 0xRRGGBBAA rows
+// where the table holds them (null: read the texels in place).
+struct MapView
 {
+    const MapInfo* mInfo;
+    const u32* mLinear[11];
+
+    u32 Texel(u32 level, u32 x, u32 y) const
+    {
+        const u32* lin = mLinear[level];
+        return lin ? lin[y * mInfo->level[level].mWidth + x] : FetchTexel(mInfo->level[level], x, y);
+    }
+};
+
+// The nearest texel's packed colour.
+[[gnu::always_inline]] inline u32 NearTexel(const MapView& view, u32 level, float u, float v)
+{
+    const MapInfo& mi = *view.mInfo;
     const TexMap& t = mi.level[level];
-    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+    const s32 x = FloorToS32(u * static_cast<float>(t.mWidth)),
+              y = FloorToS32(v * static_cast<float>(t.mHeight));
+    return view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT));
+}
+
+[[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+{
     if (!linear)
     {
-        const s32 x = ToS32(std::floor(fu)), y = ToS32(std::floor(fv));
-        return Unpack(FetchTexel(t, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT)));
+        return Unpack(NearTexel(view, level, u, v));
     }
-    const s32 uf = ToS32(std::floor(fu * 256.0f)) - 128, vf = ToS32(std::floor(fv * 256.0f)) - 128;
+    const MapInfo& mi = *view.mInfo;
+    const TexMap& t = mi.level[level];
+    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+    const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
     const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
     const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
     const u32 ys[2] = {Wrap(y0, t.mHeight, mi.wrapT), Wrap(y0 + 1, t.mHeight, mi.wrapT)};
-    const Rgba a = Unpack(FetchTexel(t, xs[0], ys[0])), b = Unpack(FetchTexel(t, xs[1], ys[0]));
-    const Rgba c = Unpack(FetchTexel(t, xs[0], ys[1])), d = Unpack(FetchTexel(t, xs[1], ys[1]));
+    const Rgba a = Unpack(view.Texel(level, xs[0], ys[0])), b = Unpack(view.Texel(level, xs[1], ys[0]));
+    const Rgba c = Unpack(view.Texel(level, xs[0], ys[1])), d = Unpack(view.Texel(level, xs[1], ys[1]));
     Rgba out;
     for (u32 i = 0; i < 4; ++i)
     {
@@ -264,8 +302,9 @@ Rgba SampleLevel(const MapInfo& mi, u32 level, float u, float v, bool linear)
 }
 
 // lod in 1/256 units.
-Rgba Sample(const MapInfo& mi, float u, float v, s32 lod256)
+Rgba Sample(const MapView& view, float u, float v, s32 lod256)
 {
+    const MapInfo& mi = *view.mInfo;
     if (mi.levels == 0)
     {
         return Rgba{{0, 0, 0, 255}};
@@ -274,24 +313,24 @@ Rgba Sample(const MapInfo& mi, float u, float v, s32 lod256)
     lod256 = Clamp(lod256, mi.minLod * 16, mi.maxLod * 16);
     if (lod256 <= 0)
     {
-        return SampleLevel(mi, 0, u, v, mi.magFilter == GX_LINEAR);
+        return SampleLevel(view, 0, u, v, mi.magFilter == GX_LINEAR);
     }
     const u32 f = mi.minFilter;
     const bool linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
     if (f == GX_NEAR || f == GX_LINEAR)
     {
-        return SampleLevel(mi, 0, u, v, linear);
+        return SampleLevel(view, 0, u, v, linear);
     }
     const u32 last = mi.levels - 1;
     if (f == GX_NEAR_MIP_NEAR || f == GX_LIN_MIP_NEAR)
     {
         const u32 level = static_cast<u32>((lod256 + 128) >> 8);
-        return SampleLevel(mi, level > last ? last : level, u, v, linear);
+        return SampleLevel(view, level > last ? last : level, u, v, linear);
     }
     const u32 l0 = static_cast<u32>(lod256 >> 8);
     const s32 w = lod256 & 255;
     const u32 a = l0 > last ? last : l0, b = l0 + 1 > last ? last : l0 + 1;
-    const Rgba ta = SampleLevel(mi, a, u, v, linear), tb = SampleLevel(mi, b, u, v, linear);
+    const Rgba ta = SampleLevel(view, a, u, v, linear), tb = SampleLevel(view, b, u, v, linear);
     Rgba out;
     for (u32 i = 0; i < 4; ++i)
     {
@@ -341,38 +380,6 @@ Swap SwapTable(const Snapshot& s, u32 t)
 Rgba Swapped(const Rgba& in, const Swap& sw)
 {
     return Rgba{{in.c[sw.map[0]], in.c[sw.map[1]], in.c[sw.map[2]], in.c[sw.map[3]]}};
-}
-
-// One stage's arithmetic on 8-bit a, b, c and a signed d.
-s32 Combine(s32 a, s32 b, s32 c, s32 d, u32 bits)
-{
-    const u32 bias = (bits >> 16) & 3;
-    const bool sub = (bits >> 18) & 1;
-    const u32 scale = (bits >> 20) & 3;
-    a &= 255;
-    b &= 255;
-    c &= 255;
-    const s32 cw = c + (c == 255); // 0 and 255 select a and b exactly, 128 is one half
-    const s32 lerp = a * (256 - cw) + b * cw;
-    s32 v = d * 256 + (sub ? -lerp : lerp) +
-            (bias == GX_TB_ADDHALF   ? 128 * 256
-             : bias == GX_TB_SUBHALF ? -128 * 256
-                                     : 0);
-    switch (scale)
-    {
-    case GX_CS_SCALE_2:
-        v *= 2;
-        break;
-    case GX_CS_SCALE_4:
-        v *= 4;
-        break;
-    case GX_CS_DIVIDE_2:
-        v /= 2;
-        break;
-    default:
-        break;
-    }
-    return (v + 128) >> 8;
 }
 
 bool CompareOp(const s32 a[4], const s32 b[4], u32 mode, bool eq, u32 channel)
@@ -453,174 +460,336 @@ void InitialRegisters(const Snapshot& s, s32 regs[4][4])
     }
 }
 
-// Runs the stages from the initial registers; returns the final colour
-// (clamped 0..255).
-Rgba RunTev(const Snapshot& s, const MapInfo* maps, const bool* mapRead, const PixelInputs& in,
-            const s32 initial[4][4])
+// One stage as decoded once per draw. The stage's arguments read a bank of
+// 4-channel values: the four registers, the texture colour, the raster colour,
+// the stage's constant, zero, one and one half; each argument is a flat index
+// per channel (an alpha argument reads channel 3).
+enum : u8
 {
-    const u32 stages = ((s.bp[GXBP::kGenMode] >> 10) & 15) + 1;
-    s32 regs[4][4];
-    std::memcpy(regs, initial, sizeof regs);
-    for (u32 st = 0; st < stages; ++st)
+    kBankTex = 16,
+    kBankRas = 20,
+    kBankKonst = 24,
+    kBankZero = 28,
+    kBankOne = 32,
+    kBankHalf = 36,
+    kBankSize = 40,
+};
+
+struct StageInfo
+{
+    u32 cbits, abits, ind;
+    u8 map, coord, chan;
+    bool texOn, indirect, texSwapIdentity;
+    Swap rasSwap, texSwap;
+    u8 arg[4][4]; // a, b, c, d by channel
+    s32 konst[4];
+    // Each channel's arithmetic (colour in 0..2, alpha in 3): out =
+    // ((d·256 ± lerp + bias) scaled + 128) >> 8, clamped to [lo, hi].
+    bool compare; // a channel compares instead
+    s32 sign[4];  // +1 add, −1 subtract
+    s32 bias[4];  // 0, +½ or −½ in 1/256
+    s32 mul[4];   // 1, 2 or 4; 0: halve
+    s32 lo[4], hi[4];
+};
+
+u8 ColourArgIndex(u32 arg, u32 ch)
+{
+    switch (arg)
     {
-        const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
-        const u32 map = order & 7, coord = (order >> 3) & 7;
-        const bool texOn = (order >> 6) & 1;
-        const u32 chan = (order >> 7) & 7;
-        const u32 cbits = s.bp[GXBP::kTevColour + 2 * st], abits = s.bp[GXBP::kTevAlpha + 2 * st];
-        const Swap rasSwap = SwapTable(s, abits & 3), texSwap = SwapTable(s, (abits >> 2) & 3);
-        Rgba tex{{255, 255, 255, 255}};
-        if (texOn && mapRead[map])
-        {
-            float u = in.s[coord], v = in.t[coord];
-            // Indirect offset.
-            const u32 ind = s.bp[GXBP::kIndCmd + st];
-            const u32 mtx = (ind >> 9) & 15;
-            if (mtx >= GX_ITM_0 && mtx <= GX_ITM_2)
-            {
-                const u32 indStage = ind & 3;
-                const u32 iorder = (s.bp[GXBP::kIndOrder] >> (6 * indStage)) & 63;
-                const u32 imap = iorder & 7, icoord = (iorder >> 3) & 7;
-                if (mapRead[imap])
-                {
-                    const Rgba it = Sample(maps[imap], in.s[icoord], in.t[icoord], in.lod[icoord]);
-                    s32 off[3] = {it.c[3], it.c[2], it.c[1]};
-                    const u32 bias = (ind >> 4) & 7;
-                    for (u32 i = 0; i < 3; ++i)
-                    {
-                        if (bias & (1u << i))
-                        {
-                            off[i] -= 128;
-                        }
-                    }
-                    s32 m[2][3];
-                    u32 scale = 0;
-                    for (u32 c = 0; c < 3; ++c)
-                    {
-                        const u32 w = s.bp[GXBP::kIndMtx + (mtx - 1) * 3 + c];
-                        auto sx = [](u32 bits)
-                        {
-                            bits &= 0x7FF;
-                            return bits >= 0x400 ? s32(bits) - 0x800 : s32(bits);
-                        };
-                        m[0][c] = sx(w);
-                        m[1][c] = sx(w >> 11);
-                        scale |= ((w >> 22) & 3) << (2 * c);
-                    }
-                    const s32 e = static_cast<s32>(scale) - 17;
-                    const float k = std::ldexp(1.0f, e) / 1024.0f;
-                    const TexMap& t0 = maps[map].level[0];
-                    const float ds = float(m[0][0] * off[0] + m[0][1] * off[1] + m[0][2] * off[2]) * k;
-                    const float dt = float(m[1][0] * off[0] + m[1][1] * off[1] + m[1][2] * off[2]) * k;
-                    u += ds / float(t0.mWidth ? t0.mWidth : 1);
-                    v += dt / float(t0.mHeight ? t0.mHeight : 1);
-                }
-            }
-            tex = Swapped(Sample(maps[map], u, v, in.lod[coord]), texSwap);
-        }
-        const Rgba ras = chan < 2 ? Swapped(in.ras[chan], rasSwap) : Rgba{{0, 0, 0, 0}};
-        const u32 ksel = (s.bp[GXBP::kTevKSel + st / 2] >> (10 * (st & 1))) & 0x3FF;
-        const u32 kc = ksel & 31, ka = (ksel >> 5) & 31;
-        auto colourArg = [&](u32 arg, u32 ch) -> s32
-        {
-            switch (arg)
-            {
-            case GX_CC_CPREV:
-                return regs[0][ch];
-            case GX_CC_APREV:
-                return regs[0][3];
-            case GX_CC_C0:
-                return regs[1][ch];
-            case GX_CC_A0:
-                return regs[1][3];
-            case GX_CC_C1:
-                return regs[2][ch];
-            case GX_CC_A1:
-                return regs[2][3];
-            case GX_CC_C2:
-                return regs[3][ch];
-            case GX_CC_A2:
-                return regs[3][3];
-            case GX_CC_TEXC:
-                return tex.c[ch];
-            case GX_CC_TEXA:
-                return tex.c[3];
-            case GX_CC_RASC:
-                return ras.c[ch];
-            case GX_CC_RASA:
-                return ras.c[3];
-            case GX_CC_ONE:
-                return 255;
-            case GX_CC_HALF:
-                return 128;
-            case GX_CC_KONST:
-                return Konst(s, kc, ch);
-            default:
-                return 0;
-            }
-        };
-        auto alphaArg = [&](u32 arg) -> s32
-        {
-            switch (arg)
-            {
-            case GX_CA_APREV:
-                return regs[0][3];
-            case GX_CA_A0:
-                return regs[1][3];
-            case GX_CA_A1:
-                return regs[2][3];
-            case GX_CA_A2:
-                return regs[3][3];
-            case GX_CA_TEXA:
-                return tex.c[3];
-            case GX_CA_RASA:
-                return ras.c[3];
-            case GX_CA_KONST:
-                return Konst(s, ka, 3);
-            default:
-                return 0;
-            }
-        };
-        s32 ca[4], cb[4], cc[4], cd[4];
+    case GX_CC_CPREV:
+    case GX_CC_C0:
+    case GX_CC_C1:
+    case GX_CC_C2:
+        return u8(arg * 2 + ch);
+    case GX_CC_APREV:
+    case GX_CC_A0:
+    case GX_CC_A1:
+    case GX_CC_A2:
+        return u8((arg - 1) * 2 + 3);
+    case GX_CC_TEXC:
+        return u8(kBankTex + ch);
+    case GX_CC_TEXA:
+        return kBankTex + 3;
+    case GX_CC_RASC:
+        return u8(kBankRas + ch);
+    case GX_CC_RASA:
+        return kBankRas + 3;
+    case GX_CC_ONE:
+        return kBankOne;
+    case GX_CC_HALF:
+        return kBankHalf;
+    case GX_CC_KONST:
+        return u8(kBankKonst + ch);
+    default:
+        return kBankZero;
+    }
+}
+
+u8 AlphaArgIndex(u32 arg)
+{
+    switch (arg)
+    {
+    case GX_CA_APREV:
+    case GX_CA_A0:
+    case GX_CA_A1:
+    case GX_CA_A2:
+        return u8(arg * 4 + 3);
+    case GX_CA_TEXA:
+        return kBankTex + 3;
+    case GX_CA_RASA:
+        return kBankRas + 3;
+    case GX_CA_KONST:
+        return kBankKonst + 3;
+    default:
+        return kBankZero;
+    }
+}
+
+void DecodeStage(const Snapshot& s, u32 st, StageInfo& g)
+{
+    const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
+    g.map = u8(order & 7);
+    g.coord = u8((order >> 3) & 7);
+    g.texOn = (order >> 6) & 1;
+    g.chan = u8((order >> 7) & 7);
+    g.cbits = s.bp[GXBP::kTevColour + 2 * st];
+    g.abits = s.bp[GXBP::kTevAlpha + 2 * st];
+    g.ind = s.bp[GXBP::kIndCmd + st];
+    const u32 indMtx = (g.ind >> 9) & 15;
+    g.indirect = indMtx >= GX_ITM_0 && indMtx <= GX_ITM_2;
+    g.rasSwap = SwapTable(s, g.abits & 3);
+    g.texSwap = SwapTable(s, (g.abits >> 2) & 3);
+    g.texSwapIdentity =
+        g.texSwap.map[0] == 0 && g.texSwap.map[1] == 1 && g.texSwap.map[2] == 2 && g.texSwap.map[3] == 3;
+    for (u32 k = 0; k < 4; ++k)
+    {
+        const u32 shift = 12 - 4 * k;
         for (u32 ch = 0; ch < 3; ++ch)
         {
-            ca[ch] = colourArg((cbits >> 12) & 15, ch);
-            cb[ch] = colourArg((cbits >> 8) & 15, ch);
-            cc[ch] = colourArg((cbits >> 4) & 15, ch);
-            cd[ch] = colourArg(cbits & 15, ch);
+            g.arg[k][ch] = ColourArgIndex((g.cbits >> shift) & 15, ch);
         }
-        ca[3] = alphaArg((abits >> 13) & 7);
-        cb[3] = alphaArg((abits >> 10) & 7);
-        cc[3] = alphaArg((abits >> 7) & 7);
-        cd[3] = alphaArg((abits >> 4) & 7);
+        g.arg[k][3] = AlphaArgIndex((g.abits >> (13 - 3 * k)) & 7);
+    }
+    const u32 ksel = (s.bp[GXBP::kTevKSel + st / 2] >> (10 * (st & 1))) & 0x3FF;
+    for (u32 ch = 0; ch < 3; ++ch)
+    {
+        g.konst[ch] = Konst(s, ksel & 31, ch);
+    }
+    g.konst[3] = Konst(s, (ksel >> 5) & 31, 3);
+    g.compare = false;
+    for (u32 ch = 0; ch < 4; ++ch)
+    {
+        const u32 bits = ch < 3 ? g.cbits : g.abits;
+        const u32 bias = (bits >> 16) & 3, scale = (bits >> 20) & 3;
+        g.compare = g.compare || bias == 3;
+        g.sign[ch] = (bits >> 18) & 1 ? -1 : 1;
+        g.bias[ch] = bias == GX_TB_ADDHALF ? 128 * 256 : bias == GX_TB_SUBHALF ? -128 * 256 : 0;
+        g.mul[ch] = scale == GX_CS_SCALE_2 ? 2 : scale == GX_CS_SCALE_4 ? 4 : scale == GX_CS_DIVIDE_2 ? 0 : 1;
+        const bool clamp = (bits >> 19) & 1;
+        g.lo[ch] = clamp ? 0 : -1024;
+        g.hi[ch] = clamp ? 255 : 1023;
+    }
+}
+
+// The offset an indirect stage adds to a texture coordinate.
+void IndirectOffset(const Snapshot& s, const StageInfo& g, const MapView* maps, const bool* mapRead,
+                    const PixelInputs& in, float& u, float& v)
+{
+    const u32 ind = g.ind;
+    const u32 mtx = (ind >> 9) & 15;
+    if (mtx < GX_ITM_0 || mtx > GX_ITM_2)
+    {
+        return;
+    }
+    const u32 indStage = ind & 3;
+    const u32 iorder = (s.bp[GXBP::kIndOrder] >> (6 * indStage)) & 63;
+    const u32 imap = iorder & 7, icoord = (iorder >> 3) & 7;
+    if (!mapRead[imap])
+    {
+        return;
+    }
+    const Rgba it = Sample(maps[imap], in.s[icoord], in.t[icoord], in.lod[icoord]);
+    s32 off[3] = {it.c[3], it.c[2], it.c[1]};
+    const u32 bias = (ind >> 4) & 7;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        if (bias & (1u << i))
+        {
+            off[i] -= 128;
+        }
+    }
+    s32 m[2][3];
+    u32 scale = 0;
+    for (u32 c = 0; c < 3; ++c)
+    {
+        const u32 w = s.bp[GXBP::kIndMtx + (mtx - 1) * 3 + c];
+        auto sx = [](u32 bits)
+        {
+            bits &= 0x7FF;
+            return bits >= 0x400 ? s32(bits) - 0x800 : s32(bits);
+        };
+        m[0][c] = sx(w);
+        m[1][c] = sx(w >> 11);
+        scale |= ((w >> 22) & 3) << (2 * c);
+    }
+    const s32 e = static_cast<s32>(scale) - 17;
+    const float k = std::ldexp(1.0f, e) / 1024.0f;
+    const TexMap& t0 = maps[g.map].mInfo->level[0];
+    const float ds = float(m[0][0] * off[0] + m[0][1] * off[1] + m[0][2] * off[2]) * k;
+    const float dt = float(m[1][0] * off[0] + m[1][1] * off[1] + m[1][2] * off[2]) * k;
+    u += ds / float(t0.mWidth ? t0.mWidth : 1);
+    v += dt / float(t0.mHeight ? t0.mHeight : 1);
+}
+
+u32 Pack(const Rgba& c)
+{
+    return u32(c.c[0]) << 24 | u32(c.c[1]) << 16 | u32(c.c[2]) << 8 | u32(c.c[3]);
+}
+
+// The texture colour each stage reads (swapped, packed); white where a stage
+// reads no texture. Sampling never depends on the registers.
+void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
+                  const bool* mapRead, const PixelInputs& in, u32* texels)
+{
+    for (u32 st = 0; st < stages; ++st)
+    {
+        const StageInfo& g = stageInfo[st];
+        if (g.texOn && mapRead[g.map])
+        {
+            float u = in.s[g.coord], v = in.t[g.coord];
+            const MapView& view = maps[g.map];
+            if (g.indirect)
+            {
+                IndirectOffset(s, g, maps, mapRead, in, u, v);
+            }
+            else if (!view.mInfo->lodMatters)
+            {
+                const MapInfo& mi = *view.mInfo;
+                if (mi.levels != 0 && mi.magFilter != GX_LINEAR)
+                {
+                    // One texel: its packed colour, swapped only when the
+                    // table is not the identity.
+                    const u32 texel = NearTexel(view, 0, u, v);
+                    texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
+                    continue;
+                }
+                const Rgba tex = mi.levels == 0 ? Rgba{{0, 0, 0, 255}} : SampleLevel(view, 0, u, v, true);
+                texels[st] = Pack(Swapped(tex, g.texSwap));
+                continue;
+            }
+            texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
+        }
+        else
+        {
+            texels[st] = 0xFFFFFFFFu;
+        }
+    }
+}
+
+// Runs the stages' arithmetic from the initial registers on the sampled
+// texture colours and the raster colours; returns the final colour (clamped
+// 0..255).
+Rgba CombineStages(const StageInfo* stageInfo, u32 stages, const u32* texels, const PixelInputs& in,
+                   const s32 initial[4][4])
+{
+    s32 bank[kBankSize];
+    std::memcpy(bank, initial, 16 * sizeof(s32));
+    for (u32 i = 0; i < 4; ++i)
+    {
+        bank[kBankZero + i] = 0;
+        bank[kBankOne + i] = 255;
+        bank[kBankHalf + i] = 128;
+    }
+    for (u32 st = 0; st < stages; ++st)
+    {
+        const StageInfo& g = stageInfo[st];
+        const u32 tex = texels[st];
+        bank[kBankTex] = s32(tex >> 24);
+        bank[kBankTex + 1] = s32((tex >> 16) & 255);
+        bank[kBankTex + 2] = s32((tex >> 8) & 255);
+        bank[kBankTex + 3] = s32(tex & 255);
+        if (g.chan < 2)
+        {
+            const Rgba ras = Swapped(in.ras[g.chan], g.rasSwap);
+            std::memcpy(&bank[kBankRas], ras.c, sizeof ras.c);
+        }
+        else
+        {
+            bank[kBankRas] = bank[kBankRas + 1] = bank[kBankRas + 2] = bank[kBankRas + 3] = 0;
+        }
+        std::memcpy(&bank[kBankKonst], g.konst, sizeof g.konst);
+        s32 ca[4], cb[4], cc[4], cd[4];
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            ca[ch] = bank[g.arg[0][ch]];
+            cb[ch] = bank[g.arg[1][ch]];
+            cc[ch] = bank[g.arg[2][ch]];
+            cd[ch] = bank[g.arg[3][ch]];
+        }
         s32 out[4];
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            const u32 bits = ch < 3 ? cbits : abits;
-            if (((bits >> 16) & 3) == 3)
-            {
-                const bool yes = CompareOp(ca, cb, (bits >> 20) & 3, (bits >> 18) & 1, ch);
-                out[ch] = cd[ch] + (yes ? (cc[ch] & 255) : 0);
-            }
-            else
-            {
-                out[ch] = Combine(ca[ch], cb[ch], cc[ch], cd[ch], bits);
-            }
-            out[ch] = (bits >> 19) & 1 ? Clamp(out[ch], 0, 255) : Clamp(out[ch], -1024, 1023);
+            // 8-bit a, b, c and a signed d; weights 0 and 255 select a and b
+            // exactly, 128 is one half.
+            const s32 a = ca[ch] & 255, b = cb[ch] & 255, c = cc[ch] & 255;
+            const s32 cw = c + (c == 255);
+            const s32 lerp = a * (256 - cw) + b * cw;
+            s32 v = cd[ch] * 256 + g.sign[ch] * lerp + g.bias[ch];
+            v = g.mul[ch] == 0 ? v / 2 : v * g.mul[ch];
+            out[ch] = (v + 128) >> 8;
         }
-        const u32 cdest = (cbits >> 22) & 3, adest = (abits >> 22) & 3;
-        regs[cdest][0] = out[0];
-        regs[cdest][1] = out[1];
-        regs[cdest][2] = out[2];
-        regs[adest][3] = out[3];
+        if (g.compare)
+        {
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                const u32 bits = ch < 3 ? g.cbits : g.abits;
+                if (((bits >> 16) & 3) == 3)
+                {
+                    const bool yes = CompareOp(ca, cb, (bits >> 20) & 3, (bits >> 18) & 1, ch);
+                    out[ch] = cd[ch] + (yes ? (cc[ch] & 255) : 0);
+                }
+            }
+        }
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            out[ch] = out[ch] < g.lo[ch] ? g.lo[ch] : (out[ch] > g.hi[ch] ? g.hi[ch] : out[ch]);
+        }
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        bank[cdest * 4] = out[0];
+        bank[cdest * 4 + 1] = out[1];
+        bank[cdest * 4 + 2] = out[2];
+        bank[adest * 4 + 3] = out[3];
         if (st + 1 == stages)
         {
-            return Rgba{{Clamp(regs[cdest][0], 0, 255), Clamp(regs[cdest][1], 0, 255),
-                         Clamp(regs[cdest][2], 0, 255), Clamp(regs[adest][3], 0, 255)}};
+            return Rgba{{Clamp(bank[cdest * 4], 0, 255), Clamp(bank[cdest * 4 + 1], 0, 255),
+                         Clamp(bank[cdest * 4 + 2], 0, 255), Clamp(bank[adest * 4 + 3], 0, 255)}};
         }
     }
     return Rgba{{0, 0, 0, 0}};
 }
+
+Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
+            const bool* mapRead, const PixelInputs& in, const s32 initial[4][4])
+{
+    u32 texels[16];
+    SampleStages(s, stageInfo, stages, maps, mapRead, in, texels);
+    return CombineStages(stageInfo, stages, texels, in, initial);
+}
+
+// The stages' results remembered by their inputs (the texture colours the
+// stages read and the raster colours), per thread and per snapshot of a run:
+// the arithmetic is a function of those alone, so a remembered result is the
+// one it would compute.
+struct TevMemo
+{
+    static constexpr u32 kEntries = 1024;
+    static constexpr u32 kMaxKey = 18;
+    u64 tag[kEntries];
+    u32 key[kEntries][kMaxKey];
+    u32 out[kEntries];
+};
+thread_local TevMemo t_Memo;
+u64 s_RunSerial = 0;
 
 bool DepthTest(u32 func, u32 z, u32 stored)
 {
@@ -739,278 +908,881 @@ float FogFactor(const Snapshot& s, float eyeZ, u32 z24)
     return f;
 }
 
-void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY)
+// ---- a drawing run's preparation ---------------------------------------------
+
+// What a snapshot's pixels need, decoded once before the tiles run.
+struct Prepared
 {
-    const Snapshot& s = s_pSnapshots[tri.snapshot];
-    const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
-    auto sx12 = [](u32 v)
+    s32 offX, offY;
+    s32 scissor[4]; // left, top, right, bottom (screen pixels, inclusive)
+    bool zOn, zUpdate, zEarly, anyMap, lodNeeded;
+    bool chanUsed[2];
+    bool mapRead[8];
+    u32 zFunc, pixFmt, blend, acmp, dstAlpha, fogType, fogColour;
+    u32 stages, usedGens;
+    u32 coordMap[8];
+    MapInfo maps[8];
+    s32 initialRegs[4][4];
+    StageInfo stage[16];
+    bool alphaPass[256]; // the alpha compare by the stages' alpha
+    bool overwrites;     // a written pixel's stored colour is the new one alone
+    bool dither;         // dithered to the 6-bit format
+};
+
+// Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
+// that needs one decodes it; a tile that finds it being decoded reads the
+// texels in place, which gives the same values.
+struct Decoded
+{
+    TexMap mMap;
+    std::atomic<u32> mState; // 0 not yet, 1 being decoded, 2 ready
+    u32* mTexels;
+    u32 mCapacity; // texels
+};
+constexpr u32 kMaxDecoded = 64;
+constexpr u32 kMaxDecodedTexels = 512 * 512;
+constexpr u32 kTiles = kTilesX * kTilesY;
+
+Prepared* s_pPrepared = nullptr;
+Decoded s_Decoded[kMaxDecoded];
+u32 s_DecodedCount = 0;
+u16* s_pBins = nullptr; // kMaxQueued triangle numbers a tile, in draw order
+u32 s_BinCount[kTiles];
+
+void EnsureRunBuffers()
+{
+    if (s_pPrepared == nullptr)
     {
-        v &= 0xFFF;
-        return v >= 0x800 ? s32(v) - 0x1000 : s32(v);
-    };
-    const s32 offX = sx12(off), offY = sx12(off >> 12);
+        s_pPrepared = static_cast<Prepared*>(std::calloc(kMaxSnapshots, sizeof(Prepared)));
+        s_pBins = static_cast<u16*>(std::calloc(size_t{kTiles} * kMaxQueued, sizeof(u16)));
+        if (!s_pPrepared || !s_pBins)
+        {
+            std::abort();
+        }
+    }
+}
+
+bool LodMatters(const MapInfo& mi)
+{
+    if (mi.levels == 0 || (mi.minLod == 0 && mi.maxLod == 0))
+    {
+        return false; // clamped to 0: always the magnification filter
+    }
+    const bool plain = mi.minFilter == GX_NEAR || mi.minFilter == GX_LINEAR;
+    return !plain || (mi.minFilter == GX_LINEAR) != (mi.magFilter == GX_LINEAR);
+}
+
+s32 DecodedEntry(const TexMap& t)
+{
+    if (t.mImage == nullptr || u64{t.mWidth} * t.mHeight > kMaxDecodedTexels)
+    {
+        return -1;
+    }
+    for (u32 i = 0; i < s_DecodedCount; ++i)
+    {
+        const TexMap& k = s_Decoded[i].mMap;
+        if (k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
+            k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
+            k.mTlutFormat == t.mTlutFormat)
+        {
+            return s32(i);
+        }
+    }
+    if (s_DecodedCount == kMaxDecoded)
+    {
+        return -1;
+    }
+    Decoded& d = s_Decoded[s_DecodedCount];
+    const u32 texels = t.mWidth * t.mHeight;
+    if (d.mCapacity < texels)
+    {
+        u32* grown = static_cast<u32*>(std::realloc(d.mTexels, size_t{texels} * 4));
+        if (grown == nullptr)
+        {
+            return -1;
+        }
+        d.mTexels = grown;
+        d.mCapacity = texels;
+    }
+    d.mMap = t;
+    d.mState.store(0, std::memory_order_relaxed);
+    return s32(s_DecodedCount++);
+}
+
+const u32* DecodedTexels(s32 entry)
+{
+    if (entry < 0)
+    {
+        return nullptr;
+    }
+    Decoded& d = s_Decoded[entry];
+    u32 state = d.mState.load(std::memory_order_acquire);
+    if (state == 2)
+    {
+        return d.mTexels;
+    }
+    if (state != 0 || !d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+    {
+        return nullptr;
+    }
+    const TexMap& t = d.mMap;
+    for (u32 y = 0; y < t.mHeight; ++y)
+    {
+        for (u32 x = 0; x < t.mWidth; ++x)
+        {
+            d.mTexels[y * t.mWidth + x] = FetchTexel(t, x, y);
+        }
+    }
+    d.mState.store(2, std::memory_order_release);
+    return d.mTexels;
+}
+
+s32 Sx12(u32 v)
+{
+    v &= 0xFFF;
+    return v >= 0x800 ? s32(v) - 0x1000 : s32(v);
+}
+
+bool AlphaPasses(u32 acmp, s32 a)
+{
+    const bool a0 = AlphaTest((acmp >> 16) & 7, a, s32(acmp & 255));
+    const bool a1 = AlphaTest((acmp >> 19) & 7, a, s32((acmp >> 8) & 255));
+    const u32 aop = (acmp >> 22) & 3;
+    return aop == GX_AOP_AND   ? (a0 && a1)
+           : aop == GX_AOP_OR  ? (a0 || a1)
+           : aop == GX_AOP_XOR ? (a0 != a1)
+                               : (a0 == a1);
+}
+
+void Prepare(const Snapshot& s, Prepared& p)
+{
+    const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
+    p.offX = Sx12(off);
+    p.offY = Sx12(off >> 12);
+    p.scissor[0] = s32(tl & 0xFFF);
+    p.scissor[1] = s32((tl >> 12) & 0xFFF);
+    p.scissor[2] = s32(br & 0xFFF);
+    p.scissor[3] = s32((br >> 12) & 0xFFF);
+    const u32 zmode = s.bp[GXBP::kZMode];
+    p.zOn = zmode & 1;
+    p.zUpdate = (zmode >> 4) & 1;
+    p.zFunc = (zmode >> 1) & 7;
+    const u32 pmode = s.bp[GXBP::kPixelMode];
+    p.pixFmt = pmode & 7;
+    p.zEarly = (pmode >> 6) & 1;
+    p.blend = s.bp[GXBP::kBlend];
+    p.acmp = s.bp[GXBP::kAlphaCompare];
+    p.dstAlpha = s.bp[GXBP::kDstAlpha];
+    p.fogColour = s.bp[GXBP::kFogColour];
+    p.fogType = s.xfFog[0];
+    const u32 gens = s.bp[GXBP::kGenMode] & 15;
+    p.stages = ((s.bp[GXBP::kGenMode] >> 10) & 15) + 1;
+    for (u32 m = 0; m < 8; ++m)
+    {
+        p.mapRead[m] = false;
+        p.coordMap[m] = 0;
+    }
+    p.chanUsed[0] = p.chanUsed[1] = false;
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        StageInfo& g = p.stage[st];
+        DecodeStage(s, st, g);
+        p.mapRead[g.map] = p.mapRead[g.map] || g.texOn;
+        if (g.chan < 2)
+        {
+            p.chanUsed[g.chan] = true;
+        }
+    }
+    for (u32 i = 0; i < 4; ++i)
+    {
+        p.mapRead[(s.bp[GXBP::kIndOrder] >> (6 * i)) & 7] |= i < ((s.bp[GXBP::kGenMode] >> 16) & 7);
+    }
+    // Which map each coordinate's LOD is for: the first stage using the pair.
+    for (u32 st = p.stages; st-- > 0;)
+    {
+        p.coordMap[p.stage[st].coord] = p.stage[st].map;
+    }
+    p.anyMap = false;
+    p.lodNeeded = false;
+    for (u32 m = 0; m < 8; ++m)
+    {
+        MapInfo& mi = p.maps[m];
+        std::memset(&mi, 0, sizeof mi);
+        if (p.mapRead[m])
+        {
+            ReadMap(s, m, mi);
+            p.anyMap = true;
+            mi.lodMatters = LodMatters(mi);
+            p.lodNeeded = p.lodNeeded || mi.lodMatters;
+            for (u32 l = 0; l < mi.levels; ++l)
+            {
+                mi.decoded[l] = DecodedEntry(mi.level[l]);
+            }
+        }
+    }
+    // Coordinates nothing reads are not computed; the coordinates stop at 8.
+    p.usedGens = p.anyMap ? (gens < 8 ? gens : 8) : 0;
+    InitialRegisters(s, p.initialRegs);
+    for (s32 a = 0; a < 256; ++a)
+    {
+        p.alphaPass[a] = AlphaPasses(p.acmp, a);
+    }
+    const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
+    p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
+    p.overwrites =
+        !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
+}
+
+// The triangle's pixels inside the frame buffer and the scissor, in frame
+// buffer coordinates; false when there are none.
+bool EfbRect(const Prepared& p, const Triangle& tri, s32 r[4])
+{
+    const s32 x0 = std::max(tri.minX, p.scissor[0]), y0 = std::max(tri.minY, p.scissor[1]);
+    const s32 x1 = std::min(tri.maxX, p.scissor[2]), y1 = std::min(tri.maxY, p.scissor[3]);
+    r[0] = std::max(x0 - p.offX, 0);
+    r[1] = std::max(y0 - p.offY, 0);
+    r[2] = std::min(x1 - p.offX, s32(kEfbW) - 1);
+    r[3] = std::min(y1 - p.offY, s32(kEfbH) - 1);
+    return r[0] <= r[2] && r[1] <= r[3];
+}
+
+// Decodes the run's snapshots and sorts the queued triangles into the tiles
+// they touch, in draw order.
+void SplitTiles(u32 threads);
+
+void PrepareRun(u32 threads)
+{
+    EnsureRunBuffers();
+    ++s_RunSerial;
+    SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
+    s_DecodedCount = 0;
+    for (u32 i = 0; i < s_Snapshots; ++i)
+    {
+        Prepare(s_pSnapshots[i], s_pPrepared[i]);
+    }
+    std::memset(s_BinCount, 0, sizeof s_BinCount);
+    for (u32 i = 0; i < s_Queued; ++i)
+    {
+        s32 r[4];
+        if (!EfbRect(s_pPrepared[s_pQueue[i].snapshot], s_pQueue[i], r))
+        {
+            continue;
+        }
+        for (u32 ty = u32(r[1]) / kTile; ty <= u32(r[3]) / kTile; ++ty)
+        {
+            for (u32 tx = u32(r[0]) / kTile; tx <= u32(r[2]) / kTile; ++tx)
+            {
+                const u32 tile = ty * kTilesX + tx;
+                s_pBins[tile * kMaxQueued + s_BinCount[tile]++] = u16(i);
+            }
+        }
+    }
+}
+
+// ---- pixels ------------------------------------------------------------------------
+
+bool IsConstant(const Plane& pl)
+{
+    return pl.a == 0.0f && pl.b == 0.0f;
+}
+
+// A constant plane's value at any pixel centre (x, y > 0): a·x and b·y are
+// zeros of a's and b's signs.
+float ConstantValue(const Plane& pl)
+{
+    return (pl.a + pl.b) + pl.c;
+}
+
+// The destination-alpha override and the pixel format's precision, then the
+// write as (stored & keep) | value under the colour and alpha updates.
+// With dither on, a colour channel cut to 6 bits first gains the ordered
+// 4 × 4 matrix's entry at the pixel's frame-buffer position, in sixteenths of
+// a 6-bit step; alpha is cut plainly.
+constexpr s32 kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+[[gnu::always_inline]] inline void WriteMasks(const Prepared& p, Rgba out, u32 ex, u32 ey, u32& keep,
+                                              u32& value)
+{
+    if ((p.dstAlpha >> 8) & 1)
+    {
+        out.c[3] = s32(p.dstAlpha & 255);
+    }
+    const bool six = p.pixFmt == GX_PF_RGBA6_Z24;
+    if (six)
+    {
+        const s32 d = p.dither ? kDither[ey & 3][ex & 3] : 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            const s32 v = ch < 3 ? std::min((out.c[ch] * 4 + d) >> 4, 63) : out.c[ch] >> 2;
+            out.c[ch] = (v << 2) | (v >> 4);
+        }
+    }
+    keep = ~0u;
+    value = 0;
+    if ((p.blend >> 3) & 1)
+    {
+        keep = 0xFFu;
+        value = u32(out.c[0]) << 24 | u32(out.c[1]) << 16 | u32(out.c[2]) << 8;
+    }
+    if (((p.blend >> 4) & 1) && six)
+    {
+        keep &= ~0xFFu;
+        value |= u32(out.c[3]);
+    }
+    else if (!six)
+    {
+        keep &= ~0xFFu;
+        value |= 0xFFu;
+    }
+}
+
+// Fog, blend or logic operation against the stored colour.
+Rgba Finish(const Prepared& p, const Snapshot& s, Rgba c, float eyeZ, u32 z, u32 stored)
+{
+    if (p.fogType != GX_FOG_NONE)
+    {
+        const float f = FogFactor(s, eyeZ, z);
+        if (f > 0.0f)
+        {
+            const s32 fw = Clamp(ToS32(f * 256.0f), 0, 256);
+            const s32 fc[3] = {s32(p.fogColour >> 16), s32((p.fogColour >> 8) & 255), s32(p.fogColour & 255)};
+            for (u32 ch = 0; ch < 3; ++ch)
+            {
+                c.c[ch] = (c.c[ch] * (256 - fw) + fc[ch] * fw + 128) >> 8;
+            }
+        }
+    }
+    const u32 blend = p.blend;
+    if ((blend & 3) == 0)
+    {
+        return c;
+    }
+    const Rgba dst = Unpack(stored);
+    Rgba out = c;
+    if (blend & 1)
+    {
+        const bool subtract = (blend >> 11) & 1;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            if (subtract)
+            {
+                out.c[ch] = Clamp(dst.c[ch] - c.c[ch], 0, 255);
+                continue;
+            }
+            const s32 sf = BlendFactor((blend >> 8) & 7, true, c, dst, ch);
+            const s32 df = BlendFactor((blend >> 5) & 7, false, c, dst, ch);
+            out.c[ch] = Clamp((c.c[ch] * sf + dst.c[ch] * df + 127) / 255, 0, 255);
+        }
+    }
+    else
+    {
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            out.c[ch] = Logic((blend >> 12) & 15, u32(c.c[ch]), u32(dst.c[ch]));
+        }
+    }
+    return out;
+}
+
+// Integer edge functions stepped across the tile: the value at a pixel centre
+// is exact, so stepping gives what evaluating there would.
+struct Edges
+{
+    s64 at[3];    // at the rectangle's first pixel
+    s64 stepX[3]; // a pixel to the right
+    s64 stepY[3]; // a pixel down
+    s64 bias[3];  // 1 on a top or left edge: covered when value + bias > 0
+
+    void Setup(const Triangle& tri, s32 x0, s32 y0)
+    {
+        const s64 cx = s64(x0) * 16 + 8, cy = s64(y0) * 16 + 8;
+        for (u32 e = 0; e < 3; ++e)
+        {
+            const u32 f = (e + 1) % 3;
+            const s64 dx = tri.x[f] - tri.x[e], dy = tri.y[f] - tri.y[e];
+            at[e] = dx * (cy - tri.y[e]) - dy * (cx - tri.x[e]);
+            stepX[e] = -dy * 16;
+            stepY[e] = dx * 16;
+            bias[e] = tri.topLeft[e] ? 1 : 0;
+        }
+    }
+    bool Inside(s64 dx, s64 dy) const
+    {
+        for (u32 e = 0; e < 3; ++e)
+        {
+            if (at[e] + dx * stepX[e] + dy * stepY[e] + bias[e] <= 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether one edge has the whole rectangle [0, w] × [0, h] outside.
+    bool Outside(s64 w, s64 h) const
+    {
+        for (u32 e = 0; e < 3; ++e)
+        {
+            const s64 v = at[e] + bias[e];
+            const s64 most = v + std::max<s64>(0, w * stepX[e]) + std::max<s64>(0, h * stepY[e]);
+            if (most <= 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Covered pixels of row dy from dx = 0 to last, as bits from bit `first`:
+    // each edge's value is linear along the row, so its covered pixels are
+    // one run whose ends integer division gives exactly.
+    u64 Row(s64 dy, s32 last, u32 first) const
+    {
+        s64 lo, hi;
+        if (!Span(dy, last, lo, hi))
+        {
+            return 0;
+        }
+        const u64 run = (u64{1} << (hi - lo + 1)) - 1;
+        return run << (u32(lo) + first);
+    }
+    // The covered run [lo, hi] of row dy within [0, last]; false when empty.
+    bool Span(s64 dy, s32 last, s64& lo, s64& hi) const
+    {
+        lo = 0;
+        hi = last;
+        for (u32 e = 0; e < 3 && lo <= hi; ++e)
+        {
+            const s64 v = at[e] + dy * stepY[e] + bias[e], sx = stepX[e];
+            if (sx == 0)
+            {
+                if (v <= 0)
+                {
+                    return false;
+                }
+            }
+            else if (sx > 0) // v + dx·sx > 0 from dx = ⌊−v / sx⌋ + 1
+            {
+                lo = std::max(lo, FloorDiv(-v, sx) + 1);
+            }
+            else // v − dx·t > 0 up to dx = ⌈v / t⌉ − 1
+            {
+                hi = std::min(hi, -FloorDiv(-v, -sx) - 1);
+            }
+        }
+        return lo <= hi;
+    }
+    static s64 FloorDiv(s64 a, s64 b) // b > 0
+    {
+        return a >= 0 ? a / b : -((-a + b - 1) / b);
+    }
+};
+
+// done: null, or the tile's rows of pixels a later triangle has already
+// written (bit x of row y); those are skipped and the ones written are added.
+void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
+{
+    const Prepared& p = s_pPrepared[tri.snapshot];
+    const Snapshot& s = s_pSnapshots[tri.snapshot];
     // EFB rectangle of this tile.
     s32 ex0 = static_cast<s32>(tileX * kTile), ey0 = static_cast<s32>(tileY * kTile);
     s32 ex1 = ex0 + s32(kTile) - 1, ey1 = ey0 + s32(kTile) - 1;
     ex1 = ex1 > s32(kEfbW) - 1 ? s32(kEfbW) - 1 : ex1;
     ey1 = ey1 > s32(kEfbH) - 1 ? s32(kEfbH) - 1 : ey1;
     // In screen coordinates, clipped by the scissor and the triangle.
-    s32 x0 = ex0 + offX, y0 = ey0 + offY, x1 = ex1 + offX, y1 = ey1 + offY;
-    x0 = std::max(x0, std::max(tri.minX, s32(tl & 0xFFF)));
-    y0 = std::max(y0, std::max(tri.minY, s32((tl >> 12) & 0xFFF)));
-    x1 = std::min(x1, std::min(tri.maxX, s32(br & 0xFFF)));
-    y1 = std::min(y1, std::min(tri.maxY, s32((br >> 12) & 0xFFF)));
+    s32 x0 = ex0 + p.offX, y0 = ey0 + p.offY, x1 = ex1 + p.offX, y1 = ey1 + p.offY;
+    x0 = std::max(x0, std::max(tri.minX, p.scissor[0]));
+    y0 = std::max(y0, std::max(tri.minY, p.scissor[1]));
+    x1 = std::min(x1, std::min(tri.maxX, p.scissor[2]));
+    y1 = std::min(y1, std::min(tri.maxY, p.scissor[3]));
     if (x0 > x1 || y0 > y1)
     {
         return;
     }
-    const u32 zmode = s.bp[GXBP::kZMode];
-    const bool zOn = zmode & 1, zUpdate = (zmode >> 4) & 1;
-    const u32 zFunc = (zmode >> 1) & 7;
-    const u32 pmode = s.bp[GXBP::kPixelMode];
-    const u32 pixFmt = pmode & 7;
-    const bool zEarly = (pmode >> 6) & 1;
-    const u32 blend = s.bp[GXBP::kBlend];
-    const u32 acmp = s.bp[GXBP::kAlphaCompare];
-    const u32 dstAlpha = s.bp[GXBP::kDstAlpha];
-    const u32 fogColour = s.bp[GXBP::kFogColour];
-    const u32 gens = s.bp[GXBP::kGenMode] & 15;
-    const u32 stages = ((s.bp[GXBP::kGenMode] >> 10) & 15) + 1;
-    MapInfo maps[8];
-    bool mapRead[8] = {};
-    for (u32 st = 0; st < stages; ++st)
+    Edges edges;
+    edges.Setup(tri, x0, y0);
+    const s32 w = x1 - x0, h = y1 - y0;
+    if (edges.Outside(w, h))
     {
-        const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
-        if ((order >> 6) & 1)
-        {
-            mapRead[order & 7] = true;
-        }
+        return;
     }
-    for (u32 i = 0; i < 4; ++i)
-    {
-        mapRead[(s.bp[GXBP::kIndOrder] >> (6 * i)) & 7] |= i < ((s.bp[GXBP::kGenMode] >> 16) & 7);
-    }
-    // Which map each coordinate's LOD is for: the first stage using the pair.
-    u32 coordMap[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    for (u32 st = stages; st-- > 0;)
-    {
-        const u32 order = (s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) & 0xFFF;
-        coordMap[(order >> 3) & 7] = order & 7;
-    }
-    bool anyMap = false;
-    for (u32 m = 0; m < 8; ++m)
-    {
-        if (mapRead[m])
-        {
-            ReadMap(s, m, maps[m]);
-            anyMap = true;
-        }
-    }
-    // Coordinates and colour channels nothing reads are not computed.
-    const u32 usedGens = anyMap ? gens : 0;
-    bool chanUsed[2] = {false, false};
-    for (u32 st = 0; st < stages; ++st)
-    {
-        const u32 chan = ((s.bp[GXBP::kTevOrder + st / 2] >> (12 * (st & 1))) >> 7) & 7;
-        if (chan < 2)
-        {
-            chanUsed[chan] = true;
-        }
-    }
-    s32 initialRegs[4][4];
-    InitialRegisters(s, initialRegs);
+    const bool full = edges.Inside(0, 0) && edges.Inside(w, 0) && edges.Inside(0, h) && edges.Inside(w, h);
     const s32 qx0 = x0 & ~1, qy0 = y0 & ~1;
-    for (s32 qy = qy0; qy <= y1; qy += 2)
+    const u32 first = u32(x0 - qx0);
+    const u64 fullRow = ((u64{1} << (w + 1)) - 1) << first;
+    auto rowMask = [&](s32 py) -> u64
     {
-        for (s32 qx = qx0; qx <= x1; qx += 2)
+        if (py < y0 || py > y1)
         {
-            bool covered[4];
-            bool any = false;
-            for (u32 i = 0; i < 4; ++i)
+            return 0;
+        }
+        return full ? fullRow : edges.Row(py - y0, w, first);
+    };
+    auto efb = [&](s32 px, s32 py) { return u32(py - p.offY) * kEfbW + u32(px - p.offX); };
+    // Tile-local positions for the done rows.
+    auto doneRow = [&](s32 py) -> u32& { return done[py - p.offY - ey0]; };
+    const s32 doneShift = qx0 - p.offX - ex0; // bit b of a row mask is tile column b + doneShift
+    auto coverage = [&](s32 py) -> u64
+    {
+        const u64 m = rowMask(py);
+        if (done == nullptr || m == 0)
+        {
+            return m;
+        }
+        const u64 d = doneRow(py);
+        return m & ~(doneShift >= 0 ? d >> doneShift : d << -doneShift);
+    };
+
+    // Per-pixel values that are the same everywhere on the triangle.
+    const bool wConst = IsConstant(tri.invW);
+    const float wValue = ConstantValue(tri.invW);
+    bool colourConst = wConst;
+    float colourValue[2][4] = {};
+    for (u32 c = 0; c < 2; ++c)
+    {
+        for (u32 ch = 0; ch < 4 && p.chanUsed[c]; ++ch)
+        {
+            colourConst = colourConst && IsConstant(tri.colour[c][ch]);
+            colourValue[c][ch] = ConstantValue(tri.colour[c][ch]);
+        }
+    }
+    const bool needZ = p.zOn || p.fogType != GX_FOG_NONE;
+    const float qwConst = wValue != 0.0f ? 1.0f / wValue : 0.0f;
+    auto qwAt = [&](float fx, float fy)
+    {
+        if (wConst)
+        {
+            return qwConst;
+        }
+        const float iw = tri.invW.At(fx, fy);
+        return iw != 0.0f ? 1.0f / iw : 0.0f;
+    };
+    PixelInputs in{};
+    auto rasAt = [&](float fx, float fy, float qw)
+    {
+        for (u32 c = 0; c < 2; ++c)
+        {
+            for (u32 ch = 0; ch < 4 && p.chanUsed[c]; ++ch)
             {
-                const s32 px = qx + s32(i & 1), py = qy + s32(i >> 1);
-                covered[i] = false;
-                if (px < x0 || px > x1 || py < y0 || py > y1)
+                const float v = (colourConst ? colourValue[c][ch] : tri.colour[c][ch].At(fx, fy)) * qw;
+                in.ras[c].c[ch] = Clamp(ToS32(v + 0.5f), 0, 255);
+            }
+        }
+    };
+
+    // Nothing per pixel: one colour for every covered pixel.
+    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0 && !p.dither)
+    {
+        rasAt(1.0f, 1.0f, qwAt(1.0f, 1.0f));
+        const Rgba c = RunTev(s, p.stage, p.stages, nullptr, p.mapRead, in, p.initialRegs);
+        if (!AlphaPasses(p.acmp, c.c[3]))
+        {
+            return;
+        }
+        u32 keep, value;
+        WriteMasks(p, c, 0, 0, keep, value); // no dither here
+        for (s32 py = y0; py <= y1; ++py)
+        {
+            u32* row = g_pEfbColour + efb(x0, py);
+            s64 lo = 0, hi = w;
+            if (!full && !edges.Span(py - y0, w, lo, hi))
+            {
+                continue;
+            }
+            if (done != nullptr)
+            {
+                const s32 column = x0 - p.offX - ex0; // of row[0]
+                u32& d = doneRow(py);
+                const u32 span = u32(((u64{1} << (hi - lo + 1)) - 1) << (lo + column));
+                const u32 taken = d & span;
+                d |= span;
+                if (taken == span)
                 {
                     continue;
                 }
-                const s64 cx = s64(px) * 16 + 8, cy = s64(py) * 16 + 8;
-                bool in = true;
-                for (u32 e = 0; e < 3 && in; ++e)
+                if (taken != 0)
                 {
-                    const u32 f = (e + 1) % 3;
-                    const s64 ev =
-                        (tri.x[f] - tri.x[e]) * (cy - tri.y[e]) - (tri.y[f] - tri.y[e]) * (cx - tri.x[e]);
-                    in = ev > 0 || (ev == 0 && tri.topLeft[e]);
+                    for (s64 i = lo; i <= hi; ++i)
+                    {
+                        if (!((taken >> (i + column)) & 1))
+                        {
+                            row[i] = (row[i] & keep) | value;
+                        }
+                    }
+                    continue;
                 }
-                covered[i] = in;
-                any = any || in;
             }
-            if (!any)
+            if (keep == 0)
+            {
+                std::fill(row + lo, row + hi + 1, value);
+                continue;
+            }
+            for (s64 i = lo; i <= hi; ++i)
+            {
+                row[i] = (row[i] & keep) | value;
+            }
+        }
+        return;
+    }
+
+    MapView maps[8];
+    for (u32 m = 0; m < 8; ++m)
+    {
+        maps[m].mInfo = &p.maps[m];
+        for (u32 l = 0; l < 11; ++l)
+        {
+            maps[m].mLinear[l] = l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l]) : nullptr;
+        }
+    }
+    // Texture coordinates: planes over w, then over q. Where w and q are the
+    // same everywhere, q is too; a factor or divisor of exactly 1 is skipped.
+    bool texConst[8][3];
+    float texValue[8][3];
+    bool qConst[8];
+    float qValue[8];
+    for (u32 t = 0; t < p.usedGens; ++t)
+    {
+        for (u32 k = 0; k < 3; ++k)
+        {
+            texConst[t][k] = IsConstant(tri.tex[t][k]);
+            texValue[t][k] = ConstantValue(tri.tex[t][k]);
+        }
+        qConst[t] = wConst && texConst[t][2];
+        const float q = texValue[t][2] * qwConst;
+        qValue[t] = q != 0.0f ? q : 1.0f;
+    }
+    const bool qwOne = wConst && qwConst == 1.0f;
+    auto texAt = [&](u32 t, u32 k, float fx, float fy)
+    { return texConst[t][k] ? texValue[t][k] : tri.tex[t][k].At(fx, fy); };
+    if (colourConst)
+    {
+        rasAt(1.0f, 1.0f, qwConst);
+    }
+    // Remembered stage results, while they are found often enough.
+    TevMemo& memo = t_Memo;
+    const u64 memoTag = (s_RunSerial << 8 | tri.snapshot) + 1;
+    u32 memoKeys = 0;
+    u32 memoKey[TevMemo::kMaxKey];
+    u32 keyStage[16];
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        if (p.stage[st].texOn && p.mapRead[p.stage[st].map])
+        {
+            keyStage[memoKeys++] = st;
+        }
+    }
+    bool memoOn = memoKeys + 2 <= TevMemo::kMaxKey;
+    u32 lookups = 0, hits = 0;
+
+    for (s32 qy = qy0; qy <= y1; qy += 2)
+    {
+        const u64 m0 = coverage(qy), m1 = coverage(qy + 1);
+        if ((m0 | m1) == 0)
+        {
+            continue;
+        }
+        for (s32 qx = qx0; qx <= x1; qx += 2)
+        {
+            const u32 bit = u32(qx - qx0);
+            const u32 cov = u32((m0 >> bit) & 3) | u32(((m1 >> bit) & 3) << 2);
+            if (cov == 0)
             {
                 continue;
             }
             float qs[8][4], qt[8][4], qw[4];
             for (u32 i = 0; i < 4; ++i)
             {
-                const float px = float(qx + s32(i & 1)) + 0.5f, py = float(qy + s32(i >> 1)) + 0.5f;
-                const float iw = tri.invW.At(px, py);
-                qw[i] = iw != 0.0f ? 1.0f / iw : 0.0f;
-                for (u32 t = 0; t < usedGens; ++t)
+                if (!p.lodNeeded && !((cov >> i) & 1))
                 {
-                    float q = tri.tex[t][2].At(px, py) * qw[i];
-                    q = q != 0.0f ? q : 1.0f;
-                    qs[t][i] = tri.tex[t][0].At(px, py) * qw[i] / q;
-                    qt[t][i] = tri.tex[t][1].At(px, py) * qw[i] / q;
+                    continue;
+                }
+                const float px = float(qx + s32(i & 1)) + 0.5f, py = float(qy + s32(i >> 1)) + 0.5f;
+                qw[i] = qwAt(px, py);
+                for (u32 t = 0; t < p.usedGens; ++t)
+                {
+                    float su = texAt(t, 0, px, py), tv = texAt(t, 1, px, py);
+                    if (!qwOne)
+                    {
+                        su = su * qw[i];
+                        tv = tv * qw[i];
+                    }
+                    float q = qValue[t];
+                    if (!qConst[t])
+                    {
+                        q = texAt(t, 2, px, py) * qw[i];
+                        q = q != 0.0f ? q : 1.0f;
+                    }
+                    if (q != 1.0f)
+                    {
+                        su = su / q;
+                        tv = tv / q;
+                    }
+                    qs[t][i] = su;
+                    qt[t][i] = tv;
                 }
             }
-            PixelInputs in{};
-            for (u32 t = 0; t < usedGens; ++t)
+            for (u32 t = 0; t < p.usedGens && p.lodNeeded; ++t)
             {
-                const TexMap& l0 = maps[coordMap[t]].level[0];
-                const float w = float(l0.mWidth), h = float(l0.mHeight);
-                const float dudx = (qs[t][1] - qs[t][0]) * w, dvdx = (qt[t][1] - qt[t][0]) * h;
-                const float dudy = (qs[t][2] - qs[t][0]) * w, dvdy = (qt[t][2] - qt[t][0]) * h;
+                const TexMap& l0 = p.maps[p.coordMap[t]].level[0];
+                const float tw = float(l0.mWidth), th = float(l0.mHeight);
+                const float dudx = (qs[t][1] - qs[t][0]) * tw, dvdx = (qt[t][1] - qt[t][0]) * th;
+                const float dudy = (qs[t][2] - qs[t][0]) * tw, dvdy = (qt[t][2] - qt[t][0]) * th;
                 const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
                 in.lod[t] = rho2 > 0.0f ? ToS32(std::log2(rho2) * 128.0f) : -2560;
             }
             for (u32 i = 0; i < 4; ++i)
             {
-                if (!covered[i])
+                if (!((cov >> i) & 1))
                 {
                     continue;
                 }
                 const s32 px = qx + s32(i & 1), py = qy + s32(i >> 1);
-                const s32 ex = px - offX, ey = py - offY;
-                if (ex < 0 || ey < 0 || ex >= s32(kEfbW) || ey >= s32(kEfbH))
-                {
-                    continue;
-                }
-                const u32 at = u32(ey) * kEfbW + u32(ex);
+                const u32 at = efb(px, py);
                 const float fx = float(px) + 0.5f, fy = float(py) + 0.5f;
-                const s32 zi = ToS32(tri.z.At(fx, fy));
-                const u32 z = static_cast<u32>(Clamp(zi, 0, 0xFFFFFF));
-                if (zOn && zEarly && !DepthTest(zFunc, z, g_pEfbDepth[at]))
+                u32 z = 0;
+                if (needZ)
+                {
+                    z = static_cast<u32>(Clamp(ToS32(tri.z.At(fx, fy)), 0, 0xFFFFFF));
+                }
+                if (p.zOn && p.zEarly && !DepthTest(p.zFunc, z, g_pEfbDepth[at]))
                 {
                     continue;
                 }
-                for (u32 c = 0; c < 2; ++c)
+                if (!colourConst)
                 {
-                    for (u32 ch = 0; ch < 4 && chanUsed[c]; ++ch)
-                    {
-                        const float v = tri.colour[c][ch].At(fx, fy) * qw[i];
-                        in.ras[c].c[ch] = Clamp(ToS32(v + 0.5f), 0, 255);
-                    }
+                    rasAt(fx, fy, qw[i]);
                 }
-                for (u32 t = 0; t < usedGens; ++t)
+                for (u32 t = 0; t < p.usedGens; ++t)
                 {
                     in.s[t] = qs[t][i];
                     in.t[t] = qt[t][i];
                 }
-                Rgba c = RunTev(s, maps, mapRead, in, initialRegs);
-                const bool a0 = AlphaTest((acmp >> 16) & 7, c.c[3], s32(acmp & 255));
-                const bool a1 = AlphaTest((acmp >> 19) & 7, c.c[3], s32((acmp >> 8) & 255));
-                const u32 aop = (acmp >> 22) & 3;
-                const bool pass = aop == GX_AOP_AND   ? (a0 && a1)
-                                  : aop == GX_AOP_OR  ? (a0 || a1)
-                                  : aop == GX_AOP_XOR ? (a0 != a1)
-                                                      : (a0 == a1);
-                if (!pass)
+                u32 texels[16];
+                SampleStages(s, p.stage, p.stages, maps, p.mapRead, in, texels);
+                Rgba c;
+                if (memoOn)
                 {
-                    continue;
-                }
-                if (zOn && !zEarly && !DepthTest(zFunc, z, g_pEfbDepth[at]))
-                {
-                    continue;
-                }
-                const float f = FogFactor(s, qw[i], z);
-                if (f > 0.0f)
-                {
-                    const s32 fw = Clamp(ToS32(f * 256.0f), 0, 256);
-                    const s32 fc[3] = {s32(fogColour >> 16), s32((fogColour >> 8) & 255),
-                                       s32(fogColour & 255)};
-                    for (u32 ch = 0; ch < 3; ++ch)
+                    u32 n = 0, hash = 0;
+                    for (u32 k = 0; k < memoKeys; ++k)
                     {
-                        c.c[ch] = (c.c[ch] * (256 - fw) + fc[ch] * fw + 128) >> 8;
+                        memoKey[n++] = texels[keyStage[k]];
                     }
-                }
-                const Rgba dst = Unpack(g_pEfbColour[at]);
-                Rgba out = c;
-                if (blend & 1)
-                {
-                    const bool subtract = (blend >> 11) & 1;
-                    for (u32 ch = 0; ch < 4; ++ch)
+                    memoKey[n++] = Pack(in.ras[0]);
+                    memoKey[n++] = Pack(in.ras[1]);
+                    for (u32 k = 0; k < n; ++k)
                     {
-                        if (subtract)
-                        {
-                            out.c[ch] = Clamp(dst.c[ch] - c.c[ch], 0, 255);
-                            continue;
-                        }
-                        const s32 sf = BlendFactor((blend >> 8) & 7, true, c, dst, ch);
-                        const s32 df = BlendFactor((blend >> 5) & 7, false, c, dst, ch);
-                        out.c[ch] = Clamp((c.c[ch] * sf + dst.c[ch] * df + 127) / 255, 0, 255);
+                        hash = (hash ^ memoKey[k]) * 0x9E3779B1u;
                     }
-                }
-                else if ((blend >> 1) & 1)
-                {
-                    for (u32 ch = 0; ch < 4; ++ch)
+                    const u32 slot = hash >> 22;
+                    ++lookups;
+                    bool same = memo.tag[slot] == memoTag;
+                    for (u32 k = 0; k < n && same; ++k)
                     {
-                        out.c[ch] = Logic((blend >> 12) & 15, u32(c.c[ch]), u32(dst.c[ch]));
+                        same = memo.key[slot][k] == memoKey[k];
                     }
-                }
-                if ((dstAlpha >> 8) & 1)
-                {
-                    out.c[3] = s32(dstAlpha & 255);
-                }
-                if (pixFmt == GX_PF_RGBA6_Z24)
-                {
-                    for (u32 ch = 0; ch < 4; ++ch)
+                    if (same)
                     {
-                        const s32 six = out.c[ch] >> 2;
-                        out.c[ch] = (six << 2) | (six >> 4);
+                        ++hits;
+                        c = Unpack(memo.out[slot]);
                     }
+                    else
+                    {
+                        c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
+                        memo.tag[slot] = memoTag;
+                        std::memcpy(memo.key[slot], memoKey, n * 4);
+                        memo.out[slot] = Pack(c);
+                    }
+                    memoOn = lookups < 64 || hits * 4 >= lookups;
                 }
                 else
                 {
-                    out.c[3] = 255;
+                    c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
                 }
-                u32 colour = g_pEfbColour[at];
-                if ((blend >> 3) & 1)
+                if (!p.alphaPass[c.c[3]])
                 {
-                    colour =
-                        (colour & 0xFFu) | u32(out.c[0]) << 24 | u32(out.c[1]) << 16 | u32(out.c[2]) << 8;
+                    continue;
                 }
-                if (((blend >> 4) & 1) && pixFmt == GX_PF_RGBA6_Z24)
+                if (p.zOn && !p.zEarly && !DepthTest(p.zFunc, z, g_pEfbDepth[at]))
                 {
-                    colour = (colour & ~0xFFu) | u32(out.c[3]);
+                    continue;
                 }
-                else if (pixFmt != GX_PF_RGBA6_Z24)
-                {
-                    colour |= 0xFFu;
-                }
-                g_pEfbColour[at] = colour;
-                if (zOn && zUpdate)
+                u32 keep, value;
+                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX), u32(py - p.offY),
+                           keep, value);
+                g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
+                if (p.zOn && p.zUpdate)
                 {
                     g_pEfbDepth[at] = z;
+                }
+                if (done != nullptr)
+                {
+                    doneRow(py) |= 1u << (px - p.offX - ex0);
                 }
             }
         }
     }
 }
 
+// Each thread starts on its own share of the tiles, the same share every
+// run, so a tile's frame-buffer lines tend to stay in one core's cache; a
+// thread that finishes its share takes tiles from the others'. Which thread
+// draws a tile never changes its pixels.
+struct alignas(64) Share
+{
+    std::atomic<u32> mNext;
+    u32 mEnd;
+};
+constexpr u32 kMaxShares = 64;
+Share s_Shares[kMaxShares];
+u32 s_ShareCount = 1;
+std::atomic<u32> s_NextThreadSlot{0};
+thread_local u32 t_ThreadSlot = ~0u;
+
+void SplitTiles(u32 threads)
+{
+    s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
+    for (u32 i = 0; i < s_ShareCount; ++i)
+    {
+        s_Shares[i].mNext.store(i * kTiles / s_ShareCount, std::memory_order_relaxed);
+        s_Shares[i].mEnd = (i + 1) * kTiles / s_ShareCount;
+    }
+}
+
 void RunTiles()
 {
-    for (;;)
+    if (t_ThreadSlot == ~0u)
     {
-        const u32 tile = s_Pool.mNextTile.fetch_add(1);
-        if (tile >= kTilesX * kTilesY)
+        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
+    }
+    const u32 home = t_ThreadSlot % s_ShareCount;
+    for (u32 k = 0; k < s_ShareCount; ++k)
+    {
+        Share& share = s_Shares[(home + k) % s_ShareCount];
+        for (;;)
         {
-            return;
-        }
-        const u32 tx = tile % kTilesX, ty = tile / kTilesX;
-        for (u32 i = 0; i < s_Queued; ++i)
-        {
-            ShadeTriangleInTile(s_pQueue[i], tx, ty);
+            const u32 tile = share.mNext.fetch_add(1);
+            if (tile >= share.mEnd)
+            {
+                break;
+            }
+            const u32 tx = tile % kTilesX, ty = tile / kTilesX;
+            const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
+            // The last run of triangles that overwrite what they write is
+            // drawn last first: a pixel keeps the first colour written.
+            const u32 count = s_BinCount[tile];
+            u32 start = count;
+            while (start > 0 && s_pPrepared[s_pQueue[bin[start - 1]].snapshot].overwrites)
+            {
+                --start;
+            }
+            start = count - start < 2 ? count : start;
+            for (u32 i = 0; i < start; ++i)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, nullptr);
+            }
+            u32 done[kTile] = {};
+            for (u32 i = count; i-- > start;)
+            {
+                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, done);
+            }
         }
     }
 }
@@ -1037,6 +1809,25 @@ u32 TakeSnapshot()
     return s_Snapshots++;
 }
 
+float PlaneDot(const float plane[4], const Vertex& v)
+{
+    return plane[0] * v.clip[0] + plane[1] * v.clip[1] + plane[2] * v.clip[2] + plane[3] * v.clip[3];
+}
+
+// Every value of a vertex from a towards b by t.
+Vertex Lerp(const Vertex& a, const Vertex& b, float t)
+{
+    Vertex v;
+    const float* pa = reinterpret_cast<const float*>(&a);
+    const float* pb = reinterpret_cast<const float*>(&b);
+    float* pv = reinterpret_cast<float*>(&v);
+    for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
+    {
+        pv[k] = pa[k] + (pb[k] - pa[k]) * t;
+    }
+    return v;
+}
+
 // Clips a polygon in clip space against one plane (dot ≥ 0).
 u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
 {
@@ -1045,32 +1836,21 @@ u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
     {
         const Vertex& a = in[i];
         const Vertex& b = in[(i + 1) % n];
-        const float da =
-            plane[0] * a.clip[0] + plane[1] * a.clip[1] + plane[2] * a.clip[2] + plane[3] * a.clip[3];
-        const float db =
-            plane[0] * b.clip[0] + plane[1] * b.clip[1] + plane[2] * b.clip[2] + plane[3] * b.clip[3];
+        const float da = PlaneDot(plane, a), db = PlaneDot(plane, b);
         if (da >= 0.0f)
         {
             out[m++] = a;
         }
         if ((da >= 0.0f) != (db >= 0.0f))
         {
-            const float t = da / (da - db);
-            Vertex v;
-            const float* pa = reinterpret_cast<const float*>(&a);
-            const float* pb = reinterpret_cast<const float*>(&b);
-            float* pv = reinterpret_cast<float*>(&v);
-            for (u32 k = 0; k < sizeof(Vertex) / sizeof(float); ++k)
-            {
-                pv[k] = pa[k] + (pb[k] - pa[k]) * t;
-            }
-            out[m++] = v;
+            out[m++] = Lerp(a, b, da / (da - db));
         }
     }
     return m;
 }
 
-void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+// cull: false for the triangles of lines and points, which face either way.
+void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     const State& st = *g_pState;
     const Vertex* v[3] = {&a, &b, &c};
@@ -1101,9 +1881,10 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         return;
     }
-    const u32 cull = (st.bp[GXBP::kGenMode] >> 14) & 3;
+    const u32 cullMode = cull ? (st.bp[GXBP::kGenMode] >> 14) & 3 : GX_CULL_NONE;
     const bool front = tri.area2 > 0;
-    if (cull == GX_CULL_ALL || (cull == GX_CULL_BACK && !front) || (cull == GX_CULL_FRONT && front))
+    if (cullMode == GX_CULL_ALL || (cullMode == GX_CULL_BACK && !front) ||
+        (cullMode == GX_CULL_FRONT && front))
     {
         return;
     }
@@ -1166,15 +1947,38 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     tri.snapshot = TakeSnapshot();
     s_pQueue[s_Queued++] = tri;
 }
+
+// Clipping: the depth range, then a guard band.
+constexpr float kBand = 16.0f;
+constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
+                                 {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
+
+void Viewport(float& sx, float& sy)
+{
+    sx = BitsToFloat(g_pState->xf[GXXF::kViewport]);
+    sy = BitsToFloat(g_pState->xf[GXXF::kViewport + 1]);
+}
+
+// v moved by (dx, dy) screen pixels, in clip space.
+Vertex Moved(const Vertex& v, float dx, float dy, float vsx, float vsy)
+{
+    Vertex o = v;
+    o.clip[0] += dx * v.clip[3] / vsx;
+    o.clip[1] += dy * v.clip[3] / vsy;
+    return o;
+}
+
+// The two triangles of the quad a, b, c, d (in order round it).
+void DrawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d)
+{
+    DrawTriangle(a, b, c, false);
+    DrawTriangle(a, c, d, false);
+}
 } // namespace
 
-void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
+void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     EnsureBuffers();
-    // Clip against the depth range, w > 0 and a guard band.
-    static constexpr float kBand = 16.0f;
-    static constexpr float kPlanes[6][4] = {{0, 0, -1, 0},     {0, 0, 1, 1},     {1, 0, 0, kBand},
-                                            {-1, 0, 0, kBand}, {0, 1, 0, kBand}, {0, -1, 0, kBand}};
     Vertex poly[2][16];
     poly[0][0] = a;
     poly[0][1] = b;
@@ -1192,7 +1996,7 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     const bool wPositive = a.clip[3] > 0.0f && b.clip[3] > 0.0f && c.clip[3] > 0.0f;
     if (inside && wPositive)
     {
-        SetupTriangle(a, b, c);
+        SetupTriangle(a, b, c, cull);
         return;
     }
     for (const auto& p : kPlanes)
@@ -1208,9 +2012,69 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     {
         if (poly[cur][0].clip[3] > 0.0f && poly[cur][i].clip[3] > 0.0f && poly[cur][i + 1].clip[3] > 0.0f)
         {
-            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1]);
+            SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1], cull);
         }
     }
+}
+
+// A line is the quad of its end points moved half its width either way along
+// the minor axis (y for a line at least as wide as it is tall, else x); a
+// point is the square of its size centred on it. Widths and sizes are in
+// sixths of a pixel. Their pixels are those of the two triangles.
+void DrawLine(const Vertex& a, const Vertex& b)
+{
+    EnsureBuffers();
+    const u32 width = g_pState->bp[GXBP::kLinePoint] & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (width == 0 || vsx == 0.0f || vsy == 0.0f)
+    {
+        return;
+    }
+    Vertex p = a, q = b;
+    for (u32 i = 0; i < 2; ++i) // the depth range
+    {
+        const float dp = PlaneDot(kPlanes[i], p), dq = PlaneDot(kPlanes[i], q);
+        if (dp < 0.0f && dq < 0.0f)
+        {
+            return;
+        }
+        if (dp < 0.0f)
+        {
+            p = Lerp(p, q, dp / (dp - dq));
+        }
+        else if (dq < 0.0f)
+        {
+            q = Lerp(q, p, dq / (dq - dp));
+        }
+    }
+    if (!(p.clip[3] > 0.0f && q.clip[3] > 0.0f))
+    {
+        return;
+    }
+    const float dx = vsx * (q.clip[0] / q.clip[3] - p.clip[0] / p.clip[3]);
+    const float dy = vsy * (q.clip[1] / q.clip[3] - p.clip[1] / p.clip[3]);
+    const float h = float(width) / 12.0f;
+    const bool wide = std::fabs(dx) >= std::fabs(dy);
+    const float mx = wide ? 0.0f : h, my = wide ? h : 0.0f;
+    DrawQuad(Moved(p, -mx, -my, vsx, vsy), Moved(p, mx, my, vsx, vsy), Moved(q, mx, my, vsx, vsy),
+             Moved(q, -mx, -my, vsx, vsy));
+}
+
+void DrawPoint(const Vertex& a)
+{
+    EnsureBuffers();
+    const u32 size = (g_pState->bp[GXBP::kLinePoint] >> 8) & 255;
+    float vsx, vsy;
+    Viewport(vsx, vsy);
+    if (size == 0 || vsx == 0.0f || vsy == 0.0f || !(a.clip[3] > 0.0f) || PlaneDot(kPlanes[0], a) < 0.0f ||
+        PlaneDot(kPlanes[1], a) < 0.0f)
+    {
+        return;
+    }
+    const float h = float(size) / 12.0f;
+    DrawQuad(Moved(a, -h, -h, vsx, vsy), Moved(a, h, -h, vsx, vsy), Moved(a, h, h, vsx, vsy),
+             Moved(a, -h, h, vsx, vsy));
 }
 
 void FinishDrawing()
@@ -1223,6 +2087,7 @@ void FinishDrawing()
     }
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
+    PrepareRun(threads);
     s_Pool.mNextTile.store(0);
     if (threads > 1)
     {

@@ -8,6 +8,7 @@
 // 8 × 8 tiles of four 4 × 4 colour blocks (top left, top right, bottom left,
 // bottom right), each two RGB565 end points and 2-bit indices, a row a byte,
 // the leftmost texel in the top bits.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gx/detail/GXInternal.h"
@@ -233,6 +234,91 @@ u8 ChromaR(u32 r, u32 g, u32 b)
     return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
 }
 
+// Colours converted so far (the conversion is a function of the colour alone;
+// copies run one at a time under the processor lock).
+struct YCbCr
+{
+    u32 mKey; // colour + 1; 0: empty
+    u8 mY, mCb, mCr;
+};
+YCbCr s_Converted[4096];
+
+const YCbCr& Convert(u32 r, u32 g, u32 b)
+{
+    const u32 rgb = r << 16 | g << 8 | b;
+    YCbCr& e = s_Converted[(rgb * 0x9E3779B1u) >> 20];
+    if (e.mKey != rgb + 1)
+    {
+        e = YCbCr{rgb + 1, Luma(r, g, b), ChromaB(r, g, b), ChromaR(r, g, b)};
+    }
+    return e;
+}
+
+// What the display copy does to a frame-buffer colour before it becomes
+// YCbCr. The vertical filter weighs the line above by coefficients 0 + 1,
+// the line itself by 2 + 3 + 4 and the line below by 5 + 6, in 64ths
+// (rounded, at most 255), the lines above and below clamped to the copied
+// rectangle. Gamma 1.7 or 2.2 then raises each colour channel c to
+// 255 × (c / 255)^(1 / gamma), rounded.
+class DisplayFilter
+{
+public:
+    DisplayFilter(const State& s, u32 gamma)
+    {
+        const u32 w0 = s.bp[GXBP::kCopyVFilter0], w1 = s.bp[GXBP::kCopyVFilter1];
+        u32 c[7];
+        for (u32 i = 0; i < 7; ++i)
+        {
+            c[i] = ((i < 4 ? w0 : w1) >> (6 * (i % 4))) & 63;
+        }
+        mFilter = (s.bp[GXBP::kCopyFilter] >> 1) & 1;
+        mAbove = c[0] + c[1];
+        mLine = c[2] + c[3] + c[4];
+        mBelow = c[5] + c[6];
+        mFilter = mFilter && !(mAbove == 0 && mBelow == 0 && mLine == 64);
+        mGamma = gamma == GX_GM_1_7 || gamma == GX_GM_2_2;
+        const double power = gamma == GX_GM_1_7 ? 1.0 / 1.7 : 1.0 / 2.2;
+        for (u32 i = 0; i < 256 && mGamma; ++i)
+        {
+            const double v = 255.0 * std::pow(double(i) / 255.0, power) + 0.5;
+            mTable[i] = u8(v > 255.0 ? 255 : u32(v));
+        }
+    }
+
+    // The colour at frame-buffer (x, y) of a copy of lines top .. top + height − 1.
+    u32 At(u32 x, u32 y, u32 top, u32 height) const
+    {
+        const u32 last = std::min(top + height - 1, kEfbH - 1);
+        y = std::min(y, kEfbH - 1);
+        const u32 p = g_pEfbColour[y * kEfbW + x];
+        if (!mFilter && !mGamma)
+        {
+            return p;
+        }
+        u32 out = p & 0xFFu;
+        const u32 above = g_pEfbColour[(y > top ? y - 1 : y) * kEfbW + x];
+        const u32 below = g_pEfbColour[(y < last ? y + 1 : y) * kEfbW + x];
+        for (u32 shift = 8; shift <= 24; shift += 8)
+        {
+            u32 v = (p >> shift) & 255;
+            if (mFilter)
+            {
+                v = (((above >> shift) & 255) * mAbove + v * mLine + ((below >> shift) & 255) * mBelow +
+                     32) >>
+                    6;
+                v = v > 255 ? 255 : v;
+            }
+            out |= u32(mGamma ? mTable[v] : v) << shift;
+        }
+        return out;
+    }
+
+private:
+    bool mFilter, mGamma;
+    u32 mAbove, mLine, mBelow;
+    u8 mTable[256] = {};
+};
+
 // The source texel of a copy at destination (x, y): a box of 2 × 2 when halving.
 void SourceTexel(u32 left, u32 top, u32 x, u32 y, bool box, u32& rgba, u32& depth)
 {
@@ -395,6 +481,7 @@ void ExecuteCopy(u32 control)
         }
         else
         {
+            const DisplayFilter filter(s, (control >> 9) & 3);
             for (u32 y = 0; y < lines; ++y)
             {
                 const u32 sy = top + y * 256 / scale;
@@ -402,15 +489,15 @@ void ExecuteCopy(u32 control)
                 {
                     const u32 sx0 = left + x < kEfbW ? left + x : kEfbW - 1;
                     const u32 sx1 = left + x + 1 < kEfbW ? left + x + 1 : kEfbW - 1;
-                    const u32 row = (sy < kEfbH ? sy : kEfbH - 1) * kEfbW;
-                    const u32 p0 = g_pEfbColour[row + sx0], p1 = g_pEfbColour[row + sx1];
+                    const u32 p0 = filter.At(sx0, sy, top, height), p1 = filter.At(sx1, sy, top, height);
+                    u8* q = out + y * stride + x * 2;
                     const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
                     const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
-                    u8* q = out + y * stride + x * 2;
-                    q[0] = Luma(r0, g0, b0);
-                    q[1] = ChromaB((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
-                    q[2] = Luma(r1, g1, b1);
-                    q[3] = ChromaR((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                    const YCbCr mean = Convert((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                    q[0] = Convert(r0, g0, b0).mY;
+                    q[1] = mean.mCb;
+                    q[2] = Convert(r1, g1, b1).mY;
+                    q[3] = mean.mCr;
                 }
             }
         }

@@ -55,3 +55,5 @@ u32 LCStoreData(void* destAddr, const void* srcAddr, u32 nBytes)
 void LCQueueWait(u32 /*len*/) {}
 
 void DCInvalidateRange(void* /*startAddr*/, u32 /*nBytes*/) {}
+
+void DCFlushRange(void* /*startAddr*/, u32 /*nBytes*/) {}

@@ -25,3 +25,6 @@ u32 LCStoreData(void* destAddr, const void* srcAddr, u32 nBytes);
 void LCQueueWait(u32 len);
 // Drops cached copies of a main-memory range.
 void DCInvalidateRange(void* startAddr, u32 nBytes);
+// Writes a range's cached bytes back to main memory; the host's memory is
+// always current, so there is nothing to do.
+void DCFlushRange(void* startAddr, u32 nBytes);

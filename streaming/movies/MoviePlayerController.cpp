@@ -132,6 +132,7 @@ bool CMoviePlayerController::GetMovieName(bool fromMemory, const char* name, cha
 
 void CMoviePlayerController::Play(SPlayMovieInfo& info, iAV_PLAYER_ExternalAudioSync* sync)
 {
+    TellPlayback(0);
     if (info.pParamMovieName == nullptr || IsStarted())
     {
         return;
@@ -185,6 +186,12 @@ void CMoviePlayerController::Play(SPlayMovieInfo& info, iAV_PLAYER_ExternalAudio
     if (!m_pMoviePlayer->Play(config))
     {
         Stop();
+        return;
+    }
+    TellPlayback(1);
+    if (m_pMoviePlayer->IsMoviePlaying())
+    {
+        TellPlayback(2);
     }
 }
 

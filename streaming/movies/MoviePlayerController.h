@@ -104,7 +104,18 @@ public:
 
     [[nodiscard]] bool IsFullScreen() const { return m_FullScreen; }
 
+    // Told of each playback: 0 when one is attempted (also one refused), 1 when
+    // the player takes the movie and begins preparing it, 2 when it plays.
+    using PlaybackAttemptedCallback = void (*)(s32 kind);
+    PlaybackAttemptedCallback m_PlaybackAttemptedCallback = nullptr;
+
 private:
+    void TellPlayback(s32 kind) const
+    {
+        if (m_PlaybackAttemptedCallback != nullptr)
+            m_PlaybackAttemptedCallback(kind);
+    }
+
     QVLT::SMPlayer* m_pMoviePlayer = nullptr;
     bool m_FullScreen = true;
     s32 m_OldAntiAliasMode = 0;

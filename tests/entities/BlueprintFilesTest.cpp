@@ -21,6 +21,8 @@
 #include "registration/RegistrationTables.h"
 #include "streaming/PlatformResource.h"
 #include "streaming/PloskAssetManager.h"
+#include "streaming/PloskStreamReader.h"
+#include "tests/streaming/BundleWriter.h"
 
 namespace EntityTest
 {
@@ -882,6 +884,51 @@ TEST_F(BlueprintFiles, FilesArriveThroughTheAssetManager)
     EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
     s_Pending = false;
     gPloskAssetList.Init();
+}
+
+// A bundle as the stream loader hands it over: its "Blueprint" and "Construct"
+// groups go through the stream reader into the asset manager and the two
+// handlers, in stored order; the unloader's two phases take them out again,
+// and nothing of either is a late-release type.
+TEST_F(BlueprintFiles, ABundleLoadsAndUnloadsThroughTheStreamReaders)
+{
+    gPloskAssetList.Init();
+    Image placed =
+        Cont("Timer01_A", "Timer01", {}, {{"BlueprintModuleTimer", 1, {Record("Loop", "bool", {0})}}});
+    BundleWrite::ConsoleBytes bundle(BundleWrite::Write(
+        {{"Blueprint", 16, {{"Blueprints/Timer01.Blueprint", "Blueprint", Timer01(), false}}},
+         {"Construct", 16, {{"Level/Timer01_A.Construct", "Construct", placed, false}}}}));
+    PlatformResource::SetCurrentContext(0x31);
+    ASSERT_TRUE(VOQ::reader.ParseData(bundle.data(), int(bundle.size()), false));
+    PlatformResource::SetCurrentContext(0);
+
+    const u32 id = m_Manager->FindEntityIdByName("Timer01_A");
+    ASSERT_NE(id, 0xFFFFFFFFu);
+    EXPECT_EQ(EntityOf(id).GetStreamContext(), 0x31u);
+    ASSERT_NE(FirstModule<BlueprintModuleTimer>("Timer01"), nullptr);
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Timer01")->DurationMS, 1000);
+    EXPECT_FALSE(FirstModule<BlueprintModuleTimer>("Timer01@@Timer01_A")->Loop);
+
+    PloskStreamUnloader early(0);
+    ASSERT_TRUE(early.ParseData(bundle.data(), int(bundle.size()), false));
+    EXPECT_EQ(m_Manager->FindEntity(id), nullptr);
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01@@Timer01_A")));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
+    PloskStreamUnloader late(1);
+    EXPECT_TRUE(late.ParseData(bundle.data(), int(bundle.size()), false));
+    gPloskAssetList.Init();
+}
+
+// A damaged bundle is refused by the reader before any asset reaches a
+// handler.
+TEST_F(BlueprintFiles, ADamagedBundleHandsNothingOver)
+{
+    std::vector<u8> bytes = BundleWrite::Write(
+        {{"Blueprint", 16, {{"Blueprints/Timer01.Blueprint", "Blueprint", Timer01(), false}}}});
+    Bytes::StoreBE32(bytes.data() + 4, u32(bytes.size()) + 64); // the bundle claims more than it has
+    BundleWrite::ConsoleBytes bundle(bytes);
+    EXPECT_FALSE(VOQ::reader.ParseData(bundle.data(), int(bundle.size()), false));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
 }
 
 struct FixedDifficulty final : PloskHelper::IDifficulty

@@ -19,7 +19,7 @@ class RecordingHost final : public IGameStateHost
 {
 public:
     void DeactivateFrontEndScreen() override { log.push_back("frontend"); }
-    void EnterLoading(const LoadLevelData& data) override
+    void EnterLoading(const LoadLevelRequest& data) override
     {
         log.push_back(std::string("load ") + data.m_LevelName);
         loadType = data.m_LoadType;
@@ -118,7 +118,7 @@ TEST_F(GameState, TheStartUpChapterLoadsWhenNoTopLevelManagerExists)
                                             ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER,
                                             ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER}));
     EXPECT_EQ(m_Host.log, (std::vector<std::string>{"close ", "effects", "cameras", "load Frontend"}));
-    EXPECT_EQ(m_Host.loadType, LoadLevelData::LT_LOADING_LEVEL_ONLY);
+    EXPECT_EQ(m_Host.loadType, LoadLevelRequest::LT_LOADING_LEVEL_ONLY);
     EXPECT_EQ(m_State->GetCurrentChapterName(), "Frontend");
     Level game(MachineLevel::GAMELEVEL, m_Levels);
     EXPECT_EQ(Tick(), ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "foundation/core/Trace.h"
 #include "foundation/events/FrameworkMessages.h"
 #include "foundation/loop/MainLoopLogic.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 
 namespace
@@ -75,20 +79,233 @@ TEST_F(GameFlowTest, EachStepSendsTheRunningOrThePausedTicksWithItsOwnFrameCount
     EXPECT_EQ(controller.GetFrameNumber(), first + 2);
 }
 
-TEST_F(GameFlowTest, WhileALevelLoadsNoTicksAreSent)
+// A level load stepped by hand: the controller's info says where it is.
+s32 Stage(GameFlowStateController& controller)
 {
-    GameFlowStateController controller;
-    controller.Initialise();
-    GameFlowStateController::StateData data;
-    ASSERT_TRUE(controller.SetState(GAMESTATE_LOAD_LEVEL, &data));
+    return controller.GetLoadLevelStateInfo().m_LoadLevelState;
+}
+
+s32 g_ZoneCount = -1;
+s32 ZoneCount()
+{
+    return g_ZoneCount;
+}
+
+class GameFlowLoadTest : public GameFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        g_ZoneCount = -1;
+        GameFlowServices services;
+        services.mpGetVisibilityZoneCount = &ZoneCount;
+        GameFlowStateController::SetServices(services);
+        m_Controller.Initialise();
+    }
+    void TearDown() override { GameFlowStateController::SetServices(GameFlowServices()); }
+
+    // Enters loading for a level and steps until the level-load state runs.
+    void EnterLoading(LoadType type)
+    {
+        StateData data;
+        data.m_LoadLevelData.SetLevelName("TenuraBL");
+        data.m_LoadLevelData.m_LoadType = type;
+        ASSERT_TRUE(m_Controller.SetState(GAMESTATE_ENTER_LOADING, &data));
+        m_Controller.GetMachine().Process();
+        ASSERT_EQ(m_Controller.GetState(), GAMESTATE_LOAD_LEVEL);
+    }
+    // Runs the level load until it leaves or reaches the stage (at most 100 steps);
+    // the stages passed, one per step.
+    std::string RunTo(s32 until)
+    {
+        std::string stages;
+        for (s32 i = 0; i < 100 && m_Controller.GetState() == GAMESTATE_LOAD_LEVEL; ++i)
+        {
+            m_Controller.GetMachine().Process();
+            stages += std::to_string(Stage(m_Controller)) + " ";
+            if (Stage(m_Controller) == until)
+                break;
+        }
+        return stages;
+    }
+
+    GameFlowStateController m_Controller;
+};
+
+TEST_F(GameFlowLoadTest, TheMachineHoldsTheFiveStatesAndRefusesTheFailedLoad)
+{
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_IDLE);
+    const char* names[] = {"Idle", "GuiControlGamePaused", "GameRunning", "EnterLoadingState",
+                           "LoadLevelState"};
+    for (s32 id = GAMESTATE_IDLE; id <= GAMESTATE_LOAD_LEVEL; ++id)
+    {
+        ASSERT_NE(m_Controller.GetMachine().GetState(id), nullptr);
+        EXPECT_STREQ(m_Controller.GetMachine().GetState(id)->GetDescriptor(), names[id - 1]);
+    }
+    EXPECT_FALSE(m_Controller.SetState(GAMESTATE_LOAD_FAIL, nullptr));
+    EXPECT_FALSE(m_Controller.SetState(GAMESTATE_NULL, nullptr));
+    EXPECT_FALSE(m_Controller.SetState(GAMESTATE_AMOUNT, nullptr));
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_IDLE);
+}
+
+TEST_F(GameFlowLoadTest, AnUnknownLoadTypeIsRefused)
+{
+    StateData data;
+    data.m_LoadLevelData.m_LoadType = static_cast<LoadType>(7);
+    EXPECT_FALSE(m_Controller.SetState(GAMESTATE_ENTER_LOADING, &data));
+    EXPECT_FALSE(m_Controller.SetState(GAMESTATE_LOAD_LEVEL, &data));
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_IDLE);
+}
+
+TEST_F(GameFlowLoadTest, TheLevelNameKeeps255CharactersAndATerminator)
+{
+    const std::string longName(400, 'a');
+    LoadLevelData level;
+    level.SetLevelName(longName.c_str());
+    EXPECT_EQ(std::string(level.m_LevelName), longName.substr(0, 255));
+    StateData data;
+    std::memset(data.m_LoadLevelData.m_LevelName, 'b', sizeof(data.m_LoadLevelData.m_LevelName));
+    ASSERT_TRUE(m_Controller.SetState(GAMESTATE_GAME_RUNNING, &data));
+    EXPECT_EQ(std::string(m_Controller.GetStateData().m_LoadLevelData.m_LevelName), std::string(255, 'b'));
+}
+
+TEST_F(GameFlowLoadTest, OutsideTheRunWhileLoadingStagesNoTickIsSentAndTheCounterStands)
+{
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
     Recorder recorder;
-    const u32 runs = controller.GetStateMachineRuns();
-    controller.Process();
+    const u32 first = m_Controller.GetFrameNumber();
+    m_Controller.Process(); // stage 0 becomes 1, then 2
+    m_Controller.Process();
     EXPECT_EQ(recorder.m_Log, "");
-    EXPECT_EQ(controller.GetStateMachineRuns(), runs + 1);
-    EXPECT_FALSE(controller.SetState(GAMESTATE_NULL, nullptr));
-    EXPECT_FALSE(controller.SetState(GAMESTATE_COUNT, nullptr));
-    EXPECT_EQ(controller.GetState(), GAMESTATE_LOAD_LEVEL);
+    EXPECT_EQ(m_Controller.GetFrameNumber(), first);
+    for (s32 stage = 13; stage <= 16; ++stage)
+    {
+        m_Controller.GetLoadLevelStateInfo().m_LoadLevelState = stage;
+        EXPECT_TRUE(GameState::LoadLevelState::IsAtRunWhileLoadingStage());
+    }
+    m_Controller.GetLoadLevelStateInfo().m_LoadLevelState = 16;
+    m_Controller.Process();
+    m_Controller.GetLoadLevelStateInfo().m_LoadLevelState = 14;
+    m_Controller.Process();
+    const std::string f0 = std::to_string(first), f1 = std::to_string(first + 1);
+    EXPECT_EQ(recorder.m_Log, "iMsgRunningPreTick iMsgRunningTick(" + f0 +
+                                  ") iMsgRunningPostTick iMsgRunningPreTick iMsgRunningTick(" + f1 +
+                                  ") iMsgRunningPostTick ");
+}
+
+TEST_F(GameFlowLoadTest, ThePlatformPauseSendsThePausedTripleWhileRunning)
+{
+    ASSERT_TRUE(m_Controller.SetState(GAMESTATE_GAME_RUNNING, nullptr));
+    Recorder recorder;
+    GameState::SetPlatformTRCPaused(true);
+    m_Controller.Process();
+    GameState::SetPlatformTRCPaused(false);
+    EXPECT_NE(recorder.m_Log.find("iMsgSetPausedMode iMsgPausedPreTick iMsgPausedTick"), std::string::npos);
+    EXPECT_NE(recorder.m_Log.find("iMsgPausedPostTick iMsgSetRunningMode "), std::string::npos);
+}
+
+TEST_F(GameFlowLoadTest, ASecondTemporaryStateKeepsTheFirstSavedState)
+{
+    EXPECT_FALSE(m_Controller.RestoreFromTemporaryState());
+    ASSERT_TRUE(m_Controller.SetState(GAMESTATE_GAME_RUNNING, nullptr));
+    StateData pause;
+    pause.m_PauseData.m_JoypadId = 0;
+    pause.m_PauseData.m_ControllerId = 0;
+    ASSERT_TRUE(m_Controller.SetTemporaryState(GAMESTATE_GUI_CONTROL_GAME_PAUSED, &pause));
+    EXPECT_EQ(m_Controller.GetStateData().m_PauseData.m_JoypadId, 0);
+    ASSERT_TRUE(m_Controller.SetTemporaryState(GAMESTATE_IDLE, nullptr));
+    EXPECT_EQ(m_Controller.GetStackedState(), GAMESTATE_GAME_RUNNING);
+    EXPECT_TRUE(m_Controller.RestoreFromTemporaryState());
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+    EXPECT_EQ(m_Controller.GetStateData().m_PauseData.m_JoypadId, 255);
+    EXPECT_FALSE(m_Controller.RestoreFromTemporaryState());
+}
+
+TEST_F(GameFlowLoadTest, ALevelWithoutZonesGoesFromStage13ToTheEnd)
+{
+    g_ZoneCount = 0;
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    EXPECT_EQ(RunTo(19), "2 3 5 6 7 8 9 10 11 12 13 19 ");
+    m_Controller.GetMachine().Process();
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+    EXPECT_EQ(Stage(m_Controller), 0);
+    EXPECT_TRUE(m_Controller.GetLoadLevelStateInfo().m_FmvFading);
+}
+
+TEST_F(GameFlowLoadTest, AFirstZoneAlreadyReportedOverwritesTheJump)
+{
+    // quirk: the first zone's report wins over the jump to the end.
+    g_ZoneCount = 0;
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    RunTo(13);
+    m_Controller.GetLoadLevelStateInfo().m_FirstZoneLoadingComplete = 1;
+    EXPECT_EQ(RunTo(-1), "14 15 16 17 19 0 ");
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+}
+
+TEST_F(GameFlowLoadTest, WithoutAVisibilityLevelStage13WaitsForTheChapter)
+{
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    RunTo(13);
+    RunTo(-1);
+    EXPECT_EQ(Stage(m_Controller), 13);
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_LOAD_LEVEL);
+    m_Controller.GetLoadLevelStateInfo().m_IsChapterLoaded = 1;
+    m_Controller.GetMachine().Process();
+    EXPECT_EQ(Stage(m_Controller), 19);
+}
+
+void KeepLine(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+TEST_F(GameFlowLoadTest, AWaitHasNoTimeOutButTracesPastItsThreshold)
+{
+    // quirk: the wait goes on for ever; only a trace line says so.
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kFlow);
+    Trace::SetSink(&KeepLine, &lines);
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    RunTo(13);
+    for (s32 i = 0; i < 2 * GameFlowStateController::kWaitTraceSteps; ++i)
+        m_Controller.GetMachine().Process();
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(Stage(m_Controller), 13);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "level load: stage 13 has waited 250 steps for the first zone");
+}
+
+TEST_F(GameFlowLoadTest, ADesignStreamLoadWaitsForTheStartMessage)
+{
+    EnterLoading(LT_LOADING_QXS_DESIGN_STREAM);
+    EXPECT_EQ(RunTo(20), "20 ");
+    RunTo(-1);
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_LOAD_LEVEL);
+    QXS::CMsg start(QXS::iMsgStartSystem);
+    m_Controller.HandleEvents(start);
+    EXPECT_EQ(m_Controller.GetStartMessageCount(), 1);
+    m_Controller.GetMachine().Process();
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+}
+
+TEST_F(GameFlowLoadTest, TheMovieCallbackSetsItsFlagsOnlyWhileTheStateExists)
+{
+    GameState::LoadLevelState::PlaybackAttempted(1);
+    GameState::LoadLevelState::PlaybackAttempted(2);
+    GameState::LoadLevelState::PlaybackAttempted(7);
+    const LoadLevelStateInfo& info = m_Controller.GetLoadLevelStateInfo();
+    EXPECT_TRUE(info.m_HasFMVBegunPreparing && info.m_HasFMVStartedPlaying &&
+                info.m_HasFMVPlaybackBeenAttempted);
+    EXPECT_EQ(GameState::LoadLevelState::GetState(), 0); // not loading
+    {
+        GameFlowStateController other; // its states replace and then drop the callbacks
+        other.Initialise();
+    }
+    EXPECT_EQ(GameState::LoadLevelState::m_pThis, nullptr);
+    GameState::LoadLevelState::PlaybackAttempted(0);
+    GameState::LoadLevelState::StreamLoadedNotification(0);
 }
 
 TEST_F(GameFlowTest, OnlyAChangedPauseFlagTellsTheTimeManager)

@@ -469,12 +469,17 @@ TEST_F(NativesTest, TheTableRegistersTheNativesInUnitOrder)
 {
     ClearIntrinsics();
     RegisterScriptIntrinsics();
-    EXPECT_EQ(GetIntrinsicCount(), 51u);
+    EXPECT_EQ(GetIntrinsicCount(), 381u);
     EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
-    EXPECT_STREQ(GetIntrinsic(11)->m_Name, "SetGoalEntity");
-    EXPECT_STREQ(GetIntrinsic(13)->m_Name, "GetNumSpawned");
-    EXPECT_STREQ(GetIntrinsic(17)->m_Name, "GetSpawningComplete");
-    EXPECT_STREQ(GetIntrinsic(18)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(11)->m_Name, "DebugEntity");
+    EXPECT_STREQ(GetIntrinsic(284)->m_Name, "SetXMPBackgroundMusicDisabled");
+    EXPECT_STREQ(GetIntrinsic(285)->m_Name, "SetGoalEntity");
+    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(291)->m_Name, "GetSpawningComplete");
+    EXPECT_STREQ(GetIntrinsic(292)->m_Name, "SetAnimationState");
+    EXPECT_STREQ(GetIntrinsic(308)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(339)->m_Name, "Startup");
+    EXPECT_STREQ(GetIntrinsic(378)->m_Name, "GetEventMask");
     EXPECT_STREQ(g_pIntrinsics->m_Name, "StopSimulation");
     EXPECT_NE(GetIntrinsicIdByName("usekyvfrontend"), 0);
     EXPECT_FALSE(HasDuplicateIntrinsicHash());

@@ -99,6 +99,7 @@ TEST_F(ExtObjectTest, GetParamReadsOnlyTheArguments)
 
 TEST_F(ExtObjectTest, UnreferencedExtensionIsCollected)
 {
+    KyvUpdate(0, KyvAnimLevel_ALL); // the built-in movie attaches: its clip handle lives on
     const u32 live = gpGCPoolManager->mnItemsAllocated;
     auto* ext = new TestExtension("loose");
     ASSERT_NE(ext, nullptr);

@@ -140,6 +140,8 @@ TEST_F(GCTest, DeepChainsUnderASmallBudgetFailAndTheRuntimeGoesOn)
 
 TEST_F(GCTest, PartialCollectionRunsAtTheEndOfTheNextUpdate)
 {
+    // The first update attaches the built-in movie (its clip handle lives on).
+    KyvUpdate(16, KyvAnimLevel_ALL);
     KyvObject* a = KyvObject::Create();
     KyvObject* b = KyvObject::Create();
     Link(a, "b", b);

@@ -8,6 +8,7 @@
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/KyvValue/KyvValueStack.h"
+#include "uiruntime/Movie/KyvCIH.h"
 
 namespace
 {
@@ -175,8 +176,10 @@ KyvValue* KyvValue::findChild(const JxStringC* pName, KyvValue* pWith, bool)
     case kThis:
         return ResolveThis(R);
     case kRoot:
+        if (V->GetKind() == KyvVFT_CharacterInstHandle)
+            return static_cast<KyvCIH*>(V)->GetRoot();
         if (V->isCIH(true))
-            return V; // the clip class climbs to the top clip
+            return V;
         if (gKyvInterpreterView.pfnCurrentParentAnim)
             if (KyvValue* anim = gKyvInterpreterView.pfnCurrentParentAnim(); anim && anim->isCIH(true))
                 return anim;
@@ -184,7 +187,10 @@ KyvValue* KyvValue::findChild(const JxStringC* pName, KyvValue* pWith, bool)
     case kLevel:
         return LevelClip(level);
     case kParent:
-        return nullptr; // only clips have a parent; the empty clip has none
+        // Only clips have a parent; a level root and the empty clip have none.
+        if (V->GetKind() == KyvVFT_CharacterInstHandle)
+            return static_cast<KyvCIH*>(V)->GetParent();
+        return nullptr;
     case kKey:
         return gpGlobalKeyObject;
     case kMath:

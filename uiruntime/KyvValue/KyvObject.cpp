@@ -32,6 +32,11 @@ KyvValueWithHash::KyvValueWithHash(KyvVirtualFunctionTable_Indices kind, long nH
 {
 }
 
+KyvValueWithHash::KyvValueWithHash(KyvVirtualFunctionTable_Indices kind, long nHashSize, CIH_ONLY_t)
+    : KyvValueGC(kind, CIH_ONLY), mNativeHash(nHashSize)
+{
+}
+
 KyvObject::KyvObject(KyvVirtualFunctionTable_Indices kind, long nHashSize) : KyvValueWithHash(kind, nHashSize)
 {
 }

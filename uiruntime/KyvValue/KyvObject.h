@@ -13,6 +13,8 @@ class KyvValueWithHash : public KyvValueGC
 {
 public:
     KyvValueWithHash(KyvVirtualFunctionTable_Indices kind, long nHashSize);
+    // Clip handles: no delayed deletion, not queued.
+    KyvValueWithHash(KyvVirtualFunctionTable_Indices kind, long nHashSize, CIH_ONLY_t);
     KyvNativeHash* GetNativeHashVirtual() const override { return const_cast<KyvNativeHash*>(&mNativeHash); }
     bool ContainsNativeHashVirtual() const override { return true; }
     void RegisterReferences() override { mNativeHash.RegisterReferences(this); }

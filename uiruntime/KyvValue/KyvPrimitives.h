@@ -50,6 +50,22 @@ class KyvInteger final : public KyvValueNoGC
 public:
     explicit KyvInteger(int n);
     static KyvInteger* Create(int n);
+    // Create with the free list and the deferred vector inline.
+    static KyvInteger* Make(int n)
+    {
+        KyvInteger* v = spFirstFree;
+        KyvValueVector* q = gpValuesToRelease;
+        if (v && q && q->mCurrentNum < q->mCapacity) [[likely]]
+        {
+            spFirstFree = v->mpNextFree;
+            v->mpNextFree = nullptr;
+            v->SetReleaseAtEnd();
+            q->mpValues[q->mCurrentNum++] = v;
+            v->mnValue = n;
+            return v;
+        }
+        return Create(n);
+    }
     static void ClearPool();
     void DeleteThis() override;
     void ForceDelete() override;

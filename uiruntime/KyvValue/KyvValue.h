@@ -285,16 +285,41 @@ public:
 
 extern KyvValueVector* gpValuesToRelease;
 
+// Reference counting on the interpreter's fast path: integers, floats and
+// string values count with the base operations, so their header changes in
+// place while the count stays between 1 and the saturation limit; every other
+// case goes through the value's own operation.
+inline bool KyvCountsInline(const KyvValue* v)
+{
+    const u32 k = v->mnValueData & KyvValue::kKindMask;
+    return (k == KyvVFT_Integer || k == KyvVFT_Float || k == KyvVFT_StringValue) &&
+           (v->mnValueData & KyvValue::kMaxRefCountHitBit) == 0;
+}
+inline void KyvAddRefFast(KyvValue* v)
+{
+    if (KyvCountsInline(v) && v->getRefCount() < KyvValue::kMaxRefCount - 1) [[likely]]
+        v->mnValueData += 1u << KyvValue::kRefShift;
+    else
+        v->AddRef();
+}
+inline void KyvReleaseFast(KyvValue* v)
+{
+    if (KyvCountsInline(v) && v->getRefCount() > 1) [[likely]]
+        v->mnValueData -= 1u << KyvValue::kRefShift;
+    else
+        v->Release();
+}
+
 // Stores v in a holder's slot: a reference on v first, then the old value
 // released (so storing the value a slot already holds is safe).
 inline void KyvAssignRef(KyvValue*& slot, KyvValue* v)
 {
     if (v)
-        v->AddRef();
+        KyvAddRefFast(v);
     KyvValue* was = slot;
     slot = v;
     if (was)
-        was->Release();
+        KyvReleaseFast(was);
 }
 
 // Size a value of its kind was allocated with (an extension object records

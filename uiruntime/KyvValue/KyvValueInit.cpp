@@ -4,6 +4,8 @@
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/KyvValue/KyvScriptFunction.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 #include "uiruntime/String/StringPool.h"
 
@@ -26,9 +28,9 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvInteger>(),        // 7
     SizeOf<KyvLookup>(),         // 8
     SizeOf<KyvNativeFunction>(), // 9
-    0,                           // 10 FrameStack
+    SizeOf<KyvFrameStack>(),     // 10
     SizeOf<KyvExtern>(),         // 11
-    0,                           // 12 CharacterInstHandle
+    SizeOf<KyvCIH>(),            // 12
     0,                           // 13 Sound
     SizeOf<KyvArray>(),          // 14
     SizeOf<KyvMathObj>(),        // 15
@@ -50,10 +52,10 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvStage>(),                 // 31
     0,
     0,
-    0,
-    0,
-    0,                    // 32-36
-    SizeOf<KyvCIHNone>(), // 37
+    SizeOf<KyvScriptFunction1>(),             // 34
+    SizeOf<KyvScriptFunction2>(),             // 35
+    SizeOf<KyvScriptFunctionByteCodeBlock>(), // 36
+    SizeOf<KyvCIHNone>(),                     // 37
     0,
     0, // 38, 39
     0, // 40

@@ -59,34 +59,6 @@ bool KyvBasePtrStack::Refuse(KyvValue* v)
     return false;
 }
 
-bool KyvBasePtrStack::Push(KyvValue* v)
-{
-    if (m_nElements >= m_nCapacity)
-        return Refuse(v);
-    v->AddRef();
-    m_aElements[m_nElements++] = v;
-    Raise(m_pMetrics, m_nElements);
-    return true;
-}
-
-bool KyvBasePtrStack::PushNoInc(KyvValue* v)
-{
-    if (m_nElements >= m_nCapacity)
-        return Refuse(v);
-    m_aElements[m_nElements++] = v;
-    Raise(m_pMetrics, m_nElements);
-    return true;
-}
-
-void KyvBasePtrStack::Pop()
-{
-    if (m_nElements <= 0)
-        return;
-    KyvValue* v = m_aElements[--m_nElements];
-    m_aElements[m_nElements] = nullptr;
-    v->Release();
-}
-
 void KyvBasePtrStack::Pop(s32 n)
 {
     if (n < 0 || n > m_nElements)
@@ -114,13 +86,6 @@ void KyvBasePtrStack::PopAndPush(s32 n, KyvValue* v)
     Pop(n);
     m_aElements[m_nElements++] = v;
     Raise(m_pMetrics, m_nElements);
-}
-
-KyvValue* KyvBasePtrStack::At(s32 depth) const
-{
-    if (depth < 0 || depth >= m_nElements)
-        return gpUndefinedValue;
-    return m_aElements[m_nElements - 1 - depth];
 }
 
 bool KyvValuePtrStack::init(s32 capacity, KyvHighwaterMemoryMetrics* metrics)

@@ -8,23 +8,49 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
-
-class KyvValue;
-struct KyvHighwaterMemoryMetrics;
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
 
 class KyvBasePtrStack
 {
 public:
     bool Init(s32 capacity, KyvHighwaterMemoryMetrics* metrics);
     void Shutdown();
-    [[nodiscard]] bool Push(KyvValue* v);
-    [[nodiscard]] bool PushNoInc(KyvValue* v);
-    void Pop();
+    [[nodiscard]] bool Push(KyvValue* v)
+    {
+        if (m_nElements >= m_nCapacity) [[unlikely]]
+            return Refuse(v);
+        KyvAddRefFast(v);
+        m_aElements[m_nElements++] = v;
+        RaiseMark();
+        return true;
+    }
+    [[nodiscard]] bool PushNoInc(KyvValue* v)
+    {
+        if (m_nElements >= m_nCapacity) [[unlikely]]
+            return Refuse(v);
+        m_aElements[m_nElements++] = v;
+        RaiseMark();
+        return true;
+    }
+    void Pop()
+    {
+        if (m_nElements <= 0)
+            return;
+        KyvValue* v = m_aElements[--m_nElements];
+        m_aElements[m_nElements] = nullptr;
+        KyvReleaseFast(v);
+    }
     void Pop(s32 n);
     void SafePop(s32 n);
     void PopAndPush(s32 n, KyvValue* v);
     // depth places below the top (0 is the top); undefined outside.
-    KyvValue* At(s32 depth) const;
+    KyvValue* At(s32 depth) const
+    {
+        if (depth < 0 || depth >= m_nElements) [[unlikely]]
+            return gpUndefinedValue;
+        return m_aElements[m_nElements - 1 - depth];
+    }
     s32 Depth() const { return m_nElements; }
     s32 Capacity() const { return m_nCapacity; }
 
@@ -35,6 +61,11 @@ public:
 
 private:
     bool Refuse(KyvValue* v);
+    void RaiseMark()
+    {
+        if (m_pMetrics && m_nElements > m_pMetrics->mHighwaterMaxCount) [[unlikely]]
+            m_pMetrics->mHighwaterMaxCount = m_nElements;
+    }
 };
 
 class KyvValuePtrStack

@@ -20,6 +20,7 @@
 
 class KyvFile;
 struct KyvClip;
+class KyvCIH;
 
 // Runs or queues the streams frames ask for (console addresses of streams).
 class IKyvScriptRunner
@@ -82,12 +83,23 @@ private:
 // (an image offset: a sprite or the main character) and its list.
 struct KyvClip
 {
+    KyvClip() = default;
+    KyvClip(const KyvClip&) = delete;
+    KyvClip& operator=(const KyvClip&) = delete;
+    ~KyvClip(); // a handle scripts still hold becomes a dead clip
+
     KyvFile* mpFile = nullptr;
     u32 mCharacter = 0;
     s32 mnFrame = -1;
     KyvDisplayList mDisplayList;
-    KyvFilePtr mInstanceFile; // the attached movie's file, kept alive
-    bool mbUnloaded = false;  // a load request is pending
+    KyvFilePtr mInstanceFile;   // the attached movie's file, kept alive
+    bool mbUnloaded = false;    // a load request is pending
+    s32 mnLevel = -1;           // the level a root clip stands on
+    KyvCIH* mpHandle = nullptr; // the script value, made on first use
+    // The instruction budget of this movie's scripts in the current step.
+    u32 mnBudgetStep = 0;
+    u32 mnBudgetUsed = 0;
+    bool mbBudgetSpent = false;
 };
 
 // A movie (sprite or main character) of a loaded file.

@@ -7,6 +7,7 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
@@ -44,6 +45,7 @@ void DestroyInstance(KyvClip* clip)
 {
     if (!clip->mInstanceFile)
         return;
+    KyvCIH::Detach(clip); // the movie's variables go with its instance
     CharacterRefs(clip->mInstanceFile.get(), -1);
     ResetInitIndicators(clip->mInstanceFile.get());
     clip->mDisplayList = KyvDisplayList();
@@ -86,7 +88,9 @@ KyvClip* KyvTarget::GetAnimationAtLevel(long nLevel)
         ++it;
     if (it != mLevels.end() && it->first == nLevel)
         return it->second.get();
-    return mLevels.insert(it, {nLevel, std::make_unique<KyvClip>()})->second.get();
+    KyvClip* clip = mLevels.insert(it, {nLevel, std::make_unique<KyvClip>()})->second.get();
+    clip->mnLevel = static_cast<s32>(nLevel);
+    return clip;
 }
 
 KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)

@@ -183,7 +183,11 @@ struct Vertex
     float tex[8][3];
 };
 void ResetRaster();
-void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+// cull: whether the cull mode applies (lines' and points' triangles: no).
+void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull = true);
+// Widths and sizes from the line-and-point register.
+void DrawLine(const Vertex& a, const Vertex& b);
+void DrawPoint(const Vertex& a);
 // Waits for every queued triangle (before copies, reads and markers).
 void FinishDrawing();
 

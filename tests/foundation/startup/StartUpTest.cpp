@@ -19,6 +19,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/GraphicsAllocator.h"
 #include "foundation/memory/LocalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "foundation/modules/ModuleManager.h"
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/startup/GameServices.h"
@@ -31,6 +32,9 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "renderframework/CameraMan.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -369,6 +373,19 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
     }
 }
 
+TEST_F(StartedProgram, TheRenderDataBridgeStandsOnTheSmallHeapWithTheDirectorsCamera)
+{
+    // The effects module (sorted before the bridge's) set up the small-block
+    // heap that the bridge's pre-initialisation needs.
+    EXPECT_TRUE(TarskSmallAlloc::IsInitialised());
+    ASSERT_NE(PRUVO::GetRoot(), nullptr);
+    EXPECT_NE(PRUVO::TypeFind("sCameraUpdate"), nullptr);
+    const u16 directors = QXS::cRenderFrameWorkBridge::GetSingleton()->GetDirectorsCam();
+    ASSERT_LT(directors, CameraMan::kCameraCount);
+    EXPECT_NE(CameraMan::mCameras[directors].mpReader, nullptr);
+    EXPECT_NE(CameraMan::mCameras[directors].mpWriter, nullptr);
+}
+
 TEST_F(StartedProgram, ASecondGameServicesCreateCreatesNothing)
 {
     const s32 modules = cModuleManager::GetMe()->GetModuleCount();
@@ -390,7 +407,9 @@ TEST_F(StartedProgram, GameDatabaseRequestsGoToTheGlobalGroup)
     EXPECT_EQ(startUp->mGroup, VOQ::SlotGroupId("SSGGlobal").mGroupID);
     EXPECT_EQ(startUp->mPriority, 900);
     const u32 before = VOQ::GetSlotLoadRequestCount();
-    EXPECT_EQ(before, 1u);
+    // The database is the first request; a test that ran the program before this
+    // one has the front-end chapter requested after it.
+    EXPECT_GE(before, 1u);
 
     EXPECT_EQ(QXS::StartUp::LoadGameLocalised("fr"), 1);
     ASSERT_EQ(VOQ::GetSlotLoadRequestCount(), before + 1);
@@ -669,8 +688,8 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     const GameFlowStateController::StateData data = flow->GetStateData();
     ChapterManager::GetSingleton()->LoadChapter("TENZ_STANDARD");
     EXPECT_EQ(flow->GetState(), GAMESTATE_ENTER_LOADING);
-    EXPECT_STREQ(flow->GetStateData().mLevelName, "TenuraBL");
-    EXPECT_FALSE(flow->GetStateData().mLoadFlag);
+    EXPECT_STREQ(flow->GetStateData().m_LoadLevelData.m_LevelName, "TenuraBL");
+    EXPECT_EQ(flow->GetStateData().m_LoadLevelData.m_LoadType, LT_LOADING_LEVEL_ONLY);
     ASSERT_TRUE(flow->SetState(before, &data));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/platform/gx/GXTestScene.h"
 
 namespace
@@ -176,5 +178,169 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
         EXPECT_EQ(h, first) << threads << " threads";
     }
     GXHostSetThreads(0);
+}
+} // namespace
+
+namespace
+{
+class GXRasterOrder : public GXScene
+{
+};
+
+// Triangles that overwrite what they write are drawn last first within a
+// tile; a pixel the alpha compare refuses must still show what lies under it,
+// and a blended triangle ends the run.
+TEST_F(GXRasterOrder, LaterTrianglesWinAndRefusedPixelsShowThroughOnAnyThreadCount)
+{
+    for (u32 threads : {1u, 3u, 8u})
+    {
+        SCOPED_TRACE(threads);
+        GXHostSetThreads(threads);
+        SetUp();
+        for (u32 x = 0; x < 16; ++x)
+        {
+            GXHostPokeColour(x, 0, 0x000000FF);
+        }
+        Quad(0, 0, 8, 2, 0xFF0000FF);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        Quad(1, 0, 2, 2, 0x0000FF80); // half blue over red
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        Quad(2, 0, 4, 2, 0x00FF00FF);
+        GXSetAlphaCompare(GX_GREATER, 0x80, GX_AOP_AND, GX_ALWAYS, 0);
+        Quad(3, 0, 12, 2, 0xFFFFFF40); // refused everywhere
+        Quad(5, 0, 6, 2, 0xFFFF00C0);  // passes
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        Quad(7, 0, 10, 2, 0x00FFFFFF);
+        const u32 want[12] = {0xFF0000FF, 0x7F0080FF, 0x00FF00FF, 0x00FF00FF, 0xFF0000FF, 0xFFFF00FF,
+                              0xFF0000FF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x000000FF, 0x000000FF};
+        for (u32 x = 0; x < 12; ++x)
+        {
+            EXPECT_EQ(Rgb(x, 1), want[x]) << "x " << x;
+        }
+    }
+    GXHostSetThreads(0);
+}
+} // namespace
+
+namespace
+{
+class GXLinesAndPoints : public GXScene
+{
+protected:
+    static void Vertex(float x, float y)
+    {
+        GXPosition3f32(x, y, -0.5f);
+        GXColor1u32(0xFFFFFFFF);
+    }
+    // The lit pixels of [x0, x1) × [y0, y1), one string a row.
+    static std::string Lit(u32 x0, u32 y0, u32 x1, u32 y1)
+    {
+        std::string out;
+        for (u32 y = y0; y < y1; ++y)
+        {
+            for (u32 x = x0; x < x1; ++x)
+            {
+                out += Rgb(x, y) == 0xFFFFFFFFu ? '#' : '.';
+            }
+            out += '\n';
+        }
+        return out;
+    }
+};
+
+// Widths and sizes are sixths of a pixel; a line widens along its minor
+// axis, a point is a square; pixels are taken by their centres with the
+// triangles' top-left rule, and the cull mode never drops either.
+TEST_F(GXLinesAndPoints, CoverThePixelsTheirQuadsHold)
+{
+    GXSetCullMode(GX_CULL_ALL);
+    GXSetLineWidth(6, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 4);
+    Vertex(1, 1.5f); // one pixel wide, x from 1 to 5
+    Vertex(5, 1.5f);
+    Vertex(1, 4); // a y-major diagonal, 4 rows
+    Vertex(3, 8);
+    GXSetLineWidth(12, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 2);
+    Vertex(8, 1); // two pixels wide, vertical
+    Vertex(8, 4);
+    GXSetPointSize(12, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 2);
+    Vertex(12, 2);       // two by two
+    Vertex(12.5f, 6.5f); // centres on the top and left edges are in
+    GXSetPointSize(6, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+    Vertex(14.5f, 6.5f); // one
+    EXPECT_EQ(Lit(0, 0, 16, 9), "................\n"
+                                ".####..##..##...\n"
+                                ".......##..##...\n"
+                                ".......##.......\n"
+                                ".#..............\n"
+                                ".#.........##...\n"
+                                "..#........##.#.\n"
+                                "..#.............\n"
+                                "................\n");
+}
+
+TEST_F(GXLinesAndPoints, StripsJoinTheirVerticesAndZeroWidthsDrawNothing)
+{
+    GXSetLineWidth(6, 0);
+    const GXHostCounters before = GXHostGetCounters();
+    GXBegin(GX_LINESTRIP, GX_VTXFMT0, 3);
+    Vertex(1, 1.5f);
+    Vertex(4, 1.5f);
+    Vertex(4, 4.5f);
+    GXFlush();
+    EXPECT_EQ(GXHostGetCounters().mLines, before.mLines + 2);
+    GXSetLineWidth(0, 0);
+    GXSetPointSize(0, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 2);
+    Vertex(1, 6.5f);
+    Vertex(8, 6.5f);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+    Vertex(6.5f, 3.5f);
+    EXPECT_EQ(Lit(0, 0, 8, 8), "........\n"
+                               ".###....\n"
+                               "...#....\n"
+                               "...#....\n"
+                               "........\n"
+                               "........\n"
+                               "........\n"
+                               "........\n");
+}
+} // namespace
+
+namespace
+{
+class GXDither : public GXScene
+{
+};
+
+// Red 130 is 32.5 six-bit steps: the ordered matrix's entries of 8 and more
+// round it up to 33 (134), the others down to 32 (130); blue 255 stays; the
+// 8-bit format and dither off cut nothing.
+TEST_F(GXDither, OrderedMatrixRoundsSixBitChannelsByPosition)
+{
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(true);
+    Quad(0, 0, 4, 4, 0x8200FFFF);
+    const char* want[4] = {"LHLH", "HLHL", "LHLH", "HLHL"};
+    for (u32 y = 0; y < 4; ++y)
+    {
+        for (u32 x = 0; x < 4; ++x)
+        {
+            const u32 c = Peek(x, y);
+            EXPECT_EQ(c >> 24, want[y][x] == 'H' ? 134u : 130u) << x << ", " << y;
+            EXPECT_EQ((c >> 8) & 255, 255u);
+        }
+    }
+    GXSetDither(false);
+    Quad(4, 0, 8, 4, 0x8200FFFF);
+    EXPECT_EQ(Peek(5, 0) >> 24, 130u);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetDither(true);
+    Quad(8, 0, 12, 4, 0x8300FFFF);
+    EXPECT_EQ(Peek(9, 0) >> 24, 131u);
+    EXPECT_EQ(Peek(10, 1) >> 24, 131u);
 }
 } // namespace

@@ -300,4 +300,46 @@ TEST_F(GXTexture, DisplayCopiesOfKnownColoursGiveKnownBytes)
         EXPECT_EQ(std::memcmp(s_pXfb + line * 32, want, 8), 0) << "line " << line;
     }
 }
+
+// Greys 0, 255, 0 down a column with white below the copied rectangle: the
+// filter weighs above, line and below 16, 32 and 16 (in 64ths) and clamps at
+// the rectangle's edges: 64, 128, 64 (Y 70, 125, 70); gamma 2.2 then makes
+// 64 into 136 and 128 into 186 (Y 132, 175).
+TEST_F(GXTexture, DisplayCopiesApplyTheVerticalFilterAndGamma)
+{
+    static u8* s_pXfb = static_cast<u8*>(GXTestAlloc(16 * 2 * 3));
+    const u32 rows[4] = {0x000000FF, 0xFFFFFFFF, 0x000000FF, 0xFFFFFFFF};
+    for (u32 y = 0; y < 4; ++y)
+    {
+        GXHostPokeColour(0, y, rows[y]);
+        GXHostPokeColour(1, y, rows[y]);
+    }
+    static const u8 kSamples[12][2] = {};
+    static const u8 kFilter[7] = {8, 8, 16, 16, 0, 8, 8};
+    GXSetCopyFilter(false, kSamples, true, kFilter);
+    GXSetDispCopySrc(0, 0, 2, 3);
+    GXSetDispCopyDst(16, 3);
+    GXSetDispCopyYScale(1.0f);
+    struct Case
+    {
+        GXGamma mGamma;
+        u8 mY[3];
+    };
+    for (const Case& c : {Case{GX_GM_1_0, {70, 125, 70}}, Case{GX_GM_2_2, {132, 175, 132}}})
+    {
+        GXSetDispCopyGamma(c.mGamma);
+        GXCopyDisp(s_pXfb, false);
+        GXFlush();
+        for (u32 line = 0; line < 3; ++line)
+        {
+            EXPECT_EQ(s_pXfb[line * 32], c.mY[line]) << "gamma " << c.mGamma << " line " << line;
+            EXPECT_EQ(s_pXfb[line * 32 + 2], c.mY[line]);
+        }
+    }
+    GXSetDispCopyGamma(GX_GM_1_0);
+    GXSetCopyFilter(false, kSamples, false, kFilter);
+    GXCopyDisp(s_pXfb, false);
+    GXFlush();
+    EXPECT_EQ(s_pXfb[32], 235); // unfiltered white
+}
 } // namespace

@@ -215,9 +215,104 @@ inline void Board(u8* xfb, u8* scratch)
     }
 }
 
+inline void ColouredVertices()
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(false, GX_ALWAYS, false);
+}
+
+// Lines of widths 1 to 4 pixels fanning out from a corner (colours blended
+// along each), a strip round the edge and half-transparent crossing lines.
+inline void Lines(u8* xfb, u8*)
+{
+    const u32 w = 64, h = 48;
+    Setup2D(w, h);
+    Clear(xfb, w, h);
+    ColouredVertices();
+    static constexpr float kEnds[8][2] = {{59, 3},     {58, 11.5f}, {54.5f, 19.7f}, {49.2f, 26.8f},
+                                          {42, 32.2f}, {35, 38.5f}, {24.5f, 42.7f}, {13, 45}};
+    for (u32 i = 0; i < 8; ++i)
+    {
+        GXSetLineWidth(u8(6 + 3 * i), 0);
+        GXBegin(GX_LINES, GX_VTXFMT0, 2);
+        GXPosition3f32(3, 3, -0.5f);
+        GXColor1u32(0xFF2020FF);
+        GXPosition3f32(kEnds[i][0], kEnds[i][1], -0.5f);
+        GXColor1u32(0x20FF40FF);
+    }
+    GXSetLineWidth(6, 0);
+    GXBegin(GX_LINESTRIP, GX_VTXFMT0, 5);
+    const float edge[5][2] = {{1.5f, 1.5f}, {62.5f, 1.5f}, {62.5f, 46.5f}, {1.5f, 46.5f}, {1.5f, 1.5f}};
+    for (const auto& p : edge)
+    {
+        GXPosition3f32(p[0], p[1], -0.5f);
+        GXColor1u32(0xFFFFFFFF);
+    }
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetLineWidth(15, 0);
+    GXBegin(GX_LINES, GX_VTXFMT0, 4);
+    GXPosition3f32(8, 44, -0.5f);
+    GXColor1u32(0x4060FF90);
+    GXPosition3f32(60, 10, -0.5f);
+    GXColor1u32(0x4060FF90);
+    GXPosition3f32(20, 10, -0.5f);
+    GXColor1u32(0xFFFF0090);
+    GXPosition3f32(50, 44, -0.5f);
+    GXColor1u32(0xFFFF0090);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    CopyOut(xfb, w, h, 0);
+}
+
+// Rows of points of sizes 1 to 6 pixels, whole and half-pixel centres, some
+// half-transparent over a band.
+inline void Points(u8* xfb, u8*)
+{
+    const u32 w = 64, h = 48;
+    Setup2D(w, h);
+    Clear(xfb, w, h);
+    ColouredVertices();
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float band[4][2] = {{0, 30}, {64, 30}, {64, 40}, {0, 40}};
+    for (const auto& p : band)
+    {
+        GXPosition3f32(p[0], p[1], -0.5f);
+        GXColor1u32(0x808080FF);
+    }
+    for (u32 size = 1; size <= 6; ++size)
+    {
+        GXSetPointSize(u8(6 * size), 0);
+        const float x = float(5 + (size - 1) * 10);
+        GXBegin(GX_POINTS, GX_VTXFMT0, 2);
+        GXPosition3f32(x, 6, -0.5f);
+        GXColor1u32(0xFF000000u | (size * 40) << 16 | 0xFF);
+        GXPosition3f32(x + 0.5f, 18.5f, -0.5f);
+        GXColor1u32(0x00FF0000u | (size * 40) << 8 | 0xFF);
+    }
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetPointSize(27, 0);
+    GXBegin(GX_POINTS, GX_VTXFMT0, 6);
+    for (u32 i = 0; i < 6; ++i)
+    {
+        GXPosition3f32(float(6 + i * 10) + 0.25f, 35.0f + float(i % 2) * 3.0f, -0.5f);
+        GXColor1u32(0x2040FF80);
+    }
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    CopyOut(xfb, w, h, 0);
+}
+
 inline constexpr Scene kScenes[] = {
     {"triangles", 64, 48, 0xda7a99faa6ec87b8ull, &Triangles},
     {"textured", 64, 48, 0x2eceb452ceef9ad7ull, &Textured},
     {"board", 512, 448, 0x9e33059beb35a5b8ull, &Board},
+    {"lines", 64, 48, 0xfb0842c6bd953757ull, &Lines},
+    {"points", 64, 48, 0x89db34e3709cced1ull, &Points},
 };
 } // namespace GoldenScenes

@@ -1,0 +1,42 @@
+// The rail locomotor, as far as the locomotor trigger needs it: which spline
+// entity it follows, whether it stands at its spline's last step, its
+// end-of-spline mark and the switch to another spline, over plain fields. The
+// motion along the rail comes with the locomotion runtime. Main thread only.
+#pragma once
+
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "foundation/math/Vector.h"
+
+namespace Entities
+{
+
+class BlueprintModuleLocomotorRail final : public BlueprintModuleLocomotorGeneric
+{
+public:
+    BlueprintModuleLocomotorRail() { SetKindOf(KindOf::KINDOF_LOCOMOTOR_RAIL); }
+    static BlueprintModuleBase* Construct();
+    ModuleBase* InstantiateModule(Entity& entity) override;
+};
+
+class ModuleLocomotorRail final : public ModuleLocomotorGeneric, public Script::ILocomotorRailView
+{
+public:
+    using ModuleLocomotorGeneric::ModuleLocomotorGeneric;
+
+    [[nodiscard]] bool IsAtLastStepOfSpline() const override { return m_AtLastStep; }
+    void ClearAtEndOfSpline() { m_AtEndOfSpline = false; }
+    [[nodiscard]] u32 GetAttachedSplineEntityID() const { return m_AttachedSplineId; }
+    [[nodiscard]] const char* GetAttachedSplineName() const override;
+    // Moves the locomotor onto the spline entity from the position.
+    void AttachSplineModule(u32 newSplineId, const cVector* position, bool keepSpeed, bool resetTimers,
+                            bool forceAttach);
+
+    u32 m_AttachedSplineId = 0xFFFFFFFFu;
+    bool m_AtLastStep = false;
+    bool m_AtEndOfSpline = false;
+    cVector m_AttachPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_LastResetTimers = false;
+    u32 m_AttachCount = 0;
+};
+
+} // namespace Entities

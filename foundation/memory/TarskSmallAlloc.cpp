@@ -1,0 +1,362 @@
+#include "foundation/memory/TarskSmallAlloc.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/memory/detail/HeapPoison.h"
+#include "platform/os/OS.h"
+
+// A page: this header, then the data area in the same allocation. Bin s holds
+// the first free block of exactly s bytes, as an offset from mpData (0: none,
+// which no free block can have, since the first 8 bytes are a guard block).
+struct TarskSmallAlloc::sLSAPage
+{
+    u16 mpFreeBins[kMaxBlockSize + 1];
+    s32 mFreeBinCount;
+    s32 mAllocCount;
+    s32 mAllocBytes;
+    s32 mPageSize; // bytes of the data area
+    u32 mMainFlag;
+    u32 mAllocSize; // bytes taken from the allocator
+    u8* mpData;
+    sLSAPage* mpNext;
+};
+
+namespace
+{
+
+constexpr u32 kHeaderSize = (sizeof(TarskSmallAlloc::sLSAPage) + 15) & ~15u;
+constexpr u32 kGuardSize = 8;
+constexpr u8 kUsedBit = 1;
+
+// Free-block links: bytes 2-3 the previous, 4-5 the next free block of the bin.
+TENURA_HEAP_NO_ASAN u16 GetLink(const u8* block, u32 at)
+{
+    return static_cast<u16>(block[at] | (block[at + 1] << 8));
+}
+
+TENURA_HEAP_NO_ASAN void SetLink(u8* block, u32 at, u16 v)
+{
+    block[at] = static_cast<u8>(v);
+    block[at + 1] = static_cast<u8>(v >> 8);
+}
+
+constexpr u32 kPrev = 2;
+constexpr u32 kNext = 4;
+
+TENURA_HEAP_NO_ASAN void MarkBlock(u8* block, u32 size, bool used)
+{
+    block[0] = static_cast<u8>(size | (used ? kUsedBit : 0));
+    block[size - 1] = static_cast<u8>(size);
+}
+
+u16 OffsetOf(const TarskSmallAlloc::sLSAPage* page, const u8* block)
+{
+    return static_cast<u16>(block - page->mpData);
+}
+
+TENURA_HEAP_NO_ASAN void BinItemLink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+{
+    MarkBlock(block, size, false);
+    block[1] = 0;
+    const u16 head = page->mpFreeBins[size];
+    SetLink(block, kPrev, 0);
+    SetLink(block, kNext, head);
+    if (head != 0)
+        SetLink(page->mpData + head, kPrev, OffsetOf(page, block));
+    else
+        ++page->mFreeBinCount;
+    page->mpFreeBins[size] = OffsetOf(page, block);
+}
+
+TENURA_HEAP_NO_ASAN void BinItemUnlink(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+{
+    const u16 prev = GetLink(block, kPrev);
+    const u16 next = GetLink(block, kNext);
+    if (prev != 0)
+        SetLink(page->mpData + prev, kNext, next);
+    else
+        page->mpFreeBins[size] = next;
+    if (next != 0)
+        SetLink(page->mpData + next, kPrev, prev);
+    if (page->mpFreeBins[size] == 0)
+        --page->mFreeBinCount;
+}
+
+// Re-links a free range of t bytes (even, at least 8) as blocks of 8 to 254.
+TENURA_HEAP_NO_ASAN void BinsBuild(TarskSmallAlloc::sLSAPage* page, u8* a, u32 t)
+{
+    constexpr u32 kMax = TarskSmallAlloc::kMaxBlockSize;
+    while (t > kMax + 8)
+    {
+        BinItemLink(page, a, kMax);
+        a += kMax;
+        t -= kMax;
+    }
+    if (t > kMax)
+    {
+        const u32 h = t / 2;
+        const u32 first = (h & 1) != 0 ? h + 1 : h;
+        BinItemLink(page, a, first);
+        BinItemLink(page, a + first, t - first);
+    }
+    else
+    {
+        BinItemLink(page, a, t);
+    }
+}
+
+TENURA_HEAP_NO_ASAN u8* TakeBlock(TarskSmallAlloc::sLSAPage* page, u8* block, u32 size)
+{
+    MarkBlock(block, size, true);
+    TENURA_HEAP_UNPOISON(block + 1, size - 2);
+    ++page->mAllocCount;
+    page->mAllocBytes += static_cast<s32>(size);
+    return block + 1;
+}
+
+} // namespace
+
+u32 TarskSmallAlloc::GetPageHeaderSize()
+{
+    return kHeaderSize;
+}
+
+bool TarskSmallAlloc::Init(Jx::Allocator::ITaggedAllocator* allocator, u32 mainSize, u32 growthSize)
+{
+    DeInit();
+    mpAllocator = allocator;
+    mMainSize = mainSize;
+    mGrowthSize = growthSize;
+    sLSAPage* page = PageCreate(mainSize);
+    if (page == nullptr)
+    {
+        mpAllocator = nullptr;
+        return false;
+    }
+    page->mMainFlag = 1;
+    return true;
+}
+
+void TarskSmallAlloc::DeInit()
+{
+    while (mpPages != nullptr)
+    {
+        sLSAPage* page = mpPages;
+        mpPages = page->mpNext;
+        TENURA_HEAP_UNPOISON(page, page->mAllocSize);
+        mpAllocator->Free(page, page->mAllocSize);
+    }
+    mpAllocator = nullptr;
+}
+
+TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
+{
+    if (mpAllocator == nullptr || pageSize < kHeaderSize + 32 || pageSize - kHeaderSize >= 65536)
+        return nullptr;
+    void* memory = mpAllocator->Alloc(pageSize, "TarskSmallAlloc::PageCreate::", 0, 16, 0);
+    if (memory == nullptr)
+        return nullptr;
+    sLSAPage* page = static_cast<sLSAPage*>(memory);
+    std::memset(page, 0, sizeof *page);
+    page->mAllocSize = pageSize;
+    page->mpData = static_cast<u8*>(memory) + kHeaderSize;
+    page->mPageSize = static_cast<s32>((pageSize - kHeaderSize) & ~1u);
+    const u32 size = static_cast<u32>(page->mPageSize);
+    MarkBlock(page->mpData, kGuardSize, true);
+    MarkBlock(page->mpData + size - kGuardSize, kGuardSize, true);
+    BinsBuild(page, page->mpData + kGuardSize, size - 2 * kGuardSize);
+    // Only the callers' bytes of blocks in use are open to the program.
+    TENURA_HEAP_POISON(page->mpData, size);
+    sLSAPage** link = &mpPages;
+    while (*link != nullptr)
+        link = &(*link)->mpNext;
+    *link = page;
+    return page;
+}
+
+void TarskSmallAlloc::PageFree(sLSAPage* page)
+{
+    for (sLSAPage** link = &mpPages; *link != nullptr; link = &(*link)->mpNext)
+    {
+        if (*link == page)
+        {
+            *link = page->mpNext;
+            TENURA_HEAP_UNPOISON(page, page->mAllocSize);
+            mpAllocator->Free(page, page->mAllocSize);
+            return;
+        }
+    }
+}
+
+TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinBestAlloc(u32 blockSize)
+{
+    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+    {
+        if (page->mFreeBinCount == 0 || page->mpFreeBins[blockSize] == 0)
+            continue;
+        u8* block = page->mpData + page->mpFreeBins[blockSize];
+        BinItemUnlink(page, block, blockSize);
+        return TakeBlock(page, block, blockSize);
+    }
+    return nullptr;
+}
+
+TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinSplitAlloc(sLSAPage* page, u32 blockSize)
+{
+    if (page->mFreeBinCount == 0)
+        return nullptr;
+    for (u32 s = blockSize; s <= kMaxBlockSize; s += 2)
+    {
+        if (page->mpFreeBins[s] == 0)
+            continue;
+        u8* block = page->mpData + page->mpFreeBins[s];
+        BinItemUnlink(page, block, s);
+        const u32 rest = s - blockSize;
+        if (rest >= kMinBlockSize)
+        {
+            BinItemLink(page, block, rest);
+            return TakeBlock(page, block + rest, blockSize);
+        }
+        return TakeBlock(page, block, s);
+    }
+    return nullptr;
+}
+
+void* TarskSmallAlloc::Alloc(u32 size)
+{
+    const u32 blockSize = BlockSizeFor(size);
+    if (blockSize == 0 || mpPages == nullptr)
+        return nullptr;
+    if (mFailCountdown != 0 && --mFailCountdown == 0)
+        return nullptr;
+    if (u8* p = BinBestAlloc(blockSize))
+        return p;
+    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+    {
+        if (u8* p = BinSplitAlloc(page, blockSize))
+            return p;
+    }
+    sLSAPage* page = PageCreate(mGrowthSize);
+    return page != nullptr ? BinSplitAlloc(page, blockSize) : nullptr;
+}
+
+TarskSmallAlloc::sLSAPage* TarskSmallAlloc::FindPage(const u8* p)
+{
+    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+    {
+        if (p >= page->mpData && p < page->mpData + page->mPageSize)
+            return page;
+    }
+    return nullptr;
+}
+
+TENURA_HEAP_NO_ASAN void TarskSmallAlloc::DeAlloc(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    u8* block = static_cast<u8*>(pointer) - 1;
+    // The page first, so that a foreign pointer's size marks are never read
+    // outside a data area.
+    sLSAPage* page = FindPage(block);
+    if (page == nullptr)
+        OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p was not handed out by this heap", pointer);
+    const u32 offset = static_cast<u32>(block - page->mpData);
+    const u32 size = block[0] & ~1u;
+    // The guard blocks at both ends of the data area are never handed out.
+    if ((offset & 1) != 0 || offset < kGuardSize || (block[0] & kUsedBit) == 0 || size < kMinBlockSize ||
+        offset + size > static_cast<u32>(page->mPageSize) - kGuardSize || block[size - 1] != size)
+        OSPanic(__FILE__, __LINE__, "TarskSmallAlloc: %p is not a block in use (freed twice or foreign)",
+                pointer);
+    block[0] = static_cast<u8>(size);
+    TENURA_HEAP_POISON(block + 1, size - 2);
+    --page->mAllocCount;
+    page->mAllocBytes -= static_cast<s32>(size);
+
+    u8* start = block;
+    u32 total = size;
+    for (;;)
+    {
+        u8* next = start + total;
+        const u32 nextSize = next[0] & ~1u;
+        if ((next[0] & kUsedBit) != 0 || (nextSize >= kMaxBlockSize && total >= kMaxBlockSize))
+            break;
+        BinItemUnlink(page, next, nextSize);
+        total += nextSize;
+    }
+    for (;;)
+    {
+        const u32 prevSize = start[-1];
+        u8* prev = start - prevSize;
+        if ((prev[0] & kUsedBit) != 0 || (prevSize >= kMaxBlockSize && total >= kMaxBlockSize))
+            break;
+        BinItemUnlink(page, prev, prevSize);
+        start = prev;
+        total += prevSize;
+    }
+    BinsBuild(page, start, total);
+    if (page->mAllocCount == 0 && page->mMainFlag == 0)
+        PageFree(page);
+}
+
+void* TarskSmallAlloc::AlignedAlloc(u32 size, u32 alignment)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || size + alignment >= 255)
+        return nullptr;
+    u8* p = static_cast<u8*>(Alloc(size + alignment));
+    if (p == nullptr)
+        return nullptr;
+    const uintptr_t q = (reinterpret_cast<uintptr_t>(p) + alignment) & ~static_cast<uintptr_t>(alignment - 1);
+    u8* aligned = reinterpret_cast<u8*>(q);
+    aligned[-1] = static_cast<u8>(aligned - p);
+    return aligned;
+}
+
+TENURA_HEAP_NO_ASAN void TarskSmallAlloc::AlignedDeAlloc(void* block)
+{
+    if (block == nullptr)
+        return;
+    u8* aligned = static_cast<u8*>(block);
+    DeAlloc(aligned - aligned[-1]);
+}
+
+u32 TarskSmallAlloc::GetPageCount()
+{
+    u32 n = 0;
+    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+        ++n;
+    return n;
+}
+
+s32 TarskSmallAlloc::GetAllocCount()
+{
+    s32 n = 0;
+    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+        n += page->mAllocCount;
+    return n;
+}
+
+TENURA_HEAP_NO_ASAN u32 TarskSmallAlloc::GetBlockSize(const void* block)
+{
+    return block == nullptr ? 0 : static_cast<const u8*>(block)[-1] & ~1u;
+}
+
+TENURA_HEAP_NO_ASAN u32 TarskSmallAlloc::GetFreeBlockSizes(u32 pageIndex, u32* sizes, u32 capacity)
+{
+    sLSAPage* page = mpPages;
+    for (u32 i = 0; page != nullptr && i < pageIndex; ++i)
+        page = page->mpNext;
+    u32 n = 0;
+    if (page == nullptr)
+        return 0;
+    for (u32 s = kMinBlockSize; s <= kMaxBlockSize; s += 2)
+    {
+        for (u16 at = page->mpFreeBins[s]; at != 0; at = GetLink(page->mpData + at, kNext))
+        {
+            if (n < capacity)
+                sizes[n] = s;
+            ++n;
+        }
+    }
+    return n < capacity ? n : capacity;
+}

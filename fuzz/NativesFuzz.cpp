@@ -1,0 +1,157 @@
+// The entity action, animation and online natives with arbitrary argument
+// words, as a compiled script may push them: each call picks a native of the
+// registry's table and fills its argument registers from the input (entity
+// ids of the few entities alive or any word, one- or two-element registers,
+// floats of any bits, string-literal indices in and out of the table). Nothing
+// may crash, read outside a register or convert out of range.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "entities/Blueprint.h"
+#include "entities/ManagerEntity.h"
+#include "entities/ScriptHost.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/MainLoopLogic.h"
+#include "script/Intrinsic/ActionIntrinsics.h"
+#include "script/IntrinsicInfo.h"
+#include "script/ManagerScriptKilnish.h"
+
+namespace
+{
+
+using namespace Script;
+using namespace Entities;
+
+class PlainModule final : public ModuleBase
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message&, u32) override { return true; }
+    void LoadPostProcess() override
+    {
+        for (s32 id = 100; id < KilnorMessage::KilnorMessage_TOTAL; ++id)
+            m_Entity.DoRegisterForMessage(id, this);
+    }
+};
+
+class PlainBlueprintModule final : public BlueprintModuleBase
+{
+public:
+    explicit PlainBlueprintModule(KindOf::KindOf kind)
+    {
+        SetKindOf(kind);
+        m_Seed = static_cast<s32>(kind) & 3;
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new PlainModule(this, entity); }
+};
+
+constexpr u32 kEntities = 4;
+
+struct World
+{
+    std::unique_ptr<ManagerEntity> entities;
+    std::unique_ptr<ManagerScriptKilnish> scripts;
+    u32 ids[kEntities] = {};
+    std::span<IntrinsicInfo* const> natives[3];
+    u32 count = 0;
+};
+
+World& TheWorld()
+{
+    static World* s_World = []
+    {
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        auto* w = new World;
+        w->entities = std::make_unique<ManagerEntity>();
+        w->entities->Init();
+        w->scripts = std::make_unique<ManagerScriptKilnish>();
+        w->scripts->Init();
+        SetScriptHost(w->scripts.get());
+        auto blueprint = std::make_unique<Blueprint>(SmallString("Thing", SmallString::STRING_STATIC));
+        for (KindOf::KindOf kind : {KindOf::KINDOF_LOCOMOTOR, KindOf::KINDOF_ANIMATE, KindOf::KINDOF_CONTAIN,
+                                    KindOf::KINDOF_VRANER, KindOf::KINDOF_TIMEALARM})
+            blueprint->AddBlueprintModule(new PlainBlueprintModule(kind));
+        w->entities->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        w->natives[0] = ActionIntrinsicsUnit5();
+        w->natives[1] = AnimationIntrinsicsUnit7();
+        w->natives[2] = OnlineIntrinsicsUnit8();
+        for (const auto& unit : w->natives)
+            w->count += static_cast<u32>(unit.size());
+        w->scripts->RegisterStringLiteral("Thing");
+        w->scripts->RegisterStringLiteral("Head");
+        return w;
+    }();
+    return *s_World;
+}
+
+IntrinsicInfo* Native(World& w, u32 index)
+{
+    for (const auto& unit : w.natives)
+    {
+        if (index < unit.size())
+            return unit[index];
+        index -= static_cast<u32>(unit.size());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    World& w = TheWorld();
+    for (u32 k = 0; k < kEntities; ++k)
+    {
+        if (w.entities->FindEntity(w.ids[k]) == nullptr)
+        {
+            const SmallString name(k == 0   ? "A"
+                                   : k == 1 ? "B"
+                                   : k == 2 ? "C"
+                                            : "D",
+                                   SmallString::STRING_STATIC);
+            w.ids[k] = w.entities->CreateEntity("Thing", nullptr, &name, false, true, true);
+        }
+    }
+    RegisterSlot slots[16];
+    RegisterSlot* args[16];
+    std::size_t at = 0;
+    auto take = [&](std::size_t n) -> u32
+    {
+        u32 v = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            v = (v << 8) | (at < size ? data[at++] : 0u);
+        return v;
+    };
+    for (u32 call = 0; call < 32 && at < size; ++call)
+    {
+        IntrinsicInfo* native = Native(w, take(2) % w.count);
+        for (u32 k = 0; k < 16; ++k)
+        {
+            const u32 shape = take(1);
+            slots[k].Allocate((shape & 0x80) != 0 ? 2 : 1);
+            u32 word = take(4);
+            switch (shape & 3)
+            {
+            case 0: // an entity alive
+                word = w.ids[word % kEntities];
+                break;
+            case 1: // a small number: kinds, slots, literal indices, counts
+                word &= 0xFF;
+                break;
+            default:
+                break;
+            }
+            slots[k].Set(0, static_cast<s32>(word));
+            slots[k].Set(1, static_cast<s32>(take(4)));
+            args[k] = &slots[k];
+        }
+        (void)native->m_Ptr(args);
+    }
+    // Every input starts from the same few entities.
+    w.entities->ClearAllEntities();
+    return 0;
+}

@@ -1,0 +1,506 @@
+// The top-level game module's game cycle: set-up, the waits, play and tear-down.
+#include <new>
+
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "foundation/core/Trace.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "game/GameFlowStateController.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
+#include "game/TenuraEventPolicyManager.h"
+#include "rules/Dealer.h"
+#include "rules/PacketHandler.h"
+#include "rules/SharedMemoryPacketHandler.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQCGameState.h"
+#include "streaming/AsyncStreamManager.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/Stream.h"
+#include "streaming/YXZoneManager.h"
+
+using namespace Tenz;
+
+namespace
+{
+
+// One engine object from the global heap, named "Tenura", 16-byte aligned; null
+// when the heap cannot give it.
+template <typename T> T* MakeEngineObject()
+{
+    void* memory =
+        KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(sizeof(T)), "Tenura", 0, 16, 0);
+    return memory != nullptr ? new (memory) T() : nullptr;
+}
+
+template <typename T> void FreeEngineObject(T*& object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    KESTRA::GlobalAllocator::GetSingleton().Free(object, 0);
+    object = nullptr;
+}
+
+// A data-less message to the first entity of the kind; none: nothing is sent.
+void SendToFirstOfKind(Entities::KindOf::KindOf kind, s32 message)
+{
+    Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    if (entities == nullptr)
+        return;
+    Entities::KindOfBits bits;
+    bits.set(static_cast<size_t>(kind));
+    if (const Entities::Entity* entity = entities->FindFirstEntityByKindOf(bits))
+        static_cast<void>(entities->SendMessageToEntity(
+            entity->GetId(), Entities::MessageDataDrivenNoData(message), Entities::kNoEntity));
+}
+
+bool StreamsPending()
+{
+    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::It();
+    return queue->IsInitialised() && queue->StreamsPending();
+}
+
+} // namespace
+
+Tenura::Tenura() = default;
+
+eCallResult Tenura::Init()
+{
+    if (OwnsGame())
+    {
+        if (m_pWorld != nullptr)
+            m_pWorld->OnGameTornDown();
+        ReleaseEngine();
+    }
+    m_State = SET_CONTROLLER_MAPPING;
+    m_TempState = SET_CONTROLLER_MAPPING;
+    m_NumClientsToInit = kMaxClients;
+    m_SimID = kSimID;
+    m_ClassicBoardName = "Classic";
+    m_LoadedTheme[0] = '\0';
+    m_WantToQuitGame = false;
+    m_StreamsLoaded = false;
+    m_OnlineGameStarted = false;
+    m_MultiplayerMode = eMultiplayerMode::LOCAL;
+    m_bLocalHost = true;
+    for (cTQCClient*& client : m_pClients)
+        client = nullptr;
+    ResetStreamLoadingInfo();
+    return eCALL_SUCCESS;
+}
+
+eCallResult Tenura::SimUpdate(const cTime& time)
+{
+    StepCycle(time);
+    return eCALL_SUCCESS;
+}
+
+void Tenura::Wait(const char* what)
+{
+    if (m_WaitState != m_State)
+    {
+        m_WaitState = m_State;
+        m_WaitSteps = 0;
+    }
+    if (++m_WaitSteps % kWaitTraceSteps == 0)
+        Trace::Line(Trace::kFlow, "game: state %d has waited %d steps for %s", static_cast<int>(m_State),
+                    m_WaitSteps, what);
+}
+
+void Tenura::StepCycle(const cTime& now)
+{
+    switch (m_State)
+    {
+    case SET_CONTROLLER_MAPPING:
+        m_State = LANGUAGESELECT;
+        break;
+    case LOAD_STREAMS:
+        if (StreamsPending())
+        {
+            m_LoadStartTime = now.m_Ticks;
+            m_State = WAIT_STREAMS_LOADING;
+        }
+        else
+        {
+            Wait("the game's stream loads to be queued");
+        }
+        break;
+    case WAIT_STREAMS_LOADING:
+        if (!StreamsPending() && !YXZoneManager::It()->IsBusy())
+            m_State = WAIT_ZONE_LOADING;
+        else
+            Wait("the game's streams");
+        break;
+    case WAIT_ZONE_LOADING:
+        if (YXZoneManager::It()->FindZone(kWorldZoneName) != nullptr && !StreamsPending() &&
+            !YXZoneManager::It()->IsBusy())
+            m_State = STREAMS_LOADED;
+        else
+            Wait("the zone Zone_World1");
+        break;
+    case STREAMS_LOADED:
+        StreamsLoadedUpdate();
+        if (m_State == STREAMS_LOADED)
+            m_State = GAME_INTRO;
+        break;
+    case GAME_INTRO:
+        m_StreamsLoaded = true;
+        SendToFirstOfKind(Entities::KindOf::KINDOF_HUD, Entities::KilnorMessage::MESSAGE_INIT_HUD);
+        SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
+                          Entities::KilnorMessage::MESSAGE_LAUNCH_SPEEDDIESELECTION);
+        InGameUpdate(true);
+        m_OldTime = now.m_Ticks;
+        if (m_pGameState != nullptr && !m_pGameState->m_bGameStarted)
+            m_TotalGameElapseTime = 0;
+        m_State = IN_GAME;
+        break;
+    case IN_GAME:
+        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
+        m_OldTime = now.m_Ticks;
+        m_AutoSaveTimer.Update();
+        InGameUpdate(false);
+        break;
+    case DEINIT_GAME:
+        if (m_pWorld != nullptr && m_pWorld->GetGameStateManagerState() == kGameStateLoadChapter)
+        {
+            DeinitGameUpdate();
+            m_State = WAIT_GAME_STREAMS_UNLOADING;
+        }
+        else
+        {
+            Wait("the front-end chapter load");
+        }
+        SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
+                          Entities::KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION);
+        break;
+    case WAIT_GAME_STREAMS_UNLOADING:
+        if (AllStreamsHaveState(NOT_LOADED))
+        {
+            DestroyEngine();
+            m_State = FRONTEND;
+        }
+        else
+        {
+            Wait("the game's streams to settle");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Tenura::InitGameUpdate()
+{
+    // A second set-up would take the first game's objects from their owner.
+    if ((m_State != LANGUAGESELECT && m_State != FRONTEND) || OwnsGame() || m_pGameState != nullptr)
+    {
+        Trace::Line(Trace::kFlow, "game: a game set-up in state %d is refused: a game exists",
+                    static_cast<int>(m_State));
+        return false;
+    }
+    cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
+    bool complete = true;
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+    {
+        m_AIClients[seat] = MakeEngineObject<cTQCAIClient>();
+        m_HumanClients[seat] = MakeEngineObject<cTQCPlayerClient>();
+        complete = complete && m_AIClients[seat] != nullptr && m_HumanClients[seat] != nullptr;
+    }
+    m_pDealer = MakeEngineObject<cTQCDealer>();
+    m_pSimulator = MakeEngineObject<cTQCSimulator>();
+    m_pGameState = MakeEngineObject<cTQCGameState>();
+    if (!complete || m_pDealer == nullptr || m_pSimulator == nullptr || m_pGameState == nullptr)
+    {
+        Trace::Line(Trace::kFlow, "game: the rules engine cannot be allocated; the game is not set up");
+        ReleaseEngine();
+        return false;
+    }
+    // The seats: type 0 of the set-up is a person, every other type a computer.
+    for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
+    {
+        const bool human = m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
+        m_pClients[seat] = human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat];
+    }
+    // The seeds: the dealer's from the clock unless a fixed seed is asked for,
+    // every other channel from the dealer's; the client channel one draw on.
+    s32 seed = sRandomNumberSeed;
+    if (sbRandomNumberSeedRandom)
+        seed += (KESTRA::Clocks::m_Clocks[0].m_Ticks >> 2) +
+                static_cast<s32>(KESTRA::Clocks::Time::GetFirstTick());
+    g_RandomNumberChannelManager.SeedForGameStart(seed);
+    static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
+    m_bAllReady = false;
+    m_State = LOAD_STREAMS;
+    return true;
+}
+
+void Tenura::ReleaseEngine()
+{
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+    {
+        m_pClients[seat] = nullptr;
+        FreeEngineObject(m_AIClients[seat]);
+        FreeEngineObject(m_HumanClients[seat]);
+    }
+    FreeEngineObject(m_pDealer);
+    FreeEngineObject(m_pSimulator);
+    FreeEngineObject(m_pGameState);
+    cSharedMemoryPacketHandler::DestroyMessageBuffers();
+}
+
+void Tenura::DestroyEngine()
+{
+    if (m_pDealer != nullptr)
+        m_pDealer->Deinit();
+    if (m_pSimulator != nullptr)
+        m_pSimulator->Deinit();
+    if (m_pGameState != nullptr)
+        m_pGameState->Deinit();
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+    {
+        if (m_AIClients[seat] != nullptr)
+            m_AIClients[seat]->Deinit();
+        if (m_HumanClients[seat] != nullptr)
+            m_HumanClients[seat]->Deinit();
+    }
+    m_NetworkRouter.Deinit();
+    ReleaseEngine();
+    m_StreamsLoaded = false;
+}
+
+void Tenura::StreamsLoadedUpdate()
+{
+    if (m_pWorld == nullptr || !m_pWorld->LoadBoard(*m_pGameState) || !SetupGame())
+    {
+        // No board or no rules: the game cannot start, and it is ended at once.
+        Trace::Line(Trace::kFlow, "game: the board data or the rules are missing; the game ends");
+        m_State = DEINIT_GAME;
+    }
+}
+
+bool Tenura::SetupGame()
+{
+    const cTenuraProfile::ClassicRuleSet* rules = m_pWorld != nullptr ? m_pWorld->GetRuleSet() : nullptr;
+    if (rules == nullptr || m_pLoadOptions == nullptr)
+        return false;
+    m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
+    m_pGameState->SetHost(this);
+    if (!m_pGameState->Initialise(*m_pLoadOptions, rules))
+        return false;
+    cTQCClient::SetGameSetup(m_pLoadOptions, false);
+    static_cast<void>(m_pDealer->Init(m_pGameState));
+    m_pDealer->SetSimulator(m_pSimulator);
+    m_pDealer->SetLocalHost(m_bLocalHost);
+    cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
+    m_pWorld->ConfigureSimulator(*m_pSimulator);
+    static_cast<void>(m_pSimulator->Init(m_pGameState, m_SimID));
+    cPacketHandler::ResetClientUIDs(static_cast<u32>(m_SimID));
+    for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
+    {
+        static_cast<void>(m_pClients[seat]->Init());
+        m_pSimulator->AddClient(m_pClients[seat], seat);
+    }
+    m_pSimulator->SetNumPlayersInStartRoll(static_cast<u32>(m_NumClientsToInit));
+    static_cast<void>(m_NetworkRouter.Init(m_bLocalHost, static_cast<u32>(m_SimID)));
+    return true;
+}
+
+void Tenura::InGameUpdate(bool /*intro*/)
+{
+    if (!m_bAllReady)
+    {
+        m_bAllReady = true;
+        for (cTQCClient* client : m_pClients)
+            if (client != nullptr)
+                m_bAllReady = m_bAllReady && client->Ready();
+    }
+    cTQGameSceneMessageBox::GetSingleton()->Update();
+    static_cast<void>(m_NetworkRouter.Update());
+}
+
+void Tenura::QuitGame()
+{
+    m_bQuitRequested = true;
+    if (!OwnsGame())
+        return;
+    m_WantToQuitGame = false;
+    UnpauseGame();
+    m_State = DEINIT_GAME;
+}
+
+void Tenura::UnpauseGame()
+{
+    m_State = m_TempState;
+    if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
+        static_cast<void>(flow->RestoreFromTemporaryState());
+}
+
+void Tenura::ImmediatelyEndGame()
+{
+    // Only a game in play can be ended: before it the simulator is not started.
+    if (GetSimulator() == nullptr)
+        return;
+    m_pSimulator->EndGame();
+    m_PayWinners = false;
+    m_pSimulator->ProcessFinishGame();
+}
+
+void Tenura::DeinitGameUpdate()
+{
+    if (m_pWorld != nullptr)
+        m_pWorld->OnGameTornDown();
+    if (m_OnlineGameStarted)
+    {
+        m_OnlineGameStarted = false;
+        m_MultiplayerMode = eMultiplayerMode::LOCAL;
+    }
+    for (cTQCClient*& client : m_pClients)
+        client = nullptr;
+    UnloadAllStreams();
+}
+
+void Tenura::ResetStreamLoadingInfo()
+{
+    for (StreamLoadInfo& info : m_StreamLoadInfo)
+        info = StreamLoadInfo();
+}
+
+void Tenura::SetStreamLoadInfo(s32 buffer)
+{
+    for (StreamLoadInfo& info : m_StreamLoadInfo)
+    {
+        if (info.buffer == buffer || info.buffer == -1 || info.state == NOT_LOADED)
+        {
+            info.buffer = buffer;
+            info.state = LOADING;
+            return;
+        }
+    }
+}
+
+void Tenura::UnloadAllStreams()
+{
+    for (StreamLoadInfo& info : m_StreamLoadInfo)
+    {
+        if (info.buffer == -1 || info.state == NOT_LOADED)
+            continue;
+        VOQ::SlotId slot;
+        slot.mSlotIDValue = info.buffer;
+        VOQ::SlotUnload(slot);
+        info.state = UN_LOADING;
+    }
+    for (s32 i = 0; i < TenuraEventPolicyManager::kNumPolicies; ++i)
+        TenuraEventPolicyManager::GetPolicies(i)->Enable(false);
+    m_LoadedTheme[0] = '\0';
+}
+
+bool Tenura::AllStreamsHaveState(StreamState state) const
+{
+    if (VOQ::Stream::It()->PloskUnloadPending() || StreamsPending())
+        return false;
+    if (m_pWorld == nullptr || m_pWorld->GetGameStateManagerState() != kGameStateLevelManagerControl)
+        return false;
+    for (const StreamLoadInfo& info : m_StreamLoadInfo)
+    {
+        if (info.buffer == -1)
+            continue;
+        VOQ::SlotId slot;
+        slot.mSlotIDValue = info.buffer;
+        const VOQ::Slot* entry = VOQ::GlobalSlotManager::It()->GetSlotByID(slot);
+        if (entry != nullptr && !entry->IsEmpty())
+            return false;
+    }
+    for (s32 i = 0; i < TenuraEventPolicyManager::kNumPolicies; ++i)
+    {
+        const bool loaded = TenuraEventPolicyManager::GetPolicies(i)->IsLoaded();
+        if (state == NOT_LOADED ? loaded : !loaded)
+            return false;
+    }
+    return true;
+}
+
+cTQCSimulator* Tenura::GetSimulator() const
+{
+    return m_State == IN_GAME ? m_pSimulator : nullptr;
+}
+
+cTQCDealer* Tenura::GetDealer() const
+{
+    return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING ? m_pDealer
+                                                                                                  : nullptr;
+}
+
+cTQCClient* Tenura::GetClient(s32 i) const
+{
+    if (i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady)
+        return nullptr;
+    return m_pClients[i];
+}
+
+s32 Tenura::GetNumPlayers() const
+{
+    return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
+}
+
+cTQCClient* Tenura::GetClientThatBelongsToPlayer(s32 playerId) const
+{
+    for (cTQCClient* client : m_pClients)
+        if (client != nullptr && client->Ready() && client->GetPlayer() != nullptr &&
+            client->GetPlayer()->GetPlayerID() == playerId)
+            return client;
+    return nullptr;
+}
+
+bool Tenura::AreAllPlayersLocal() const
+{
+    s32 ready = 0;
+    for (const cTQCClient* client : m_pClients)
+        if (client != nullptr && client->Ready())
+            ++ready;
+    return ready == GetNumPlayers();
+}
+
+bool Tenura::IsLocallyProcessedPlayer(s32 seat) const
+{
+    if (seat < 0 || seat >= kMaxClients || m_pClients[seat] == nullptr)
+        return false;
+    return m_pClients[seat] == m_AIClients[seat] || m_pClients[seat] == m_HumanClients[seat];
+}
+
+void Tenura::SetUiMultiplayerMode(s32 mode)
+{
+    m_MultiplayerMode = mode == 1 ? eMultiplayerMode::ONLINE : eMultiplayerMode::LOCAL;
+}
+
+void Tenura::SetUiNumClients(s32 n)
+{
+    m_NumClientsToInit = n < 0 ? 0 : (n > kMaxClients ? kMaxClients : n);
+}
+
+bool Tenura::IsSeatHuman(s32 seat) const
+{
+    return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
+           m_pClients[seat] == m_HumanClients[seat];
+}
+
+s32 Tenura::GetClientDifficulty(s32 playerId) const
+{
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+    {
+        const cTQCClient* client = m_pClients[seat];
+        if (client == nullptr || client->GetPlayer() == nullptr ||
+            client->GetPlayer()->GetPlayerID() != playerId)
+            continue;
+        if (client == m_AIClients[seat])
+            return m_AIClients[seat]->m_eDifficultyLevel;
+        return 0;
+    }
+    return kNoClient;
+}

@@ -1,0 +1,184 @@
+#include "game/TenuraModules.h"
+
+#include <cstddef>
+
+#include "foundation/core/ElfHash.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/Tenura.h"
+#include "registration/RegistrationTables.h"
+#include "rules/Dealer.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCClient.h"
+
+namespace Entities
+{
+
+bool ModuleTenuraBase::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    if (static_cast<u32>(typeHash) == m_GetHash)
+        return false;
+    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+}
+
+bool ModuleTenuraBase::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    if (static_cast<u32>(typeHash) == m_SetHash)
+        return false;
+    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+}
+
+ModuleTenuraDealer::ModuleTenuraDealer(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraDealerGet"),
+                       ELFHASH::BuildHash("ModuleTenuraDealerSet"))
+{
+}
+
+s32 ModuleTenuraDealer::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (IsActivated())
+        if (Tenz::cTQCDealer* dealer = Tenura::GetSingleton()->GetDealer())
+            static_cast<void>(dealer->Update());
+    return 0;
+}
+
+ModuleTenuraSimulator::ModuleTenuraSimulator(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraSimulatorGet"),
+                       ELFHASH::BuildHash("ModuleTenuraSimulatorSet"))
+{
+}
+
+s32 ModuleTenuraSimulator::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (IsActivated())
+        if (Tenz::cTQCSimulator* simulator = Tenura::GetSingleton()->GetSimulator())
+            static_cast<void>(simulator->Update());
+    return 0;
+}
+
+ModuleTenuraClient::ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraClientGet"),
+                       ELFHASH::BuildHash("ModuleTenuraClientSet"))
+{
+}
+
+s32 ModuleTenuraClient::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (!IsActivated())
+        return 0;
+    const Tenura* game = Tenura::GetSingleton();
+    // GetClient answers null past the four seats, so a larger player count polls
+    // no further than them.
+    const s32 players = game->GetNumPlayers();
+    for (s32 i = 0; i < players && i < Tenura::kMaxClients; ++i)
+        if (Tenz::cTQCClient* client = game->GetClient(i))
+            client->Update();
+    return 0;
+}
+
+ModuleTenuraBoard::ModuleTenuraBoard(BlueprintModuleTenuraBoard* blueprint, Entity& entity)
+    : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraBoardGet"),
+                       ELFHASH::BuildHash("ModuleTenuraBoardSet")),
+      m_pBoardBlueprint(blueprint)
+{
+    m_RimMatrix.BuildTranslation(blueprint->m_RimOffset);
+    m_TagMatrix.BuildTranslation(blueprint->m_TagOffset);
+    m_MortgageMatrix.BuildTranslation(blueprint->m_MortgageOffset);
+    cTQGameSceneBoard::GetSingleton()->mpModuleTenuraBoard = this;
+}
+
+ModuleTenuraBoard::~ModuleTenuraBoard()
+{
+    // The board scene must not keep a module that is gone.
+    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
+    if (board->mpModuleTenuraBoard == this)
+        board->mpModuleTenuraBoard = nullptr;
+}
+
+s32 ModuleTenuraBoard::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    return -1;
+}
+
+cVector ModuleTenuraBoard::GetBuildingOffset(s32 status) const
+{
+    switch (status)
+    {
+    case ONEHOUSE:
+    case HOTEL:
+        return m_pBoardBlueprint->m_Building1Offset;
+    case TWOHOUSES:
+        return m_pBoardBlueprint->m_Building2Offset;
+    case THREEHOUSES:
+        return m_pBoardBlueprint->m_Building3Offset;
+    case FOURHOUSES:
+        return m_pBoardBlueprint->m_Building4Offset;
+    default:
+        return cVector(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+namespace
+{
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define TENURA_ROW(Type, name, field, type)                                                                  \
+    {                                                                                                        \
+        name, 0, static_cast<u32>(offsetof(Type, field)), static_cast<u32>(sizeof(Type::field)), type        \
+    }
+#define TENURA_BASE_ROWS(Type)                                                                               \
+    TENURA_ROW(Type, "InitialActivated", m_InitialActivated, "bool"),                                        \
+        TENURA_ROW(Type, "Seed", m_Seed, "S32"),                                                             \
+        TENURA_ROW(Type, "StringSeed", m_StringSeed, "jxstl::string")
+#define TENURA_END_ROW                                                                                       \
+    {                                                                                                        \
+        "", 0, kNoOffset, 0, ""                                                                              \
+    }
+
+MetaBlueprintModuleVar s_DealerRows[] = {TENURA_BASE_ROWS(BlueprintModuleTenuraDealer), TENURA_END_ROW};
+MetaBlueprintModuleVar s_SimulatorRows[] = {TENURA_BASE_ROWS(BlueprintModuleTenuraSimulator), TENURA_END_ROW};
+MetaBlueprintModuleVar s_ClientRows[] = {TENURA_BASE_ROWS(BlueprintModuleTenuraClient), TENURA_END_ROW};
+MetaBlueprintModuleVar s_BoardRows[] = {
+    TENURA_BASE_ROWS(BlueprintModuleTenuraBoard),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "RimOffset", m_RimOffset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "TagOffset", m_TagOffset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "Building1Offset", m_Building1Offset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "Building2Offset", m_Building2Offset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "Building3Offset", m_Building3Offset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "Building4Offset", m_Building4Offset, "cVector"),
+    TENURA_ROW(BlueprintModuleTenuraBoard, "MortgageOffset", m_MortgageOffset, "cVector"),
+    TENURA_END_ROW,
+};
+#undef TENURA_END_ROW
+#undef TENURA_BASE_ROWS
+#undef TENURA_ROW
+#pragma GCC diagnostic pop
+
+InfoBlueprintModule s_DealerInfo;
+InfoBlueprintModule s_SimulatorInfo;
+InfoBlueprintModule s_ClientInfo;
+InfoBlueprintModule s_BoardInfo;
+
+} // namespace
+
+void RegisterTenuraModuleTypes()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    Registration::RegisterModuleType(s_DealerInfo, "BlueprintModuleTenuraDealer",
+                                     &BlueprintModuleTenuraDealer::Construct, nullptr, s_DealerRows);
+    Registration::RegisterModuleType(s_SimulatorInfo, "BlueprintModuleTenuraSimulator",
+                                     &BlueprintModuleTenuraSimulator::Construct, nullptr, s_SimulatorRows);
+    Registration::RegisterModuleType(s_ClientInfo, "BlueprintModuleTenuraClient",
+                                     &BlueprintModuleTenuraClient::Construct, nullptr, s_ClientRows);
+    Registration::RegisterModuleType(s_BoardInfo, "BlueprintModuleTenuraBoard",
+                                     &BlueprintModuleTenuraBoard::Construct, nullptr, s_BoardRows);
+}
+
+} // namespace Entities

@@ -1,0 +1,152 @@
+// The entity modules that tick the rules engine, and the board entity's module.
+//
+// The dealer, simulator and client modules take the engine objects from the
+// top-level game module's accessors every frame, so the engine runs exactly in
+// the states those accessors allow: the dealer in play and while the game is
+// torn down, the simulator in play, the clients in play once every seated client
+// is ready (only the four seats are polled, whatever player count the game state
+// holds). A deactivated module ticks nothing; each answers 0 (again next frame).
+// The board module carries the building, tag, rim and mortgage-sign offsets; it
+// sleeps, and the board scene reaches it through mpModuleTenuraBoard (the last
+// one built; cleared when that one goes). None exposes script data: a request
+// with the module's own name hash answers false, others go to the base.
+// The blueprints set their kinds: 34 dealer, 36 simulator, 33 client, 32 board.
+// Main thread only.
+#pragma once
+
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/ModuleBase.h"
+#include "foundation/math/Matrix.h"
+#include "foundation/math/Vector.h"
+
+namespace Entities
+{
+
+enum HouseStatus : s32
+{
+    NOHOUSES = 0,
+    ONEHOUSE = 1,
+    TWOHOUSES = 2,
+    THREEHOUSES = 3,
+    FOURHOUSES = 4,
+    HOTEL = 5,
+};
+
+// What the four modules share: messages are taken and ignored, and the module's
+// own script-data names are refused.
+class ModuleTenuraBase : public ModuleBase
+{
+public:
+    ModuleTenuraBase(BlueprintModuleBase* blueprint, Entity& entity, u32 getHash, u32 setHash)
+        : ModuleBase(blueprint, entity), m_GetHash(getHash), m_SetHash(setHash)
+    {
+    }
+    bool HandleMessage(const Message&, u32) override { return true; }
+    void LoadPostProcess() override {}
+    bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
+    bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
+
+private:
+    u32 m_GetHash;
+    u32 m_SetHash;
+};
+
+class ModuleTenuraDealer final : public ModuleTenuraBase
+{
+public:
+    ModuleTenuraDealer(BlueprintModuleBase* blueprint, Entity& entity);
+    s32 Update(const cTime& time) override;
+};
+
+class ModuleTenuraSimulator final : public ModuleTenuraBase
+{
+public:
+    ModuleTenuraSimulator(BlueprintModuleBase* blueprint, Entity& entity);
+    s32 Update(const cTime& time) override;
+};
+
+class ModuleTenuraClient final : public ModuleTenuraBase
+{
+public:
+    ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity);
+    s32 Update(const cTime& time) override;
+};
+
+class BlueprintModuleTenuraBoard;
+
+class ModuleTenuraBoard final : public ModuleTenuraBase
+{
+public:
+    ModuleTenuraBoard(BlueprintModuleTenuraBoard* blueprint, Entity& entity);
+    ~ModuleTenuraBoard() override;
+    s32 Update(const cTime& time) override;
+    // ONEHOUSE and HOTEL the one-house offset; NOHOUSES and other values zero.
+    [[nodiscard]] cVector GetBuildingOffset(s32 status) const;
+
+    cMatrix m_RimMatrix;
+    cMatrix m_TagMatrix;
+    cMatrix m_MortgageMatrix;
+
+private:
+    BlueprintModuleTenuraBoard* m_pBoardBlueprint;
+};
+
+class BlueprintModuleTenuraDealer final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleTenuraDealer() { SetKindOf(KindOf::KINDOF_TENURADEALER); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleTenuraDealer(this, entity); }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleTenuraDealer>("GeneratedBlueprintModuleTenuraDealer");
+    }
+};
+
+class BlueprintModuleTenuraSimulator final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleTenuraSimulator() { SetKindOf(KindOf::KINDOF_TENURASIMULATOR); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleTenuraSimulator(this, entity); }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleTenuraSimulator>(
+            "GeneratedBlueprintModuleTenuraSimulator");
+    }
+};
+
+class BlueprintModuleTenuraClient final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleTenuraClient() { SetKindOf(KindOf::KINDOF_TENURACLIENT); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleTenuraClient(this, entity); }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleTenuraClient>("GeneratedBlueprintModuleTenuraClient");
+    }
+};
+
+class BlueprintModuleTenuraBoard final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleTenuraBoard() { SetKindOf(KindOf::KINDOF_TENURABOARD); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleTenuraBoard(this, entity); }
+    static BlueprintModuleBase* Construct()
+    {
+        return ConstructBlueprintModule<BlueprintModuleTenuraBoard>("GeneratedBlueprintModuleTenuraBoard");
+    }
+
+    cVector m_RimOffset{0, 0, 0, 0};
+    cVector m_TagOffset{0, 0, 0, 0};
+    cVector m_Building1Offset{0, 0, 0, 0};
+    cVector m_Building2Offset{0, 0, 0, 0};
+    cVector m_Building3Offset{0, 0, 0, 0};
+    cVector m_Building4Offset{0, 0, 0, 0};
+    cVector m_MortgageOffset{0, 0, 0, 0};
+};
+
+// Links the four types into the module-type registry (their factories and the
+// board's attributes), once.
+void RegisterTenuraModuleTypes();
+
+} // namespace Entities

@@ -1,0 +1,1159 @@
+#include "renderframework/Pruvo/Pruvo.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/core/ElfHash.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "platform/os/OSCache.h"
+
+cTime PRUVO::mCutTime;
+cTime PRUVO::mCutTimeEnd;
+
+namespace
+{
+
+// The interpolator of a type made without one of its own: each member by its
+// own type's interpolator, or the older sample's bytes for a type without
+// members. Members past the variable's size are left alone.
+class cPruvoInterpolatorDefault final : public iPruvoInterpolator
+{
+public:
+    void Lerp(const cPruvoType* apType, const void* apSrc0, const void* apSrc1, f32 aWeight, void* apDest,
+              u32 aSizeBytes) const override
+    {
+        if (apType == nullptr || apSrc0 == nullptr || apDest == nullptr)
+            return;
+        if (apType->mChildCount == 0)
+        {
+            const u32 n = apType->mSize < aSizeBytes ? apType->mSize : aSizeBytes;
+            std::memcpy(apDest, apSrc0, n);
+            return;
+        }
+        const u8* s0 = static_cast<const u8*>(apSrc0);
+        const u8* s1 = static_cast<const u8*>(apSrc1);
+        u8* d = static_cast<u8*>(apDest);
+        for (u32 c = 0; c < apType->mChildCount; ++c)
+        {
+            const cPruvoTypeChild& child = apType->mpChildren[c];
+            const cPruvoType* type = child.mpType;
+            if (type == nullptr || type->mpInterpolator == nullptr || type->mSize == 0)
+                continue;
+            const u32 count = child.mArrayCount == 0 ? 1 : child.mArrayCount;
+            for (u32 e = 0; e < count; ++e)
+            {
+                const u64 at = u64(child.mOffset) + u64(e) * type->mSize;
+                if (at + type->mSize > aSizeBytes)
+                    break;
+                type->mpInterpolator->Lerp(type, s0 + at, s1 + at, aWeight, d + at, type->mSize);
+            }
+        }
+    }
+};
+
+const cPruvoInterpolatorDefault s_DefaultInterpolator;
+
+// Takes item out of the singly linked list that starts at head.
+template <class T> void Unlink(T*& head, T* item)
+{
+    T** link = &head;
+    while (*link != nullptr && *link != item)
+        link = &(*link)->mpNext;
+    if (*link == item)
+        *link = item->mpNext;
+}
+
+// Records in the small-block heap, at their host alignment.
+template <class T> T* SmallNew()
+{
+    static_assert(sizeof(T) + alignof(T) <= TarskSmallAlloc::kMaxRequest,
+                  "the record must fit a small block");
+    void* p = TarskSmallAlloc::AlignedAlloc(sizeof(T), alignof(T));
+    return p != nullptr ? new (p) T{} : nullptr;
+}
+
+void SmallFree(void* p)
+{
+    TarskSmallAlloc::AlignedDeAlloc(p);
+}
+
+// A copy of the first length bytes of text; null when the small heap cannot
+// hold it (248 characters or more).
+char* CopyName(const char* text, u32 length)
+{
+    if (length + 1 + 4 > TarskSmallAlloc::kMaxRequest)
+        return nullptr;
+    char* p = static_cast<char*>(TarskSmallAlloc::AlignedAlloc(length + 1, 4));
+    if (p != nullptr)
+    {
+        std::memcpy(p, text, length);
+        p[length] = 0;
+    }
+    return p;
+}
+
+u32 HashOf(const char* text, u32 length)
+{
+    u32 h = 0;
+    for (u32 i = 0; i < length; ++i)
+    {
+        const char c[2] = {text[i], 0};
+        h = ELFHASH::BuildHash(c, 0, h);
+    }
+    return h;
+}
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool SameText(const char* a, const char* b, u32 length)
+{
+    for (u32 i = 0; i < length; ++i)
+    {
+        if (Lower(a[i]) != Lower(b[i]) || a[i] == 0)
+            return false;
+    }
+    return a[length] == 0;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+u32 LengthTo(const char* text, char stop)
+{
+    u32 n = 0;
+    while (text[n] != 0 && text[n] != stop)
+        ++n;
+    return n;
+}
+
+void* AllocTable(Jx::Allocator::ITaggedAllocator* allocator, u64 bytes, const char* name)
+{
+    if (allocator == nullptr || bytes == 0 || bytes > 0x7FFFFFFFu)
+        return nullptr;
+    return allocator->Alloc(static_cast<u32>(bytes), name, 0, 8, 0);
+}
+
+cPruvoNode* NodeCreate(cPruvoNode* parent, const char* name, u32 length, u32 id)
+{
+    cPruvoNode* node = SmallNew<cPruvoNode>();
+    if (node == nullptr)
+        return nullptr;
+    node->mpLocalName = CopyName(name, length);
+    if (node->mpLocalName == nullptr)
+    {
+        SmallFree(node);
+        return nullptr;
+    }
+    node->mLocalID = id;
+    node->mpParent = parent;
+    if (parent != nullptr)
+    {
+        node->mpNext = parent->mpChild;
+        parent->mpChild = node;
+    }
+    return node;
+}
+
+cPruvoDataGroup* DataGroupFor(cPruvoNode* node)
+{
+    if (node->mpDataGroup == nullptr)
+    {
+        cPruvoDataGroup* group = SmallNew<cPruvoDataGroup>();
+        if (group == nullptr)
+            return nullptr;
+        group->mpNode = node;
+        node->mpDataGroup = group;
+    }
+    return node->mpDataGroup;
+}
+
+cPruvoVar* FindVar(cPruvoDataGroup* group, u32 id)
+{
+    for (cPruvoVar* v = group->mpVars; v != nullptr; v = v->mpNext)
+    {
+        if (v->mID == id)
+            return v;
+    }
+    return nullptr;
+}
+
+void LinkVar(cPruvoDataGroup* group, cPruvoVar* var)
+{
+    var->mpGroup = group;
+    var->mpNext = group->mpVars;
+    group->mpVars = var;
+}
+
+const cPruvoTypeChild* FindChild(const cPruvoType* type, u32 id)
+{
+    for (u32 i = 0; type != nullptr && i < type->mChildCount; ++i)
+    {
+        if (type->mpChildren[i].mID == id)
+            return &type->mpChildren[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+u32 iPruvoTypeConverter::GetSourceBytes() const
+{
+    return mpTypeSrc != nullptr ? mpTypeSrc->mSize : 0;
+}
+
+// ---- start and stop
+
+bool PRUVO::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
+{
+    AppDeInit();
+    mpAllocator = allocator;
+    mpRoot = NodeCreate(nullptr, "ROOT", 4, ELFHASH::BuildHash("ROOT"));
+    if (mpRoot == nullptr)
+        return false;
+    mpRoot->mRefCount = 1;
+    return true;
+}
+
+void PRUVO::AppDeInit()
+{
+    if (mpRoot != nullptr)
+    {
+        SmallFree(mpRoot->mpLocalName);
+        SmallFree(mpRoot);
+        mpRoot = nullptr;
+    }
+}
+
+// ---- nodes and events
+
+cPruvoNode* PRUVO::NodeFind(cPruvoNode* node, const char* path, const cTime& time)
+{
+    if (node == nullptr)
+        node = mpRoot;
+    if (node == nullptr || path == nullptr)
+        return node;
+    const char* p = path;
+    for (;;)
+    {
+        while (IsSeparator(*p))
+            ++p;
+        if (*p == 0)
+            break;
+        u32 length = 0;
+        while (p[length] != 0 && !IsSeparator(p[length]))
+            ++length;
+        cPruvoNode* child = FindOrCreateChild(node, p, length, time);
+        if (child == nullptr)
+            return nullptr;
+        node = child;
+        p += length;
+        const char* rest = p;
+        while (IsSeparator(*rest))
+            ++rest;
+        if (*p != 0 && *rest == 0)
+        {
+            // A path that ends in a separator names the empty-named child.
+            return FindOrCreateChild(node, p, 0, time);
+        }
+    }
+    return node;
+}
+
+cPruvoNode* PRUVO::FindOrCreateChild(cPruvoNode* parent, const char* segment, u32 length, const cTime& time)
+{
+    const u32 id = HashOf(segment, length);
+    for (cPruvoNode* child = parent->mpChild; child != nullptr; child = child->mpNext)
+    {
+        if (child->mLocalID == id && SameText(child->mpLocalName, segment, length))
+            return child;
+    }
+    cPruvoNode* child = NodeCreate(parent, segment, length, id);
+    if (child == nullptr)
+    {
+        // Nothing half-made stays: the empty nodes of this path go again.
+        NodeDestroyAttempt(parent, time);
+        return nullptr;
+    }
+    NodeSendEvent(child, ePRUVO_CHILD_NODE_CREATED, time);
+    return child;
+}
+
+void PRUVO::NodeSendEvent(cPruvoNode* node, u32 eventType, const cTime& time)
+{
+    if (node == nullptr)
+        return;
+    for (cPruvoNode* n = node->mpParent; n != nullptr; n = n->mpParent)
+    {
+        for (cPruvoNodeWatcher* w = n->mpWatchers; w != nullptr; w = w->mpNext)
+        {
+            auto* event =
+                static_cast<sPruvoEvent*>(AllocTable(mpAllocator, sizeof(sPruvoEvent), "Pruvo::EventAdd::"));
+            if (event == nullptr)
+                continue;
+            *event = {time, node, nullptr, eventType, w->mpEvents};
+            w->mpEvents = event;
+        }
+    }
+}
+
+void PRUVO::NodeWatcherUpdate(cPruvoNodeWatcher* watcher, const cTime& time)
+{
+    if (watcher == nullptr)
+        return;
+    sPruvoEvent** link = &watcher->mpEvents;
+    while (*link != nullptr)
+    {
+        sPruvoEvent* event = *link;
+        if (event->mTime.m_Ticks > time.m_Ticks)
+        {
+            link = &event->mpNext;
+            continue;
+        }
+        *link = event->mpNext;
+        if (iPruvoEventHandler* handler = watcher->mpEventHandler)
+        {
+            switch (event->mEventType)
+            {
+            case ePRUVO_CHILD_NODE_CREATED:
+                handler->OnChildNodeCreate(watcher->mpNode, event->mpNode);
+                break;
+            case ePRUVO_CHILD_NODE_DESTROYED:
+                handler->OnChildNodeDestroy(watcher->mpNode, event->mpNode);
+                break;
+            case ePRUVO_VAR_CREATED:
+                handler->OnVarCreate(watcher->mpNode, event->mpNode, event->mpVar);
+                break;
+            case ePRUVO_VAR_DESTROYED:
+                handler->OnVarDestroy(watcher->mpNode, event->mpNode, event->mpVar);
+                break;
+            default:
+                break;
+            }
+        }
+        mpAllocator->Free(event, sizeof(sPruvoEvent));
+    }
+}
+
+void PRUVO::NodeDestroyAttempt(cPruvoNode* node, const cTime& time)
+{
+    while (node != nullptr && node != mpRoot)
+    {
+        if (node->mRefCount > 0 || node->mpWatchers != nullptr || node->mpDataGroup != nullptr ||
+            node->mpChild != nullptr)
+            return;
+        NodeSendEvent(node, ePRUVO_CHILD_NODE_DESTROYED, time);
+        cPruvoNode* parent = node->mpParent;
+        if (parent != nullptr)
+        {
+            Unlink(parent->mpChild, node);
+        }
+        SmallFree(node->mpLocalName);
+        SmallFree(node);
+        node = parent;
+    }
+}
+
+// ---- variables
+
+cPruvoVar* PRUVO::VarCreate(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    const u32 length = LengthTo(name, '.');
+    cPruvoVar* var = SmallNew<cPruvoVar>();
+    if (var == nullptr)
+        return nullptr;
+    var->mpName = CopyName(name, length);
+    if (var->mpName == nullptr)
+    {
+        SmallFree(var);
+        return nullptr;
+    }
+    var->mID = HashOf(name, length);
+    return var;
+}
+
+void PRUVO::VarDestroy(cPruvoVar* var, const cTime& time)
+{
+    if (var == nullptr || var->mpWriters != nullptr || var->mpReaders != nullptr)
+        return;
+    cPruvoDataGroup* group = var->mpGroup;
+    if (group != nullptr)
+    {
+        NodeSendEvent(group->mpNode, ePRUVO_VAR_DESTROYED, time);
+        Unlink(group->mpVars, var);
+    }
+    TypeUnRegister(var->mpType);
+    var->FreeBuffers();
+    SmallFree(var->mpName);
+    SmallFree(var);
+    DataGroupDestroy(group, time);
+}
+
+void PRUVO::DataGroupDestroy(cPruvoDataGroup* group, const cTime& time)
+{
+    if (group == nullptr || group->mpVars != nullptr)
+        return;
+    cPruvoNode* node = group->mpNode;
+    if (node != nullptr)
+        node->mpDataGroup = nullptr;
+    SmallFree(group);
+    NodeDestroyAttempt(node, time);
+}
+
+bool cPruvoVar::AllocBuffers()
+{
+    const bool interpolate = (mFlags & kFlagInterpolate) != 0;
+    if (interpolate ? mpData[0] != nullptr : mpInterData != nullptr)
+        return true;
+    if (mpType == nullptr)
+        return false;
+    if (mSize == 0)
+        mSize = mpType->mSize;
+    if (mSize == 0)
+        return false;
+    Jx::Allocator::ITaggedAllocator* allocator = PRUVO::GetAllocator();
+    if (interpolate)
+    {
+        const u64 bytes = u64(mSize) * 3;
+        const bool aligned = (mFlags & kFlagCacheAlign) != 0;
+        if (allocator == nullptr || bytes > 0x7FFFFFFFu)
+            return false;
+        u8* block = static_cast<u8*>(
+            allocator->Alloc(static_cast<u32>(bytes), "Pruvo::PruvoVar::Buffers::", 0, aligned ? 64 : 8, 0));
+        if (block == nullptr)
+            return false;
+        std::memset(block, 0, bytes);
+        if (aligned)
+            DCFlushRange(block, static_cast<u32>(bytes));
+        mBufferBytes = static_cast<u32>(bytes);
+        mpData[0] = block;
+        mpData[1] = block + mSize;
+        mpInterData = block + 2 * mSize;
+    }
+    else if (mSize <= sizeof(mInterDataSmall))
+    {
+        mInterDataSmall = 0;
+        mpInterData = &mInterDataSmall;
+    }
+    else
+    {
+        if (allocator == nullptr)
+            return false;
+        void* block = allocator->Alloc(mSize, "Pruvo::PruvoVar::BufferAllocInterData::", 0, 8, 0);
+        if (block == nullptr)
+            return false;
+        std::memset(block, 0, mSize);
+        mBufferBytes = mSize;
+        mpInterData = block;
+    }
+    mFlags &= ~(kFlagWritten | kFlagInterTimeSet);
+    return true;
+}
+
+void cPruvoVar::FreeBuffers()
+{
+    void* block = mpData[0] != nullptr ? mpData[0] : mpInterData;
+    if (mBufferBytes != 0 && block != nullptr)
+        PRUVO::GetAllocator()->Free(block, mBufferBytes);
+    mBufferBytes = 0;
+    mpData[0] = mpData[1] = nullptr;
+    mpInterData = nullptr;
+    mFlags &= ~(kFlagWritten | kFlagInterTimeSet);
+}
+
+bool cPruvoVar::Update(const void* data, const cTime& time)
+{
+    if (data == nullptr || !AllocBuffers())
+        return false;
+    const u32 i = mIndex;
+    const u32 o = i ^ 1;
+    const bool interpolate = mpData[0] != nullptr;
+    const bool written = (mFlags & kFlagWritten) != 0;
+    if (!PRUVO::InCutWindow(mTimes[o]))
+    {
+        if (interpolate)
+        {
+            std::memcpy(mpData[i], data, mSize);
+            mTimes[i] = time;
+            mIndex = o;
+            if (!written)
+                std::memcpy(mpData[mIndex], data, mSize);
+        }
+        else
+        {
+            std::memcpy(mpInterData, data, mSize);
+        }
+    }
+    else
+    {
+        // quirk: the cut window is [0, 0], so while the newest sample is
+        // stamped 0 a write stamped 0 or earlier is taken as a repeated cut
+        // and dropped; every clock of the program starts above 0.
+        if (written && time.m_Ticks <= PRUVO::mCutTimeEnd.m_Ticks)
+            return false;
+        if (interpolate)
+        {
+            std::memcpy(mpData[0], data, mSize);
+            std::memcpy(mpData[1], data, mSize);
+        }
+        else
+        {
+            std::memcpy(mpInterData, data, mSize);
+        }
+        mTimes[0] = mTimes[1] = time;
+    }
+    mFlags |= kFlagWritten;
+    return true;
+}
+
+void* cPruvoVar::GetpData(const cTime& time)
+{
+    if (mpData[0] == nullptr)
+        return mpInterData;
+    // quirk: a read at the time of the last interpolation answers that result,
+    // even after a write; the render time moves on every frame.
+    if ((mFlags & kFlagInterTimeSet) != 0 && mInterTime == time)
+        return mpInterData;
+    const u32 older = mIndex;
+    const u32 newer = older ^ 1;
+    f32 weight = time.GetWeight(mTimes[older], mTimes[newer]);
+    weight = weight < 0.0f ? 0.0f : (weight > 1.0f ? 1.0f : weight);
+    if (mpType == nullptr || mpType->mpInterpolator == nullptr)
+        return mpData[newer]; // a type known only by name: the newest sample as it is
+    if (PRUVO::InCutWindow(mTimes[newer]))
+        weight = 0.0f;
+    mpType->mpInterpolator->Lerp(mpType, mpData[older], mpData[newer], weight, mpInterData, mSize);
+    mInterTime = time;
+    mFlags |= kFlagInterTimeSet;
+    return mpInterData;
+}
+
+// ---- writers
+
+cPruvoWriter* PRUVO::WriterCreate(cPruvoNode* node, const char* path, const char* apVarName,
+                                  const char* apTypeName, const cTime& aTime, u32 aVarSize,
+                                  bool aInterpolateFlag, bool aCacheAlignFlag)
+{
+    if (apVarName == nullptr || apTypeName == nullptr || mpRoot == nullptr)
+        return nullptr;
+    cPruvoNode* at = NodeFind(node, path, aTime);
+    if (at == nullptr)
+        return nullptr;
+    cPruvoDataGroup* group = DataGroupFor(at);
+    if (group == nullptr)
+    {
+        NodeDestroyAttempt(at, aTime);
+        return nullptr;
+    }
+    const u32 id = ELFHASH::BuildHash(apVarName);
+    cPruvoVar* var = FindVar(group, id);
+    const bool made = var == nullptr;
+    if (made)
+    {
+        var = VarCreate(apVarName);
+        if (var != nullptr)
+            var->mID = id;
+    }
+    cPruvoWriter* writer = var != nullptr ? SmallNew<cPruvoWriter>() : nullptr;
+    cPruvoType* type = writer != nullptr ? TypeRegister(apTypeName) : nullptr;
+    if (type == nullptr)
+    {
+        SmallFree(writer);
+        if (made && var != nullptr)
+        {
+            SmallFree(var->mpName);
+            SmallFree(var);
+        }
+        DataGroupDestroy(group, aTime);
+        return nullptr;
+    }
+    if (made)
+    {
+        LinkVar(group, var);
+        NodeSendEvent(at, ePRUVO_VAR_CREATED, aTime);
+    }
+    const u32 flags = (aInterpolateFlag ? cPruvoVar::kFlagInterpolate : 0) |
+                      (aCacheAlignFlag ? cPruvoVar::kFlagCacheAlign : 0);
+    const u32 layout = cPruvoVar::kFlagInterpolate | cPruvoVar::kFlagCacheAlign;
+    // Buffers made for another layout go too, so that the block always matches
+    // the flags.
+    if (aVarSize != var->mSize || (var->mFlags & layout) != flags)
+        var->FreeBuffers();
+    var->mFlags = (var->mFlags & ~layout) | flags;
+    TypeUnRegister(var->mpType);
+    var->mpType = type;
+    var->mSize = aVarSize;
+    writer->mpVar = var;
+    writer->mpNext = var->mpWriters;
+    var->mpWriters = writer;
+    return writer;
+}
+
+void PRUVO::WriterDestroy(cPruvoWriter* writer, const cTime& time)
+{
+    if (writer == nullptr)
+        return;
+    while (cPruvoArray* array = writer->mpArrays)
+    {
+        writer->mpArrays = array->mpNext;
+        FreeArray(array);
+    }
+    cPruvoVar* var = writer->mpVar;
+    if (var != nullptr)
+    {
+        Unlink(var->mpWriters, writer);
+    }
+    SmallFree(writer);
+    VarDestroy(var, time);
+}
+
+void PRUVO::WriterUpdate(cPruvoWriter* writer, const void* data, const cTime& time)
+{
+    if (writer != nullptr && writer->mpVar != nullptr)
+        writer->mpVar->Update(data, time);
+}
+
+void PRUVO::WriterUpdateForTeleport(cPruvoWriter* writer, const void* data, const cTime& time)
+{
+    WriterUpdate(writer, data, time);
+    WriterUpdate(writer, data, time);
+}
+
+void PRUVO::WriterUpdateGetPtrs(cPruvoWriter* writer, void*& apData0, void*& apData1, const cTime& time)
+{
+    apData0 = apData1 = nullptr;
+    cPruvoVar* var = writer != nullptr ? writer->mpVar : nullptr;
+    if (var == nullptr || !var->AllocBuffers())
+        return;
+    const u32 i = var->mIndex;
+    const u32 o = i ^ 1;
+    const bool written = (var->mFlags & cPruvoVar::kFlagWritten) != 0;
+    const bool cut = InCutWindow(var->mTimes[o]);
+    if (cut && written && time.m_Ticks <= mCutTimeEnd.m_Ticks)
+        return; // dropped, as a write would be
+    if (var->mpData[0] == nullptr)
+    {
+        apData0 = var->mpInterData;
+        if (cut)
+            var->mTimes[0] = var->mTimes[1] = time;
+    }
+    else if (!cut)
+    {
+        apData0 = var->mpData[i];
+        var->mTimes[i] = time;
+        var->mIndex = o;
+        if (!written)
+            apData1 = var->mpData[o];
+    }
+    else
+    {
+        apData0 = var->mpData[o];
+        apData1 = var->mpData[i];
+        var->mTimes[0] = var->mTimes[1] = time;
+    }
+    var->mFlags |= cPruvoVar::kFlagWritten;
+}
+
+void PRUVO::FreeArray(cPruvoArray* array)
+{
+    if (array == nullptr)
+        return;
+    if (array->mppElementNames != nullptr)
+    {
+        for (u32 i = 0; i < array->mCount; ++i)
+            SmallFree(array->mppElementNames[i]);
+        mpAllocator->Free(array->mppElementNames, array->mCount * sizeof(char*));
+    }
+    if (array->mpElementHashes != nullptr)
+        mpAllocator->Free(array->mpElementHashes, array->mCount * sizeof(u32));
+    TypeUnRegister(array->mpType);
+    SmallFree(array);
+}
+
+void PRUVO::WriterDefineArray(cPruvoWriter* apWriter, const char* apArrayName, u32 aArrayCount,
+                              const char* apTypeName, const char* const* appElementNames)
+{
+    if (apWriter == nullptr || apArrayName == nullptr || apTypeName == nullptr)
+        return;
+    cPruvoArray* array = SmallNew<cPruvoArray>();
+    if (array == nullptr)
+        return;
+    array->mID = ELFHASH::BuildHash(apArrayName);
+    array->mCount = aArrayCount;
+    for (const char* p = apArrayName; *p != 0; ++p)
+        array->mLevel += *p == '.' ? 1 : 0;
+    array->mpType = TypeRegister(apTypeName);
+    bool ok = array->mpType != nullptr;
+    if (ok && aArrayCount > 0 && appElementNames != nullptr)
+    {
+        array->mpElementHashes = static_cast<u32*>(
+            AllocTable(mpAllocator, u64(aArrayCount) * sizeof(u32), "Pruvo::ElementHases::"));
+        array->mppElementNames = static_cast<char**>(
+            AllocTable(mpAllocator, u64(aArrayCount) * sizeof(char*), "Pruvo::ElementNamesArray::"));
+        if (array->mppElementNames != nullptr)
+            std::memset(array->mppElementNames, 0, aArrayCount * sizeof(char*));
+        ok = array->mpElementHashes != nullptr && array->mppElementNames != nullptr;
+        for (u32 i = 0; ok && i < aArrayCount; ++i)
+        {
+            const char* name = appElementNames[i];
+            if (name == nullptr)
+            {
+                ok = false;
+                break;
+            }
+            const u32 length = LengthTo(name, 0);
+            array->mppElementNames[i] = CopyName(name, length);
+            array->mpElementHashes[i] = ELFHASH::BuildHash(name);
+            ok = array->mppElementNames[i] != nullptr;
+        }
+    }
+    if (!ok)
+    {
+        FreeArray(array); // nothing is linked
+        return;
+    }
+    array->mpNext = apWriter->mpArrays;
+    apWriter->mpArrays = array;
+}
+
+// ---- readers
+
+cPruvoReader* PRUVO::ReaderCreate(cPruvoNode* node, const char* path, const char* apElementName,
+                                  const char* apTypeName, const cTime& aTime, u32)
+{
+    // quirk: the size argument is ignored, as it always was; a reader delivers
+    // what its resolution finds.
+    if (apElementName == nullptr || apTypeName == nullptr || mpRoot == nullptr)
+        return nullptr;
+    u32 dots = 0;
+    for (const char* p = apElementName; *p != 0; ++p)
+        dots += *p == '.' ? 1 : 0;
+    if (dots > cPruvoReader::kMaxHashCount)
+        return nullptr; // more sub-names than the reader can count
+    cPruvoNode* at = NodeFind(node, path, aTime);
+    if (at == nullptr)
+        return nullptr;
+    cPruvoReader* reader = SmallNew<cPruvoReader>();
+    cPruvoDataGroup* group = nullptr;
+    bool ok = reader != nullptr;
+    if (ok)
+    {
+        reader->SetHashCount(dots);
+        reader->mVarHash = ELFHASH::BuildHash(apElementName, '.');
+        reader->mpType = TypeRegister(apTypeName);
+        ok = reader->mpType != nullptr;
+    }
+    if (ok && dots > 0)
+    {
+        reader->mpHashes =
+            static_cast<u32*>(AllocTable(mpAllocator, u64(dots) * sizeof(u32), "Pruvo::Hashes::"));
+        ok = reader->mpHashes != nullptr;
+        const char* p = apElementName + LengthTo(apElementName, '.');
+        for (u32 i = 0; ok && i < dots; ++i)
+        {
+            ++p; // past the '.'
+            reader->mpHashes[i] = ELFHASH::BuildHash(p, '.');
+            p += LengthTo(p, '.');
+        }
+    }
+    if (ok)
+    {
+        group = DataGroupFor(at);
+        ok = group != nullptr;
+    }
+    cPruvoVar* var = nullptr;
+    bool made = false;
+    if (ok)
+    {
+        var = FindVar(group, reader->mVarHash);
+        if (var == nullptr)
+        {
+            var = VarCreate(apElementName);
+            made = var != nullptr;
+            ok = made;
+        }
+    }
+    if (!ok)
+    {
+        FreeReader(reader);
+        if (group != nullptr)
+            DataGroupDestroy(group, aTime);
+        else
+            NodeDestroyAttempt(at, aTime);
+        return nullptr;
+    }
+    if (made)
+    {
+        LinkVar(group, var);
+        NodeSendEvent(at, ePRUVO_VAR_CREATED, aTime);
+    }
+    reader->mpVar = var;
+    reader->mpNext = var->mpReaders;
+    var->mpReaders = reader;
+    ResolveReader(reader);
+    return reader;
+}
+
+cPruvoReader* PRUVO::ReaderCreate(cPruvoReader* apReader, const char* apTypeName, const cTime& aTime)
+{
+    if (apReader == nullptr || apReader->mpVar == nullptr || apReader->mpVar->mpGroup == nullptr)
+        return nullptr;
+    cPruvoVar* var = apReader->mpVar;
+    cPruvoReader* reader = SmallNew<cPruvoReader>();
+    if (reader == nullptr)
+        return nullptr;
+    reader->mVarHash = var->mID;
+    reader->mpType = TypeRegister(apTypeName);
+    if (reader->mpType == nullptr)
+    {
+        FreeReader(reader);
+        return nullptr;
+    }
+    (void)aTime;
+    reader->mpVar = var;
+    reader->mpNext = var->mpReaders;
+    var->mpReaders = reader;
+    ResolveReader(reader);
+    return reader;
+}
+
+void PRUVO::FreeReader(cPruvoReader* reader)
+{
+    if (reader == nullptr)
+        return;
+    if (reader->mpHashes != nullptr)
+        mpAllocator->Free(reader->mpHashes, reader->GetHashCount() * sizeof(u32));
+    TypeUnRegister(reader->mpType);
+    SmallFree(reader);
+}
+
+void PRUVO::ReaderDestroy(cPruvoReader* reader, const cTime& time)
+{
+    if (reader == nullptr)
+        return;
+    cPruvoVar* var = reader->mpVar;
+    if (var != nullptr)
+    {
+        Unlink(var->mpReaders, reader);
+    }
+    FreeReader(reader);
+    VarDestroy(var, time);
+}
+
+bool PRUVO::ResolveReader(cPruvoReader* reader)
+{
+    if ((reader->GetFlags() & cPruvoReader::kFlagResolved) != 0)
+        return true;
+    cPruvoVar* var = reader->mpVar;
+    if (var == nullptr || var->mpInterData == nullptr || var->mpType == nullptr)
+        return false;
+    u64 offset = 0;
+    u64 size = var->mSize;
+    const cPruvoType* current = var->mpType;
+    for (u32 h = 0; h < reader->GetHashCount(); ++h)
+    {
+        const u32 hash = reader->mpHashes[h];
+        if (const cPruvoTypeChild* child = FindChild(current, hash))
+        {
+            offset += child->mOffset;
+            current = child->mpType;
+            size = current != nullptr ? current->mSize : 0;
+            continue;
+        }
+        bool found = false;
+        for (const cPruvoWriter* w = var->mpWriters; w != nullptr && !found; w = w->mpNext)
+        {
+            for (const cPruvoArray* a = w->mpArrays; a != nullptr && !found; a = a->mpNext)
+            {
+                if (a->mpElementHashes == nullptr || a->mpType == nullptr)
+                    continue;
+                for (u32 k = 0; k < a->mCount; ++k)
+                {
+                    if (a->mpElementHashes[k] == hash)
+                    {
+                        offset += u64(k) * a->mpType->mSize;
+                        size = a->mpType->mSize;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!found)
+            return false;
+    }
+    if (current == nullptr)
+        return false;
+    const iPruvoTypeConverter* converter = nullptr;
+    if (current != reader->mpType)
+    {
+        for (converter = current->mpConverters; converter != nullptr; converter = converter->mpNext)
+        {
+            if (converter->mpTypeDst != nullptr && converter->mpTypeDst->mID == reader->mpType->mID)
+                break;
+        }
+        if (converter == nullptr)
+            return false;
+    }
+    // The delivered bytes must lie inside the variable's value, and the size
+    // must fit the reader's 17 bits: a wider resolution fails.
+    const u64 reach = converter != nullptr ? converter->GetSourceBytes() : size;
+    if (size == 0 || size > cPruvoReader::kMaxSize || offset + reach > var->mSize)
+        return false;
+    reader->mOffset = static_cast<u32>(offset);
+    reader->SetSize(static_cast<u32>(size));
+    reader->mpConverter = converter;
+    reader->SetFlags(cPruvoReader::kFlagResolved | (converter != nullptr ? cPruvoReader::kFlagConvert : 0));
+    return true;
+}
+
+bool PRUVO::StillInside(const cPruvoReader* reader)
+{
+    // A resolved reader stays resolved when the variable's size changes later;
+    // it reads only while what it reads still lies inside the value.
+    const u64 reach =
+        reader->mpConverter != nullptr ? reader->mpConverter->GetSourceBytes() : reader->GetSize();
+    return u64(reader->mOffset) + reach <= reader->mpVar->mSize;
+}
+
+bool PRUVO::ReaderUpdate(cPruvoReader* apReader, void* apData, const cTime& aTime)
+{
+    if (apReader == nullptr || apData == nullptr || !ResolveReader(apReader))
+        return false;
+    cPruvoVar* var = apReader->mpVar;
+    if (!StillInside(apReader))
+        return false;
+    const u8* value = static_cast<const u8*>(var->GetpData(aTime));
+    if (value == nullptr)
+        return false;
+    const u8* source = value + apReader->mOffset;
+    if (apReader->mpConverter != nullptr)
+        return apReader->mpConverter->Convert(source, apData, apReader->GetSize());
+    std::memcpy(apData, source, apReader->GetSize());
+    return true;
+}
+
+void* PRUVO::ReaderUpdateGetpIdata(cPruvoReader* reader, const cTime& time)
+{
+    if (reader == nullptr || !ResolveReader(reader) || reader->mpConverter != nullptr || !StillInside(reader))
+        return nullptr;
+    u8* value = static_cast<u8*>(reader->mpVar->GetpData(time));
+    return value != nullptr ? value + reader->mOffset : nullptr;
+}
+
+bool PRUVO::ReaderGetArrayIndex(cPruvoReader* reader, const char* apArrayName, const char* apElementName,
+                                u32& aIndex)
+{
+    aIndex = 0;
+    if (reader == nullptr || reader->mpVar == nullptr || apArrayName == nullptr || apElementName == nullptr)
+        return false;
+    const u32 arrayId = ELFHASH::BuildHash(apArrayName);
+    const u32 elementId = ELFHASH::BuildHash(apElementName);
+    const u32 length = LengthTo(apElementName, 0);
+    for (const cPruvoWriter* w = reader->mpVar->mpWriters; w != nullptr; w = w->mpNext)
+    {
+        for (const cPruvoArray* a = w->mpArrays; a != nullptr; a = a->mpNext)
+        {
+            if (a->mID != arrayId || a->mpElementHashes == nullptr || a->mppElementNames == nullptr)
+                continue;
+            for (u32 k = 0; k < a->mCount; ++k)
+            {
+                if (a->mpElementHashes[k] == elementId &&
+                    SameText(a->mppElementNames[k], apElementName, length))
+                {
+                    aIndex = k;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+cPruvoNode* PRUVO::ReaderGetNode(const cPruvoReader* reader)
+{
+    if (reader == nullptr || reader->mpVar == nullptr || reader->mpVar->mpGroup == nullptr)
+        return nullptr;
+    return reader->mpVar->mpGroup->mpNode;
+}
+
+bool PRUVO::IsOnSameNode(const cPruvoReader* a, const cPruvoReader* b)
+{
+    const cPruvoNode* na = ReaderGetNode(a);
+    return na != nullptr && na == ReaderGetNode(b);
+}
+
+bool PRUVO::IsOnAncestorNode(const cPruvoReader* a, const cPruvoReader* b)
+{
+    const cPruvoNode* na = ReaderGetNode(a);
+    const cPruvoNode* nb = ReaderGetNode(b);
+    if (na == nullptr || nb == nullptr)
+        return false;
+    for (const cPruvoNode* n = nb->mpParent; n != nullptr; n = n->mpParent)
+    {
+        if (n == na)
+            return true;
+    }
+    return false;
+}
+
+// ---- types
+
+cPruvoType* PRUVO::TypeFind(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    const u32 id = ELFHASH::BuildHash(name);
+    const u32 length = LengthTo(name, 0);
+    for (cPruvoType* t = mpTypes; t != nullptr; t = t->mpNext)
+    {
+        if (t->mID == id && SameText(t->mpName, name, length))
+            return t;
+    }
+    return nullptr;
+}
+
+cPruvoType* PRUVO::TypeRegister(const char* name)
+{
+    if (name == nullptr || mpAllocator == nullptr)
+        return nullptr;
+    if (cPruvoType* found = TypeFind(name))
+    {
+        ++found->mRefCount;
+        return found;
+    }
+    auto* type = static_cast<cPruvoType*>(AllocTable(mpAllocator, sizeof(cPruvoType), "Pruvo::Type::"));
+    if (type == nullptr)
+        return nullptr;
+    *type = {};
+    type->mpName = CopyName(name, LengthTo(name, 0));
+    if (type->mpName == nullptr)
+    {
+        mpAllocator->Free(type, sizeof(cPruvoType));
+        return nullptr;
+    }
+    type->mID = ELFHASH::BuildHash(name);
+    type->mRefCount = 1;
+    type->mpNext = mpTypes;
+    mpTypes = type;
+    return type;
+}
+
+void PRUVO::TypeUnRegister(cPruvoType* type)
+{
+    if (type != nullptr && --type->mRefCount <= 0)
+        TypeDestroy(type);
+}
+
+namespace
+{
+
+void ReleaseChildren(cPruvoType* type, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+    {
+        SmallFree(type->mpChildren[i].mpName);
+        PRUVO::TypeUnRegister(type->mpChildren[i].mpType);
+    }
+    if (type->mpChildren != nullptr)
+        PRUVO::GetAllocator()->Free(type->mpChildren, type->mChildCount * sizeof(cPruvoTypeChild));
+    type->mpChildren = nullptr;
+    type->mChildCount = 0;
+}
+
+} // namespace
+
+void PRUVO::TypeDestroy(cPruvoType* type)
+{
+    if (type == nullptr)
+        return;
+    Unlink(mpTypes, type);
+    SmallFree(type->mpName);
+    ReleaseChildren(type, type->mChildCount);
+    mpAllocator->Free(type, sizeof(cPruvoType));
+}
+
+cPruvoType* PRUVO::TypeCreate(const char* name, const sPruvoMember* members, u32 size,
+                              const iPruvoInterpolator* interpolator, const iPruvoTypeDumper* dumper)
+{
+    cPruvoType* type = TypeRegister(name);
+    if (type == nullptr)
+        return nullptr;
+    u32 count = 0;
+    while (members != nullptr && members[count].mpMemberName != nullptr)
+        ++count;
+    cPruvoTypeChild* children = nullptr;
+    if (count > 0)
+    {
+        children = static_cast<cPruvoTypeChild*>(
+            AllocTable(mpAllocator, u64(count) * sizeof(cPruvoTypeChild), "Pruvo::Child::"));
+        if (children == nullptr)
+        {
+            TypeUnRegister(type);
+            return nullptr;
+        }
+        std::memset(children, 0, count * sizeof(cPruvoTypeChild));
+    }
+    ReleaseChildren(type, type->mChildCount);
+    type->mpChildren = children;
+    type->mChildCount = count;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const sPruvoMember& m = members[i];
+        cPruvoTypeChild& child = children[i];
+        child.mpName = CopyName(m.mpMemberName, LengthTo(m.mpMemberName, 0));
+        child.mID = ELFHASH::BuildHash(m.mpMemberName);
+        child.mOffset = m.mOffset;
+        child.mArrayCount = m.mArrayCount;
+        child.mpType = TypeRegister(m.mpTypeName);
+        if (child.mpName == nullptr || child.mpType == nullptr)
+        {
+            SmallFree(child.mpName);
+            TypeUnRegister(child.mpType);
+            child = {};
+            ReleaseChildren(type, i);
+            TypeUnRegister(type);
+            return nullptr;
+        }
+    }
+    type->mSize = size;
+    type->mpDumper = dumper;
+    type->mpInterpolator = interpolator != nullptr ? interpolator : &s_DefaultInterpolator;
+    return type;
+}
+
+bool PRUVO::TypeConverterAttach(const char* srcName, const char* dstName, iPruvoTypeConverter* converter)
+{
+    if (converter == nullptr)
+        return false;
+    cPruvoType* src = TypeRegister(srcName);
+    cPruvoType* dst = src != nullptr ? TypeRegister(dstName) : nullptr;
+    if (dst == nullptr)
+    {
+        TypeUnRegister(src);
+        return false;
+    }
+    converter->mpTypeSrc = src;
+    converter->mpTypeDst = dst;
+    converter->mpNext = src->mpConverters;
+    src->mpConverters = converter;
+    return true;
+}
+
+void PRUVO::TypeConverterDetach(iPruvoTypeConverter* converter)
+{
+    if (converter == nullptr || converter->mpTypeSrc == nullptr)
+        return;
+    cPruvoType* src = converter->mpTypeSrc;
+    Unlink(src->mpConverters, converter);
+    TypeUnRegister(converter->mpTypeDst);
+    TypeUnRegister(src);
+    converter->mpTypeSrc = converter->mpTypeDst = nullptr;
+    converter->mpNext = nullptr;
+}

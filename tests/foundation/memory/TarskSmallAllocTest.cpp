@@ -1,0 +1,253 @@
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/memory/TarskSmallAlloc.h"
+
+namespace
+{
+
+// Host memory with every live block recorded, and a switch that refuses pages.
+class PageSource final : public Jx::Allocator::ITaggedAllocator
+{
+public:
+    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 16, 0); }
+    void* Alloc(u32 size, const char* name, u32, u32, u32) override
+    {
+        m_Names.push_back(name);
+        if (m_Fail)
+            return nullptr;
+        void* block = std::aligned_alloc(16, (size + 15) / 16 * 16);
+        m_Live[block] = size;
+        return block;
+    }
+    void* Alloc(u32 size, const Jx::TagValuePair&) override { return Alloc(size, nullptr, 0); }
+    void Free(void* block, u32 size) override
+    {
+        EXPECT_EQ(m_Live.at(block), size);
+        m_Live.erase(block);
+        std::free(block);
+    }
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+
+    std::map<void*, u32> m_Live;
+    std::vector<const char*> m_Names;
+    bool m_Fail = false;
+};
+
+class SmallHeap : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        TarskSmallAlloc::SetFailCountdown(0);
+        TarskSmallAlloc::DeInit();
+        EXPECT_TRUE(m_Pages.m_Live.empty());
+    }
+
+    std::vector<u32> FreeSizes(u32 page = 0)
+    {
+        std::vector<u32> sizes(512);
+        sizes.resize(TarskSmallAlloc::GetFreeBlockSizes(page, sizes.data(), 512));
+        return sizes;
+    }
+
+    PageSource m_Pages;
+};
+
+TEST_F(SmallHeap, RequestSizesTakeEvenBlocksUpTo254)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    EXPECT_STREQ(m_Pages.m_Names.at(0), "TarskSmallAlloc::PageCreate::");
+    const struct
+    {
+        u32 request, block;
+    } cases[] = {{0, 8}, {1, 8}, {5, 8}, {6, 8}, {7, 10}, {8, 10}, {100, 102}, {251, 254}, {252, 254}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(TarskSmallAlloc::BlockSizeFor(c.request), c.block) << c.request;
+        void* p = TarskSmallAlloc::Alloc(c.request);
+        ASSERT_NE(p, nullptr) << c.request;
+        EXPECT_EQ(TarskSmallAlloc::GetBlockSize(p), c.block) << c.request;
+        std::memset(p, 0xA5, c.request); // the whole request is usable
+        TarskSmallAlloc::DeAlloc(p);
+    }
+    EXPECT_EQ(TarskSmallAlloc::Alloc(253), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::Alloc(100000), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(TarskSmallAlloc::GetAllocCount(), 0);
+    TarskSmallAlloc::DeAlloc(nullptr);
+}
+
+// A page whose free area is exactly t bytes shows how a free range is re-linked.
+TEST_F(SmallHeap, FreeRangesRelinkAsEvenBlocks)
+{
+    const struct
+    {
+        u32 range;
+        std::vector<u32> sizes; // free blocks in bin order
+    } cases[] = {{254, {254}},      {260, {130, 130}}, {258, {128, 130}},
+                 {262, {130, 132}}, {264, {10, 254}},  {520, {12, 254, 254}}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(
+            TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 16 + c.range, 4096));
+        EXPECT_EQ(FreeSizes(), c.sizes) << c.range;
+
+        // Taking every free block and giving them back merges them into the
+        // same range, re-linked the same way.
+        std::vector<void*> held;
+        for (u32 s : c.sizes)
+            held.push_back(TarskSmallAlloc::Alloc(s - 2));
+        EXPECT_TRUE(FreeSizes().empty()) << c.range;
+        for (void* p : held)
+            TarskSmallAlloc::DeAlloc(p);
+        EXPECT_EQ(FreeSizes(), c.sizes) << c.range;
+        TarskSmallAlloc::DeInit();
+    }
+}
+
+TEST_F(SmallHeap, SplitTakesTheTailAndExactFitsComeFirst)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 16 + 254, 4096));
+    u8* a = static_cast<u8*>(TarskSmallAlloc::Alloc(98)); // 100 from the 254: 154 stays in front
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(FreeSizes(), std::vector<u32>{154});
+    u8* b = static_cast<u8*>(TarskSmallAlloc::Alloc(146)); // 148: a remainder of 6 is not split off
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetBlockSize(b), 154u);
+    EXPECT_EQ(b + 154, a);
+    EXPECT_TRUE(FreeSizes().empty());
+    TarskSmallAlloc::DeAlloc(a);
+    EXPECT_EQ(FreeSizes(), std::vector<u32>{100});
+    EXPECT_EQ(TarskSmallAlloc::Alloc(98), a) << "the exact fit";
+    TarskSmallAlloc::DeAlloc(a);
+    TarskSmallAlloc::DeAlloc(b);
+    EXPECT_EQ(FreeSizes(), std::vector<u32>{254});
+}
+
+TEST_F(SmallHeap, EmptiedGrowthPagesAreGivenBackTheMainPageKept)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 16 + 254, 1024));
+    void* first = TarskSmallAlloc::Alloc(252);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    void* grown = TarskSmallAlloc::Alloc(10);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 2u);
+    TarskSmallAlloc::DeAlloc(grown);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 1u);
+    TarskSmallAlloc::DeAlloc(first);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u) << "the main page stays";
+
+    // No growth page to be had: null, and the heap is as it was.
+    EXPECT_NE(TarskSmallAlloc::Alloc(252), nullptr);
+    m_Pages.m_Fail = true;
+    EXPECT_EQ(TarskSmallAlloc::Alloc(10), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+}
+
+TEST_F(SmallHeap, InitRefusesSizesWithoutADataAreaAndFailedPages)
+{
+    EXPECT_FALSE(TarskSmallAlloc::Init(&m_Pages, 16, 4096));
+    EXPECT_FALSE(TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 65536, 4096));
+    m_Pages.m_Fail = true;
+    EXPECT_FALSE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    EXPECT_FALSE(TarskSmallAlloc::IsInitialised());
+    EXPECT_EQ(TarskSmallAlloc::Alloc(4), nullptr);
+}
+
+TEST_F(SmallHeap, AlignedBlocksKeepTheirDistanceInFront)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    std::vector<void*> held;
+    for (int i = 0; i < 40; ++i)
+    {
+        u8* q = static_cast<u8*>(TarskSmallAlloc::AlignedAlloc(10, 16));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 16, 0u);
+        EXPECT_GE(q[-1], 1);
+        EXPECT_LE(q[-1], 16);
+        std::memset(q, 0x5A, 10);
+        held.push_back(q);
+        held.push_back(TarskSmallAlloc::Alloc(static_cast<u32>(i % 7))); // shifts the next start
+    }
+    EXPECT_EQ(TarskSmallAlloc::AlignedAlloc(239, 16), nullptr); // 239 + 16 = 255
+    EXPECT_EQ(TarskSmallAlloc::AlignedAlloc(237, 16), nullptr); // a 253-byte request
+    EXPECT_NE(TarskSmallAlloc::AlignedAlloc(236, 16), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::AlignedAlloc(8, 3), nullptr);
+    for (size_t i = 0; i < held.size(); i += 2)
+    {
+        TarskSmallAlloc::AlignedDeAlloc(held[i]);
+        TarskSmallAlloc::DeAlloc(held[i + 1]);
+    }
+    EXPECT_EQ(TarskSmallAlloc::GetAllocCount(), 1);
+}
+
+TEST_F(SmallHeap, TheFailureKnobRefusesOneRequest)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    TarskSmallAlloc::SetFailCountdown(2);
+    void* a = TarskSmallAlloc::Alloc(8);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(TarskSmallAlloc::Alloc(8), nullptr);
+    void* b = TarskSmallAlloc::Alloc(8);
+    EXPECT_NE(b, nullptr);
+    TarskSmallAlloc::DeAlloc(a);
+    TarskSmallAlloc::DeAlloc(b);
+}
+
+[[maybe_unused]] void Touch(u8* p)
+{
+    *static_cast<volatile u8*>(p) = 1;
+}
+
+using SmallHeapDeathTest = SmallHeap;
+
+TEST_F(SmallHeapDeathTest, SanitizerReportsOverflowAndUseAfterFree)
+{
+#ifndef TENURA_ASAN
+    GTEST_SKIP() << "needs the sanitizer build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    // 62-byte blocks take 64 bytes each: the next block's size mark sits in
+    // the granule after the last usable byte.
+    u8* p = static_cast<u8*>(TarskSmallAlloc::AlignedAlloc(54, 8));
+    void* next = TarskSmallAlloc::AlignedAlloc(54, 8);
+    ASSERT_NE(p, nullptr);
+    Touch(p);
+    Touch(p + 53);
+    u8* block = p - p[-1] - 1;
+    EXPECT_DEATH(Touch(block + 64), "use-after-poison");
+    TarskSmallAlloc::AlignedDeAlloc(p);
+    EXPECT_DEATH(Touch(p + 8), "use-after-poison");
+    TarskSmallAlloc::AlignedDeAlloc(next);
+#endif
+}
+
+TEST_F(SmallHeapDeathTest, ForeignOrTwiceFreedBlocksStopTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 65536, 4096));
+    u8* p = static_cast<u8*>(TarskSmallAlloc::Alloc(20));
+    ASSERT_NE(p, nullptr);
+    static u8 foreign[64];
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(foreign + 8), "not handed out");
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p + 2), "not a block in use");
+    // The first guard block looks like a block in use; it is still refused.
+    u8* firstData =
+        reinterpret_cast<u8*>(m_Pages.m_Live.begin()->first) + TarskSmallAlloc::GetPageHeaderSize();
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(firstData + 1), "not a block in use");
+    TarskSmallAlloc::DeAlloc(p);
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(p), "not a block in use");
+}
+
+} // namespace

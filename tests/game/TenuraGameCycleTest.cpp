@@ -1,0 +1,322 @@
+// Whole games through the top-level game module on the stepped clock: the
+// game's stream requests complete as missing on an empty disc folder, the world
+// zone comes from a visibility level of the test's own, the engine's three
+// modules tick the rules engine, and the game-state manager's chapter states are
+// the test world's. Computers play until the game is ended; the module returns
+// to the front end, and a second game follows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "entities/Entity.h"
+#include "foundation/core/Trace.h"
+#include "foundation/loop/Clocks.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/Tenura.h"
+#include "game/TenuraHeadlessWorld.h"
+#include "game/TenuraModules.h"
+#include "game/world/Modules/Shared/WorldData.h"
+#include "rules/Presenter.h"
+#include "rules/Simulator.h"
+#include "rules/TQSceneCallbacks.h"
+#include "rules/clients/TQCClient.h"
+#include "rules/state/TQCGameState.h"
+#include "streaming/ManagerStreamingPacks.h"
+#include "tests/streaming/FakeVisibility.h"
+#include "tests/streaming/StreamTestSupport.h"
+
+using namespace Tenz;
+
+namespace
+{
+
+s32 g_GameState = 0;
+
+s32 TestGameState()
+{
+    return g_GameState;
+}
+
+void KeepLastLine(Trace::Channel, const char* text, void* context)
+{
+    *static_cast<std::string*>(context) = text;
+}
+
+bool LoadClassicBoard(cTQCGameState& gameState)
+{
+    return gameState.Load(Entities::GetClassicWorldData());
+}
+
+struct GameCycle : ::testing::Test
+{
+    Tenura& game = *Tenura::GetSingleton();
+    TenuraHeadlessWorld world{&LoadClassicBoard, &TestGameState};
+    cTenuraProfile::LoadData setup;
+    std::unique_ptr<Entities::Entity> host = std::make_unique<Entities::Entity>(
+        SmallString("TableHost", SmallString::STRING_STATIC), 0, nullptr, 0);
+    Entities::BlueprintModuleTenuraDealer dealerPrint;
+    Entities::BlueprintModuleTenuraSimulator simulatorPrint;
+    Entities::BlueprintModuleTenuraClient clientPrint;
+    Entities::ModuleTenuraDealer dealer{&dealerPrint, *host};
+    Entities::ModuleTenuraSimulator simulator{&simulatorPrint, *host};
+    Entities::ModuleTenuraClient clients{&clientPrint, *host};
+    u32 now = 0;
+    std::string states;
+    std::string lastTrace;
+
+    GameCycle()
+    {
+        for (Entities::ModuleBase* module :
+             std::initializer_list<Entities::ModuleBase*>{&dealer, &simulator, &clients})
+            module->m_Activated = true;
+        game.SetWorld(&world);
+        game.SetProfileLoadOptions(&setup);
+        Tenura::sbRandomNumberSeedRandom = false;
+        g_GameState = 0;
+        Trace::SetChannels(Trace::kFlow);
+        Trace::SetSink(&KeepLastLine, &lastTrace);
+        KESTRA::Clocks::PreOpen();
+        KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+        EXPECT_EQ(game.Init(), eCALL_SUCCESS);
+    }
+    ~GameCycle() override
+    {
+        Trace::SetSink(nullptr, nullptr);
+        Trace::SetChannels(0);
+        static_cast<void>(game.Init());
+        game.SetWorld(nullptr);
+        game.SetProfileLoadOptions(nullptr);
+        Tenura::sbRandomNumberSeedRandom = true;
+    }
+    // One pass: the stream layer's load update, the three modules, then the game
+    // module; the states it passes are kept.
+    void Pass()
+    {
+        const Tenura::State before = game.GetState();
+        StreamTest::LoadUpdate();
+        StreamTest::SceneFrame();
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        const cTime time(now);
+        static_cast<void>(dealer.Update(time));
+        static_cast<void>(simulator.Update(time));
+        static_cast<void>(clients.Update(time));
+        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
+        if (game.GetState() != before)
+            states += std::to_string(game.GetState()) + " ";
+        const Tenura::State mid = game.GetState();
+        static_cast<void>(game.SimUpdate(time));
+        if (game.GetState() != mid)
+            states += std::to_string(game.GetState()) + " ";
+        CheckGates();
+        now += 160;
+    }
+    // The accessors' gates, in whatever state the pass left the module.
+    void CheckGates()
+    {
+        const Tenura::State state = game.GetState();
+        const bool playing = state == Tenura::IN_GAME;
+        const bool dealing =
+            playing || state == Tenura::DEINIT_GAME || state == Tenura::WAIT_GAME_STREAMS_UNLOADING;
+        if (!playing)
+        {
+            EXPECT_EQ(game.GetSimulator(), nullptr) << state;
+            for (s32 i = 0; i < 6; ++i)
+                EXPECT_EQ(game.GetClient(i), nullptr) << state;
+        }
+        if (!dealing)
+        {
+            EXPECT_EQ(game.GetDealer(), nullptr) << state;
+        }
+    }
+    // Passes until the state is reached; false (with the state and trace) at the cap.
+    bool RunUntil(Tenura::State state, s32 cap)
+    {
+        for (s32 i = 0; i < cap; ++i)
+        {
+            if (game.GetState() == state)
+                return true;
+            Pass();
+        }
+        ADD_FAILURE() << "still in state " << game.GetState() << " after " << cap
+                      << " passes; states: " << states;
+        return false;
+    }
+};
+
+// The disc, the file layer and the visibility level with the world zone.
+struct Table
+{
+    TestDisc disc;
+    std::unique_ptr<VoqStack> files;
+    StreamTest::FakeVisibility visibility;
+    explicit Table(bool withZone)
+    {
+        StreamTest::EnsureGameSlots();
+        files = std::make_unique<VoqStack>(false);
+        if (withZone)
+            visibility.AddZone("Zone_World1");
+        else
+            visibility.AddZone("Zone_Elsewhere");
+        visibility.MakeCurrent();
+        EXPECT_GE(StreamTest::RunUntilIdle(), 0);
+    }
+    ~Table()
+    {
+        ManagerStreamingPacks::It()->UnloadAllSlots();
+        EXPECT_GE(StreamTest::RunUntilIdle(), 0);
+    }
+};
+
+TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
+{
+    Table table(true);
+    Pass();
+    ASSERT_EQ(game.GetState(), Tenura::LANGUAGESELECT);
+    for (s32 round = 0; round < 2; ++round)
+    {
+        states.clear();
+        // The first game has a person at seat 0 and is ended from the pause
+        // screen; the second has computers only, which the rules end once the
+        // start roll is thrown.
+        for (s32 seat = 0; seat < 4; ++seat)
+            setup.mPlayerTypes[seat] = round == 0 && seat == 0 ? 0 : 1 + seat % 3;
+        ASSERT_TRUE(game.InitGameUpdate());
+        // The game's stream, not on this disc: it completes as missing.
+        const std::string stream = "Tokens/Missing" + std::to_string(round) + ".str";
+        ManagerStreamingPacks::It()->Load(2, stream.c_str());
+        ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+        EXPECT_EQ(game.GetTotalGameElapseTime(), 0);
+        if (round == 0)
+        {
+            for (s32 i = 0; i < 1500 && game.GetState() == Tenura::IN_GAME; ++i)
+                Pass();
+            ASSERT_EQ(game.GetState(), Tenura::IN_GAME) << states;
+            EXPECT_GT(game.GetGameState()->GetCurrentState(), eTQCState::INTRO_DECIDEFIRSTPLAYER);
+            // The computers have played: one of them has paid or been paid.
+            bool moved = false;
+            for (s32 seat = 1; seat < 4; ++seat)
+                moved = moved ||
+                        game.GetGameState()->GetPlayer(seat)->GetMoney() != world.GetRuleSet()->mStartCash;
+            EXPECT_TRUE(moved);
+            EXPECT_GT(game.GetTotalGameElapseTime(), 50000);
+            ASSERT_NE(game.GetClient(0), nullptr);
+            game.ImmediatelyEndGame();
+            EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME);
+            EXPECT_EQ(game.GetSimulator(), nullptr);
+            EXPECT_NE(game.GetDealer(), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
+        }
+        g_GameState = Tenura::kGameStateLoadChapter;
+        ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+        g_GameState = Tenura::kGameStateLevelManagerControl;
+        ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+        // In the first game DEINIT_GAME (17) is entered from the pause screen, between passes.
+        EXPECT_EQ(states, round == 0 ? "12 13 14 15 16 18 2 " : "12 13 14 15 16 17 18 2 ");
+        EXPECT_EQ(game.GetGameState(), nullptr);
+        g_GameState = 0;
+    }
+}
+
+TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
+{
+    Table table(false);
+    Pass();
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingZone.str");
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_ZONE_LOADING, 2000));
+    for (s32 i = 0; i < 500; ++i)
+        Pass();
+    EXPECT_EQ(game.GetState(), Tenura::WAIT_ZONE_LOADING);
+    EXPECT_EQ(game.GetSimulator(), nullptr);
+    EXPECT_EQ(lastTrace, "game: state 13 has waited 500 steps for the zone Zone_World1");
+}
+
+// A game with a person at seat 0 and three computers, played until every
+// seated client is ready.
+struct RunningGame : GameCycle
+{
+    std::unique_ptr<Table> table;
+    void Start(s32 seats)
+    {
+        table = std::make_unique<Table>(true);
+        for (s32 seat = 0; seat < 4; ++seat)
+            setup.mPlayerTypes[seat] = seat == 0 ? 0 : seat;
+        game.SetUiNumClients(seats);
+        Pass();
+        ASSERT_TRUE(game.InitGameUpdate());
+        ManagerStreamingPacks::It()->Load(2, "Tokens/MissingRun.str");
+        ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+        for (s32 i = 0; i < 400 && game.GetClient(0) == nullptr; ++i)
+            Pass();
+        ASSERT_NE(game.GetClient(0), nullptr);
+    }
+    ~RunningGame() override
+    {
+        game.m_SaveSettings = Tenura::sSaveSettings();
+        game.m_bSavingGameData = false;
+    }
+};
+
+TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
+{
+    Start(4);
+    ASSERT_TRUE(game.IsSeatHuman(0));
+    const s32 player = game.GetSeatClient(0)->GetPlayer()->GetPlayerID();
+    game.ReplaceWithAiPlayer(static_cast<u32>(player), false);
+    EXPECT_FALSE(game.IsSeatHuman(0));
+    EXPECT_EQ(game.GetGameState()->GetPlayer(player)->GetPlayerType(), ePT_AI);
+    EXPECT_EQ(game.GetNumClientsToInit(), 4);
+    // A player nobody plays finds no free seat at a full table.
+    game.ReplaceWithAiPlayer(7, false);
+    EXPECT_EQ(game.GetNumClientsToInit(), 4);
+    s32 passes = 0;
+    for (; passes < 3000 && game.GetState() == Tenura::IN_GAME; ++passes)
+        Pass();
+    // With no person left at the table the rules end the game, and the module
+    // begins its tear-down.
+    EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME) << passes;
+}
+
+TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)
+{
+    Start(3);
+    EXPECT_EQ(game.GetSeatClient(3), nullptr);
+    game.ReplaceWithAiPlayer(3, true);
+    ASSERT_NE(game.GetSeatClient(3), nullptr);
+    EXPECT_FALSE(game.IsSeatHuman(3));
+    EXPECT_EQ(game.GetNumClientsToInit(), 4);
+}
+
+TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
+{
+    Start(4);
+    game.m_SaveSettings.m_TaskingEnabled = true;
+    game.m_bSavingGameData = true;
+    const u32 before = game.m_StorageActivations;
+    game.SaveProfile(false);
+    EXPECT_EQ(game.m_StorageActivations, before + 1);
+    EXPECT_TRUE(game.GetAutoSaveTimer().IsRunning());
+    EXPECT_EQ(game.m_SlotFlags & 1u, 1u);
+    // quirk: a round's save within the minute is dropped; the slot's flag still follows.
+    game.m_SlotFlags = 0;
+    game.SaveProfile(false);
+    EXPECT_EQ(game.m_StorageActivations, before + 1);
+    EXPECT_EQ(game.m_SlotFlags & 1u, 1u);
+    // The end of the game is saved at once: it is no longer resumable.
+    game.SaveProfile(true);
+    EXPECT_EQ(game.m_StorageActivations, before + 2);
+    EXPECT_EQ(game.m_SlotFlags & 1u, 0u);
+    // Past the minute of game time a round's save is made again.
+    for (s32 i = 0; i < 25 * 61 && game.GetState() == Tenura::IN_GAME; ++i)
+        Pass();
+    ASSERT_EQ(game.GetState(), Tenura::IN_GAME);
+    EXPECT_FALSE(game.GetAutoSaveTimer().IsRunning());
+    game.SaveProfile(false);
+    EXPECT_EQ(game.m_StorageActivations, before + 3);
+}
+
+} // namespace

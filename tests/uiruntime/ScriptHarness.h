@@ -1,0 +1,76 @@
+// Runs assembled movies headless on the default target: a movie loads into a
+// level (its frame 0 script runs in the update that attaches it), later frames
+// run one frame step each, and trace lines are read back from the recording
+// host without their "KyvTrace: " prefix and newline.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/uiruntime/MovieFixtures.h"
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
+#include "uiruntime/Movie/KyvTarget.h"
+
+class ScriptHarness
+{
+public:
+    // A movie whose frames run the given scripts, in order.
+    static KyvAsm::Movie FramesMovie(const std::vector<std::string>& frames, char version = '7')
+    {
+        KyvAsm::Movie m = KyvAsm::NewMovie(1);
+        m.version = version;
+        for (const std::string& s : frames)
+            m.characters[0].frames.push_back({KyvAsm::Control::DoAction(s)});
+        return m;
+    }
+
+    // Loads the movie into level (frame 0 runs); false when it does not attach.
+    bool Load(const std::string& name, const KyvAsm::Movie& m, long level = 0, std::string* error = nullptr)
+    {
+        std::vector<u8> image, consts;
+        if (!KyvAsm::WriteMovie(m, image, consts, error))
+            return false;
+        if (!disc.Add(name, m))
+            return false;
+        char target[16];
+        std::snprintf(target, sizeof target, "_level%ld", level);
+        KyvLoadAnimation(name.c_str(), target);
+        KyvUpdate(0, KyvAnimLevel_ALL);
+        KyvFilePtr file = GetTargetSim()->GetLoader()->findFile(name.c_str());
+        if (!file || !disc.Complete(file.get(), name))
+            return false;
+        KyvUpdate(0, KyvAnimLevel_ALL);
+        return Clip(level) && Clip(level)->mpFile == file.get();
+    }
+    static KyvClip* Clip(long level) { return GetTargetSim()->GetAnimationAtLevel(level); }
+    // One frame step: the frame's scripts of each level given, in order.
+    static void Step(const std::vector<std::pair<long, int>>& frames)
+    {
+        gKyvActionInterpreter.NewStep();
+        for (const auto& [level, frame] : frames)
+        {
+            KyvClip* clip = Clip(level);
+            if (clip && clip->mpFile)
+                KyvMovieFrames(clip->mpFile, clip->mCharacter).runFrameActions(clip, frame);
+        }
+    }
+    // The debug lines printed since the last call.
+    static std::vector<std::string> Lines()
+    {
+        std::vector<std::string> out;
+        for (std::string s : RecordingHost::Get().prints)
+        {
+            if (s.rfind("KyvTrace: ", 0) == 0)
+                s = s.substr(10);
+            if (!s.empty() && s.back() == '\n')
+                s.pop_back();
+            out.push_back(s);
+        }
+        RecordingHost::Get().prints.clear();
+        return out;
+    }
+
+    MovieFixtures::Disc disc;
+};

@@ -1,0 +1,192 @@
+#include "uiruntime/Movie/KyvCIH.h"
+
+#include <new>
+
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
+
+KyvClip::~KyvClip()
+{
+    KyvForgetQueuedFrameScripts(this);
+    KyvCIH::Detach(this);
+}
+
+KyvCIH::KyvCIH(KyvCIH* parent, s32 depth, Type type)
+    : KyvValueWithHash(KyvVFT_CharacterInstHandle, 8, CIH_ONLY), mpParent(parent), mnDepth(depth),
+      meType(type)
+{
+    if (mpParent)
+        mpParent->AddRef();
+}
+
+KyvCIH* KyvCIH::Create(KyvCIH* parent, s32 depth, Type type, const char* name)
+{
+    KyvCIH* h = new KyvCIH(parent, depth, type);
+    if (!h)
+        return nullptr;
+    h->mName = name ? name : "";
+    h->mName.Validate();
+    h->AddRef();
+    if (parent && !h->mName.IsEmpty())
+        parent->AddChild(h);
+    return h;
+}
+
+KyvCIH* KyvCIH::Of(KyvClip* clip)
+{
+    if (!clip)
+        return nullptr;
+    if (!clip->mpHandle)
+    {
+        KyvCIH* h = Create(nullptr, clip->mnLevel < 0 ? 0 : clip->mnLevel, kAnimation);
+        if (!h)
+            return nullptr;
+        h->mpClip = clip;
+        h->mnLevel = clip->mnLevel < 0 ? 0 : clip->mnLevel;
+        h->incGCRoot(); // the clip keeps it alive and reachable
+        clip->mpHandle = h;
+    }
+    return clip->mpHandle;
+}
+
+void KyvCIH::Detach(KyvClip* clip)
+{
+    KyvCIH* h = clip ? clip->mpHandle : nullptr;
+    if (!h)
+        return;
+    clip->mpHandle = nullptr;
+    h->mpClip = nullptr;
+    h->setIsDefined(false);
+    h->decGCRoot();
+    h->Release();
+}
+
+void KyvCIH::DestroyGCPointers()
+{
+    if (KyvCIH* p = mpParent)
+    {
+        mpParent = nullptr;
+        p->Release();
+    }
+    KyvValueWithHash::DestroyGCPointers();
+}
+
+void KyvCIH::RegisterReferences()
+{
+    KyvValue* parent = mpParent;
+    RegisterReference(this, parent, "Parent", 1);
+    mpParent = static_cast<KyvCIH*>(parent);
+    KyvValueWithHash::RegisterReferences();
+}
+
+KyvCIH* KyvCIH::GetRoot()
+{
+    KyvCIH* h = this;
+    for (u32 n = 0; h->mpParent && n < 4096; ++n)
+        h = h->mpParent;
+    return h;
+}
+
+bool KyvCIH::IsUnloaded() const
+{
+    return mpClip && mpClip->mbUnloaded;
+}
+
+KyvCIH::Type KyvCIH::GetType() const
+{
+    if (mnLevel >= 0 && mpClip && !mpClip->mpFile)
+        return kLevelHolder;
+    return meType;
+}
+
+KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
+{
+    if (!getIsDefined() || !pName)
+        return nullptr;
+    KyvCIH* self = const_cast<KyvCIH*>(this);
+    if (*pName == "_name")
+    {
+        if (!mpParent)
+            return KyvString::Create("");
+        JxStringC path;
+        KyvClipPath(self, path, false); // names an unnamed clip
+        return KyvString::Create(mName);
+    }
+    if (*pName == "_target")
+    {
+        JxStringC path;
+        if (!KyvClipPath(self, path, true))
+            return nullptr;
+        return KyvString::Create(path);
+    }
+    return nullptr;
+}
+
+int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
+{
+    if (!pName || !getIsDefined())
+        return 0;
+    if (*pName == "_target")
+        return 1; // read only
+    if (!(*pName == "_name") || !pValue || !mpParent)
+        return 0;
+    JxStringC text;
+    if (!pValue->toString(text))
+        return 1;
+    mpParent->mNativeHash.Unset(&mName);
+    mName = text;
+    mpParent->AddChild(this);
+    return 1;
+}
+
+bool KyvCIH::AddChild(KyvCIH* child)
+{
+    return child && Set(&child->mName, child);
+}
+
+namespace
+{
+bool AppendPath(KyvCIH* clip, JxStringC& out, bool bSlash, u32 depth)
+{
+    if (depth > 4096)
+        return false;
+    KyvCIH* parent = clip->GetParent();
+    if (!parent)
+    {
+        const s32 level = clip->mnLevel < 0 ? 0 : clip->mnLevel;
+        if (!bSlash)
+            return out.Format("_level%d", static_cast<int>(level));
+        if (level != 0)
+            return out.Format("_level%d", static_cast<int>(level));
+        return true;
+    }
+    if (!AppendPath(parent, out, bSlash, depth + 1))
+        return false;
+    if (clip->mName.IsEmpty())
+    {
+        JxStringC name;
+        if (!name.Format("instance%ld", static_cast<long>(clip->mnDepth)))
+            return false;
+        clip->mName = name;
+        parent->AddChild(clip);
+    }
+    JxStringC seg;
+    if (!seg.Format("%s%s", bSlash ? "/" : ".", clip->mName.c_str()))
+        return false;
+    return out += seg;
+}
+} // namespace
+
+bool KyvClipPath(KyvCIH* clip, JxStringC& out, bool bSlash)
+{
+    out.Clear();
+    out.Validate();
+    if (!clip)
+        return false;
+    if (!AppendPath(clip, out, bSlash, 0))
+        return false;
+    if (bSlash && out.IsEmpty())
+        out = "/";
+    return true;
+}
