@@ -15,6 +15,7 @@
 #include "entities/ModuleBase.h"
 #include "foundation/services/Timer.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Entities
 {
@@ -43,7 +44,7 @@ public:
     bool ResetStartTime = true;
 };
 
-class ModuleTimeStopwatch : public ModuleBase
+class ModuleTimeStopwatch : public ModuleBase, public Script::IStopwatchView
 {
 public:
     ModuleTimeStopwatch(BlueprintModuleTimeStopwatch* blueprint, Entity& entity);
@@ -62,6 +63,13 @@ public:
                               s32 kilnishParam) override;
 
     virtual f32 GetTime_Seconds();
+    // The reading for the natives; an alarm's reading may notice it going off,
+    // which changes the alarm (as the update's would).
+    [[nodiscard]] f32 GetTime_Seconds() const override
+    {
+        return const_cast<ModuleTimeStopwatch*>(this)->GetTime_Seconds();
+    }
+    [[nodiscard]] Timer& GetStopwatchTimer() override { return m_Timer; }
     // Starts the Timer and runs TimerStartFX, only while active.
     virtual void StartTimer();
 
@@ -77,7 +85,7 @@ protected:
     virtual void ForgetTrigger() {}
 };
 
-class ModuleTimeAlarm final : public ModuleTimeStopwatch
+class ModuleTimeAlarm final : public ModuleTimeStopwatch, public Script::IAlarmView
 {
 public:
     ModuleTimeAlarm(BlueprintModuleTimeAlarm* blueprint, Entity& entity);
@@ -90,10 +98,11 @@ public:
     // quirk: once gone off, the reading is the blueprint's Alarm_Seconds, also
     // after ResetAlarmSeconds changed the module's alarm time.
     f32 GetTime_Seconds() override;
+    using ModuleTimeStopwatch::GetTime_Seconds;
 
     // 0 not gone off; 2 within 20 ms of going off; 1 afterwards.
-    s32 IsAlarmTriggered();
-    void ResetAlarmSeconds(f32 seconds);
+    s32 IsAlarmTriggered() override;
+    void ResetAlarmSeconds(f32 seconds) override;
 
     u32 m_WhenTriggeredID = 0xFFFFFFFFu;
     f32 m_AlarmSeconds;

@@ -20,6 +20,7 @@
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Entities
 {
@@ -63,7 +64,7 @@ public:
     ResourceIdentifier EndBlueprintParam;
 };
 
-class ModuleTimer final : public ModuleBase
+class ModuleTimer final : public ModuleBase, public Script::ITimerView
 {
 public:
     enum TimerEvent : s32
@@ -91,8 +92,8 @@ public:
                               s32 kilnishParam) override;
 
     // Running when the duration is positive; the run begins at the next update.
-    virtual void Start();
-    virtual void Stop();
+    void Start() override;
+    void Stop() override;
     [[nodiscard]] virtual bool IsRunning() const { return m_IsRunning; }
     // The event's block with [0] and the parameters filled; null outside 0-6.
     virtual s32* FillScriptParams(u32 entityId, s32 event);
