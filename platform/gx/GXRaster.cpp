@@ -276,29 +276,36 @@ struct MapView
     return view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT));
 }
 
-[[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+// The bilinear mix of the four texels around (u, v), packed. Each channel is
+// (top · (256 − ay) + bottom · ay + 32768) >> 16 with top and bottom the rows'
+// mixes by ax; two channels share a 64-bit word, 32 bits apart, where no
+// channel's products reach the other's.
+[[gnu::always_inline]] inline u32 LinearTexel(const MapView& view, u32 level, float u, float v)
 {
-    if (!linear)
-    {
-        return Unpack(NearTexel(view, level, u, v));
-    }
     const MapInfo& mi = *view.mInfo;
     const TexMap& t = mi.level[level];
     const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
     const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
-    const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
+    const s32 x0 = uf >> 8, y0 = vf >> 8;
+    const u64 ax = u64(uf & 255), ay = u64(vf & 255);
     const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
     const u32 ys[2] = {Wrap(y0, t.mHeight, mi.wrapT), Wrap(y0 + 1, t.mHeight, mi.wrapT)};
-    const Rgba a = Unpack(view.Texel(level, xs[0], ys[0])), b = Unpack(view.Texel(level, xs[1], ys[0]));
-    const Rgba c = Unpack(view.Texel(level, xs[0], ys[1])), d = Unpack(view.Texel(level, xs[1], ys[1]));
-    Rgba out;
-    for (u32 i = 0; i < 4; ++i)
-    {
-        const s32 top = a.c[i] * (256 - ax) + b.c[i] * ax;
-        const s32 bottom = c.c[i] * (256 - ax) + d.c[i] * ax;
-        out.c[i] = (top * (256 - ay) + bottom * ay + 32768) >> 16;
-    }
-    return out;
+    const u32 a = view.Texel(level, xs[0], ys[0]), b = view.Texel(level, xs[1], ys[0]);
+    const u32 c = view.Texel(level, xs[0], ys[1]), d = view.Texel(level, xs[1], ys[1]);
+    auto rb = [](u32 x) { return u64(x >> 24) | u64((x >> 8) & 255) << 32; };
+    auto ga = [](u32 x) { return u64((x >> 16) & 255) | u64(x & 255) << 32; };
+    constexpr u64 kHalf = 32768 | u64{32768} << 32;
+    const u64 mixRB =
+        (rb(a) * (256 - ax) + rb(b) * ax) * (256 - ay) + (rb(c) * (256 - ax) + rb(d) * ax) * ay + kHalf;
+    const u64 mixGA =
+        (ga(a) * (256 - ax) + ga(b) * ax) * (256 - ay) + (ga(c) * (256 - ax) + ga(d) * ax) * ay + kHalf;
+    return u32((mixRB >> 16) & 255) << 24 | u32((mixGA >> 16) & 255) << 16 | u32((mixRB >> 48) & 255) << 8 |
+           u32((mixGA >> 48) & 255);
+}
+
+[[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
+{
+    return Unpack(linear ? LinearTexel(view, level, u, v) : NearTexel(view, level, u, v));
 }
 
 // lod in 1/256 units.
@@ -665,16 +672,12 @@ void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, con
             else if (!view.mInfo->lodMatters)
             {
                 const MapInfo& mi = *view.mInfo;
-                if (mi.levels != 0 && mi.magFilter != GX_LINEAR)
-                {
-                    // One texel: its packed colour, swapped only when the
-                    // table is not the identity.
-                    const u32 texel = NearTexel(view, 0, u, v);
-                    texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
-                    continue;
-                }
-                const Rgba tex = mi.levels == 0 ? Rgba{{0, 0, 0, 255}} : SampleLevel(view, 0, u, v, true);
-                texels[st] = Pack(Swapped(tex, g.texSwap));
+                // Level 0 packed, swapped only when the table is not the
+                // identity.
+                const u32 texel = mi.levels == 0              ? 0x000000FFu
+                                  : mi.magFilter == GX_LINEAR ? LinearTexel(view, 0, u, v)
+                                                              : NearTexel(view, 0, u, v);
+                texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
                 continue;
             }
             texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
