@@ -780,9 +780,9 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
 }
 
 // The stages' results remembered by their inputs (the texture colours the
-// stages read and the raster colours), per thread and per snapshot of a run:
-// the arithmetic is a function of those alone, so a remembered result is the
-// one it would compute.
+// stages read and the raster colours), per drawing thread and per snapshot of
+// a run: the arithmetic is a function of those alone, so a remembered result
+// is the one it would compute.
 struct TevMemo
 {
     static constexpr u32 kEntries = 1024;
@@ -791,7 +791,34 @@ struct TevMemo
     u32 key[kEntries][kMaxKey];
     u32 out[kEntries];
 };
-thread_local TevMemo t_Memo;
+constexpr u32 kMaxMemos = 64;
+TevMemo* s_pMemos[kMaxMemos]; // by thread slot, made on a thread's first use
+std::atomic<u32> s_NextThreadSlot{0};
+thread_local u32 t_ThreadSlot = ~0u;
+
+u32 ThreadSlot()
+{
+    if (t_ThreadSlot == ~0u)
+    {
+        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
+    }
+    return t_ThreadSlot;
+}
+
+// This thread's memo, or null past the first kMaxMemos drawing threads.
+TevMemo* ThreadMemo()
+{
+    const u32 slot = ThreadSlot();
+    if (slot >= kMaxMemos)
+    {
+        return nullptr;
+    }
+    if (s_pMemos[slot] == nullptr)
+    {
+        s_pMemos[slot] = static_cast<TevMemo*>(std::calloc(1, sizeof(TevMemo)));
+    }
+    return s_pMemos[slot];
+}
 u64 s_RunSerial = 0;
 
 bool DepthTest(u32 func, u32 z, u32 stored)
@@ -1560,7 +1587,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         rasAt(1.0f, 1.0f, qwConst);
     }
     // Remembered stage results, while they are found often enough.
-    TevMemo& memo = t_Memo;
+    TevMemo* memo = ThreadMemo();
     const u64 memoTag = (s_RunSerial << 8 | tri.snapshot) + 1;
     u32 memoKeys = 0;
     u32 memoKey[TevMemo::kMaxKey];
@@ -1572,7 +1599,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
             keyStage[memoKeys++] = st;
         }
     }
-    bool memoOn = memoKeys + 2 <= TevMemo::kMaxKey;
+    bool memoOn = memo != nullptr && memoKeys + 2 <= TevMemo::kMaxKey;
     u32 lookups = 0, hits = 0;
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
@@ -1676,22 +1703,22 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
                     }
                     const u32 slot = hash >> 22;
                     ++lookups;
-                    bool same = memo.tag[slot] == memoTag;
+                    bool same = memo->tag[slot] == memoTag;
                     for (u32 k = 0; k < n && same; ++k)
                     {
-                        same = memo.key[slot][k] == memoKey[k];
+                        same = memo->key[slot][k] == memoKey[k];
                     }
                     if (same)
                     {
                         ++hits;
-                        c = Unpack(memo.out[slot]);
+                        c = Unpack(memo->out[slot]);
                     }
                     else
                     {
                         c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
-                        memo.tag[slot] = memoTag;
-                        std::memcpy(memo.key[slot], memoKey, n * 4);
-                        memo.out[slot] = Pack(c);
+                        memo->tag[slot] = memoTag;
+                        std::memcpy(memo->key[slot], memoKey, n * 4);
+                        memo->out[slot] = Pack(c);
                     }
                     memoOn = lookups < 64 || hits * 4 >= lookups;
                 }
@@ -1736,9 +1763,6 @@ struct alignas(64) Share
 constexpr u32 kMaxShares = 64;
 Share s_Shares[kMaxShares];
 u32 s_ShareCount = 1;
-std::atomic<u32> s_NextThreadSlot{0};
-thread_local u32 t_ThreadSlot = ~0u;
-
 void SplitTiles(u32 threads)
 {
     s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
@@ -1751,11 +1775,7 @@ void SplitTiles(u32 threads)
 
 void RunTiles()
 {
-    if (t_ThreadSlot == ~0u)
-    {
-        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
-    }
-    const u32 home = t_ThreadSlot % s_ShareCount;
+    const u32 home = ThreadSlot() % s_ShareCount;
     for (u32 k = 0; k < s_ShareCount; ++k)
     {
         Share& share = s_Shares[(home + k) % s_ShareCount];
