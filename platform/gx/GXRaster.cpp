@@ -1735,8 +1735,9 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
                     continue;
                 }
                 u32 keep, value;
-                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX), u32(py - p.offY),
-                           keep, value);
+                const bool plain = p.fogType == GX_FOG_NONE && (p.blend & 3) == 0;
+                WriteMasks(p, plain ? c : Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX),
+                           u32(py - p.offY), keep, value);
                 g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
                 if (p.zOn && p.zUpdate)
                 {
