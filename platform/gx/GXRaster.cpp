@@ -959,13 +959,15 @@ struct Prepared
     bool dither;         // dithered to the 6-bit format
 };
 
-// Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
-// that needs one decodes it; a tile that finds it being decoded reads the
-// texels in place, which gives the same values.
+// Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
+// pixels they may sample a level for; once those reach a quarter of its
+// texels, the next tile decodes it. Until it is ready, tiles read the texels
+// in place, which gives the same values.
 struct Decoded
 {
     TexMap mMap;
-    std::atomic<u32> mState; // 0 not yet, 1 being decoded, 2 ready
+    std::atomic<u32> mState;  // 0 not yet, 1 being decoded, 2 ready
+    std::atomic<u64> mDemand; // pixels
     u32* mTexels;
     u32 mCapacity; // texels
 };
@@ -1036,10 +1038,12 @@ s32 DecodedEntry(const TexMap& t)
     }
     d.mMap = t;
     d.mState.store(0, std::memory_order_relaxed);
+    d.mDemand.store(0, std::memory_order_relaxed);
     return s32(s_DecodedCount++);
 }
 
-const u32* DecodedTexels(s32 entry)
+// pixels: how many a tile may sample the level for.
+const u32* DecodedTexels(s32 entry, u32 pixels)
 {
     if (entry < 0)
     {
@@ -1050,6 +1054,11 @@ const u32* DecodedTexels(s32 entry)
     if (state == 2)
     {
         return d.mTexels;
+    }
+    const u64 demand = d.mDemand.fetch_add(pixels, std::memory_order_relaxed) + pixels;
+    if (demand * 4 < u64{d.mMap.mWidth} * d.mMap.mHeight)
+    {
+        return nullptr;
     }
     if (state != 0 || !d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
     {
@@ -1559,7 +1568,8 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         maps[m].mInfo = &p.maps[m];
         for (u32 l = 0; l < 11; ++l)
         {
-            maps[m].mLinear[l] = l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l]) : nullptr;
+            maps[m].mLinear[l] =
+                l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l], u32((w + 1) * (h + 1))) : nullptr;
         }
     }
     // Texture coordinates: planes over w, then over q. Where w and q are the
