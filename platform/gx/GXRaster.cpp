@@ -280,18 +280,34 @@ struct MapView
 // (top · (256 − ay) + bottom · ay + 32768) >> 16 with top and bottom the rows'
 // mixes by ax; two channels share a 64-bit word, 32 bits apart, where no
 // channel's products reach the other's.
-[[gnu::always_inline]] inline u32 LinearTexel(const MapView& view, u32 level, float u, float v)
+// The first texel's position and the weights of a bilinear sample before
+// wrapping: a function of (u, v) and the level's size alone.
+struct Footprint
+{
+    s32 x0 = 0, y0 = 0;
+    u64 ax = 0, ay = 0;
+
+    Footprint() = default;
+    Footprint(const TexMap& t, float u, float v)
+    {
+        const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+        const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
+        x0 = uf >> 8;
+        y0 = vf >> 8;
+        ax = u64(uf & 255);
+        ay = u64(vf & 255);
+    }
+};
+
+[[gnu::always_inline]] inline u32 LinearTexel(const MapView& view, u32 level, const Footprint& f)
 {
     const MapInfo& mi = *view.mInfo;
     const TexMap& t = mi.level[level];
-    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
-    const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
-    const s32 x0 = uf >> 8, y0 = vf >> 8;
-    const u64 ax = u64(uf & 255), ay = u64(vf & 255);
-    const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
-    const u32 ys[2] = {Wrap(y0, t.mHeight, mi.wrapT), Wrap(y0 + 1, t.mHeight, mi.wrapT)};
+    const u32 xs[2] = {Wrap(f.x0, t.mWidth, mi.wrapS), Wrap(f.x0 + 1, t.mWidth, mi.wrapS)};
+    const u32 ys[2] = {Wrap(f.y0, t.mHeight, mi.wrapT), Wrap(f.y0 + 1, t.mHeight, mi.wrapT)};
     const u32 a = view.Texel(level, xs[0], ys[0]), b = view.Texel(level, xs[1], ys[0]);
     const u32 c = view.Texel(level, xs[0], ys[1]), d = view.Texel(level, xs[1], ys[1]);
+    const u64 ax = f.ax, ay = f.ay;
     auto rb = [](u32 x) { return u64(x >> 24) | u64((x >> 8) & 255) << 32; };
     auto ga = [](u32 x) { return u64((x >> 16) & 255) | u64(x & 255) << 32; };
     constexpr u64 kHalf = 32768 | u64{32768} << 32;
@@ -305,7 +321,11 @@ struct MapView
 
 [[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
 {
-    return Unpack(linear ? LinearTexel(view, level, u, v) : NearTexel(view, level, u, v));
+    if (!linear)
+    {
+        return Unpack(NearTexel(view, level, u, v));
+    }
+    return Unpack(LinearTexel(view, level, Footprint(view.mInfo->level[level], u, v)));
 }
 
 // lod in 1/256 units.
@@ -658,6 +678,11 @@ u32 Pack(const Rgba& c)
 void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
                   const bool* mapRead, const PixelInputs& in, u32* texels)
 {
+    // Stages sampling the same coordinate from maps of one size share the
+    // bilinear footprint.
+    const TexMap* last = nullptr;
+    float lastU = 0.0f, lastV = 0.0f;
+    Footprint footprint{};
     for (u32 st = 0; st < stages; ++st)
     {
         const StageInfo& g = stageInfo[st];
@@ -674,9 +699,24 @@ void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, con
                 const MapInfo& mi = *view.mInfo;
                 // Level 0 packed, swapped only when the table is not the
                 // identity.
-                const u32 texel = mi.levels == 0              ? 0x000000FFu
-                                  : mi.magFilter == GX_LINEAR ? LinearTexel(view, 0, u, v)
-                                                              : NearTexel(view, 0, u, v);
+                u32 texel = 0x000000FFu;
+                if (mi.levels != 0 && mi.magFilter == GX_LINEAR)
+                {
+                    const TexMap& t = mi.level[0];
+                    if (last == nullptr || u != lastU || v != lastV || last->mWidth != t.mWidth ||
+                        last->mHeight != t.mHeight)
+                    {
+                        footprint = Footprint(t, u, v);
+                        last = &t;
+                        lastU = u;
+                        lastV = v;
+                    }
+                    texel = LinearTexel(view, 0, footprint);
+                }
+                else if (mi.levels != 0)
+                {
+                    texel = NearTexel(view, 0, u, v);
+                }
                 texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
                 continue;
             }
