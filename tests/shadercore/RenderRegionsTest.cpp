@@ -50,10 +50,10 @@ TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
 TEST(Scene, ARefusedBeginSubmitsNoFrame)
 {
     const u32 frames = Scene::GetID();
-    Scene::TestRefuseBegin(true);
+    Scene::error_handler_active = true;
     EXPECT_FALSE(Scene::Begin());
     Scene::End(false);
-    Scene::TestRefuseBegin(false);
+    Scene::error_handler_active = false;
     EXPECT_EQ(Scene::GetID(), frames);
     ASSERT_TRUE(Scene::Begin());
     Scene::End(false);

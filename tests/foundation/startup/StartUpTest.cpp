@@ -479,12 +479,12 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // A refused frame sends no render message.
     const u32 frames = Scene::GetID();
-    Scene::TestRefuseBegin(true);
+    Scene::error_handler_active = true;
     g_Lines.clear();
     Trace::SetChannels(Trace::kMessages);
     Poll();
     Trace::SetChannels(0);
-    Scene::TestRefuseBegin(false);
+    Scene::error_handler_active = false;
     EXPECT_TRUE(g_Lines.empty());
     EXPECT_EQ(Scene::GetID(), frames);
 }
@@ -495,15 +495,15 @@ TEST_F(StartedProgram, AfterSetDoRenderFiveRenderStepsDrawNothing)
     gLoopDispatch.SetDoRender(true);
     for (int step = 0; step < 7; ++step)
     {
-        const u32 begins = Scene::GetBeginCount();
+        const u32 begins = Scene::GetID();
         gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
-        drawn += Scene::GetBeginCount() != begins ? "D" : "-";
+        drawn += Scene::GetID() != begins ? "D" : "-";
     }
     EXPECT_EQ(drawn, "-----DD");
     gLoopDispatch.SetDoRender(false);
-    const u32 begins = Scene::GetBeginCount();
+    const u32 begins = Scene::GetID();
     gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
-    EXPECT_EQ(Scene::GetBeginCount(), begins);
+    EXPECT_EQ(Scene::GetID(), begins);
     gLoopDispatch.SetDoRender(true);
     for (int step = 0; step < 6; ++step)
     {
@@ -828,7 +828,7 @@ TEST_F(StartUpChild, AEuropeanDiscOpensThePalDisplay)
         OSUseSteppedClock(true);
         QXS::StartUp::Main(0, nullptr);
         const bool pal = Screen::current_ScreenWidth == 512 && Screen::current_ScreenHeight == 512 &&
-                         Screen::m_TVSystem == Screen::eTVSYSTEM_PAL &&
+                         Screen::m_TVSystemType == Screen::eTVSYSTEM_PAL &&
                          Screen::m_TVSystemRefreshRate == 50.0f;
         OSExitProcess(pal ? 7 : 8);
     };
