@@ -1,7 +1,9 @@
 // The asset registry's AssetLoad, Find and AssetUnLoad for the 2,048 assets of
 // a full bundle with realistic names, and with more than 16 names in one bucket
 // (the probe spills), against std::unordered_map keyed by (name, extension)
-// hashes in the same run. Prints ns per operation and the ratios.
+// hashes in the same run. Prints ns per operation and the ratios, then the
+// map's time over the registry's as "speedup" lines.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -66,6 +68,11 @@ void Run(const char* label, const std::vector<cPloskFileIdentifier>& ids)
                 "(map %6.1f, x%.2f)\n",
                 label, load / kRounds, mLoad / kRounds, load / mLoad, find / kRounds, mFind / kRounds,
                 find / mFind, unload / kRounds, mUnload / kRounds, unload / mUnload);
+    std::string name = label;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::printf("speedup asset_load_vs_unordered_map_%s %.3f\n", name.c_str(), mLoad / load);
+    std::printf("speedup asset_find_vs_unordered_map_%s %.3f\n", name.c_str(), mFind / find);
+    std::printf("speedup asset_unload_vs_unordered_map_%s %.3f\n", name.c_str(), mUnload / unload);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // in host memory, in 0x40000-byte steps as the stream loader calls it, in one
 // unbounded call and in place, against memcpy of the same size, LZ4's safe
 // decoder (high-compression packing) and zlib's inflate (level 9) of the same
-// data, in the same run. Prints MB/s and the ratios.
+// data, in the same run. Prints MB/s and the ratios, and per corpus a "speedup"
+// line over inflate and one over LZ4.
 #include <lz4.h>
 #include <lz4hc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -128,6 +130,9 @@ int main()
     corpora.push_back({"random", Random()});
     corpora.push_back({"repetitive", Repetitive()});
 
+    // The closing lines, per corpus: the unpacker (one unbounded call) over
+    // inflate and over LZ4's decoder of the same data.
+    std::vector<std::string> speedups;
     auto depacker = std::make_unique<VOQ::ResourceDePacker>();
     std::printf("%-12s %8s %9s | %9s %9s %9s %9s %9s | %7s %7s %7s\n", "corpus", "ratio", "memcpy", "depack",
                 "steps", "in-place", "lz4", "inflate", "d/lz4", "d/infl", "step/1");
@@ -193,8 +198,17 @@ int main()
                     c.name, double(packed.size()) / double(kSize), MBs(tMemcpy), MBs(tOne), MBs(tSteps),
                     MBs(tInPlace), MBs(tLz4), MBs(tInflate), tLz4 / tOne, tInflate / tOne, tSteps / tOne,
                     ok ? "ok" : "MISMATCH", inPlaceOk ? "" : " (in place overtaken)", steps);
+        std::string name = c.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "speedup depack_vs_inflate_%s %.3f\nspeedup depack_vs_lz4_%s %.3f\n", name.c_str(),
+                      tInflate / tOne, name.c_str(), tLz4 / tOne);
+        speedups.push_back(line);
     }
     std::printf("MB/s of output; d/lz4 and d/infl are the unpacker's speed over LZ4's and inflate's;\n"
                 "step/1 is the time in 0x40000 steps over one unbounded call.\n");
+    for (const std::string& line : speedups)
+        std::fputs(line.c_str(), stdout);
     return 0;
 }

@@ -1,8 +1,9 @@
 // The asynchronous file system against the host's own reads, in one run.
 //
 //  - 4 KiB FILESYS_read operations per second on an open disc file (issue,
-//    wait off the initial thread, complete) against pread of the same file at
-//    the same offsets;
+//    wait, complete), waited from a worker thread and from the initial thread
+//    (the one that called THREAD_init, which runs the system tasks while it
+//    waits), against pread of the same file at the same offsets;
 //  - fairness: how long a priority-50 4 KiB read issued while a priority-100
 //    64 MiB large read runs takes to finish, next to one 32 KiB slice and to the
 //    whole large read.
@@ -27,8 +28,10 @@
 #include <vector>
 
 #include "filesys/FileSys.h"
+#include "filesys/VrelThread.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/dvd/DVD.h"
+#include "platform/os/OSThread.h"
 
 namespace
 {
@@ -101,17 +104,91 @@ u64 Complete(int id)
     return FILESYS_completeop64(id);
 }
 
-void FilesysRead4K(benchmark::State& state)
+// One 4 KiB read issued, waited for and completed; false on a short read.
+bool Read4K(u64& offset)
+{
+    const int id = FILESYS_read(g_Handle, int(offset), g_pSmall, int(kSmall), 100, nullptr);
+    offset = (offset + 7 * kSmall) % kSmallSpan;
+    return Complete(id) == kSmall;
+}
+
+// Waited from the initial thread: main() called THREAD_init.
+void FilesysRead4KMain(benchmark::State& state)
 {
     u64 offset = 0;
     for (auto _ : state)
     {
-        const int id = FILESYS_read(g_Handle, int(offset), g_pSmall, int(kSmall), 100, nullptr);
-        if (Complete(id) != kSmall)
+        if (!Read4K(offset))
             state.SkipWithError("short read");
-        offset = (offset + 7 * kSmall) % kSmallSpan;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// A thread of its own that runs batches of reads when told and times them.
+constexpr int kWorkerBatch = 2048;
+
+struct ReadWorker
+{
+    THREAD m_Thread;
+    OSSemaphore m_Go;
+    OSSemaphore m_Done;
+    bool m_bQuit = false;
+    bool m_bShort = false;
+    double m_Seconds = 0;
+    u64 m_Offset = 0;
+};
+
+ReadWorker g_Worker;
+
+int ReadWorkerEntry(void*)
+{
+    for (;;)
+    {
+        OSWaitSemaphore(&g_Worker.m_Go);
+        if (g_Worker.m_bQuit)
+            return 0;
+        bool ok = true;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kWorkerBatch; ++i)
+            ok = Read4K(g_Worker.m_Offset) && ok;
+        g_Worker.m_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_Worker.m_bShort = !ok;
+        OSSignalSemaphore(&g_Worker.m_Done);
+    }
+}
+
+void StartReadWorker()
+{
+    OSInitSemaphore(&g_Worker.m_Go, 0);
+    OSInitSemaphore(&g_Worker.m_Done, 0);
+    if (!THREAD_create(&g_Worker.m_Thread, &ReadWorkerEntry, nullptr, nullptr, 16384, 0))
+    {
+        std::fprintf(stderr, "cannot start the read worker\n");
+        std::exit(1);
+    }
+}
+
+void StopReadWorker()
+{
+    g_Worker.m_bQuit = true;
+    OSSignalSemaphore(&g_Worker.m_Go);
+    THREAD_waitexit(&g_Worker.m_Thread, 0);
+}
+
+// Waited from a worker thread; each iteration is one batch (manual time, per
+// read through the "ops" counter).
+void FilesysRead4KWorker(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        OSSignalSemaphore(&g_Worker.m_Go);
+        OSWaitSemaphore(&g_Worker.m_Done);
+        state.SetIterationTime(g_Worker.m_Seconds);
+        if (g_Worker.m_bShort)
+            state.SkipWithError("short read");
+    }
+    state.counters["ops"] = kWorkerBatch;
+    state.SetItemsProcessed(state.iterations() * kWorkerBatch);
 }
 
 void Pread4K(benchmark::State& state)
@@ -176,9 +253,15 @@ void UrgentDuringLargeRead(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    THREAD_init();
     MakeDisc();
     StartFileSystem();
-    benchmark::RegisterBenchmark("filesys_read_4k", FilesysRead4K)
+    StartReadWorker();
+    benchmark::RegisterBenchmark("filesys_read_4k_worker", FilesysRead4KWorker)
+        ->UseManualTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("filesys_read_4k_main", FilesysRead4KMain)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("pread_4k", Pread4K)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -203,21 +286,33 @@ int main(int argc, char** argv)
         return it == reporter.mNs.end() ? 0.0 : it->second;
     };
     std::printf("\nmedians:\n");
-    if (at("filesys_read_4k") > 0)
-        std::printf("  filesys_read_4k  %10.0f ops/s\n", 1e9 / at("filesys_read_4k"));
-    if (at("pread_4k") > 0)
-        std::printf("  pread_4k         %10.0f ops/s\n", 1e9 / at("pread_4k"));
-    std::printf("  one 32 KiB slice %10.1f us\n", at("one_slice_32k") / 1e3);
-    std::printf("  priority-50 read during a 64 MiB large read %10.1f us (%.2f slices)\n",
-                at("urgent_during_large") / 1e3,
-                at("one_slice_32k") > 0 ? at("urgent_during_large") / at("one_slice_32k") : 0.0);
+    for (const char* name : {"filesys_read_4k_worker", "filesys_read_4k_main", "pread_4k"})
+    {
+        if (at(name) > 0)
+            std::printf("  %-24s %10.0f ops/s %8.2f us\n", name, 1e9 / at(name), at(name) / 1e3);
+    }
+    std::printf("  one 32 KiB slice alone %10.1f us\n", at("one_slice_32k") / 1e3);
+    // A slice of the large read moves 32 KiB into memory the cache has not
+    // seen; the slice read alone moves it into the same cached buffer again.
+    const double largeSlice = at("large_read_64m") / double(kLargeSize / 32768);
+    std::printf("  one 32 KiB slice of the large read %10.1f us\n", largeSlice / 1e3);
+    std::printf(
+        "  priority-50 read during a 64 MiB large read %10.1f us (%.2f slices alone, %.2f slices of the "
+        "large read)\n",
+        at("urgent_during_large") / 1e3,
+        at("one_slice_32k") > 0 ? at("urgent_during_large") / at("one_slice_32k") : 0.0,
+        largeSlice > 0 ? at("urgent_during_large") / largeSlice : 0.0);
     std::printf("  whole 64 MiB large read %10.1f ms\n", at("large_read_64m") / 1e6);
-    if (at("filesys_read_4k") > 0)
-        std::printf("speedup filesys_read_4k_vs_pread %.3f\n", at("pread_4k") / at("filesys_read_4k"));
+    for (const char* name : {"filesys_read_4k_worker", "filesys_read_4k_main"})
+    {
+        if (at(name) > 0)
+            std::printf("speedup %s_vs_pread %.3f\n", name, at("pread_4k") / at(name));
+    }
     if (at("urgent_during_large") > 0)
         std::printf("speedup priority50_vs_waiting_for_large_read %.3f\n",
                     at("large_read_64m") / at("urgent_during_large"));
 
+    StopReadWorker();
     FILESYS_closesync(g_Handle, 100);
     close(g_Fd);
     free(g_pLarge);

@@ -1,11 +1,12 @@
 // The general heap against the C library's malloc and against mimalloc, on the
 // same workloads. The general heap runs as shipped (its lock on), directly and
 // through the global allocator; the baselines take their memory from the host.
-// Each workload runs three times; the median is reported as ns per operation,
+// Each workload runs five times; the median is reported as ns per operation,
 // followed by the ratio lines "speedup NAME X" (baseline time over ours).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporters.h"
+#include <dlfcn.h>
 #include <mimalloc.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/memory/GeneralAllocator.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -71,17 +73,36 @@ struct ViaGlobalAllocator
     static void Free(void* p) { KESTRA::GlobalAllocator::GetSingleton().Free(p, 0); }
 };
 
-// The C library's allocator by its own entry points: linking mimalloc's shared
-// library replaces the plain malloc and free of the process.
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void __libc_free(void* p);
-extern "C" void* __libc_memalign(std::size_t align, std::size_t size);
-
+// The C library's own allocator. Linking mimalloc's shared library replaces the
+// process's malloc and free, and mimalloc exports the C library's internal entry
+// points (__libc_malloc and the like) too; the C library's functions are looked
+// up in libc.so.6 itself.
 struct Glibc
 {
-    static void* Alloc(u32 n, bool) { return __libc_malloc(n); }
-    static void* Aligned(u32 n, u32 a) { return __libc_memalign(a, n); }
-    static void Free(void* p) { __libc_free(p); }
+    using MallocFn = void* (*)(std::size_t);
+    using FreeFn = void (*)(void*);
+    using MemalignFn = void* (*)(std::size_t, std::size_t);
+    static inline MallocFn sMalloc = nullptr;
+    static inline FreeFn sFree = nullptr;
+    static inline MemalignFn sMemalign = nullptr;
+
+    // False when the C library cannot be opened or lacks one of the functions.
+    static bool Resolve()
+    {
+        void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!libc)
+            libc = dlopen("libc.so.6", RTLD_NOW);
+        if (!libc)
+            return false;
+        sMalloc = reinterpret_cast<MallocFn>(dlsym(libc, "malloc"));
+        sFree = reinterpret_cast<FreeFn>(dlsym(libc, "free"));
+        sMemalign = reinterpret_cast<MemalignFn>(dlsym(libc, "memalign"));
+        return sMalloc && sFree && sMemalign &&
+               reinterpret_cast<void*>(sMalloc) != reinterpret_cast<void*>(&mi_malloc);
+    }
+    static void* Alloc(u32 n, bool) { return sMalloc(n); }
+    static void* Aligned(u32 n, u32 a) { return sMemalign(a, n); }
+    static void Free(void* p) { sFree(p); }
 };
 
 struct Mimalloc
@@ -248,7 +269,7 @@ template <template <class> class W> void Register(const char* name)
     {
         benchmark::RegisterBenchmark((std::string(name) + "/" + who).c_str(), fn)
             ->Iterations(1)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     };
@@ -261,7 +282,18 @@ template <template <class> class W> void Register(const char* name)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all benchmarks run interleaved in random order, so that
+    // a change in the machine's load falls on every column alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (!Glibc::Resolve())
+    {
+        std::fprintf(stderr, "HeapBench: the C library's malloc and free cannot be found in libc.so.6\n");
+        return 1;
+    }
     Register<W1>("W1");
     Register<W2>("W2");
     Register<W3>("W3");

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -150,12 +151,50 @@ BENCHMARK(SequentialRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(YuvConvert)->Args({640, 480})->Args({1280, 720});
 BENCHMARK(MemcpyPlanes)->Args({640, 480})->Args({1280, 720});
 
+namespace
+{
+// Keeps each run's bytes per second under its full name (with its arguments).
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> mRate;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            const auto it = run.counters.find("bytes_per_second");
+            if (!run.error_occurred && it != run.counters.end())
+                mRate[run.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Ours over the baseline, both in bytes per second (0 when one is missing).
+    double Speedup(const std::string& ours, const std::string& baseline) const
+    {
+        const auto a = mRate.find(ours);
+        const auto b = mRate.find(baseline);
+        return a == mRate.end() || b == mRate.end() || b->second <= 0 ? 0.0 : a->second / b->second;
+    }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     MakeDisc();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("speedup stream_consumer_vs_sequential_read %.3f\n",
+                reporter.Speedup("StreamConsumer/real_time", "SequentialRead/real_time"));
+    for (const char* size : {"640/480", "1280/720"})
+    {
+        std::string name = size;
+        name[name.find('/')] = 'x';
+        std::printf("speedup yuv_convert_%s_vs_memcpy %.3f\n", name.c_str(),
+                    reporter.Speedup(std::string("YuvConvert/") + size, std::string("MemcpyPlanes/") + size));
+    }
     FILE_restore();
     std::error_code ignored;
     std::filesystem::remove_all(g_Disc, ignored);

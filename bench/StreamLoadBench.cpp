@@ -1,7 +1,8 @@
 // Load updates from request to loaded for a bundle that fills a chapter slot,
 // read from a host disc folder, unpacked at most 0x40000 bytes per update.
 // One run; prints the count against its floor (the unpacked bytes over the
-// per-update budget) and the wall time of the whole load.
+// per-update budget) and the wall time of the whole load; the "speedup" line is
+// the floor over the updates that did work.
 #include <stdlib.h>
 
 #include <chrono>
@@ -22,11 +23,16 @@
 #include "streaming/Stream.h"
 #include "streaming/VOQModule.h"
 #include "streaming/YXStreamSetup.h"
+#include "tests/streaming/BundlePacker.h"
 
 namespace
 {
 
-void PutBig32(std::vector<u8>& out, u32 v)
+// The bundle's buffers are larger than the program's heaps hold beside the
+// chapter slot: they come from host memory.
+using HostBytes = std::vector<u8, BundlePack::HostAllocator<u8>>;
+
+void PutBig32(HostBytes& out, u32 v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
     {
@@ -35,9 +41,9 @@ void PutBig32(std::vector<u8>& out, u32 v)
 }
 
 // STRM{ PADD{ n bytes } }, packed with literal runs only.
-std::vector<u8> Bundle(u32 padding)
+HostBytes Bundle(u32 padding)
 {
-    std::vector<u8> plain;
+    HostBytes plain;
     plain.insert(plain.end(), {'S', 'T', 'R', 'M'});
     PutBig32(plain, padding + 16);
     plain.insert(plain.end(), {'P', 'A', 'D', 'D'});
@@ -46,7 +52,7 @@ std::vector<u8> Bundle(u32 padding)
     {
         plain.push_back(static_cast<u8>(i * 131 + (i >> 9)));
     }
-    std::vector<u8> packed = {0x15, 0xFB};
+    HostBytes packed = {0x15, 0xFB};
     PutBig32(packed, static_cast<u32>(plain.size()));
     size_t at = 0;
     while (plain.size() - at >= 4)
@@ -77,7 +83,7 @@ int main()
     const std::string disc = name.data();
     constexpr u32 kBudget = 0x9C5000;
     const u32 unpacked = kBudget / 113 * 112 - 1024;
-    const std::vector<u8> file = Bundle(unpacked - 16);
+    const HostBytes file = Bundle(unpacked - 16);
     std::filesystem::create_directories(disc + "/chapters");
     std::ofstream(disc + "/chapters/full.rpk", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
@@ -122,6 +128,10 @@ int main()
                 updates, waiting, floor);
     std::printf("ratio working updates/floor %.2f\n", static_cast<double>(updates - waiting) / floor);
     std::printf("wall time %.1f ms, %.1f MB/s unpacked\n", ms, unpacked / 1e6 / (ms / 1e3));
+    // The floor is the fewest updates the per-update budget allows.
+    if (updates > waiting)
+        std::printf("speedup working_updates_vs_floor %.3f\n",
+                    static_cast<double>(floor) / (updates - waiting));
 
     FILE_restore();
     TIMER_restore();

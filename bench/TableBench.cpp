@@ -95,13 +95,14 @@ void BM_SeedSet(benchmark::State& state)
 
 void Print(const char* mode, const SetResult& s)
 {
-    std::printf("%s: %.2f games/s, %.0f player turns/s, %.0f simulated frames/s (%.0f stepped/s, %.1f%% of frames "
-                "stepped), %.1f turns per game, %.1f%% of the time in computer trading, %.2f s\n",
-                mode, static_cast<double>(s.games) / s.seconds, static_cast<double>(s.turns) / s.seconds,
-                static_cast<double>(s.frames) / s.seconds, static_cast<double>(s.framesStepped) / s.seconds,
-                s.frames != 0 ? 100.0 * static_cast<double>(s.framesStepped) / static_cast<double>(s.frames) : 0.0,
-                s.games != 0 ? static_cast<double>(s.turns) / static_cast<double>(s.games) : 0.0,
-                100.0 * s.tradeSeconds / s.seconds, s.seconds);
+    std::printf(
+        "%s: %.2f games/s, %.0f player turns/s, %.0f simulated frames/s (%.0f stepped/s, %.1f%% of frames "
+        "stepped), %.1f turns per game, %.1f%% of the time in computer trading, %.2f s\n",
+        mode, static_cast<double>(s.games) / s.seconds, static_cast<double>(s.turns) / s.seconds,
+        static_cast<double>(s.frames) / s.seconds, static_cast<double>(s.framesStepped) / s.seconds,
+        s.frames != 0 ? 100.0 * static_cast<double>(s.framesStepped) / static_cast<double>(s.frames) : 0.0,
+        s.games != 0 ? static_cast<double>(s.turns) / static_cast<double>(s.games) : 0.0,
+        100.0 * s.tradeSeconds / s.seconds, s.seconds);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/Enums/FXParams.h"
 #include "entities/Enums/InfoEnums.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/services/SmallString.h"
@@ -18,9 +20,13 @@
 namespace Entities
 {
 
+class Entity;
+
 class Blueprint
 {
 public:
+    using FXParams = Entities::FXParams;
+
     explicit Blueprint(const SmallString& name);
     virtual ~Blueprint();
     Blueprint(const Blueprint&) = delete;
@@ -47,6 +53,20 @@ public:
     {
         return cVector(m_InitialMatrix.xa.x, m_InitialMatrix.ya.y, m_InitialMatrix.za.z);
     }
+
+    // Execute (StopExecute) of every module in order; a null params stands for
+    // a default set without a bone name.
+    virtual void Execute(Entity& entity, u32 seed, const FXParams* params) const;
+    virtual void StopExecute(Entity& entity, u32 seed, const FXParams* params) const;
+    // Executes only the modules of one seed group: those whose seed is the
+    // nearest to wantedSeed (the first module found wins ties). The distance is
+    // taken on wrapped 32-bit differences, so distant seeds cannot overflow.
+    void ExecuteWithSeed(Entity& entity, u32 seed, s32 wantedSeed, const FXParams* params) const;
+
+    // A new blueprint of that name ("Blueprint Clone") with this one's matrix,
+    // kinds and copies of all its modules; null when a module cannot be copied.
+    // The clone is not registered.
+    [[nodiscard]] std::unique_ptr<Blueprint> Clone(const SmallString& newName) const;
 
 private:
     std::vector<BlueprintModuleBase*> m_BlueprintModuleVec;

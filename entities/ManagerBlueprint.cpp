@@ -10,10 +10,24 @@ namespace
 constexpr u32 kAbsent = 0xFFFFFFFFu;
 }
 
-ManagerBlueprint::ManagerBlueprint() : BasicSingleton<ManagerBlueprint>(this) {}
+ManagerBlueprint::ManagerBlueprint() : BasicSingleton<ManagerBlueprint>(this)
+{
+    static constexpr const char* kGroupNames[] = {
+        "FEDEBUG", "DEBUG", "MISC",  "FE",  "POSTPRO3", "POSTPRO2", "POSTPRO1", "BLOOM", "FX2",     "FSFX",
+        "FADE",    "FX",    "GLASS", "FOG", "CHARS",    "PROPS",    "SHADOW",   "WORLD", "BACKDROP"};
+    m_GroupLayerMap[GroupLayer::GROUPLAYER_NONE] = "NONE";
+    s32 layer = GroupLayer::GROUPLAYER_FEDEBUG;
+    for (const char* name : kGroupNames)
+    {
+        if (layer == GroupLayer::GROUPLAYER_DISTORTALPHA)
+            ++layer;
+        m_GroupLayerMap[static_cast<GroupLayer::GroupLayer>(layer++)] = name;
+    }
+}
 
 ManagerBlueprint::~ManagerBlueprint()
 {
+    m_GroupLayerMap.clear();
     ClearAllBlueprints();
 }
 

@@ -9,6 +9,7 @@
 // the entity manager's Init; main thread only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,34 @@
 namespace Entities
 {
 
+namespace GroupLayer
+{
+enum GroupLayer : s32
+{
+    GROUPLAYER_NONE = 0,
+    GROUPLAYER_FEDEBUG,
+    GROUPLAYER_DEBUG,
+    GROUPLAYER_MISC,
+    GROUPLAYER_FE,
+    GROUPLAYER_POSTPRO3,
+    GROUPLAYER_POSTPRO2,
+    GROUPLAYER_POSTPRO1,
+    GROUPLAYER_BLOOM,
+    GROUPLAYER_FX2,
+    GROUPLAYER_FSFX,
+    GROUPLAYER_FADE,
+    GROUPLAYER_FX,
+    GROUPLAYER_DISTORTALPHA,
+    GROUPLAYER_GLASS,
+    GROUPLAYER_FOG,
+    GROUPLAYER_CHARS,
+    GROUPLAYER_PROPS,
+    GROUPLAYER_SHADOW,
+    GROUPLAYER_WORLD,
+    GROUPLAYER_BACKDROP,
+};
+} // namespace GroupLayer
+
 struct BlueprintInfo
 {
     u32 id;
@@ -33,6 +62,9 @@ class ManagerBlueprint final : public BasicSingleton<ManagerBlueprint>
 {
 public:
     static constexpr u32 kBucketCount = 521;
+    // Each group layer's render layer-group name; fixed at construction.
+    // GROUPLAYER_DISTORTALPHA has no group.
+    using GroupLayerMap = std::map<GroupLayer::GroupLayer, const char*>;
 
     ManagerBlueprint();
     ~ManagerBlueprint();
@@ -65,11 +97,14 @@ public:
     // always has.
     void ClearAllBlueprints();
 
+    [[nodiscard]] const GroupLayerMap& GetGroupLayerMap() const { return m_GroupLayerMap; }
+
 private:
     BlueprintInfo* Find(u32 id);
     const BlueprintInfo* Find(u32 id) const;
 
     std::vector<BlueprintInfo> m_Blueprints[kBucketCount];
+    GroupLayerMap m_GroupLayerMap;
 };
 
 } // namespace Entities

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/HandlerBlueprintAsset.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
 #include "foundation/core/ElfHash.h"
@@ -15,6 +16,7 @@
 #include "foundation/memory/GlobalOperators.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/PlatformResource.h"
+#include "streaming/PloskAssetManager.h"
 
 namespace Entities
 {
@@ -88,6 +90,8 @@ eCallResult ManagerEntity::Init()
         m_pBlueprintManager = new ("ManagerBlueprint") ManagerBlueprint();
     if (m_EntityMessageMap == nullptr)
         m_EntityMessageMap = new ("Entities::EntityList") EntityList[KilnorMessage::KilnorMessage_TOTAL];
+    gPloskAssetManager.AssetHandlerAdd(&g_HandlerBlueprintAsset, "Blueprint");
+    gPloskAssetManager.AssetHandlerAdd(&g_HandlerConstructAsset, "Construct");
     if (!m_bLinked)
     {
         LinkMsg(QXS::iMsgPausedTick, nullptr, 0x8000);
@@ -102,6 +106,12 @@ eCallResult ManagerEntity::DeInit()
     m_DeletionList.clear();
     delete[] m_EntityMessageMap;
     m_EntityMessageMap = nullptr;
+    gPloskAssetManager.AssetHandlerRemove(&g_HandlerBlueprintAsset);
+    gPloskAssetManager.AssetHandlerRemove(&g_HandlerConstructAsset);
+    // What they loaded went with the tables above; a later image at one of
+    // those addresses is a new one.
+    g_HandlerBlueprintAsset.ForgetImages();
+    g_HandlerConstructAsset.ForgetImages();
     if (m_bLinked)
     {
         UnLinkMsg(QXS::iMsgPausedTick);

@@ -16,7 +16,7 @@ public:
     s32 GetScriptIdByHash(u32) const override { return -1; }
     bool ExecuteScript(s32, const cTime&, s32*, u32) override { return false; }
     s32 RegisterStringLiteral(const char*) override { return -1; }
-    const char* GetStringLiteral(s32) const override { return nullptr; }
+    const char* GetStringLiteral(s32) const override { return ""; }
     void BeginSimulation() override {}
     void StopSimulation() override {}
 };

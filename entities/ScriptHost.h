@@ -2,7 +2,7 @@
 // framework declares: the script manager implements it and start-up installs
 // it. Until one is installed the neutral host answers as a manager without
 // scripts: no script is created or run, every look-up answers -1, string
-// literals are not kept (-1, null) and the simulation calls do nothing.
+// literals are not kept (-1, "") and the simulation calls do nothing.
 //
 // Script ids count the global scripts first, then the entity instances; -1 is
 // none. ExecuteScript runs one script with count 32-bit parameters that the
@@ -29,7 +29,7 @@ public:
     virtual bool ExecuteScript(s32 scriptId, const cTime& now, s32* values, u32 count) = 0;
     // The id of the text in the string-literal table (added when absent), or -1.
     virtual s32 RegisterStringLiteral(const char* text) = 0;
-    // The text of a string-literal id, or null.
+    // The text of a string-literal id, "" for an id the table does not hold.
     [[nodiscard]] virtual const char* GetStringLiteral(s32 id) const = 0;
     virtual void BeginSimulation() = 0;
     virtual void StopSimulation() = 0;

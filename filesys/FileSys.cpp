@@ -12,6 +12,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
+#include "platform/os/OSWord.h"
 
 FILESYSOPTS gFileSysOpts;
 Jx::TagValuePair FileAlignTvp(Jx::kTagAlignment, 128u);
@@ -72,8 +73,7 @@ namespace
 {
 
 // A singly linked queue threaded through the elements' m_pNext.
-template <class T>
-struct LinkedQueue
+template <class T> struct LinkedQueue
 {
     T* m_pHead = nullptr;
     T* m_pTail = nullptr;
@@ -152,11 +152,19 @@ struct OpList : LinkedQueue<FILEOPERATION>
     }
 };
 
+// A record of the pool. Its completion word outlives the operations built in
+// it: it holds the id of the last operation issued from the slot, with
+// kFinishedBit once that operation finished and its callback ran. Waiters
+// watch it without the device lock; a slot used again for another operation
+// holds another id, which ends their wait as well.
 struct OpSlot
 {
     OpSlot* m_pNextFree = nullptr;
+    OSWord m_Completion;
     alignas(16) unsigned char m_Storage[sizeof(FILEOPERATION)];
 };
+
+constexpr u32 kFinishedBit = 0x80000000u;
 
 struct LockGuard
 {
@@ -185,10 +193,6 @@ struct FILEDEVICE
     u8 m_Ceiling = 255;
     bool m_bNoOwnWorker = false;
     VrelFile::DeviceDriver* m_pDriver = nullptr;
-
-    // Broadcast after every finished operation, for waiters off the initial
-    // thread (a one-slot signal would wake only one of several waiters).
-    OSCond m_Finished;
     int m_Slot = 0;
     std::atomic<bool> m_bActive{false};
 
@@ -197,7 +201,6 @@ struct FILEDEVICE
         OSInitMutex(&m_Mutex);
         SIGNAL_create(&m_Work);
         SIGNAL_create(&m_Progress);
-        OSInitCond(&m_Finished);
     }
 };
 
@@ -452,10 +455,12 @@ void AddToQueue(FILEDEVICE* q, FILEOPERATION* op)
     op->m_State = OpState::Queued;
 }
 
-void Finished(FILEDEVICE* q)
+// The operation id, issued from slot, finished and its callback ran: its
+// waiters go on.
+void Finished(FILEDEVICE* q, OpSlot* slot, u32 id)
 {
     SIGNAL_set(&q->m_Progress);
-    OSSignalCond(&q->m_Finished);
+    (void)OSCompareExchangeWord(&slot->m_Completion, id, id | kFinishedBit);
 }
 
 int ThreadProc(void* arg)
@@ -492,6 +497,7 @@ int ThreadProc(void* arg)
         int id = 0;
         int status = 0;
         void* user = nullptr;
+        OpSlot* slot = nullptr;
         {
             LockGuard lock(&d->m_Mutex);
             d->m_pCurrent = nullptr;
@@ -499,6 +505,7 @@ int ThreadProc(void* arg)
             {
                 d->m_Done.PushFront(op);
                 op->m_State = OpState::Done;
+                slot = op->m_pSlot;
                 callback = op->m_pCallback;
                 id = int(op->m_Id);
                 status = op->m_Cancelled ? int(FILESYS_STATUS_CANCELLED) : int(op->m_Status);
@@ -514,7 +521,7 @@ int ThreadProc(void* arg)
         if (callback)
         {
             callback(id, status, user);
-            Finished(d);
+            Finished(d, slot, u32(id));
         }
     }
     d->m_bRunning = false;
@@ -817,6 +824,7 @@ template <class Kind> Kind* NewOperation(FILEDEVICE* device, int prio, void* use
     op->m_pUser = user;
     op->m_pQueueDevice = queue;
     op->m_Id = (NextSequence() << 8) | u32(device->m_Slot);
+    OSStoreWord(&slot->m_Completion, op->m_Id);
     return op;
 }
 
@@ -1508,29 +1516,31 @@ int FILESYS_waitop(int id)
     {
         return FILESYS_STATUS_UNKNOWN;
     }
-    if (THREAD_iscurrent(nullptr))
-    {
-        for (;;)
-        {
-            {
-                LockGuard lock(&q->m_Mutex);
-                if (!IsPending(FindOperation(q, u32(id))))
-                {
-                    break;
-                }
-            }
-            SYNCTASK_run();
-            OSCheckSuspend();
-            THREAD_yield(1);
-        }
-    }
-    else
+    OSWord* completion = nullptr;
     {
         LockGuard lock(&q->m_Mutex);
-        while (IsPending(FindOperation(q, u32(id))))
+        const FILEOPERATION* op = FindOperation(q, u32(id));
+        if (IsPending(op))
         {
-            OSWaitCond(&q->m_Finished, &q->m_Mutex);
+            completion = &op->m_pSlot->m_Completion;
         }
+    }
+    const u32 pending = u32(id);
+    if (completion && THREAD_iscurrent(nullptr))
+    {
+        // The initial thread keeps running the periodic system tasks and
+        // passing the suspend gate at least every millisecond; a completion
+        // ends its wait at once.
+        while (OSLoadWord(completion) == pending)
+        {
+            SYNCTASK_run();
+            OSCheckSuspend();
+            (void)OSWaitWordUntil(completion, pending, OSGetTime() + OSMillisecondsToTicks(1));
+        }
+    }
+    else if (completion)
+    {
+        (void)OSWaitWord(completion, pending);
     }
     return FILESYS_opstatus(id);
 }
@@ -1619,6 +1629,7 @@ void FILESYS_cancelop(int id)
     }
     FILESYSCALLBACK callback = nullptr;
     void* user = nullptr;
+    OpSlot* slot = nullptr;
     {
         LockGuard lock(&q->m_Mutex);
         FILEOPERATION* op = FindOperation(q, u32(id));
@@ -1628,9 +1639,10 @@ void FILESYS_cancelop(int id)
         }
         callback = op->m_pCallback;
         user = op->m_pUser;
+        slot = op->m_pSlot;
     }
     callback(id, FILESYS_STATUS_CANCELLED, user);
-    Finished(q);
+    Finished(q, slot, u32(id));
 }
 
 // ---- synchronous wrappers -----------------------------------------------

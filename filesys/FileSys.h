@@ -157,9 +157,11 @@ int FILESYS_size(int handle, int prio, void* user);
 // Control.
 int FILESYS_opstatus(int id);
 // Waits until the operation is no longer queued or executing and returns its
-// status; -3 at once for id 0 or a device that is not running. On the initial
-// thread it polls every millisecond, running the periodic system tasks and
-// passing the suspend gate.
+// status; -3 at once for id 0 or a device that is not running. A wait that
+// finds the operation pending ends once its callback has run. The waiter spins
+// a bounded while and then sleeps until the operation finishes; on the initial
+// thread it runs the periodic system tasks and passes the suspend gate at
+// least every millisecond meanwhile.
 int FILESYS_waitop(int id);
 // The result of a finished operation (exists 1/0, open the handle or 0, close
 // 1, reads the bytes read, size the file size); the record returns to the pool.

@@ -1,7 +1,5 @@
 #include "filesys/VrelThread.h"
 
-#include <cstring>
-
 #include "platform/os/OS.h"
 #include "platform/os/OSAlarm.h"
 
@@ -160,35 +158,46 @@ void THREAD_yield(int ms)
     THREAD_yield64(ms > 0 ? static_cast<long long>(ms) * (kOSTimerClock / 1000) : 0);
 }
 
+namespace
+{
+constexpr u32 kSignalNone = 0;
+constexpr u32 kSignalPending = 1;
+constexpr u32 kSignalDestroyed = 0xDEADBEEFu;
+} // namespace
+
 void SIGNAL_create(SIGNAL* s)
 {
-    s->m_Slot = nullptr;
-    OSInitMessageQueue(&s->m_Queue, &s->m_Slot, 1);
+    OSInitWord(&s->m_Word, kSignalNone);
 }
 
 void SIGNAL_set(SIGNAL* s)
 {
-    OSSendMessage(&s->m_Queue, reinterpret_cast<void*>(1), OS_MESSAGE_NOBLOCK);
+    (void)OSCompareExchangeWord(&s->m_Word, kSignalNone, kSignalPending);
 }
 
 void SIGNAL_wait(SIGNAL* s)
 {
-    OSReceiveMessage(&s->m_Queue, nullptr, OS_MESSAGE_BLOCK);
+    for (;;)
+    {
+        const u32 now = OSLoadWord(&s->m_Word);
+        if (now == kSignalPending && OSCompareExchangeWord(&s->m_Word, kSignalPending, kSignalNone))
+        {
+            return;
+        }
+        if (now != kSignalPending)
+        {
+            (void)OSWaitWord(&s->m_Word, now);
+        }
+    }
 }
 
 bool SIGNAL_poll(SIGNAL* s)
 {
-    return OSReceiveMessage(&s->m_Queue, nullptr, OS_MESSAGE_NOBLOCK);
+    return OSCompareExchangeWord(&s->m_Word, kSignalPending, kSignalNone);
 }
 
 void SIGNAL_destroy(SIGNAL* s)
 {
-    // The queue's host lock must stay usable, so only the slot gets the
-    // destroyed-record pattern and the queue loses it.
-    OSInitMessageQueue(&s->m_Queue, nullptr, 0);
-    const u32 pattern = 0xDEADBEEFu;
-    for (std::size_t i = 0; i + sizeof(pattern) <= sizeof(s->m_Slot); i += sizeof(pattern))
-    {
-        std::memcpy(reinterpret_cast<u8*>(&s->m_Slot) + i, &pattern, sizeof(pattern));
-    }
+    // A destroyed signal takes no wake-up and never wakes a waiter.
+    OSStoreWord(&s->m_Word, kSignalDestroyed);
 }

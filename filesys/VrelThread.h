@@ -9,6 +9,7 @@
 
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTypes.h"
+#include "platform/os/OSWord.h"
 
 // A thread record, owned by the caller.
 struct THREAD
@@ -41,11 +42,12 @@ void THREAD_destroy(THREAD* t);
 void THREAD_yield64(long long ticks);
 void THREAD_yield(int ms);
 
-// An auto-reset event holding at most one pending wake-up.
+// An auto-reset event holding at most one pending wake-up: a word that is 0
+// (none), 1 (pending) or the destroyed-record pattern. A waiter spins a bounded
+// while before it parks, so a wake-up soon after costs no sleep.
 struct SIGNAL
 {
-    OSMessageQueue m_Queue;
-    void* m_Slot = nullptr;
+    OSWord m_Word;
 };
 
 void SIGNAL_create(SIGNAL* s);

@@ -39,7 +39,8 @@ void cTQGameSceneBoard::ActivateToken(s32 player, u32 square)
     if (player < 0 || player >= kPlayers)
         return;
     m_TokenSquares[player] = static_cast<s32>(square);
-    SceneLog::Write("board token player %d square %u", static_cast<int>(player), static_cast<unsigned>(square));
+    SceneLog::Write("board token player %d square %u", static_cast<int>(player),
+                    static_cast<unsigned>(square));
 }
 
 s32 cTQGameSceneBoard::GetTokenSquare(s32 player) const

@@ -79,7 +79,8 @@ void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
         if (nowMs >= die.mEndTime)
         {
             const s32 active = m_pCallbacks != nullptr ? m_pCallbacks->GetActivePlayerID() : -1;
-            const cTQPlayerState* player = m_pGameState != nullptr ? m_pGameState->GetPlayer(active) : nullptr;
+            const cTQPlayerState* player =
+                m_pGameState != nullptr ? m_pGameState->GetPlayer(active) : nullptr;
             die.mThrowerIsAI = player != nullptr && player->GetPlayerType() == ePT_AI;
             die.mEndTime = nowMs + (die.mThrowerIsAI ? kMaxAITumbleMs : kMaxHumanTumbleMs);
             m_bDiceStopped = false;
@@ -92,10 +93,12 @@ void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
         if (!die.mThrowerIsAI)
         {
             const auto* input = Jx::Input::InputManManager::GetSingleton();
-            const s32 controller = input != nullptr ? input->GetControllerIndexFromPlayerIndex(die.mOwner) : -1;
+            const s32 controller =
+                input != nullptr ? input->GetControllerIndexFromPlayerIndex(die.mOwner) : -1;
             if (controller >= 0)
             {
-                const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(controller));
+                const Jx::Input::ControllerState& state =
+                    input->GetControllerState(static_cast<u32>(controller));
                 pressed = state.mState[kAcceptSlot] != 0.0f && state.mChangedOn[kAcceptSlot];
             }
         }
@@ -140,8 +143,9 @@ void cTQGameSceneManager::CheckRollCompletion()
         faces[i] = GetDieResult(m_StartDie + i);
     const s32 owner = m_Dice[m_StartDie].mOwner;
     m_NumRollingDice = 0;
-    SceneLog::Write("scene dice-finished player %d faces %d %d %d", static_cast<int>(owner), static_cast<int>(faces[0]),
-                    static_cast<int>(faces[1]), static_cast<int>(count == 3 ? faces[2] : 0));
+    SceneLog::Write("scene dice-finished player %d faces %d %d %d", static_cast<int>(owner),
+                    static_cast<int>(faces[0]), static_cast<int>(faces[1]),
+                    static_cast<int>(count == 3 ? faces[2] : 0));
     if (m_pCallbacks != nullptr)
         m_pCallbacks->DiceRollFinished(owner, count, faces);
 }
@@ -221,8 +225,8 @@ void cTQGameSceneManager::ClearAllDice()
 
 void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag)
 {
-    SceneLog::Write("scene event %d player %u tile %d flag %d", static_cast<int>(event), static_cast<unsigned>(player),
-                    static_cast<int>(tile), flag ? 1 : 0);
+    SceneLog::Write("scene event %d player %u tile %d flag %d", static_cast<int>(event),
+                    static_cast<unsigned>(player), static_cast<int>(tile), flag ? 1 : 0);
     // A token move is shown without holding the rules up.
     if (event == eSE_MoveToken)
         return;
@@ -264,11 +268,12 @@ void cTQGameSceneManager::TriggerAudioEvent(s32 event)
 
 void cTQGameSceneManager::TriggerAchievement(u32 player, s32 achievement)
 {
-    SceneLog::Write("scene achievement player %u %d", static_cast<unsigned>(player), static_cast<int>(achievement));
+    SceneLog::Write("scene achievement player %u %d", static_cast<unsigned>(player),
+                    static_cast<int>(achievement));
 }
 
-void cTQGameSceneManager::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
-                                          const char16_t* param2)
+void cTQGameSceneManager::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
+                                          const char16_t* param1, const char16_t* param2)
 {
     char a[64];
     char b[64];
@@ -285,7 +290,8 @@ void cTQGameSceneManager::ClearGameMessage()
 void cTQGameSceneManager::ShowGamePopup(s32 id, const char* textKey, const char16_t* param)
 {
     char a[64];
-    SceneLog::Write("scene popup %d %s [%s]", static_cast<int>(id), textKey != nullptr ? textKey : "", Narrow(param, a));
+    SceneLog::Write("scene popup %d %s [%s]", static_cast<int>(id), textKey != nullptr ? textKey : "",
+                    Narrow(param, a));
 }
 
 } // namespace Tenz

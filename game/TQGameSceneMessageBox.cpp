@@ -9,9 +9,10 @@ namespace Tenz
 namespace
 {
 cTQGameSceneMessageBox s_MessageBox;
+} // namespace
 
 // The parameters as one short line: texts narrowed to their low byte.
-void FormatParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
+void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
 {
     u32 used = 0;
     out[0] = '\0';
@@ -35,7 +36,6 @@ void FormatParameters(std::initializer_list<Locale::Param> parameters, char* out
         out[used] = '\0';
     }
 }
-} // namespace
 
 cTQGameSceneMessageBox* cTQGameSceneMessageBox::GetSingleton()
 {
@@ -49,7 +49,7 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
         return;
     m_GameMessage = messageIndex;
     char text[160];
-    FormatParameters(parameters, text, sizeof(text));
+    FormatMessageParameters(parameters, text, sizeof(text));
     SceneLog::Write("msgbox game-message %d pos %d player %d [%s]", static_cast<int>(messageIndex),
                     static_cast<int>(position), static_cast<int>(player), text);
 }
@@ -67,7 +67,7 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(s32 popupId, std::initializer_li
     m_ChoicePopup = popupId;
     m_ChoiceResult = -1;
     char text[160];
-    FormatParameters(parameters, text, sizeof(text));
+    FormatMessageParameters(parameters, text, sizeof(text));
     char labels[96] = {};
     u32 used = 0;
     u32 count = 0;
@@ -122,7 +122,7 @@ void cTQGameSceneMessageBox::DisplayMessagePopup(const char* textId,
                                                  std::initializer_list<Locale::Param> parameters)
 {
     char text[160];
-    FormatParameters(parameters, text, sizeof(text));
+    FormatMessageParameters(parameters, text, sizeof(text));
     SceneLog::Write("msgbox message-popup %s [%s]", textId != nullptr ? textId : "", text);
 }
 
@@ -132,7 +132,7 @@ void cTQGameSceneMessageBox::ShowDialog(const char16_t* text)
 {
     m_bShowingDialog = true;
     char line[160];
-    FormatParameters({Locale::StringParam(text)}, line, sizeof(line));
+    FormatMessageParameters({Locale::StringParam(text)}, line, sizeof(line));
     SceneLog::Write("msgbox dialog [%s]", line);
 }
 
@@ -141,9 +141,10 @@ void cTQGameSceneMessageBox::DismissDialog()
     m_bShowingDialog = false;
 }
 
-void cTQGameSceneMessageBox::ShowMessage(const char* textKey, const char16_t* param, bool nonModal)
+void cTQGameSceneMessageBox::ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                                         bool nonModal)
 {
-    DisplayMessagePopup(textKey, {Locale::StringParam(param)});
+    DisplayMessagePopup(textKey, parameters);
     m_bPausedForMessage = true;
     m_bNonModal = nonModal;
 }

@@ -18,6 +18,10 @@
 namespace Tenz
 {
 
+// A message's parameters as one short line for the scene log: texts narrowed to
+// their low byte, numbers in decimal, separated by commas.
+void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size);
+
 class cTQGameSceneMessageBox final : public iTQPresenterMessageBox
 {
 public:
@@ -62,8 +66,12 @@ public:
 
     // The simulator's message: shown as a message popup; a modal one pauses the
     // simulator until the next Update.
-    void ShowMessage(const char* textKey, const char16_t* param, bool nonModal) override;
-    [[nodiscard]] bool IsPausedForModalMessage() const override { return m_bPausedForMessage && !m_bNonModal; }
+    void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                     bool nonModal) override;
+    [[nodiscard]] bool IsPausedForModalMessage() const override
+    {
+        return m_bPausedForMessage && !m_bNonModal;
+    }
 
     // Once a frame: a modal message ends (no screen holds it up).
     void Update();

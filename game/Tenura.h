@@ -104,7 +104,10 @@ public:
 
     // A new game: nothing received, no quit asked, the launcher's flags.
     void ResetForGame();
-    [[nodiscard]] const sSlotRecord& GetSlotRecord(u32 slot) const { return m_Slots[slot < kNumProfileSlots ? slot : 0]; }
+    [[nodiscard]] const sSlotRecord& GetSlotRecord(u32 slot) const
+    {
+        return m_Slots[slot < kNumProfileSlots ? slot : 0];
+    }
     [[nodiscard]] bool IsQuitRequested() const { return m_bQuitRequested; }
 
     bool m_PayWinners = true;

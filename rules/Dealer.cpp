@@ -65,22 +65,51 @@ bool cTQCDealer::Update()
 
     switch (m_pGameState->GetCurrentState())
     {
-    case eTQCState::BEGIN_GAME: BeginGameState(); break;
-    case eTQCState::INTRO_INTRO: IntroIntro(); break;
-    case eTQCState::INTRO_START: IntroStart(); break;
-    case eTQCState::INTRO_ROLLDICE_PROMPT: IntroRollDicePrompt(); break;
-    case eTQCState::INTRO_ROLLDICE: IntroRollDice(); break;
-    case eTQCState::INTRO_DECIDEFIRSTPLAYER: IntroDecideFirstPlayer(); break;
-    case eTQCState::INITIAL_AUCTION: StartInitialAuctionState(); break;
+    case eTQCState::BEGIN_GAME:
+        BeginGameState();
+        break;
+    case eTQCState::INTRO_INTRO:
+        IntroIntro();
+        break;
+    case eTQCState::INTRO_START:
+        IntroStart();
+        break;
+    case eTQCState::INTRO_ROLLDICE_PROMPT:
+        IntroRollDicePrompt();
+        break;
+    case eTQCState::INTRO_ROLLDICE:
+        IntroRollDice();
+        break;
+    case eTQCState::INTRO_DECIDEFIRSTPLAYER:
+        IntroDecideFirstPlayer();
+        break;
+    case eTQCState::INITIAL_AUCTION:
+        StartInitialAuctionState();
+        break;
     case eTQCState::BEGIN_ROUND:
-    case eTQCState::PREVIEW_CAM_FLYBY: BeginRoundState(); break;
-    case eTQCState::CHECK_JAIL_OPTIONS: CheckJailOptionsState(); break;
-    case eTQCState::ROLL_DICE: RollDiceState(); break;
-    case eTQCState::PROCESS_BOARD: ProcessBoardState(); break;
-    case eTQCState::AUCTION: AuctionState(); break;
-    case eTQCState::END_ROUND: EndTurnState(); break;
-    case eTQCState::END_GAME: EndGameState(); break;
-    default: break;
+    case eTQCState::PREVIEW_CAM_FLYBY:
+        BeginRoundState();
+        break;
+    case eTQCState::CHECK_JAIL_OPTIONS:
+        CheckJailOptionsState();
+        break;
+    case eTQCState::ROLL_DICE:
+        RollDiceState();
+        break;
+    case eTQCState::PROCESS_BOARD:
+        ProcessBoardState();
+        break;
+    case eTQCState::AUCTION:
+        AuctionState();
+        break;
+    case eTQCState::END_ROUND:
+        EndTurnState();
+        break;
+    case eTQCState::END_GAME:
+        EndGameState();
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -92,11 +121,21 @@ bool cTQCDealer::ProcessTransaction(unsigned long sender, cPacketHandler::sPacke
     const u32 from = static_cast<u32>(sender);
     switch (packet->uiMessageID)
     {
-    case TenuraTransactionType::INTRO_REQUEST_AUCTION: ProcessDealerIntroAuction(*packet); break;
-    case TenuraTransactionType::DRAW_CARD: ProcessDrawCard(*packet); break;
-    case TenuraTransactionType::NEW_PLAYER: ProcessNewPlayer(*packet); break;
-    case TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR: ProcessSimulatorReplacedPlayer(from, *packet); break;
-    case TenuraTransactionType::SIM_READY: ProcessSimReady(from, *packet); break;
+    case TenuraTransactionType::INTRO_REQUEST_AUCTION:
+        ProcessDealerIntroAuction(*packet);
+        break;
+    case TenuraTransactionType::DRAW_CARD:
+        ProcessDrawCard(*packet);
+        break;
+    case TenuraTransactionType::NEW_PLAYER:
+        ProcessNewPlayer(*packet);
+        break;
+    case TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR:
+        ProcessSimulatorReplacedPlayer(from, *packet);
+        break;
+    case TenuraTransactionType::SIM_READY:
+        ProcessSimReady(from, *packet);
+        break;
     case TenuraTransactionType::AUCTION_START_AUCTION:
     {
         TransactionHelper::AuctionStartDataMessage record;
@@ -104,10 +143,17 @@ bool cTQCDealer::ProcessTransaction(unsigned long sender, cPacketHandler::sPacke
             ProcessDealerStartAuction(record);
         break;
     }
-    case TenuraTransactionType::AUCTION_UPDATE_BIDS: ProcessBidFromClient(*packet); break;
-    case TenuraTransactionType::REMOVE_SIMULATOR: ProcessSimulatorRemoveSimulator(*packet); break;
-    case TenuraTransactionType::CREATE_LOCAL_SIMULATOR: ProcessCreateLocalSimulator(from); break;
-    default: break;
+    case TenuraTransactionType::AUCTION_UPDATE_BIDS:
+        ProcessBidFromClient(*packet);
+        break;
+    case TenuraTransactionType::REMOVE_SIMULATOR:
+        ProcessSimulatorRemoveSimulator(*packet);
+        break;
+    case TenuraTransactionType::CREATE_LOCAL_SIMULATOR:
+        ProcessCreateLocalSimulator(from);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -349,8 +395,8 @@ void cTQCDealer::EndTurnState()
     }
 
     cTQPlayerState* p = m_pGameState->GetPlayer(current);
-    const bool triple = m_pSimulator != nullptr && m_pSimulator->IsSpeedDieRoll(m_ActivePlayer) &&
-                        p->WasTripleRolled();
+    const bool triple =
+        m_pSimulator != nullptr && m_pSimulator->IsSpeedDieRoll(m_ActivePlayer) && p->WasTripleRolled();
     const ePlayerStatus status = p->GetPlayerStatus();
     const bool inPlay = status != ePS_Inactive && status != ePS_Bankrupt;
     const bool inJail = p->m_bInJail || status == ePS_InJail;
@@ -402,8 +448,8 @@ s32 cTQCDealer::GetRoundFirstPlayer() const
     // (a record naming no seat of this game counts from the start roll's).
     const iTQPresenterGameShell* shell = m_pSimulator->GetPresenter().m_pGameShell;
     s32 saved = -1;
-    if (shell != nullptr && shell->IsProfileGameLoaded() && shell->GetSavedStartingPlayer(saved) && saved >= 0 &&
-        m_pGameState != nullptr && static_cast<u32>(saved) < m_pGameState->GetNumPlayers())
+    if (shell != nullptr && shell->IsProfileGameLoaded() && shell->GetSavedStartingPlayer(saved) &&
+        saved >= 0 && m_pGameState != nullptr && static_cast<u32>(saved) < m_pGameState->GetNumPlayers())
         return saved;
     return static_cast<s32>(m_pSimulator->GetFirstPlayer());
 }
@@ -521,7 +567,8 @@ void cTQCDealer::ProcessDealerIntroAuction(const cPacketHandler::sPacket& packet
     TransactionHelper::AuctionIntroDataMessage intro;
     if (TransactionHelper::GetAuctionIntroMessage(packet.mData, intro) != ePayloadResult::Ok)
         return;
-    if (m_nPropertiesRemainingForAuction >= kMaxQueuedAuctions || intro.m_TileId >= m_pGameState->GetNumTiles())
+    if (m_nPropertiesRemainingForAuction >= kMaxQueuedAuctions ||
+        intro.m_TileId >= m_pGameState->GetNumTiles())
         return;
     const cTQTile* tile = m_pGameState->GetTile(static_cast<s32>(intro.m_TileId));
     if (tile == nullptr || tile->GetType() != eTT_Property)

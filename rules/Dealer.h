@@ -65,7 +65,10 @@ public:
     bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
 
     // Simulator index of a simulator id; false for an id that is none.
-    [[nodiscard]] static bool GetSimIndexFromSenderId(u32 id, u32& index) { return GetSimulatorIndex(id, index); }
+    [[nodiscard]] static bool GetSimIndexFromSenderId(u32 id, u32& index)
+    {
+        return GetSimulatorIndex(id, index);
+    }
     [[nodiscard]] bool AllSimulatorsReady();
     void SetAllSimulatorsReady(bool ready);
     bool SendSimpleMessage(TT type);

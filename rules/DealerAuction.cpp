@@ -15,8 +15,9 @@ constexpr u32 kPayloadSize = 64;
 void cTQCDealer::ProcessDealerStartAuction(const TransactionHelper::AuctionStartDataMessage& record)
 {
     using AuctionSupportClasses::DealerAuctionHandler;
-    const u32 numPlayers =
-        record.m_NumPlayers < DealerAuctionHandler::kMaxPlayers ? record.m_NumPlayers : DealerAuctionHandler::kMaxPlayers;
+    const u32 numPlayers = record.m_NumPlayers < DealerAuctionHandler::kMaxPlayers
+                               ? record.m_NumPlayers
+                               : DealerAuctionHandler::kMaxPlayers;
     m_AuctionHandler.SetRuleSet(m_pGameState->GetRuleSet());
     if (m_pSimulator != nullptr)
     {
@@ -51,7 +52,8 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
         bid.m_PlayerId >= AuctionSupportClasses::DealerAuctionHandler::kMaxPlayers ||
         bid.m_PlayerInput > AuctionSupportClasses::INVALID)
         return;
-    m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+    m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId,
+                                        static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
     if (!m_AuctionHandler.IsBidUpdated(bid.m_PlayerId))
         return;
     AuctionSliderDirection direction = AuctionSupportClasses::STOP;
@@ -83,12 +85,11 @@ void cTQCDealer::AuctionState()
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         amounts[i] = i < h.m_NumPlayers ? h.CalculateLatestBidAmount(i) : 0;
     u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;
-    for (u32 k = 0; k < DealerAuctionHandler::kMaxPlayers; ++k)
-    {
-        const u32 i = (h.m_CurrentHighBidder + k) % DealerAuctionHandler::kMaxPlayers;
+    // Seats in order from 0: among bids that pass the holder together, the
+    // lower seat wins; a tie with the holder keeps the holder.
+    for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         if (amounts[i] != 0 && amounts[i] > amounts[high])
             high = i;
-    }
     h.m_CurrentHighBidder = high;
 
     u8 buffer[kPayloadSize];

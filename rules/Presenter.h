@@ -8,6 +8,7 @@
 #include "rules/PresenterGameScene.h"
 #include "rules/PresenterGameShell.h"
 #include "rules/PresenterHostCameo.h"
+#include "rules/PresenterHud.h"
 #include "rules/PresenterJailAnimation.h"
 #include "rules/PresenterMessageBox.h"
 #include "rules/PresenterPropertyManagement.h"
@@ -33,6 +34,7 @@ struct sTQPresenter
     iTQPresenterUIManager* m_pUIManager = nullptr;
     iTQPresenterHostCameo* m_pHostCameo = nullptr;
     iTQPresenterSequenceSkipper* m_pSequenceSkipper = nullptr;
+    iTQPresenterHud* m_pHud = nullptr;
 };
 
 } // namespace Tenz

@@ -80,10 +80,15 @@ public:
     // Sounds and achievements by their ids.
     virtual void TriggerAudioEvent(s32 event) = 0;
     virtual void TriggerAchievement(u32 player, s32 achievement) = 0;
+    // Stops every sound playing on that sound game object.
+    virtual void StopPlayingAll(s32 soundObject) { (void)soundObject; }
+    // The game is over: the HUD stops waiting for a roll, hides its callouts,
+    // closes its overlay and the property deed; the menu popup closes.
+    virtual void CloseHudForGameEnd() {}
 
     // Game messages and popups by text key (parameters already formatted).
-    virtual void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
-                                 const char16_t* param1, const char16_t* param2) = 0;
+    virtual void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                                 const char16_t* param2) = 0;
     virtual void ClearGameMessage() = 0;
     virtual void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) = 0;
 

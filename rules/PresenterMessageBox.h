@@ -4,6 +4,8 @@
 // for the seats' clients, which show their prompts in the same box.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/os/OSTypes.h"
 
 namespace Tenz
@@ -39,7 +41,8 @@ class iTQPresenterMessageBox
 public:
     virtual ~iTQPresenterMessageBox() = default;
 
-    virtual void ShowMessage(const char* textKey, const char16_t* param, bool nonModal) = 0;
+    virtual void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                             bool nonModal) = 0;
     // Paused for a modal message still on screen.
     [[nodiscard]] virtual bool IsPausedForModalMessage() const = 0;
 };

@@ -67,7 +67,7 @@ public:
     u32 m_uiUID = kNoUID;
     u8* m_pBuffer = nullptr; // the record area
     u32 m_uiBufferSize = 0;
-    u32 m_LastFileOffset = 0; // how far the own file has been read
+    u32 m_LastFileOffset = 0;      // how far the own file has been read
     sPacketBuffer m_MessageBuffer; // the read area and the records waiting in it
     u32 m_uiLastReadTime = 0;      // game time of the last look at the file, ms
 

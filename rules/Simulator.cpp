@@ -201,8 +201,9 @@ void cTQCSimulator::ProcessSetPlayer(u32, const cPacketHandler::sPacket& packet)
             continue;
         sSimulatorPlayer& record = m_SimPlayers[set.playerID];
         m_pLocalPlayers[m_NumLocalPlayers++] = &record;
-        record.m_ClientID =
-            s_ClientBinder != nullptr ? s_ClientBinder(client, static_cast<s32>(record.m_GlobalPlayerID), this) : -1;
+        record.m_ClientID = s_ClientBinder != nullptr
+                                ? s_ClientBinder(client, static_cast<s32>(record.m_GlobalPlayerID), this)
+                                : -1;
         m_pClientsWaitingToConnect[slot] = nullptr;
         --m_NumClientsWaitingToConnect;
         return;
@@ -375,7 +376,8 @@ bool cTQCSimulator::IsUpdatePaused()
         m_Presenter.m_pAuctionScreen != nullptr)
     {
         const bool isActive = m_Presenter.m_pAuctionScreen->IsActive();
-        if ((m_IsAuctionScreenTriggered && !isActive) || (isActive && m_Presenter.m_pAuctionScreen->IsAuctionEnd()))
+        if ((m_IsAuctionScreenTriggered && !isActive) ||
+            (isActive && m_Presenter.m_pAuctionScreen->IsAuctionEnd()))
             return true;
     }
     return false;
@@ -392,22 +394,53 @@ bool cTQCSimulator::Update()
 
     switch (m_pGameState->GetCurrentState())
     {
-    case eTQCState::BEGIN_GAME: StateBeginGame(); break;
-    case eTQCState::INTRO_INTRO: StateIntroIntro(); break;
-    case eTQCState::INTRO_START: StateIntroStart(); break;
-    case eTQCState::INTRO_ROLLDICE_PROMPT: StateIntroRollDicePrompt(); break;
-    case eTQCState::INTRO_ROLLDICE: StateIntroRollDice(); break;
-    case eTQCState::INTRO_DECIDEFIRSTPLAYER: StateIntroDecideFirstPlayer(); break;
-    case eTQCState::BEGIN_ROUND: StateBeginRound(); break;
-    case eTQCState::PREVIEW_CAM_FLYBY: StatePreviewCamFlyby(); break;
-    case eTQCState::CHECK_JAIL_OPTIONS: StateCheckJailOptions(); break;
-    case eTQCState::ROLL_DICE: StateRollDice(); break;
-    case eTQCState::PROCESS_BOARD: StateProcessBoard(); break;
-    case eTQCState::TRADING: StateTrading(); break;
-    case eTQCState::AUCTION: StateAuction(); break;
-    case eTQCState::END_ROUND: StateEndRound(); break;
-    case eTQCState::END_GAME: StateEndGame(); break;
-    default: break;
+    case eTQCState::BEGIN_GAME:
+        StateBeginGame();
+        break;
+    case eTQCState::INTRO_INTRO:
+        StateIntroIntro();
+        break;
+    case eTQCState::INTRO_START:
+        StateIntroStart();
+        break;
+    case eTQCState::INTRO_ROLLDICE_PROMPT:
+        StateIntroRollDicePrompt();
+        break;
+    case eTQCState::INTRO_ROLLDICE:
+        StateIntroRollDice();
+        break;
+    case eTQCState::INTRO_DECIDEFIRSTPLAYER:
+        StateIntroDecideFirstPlayer();
+        break;
+    case eTQCState::BEGIN_ROUND:
+        StateBeginRound();
+        break;
+    case eTQCState::PREVIEW_CAM_FLYBY:
+        StatePreviewCamFlyby();
+        break;
+    case eTQCState::CHECK_JAIL_OPTIONS:
+        StateCheckJailOptions();
+        break;
+    case eTQCState::ROLL_DICE:
+        StateRollDice();
+        break;
+    case eTQCState::PROCESS_BOARD:
+        StateProcessBoard();
+        break;
+    case eTQCState::TRADING:
+        StateTrading();
+        break;
+    case eTQCState::AUCTION:
+        StateAuction();
+        break;
+    case eTQCState::END_ROUND:
+        StateEndRound();
+        break;
+    case eTQCState::END_GAME:
+        StateEndGame();
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -421,65 +454,176 @@ bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPa
     namespace T = TenuraTransactionType;
     switch (p.uiMessageID)
     {
-    case T::INTRO_INTRO: ProcessIntroIntro(); break;
-    case T::INTRO_START: ProcessIntroStart(); break;
-    case T::ROLL_DICE_FOR_INTRO_PROMPT: ProcessIntroRollDicePrompt(); break;
-    case T::INTRO_ROLL_DICE: ProcessIntroRollDice(); break;
-    case T::INTRO_DECIDE_FIRST_PLAYER: ProcessIntroDecideFirstPlayer(); break;
-    case T::INITIAL_AUCTION: ProcessInitialAuction(); break;
-    case T::C_BEGIN_ROUND: ProcessBeginRound(p); break;
-    case T::C_END_ROUND: ProcessEndRound(); break;
-    case T::BEGIN_REROLL: ProcessBeginReroll(p); break;
-    case T::BEGIN_PREVIEW_FLYBY: ProcessBeginPreviewFlyby(); break;
-    case T::CHECK_JAIL_OPTIONS: ProcessCheckJailOptions(); break;
-    case T::ROLL_DICE: ProcessRollDice(); break;
-    case T::PROCESS_BOARD: ProcessProcessBoard(); break;
-    case T::DRAW_CARD: ProcessDrawCard(p); break;
-    case T::CARD_DISMISSED: ProcessCardDismissedMessage(p); break;
-    case T::SET_PLAYER: ProcessSetPlayer(from, p); break;
-    case T::FINISH_GAME: ProcessFinishGame(); break;
-    case T::DICE_ROLLED: ProcessDiceRolled(from, p); break;
-    case T::PROPERTY_BOUGHT: ProcessPropertyBought(p); break;
-    case T::BUILD_HOUSES: ProcessBuildHouses(p); break;
-    case T::GET_OUT_OF_JAIL_FREE_USED: ProcessGetOutOfJailFreeCardUsed(p); break;
-    case T::FINE_PAID: ProcessFinePaid(p); break;
-    case T::PROPERTY_MORTGAGED: ProcessPropertyMortgaged(p); break;
-    case T::HOUSE_BOUGHT_SOLD: ProcessHouseBoughtSold(p); break;
-    case T::RESTORE_GAME: ProcessRestoreGameMessage(); break;
-    case T::SEND_TRADE_OFFER: ProcessTradeOffer(p); break;
-    case T::READY: ProcessReady(p); break;
-    case T::BUY_PROPERTY: ProcessBuyProperty(p); break;
-    case T::USE_GET_OUT_OF_JAIL_FREE: ProcessUseGetOutOfJailFreeCard(p); break;
-    case T::PAY_FINE: ProcessPayFine(p); break;
-    case T::USE_GET_OUT_OF_JAIL_FREE_TIME_UP: ProcessUseGetOutOfJailFreeCardTimeUp(p); break;
-    case T::PAY_FINE_TIME_UP: ProcessPayFineTimeUp(p); break;
-    case T::MORTGAGE_PROPERTY: ProcessMortgageProperty(p); break;
-    case T::BUY_SELL_HOUSE: ProcessBuySellHouse(p); break;
-    case T::BUY_SELL_HOUSE_SET: ProcessBuySellHouseSet(p); break;
-    case T::MULTI_PROPERTY_TRANSACTION: ProcessMultiTransaction(p); break;
-    case T::PROPOSE_TRADE_OFFER: ProcessProposeTradeOffer(p); break;
-    case T::ACCOUNTS_FINISHED: ProcessAccountsFinished(p); break;
-    case T::GENERATE_CASH_METHOD: ProcessGenerateCashMethod(p); break;
-    case T::SETTLE_DEBT: ProcessSettleDebt(p); break;
-    case T::DEMO_MODE_CHOOSEENDGAME: ProcessChooseEndGame(p); break;
-    case T::AUCTION_START_AUCTION: ProcessStartAuction(p); break;
-    case T::AUCTION_UPDATE_BIDS: ProcessBidDirection(p); break;
-    case T::AUCTION_PROPAGATE_BIDS: ProcessPropagateBids(p); break;
-    case T::AUCTION_START_TIMER: ProcessStartTimer(p); break;
-    case T::AUCTION_WINNING_BID: ProcessAuctionWinningBid(p); break;
-    case T::AUCTION_UPDATE_TIMER: ProcessUpdateAuctionTimer(p); break;
-    case T::AUCTION_PROPAGATE_STATE: ProcessAuctionState(p); break;
-    case T::SKIP_SEQUENCE: ProcessSkipSequence(); break;
-    case T::SPEED_DIE_BUS_CHOICE_FINISHED: ProcessSpeedDieBusChoiceFinished(p); break;
-    case T::SPEED_DIE_ANY_TILE_CHOICE_FINISHED: ProcessSpeedDieAnyTileChoiceFinished(p); break;
-    case T::FORFEIT: ProcessForfeit(p); break;
-    case T::DROP_PLAYER: ProcessDropPlayer(p); break;
-    case T::END_GAME_CONDITION_MET: ProcessEndGameCondition(p); break;
+    case T::INTRO_INTRO:
+        ProcessIntroIntro();
+        break;
+    case T::INTRO_START:
+        ProcessIntroStart();
+        break;
+    case T::ROLL_DICE_FOR_INTRO_PROMPT:
+        ProcessIntroRollDicePrompt();
+        break;
+    case T::INTRO_ROLL_DICE:
+        ProcessIntroRollDice();
+        break;
+    case T::INTRO_DECIDE_FIRST_PLAYER:
+        ProcessIntroDecideFirstPlayer();
+        break;
+    case T::INITIAL_AUCTION:
+        ProcessInitialAuction();
+        break;
+    case T::C_BEGIN_ROUND:
+        ProcessBeginRound(p);
+        break;
+    case T::C_END_ROUND:
+        ProcessEndRound();
+        break;
+    case T::BEGIN_REROLL:
+        ProcessBeginReroll(p);
+        break;
+    case T::BEGIN_PREVIEW_FLYBY:
+        ProcessBeginPreviewFlyby();
+        break;
+    case T::CHECK_JAIL_OPTIONS:
+        ProcessCheckJailOptions();
+        break;
+    case T::ROLL_DICE:
+        ProcessRollDice();
+        break;
+    case T::PROCESS_BOARD:
+        ProcessProcessBoard();
+        break;
+    case T::DRAW_CARD:
+        ProcessDrawCard(p);
+        break;
+    case T::CARD_DISMISSED:
+        ProcessCardDismissedMessage(p);
+        break;
+    case T::SET_PLAYER:
+        ProcessSetPlayer(from, p);
+        break;
+    case T::FINISH_GAME:
+        ProcessFinishGame();
+        break;
+    case T::DICE_ROLLED:
+        ProcessDiceRolled(from, p);
+        break;
+    case T::PROPERTY_BOUGHT:
+        ProcessPropertyBought(p);
+        break;
+    case T::BUILD_HOUSES:
+        ProcessBuildHouses(p);
+        break;
+    case T::GET_OUT_OF_JAIL_FREE_USED:
+        ProcessGetOutOfJailFreeCardUsed(p);
+        break;
+    case T::FINE_PAID:
+        ProcessFinePaid(p);
+        break;
+    case T::PROPERTY_MORTGAGED:
+        ProcessPropertyMortgaged(p);
+        break;
+    case T::HOUSE_BOUGHT_SOLD:
+        ProcessHouseBoughtSold(p);
+        break;
+    case T::RESTORE_GAME:
+        ProcessRestoreGameMessage();
+        break;
+    case T::SEND_TRADE_OFFER:
+        ProcessTradeOffer(p);
+        break;
+    case T::READY:
+        ProcessReady(p);
+        break;
+    case T::BUY_PROPERTY:
+        ProcessBuyProperty(p);
+        break;
+    case T::USE_GET_OUT_OF_JAIL_FREE:
+        ProcessUseGetOutOfJailFreeCard(p);
+        break;
+    case T::PAY_FINE:
+        ProcessPayFine(p);
+        break;
+    case T::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+        ProcessUseGetOutOfJailFreeCardTimeUp(p);
+        break;
+    case T::PAY_FINE_TIME_UP:
+        ProcessPayFineTimeUp(p);
+        break;
+    case T::MORTGAGE_PROPERTY:
+        ProcessMortgageProperty(p);
+        break;
+    case T::BUY_SELL_HOUSE:
+        ProcessBuySellHouse(p);
+        break;
+    case T::BUY_SELL_HOUSE_SET:
+        ProcessBuySellHouseSet(p);
+        break;
+    case T::MULTI_PROPERTY_TRANSACTION:
+        ProcessMultiTransaction(p);
+        break;
+    case T::PROPOSE_TRADE_OFFER:
+        ProcessProposeTradeOffer(p);
+        break;
+    case T::ACCOUNTS_FINISHED:
+        ProcessAccountsFinished(p);
+        break;
+    case T::GENERATE_CASH_METHOD:
+        ProcessGenerateCashMethod(p);
+        break;
+    case T::SETTLE_DEBT:
+        ProcessSettleDebt(p);
+        break;
+    case T::DEMO_MODE_CHOOSEENDGAME:
+        ProcessChooseEndGame(p);
+        break;
+    case T::AUCTION_START_AUCTION:
+        ProcessStartAuction(p);
+        break;
+    case T::AUCTION_UPDATE_BIDS:
+        ProcessBidDirection(p);
+        break;
+    case T::AUCTION_PROPAGATE_BIDS:
+        ProcessPropagateBids(p);
+        break;
+    case T::AUCTION_START_TIMER:
+        ProcessStartTimer(p);
+        break;
+    case T::AUCTION_WINNING_BID:
+        ProcessAuctionWinningBid(p);
+        break;
+    case T::AUCTION_UPDATE_TIMER:
+        ProcessUpdateAuctionTimer(p);
+        break;
+    case T::AUCTION_PROPAGATE_STATE:
+        ProcessAuctionState(p);
+        break;
+    case T::SKIP_SEQUENCE:
+        ProcessSkipSequence();
+        break;
+    case T::SPEED_DIE_BUS_CHOICE_FINISHED:
+        ProcessSpeedDieBusChoiceFinished(p);
+        break;
+    case T::SPEED_DIE_ANY_TILE_CHOICE_FINISHED:
+        ProcessSpeedDieAnyTileChoiceFinished(p);
+        break;
+    case T::FORFEIT:
+        ProcessForfeit(p);
+        break;
+    case T::DROP_PLAYER:
+        ProcessDropPlayer(p);
+        break;
+    case T::END_GAME_CONDITION_MET:
+        ProcessEndGameCondition(p);
+        break;
     case T::PROFILE_TUTORIAL_CHANGE:
         ProcessProfileTutorialChange(p);
         break;
-    case T::DICE_STOPPED: ProcessDiceStop(); break;
-    default: break;
+    case T::DICE_STOPPED:
+        ProcessDiceStop();
+        break;
+    default:
+        break;
     }
     return true;
 }

@@ -57,8 +57,8 @@ struct WinnerPrizes
 enum EndGameState : s32
 {
     eEGS_None = 0,
-    eEGS_ConditionSent = 1, // an end condition was announced, waiting for a player to confirm
-    eEGS_Finished = 2,      // the game was finished and ranked
+    eEGS_ConditionSent = 1,      // an end condition was announced, waiting for a player to confirm
+    eEGS_Finished = 2,           // the game was finished and ranked
     ENDGAMESTATE_BANKRUPTCY = 4, // a player went bankrupt
 };
 
@@ -366,18 +366,20 @@ public:
     static constexpr s32 kAudioBankruptcyDeclare = 29;
     static constexpr s32 kAudioTutorialBankruptcy = 63;
     static constexpr s32 kAudioBankruptcy = 64;
+    static constexpr s32 kAudioTransferHoldings = 65;
     static constexpr s32 kAudioPayHighRent = 71;
     static constexpr s32 kAudioPayLowRent = 72;
     static constexpr s32 kAudioPropertyPurchase = 75;
     static constexpr s32 kAudioPropertySell = 76;
     static constexpr s32 kAudioStopAllVoices = 103;
+    static constexpr s32 kSoundObjectGame = 22; // the sound game object of the board game
     static constexpr s32 kAudioAuctionStart = 126;
     static constexpr s32 kAudioAuctionCountFive = 127; // down to one second: 131
 
     // Answers true when the money was paid at once.
     bool Pay(cTQPlayerState* lPayer, cTQPlayerState* lPayee, s32 lAmount, ePTS lNextState,
-             ePTS lNextStateIfBankrupt, ePTS lNextStateIfInactivePlayerBankrupt, bool flag, bool lbUseAccounts,
-             bool lbPayingForTrade);
+             ePTS lNextStateIfBankrupt, ePTS lNextStateIfInactivePlayerBankrupt, bool flag,
+             bool lbUseAccounts, bool lbPayingForTrade);
     void PayRent(u32 payer, cTQTile* tile, s32 amount);
     void DiceRollFinishedToPayRent(u32 player);
     void DealOutProperties(s32 count);

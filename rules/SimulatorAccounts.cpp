@@ -98,6 +98,8 @@ void cTQCSimulator::PlayerAccounts(u32 playerId)
     if (CanShowAccountsOverlay())
     {
         SetupHudButtons();
+        if (m_Presenter.m_pHud)
+            m_Presenter.m_pHud->ActivateOverlay();
         (void)player->SetTurnState(eTQPlayerTurnState::ACCOUNTS_SHOWING_OVERLAY);
         return;
     }
@@ -135,14 +137,19 @@ void cTQCSimulator::PlayerAccountsShowingOverlay(u32 playerId)
         }
         return;
     }
+    if (!IsSceneBusy() && m_Presenter.m_pHud && m_Presenter.m_pHud->IsTradeScreenShowing())
+    {
+        StartDecisionTimer(playerId, TenuraTransactionType::DUMMYTRANSACTION_DISMISS_TRADESCREENS);
+        (void)player->SetTurnState(eTQPlayerTurnState::ACCOUNTS_TRADING);
+    }
 }
 
 void cTQCSimulator::PlayerAccountsTrading(u32 playerId)
 {
-    // There is no trade screen in this game: the trade state returns to the
-    // overlay at once.
+    // Back to the overlay once the trade screen has closed (or when there is
+    // none to wait for).
     cTQPlayerState* player = GetPlayerByGlobalID(playerId);
-    if (!player)
+    if (!player || (m_Presenter.m_pHud && m_Presenter.m_pHud->IsTradeScreenShowing()))
         return;
     StopDecisionTimer(playerId, TenuraTransactionType::DUMMYTRANSACTION_DISMISS_TRADESCREENS);
     (void)player->SetTurnState(eTQPlayerTurnState::ACCOUNTS_SHOWING_OVERLAY);
@@ -164,6 +171,8 @@ void cTQCSimulator::ProcessAccountsFinished(const cPacketHandler::sPacket& packe
         return;
     m_CurrentPlayerAccountsFinished = true;
     SetPlayerReady(ready.id, true);
+    if (m_Presenter.m_pHud)
+        m_Presenter.m_pHud->PressMenuPopupButton(0);
 }
 
 void cTQCSimulator::PlayerAIAccountsBuildHouses(u32 playerId)
@@ -321,8 +330,15 @@ bool cTQCSimulator::InactiveAccountsPlayerReady() const
 
 void cTQCSimulator::SetupHudButtons()
 {
-    // The HUD's menu buttons belong to the game UI, which this game does not
-    // have; nothing else reads them.
+    if (!m_Presenter.m_pHud || !IsUserInputRequired())
+        return;
+    const s32 amount = m_MoneyTransaction.m_Amount;
+    const cTQPlayerState* payer = m_MoneyTransaction.m_pPayer;
+    eTQAuctionButton auction = eTQAuctionButton_None;
+    if (m_MoneyTransaction.m_NextStateIfBankrupt == eTQPlayerTurnState::FAILED_TO_BUY && amount > 0)
+        auction =
+            payer && payer->GetMoney() >= amount ? eTQAuctionButton_PayOffDebt : eTQAuctionButton_Active;
+    m_Presenter.m_pHud->SetHudMenuButtons(amount, auction);
 }
 
 bool cTQCSimulator::HasPendingDebt(const cTQPlayerState& player) const
@@ -378,6 +394,9 @@ void cTQCSimulator::SendBankruptcyDangerMessage(u32 playerId)
 
 void cTQCSimulator::SendGenerateCashMessage(u32 uiPlayerID, u32 uAmount)
 {
+    // The debt is settled on a ready given after this request, never on an
+    // earlier report of the seat.
+    SetPlayerReady(uiPlayerID, false);
     if (!GetLocalSimPlayerByGlobalID(uiPlayerID))
         return;
     TransactionHelper::sGenerateCash out;

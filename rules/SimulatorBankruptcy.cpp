@@ -197,6 +197,11 @@ void cTQCSimulator::BankruptPlayer(s32 payerId, s32 payeeId)
         if (p && p != lPayer && InGame(p))
             others[numOthers++] = p;
     }
+    if (numOthers >= 2 && m_Presenter.m_pScene)
+    {
+        m_Presenter.m_pScene->TriggerAudioEvent(kAudioStopAllVoices);
+        m_Presenter.m_pScene->TriggerAudioEvent(kAudioTransferHoldings);
+    }
 
     // A random spread needs two others to draw from; with one or none the single
     // hand-over to the creditor or the bank applies.
@@ -293,7 +298,8 @@ void cTQCSimulator::ProcessForfeit(const cPacketHandler::sPacket& packet)
     player->m_forfeit = true;
     SetBankruptPlayer(static_cast<s32>(playerId), -1);
     if (!IsPlayerLocal(playerId) && m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerForfeit", player->GetName(), true);
+        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerForfeit", {Locale::StringParam(player->GetName())},
+                                               true);
 }
 
 void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
@@ -317,7 +323,8 @@ void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
         return;
     }
     if (!m_pGameState->AreAllPlayersAIOrBankrupt() && m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerDrop", player->GetName(), true);
+        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerDrop", {Locale::StringParam(player->GetName())},
+                                               true);
 }
 
 void cTQCSimulator::HandComputerControllersToFirstHuman(const cTQPlayerState* leaving)

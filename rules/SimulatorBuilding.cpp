@@ -92,10 +92,13 @@ bool GroupIsValid(const cTQPropertyTile& property, const cTenuraProfile::Classic
                 return false;
             if (!m->GetOwner() || m->GetOwner()->IsBanker())
                 return false;
-            // A building raised here needs the group held whole by one seat.
-            const u32 index = m->GetPropertyIndex() >= 0 ? static_cast<u32>(m->GetPropertyIndex()) : kNumProperties;
+            // A building raised here needs the group held whole by one seat,
+            // except under cities building (a site of one's own is enough).
+            const u32 index =
+                m->GetPropertyIndex() >= 0 ? static_cast<u32>(m->GetPropertyIndex()) : kNumProperties;
             const bool raised = index >= kNumProperties || level > before.level[index];
-            if (raised && (!group || !group->PlayerHoldsTenura(m->GetOwner())))
+            const bool wholeGroup = rules.mEvenlyBuildHouses != CITIES_BUILD;
+            if (raised && wholeGroup && (!group || !group->PlayerHoldsTenura(m->GetOwner())))
                 return false;
             anyBuilt = true;
         }
@@ -189,12 +192,24 @@ void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, co
     {
         switch (change)
         {
-        case ePropertyChange::BoughtHouse: summary->PlayerBoughtHouse(&owner, index); break;
-        case ePropertyChange::BoughtHotel: summary->PlayerBoughtHotel(&owner, index); break;
-        case ePropertyChange::SoldHouse: summary->PlayerSoldHouse(&owner, index); break;
-        case ePropertyChange::SoldHotel: summary->PlayerSoldHotel(&owner, index); break;
-        case ePropertyChange::Mortgaged: summary->PlayerMortgagedProperty(&owner, index); break;
-        case ePropertyChange::UnMortgaged: summary->PlayerUnMortgagedProperty(&owner, index); break;
+        case ePropertyChange::BoughtHouse:
+            summary->PlayerBoughtHouse(&owner, index);
+            break;
+        case ePropertyChange::BoughtHotel:
+            summary->PlayerBoughtHotel(&owner, index);
+            break;
+        case ePropertyChange::SoldHouse:
+            summary->PlayerSoldHouse(&owner, index);
+            break;
+        case ePropertyChange::SoldHotel:
+            summary->PlayerSoldHotel(&owner, index);
+            break;
+        case ePropertyChange::Mortgaged:
+            summary->PlayerMortgagedProperty(&owner, index);
+            break;
+        case ePropertyChange::UnMortgaged:
+            summary->PlayerUnMortgagedProperty(&owner, index);
+            break;
         }
     }
     if (toSquare && owner.GetPlayerType() == ePT_AI && presenter.m_pScene)
@@ -212,11 +227,19 @@ void ReportChange(const sTQPresenter& presenter, const cTQPlayerState& owner, co
     switch (change)
     {
     case ePropertyChange::BoughtHouse:
-    case ePropertyChange::BoughtHotel: screen->PlayerPortfolioAddBuy(index); break;
+    case ePropertyChange::BoughtHotel:
+        screen->PlayerPortfolioAddBuy(index);
+        break;
     case ePropertyChange::SoldHouse:
-    case ePropertyChange::SoldHotel: screen->PlayerPortfolioAddSell(index); break;
-    case ePropertyChange::Mortgaged: screen->PlayerPortfolioAddMortgage(index); break;
-    case ePropertyChange::UnMortgaged: screen->PlayerPortfolioAddUnMortgage(index); break;
+    case ePropertyChange::SoldHotel:
+        screen->PlayerPortfolioAddSell(index);
+        break;
+    case ePropertyChange::Mortgaged:
+        screen->PlayerPortfolioAddMortgage(index);
+        break;
+    case ePropertyChange::UnMortgaged:
+        screen->PlayerPortfolioAddUnMortgage(index);
+        break;
     }
 }
 

@@ -64,11 +64,34 @@ void cTQCSimulator::ProcessDrawCard(const cPacketHandler::sPacket& packet)
     }
     s32 displayed = card->m_Value;
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-    if (rules != nullptr && (card->m_CardType == CardType::MOVE || card->m_CardType == CardType::MOVENEARESTRAIL ||
-                             card->m_CardType == CardType::MOVENEARESTUTILITY))
-        displayed = card->m_Value == kBoardSize ? rules->mSalary * rules->mSalaryMultiplierOnGo : rules->mSalary;
+    if (rules != nullptr &&
+        (card->m_CardType == CardType::MOVE || card->m_CardType == CardType::MOVENEARESTRAIL ||
+         card->m_CardType == CardType::MOVENEARESTUTILITY))
+        displayed =
+            card->m_Value == kBoardSize ? rules->mSalary * rules->mSalaryMultiplierOnGo : rules->mSalary;
     if (m_Presenter.m_pCardScreen != nullptr)
+    {
+        const eTQCardViewer viewer = p->GetPlayerType() != ePT_Human ? eTQCardViewer_AI
+                                     : IsPlayerLocal(drawn.playerID) ? eTQCardViewer_LocalHuman
+                                                                     : eTQCardViewer_NonLocalHuman;
+        const bool firstDeck = deck == &m_pGameState->GetSkellanCards();
+        const bool moveToSquare = card->m_CardType == CardType::MOVE && card->m_Value != kBoardSize &&
+                                  card->m_Value >= 0 && card->m_Value < kBoardSize;
+        const cTQTile* destination = moveToSquare ? m_pGameState->GetTile(card->m_Value) : nullptr;
+        const s32 first = displayed < 0 && card->m_SecondaryValue >= 0 ? card->m_SecondaryValue : displayed;
+        if (firstDeck && destination != nullptr)
+            m_Presenter.m_pCardScreen->SetupCard(
+                drawn.card, 0, viewer, card->m_DescriptionStringID,
+                {Locale::StringParam(destination->GetName()), Locale::IntParam(displayed)});
+        else
+            m_Presenter.m_pCardScreen->SetupCard(
+                drawn.card, firstDeck ? 0 : 1, viewer, card->m_DescriptionStringID,
+                {Locale::IntParam(firstDeck ? first : displayed), Locale::IntParam(card->m_SecondaryValue)});
+        if (viewer == eTQCardViewer_LocalHuman)
+            StartDecisionTimer(GetActivePlayerID(),
+                               TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
         m_Presenter.m_pCardScreen->ShowCard(drawn.playerID, drawn.card, displayed);
+    }
     m_pGameState->m_pActiveCard = card;
     p->m_pCurrentCard = const_cast<cTQCard*>(card);
     m_CardDisplayStartTicks = m_Presenter.m_pScene != nullptr ? m_Presenter.m_pScene->GetGameTicks() : 0;
@@ -113,7 +136,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
         return;
     }
     cTQPlayerState* bank = m_pGameState->GetBanker();
-    const auto react = [&](const char* animation) {
+    const auto react = [&](const char* animation)
+    {
         if (scene != nullptr)
             scene->PlayAvatarAnimation(-1, animation);
     };
@@ -122,8 +146,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
     {
     case CardType::FINE:
     case CardType::GAMBLE:
-        (void)PayToFreeParking(p, card->m_Value, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
-                               eTQPlayerTurnState::ACCOUNTS);
+        (void)PayToFreeParking(p, card->m_Value, eTQPlayerTurnState::START_ACCOUNTS,
+                               eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
         react("Sad");
         break;
     case CardType::COLLECT:
@@ -179,8 +203,8 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
         if (amount >= 1)
         {
             p->m_MetricsPropertyRepairFees += amount;
-            (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
-                                   eTQPlayerTurnState::ACCOUNTS);
+            (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS,
+                                   eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
             react("Sad");
         }
         else

@@ -13,20 +13,28 @@ SpeedDieResult cTQCSimulator::ResultToSpeedDieResult(s32 face)
 {
     switch (face)
     {
-    case 1: return SPEEDDIERESULT_1;
-    case 2: return SPEEDDIERESULT_2;
-    case 3: return SPEEDDIERESULT_3;
+    case 1:
+        return SPEEDDIERESULT_1;
+    case 2:
+        return SPEEDDIERESULT_2;
+    case 3:
+        return SPEEDDIERESULT_3;
     case 4:
-    case 5: return SPEEDDIERESULT_MR_TENURA;
-    case 6: return SPEEDDIERESULT_BUS;
-    default: return SPEEDDIERESULT_INVALID;
+    case 5:
+        return SPEEDDIERESULT_MR_TENURA;
+    case 6:
+        return SPEEDDIERESULT_BUS;
+    default:
+        return SPEEDDIERESULT_INVALID;
     }
 }
 
 bool cTQCSimulator::IsSpeedDieRoll(u32 player) const
 {
-    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
-    const cTQPlayerState* p = m_pGameState != nullptr ? m_pGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
+    const cTenuraProfile::ClassicRuleSet* rules =
+        m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
+    const cTQPlayerState* p =
+        m_pGameState != nullptr ? m_pGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
     if (rules == nullptr || p == nullptr || rules->mUseSpeedDie == SPEEDDIE_OFF)
         return false;
     if (p->m_bInJail || p->GetPlayerStatus() == ePS_InJail)
@@ -46,7 +54,8 @@ void cTQCSimulator::ShowStopDiceRollCallout(u32 player)
 {
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
     const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(player));
-    if (scene != nullptr && scene->HasHud() && p != nullptr && p->GetPlayerType() == ePT_Human && IsPlayerLocal(player))
+    if (scene != nullptr && scene->HasHud() && p != nullptr && p->GetPlayerType() == ePT_Human &&
+        IsPlayerLocal(player))
         scene->ShowStopDiceCallout(player);
 }
 
@@ -274,7 +283,8 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
     }
     else
     {
-        const s32 from = p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : 0;
+        const s32 from =
+            p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : 0;
         DetermineGoodBadAnimation(from + p->m_iDieValue, player);
     }
     (void)p->SetTurnState(next);
@@ -334,8 +344,8 @@ s32 cTQCSimulator::GetNextInStartPlayer(s32 from) const
         if (index == from)
             return from;
         const cTQPlayerState* p = m_pGameState->GetPlayer(index);
-        if ((m_PlayersInStartRoll >> index & 1u) != 0 && p != nullptr && p->GetPlayerStatus() != ePS_Inactive &&
-            p->GetPlayerStatus() != ePS_Bankrupt)
+        if ((m_PlayersInStartRoll >> index & 1u) != 0 && p != nullptr &&
+            p->GetPlayerStatus() != ePS_Inactive && p->GetPlayerStatus() != ePS_Bankrupt)
             return index;
     }
     return from;

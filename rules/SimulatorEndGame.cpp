@@ -35,6 +35,28 @@ s32 PayoutBonus(const iTQPresenterGameShell* shell, s32 seat, const cTQPlayerSta
     const s64 most = static_cast<s64>(INT32_MAX) - prize;
     return static_cast<s32>(std::clamp<s64>(bonus, 0, most));
 }
+
+// A message parameter's number as decimal text.
+struct WideNumber
+{
+    char16_t text[12] = {};
+    explicit WideNumber(s32 value)
+    {
+        char16_t digits[12];
+        s32 n = 0;
+        s64 v = value < 0 ? -static_cast<s64>(value) : value;
+        do
+        {
+            digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        s32 k = 0;
+        if (value < 0)
+            text[k++] = u'-';
+        while (n > 0)
+            text[k++] = digits[--n];
+    }
+};
 } // namespace
 
 void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
@@ -43,7 +65,8 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
     {
         const sSimulatorPlayer* local = m_pLocalPlayers[i];
         if (local != nullptr && local->m_ClientID >= 0)
-            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET, player);
+            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET,
+                          player);
     }
     m_EndGameStateStatus = eEGS_ConditionSent;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
@@ -51,34 +74,36 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
         return;
     const cTQPlayerState* p = GetPlayerByGlobalID(player);
     const char16_t* name = p != nullptr ? p->GetName() : nullptr;
+    const WideNumber number(value);
     switch (kind)
     {
     case 0:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(66);
         if (value < 2)
-            scene->ShowGameMessage(54, "T_WinXBankruptSingle", nullptr, nullptr, nullptr);
+            scene->ShowGameMessage(54, "T_WinXBankruptSingle", number.text, nullptr, nullptr);
         else
-            scene->ShowGameMessage(53, "T_WinXBankrupt", nullptr, nullptr, nullptr);
+            scene->ShowGameMessage(53, "T_WinXBankrupt", number.text, nullptr, nullptr);
         break;
     case 1:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(69);
         StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
-        scene->ShowGameMessage(55, "T_WinXTurns", nullptr, nullptr, nullptr);
+        scene->ShowGameMessage(55, "T_WinXTurns", number.text, nullptr, nullptr);
         break;
     case 2:
         if (value < 2)
-            scene->ShowGameMessage(57, "T_WinXTenuriesSingle", name, nullptr, nullptr);
+            scene->ShowGameMessage(57, "T_WinXTenuriesSingle", name, number.text, nullptr);
         else
-            scene->ShowGameMessage(56, "T_WinXTenuries", name, nullptr, nullptr);
+            scene->ShowGameMessage(56, "T_WinXTenuries", name, number.text, nullptr);
         break;
     case 3:
         scene->TriggerAudioEvent(103);
         scene->TriggerAudioEvent(68);
-        scene->ShowGameMessage(58, "T_WinXWorth", name, nullptr, nullptr);
+        scene->ShowGameMessage(58, "T_WinXWorth", name, number.text, nullptr);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -94,7 +119,8 @@ void cTQCSimulator::ProcessEndGameCondition(const cPacketHandler::sPacket& packe
 void cTQCSimulator::ProcessChooseEndGame(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok || answer.bAccepted == 0)
+    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok ||
+        answer.bAccepted == 0)
         return;
     if (m_Presenter.m_pGameShell != nullptr)
         m_Presenter.m_pGameShell->EnableGameSummary();
@@ -115,6 +141,11 @@ void cTQCSimulator::ProcessFinishGame()
         m_Presenter.m_pSequenceSkipper->ForceSequenceSkip();
     if (m_Presenter.m_pCardScreen != nullptr)
         m_Presenter.m_pCardScreen->HideCard();
+    if (scene != nullptr)
+    {
+        scene->CloseHudForGameEnd();
+        scene->StopPlayingAll(kSoundObjectGame);
+    }
     iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
     const bool payWinners = shell != nullptr && shell->PayWinners();
     const bool summary = shell != nullptr && shell->ShowGameSummary();
@@ -131,7 +162,9 @@ void cTQCSimulator::ProcessFinishGame()
             }
         }
         FindGameWinners();
-        m_pWinnerPlayer = m_WinningPlayers.empty() ? nullptr : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
+        m_pWinnerPlayer = m_WinningPlayers.empty()
+                              ? nullptr
+                              : GetPlayerByGlobalID(static_cast<u32>(m_WinningPlayers[0].playerID));
         if (m_pWinnerPlayer != nullptr && m_pWinnerPlayer->GetPlayerType() == ePT_Human && scene != nullptr)
             scene->TriggerAchievement(static_cast<u32>(m_WinningPlayers[0].playerID), 1);
     }
@@ -164,7 +197,8 @@ void cTQCSimulator::ProcessFinishGame()
 s32 cTQCSimulator::ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const
 {
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-    if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES && lhs.numTenuriesOwned != rhs.numTenuriesOwned)
+    if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES &&
+        lhs.numTenuriesOwned != rhs.numTenuriesOwned)
         return lhs.numTenuriesOwned > rhs.numTenuriesOwned ? 1 : -1;
     if (lhs.bankruptcyOrder != rhs.bankruptcyOrder)
         return lhs.bankruptcyOrder > rhs.bankruptcyOrder ? 1 : -1;
@@ -194,7 +228,8 @@ void cTQCSimulator::FindGameWinners()
 void cTQCSimulator::SortAndPayWinners()
 {
     std::stable_sort(m_WinningPlayers.begin(), m_WinningPlayers.end(),
-                     [this](const WinnersPlacement& a, const WinnersPlacement& b) { return ComparePlayers(a, b) > 0; });
+                     [this](const WinnersPlacement& a, const WinnersPlacement& b)
+                     { return ComparePlayers(a, b) > 0; });
     const s32 roundBonus = 10 * m_pGameState->GetCurrentTurnIndex();
     m_pGameState->AdjustPlayersOnlineRank();
     const size_t n = m_WinningPlayers.size() < 4 ? m_WinningPlayers.size() : 4;
@@ -212,7 +247,8 @@ void cTQCSimulator::SortAndPayWinners()
             // quirk: every human's prize goes to profile slot 0, like the statistics.
             if (payout != 0 && shell != nullptr)
                 shell->DepositTenuraMoney(kPrizeProfileSlot, payout);
-            UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID), static_cast<s32>(place), payout);
+            UpdatePlayerProfileStats(static_cast<u32>(m_WinningPlayers[place].playerID),
+                                     static_cast<s32>(place), payout);
         }
         p->m_MetricTenuraMoneyPayout += payout;
         iTQPresenterGameScene* scene = m_Presenter.m_pScene;

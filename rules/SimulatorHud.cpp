@@ -31,9 +31,9 @@ void cTQCSimulator::UpdatePlayerProfileStats(u32 player, s32 place, s32 totalMon
     sTQProfileGameStats stats;
     using S = sTQProfileGameStats;
     const s32* pairs[S::eNumPairs] = {
-        p->m_MetricsNumberHotelsBuilt,   p->m_MetricsNumberHousesBuilt, p->m_MetricsNumberProperties,
-        p->m_MetricsNumberTenuries,      p->m_MetricsNumberTimesInJail, p->m_MetricsTimesPassedGo,
-        p->m_MetricsAmountPaidInTaxes,   p->m_MetricsNumberTimesRolledDoubles,
+        p->m_MetricsNumberHotelsBuilt, p->m_MetricsNumberHousesBuilt,        p->m_MetricsNumberProperties,
+        p->m_MetricsNumberTenuries,    p->m_MetricsNumberTimesInJail,        p->m_MetricsTimesPassedGo,
+        p->m_MetricsAmountPaidInTaxes, p->m_MetricsNumberTimesRolledDoubles,
     };
     for (s32 i = 0; i < S::eNumPairs; ++i)
     {
@@ -51,9 +51,10 @@ void cTQCSimulator::UpdatePlayerProfileStats(u32 player, s32 place, s32 totalMon
         {
             stats.m_bCountsGame = true;
             stats.m_Rank = p->m_onlineRank;
-            stats.m_Minutes = m_Presenter.m_pGameShell != nullptr
-                                  ? static_cast<s32>(m_Presenter.m_pGameShell->GetElapsedGameMilliseconds() / 60000)
-                                  : 0;
+            stats.m_Minutes =
+                m_Presenter.m_pGameShell != nullptr
+                    ? static_cast<s32>(m_Presenter.m_pGameShell->GetElapsedGameMilliseconds() / 60000)
+                    : 0;
         }
     }
     if (player == 0 && place == 0)
@@ -92,8 +93,9 @@ void cTQCSimulator::DetermineGoodBadAnimation(s32 square, u32 player)
         square -= kBoardSize;
     const cTQTile* tile = m_pGameState->GetTile(square);
     const char* animation = "Thinking";
-    const cTQPropertyTile* property =
-        tile != nullptr && tile->GetType() == eTT_Property ? static_cast<const cTQPropertyTile*>(tile) : nullptr;
+    const cTQPropertyTile* property = tile != nullptr && tile->GetType() == eTT_Property
+                                          ? static_cast<const cTQPropertyTile*>(tile)
+                                          : nullptr;
     const cTQPlayerState* owner = property != nullptr ? property->GetOwner() : nullptr;
     const bool unowned = property != nullptr && (owner == nullptr || owner == m_pGameState->GetBanker());
     if ((property != nullptr && owner == p) || unowned || square == 0 || square == 10 || square == 20)

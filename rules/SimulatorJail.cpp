@@ -21,7 +21,8 @@ void cTQCSimulator::PlayerJail(u32 player)
     if (p == nullptr || rules == nullptr)
         return;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
-    const auto countJailing = [&]() {
+    const auto countJailing = [&]()
+    {
         p->m_CurrentPlayerStatus = ePS_InJail;
         ++p->m_MetricsNumberTimesInJail[0];
         ++p->m_MetricsNumberTimesInJail[1];
@@ -42,7 +43,8 @@ void cTQCSimulator::PlayerJail(u32 player)
             scene->ShowDoubles(player, 0);
         }
         if (m_Presenter.m_pMessageBox != nullptr)
-            m_Presenter.m_pMessageBox->ShowMessage("CLA_GOTO_JAIL", p->GetName(), true);
+            m_Presenter.m_pMessageBox->ShowMessage("CLA_GOTO_JAIL", {Locale::StringParam(p->GetName())},
+                                                   true);
         countJailing();
         p->m_TimesSentToJail = (p->m_TimesSentToJail < 0 ? 0 : p->m_TimesSentToJail) + 1;
         if (rules->mNumJailElimination != -1 && p->m_TimesSentToJail >= rules->mNumJailElimination)
@@ -173,7 +175,8 @@ void cTQCSimulator::ProcessGetOutOfJailFreeCardUsed(const cPacketHandler::sPacke
         {
             m_Presenter.m_pScene->TriggerAudioEvent(60);
             m_Presenter.m_pScene->ClearGameMessage();
-            m_Presenter.m_pScene->ShowGameMessage(26, "T_GetOutOfJailCardUsed", p->GetName(), nullptr, nullptr);
+            m_Presenter.m_pScene->ShowGameMessage(26, "T_GetOutOfJailCardUsed", p->GetName(), nullptr,
+                                                  nullptr);
         }
     }
     UpdateJail(answer.playerID, used);
@@ -193,8 +196,8 @@ void cTQCSimulator::ProcessFinePaid(const cPacketHandler::sPacket& packet)
     {
         if (m_Presenter.m_pScene != nullptr)
             m_Presenter.m_pScene->TriggerAudioEvent(61);
-        (void)PayToFreeParking(p, rules->mBailAmount, eTQPlayerTurnState::PAID_JAIL, eTQPlayerTurnState::BANKRUPT,
-                               eTQPlayerTurnState::ACCOUNTS);
+        (void)PayToFreeParking(p, rules->mBailAmount, eTQPlayerTurnState::PAID_JAIL,
+                               eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
         if (p->GetNumGetOutOfJailCards() > 0 && m_Presenter.m_pScene != nullptr)
             m_Presenter.m_pScene->TriggerAchievement(answer.playerID, 29);
     }

@@ -180,7 +180,8 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
     (void)buyer.BuyProperty(&property, false, false, false);
     if (m_Presenter.m_pPropertyTag)
     {
-        m_Presenter.m_pPropertyTag->PurchaseProperty(static_cast<s32>(property.GetTileID()), buyer.GetPlayerID());
+        m_Presenter.m_pPropertyTag->PurchaseProperty(static_cast<s32>(property.GetTileID()),
+                                                     buyer.GetPlayerID());
         m_Presenter.m_pPropertyTag->Refresh(property.m_PropertyIndex);
     }
     if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)
@@ -327,7 +328,11 @@ void cTQCSimulator::PayRent(u32 payerId, cTQTile* tile, s32 rent)
         scene->ClearGameMessage();
     }
     if (m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PayRent", payer->GetName(), false);
+        m_Presenter.m_pMessageBox->ShowMessage("T_PayRent",
+                                               {Locale::StringParam(payer->GetName()), Locale::IntParam(rent),
+                                                Locale::StringParam(owner->GetName()),
+                                                Locale::StringParam(property->GetName())},
+                                               false);
     StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
 
     const bool humanOwner = owner->GetPlayerType() == ePT_Human;
@@ -373,7 +378,7 @@ void cTQCSimulator::DiceRollFinishedToPayRent(u32 playerId)
     if (property)
         PayRent(playerId, property, 10 * total);
     if (m_Presenter.m_pScene)
-        m_Presenter.m_pScene->ZoomDiceToCentre(playerId, static_cast<s32>(playerId) * 3, 3);
+        m_Presenter.m_pScene->ZoomDiceToCentre(playerId, 0, 3); // the rent roll's main dice
     m_eDiceState = eDiceState_Zooming;
 }
 

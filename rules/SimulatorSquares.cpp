@@ -25,7 +25,8 @@ void cTQCSimulator::PlayerBeginMove(u32 player)
     if (p == nullptr)
         return;
     const s32 from = p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : 0;
-    const s32 destination = IsSpeedDieRoll(player) ? GetSpeedDieDestinationTile(player, from) : from + p->m_iDieValue;
+    const s32 destination =
+        IsSpeedDieRoll(player) ? GetSpeedDieDestinationTile(player, from) : from + p->m_iDieValue;
     MoveToTile(player, destination, false);
 }
 
@@ -41,18 +42,26 @@ s32 cTQCSimulator::GetSpeedDieDestinationTile(u32 player, s32 from) const
     }
     switch (GetSpeedDieResult(player))
     {
-    case SPEEDDIERESULT_1: return from + p->m_iDieValue + 1;
-    case SPEEDDIERESULT_2: return from + p->m_iDieValue + 2;
-    case SPEEDDIERESULT_3: return from + p->m_iDieValue + 3;
+    case SPEEDDIERESULT_1:
+        return from + p->m_iDieValue + 1;
+    case SPEEDDIERESULT_2:
+        return from + p->m_iDieValue + 2;
+    case SPEEDDIERESULT_3:
+        return from + p->m_iDieValue + 3;
     case SPEEDDIERESULT_BUS:
         switch (p->m_SpeedDieBusChoice)
         {
-        case 5: return from + p->m_iDice[0];
-        case 6: return from + p->m_iDice[1];
-        case 7: return from + p->m_iDice[0] + p->m_iDice[1];
-        default: return from + p->m_iDieValue;
+        case 5:
+            return from + p->m_iDice[0];
+        case 6:
+            return from + p->m_iDice[1];
+        case 7:
+            return from + p->m_iDice[0] + p->m_iDice[1];
+        default:
+            return from + p->m_iDieValue;
         }
-    default: return from + p->m_iDieValue;
+    default:
+        return from + p->m_iDieValue;
     }
 }
 
@@ -76,7 +85,8 @@ void cTQCSimulator::MoveToTile(u32 player, s32 index, bool backwards)
     if (tile != nullptr)
         p->SetCurrentTile(tile);
     if (m_Presenter.m_pUIManager != nullptr)
-        m_Presenter.m_pUIManager->ProcessBeginPlayerMove(m_pGameState->GetPlayer(m_pGameState->GetCurrentPlayerIdx()));
+        m_Presenter.m_pUIManager->ProcessBeginPlayerMove(
+            m_pGameState->GetPlayer(m_pGameState->GetCurrentPlayerIdx()));
     if (m_Presenter.m_pScene != nullptr)
         m_Presenter.m_pScene->TriggerEvent(eSE_MoveToken, player, index, backwards);
     (void)p->SetTurnState(eTQPlayerTurnState::MOVE_END);
@@ -90,7 +100,8 @@ void cTQCSimulator::DoGotoMove(u32 player, s32 index, bool backwards)
     m_GoToMoveData.movingPlayer = static_cast<s32>(player);
     m_GoToMoveData.tileIndex = index;
     m_GoToMoveData.backwards = backwards;
-    (void)p->SetTurnState(backwards ? eTQPlayerTurnState::DO_GOTO_BACKWARDS_MOVE : eTQPlayerTurnState::DO_GOTO_MOVE);
+    (void)p->SetTurnState(backwards ? eTQPlayerTurnState::DO_GOTO_BACKWARDS_MOVE
+                                    : eTQPlayerTurnState::DO_GOTO_MOVE);
 }
 
 void cTQCSimulator::PlayerDoGoToMove(u32 player)
@@ -138,11 +149,12 @@ void cTQCSimulator::PlayerFreeParking(u32 player)
     const s32 amount = rules->mFreeParkingPayout < 0 ? m_pGameState->m_TaxBucket : rules->mFreeParkingPayout;
     if (amount > 0)
     {
-        (void)Pay(m_pGameState->GetBanker(), p, amount, eTQPlayerTurnState::NONE, eTQPlayerTurnState::BANKRUPT,
-                  eTQPlayerTurnState::ACCOUNTS, false, false, false);
+        (void)Pay(m_pGameState->GetBanker(), p, amount, eTQPlayerTurnState::NONE,
+                  eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS, false, false, false);
         if (m_Presenter.m_pScene != nullptr)
         {
-            m_Presenter.m_pScene->ShowGameMessage(23, "T_LandedOnFreeParking", p->GetName(), nullptr, nullptr);
+            m_Presenter.m_pScene->ShowGameMessage(23, "T_LandedOnFreeParking", p->GetName(), nullptr,
+                                                  nullptr);
             m_Presenter.m_pScene->PlayAvatarAnimation(-1, nullptr);
             if (amount >= 200 && p->GetPlayerType() == ePT_Human)
                 m_Presenter.m_pScene->TriggerAchievement(player, 21);
@@ -171,7 +183,8 @@ void cTQCSimulator::PlayerEndMove(u32 player)
         {
         case eTT_Property:
         {
-            (void)m_pGameState->PlayerLandsOnProperty(static_cast<s32>(player), static_cast<s32>(tile->GetTileID()));
+            (void)m_pGameState->PlayerLandsOnProperty(static_cast<s32>(player),
+                                                      static_cast<s32>(tile->GetTileID()));
             if (scene != nullptr)
                 scene->PlayAvatarAnimation(-1, "Thinking");
             const cTQPlayerState* owner = static_cast<cTQPropertyTile*>(tile)->GetOwner();
@@ -198,15 +211,21 @@ void cTQCSimulator::PlayerEndMove(u32 player)
             PlayerFreeParking(player);
             next = eTQPlayerTurnState::START_ACCOUNTS;
             break;
-        case eTT_GoTo: next = eTQPlayerTurnState::GOTO; break;
-        case eTT_Tax: next = eTQPlayerTurnState::PAY_TAX; break;
-        default: next = eTQPlayerTurnState::START_ACCOUNTS; break;
+        case eTT_GoTo:
+            next = eTQPlayerTurnState::GOTO;
+            break;
+        case eTT_Tax:
+            next = eTQPlayerTurnState::PAY_TAX;
+            break;
+        default:
+            next = eTQPlayerTurnState::START_ACCOUNTS;
+            break;
         }
     }
     (void)p->SetTurnState(next);
     if (scene != nullptr)
-        scene->TriggerEvent(eSE_BeginTileProcessing, player, tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1,
-                            false);
+        scene->TriggerEvent(eSE_BeginTileProcessing, player,
+                            tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1, false);
 }
 
 void cTQCSimulator::PlayerGoTo(u32 player)
@@ -314,7 +333,10 @@ void cTQCSimulator::PlayerDoSpeedDieMrTenuraMove(u32 player)
             unmortgaged = index;
         }
     }
-    s32 destination = bankOwned >= 0 ? bankOwned : unmortgaged >= 0 ? unmortgaged : mortgaged >= 0 ? mortgaged : own;
+    s32 destination = bankOwned >= 0     ? bankOwned
+                      : unmortgaged >= 0 ? unmortgaged
+                      : mortgaged >= 0   ? mortgaged
+                                         : own;
     if (destination < 0)
     {
         (void)p->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
@@ -333,12 +355,13 @@ s32 cTQCSimulator::GetIncomeTaxPercentAmount(u32 player) const
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
     if (p == nullptr || rules == nullptr)
         return 0;
-    const f32 amount = static_cast<f32>(p->GetTotalWorth()) * (0.01f * static_cast<f32>(rules->mIncomeTaxPercent)) + 0.5f;
+    const f32 amount =
+        static_cast<f32>(p->GetTotalWorth()) * (0.01f * static_cast<f32>(rules->mIncomeTaxPercent)) + 0.5f;
     return static_cast<s32>(amount);
 }
 
-bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nextState, ePTS nextStateIfBankrupt,
-                                     ePTS nextStateIfInactivePlayerBankrupt)
+bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nextState,
+                                     ePTS nextStateIfBankrupt, ePTS nextStateIfInactivePlayerBankrupt)
 {
     const bool paid = Pay(payer, m_pGameState->GetBanker(), amount, nextState, nextStateIfBankrupt,
                           nextStateIfInactivePlayerBankrupt, true, true, false);
@@ -353,7 +376,8 @@ void cTQCSimulator::PlayerPayTax(u32 player)
 {
     cTQPlayerState* p = GetPlayerByGlobalID(player);
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-    if (p == nullptr || rules == nullptr || p->GetCurrentTile() == nullptr || p->GetCurrentTile()->GetType() != eTT_Tax)
+    if (p == nullptr || rules == nullptr || p->GetCurrentTile() == nullptr ||
+        p->GetCurrentTile()->GetType() != eTT_Tax)
         return;
     const auto* tax = static_cast<const cTQTaxTile*>(p->GetCurrentTile());
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
@@ -369,10 +393,18 @@ void cTQCSimulator::PlayerPayTax(u32 player)
         const s32 percent = GetIncomeTaxPercentAmount(player);
         switch (rules->mIncomeTaxRule)
         {
-        case 0: amount = rules->mIncomeTaxAmount; break;
-        case 1: amount = percent < rules->mIncomeTaxAmount ? percent : rules->mIncomeTaxAmount; break;
-        case 2: amount = percent; break;
-        default: amount = 0; break;
+        case 0:
+            amount = rules->mIncomeTaxAmount;
+            break;
+        case 1:
+            amount = percent < rules->mIncomeTaxAmount ? percent : rules->mIncomeTaxAmount;
+            break;
+        case 2:
+            amount = percent;
+            break;
+        default:
+            amount = 0;
+            break;
         }
         if (scene != nullptr)
             scene->TriggerAudioEvent(73);

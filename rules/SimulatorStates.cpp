@@ -13,13 +13,20 @@ s32 TurnStartAudioForToken(s32 token)
 {
     switch (token)
     {
-    case 0: return 86;
-    case 1: return 88;
-    case 2: return 87;
-    case 3: return 89;
-    case 5: return 90;
-    case 7: return 91;
-    default: return -1;
+    case 0:
+        return 86;
+    case 1:
+        return 88;
+    case 2:
+        return 87;
+    case 3:
+        return 89;
+    case 5:
+        return 90;
+    case 7:
+        return 91;
+    default:
+        return -1;
     }
 }
 } // namespace
@@ -47,9 +54,10 @@ void cTQCSimulator::StateBeginGame()
         }
         if (scene != nullptr)
         {
-            const s32 tile = p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : 0;
-            const bool inCell = m_Presenter.m_pGameShell != nullptr && m_Presenter.m_pGameShell->IsProfileGameLoaded() &&
-                                status == ePS_InJail;
+            const s32 tile =
+                p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : 0;
+            const bool inCell = m_Presenter.m_pGameShell != nullptr &&
+                                m_Presenter.m_pGameShell->IsProfileGameLoaded() && status == ePS_InJail;
             scene->PlaceToken(i, tile, inCell);
         }
     }
@@ -159,7 +167,8 @@ void cTQCSimulator::StateIntroRollDice()
     {
         scene->FlyDiceToCorner(active, first, 2);
     }
-    else if (scene->GetDieState(first) == DIESTATE_AT_CORNER && scene->GetDieState(first + 1) == DIESTATE_AT_CORNER)
+    else if (scene->GetDieState(first) == DIESTATE_AT_CORNER &&
+             scene->GetDieState(first + 1) == DIESTATE_AT_CORNER)
     {
         SetPlayerActive(active, false);
         const s32 next = GetNextInStartPlayer(static_cast<s32>(active));
@@ -196,7 +205,8 @@ void cTQCSimulator::StateIntroDecideFirstPlayer()
     }
     const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(winner));
     if (m_Presenter.m_pMessageBox != nullptr)
-        m_Presenter.m_pMessageBox->ShowMessage("T_IntroWinnerText", p != nullptr ? p->GetName() : nullptr, false);
+        m_Presenter.m_pMessageBox->ShowMessage(
+            "T_IntroWinnerText", {Locale::StringParam(p != nullptr ? p->GetName() : nullptr)}, false);
     StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
     SetAllPlayerReady(false);
     SendReadyMessage();
@@ -251,7 +261,8 @@ void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
                 scene->ShowGameMessage(44, "T_AIBeginTurnInJail", p->GetName(), nullptr, nullptr);
             else
                 scene->ShowGameMessage(43, "T_AIBeginTurn", p->GetName(), nullptr,
-                                       p->GetCurrentTile() != nullptr ? p->GetCurrentTile()->GetName() : nullptr);
+                                       p->GetCurrentTile() != nullptr ? p->GetCurrentTile()->GetName()
+                                                                      : nullptr);
         }
     }
     if (scene != nullptr)
@@ -268,7 +279,8 @@ void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
     const s32 c3 = channels.Rand(RAND_SIM, 0, cRandomNumberChannelManager::kSeedLimit);
     channels.SetSeed(RAND_DICE, c3);
 
-    if (iTQPresenterGameShell* shell = m_Presenter.m_pGameShell; shell != nullptr && shell->IsStorageOperationsEnabled())
+    if (iTQPresenterGameShell* shell = m_Presenter.m_pGameShell;
+        shell != nullptr && shell->IsStorageOperationsEnabled())
         shell->SaveProfile(false);
     m_MoneyTransaction.Reset();
     m_pGameState->SetState(eTQCState::BEGIN_ROUND);

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/os/OS.h"
+#include "script/Intrinsics.h"
 
 namespace Script
 {
@@ -17,11 +18,23 @@ constinit IntrinsicInfo* s_Records[kMaxIntrinsics] = {};
 constinit u32 s_Count = 0;
 constinit bool s_TableRegistered = false;
 
-// The game's natives in registration order. The native libraries add their
-// records here as they land; none is built yet.
+// The game's natives in registration order, unit by unit; each unit's records
+// in its own order. The native libraries add their records here as they land.
 std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
 {
-    return {};
+    static IntrinsicInfo* s_Table[kMaxIntrinsics] = {};
+    static u32 s_Size = 0;
+    if (s_Size == 0)
+    {
+        for (std::span<IntrinsicInfo* const> unit :
+             {StateMachineIntrinsicsUnit1(), StateMachineIntrinsicsUnit6(), ConditionIntrinsicsUnit8(),
+              StateMachineIntrinsicsUnit9()})
+        {
+            for (IntrinsicInfo* record : unit)
+                s_Table[s_Size++] = record;
+        }
+    }
+    return {s_Table, s_Size};
 }
 
 } // namespace

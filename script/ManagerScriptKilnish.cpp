@@ -1,45 +1,470 @@
 #include "script/ManagerScriptKilnish.h"
 
+#include <cstring>
+
+#include "entities/Entity.h"
+#include "entities/Enums/InfoEnums.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "foundation/core/ElfHash.h"
+#include "streaming/AsyncStreamManager.h"
+#include "streaming/PlatformResource.h"
+#include "streaming/PloskAssetHandler.h"
+#include "streaming/PloskAssetManager.h"
+
 namespace Script
 {
+
+namespace
+{
+
+bool StreamManagerPending()
+{
+    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+    return streams != nullptr && streams->IsInitialised() && streams->StreamsPending();
+}
+
+ManagerScriptKilnish::StreamsPendingQuery s_StreamsPending = &StreamManagerPending;
+
+// The loader of "KilnishScript" assets: the whole buffer goes to the manager,
+// which keeps it only as the identity of the asset's scripts.
+class HandlerScriptAsset final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier*) override
+    {
+        if (ManagerScriptKilnish* manager = ManagerScriptKilnish::GetSingleton())
+            manager->LoadScripts(static_cast<const u8*>(data), size);
+        return true;
+    }
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier*) override
+    {
+        if (ManagerScriptKilnish* manager = ManagerScriptKilnish::GetSingleton())
+            manager->UnloadScripts(static_cast<const u8*>(data), size);
+        return true;
+    }
+};
+
+HandlerScriptAsset g_HandlerScriptAsset;
+
+template <class Fn> void ForEachLive(std::vector<std::unique_ptr<ScriptKilnish>>& list, Fn&& fn)
+{
+    for (std::unique_ptr<ScriptKilnish>& script : list)
+    {
+        if (script != nullptr)
+            fn(*script);
+    }
+}
+
+} // namespace
+
+ManagerScriptKilnish::ManagerScriptKilnish() : BasicSingleton<ManagerScriptKilnish>(this) {}
+
+ManagerScriptKilnish::~ManagerScriptKilnish()
+{
+    ClearScripts();
+    gPloskAssetManager.AssetHandlerRemove(&g_HandlerScriptAsset);
+}
+
+void ManagerScriptKilnish::SetStreamsPendingQuery(StreamsPendingQuery query)
+{
+    s_StreamsPending = query != nullptr ? query : &StreamManagerPending;
+}
+
+bool ManagerScriptKilnish::StreamsPending()
+{
+    return s_StreamsPending();
+}
 
 eCallResult ManagerScriptKilnish::Init()
 {
     m_ScriptCapacity = kMaxScripts;
-    m_StringCapacity = kStringSpace;
-    m_GlobalCapacity = kMaxGlobals;
-    m_StringLiteralsVec.reserve(kStringSpace);
+    m_GlobalScripts.reserve(kMaxScripts);
+    m_GlobalVars.reserve(kMaxGlobals);
+    gPloskAssetManager.AssetHandlerAdd(&g_HandlerScriptAsset, "KilnishScript");
     return eCALL_SUCCESS;
 }
 
-s32 ManagerScriptKilnish::GetScriptIdByName(const char*) const
+// ---- the step
+
+eCallResult ManagerScriptKilnish::SimUpdate(const cTime& now)
 {
+    // Only a step after some activation request has pending activations to give.
+    if (ScriptKilnishBase::TakeActivationRequests())
+    {
+        ForEachLive(m_GlobalScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
+        ForEachLive(m_ClonedScripts, [](ScriptKilnish& s) { s.UpdateActivated(); });
+    }
+
+    if (s_StreamsPending())
+    {
+        m_Loading = true;
+    }
+    else if (m_Loading)
+    {
+        m_Loading = false;
+        m_JustLoaded = true;
+        ForEachLive(m_GlobalScripts, [](ScriptKilnish& s) { s.m_StreamLoaded = true; });
+        ForEachLive(m_ClonedScripts, [](ScriptKilnish& s) { s.m_StreamLoaded = true; });
+    }
+
+    ScriptRunState state = SRS_NORMAL;
+    if (m_SimulationPaused)
+        state = SRS_SIMULATIONPAUSED;
+    else if (m_StartUp)
+    {
+        m_StartUp = false;
+        state = SRS_STARTUP;
+    }
+    else if (m_JustLoaded)
+    {
+        m_JustLoaded = false;
+        state = SRS_LOAD;
+    }
+
+    // By index: a pass may load, unload or clone scripts (the lists may grow,
+    // and places may empty).
+    for (std::size_t i = 0; i < m_GlobalScripts.size(); ++i)
+    {
+        if (ScriptKilnish* script = m_GlobalScripts[i].get())
+            AttemptScriptExecution(*script, now, state);
+    }
+    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
+    {
+        if (ScriptKilnish* script = m_ClonedScripts[i].get())
+            AttemptScriptExecution(*script, now, state);
+    }
+    return eCALL_SUCCESS;
+}
+
+void ManagerScriptKilnish::AttemptScriptExecution(ScriptKilnish& script, const cTime& now,
+                                                  ScriptRunState state)
+{
+    if ((script.m_WaitState != SWS_NOT_WAITING && script.IsWaiting(now)) || !script.m_StreamLoaded)
+        return;
+    if (script.WasWaiting())
+    {
+        script.Execute(now);
+        return;
+    }
+    if (!script.IsActive())
+        return;
+    // The common case inline: an every-frames script in a normal step.
+    const bool due = script.m_Frequency == FREQUENCY_EVERYFRAMES && state == SRS_NORMAL
+                         ? script.CountDownFrames()
+                         : script.MatchesFrequency(now, state);
+    if (!due)
+        return;
+    if (script.HasPendingLookups())
+    {
+        script.ResolvePendingLookups();
+        if (script.HasPendingLookups())
+            return;
+    }
+    script.Execute(now);
+}
+
+// ---- assets
+
+void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
+{
+    m_StartUp = true;
+    if (pData == nullptr)
+        return;
+    u32 at = 0;
+    while (at < size)
+    {
+        auto script = std::make_unique<ScriptKilnish>(m_Services);
+        const s32 consumed = script->Load(pData + at, size - at);
+        script->SetStreamDataPointer(pData);
+        script->m_StreamContext = PlatformResource::GetCurrentContext();
+        if (script->IsBlueprintTemplate())
+        {
+            const u32 blueprintId = script->GetTemplateBlueprintId();
+            m_BlueprintScripts.push_back(std::move(script));
+            if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+                entities->CreateBlueprintScriptForEntities(blueprintId,
+                                                           static_cast<s32>(m_BlueprintScripts.size() - 1));
+        }
+        else if (script->IsKindOfTemplate())
+        {
+            const s32 kind = script->GetTemplateKindOf();
+            m_KindOfScripts.push_back(std::move(script));
+            if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+                entities->CreateKindOfScriptForEntities(static_cast<Entities::KindOf::KindOf>(kind),
+                                                        static_cast<s32>(m_KindOfScripts.size() - 1));
+        }
+        else
+        {
+            m_GlobalScripts.push_back(std::move(script));
+        }
+        if (consumed <= 0)
+            break;
+        at += static_cast<u32>(consumed);
+    }
+}
+
+void ManagerScriptKilnish::UnloadScripts(const u8* pData, u32)
+{
+    for (std::size_t i = m_GlobalScripts.size(); i-- > 0;)
+    {
+        if (m_GlobalScripts[i] != nullptr && m_GlobalScripts[i]->TestStreamDataPointer(pData))
+            Destroy(m_GlobalScripts[i]);
+    }
+    // Templates have no ids: their places are taken back at once.
+    for (ScriptList* list : {&m_BlueprintScripts, &m_KindOfScripts})
+    {
+        for (std::size_t i = list->size(); i-- > 0;)
+        {
+            if ((*list)[i]->TestStreamDataPointer(pData))
+            {
+                Destroy((*list)[i]);
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+s32 ManagerScriptKilnish::StreamLoaded(u32 streamBufferId)
+{
+    for (ScriptList* list : {&m_GlobalScripts, &m_ClonedScripts, &m_BlueprintScripts, &m_KindOfScripts})
+    {
+        ForEachLive(*list,
+                    [streamBufferId](ScriptKilnish& s)
+                    {
+                        if (s.m_StreamContext == streamBufferId)
+                            s.m_StreamLoaded = true;
+                    });
+    }
+    return 1;
+}
+
+void ManagerScriptKilnish::ClearScripts()
+{
+    // Every script goes, the borrowers with their lenders: no table is read again.
+    m_ClonedScripts.clear();
+    m_GlobalScripts.clear();
+    m_BlueprintScripts.clear();
+    m_KindOfScripts.clear();
+    m_GlobalVars.clear();
+    m_StringLiteralsVec.clear();
+}
+
+void ManagerScriptKilnish::Destroy(std::unique_ptr<ScriptKilnish>& place)
+{
+    if (place == nullptr)
+        return;
+    const ScriptKilnish& lender = *place;
+    for (ScriptList* list : {&m_GlobalScripts, &m_ClonedScripts, &m_BlueprintScripts, &m_KindOfScripts})
+    {
+        ForEachLive(*list,
+                    [&lender](ScriptKilnish& s)
+                    {
+                        if (&s != &lender && s.BorrowsFrom(lender))
+                            s.PassByValue();
+                    });
+    }
+    std::unique_ptr<ScriptKilnish> gone = std::move(place);
+    place = nullptr;
+}
+
+// ---- entity instances
+
+void ManagerScriptKilnish::CloneForEntity(const ScriptKilnish& templateScript, const Entities::Entity& entity)
+{
+    if (GetBlueprintScriptIdByName(entity.GetId(), templateScript.GetName()) != -1)
+        return;
+    auto clone = std::make_unique<ScriptKilnish>(m_Services);
+    templateScript.CloneScript(*clone, entity.GetId(), entity.GetName().c_str());
+    m_ClonedScripts.push_back(std::move(clone));
+}
+
+void ManagerScriptKilnish::CreateAllScriptsForEntity(Entities::Entity& entity)
+{
+    // quirk: a template whose look-ups never resolve is cloned all the same; its
+    // instances wait for the same names and so never run.
+    for (std::size_t i = 0; i < m_BlueprintScripts.size(); ++i)
+    {
+        ScriptKilnish& t = *m_BlueprintScripts[i];
+        if (t.GetTemplateBlueprintId() != entity.GetBlueprintId())
+            continue;
+        t.ResolvePendingLookups();
+        CloneForEntity(t, entity);
+    }
+    for (std::size_t i = 0; i < m_KindOfScripts.size(); ++i)
+    {
+        ScriptKilnish& t = *m_KindOfScripts[i];
+        if (!entity.IsKindOf(static_cast<Entities::KindOf::KindOf>(t.GetTemplateKindOf())))
+            continue;
+        t.ResolvePendingLookups();
+        CloneForEntity(t, entity);
+    }
+}
+
+void ManagerScriptKilnish::CreateScriptForEntity(Entities::Entity& entity, s32 blueprintTemplateId,
+                                                 s32 kindOfTemplateId)
+{
+    if (blueprintTemplateId >= 0 && static_cast<std::size_t>(blueprintTemplateId) < m_BlueprintScripts.size())
+        CloneForEntity(*m_BlueprintScripts[static_cast<std::size_t>(blueprintTemplateId)], entity);
+    if (kindOfTemplateId >= 0 && static_cast<std::size_t>(kindOfTemplateId) < m_KindOfScripts.size())
+        CloneForEntity(*m_KindOfScripts[static_cast<std::size_t>(kindOfTemplateId)], entity);
+}
+
+void ManagerScriptKilnish::DestroyAllScriptsForEntity(Entities::Entity& entity)
+{
+    const u32 id = entity.GetId();
+    for (std::unique_ptr<ScriptKilnish>& place : m_ClonedScripts)
+    {
+        if (place != nullptr && place->GetAssociatedEntity() == id)
+            Destroy(place);
+    }
+}
+
+// ---- ids and control
+
+s32 ManagerScriptKilnish::GetScriptIdByName(const char* name) const
+{
+    return name != nullptr ? GetScriptIdByHash(ELFHASH::BuildHash(name)) : -1;
+}
+
+s32 ManagerScriptKilnish::GetScriptIdByHash(u32 nameHash) const
+{
+    for (std::size_t i = 0; i < m_GlobalScripts.size(); ++i)
+    {
+        if (m_GlobalScripts[i] != nullptr && m_GlobalScripts[i]->GetNameHash() == nameHash)
+            return static_cast<s32>(i);
+    }
+    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
+    {
+        if (m_ClonedScripts[i] != nullptr && m_ClonedScripts[i]->GetNameHash() == nameHash)
+            return static_cast<s32>(m_GlobalScripts.size() + i);
+    }
     return -1;
 }
 
-s32 ManagerScriptKilnish::GetScriptIdByHash(u32) const
+s32 ManagerScriptKilnish::GetBlueprintScriptIdByName(u32 entityId, const char* name) const
 {
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    const Entities::Entity* entity = entities != nullptr ? entities->FindEntity(entityId) : nullptr;
+    if (entity == nullptr || name == nullptr)
+        return -1;
+    const u32 hash = ELFHASH::BuildHash(entity->GetName().c_str(), 0, ELFHASH::BuildHash(name));
+    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
+    {
+        if (m_ClonedScripts[i] != nullptr && m_ClonedScripts[i]->GetNameHash() == hash)
+            return static_cast<s32>(m_GlobalScripts.size() + i);
+    }
     return -1;
 }
 
-void ManagerScriptKilnish::CreateAllScriptsForEntity(Entities::Entity&) {}
-
-void ManagerScriptKilnish::DestroyAllScriptsForEntity(Entities::Entity&) {}
-
-void ManagerScriptKilnish::CreateScriptForEntity(Entities::Entity&, s32, s32) {}
-
-bool ManagerScriptKilnish::ExecuteScript(s32, const cTime&, s32*, u32)
+ScriptKilnish* ManagerScriptKilnish::GetScript(s32 id) const
 {
-    return false;
+    if (id < 0)
+        return nullptr;
+    const std::size_t i = static_cast<std::size_t>(id);
+    if (i < m_GlobalScripts.size())
+        return m_GlobalScripts[i].get();
+    if (i - m_GlobalScripts.size() < m_ClonedScripts.size())
+        return m_ClonedScripts[i - m_GlobalScripts.size()].get();
+    return nullptr;
 }
+
+void ManagerScriptKilnish::ActivateScript(s32 id)
+{
+    if (ScriptKilnish* script = GetScript(id))
+        script->Activate();
+}
+
+void ManagerScriptKilnish::DeactivateScript(s32 id)
+{
+    if (ScriptKilnish* script = GetScript(id))
+        script->Deactivate();
+}
+
+void ManagerScriptKilnish::HaltScriptExecution(s32 id)
+{
+    if (ScriptKilnish* script = GetScript(id))
+        script->HaltExecution();
+}
+
+bool ManagerScriptKilnish::ExecuteScript(s32 scriptId, const cTime& now, s32* values, u32 count)
+{
+    ScriptKilnish* script = GetScript(scriptId);
+    if (script == nullptr)
+        return false;
+    script->ResolvePendingLookups();
+    if (script->HasPendingLookups())
+        return false;
+    script->Execute(now, values, values != nullptr ? static_cast<s32>(count) : 0);
+    return true;
+}
+
+void ManagerScriptKilnish::ExecuteScript(s32 scriptId, const cTime& now, RegisterSlot** args, s32 count,
+                                         InstructionType how)
+{
+    ScriptKilnish* script = GetScript(scriptId);
+    if (script == nullptr)
+        return;
+    script->ResolvePendingLookups();
+    if (!script->HasPendingLookups())
+        script->Execute(now, args, count, how);
+}
+
+// ---- globals
+
+void ManagerScriptKilnish::AddGlobalVariable(const char* name, s32 value)
+{
+    if (name == nullptr)
+        return;
+    const u32 hash = ELFHASH::BuildHash(name);
+    bool found = false;
+    for (GlobalVar& var : m_GlobalVars)
+    {
+        if (var.varHashName == hash)
+        {
+            var.value = value;
+            found = true;
+        }
+    }
+    if (!found)
+        m_GlobalVars.push_back({hash, value});
+}
+
+void ManagerScriptKilnish::SetGlobalVariable(const char* name, s32 value)
+{
+    if (name == nullptr)
+        return;
+    const u32 hash = ELFHASH::BuildHash(name);
+    for (GlobalVar& var : m_GlobalVars)
+    {
+        if (var.varHashName == hash)
+            var.value = value;
+    }
+}
+
+s32 ManagerScriptKilnish::GetGlobalVariable(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    const u32 hash = ELFHASH::BuildHash(name);
+    for (const GlobalVar& var : m_GlobalVars)
+    {
+        if (var.varHashName == hash)
+            return var.value;
+    }
+    return -1;
+}
+
+// ---- string literals
 
 s32 ManagerScriptKilnish::RegisterStringLiteral(const char* text)
 {
     if (text == nullptr)
         return -1;
-    for (size_t i = 0; i < m_StringLiteralsVec.size(); ++i)
+    for (std::size_t i = 0; i < m_StringLiteralsVec.size(); ++i)
     {
-        if (m_StringLiteralsVec[i] == text)
+        if (std::strcmp(m_StringLiteralsVec[i].c_str(), text) == 0)
             return static_cast<s32>(i);
     }
     m_StringLiteralsVec.emplace_back(text);
@@ -48,9 +473,40 @@ s32 ManagerScriptKilnish::RegisterStringLiteral(const char* text)
 
 const char* ManagerScriptKilnish::GetStringLiteral(s32 index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_StringLiteralsVec.size())
-        return nullptr;
-    return m_StringLiteralsVec[static_cast<size_t>(index)].c_str();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_StringLiteralsVec.size())
+        return "";
+    return m_StringLiteralsVec[static_cast<std::size_t>(index)].c_str();
+}
+
+// ---- the scripts' look-ups
+
+u32 ManagerScriptKilnish::Services::FindEntityByHash(u32 hash)
+{
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    return entities != nullptr && entities->FindEntity(hash) != nullptr ? hash : kNoEntity;
+}
+
+bool ManagerScriptKilnish::Services::BlueprintExists(u32 hash)
+{
+    const Entities::ManagerBlueprint* blueprints = Entities::ManagerBlueprint::GetSingleton();
+    return blueprints != nullptr && blueprints->BlueprintExists(hash);
+}
+
+bool ManagerScriptKilnish::Services::GetEnumValue(u32 typeHash, u32 valueHash, s32& value)
+{
+    const InfoEnums* info = InfoEnums::GetInfoEnum(typeHash);
+    if (info == nullptr)
+        return false;
+    const s32 found = info->GetValue(valueHash);
+    if (found < 0)
+        return false;
+    value = found;
+    return true;
+}
+
+u32 ManagerScriptKilnish::Services::RegisterStringLiteral(const char* text)
+{
+    return static_cast<u32>(m_Manager.RegisterStringLiteral(text));
 }
 
 } // namespace Script

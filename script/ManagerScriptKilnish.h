@@ -1,22 +1,37 @@
-// The script manager of the entity scripts: a module that holds the compiled
-// scripts, their string space and the script globals.
+// The script manager of the entity scripts: a module that owns every loaded
+// script and runs them once per simulation step, the string literals of all
+// scripts, the script globals and the script-id space.
 //
-// Created with the game services; Init reserves room for kMaxScripts scripts,
-// kStringSpace string literals and kMaxGlobals globals. It is the entity
-// framework's script host. Compiled scripts (ScriptKilnish.h) and the native
-// registry (IntrinsicInfo.h) exist; the asset handler and the step that loads
-// and runs them come with the rest of the manager: until then no script is
-// loaded, every look-up finds none and nothing runs; the string-literal table
-// is real (one index per distinct text, case-sensitive). Main thread only.
+// Four populations: global scripts (one instance each), blueprint and kind-of
+// templates (never run themselves) and the instances cloned from templates for
+// entities. Script ids: 0 .. G-1 name the places of the global scripts, G ..
+// G+C-1 the places of the instances, -1 none. A script that goes (an unloaded
+// global, the instance of a deleted entity) leaves its place empty, so an id a
+// module, a state machine or another script still holds names nothing (GetScript
+// null, calls do nothing) instead of a later script; only ClearScripts reclaims
+// the places. GetScriptCount counts the places, empty ones included. Adding
+// global scripts while instances exist moves the instances' ids up.
+//
+// String literals keep their addresses for the manager's whole life: a native
+// may hand a literal's text to a message while a handler registers another.
+// A destroyed script first hands back the registers it lent to scripts it
+// called by reference (their tables point at their own registers again).
+//
+// It is the entity framework's script host and the scripts' look-up services.
+// Main thread only.
 #pragma once
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "entities/ScriptHost.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "script/IScriptServices.h"
 #include "script/IntrinsicInfo.h"
+#include "script/ScriptKilnish.h"
 
 namespace Script
 {
@@ -30,25 +45,76 @@ public:
     static constexpr u32 kStringSpace = 450;
     static constexpr u32 kMaxGlobals = 128;
 
-    ManagerScriptKilnish() : BasicSingleton<ManagerScriptKilnish>(this) {}
+    struct GlobalVar
+    {
+        u32 varHashName;
+        s32 value;
+    };
 
-    const char* GetpModuleName() const override { return "Script::ManagerScriptKilnish"; }
+    ManagerScriptKilnish();
+    ~ManagerScriptKilnish() override;
+    ManagerScriptKilnish(const ManagerScriptKilnish&) = delete;
+    ManagerScriptKilnish& operator=(const ManagerScriptKilnish&) = delete;
+
+    // Module calls.
+    const char* GetpModuleName() const override { return "ManagerScriptKilnish"; }
+    eCallResult PreInit(Jx::Allocator::ITaggedAllocator*) override { return eCALL_SUCCESS; }
+    eCallResult PostDeInit() override { return eCALL_SUCCESS; }
+    eCallResult DeInit() override { return eCALL_SUCCESS; }
+    eCallResult Render(sRenderView&, const cTime&) override { return eCALL_SUCCESS; }
+    // Reserves the tables and registers the "KilnishScript" asset handler.
     eCallResult Init() override;
+    // The step: pending activations, the loading flag, the run state, then every
+    // global script and every instance in id order.
+    eCallResult SimUpdate(const cTime& now) override;
+    void AttemptScriptExecution(ScriptKilnish& script, const cTime& now, ScriptRunState state);
 
-    // The id of the loaded script of that name, or -1.
-    [[nodiscard]] s32 GetScriptIdByName(const char* name) const override;
-    [[nodiscard]] s32 GetScriptIdByHash(u32 nameHash) const override;
+    // Assets: every script of a whole "KilnishScript" asset, back to back.
+    void LoadScripts(const u8* pData, u32 size);
+    // The global scripts and templates of that asset go; instances stay.
+    void UnloadScripts(const u8* pData, u32 size);
+    // Marks the scripts of a stream buffer loaded; answers 1.
+    s32 StreamLoaded(u32 streamBufferId);
+    void ClearScripts();
+
+    // Entity instances (the entity framework's script host).
     void CreateAllScriptsForEntity(Entities::Entity& entity) override;
     void DestroyAllScriptsForEntity(Entities::Entity& entity) override;
     void CreateScriptForEntity(Entities::Entity& entity, s32 blueprintTemplateId,
                                s32 kindOfTemplateId) override;
+
+    // Ids and control.
+    [[nodiscard]] s32 GetScriptIdByName(const char* name) const override;
+    [[nodiscard]] s32 GetScriptIdByHash(u32 nameHash) const override;
+    // The id of the entity's instance of the template called name, or -1.
+    [[nodiscard]] s32 GetBlueprintScriptIdByName(u32 entityId, const char* name) const;
+    [[nodiscard]] ScriptKilnish* GetScript(s32 id) const;
+    [[nodiscard]] s32 GetScriptCount() const
+    {
+        return static_cast<s32>(m_GlobalScripts.size() + m_ClonedScripts.size());
+    }
+    void ActivateScript(s32 id);
+    void DeactivateScript(s32 id);
+    void HaltScriptExecution(s32 id);
+    // A call by value from game code; answers whether the script ran.
     bool ExecuteScript(s32 scriptId, const cTime& now, s32* values, u32 count) override;
-    // The index of the first equal text, the text appended when absent.
+    // A call from a script (IT_EXEC, IT_WAITEXEC) with the caller's arguments.
+    void ExecuteScript(s32 scriptId, const cTime& now, RegisterSlot** args, s32 count, InstructionType how);
+    void BeginSimulation() override { m_SimulationPaused = false; }
+    void StopSimulation() override { m_SimulationPaused = true; }
+    [[nodiscard]] bool IsSimulationPaused() const { return m_SimulationPaused; }
+
+    // Globals: Add sets every entry of the name or appends one; Set never
+    // appends; Get answers the first entry's value, -1 when none.
+    void AddGlobalVariable(const char* name, s32 value);
+    void SetGlobalVariable(const char* name, s32 value);
+    [[nodiscard]] s32 GetGlobalVariable(const char* name) const;
+
+    // The index of the first equal text (exact, case-sensitive), the text
+    // appended when absent; -1 for null.
     s32 RegisterStringLiteral(const char* text) override;
-    // Null for an index the table does not hold.
+    // "" for an index the table does not hold.
     [[nodiscard]] const char* GetStringLiteral(s32 index) const override;
-    void BeginSimulation() override {}
-    void StopSimulation() override {}
 
     // The native registry (IntrinsicInfo.h): a native's handle by name (0 when
     // none), and a call through a handle (0 without a call for no native).
@@ -58,15 +124,65 @@ public:
     }
     static s32 CallIntrinsic(s32 handle, RegisterSlot** args) { return Script::CallIntrinsic(handle, args); }
 
-    bool IsEnabled() const { return m_bEnabled; }
-    u32 GetScriptCapacity() const { return m_ScriptCapacity; }
+    // The cut-scene flag the scripts keep through their natives.
+    bool m_InIGC = false;
+
+    // The scripts' look-up services (what a compiled script asks of the world).
+    [[nodiscard]] IScriptServices& GetServices() { return m_Services; }
+    [[nodiscard]] u32 GetScriptCapacity() const { return m_ScriptCapacity; }
+    [[nodiscard]] u32 GetBlueprintTemplateCount() const
+    {
+        return static_cast<u32>(m_BlueprintScripts.size());
+    }
+    [[nodiscard]] u32 GetKindOfTemplateCount() const { return static_cast<u32>(m_KindOfScripts.size()); }
+
+    // Where the step asks whether streams are pending (tests install their own;
+    // null restores the stream manager's answer).
+    using StreamsPendingQuery = bool (*)();
+    static void SetStreamsPendingQuery(StreamsPendingQuery query);
+    // Whether an asynchronous stream load is pending (through that query).
+    [[nodiscard]] static bool StreamsPending();
 
 private:
-    bool m_bEnabled = true;
+    class Services final : public IScriptServices
+    {
+    public:
+        explicit Services(ManagerScriptKilnish& manager) : m_Manager(manager) {}
+        u32 FindEntityByHash(u32 hash) override;
+        bool BlueprintExists(u32 hash) override;
+        bool GetEnumValue(u32 typeHash, u32 valueHash, s32& value) override;
+        u32 RegisterStringLiteral(const char* text) override;
+        s32 GetScriptIdByHash(u32 hash) override { return m_Manager.GetScriptIdByHash(hash); }
+        ScriptKilnish* GetScript(s32 id) override { return m_Manager.GetScript(id); }
+        void ExecuteScript(s32 id, const cTime& now, RegisterSlot** args, s32 count,
+                           InstructionType how) override
+        {
+            m_Manager.ExecuteScript(id, now, args, count, how);
+        }
+
+    private:
+        ManagerScriptKilnish& m_Manager;
+    };
+
+    using ScriptList = std::vector<std::unique_ptr<ScriptKilnish>>;
+
+    // Clones a template for an entity unless the entity has its instance.
+    void CloneForEntity(const ScriptKilnish& templateScript, const Entities::Entity& entity);
+    // Empties a place: scripts that borrowed the script's registers get theirs back.
+    void Destroy(std::unique_ptr<ScriptKilnish>& place);
+
+    Services m_Services{*this};
+    bool m_StartUp = true;
+    bool m_Loading = false;
+    bool m_JustLoaded = false;
+    bool m_SimulationPaused = false;
     u32 m_ScriptCapacity = 0;
-    u32 m_StringCapacity = 0;
-    u32 m_GlobalCapacity = 0;
-    std::vector<std::string> m_StringLiteralsVec;
+    ScriptList m_GlobalScripts;
+    ScriptList m_ClonedScripts;
+    ScriptList m_BlueprintScripts;
+    ScriptList m_KindOfScripts;
+    std::vector<GlobalVar> m_GlobalVars;
+    std::deque<std::string> m_StringLiteralsVec;
 };
 
 } // namespace Script

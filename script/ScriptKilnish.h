@@ -56,24 +56,41 @@ public:
     // Activation takes effect at the next step; deactivation at once.
     void Activate();
     void Deactivate();
+    // Whether any script asked for an activation since the last call (the
+    // script manager's step then gives every script its pending activation).
+    [[nodiscard]] static bool TakeActivationRequests();
     // Ends the current pass after the line in progress and forgets any wait.
     void HaltExecution();
 
-    SmallString m_Name;
-    u32 m_NameHash = 0;
+    // The every-frames countdown of one step: whether the script is due.
+    bool CountDownFrames()
+    {
+        m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_NextFrameExecution) - 1u);
+        if (m_NextFrameExecution >= 0)
+            return false;
+        m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_EveryFrequency) - 1u);
+        return true;
+    }
+
+    // What the manager's step reads of every script, together.
     bool m_Activated = true;
     bool m_PendingActivated = false;
-    s32 m_RemainingLoops = 0;
+    bool m_StreamLoaded = false;
+    ScriptWaitState m_WaitState = SWS_NOT_WAITING;
+    Frequency m_Frequency = FREQUENCY_RUNONCALLASYNC;
     s32 m_NextFrameExecution = 0;
+    s32 m_EveryFrequency = 1;
+
+    SmallString m_Name;
+    u32 m_NameHash = 0;
+    s32 m_RemainingLoops = 0;
     cTime m_NextExecutionTime;
     bool m_BlueprintTemplate = false;
     bool m_KindOfTemplate = false;
     u32 m_AssociatedEntity = IScriptServices::kNoEntity;
     Context m_Context = CONTEXT_GLOBAL;
-    Frequency m_Frequency = FREQUENCY_RUNONCALLASYNC;
     s32 m_SporadicLow = 0;
     s32 m_SporadicHigh = 0;
-    s32 m_EveryFrequency = 1;
     s32 m_ContextRegister = 0;
     SmallString m_LevelName;
     bool m_Loaded = false;
@@ -81,18 +98,17 @@ public:
     bool m_AsyncCallInitiated = false;
     bool m_Valid = true;
     s32 m_WaitLineNum = -1;
-    ScriptWaitState m_WaitState = SWS_NOT_WAITING;
     cTime m_WaitStartTime;
     u32 m_WaitTime = 0;
     s32 m_WaitScriptId = -1;
     bool m_HaltExecution = false;
     u32 m_StreamContext = 0xFFFFFFFFu;
-    bool m_StreamLoaded = false;
 
 protected:
     IScriptServices* m_pServices;
 
 private:
+    static inline bool s_ActivationRequested = false;
     // Set while this script asks whether the script it waits for is waiting, so
     // that scripts waiting on each other (or on themselves) end their waits
     // instead of asking round the circle for ever.
@@ -154,6 +170,9 @@ public:
     void StartWaitState(const Line& line, const cTime& aTime, bool debug);
     // Puts the script's own parameter registers back into the register table.
     void PassByValue();
+    // Whether a parameter entry of the table points at one of lender's registers
+    // (left by a call by reference from lender).
+    [[nodiscard]] bool BorrowsFrom(const ScriptKilnish& lender) const;
 
     // Element operand access: element v(index) of register reg (table indices);
     // 0 outside the register, and a write outside it does nothing.

@@ -186,6 +186,22 @@ void ScriptKilnish::PassByValue()
         m_Registers[static_cast<std::size_t>(m_ParamVec[k])] = m_ParamCopyRegisters[k];
 }
 
+bool ScriptKilnish::BorrowsFrom(const ScriptKilnish& lender) const
+{
+    for (std::size_t k = 0; k < m_ParamVec.size(); ++k)
+    {
+        const RegisterSlot* entry = m_Registers[static_cast<std::size_t>(m_ParamVec[k])];
+        if (entry == m_ParamCopyRegisters[k])
+            continue;
+        for (const RegisterSlot* reg : lender.m_Registers)
+        {
+            if (reg == entry)
+                return true;
+        }
+    }
+    return false;
+}
+
 void ScriptKilnish::StartWaitState(const Line& line, const cTime& aTime, bool debug)
 {
     const RegisterSlot* p0 = GetRegister(line.param[0]);
@@ -606,7 +622,17 @@ void ScriptKilnishBase::UpdateActivated()
 void ScriptKilnishBase::Activate()
 {
     if (!m_Activated)
+    {
         m_PendingActivated = true;
+        s_ActivationRequested = true;
+    }
+}
+
+bool ScriptKilnishBase::TakeActivationRequests()
+{
+    const bool requested = s_ActivationRequested;
+    s_ActivationRequested = false;
+    return requested;
 }
 
 void ScriptKilnishBase::Deactivate()
@@ -637,11 +663,7 @@ bool ScriptKilnishBase::MatchesFrequency(const cTime& now, ScriptRunState runSta
         if ((m_Frequency == FREQUENCY_EVERYFRAMES && runState == SRS_NORMAL) ||
             (m_Frequency == FREQUENCY_EVERYCALL && runState == SRS_CALL))
         {
-            m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_NextFrameExecution) - 1u);
-            if (m_NextFrameExecution >= 0)
-                return false;
-            m_NextFrameExecution = static_cast<s32>(static_cast<u32>(m_EveryFrequency) - 1u);
-            return true;
+            return CountDownFrames();
         }
         return false;
     case FREQUENCY_EVERYMILLISECONDS:

@@ -244,8 +244,8 @@ void GCROMFONT::StoreRegion(s32 y, s32 height)
     // is kept in a block of the program's own, there from the start, as large
     // as the widest screen's band. Before, it comes from the current heap.
     s_bStoreFromHeap = !bSceneInit;
-    m_ScreenStore = s_StoredRows == 0 ? nullptr
-                    : s_bStoreFromHeap ? static_cast<u8*>(OSAllocFromHeap(CurrentHeap(), bytes))
+    m_ScreenStore = s_StoredRows == 0              ? nullptr
+                    : s_bStoreFromHeap             ? static_cast<u8*>(OSAllocFromHeap(CurrentHeap(), bytes))
                     : bytes <= sizeof(s_BandStore) ? s_BandStore
                                                    : nullptr;
     if (s_StoredRows > 0 && m_ScreenStore == nullptr && !s_bStoreReported)

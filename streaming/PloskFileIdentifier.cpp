@@ -80,7 +80,8 @@ bool AlternateBaseHash(const char* name, u32& baseHash)
     {
         return false;
     }
-    const IPloskAssetAlternateVariable* v = IPloskAssetAlternateVariable::Find(ELFHASH::BuildHash(variable, '.'));
+    const IPloskAssetAlternateVariable* v =
+        IPloskAssetAlternateVariable::Find(ELFHASH::BuildHash(variable, '.'));
     if (v == nullptr || ELFHASH::BuildHash(dot + 1, '.') != v->GetValueHash())
     {
         return false;
@@ -160,7 +161,8 @@ void cPloskFileIdentifier::SetFileName(const char* name, u32 nameHash, u32 extHa
     mExtHash = extHash;
     mAlternate = false;
     u32 baseHash = 0;
-    if (name != nullptr && IPloskAssetAlternateVariable::spFirst != nullptr && AlternateBaseHash(name, baseHash))
+    if (name != nullptr && IPloskAssetAlternateVariable::spFirst != nullptr &&
+        AlternateBaseHash(name, baseHash))
     {
         mNameHash = baseHash;
         mAlternate = true;

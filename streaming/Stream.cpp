@@ -330,13 +330,14 @@ void Stream::ReportOverBudget(u32 size, u32 budget) const
     // One line either way: in the stream trace when it is on, else on the host.
     if (Trace::Enabled(Trace::kStreams))
     {
-        Trace::Line(Trace::kStreams, "SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n",
+        Trace::Line(Trace::kStreams,
+                    "SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n",
                     mPath, size, budget);
     }
     else
     {
-        OSReport("SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n", mPath,
-                 size, budget);
+        OSReport("SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n",
+                 mPath, size, budget);
     }
 }
 
@@ -366,7 +367,8 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
 void StreamBuffer::BSS_InitAfterData()
 {
     const u32 used = (mLength + 15u) & ~15u;
-    BSS_Init(mBuffer + (used < mAllocLength ? used : mAllocLength), used < mAllocLength ? mAllocLength - used : 0);
+    BSS_Init(mBuffer + (used < mAllocLength ? used : mAllocLength),
+             used < mAllocLength ? mAllocLength - used : 0);
 }
 
 void Stream::BeginParse(StreamBuffer& buffer)

@@ -9,7 +9,8 @@ namespace VOQ
 
 DefaultStreamDataFixerManager::DefaultStreamDataFixerManager(iStreamDataFixer* const* fixers, s32 fixerNum,
                                                              s32 bufferNum, int maxTimePerFrame)
-    : mMaxTimePerFrame(maxTimePerFrame), mFixerNum(fixers != nullptr && fixerNum > 0 ? (fixerNum > kMaxFixers ? kMaxFixers : fixerNum) : 0),
+    : mMaxTimePerFrame(maxTimePerFrame),
+      mFixerNum(fixers != nullptr && fixerNum > 0 ? (fixerNum > kMaxFixers ? kMaxFixers : fixerNum) : 0),
       mFixerList(fixers), mBufferNum(bufferNum < 0 ? 0 : (bufferNum > kMaxBuffers ? kMaxBuffers : bufferNum))
 {
     if (bufferNum > kMaxBuffers)

@@ -193,7 +193,8 @@ public:
     {
         const bool startRoll = state != nullptr && (state->m_State == eTQCState::INTRO_ROLLDICE ||
                                                     state->m_State == eTQCState::INTRO_ROLLDICE_PROMPT);
-        if (!startRoll)
+        const bool rentRoll = !startRoll && IsRentRoll(player);
+        if (!startRoll && !rentRoll)
         {
             FinishPendingRoll();
             pendingRoller = player;
@@ -202,17 +203,21 @@ public:
         }
         if (narrate && state != nullptr && state->GetPlayer(player) != nullptr)
         {
-            std::printf(
-                "  %s rolls %d+%d%s%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
-                static_cast<int>(numDice > 1 ? faces[1] : 0), numDice > 2 ? " with the bonus die " : "",
-                numDice > 2 ? std::to_string(faces[2]).c_str() : "", startRoll ? " to see who starts" : "");
+            std::printf("  %s rolls %d+%d%s%s%s\n", Narrate(player).c_str(), static_cast<int>(faces[0]),
+                        static_cast<int>(numDice > 1 ? faces[1] : 0),
+                        numDice > 2 ? " with the bonus die " : "",
+                        numDice > 2 ? std::to_string(faces[2]).c_str() : "",
+                        startRoll ? " to see who starts" : (rentRoll ? " for the utility's rent" : ""));
         }
         long wide[3] = {};
         for (s32 i = 0; i < numDice && i < 3; ++i)
             wide[i] = faces[i];
         sim->DiceRollFinished(player, numDice, wide);
     }
-    void SendDiceStopMessage(s32 player) override { sim->SendDiceStopMessage(static_cast<unsigned long>(player)); }
+    void SendDiceStopMessage(s32 player) override
+    {
+        sim->SendDiceStopMessage(static_cast<unsigned long>(player));
+    }
     s32 GetActivePlayerID() override { return static_cast<s32>(sim->GetActivePlayerID()); }
     void EndRound() override { sim->EndRound(); }
     void EndAuction() override { sim->EndAuction(); }
@@ -223,6 +228,16 @@ public:
         if (seatLabels != nullptr && player >= 0 && static_cast<size_t>(player) < seatLabels->size())
             return (*seatLabels)[static_cast<size_t>(player)];
         return Narrow(state->GetPlayer(player)->GetName());
+    }
+
+    // The throw for a utility's rent (the nearest-utility card): no move.
+    [[nodiscard]] bool IsRentRoll(s32 player) const
+    {
+        const cTQPlayerState* p = state != nullptr ? state->GetPlayer(player) : nullptr;
+        const cTQTile* tile = p != nullptr ? p->GetCurrentTile() : nullptr;
+        return state->m_State == eTQCState::PROCESS_BOARD && sim->m_bAdvanceSpecialRent && tile != nullptr &&
+               tile->GetType() == eTT_Property &&
+               static_cast<const cTQPropertyTile*>(tile)->GetPropertyType() == ePT_Utility;
     }
 };
 
@@ -335,10 +350,12 @@ struct MoneyWatch
 u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrace& trace)
 {
     u32 broken = 0;
-    const auto fail = [&](const char* what, s32 a) {
+    const auto fail = [&](const char* what, s32 a)
+    {
         ++broken;
         if (trace.file != nullptr)
-            std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what, static_cast<int>(a));
+            std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what,
+                         static_cast<int>(a));
     };
     for (u32 i = 0; i < numSeats; ++i)
     {
@@ -380,6 +397,45 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
     money.bankFlow = money.paidToBank = 0;
     money.lastCash = cash;
     money.lastPot = pot;
+    return broken;
+}
+
+// A seat made bankrupt must not have been able to pay: the money it could raise
+// from its assets before the update that made it bankrupt was short of its last
+// debt (the last amount it was seen owing). Answers the number broken.
+struct DebtWatch
+{
+    s32 owed[kNumSeats] = {};
+    s32 raisable[kNumSeats] = {};
+    bool bankrupt[kNumSeats] = {};
+};
+
+u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
+                      GameTrace& trace)
+{
+    u32 broken = 0;
+    for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
+    {
+        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+        if (watch.bankrupt[i])
+            continue;
+        if (sim.m_MoneyTransaction.m_pPayer == &p && sim.m_MoneyTransaction.m_Amount > 0)
+            watch.owed[i] = sim.m_MoneyTransaction.m_Amount;
+        if (p.GetPlayerStatus() != ePS_Bankrupt)
+        {
+            watch.raisable[i] = p.CalcMoneyFromAssets();
+            continue;
+        }
+        watch.bankrupt[i] = true;
+        if (watch.owed[i] > 0 && watch.raisable[i] >= watch.owed[i])
+        {
+            ++broken;
+            if (trace.file != nullptr)
+                std::fprintf(trace.file, "%u invariant bankrupt-could-pay %u owed %d raisable %d\n",
+                             static_cast<unsigned>(trace.frame), i, static_cast<int>(watch.owed[i]),
+                             static_cast<int>(watch.raisable[i]));
+        }
+    }
     return broken;
 }
 
@@ -669,8 +725,8 @@ public:
             const std::string who = Who(i);
             // A seat sent to jail is put on the jail square before it is in jail:
             // that is no move of its own.
-            const bool toJail = (now[i].jail && !was[i].jail) ||
-                                gs.GetPlayer(i)->m_ePlayerState == eTQPlayerTurnState::JAIL;
+            const bool toJail =
+                (now[i].jail && !was[i].jail) || gs.GetPlayer(i)->m_ePlayerState == eTQPlayerTurnState::JAIL;
             if (now[i].tile != was[i].tile && now[i].tile >= 0 && !toJail && was[i].tile >= 0 &&
                 now[i].tile < was[i].tile)
                 m_PassedStart[i] = true;
@@ -690,8 +746,8 @@ public:
             else if (delta[i] > 0 && delta[i] == salary && m_PassedStart[i])
             {
                 m_PassedStart[i] = false;
-                std::printf("  %s passes Start and collects %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
-                            static_cast<int>(now[i].money));
+                std::printf("  %s passes Start and collects %d (cash %d)\n", who.c_str(),
+                            static_cast<int>(delta[i]), static_cast<int>(now[i].money));
             }
             else if (delta[i] > 0)
                 std::printf("  %s receives %d (cash %d)\n", who.c_str(), static_cast<int>(delta[i]),
@@ -783,7 +839,8 @@ void DebugLine(const char* text, void* context)
                  text);
 }
 
-bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, GameResult& result)
+bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap,
+                 GameResult& result)
 {
     const s64 wideSeed = static_cast<s64>(o.seed) + gameIndex;
     if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
@@ -982,11 +1039,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
+    DebtWatch debts;
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
-    const auto fingerprint = [&]() {
+    const auto fingerprint = [&]()
+    {
         Fingerprint f;
         f.state = gs.m_State;
         f.lastState = gs.m_LastState;
@@ -1023,16 +1082,19 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // After a frame in which nothing happened: the first frame at which a
     // participant may have work (frame + 1 when one has work now or its next
     // deadline is not known).
-    const auto nextBusyFrame = [&](u32 frame, u32 quiet) -> u32 {
+    const auto nextBusyFrame = [&](u32 frame, u32 quiet) -> u32
+    {
         const u32 busyNow = frame + 1;
-        if (PacketTap::AnyUnread() || gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION ||
-            auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() ||
-            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0)
+        if (PacketTap::AnyUnread() || gs.m_State == eTQCState::AUCTION ||
+            gs.m_State == eTQCState::INITIAL_AUCTION || auctionScreen.IsActive() ||
+            auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
+            box.GetChoicePopup() >= 0)
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
         u32 next = frame + (kStallFrames - quiet);
-        if (framesWithoutProgress < kLivelockFrames && frame + (kLivelockFrames - framesWithoutProgress) < next)
+        if (framesWithoutProgress < kLivelockFrames &&
+            frame + (kLivelockFrames - framesWithoutProgress) < next)
             next = frame + (kLivelockFrames - framesWithoutProgress);
         const auto due = [&next](u32 at) { next = at < next ? at : next; };
         // The scene acts in the presenter step of the first frame whose time
@@ -1080,7 +1142,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 const cTQCPlayerClient& h = humans[i];
                 // The seat's controller presses accept while its dice roll; only
                 // tumbling dice read it, and those are stepped.
-                if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() || h.m_SkipUpdate)
+                if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() ||
+                    h.m_SkipUpdate)
                     return busyNow;
                 continue;
             }
@@ -1150,6 +1213,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         static_cast<void>(sim.Update());
         tap.SetStep("clients");
         result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
@@ -1161,9 +1225,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     scripts[i].FeedController(frame, scene, active);
             for (s32 i = 0; i < numSeats; ++i)
             {
-                const bool trading = o.timeComputerTrading && !scripted[i] &&
-                                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
-                                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
+                const bool trading =
+                    o.timeComputerTrading && !scripted[i] &&
+                    (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
+                     clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
                 if (!trading)
                 {
                     clients[i]->Update();
@@ -1171,7 +1236,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 }
                 const auto t0 = std::chrono::steady_clock::now();
                 clients[i]->Update();
-                result.tradeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                result.tradeSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             }
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
@@ -1184,7 +1250,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();
-        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks += static_cast<s32>(kTicksPerFrame);
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
+            static_cast<s32>(kTicksPerFrame);
         Tenura::GetSingleton()->m_TotalGameElapseTime += kMsPerFrame;
         if (!scene.IsRolling())
             sceneTap.throwUnknown = false;
@@ -1249,24 +1316,26 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (quietFrames >= kStallFrames || framesWithoutProgress >= kLivelockFrames)
         {
             result.stalled = true;
-            std::fprintf(stderr,
-                         "tenura-sim: game %d (seed %d) stalled at frame %u: state %d (last %d), current player %d, "
-                         "round %d, local seats %u, dice state %d\n",
-                         static_cast<int>(gameIndex), static_cast<int>(seed), static_cast<unsigned>(frame),
-                         static_cast<int>(gs.m_State), static_cast<int>(gs.m_LastState),
-                         static_cast<int>(gs.m_CurrentPlayer), static_cast<int>(gs.m_CurrentTurnIndex),
-                         static_cast<unsigned>(sim.m_NumLocalPlayers), static_cast<int>(sim.m_eDiceState));
+            std::fprintf(
+                stderr,
+                "tenura-sim: game %d (seed %d) stalled at frame %u: state %d (last %d), current player %d, "
+                "round %d, local seats %u, dice state %d\n",
+                static_cast<int>(gameIndex), static_cast<int>(seed), static_cast<unsigned>(frame),
+                static_cast<int>(gs.m_State), static_cast<int>(gs.m_LastState),
+                static_cast<int>(gs.m_CurrentPlayer), static_cast<int>(gs.m_CurrentTurnIndex),
+                static_cast<unsigned>(sim.m_NumLocalPlayers), static_cast<int>(sim.m_eDiceState));
             for (s32 i = 0; i < numSeats; ++i)
             {
                 const cTQPlayerState& p = *gs.GetPlayer(i);
                 const cTQCSimulator::sSimulatorPlayer& seat = sim.m_SimPlayers[i];
-                std::fprintf(stderr,
-                             "  seat %d: turn state %d, request %u, cash %d, square %d, status %d, client %d, "
-                             "active %d, ready %d\n",
-                             static_cast<int>(i), static_cast<int>(p.m_ePlayerState),
-                             static_cast<unsigned>(clients[i]->m_CurrentTransaction), static_cast<int>(p.GetMoney()),
-                             static_cast<int>(before[i].tile), static_cast<int>(p.GetPlayerStatus()),
-                             static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
+                std::fprintf(
+                    stderr,
+                    "  seat %d: turn state %d, request %u, cash %d, square %d, status %d, client %d, "
+                    "active %d, ready %d\n",
+                    static_cast<int>(i), static_cast<int>(p.m_ePlayerState),
+                    static_cast<unsigned>(clients[i]->m_CurrentTransaction), static_cast<int>(p.GetMoney()),
+                    static_cast<int>(before[i].tile), static_cast<int>(p.GetPlayerStatus()),
+                    static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
             }
             break;
         }

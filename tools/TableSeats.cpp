@@ -27,8 +27,8 @@ void ScriptedHuman::FeedController(u32 frame, const cTQGameSceneManager& scene, 
     auto* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr || m_pClient == nullptr)
         return;
-    const bool wantsAccept = m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND ||
-                             (scene.IsRolling() && activePlayer == m_Seat);
+    const bool wantsAccept =
+        m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat);
     Jx::Input::ControllerState state;
     if (wantsAccept && frame % 2 == 0)
     {
@@ -53,8 +53,8 @@ void ScriptedHuman::Decide()
     if (packet.uiMessageID == TT::SEND_TRADE_OFFER && m_pClient->m_CurrentTransaction == TT::SEND_TRADE_OFFER)
     {
         TransactionHelper::sCTradeOffer offer;
-        if (TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) == ePayloadResult::Ok && offer.bOffer &&
-            static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
+        if (TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) == ePayloadResult::Ok &&
+            offer.bOffer && static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
         {
             TenzTradeData answer;
             answer.mFromPlayerID = static_cast<s32>(offer.FromPlayerID);

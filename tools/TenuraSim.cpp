@@ -194,8 +194,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
 
 void PrintJson(const GameResult& r, s32 numSeats)
 {
-    static const char* const kKinds[] = {"property", "skellan", "tolvane_chest", "free", "go_to", "jail", "tax", "go",
-                                         "in_jail"};
+    static const char* const kKinds[] = {"property", "skellan", "tolvane_chest", "free", "go_to", "jail",
+                                         "tax",      "go",      "in_jail"};
     static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == kNumSquareActions);
     nlohmann::ordered_json line;
     line["seed"] = r.seed;

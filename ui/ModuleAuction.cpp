@@ -57,8 +57,9 @@ void ModuleAuction::StartAuction(u32 numPlayers, u32 startPlayer, u32 tile, bool
     OpenAuctionScreen();
     m_NumPlayers = numPlayers;
     m_Tile = tile;
-    SceneLog::Write("auction-screen start players %u first %u tile %u mortgaging %d", static_cast<unsigned>(numPlayers),
-                    static_cast<unsigned>(startPlayer), static_cast<unsigned>(tile), mortgagingAllowed ? 1 : 0);
+    SceneLog::Write("auction-screen start players %u first %u tile %u mortgaging %d",
+                    static_cast<unsigned>(numPlayers), static_cast<unsigned>(startPlayer),
+                    static_cast<unsigned>(tile), mortgagingAllowed ? 1 : 0);
 }
 
 void ModuleAuction::NewBid(u32 player, u32 amount, u32 direction)
@@ -79,7 +80,8 @@ void ModuleAuction::StartTimer()
 
 void ModuleAuction::WinningBid(u32 player, u32 amount)
 {
-    SceneLog::Write("auction-screen winner %u amount %u", static_cast<unsigned>(player), static_cast<unsigned>(amount));
+    SceneLog::Write("auction-screen winner %u amount %u", static_cast<unsigned>(player),
+                    static_cast<unsigned>(amount));
     m_IsAuctionEnd = true;
     m_WinnerShownUntil = m_Now + kWinnerShownMs;
     if (m_pGameState == nullptr || player >= m_NumPlayers || player >= m_pGameState->GetNumPlayers())

@@ -1,6 +1,7 @@
 #include "ui/ModuleSkellanCard.h"
 
 #include "foundation/core/SceneLog.h"
+#include "game/TQGameSceneMessageBox.h"
 
 namespace Entities
 {
@@ -9,6 +10,16 @@ ModuleSkellanCard& ModuleSkellanCard::Instance()
 {
     static ModuleSkellanCard s_Screen;
     return s_Screen;
+}
+
+void ModuleSkellanCard::SetupCard(u8 cardId, s32 deck, Tenz::eTQCardViewer viewer, const char* textKey,
+                                  std::initializer_list<Tenz::Locale::Param> parameters)
+{
+    char text[96];
+    Tenz::FormatMessageParameters(parameters, text, sizeof(text));
+    SceneLog::Write("card-screen setup card %u deck %d viewer %d %s [%s]", static_cast<unsigned>(cardId),
+                    static_cast<int>(deck), static_cast<int>(viewer), textKey != nullptr ? textKey : "",
+                    text);
 }
 
 void ModuleSkellanCard::ShowCard(u32 player, u8 cardId, s32 displayedAmount)

@@ -19,6 +19,8 @@ public:
     // One frame at game time nowMs.
     void Update(u32 nowMs) { m_Now = nowMs; }
 
+    void SetupCard(u8 cardId, s32 deck, Tenz::eTQCardViewer viewer, const char* textKey,
+                   std::initializer_list<Tenz::Locale::Param> parameters) override;
     void ShowCard(u32 player, u8 cardId, s32 displayedAmount) override;
     [[nodiscard]] bool IsCardDismissed(u32 player) const override;
     void HideCard() override;

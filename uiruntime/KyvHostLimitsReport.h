@@ -15,6 +15,8 @@ enum KyvLimitId : u32
     KyvLimit_ProtoChain,
     KyvLimit_ArrayLength,
     KyvLimit_MarkStackFallback,
+    KyvLimit_FileCap,
+    KyvLimit_MovieRefused,
     KyvLimit_Count,
 };
 

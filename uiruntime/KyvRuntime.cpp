@@ -1,6 +1,7 @@
 #include "uiruntime/KyvRuntime.h"
 
 #include <cstdio>
+#include <new>
 
 #include "foundation/core/Trace.h"
 #include "uiruntime/KyvActionInterpreter.h"
@@ -11,6 +12,8 @@
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/KyvValue/KyvValueInit.h"
+#include "uiruntime/Movie/KyvFiltersMovie.h"
+#include "uiruntime/Movie/KyvTarget.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 #include "uiruntime/String/StringPool.h"
 
@@ -185,12 +188,22 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         KyvUpdateShutdown(1);
         return Fail("KyvUpdateInitialize: %s", "no memory for the interpreter's stacks");
     }
-    // Movie targets (and with the default one, the built-in filters movie)
-    // come with the targets.
-    (void)bCreateDefaultTarget;
     gpDefaultTarget = nullptr;
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
+    gbBackgroundColorSet = false;
+    if (bCreateDefaultTarget)
+    {
+        // The default target, with the built-in filters movie on level 24.
+        gpDefaultTarget = new (std::nothrow) KyvTarget();
+        gpCurrentTargetSim = gpDefaultTarget;
+        gpCurrentTargetRender = gpDefaultTarget;
+        if (!gpDefaultTarget || !KyvPreloadFilterKYVFile(gpDefaultTarget))
+        {
+            KyvUpdateShutdown(1);
+            return Fail("KyvUpdateInitialize: %s", "no memory for the default target's built-in movie");
+        }
+    }
     return true;
 }
 
@@ -242,6 +255,11 @@ void KyvUpdateShutdown(int bQuiet)
         return;
     gKyvActionInterpreter.bShutDown = true;
     gbUpdateInitialized = false;
+    // Targets first: their files hand their images back, releasing values.
+    delete gpDefaultTarget;
+    gpDefaultTarget = nullptr;
+    gpCurrentTargetSim = nullptr;
+    gpCurrentTargetRender = nullptr;
     KyvString::CleanNativeFunctions();
     KyvValueShutdown(bQuiet);
     KyvGC::CleanAll();
@@ -384,5 +402,14 @@ void KyvTickIntervalTimers(u32) {}
 void KyvTickLevels(KyvAnimLevelE) {}
 void KyvRunQueuedActions() {}
 void KyvProcessQueuedInputs() {}
-void KyvLinkerUpdate() {}
+void KyvLinkerUpdate()
+{
+    if (gpCurrentTargetSim)
+        gpCurrentTargetSim->GetLinker()->Update();
+}
+
+void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
+{
+    KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
+}
 void KyvProcessClipPass(KyvAnimLevelE) {}

@@ -119,6 +119,10 @@ bool KyvRegisterExtension(KyvExtObject* pExtObject);
 void* KyvNonGCAllocSaveSize(unsigned long size);
 void KyvNonGCFreeSavedSize(void* p);
 KyvValue* _KyvGetAnimationAtLevel(long nLevel);
+// Loads a movie (a trailing ".kyv" in any case dropped) into the simulation
+// target's clip named szTarget (a level, "_level0"); clears the
+// background-colour mark.
+void KyvLoadAnimation(const char* szBaseName, const char* szTarget);
 
 // The frame loop's clock of one root movie instance.
 struct KyvMovieClock

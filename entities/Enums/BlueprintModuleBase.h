@@ -43,6 +43,11 @@ public:
 
     [[nodiscard]] const KindOfBits& GetKindOfBitSet() const { return m_KindOfBitSet; }
 
+    // A new module of this module's registered type (m_PloskHash) with the base
+    // fields and every attribute of the type's table copied; null when the type
+    // has no factory, the factory fails or an attribute cannot be copied.
+    [[nodiscard]] BlueprintModuleBase* Clone() const;
+
     // The first kind set becomes the family, every kind the specific one; kinds
     // above the last one set no bit.
     void SetKindOf(KindOf::KindOf kind)

@@ -3,11 +3,13 @@
 #include <string>
 #include <type_traits>
 
+#include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/detail/LookupIndex.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/Utilities/VectorPointer.h"
 #include "foundation/core/Trace.h"
 #include "foundation/math/Vector.h"
+#include "hybrids/spline/Spline.h"
 
 namespace Entities
 {
@@ -137,6 +139,19 @@ bool InfoBlueprintModule::DoClone(void* destination, const void* source) const
         {
             *reinterpret_cast<cVector*>(to) = *reinterpret_cast<const cVector*>(from);
         }
+        else if (std::strcmp(type, "Spline") == 0)
+        {
+            // Deep copies: the clone and its source are destroyed independently.
+            *reinterpret_cast<Spline*>(to) = *reinterpret_cast<const Spline*>(from);
+        }
+        else if (std::strcmp(type, "Ribbon") == 0)
+        {
+            *reinterpret_cast<Ribbon*>(to) = *reinterpret_cast<const Ribbon*>(from);
+        }
+        else if (std::strcmp(type, "SplatterPoints") == 0)
+        {
+            *reinterpret_cast<SplatterPoints*>(to) = *reinterpret_cast<const SplatterPoints*>(from);
+        }
         else if (std::strcmp(type, "cVector*") == 0)
         {
             complete &=
@@ -218,6 +233,30 @@ const InfoBlueprintModule* ManagerBlueprintModule::GetModuleInfo(u32 typeHash)
     }
     Trace::Line(Trace::kNames, "no module type 0x%08X", typeHash);
     return nullptr;
+}
+
+BlueprintModuleBase* BlueprintModuleBase::Clone() const
+{
+    const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(m_PloskHash);
+    if (info == nullptr || info->GetConstructor() == nullptr)
+        return nullptr;
+    BlueprintModuleBase* clone = info->GetConstructor()();
+    if (clone == nullptr)
+        return nullptr;
+    clone->m_InitialActivated = m_InitialActivated;
+    clone->m_Seed = m_Seed;
+    clone->m_StringSeed = m_StringSeed;
+    clone->m_KindOfBitSet = m_KindOfBitSet;
+    clone->m_KindOfFamily = m_KindOfFamily;
+    clone->m_KindOfSpecific = m_KindOfSpecific;
+    clone->m_PloskID = m_PloskID;
+    clone->m_PloskHash = m_PloskHash;
+    if (!info->DoClone(clone, this))
+    {
+        delete clone;
+        return nullptr;
+    }
+    return clone;
 }
 
 } // namespace Entities

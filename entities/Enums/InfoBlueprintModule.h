@@ -54,9 +54,15 @@ public:
     // record's size.
     [[nodiscard]] s32 GetVarOffset(u32 attributeHash) const;
     [[nodiscard]] s32 GetTypeSize(u32 attributeHash) const;
+    // The first row whose hash is attributeHash, or null.
+    [[nodiscard]] const MetaBlueprintModuleVar* GetVar(u32 attributeHash) const
+    {
+        return FindRow(attributeHash);
+    }
 
     // Copies every attribute of the table from source to destination (two objects
     // of this type): strings are assigned, arrays and "cVector*" buffers cloned,
+    // splines, ribbons and splatter points copied deep (each node and point),
     // "EntityRef" rows registered as a further reference to the source's entity
     // (through the installed copier), plain values and enumerations copied byte
     // for byte. A row of any other type, or an "EntityRef" row while no copier is

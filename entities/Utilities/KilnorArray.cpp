@@ -52,6 +52,26 @@ void KilnorArrayBase::Clear()
     mCount = 0;
 }
 
+bool KilnorArrayBase::AllocateForLoad(u32 count, void (*construct)(void* element))
+{
+    Clear();
+    if (count == 0)
+        return true;
+    void* data = AllocateBuffer(count, mDataSize, "KilnorPlosk_ArrayData");
+    if (data == nullptr)
+        return false;
+    if (construct == nullptr && mpOps != nullptr)
+        construct = mpOps->m_fpConstruct;
+    if (construct != nullptr)
+    {
+        u8* element = static_cast<u8*>(data);
+        for (u32 i = 0; i < count; ++i, element += mDataSize)
+            construct(element);
+    }
+    Adopt(data, count);
+    return true;
+}
+
 bool KilnorArrayBase::Clone(KilnorArrayBase* destination) const
 {
     if (destination == nullptr || destination == this)

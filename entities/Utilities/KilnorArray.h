@@ -26,6 +26,7 @@ struct KilnorArrayElementOps
 {
     void (*m_fpCopy)(void* destination, const void* source); // copy-construct one element
     void (*m_fpDestroy)(void* element);                      // destroy one element
+    void (*m_fpConstruct)(void* element);                    // default-construct one element
 };
 
 class KilnorArrayBase
@@ -45,6 +46,12 @@ public:
 
     // Drops every element and the buffer.
     void Clear();
+    // Replaces the elements by count new ones ("KilnorPlosk_ArrayData"), each
+    // made by construct when given (a record type's own constructor, for records
+    // of this array's element size), else by the element type's constructor
+    // (plain bytes: zeros). False (array left empty) when the buffer cannot be
+    // allocated; a count of 0 leaves the array empty.
+    [[nodiscard]] bool AllocateForLoad(u32 count, void (*construct)(void* element));
 
     u32 GetCount() const { return mCount; }
     u32 GetElementSize() const { return mDataSize; }
@@ -74,6 +81,7 @@ template <typename T>
 inline constexpr KilnorArrayElementOps kElementOps = {
     [](void* destination, const void* source) { ::new (destination) T(*static_cast<const T*>(source)); },
     [](void* element) { static_cast<T*>(element)->~T(); },
+    [](void* element) { ::new (element) T(); },
 };
 } // namespace detail
 

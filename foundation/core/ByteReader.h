@@ -204,8 +204,7 @@ private:
         m_bFailed = true;
         return false;
     }
-    template <std::size_t N, class Load>
-    auto Read(Load load) -> decltype(load(nullptr))
+    template <std::size_t N, class Load> auto Read(Load load) -> decltype(load(nullptr))
     {
         if (!Have(N))
         {
@@ -280,10 +279,7 @@ public:
         return true;
     }
     // Zero-fills up to the next multiple of alignment.
-    bool pad(std::size_t alignment)
-    {
-        return zeros(((m_Pos + alignment - 1) & ~(alignment - 1)) - m_Pos);
-    }
+    bool pad(std::size_t alignment) { return zeros(((m_Pos + alignment - 1) & ~(alignment - 1)) - m_Pos); }
 
 private:
     bool fail()

@@ -17,8 +17,7 @@ namespace Bytes
 {
 
 // The byte size of one T in an image: T::kSize for record views, else sizeof(T).
-template <class T>
-constexpr u32 ImageSizeOf()
+template <class T> constexpr u32 ImageSizeOf()
 {
     if constexpr (requires { T::kSize; })
         return static_cast<u32>(T::kSize);
@@ -81,8 +80,7 @@ private:
 };
 
 // A fixed-up reference to count T in an image.
-template <class T>
-class ConsolePtr
+template <class T> class ConsolePtr
 {
 public:
     ConsolePtr() = default;
@@ -94,7 +92,8 @@ public:
     static ConsolePtr ReadAt(const ConsoleImage& image, u32 fieldOffset)
     {
         u32 address = 0;
-        return image.valid() && be32(image.bytes(), fieldOffset, address) ? ConsolePtr(address) : ConsolePtr();
+        return image.valid() && be32(image.bytes(), fieldOffset, address) ? ConsolePtr(address)
+                                                                          : ConsolePtr();
     }
 
     u32 address() const { return m_Address; }
@@ -109,7 +108,8 @@ public:
     // A reader over count elements at the target; failed when null or outside.
     ByteReader Get(const ConsoleImage& image, u32 count = 1) const
     {
-        return Valid(image, count) ? image.ReaderAt(m_Address, ImageSizeOf<T>() * count) : ByteReader::Failed();
+        return Valid(image, count) ? image.ReaderAt(m_Address, ImageSizeOf<T>() * count)
+                                   : ByteReader::Failed();
     }
     // The offset of the target inside the image (only after Valid).
     u32 OffsetIn(const ConsoleImage& image) const { return m_Address - image.base(); }

@@ -1,7 +1,7 @@
 #include "foundation/core/TimeStamp.h"
 
-#include "foundation/core/cTime.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/core/cTime.h"
 
 namespace KESTRA::Clocks
 {

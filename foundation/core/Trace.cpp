@@ -21,14 +21,8 @@ struct NamedChannel
 };
 
 constexpr NamedChannel kChannelNames[] = {
-    {"modules", kModules},
-    {"messages", kMessages},
-    {"services", kServices},
-    {"streams", kStreams},
-    {"names", kNames},
-    {"scripts", kScripts},
-    {"uiruntime", kUiRuntime},
-    {"entities", kEntities},
+    {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
+    {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
 };
 } // namespace
 

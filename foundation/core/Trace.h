@@ -16,10 +16,10 @@ namespace Trace
 
 enum Channel : u32
 {
-    kModules = 1u << 0,  // module registration, list order and module calls
-    kMessages = 1u << 1, // message dispatch, one line per handler called
-    kServices = 1u << 2, // service creation with its allocation name
-    kStreams = 1u << 3,  // stream load requests
+    kModules = 1u << 0,   // module registration, list order and module calls
+    kMessages = 1u << 1,  // message dispatch, one line per handler called
+    kServices = 1u << 2,  // service creation with its allocation name
+    kStreams = 1u << 3,   // stream load requests
     kNames = 1u << 4,     // reflection look-up misses and refused enumerator names
     kScripts = 1u << 5,   // compiled scripts stopped by the machine's limits
     kUiRuntime = 1u << 6, // UI movie runtime reports (limits reached, host faults)

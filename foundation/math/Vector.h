@@ -10,8 +10,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "foundation/math/FastMath.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/math/FastMath.h"
 #include "platform/os/OSTypes.h"
 
 class alignas(16) cVector

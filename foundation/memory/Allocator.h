@@ -95,8 +95,8 @@ public:
 class ITaggedAllocator : public ICoreAllocator, public IAllocator
 {
 public:
-    using ICoreAllocator::Alloc;
     using IAllocator::Alloc;
+    using ICoreAllocator::Alloc;
     void Free(void* block, u32 size) override = 0;
     ~ITaggedAllocator() override = default;
 

@@ -1,12 +1,19 @@
 #include "foundation/memory/GeneralAllocator.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "foundation/memory/ProgramMalloc.h"
 #include "foundation/memory/detail/HeapPoison.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
+// The leak checker's call, when a leak checker is linked into the program (the
+// sanitizer and fuzz builds); null otherwise.
+extern "C" void __lsan_ignore_object(const void* p) __attribute__((weak));
 
 // Chunk size words: the size (a multiple of 16) with flags in bits 0-3 and 31.
 //   bit 0         the previous chunk is in use
@@ -126,7 +133,84 @@ TENURA_HEAP_NO_ASAN inline u32 RoundUpToPage(u32 value)
                ? 0xFFFFF000u
                : (value + GeneralAllocator::kPageSize - 1) & ~(GeneralAllocator::kPageSize - 1);
 }
+
+// Frees into another heap in a row after which a thread's front moves there.
+constexpr u32 kForeignFreesToMove = 8;
 } // namespace
+
+namespace detail
+{
+// One thread's front of one heap (see GeneralAllocator.h). Only the owning
+// thread touches it, except that the registry lock also guards the binding and
+// the request count, so that Shutdown and GetRequestCount may read them.
+struct HeapFrontCache
+{
+    static constexpr u32 kRingSize = 32;
+    static constexpr u32 kClassCount = GeneralAllocator::kMaxFastBinChunkSize / 16; // 16, 32, ..., 80
+    static constexpr u32 kDepth = 64;
+
+    std::atomic<GeneralAllocator*> mpHeap{nullptr};
+    std::atomic<u32> mnRequests{0}; // requests served here not yet counted by the heap
+    u32 mnMaxChunkSize = 0;         // the heap's fast-bin limit when last seen
+    // The ring: the owner writes slots and the head; whoever applies it holds the
+    // heap's lock and moves the tail, so another thread may apply it too.
+    std::atomic<u32> mnRingHead{0};
+    std::atomic<u32> mnRingTail{0};
+    u32 mnForeignFrees = 0;
+    bool mbRegistered = false;
+    bool mbRetired = false; // the thread is exiting: no front any more
+    HeapFrontCache* mpPrev = nullptr;
+    HeapFrontCache* mpNext = nullptr;
+    std::atomic<u32> mRing[kRingSize] = {};
+    u32 mCount[kClassCount] = {};
+    u32 mStack[kClassCount][kDepth] = {};
+};
+
+// Returns the thread's front to its heap when the thread exits.
+struct HeapFrontCacheReaper
+{
+    bool mbArmed = false;
+    ~HeapFrontCacheReaper();
+};
+} // namespace detail
+
+namespace
+{
+constinit thread_local detail::HeapFrontCache t_Front;
+thread_local detail::HeapFrontCacheReaper t_FrontReaper;
+// Guards every front's binding and the list of fronts. Taken before a heap's
+// mutex, never while holding one (binding only tries it).
+constinit std::mutex g_FrontLock;
+detail::HeapFrontCache* g_pFronts = nullptr;
+// Set while the calling thread holds g_FrontLock: a core-free hook run then
+// must not bind (the lock is not recursive).
+constinit thread_local bool t_HoldsFrontLock = false;
+
+struct FrontLockGuard
+{
+    FrontLockGuard() : mLock(g_FrontLock) { t_HoldsFrontLock = true; }
+    ~FrontLockGuard() { t_HoldsFrontLock = false; }
+    FrontLockGuard(const FrontLockGuard&) = delete;
+    FrontLockGuard& operator=(const FrontLockGuard&) = delete;
+    std::lock_guard<std::mutex> mLock;
+};
+
+inline bool RingIsEmpty(const detail::HeapFrontCache& front)
+{
+    return front.mnRingHead.load(std::memory_order_acquire) ==
+           front.mnRingTail.load(std::memory_order_relaxed);
+}
+
+inline u32 FrontClass(u32 chunkSize)
+{
+    return (chunkSize >> 4) - 1;
+}
+} // namespace
+
+detail::HeapFrontCacheReaper::~HeapFrontCacheReaper()
+{
+    GeneralAllocator::RetireFront(t_Front);
+}
 
 u32 GeneralAllocator::BinIndexFor(u32 chunkSize)
 {
@@ -158,7 +242,69 @@ GeneralAllocator::GeneralAllocator(void* core, u32 coreSize, bool shouldFreeCore
 GeneralAllocator::~GeneralAllocator()
 {
     Shutdown();
+    ReleaseGroupIndexes();
 }
+
+void GeneralAllocator::ReleaseGroupIndexes()
+{
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        std::free(index.mpGroups);
+        index = SizeGroupIndex{};
+    }
+}
+
+// The index of a large bin while it is valid, else null.
+inline GeneralAllocator::SizeGroupIndex* GeneralAllocator::GroupIndexOf(u32 bin)
+{
+    SizeGroupIndex& index = mGroupIndex[bin - kFirstLargeBin];
+    return index.mbValid ? &index : nullptr;
+}
+
+// Puts a run at position at; false (and the index invalid) when it cannot grow.
+bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
+{
+    if (index.mnCount == index.mnCapacity)
+    {
+        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
+        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
+        if (!groups)
+        {
+            index.mbValid = false;
+            return false;
+        }
+        // The heap object lives in console memory, which the leak checker
+        // does not scan, so it cannot see this index is still held.
+        if (&__lsan_ignore_object != nullptr)
+        {
+            __lsan_ignore_object(groups);
+        }
+        index.mpGroups = groups;
+        index.mnCapacity = capacity;
+    }
+    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
+    index.mpGroups[at] = {size, leader};
+    ++index.mnCount;
+    return true;
+}
+
+namespace
+{
+// First run (largest first) whose size is at most size; the count when none is.
+template <class Group> inline u32 FirstGroupAtMost(const Group* groups, u32 count, u32 size)
+{
+    // Without branches on the sizes: the runs' order is not predictable.
+    u32 lo = 0;
+    u32 len = count;
+    while (len > 1)
+    {
+        const u32 half = len / 2;
+        lo += groups[lo + half - 1].mnSize > size ? half : 0;
+        len -= half;
+    }
+    return lo + (len == 1 && groups[lo].mnSize > size ? 1 : 0);
+}
+} // namespace
 
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
@@ -186,6 +332,11 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
     }
     for (u32& word : mBinBitmap)
         word = 0;
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        index.mnCount = 0;
+        index.mbValid = true;
+    }
     mpTopChunk = NoTopChunk();
     mpInitialTopChunk = NoTopChunk();
     mpLastRemainderChunk = 0;
@@ -231,6 +382,18 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Shutdown()
 {
     if (mNotifyInitState == 1)
         mNotifyInitState = 0;
+    {
+        // Every thread's front of this heap is dropped: its chunks go with the cores.
+        FrontLockGuard guard;
+        for (HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+        {
+            if (front->mpHeap.load(std::memory_order_relaxed) == this)
+            {
+                mnRequestCount += front->mnRequests.exchange(0, std::memory_order_relaxed);
+                front->mpHeap.store(nullptr, std::memory_order_relaxed);
+            }
+        }
+    }
     OSMutex* mutex = mpMutex;
     if (mutex)
         OSLockMutex(mutex);
@@ -303,7 +466,23 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     const u32 nextSize = c->mpNextSize;
     const u32 prevSize = c->mpPrevSize;
     c->mpNextSize = 0;
-    if (next != BinAt(BinIndex(size)) && SizeOf(next) == size)
+    const u32 bin = BinIndex(size);
+    const bool staysInUse = next != BinAt(bin) && SizeOf(next) == size;
+    if (SizeGroupIndex* index = GroupIndexOf(bin))
+    {
+        const u32 at = FirstGroupAtMost(index->mpGroups, index->mnCount, size);
+        if (staysInUse)
+        {
+            index->mpGroups[at].mpLeader = next;
+        }
+        else
+        {
+            std::memmove(index->mpGroups + at, index->mpGroups + at + 1,
+                         (index->mnCount - at - 1) * sizeof(SizeGroup));
+            --index->mnCount;
+        }
+    }
+    if (staysInUse)
     {
         HeapLargeChunk* n = LC(next);
         if (nextSize == chunk)
@@ -352,17 +531,25 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
     }
     HeapLargeChunk* c = LC(chunk);
     const u32 first = Ch(bin)->mpNextChunk;
+    SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];
     if (first == bin)
     {
+        // An empty bin starts a fresh index.
+        groupIndex.mnCount = 0;
+        groupIndex.mbValid = true;
+        static_cast<void>(InsertGroup(groupIndex, 0, size, chunk));
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
         InsertAtHead(bin, chunk);
         return;
     }
+    SizeGroupIndex* const groups = groupIndex.mbValid ? &groupIndex : nullptr;
     u32 before; // the chunk the new one goes in front of
-    const u32 smallest = LC(first)->mpPrevSize;
-    if (size < SizeOf(smallest))
+    const u32 smallest = groups ? groups->mpGroups[groups->mnCount - 1].mpLeader : LC(first)->mpPrevSize;
+    if (size < (groups ? groups->mpGroups[groups->mnCount - 1].mnSize : SizeOf(smallest)))
     {
+        if (groups)
+            static_cast<void>(InsertGroup(*groups, groups->mnCount, size, chunk));
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -372,11 +559,30 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
     }
     else
     {
-        before = first;
-        while (SizeOf(before) > size)
-            before = LC(before)->mpNextSize;
+        u32 at = 0;
+        bool sameSize;
+        if (groups)
+        {
+            at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, size);
+            before = groups->mpGroups[at].mpLeader;
+            sameSize = groups->mpGroups[at].mnSize == size;
+        }
+        else
+        {
+            before = first;
+            while (SizeOf(before) > size)
+                before = LC(before)->mpNextSize;
+            sameSize = SizeOf(before) == size;
+        }
         HeapLargeChunk* b = LC(before);
-        if (SizeOf(before) == size)
+        if (groups)
+        {
+            if (sameSize)
+                groups->mpGroups[at].mpLeader = chunk;
+            else
+                static_cast<void>(InsertGroup(*groups, at, size, chunk));
+        }
+        if (sameSize)
         {
             // The new chunk leads the run of its size.
             if (b->mpNextSize == before)
@@ -437,33 +643,90 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
+    u32 usable;
+    return MallocFront(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocUsable(u32 size, u32 flags, u32& usable)
+{
+    return MallocFront(size, flags, usable);
+}
+
+// A small low request pops the calling thread's front without the lock.
+TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 flags, u32& usable)
+{
+    if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
+    {
+        HeapFrontCache& front = t_Front;
+        const u32 chunkSize = ChunkSizeFor(size);
+        if (front.mpHeap.load(std::memory_order_relaxed) == this && chunkSize <= front.mnMaxChunkSize)
+        {
+            const u32 cls = FrontClass(chunkSize);
+            if (u32 n = front.mCount[cls])
+            {
+                const u32 chunk = front.mStack[cls][--n];
+                front.mCount[cls] = n;
+                // The next chunk of the size is brought in for its user.
+                if (n)
+                {
+                    u8* next = static_cast<u8*>(BlockOf(front.mStack[cls][n - 1]));
+                    __builtin_prefetch(next, 1);
+                    __builtin_prefetch(next + chunkSize - 13, 1);
+                }
+                // Only this thread writes its count.
+                front.mnRequests.store(front.mnRequests.load(std::memory_order_relaxed) + 1,
+                                       std::memory_order_relaxed);
+                void* block = BlockOf(chunk);
+                TENURA_HEAP_UNPOISON(block, chunkSize - 12);
+                usable = chunkSize - 12;
+                return block;
+            }
+        }
+    }
+    return MallocLocked(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+{
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
+    Settle();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
         const u32 chunkSize = ChunkSizeFor(size);
         if (chunkSize <= mnMaxFastBinChunkSize)
         {
-            u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
-            if (const u32 chunk = head)
+            u32 chunk = PopFront(chunkSize);
+            if (!chunk)
             {
-                HeapChunk* c = Ch(chunk);
-                head = c->mpNextChunk;
-                c->mnSize &= ~kFastBinFlags;
+                u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
+                if ((chunk = head) != 0)
+                {
+                    HeapChunk* c = Ch(chunk);
+                    head = c->mpNextChunk;
+                    c->mnSize &= ~kFastBinFlags;
+                }
+            }
+            if (chunk)
+            {
                 void* block = BlockOf(chunk);
                 TENURA_HEAP_UNPOISON(block, chunkSize - 12);
+                usable = chunkSize - 12;
                 return block;
             }
         }
     }
-    return MallocInternal(size, flags);
+    void* block = MallocInternal(size, flags);
+    usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
+    return block;
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
 {
     const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
     u32 attempts = 0;
+    bool othersApplied = false;
     for (;;)
     {
         u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
@@ -484,6 +747,13 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             TENURA_HEAP_UNPOISON(block, SizeOf(chunk) - 12);
             return block;
         }
+        if (chunkSize && !othersApplied)
+        {
+            // Once: what other threads freed may be waiting in their rings.
+            othersApplied = true;
+            if (ApplyOtherThreadsFrees())
+                continue;
+        }
         if (!mpMallocFailureFunction || attempts >= mnMaxMallocFailureCount)
             return nullptr;
         ++attempts;
@@ -491,6 +761,8 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
         // hook freed there is found.
         if (!CallMallocFailureFunction(n))
             return nullptr;
+        // What the hook freed through this thread's ring is free before the retry.
+        Settle();
     }
 }
 
@@ -516,6 +788,8 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 
     {
         if (!high && chunkSize <= mnMaxFastBinChunkSize)
         {
+            if (const u32 chunk = PopFront(chunkSize))
+                return chunk;
             u32& head = mpFastBinArray[(chunkSize >> 3) - 2];
             if (const u32 chunk = head)
             {
@@ -598,13 +872,25 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         const u32 head = BinAt(bin);
         HeapChunk* h = Ch(head);
         const u32 first = h->mpNextChunk;
-        if (first != head && SizeOf(first) >= chunkSize)
+        const SizeGroupIndex* groups = GroupIndexOf(bin);
+        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize)
         {
-            const u32 smallest = LC(first)->mpPrevSize;
-            u32 group = smallest;
-            while (SizeOf(group) < chunkSize)
-                group = LC(group)->mpPrevSize;
-            const u32 start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
+            u32 start;
+            if (groups)
+            {
+                // The run of the smallest size that fits, from its last chunk.
+                const u32 at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, chunkSize - 1) - 1;
+                start = at + 1 == groups->mnCount ? h->mpPrevChunk
+                                                  : Ch(groups->mpGroups[at + 1].mpLeader)->mpPrevChunk;
+            }
+            else
+            {
+                const u32 smallest = LC(first)->mpPrevSize;
+                u32 group = smallest;
+                while (SizeOf(group) < chunkSize)
+                    group = LC(group)->mpPrevSize;
+                start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
+            }
             for (u32 chunk = start; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
             {
                 const u32 size = SizeOf(chunk);
@@ -705,9 +991,19 @@ bool GeneralAllocator::CallMallocFailureFunction(u32 n)
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAligned(u32 size, u32 align, u32 alignOffset, u32 flags)
 {
+    u32 usable;
+    return MallocAlignedUsable(size, align, alignOffset, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 align, u32 alignOffset,
+                                                                u32 flags, u32& usable)
+{
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    return MallocAlignedInternal(size, align, alignOffset, flags);
+    Settle();
+    void* block = MallocAlignedInternal(size, align, alignOffset, flags);
+    usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
+    return block;
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedInternal(u32 n, u32 align, u32 alignOffset,
@@ -897,6 +1193,21 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::CarveAligned(u32 chunk, u32 size, u32
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
 {
+    if (!block)
+        return;
+    HeapFrontCache& front = t_Front;
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
+    if (bound == this)
+    {
+        FreeThroughFront(front, block);
+        return;
+    }
+    if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
+        BindFront(front))
+    {
+        FreeThroughFront(front, block);
+        return;
+    }
     KWMAutoMutex lock(mpMutex);
     FreeInternal(block);
 }
@@ -913,6 +1224,12 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
     {
         // Small low chunks are kept as they are, without coalescing.
         TENURA_HEAP_POISON(block, size - 12);
+        HeapFrontCache& front = t_Front;
+        if (front.mpHeap.load(std::memory_order_relaxed) == this)
+        {
+            PushFront(front, chunk, size);
+            return;
+        }
         mnMaxFastBinChunkSize |= 1;
         u32& head = mpFastBinArray[(size >> 3) - 2];
         c->mpNextChunk = head;
@@ -989,6 +1306,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
         static_cast<void>(Init(nullptr, 0));
         return;
     }
+    SpillOwnFront();
     // Every bin, not only those up to the current limit, so that lowering the
     // limit never strands chunks.
     for (u32& head : mpFastBinArray)
@@ -1007,6 +1325,238 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
     mnMaxFastBinChunkSize &= ~1u;
 }
 
+// ---- the calling thread's front ------------------------------------------------------
+
+// Applies the calling thread's pending frees of this heap (the lock is held).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(front))
+        ApplyPending(front);
+}
+
+// The pending frees in the order they were made, each as freeing at once would
+// have done it. Their headers were prefetched when they were recorded; the
+// neighbours a release reads are prefetched together before the first one.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
+{
+    // A core-free hook run by a trim may free again: the ring is taken first.
+    u32 pending[HeapFrontCache::kRingSize];
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    for (u32 i = 0; i < n; ++i)
+        pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+    front.mnRingTail.store(tail + n, std::memory_order_release);
+    if (&front == &t_Front)
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const u32 chunk = pending[i];
+        const u32 word = Ch(chunk)->mnSize;
+        const u32 size = word & kSizeMask;
+        if (size > kMaxFastBinChunkSize)
+        {
+            __builtin_prefetch(Ch(chunk + size), 1);
+            if (!(word & kPrevInUse))
+                __builtin_prefetch(Ch(chunk - Ch(chunk)->mnPriorSize), 1);
+        }
+    }
+    for (u32 i = 0; i < n; ++i)
+        FreeInternal(BlockOf(pending[i]));
+}
+
+// Files a small low chunk on the thread's stack of its size (the lock is held).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::PushFront(HeapFrontCache& front, u32 chunk, u32 size)
+{
+    const u32 cls = FrontClass(size);
+    if (front.mCount[cls] == HeapFrontCache::kDepth)
+        SpillFront(front, cls, HeapFrontCache::kDepth / 2);
+    front.mStack[cls][front.mCount[cls]++] = chunk;
+    // Consolidation has something to do (it spills the front first).
+    mnMaxFastBinChunkSize |= 1;
+}
+
+// The newest chunk of the size from the thread's stack, or 0 (the lock is held).
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::PopFront(u32 chunkSize)
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return 0;
+    const u32 cls = FrontClass(chunkSize);
+    if (!front.mCount[cls])
+        return 0;
+    return front.mStack[cls][--front.mCount[cls]];
+}
+
+// Moves the oldest count chunks of a stack to the heap's fast bin, oldest first,
+// so that the bin's head stays the newest of them (the lock is held).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillFront(HeapFrontCache& front, u32 cls, u32 count)
+{
+    u32* stack = front.mStack[cls];
+    u32& head = mpFastBinArray[cls * 2];
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 chunk = stack[i];
+        HeapChunk* c = Ch(chunk);
+        c->mpNextChunk = head;
+        head = chunk;
+        c->mnSize |= kFastBinFlags;
+    }
+    const u32 left = front.mCount[cls] - count;
+    for (u32 i = 0; i < left; ++i)
+        stack[i] = stack[count + i];
+    front.mCount[cls] = left;
+    if (count)
+        mnMaxFastBinChunkSize |= 1;
+}
+
+// Everything the calling thread holds for this heap goes to the fast bins.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    if (!RingIsEmpty(front))
+        ApplyPending(front);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
+        SpillFront(front, cls, front.mCount[cls]);
+}
+
+// Records a free in the ring; a full ring is applied under one lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
+{
+    const u32 chunk = ConsoleOf(block) - kChunkHeader;
+    front.mnForeignFrees = 0;
+#if defined(TENURA_ASAN) && TENURA_ASAN
+    // The sanitizer build poisons the block at once, as freeing at once would.
+    if (!(Ch(chunk)->mnSize & kObtainedElsewhere))
+        TENURA_HEAP_POISON(block, SizeOf(chunk) - 12);
+#endif
+    __builtin_prefetch(Ch(chunk), 1);
+    const u32 head = front.mnRingHead.load(std::memory_order_relaxed);
+    front.mRing[head % HeapFrontCache::kRingSize].store(chunk, std::memory_order_relaxed);
+    front.mnRingHead.store(head + 1, std::memory_order_release);
+    if (head + 1 - front.mnRingTail.load(std::memory_order_acquire) >= HeapFrontCache::kRingSize)
+    {
+        KWMAutoMutex lock(mpMutex);
+        ApplyPending(front);
+    }
+}
+
+// Moves the calling thread's front to this heap, returning what it held for
+// another heap first. False when the registry is busy (the free then goes the
+// plain way; binding must never wait while the caller may hold a heap's lock).
+bool GeneralAllocator::BindFront(HeapFrontCache& front)
+{
+    // The thread's record exists before the reaper, so it outlives it.
+    static_cast<void>(OSGetCurrentThread());
+    t_FrontReaper.mbArmed = true;
+    if (t_HoldsFrontLock)
+        return false;
+    std::unique_lock<std::mutex> guard(g_FrontLock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    t_HoldsFrontLock = true;
+    struct Clear
+    {
+        ~Clear() { t_HoldsFrontLock = false; }
+    } clear;
+    if (GeneralAllocator* old = front.mpHeap.load(std::memory_order_relaxed))
+        old->ReturnFront(front);
+    if (!front.mbRegistered)
+    {
+        front.mpPrev = nullptr;
+        front.mpNext = g_pFronts;
+        if (g_pFronts)
+            g_pFronts->mpPrev = &front;
+        g_pFronts = &front;
+        front.mbRegistered = true;
+    }
+    // What a dropped front still lists belonged to a heap that shut down (which
+    // took its count).
+    front.mnRequests.store(0, std::memory_order_relaxed);
+    front.mnRingHead.store(0, std::memory_order_relaxed);
+    front.mnRingTail.store(0, std::memory_order_relaxed);
+    for (u32& count : front.mCount)
+        count = 0;
+    front.mnForeignFrees = 0;
+    {
+        KWMAutoMutex lock(mpMutex);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+    }
+    front.mpHeap.store(this, std::memory_order_relaxed);
+    return true;
+}
+
+// The front's pending frees are applied and its chunks go to the fast bins; the
+// front is unbound. The registry lock is held.
+void GeneralAllocator::ReturnFront(HeapFrontCache& front)
+{
+    KWMAutoMutex lock(mpMutex);
+    SpillOwnFront();
+    mnRequestCount += front.mnRequests.exchange(0, std::memory_order_relaxed);
+    front.mpHeap.store(nullptr, std::memory_order_relaxed);
+}
+
+// The thread exits: its front goes back to its heap and leaves the registry.
+void GeneralAllocator::RetireFront(HeapFrontCache& front)
+{
+    FrontLockGuard guard;
+    front.mbRetired = true;
+    if (GeneralAllocator* heap = front.mpHeap.load(std::memory_order_relaxed))
+        heap->ReturnFront(front);
+    if (front.mbRegistered)
+    {
+        if (front.mpPrev)
+            front.mpPrev->mpNext = front.mpNext;
+        else
+            g_pFronts = front.mpNext;
+        if (front.mpNext)
+            front.mpNext->mpPrev = front.mpPrev;
+        front.mbRegistered = false;
+    }
+}
+
+// Before a request fails, the frees other threads left in their rings are
+// applied (the lock is held and is released around taking the registry).
+// True when there were any.
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::ApplyOtherThreadsFrees()
+{
+    OSMutex* const mutex = mpMutex;
+    if (!mutex || t_HoldsFrontLock)
+        return false;
+    const s32 held = OSGetMutexHoldCount(mutex);
+    for (s32 i = 0; i < held; ++i)
+        OSUnlockMutex(mutex);
+    bool any = false;
+    {
+        FrontLockGuard guard;
+        for (s32 i = 0; i < held; ++i)
+            OSLockMutex(mutex);
+        for (HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+        {
+            if (front->mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(*front))
+            {
+                ApplyPending(*front);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+u32 GeneralAllocator::GetRequestCount() const
+{
+    FrontLockGuard guard;
+    u32 count = mnRequestCount;
+    for (const HeapFrontCache* front = g_pFronts; front; front = front->mpNext)
+    {
+        if (front->mpHeap.load(std::memory_order_relaxed) == this)
+            count += front->mnRequests.load(std::memory_order_relaxed);
+    }
+    return count;
+}
+
 // ---- inspection and options -------------------------------------------------------
 
 TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
@@ -1014,6 +1564,7 @@ TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
     if (!block)
         return -1;
     KWMAutoMutex lock(mpMutex);
+    Settle();
     const u32 chunk = ConsoleOf(block) - kChunkHeader;
     const u32 word = Ch(chunk)->mnSize;
     const u32 size = word & kSizeMask;
@@ -1027,8 +1578,11 @@ TENURA_HEAP_NO_ASAN s32 GeneralAllocator::GetUsableSize(const void* block)
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetLargestFreeBlock(bool clearFastBins)
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     if (clearFastBins)
         ClearFastBins();
+    else
+        SpillOwnFront();
     u32 largest = SizeOf(mpTopChunk);
     // Bins grow with their index and large bins keep their largest chunk at the
     // head, so the head of the highest non-empty bin is the largest filed chunk.
@@ -1067,12 +1621,14 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetLargestFreeBlock(bool clearFastBins
 TENURA_HEAP_NO_ASAN const void* GeneralAllocator::GetTopChunk()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return mpTopChunk == NoTopChunk() ? nullptr : HostOf(mpTopChunk);
 }
 
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::GetTopChunkSize()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return SizeOf(mpTopChunk);
 }
 
@@ -1085,12 +1641,14 @@ u32 GeneralAllocator::GetMaxFastBinChunkSize() const
 const void* GeneralAllocator::GetHighFence()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return mpHighFence ? HostOf(mpHighFence) : nullptr;
 }
 
 void GeneralAllocator::ClearCache()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     ClearFastBins();
 }
 
@@ -1135,6 +1693,7 @@ void GeneralAllocator::SetOption(int option, s32 value)
     case kOptionMaxFastBinRequestSize:
     {
         KWMAutoMutex lock(mpMutex);
+        Settle();
         ClearFastBins();
         SetMaxFastBinDataSize(v);
         break;
@@ -1189,11 +1748,15 @@ void GeneralAllocator::SetMaxFastBinDataSize(u32 n)
         mnMaxFastBinChunkSize = holdsChunks;
     else
         mnMaxFastBinChunkSize = (n >= 64 ? kMaxFastBinChunkSize : ChunkSizeFor(n)) | holdsChunks;
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) == this)
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
 }
 
 TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     const u32 top = mpTopChunk;
     u32 freeChunks = 0;
     const u32 head = ConsoleOf(&mHeadCoreBlock);
@@ -1238,6 +1801,8 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         u32 prevSize = ~0u;
         u32 firstGroup = 0;
         u32 lastGroup = 0;
+        const SizeGroupIndex* groups = index >= kFirstLargeBin ? GroupIndexOf(index) : nullptr;
+        u32 groupCount = 0;
         for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
              prev = chunk, chunk = Ch(chunk)->mpNextChunk)
         {
@@ -1261,6 +1826,11 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
                     return false;
                 if (leads)
                 {
+                    if (groups &&
+                        (groupCount >= groups->mnCount || groups->mpGroups[groupCount].mnSize != size ||
+                         groups->mpGroups[groupCount].mpLeader != chunk))
+                        return false;
+                    ++groupCount;
                     if (lastGroup &&
                         (LC(lastGroup)->mpNextSize != chunk || LC(chunk)->mpPrevSize != lastGroup))
                         return false;
@@ -1273,6 +1843,8 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         }
         if (firstGroup &&
             (LC(lastGroup)->mpNextSize != firstGroup || LC(firstGroup)->mpPrevSize != lastGroup))
+            return false;
+        if (groups && groupCount != groups->mnCount)
             return false;
     }
     if (filed != freeChunks)
@@ -1308,6 +1880,7 @@ bool GeneralAllocator::AddCore(void* core, u32 size, bool shouldFreeCore, bool s
                                CoreFreeFunction coreFreeFunction, void* context)
 {
     KWMAutoMutex lock(mpMutex);
+    Settle();
     if (!core)
         return size != 0 && AddCoreInternal(size);
     if (size < 64)
@@ -1448,6 +2021,7 @@ u32 GeneralAllocator::TrimCore(u32 pad)
 {
     static_cast<void>(pad); // not used
     KWMAutoMutex lock(mpMutex);
+    Settle();
     return TrimCoreInternal();
 }
 

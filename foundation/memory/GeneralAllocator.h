@@ -17,8 +17,25 @@
 // chunk's first word to its user, so the usable size is the chunk size - 12.
 //
 // Threading: with thread safety on (the default after Init) every public
-// operation holds the heap's mutex for its whole duration; the failure hook is
-// called with the mutex fully released.
+// operation on the heap's own state holds the heap's mutex for its whole
+// duration; the failure hook is called with the mutex fully released.
+//
+// Front cache: a thread that frees into a thread-safe heap keeps a front for
+// that heap (one heap at a time; a run of frees into another heap moves it).
+// Free only records the chunk in a pending ring and starts loading its header;
+// the ring is applied in order, under one lock, when it is full and before any
+// other operation of that thread on the heap's state (best-fit allocation,
+// aligned requests, inspection, trimming, the failure hook's retries). Applying
+// does exactly what freeing at once would, except that small low chunks (those
+// the fast bins take) go to per-size stacks of the thread rather than to the
+// heap's fast bins, spilled to the fast bins oldest first when a stack is full.
+// Small low requests pop the thread's stack without the lock. Consolidation
+// (ClearFastBins and every path that runs it), GetLargestFreeBlock and the exit
+// of the thread return the thread's chunks to the fast bins first; Shutdown
+// drops every thread's front for the heap. A request that cannot be met applies
+// the rings of every thread before the failure hook runs. Chunks in a front
+// look in use, as fast-bin chunks do; another thread's stacks are not
+// consolidated (at most 64 chunks of each of the five sizes).
 //
 // In the sanitizer build free chunks and chunk headers are poisoned, so an
 // overflow from one block into the next is caught although every block lives in
@@ -31,6 +48,12 @@
 
 namespace Jx::Allocator
 {
+
+namespace detail
+{
+struct HeapFrontCache;
+struct HeapFrontCacheReaper;
+} // namespace detail
 
 class GeneralAllocator
 {
@@ -95,6 +118,10 @@ public:
 
     [[nodiscard]] void* Malloc(u32 size, u32 flags = 0);
     [[nodiscard]] void* MallocAligned(u32 size, u32 align, u32 alignOffset = 0, u32 flags = 0);
+    // As Malloc and MallocAligned, also giving the block's usable size (what
+    // GetUsableSize would answer) in the same call.
+    [[nodiscard]] void* MallocUsable(u32 size, u32 flags, u32& usable);
+    [[nodiscard]] void* MallocAlignedUsable(u32 size, u32 align, u32 alignOffset, u32 flags, u32& usable);
     void Free(void* block);
     // Usable bytes of an in-use block; -1 for null or a block not in use.
     s32 GetUsableSize(const void* block);
@@ -123,15 +150,18 @@ public:
     // Largest chunk size the fast bins take (0 = fast bins off).
     u32 GetMaxFastBinChunkSize() const;
     // Allocation requests (Malloc and MallocAligned) made of this heap so far,
-    // whether or not they were met; for owners' reports and tests.
-    u32 GetRequestCount() const { return mnRequestCount; }
+    // whether or not they were met, those served by threads' fronts included;
+    // for owners' reports and tests.
+    u32 GetRequestCount() const;
     // Walks every core block, bin and fast bin and checks the heap's invariants
     // (boundary tags, links, bin order, bitmap, top chunk and fence). Slow; for
     // tests.
     [[nodiscard]] bool IsConsistent();
 
 private:
+    friend struct detail::HeapFrontCacheReaper;
     using HeapChunk = detail::HeapChunk;
+    using HeapFrontCache = detail::HeapFrontCache;
     using HeapCoreBlock = detail::HeapCoreBlock;
 
     enum HeapValidationLevel : int
@@ -155,6 +185,23 @@ private:
     static constexpr u32 kCoreFreeHookCount = 4;
     static constexpr u32 kFastBinCount = 10;
     static constexpr u32 kBinCount = 128;
+    static constexpr u32 kFirstLargeBin = 64;
+
+    // Host-side index of a large bin's size ring: the size and first chunk of
+    // every run of equal sizes, largest first, so that finding a size's place
+    // reads no chunk. Invalid after a failed growth: the ring is walked then.
+    struct SizeGroup
+    {
+        u32 mnSize;
+        u32 mpLeader;
+    };
+    struct SizeGroupIndex
+    {
+        SizeGroup* mpGroups = nullptr;
+        u32 mnCount = 0;
+        u32 mnCapacity = 0;
+        bool mbValid = true;
+    };
 
     static void DefaultAssertionFailureFunction(GeneralAllocator* allocator, const char* description,
                                                 void* context);
@@ -171,8 +218,13 @@ private:
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
     void InsertIntoBin(u32 chunk, u32 size);
+    inline SizeGroupIndex* GroupIndexOf(u32 bin);
+    bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
+    void ReleaseGroupIndexes();
     inline u32 Split(u32 chunk, u32 size, u32 chunkSize);
 
+    inline void* MallocFront(u32 size, u32 flags, u32& usable);
+    void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
     inline u32 MallocChunk(u32 chunkSize, u32 flags);
     u32 TakeFromUnsorted(u32 chunkSize, bool high);
@@ -186,6 +238,19 @@ private:
     void FreeSlow(u32 chunk, u32 sizeWord);
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
+
+    // The calling thread's front (the .cpp holds the per-thread state).
+    inline void Settle();
+    void ApplyPending(HeapFrontCache& front);
+    inline void PushFront(HeapFrontCache& front, u32 chunk, u32 size);
+    inline u32 PopFront(u32 chunkSize);
+    void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
+    void SpillOwnFront();
+    void FreeThroughFront(HeapFrontCache& front, void* block);
+    bool BindFront(HeapFrontCache& front);
+    void ReturnFront(HeapFrontCache& front);
+    bool ApplyOtherThreadsFrees();
+    static void RetireFront(HeapFrontCache& front);
 
     u32 FindCoreFreeHook(CoreFreeFunction function, void* context);
     bool AddCoreBlock(void* core, u32 size, bool shouldFree, bool shouldTrim, bool shouldFreeOnShutdown,
@@ -201,6 +266,7 @@ private:
     u32 mpFastBinArray[kFastBinCount] = {};
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
     u32 mBinBitmap[kBinCount / 32] = {};
+    SizeGroupIndex mGroupIndex[kBinCount - kFirstLargeBin];
     u32 mpTopChunk = 0;
     u32 mpLastRemainderChunk = 0;
     HeapCoreBlock mHeadCoreBlock = {};

@@ -49,7 +49,8 @@ void GlobalAllocator::InitAlloc()
         return;
     }
     // The first allocation may come from any thread, before main.
-    static Jx::Allocator::GeneralAllocator* const s_pHeap = [this] {
+    static Jx::Allocator::GeneralAllocator* const s_pHeap = [this]
+    {
         (void)OSGetMEM2ArenaLo();
         (void)OSGetMEM2ArenaHi();
         u8* core = static_cast<u8*>(OSAllocFromMEM2ArenaLo(MainHeapSize, 4));
@@ -59,7 +60,8 @@ void GlobalAllocator::InitAlloc()
         }
         m_pMainHeap = core;
         void* storage = OSAllocStaticData(sizeof(Jx::Allocator::GeneralAllocator), 16);
-        auto* heap = new (storage) Jx::Allocator::GeneralAllocator(core, MainHeapSize, true, false, nullptr, nullptr);
+        auto* heap =
+            new (storage) Jx::Allocator::GeneralAllocator(core, MainHeapSize, true, false, nullptr, nullptr);
         heap->SetOption(Jx::Allocator::GeneralAllocator::kOptionEnableSystemAlloc, 0);
         heap->SetMallocFailureFunction(&MallocFailureFunction, nullptr);
         heap->SetName("GlobalHeap");
@@ -93,7 +95,8 @@ void* GlobalAllocator::Alloc(u32 size, const char* name, u32 flags, u32 align, u
     InitAlloc();
     char buffer[256];
     const char* blockName = MakeMemBlockName(name, buffer);
-    return LightWeightContext::Alloc(g_pAllocator, size, blockName, align, SanitiseAlignOffset(alignOffset), flags);
+    return LightWeightContext::Alloc(g_pAllocator, size, blockName, align, SanitiseAlignOffset(alignOffset),
+                                     flags);
 }
 
 void* GlobalAllocator::Alloc(u32 size, const Jx::TagValuePair& options)
@@ -102,8 +105,8 @@ void* GlobalAllocator::Alloc(u32 size, const Jx::TagValuePair& options)
     const AllocOptions o = ReadAllocOptions(options, "Unnamed::", 16);
     char buffer[256];
     const char* blockName = MakeMemBlockName(o.mpName, buffer);
-    return LightWeightContext::Alloc(g_pAllocator, size, blockName, o.mAlign, SanitiseAlignOffset(o.mAlignOffset),
-                                     o.mFlags);
+    return LightWeightContext::Alloc(g_pAllocator, size, blockName, o.mAlign,
+                                     SanitiseAlignOffset(o.mAlignOffset), o.mFlags);
 }
 
 void GlobalAllocator::Free(void* block, u32 /*size*/)
@@ -133,8 +136,8 @@ bool MallocFailureFunction(Jx::Allocator::GeneralAllocator* /*heap*/, u32 size, 
     u32 largestFree = 0;
     GlobalAllocator::GetSingleton().GrabMemInfo(heapSize, largestFree);
     OSReport("\n!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
-    OSReport(" GlobalAllocator\n Failed to allocate %u bytes.\n Heap size %u, largest free %u.\n", size, heapSize,
-             largestFree);
+    OSReport(" GlobalAllocator\n Failed to allocate %u bytes.\n Heap size %u, largest free %u.\n", size,
+             heapSize, largestFree);
     OSReport("!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
     s_bDumpOnFailure = false;
     OSHaltProgram();

@@ -157,8 +157,8 @@ void* operator new[](std::size_t size, const char* name, int, unsigned, const ch
     return NewNamed(size, name, nullptr);
 }
 // The alignment and offset are honoured (the heap's own offset rule applies).
-void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name, int,
-                     unsigned, const char*, int)
+void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name,
+                     int, unsigned, const char*, int)
 {
     return NewNamed(size, name, nullptr, alignment, alignmentOffset);
 }
@@ -183,7 +183,8 @@ void operator delete[](void* block, const char*, int, unsigned, const char*, int
 {
     Delete(block);
 }
-void operator delete[](void* block, std::size_t, std::size_t, const char*, int, unsigned, const char*, int) noexcept
+void operator delete[](void* block, std::size_t, std::size_t, const char*, int, unsigned, const char*,
+                       int) noexcept
 {
     Delete(block);
 }

@@ -11,7 +11,8 @@ void* operator new(std::size_t size, const char* name);
 void* operator new[](std::size_t size, const char* name);
 void* operator new(std::size_t size, const char* name, const Jx::TagValuePair& options);
 void* operator new[](std::size_t size, const char* name, const Jx::TagValuePair& options);
-void* operator new[](std::size_t size, const char* name, int flags, unsigned debugFlags, const char* file, int line);
+void* operator new[](std::size_t size, const char* name, int flags, unsigned debugFlags, const char* file,
+                     int line);
 void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name,
                      int flags, unsigned debugFlags, const char* file, int line);
 
@@ -21,5 +22,5 @@ void operator delete(void* block, const char* name, const Jx::TagValuePair& opti
 void operator delete[](void* block, const char* name, const Jx::TagValuePair& options) noexcept;
 void operator delete[](void* block, const char* name, int flags, unsigned debugFlags, const char* file,
                        int line) noexcept;
-void operator delete[](void* block, std::size_t alignment, std::size_t alignmentOffset, const char* name, int flags,
-                       unsigned debugFlags, const char* file, int line) noexcept;
+void operator delete[](void* block, std::size_t alignment, std::size_t alignmentOffset, const char* name,
+                       int flags, unsigned debugFlags, const char* file, int line) noexcept;

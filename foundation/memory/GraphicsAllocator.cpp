@@ -39,7 +39,8 @@ void GraphicsAllocator::InitAlloc()
     {
         return;
     }
-    static Jx::Allocator::GeneralAllocator* const s_pHeap = [this] {
+    static Jx::Allocator::GeneralAllocator* const s_pHeap = [this]
+    {
         u8* lo = static_cast<u8*>(OSGetArenaLo());
         u8* hi = static_cast<u8*>(OSGetArenaHi());
         GH_MainHeapSize = static_cast<u32>(hi - lo) - 4096;
@@ -55,8 +56,8 @@ void GraphicsAllocator::InitAlloc()
             OSPanic("GraphicsAllocator", __LINE__, "the first arena cannot hold the graphics heap");
         }
         void* storage = OSAllocStaticData(sizeof(Jx::Allocator::GeneralAllocator), 16);
-        auto* allocator =
-            new (storage) Jx::Allocator::GeneralAllocator(m_pMainHeap, GH_MainHeapSize, true, false, nullptr, nullptr);
+        auto* allocator = new (storage)
+            Jx::Allocator::GeneralAllocator(m_pMainHeap, GH_MainHeapSize, true, false, nullptr, nullptr);
         allocator->SetMallocFailureFunction(&GA_MallocFailureFunction, nullptr);
         allocator->SetOption(Jx::Allocator::GeneralAllocator::kOptionEnableSystemAlloc, 0);
         return allocator;

@@ -16,8 +16,8 @@ void* GenericAlloc(u32 size)
 void* OverflowAlloc(std::size_t size)
 {
     const Jx::TagValuePair name(Jx::kTagName, "jxstl_overflow_error_allocator");
-    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size > 0x7FFFFFF0u ? 0x7FFFFFF0u : static_cast<u32>(size),
-                                                         name);
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(
+        size > 0x7FFFFFF0u ? 0x7FFFFFF0u : static_cast<u32>(size), name);
 }
 } // namespace
 

@@ -17,7 +17,8 @@ std::atomic<u32> s_Serial{0};
 // stored in a block.
 u32 UnavailableNameAddress()
 {
-    static const u32 s_Address = [] {
+    static const u32 s_Address = []
+    {
         std::size_t n = std::strlen(kContextRegistryUnavailable) + 1;
         void* copy = OSAllocStaticData(static_cast<u32>(n), 4);
         std::memcpy(copy, kContextRegistryUnavailable, n);
@@ -40,15 +41,20 @@ void* Alloc(Jx::Allocator::GeneralAllocator* heap, u32 size, const char* /*name*
     const u32 nameAddress = UnavailableNameAddress();
     // A request too large to round is one the heap cannot meet: let it fail there.
     const u32 rounded = size > 0x7FFFFFF0u ? 0x7FFFFFF0u : ((size + 3u) & ~3u) + 8u;
-    void* block = align != 0 ? heap->MallocAligned(rounded, align, alignOffset, flags) : heap->Malloc(rounded, flags);
+    // One call gives the block and its usable size.
+    u32 usable = 0;
+    void* block = align != 0 ? heap->MallocAlignedUsable(rounded, align, alignOffset, flags, usable)
+                             : heap->MallocUsable(rounded, flags, usable);
     if (!block)
     {
         return nullptr;
     }
-    const s32 usable = heap->GetUsableSize(block);
-    u32* words = RecordWords(block, usable);
+    // The serial is taken before the record is written: the counter's atomic
+    // step then does not wait for the record's line to arrive.
+    const u32 serial = s_Serial.fetch_add(1, std::memory_order_relaxed);
+    u32* words = RecordWords(block, static_cast<s32>(usable));
     words[0] = nameAddress;
-    words[1] = s_Serial.fetch_add(1, std::memory_order_relaxed);
+    words[1] = serial;
     return block;
 }
 

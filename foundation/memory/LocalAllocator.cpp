@@ -9,8 +9,6 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 
-
-
 namespace KESTRA
 {
 
@@ -28,7 +26,8 @@ LocalAllocator::LocalAllocator(s32 subHeapSize, const char* name, u32 allocation
                                u32 alignmentOffset, s32 extraCorePageSize,
                                Jx::Allocator::ITaggedAllocator* coreAllocator)
 {
-    (void)Init(subHeapSize, name, allocationFlags, alignment, alignmentOffset, extraCorePageSize, coreAllocator);
+    (void)Init(subHeapSize, name, allocationFlags, alignment, alignmentOffset, extraCorePageSize,
+               coreAllocator);
 }
 
 LocalAllocator::~LocalAllocator()
@@ -74,7 +73,8 @@ void LocalAllocator::Unregister()
 }
 
 bool LocalAllocator::Init(s32 subHeapSize, const char* strSubHeapName, u32 allocationFlags, s32 alignment,
-                          u32 alignmentOffset, s32 extraCorePageSize, Jx::Allocator::ITaggedAllocator* pGlobalAllocator)
+                          u32 alignmentOffset, s32 extraCorePageSize,
+                          Jx::Allocator::ITaggedAllocator* pGlobalAllocator)
 {
     if (m_bInitialised)
     {
@@ -120,7 +120,8 @@ bool LocalAllocator::Init(s32 subHeapSize, void* pSubHeapCore, const char* strSu
     char name[300];
     std::snprintf(name, sizeof name, "LocalAllocator::%s::Allocator", m_strHeapName);
     m_pAllocator = new (name) GA();
-    const bool ok = m_pAllocator->Init(pSubHeapCore, static_cast<u32>(subHeapSize), false, false, nullptr, nullptr);
+    const bool ok =
+        m_pAllocator->Init(pSubHeapCore, static_cast<u32>(subHeapSize), false, false, nullptr, nullptr);
     m_pAllocator->SetMallocFailureFunction(&LA_MallocFailureFunction, this);
     m_pAllocator->SetOption(GA::kOptionEnableThreadSafety, enableThreadSafety ? 1 : 0);
     m_ThreadSafetyEnabled = enableThreadSafety;
@@ -157,14 +158,15 @@ void* LocalAllocator::Alloc(u32 size, const char* name, u32 flags)
 
 void* LocalAllocator::Alloc(u32 size, const char* name, u32 flags, u32 align, u32 alignOffset)
 {
-    return LightWeightContext::Alloc(m_pAllocator, size, name, align, SanitiseAlignOffset(alignOffset), flags);
+    return LightWeightContext::Alloc(m_pAllocator, size, name, align, SanitiseAlignOffset(alignOffset),
+                                     flags);
 }
 
 void* LocalAllocator::Alloc(u32 size, const Jx::TagValuePair& options)
 {
     const AllocOptions o = ReadAllocOptions(options, "Unnamed::", static_cast<u32>(m_Alignment));
-    return LightWeightContext::Alloc(m_pAllocator, size, o.mpName, o.mAlign, SanitiseAlignOffset(o.mAlignOffset),
-                                     o.mFlags);
+    return LightWeightContext::Alloc(m_pAllocator, size, o.mpName, o.mAlign,
+                                     SanitiseAlignOffset(o.mAlignOffset), o.mFlags);
 }
 
 void LocalAllocator::Free(void* block, u32 /*size*/)

@@ -25,8 +25,8 @@ public:
     ~LocalAllocator() override;
 
     // Core from coreAllocator. False when already initialised.
-    bool Init(s32 subHeapSize, const char* strSubHeapName, u32 allocationFlags, s32 alignment, u32 alignmentOffset,
-              s32 extraCorePageSize, Jx::Allocator::ITaggedAllocator* pGlobalAllocator);
+    bool Init(s32 subHeapSize, const char* strSubHeapName, u32 allocationFlags, s32 alignment,
+              u32 alignmentOffset, s32 extraCorePageSize, Jx::Allocator::ITaggedAllocator* pGlobalAllocator);
     // Over caller-given core memory.
     bool Init(s32 subHeapSize, void* pSubHeapCore, const char* strSubHeapName, s32 alignment,
               bool enableThreadSafety, bool initCLI);

@@ -7,8 +7,8 @@ void* LocalHeap::allocate(u32 size, const char* context)
 {
     if (!m_pHeap)
     {
-        m_pHeap = new ("LocalHeap") KESTRA::LocalAllocator(static_cast<s32>(m_HeapSize), m_pHeapName, 0, 0, 0, 0,
-                                                         &KESTRA::GlobalAllocator::GetSingleton());
+        m_pHeap = new ("LocalHeap") KESTRA::LocalAllocator(static_cast<s32>(m_HeapSize), m_pHeapName, 0, 0, 0,
+                                                           0, &KESTRA::GlobalAllocator::GetSingleton());
     }
     m_Total += size;
     u32 heapSize = 0;

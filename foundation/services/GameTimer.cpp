@@ -1,7 +1,7 @@
 #include "foundation/services/GameTimer.h"
 
-#include "foundation/loop/Clocks.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/loop/Clocks.h"
 
 namespace
 {

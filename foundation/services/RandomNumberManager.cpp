@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "foundation/loop/Clocks.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/loop/Clocks.h"
 
 namespace
 {

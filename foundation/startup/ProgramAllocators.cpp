@@ -110,7 +110,8 @@ void* ShapeAlignedAllocator::Alloc(u32 size, const Jx::TagValuePair& options)
     {
         return nullptr;
     }
-    u8* block = static_cast<u8*>(KESTRA::FMV::AllocMemFunc("QVLT::ShapeAlignedAllocator", size + alignment + offset + 4, 0, 0, 0));
+    u8* block = static_cast<u8*>(
+        KESTRA::FMV::AllocMemFunc("QVLT::ShapeAlignedAllocator", size + alignment + offset + 4, 0, 0, 0));
     if (!block)
     {
         return nullptr;

@@ -63,6 +63,7 @@
 #include "renderframework/StartScreenModule.h"
 #include "renderframework/VisibilityModule.h"
 #include "renderframework/VranerModule.h"
+#include "rules/state/TQTextHooks.h"
 #include "script/ScriptManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -252,6 +253,9 @@ void InstallStreamingServices()
     // A movie waiting for its next picture serves the main thread's requests
     // (the disc-error handler's pause among them).
     QVLT::SMPlayer::SetMainThreadSafePoint(&QXS::StartUp::MainThreadSafePoint);
+    // The rules engine names its players' dynamic texts in the string manager.
+    Tenz::SetDynamicTextHook([](const char* id, const char16_t* text)
+                             { return StringManager::Manager::GetMe()->AddOrUpdateDynamicString(id, text); });
 }
 
 // The disc-error handler's language numbers: the language module's codes.

@@ -33,7 +33,8 @@ public:
 
     void StartBankruptcy(u32 payer, s32 payee) override
     {
-        SceneLog::Write("towers bankruptcy player %u to %d", static_cast<unsigned>(payer), static_cast<int>(payee));
+        SceneLog::Write("towers bankruptcy player %u to %d", static_cast<unsigned>(payer),
+                        static_cast<int>(payee));
         m_PendingPayer = static_cast<s32>(payer);
         m_PendingPayee = payee;
     }

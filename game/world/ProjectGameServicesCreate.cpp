@@ -22,7 +22,8 @@ void CreateCategoryRemapping() {}
 void ProjectGameServicesCreate()
 {
     CreateCategoryRemapping();
-    CreateService<ManagerAvatarRendererConsole>("GOF::GameServicesCreate::ManagerAvatarRenderConsole")->Init();
+    CreateService<ManagerAvatarRendererConsole>("GOF::GameServicesCreate::ManagerAvatarRenderConsole")
+        ->Init();
     CreateService<TenuraProfileManager>("TenuraProfileManager")->SetDefaults();
     CreateService<ManagerTenuraAccount>("Entities::ManagerTenuraAccount")->Initialize();
     CreateService<ManagerTenuraAudio>("Entities::ManagerTenuraAudio")->Init();

@@ -95,7 +95,19 @@ DriveState& Drive()
 struct Locked
 {
     Locked() { OSLockMutex(&Drive().m_Lock); }
-    ~Locked() { OSUnlockMutex(&Drive().m_Lock); }
+    ~Locked()
+    {
+        if (m_bHeld)
+        {
+            OSUnlockMutex(&Drive().m_Lock);
+        }
+    }
+    void Release()
+    {
+        m_bHeld = false;
+        OSUnlockMutex(&Drive().m_Lock);
+    }
+    bool m_bHeld = true;
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 };
@@ -140,7 +152,8 @@ bool MakeKey(const char* path, HostString& key)
     return true;
 }
 
-void Walk(const HostString& hostDir, const HostString& relative, HostVector<std::pair<HostString, HostString>>& out)
+void Walk(const HostString& hostDir, const HostString& relative,
+          HostVector<std::pair<HostString, HostString>>& out)
 {
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr)
@@ -227,6 +240,56 @@ void Log(const Command& c, u32 delivered, bool refused)
     }
 }
 
+// Transfers the command's bytes (no lock held) and reports the end of the read:
+// the log, a failure, the drive idle again, then the callback on this thread.
+void Transfer(const Command& c, bool onDriveThread)
+{
+    // The file's size may have changed since it was opened; deliver what is there.
+    u32 delivered = 0;
+    bool failed = false;
+    u8* dst = static_cast<u8*>(c.m_pAddr);
+    while (delivered < c.m_Length)
+    {
+        const ssize_t got = pread(c.m_pInfo->m_Fd, dst + delivered, c.m_Length - delivered,
+                                  static_cast<off_t>(c.m_Offset) + delivered);
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got < 0)
+        {
+            failed = true;
+            break;
+        }
+        if (got == 0)
+        {
+            break;
+        }
+        delivered += static_cast<u32>(got);
+    }
+    {
+        Locked lock;
+        Log(c, delivered, false);
+        if (failed)
+        {
+            OSReport("DVD: read of entry %d at %u failed: %s\n", static_cast<int>(c.m_pInfo->m_Entry),
+                     c.m_Offset, std::strerror(errno));
+            Drive().m_bIoFatal = true;
+        }
+        Drive().m_bReading = false;
+        // The drive thread waits for the end of a read made elsewhere only
+        // when something is queued behind it.
+        if (onDriveThread || !Drive().m_Queue.empty())
+        {
+            OSSignalCond(&Drive().m_Changed);
+        }
+    }
+    if (c.m_pCallback)
+    {
+        c.m_pCallback(failed ? DVD_RESULT_FATAL_ERROR : static_cast<s32>(delivered), c.m_pInfo);
+    }
+}
+
 void* DriveThread(void*)
 {
     for (;;)
@@ -234,7 +297,8 @@ void* DriveThread(void*)
         Command c;
         {
             Locked lock;
-            while (Drive().m_Queue.empty())
+            // A read made on its issuing thread runs to its end first.
+            while (Drive().m_Queue.empty() || Drive().m_bReading)
             {
                 OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
             }
@@ -257,45 +321,7 @@ void* DriveThread(void*)
             }
             Drive().m_bHeld = false;
         }
-        // The file's size may have changed since it was opened; deliver what is there.
-        u32 delivered = 0;
-        bool failed = false;
-        u8* dst = static_cast<u8*>(c.m_pAddr);
-        while (delivered < c.m_Length)
-        {
-            const ssize_t got = pread(c.m_pInfo->m_Fd, dst + delivered, c.m_Length - delivered,
-                                      static_cast<off_t>(c.m_Offset) + delivered);
-            if (got < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            if (got < 0)
-            {
-                failed = true;
-                break;
-            }
-            if (got == 0)
-            {
-                break;
-            }
-            delivered += static_cast<u32>(got);
-        }
-        {
-            Locked lock;
-            Log(c, delivered, false);
-            if (failed)
-            {
-                OSReport("DVD: read of entry %d at %u failed: %s\n", static_cast<int>(c.m_pInfo->m_Entry),
-                         c.m_Offset, std::strerror(errno));
-                Drive().m_bIoFatal = true;
-            }
-            Drive().m_bReading = false;
-            OSSignalCond(&Drive().m_Changed);
-        }
-        if (c.m_pCallback)
-        {
-            c.m_pCallback(failed ? DVD_RESULT_FATAL_ERROR : static_cast<s32>(delivered), c.m_pInfo);
-        }
+        Transfer(c, true);
     }
     return nullptr;
 }
@@ -435,6 +461,17 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
         StartDrive();
     }
     c.m_Sequence = Drive().m_NextSequence++;
+    if (Drive().m_Queue.empty() && !Drive().m_bReading && !Drive().m_bErrorArmed && !Drive().m_bErrorActive &&
+        !Drive().m_bHold)
+    {
+        // An idle drive with nothing to stop it: the read runs here and now, and
+        // its callback on this thread before the call returns.
+        Drive().m_bReading = true;
+        ++Drive().m_ReadCount;
+        lock.Release();
+        Transfer(c, false);
+        return true;
+    }
     auto at =
         std::upper_bound(Drive().m_Queue.begin(), Drive().m_Queue.end(), c,
                          [](const Command& a, const Command& b) {

@@ -10,11 +10,13 @@
 //
 // Reads run asynchronously on the host drive thread in disc-priority order
 // (0 first, equal priorities in the order issued) and call their callback
-// there. As on the console, the drive transfers only to 32-byte aligned memory,
-// in lengths that are multiples of 32, from file positions that are multiples
-// of 32; a read may run up to 31 bytes past the end of the file (a length
-// rounded up to 32), and then only the real bytes are delivered. Any other read
-// is refused (false, nothing queued).
+// there. A read issued to an idle drive (nothing queued or reading, no error
+// armed or active, not held) runs on the issuing thread instead, and its
+// callback there before DVDReadAsyncPrio returns. As on the console, the drive
+// transfers only to 32-byte aligned memory, in lengths that are multiples of
+// 32, from file positions that are multiples of 32; a read may run up to 31
+// bytes past the end of the file (a length rounded up to 32), and then only the
+// real bytes are delivered. Any other read is refused (false, nothing queued).
 //
 // Drive states follow the console's numbering. The test interface injects an
 // error state at a chosen read: the drive stops in that state before the read
@@ -91,7 +93,8 @@ s32 DVDConvertPathToEntrynum(const char* path);
 [[nodiscard]] bool DVDOpen(const char* path, DVDFileInfo* fileInfo);
 bool DVDClose(DVDFileInfo* fileInfo);
 // Queues a read of length bytes at offset into addr; callback(result, fileInfo)
-// runs on the drive thread when it is done. prio 0..3, 0 first.
+// runs on the drive thread when it is done (or on the caller, for a read made
+// at once by an idle drive). prio 0..3, 0 first.
 [[nodiscard]] bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
                                     DVDCallback callback, s32 prio);
 s32 DVDGetDriveStatus();

@@ -16,16 +16,12 @@
 #include <utility>
 #include <vector>
 
-template <class T>
-struct HostAllocator
+template <class T> struct HostAllocator
 {
     using value_type = T;
 
     HostAllocator() = default;
-    template <class U>
-    constexpr HostAllocator(const HostAllocator<U>&) noexcept
-    {
-    }
+    template <class U> constexpr HostAllocator(const HostAllocator<U>&) noexcept {}
 
     [[nodiscard]] T* allocate(std::size_t n)
     {
@@ -42,16 +38,11 @@ struct HostAllocator
     }
     void deallocate(T* block, std::size_t) noexcept { std::free(block); }
 
-    template <class U>
-    bool operator==(const HostAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const HostAllocator<U>&) const noexcept { return true; }
 };
 
 using HostString = std::basic_string<char, std::char_traits<char>, HostAllocator<char>>;
-template <class T>
-using HostVector = std::vector<T, HostAllocator<T>>;
+template <class T> using HostVector = std::vector<T, HostAllocator<T>>;
 
 struct HostStringHash
 {
@@ -61,6 +52,5 @@ struct HostStringHash
     }
 };
 template <class T>
-using HostStringMap =
-    std::unordered_map<HostString, T, HostStringHash, std::equal_to<HostString>,
-                       HostAllocator<std::pair<const HostString, T>>>;
+using HostStringMap = std::unordered_map<HostString, T, HostStringHash, std::equal_to<HostString>,
+                                         HostAllocator<std::pair<const HostString, T>>>;

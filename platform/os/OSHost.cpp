@@ -175,15 +175,19 @@ bool OSCheckHostSettings()
     const char* frames = OSGetHostSetting("TENURA_FRAMES");
     if (frames != nullptr && *frames != 0 && !IsFrameCount(frames))
     {
-        std::fprintf(stderr, "TENURA_FRAMES=%s: the number of retraces before the power button is pressed "
-                             "must be a whole number from 1 to 4294967295\n", frames);
+        std::fprintf(stderr,
+                     "TENURA_FRAMES=%s: the number of retraces before the power button is pressed "
+                     "must be a whole number from 1 to 4294967295\n",
+                     frames);
         good = false;
     }
     const char* code = OSGetHostSetting("TENURA_GAMECODE");
     if (code != nullptr && *code != 0 && !IsGameCode(code))
     {
-        std::fprintf(stderr, "TENURA_GAMECODE=%s: the game code must be four letters or digits, "
-                             "such as SK4E or SK4P\n", code);
+        std::fprintf(stderr,
+                     "TENURA_GAMECODE=%s: the game code must be four letters or digits, "
+                     "such as SK4E or SK4P\n",
+                     code);
         good = false;
     }
     const char* disc = OSGetHostSetting("TENURA_DISC");

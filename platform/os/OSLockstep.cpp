@@ -168,6 +168,14 @@ void LockstepWake(u32 n)
     s_Running += static_cast<s32>(n);
 }
 
+void LockstepWakeLocked(u32 n)
+{
+    if (LockstepOn())
+    {
+        s_Running += static_cast<s32>(n);
+    }
+}
+
 void LockstepThreadStart()
 {
     if (!LockstepOn())

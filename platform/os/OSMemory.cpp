@@ -1,6 +1,8 @@
 #include "platform/os/OSMemory.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 #include <sys/mman.h>
 
@@ -20,20 +22,42 @@ struct Arena
 Arena s_Mem1{kOSMem1ArenaLo, kOSMem1ArenaHi};
 Arena s_Mem2{kOSMem2ArenaLo, kOSMem2ArenaHi};
 
+constexpr std::size_t kHugePageSize = 2u << 20;
+
+// The window is reserved 2 MiB aligned and the arenas ask for huge pages where
+// the host allows them (fewer TLB misses across the heaps); where it does not,
+// they stay on plain pages.
 u8* Reserve()
 {
-    void* window = mmap(nullptr, kOSConsoleMemSpan, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                        -1, 0);
+    const std::size_t span = std::size_t{kOSConsoleMemSpan} + kHugePageSize;
+    void* window = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (window == MAP_FAILED)
     {
         OSPanic("OSMemory", __LINE__, "cannot reserve the console address space");
     }
-    u8* base = static_cast<u8*>(window);
-    if (mprotect(base + (kOSMem1Base - kOSConsoleMemBase), kOSMem1Size, PROT_READ | PROT_WRITE) != 0 ||
-        mprotect(base + (kOSMem2Base - kOSConsoleMemBase), kOSMem2Size, PROT_READ | PROT_WRITE) != 0)
+    const auto raw = reinterpret_cast<std::uintptr_t>(window);
+    const std::uintptr_t aligned = (raw + kHugePageSize - 1) & ~(std::uintptr_t{kHugePageSize} - 1);
+    // The unaligned lead and the tail beyond the span go back at once.
+    if (aligned != raw)
+    {
+        munmap(window, aligned - raw);
+    }
+    if (const std::size_t tail = kHugePageSize - (aligned - raw))
+    {
+        munmap(reinterpret_cast<void*>(aligned + kOSConsoleMemSpan), tail);
+    }
+    u8* base = reinterpret_cast<u8*>(aligned);
+    u8* mem1 = base + (kOSMem1Base - kOSConsoleMemBase);
+    u8* mem2 = base + (kOSMem2Base - kOSConsoleMemBase);
+    if (mprotect(mem1, kOSMem1Size, PROT_READ | PROT_WRITE) != 0 ||
+        mprotect(mem2, kOSMem2Size, PROT_READ | PROT_WRITE) != 0)
     {
         OSPanic("OSMemory", __LINE__, "cannot map the console arenas");
     }
+#ifdef MADV_HUGEPAGE
+    static_cast<void>(madvise(mem1, kOSMem1Size, MADV_HUGEPAGE));
+    static_cast<void>(madvise(mem2, kOSMem2Size, MADV_HUGEPAGE));
+#endif
     return base;
 }
 } // namespace
@@ -101,7 +125,8 @@ void* OSAllocStaticData(u32 size, u32 align)
 
 bool OSIsConsoleRange(u32 address, u32 size)
 {
-    auto inside = [&](u32 base, u32 len) { return address >= base && address - base <= len && len - (address - base) >= size; };
+    auto inside = [&](u32 base, u32 len)
+    { return address >= base && address - base <= len && len - (address - base) >= size; };
     return inside(kOSMem1Base, kOSMem1Size) || inside(kOSMem2Base, kOSMem2Size);
 }
 
@@ -118,7 +143,8 @@ bool OSIsHostInConsoleMemory(const void* p, std::size_t size)
 
 u32 OSPrintableAddress(const void* p)
 {
-    return OSIsHostInConsoleMemory(p, 1) ? OSHostToConsole(p) : static_cast<u32>(reinterpret_cast<std::uintptr_t>(p));
+    return OSIsHostInConsoleMemory(p, 1) ? OSHostToConsole(p)
+                                         : static_cast<u32>(reinterpret_cast<std::uintptr_t>(p));
 }
 
 void* OSGetArenaLo()

@@ -6,6 +6,7 @@
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLockstep.h"
+#include "platform/os/detail/OSSpin.h"
 
 namespace OSDetail
 {
@@ -188,8 +189,8 @@ s32 OSSuspendThread(OSThread* thread)
     {
         // Back only once the thread has stopped at its gate (or was let go or
         // ended meanwhile).
-        ThreadChanged().wait(lock, [&]
-                             { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
+        ThreadChanged().wait(
+            lock, [&] { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
     }
     return previous;
 }
@@ -318,7 +319,16 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         {
             return false;
         }
-        BlockOn(queue, lock, [&] { return queue->m_Used < queue->m_Capacity; });
+        if (OSDetail::LockstepCounted())
+        {
+            BlockOn(queue, lock, [&] { return queue->m_Used < queue->m_Capacity; });
+        }
+        else
+        {
+            ++queue->m_WaitingSenders;
+            queue->m_NotFull.wait(lock, [&] { return queue->m_Used < queue->m_Capacity; });
+            --queue->m_WaitingSenders;
+        }
     }
     if (atHead)
     {
@@ -330,7 +340,14 @@ bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
         queue->m_pMessages[(queue->m_First + queue->m_Used) % queue->m_Capacity] = message;
     }
     ++queue->m_Used;
-    WakeAll(queue);
+    if (queue->m_Waiters != 0)
+    {
+        WakeAll(queue);
+    }
+    if (queue->m_WaitingReceivers > 0)
+    {
+        queue->m_NotEmpty.notify_one();
+    }
     return true;
 }
 } // namespace
@@ -354,7 +371,16 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
         {
             return false;
         }
-        BlockOn(queue, lock, [&] { return queue->m_Used > 0; });
+        if (OSDetail::LockstepCounted())
+        {
+            BlockOn(queue, lock, [&] { return queue->m_Used > 0; });
+        }
+        else
+        {
+            ++queue->m_WaitingReceivers;
+            queue->m_NotEmpty.wait(lock, [&] { return queue->m_Used > 0; });
+            --queue->m_WaitingReceivers;
+        }
     }
     void* m = queue->m_pMessages[queue->m_First];
     queue->m_First = (queue->m_First + 1) % queue->m_Capacity;
@@ -363,7 +389,14 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
     {
         *message = m;
     }
-    WakeAll(queue);
+    if (queue->m_Waiters != 0)
+    {
+        WakeAll(queue);
+    }
+    if (queue->m_WaitingSenders > 0)
+    {
+        queue->m_NotFull.notify_one();
+    }
     return true;
 }
 
@@ -442,10 +475,28 @@ void OSInitMutex(OSMutex* mutex)
     mutex->m_Count = 0;
 }
 
+namespace
+{
+// Tries of a contended lock before its waiter sleeps: a few microseconds.
+constexpr int kMutexSpin = 200;
+
+} // namespace
+
 namespace OSDetail
 {
 void AcquireContended(OSMutex* mutex)
 {
+    // Holders keep the lock briefly: try a bounded while before sleeping.
+    for (int i = 0; i < kMutexSpin; ++i)
+    {
+        u32 expected = 0;
+        if (mutex->m_State.load(std::memory_order_relaxed) == 0 &&
+            mutex->m_State.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+        {
+            return;
+        }
+        OSDetail::SpinPause();
+    }
     // Mark waiters and sleep until the holder hands over.
     while (mutex->m_State.exchange(2, std::memory_order_acquire) != 0)
     {

@@ -3,7 +3,8 @@
 // Console mutexes are recursive. The heaps need to know who holds a mutex and
 // how often (a heap releases its lock completely around a failure hook and then
 // takes it again the same number of times), so both are exposed. Waiting threads
-// block in the platform layer, never spin in the caller.
+// block in the platform layer, never spin in the caller; a contended mutex
+// tries a few microseconds there before its waiter sleeps.
 #pragma once
 
 #include <atomic>
@@ -40,7 +41,7 @@ struct OSThread
     bool m_bParked = false; // stopped in OSCheckSuspend (guarded)
     bool m_bTerminated = false;
     bool m_bLockstepParked = false; // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
-    bool m_bJoinWaiting = false; // lockstep: a thread blocks joining it (thread layer's lock)
+    bool m_bJoinWaiting = false;    // lockstep: a thread blocks joining it (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };
 
@@ -104,16 +105,24 @@ enum : s32
     OS_MESSAGE_BLOCK = 1,
 };
 
+// A send wakes one waiting receiver and a receive one waiting sender, and only
+// when one waits.
 struct OSMessageQueue
 {
     std::mutex m_Lock;
+    // Lockstep waiters block on m_Changed (counted, woken by generation); the
+    // others on the two signals, each woken one at a time.
     std::condition_variable m_Changed;
     u32 m_Waiters = 0; // lockstep: counted threads blocked here
     u64 m_WakeGen = 0;
+    std::condition_variable m_NotEmpty;
+    std::condition_variable m_NotFull;
     void** m_pMessages = nullptr;
     s32 m_Capacity = 0;
     s32 m_First = 0;
     s32 m_Used = 0;
+    s32 m_WaitingReceivers = 0;
+    s32 m_WaitingSenders = 0;
 };
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count);

@@ -25,7 +25,8 @@ u8 SCGetAspectRatio()
     }
     if (!s_Reported.exchange(true))
     {
-        std::fprintf(stderr, "TENURA_ASPECT=%s is not a screen aspect and is ignored (4:3); it takes 4:3 or 16:9\n",
+        std::fprintf(stderr,
+                     "TENURA_ASPECT=%s is not a screen aspect and is ignored (4:3); it takes 4:3 or 16:9\n",
                      aspect);
     }
     return SC_ASPECT_RATIO_4x3;

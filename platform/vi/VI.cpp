@@ -15,7 +15,6 @@
 #include "platform/os/OSThread.h"
 #include "platform/vi/detail/VIWindow.h"
 
-
 #if defined(TENURA_TSAN)
 // The race checker's annotations (its runtime provides them).
 extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);

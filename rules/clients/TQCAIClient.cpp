@@ -10,6 +10,7 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
+#include "rules/state/TQTextHooks.h"
 
 namespace Tenz
 {
@@ -162,6 +163,7 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
         name[n++] = static_cast<char16_t>(*c);
     name[n] = 0;
     m_pPlayer->SetName(name);
+    (void)SetPlayerNameText(playerIndex, m_pPlayer->GetName());
     if (setup != nullptr && playerIndex >= 0)
         setup->SetPlayerName(static_cast<u32>(playerIndex), m_pPlayer->GetName());
     return ok;

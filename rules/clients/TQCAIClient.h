@@ -13,6 +13,9 @@
 // the personality defaults. Main thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "foundation/services/BasicGameTimer.h"
 #include "rules/DealerAuctionHandler.h"
 #include "rules/clients/TQCClient.h"
@@ -35,7 +38,9 @@ public:
     // Ways to throw each total 2-12 with two dice.
     static const s32 ms_DieRollProbability[11];
 
-    f32 m_fSquareProbability[kNumSquares] = {};
+    // Cells still to be summed from the recorded landings are filled on their
+    // first read; the rest hold their value.
+    mutable f32 m_fSquareProbability[kNumSquares] = {};
     s32 m_SquareValue[kNumSquares] = {};
     s32 m_TenuraValue[5][10] = {};
 
@@ -43,15 +48,36 @@ public:
     void SetGameState(cTQCGameState* gameState) { m_pGameState = gameState; }
 
     void ResetProbability();
-    // Every other seat still playing rolls from its square.
+    // Every other seat still playing rolls from its square. The landings of a
+    // roll from each start square are recorded once per board and decks (per
+    // thread), and a square's estimate is summed from them on its first read,
+    // in the order the rolls add them, so it equals the full walk bit for bit.
     void EvaluateProbabilityOfLanding(s32 playerId);
+    // The same estimate walked in full into every square at once.
+    void EvaluateProbabilityOfLandingEagerly(s32 playerId);
     void EvaluateRoll(s32 square, s32 depth, f32 weight);
     void EvaluateCardMove(s32 square, s32 depth, f32 weight, bool rollAgain);
     // 0 outside the board.
     [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
 
+    // What a walk adds to each square, in order; one per start square.
+    struct Landings
+    {
+        std::vector<f32> adds[kNumSquares];
+    };
+    // Everything on the board a walk reads, and the landings walked on it.
+    struct Board;
+
 private:
+    void CollectStarts(s32 playerId);
+    void Add(s32 square, f32 p);
+    void SumCell(s32 square) const;
+
     cTQCGameState* m_pGameState = nullptr;
+    std::shared_ptr<Board> m_pBoard;  // the board the last estimate read
+    std::vector<s32> m_Starts;        // its start squares, in order
+    mutable u64 m_PendingCells = 0;   // squares not summed yet
+    Landings* m_pRecording = nullptr; // where a walk adds, while recording
 };
 
 class cTQCAIClient final : public cTQCClient

@@ -2,6 +2,8 @@
 // what a square is worth landing on, building and lifting mortgages in the
 // accounts phase, and the landing estimate of the opponents' next moves.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "rules/clients/TQCAIClient.h"
 #include "rules/state/Money.h"
@@ -272,17 +274,88 @@ bool cTQCAIClient::CheckToUnmortgage()
 
 const s32 cTQCSquareEvaluator::ms_DieRollProbability[11] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
 
+struct cTQCSquareEvaluator::Board
+{
+    std::vector<s32> key;                         // every tile, card and target a walk reads
+    std::unique_ptr<Landings> walks[kNumSquares]; // the walk from each start, once taken
+};
+
+namespace
+{
+constexpr size_t kBoardsKept = 32;
+constexpr u64 kAllCells = (u64{1} << cTQCSquareEvaluator::kNumSquares) - 1;
+static_assert(cTQCSquareEvaluator::kNumSquares <= 64);
+
+thread_local std::vector<std::shared_ptr<cTQCSquareEvaluator::Board>> t_Boards;
+
+void AppendDeck(std::vector<s32>& key, const cTQCCardDeck& deck)
+{
+    const s32 n = deck.GetNumCards();
+    key.push_back(n);
+    for (s32 i = 0; i < n; ++i)
+    {
+        const cTQCard* card = deck.GetCard(i);
+        key.push_back(card != nullptr ? static_cast<s32>(card->m_CardType) : -1);
+        key.push_back(card != nullptr ? card->m_Value : 0);
+    }
+}
+
+s32 NearestSquare(const cTQCGameState& state, s32 square, ePropertyType type)
+{
+    const cTQPropertyTile* nearest = state.GetNearestPropertyOfType(square, type);
+    return nearest != nullptr ? static_cast<s32>(nearest->GetTileID()) % cTQCSquareEvaluator::kNumSquares
+                              : -1;
+}
+
+// What the walks read of the game: the tile types, the card squares' nearest
+// stations and utilities, the jail and both decks' cards.
+std::vector<s32> BoardKey(cTQCGameState& state)
+{
+    std::vector<s32> key;
+    key.reserve(160);
+    for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+    {
+        const cTQTile* tile = state.GetTile(square);
+        const s32 type = tile != nullptr ? static_cast<s32>(tile->GetType()) : -1;
+        key.push_back(type);
+        if (type == eTT_Skellan || type == eTT_TolvaneChest)
+        {
+            key.push_back(NearestSquare(state, square, ePT_Station));
+            key.push_back(NearestSquare(state, square, ePT_Utility));
+        }
+    }
+    key.push_back(state.GetJailSquare());
+    AppendDeck(key, state.GetSkellanCards());
+    AppendDeck(key, state.GetTolvaneChestCards());
+    return key;
+}
+
+std::shared_ptr<cTQCSquareEvaluator::Board> FindBoard(std::vector<s32>&& key)
+{
+    for (const std::shared_ptr<cTQCSquareEvaluator::Board>& board : t_Boards)
+        if (board->key == key)
+            return board;
+    if (t_Boards.size() >= kBoardsKept)
+        t_Boards.erase(t_Boards.begin());
+    auto board = std::make_shared<cTQCSquareEvaluator::Board>();
+    board->key = std::move(key);
+    t_Boards.push_back(board);
+    return board;
+}
+} // namespace
+
 void cTQCSquareEvaluator::ResetProbability()
 {
     for (f32& p : m_fSquareProbability)
         p = 0.0f;
+    m_pBoard.reset();
+    m_Starts.clear();
+    m_PendingCells = 0;
 }
 
-void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
+void cTQCSquareEvaluator::CollectStarts(s32 playerId)
 {
-    ResetProbability();
-    if (m_pGameState == nullptr)
-        return;
+    m_Starts.clear();
     for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
     {
         const cTQPlayerState* other = m_pGameState->GetPlayer(i);
@@ -290,8 +363,59 @@ void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
             other->GetPlayerStatus() == ePS_Bankrupt || other->GetPlayerStatus() == ePS_Inactive ||
             other->GetCurrentTile() == nullptr)
             continue;
-        EvaluateRoll(static_cast<s32>(other->GetCurrentTile()->GetTileID()) % kNumSquares, 0, 1.0f);
+        m_Starts.push_back(static_cast<s32>(other->GetCurrentTile()->GetTileID()) % kNumSquares);
     }
+}
+
+void cTQCSquareEvaluator::EvaluateProbabilityOfLandingEagerly(s32 playerId)
+{
+    ResetProbability();
+    if (m_pGameState == nullptr)
+        return;
+    CollectStarts(playerId);
+    for (const s32 start : m_Starts)
+        EvaluateRoll(start, 0, 1.0f);
+    m_Starts.clear();
+}
+
+void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
+{
+    ResetProbability();
+    if (m_pGameState == nullptr)
+        return;
+    CollectStarts(playerId);
+    if (m_Starts.empty())
+        return;
+    std::shared_ptr<Board> board = FindBoard(BoardKey(*m_pGameState));
+    for (const s32 start : m_Starts)
+    {
+        if (board->walks[start] != nullptr)
+            continue;
+        auto walk = std::make_unique<Landings>();
+        m_pRecording = walk.get();
+        EvaluateRoll(start, 0, 1.0f);
+        m_pRecording = nullptr;
+        board->walks[start] = std::move(walk);
+    }
+    m_pBoard = std::move(board);
+    m_PendingCells = kAllCells;
+}
+
+void cTQCSquareEvaluator::Add(s32 square, f32 p)
+{
+    if (m_pRecording != nullptr)
+        m_pRecording->adds[square].push_back(p);
+    else
+        m_fSquareProbability[square] += p;
+}
+
+void cTQCSquareEvaluator::SumCell(s32 square) const
+{
+    f32 sum = 0.0f;
+    for (const s32 start : m_Starts)
+        for (const f32 p : m_pBoard->walks[start]->adds[square])
+            sum += p;
+    m_fSquareProbability[square] = sum;
 }
 
 void cTQCSquareEvaluator::EvaluateRoll(s32 square, s32 depth, f32 weight)
@@ -304,7 +428,7 @@ void cTQCSquareEvaluator::EvaluateRoll(s32 square, s32 depth, f32 weight)
         const s32 to = (square + total) % kNumSquares;
         const s32 ways = ms_DieRollProbability[total - 2];
         const f32 p = weight * static_cast<f32>(ways) / 36.0f;
-        m_fSquareProbability[to] += p;
+        Add(to, p);
         const f32 doubles = total % 2 == 0 ? 1.0f / static_cast<f32>(ways) : 0.0f;
         const cTQTile* tile = m_pGameState->GetTile(to);
         const eTileType type = tile != nullptr ? tile->GetType() : eTT_Free;
@@ -376,7 +500,7 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
             ++others;
             continue;
         }
-        m_fSquareProbability[to] += share;
+        Add(to, share);
         if (again)
             EvaluateRoll(to, depth, share);
     }
@@ -386,7 +510,15 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
 
 f32 cTQCSquareEvaluator::GetProbabilityOfLandingOnTile(s32 square) const
 {
-    return square >= 0 && square < kNumSquares ? m_fSquareProbability[square] : 0.0f;
+    if (square < 0 || square >= kNumSquares)
+        return 0.0f;
+    const u64 bit = u64{1} << square;
+    if ((m_PendingCells & bit) != 0)
+    {
+        SumCell(square);
+        m_PendingCells &= ~bit;
+    }
+    return m_fSquareProbability[square];
 }
 
 } // namespace Tenz

@@ -31,7 +31,8 @@ void PutWord(u8* at, u32 value)
 
 u32 GetWord(const u8* at)
 {
-    return static_cast<u32>(at[0]) << 24 | static_cast<u32>(at[1]) << 16 | static_cast<u32>(at[2]) << 8 | at[3];
+    return static_cast<u32>(at[0]) << 24 | static_cast<u32>(at[1]) << 16 | static_cast<u32>(at[2]) << 8 |
+           at[3];
 }
 } // namespace
 
@@ -108,8 +109,8 @@ bool cTQCClient::Init(cTQCClient* other)
         // same offsets in ours (its own pointers would dangle once it is freed).
         const u8* otherStart = other->m_pMultiTransactionStartBuffer;
         const u8* otherEnd = other->m_pMultiTransactionEndBuffer;
-        if (copied && otherStart == other->m_MessageBuffer.m_pBuffer && otherEnd != nullptr && otherEnd >= otherStart &&
-            otherEnd <= otherStart + other->m_MessageBuffer.m_Size)
+        if (copied && otherStart == other->m_MessageBuffer.m_pBuffer && otherEnd != nullptr &&
+            otherEnd >= otherStart && otherEnd <= otherStart + other->m_MessageBuffer.m_Size)
         {
             m_pMultiTransactionStartBuffer = m_MessageBuffer.m_pBuffer;
             m_pMultiTransactionEndBuffer = m_MessageBuffer.m_pBuffer + (otherEnd - otherStart);
@@ -136,7 +137,8 @@ bool cTQCClient::SetupSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameSt
     m_pPlayer = gameState != nullptr ? gameState->GetPlayer(playerIndex) : nullptr;
     m_AmountOwed = 0;
     m_PlayerOwedID = -1;
-    if (s_pLoadData == nullptr || playerIndex < 0 || playerIndex >= static_cast<s32>(cTenuraProfile::LoadData::kNumSeats))
+    if (s_pLoadData == nullptr || playerIndex < 0 ||
+        playerIndex >= static_cast<s32>(cTenuraProfile::LoadData::kNumSeats))
         return true;
     s32* types = s_pLoadData->mPlayerTypes;
     // Seat 0 has no seat before it.
@@ -213,14 +215,14 @@ bool cTQCClient::Send(eTransaction type, const u8* payload, u32 size)
 
 // Every reply needs the seat's player (its id travels in the payload) and the
 // scratch buffer.
-#define TQC_REPLY(type, record, setter)                                                                           \
-    do                                                                                                             \
-    {                                                                                                              \
-        if (m_pPlayer == nullptr || m_MessageBuffer.m_pBuffer == nullptr)                                          \
-            return false;                                                                                          \
-        const u32 n = TransactionHelper::setter(record, m_MessageBuffer.m_pBuffer,                                 \
-                                                static_cast<u32>(m_MessageBuffer.m_Size));                         \
-        return n != 0 && Send(type, m_MessageBuffer.m_pBuffer, n);                                                 \
+#define TQC_REPLY(type, record, setter)                                                                      \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (m_pPlayer == nullptr || m_MessageBuffer.m_pBuffer == nullptr)                                    \
+            return false;                                                                                    \
+        const u32 n = TransactionHelper::setter(record, m_MessageBuffer.m_pBuffer,                           \
+                                                static_cast<u32>(m_MessageBuffer.m_Size));                   \
+        return n != 0 && Send(type, m_MessageBuffer.m_pBuffer, n);                                           \
     } while (false)
 
 bool cTQCClient::SendReadyMessage()
@@ -332,7 +334,8 @@ bool cTQCClient::AddSingleMultiTransaction(u32 word)
 
 bool cTQCClient::SendMultiTransactionMessage()
 {
-    if (m_pPlayer == nullptr || m_pMultiTransactionStartBuffer == nullptr || m_pMultiTransactionEndBuffer == nullptr)
+    if (m_pPlayer == nullptr || m_pMultiTransactionStartBuffer == nullptr ||
+        m_pMultiTransactionEndBuffer == nullptr)
         return false;
     const u32 size = static_cast<u32>(m_pMultiTransactionEndBuffer - m_pMultiTransactionStartBuffer);
     return Send(TT::MULTI_PROPERTY_TRANSACTION, m_pMultiTransactionStartBuffer, size);
@@ -340,7 +343,8 @@ bool cTQCClient::SendMultiTransactionMessage()
 
 void cTQCClient::MortgageProperty(s32 propertyIndex, bool mortgage)
 {
-    const cTQPropertyTile* property = m_pGameState != nullptr ? m_pGameState->GetProperty(propertyIndex) : nullptr;
+    const cTQPropertyTile* property =
+        m_pGameState != nullptr ? m_pGameState->GetProperty(propertyIndex) : nullptr;
     if (property != nullptr)
         static_cast<void>(SendMortgagePropertyMessage(static_cast<s32>(property->GetTileID()), mortgage));
 }
@@ -385,7 +389,8 @@ s32 CollectInSearchOrder(cTQCGameState& gameState, const cTQPlayerState* player,
         for (s32 m = 0; m < tenura->GetNumProperties(); ++m)
         {
             cTQPropertyTile* property = tenura->GetProperty(m);
-            if (property != nullptr && property->GetOwner() == player && count < cTQPlayerState::kMaxOwnedProperties)
+            if (property != nullptr && property->GetOwner() == player &&
+                count < cTQPlayerState::kMaxOwnedProperties)
                 out[count++] = property;
         }
     }
@@ -503,7 +508,8 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
     case TT::AUCTION_UPDATE_TIMER:
     {
         TransactionHelper::sReady timer;
-        if (m_pGameState != nullptr && TransactionHelper::GetReadyMessage(payload, timer) == ePayloadResult::Ok)
+        if (m_pGameState != nullptr &&
+            TransactionHelper::GetReadyMessage(payload, timer) == ePayloadResult::Ok)
             m_pGameState->m_AuctionTimeLeft = timer.id;
         break;
     }

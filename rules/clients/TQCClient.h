@@ -87,7 +87,7 @@ public:
     u8* m_pMultiTransactionEndBuffer = nullptr;
     cSharedMemoryPacketHandler m_PacketHandler;
     cMessageBuffer m_MessageBuffer;
-    cMessageBuffer m_PlayerRequestBuffer;   // first word: the square of the buy or auction request
+    cMessageBuffer m_PlayerRequestBuffer;    // first word: the square of the buy or auction request
     cMessageBuffer m_AuctionStartFlagBuffer; // first word: this seat's auction initial-run flag
     cPacketHandler::sPacket m_CurrentPacket;
     f32 m_fTimeInState = 0.0f;
@@ -109,13 +109,22 @@ public:
     // One simulation step: drain, decide, reply (see the .cpp).
     virtual void Update();
     virtual bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet);
-    [[nodiscard]] virtual s32 GetClientID() const { return m_ClientID; }
+    [[nodiscard]] virtual s32 GetClientID() const
+    {
+        return m_ClientID;
+    }
     // Binds the simulator, its game state and the seat's player; the seat's type
     // from the game set-up (SetGameSetup) decides whether it is in use.
     virtual bool Setup(s32 playerIndex, cTQCSimulator* simulator);
     virtual void SetImmitatePreviousPlayer(bool) {}
-    [[nodiscard]] bool Ready() const override { return m_pPlayer != nullptr; }
-    [[nodiscard]] cTQPlayerState* GetPlayer() const override { return m_pPlayer; }
+    [[nodiscard]] bool Ready() const override
+    {
+        return m_pPlayer != nullptr;
+    }
+    [[nodiscard]] cTQPlayerState* GetPlayer() const override
+    {
+        return m_pPlayer;
+    }
     virtual void AbortCurrentActions() {}
     virtual void OpenAccounts();
     virtual void ResetAccounts() {}
@@ -164,7 +173,10 @@ public:
     // whether a saved game is being continued; the game shell sets it before
     // the clients' Setup (Setup may close a seat in it). Not owned.
     static void SetGameSetup(cTenuraProfile::LoadData* loadData, bool continuingSavedGame);
-    [[nodiscard]] static cTenuraProfile::LoadData* GetGameSetup() { return s_pLoadData; }
+    [[nodiscard]] static cTenuraProfile::LoadData* GetGameSetup()
+    {
+        return s_pLoadData;
+    }
 
     // The simulator's binder of a waiting client to its seat: runs the client's
     // Setup and answers its packet address (-1 for what is no client of this

@@ -106,7 +106,8 @@ bool cTQCPlayerClient::ProcessHudEndOfTurn()
     return true;
 }
 
-void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer, DecisionTimerCallback callback)
+void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer,
+                                          DecisionTimerCallback callback)
 {
     m_DecisionTimerPtr = timer;
     PtrReturnAvailableInput = callback;
@@ -155,8 +156,8 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
 bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
     const u32 type = packet.uiMessageID;
-    if (type != TT::BANKRUPTCY_DANGER && type != TT::SPEED_DIE_BUS_CHOICE && type != TT::SPEED_DIE_ANY_TILE_CHOICE &&
-        type != TT::END_GAME_CONDITION_MET)
+    if (type != TT::BANKRUPTCY_DANGER && type != TT::SPEED_DIE_BUS_CHOICE &&
+        type != TT::SPEED_DIE_ANY_TILE_CHOICE && type != TT::END_GAME_CONDITION_MET)
         Broadcast(kMessageDecisionTimerShow, type);
     iTQPresenterClients* view = Presenter();
     if (type == TT::ACCOUNTS)
@@ -339,7 +340,8 @@ void cTQCPlayerClient::ShowPrompt()
     iTQPresenterClients* view = Presenter();
     if (m_pPlayer == nullptr || view == nullptr)
         return;
-    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
+    const cTenuraProfile::ClassicRuleSet* rules =
+        m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
     const s32 bail = rules != nullptr ? rules->mBailAmount : 0;
     const char16_t* name = m_pPlayer->GetName();
     const s32 id = m_pPlayer->m_PlayerID;
@@ -369,15 +371,18 @@ void cTQCPlayerClient::ShowPrompt()
     {
         const s32 square = GetRequestedSquare();
         const cTQTile* tile = m_pGameState != nullptr ? m_pGameState->GetTile(square) : nullptr;
-        const cTQPropertyTile* property =
-            m_pGameState != nullptr ? m_pGameState->GetProperty(m_pGameState->GetPropertyID(square)) : nullptr;
+        const cTQPropertyTile* property = m_pGameState != nullptr
+                                              ? m_pGameState->GetProperty(m_pGameState->GetPropertyID(square))
+                                              : nullptr;
         const s32 price = property != nullptr ? property->m_Value : 0;
-        view->DisplayChoicePopup(3, {"T_Buy", "T_Auction"},
-                               {Locale::StringParam(tile != nullptr ? tile->GetName() : u""), Locale::IntParam(price)});
+        view->DisplayChoicePopup(
+            3, {"T_Buy", "T_Auction"},
+            {Locale::StringParam(tile != nullptr ? tile->GetName() : u""), Locale::IntParam(price)});
         break;
     }
     case TT::USE_GET_OUT_OF_JAIL_FREE:
-        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"},
+                                 {Locale::IntParam(bail)});
         break;
     case TT::PAY_FINE:
         view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail)});
@@ -389,7 +394,8 @@ void cTQCPlayerClient::ShowPrompt()
         view->DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail)});
         break;
     case TT::BANKRUPTCY_DANGER:
-        view->DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"}, {Locale::StringParam(name)});
+        view->DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"},
+                                 {Locale::StringParam(name)});
         Broadcast(kMessageDecisionTimerShow, TT::BANKRUPTCY_DANGER);
         break;
     case TT::DEMO_MODE_CHOOSEENDGAME:
@@ -416,7 +422,7 @@ void cTQCPlayerClient::ShowPrompt()
         const s64 share = static_cast<s64>(percent) * m_pPlayer->GetTotalWorth();
         const s32 byWorth = static_cast<s32>((share + (share >= 0 ? 50 : -50)) / 100);
         view->DisplayChoicePopup(49, {"T_IncomeTaxDefaultValue", "T_IncomeTaxPlayerWorth"},
-                               {Locale::IntParam(fixed), Locale::IntParam(byWorth)});
+                                 {Locale::IntParam(fixed), Locale::IntParam(byWorth)});
         break;
     }
     case TT::CONTINUE:

@@ -96,7 +96,10 @@ public:
     void StoreDecisionTimer(Entities::ModuleDecisionTimer* timer, DecisionTimerCallback callback);
     [[nodiscard]] ePlayerInput GetPlayerButtonPress() const;
 
-    static void SetDecisionTimerListener(DecisionTimerListener listener) { s_DecisionTimerListener = listener; }
+    static void SetDecisionTimerListener(DecisionTimerListener listener)
+    {
+        s_DecisionTimerListener = listener;
+    }
     // Whether the simulator is playing its group-completion sequence (no round
     // prompt meanwhile); the game shell points it at the simulator's
     // m_IsPlayingTenurizeSeq.

@@ -128,8 +128,9 @@ const char* TurnSummary::ShowSummary(const cTQPlayerState* player, s32* outNumbe
     if (text != nullptr)
     {
         // The heads-up display comes with the game UI; the popup is logged.
-        SceneLog::Write("hud message-popup %s [T_Player%d,%u] %.0fs", text, static_cast<int>(mPlayer->m_PlayerID + 1),
-                        static_cast<unsigned>(number), static_cast<double>(kPopupSeconds));
+        SceneLog::Write("hud message-popup %s [T_Player%d,%u] %.0fs", text,
+                        static_cast<int>(mPlayer->m_PlayerID + 1), static_cast<unsigned>(number),
+                        static_cast<double>(kPopupSeconds));
         if (outNumber != nullptr)
             *outNumber = static_cast<s32>(number);
     }

@@ -57,7 +57,10 @@ void cRandomNumberChannelManager::SeedForGameStart(s32 dealerSeed)
 
 s32 cRandomNumberChannelManager::NextRoundSeed()
 {
-    SetSeed(RAND_DEALER, Rand(RAND_DEALER, 0, kSeedLimit));
+    // Two draws, the second is the round seed. The first is not fed back as the
+    // channel's seed: a 15-bit state would fall into a short cycle of round
+    // seeds within a long game, and with them the dice would repeat.
+    (void)Rand(RAND_DEALER, 0, kSeedLimit);
     return Rand(RAND_DEALER, 0, kSeedLimit);
 }
 

@@ -54,8 +54,9 @@ public:
     // seed), then the dice, simulation, client, scene and mini-game channels, in
     // this order, each take a fresh Rand(RAND_DEALER, 0, kSeedLimit).
     void SeedForGameStart(s32 dealerSeed);
-    // The dealer's step of each round: the dealer channel is re-seeded with a draw
-    // of its own, and a further draw is the round seed sent to every simulator.
+    // The dealer's step of each round: two draws of the dealer channel, the
+    // second the round seed sent to every simulator. The channel keeps its full
+    // state from round to round (it is never re-seeded with a draw of its own).
     [[nodiscard]] s32 NextRoundSeed();
     // Every simulator's step of each round: with c = roundSeed, the simulation,
     // client and scene channels in this order each take c, then c becomes

@@ -310,16 +310,14 @@ void cTQBoardSaveData::SetBoardName(const char* name)
 
 namespace
 {
-template <class To, class From>
-void Put(To& to, const From& from)
+template <class To, class From> void Put(To& to, const From& from)
 {
     to = static_cast<To>(from);
 }
 
 // The rule set's fields one by one, between the profile's rule set and the
 // record's copy, either way.
-template <class To, class From>
-void CopyRuleFields(To& t, const From& f)
+template <class To, class From> void CopyRuleFields(To& t, const From& f)
 {
     Put(t.mStartCash, f.mStartCash);
     Put(t.mSalary, f.mSalary);

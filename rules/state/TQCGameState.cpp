@@ -2,6 +2,7 @@
 
 #include "rules/state/Money.h"
 #include "rules/state/TQBoardSaveData.h"
+#include "rules/state/TQTextHooks.h"
 
 namespace Tenz
 {
@@ -69,6 +70,8 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData, const c
         cTQPlayerState& player = CreateSeat(i, loadData);
         const cTQBoardSaveData::cPlayerInfo& saved = record.m_pPlayers[i];
         saved.RestorePlayer(&player);
+        if (continuingSave)
+            (void)SetPlayerNameText(static_cast<s32>(i), player.GetName());
         player.SetCurrentTile(saved.m_CurrentTileIdx == -1 ? nullptr : GetTile(saved.m_CurrentTileIdx));
         if (saved.m_BankruptcyOrder >= 0 && saved.m_BankruptcyOrder < cTQPlayerState::kNotBankrupt &&
             saved.m_BankruptcyOrder >= nextBankruptcy)

@@ -26,6 +26,19 @@ public:
     // Shows the player's token on a square of the board scene; a game without
     // a board scene shows nothing.
     virtual void ActivateToken(s32 /*playerId*/, u32 /*square*/) {}
+
+    // A platform achievement the state earns a seat (purchases, the last hotel).
+    virtual void TriggerAchievement(s32 playerId, s32 achievement)
+    {
+        (void)playerId;
+        (void)achievement;
+    }
+    // The current profile's lifetime count of properties bought.
+    [[nodiscard]] virtual s32 GetProfilePropertiesBought() const { return 0; }
+    // Whether the game is played online.
+    [[nodiscard]] virtual bool IsOnlineGame() const { return false; }
+    // The rule template of the current profile's classic slot, or -1.
+    [[nodiscard]] virtual s32 GetProfileRuleTemplate() const { return -1; }
 };
 
 } // namespace Tenz

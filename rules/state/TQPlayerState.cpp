@@ -4,6 +4,7 @@
 
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQGameHost.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
@@ -237,7 +238,7 @@ bool cTQPlayerState::RemoveProperty(const cTQPropertyTile* property)
     return false;
 }
 
-bool cTQPlayerState::BuyProperty(cTQPropertyTile* property, bool, bool, bool loaded)
+bool cTQPlayerState::BuyProperty(cTQPropertyTile* property, bool traded, bool dealt, bool loaded)
 {
     if (!property)
         return false;
@@ -254,7 +255,39 @@ bool cTQPlayerState::BuyProperty(cTQPropertyTile* property, bool, bool, bool loa
             ++m_MetricsNumberTenuries[1];
         }
     }
+    TriggerPurchaseAchievements(*property, traded, dealt);
     return true;
+}
+
+void cTQPlayerState::TriggerPurchaseAchievements(const cTQPropertyTile& property, bool traded, bool dealt)
+{
+    iTQGameHost* host = m_pGameState ? m_pGameState->GetHost() : nullptr;
+    if (!host || m_ePlayerType != ePT_Human)
+        return;
+    constexpr u32 kStationsGroup = 8;
+    constexpr u32 kLastSquare = 39;
+    const s32 id = GetPlayerID();
+    if (!dealt)
+    {
+        if (static_cast<s64>(m_MetricsNumberProperties[0]) + host->GetProfilePropertiesBought() > 74)
+            host->TriggerAchievement(id, 13);
+        if (!traded && OwnsOneOfEveryColor())
+            host->TriggerAchievement(id, 23);
+        if (property.GetTileID() == kLastSquare)
+            host->TriggerAchievement(id, 6);
+        const cTQTenura* group = property.GetTenura();
+        if (!traded && group && group->PlayerHoldsTenura(this))
+        {
+            if (group->GetTenuraIndex() == kStationsGroup)
+                host->TriggerAchievement(id, 22);
+            if (OwnsOnlyOneTenura())
+                host->TriggerAchievement(id, 31);
+            else if (OwnsNumTenuries(3))
+                host->TriggerAchievement(id, 17);
+        }
+    }
+    if (host->IsOnlineGame() && OwnsAllUtilities() && OwnsAllRailroads())
+        host->TriggerAchievement(id, 38);
 }
 
 s32 cTQPlayerState::CalcMoneyFromAssets() const

@@ -171,6 +171,8 @@ public:
     // This player becomes the owner (the property leaves its previous owner's
     // list); unless loaded, the property and group statistics count it. True.
     bool BuyProperty(cTQPropertyTile* property, bool traded, bool dealt, bool loaded) override;
+    // A person's purchase achievements, told to the game host.
+    void TriggerPurchaseAchievements(const cTQPropertyTile& property, bool traded, bool dealt);
     // Stores the type and chooses a personality: a person's, a random one for a
     // computer player that has none yet, none for the banker.
     void SetPlayerType(eTQPlayerType type) override;
@@ -295,7 +297,8 @@ public:
     struct sMoneyObserver
     {
         void* m_pContext = nullptr;
-        void (*m_pOnPay)(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount) = nullptr;
+        void (*m_pOnPay)(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee,
+                         s32 amount) = nullptr;
         void (*m_pOnSetMoney)(void* context, const cTQPlayerState* player, s32 before, s32 after) = nullptr;
     };
     static const sMoneyObserver* s_pMoneyObserver;

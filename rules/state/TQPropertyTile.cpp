@@ -2,6 +2,7 @@
 
 #include "foundation/core/FloatToInt.h"
 #include "rules/state/Money.h"
+#include "rules/state/TQGameHost.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTenura.h"
@@ -160,6 +161,11 @@ bool cTQPropertyTile::AddBuilding()
     if (m_PropertyCondition >= kTopLevel)
         return false;
     ++m_PropertyCondition;
+    // The bank's last hotel built under the classic rules.
+    Tenz::iTQGameHost* host = m_pGameState ? m_pGameState->GetHost() : nullptr;
+    if (host && m_pOwnedPlayer && m_pGameState->GetNumHotelsLeft() == 0 &&
+        host->GetProfileRuleTemplate() == 0)
+        host->TriggerAchievement(m_pOwnedPlayer->GetPlayerID(), 26);
     return true;
 }
 

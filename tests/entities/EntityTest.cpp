@@ -81,9 +81,9 @@ TEST_F(EntityWorld, ChannelsOrderTheUpdatesAndSleepersFallAPassLate)
 TEST_F(EntityWorld, LongUpdateListsStaySortedByChannel)
 {
     using namespace UpdateChannelId;
-    const UpdateChannelId::UpdateChannelId channels[] = {CHANNEL_UPDATE_CONTAIN, CHANNEL_UPDATE_AI,
-                                                         CHANNEL_UPDATE_PHYSICS, CHANNEL_UPDATE_AI,
-                                                         CHANNEL_UPDATE_BEGIN,   CHANNEL_UPDATE_CONTAIN};
+    const Entities::UpdateChannelId::UpdateChannelId channels[] = {
+        CHANNEL_UPDATE_CONTAIN, CHANNEL_UPDATE_AI,    CHANNEL_UPDATE_PHYSICS,
+        CHANNEL_UPDATE_AI,      CHANNEL_UPDATE_BEGIN, CHANNEL_UPDATE_CONTAIN};
     std::vector<ModuleScript> modules;
     for (int i = 0; i < 6; ++i)
         modules.push_back(Module(std::string(1, static_cast<char>('a' + i)), {}, channels[i]));

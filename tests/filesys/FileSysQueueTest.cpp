@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
+#include "filesys/VrelSystem.h"
+#include "filesys/VrelThread.h"
 #include "tests/filesys/FileSysTestSupport.h"
 
 namespace
@@ -172,6 +175,39 @@ TEST_F(FileSysQueueTest, CallbackOfAPendingOperationRunsOnTheWorker)
     RunAll();
     EXPECT_EQ(g_Calls.load(), 1);
     EXPECT_EQ(g_LastStatus.load(), FILESYS_STATUS_DONE);
+}
+
+std::atomic<int> g_TaskRuns{0};
+
+TEST_F(FileSysQueueTest, TheInitialThreadsWaitRunsTheSystemTasksAndEndsOnCompletion)
+{
+    // The clock stands still: only the read's completion can end the wait.
+    struct SteppedClock
+    {
+        SteppedClock() { OSUseSteppedClock(true); }
+        ~SteppedClock() { OSUseSteppedClock(false); }
+    } stepped;
+    THREAD_init();
+    g_TaskRuns = 0;
+    const int task = SYNCTASK_add([](void*, int) { ++g_TaskRuns; }, nullptr, 0);
+    ASSERT_GE(task, 0);
+    g_Calls = 0;
+    HoldDevice();
+    const int id = Issue(1, 16, 100);
+    FILESYS_callbackop(id, &Record);
+    // Let the device go once the waiting initial thread has run its tasks.
+    std::thread releaser(
+        [&]
+        {
+            while (g_TaskRuns.load() == 0)
+                std::this_thread::yield();
+            m_Fake.Release();
+        });
+    EXPECT_EQ(FILESYS_waitop(id), FILESYS_STATUS_DONE);
+    EXPECT_EQ(g_Calls.load(), 1) << "the wait ends after the callback";
+    releaser.join();
+    SYNCTASK_remove(task);
+    EXPECT_EQ(RunAll(), (Order{{0, 16}, {1, 16}}));
 }
 
 TEST_F(FileSysQueueTest, CancelledOperationsReportMinusOne)

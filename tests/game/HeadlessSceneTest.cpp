@@ -138,11 +138,11 @@ TEST(HeadlessScreens, ModalMessagesLastOneFrame)
 {
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
     box.Reset();
-    box.ShowMessage("T_PayRent", u"x", false);
+    box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, false);
     EXPECT_TRUE(box.IsPausedForModalMessage());
     box.Update();
     EXPECT_FALSE(box.IsPausedForModalMessage());
-    box.ShowMessage("T_PayRent", u"x", true);
+    box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, true);
     EXPECT_FALSE(box.IsPausedForModalMessage());
     box.Reset();
 }

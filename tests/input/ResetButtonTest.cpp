@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "input/InputManManager.h"
 #include "input/ConsoleResetButton.h"
+#include "input/InputManManager.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
 

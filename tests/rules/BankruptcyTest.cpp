@@ -151,6 +151,31 @@ struct BankruptcyMessagesTest : BankruptcyTest, ::testing::WithParamInterface<Ha
     }
 };
 
+struct BankruptcyAudioTest : BankruptcyTest
+{
+    FlowTest::RecordingScene scene;
+    BankruptcyAudioTest()
+    {
+        Tenz::sTQPresenter presenter;
+        presenter.m_pScene = &scene;
+        sim.SetPresenter(presenter);
+    }
+};
+
+TEST_F(BankruptcyAudioTest, TheHandOverIsAnnouncedWhenTwoOrMoreOthersRemain)
+{
+    sim.BankruptPlayer(0, 1);
+    EXPECT_EQ(scene.audio, (std::vector<s32>{103, 65}));
+
+    // One other left: no announcement.
+    scene.audio.clear();
+    game.Give(1, 6);
+    P(2).m_CurrentPlayerStatus = ePS_Bankrupt;
+    P(3).m_CurrentPlayerStatus = ePS_Bankrupt;
+    sim.BankruptPlayer(1, 0);
+    EXPECT_TRUE(scene.audio.empty());
+}
+
 TEST_P(BankruptcyMessagesTest, SquaresShowTheHandOver)
 {
     const HandOverCase& c = GetParam();

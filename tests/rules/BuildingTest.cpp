@@ -157,6 +157,29 @@ TEST_F(BuildingTest, SingleBuildingsCheckOwnerRulesAndCash)
     EXPECT_EQ(P(0).GetMoney(), 49);
 }
 
+TEST_F(BuildingTest, OnlyCitiesBuildingRaisesHousesOnAPartlyHeldGroup)
+{
+    // Seat 1 holds one of the three light blues.
+    const struct
+    {
+        eBuildRules rule;
+        s32 level;
+    } cases[] = {{CITIES_BUILD, 1}, {FREE_BUILD, 0}, {EVEN_BUILD, 0}};
+    for (const auto& c : cases)
+    {
+        game.rules.mEvenlyBuildHouses = c.rule;
+        Prop(kLightA).m_PropertyCondition = 0;
+        P(1).SetMoney(1500);
+        Send(Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {1, kLightA, 1, 1}));
+        EXPECT_EQ(Prop(kLightA).GetLevel(), c.level) << c.rule;
+        EXPECT_EQ(P(1).GetMoney(), 1500 - 50 * c.level) << c.rule;
+    }
+    // Ownership is still checked: seat 0 owns none of the light blues.
+    game.rules.mEvenlyBuildHouses = CITIES_BUILD;
+    Send(Batch(0, {Word(kLightA + 1, kBuy, 1)}));
+    EXPECT_EQ(Prop(kLightA + 1).GetLevel(), 0);
+}
+
 TEST_F(BuildingTest, GroupSalesStripByTheBuildRule)
 {
     const auto sellSet = Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kBrownA, 1, 0});

@@ -74,8 +74,7 @@ TEST_F(DealerTable, TheFirstTurnGoesToTheStartRollWinnerWithTheSecondDealerDraw)
     sim.m_PlayersInStartRoll = 1u << 2;
     g_RandomNumberChannelManager.SetSeed(RAND_DEALER, 77);
     cRandomNumberChannelManager expected = g_RandomNumberChannelManager;
-    const s32 reseed = expected.Rand(RAND_DEALER, 0, 0x7fff);
-    expected.SetSeed(RAND_DEALER, reseed);
+    const s32 first = expected.Rand(RAND_DEALER, 0, 0x7fff);
     const s32 seed = expected.Rand(RAND_DEALER, 0, 0x7fff);
 
     const auto sent = Step(eTQCState::INTRO_DECIDEFIRSTPLAYER);
@@ -85,7 +84,8 @@ TEST_F(DealerTable, TheFirstTurnGoesToTheStartRollWinnerWithTheSecondDealerDraw)
     EXPECT_EQ(round.numPlayers, 1u);
     EXPECT_EQ(round.playerIDs[0], 2u);
     EXPECT_EQ(round.simSeed, seed);
-    EXPECT_NE(round.simSeed, reseed);
+    EXPECT_NE(round.simSeed, first);
+    EXPECT_EQ(g_RandomNumberChannelManager.GetSeed(RAND_DEALER), expected.GetSeed(RAND_DEALER));
 }
 
 TEST_F(DealerTable, TheEndOfATurnRerollsADoubleOrPassesTheTurn)
@@ -128,7 +128,8 @@ TEST_F(DealerTable, TheEndOfATurnRerollsADoubleOrPassesTheTurn)
         }
         ASSERT_EQ(sent[0].uiMessageID, T::C_BEGIN_ROUND);
         Tenz::TransactionHelper::sCBeginRound round;
-        ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round), Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round),
+                  Tenz::ePayloadResult::Ok);
         EXPECT_EQ(round.playerIDs[0], c.expected);
     }
 }
@@ -187,6 +188,42 @@ TEST_F(DealerTable, OpeningAuctionTilesAreQueuedOnceAndOnlyForBankProperties)
     ASSERT_EQ(dealer.m_nPropertiesRemainingForAuction, 2u);
     EXPECT_EQ(dealer.m_aPropertiesForAuctionTileIDs[0], 1u);
     EXPECT_EQ(dealer.m_aPropertiesForAuctionTileIDs[1], 6u);
+}
+
+TEST_F(DealerTable, AuctionTiesGoToTheLowerSeatOrStayWithTheHolder)
+{
+    const struct
+    {
+        u32 holder;
+        u32 bids[4];
+        u32 winner;
+    } cases[] = {
+        {2, {50, 0, 0, 50}, 0},  // both pass the holder together: the lower seat
+        {3, {0, 30, 60, 60}, 3}, // a tie with the holder keeps the holder
+        {1, {0, 40, 40, 0}, 1},
+        {0, {0, 0, 0, 0}, 0}, // nobody bid
+    };
+    for (const auto& c : cases)
+    {
+        auto& h = dealer.m_AuctionHandler;
+        h.SetAuctionStartInfo(4, c.holder, 6);
+        h.m_CurrentHighBidder = c.holder;
+        for (u32 i = 0; i < 4; ++i)
+        {
+            h.m_LastKnownBidAmount[i] = c.bids[i];
+            h.m_CeilingBidAmount[i] = 1500;
+            h.m_CurrentInputDirection[i] = AuctionSupportClasses::STOP;
+        }
+        h.m_EndState = false;
+        dealer.AuctionState();
+        EXPECT_EQ(h.m_CurrentHighBidder, c.winner) << c.holder;
+        std::vector<Tenz::cPacketHandler::sPacket> won;
+        for (const auto& p : Drain(Tenz::kFirstSimulatorID))
+            if (p.uiMessageID == T::AUCTION_WINNING_BID)
+                won.push_back(p);
+        ASSERT_EQ(won.size(), 1u);
+        EXPECT_EQ(Word(won[0].mData, 2), c.winner);
+    }
 }
 
 TEST_F(DealerTable, NewPlayersGetTheNextIndexAndOnlySimulatorIdsConnect)

@@ -52,6 +52,31 @@ INSTANTIATE_TEST_SUITE_P(
                       PayCase{"computer_without_assets", Tenz::ePT_AI, 100, false, false, BANKRUPT, WAIT}),
     [](const auto& tc) { return tc.param.name; });
 
+TEST_F(Table, ADebtWaitsForTheReadyGivenAfterTheCashRequest)
+{
+    for (const Tenz::eTQPlayerType type : {Tenz::ePT_AI, Tenz::ePT_Human})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        P(1).m_ePlayerType = type;
+        P(1).m_ePlayerState = NONE;
+        P(1).SetMoney(100);
+        game.Give(1, 39);
+        MakeLocal(1);
+        sim.SetPlayerReady(1, true); // an earlier report of the seat
+        (void)P(0).SetTurnState(ACCOUNTS);
+        // Out of the payer's turn flow, raised automatically (no overlay).
+        EXPECT_FALSE(sim.Pay(&P(1), &P(2), 150, START_ACCOUNTS, BANKRUPT, ACCOUNTS, false, false, false));
+        ASSERT_EQ(P(1).m_ePlayerState, GENERATE_CASH);
+        sim.PlayerGenerateCash(1);
+        EXPECT_EQ(P(1).m_ePlayerState, GENERATE_CASH); // not settled yet
+        sim.SetPlayerReady(1, true);                   // the client has raised the cash
+        sim.PlayerGenerateCash(1);
+        EXPECT_EQ(P(1).m_ePlayerState, SETTLE_DEBT);
+        sim.m_NumLocalPlayers = 0;
+        (void)DrainSimulatorQueue();
+    }
+}
+
 // Hands a packet to the simulator's dispatch.
 void Send(Tenz::cTQCSimulator& sim, Tenz::cPacketHandler::sPacket packet)
 {
@@ -202,7 +227,8 @@ TEST_P(DealOutTest, DealsTheSameShareToEverySeatInPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, DealOutTest,
-                         ::testing::Values(DealCase{"all_to_four", 4, -1, 7}, DealCase{"all_to_two", 2, -1, 14},
+                         ::testing::Values(DealCase{"all_to_four", 4, -1, 7},
+                                           DealCase{"all_to_two", 2, -1, 14},
                                            DealCase{"ten_each_to_three_is_too_many", 3, 10, 9},
                                            DealCase{"three_each_to_four", 4, 3, 3}),
                          [](const auto& tc) { return tc.param.name; });

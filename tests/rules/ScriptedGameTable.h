@@ -50,22 +50,34 @@ struct ScriptedGameTable : Table
                 {
                 case T::BUY_PROPERTY:
                 {
-                    const cTQPropertyTile* property =
-                        game.state.GetProperty(game.state.GetPropertyID(static_cast<s32>(Word(packet.mData, 1))));
-                    const bool buy = property != nullptr && P(static_cast<s32>(seat)).GetMoney() >= property->m_Value;
+                    const cTQPropertyTile* property = game.state.GetProperty(
+                        game.state.GetPropertyID(static_cast<s32>(Word(packet.mData, 1))));
+                    const bool buy =
+                        property != nullptr && P(static_cast<s32>(seat)).GetMoney() >= property->m_Value;
                     Answer(seat, T::BUY_PROPERTY, {seat, buy ? 1u : 0u});
                     break;
                 }
-                case T::USE_GET_OUT_OF_JAIL_FREE: Answer(seat, T::USE_GET_OUT_OF_JAIL_FREE, {seat, 1}); break;
-                case T::PAY_FINE: Answer(seat, T::PAY_FINE, {seat, 1}); break;
-                case T::PAY_FINE_TIME_UP: Answer(seat, T::PAY_FINE_TIME_UP, {seat, 1}); break;
-                case T::END_GAME_CONDITION_MET: Answer(seat, T::END_GAME_CONDITION_MET, {seat, 1}); break;
+                case T::USE_GET_OUT_OF_JAIL_FREE:
+                    Answer(seat, T::USE_GET_OUT_OF_JAIL_FREE, {seat, 1});
+                    break;
+                case T::PAY_FINE:
+                    Answer(seat, T::PAY_FINE, {seat, 1});
+                    break;
+                case T::PAY_FINE_TIME_UP:
+                    Answer(seat, T::PAY_FINE_TIME_UP, {seat, 1});
+                    break;
+                case T::END_GAME_CONDITION_MET:
+                    Answer(seat, T::END_GAME_CONDITION_MET, {seat, 1});
+                    break;
                 case T::AUCTION_START_AUCTION:
                 case T::AUCTION_PROPAGATE_BIDS:
                 case T::AUCTION_PROPAGATE_STATE:
                 case T::AUCTION_UPDATE_TIMER:
-                case T::BANKRUPTCY_DANGER: break;
-                default: Answer(seat, T::READY, {seat, 0}); break;
+                case T::BANKRUPTCY_DANGER:
+                    break;
+                default:
+                    Answer(seat, T::READY, {seat, 0});
+                    break;
                 }
             }
         }

@@ -54,7 +54,8 @@ struct GameRun : GameTable
         for (s32 i = 0; i < 4; ++i)
         {
             out.money.push_back(P(i).GetMoney());
-            out.squares.push_back(P(i).GetCurrentTile() != nullptr ? P(i).GetCurrentTile()->GetTileID() : 99u);
+            out.squares.push_back(P(i).GetCurrentTile() != nullptr ? P(i).GetCurrentTile()->GetTileID()
+                                                                   : 99u);
             out.owned.push_back(P(i).GetNumOwnedProperties());
         }
         out.rounds = game.state.GetCurrentTurnIndex();
@@ -105,7 +106,8 @@ TEST(SimulatorFlowGame, FourComputerSeatsEndTheGameAfterTheStartRollWithoutATurn
     for (s32 i = 0; i < 4; ++i)
         run.P(i).m_ePlayerType = Tenz::ePT_AI;
     g_RandomNumberChannelManager.SeedForGameStart(9);
-    for (int frame = 0; frame < 20000 && run.game.state.GetCurrentState() != eTQCState::EXIT_GAME_TO_FE; ++frame)
+    for (int frame = 0; frame < 20000 && run.game.state.GetCurrentState() != eTQCState::EXIT_GAME_TO_FE;
+         ++frame)
         run.Frame();
     EXPECT_EQ(run.game.state.GetCurrentState(), eTQCState::EXIT_GAME_TO_FE);
     EXPECT_TRUE(run.game.state.m_bGameStarted) << "the start roll was played";

@@ -51,12 +51,12 @@ TEST_F(FlowTable, TaxesByRuleAndSquare)
         s32 worthMoney; // seat 0's cash (its whole worth)
         s32 expected;
     } cases[] = {
-        {4, 0, 1500, 200},   // fixed amount
-        {4, 1, 1500, 150},   // the smaller: 10 % of 1500
-        {4, 1, 3000, 200},   // the smaller: the fixed amount
-        {4, 2, 3000, 300},   // the percentage
-        {4, 7, 1500, 0},     // an unknown rule taxes nothing
-        {38, 0, 1500, 100},  // the luxury square
+        {4, 0, 1500, 200},  // fixed amount
+        {4, 1, 1500, 150},  // the smaller: 10 % of 1500
+        {4, 1, 3000, 200},  // the smaller: the fixed amount
+        {4, 2, 3000, 300},  // the percentage
+        {4, 7, 1500, 0},    // an unknown rule taxes nothing
+        {38, 0, 1500, 100}, // the luxury square
     };
     for (const auto& c : cases)
     {
@@ -212,6 +212,65 @@ TEST_F(FlowTable, ACardFromAPacketThatNoDeckHoldsDrawsNothing)
     EXPECT_EQ(P(0).m_ePlayerState, S::MOVE);
 }
 
+TEST_F(FlowTable, TheCardPopupNamesItsViewerDeckAndTextParameters)
+{
+    struct Screen final : Tenz::iTQPresenterCardScreen
+    {
+        s32 deck = -1;
+        Tenz::eTQCardViewer viewer = Tenz::eTQCardViewer_Invalid;
+        std::string key;
+        std::vector<std::u16string> params;
+        void SetupCard(u8, s32 d, Tenz::eTQCardViewer v, const char* k,
+                       std::initializer_list<Tenz::Locale::Param> p) override
+        {
+            deck = d;
+            viewer = v;
+            key = k;
+            params.clear();
+            for (const auto& x : p)
+                params.push_back(x.mIsText
+                                     ? std::u16string(x.mText)
+                                     : std::u16string(u"#") + static_cast<char16_t>(u'0' + x.mValue % 10));
+        }
+        void ShowCard(u32, u8, s32) override {}
+        bool IsCardDismissed(u32) const override { return false; }
+        void HideCard() override {}
+    } screen;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pCardScreen = &screen;
+    sim.SetPresenter(presenter);
+    MakeLocal(0);
+    P(1).m_ePlayerType = Tenz::ePT_AI;
+    // A first-deck card that moves to a square names the square.
+    const Tenz::cTQCCardDeck& first = game.state.GetSkellanCards();
+    s32 move = -1;
+    for (s32 id = 0; id < 16 && move < 0; ++id)
+        if (const cTQCard* c = first.GetCard(id);
+            c != nullptr && c->m_CardType == CardType::MOVE && c->m_Value >= 0 && c->m_Value < 40)
+            move = id;
+    ASSERT_GE(move, 0);
+    const cTQCard& card = *first.GetCard(move);
+    PutOn(0, 7);
+    (void)P(0).SetTurnState(S::DRAW_CARD_END);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {0, static_cast<u32>(move)}));
+    EXPECT_EQ(screen.deck, 0);
+    EXPECT_EQ(screen.viewer, Tenz::eTQCardViewer_LocalHuman);
+    EXPECT_EQ(screen.key, card.m_DescriptionStringID);
+    ASSERT_EQ(screen.params.size(), 2u);
+    EXPECT_EQ(screen.params[0], std::u16string(game.state.GetTile(card.m_Value)->GetName()));
+    EXPECT_EQ(scene.timers, std::vector<u32>{T::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT});
+
+    // A computer's second-deck card: two amounts and no timer.
+    scene.timers.clear();
+    PutOn(1, 2);
+    (void)P(1).SetTurnState(S::DRAW_CARD_END);
+    sim.ProcessDrawCard(Packet(T::DRAW_CARD, {1, 0}));
+    EXPECT_EQ(screen.deck, 1);
+    EXPECT_EQ(screen.viewer, Tenz::eTQCardViewer_AI);
+    EXPECT_EQ(screen.params.size(), 2u);
+    EXPECT_TRUE(scene.timers.empty());
+}
+
 TEST_F(FlowTable, CardEffectsWaitForTheCardTimeAndMoveMoneyAndPlayers)
 {
     game.rules.mSalary = 200;
@@ -365,9 +424,10 @@ TEST_F(FlowTable, ThreePlayerStartRollNeverReachesTheFourthSeat)
 TEST_F(FlowTable, BonusDieFacesAndWhenTheDieIsUsed)
 {
     using R = Tenz::SpeedDieResult;
-    const R faces[] = {Tenz::SPEEDDIERESULT_INVALID, Tenz::SPEEDDIERESULT_1,        Tenz::SPEEDDIERESULT_2,
-                       Tenz::SPEEDDIERESULT_3,       Tenz::SPEEDDIERESULT_MR_TENURA, Tenz::SPEEDDIERESULT_MR_TENURA,
-                       Tenz::SPEEDDIERESULT_BUS,     Tenz::SPEEDDIERESULT_INVALID};
+    const R faces[] = {Tenz::SPEEDDIERESULT_INVALID,   Tenz::SPEEDDIERESULT_1,
+                       Tenz::SPEEDDIERESULT_2,         Tenz::SPEEDDIERESULT_3,
+                       Tenz::SPEEDDIERESULT_MR_TENURA, Tenz::SPEEDDIERESULT_MR_TENURA,
+                       Tenz::SPEEDDIERESULT_BUS,       Tenz::SPEEDDIERESULT_INVALID};
     for (s32 face = 0; face < 8; ++face)
         EXPECT_EQ(Tenz::cTQCSimulator::ResultToSpeedDieResult(face), faces[face]) << face;
 
@@ -444,7 +504,7 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
 {
     struct ModalBox final : Tenz::iTQPresenterMessageBox
     {
-        void ShowMessage(const char*, const char16_t*, bool) override {}
+        void ShowMessage(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
         bool IsPausedForModalMessage() const override { return true; }
     } box;
     Tenz::sTQPresenter presenter = sim.GetPresenter();
@@ -453,6 +513,14 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
     EXPECT_FALSE(sim.IsUpdatePaused()); // seat 0 is active and remote
     MakeLocal(0);
     EXPECT_TRUE(sim.IsUpdatePaused());
+}
+
+TEST_F(FlowTable, FinishingTheGameClosesTheHudAndSilencesTheBoardOnce)
+{
+    sim.ProcessFinishGame();
+    sim.ProcessFinishGame(); // a second confirmation finishes nothing more
+    EXPECT_EQ(scene.stoppedSounds, std::vector<s32>{22});
+    EXPECT_EQ(scene.hudClosed, 1);
 }
 
 TEST_F(FlowTable, EveryHumanPrizeAndEveryPlayersStatisticsGoToProfileSlotZero)
@@ -514,17 +582,22 @@ TEST_F(FlowTable, TheRankingPutsBankruptSeatsLastInReverseOrderOfBankruptcy)
     EXPECT_EQ(order, (std::vector<s32>{0, 2, 3, 1})); // equal worth: the lower seat first
 }
 
-TEST_F(FlowTable, TheWorthConditionEndsTheTurnBeforeTheGroupConditionIsLookedAt)
+TEST_F(FlowTable, EveryPlayerInPlayIsExaminedAndTheTurnsEndIsStillShown)
 {
     game.rules.mWinCondition = WIN_RICHESTPLAYER;
     game.rules.mNumTotalWorth = 2000;
     game.rules.mNumTenuries = 0; // every seat "owns" enough groups
     P(0).SetMoney(2500);
+    P(2).m_CurrentPlayerStatus = ePS_Bankrupt;
     (void)P(0).SetTurnState(S::END_TURN);
     Run();
     EXPECT_EQ(P(0).m_ePlayerState, S::NONE);
     EXPECT_EQ(sim.m_EndGameStateStatus, Tenz::eEGS_ConditionSent);
-    EXPECT_EQ(scene.messages, std::vector<std::string>{"T_WinXWorth"});
+    // Worth before groups for each seat; the bankrupt seat is not looked at.
+    EXPECT_EQ(scene.messages,
+              (std::vector<std::string>{"T_WinXWorth", "T_WinXTenuriesSingle", "T_WinXTenuriesSingle"}));
+    ASSERT_FALSE(scene.events.empty());
+    EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
 
     // With only-player-left winning, no threshold ends anything.
     game.rules.mWinCondition = WIN_ONLYPLAYERLEFT;
@@ -533,6 +606,62 @@ TEST_F(FlowTable, TheWorthConditionEndsTheTurnBeforeTheGroupConditionIsLookedAt)
     Run();
     EXPECT_TRUE(scene.messages.empty());
     EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+}
+
+TEST_F(FlowTable, EndGameMessagesCarryTheirValues)
+{
+    const struct
+    {
+        u32 kind;
+        s32 value;
+        const char* key;
+        std::vector<std::u16string> params;
+    } cases[] = {
+        {0, 1, "T_WinXBankruptSingle", {u"1", u"", u""}},
+        {0, 3, "T_WinXBankrupt", {u"3", u"", u""}},
+        {1, 40, "T_WinXTurns", {u"40", u"", u""}},
+        {2, 1, "T_WinXTenuriesSingle", {u"Cleo", u"1", u""}},
+        {2, 2, "T_WinXTenuries", {u"Cleo", u"2", u""}},
+        {3, 12500, "T_WinXWorth", {u"Cleo", u"12500", u""}},
+    };
+    for (const auto& c : cases)
+    {
+        scene.messages.clear();
+        scene.messageParams.clear();
+        sim.SendEndGameConditionMessage(2, c.kind, c.value);
+        ASSERT_EQ(scene.messages.size(), 1u) << c.key;
+        EXPECT_EQ(scene.messages[0], c.key);
+        EXPECT_EQ(scene.messageParams[0], c.params) << c.key;
+    }
+}
+
+TEST_F(FlowTable, ThePayRentPopupNamesPayerRentOwnerAndSquare)
+{
+    RecordingMessageBox box;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pMessageBox = &box;
+    sim.SetPresenter(presenter);
+    game.Give(2, 39);
+    PutOn(0, 39);
+    sim.PayRent(0, game.state.GetTile(39), 50);
+    ASSERT_EQ(box.keys, std::vector<std::string>{"T_PayRent"});
+    const std::u16string square = game.state.GetTile(39)->GetName();
+    EXPECT_EQ(box.params[0], (std::vector<std::u16string>{u"Anna", u"50", u"Cleo", square}));
+}
+
+TEST_F(FlowTable, TheRentRollZoomsTheMainDiceForEverySeat)
+{
+    game.Give(0, 12); // the first utility
+    for (u32 seat : {1u, 3u})
+    {
+        scene.ClearAllDice();
+        PutOn(static_cast<s32>(seat), 12);
+        P(static_cast<s32>(seat)).m_iDice[0] = 3;
+        P(static_cast<s32>(seat)).m_iDice[1] = 4;
+        sim.DiceRollFinishedToPayRent(seat);
+        for (s32 d = 0; d < Tenz::iTQPresenterGameScene::kNumDice; ++d)
+            EXPECT_EQ(scene.dice[d] == Tenz::DIESTATE_SELECTION, d < 3) << seat << " die " << d;
+    }
 }
 
 TEST_F(FlowTable, TheZoomedDiceStayAtTheCentreForTheStallBeforeTheMove)
@@ -575,7 +704,8 @@ TEST_F(FlowTable, BonusDieDestinations)
         P(0).m_iDieValue = c.d1 + c.d2;
         P(0).m_SpeedDieBusChoice = c.bus;
         P(0).m_SpeedDieAnyTileChoice = c.anyTile;
-        EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected) << c.d3 << " " << c.bus << " " << c.anyTile;
+        EXPECT_EQ(sim.GetSpeedDieDestinationTile(0, 5), c.expected)
+            << c.d3 << " " << c.bus << " " << c.anyTile;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "rules/Dealer.h"
+#include "rules/PresenterCardScreen.h"
+#include "rules/PresenterMessageBox.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -71,10 +73,14 @@ public:
     }
     void SetAvatarEmotion(u32, s32) override {}
     void TriggerAudioEvent(s32 event) override { audio.push_back(event); }
+    void StopPlayingAll(s32 soundObject) override { stoppedSounds.push_back(soundObject); }
+    void CloseHudForGameEnd() override { ++hudClosed; }
     void TriggerAchievement(u32, s32 achievement) override { achievements.push_back(achievement); }
-    void ShowGameMessage(s32, const char* textKey, const char16_t*, const char16_t*, const char16_t*) override
+    void ShowGameMessage(s32, const char* textKey, const char16_t* a, const char16_t* b,
+                         const char16_t* c) override
     {
         messages.emplace_back(textKey);
+        messageParams.push_back({a != nullptr ? a : u"", b != nullptr ? b : u"", c != nullptr ? c : u""});
     }
     void ClearGameMessage() override {}
     void ShowGamePopup(s32, const char* textKey, const char16_t*) override { messages.emplace_back(textKey); }
@@ -83,7 +89,11 @@ public:
     void ShowDoubles(u32, s32) override {}
     void ShowStopDiceCallout(u32) override {}
     void ShowBonusDieDisplay(u32, s32) override {}
-    void ShowDecisionTimer(u32, u32, bool) override {}
+    void ShowDecisionTimer(u32, u32 type, bool show) override
+    {
+        if (show)
+            timers.push_back(type);
+    }
     void SendSquareEntityMessage(s32 square, Tenz::eTQEntityMessage message) override
     {
         entityMessages.emplace_back(square, message);
@@ -94,7 +104,37 @@ public:
     }
     s64 GetGameTicks() const override { return ticks; }
 
-    std::vector<std::pair<s32, s32>> entityMessages; // (square, message); square -1: every entity
+    std::vector<std::pair<s32, s32>> entityMessages;        // (square, message); square -1: every entity
+    std::vector<std::vector<std::u16string>> messageParams; // per game message, its three texts
+    std::vector<u32> timers;                                // decision timers started
+    std::vector<s32> stoppedSounds;                         // sound objects silenced
+    int hudClosed = 0;
+};
+
+// The message box's popups: text key and parameters (numbers as decimal text).
+class RecordingMessageBox final : public Tenz::iTQPresenterMessageBox
+{
+public:
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::u16string>> params;
+    void ShowMessage(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
+                     bool) override
+    {
+        keys.emplace_back(textKey);
+        std::vector<std::u16string> out;
+        for (const Tenz::Locale::Param& p : parameters)
+        {
+            if (p.mIsText)
+                out.emplace_back(p.mText != nullptr ? p.mText : u"");
+            else
+            {
+                const std::string n = std::to_string(p.mValue);
+                out.emplace_back(n.begin(), n.end());
+            }
+        }
+        params.push_back(out);
+    }
+    bool IsPausedForModalMessage() const override { return false; }
 };
 
 class RecordingShell final : public Tenz::iTQPresenterGameShell
@@ -145,7 +185,10 @@ public:
     const Tenz::cTQBoardSaveData* GetProfileSaveData() const override { return saveData; }
     void SetProfilePlayerType(u32 seat, s32 type) override { playerTypes.emplace_back(seat, type); }
     s32 GetControllerIndexFromPlayerIndex(s32 player) const override { return 10 + player; }
-    void SetPlayerToControllerMap(s32 player, s32 controller) override { controllers.emplace_back(player, controller); }
+    void SetPlayerToControllerMap(s32 player, s32 controller) override
+    {
+        controllers.emplace_back(player, controller);
+    }
     void ReplaceWithAiPlayer(u32 player, bool) override
     {
         replaced.push_back(player);
@@ -169,8 +212,8 @@ public:
     Tenz::sTQProfileTotals totals;
     std::vector<bool> profileSaves;
     std::vector<s32> cleared;
-    std::vector<std::pair<u32, s32>> playerTypes;  // (seat, type)
-    std::vector<std::pair<s32, s32>> controllers;  // (player, controller)
+    std::vector<std::pair<u32, s32>> playerTypes; // (seat, type)
+    std::vector<std::pair<s32, s32>> controllers; // (player, controller)
     std::vector<u32> replaced;
     std::function<void(u32)> onReplace; // the seat's new client, when the test has one
 };

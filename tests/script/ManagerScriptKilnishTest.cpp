@@ -1,37 +1,300 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "entities/ScriptHost.h"
+#include "foundation/core/ElfHash.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
+#include "streaming/PlatformResource.h"
+#include "tests/entities/EntityTestSupport.h"
+#include "tests/script/ScriptManagerWorld.h"
+#include "tools/writers/ScriptAssembler.h"
 
 namespace
 {
 
-// The stand-in without scripts: every look-up answers -1 and nothing runs, but
-// its string literals are kept, one index per distinct text.
-TEST(ManagerScriptKilnish, AnswersAsAManagerWithoutScriptsAndKeepsStringLiterals)
+using namespace Script;
+
+// The world with a recording native "Record" (element 0 of its one argument).
+class ScriptManagerTest : public ScriptTest::ScriptManagerWorld
 {
-    Script::ManagerScriptKilnish scripts;
+protected:
+    void SetUp() override
+    {
+        ScriptManagerWorld::SetUp();
+        s_Calls.clear();
+        ASSERT_TRUE(RegisterIntrinsic(m_Record));
+    }
+
+    static s32 Record(RegisterSlot** args)
+    {
+        s_Calls.push_back(args[0]->Get(0));
+        return 1;
+    }
+
+    // A script that records value each time it runs.
+    static std::string Recorder(const char* name, const char* frequency, s32 value)
+    {
+        return std::string("NAME \"") + name + "\"\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\n" +
+               frequency + "\nDEFI INT#1 \"" + std::to_string(value) +
+               "\"\nCODE\nPUSHARG INT#1\nCALL INT#0 FUNCTION#0\n";
+    }
+    void ScriptStep()
+    {
+        m_Scripts->SimUpdate(m_Now);
+        m_Now = cTime(static_cast<u32>(m_Now.m_Ticks) + 160u);
+    }
+
+    static inline std::vector<s32> s_Calls;
+    static inline bool s_Pending = false;
+    IntrinsicInfo m_Record{"Record", &Record};
+    cTime m_Now{4u};
+};
+
+TEST_F(ScriptManagerTest, RunStatesFollowLoadsAndStreams)
+{
+    LoadAsset(Recorder("Start", "RUNONSTART", 1) + Recorder("Every", "EVERYF INT#9", 2));
+    ScriptStep(); // start-up: only the start-up script
+    EXPECT_EQ(s_Calls, (std::vector<s32>{1}));
+    s_Pending = true;
+    ManagerScriptKilnish::SetStreamsPendingQuery([] { return s_Pending; });
+    ScriptStep(); // normal while streams are pending
+    s_Pending = false;
+    ScriptStep(); // the load step: no every-frames pass
+    ScriptStep(); // normal again
+    EXPECT_EQ(s_Calls, (std::vector<s32>{1, 2, 2}));
+
+    // Each asset load makes the next step a start-up step again.
+    s_Calls.clear();
+    LoadAsset(Recorder("Other", "EVERYF INT#9", 3));
+    ScriptStep();
+    EXPECT_TRUE(s_Calls.empty());
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{2, 3})) << "globals in id order";
+}
+
+TEST_F(ScriptManagerTest, AnActivationTakesEffectAtTheNextStep)
+{
+    LoadAsset(Recorder("Sleeper", "DACTV\nEVERYF INT#9", 4));
+    ScriptStep();
+    ScriptStep();
+    EXPECT_TRUE(s_Calls.empty());
+    const s32 id = m_Scripts->GetScriptIdByName("Sleeper");
+    m_Scripts->ActivateScript(id);
+    EXPECT_FALSE(m_Scripts->GetScript(id)->IsActive());
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{4}));
+    m_Scripts->DeactivateScript(id);
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{4})) << "deactivation is at once";
+}
+
+TEST_F(ScriptManagerTest, StoppedSimulationServesOnlyAsynchronousCalls)
+{
+    LoadAsset(Recorder("Every", "EVERYF INT#9", 2) + Recorder("Async", "RUNONCALLASYNC", 5));
+    ScriptStep();
+    m_Scripts->StopSimulation();
+    const s32 async = m_Scripts->GetScriptIdByName("Async");
+    s32 none[1] = {};
+    EXPECT_TRUE(m_Scripts->ExecuteScript(async, m_Now, none, 0));
+    ScriptStep();
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{5}));
+    m_Scripts->BeginSimulation();
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{5, 2}));
+}
+
+TEST_F(ScriptManagerTest, BlueprintTemplatesMakeOneInstancePerEntity)
+{
+    AddBlueprint("Square", {EntityTest::Module("S")});
+    const u32 tile07 = Create("Square", "Tile07");
+    const u32 tile08 = Create("Square", "Tile08");
+    LoadAsset("NAME \"OnLoadScript\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB BLUEPRINT#3\n"
+              "DEFFP FUNCTION#0 \"Record\"\nDEFE ENTITY#0 \"MyEntity\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\n"
+              "CODE\nPUSHARG ENTITY#0\nCALL INT#0 FUNCTION#0\n");
+    EXPECT_EQ(m_Scripts->GetBlueprintTemplateCount(), 1u);
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 2) << "templates have no id";
+    const s32 id07 = m_Scripts->GetBlueprintScriptIdByName(tile07, "OnLoadScript");
+    ASSERT_NE(id07, -1);
+    EXPECT_EQ(m_Scripts->GetScript(id07)->GetNameHash(), 0x0751ED37u);
+    EXPECT_STREQ(m_Scripts->GetScript(id07)->GetName(), "OnLoadScriptTile07");
+    EXPECT_EQ(m_Scripts->GetScriptIdByHash(0x0751ED37u), id07);
+    ScriptStep();
+    ScriptStep();
+    // "MyEntity" (0x0FC5B7F9) names each instance's own entity.
+    EXPECT_EQ(s_Calls, (std::vector<s32>{static_cast<s32>(tile07), static_cast<s32>(tile08)}));
+
+    const u32 tile09 = Create("Square", "Tile09");
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 3);
+    EXPECT_NE(m_Scripts->GetBlueprintScriptIdByName(tile09, "OnLoadScript"), -1);
+
+    // Deleting an entity removes only its instance; the others keep their ids.
+    const s32 id08 = m_Scripts->GetBlueprintScriptIdByName(tile08, "OnLoadScript");
+    const s32 id09 = m_Scripts->GetBlueprintScriptIdByName(tile09, "OnLoadScript");
+    ASSERT_TRUE(m_Manager->DeleteEntity(tile08, false, false));
+    EXPECT_EQ(m_Scripts->GetScript(id08), nullptr);
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(tile09, "OnLoadScript"), id09);
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(tile07, "OnLoadScript"), id07);
+    s_Calls.clear();
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{static_cast<s32>(tile07), static_cast<s32>(tile09)}));
+}
+
+TEST_F(ScriptManagerTest, UnloadingKeepsInstancesAndKindTemplatesCloneAlike)
+{
+    EntityTest::ModuleScript character = EntityTest::Module("C", {Entities::KindOf::KINDOF_AI_PEDESTRIAN});
+    AddBlueprint("Walker", {character});
+    const u32 walker = Create("Walker", "Bob");
+    const u8* asset = LoadAsset(
+        Recorder("Global", "EVERYF INT#9", 1) +
+        "NAME \"Walk\"\nDEFI INT#5 \"4\"\nCTXTK INT#5\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\n"
+        "EVERYF INT#9\nDEFI INT#1 \"7\"\nCODE\nPUSHARG INT#1\nCALL INT#0 FUNCTION#0\n");
+    EXPECT_EQ(m_Scripts->GetKindOfTemplateCount(), 1u);
+    EXPECT_NE(m_Scripts->GetBlueprintScriptIdByName(walker, "Walk"), -1);
+    const u32 second = Create("Walker", "Ann");
+    EXPECT_NE(m_Scripts->GetBlueprintScriptIdByName(second, "Walk"), -1);
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 3);
+
+    m_Scripts->UnloadScripts(asset, 0);
+    EXPECT_EQ(m_Scripts->GetKindOfTemplateCount(), 0u);
+    EXPECT_EQ(m_Scripts->GetScriptIdByName("Global"), -1);
+    ScriptStep();
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{7, 7})) << "the instances stay and run";
+    // No template any more: a new entity of the kind gets no instance.
+    const u32 third = Create("Walker", "Cid");
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(third, "Walk"), -1);
+}
+
+TEST_F(ScriptManagerTest, AnUnloadedScriptsOldIdRunsNothing)
+{
+    // Script ids are places: the script after an unloaded one keeps its id.
+    const u8* first = LoadAsset(Recorder("A", "RUNONCALL", 1));
+    LoadAsset(Recorder("B", "RUNONCALL", 2));
+    const s32 a = m_Scripts->GetScriptIdByName("A");
+    const s32 b = m_Scripts->GetScriptIdByName("B");
+    m_Scripts->UnloadScripts(first, 0);
+    EXPECT_EQ(m_Scripts->GetScript(a), nullptr);
+    EXPECT_EQ(m_Scripts->GetScriptIdByName("B"), b);
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 2) << "the empty place is counted";
+    s32 none[1] = {};
+    EXPECT_FALSE(m_Scripts->ExecuteScript(a, m_Now, none, 0));
+    m_Scripts->ActivateScript(a);
+    m_Scripts->HaltScriptExecution(a);
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(m_Scripts->ExecuteScript(b, m_Now, none, 0));
+    EXPECT_EQ(s_Calls, (std::vector<s32>{2}));
+
+    m_Scripts->ClearScripts();
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 0) << "clearing takes the places back";
+}
+
+TEST_F(ScriptManagerTest, ACalleeGetsItsRegistersBackWhenItsCallerGoes)
+{
+    // The caller waits on a callee that borrowed its register by reference; the
+    // caller's asset goes while the callee waits.
+    LoadAsset("NAME \"Callee\"\nRUNONCALL\nPARAM INT#4\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#3 \"100\"\n"
+              "CODE\nWAITMS INT#3\nPUSHARG INT#4\nCALL INT#0 FUNCTION#0\n");
+    const u8* caller =
+        LoadAsset("NAME \"Caller\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\nDEFSCR SCRIPT#0 \"Callee\"\n"
+                  "DEFI INT#6 \"6\"\nCODE\nPUSHARG INT#6\nWAITEXEC SCRIPT#0\n");
+    ScriptStep();
+    ScriptStep();
+    ScriptKilnish* callee = m_Scripts->GetScript(m_Scripts->GetScriptIdByName("Callee"));
+    ASSERT_NE(callee, nullptr);
+    ASSERT_EQ(callee->m_WaitState, SWS_WAITING_MSECS);
+    ASSERT_NE(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
+              callee->m_ParamCopyRegisters[0]);
+    m_Scripts->UnloadScripts(caller, 0);
+    EXPECT_EQ(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
+              callee->m_ParamCopyRegisters[0]);
+    for (int i = 0; i < 8; ++i)
+        ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
+}
+
+TEST_F(ScriptManagerTest, NamesGlobalsAndLiterals)
+{
+    LoadAsset(Recorder("Twin", "RUNONCALL", 1) + Recorder("Twin", "RUNONCALL", 2));
+    EXPECT_EQ(m_Scripts->GetScriptIdByName("Twin"), 0) << "the first of two globals of one name";
+    EXPECT_EQ(m_Scripts->GetScriptIdByName("Nobody"), -1);
+    EXPECT_EQ(m_Scripts->GetScript(-1), nullptr);
+    EXPECT_EQ(m_Scripts->GetScript(2), nullptr);
+
+    EXPECT_EQ(m_Scripts->GetGlobalVariable("Lives"), -1);
+    m_Scripts->SetGlobalVariable("Lives", 3);
+    EXPECT_EQ(m_Scripts->GetGlobalVariable("Lives"), -1) << "Set never appends";
+    m_Scripts->AddGlobalVariable("Lives", 3);
+    m_Scripts->AddGlobalVariable("Lives", 4);
+    m_Scripts->SetGlobalVariable("LIVES", 5) /* names hash without case */;
+    EXPECT_EQ(m_Scripts->GetGlobalVariable("Lives"), 5);
+
+    const s32 red = m_Scripts->RegisterStringLiteral("red");
+    const char* text = m_Scripts->GetStringLiteral(red);
+    EXPECT_EQ(m_Scripts->RegisterStringLiteral("red"), red);
+    EXPECT_NE(m_Scripts->RegisterStringLiteral("RED"), red) << "case-sensitive";
+    // Past the reserved room the table grows, and earlier texts stay put.
+    for (int i = 0; i < 2000; ++i)
+        m_Scripts->RegisterStringLiteral(("bone" + std::to_string(i)).c_str());
+    EXPECT_EQ(m_Scripts->GetStringLiteral(red), text);
+    EXPECT_STREQ(text, "red");
+    EXPECT_STREQ(m_Scripts->GetStringLiteral(-1), "");
+    EXPECT_STREQ(m_Scripts->GetStringLiteral(5000), "");
+    EXPECT_EQ(m_Scripts->RegisterStringLiteral(nullptr), -1);
+}
+
+TEST_F(ScriptManagerTest, AnUnresolvedTemplateStillClonesInstancesThatNeverRun)
+{
+    // quirk: the template waits for a script that never comes; its instances
+    // are made all the same and wait for it too.
+    AddBlueprint("Square", {EntityTest::Module("S")});
+    const u32 tile = Create("Square", "Tile01");
+    LoadAsset("NAME \"Lost\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB BLUEPRINT#3\nDEFSCR SCRIPT#0 \"Nowhere\"\n"
+              "DEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\nCODE\nPUSHARG INT#9\n"
+              "CALL INT#0 FUNCTION#0\n");
+    const s32 id = m_Scripts->GetBlueprintScriptIdByName(tile, "Lost");
+    ASSERT_NE(id, -1);
+    ScriptStep();
+    ScriptStep();
+    s32 none[1] = {};
+    EXPECT_FALSE(m_Scripts->ExecuteScript(id, m_Now, none, 0));
+    EXPECT_TRUE(s_Calls.empty());
+}
+
+TEST_F(ScriptManagerTest, AnIdleStepKeepsNoMemory)
+{
+    // Only what a pass keeps can be seen from here: the free space of the
+    // global heap is the same after idle steps.
+    std::string asset;
+    for (int i = 0; i < 20; ++i)
+        asset += Recorder(("Idle" + std::to_string(i)).c_str(), "RUNONCALLASYNC", i);
+    LoadAsset(asset);
+    ScriptStep();
+    u32 before = 0, largest = 0, after = 0;
+    KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(before, largest);
+    for (int i = 0; i < 10; ++i)
+        ScriptStep();
+    KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(after, largest);
+    EXPECT_EQ(before, after);
+}
+
+// The module's name, and the host it is for the entity framework.
+TEST(ManagerScriptKilnish, IsTheEntityFrameworksScriptHost)
+{
+    ManagerScriptKilnish scripts;
     ASSERT_EQ(scripts.Init(), eCALL_SUCCESS);
-    Entities::IScriptHost& host = scripts;
-    EXPECT_EQ(host.GetScriptIdByName("OnEnter"), -1);
-    EXPECT_EQ(host.GetScriptIdByHash(0x1234), -1);
-    s32 values[6] = {};
-    EXPECT_FALSE(host.ExecuteScript(0, cTime(0u), values, 6));
-
-    const s32 red = host.RegisterStringLiteral("red");
-    const s32 blue = host.RegisterStringLiteral("blue");
-    EXPECT_NE(red, blue);
-    EXPECT_EQ(host.RegisterStringLiteral("red"), red);
-    EXPECT_NE(host.RegisterStringLiteral("RED"), red) << "case-sensitive";
-    EXPECT_STREQ(host.GetStringLiteral(blue), "blue");
-    EXPECT_EQ(host.GetStringLiteral(-1), nullptr);
-    EXPECT_EQ(host.GetStringLiteral(100), nullptr);
-    EXPECT_EQ(host.RegisterStringLiteral(nullptr), -1);
-
+    EXPECT_STREQ(scripts.GetpModuleName(), "ManagerScriptKilnish");
     Entities::SetScriptHost(&scripts);
-    EXPECT_EQ(&Entities::GetScriptHost(), &host);
+    EXPECT_EQ(&Entities::GetScriptHost(), static_cast<Entities::IScriptHost*>(&scripts));
     Entities::SetScriptHost(nullptr);
     EXPECT_EQ(Entities::GetScriptHost().RegisterStringLiteral("red"), -1) << "the neutral host keeps nothing";
+    EXPECT_STREQ(Entities::GetScriptHost().GetStringLiteral(0), "");
 }
 
 } // namespace

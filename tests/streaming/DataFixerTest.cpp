@@ -39,10 +39,10 @@ TEST(AlternateAssets, ADecoratedNameStandsUnderItsBaseWhileItsVariableHasThatVal
     } cases[] = {
         {"tex/board~region.eu", board, true},
         {"tex\\board~REGION.EU", board, true},
-        {"tex/board~region.us", stored, false},  // another value
-        {"tex/board~season.eu", stored, false},  // no such variable
-        {"tex/board~region", stored, false},     // no value
-        {"tex/~region.eu", stored, false},       // no base
+        {"tex/board~region.us", stored, false},    // another value
+        {"tex/board~season.eu", stored, false},    // no such variable
+        {"tex/board~region", stored, false},       // no value
+        {"tex/~region.eu", stored, false},         // no base
         {"tex/board.eu~region.eu", stored, false}, // the decoration must follow the base
         {"board", stored, false},
     };
@@ -72,7 +72,9 @@ TEST(AlternateAssets, ADecoratedNameStandsUnderItsBaseWhileItsVariableHasThatVal
 // Finishes after a given number of calls per direction and logs each call.
 struct Fixer final : VOQ::iStreamDataFixer
 {
-    Fixer(std::string n, int calls, std::vector<std::string>& l) : name(std::move(n)), needed(calls), log(l) {}
+    Fixer(std::string n, int calls, std::vector<std::string>& l) : name(std::move(n)), needed(calls), log(l)
+    {
+    }
     bool FixUp(VOQ::StreamBufferId id, int) override { return Step("up", id); }
     bool FixDown(VOQ::StreamBufferId id, int) override { return Step("down", id); }
     bool Step(const char* way, VOQ::StreamBufferId id)

@@ -315,7 +315,8 @@ TEST(Decompress, HostileStreamsStopWithAClearStatus)
         // No end command: complete once the header's size is out, cut short
         // before.
         {"no end command, whole", six(4, {0xE0, 1, 2, 3, 4}), 4, ResourceDePacker::deNone},
-        {"no end command, whole, in a larger buffer", six(4, {0xE0, 1, 2, 3, 4}), 64, ResourceDePacker::deNone},
+        {"no end command, whole, in a larger buffer", six(4, {0xE0, 1, 2, 3, 4}), 64,
+         ResourceDePacker::deNone},
         {"no end command, short", six(8, {0xE0, 1, 2, 3, 4}), 8, ResourceDePacker::deTruncated},
         // A command cut short, and literals promised but missing.
         {"cut command", six(8, {0xE0, 1, 2, 3, 4, 0xC0, 0x00}), 8, ResourceDePacker::deTruncated},

@@ -21,8 +21,7 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 
 // Waits (lock held on entry and exit) until the OS time reaches deadline or
 // done() holds.
-template <class Done>
-void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
+template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
 {
     while (!done() && OSGetTime() < deadline)
     {

@@ -23,8 +23,10 @@ s32 LockstepSleepLocked(OSTime deadline);
 void LockstepSleepEndLocked(s32 slot);
 // Takes the clock lock.
 void LockstepBlock();
-// n blocked threads become runnable (takes the clock lock).
+// n blocked threads become runnable (takes the clock lock; the Locked form
+// with it held).
 void LockstepWake(u32 n);
+void LockstepWakeLocked(u32 n);
 // A created thread starts or ends running (takes the clock lock).
 void LockstepThreadStart();
 void LockstepThreadEnd();

@@ -13,7 +13,8 @@ using Bytes::ByteWriter;
 TEST(ByteReader, ReadsBothByteOrdersAndStopsAtTheEnd)
 {
     ByteWriter w;
-    ASSERT_TRUE(w.be32(0x11223344) && w.le32(0x11223344) && w.be16(0xABCD) && w.befloat(1.5f) && w.lefloat(-2.0f));
+    ASSERT_TRUE(w.be32(0x11223344) && w.le32(0x11223344) && w.be16(0xABCD) && w.befloat(1.5f) &&
+                w.lefloat(-2.0f));
     const std::vector<u8> image = w.take();
     ASSERT_EQ(image.size(), 18u);
     EXPECT_EQ(image[0], 0x11);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/core/FloatToInt.h"
 #include "foundation/core/TimeStamp.h"
 #include "foundation/core/cTime.h"
-#include "foundation/core/FloatToInt.h"
 
 namespace
 {

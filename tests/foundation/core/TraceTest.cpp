@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"modules,messages", Trace::kModules | Trace::kMessages},
                       ParseCase{" services , streams ", Trace::kServices | Trace::kStreams},
                       ParseCase{"names,modules", Trace::kNames | Trace::kModules},
-                      ParseCase{"entities", Trace::kEntities},
-                      ParseCase{"module,messagesx,,", 0}, ParseCase{"1", 0}));
+                      ParseCase{"entities", Trace::kEntities}, ParseCase{"module,messagesx,,", 0},
+                      ParseCase{"1", 0}));
 
 TEST(TraceParse, NamesTheUnknownWordsCutToFit)
 {

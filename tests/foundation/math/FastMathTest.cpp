@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/math/FastMath.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/math/FastMath.h"
 #include "foundation/math/Vector.h"
 
 namespace

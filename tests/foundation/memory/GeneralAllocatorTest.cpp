@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <random>
 #include <thread>
@@ -661,6 +663,210 @@ TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop);
+}
+
+// ---- the thread's front ----------------------------------------------------------------------------
+
+// Frees into the heap until the calling thread's front has moved to it.
+void MoveFrontTo(GeneralAllocator* heap)
+{
+    for (int i = 0; i < 16; ++i)
+        heap->Free(heap->Malloc(1000));
+}
+
+TEST_F(GeneralAllocatorTest, FrontMakesTheChoicesOfAHeapWithoutOne)
+{
+    // Two heaps over equal cores: the reference has thread safety off, so no
+    // front. Frees go in rounds; once an inspection has applied them, every
+    // request must land at the same offset in both heaps (fast-bin order,
+    // spills, consolidation and best fit included).
+    constexpr u32 kHalf = kCoreSize / 2;
+    static void* const s_RefObject = OSAllocStaticData(sizeof(GeneralAllocator), 16);
+    Remake(Memory().core, kHalf);
+    auto* ref = new (s_RefObject) GeneralAllocator(Memory().core + kHalf, kHalf, false, false);
+    ref->SetOption(GA::kOptionEnableSystemAlloc, 0);
+    ref->SetOption(GA::kOptionEnableThreadSafety, 0);
+    MoveFrontTo(heap);
+    MoveFrontTo(ref);
+    MoveFrontTo(heap);
+
+    std::mt19937 rng(77);
+    std::vector<std::pair<void*, void*>> live;
+    for (int round = 0; round < 300 && !HasFailure(); ++round)
+    {
+        for (u32 n = rng() % 40; n-- > 0 && !live.empty();)
+        {
+            const std::size_t i = rng() % live.size();
+            heap->Free(live[i].first);
+            ref->Free(live[i].second);
+            live[i] = live.back();
+            live.pop_back();
+        }
+        ASSERT_EQ(heap->GetTopChunkSize(), ref->GetTopChunkSize()) << "round " << round;
+        for (u32 n = rng() % 40; n-- > 0;)
+        {
+            const u32 r = rng() % 100;
+            const u32 size = r < 70 ? rng() % 65 : r < 95 ? 65 + rng() % 2000 : 2000 + rng() % 20000;
+            const u32 flags = rng() % 4 == 0 ? u32{GA::kAllocFlagHigh} : 0u;
+            void* a = heap->Malloc(size, flags);
+            void* b = ref->Malloc(size, flags);
+            ASSERT_TRUE(a && b);
+            ASSERT_EQ(Addr(a) - Addr(Memory().core), Addr(b) - Addr(Memory().core + kHalf))
+                << "round " << round << " size " << size << " flags " << flags;
+            live.emplace_back(a, b);
+        }
+    }
+    for (auto& [a, b] : live)
+    {
+        heap->Free(a);
+        ref->Free(b);
+    }
+    EXPECT_TRUE(heap->IsConsistent());
+    EXPECT_EQ(heap->GetLargestFreeBlock(true), ref->GetLargestFreeBlock(true));
+    EXPECT_EQ(heap->GetLargestFreeBlock(true), kHalf - kCoreOverhead);
+    ref->~GeneralAllocator();
+}
+
+TEST_F(GeneralAllocatorTest, FrontChunksCountAsFastBinChunks)
+{
+    MoveFrontTo(heap);
+    // Usable sizes are the same whether a block comes from the front or not.
+    for (const u32 size : {0u, 5u, 20u, 40u, 64u, 65u, 1000u})
+    {
+        SCOPED_TRACE(size);
+        u32 usable = 0;
+        void* p = heap->MallocUsable(size, 0, usable);
+        EXPECT_EQ(static_cast<s32>(usable), heap->GetUsableSize(p));
+        heap->Free(p);
+        void* q = heap->MallocUsable(size, 0, usable);
+        EXPECT_EQ(q, p) << "freed and taken again";
+        EXPECT_EQ(static_cast<s32>(usable), heap->GetUsableSize(q));
+        heap->Free(q);
+    }
+    // With the top used up, the largest free block is a small chunk the front holds.
+    void* small = heap->Malloc(64);
+    void* guard = heap->Malloc(0);
+    ASSERT_TRUE(small && guard && ExhaustTop());
+    heap->Free(small);
+    EXPECT_EQ(heap->GetLargestFreeBlock(false), 80u);
+    EXPECT_TRUE(heap->IsConsistent());
+}
+
+// Frees the reserve and does nothing else with the heap.
+bool FreeReserveHook(GeneralAllocator* heap, u32, u32, void* context)
+{
+    auto* r = static_cast<HookRecord*>(context);
+    ++r->calls;
+    heap->Free(r->reserve);
+    r->reserve = nullptr;
+    return true;
+}
+
+TEST_F(GeneralAllocatorTest, FailureHookRetrySeesMemoryFreedThroughTheRing)
+{
+    MoveFrontTo(heap);
+    HookRecord record;
+    record.reserve = heap->Malloc(kCoreSize / 2);
+    ASSERT_NE(record.reserve, nullptr);
+    ASSERT_NE(ExhaustTop(), nullptr);
+    heap->SetOption(GA::kOptionMaxMallocFailureCount, 2);
+    heap->SetMallocFailureFunction(&FreeReserveHook, &record);
+    EXPECT_NE(heap->Malloc(kCoreSize / 4), nullptr);
+    EXPECT_EQ(record.calls, 1) << "the hook's free was applied before the retry";
+}
+
+TEST_F(GeneralAllocatorTest, ThreadExitReturnsItsFrontAndCountsItsRequests)
+{
+    const u32 initialTop = heap->GetTopChunkSize();
+    const u32 requests = heap->GetRequestCount();
+    u32 made = 0;
+    std::thread worker(
+        [&]
+        {
+            MoveFrontTo(heap);
+            std::vector<void*> blocks;
+            for (u32 round = 0; round < 50; ++round)
+            {
+                for (u32 i = 0; i < 40; ++i)
+                    blocks.push_back(heap->Malloc(i % 60));
+                for (void* p : blocks)
+                    heap->Free(p);
+                blocks.clear();
+            }
+            made = 16 + 50 * 40;
+        });
+    worker.join();
+    EXPECT_EQ(heap->GetRequestCount(), requests + made);
+    EXPECT_TRUE(heap->IsConsistent());
+    EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop) << "nothing stays in the thread's front";
+}
+
+TEST_F(GeneralAllocatorTest, ARequestThatCannotBeMetAppliesOtherThreadsPendingFrees)
+{
+    // A thread frees a large block and then waits without touching the heap:
+    // the free sits in its ring. A request only that block can serve still
+    // succeeds, without the failure hook.
+    std::mutex lock;
+    std::condition_variable changed;
+    int stage = 0;
+    auto step = [&](int done, int next)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        stage = done;
+        changed.notify_all();
+        changed.wait(hold, [&] { return stage == next; });
+    };
+    void* big = nullptr;
+    std::thread worker(
+        [&]
+        {
+            MoveFrontTo(heap);
+            step(1, 2);
+            heap->Free(big);
+            step(3, 4);
+        });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return stage == 1; });
+    }
+    big = heap->Malloc(kCoreSize / 2);
+    void* guard = heap->Malloc(0);
+    ASSERT_TRUE(big && guard && ExhaustTop());
+    int calls = 0;
+    heap->SetMallocFailureFunction(
+        [](GeneralAllocator*, u32, u32, void* context)
+        {
+            ++*static_cast<int*>(context);
+            return false;
+        },
+        &calls);
+    step(2, 3);
+    auto* p = static_cast<u8*>(heap->Malloc(kCoreSize / 4));
+    EXPECT_TRUE(p && p <= big && p + kCoreSize / 4 <= static_cast<u8*>(big) + kCoreSize / 2)
+        << "in the freed block";
+    EXPECT_EQ(calls, 0);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stage = 4;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(heap->IsConsistent());
+}
+
+TEST_F(GeneralAllocatorTest, AHeapRemadeInPlaceDoesNotSeeTheOldFront)
+{
+    MoveFrontTo(heap);
+    std::vector<void*> blocks;
+    for (u32 i = 0; i < 20; ++i)
+        blocks.push_back(heap->Malloc(40));
+    for (void* p : blocks)
+        heap->Free(p);
+    Remake(Memory().second, kSecondCoreSize);
+    void* p = heap->Malloc(40);
+    EXPECT_EQ(ChunkOf(p), Memory().second + 32) << "from the new heap's top";
+    MoveFrontTo(heap);
+    EXPECT_TRUE(heap->IsConsistent());
 }
 
 // ---- sanitizer ------------------------------------------------------------------------------------

@@ -21,8 +21,8 @@
 
 namespace
 {
-using KESTRA::GlobalAllocator;
 using Jx::TagValuePair;
+using KESTRA::GlobalAllocator;
 
 GlobalAllocator& Global()
 {
@@ -40,14 +40,14 @@ KESTRA::LightWeightContext::Record RecordOf(const void* block)
 }
 
 // Checks inside a child process (death-test machinery): a failed check exits 1.
-#define CHILD_CHECK(cond)                                                                                         \
-    do                                                                                                            \
-    {                                                                                                             \
-        if (!(cond))                                                                                              \
-        {                                                                                                         \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                               \
-            OSExitProcess(1);                                                                                     \
-        }                                                                                                         \
+#define CHILD_CHECK(cond)                                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+        {                                                                                                    \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);                           \
+            OSExitProcess(1);                                                                                \
+        }                                                                                                    \
     } while (0)
 
 TEST(GlobalAllocator, EveryBlockCarriesTheContextRecord)
@@ -75,10 +75,12 @@ TEST(GlobalAllocator, SerialNumbersStayUniqueAcrossThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kBlocks; ++i)
-                blocks[t].push_back(Global().Alloc(16 + i % 50, "Test::Thread", 0));
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                    blocks[t].push_back(Global().Alloc(16 + i % 50, "Test::Thread", 0));
+            });
     }
     for (auto& th : threads)
         th.join();
@@ -219,7 +221,7 @@ TEST(GlobalAllocatorDeath, ExhaustionReportsAndStops)
                 "\n!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n GlobalAllocator\n Failed to allocate "
                 "60000008 bytes.\n Heap size 56489984, largest free [0-9]+.\n"
                 "!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
-    EXPECT_EXIT((void)::operator new(std::size_t{1} << 40), ::testing::ExitedWithCode(kOSHaltExitCode),
+    EXPECT_EXIT((void)::operator new (std::size_t{1} << 40), ::testing::ExitedWithCode(kOSHaltExitCode),
                 "Failed to allocate");
 }
 
@@ -302,7 +304,8 @@ TEST(GraphicsAllocatorDeath, TakesTheFirstArenaAndRetriesBeforeFailing)
 {
     EXPECT_EXIT(
         {
-            const u32 arena = static_cast<u32>(static_cast<u8*>(OSGetArenaHi()) - static_cast<u8*>(OSGetArenaLo()));
+            const u32 arena =
+                static_cast<u32>(static_cast<u8*>(OSGetArenaHi()) - static_cast<u8*>(OSGetArenaLo()));
             auto& gfx = KESTRA::GraphicsAllocator::GetSingleton();
             CHILD_CHECK(gfx.GetHeapSize() == arena - 4096);
             CHILD_CHECK(OSGetArenaLo() == OSGetArenaHi());

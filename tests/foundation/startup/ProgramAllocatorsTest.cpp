@@ -51,8 +51,8 @@ TEST_P(ShapeAlignedAllocatorTest, PlacesTheBlockAndRemembersItsSource)
 
 // Alignment 0 means none: the result sits right after the stored word.
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeAlignedAllocatorTest,
-                         ::testing::Values(ShapeCase{128, 0}, ShapeCase{32, 8}, ShapeCase{4096, 100}, ShapeCase{0, 0},
-                                           ShapeCase{0, 12}));
+                         ::testing::Values(ShapeCase{128, 0}, ShapeCase{32, 8}, ShapeCase{4096, 100},
+                                           ShapeCase{0, 0}, ShapeCase{0, 12}));
 
 TEST(ShapeAlignedAllocator, DefaultsTo128)
 {

@@ -314,7 +314,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "MirelAudioManager",
                                                "Jx::Input::InputManManager",
                                                "Mirel::Kyv::KyvManager",
-                                               "Script::ManagerScriptKilnish",
+                                               "ManagerScriptKilnish",
                                                "ManagerEntityUnlock",
                                                "Entities::ManagerEntityFader",
                                                "Entities::ManagerController",

@@ -214,7 +214,8 @@ TEST(SystemSettings, TheTimeIsTheConsolesCalendarWithTheMonthFromOne)
     EXPECT_EQ(t.Milliseconds, 0);
 
     // The calendar moves with the stepped clock, across the day and the month.
-    OSAdvanceClock(OSMillisecondsToTicks((10 * 3600 + 14 * 60 + 29) * 1000LL + 1250) + OSMicrosecondsToTicks(7));
+    OSAdvanceClock(OSMillisecondsToTicks((10 * 3600 + 14 * 60 + 29) * 1000LL + 1250) +
+                   OSMicrosecondsToTicks(7));
     t = KESTRA::System::GetTime(true);
     EXPECT_EQ(t.Year, 2009);
     EXPECT_EQ(t.Month, 7);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/dvd/TempDisc.h"
@@ -145,6 +146,51 @@ TEST_F(DVDTest, ReadsAlignedBlocksAndOnlyTheRealBytesPastTheEnd)
     EXPECT_EQ(log[0].m_Length, 1024u);
     EXPECT_EQ(log[0].m_Delivered, 1000u);
     EXPECT_FALSE(log[0].m_bRefused);
+    DVDClose(&info);
+}
+
+TEST_F(DVDTest, AnIdleDriveReadsOnTheIssuingThreadAndABusyOneQueues)
+{
+    DVDFileInfo info = Open("data.big");
+    const std::vector<u8> expected = TempDisc::Pattern(1000, 1);
+    alignas(32) static u8 buffers[3][64];
+    static std::thread::id s_CalledOn;
+    const DVDCallback onThisThread = [](s32 result, DVDFileInfo* fileInfo)
+    {
+        s_CalledOn = std::this_thread::get_id();
+        OnRead(result, fileInfo);
+    };
+    s_CalledOn = {};
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffers[0], 64, 64, onThisThread, 2));
+    {
+        std::lock_guard<std::mutex> lock(g_Done.m_Lock);
+        ASSERT_EQ(g_Done.m_Results.size(), 1u) << "called back before the call returned";
+        EXPECT_EQ(g_Done.m_Results[0], 64);
+    }
+    EXPECT_EQ(s_CalledOn, std::this_thread::get_id());
+    EXPECT_EQ(std::memcmp(buffers[0], expected.data() + 64, 64), 0);
+    EXPECT_EQ(DVDTestReadCount(), 1u);
+
+    // Held: the drive thread takes the next read; one issued meanwhile queues
+    // behind it and both run there once the hold ends.
+    DVDTestHoldDrive(true);
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffers[1], 64, 128, onThisThread, 2));
+    DVDTestWaitStopped();
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffers[2], 64, 192, onThisThread, 2));
+    {
+        std::lock_guard<std::mutex> lock(g_Done.m_Lock);
+        EXPECT_EQ(g_Done.m_Results.size(), 1u) << "queued, not read at once";
+    }
+    DVDTestHoldDrive(false);
+    g_Done.WaitFor(3);
+    EXPECT_NE(s_CalledOn, std::this_thread::get_id()) << "called back on the drive thread";
+    EXPECT_EQ(std::memcmp(buffers[1], expected.data() + 128, 64), 0);
+    EXPECT_EQ(std::memcmp(buffers[2], expected.data() + 192, 64), 0);
+    const std::vector<DVDTransfer> log = DVDTestGetTransfers();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].m_Offset, 128u);
+    EXPECT_EQ(log[2].m_Offset, 192u);
+    EXPECT_EQ(DVDTestReadCount(), 3u);
     DVDClose(&info);
 }
 

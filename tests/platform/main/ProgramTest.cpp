@@ -77,9 +77,9 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Disc = fs::temp_directory_path() /
-                 ("tenura-program-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Disc =
+            fs::temp_directory_path() / ("tenura-program-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_Disc);
         fs::create_directories(m_Disc);
     }
@@ -131,8 +131,9 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
 {
     const ProgramRun trace = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
-    EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
-                                    "modules, messages, services, streams, names, scripts, uiruntime, entities, and all\n"),
+    EXPECT_EQ(CountOf(trace.output,
+                      "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
+                      "modules, messages, services, streams, names, scripts, uiruntime, entities, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
@@ -140,21 +141,23 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
 
     const ProgramRun language = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_LANGUAGE=klingon"});
     EXPECT_EQ(language.status, 0) << language.output;
-    EXPECT_EQ(CountOf(language.output, "TENURA_LANGUAGE=klingon is not a language and is ignored (English)"), 1)
+    EXPECT_EQ(CountOf(language.output, "TENURA_LANGUAGE=klingon is not a language and is ignored (English)"),
+              1)
         << language.output;
     EXPECT_EQ(CountOf(language.output, "OSShutdownSystem"), 1);
 
     const ProgramRun aspect = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_ASPECT=wide"});
     EXPECT_EQ(aspect.status, 0) << aspect.output;
-    EXPECT_EQ(CountOf(aspect.output, "TENURA_ASPECT=wide is not a screen aspect and is ignored (4:3); it takes 4:3 "
-                                     "or 16:9\n"),
+    EXPECT_EQ(CountOf(aspect.output,
+                      "TENURA_ASPECT=wide is not a screen aspect and is ignored (4:3); it takes 4:3 "
+                      "or 16:9\n"),
               1)
         << aspect.output;
 
     for (const char* good : {"TENURA_FRAMES=5", "TENURA_FRAMES=005"})
     {
-        const ProgramRun run =
-            RunProgram({Disc(), good, "TENURA_GAMECODE=SK4P", "TENURA_LANGUAGE=german", "TENURA_ASPECT=16:9"});
+        const ProgramRun run = RunProgram(
+            {Disc(), good, "TENURA_GAMECODE=SK4P", "TENURA_LANGUAGE=german", "TENURA_ASPECT=16:9"});
         EXPECT_EQ(run.status, 0) << good << run.output;
         EXPECT_EQ(CountOf(run.output, "TENURA_"), 0) << good << run.output;
     }
@@ -209,13 +212,15 @@ TEST_F(ProgramTest, DamagedArchivesAndBundlesEachGetALineAndTheProgramGoesOn)
 
     const ProgramRun run = RunProgram({Disc(), "TENURA_FRAMES=30"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(CountOf(run.output, "data.big: header past the end of the file; the archive is not mounted\n"), 1)
+    EXPECT_EQ(CountOf(run.output, "data.big: header past the end of the file; the archive is not mounted\n"),
+              1)
         << run.output;
     EXPECT_EQ(CountOf(run.output, "data2.big: no memory for the header; the archive is not mounted\n"), 1)
         << run.output;
     EXPECT_EQ(CountOf(run.output, "music.big: unknown magic; the archive is not mounted\n"), 1) << run.output;
-    EXPECT_EQ(CountOf(run.output, "streams: \"game.rpk\" is damaged (too short for its header); nothing loaded\n"),
-              1)
+    EXPECT_EQ(
+        CountOf(run.output, "streams: \"game.rpk\" is damaged (too short for its header); nothing loaded\n"),
+        1)
         << run.output;
     EXPECT_EQ(CountOf(run.output, "Failed to allocate"), 0) << run.output;
     EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;

@@ -64,10 +64,13 @@ TEST(OSMutex, IsRecursiveAndExposesItsHolder)
     EXPECT_EQ(OSGetMutexOwner(&m), OSGetCurrentThread());
     EXPECT_EQ(OSGetMutexHoldCount(&m), 2);
     bool otherGotIt = true;
-    std::thread([&] {
-        otherGotIt = OSTryLockMutex(&m);
-        EXPECT_EQ(OSGetMutexHoldCount(&m), 0);
-    }).join();
+    std::thread(
+        [&]
+        {
+            otherGotIt = OSTryLockMutex(&m);
+            EXPECT_EQ(OSGetMutexHoldCount(&m), 0);
+        })
+        .join();
     EXPECT_FALSE(otherGotIt);
     OSUnlockMutex(&m);
     OSUnlockMutex(&m);
@@ -81,14 +84,16 @@ TEST(OSMutex, SerialisesThreads)
     long counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                OSLockMutex(&m);
-                ++counter;
-                OSUnlockMutex(&m);
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    OSLockMutex(&m);
+                    ++counter;
+                    OSUnlockMutex(&m);
+                }
+            });
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(counter, 80000);

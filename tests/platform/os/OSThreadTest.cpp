@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/os/OSAlarm.h"
@@ -156,7 +157,9 @@ TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
     } args{&queue, nullptr};
     OSThread thread;
     ASSERT_TRUE(OSCreateThread(
-        &thread, [](void* p) -> void* {
+        &thread,
+        [](void* p) -> void*
+        {
             auto* receiver = static_cast<Args*>(p);
             (void)OSReceiveMessage(receiver->q, &receiver->got, OS_MESSAGE_BLOCK);
             return nullptr;
@@ -166,6 +169,40 @@ TEST(OSMessageQueue, KeepsOrderAndHonoursBlocking)
     EXPECT_TRUE(OSSendMessage(&queue, &a, OS_MESSAGE_BLOCK));
     OSJoinThread(&thread, nullptr);
     EXPECT_EQ(args.got, &a);
+}
+
+TEST(OSMessageQueue, EverySendWakesAReceiverAndEveryReceiveASender)
+{
+    // Receivers and senders blocked on one queue at once: none is left behind.
+    void* storage[1];
+    OSMessageQueue queue;
+    OSInitMessageQueue(&queue, storage, 1);
+    constexpr int kThreads = 4;
+    int tokens[kThreads] = {};
+    std::vector<std::thread> receivers;
+    std::atomic<int> received{0};
+    for (int i = 0; i < kThreads; ++i)
+    {
+        receivers.emplace_back(
+            [&]
+            {
+                void* m = nullptr;
+                if (OSReceiveMessage(&queue, &m, OS_MESSAGE_BLOCK) && m != nullptr)
+                    ++received;
+            });
+    }
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        senders.emplace_back([&, i] { EXPECT_TRUE(OSSendMessage(&queue, &tokens[i], OS_MESSAGE_BLOCK)); });
+    }
+    for (std::thread& t : senders)
+        t.join();
+    for (std::thread& t : receivers)
+        t.join();
+    EXPECT_EQ(received.load(), kThreads);
+    void* m = nullptr;
+    EXPECT_FALSE(OSReceiveMessage(&queue, &m, OS_MESSAGE_NOBLOCK));
 }
 
 TEST(OSTime, SteppedClockMovesOnlyWhenAdvanced)
@@ -223,7 +260,9 @@ TEST(OSCond, WaitReleasesARecursiveMutexCompletely)
         std::atomic<bool>* r;
     } ctx{&mutex, &cond, &ready};
     ASSERT_TRUE(OSCreateThread(
-        &thread, [](void* p) -> void* {
+        &thread,
+        [](void* p) -> void*
+        {
             auto* c = static_cast<Ctx*>(p);
             OSLockMutex(c->m); // only possible while the waiter has let go
             c->r->store(true);

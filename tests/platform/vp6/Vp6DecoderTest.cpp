@@ -122,7 +122,8 @@ std::vector<std::vector<u8>> YRows(VP6_INSTANCE* inst, int width, int height)
 }
 
 // Decodes one frame with the settings given; the Y rows of the picture.
-std::vector<std::vector<u8>> DecodeWith(VP6_SETTINGS settings, const std::vector<u8>& frame, int width, int height)
+std::vector<std::vector<u8>> DecodeWith(VP6_SETTINGS settings, const std::vector<u8>& frame, int width,
+                                        int height)
 {
     VP6_SetSettings(settings);
     VP6_INSTANCE* inst = nullptr;
@@ -206,4 +207,3 @@ TEST_F(Vp6Decoder, OddShownSizesDecodeInAnEvenLayout)
 }
 
 } // namespace
-

@@ -141,12 +141,8 @@ inline std::vector<u8> WriteKeyFrame(const KeyFrame& k)
         Ref left[4];
         for (int column = 0; column < columns; ++column)
         {
-            const int aboveAt[6] = {1 + 2 * column,
-                                    2 + 2 * column,
-                                    1 + 2 * column,
-                                    2 + 2 * column,
-                                    2 * columns + 3 + column,
-                                    3 * columns + 5 + column};
+            const int aboveAt[6] = {1 + 2 * column, 2 + 2 * column,           1 + 2 * column,
+                                    2 + 2 * column, 2 * columns + 3 + column, 3 * columns + 5 + column};
             for (int b = 0; b < 6; ++b)
             {
                 Ref& l = left[kLeft[b]];

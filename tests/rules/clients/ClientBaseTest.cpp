@@ -84,12 +84,14 @@ TEST_F(ClientBase, ReplyTableTurnsADecisionIntoTheRightPacket)
         {"jail: fine paid", TT::USE_GET_OUT_OF_JAIL_FREE, 1, TT::PAY_FINE, 1, false},
         {"jail: fine refused", TT::USE_GET_OUT_OF_JAIL_FREE, 0, TT::PAY_FINE, 0, false},
         {"pay fine refused", TT::PAY_FINE, 0, TT::PAY_FINE, 0, false},
-        {"time up: card", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1, TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1, false},
+        {"time up: card", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1, TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1,
+         false},
         {"time up: bail", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 0, TT::PAY_FINE_TIME_UP, 1, false},
         {"time up: bail always accepted", TT::PAY_FINE_TIME_UP, 0, TT::PAY_FINE_TIME_UP, 1, false},
         {"buy", TT::BUY_PROPERTY, 1, TT::BUY_PROPERTY, 1, false},
         {"auction instead", TT::BUY_PROPERTY, 0, TT::BUY_PROPERTY, 0, false},
-        {"end condition always accepted", TT::END_GAME_CONDITION_MET, 0, TT::END_GAME_CONDITION_MET, 1, false},
+        {"end condition always accepted", TT::END_GAME_CONDITION_MET, 0, TT::END_GAME_CONDITION_MET, 1,
+         false},
         {"continue", TT::CONTINUE, 1, TT::READY, 0, false},
         {"round: roll", TT::C_BEGIN_ROUND, 1, TT::READY, 0, false},
         {"round: fly-by", TT::C_BEGIN_ROUND, 0, TT::BEGIN_PREVIEW_FLYBY, ~0u, false},
@@ -137,7 +139,9 @@ TEST_F(ClientBase, AuctionInputIsSentOnlyWhenItChanges)
     start.m_NumPlayers = 4;
     start.m_TileId = 6;
     client.m_PrevAuctionInput[1] = 3;
-    EXPECT_TRUE(Answer(TT::AUCTION_START_AUCTION, 2, Payload(start, TransactionHelper::SetAuctionStartMessage)).empty());
+    EXPECT_TRUE(
+        Answer(TT::AUCTION_START_AUCTION, 2, Payload(start, TransactionHelper::SetAuctionStartMessage))
+            .empty());
     EXPECT_EQ(client.m_PrevAuctionInput[1], cTQCClient::kNoAuctionInput);
     EXPECT_EQ(client.GetRequestedSquare(), 6);
     EXPECT_TRUE(game.state.m_AuctionClientInitialRun[1]);
@@ -164,15 +168,16 @@ TEST_F(ClientBase, RequestsCarryTheirDataIntoTheGameStateAndMalformedOnesAreIgno
     TransactionHelper::sSelectedProperty offer;
     offer.playerID = 1;
     offer.tile = 39;
-    static_cast<void>(Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
+    static_cast<void>(
+        Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
     EXPECT_EQ(client.GetRequestedSquare(), 39);
     static_cast<void>(Answer(TT::BUY_PROPERTY, -1, {1, 2, 3}));
     EXPECT_EQ(client.GetRequestedSquare(), 39);
 
     TransactionHelper::AuctionPropagateDataMessage bids;
     bids.m_BidAmount[2] = 120;
-    static_cast<void>(
-        Answer(TT::AUCTION_PROPAGATE_STATE, -1, Payload(bids, TransactionHelper::SetAuctionPropagateDataMessage)));
+    static_cast<void>(Answer(TT::AUCTION_PROPAGATE_STATE, -1,
+                             Payload(bids, TransactionHelper::SetAuctionPropagateDataMessage)));
     EXPECT_EQ(game.state.m_AuctionCurrentBidAmounts[2], 120u);
     static_cast<void>(Answer(TT::AUCTION_UPDATE_TIMER, -1, ReadyPayload(7)));
     EXPECT_EQ(game.state.m_AuctionTimeLeft, 7u);
@@ -224,7 +229,8 @@ TEST_F(ClientBase, TakingOverASeatKeepsTheAddressAndThePendingRequest)
 {
     TransactionHelper::sSelectedProperty offer;
     offer.tile = 11;
-    static_cast<void>(Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
+    static_cast<void>(
+        Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
     client.m_AmountOwed = 40;
     client.InitialiseMultiTransactionMessage();
     EXPECT_TRUE(client.AddSingleMultiTransaction(5));
@@ -313,7 +319,7 @@ TEST_F(RaisingCash, NothingIsSentWhenTheMoneyCoversTheAmount)
 
 TEST_F(RaisingCash, UtilitiesGoFirstAndHeldGroupsLast)
 {
-    game.Give(1, 1);  // brown group, complete with 3
+    game.Give(1, 1); // brown group, complete with 3
     game.Give(1, 3);
     game.Give(1, 16); // the group of squares 16-19
     game.Give(1, 28); // a utility
@@ -335,7 +341,8 @@ TEST_F(RaisingCash, UtilitiesGoFirstAndHeldGroupsLast)
     EXPECT_EQ(r[0].Word(0), 1u); // the complete group, when nothing else is left
 
     // Excluding a group skips it.
-    EXPECT_FALSE(client.GenerateCashFromMortgaging(static_cast<s32>(game.OnSquare(1).GetTenura()->GetTenuraIndex()), 100));
+    EXPECT_FALSE(client.GenerateCashFromMortgaging(
+        static_cast<s32>(game.OnSquare(1).GetTenura()->GetTenuraIndex()), 100));
 }
 
 TEST_F(RaisingCash, BuildingsAreSoldWhenNothingCanBeMortgaged)

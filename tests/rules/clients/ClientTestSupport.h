@@ -106,7 +106,10 @@ public:
     std::vector<std::string> lines;
 
 private:
-    static void Record(void* self, const char* line) { static_cast<SceneRecorder*>(self)->lines.emplace_back(line); }
+    static void Record(void* self, const char* line)
+    {
+        static_cast<SceneRecorder*>(self)->lines.emplace_back(line);
+    }
 };
 
 // Queues for one test.

@@ -33,7 +33,8 @@ protected:
     }
 
     // This frame's controller: the slots pressed (turned on now) and held.
-    void Controller(std::initializer_list<u32> pressed, std::initializer_list<u32> held = {}, f32 stick = 0.0f)
+    void Controller(std::initializer_list<u32> pressed, std::initializer_list<u32> held = {},
+                    f32 stick = 0.0f)
     {
         Jx::Input::ControllerState s;
         for (u32 slot : held)
@@ -133,7 +134,8 @@ TEST_F(PlayerClient, BuyPromptIsShownOnceAndTheChoiceDecides)
     TransactionHelper::sSelectedProperty offer;
     offer.playerID = 1;
     offer.tile = 39;
-    EXPECT_TRUE(Request(TT::BUY_PROPERTY, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)).empty());
+    EXPECT_TRUE(
+        Request(TT::BUY_PROPERTY, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)).empty());
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Step().empty());
     EXPECT_EQ(log.Count("choice-popup 3 "), 1);
@@ -227,7 +229,8 @@ TEST_F(PlayerClient, RaisingCashAnswersOnceNothingMoreCanBeSent)
     request.amount = 100;
     game.Give(1, 28);
     game.Player(1).SetMoney(0);
-    std::vector<Reply> r = Request(TT::GENERATE_CASH, Payload(request, TransactionHelper::SetGenerateCashMessage));
+    std::vector<Reply> r =
+        Request(TT::GENERATE_CASH, Payload(request, TransactionHelper::SetGenerateCashMessage));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::MORTGAGE_PROPERTY);
     game.Player(1).SetMoney(100);
@@ -242,13 +245,15 @@ TEST_F(PlayerClient, TradeAnswersFromOthersAreAcknowledged)
     answer.FromPlayerID = 2;
     answer.ToPlayerID = 1;
     answer.bOffer = false;
-    std::vector<Reply> r = Request(TT::SEND_TRADE_OFFER, Payload(answer, TransactionHelper::SetCTradeOfferMessage));
+    std::vector<Reply> r =
+        Request(TT::SEND_TRADE_OFFER, Payload(answer, TransactionHelper::SetCTradeOfferMessage));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::READY);
 
     TransactionHelper::sCTradeOffer offer = answer;
     offer.bOffer = true;
-    EXPECT_TRUE(Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
+    EXPECT_TRUE(
+        Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
     EXPECT_TRUE(Step().empty()); // the trade screen answers an offer
 }
 

@@ -39,12 +39,24 @@ void Apply(TurnSummary& s, const cTQPlayerState* p, const Step& step)
 {
     switch (step.act)
     {
-    case Act::House: s.PlayerBoughtHouse(p, step.property); break;
-    case Act::Hotel: s.PlayerBoughtHotel(p, step.property); break;
-    case Act::SellHouse: s.PlayerSoldHouse(p, step.property); break;
-    case Act::SellHotel: s.PlayerSoldHotel(p, step.property); break;
-    case Act::Mortgage: s.PlayerMortgagedProperty(p, step.property); break;
-    case Act::Lift: s.PlayerUnMortgagedProperty(p, step.property); break;
+    case Act::House:
+        s.PlayerBoughtHouse(p, step.property);
+        break;
+    case Act::Hotel:
+        s.PlayerBoughtHotel(p, step.property);
+        break;
+    case Act::SellHouse:
+        s.PlayerSoldHouse(p, step.property);
+        break;
+    case Act::SellHotel:
+        s.PlayerSoldHotel(p, step.property);
+        break;
+    case Act::Mortgage:
+        s.PlayerMortgagedProperty(p, step.property);
+        break;
+    case Act::Lift:
+        s.PlayerUnMortgagedProperty(p, step.property);
+        break;
     }
 }
 
@@ -54,13 +66,19 @@ TEST(TurnSummaryTest, PicksTheFirstMatchingLine)
         {"nothing done", {}, nullptr, 0},
         {"two properties improved", {{Act::House, 1}, {Act::Hotel, 3}}, "T_ImprovedProperties", 2},
         {"two houses on one property", {{Act::House, 1}, {Act::House, 1}}, "T_ImprovedProperty", 0},
-        {"a house beats two mortgages", {{Act::House, 1}, {Act::Mortgage, 5}, {Act::Mortgage, 6}}, "T_ImprovedProperty", 0},
+        {"a house beats two mortgages",
+         {{Act::House, 1}, {Act::Mortgage, 5}, {Act::Mortgage, 6}},
+         "T_ImprovedProperty",
+         0},
         {"buildings sold", {{Act::SellHouse, 1}, {Act::SellHotel, 3}}, "T_SoldBuildings", 2},
         {"one building sold", {{Act::SellHouse, 1}}, "T_SoldBuilding", 0},
         {"two mortgages", {{Act::Mortgage, 5}, {Act::Mortgage, 6}}, "T_MortgagedProperties", 2},
         {"mortgaged and lifted again is neither", {{Act::Mortgage, 5}, {Act::Lift, 5}}, nullptr, 0},
         {"a lift of an older mortgage improves", {{Act::Lift, 7}}, "T_ImprovedProperty", 0},
-        {"one mortgage left of two", {{Act::Mortgage, 5}, {Act::Mortgage, 6}, {Act::Lift, 6}}, "T_MortgagedProperty", 0},
+        {"one mortgage left of two",
+         {{Act::Mortgage, 5}, {Act::Mortgage, 6}, {Act::Lift, 6}},
+         "T_MortgagedProperty",
+         0},
     };
     StateTest::Game g;
     ClientTest::SceneRecorder log;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "StateTestSupport.h"
+#include "rules/state/TQGameHost.h"
+#include "rules/state/TQTextHooks.h"
 
 namespace
 {
@@ -437,6 +439,104 @@ TEST(ValuationTest, APersonTakesTheHighestDifficultyOfTheComputerOpponents)
         host.difficulty[3] = 1;
         EXPECT_EQ(g.Player(0).GetAIDifficultyLevel(), c.level); // resolved once
     }
+}
+
+// The achievements a purchase or a building earns, as the game host hears them.
+class AchievementHost final : public Tenz::iTQGameHost
+{
+public:
+    std::vector<std::pair<s32, s32>> earned; // (player, achievement)
+    s32 lifetime = 0;
+    bool online = false;
+    s32 ruleTemplate = 0;
+    s32 GetClientDifficulty(s32) const override { return kNoClient; }
+    s32 FindScript(const char*) override { return kNoScript; }
+    void RunScript(s32, s32) override {}
+    void TriggerAchievement(s32 player, s32 achievement) override
+    {
+        earned.emplace_back(player, achievement);
+    }
+    s32 GetProfilePropertiesBought() const override { return lifetime; }
+    bool IsOnlineGame() const override { return online; }
+    s32 GetProfileRuleTemplate() const override { return ruleTemplate; }
+};
+
+TEST(PlayerStateTest, PurchasesEarnAPersonTheirAchievements)
+{
+    using Earned = std::vector<std::pair<s32, s32>>;
+    Game g;
+    AchievementHost host;
+    g.state.SetHost(&host);
+    cTQPlayerState& p = g.Player(1);
+    const auto buy = [&](s32 square, bool traded = false, bool dealt = false)
+    {
+        host.earned.clear();
+        (void)p.BuyProperty(&g.OnSquare(square), traded, dealt, false);
+        return host.earned;
+    };
+    EXPECT_EQ(buy(37), Earned{});
+    EXPECT_EQ(buy(39), (Earned{{1, 6}, {1, 31}})); // the last square completes the only group
+    EXPECT_EQ(buy(5), Earned{});
+    EXPECT_EQ(buy(15, true), Earned{});        // traded: no group achievements
+    EXPECT_EQ(buy(25, false, true), Earned{}); // dealt: none
+    EXPECT_EQ(buy(35), (Earned{{1, 22}}));     // the stations: now two groups
+    EXPECT_EQ(buy(1), Earned{});
+    EXPECT_EQ(buy(3), (Earned{{1, 17}})); // a third group
+    host.lifetime = 70;
+    EXPECT_EQ(buy(12), (Earned{{1, 13}}));
+    host.lifetime = 0;
+    host.online = true;
+    EXPECT_EQ(buy(28, false, true), (Earned{{1, 38}})); // every utility and station, even dealt
+
+    // A computer earns nothing.
+    g.Player(2).m_ePlayerType = Tenz::ePT_AI;
+    host.earned.clear();
+    (void)g.Player(2).BuyProperty(&g.OnSquare(6), false, false, false);
+    EXPECT_TRUE(host.earned.empty());
+}
+
+TEST(PlayerStateTest, TheBanksLastHotelEarnsItsBuilderAnAchievementUnderTheClassicRules)
+{
+    Game g;
+    AchievementHost host;
+    g.state.SetHost(&host);
+    g.rules.mTotalNumHotels = 2;
+    g.rules.mHotelLockLevel = 5;
+    g.Give(0, 1);
+    g.Give(2, 39);
+    g.OnSquare(39).m_PropertyCondition = 5;
+    cTQPropertyTile& site = g.OnSquare(1);
+    site.m_PropertyCondition = 3;
+    ASSERT_TRUE(site.AddBuilding()); // a house: one hotel still in the bank
+    EXPECT_TRUE(host.earned.empty());
+    host.ruleTemplate = 3;
+    ASSERT_TRUE(site.AddBuilding()); // the last hotel, but not the classic rules
+    EXPECT_TRUE(host.earned.empty());
+    site.m_PropertyCondition = 4;
+    host.ruleTemplate = 0;
+    ASSERT_TRUE(site.AddBuilding());
+    EXPECT_EQ(host.earned, (std::vector<std::pair<s32, s32>>{{0, 26}}));
+}
+
+std::vector<std::pair<std::string, std::u16string>> g_DynamicTexts;
+
+TEST(PlayerStateTest, PlayerNamesReachTheirDynamicTextsThroughTheInstalledHook)
+{
+    EXPECT_FALSE(Tenz::SetPlayerNameText(0, u"Anna")); // nothing installed
+    g_DynamicTexts.clear();
+    Tenz::SetDynamicTextHook(
+        [](const char* id, const char16_t* text)
+        {
+            g_DynamicTexts.emplace_back(id, text);
+            return true;
+        });
+    EXPECT_TRUE(Tenz::SetPlayerNameText(0, u"Anna"));
+    EXPECT_TRUE(Tenz::SetPlayerNameText(3, u"Dev"));
+    EXPECT_FALSE(Tenz::SetPlayerNameText(4, u"Eve"));
+    EXPECT_FALSE(Tenz::SetPlayerNameText(-1, u"Eve"));
+    Tenz::SetDynamicTextHook(nullptr);
+    EXPECT_EQ(g_DynamicTexts, (std::vector<std::pair<std::string, std::u16string>>{{"T_Player1", u"Anna"},
+                                                                                   {"T_Player4", u"Dev"}}));
 }
 
 } // namespace

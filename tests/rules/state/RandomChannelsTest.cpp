@@ -128,20 +128,54 @@ TEST(RandomChannelsTest, EverySimulatorSeedsItsChannelsFromTheRoundSeed)
     }
 }
 
-TEST(RandomChannelsTest, DealerRoundSeedReseedsTheDealerFirst)
+TEST(RandomChannelsTest, DealerRoundSeedIsTheSecondOfTwoDrawsWithoutReseeding)
 {
     cRandomNumberChannelManager channels;
     cRandomNumberChannelManager expected;
     channels.SetSeed(RAND_DEALER, 123);
     expected.SetSeed(RAND_DEALER, 123);
-    const s32 reseed = expected.Rand(RAND_DEALER, 0, 0x7fff);
-    expected.SetSeed(RAND_DEALER, reseed);
+    (void)expected.Rand(RAND_DEALER, 0, 0x7fff);
     EXPECT_EQ(channels.NextRoundSeed(), expected.Rand(RAND_DEALER, 0, 0x7fff));
     EXPECT_EQ(channels.GetSeed(RAND_DEALER), expected.GetSeed(RAND_DEALER));
 }
 
-// The dealer's round seeds: re-seeded with r1, the dealer draws the round seed and
-// then the next r1. The map r1 -> next r1 on [0, 32767) falls into short cycles.
+// A million rounds from a game's start: the dealer's state never repeats (so
+// neither does the run of round seeds), and with the round's channels seeded
+// from the round seed, three doubles open about one turn in 216.
+TEST(RandomChannelsTest, RoundSeedsDoNotCycleAndThreeDoublesComeAboutOneTurnIn216)
+{
+    constexpr s32 kRounds = 1000000;
+    cRandomNumberChannelManager channels;
+    channels.SeedForGameStart(111);
+    std::vector<s32> states;
+    states.reserve(kRounds);
+    std::vector<u32> seen(0x7fff, 0);
+    s32 threeDoubles = 0;
+    for (s32 round = 0; round < kRounds; ++round)
+    {
+        const s32 seed = channels.NextRoundSeed();
+        states.push_back(channels.GetSeed(RAND_DEALER));
+        ASSERT_GE(seed, 0);
+        ASSERT_LT(seed, 0x7fff);
+        ++seen[static_cast<u32>(seed)];
+        channels.SeedForRound(seed);
+        bool doubles = true;
+        for (s32 roll = 0; roll < 3 && doubles; ++roll)
+            doubles = channels.Rand(RAND_DICE, 1, 7) == channels.Rand(RAND_DICE, 1, 7);
+        threeDoubles += doubles ? 1 : 0;
+    }
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ(std::adjacent_find(states.begin(), states.end()), states.end());
+    // Every round seed turns up, none far more often than its share (~30).
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0u), 0);
+    EXPECT_LT(*std::max_element(seen.begin(), seen.end()), 80u);
+    const double rate = static_cast<double>(threeDoubles) / kRounds;
+    EXPECT_NEAR(rate, 1.0 / 216, 0.0006) << threeDoubles;
+}
+
+// Why the dealer channel keeps its state between rounds: re-seeded each round
+// with a 15-bit draw r1 of its own, the dealer would draw the round seed and then
+// the next r1, and the map r1 -> next r1 on [0, 32767) falls into short cycles.
 TEST(RandomChannelsTest, RoundSeedMapHasTenShortCycles)
 {
     constexpr s32 kSeeds = 0x7fff;

@@ -16,7 +16,8 @@ TEST(RuleTemplates, TheStartCashReachesEverySeat)
     {
         u32 ruleTemplate;
         s32 startCash;
-    } cases[] = {{0, 1500}, {1, 2500}, {2, 1500}, {3, 2500}, {4, 2500}, {5, 1000}, {6, 1500}, {0xFFFFFFFFu, 1500}};
+    } cases[] = {{0, 1500}, {1, 2500}, {2, 1500}, {3, 2500},
+                 {4, 2500}, {5, 1000}, {6, 1500}, {0xFFFFFFFFu, 1500}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.ruleTemplate);

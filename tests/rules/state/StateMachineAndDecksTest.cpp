@@ -151,11 +151,13 @@ TEST(CardDeckTest, GameStartSeedingThenLoadShufflesBothDecks)
         EXPECT_EQ(s.GetSkellanCards().m_CardDeck[i], skellan[i]) << i;
         EXPECT_EQ(s.GetTolvaneChestCards().m_CardDeck[i], chest[i]) << i;
     }
-    // The first round: the dealer re-seeds itself with 28217, the round seed is 5714.
-    EXPECT_EQ(g_RandomNumberChannelManager.NextRoundSeed(), 5714);
+    // The first round: two draws of the dealer channel as the decks left it,
+    // the second the round seed 18335.
     RandomNumber expected;
-    expected.SetSeed(28217);
+    expected.SetSeed(g_RandomNumberChannelManager.GetSeed(RAND_DEALER));
     (void)expected.FRand();
+    (void)expected.FRand();
+    EXPECT_EQ(g_RandomNumberChannelManager.NextRoundSeed(), 18335);
     EXPECT_EQ(g_RandomNumberChannelManager.GetSeed(RAND_DEALER), expected.GetSeed());
 }
 

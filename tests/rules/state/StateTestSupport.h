@@ -88,7 +88,7 @@ public:
     s32 difficulty[4] = {kNoClient, kNoClient, kNoClient, kNoClient};
     bool knowsScript = true;
     int lookups = 0;
-    std::vector<s32> ran; // arguments of the scripts run
+    std::vector<s32> ran;                    // arguments of the scripts run
     std::vector<std::pair<s32, u32>> tokens; // (player, square) of every token shown
 
     s32 GetClientDifficulty(s32 playerId) const override

@@ -512,7 +512,8 @@ TEST_F(MovieRealDecoder, AHandMadeKeyFramePlaysUprightIntoTheTexture)
         const VrelShape::ShapeElement* t = QVLT::FRAME::m_Shp->GetTexture();
         ASSERT_EQ(t->GetWidth(), width);
         ASSERT_EQ(t->GetHeight(), height);
-        const QVLT::YUV_PLANES planes = QVLT::VD_PlaneStarts(static_cast<const u8*>(t->GetData()), width, height);
+        const QVLT::YUV_PLANES planes =
+            QVLT::VD_PlaneStarts(static_cast<const u8*>(t->GetData()), width, height);
         const int evenWidth = VP6_LayoutSide(width);
         const int evenHeight = VP6_LayoutSide(height);
         for (int y = 0; y < evenHeight; ++y)

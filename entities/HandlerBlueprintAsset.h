@@ -1,0 +1,60 @@
+// The asset handlers of blueprint files ("Blueprint", 'BLUP') and placed-entity
+// files ("Construct", 'CONT'), registered by the entity manager while it is
+// initialised.
+//
+// Loading a blueprint file registers its blueprint; loading a placed-entity
+// file creates its entity from the named blueprint, or from a clone named
+// "blueprint@@entity" when the file overrides module attributes. Unloading
+// reverses that. A damaged file is refused (Init answers false) and costs only
+// that file: whatever its reading built is deleted and nothing is registered
+// or created. Unload calls carry size 0: each handler remembers the size of
+// every image it accepted and re-reads within it; an image it does not know
+// answers false (traced on "entities"). Main thread only.
+#pragma once
+
+#include "entities/detail/ImageSizes.h"
+#include "foundation/services/SmallString.h"
+#include "platform/os/OSTypes.h"
+#include "streaming/PloskAssetHandler.h"
+
+namespace Entities
+{
+
+class HandlerBlueprintAsset final : public cPloskAssetHandler
+{
+public:
+    static constexpr u32 kMagic = 0x424C5550u; // 'BLUP'
+
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    // Forgets every image it took (the handler is being unregistered).
+    void ForgetImages() { m_Sizes.Clear(); }
+
+private:
+    detail::ImageSizes m_Sizes;
+};
+
+class HandlerConstructAsset final : public cPloskAssetHandler
+{
+public:
+    static constexpr u32 kMagic = 0x434F4E54u; // 'CONT'
+    static constexpr u32 kExposeNameLength = 95;
+
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+
+    // out = "blueprint@@entity" as an owned copy, cut to 95 characters (traced
+    // when cut; two long pairs can then share one name).
+    static void MakeExposeBlueprintName(SmallString& out, const char* blueprintName, const char* entityName);
+    void ForgetImages() { m_Sizes.Clear(); }
+
+private:
+    detail::ImageSizes m_Sizes;
+};
+
+extern HandlerBlueprintAsset g_HandlerBlueprintAsset;
+extern HandlerConstructAsset g_HandlerConstructAsset;
+
+} // namespace Entities

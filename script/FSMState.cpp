@@ -1,0 +1,4 @@
+#include "script/FSMState.h"
+
+FSMNullState gNullState;
+FSMNullGroup gNullGroup;

@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "tests/uiruntime/RuntimeFixture.h"
+#include "tools/writers/KyvFiltersMovie.h"
+#include "uiruntime/Movie/KyvFiltersMovie.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvMovieValidator.h"
+#include "uiruntime/Movie/KyvTarget.h"
+
+using namespace KyvLayout;
+
+namespace
+{
+
+std::vector<u8> Image()
+{
+    return {g_arrFiltersKyvFile, g_arrFiltersKyvFile + g_nFiltersKyvFileSize};
+}
+std::vector<u8> Consts()
+{
+    return {g_arrFiltersConstFile, g_arrFiltersConstFile + g_nFiltersConstFileSize};
+}
+u32 Word(const std::vector<u8>& b, u32 off)
+{
+    u32 v = 0;
+    return Bytes::be32(b, off, v) ? v : 0;
+}
+
+class InitRunner final : public IKyvScriptRunner
+{
+public:
+    void RunStream(u32, KyvClip*, bool init) override { log.push_back(init ? "init" : "run"); }
+    void QueueStream(u32, KyvClip*) override { log.push_back("queue"); }
+    std::vector<std::string> log;
+};
+
+class FiltersMovieTest : public RuntimeFixture
+{
+};
+
+} // namespace
+
+TEST(FiltersMovie, TheArraysAreTheAssembledSource)
+{
+    std::vector<u8> image, consts;
+    ASSERT_TRUE(KyvAsm::WriteMovie(KyvAsm::FiltersMovie(), image, consts));
+    EXPECT_EQ(image, Image()) << "run kyv-filters-movie uiruntime/Movie/KyvFiltersMovieData.cpp";
+    EXPECT_EQ(consts, Consts());
+}
+
+TEST(FiltersMovie, TheMovieHasTheBuiltInLayout)
+{
+    const std::vector<u8> image = Image(), consts = Consts();
+    ASSERT_TRUE(KyvValidateMovie(image, consts).ok())
+        << KyvMovieStatusText(KyvValidateMovie(image, consts).status);
+    const u32 main = Word(consts, kConstMainCharacter);
+    EXPECT_EQ(main, 0x260u);
+    EXPECT_EQ(Word(consts, kConstEntries), 32u);
+    EXPECT_EQ(Word(image, main + kAnimCharCount), 12u);
+    EXPECT_EQ(Word(image, main + kAnimWidth), 550u);
+    EXPECT_EQ(Word(image, main + kAnimHeight), 400u);
+    EXPECT_EQ(Word(image, main + kAnimFrameTime), 83u);
+    EXPECT_EQ(Word(image, main + kAnimImportCount), 0u);
+    EXPECT_EQ(Word(image, main + kAnimExportCount), 11u);
+    const u32 frames = Word(image, main + kMovieFrames);
+    EXPECT_EQ(Word(image, main + kMovieFrameCount), 1u);
+    EXPECT_EQ(Word(image, frames + kFrameControlCount), 13u);
+    const u32 exports = Word(image, main + kAnimExports);
+    EXPECT_STREQ(reinterpret_cast<const char*>(image.data() + Word(image, exports)),
+                 "__Packages.kyvui.filters.BitmapFilter");
+    EXPECT_EQ(Word(image, exports + 10 * kExportSize + kExportId), 11u);
+}
+
+TEST(FiltersMovie, ItsPaceAloneStepsTheFirstFrameOnTheSixthUpdateOf16Ms)
+{
+    const u32 frameTime = Word(Image(), Word(Consts(), kConstMainCharacter) + kAnimFrameTime);
+    KyvMovieClock clock{frameTime, 0};
+    std::vector<u32> frames;
+    for (int i = 0; i < 6; ++i)
+        frames.push_back(KyvTick(16, KyvAnimLevel_ALL, clock, nullptr, nullptr));
+    EXPECT_EQ(frames, (std::vector<u32>{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(clock.mnLeftoverTime, 13u);
+    KyvMovieClock a{frameTime, 0}, b{frameTime, 0};
+    EXPECT_EQ(KyvTick(250, KyvAnimLevel_ALL, a, nullptr, nullptr), 3u);
+    EXPECT_EQ(a.mnLeftoverTime, 1u);
+    EXPECT_EQ(KyvTick(10000, KyvAnimLevel_ALL, b, nullptr, nullptr), 120u);
+    EXPECT_EQ(b.mnLeftoverTime, 40u);
+}
+
+TEST_F(FiltersMovieTest, ThePreloadAttachesToLevel24AtTheFirstUpdateWithoutTheHost)
+{
+    InitRunner runner;
+    gpKyvScriptRunner = &runner;
+    gbBackgroundColorSet = false;
+    nMovieVersion = 0;
+    {
+        KyvTarget target;
+        ASSERT_TRUE(KyvPreloadFilterKYVFile(&target));
+        EXPECT_EQ(target.GetLoader()->findFile(kKyvFiltersMovieName)->GetState(), KyvFile::WaitingForImports);
+        EXPECT_TRUE(runner.log.empty());
+        target.GetLinker()->Update();
+        const auto& calls = RecordingHost::Get().calls;
+        for (const std::string& c : calls)
+            EXPECT_EQ(c.rfind("pfnLoadAnimation(", 0), std::string::npos) << c;
+        EXPECT_EQ(target.GetAnimationAtLevel(24)->mpFile,
+                  target.GetLoader()->findFile(kKyvFiltersMovieName).get());
+        // Eleven init actions in control order, then the frame script queued.
+        std::vector<std::string> expected(11, "init");
+        expected.push_back("queue");
+        EXPECT_EQ(runner.log, expected);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)"), 1);
+        // quirk: the built-in movie never sets the script version.
+        EXPECT_EQ(nMovieVersion, 0);
+        target.Shutdown();
+        for (const std::string& c : calls)
+            EXPECT_EQ(c.rfind("pfnFree", 0), std::string::npos) << c;
+    }
+    // The arrays still hold the stored form.
+    std::vector<u8> image, consts;
+    ASSERT_TRUE(KyvAsm::WriteMovie(KyvAsm::FiltersMovie(), image, consts));
+    EXPECT_EQ(image, Image());
+    gpKyvScriptRunner = nullptr;
+}
+
+TEST_F(FiltersMovieTest, TheFirstUpdateAfterStartUpPassesTheBuiltInMoviesColourOnce)
+{
+    ASSERT_NE(GetTargetSim(), nullptr);
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    const auto& calls = RecordingHost::Get().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)"), 1);
+    KyvClip* level = GetTargetSim()->GetAnimationAtLevel(24);
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->mpFile, nullptr);
+}
+
+TEST_F(FiltersMovieTest, LoadAnimationAsksTheHostForTheBaseName)
+{
+    KyvLoadAnimation("menu.KYV", "_level0");
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    const auto& calls = RecordingHost::Get().calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnLoadAnimation(\"menu\")"), 1);
+}

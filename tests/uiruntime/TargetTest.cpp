@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/uiruntime/MovieFixtures.h"
+#include "tests/uiruntime/RuntimeFixture.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvTarget.h"
+
+using namespace MovieFixtures;
+using KyvAsm::Control;
+
+namespace
+{
+
+class QueueRunner final : public IKyvScriptRunner
+{
+public:
+    void RunStream(u32, KyvClip*, bool init) override { log.push_back(init ? "init" : "run"); }
+    void QueueStream(u32, KyvClip*) override { log.push_back("queue"); }
+    std::vector<std::string> log;
+};
+
+std::vector<int> g_Notices;
+
+int Count(const std::string& call)
+{
+    const auto& calls = RecordingHost::Get().calls;
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+class TargetTest : public RuntimeFixture
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeFixture::SetUp();
+        gpKyvScriptRunner = &runner;
+        g_Notices.clear();
+        gpfnKyvClipLoaderNotice = [](KyvValue*, int kind, KyvFile*) { g_Notices.push_back(kind); };
+        nMovieVersion = 0;
+        KyvAsm::Movie m = KyvAsm::NewMovie(3);
+        m.characters[1].kind = KyvLayout::kSprite;
+        m.characters[2].kind = KyvLayout::kSprite;
+        m.version = '6';
+        m.characters[0].frames = {{Control::Background(0xFFFFFFFFu), Control::DoAction("End\n"),
+                                   Control::InitAction(1, "End\n"), Control::InitAction(2, "End\n")}};
+        ASSERT_TRUE(disc.Add("menu", m));
+    }
+    void TearDown() override
+    {
+        target.reset();
+        gpKyvScriptRunner = nullptr;
+        gpfnKyvClipLoaderNotice = nullptr;
+        disc.files.clear();
+        nMovieVersion = 0;
+        RuntimeFixture::TearDown();
+    }
+    KyvFilePtr Requested(const char* name) { return target->GetLoader()->findFile(name); }
+
+    QueueRunner runner;
+    Disc disc;
+    std::unique_ptr<KyvTarget> target = std::make_unique<KyvTarget>();
+};
+
+} // namespace
+
+TEST_F(TargetTest, LoadAnimationDropsATrailingKyvInAnyCase)
+{
+    KyvLoadAnimation(target.get(), "menu.KYV", "_level0");
+    KyvLoadAnimation(target.get(), "menu.kyv.bak", "_level1");
+    KyvLoadAnimation(target.get(), "ignored", "someClip"); // not a level: nothing yet
+    target->GetLinker()->Update();
+    EXPECT_EQ(Count("pfnLoadAnimation(\"menu\")"), 1);
+    EXPECT_EQ(Count("pfnLoadAnimation(\"menu.kyv.bak\")"), 1);
+    EXPECT_EQ(Count("pfnLoadAnimation(\"ignored\")"), 0);
+}
+
+TEST_F(TargetTest, AnAttachedMovieRunsFrameZeroAndTellsTheHost)
+{
+    KyvLoadAnimation(target.get(), "menu", "_level3");
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    EXPECT_EQ(runner.log, std::vector<std::string>{});
+    target->GetLinker()->Update();
+    KyvClip* level = target->GetAnimationAtLevel(3);
+    EXPECT_EQ(level->mpFile, Requested("menu").get());
+    EXPECT_EQ(level->mnFrame, 0);
+    // Init actions in control order, then the frame script through the queue.
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue"}));
+    EXPECT_EQ(Count("pfnSetBackgroundColour(0xffffffff)"), 1);
+    EXPECT_EQ(Count("pfnLoadAnimationCompleted(\"menu\",\"_level3\")"), 1);
+    EXPECT_EQ(nMovieVersion, 6);
+    // The levels stay in depth order.
+    target->GetAnimationAtLevel(1);
+    target->GetAnimationAtLevel(24);
+    std::vector<long> depths;
+    for (const auto& l : target->Levels())
+        depths.push_back(l.first);
+    EXPECT_EQ(depths, (std::vector<long>{1, 3, 24}));
+}
+
+TEST_F(TargetTest, ALoadedFileAttachesAgainWithoutTheHostAndItsLoaderHearsCompleteAtOnce)
+{
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    RecordingHost::Get().calls.clear();
+    g_Notices.clear();
+    KyvValue* clipLoader = KyvString::Create("loader");
+    clipLoader->AddRef();
+    target->GetLinker()->Load("MENU", "_level2", clipLoader);
+    EXPECT_EQ(g_Notices, std::vector<int>{1});
+    target->GetLinker()->Update();
+    EXPECT_EQ(Count("pfnLoadAnimation(\"MENU\")"), 0);
+    EXPECT_EQ(target->GetAnimationAtLevel(2)->mpFile, Requested("menu").get());
+    EXPECT_EQ(g_Notices, std::vector<int>{1}); // no onLoadInit from that request
+    clipLoader->Release();
+}
+
+TEST_F(TargetTest, ASecondRequestForOneClipReplacesTheFirst)
+{
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
+    target->GetLinker()->Load("menu", "_level0", nullptr);
+    target->GetLinker()->Load("other", "_level0", nullptr);
+    // The first request's file has no user left: it is gone.
+    EXPECT_FALSE(Requested("menu"));
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("other").get(), "other"));
+    target->GetLinker()->Update();
+    EXPECT_EQ(target->GetAnimationAtLevel(0)->mpFile, Requested("other").get());
+}
+
+TEST_F(TargetTest, ShutdownHandsEveryImageBackRestored)
+{
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    target->Shutdown();
+    EXPECT_TRUE(disc.Restored("menu"));
+    EXPECT_EQ(Count("pfnFreeAnimation(0x10)"), 1);
+}
+
+TEST_F(TargetTest, ReplacingAClipsMovieReArmsItsFirstInitActionAndDropsItsReferences)
+{
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    KyvLoadAnimation(target.get(), "menu", "_level1"); // keeps the file after level 0 changes
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue"}));
+    KyvLoadAnimation(target.get(), "other", "_level0");
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("other").get(), "other"));
+    target->GetLinker()->Update();
+    // quirk: ending level 0's instance re-armed only the first init action.
+    KyvMovieFrames(Requested("menu").get(), Requested("menu")->GetMainCharacter())
+        .doFrameControls(nullptr, target->GetAnimationAtLevel(1), 0);
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue", "init"}));
+    target->Shutdown();
+    EXPECT_TRUE(disc.Restored("menu")); // reference counts are back at 0
+}
+
+TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
+{
+    KyvLoadAnimation(target.get(), "menu", "_level0");
+    EXPECT_TRUE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
+    target->GetLinker()->Load("", "_level0", nullptr);
+    EXPECT_FALSE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
+    EXPECT_TRUE(target->GetAnimationAtLevel(0)->mbUnloaded);
+}

@@ -1,0 +1,25 @@
+// kyv-filters-movie OUT: writes the runtime's built-in filters movie, as a C++
+// source of its two byte arrays, to OUT.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/writers/KyvFiltersMovie.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: kyv-filters-movie OUT\n");
+        return 2;
+    }
+    std::vector<u8> image, consts;
+    std::string error;
+    if (!KyvAsm::WriteMovie(KyvAsm::FiltersMovie(), image, consts, &error))
+    {
+        std::fprintf(stderr, "kyv-filters-movie: %s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream(argv[1]) << KyvAsm::FiltersMovieSource(image, consts);
+    return 0;
+}

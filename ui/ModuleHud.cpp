@@ -1,0 +1,37 @@
+#include "ui/ModuleHud.h"
+
+#include "foundation/core/SceneLog.h"
+
+namespace Entities
+{
+
+ModuleHud& ModuleHud::Instance()
+{
+    static ModuleHud s_Hud;
+    return s_Hud;
+}
+
+void ModuleHud::SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction)
+{
+    m_MenuAmount = amount;
+    m_AuctionButton = auction;
+    SceneLog::Write("hud menu-buttons amount %d auction %d", static_cast<int>(amount),
+                    static_cast<int>(auction));
+}
+
+void ModuleHud::ActivateOverlay()
+{
+    m_OverlayActive = true;
+    SceneLog::Write("hud overlay");
+}
+
+void ModuleHud::PressMenuPopupButton(s32 button)
+{
+    if (!m_MenuPopupActive)
+        return;
+    m_MenuPopupActive = false;
+    m_LastPopupButton = button;
+    SceneLog::Write("hud menu-popup button %d", static_cast<int>(button));
+}
+
+} // namespace Entities

@@ -1,0 +1,246 @@
+#include "uiruntime/Movie/KyvTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
+#include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvCharacterAnimation.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvMovieValidator.h"
+
+namespace
+{
+
+// The movie instance a clip shows holds one reference on every character of
+// its file (id 0, the main character, aside) and owns the characters it finds
+// unowned.
+void CharacterRefs(KyvFile* file, int delta)
+{
+    if (!file || !file->GetMainCharacter())
+        return;
+    const KyvStreamImage img{file->Data(), OSHostToConsole(file->mKyvData), {}};
+    const KyvCharacterAnimation anim(img, file->GetMainCharacter());
+    for (u32 k = 1; k < anim.CharacterCount(); ++k)
+    {
+        const u32 c = anim.CharacterAt(k);
+        if (!c || !OSIsConsoleRange(c, 16))
+            continue;
+        u8* rec = static_cast<u8*>(OSConsoleToHost(c));
+        if (delta < 0 && Bytes::LoadBE32(rec) == KyvLayout::kAnimation)
+            continue;
+        if (delta > 0 && Bytes::LoadBE32(rec + KyvLayout::kCharAnimFile) == 0)
+            Bytes::StoreBE32(rec + KyvLayout::kCharAnimFile, file->ConsoleAddress());
+        const u16 count = Bytes::LoadBE16(rec + KyvLayout::kCharData);
+        if (delta > 0 || count > 0)
+            Bytes::StoreBE16(rec + KyvLayout::kCharData, static_cast<u16>(count + delta));
+    }
+}
+
+// Ends the movie instance a clip shows.
+void DestroyInstance(KyvClip* clip)
+{
+    if (!clip->mInstanceFile)
+        return;
+    CharacterRefs(clip->mInstanceFile.get(), -1);
+    ResetInitIndicators(clip->mInstanceFile.get());
+    clip->mDisplayList = KyvDisplayList();
+    clip->mpFile = nullptr;
+    clip->mCharacter = 0;
+    clip->mInstanceFile = KyvFilePtr();
+}
+
+} // namespace
+
+// Targets ------------------------------------------------------------------
+
+KyvTarget::KyvTarget() : mpLoader(std::make_unique<KyvLoader>()), mpLinker(std::make_unique<KyvLinker>(this))
+{
+    mpLoader->pNotifyContext = this;
+    mpLoader->pfnNotify = [](void* c, const KyvFilePtr& f)
+    { static_cast<KyvTarget*>(c)->GetLinker()->Notify(f); };
+}
+
+KyvTarget::~KyvTarget()
+{
+    Shutdown();
+}
+
+void KyvTarget::Shutdown()
+{
+    for (auto& level : mLevels)
+        DestroyInstance(level.second.get());
+    mpLinker.reset();
+    mpLoader.reset();
+    mLevels.clear();
+}
+
+KyvClip* KyvTarget::GetAnimationAtLevel(long nLevel)
+{
+    if (nLevel < 0 || nLevel > 31)
+        return nullptr;
+    auto it = mLevels.begin();
+    while (it != mLevels.end() && it->first < nLevel)
+        ++it;
+    if (it != mLevels.end() && it->first == nLevel)
+        return it->second.get();
+    return mLevels.insert(it, {nLevel, std::make_unique<KyvClip>()})->second.get();
+}
+
+KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
+{
+    const char* s = name.c_str();
+    if (std::strncmp(s, "_level", 6) != 0 || s[6] < '0' || s[6] > '9')
+        return nullptr;
+    char* end = nullptr;
+    const long n = std::strtol(s + 6, &end, 10);
+    return *end == 0 ? GetAnimationAtLevel(n) : nullptr;
+}
+
+const char* KyvTarget::LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16])
+{
+    buf[0] = 0;
+    for (const auto& level : target->mLevels)
+        if (level.second.get() == clip)
+            std::snprintf(buf, sizeof buf, "_level%ld", level.first);
+    return buf;
+}
+
+void KyvLoadAnimation(KyvTarget* target, const char* szBaseName, const char* szTarget)
+{
+    gbBackgroundColorSet = false;
+    if (!target || !szBaseName || !szTarget)
+        return;
+    JxStringC name(szBaseName);
+    const u32 n = name.GetLength();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char* tail = szBaseName + (n >= 4 ? n - 4 : 0);
+    if (n >= 4 && tail[0] == '.' && lower(tail[1]) == 'k' && lower(tail[2]) == 'y' && lower(tail[3]) == 'v')
+        name = JxStringC(szBaseName, n - 4);
+    target->GetLinker()->Load(name, JxStringC(szTarget), nullptr);
+}
+
+// The linker ---------------------------------------------------------------
+
+void KyvLinker::Notify(const KyvFilePtr& file)
+{
+    for (const KyvFilePtr& f : mLoadedFilesWaitingForLink)
+        if (f == file)
+            return;
+    mLoadedFilesWaitingForLink.push_back(file);
+}
+
+void KyvLinker::CancelLoad(KyvClip* clip)
+{
+    for (auto it = mLinkerDataList.begin(); it != mLinkerDataList.end(); ++it)
+        if (it->pTarget == clip)
+        {
+            mLinkerDataList.erase(it);
+            return;
+        }
+}
+
+bool KyvLinker::HasRequest(const KyvClip* clip) const
+{
+    for (const Entry& e : mLinkerDataList)
+        if (e.pTarget == clip)
+            return true;
+    return false;
+}
+
+bool KyvLinker::isFileImported(const KyvFilePtr& file) const
+{
+    for (const Entry& e : mLinkerDataList)
+        if (e.mFile && e.mFile->isFileImported(file.get()))
+            return true;
+    return false;
+}
+
+void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvValue* pLoader)
+{
+    KyvClip* clip = mpTarget->ResolveTarget(sTarget);
+    if (!clip)
+        return;
+    KyvLoader* loader = mpTarget->GetLoader();
+    KyvFilePtr file;
+    if (sFilename.GetLength() != 0)
+    {
+        if (KyvFilePtr loaded = loader->IsLoaded(sFilename))
+        {
+            file = loaded;
+            Notify(file);
+            if (pLoader && gpfnKyvClipLoaderNotice)
+                gpfnKyvClipLoaderNotice(pLoader, 1, file.get());
+        }
+        else if ((file = loader->Load(sFilename)))
+        {
+            file->SetMovieClipLoader(pLoader);
+            if (file->GetState() == KyvFile::Unloaded)
+            {
+                file->setState(file->GetPrevState());
+                if (file->GetState() == KyvFile::Resolved)
+                    Notify(file);
+            }
+        }
+        else if (pLoader && gpfnKyvClipLoaderNotice)
+            gpfnKyvClipLoaderNotice(pLoader, 3, nullptr); // no room for another file
+    }
+    clip->mbUnloaded = true;
+    CancelLoad(clip);
+    // Every target here is a level root: unloading one gets no request.
+    if (file)
+        mLinkerDataList.insert(mLinkerDataList.begin(), Entry{file, clip, false});
+}
+
+void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
+{
+    KyvClip* clip = e.pTarget;
+    if (nMovieVersion == 0 && file->GetUserData() != kKyvBuiltInMovie)
+        nMovieVersion = KyvMovieVersionOf(file->Data());
+    DestroyInstance(clip);
+    clip->mInstanceFile = file;
+    CharacterRefs(file.get(), 1);
+    clip->mpFile = file.get();
+    clip->mCharacter = file->GetMainCharacter();
+    clip->mbUnloaded = false;
+    clip->mnFrame = -1;
+    // One tick: frame 0 runs.
+    KyvMovieFrames movie(file.get(), file->GetMainCharacter());
+    movie.doFrameControls(&clip->mDisplayList, clip, 0);
+    movie.queueFrameActions(clip, 0);
+    clip->mnFrame = 0;
+    e.mAttachedToMovie = true;
+    if (gKyvFuncs.pfnLoadAnimationCompleted)
+    {
+        char buf[16];
+        gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(),
+                                            KyvTarget::LevelName(clip, mpTarget, buf));
+    }
+}
+
+void KyvLinker::Update()
+{
+    mpTarget->GetLoader()->Update();
+    const std::size_t waiting = mLoadedFilesWaitingForLink.size();
+    for (std::size_t i = 0; i < mLoadedFilesWaitingForLink.size(); ++i)
+    {
+        const KyvFilePtr file = mLoadedFilesWaitingForLink[i];
+        const std::size_t before = mLoadedFilesWaitingForLink.size();
+        bool restart = false;
+        for (std::size_t k = 0; k < mLinkerDataList.size() && !restart; ++k)
+        {
+            Entry& e = mLinkerDataList[k];
+            if (!(e.mFile == file) || e.mAttachedToMovie)
+                continue;
+            Attach(file, e);
+            restart = mLoadedFilesWaitingForLink.size() != before;
+        }
+        file->NotifyMovieClipLoader(2);
+        if (restart)
+            i = static_cast<std::size_t>(-1);
+    }
+    if (waiting)
+        mLoadedFilesWaitingForLink.clear();
+}

@@ -1,0 +1,74 @@
+// A movie target: its loader, its linker and its levels.
+//
+// The linker remembers which clip asked for which file and attaches each file
+// to its clips once the loader has linked it: the clip shows the file's main
+// character and frame 0 runs (init actions, controls, the frame script queued).
+// Until the display subsystem exists, levels are thin clips kept in depth
+// order, created on first use, and a load's target is named by its level
+// ("_level" and the number, 0 to 31); other clip paths resolve to nothing yet.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/os/OSTypes.h"
+#include "uiruntime/Movie/KyvLoader.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
+
+class KyvTarget;
+
+class KyvLinker
+{
+public:
+    explicit KyvLinker(KyvTarget* target) : mpTarget(target) {}
+    void Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvValue* pLoader);
+    void Update();
+    void Notify(const KyvFilePtr& file);
+    void CancelLoad(KyvClip* clip);
+    bool isFileImported(const KyvFilePtr& file) const;
+    bool HasRequest(const KyvClip* clip) const;
+
+private:
+    struct Entry
+    {
+        KyvFilePtr mFile;
+        KyvClip* pTarget = nullptr;
+        bool mAttachedToMovie = false;
+    };
+    void Attach(const KyvFilePtr& file, Entry& e);
+
+    KyvTarget* mpTarget;
+    std::vector<Entry> mLinkerDataList; // newest first
+    std::vector<KyvFilePtr> mLoadedFilesWaitingForLink;
+};
+
+class KyvTarget
+{
+public:
+    KyvTarget();
+    ~KyvTarget();
+    KyvTarget(const KyvTarget&) = delete;
+    KyvTarget& operator=(const KyvTarget&) = delete;
+
+    KyvLoader* GetLoader() const { return mpLoader.get(); }
+    KyvLinker* GetLinker() const { return mpLinker.get(); }
+    // The root of level n, created on first use; null outside 0..31.
+    KyvClip* GetAnimationAtLevel(long nLevel);
+    // The level a target name names ("_level7"), or null.
+    KyvClip* ResolveTarget(const JxStringC& name);
+    // Level roots in depth order.
+    const std::vector<std::pair<long, std::unique_ptr<KyvClip>>>& Levels() const { return mLevels; }
+    static const char* LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16]);
+
+    // Drops every clip's content and request, then the files.
+    void Shutdown();
+
+private:
+    std::unique_ptr<KyvLoader> mpLoader;
+    std::unique_ptr<KyvLinker> mpLinker;
+    std::vector<std::pair<long, std::unique_ptr<KyvClip>>> mLevels;
+};
+
+// Loads a movie by base name (a trailing ".kyv" in any case removed) into the
+// target named szTarget of the target given; clears the background-colour mark.
+void KyvLoadAnimation(KyvTarget* target, const char* szBaseName, const char* szTarget);
