@@ -279,6 +279,7 @@ int main(int argc, char** argv)
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
+    // One "speedup NAME X" line per comparison: the plain loop's time over ours.
     PrintSpeedups(reporter, kComparisons);
     g_Scene.reset();
     return 0;

@@ -117,14 +117,7 @@ void BM_ModuleBaseline(benchmark::State& state)
     }
 }
 
-struct Comparison
-{
-    const char* name;
-    const char* ours;
-    const char* baseline;
-};
-
-const Comparison kComparisons[] = {
+const SpeedupComparison kComparisons[] = {
     {"SendMsg_8_handlers", "SendMsg/8_handlers", "SendMsg/plain_virtual_loop"},
     {"LoadUpdate_pass_40_modules", "ModulePass/40_modules", "ModulePass/plain_virtual_loop"},
 };
@@ -143,15 +136,12 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
 
-    for (const Comparison& c : kComparisons)
+    for (const SpeedupComparison& c : kComparisons)
     {
         const double ours = reporter.Time(c.ours);
-        const double base = reporter.Time(c.baseline);
         if (ours > 0.0)
             std::printf("%s: %.1f ns per op\n", c.ours, ours);
-        if (ours > 0.0 && base > 0.0)
-            std::printf("speedup %s %.3f\n", c.name, base / ours);
     }
-    std::fflush(stdout);
+    PrintSpeedups(reporter, kComparisons);
     return 0;
 }

@@ -206,14 +206,7 @@ void PrintErrors()
                 MaxError(qatanf, refAtan, -kFourPi, kFourPi), MaxError(LibAtan, refAtan, -kFourPi, kFourPi));
 }
 
-struct Comparison
-{
-    const char* name;
-    const char* ours;
-    const char* baseline;
-};
-
-const Comparison kComparisons[] = {
+const SpeedupComparison kComparisons[] = {
     {"vec4flt_mat44fltMultiplyList44", "MultiplyList44/ours", "MultiplyList44/plain_loop"},
     {"qsqrtf", "qsqrtf", "sqrtf"},
     {"qcosf", "qcosf", "cosf"},
@@ -245,13 +238,6 @@ int main(int argc, char** argv)
         return 1;
 
     PrintErrors();
-    for (const Comparison& c : kComparisons)
-    {
-        const double ours = reporter.Time(c.ours);
-        const double base = reporter.Time(c.baseline);
-        if (ours > 0.0 && base > 0.0)
-            std::printf("speedup %s %.3f\n", c.name, base / ours);
-    }
-    std::fflush(stdout);
+    PrintSpeedups(reporter, kComparisons);
     return 0;
 }

@@ -160,14 +160,7 @@ void BM_GetVarOffsetMap(benchmark::State& state)
     }
 }
 
-struct Comparison
-{
-    const char* name;
-    const char* ours;
-    const char* baseline;
-};
-
-const Comparison kComparisons[] = {
+const SpeedupComparison kComparisons[] = {
     {"RegisterAll", "RegisterAll", "HashNames/flat_loop"},
     {"GetValue_every_enumerator", "GetValue/every_enumerator", "GetValue/unordered_map"},
     {"GetVarOffset_143_rows", "GetVarOffset/143_rows", "GetVarOffset/unordered_map"},
@@ -190,13 +183,6 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
 
-    for (const Comparison& c : kComparisons)
-    {
-        const double ours = reporter.Time(c.ours);
-        const double base = reporter.Time(c.baseline);
-        if (ours > 0.0 && base > 0.0)
-            std::printf("speedup %s %.3f\n", c.name, base / ours);
-    }
-    std::fflush(stdout);
+    PrintSpeedups(reporter, kComparisons);
     return 0;
 }
