@@ -40,16 +40,16 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
     {
         return -1;
     }
+    const long found = Find(name);
+    if (found >= 0)
+    {
+        return found;
+    }
     const bool sub = (flags & 0x1001u) != 0;
     if (sub && GetRegion(parent) == nullptr)
     {
         PlatformTrace("RenderRegionManager::Create - invalid parent %ld\n", parent);
         return -1;
-    }
-    const long found = Find(name);
-    if (found >= 0)
-    {
-        return found;
     }
     long index = -1;
     for (s32 i = 0; index < 0 && i < kMaxRegions; ++i)

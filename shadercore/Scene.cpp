@@ -91,7 +91,9 @@ u32 s_ProcessTileCount = 0;
 // The waits sleep here; every callback signals.
 OSMutex s_WaitLock;
 OSCond s_WaitCond;
+u32 s_WaitSignals = 0; // signals so far (s_WaitLock)
 std::atomic<bool> s_WaitInit{false};
+std::atomic<Scene::WaitStepFn> s_WaitStep{nullptr};
 
 void InitWait()
 {
@@ -105,6 +107,7 @@ void InitWait()
 void SignalWaiters()
 {
     OSLockMutex(&s_WaitLock);
+    ++s_WaitSignals;
     OSSignalCond(&s_WaitCond);
     OSUnlockMutex(&s_WaitLock);
 }
@@ -294,23 +297,41 @@ void Abandon()
     OSRestoreInterrupts(level);
 }
 
-// Waits until done() holds, a retrace at a time; false after the give-up.
+// Waits until done() holds; false after the give-up (more than 10 retraces
+// from the start of the wait). done() is read with interrupts disabled, so it
+// sees what a callback changes all at once or not at all.
 template <typename Done> bool WaitFor(Done done)
 {
     const u32 start = Scene::vbl_count.load();
-    OSLockMutex(&s_WaitLock);
-    bool ok = true;
-    while (!done())
+    for (;;)
     {
-        if (Scene::vbl_count.load() - start > Scene::kGiveUpRetraces)
+        OSLockMutex(&s_WaitLock);
+        const u32 signals = s_WaitSignals;
+        OSUnlockMutex(&s_WaitLock);
+        const bool level = OSDisableInterrupts();
+        const bool finished = done();
+        const u32 waited = Scene::vbl_count.load() - start;
+        OSRestoreInterrupts(level);
+        if (finished)
         {
-            ok = false;
-            break;
+            return true;
         }
-        OSWaitCond(&s_WaitCond, &s_WaitLock);
+        if (waited > Scene::kGiveUpRetraces)
+        {
+            return false;
+        }
+        if (Scene::WaitStepFn step = s_WaitStep.load())
+        {
+            step();
+            continue;
+        }
+        OSLockMutex(&s_WaitLock);
+        while (s_WaitSignals == signals)
+        {
+            OSWaitCond(&s_WaitCond, &s_WaitLock);
+        }
+        OSUnlockMutex(&s_WaitLock);
     }
-    OSUnlockMutex(&s_WaitLock);
-    return ok;
 }
 
 // Fills the region's rectangle (virtual coordinates) with a flat colour quad.
@@ -475,6 +496,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
         return false;
     }
     InitWait();
+    Screen::WaitVSync();
     if (s_pCopyFifoMemory == nullptr)
     {
         s_pCopyFifoMemory = static_cast<u8*>(OSAllocStaticData(kCopyFifoSize * kMaxBuffers, 32));
@@ -512,6 +534,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
     s_CopyStarted.store(false);
     last_copy_vbl_count.store(vbl_count.load());
     SetMaxDisplayRate(false, MaxDisplayRate.load());
+    Screen::WaitVSync();
     init.store(true);
     return true;
 }
@@ -740,6 +763,11 @@ void Scene::End(bool wait)
     PrimDmaDataBase = PrimDmaDataPtr = PrimDmaData[0];
     PrimDmaDataEnd = PrimDmaData[0] + PrimBufferSize;
     in_scene.store(false);
+}
+
+void Scene::SetWaitStep(WaitStepFn step)
+{
+    s_WaitStep.store(step);
 }
 
 u32 Scene::GetID()

@@ -73,6 +73,11 @@ public:
     // Renders at most one frame every `rate` retraces when enabled.
     static void SetMaxDisplayRate(bool enable, int rate);
 
+    // Test knob: while set, the waits call it instead of blocking (a test on
+    // the stepped clock moves the clock there); null blocks again.
+    using WaitStepFn = void (*)();
+    static void SetWaitStep(WaitStepFn step);
+
     static void StartRender();
     static void WaitRender(bool waitforfliptoo);
     static void WaitNextRender();
