@@ -3,14 +3,21 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/HeapManager.h"
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 
 cRenderFrameWork* cRenderFrameWork::GetMe()
 {
     static cRenderFrameWork s_Framework;
     return &s_Framework;
+}
+
+namespace
+{
+constexpr u32 kSceneHeapReserve = 2622464;
 }
 
 bool cRenderFrameWork::AppInit(long, char**)
@@ -21,6 +28,13 @@ bool cRenderFrameWork::AppInit(long, char**)
     }
     mbAppInitDone = true;
     CameraMan::AppInit();
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
+    }
     cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     if (s_pAssetListInit != nullptr)
     {

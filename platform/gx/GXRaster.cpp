@@ -8,13 +8,14 @@
 // the next barrier (a copy, a marker, a read of the frame buffer, a full queue).
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
 #include "platform/gx/detail/GXInternal.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
 
 namespace GXDetail
 {
@@ -80,43 +81,59 @@ void EnsureBuffers()
 
 // ---- workers --------------------------------------------------------------------
 
+// The workers are platform threads and wait on platform conditions, so that in
+// lockstep they count as every other thread does: the clock stands still while
+// any of them draws.
 struct Pool
 {
-    std::mutex mLock;
-    std::condition_variable mWork, mDone;
+    OSMutex mLock;
+    OSCond mWork, mDone;
     u32 mThreads = 0; // workers besides the caller
     u64 mGeneration = 0;
     u32 mBusy = 0;
     u32 mActive = 0; // workers taking part in this generation
     std::atomic<u32> mNextTile{0};
+    Pool()
+    {
+        OSInitMutex(&mLock);
+        OSInitCond(&mWork);
+        OSInitCond(&mDone);
+    }
 };
-// Never destroyed: detached workers wait on it until the process ends.
+// Never destroyed: the workers wait on it until the process ends.
 alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
 Pool& s_Pool = *new (s_PoolStorage) Pool();
+constexpr u32 kMaxWorkers = 256;
+OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
 
 void RunTiles();
 
-void Worker(u32 index)
+void* Worker(void* argument)
 {
+    const u32 index = static_cast<u32>(reinterpret_cast<uintptr_t>(argument));
     u64 seen = 0;
     for (;;)
     {
+        OSLockMutex(&s_Pool.mLock);
+        while (s_Pool.mGeneration == seen)
         {
-            std::unique_lock<std::mutex> lock(s_Pool.mLock);
-            s_Pool.mWork.wait(lock, [&] { return s_Pool.mGeneration != seen; });
-            seen = s_Pool.mGeneration;
-            if (index >= s_Pool.mActive)
-            {
-                continue;
-            }
+            OSWaitCond(&s_Pool.mWork, &s_Pool.mLock);
+        }
+        seen = s_Pool.mGeneration;
+        const bool takesPart = index < s_Pool.mActive;
+        OSUnlockMutex(&s_Pool.mLock);
+        if (!takesPart)
+        {
+            continue;
         }
         RunTiles();
-        std::lock_guard<std::mutex> lock(s_Pool.mLock);
+        OSLockMutex(&s_Pool.mLock);
         if (--s_Pool.mBusy == 0)
         {
-            s_Pool.mDone.notify_all();
+            OSSignalCond(&s_Pool.mDone);
         }
+        OSUnlockMutex(&s_Pool.mLock);
     }
 }
 
@@ -128,22 +145,35 @@ u32 ThreadsWanted()
     }
     const char* text = OSGetHostSetting("TENURA_GX_THREADS");
     const long v = text ? std::strtol(text, nullptr, 10) : 0;
-    if (v > 0 && v <= 256)
+    if (v > 0 && v <= static_cast<long>(kMaxWorkers))
     {
         return static_cast<u32>(v);
     }
     const u32 cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    return cores == 0 ? 1 : (cores > kMaxWorkers ? kMaxWorkers : cores);
 }
 
+// Starts workers until there are total − 1 of them; a thread the host refuses
+// leaves fewer (the caller draws the rest).
 void StartWorkers(u32 total)
 {
-    std::lock_guard<std::mutex> lock(s_Pool.mLock);
-    while (s_Pool.mThreads + 1 < total)
+    OSLockMutex(&s_Pool.mLock);
+    if (s_pWorkerThreads == nullptr)
     {
-        std::thread(&Worker, s_Pool.mThreads).detach();
+        s_pWorkerThreads = new OSThread[kMaxWorkers];
+    }
+    while (s_Pool.mThreads + 1 < total && s_Pool.mThreads < kMaxWorkers)
+    {
+        OSThread* thread = &s_pWorkerThreads[s_Pool.mThreads];
+        void* argument = reinterpret_cast<void*>(static_cast<uintptr_t>(s_Pool.mThreads));
+        if (!OSCreateThread(thread, &Worker, argument, nullptr, 64 * 1024, 16, 0))
+        {
+            break;
+        }
+        OSResumeThread(thread);
         ++s_Pool.mThreads;
     }
+    OSUnlockMutex(&s_Pool.mLock);
 }
 
 // ---- texture environment -----------------------------------------------------
@@ -2165,15 +2195,19 @@ void FinishDrawing()
     s_Pool.mNextTile.store(0);
     if (threads > 1)
     {
-        std::unique_lock<std::mutex> guard(s_Pool.mLock);
+        OSLockMutex(&s_Pool.mLock);
         s_Pool.mActive = s_Pool.mThreads < threads - 1 ? s_Pool.mThreads : threads - 1;
         s_Pool.mBusy = s_Pool.mActive;
         ++s_Pool.mGeneration;
-        s_Pool.mWork.notify_all();
-        guard.unlock();
+        OSSignalCond(&s_Pool.mWork);
+        OSUnlockMutex(&s_Pool.mLock);
         RunTiles();
-        guard.lock();
-        s_Pool.mDone.wait(guard, [] { return s_Pool.mBusy == 0; });
+        OSLockMutex(&s_Pool.mLock);
+        while (s_Pool.mBusy != 0)
+        {
+            OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
+        }
+        OSUnlockMutex(&s_Pool.mLock);
     }
     else
     {
