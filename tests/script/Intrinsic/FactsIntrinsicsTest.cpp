@@ -35,12 +35,13 @@ TEST_F(ActionFacts, TheFacts)
     EXPECT_EQ(static_cast<u32>(F(rotation.newAngleY)), 0x3FC90FE0u);
 
     // SetBackgroundColorRGB(1, 0.5, 0).
+    // The region lives for this test's frame: activating a region not in use
+    // stops the program, so the frame's regions are freed after it instead.
     const long region = RenderRegionManager::Create("Facts", 0, 0, 8, 8, 0, -1, 0, 0, 8, 8);
-    const long before = RenderRegionManager::active_RenderRegion;
     RenderRegionManager::SetActiveRenderRegion(region);
     Call("SetBackgroundColorRGB", {F(1), F(0.5f), F(0)});
     EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x80004080u);
-    RenderRegionManager::SetActiveRenderRegion(before);
+    RenderRegionManager::ResetForFrame();
 
     // VranerSetTint(e, "n", 255, 0, 0, 255) and ExecuteFXWithTint(1, 0, 0, 1).
     Call("VranerSetTint", {id, Lit("n"), F(255), F(0), F(0), F(255)});

@@ -115,14 +115,15 @@ TEST_F(PresentationNatives, ScreenColourAndFades)
 {
     const long region = RenderRegionManager::Create("NativesTest", 0, 0, 64, 64, 0, -1, 0, 0, 64, 64);
     ASSERT_GE(region, 0);
-    const long before = RenderRegionManager::active_RenderRegion;
     RenderRegionManager::SetActiveRenderRegion(region);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(1), F(0.5f), F(0)}), 1);
     EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x80004080u);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(3), F(-2), F(0.25f)}), 1);
     EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x802000FFu)
         << "each component held to a byte";
-    RenderRegionManager::SetActiveRenderRegion(before);
+    // Activating a region not in use stops the program: the test's frame ends
+    // with its regions freed instead.
+    RenderRegionManager::ResetForFrame();
 
     cFadeRender saved;
     saved = cFadeRender::m_Singleton;
