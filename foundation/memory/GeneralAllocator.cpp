@@ -455,7 +455,12 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Unlink(u32 chunk)
 {
     HeapChunk* c = Ch(chunk);
     const u32 next = c->mpNextChunk;
-    UnlinkFromList(chunk);
+    const u32 prev = c->mpPrevChunk;
+    // Both neighbours are written below; their misses are started together.
+    __builtin_prefetch(Ch(prev), 1);
+    __builtin_prefetch(Ch(next), 1);
+    Ch(prev)->mpNextChunk = next;
+    Ch(next)->mpPrevChunk = prev;
     const u32 size = c->mnSize & kSizeMask;
     if (size >= kSmallBinLimit && LC(chunk)->mpNextSize)
         UnlinkSizeGroup(chunk, size, next);
@@ -915,10 +920,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
             {
                 const u32 size = SizeOf(chunk);
                 if (Qualifies(chunk, size, high))
-                {
-                    Unlink(chunk);
-                    return Split(chunk, size, chunkSize);
-                }
+                    return TakeChunk(chunk, size, chunkSize);
             }
         }
     }
@@ -949,10 +951,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         {
             const u32 size = SizeOf(chunk);
             if (Qualifies(chunk, size, high))
-            {
-                Unlink(chunk);
-                return Split(chunk, size, chunkSize);
-            }
+                return TakeChunk(chunk, size, chunkSize);
             lowest = std::min(lowest, chunk);
             highestEnd = std::max(highestEnd, chunk + size);
         }
@@ -961,6 +960,18 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         mBinHighestEnd[index] = highestEnd;
     }
     return 0;
+}
+
+// Unlinks a filed chunk and splits chunkSize bytes off it. The lines its
+// remainder's tags go to are requested first, so that their misses overlap the
+// unlinking's.
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeChunk(u32 chunk, u32 size, u32 chunkSize)
+{
+    __builtin_prefetch(Ch(chunk + size), 1);
+    if (size - chunkSize >= kMinChunkSize)
+        __builtin_prefetch(Ch(chunk + chunkSize), 1);
+    Unlink(chunk);
+    return Split(chunk, size, chunkSize);
 }
 
 // Low requests take the front of the top chunk, high requests its end.

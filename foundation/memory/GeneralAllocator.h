@@ -231,6 +231,7 @@ private:
     inline u32 MallocChunk(u32 chunkSize, u32 flags);
     u32 TakeFromUnsorted(u32 chunkSize, bool high);
     u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
+    inline u32 TakeChunk(u32 chunk, u32 size, u32 chunkSize);
     inline u32 CarveTop(u32 chunkSize, bool high);
     bool CallMallocFailureFunction(u32 n);
     void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);
