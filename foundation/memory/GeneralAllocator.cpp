@@ -527,18 +527,22 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chun
 // Files a free chunk into its sorted bin: small bins in arrival order, large bins
 // by size with the largest at the head (before the first chunk that is not
 // larger). The size ring of a large bin skips runs of equal sizes.
-TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
 {
     const u32 index = BinIndex(size);
-    const u32 bin = BinAt(index);
     mBinBitmap[index >> 5] |= 1u << (index & 31);
     mBinLowest[index] = std::min(mBinLowest[index], chunk);
     mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
-    {
-        InsertAtHead(bin, chunk);
-        return;
-    }
+        InsertAtHead(BinAt(index), chunk);
+    else
+        InsertIntoLargeBin(chunk, size, index);
+}
+
+// The large-bin part of InsertIntoBin (bitmap and bounds are done).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 size, u32 index)
+{
+    const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
     const u32 first = Ch(bin)->mpNextChunk;
     SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];

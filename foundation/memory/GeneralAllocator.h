@@ -217,7 +217,8 @@ private:
     inline void InsertUnsorted(u32 chunk, u32 size);
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
-    void InsertIntoBin(u32 chunk, u32 size);
+    inline void InsertIntoBin(u32 chunk, u32 size);
+    void InsertIntoLargeBin(u32 chunk, u32 size, u32 index);
     inline SizeGroupIndex* GroupIndexOf(u32 bin);
     bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
     void ReleaseGroupIndexes();
