@@ -139,7 +139,7 @@ TEST_F(RealModuleNativesTest, GenericLocomotor)
          1,
          [&]
          {
-             EXPECT_EQ(entity.GetWorldMatrix().xa.x, 1.0f);
+             EXPECT_FLOAT_EQ(entity.GetWorldMatrix().xa.x, 1.0f);
              EXPECT_EQ(entity.GetWorldMatrix().wa.z, -1.0f) << "keeps the locomotor's position";
          }},
         // No motion runtime: the locomotor never moves at a speed.
