@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "entities/ManagerEntity.h"
+#include "entities/ManagerGameState.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
@@ -28,6 +29,7 @@
 #include "foundation/startup/StartUp.h"
 #include "foundation/text/Locale.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
@@ -104,6 +106,43 @@ protected:
         Trace::SetChannels(0);
         s_StartUpLines = g_Lines;
         g_Lines.clear();
+        s_bSteady = RunUntilSteady();
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_bSteady) << "the program did not settle after its start-up"; }
+    void TearDown() override
+    {
+        EXPECT_TRUE(IsTicking()) << "the test left the game flow in a load without ticks";
+    }
+
+    // Whether the game flow sends its ticks: it is not entering a load, nor in a
+    // level-load stage that runs without them.
+    static bool IsTicking()
+    {
+        const GameFlowStateId state = GameFlowStateController::GetSingleton()->GetState();
+        return state != GAMESTATE_ENTER_LOADING &&
+               (state != GAMESTATE_LOAD_LEVEL || GameState::LoadLevelState::IsAtRunWhileLoadingStage());
+    }
+
+    // After its start-up the program goes on loading: the game database, then the
+    // front-end chapter, whose load runs a dozen steps without ticks and makes
+    // stream requests. On the empty disc the chapter never arrives, so the load
+    // then waits for its first zone, where the game ticks as usual: every test
+    // starts from there.
+    static bool RunUntilSteady()
+    {
+        const auto steady = []
+        {
+            const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+            return ManagerGameState::GetSingleton()->GetState() >=
+                       ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
+                   IsTicking() && !(streams->IsInitialised() && streams->StreamsPending());
+        };
+        for (int pass = 0; pass < 2000 && !steady(); ++pass)
+        {
+            Pass();
+        }
+        return steady();
     }
 
     struct PassResult
@@ -148,6 +187,7 @@ protected:
     }
 
     static inline bool s_bStarted = false;
+    static inline bool s_bSteady = false;
     static inline std::vector<std::string> s_StartUpLines;
 };
 
@@ -716,11 +756,14 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     GameFlowStateController* flow = GameFlowStateController::GetSingleton();
     const GameFlowStateId before = flow->GetState();
     const GameFlowStateController::StateData data = flow->GetStateData();
+    const LoadLevelStateInfo progress = flow->GetLoadLevelStateInfo();
     ChapterManager::GetSingleton()->LoadChapter("TENZ_STANDARD");
     EXPECT_EQ(flow->GetState(), GAMESTATE_ENTER_LOADING);
     EXPECT_STREQ(flow->GetStateData().m_LoadLevelData.m_LevelName, "TenuraBL");
     EXPECT_EQ(flow->GetStateData().m_LoadLevelData.m_LoadType, LT_LOADING_LEVEL_ONLY);
+    // Entering the load cleared the front end's progress: it goes on where it was.
     ASSERT_TRUE(flow->SetState(before, &data));
+    flow->GetLoadLevelStateInfo() = progress;
 }
 
 // ---- runs in a child process ---------------------------------------------------------------
