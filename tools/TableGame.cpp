@@ -609,6 +609,22 @@ bool IsTimedWait(u32 transaction)
            transaction == TT::C_BEGIN_ROUND || transaction == TT::SEND_TRADE_OFFER;
 }
 
+// A computer seat's request that, once asked, only waits for a packet: the
+// checks after an action (a trade offer, a building or an unmortgaging), which
+// the client's step neither times nor reads input for.
+bool IsPacketWait(u32 transaction)
+{
+    namespace TT = TenuraTransactionType;
+    return transaction == TT::AI_TRADE_CHECK || transaction == TT::AI_BUILD_HOUSES_CHECK ||
+           transaction == TT::AI_UNMORTGAGE_CHECK;
+}
+
+// Whether a computer seat's step waits on its thinking timer.
+bool IsTimed(const cTQCAIClient& c)
+{
+    return c.m_CurrentTransaction != cTQCClient::kNoTransaction && !IsPacketWait(c.m_CurrentTransaction);
+}
+
 // What the presenter showed in a frame that the story tells.
 struct FrameNews
 {
@@ -1193,7 +1209,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             const cTQCAIClient& c = computers[i];
             if (c.m_SkipUpdate)
                 return busyNow;
-            if (c.m_CurrentTransaction == cTQCClient::kNoTransaction)
+            if (!IsTimed(c))
                 continue;
             if (!IsTimedWait(c.m_CurrentTransaction) || !c.m_WaitingOnTimer || !c.m_Timer.IsRunning())
                 return busyNow;
@@ -1219,7 +1235,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // landed on.
         for (s32 i = 0; i < numSeats; ++i)
         {
-            if (scripted[i] || computers[i].m_CurrentTransaction == cTQCClient::kNoTransaction)
+            if (scripted[i] || !IsTimed(computers[i]))
                 continue;
             u32 fire = 0;
             if (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire > next)
@@ -1229,7 +1245,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             u32 fire = 0;
-            if (!scripted[i] && computers[i].m_CurrentTransaction != cTQCClient::kNoTransaction &&
+            if (!scripted[i] && IsTimed(computers[i]) &&
                 (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire != next))
                 return busyNow;
         }
