@@ -625,6 +625,15 @@ bool IsTimed(const cTQCAIClient& c)
     return c.m_CurrentTransaction != cTQCClient::kNoTransaction && !IsPacketWait(c.m_CurrentTransaction);
 }
 
+// A computer seat whose step would do nothing but count its time in state: no
+// record to read, no skipped update owed, no request it times or reads input for.
+bool IsIdle(const cTQCAIClient& c)
+{
+    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
+    return !c.m_SkipUpdate && !IsTimed(c) && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
+           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
+}
+
 // What the presenter showed in a frame that the story tells.
 struct FrameNews
 {
@@ -1288,6 +1297,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     o.timeComputerTrading && !scripted[i] &&
                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
+                if (!trading && !scripted[i] && o.skipIdle && IsIdle(computers[i]))
+                    continue;
                 if (!trading)
                 {
                     clients[i]->Update();
