@@ -1,5 +1,6 @@
 #include "uiruntime/KyvActionInterpreter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -23,7 +24,8 @@ namespace
 {
 struct DispatchTable
 {
-    KyvActionInterpreter::Handler h[0xBA] = {};
+    KyvActionInterpreter::Handler h[256] = {}; // past 0xB9: empty
+
     constexpr DispatchTable()
     {
 #define KYV_FILL(code, name) h[code] = Op_##name;
@@ -34,7 +36,8 @@ struct DispatchTable
 constexpr DispatchTable kDispatch;
 } // namespace
 
-const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] = kDispatch.h;
+const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] =
+    *reinterpret_cast<const KyvActionInterpreter::Handler (*)[0xBA]>(&kDispatch.h);
 
 // The call record ------------------------------------------------------------
 
@@ -207,16 +210,6 @@ void KyvActionInterpreter::ReportPoolItem()
                                                   nullptr);
 }
 
-bool KyvActionInterpreter::PushNew(KyvValue* v)
-{
-    if (!v)
-    {
-        Abort(KyvAbort_Memory, nullptr);
-        return false;
-    }
-    return stackPush(v);
-}
-
 bool KyvActionInterpreter::stackPushIndirect(KyvValue* item)
 {
     if (!item)
@@ -342,13 +335,14 @@ void KyvActionInterpreter::RunBlock(const u8* stream, const u8* limit, KyvClip* 
 
 // The run loop ---------------------------------------------------------------
 
-namespace
+KyvValue* KyvActionInterpreter::SuperOf(LocalContextT& ctx)
 {
-const JxStringC& SuperName()
-{
-    return StringPool::GetString(SC_super);
+    if (!ctx.pSuper)
+        ctx.pSuper = ctx.pCurrentContext ? getVariable(ctx.pCurrentContext, nullptr,
+                                                       &StringPool::GetString(SC_super), 1, 1, 0)
+                                         : gpUndefinedValue;
+    return ctx.pSuper;
 }
-} // namespace
 
 const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCurrentContext,
                                           int nMaxStreamBytes, KyvValue* pParentCharacter, const u8* pLimit)
@@ -372,17 +366,16 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
     LocalContextT ctx;
     ctx.pInstruction = aActionStream;
     ctx.pCurrentContext = pCurrentContext;
-    ctx.pSuper =
-        pCurrentContext ? getVariable(pCurrentContext, nullptr, &SuperName(), 1, 1, 0) : gpUndefinedValue;
     ctx.pParentCharacter = pParentCharacter;
     ctx.bBounded = nMaxStreamBytes >= 0;
     ctx.pEnd = ctx.bBounded ? aActionStream + nMaxStreamBytes : pLimit;
+    const u8* const end = ctx.pEnd ? ctx.pEnd : reinterpret_cast<const u8*>(~std::uintptr_t{0});
     const s32 savedBase = mnStackFrameBase;
     mnStackFrameBase = stack.Depth();
 
     while (!Stopped())
     {
-        if (ctx.pRemoveWithAt && ctx.pRemoveWithAt == ctx.pInstruction)
+        if (ctx.pRemoveWithAt == ctx.pInstruction) [[unlikely]]
         {
             KyvValue* w = ctx.pCurWith;
             ctx.pCurWith = nullptr;
@@ -390,13 +383,13 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
             if (w)
                 w->Release();
         }
-        if (ctx.bEncounteredReturn)
+        if (ctx.bEncounteredReturn) [[unlikely]]
         {
             if (ctx.lastOpcode == 0x00 && ctx.bBounded)
                 stackPush(gpUndefinedValue);
             break;
         }
-        if (ctx.pEnd && ctx.pInstruction >= ctx.pEnd)
+        if (ctx.pInstruction >= end) [[unlikely]]
         {
             if (ctx.bBounded)
                 stackPush(gpUndefinedValue);
@@ -410,7 +403,7 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
         --mnBudgetLeft;
         const u8 op = *ctx.pInstruction++;
         ctx.lastOpcode = op;
-        const Handler h = op < 0xBA ? sGlobalTable[op] : nullptr;
+        const Handler h = kDispatch.h[op];
         if (!h) [[unlikely]]
         {
             ctx.lastOpcode = 0x00; // ends the run as End does
