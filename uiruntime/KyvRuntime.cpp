@@ -268,6 +268,7 @@ void KyvUpdateShutdown(int bQuiet)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     KyvString::CleanNativeFunctions();
+    KyvArray::CleanNativeFunctions();
     KyvValueShutdown(bQuiet);
     KyvGC::CleanAll();
     gpUndefinedCIH = nullptr;

@@ -76,8 +76,9 @@ public:
     KyvNativeFunctionPtr pFunc;
 };
 
-// Array data as the value model needs it (elements holding references,
-// holes read as undefined); the script methods come with the array class.
+// The script Array: elements holding references, holes read as undefined,
+// at most KyvHostLimits::kMaxArrayLength of them; the script methods live in
+// KyvArrayMethods.cpp.
 class KyvArray final : public KyvObject
 {
 public:
@@ -91,6 +92,11 @@ public:
     bool Push(KyvValue* v) { return SetAt(mnLength, v); }
     void DestroyGCPointers() override;
     void RegisterReferences() override;
+    // "length", the methods and whole-number names (KyvArrayMethods.cpp).
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
+    int objectMemberSet(KyvValue* pThis, const JxStringC* pName, KyvValue* pValue) override;
+    // Releases the shared method objects (runtime shutdown).
+    static void CleanNativeFunctions();
 
     KyvValue** mpValues = nullptr;
     s32 mnCapacity = 0;
