@@ -46,8 +46,12 @@ public:
     KyvArray* GetImplementedObjects(int* pnNumObjects) const;
     bool DoesImplementObject(KyvValue* pPrototype) const;
     KyvObject* Clone(bool bRecursive) const;
+    // The class name given by new (else the prototype's or the kind's).
+    const char* GetClassName() const override;
+    void SetClassName(const char* szName) override;
 
     u32 mnFlags = 0;
+    JxStringC msClassName;
 };
 
 class KyvPrototype final : public KyvValueWithHash

@@ -136,6 +136,20 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
                                                                                 X(0xB8, BranchIfFalse)       \
                                                                                     X(0xB9, PushRegister)
 
+// Object creation and classes (KyvActionObjects.cpp), global functions and
+// URL actions, clip control.
+#define KYV_OBJECT_AND_CLIP_OPCODES(X)                                                                       \
+    X(0x2B, CastOp)                                                                                          \
+    X(0x2C, ImplementsOp)                                                                                    \
+    X(0x40, NewObject)                                                                                       \
+    X(0x42, InitArray)                                                                                       \
+    X(0x43, InitObject)                                                                                      \
+    X(0x46, Enumerate)                                                                                       \
+    X(0x53, NewMethod)                                                                                       \
+    X(0x54, InstanceOf)                                                                                      \
+    X(0x55, Enumerate2)                                                                                      \
+    X(0x69, Extends)
+
 // The opcodes whose handlers come with objects, global functions and clip
 // control: until then their entries end the run, as an empty entry does.
 #define KYV_LATER_OPCODES(X)                                                                                 \
@@ -143,10 +157,10 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
     X(0x05)                                                                                                  \
     X(0x06)                                                                                                  \
     X(0x07)                                                                                                  \
-    X(0x24) X(0x25) X(0x27) X(0x28) X(0x2B) X(0x2C) X(0x40) X(0x42) X(0x43) X(0x46) X(0x53) X(0x54) X(0x55)  \
-        X(0x69) X(0x81) X(0x83) X(0x8C) X(0x9A) X(0x9E) X(0x9F)
+    X(0x24) X(0x25) X(0x27) X(0x28) X(0x81) X(0x83) X(0x8C) X(0x9A) X(0x9E) X(0x9F)
 
 // Redeclaring a handler listed twice is harmless.
 #define KYV_DECLARE(code, name) KYV_HANDLER(name);
 KYV_OPCODES(KYV_DECLARE)
+KYV_OBJECT_AND_CLIP_OPCODES(KYV_DECLARE)
 #undef KYV_DECLARE
