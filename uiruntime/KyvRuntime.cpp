@@ -5,6 +5,7 @@
 
 #include "foundation/core/Trace.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvRand.h"
@@ -41,6 +42,7 @@ bool bPrintZombieReferences = false;
 namespace
 {
 char s_szInitError[160] = "";
+KyvAnimationTarget sAnimationTarget;
 
 bool Fail(const char* fmt, const char* what)
 {
@@ -196,7 +198,13 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
-    gpKyvScriptRunner = KyvFrameScriptRunner();
+    if (!sAnimationTarget.Initialize(gKyvInitParms))
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the action queue or the interval timers");
+    }
+    gpKyvAnimationTarget = &sAnimationTarget;
+    gpKyvScriptRunner = KyvQueueingScriptRunner();
     if (bCreateDefaultTarget)
     {
         // The default target, with the built-in filters movie on level 24.
@@ -260,8 +268,10 @@ void KyvUpdateShutdown(int bQuiet)
         return;
     gKyvActionInterpreter.bShutDown = true;
     gbUpdateInitialized = false;
-    if (gpKyvScriptRunner == KyvFrameScriptRunner())
+    if (gpKyvScriptRunner == KyvFrameScriptRunner() || gpKyvScriptRunner == KyvQueueingScriptRunner())
         gpKyvScriptRunner = nullptr;
+    gpKyvAnimationTarget = nullptr;
+    sAnimationTarget.Shutdown();
     // Targets first: their files hand their images back, releasing values.
     delete gpDefaultTarget;
     gpDefaultTarget = nullptr;
@@ -325,7 +335,7 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
     // targets): the linker runs so loads proceed, and the clock moves by one.
     KyvLinkerUpdate();
     gKyvActionInterpreter.NewStep();
-    KyvRunQueuedFrameScripts();
+    KyvRunQueuedActions();
     gnCurTick += 1;
     KyvReleaseDeferredValues();
     if (gbGarbageCollectThisFrame)
@@ -363,7 +373,8 @@ void KyvPartialGarbageCollection()
 
 void KyvRegisterGlobalReferences()
 {
-    // Every target's animation target reports its references here.
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->RegisterReferences();
 }
 
 KyvValue* _KyvGetAnimationAtLevel(long nLevel)
@@ -410,11 +421,17 @@ u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& r
     return frames;
 }
 
-void KyvTickIntervalTimers(u32) {}
+void KyvTickIntervalTimers(u32 nMilliseconds)
+{
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->TickIntervalTimers(static_cast<long>(nMilliseconds));
+}
 void KyvTickLevels(KyvAnimLevelE) {}
 void KyvRunQueuedActions()
 {
-    KyvRunQueuedFrameScripts();
+    KyvRunQueuedFrameScripts(); // streams queued while no queue existed
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->RunActions();
 }
 void KyvProcessQueuedInputs() {}
 void KyvLinkerUpdate()
