@@ -178,9 +178,9 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
         return;
     meAbort = why;
     using M = KyvHighwaterMemoryMetrics;
-    if (why == KyvAbort_CallStack && !detail)
-        ; // a full scope stack has reported itself
-    else if (why == KyvAbort_CallStack)
+    // A full stack has reported itself; runs nesting too deep (detail set)
+    // and a full register file report here.
+    if (why == KyvAbort_CallStack && detail)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_CALLSTACK_DEPTH, nullptr, nullptr);
     else if (why == KyvAbort_Registers)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_REGISTERARRAY, nullptr, nullptr);
@@ -209,20 +209,6 @@ void KyvActionInterpreter::ReportPoolItem()
     mbPoolReported = true;
     KyvHighwaterMemoryMetricsImpl::ReportOverflow(KyvHighwaterMemoryMetrics::TYPE_LOOKUPARRAY, nullptr,
                                                   nullptr);
-}
-
-bool KyvActionInterpreter::stackPushIndirect(KyvValue* item)
-{
-    if (!item)
-        return stackPush(gpUndefinedValue);
-    if (item->getIsDefined())
-    {
-        if (item->GetKind() == KyvVFT_Lookup)
-            return stackPush(KyvPoolItem(*this, item->c_lookup()->nLookup));
-        if (item->GetKind() == KyvVFT_Register)
-            return stackPush(KyvScriptFunctionBase::GetRegisterValue(item->c_register()->nVal));
-    }
-    return stackPush(item);
 }
 
 void KyvActionInterpreter::CleanupAfterExecution(s32 nSaved)

@@ -164,7 +164,8 @@ public:
     void callFunction(KyvValue* pContext, KyvValue* pFuncDef, int nStackParams, KyvValue* pOverrideThis,
                       KyvValue* pOverrideSuper, bool bTrackCall);
 
-    // Ends every nested run back to the native entry.
+    // Ends every nested run back to the native entry. detail is set where the
+    // abort itself must report the metric (runs nesting past the limit).
     void Abort(KyvAbortReason why, const char* detail);
     bool Stopped() const { return mpThrownValue != nullptr || meAbort != KyvAbort_None; }
     KyvAbortReason AbortReason() const { return meAbort; }
