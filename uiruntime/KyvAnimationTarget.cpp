@@ -359,6 +359,7 @@ void KyvIntervalTimer::Cancel()
 
 bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
 {
+    KyvIntervalTimer::snNextId = 1; // every start numbers its timers from 1
     if (!mQueue.Initialize(parms.iActionPoolSize))
         return false;
     miMaxIntervalTimers = parms.iMaxIntervalFunctions > 0 ? parms.iMaxIntervalFunctions : 0;
@@ -393,6 +394,7 @@ void KyvAnimationTarget::Shutdown()
 long KyvAnimationTarget::AddIntervalTimer(KyvValue* pFunction, KyvValue* pContext, float fInterval,
                                           KyvValue* const* params, s32 nParams)
 {
+    const long id = KyvIntervalTimer::GenerateId();
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
     {
         KyvIntervalTimer& t = maIntervalTimers[i];
@@ -402,7 +404,7 @@ long KyvAnimationTarget::AddIntervalTimer(KyvValue* pFunction, KyvValue* pContex
         Hold(t.pCBFunction, pFunction);
         Hold(t.pContext, pContext);
         t.fInterval = t.fCurTime = fInterval;
-        t.nIntervalId = KyvIntervalTimer::GenerateId();
+        t.nIntervalId = id;
         if (nParams > KyvIntervalTimer::kMaxParams)
         {
             ReportFull(Metrics::TYPE_INTERVAL_PARAMS, t.pParams, params[KyvIntervalTimer::kMaxParams]);

@@ -6,6 +6,7 @@
 #include "foundation/core/Trace.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvRand.h"
@@ -184,7 +185,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         return Fail("KyvUpdateInitialize: %s", "no memory for the string pool or the deferred vector");
     // From here a failure unwinds through the update shutdown.
     gbUpdateInitialized = true;
-    if (!KyvValueInitialize())
+    if (!KyvValueInitialize() || !KyvInstallGlobalFunctions())
     {
         KyvUpdateShutdown(1);
         return Fail("KyvUpdateInitialize: %s", "no memory for the runtime's values");
@@ -279,6 +280,7 @@ void KyvUpdateShutdown(int bQuiet)
     gpCurrentTargetRender = nullptr;
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
+    KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
     KyvGC::CleanAll();
     gpUndefinedCIH = nullptr;
