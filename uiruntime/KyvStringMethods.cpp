@@ -163,6 +163,16 @@ bool Append(KyvArray* a, const JxStringC& piece)
     return v && a->Push(v);
 }
 
+// The first match of sep at or after pos, inside the text's bytes.
+const char* Find(const char* text, u32 length, u32 pos, const JxStringC& sep)
+{
+    const u32 n = sep.GetLength();
+    for (u32 i = pos; n <= length && i <= length - n; ++i)
+        if (std::memcmp(text + i, sep.c_str(), n) == 0)
+            return text + i;
+    return nullptr;
+}
+
 KyvValue* Split(KyvValue* pThis, int nParams)
 {
     KyvArray* a = KyvArray::Create();
@@ -183,7 +193,7 @@ KyvValue* Split(KyvValue* pThis, int nParams)
         u32 pos = 0;
         while (a->GetLength() < limit)
         {
-            const char* hit = pos <= length ? std::strstr(text + pos, sep.c_str()) : nullptr;
+            const char* hit = Find(text, length, pos, sep);
             if (!hit)
             {
                 Append(a, JxStringC(text + pos, length - pos));
@@ -216,8 +226,16 @@ KyvValue* Substr(KyvValue* pThis, int nParams)
     s32 start = Arg(0)->toInteger();
     if (start < 0)
         start = static_cast<s32>(static_cast<s64>(start) + s.text.UTF8_GetSize());
-    const s32 n = nParams > 1 ? Arg(1)->toInteger() : 9999999;
-    return NewString(s.text.UTF8_Mid(start, n));
+    s64 n = nParams > 1 ? Arg(1)->toInteger() : 9999999;
+    if (start < 0)
+    {
+        // A start still negative lengthens the count by its magnitude.
+        n -= start;
+        start = 0;
+        if (n > 0x7FFFFFFF)
+            n = 0x7FFFFFFF;
+    }
+    return NewString(s.text.UTF8_Mid(start, static_cast<s32>(n)));
 }
 
 KyvValue* Substring(KyvValue* pThis, int nParams)
