@@ -80,14 +80,12 @@ protected:
 
 TEST(InterpreterTableTest, EntriesOfThisLayer)
 {
-    // 109 handlers here, 10 of object creation and the 2 URL actions; the rest
-    // of clip control and the two unlisted codes end the run as empty entries
-    // do.
+    // 133 handlers; the two unlisted codes end the run as empty entries do.
     int filled = 0;
     for (int op = 0; op < 0xBA; ++op)
         filled += sGlobalTable[op] != nullptr;
-    EXPECT_EQ(filled, 121);
-    for (int op : {0x04, 0x05, 0x06, 0x07, 0x24, 0x25, 0x27, 0x28, 0x81, 0x8C, 0x9E, 0x9F, 0x68, 0x8D, 0x01})
+    EXPECT_EQ(filled, 133);
+    for (int op : {0x68, 0x8D, 0x01})
         EXPECT_EQ(sGlobalTable[op], nullptr) << op;
 }
 

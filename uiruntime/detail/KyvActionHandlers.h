@@ -111,12 +111,20 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
     X(0x55, Enumerate2)                                                                                      \
     X(0x69, Extends)                                                                                         \
     X(0x83, GetUrl)                                                                                          \
-    X(0x9A, GetUrl2)
+    X(0x9A, GetUrl2)                                                                                         \
+    X(0x04, NextFrame)                                                                                       \
+    X(0x05, PrevFrame)                                                                                       \
+    X(0x06, Play)                                                                                            \
+    X(0x07, Stop)                                                                                            \
+    X(0x24, CloneSprite)                                                                                     \
+    X(0x25, RemoveSprite)                                                                                    \
+    X(0x27, StartDragMovie)                                                                                  \
+    X(0x28, StopDragMovie)                                                                                   \
+    X(0x81, GotoFrame)                                                                                       \
+    X(0x8C, GotoLabel)                                                                                       \
+    X(0x9E, CallFrame)                                                                                       \
+    X(0x9F, GotoFrame2)
 
-// The opcodes whose handlers come with objects, global functions and clip
-// control: until then their entries end the run, as an empty entry does.
-#define KYV_LATER_OPCODES(X) \
-    X(0x04) X(0x05) X(0x06) X(0x07) X(0x24) X(0x25) X(0x27) X(0x28) X(0x81) X(0x8C) X(0x9E) X(0x9F)
 // clang-format on
 
 // Redeclaring a handler listed twice is harmless.
