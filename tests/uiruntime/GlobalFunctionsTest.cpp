@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/uiruntime/NativesFixture.h"
+#include "tests/uiruntime/ObjectSnippets.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
@@ -11,59 +12,7 @@
 namespace
 {
 
-struct Snippet
-{
-    const char* what;
-    const char* script;
-    std::vector<std::string> expected;
-};
-
-// Each runs as a frame script; CallFunction takes its arguments last first.
-const Snippet kGlobals[] = {
-    {"parseInt", "Push \"  -42px\" 1 \"parseInt\"\nCallFunction\nTrace", {"-42"}},
-    {"parseInt hex", "Push \"0x1F\" 1 \"parseInt\"\nCallFunction\nTrace", {"31"}},
-    {"parseInt negative hex", "Push \"-0x1F\" 1 \"parseInt\"\nCallFunction\nTrace", {"undefined"}},
-    {"parseInt octal", "Push \"017\" 1 \"parseInt\"\nCallFunction\nTrace", {"15"}},
-    // quirk: the leading 0 is a digit, 8 none in octal
-    {"parseInt 08", "Push \"08\" 1 \"parseInt\"\nCallFunction\nTrace", {"0"}},
-    {"parseInt abc", "Push \"abc\" 1 \"parseInt\"\nCallFunction\nTrace", {"undefined"}},
-    // quirk: no plus sign
-    {"parseInt +5", "Push \"+5\" 1 \"parseInt\"\nCallFunction\nTrace", {"undefined"}},
-    {"parseInt radix 16", "Push 16 \"ff\" 2 \"parseInt\"\nCallFunction\nTrace", {"255"}},
-    // quirk: the prefix stays consumed under radix 10
-    {"parseInt 0x1F, 10", "Push 10 \"0x1F\" 2 \"parseInt\"\nCallFunction\nTrace", {"1"}},
-    {"parseInt wraps", "Push \"4294967297\" 1 \"parseInt\"\nCallFunction\nTrace", {"1"}},
-    {"parseInt of a number", "Push 5 1 \"parseInt\"\nCallFunction\nTrace", {"undefined"}},
-    {"parseFloat", "Push \"3.25\" 1 \"parseFloat\"\nCallFunction\nTrace", {"3.250000"}},
-    {"parseFloat 1e3", "Push \"1e3\" 1 \"parseFloat\"\nCallFunction\nTrace", {"1000"}},
-    // quirk: the exponent has no sign
-    {"parseFloat 1e-3", "Push \"1e-3\" 1 \"parseFloat\"\nCallFunction\nTrace", {"1"}},
-    {"parseFloat .5", "Push \".5\" 1 \"parseFloat\"\nCallFunction\nTrace", {"0.500000"}},
-    {"parseFloat x", "Push \"x\" 1 \"parseFloat\"\nCallFunction\nTrace", {"undefined"}},
-    {"parseFloat -1.5.5", "Push \"-1.5.5\" 1 \"parseFloat\"\nCallFunction\nTrace", {"-1.500000"}},
-    // quirk: "%20" and "%A", no leading zero
-    {"escape", "Push \"a b\" 1 \"escape\"\nCallFunction\nTrace", {"a%20b"}},
-    {"escape dot", "Push \"a.b\" 1 \"escape\"\nCallFunction\nTrace", {"a%2Eb"}},
-    {"escape line feed", "Push 10\nAsciiToChar\nPush 1 \"escape\"\nCallFunction\nTrace", {"%A"}},
-    {"escape UTF-8", "Push \"\xC3\xA9\" 1 \"escape\"\nCallFunction\nTrace", {"%C3%A9"}},
-    {"escape a number", "Push 5 1 \"escape\"\nCallFunction\nTrace", {""}},
-    {"unescape", "Push \"a+b%21\" 1 \"unescape\"\nCallFunction\nTrace", {"a b!"}},
-    {"unescape ends",
-     "Push \"a%\" 1 \"unescape\"\nCallFunction\nTrace\nPush \"a%4\" 1 \"unescape\"\n"
-     "CallFunction\nTrace\nPush \"%00b\" 1 \"unescape\"\nCallFunction\nTrace",
-     {"a%", "a\x04", "b"}},
-    {"Boolean",
-     "Push \"abc\" 1 \"Boolean\"\nCallFunction\nTrace\nPush \"0\" 1 \"Boolean\"\nCallFunction\nTrace\n"
-     "Push 0 0 \"Array\"\nNewObject\nPush 1 \"Boolean\"\nCallFunction\nTrace\nPush 0 \"Boolean\"\n"
-     "CallFunction\nTrace",
-     {"true", "false", "false", "undefined"}},
-    {"isNaN",
-     "Push \"x\" 1 \"isNaN\"\nCallFunction\nTrace\nPush 2 1 \"isNaN\"\nCallFunction\nTrace\nPush 0 "
-     "\"isNaN\"\nCallFunction\nTrace",
-     {"true", "false", "true"}},
-    // quirk: the property flags are not kept
-    {"ASSetPropFlags", "Push 1 2 3 \"ASSetPropFlags\"\nCallFunction\nTrace", {"undefined"}},
-};
+using namespace ObjectSnippets;
 
 class GlobalFunctionsTest : public NativesFixture
 {
