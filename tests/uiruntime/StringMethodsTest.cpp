@@ -95,6 +95,7 @@ TEST_F(StringMethodsTest, MultiByteTexts)
         {"\xC3\xA9t\xE2\x82\xAC", "slice", {"-2"}, "'t\xE2\x82\xAC"},
         {"\xC3\xA9t\xE2\x82\xAC", "substr", {"1", "1"}, "'t"},
         {"\xC3\xA9t\xE2\x82\xAC", "indexOf", {"'t"}, "1"},
+        // quirk: lastIndexOf counts bytes
         {"\xC3\xA9t\xE2\x82\xAC", "lastIndexOf", {"'t"}, "2"},
         {"\xC3\xA9t", "split", {"'"}, "[\xC3\xA9,t]"},
         {"", "fromCharCode", {"233", "8364"}, "'\xC3\xA9\xE2\x82\xAC"},
