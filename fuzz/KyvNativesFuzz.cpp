@@ -3,7 +3,8 @@
 // methods, the string methods and the global functions with them by the
 // native convention: this and the arguments from the values, the arguments on
 // the interpreter's stack. After each call the stack must be back at its base;
-// after each input the timers it made are cleared and a collection runs.
+// after each input the timers it made fire once and are cleared, and a
+// collection runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -172,6 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         in.EndEntry(e);
+        Check(in.stack.Depth() == 0 && in.thisStack.depth() == 0);
+    }
+    if (gpKyvAnimationTarget)
+    {
+        gpKyvAnimationTarget->TickIntervalTimers(100); // the timers the input made fire once
         Check(in.stack.Depth() == 0 && in.thisStack.depth() == 0);
     }
     for (s32 i = 0; gpKyvAnimationTarget && i < gpKyvAnimationTarget->MaxIntervalTimers(); ++i)

@@ -442,8 +442,11 @@ void KyvAnimationTarget::TickIntervalTimers(long nMilliseconds)
             t.Cancel();
             continue;
         }
-        KyvValue* self = t.pContext ? t.pContext : static_cast<KyvScriptFunctionBase*>(fn)->mpCIH;
-        if (!self || (!t.pContext && !fn->isScriptFunction()))
+        // this: the context, else the function's clip (a native has none).
+        KyvValue* self = t.pContext;
+        if (!self && fn->isScriptFunction())
+            self = static_cast<KyvScriptFunctionBase*>(fn)->mpCIH;
+        if (!self)
             self = gpUndefinedValue;
         t.fCurTime += t.fInterval;
         // The call may clear this very timer: hold what it uses.

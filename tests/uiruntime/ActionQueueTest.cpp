@@ -5,6 +5,7 @@
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvValue/KyvGC.h"
 
 namespace
 {
@@ -71,6 +72,20 @@ TEST_F(ActionQueueTest, AFrontInsertionDuringABatchIsDroppedABackOneRuns)
     // quirk: the front insertion lies before the walk and is discarded
     EXPECT_EQ(sLog, (std::vector<std::string>{"first", "back"}));
     EXPECT_EQ(q.GetDequeSize(), 0);
+}
+
+TEST_F(ActionQueueTest, WhatTheQueueAndTheTimersHoldSurvivesACollection)
+{
+    // Held only by a queue entry and a timer: reported to the collector.
+    KyvNativeFunction* queued = KyvNativeFunction::Create(Back);
+    KyvNativeFunction* timed = KyvNativeFunction::Create(Front);
+    KyvObject* context = KyvObject::Create();
+    ASSERT_TRUE(gpKyvAnimationTarget->Queue().AddFunctionBack(context, queued, 0, 0));
+    ASSERT_NE(gpKyvAnimationTarget->AddIntervalTimer(timed, nullptr, 0.0f, nullptr, 0), 0);
+    KyvReleaseDeferredValues();
+    KyvGC::CleanUnreachable();
+    Tick();
+    EXPECT_EQ(sLog, (std::vector<std::string>{"front", "back"}));
 }
 
 TEST_F(ActionQueueTest, ACapacityOfNHoldsNMinusOne)
