@@ -128,6 +128,18 @@ TEST_F(ClipControlTest, Timeline)
               (Log{"run root 1", "run root 4"}));
 }
 
+TEST_F(ClipControlTest, TimelineOpcodesWithoutAClipDoNothing)
+{
+    const u8 code[] = {0x04, 0x05, 0x06, 0x07, 0x00}; // NextFrame PrevFrame Play Stop End
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    KyvActionInterpreter::Entry e;
+    in.BeginEntry(e, nullptr);
+    in.runStream(code, nullptr, -1, nullptr, code + sizeof code);
+    in.EndEntry(e);
+    EXPECT_TRUE(clips.log.empty());
+    EXPECT_EQ(in.stack.Depth(), 0);
+}
+
 TEST_F(ClipControlTest, DuplicateAndRemove)
 {
     EXPECT_EQ(Calls("Push \"src\" \"copy\" 3\nCloneSprite\nPush \"copy\"\nGetVariable\nTargetPath\nTrace\n"
