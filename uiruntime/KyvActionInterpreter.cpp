@@ -30,6 +30,7 @@ struct DispatchTable
     {
 #define KYV_FILL(code, name) h[code] = Op_##name;
         KYV_OPCODES(KYV_FILL)
+        KYV_OBJECT_AND_CLIP_OPCODES(KYV_FILL)
 #undef KYV_FILL
     }
 };

@@ -80,14 +80,12 @@ protected:
 
 TEST(InterpreterTableTest, EntriesOfThisLayer)
 {
-    // 109 handlers here; the 24 of objects, global functions and clip control
-    // and the two unlisted codes end the run as empty entries do.
+    // 133 handlers; the two unlisted codes end the run as empty entries do.
     int filled = 0;
     for (int op = 0; op < 0xBA; ++op)
         filled += sGlobalTable[op] != nullptr;
-    EXPECT_EQ(filled, 109);
-    for (int op : {0x04, 0x05, 0x06, 0x07, 0x24, 0x25, 0x27, 0x28, 0x2B, 0x2C, 0x40, 0x42, 0x43, 0x46,
-                   0x53, 0x54, 0x55, 0x69, 0x81, 0x83, 0x8C, 0x9A, 0x9E, 0x9F, 0x68, 0x8D, 0x01})
+    EXPECT_EQ(filled, 133);
+    for (int op : {0x68, 0x8D, 0x01})
         EXPECT_EQ(sGlobalTable[op], nullptr) << op;
 }
 

@@ -97,14 +97,38 @@ void KyvDoSetMember(KyvIn& in, KyvCtx& ctx);
     X(0xB2, DictCallMethodPop) X(0xB3, DictCallMethodSetVar) X(0xB4, PushFloat) X(0xB5, PushByte) \
     X(0xB6, PushWord) X(0xB7, PushDWord) X(0xB8, BranchIfFalse) X(0xB9, PushRegister)
 
-// The opcodes whose handlers come with objects, global functions and clip
-// control: until then their entries end the run, as an empty entry does.
-#define KYV_LATER_OPCODES(X) \
-    X(0x04) X(0x05) X(0x06) X(0x07) X(0x24) X(0x25) X(0x27) X(0x28) X(0x2B) X(0x2C) X(0x40) X(0x42) \
-    X(0x43) X(0x46) X(0x53) X(0x54) X(0x55) X(0x69) X(0x81) X(0x83) X(0x8C) X(0x9A) X(0x9E) X(0x9F)
+// Object creation and classes (KyvActionObjects.cpp), global functions and
+// URL actions, clip control.
+#define KYV_OBJECT_AND_CLIP_OPCODES(X)                                                                       \
+    X(0x2B, CastOp)                                                                                          \
+    X(0x2C, ImplementsOp)                                                                                    \
+    X(0x40, NewObject)                                                                                       \
+    X(0x42, InitArray)                                                                                       \
+    X(0x43, InitObject)                                                                                      \
+    X(0x46, Enumerate)                                                                                       \
+    X(0x53, NewMethod)                                                                                       \
+    X(0x54, InstanceOf)                                                                                      \
+    X(0x55, Enumerate2)                                                                                      \
+    X(0x69, Extends)                                                                                         \
+    X(0x83, GetUrl)                                                                                          \
+    X(0x9A, GetUrl2)                                                                                         \
+    X(0x04, NextFrame)                                                                                       \
+    X(0x05, PrevFrame)                                                                                       \
+    X(0x06, Play)                                                                                            \
+    X(0x07, Stop)                                                                                            \
+    X(0x24, CloneSprite)                                                                                     \
+    X(0x25, RemoveSprite)                                                                                    \
+    X(0x27, StartDragMovie)                                                                                  \
+    X(0x28, StopDragMovie)                                                                                   \
+    X(0x81, GotoFrame)                                                                                       \
+    X(0x8C, GotoLabel)                                                                                       \
+    X(0x9E, CallFrame)                                                                                       \
+    X(0x9F, GotoFrame2)
+
 // clang-format on
 
 // Redeclaring a handler listed twice is harmless.
 #define KYV_DECLARE(code, name) KYV_HANDLER(name);
 KYV_OPCODES(KYV_DECLARE)
+KYV_OBJECT_AND_CLIP_OPCODES(KYV_DECLARE)
 #undef KYV_DECLARE
