@@ -10,12 +10,18 @@
 // nothing. The closing lines "speedup native-GetPosition X", "speedup
 // native-MoveToXYZ X" and "speedup native-GetModuleAttribute X" compare the
 // natives' share (the script's time less that floor: argument reading, the
-// look-ups, the out slots, the send) with the C++ time for the same work; a
-// "whole loop" figure gives the plain ratio of the two loops as well.
+// look-ups, the out slots, the send) with the C++ time for the same work; the
+// "whole loop" figure is the plain ratio of the two loops. The machine is
+// shared, so each benchmark runs the script, the floor and the C++ loop in
+// turn, round after round, and keeps the fastest round of each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,44 +128,63 @@ RegisterSlot* Find(ScriptKilnish& script, RegType type, u8 index)
     std::abort();
 }
 
-void RunLoop(benchmark::State& state, ScriptKilnish& script)
+void RunScript(ScriptKilnish& script)
 {
     RegisterSlot* counter = Find(script, RT_INT, 1);
+    counter->values[0] = 0;
+    script.Execute(cTime(0u));
+    if (counter->values[0] != kCalls)
+    {
+        std::fprintf(stderr, "NativesBench: the loop did not count to its end\n");
+        std::abort();
+    }
+}
+
+// One comparison: the script, its floor (the same pushes and call of a native
+// that does nothing) and the C++ loop.
+struct Case
+{
+    const char* name;
+    std::unique_ptr<ScriptKilnish> script;
+    std::unique_ptr<ScriptKilnish> floor;
+    std::function<void()> cpp;
+    double best[3] = {1e300, 1e300, 1e300}; // ns per call
+};
+
+template <typename F> double Nanoseconds(F run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+           kCalls;
+}
+
+void Interleaved(benchmark::State& state, Case& c)
+{
     ScriptKilnish::SetLineBudget(0xFFFFFFFFu);
     for (auto _ : state)
     {
-        counter->values[0] = 0;
-        script.Execute(cTime(0u));
-        benchmark::DoNotOptimize(counter->values[0]);
+        c.best[0] = std::min(c.best[0], Nanoseconds([&] { RunScript(*c.script); }));
+        c.best[1] = std::min(c.best[1], Nanoseconds([&] { RunScript(*c.floor); }));
+        c.best[2] = std::min(c.best[2], Nanoseconds(c.cpp));
     }
     ScriptKilnish::SetLineBudget(0);
-    if (counter->values[0] != kCalls)
-        state.SkipWithError("the loop did not count to its end");
+    state.counters["script_ns"] = c.best[0];
+    state.counters["floor_ns"] = c.best[1];
+    state.counters["cpp_ns"] = c.best[2];
 }
 
-void BM_ScriptGetPosition(benchmark::State& state)
+std::unique_ptr<Case> GetPositionCase()
 {
-    auto script = LoadLoop("DEFFP FUNCTION#0 \"GetPosition\"\n",
-                           "PUSHARG INT#3\nPUSHARG FLOAT#1\nPUSHARG FLOAT#2\nPUSHARG FLOAT#3\n"
-                           "CALL INT#6 FUNCTION#0\n");
-    RunLoop(state, *script);
-    if (Find(*script, RT_FLOAT, 2)->values[0] != std::bit_cast<s32>(2.0f))
-        state.SkipWithError("the position was not read");
-}
-
-void BM_FloorGetPosition(benchmark::State& state)
-{
-    auto script =
-        LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\n",
-                 "PUSHARG INT#3\nPUSHARG FLOAT#1\nPUSHARG FLOAT#2\nPUSHARG FLOAT#3\nCALL INT#6 FUNCTION#0\n");
-    RunLoop(state, *script);
-}
-
-void BM_CppGetPosition(benchmark::State& state)
-{
-    f32 out[3];
-    for (auto _ : state)
+    auto c = std::make_unique<Case>();
+    c->name = "GetPosition";
+    const char* pushes =
+        "PUSHARG INT#3\nPUSHARG FLOAT#1\nPUSHARG FLOAT#2\nPUSHARG FLOAT#3\nCALL INT#6 FUNCTION#0\n";
+    c->script = LoadLoop("DEFFP FUNCTION#0 \"GetPosition\"\n", pushes);
+    c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\n", pushes);
+    c->cpp = []
     {
+        f32 out[3];
         for (s32 i = 0; i < kCalls; ++i)
         {
             benchmark::DoNotOptimize(g_Scene->id);
@@ -170,28 +195,21 @@ void BM_CppGetPosition(benchmark::State& state)
             }
             benchmark::DoNotOptimize(out);
         }
-    }
+    };
+    return c;
 }
 
-void BM_ScriptMoveToXYZ(benchmark::State& state)
+std::unique_ptr<Case> MoveToXYZCase()
 {
-    auto script = LoadLoop("DEFFP FUNCTION#0 \"MoveToXYZ\"\nDEFF FLOAT#4 \"1.5\"\nDEFI INT#4 \"500\"\n",
-                           "PUSHARG INT#3\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG INT#4\n"
-                           "CALL INT#6 FUNCTION#0\n");
-    RunLoop(state, *script);
-}
-
-void BM_FloorMoveToXYZ(benchmark::State& state)
-{
-    auto script = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nDEFF FLOAT#4 \"1.5\"\nDEFI INT#4 \"500\"\n",
-                           "PUSHARG INT#3\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG "
-                           "INT#4\nCALL INT#6 FUNCTION#0\n");
-    RunLoop(state, *script);
-}
-
-void BM_CppMoveToXYZ(benchmark::State& state)
-{
-    for (auto _ : state)
+    auto c = std::make_unique<Case>();
+    c->name = "MoveToXYZ";
+    const char* pushes = "PUSHARG INT#3\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG FLOAT#4\nPUSHARG "
+                         "INT#4\nCALL INT#6 FUNCTION#0\n";
+    c->script =
+        LoadLoop("DEFFP FUNCTION#0 \"MoveToXYZ\"\nDEFF FLOAT#4 \"1.5\"\nDEFI INT#4 \"500\"\n", pushes);
+    c->floor =
+        LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nDEFF FLOAT#4 \"1.5\"\nDEFI INT#4 \"500\"\n", pushes);
+    c->cpp = []
     {
         for (s32 i = 0; i < kCalls; ++i)
         {
@@ -203,32 +221,26 @@ void BM_CppMoveToXYZ(benchmark::State& state)
                 MessageGeneric<MoveXYZData, KilnorMessage::MESSAGE_LOCOMOTION_MOVEABSOLUTE>(data),
                 kNoEntity));
         }
-    }
+    };
+    return c;
 }
 
 // The attribute: ModuleBaseGet's Seed (1), read from every active module.
-void BM_ScriptGetModuleAttribute(benchmark::State& state)
+const s32 kModuleBaseGet = static_cast<s32>(ELFHASH::BuildHash("ModuleBaseGet"));
+
+std::unique_ptr<Case> GetModuleAttributeCase()
 {
-    auto script = LoadLoop("DEFFP FUNCTION#0 \"GetModuleAttribute\"\nVARDECL ENUM#0 \"2\"\n",
-                           "PUSHARG INT#3\nPUSHARG ENUM#0\nPUSHARG INT#7\nCALL INT#6 FUNCTION#0\n");
-    RegisterSlot* attribute = Find(*script, RT_ENUM, 0);
+    auto c = std::make_unique<Case>();
+    c->name = "GetModuleAttribute";
+    const char* pushes = "PUSHARG INT#3\nPUSHARG ENUM#0\nPUSHARG INT#7\nCALL INT#6 FUNCTION#0\n";
+    c->script = LoadLoop("DEFFP FUNCTION#0 \"GetModuleAttribute\"\nVARDECL ENUM#0 \"2\"\n", pushes);
+    c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nVARDECL ENUM#0 \"2\"\n", pushes);
+    RegisterSlot* attribute = Find(*c->script, RT_ENUM, 0);
     attribute->values[0] = 1;
-    attribute->values[1] = static_cast<s32>(ELFHASH::BuildHash("ModuleBaseGet"));
-    RunLoop(state, *script);
-}
-
-void BM_FloorGetModuleAttribute(benchmark::State& state)
-{
-    auto script = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nVARDECL ENUM#0 \"2\"\n",
-                           "PUSHARG INT#3\nPUSHARG ENUM#0\nPUSHARG INT#7\nCALL INT#6 FUNCTION#0\n");
-    RunLoop(state, *script);
-}
-
-void BM_CppGetModuleAttribute(benchmark::State& state)
-{
-    const s32 hash = static_cast<s32>(ELFHASH::BuildHash("ModuleBaseGet"));
-    for (auto _ : state)
+    attribute->values[1] = kModuleBaseGet;
+    c->cpp = []
     {
+        const s32 hash = kModuleBaseGet;
         for (s32 i = 0; i < kCalls; ++i)
         {
             s32 value = 0;
@@ -236,7 +248,8 @@ void BM_CppGetModuleAttribute(benchmark::State& state)
                 entity->GetKilnishModuleData(hash, 1, value, 0x7FFFFFFF, true, true);
             benchmark::DoNotOptimize(value);
         }
-    }
+    };
+    return c;
 }
 
 } // namespace
@@ -260,37 +273,34 @@ int main(int argc, char** argv)
     RegisterScriptIntrinsics();
     RegisterIntrinsic(s_Nothing);
 
-    for (const auto& [label, function] : std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
-             {"ScriptGetPosition", BM_ScriptGetPosition},
-             {"FloorGetPosition", BM_FloorGetPosition},
-             {"CppGetPosition", BM_CppGetPosition},
-             {"ScriptMoveToXYZ", BM_ScriptMoveToXYZ},
-             {"FloorMoveToXYZ", BM_FloorMoveToXYZ},
-             {"CppMoveToXYZ", BM_CppMoveToXYZ},
-             {"ScriptGetModuleAttribute", BM_ScriptGetModuleAttribute},
-             {"FloorGetModuleAttribute", BM_FloorGetModuleAttribute},
-             {"CppGetModuleAttribute", BM_CppGetModuleAttribute},
-         })
-        benchmark::RegisterBenchmark(label, function)->MinTime(kMinTime)->Unit(benchmark::kMillisecond);
+    std::vector<std::unique_ptr<Case>> cases;
+    cases.push_back(GetPositionCase());
+    cases.push_back(MoveToXYZCase());
+    cases.push_back(GetModuleAttributeCase());
+    for (const std::unique_ptr<Case>& c : cases)
+    {
+        Case* one = c.get();
+        benchmark::RegisterBenchmark(c->name, [one](benchmark::State& state) { Interleaved(state, *one); })
+            ->MinTime(kMinTime)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
-    for (const char* native : {"GetPosition", "MoveToXYZ", "GetModuleAttribute"})
+    for (const std::unique_ptr<Case>& c : cases)
     {
-        const double script = reporter.Time(std::string("Script") + native);
-        const double floor = reporter.Time(std::string("Floor") + native);
-        const double cpp = reporter.Time(std::string("Cpp") + native);
-        if (script <= 0.0 || cpp <= 0.0)
+        const double script = c->best[0], floor = c->best[1], cpp = c->best[2];
+        if (script >= 1e300)
             continue;
         std::printf(
             "%s: %.1f ns per script call, %.1f ns of it the machine's, %.1f ns in C++; whole loop %.3f\n",
-            native, script * 1e6 / kCalls, floor * 1e6 / kCalls, cpp * 1e6 / kCalls, cpp / script);
-        const double share = script - floor;
-        if (share > 0.0)
-            std::printf("speedup native-%s %.3f\n", native, cpp / share);
+            c->name, script, floor, cpp, cpp / script);
+        if (script > floor)
+            std::printf("speedup native-%s %.3f\n", c->name, cpp / (script - floor));
     }
     std::fflush(stdout);
+    cases.clear();
     scene.entities.reset();
     return 0;
 }

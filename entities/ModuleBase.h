@@ -148,6 +148,21 @@ protected:
     ~IBodyHealth() = default;
 };
 
+// What the spawner natives read of a spawner module (kind KINDOF_SPAWNER_BASE).
+class ISpawnerProgress
+{
+public:
+    [[nodiscard]] virtual u32 GetNumSpawned() const = 0;
+    [[nodiscard]] virtual u32 GetNumSpawnedInPhase() const = 0;
+    [[nodiscard]] virtual u32 GetNumSpawnPhasesComplete() const = 0;
+    // The oldest spawn still tracked, or 0xFFFFFFFF.
+    [[nodiscard]] virtual u32 GetOldestSpawnId() const = 0;
+    [[nodiscard]] virtual bool IsSpawningComplete() const = 0;
+
+protected:
+    ~ISpawnerProgress() = default;
+};
+
 // The part of a spawn-layer module (kind KINDOF_SPAWN_LAYER) that the entity
 // manager's layer spawn reads: the layer, counted from 0.
 class ISpawnLayerPoint

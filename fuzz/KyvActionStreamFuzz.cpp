@@ -16,6 +16,7 @@
 
 #include "fuzz/FuzzCorpus.h"
 #include "tests/uiruntime/InterpreterSnippets.h"
+#include "tests/uiruntime/ObjectSnippets.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
@@ -69,29 +70,35 @@ void Seed(const std::filesystem::path& dir)
     if (!std::filesystem::is_directory(dir, ec) || !std::filesystem::is_empty(dir, ec))
         return;
     int n = 0;
+    std::vector<std::string> scripts;
     for (std::size_t t = 0; t < InterpreterSnippets::kAllTables.size(); ++t)
         for (std::size_t i = 0; i < InterpreterSnippets::kTableSizes[t]; ++i)
+            scripts.push_back(InterpreterSnippets::kAllTables[t][i].script);
+    for (const auto& s : ObjectSnippets::kCreation)
+        scripts.push_back(std::string(ObjectSnippets::kClassC) + s.script);
+    for (const auto& s : ObjectSnippets::kGlobals)
+        scripts.push_back(s.script);
+    for (const std::string& script : scripts)
+    {
+        const std::string text = std::string(kLead) + script + "\n" + kTail + "End\n";
+        std::vector<u8> image, consts;
+        if (!KyvAsm::WriteMovie(ScriptHarness::FramesMovie({text}), image, consts))
+            continue;
+        const u8 lead[5] = {0xb7, 0x5e, 0xed, 0x5e, 0xed}, tail[5] = {0xb7, 0x5e, 0xed, 0xe9, 0xd0};
+        auto at = [&](const u8(&m)[5], std::size_t from) -> std::size_t
         {
-            const std::string text =
-                std::string(kLead) + InterpreterSnippets::kAllTables[t][i].script + "\n" + kTail + "End\n";
-            std::vector<u8> image, consts;
-            if (!KyvAsm::WriteMovie(ScriptHarness::FramesMovie({text}), image, consts))
-                continue;
-            const u8 lead[5] = {0xb7, 0x5e, 0xed, 0x5e, 0xed}, tail[5] = {0xb7, 0x5e, 0xed, 0xe9, 0xd0};
-            auto at = [&](const u8(&m)[5], std::size_t from) -> std::size_t
-            {
-                for (std::size_t k = from; k + 5 <= image.size(); ++k)
-                    if (std::equal(m, m + 5, image.begin() + static_cast<std::ptrdiff_t>(k)))
-                        return k;
-                return image.size();
-            };
-            const std::size_t a = at(lead, 0), b = at(tail, a);
-            if (b >= image.size())
-                continue;
-            std::ofstream out(dir / ("snippet" + std::to_string(n++)), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(image.data() + a + 5),
-                      static_cast<std::streamsize>(b - a - 5));
-        }
+            for (std::size_t k = from; k + 5 <= image.size(); ++k)
+                if (std::equal(m, m + 5, image.begin() + static_cast<std::ptrdiff_t>(k)))
+                    return k;
+            return image.size();
+        };
+        const std::size_t a = at(lead, 0), b = at(tail, a);
+        if (b >= image.size())
+            continue;
+        std::ofstream out(dir / ("snippet" + std::to_string(n++)), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.data() + a + 5),
+                  static_cast<std::streamsize>(b - a - 5));
+    }
 }
 
 } // namespace

@@ -12,6 +12,10 @@ namespace Entities
 {
 class ModuleTenuraBoard;
 }
+namespace Tenz
+{
+class cTQGameSceneManager;
+}
 
 class cTQGameSceneBoard final : public iModule
 {
@@ -51,11 +55,17 @@ public:
     // cleared when it goes).
     Entities::ModuleTenuraBoard* mpModuleTenuraBoard = nullptr;
 
+    // The scene of the running game, stepped by this module's simulation update
+    // at the game time (none: nothing is stepped). Not owned.
+    void SetSceneManager(Tenz::cTQGameSceneManager* scene) { m_pSceneManager = scene; }
+    eCallResult SimUpdate(const cTime& time) override;
+
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
 
 private:
     cTQGameSceneBoard() = default;
+    Tenz::cTQGameSceneManager* m_pSceneManager = nullptr;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;

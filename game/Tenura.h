@@ -1,6 +1,5 @@
-// The top-level game module: a static module that runs the board game (the
-// rules engine, its clients and the scene) once a game is set up. The game
-// comes with the game shell; until then it takes no calls.
+// The top-level game module: a static module that owns one game of the board
+// game (the rules engine and its clients) from set-up to tear-down.
 // Its module name is a sort key: the static modules' names sort them into the
 // framework's call order at pre-initialisation.
 //
@@ -9,11 +8,14 @@
 // to the front end, and the profile slots that receive statistics and store
 // money, which it keeps until the profiles come with the game shell.
 //
-// Saving belongs to the save manager and the storage tasks, which come with
-// the game shell: until then a save request is only counted, and no profile
-// game is ever loaded. The seats' clients belong to the program that seats
-// them: it answers the seats' difficulties (SetGameHost) and hands a seat to a
-// computer client (SetSeatReplacer); without it a seat stays as it is.
+// Saving of a game this module owns follows the memory-card and profile
+// settings it holds (sSaveSettings) and the 60-second auto-save timer of game
+// time; a save starts the storage task, which is only counted (nothing is
+// written), and no profile game is ever loaded. The end of a game is saved even
+// while the timer runs. A game played by another program (the table) keeps its
+// own seats: that program answers the seats' difficulties (SetGameHost) and
+// hands a seat to a computer client (SetSeatReplacer), and its save requests
+// are only counted.
 //
 // The game cycle (SimUpdate, once a step): SET_CONTROLLER_MAPPING, then
 // LANGUAGESELECT until InitGameUpdate builds the rules engine (four computer and

@@ -1,6 +1,10 @@
 // The top-level game module's game cycle: set-up, the waits, play and tear-down.
 #include <new>
 
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -44,6 +48,19 @@ template <typename T> void FreeEngineObject(T*& object)
     object = nullptr;
 }
 
+// A data-less message to the first entity of the kind; none: nothing is sent.
+void SendToFirstOfKind(Entities::KindOf::KindOf kind, s32 message)
+{
+    Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    if (entities == nullptr)
+        return;
+    Entities::KindOfBits bits;
+    bits.set(static_cast<size_t>(kind));
+    if (const Entities::Entity* entity = entities->FindFirstEntityByKindOf(bits))
+        static_cast<void>(entities->SendMessageToEntity(
+            entity->GetId(), Entities::MessageDataDrivenNoData(message), Entities::kNoEntity));
+}
+
 bool StreamsPending()
 {
     const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::It();
@@ -57,7 +74,11 @@ Tenura::Tenura() = default;
 eCallResult Tenura::Init()
 {
     if (OwnsGame())
+    {
+        if (m_pWorld != nullptr)
+            m_pWorld->OnGameTornDown();
         ReleaseEngine();
+    }
     m_State = SET_CONTROLLER_MAPPING;
     m_TempState = SET_CONTROLLER_MAPPING;
     m_NumClientsToInit = kMaxClients;
@@ -131,6 +152,9 @@ void Tenura::StepCycle(const cTime& now)
         break;
     case GAME_INTRO:
         m_StreamsLoaded = true;
+        SendToFirstOfKind(Entities::KindOf::KINDOF_HUD, Entities::KilnorMessage::MESSAGE_INIT_HUD);
+        SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
+                          Entities::KilnorMessage::MESSAGE_LAUNCH_SPEEDDIESELECTION);
         InGameUpdate(true);
         m_OldTime = now.m_Ticks;
         if (m_pGameState != nullptr && !m_pGameState->m_bGameStarted)
@@ -153,6 +177,8 @@ void Tenura::StepCycle(const cTime& now)
         {
             Wait("the front-end chapter load");
         }
+        SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
+                          Entities::KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION);
         break;
     case WAIT_GAME_STREAMS_UNLOADING:
         if (AllStreamsHaveState(NOT_LOADED))
@@ -318,7 +344,8 @@ void Tenura::UnpauseGame()
 
 void Tenura::ImmediatelyEndGame()
 {
-    if (m_pSimulator == nullptr)
+    // Only a game in play can be ended: before it the simulator is not started.
+    if (GetSimulator() == nullptr)
         return;
     m_pSimulator->EndGame();
     m_PayWinners = false;

@@ -2,6 +2,7 @@
 
 #include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/HeapManager.h"
@@ -11,6 +12,7 @@
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 
 u32 g_ClearColour = 0;
@@ -67,6 +69,11 @@ cRenderFrameWork* cRenderFrameWork::GetMe()
     return &s_Framework;
 }
 
+namespace
+{
+constexpr u32 kSceneHeapReserve = 2622464;
+}
+
 sCameraUpdate cRenderFrameWork::FallbackCamera()
 {
     sCameraUpdate record{};
@@ -94,11 +101,23 @@ bool cRenderFrameWork::AppInit(long, char**)
     {
         s_pAssetListInit();
     }
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
+    }
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
     LayerManager::Init();
-    // Start-up has carved the render heaps by now; a second call keeps them.
-    cHeapManager::Singleton.Init();
-    cModuleManager::GetMe()->PreInit(cHeapManager::Singleton.GetAllocator());
+    // Start-up carves the render heaps before this; a host without them (a
+    // test of a single library) pre-initialises on the global heap.
+    Jx::Allocator::ITaggedAllocator* heap = cHeapManager::Singleton.GetAllocator();
+    if (!cHeapManager::Singleton.GetAllocator()->IsInitialised())
+    {
+        heap = &KESTRA::GlobalAllocator::GetSingleton();
+    }
+    cModuleManager::GetMe()->PreInit(heap);
     mVblCountLast = mVblDropCount = mVblFirstCount = mUpdateCount = mVblDisplayEnableFlag = 0;
     mpViewPortMain = ViewPortCreate();
     mpViewPortMain->mViewType = RENDERVIEW_FULL;
@@ -209,6 +228,11 @@ void cRenderFrameWork::ViewPortsUpdate()
                 continue;
             }
             ++regionsMade;
+        }
+        // A view needs a live region to draw into.
+        if (RenderRegionManager::GetRegion(region) == nullptr)
+        {
+            continue;
         }
         view.mTime = time;
         view.mRegionHandle = region;

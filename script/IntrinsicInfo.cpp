@@ -29,8 +29,8 @@ std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
     {
         for (std::span<IntrinsicInfo* const> unit :
              {StateMachineIntrinsicsUnit1(), ActionIntrinsicsUnit5(), StateMachineIntrinsicsUnit6(),
-              AnimationIntrinsicsUnit7(), ConditionIntrinsicsUnit8(), OnlineIntrinsicsUnit8(),
-              StateMachineIntrinsicsUnit9()})
+              SpawnerIntrinsicsUnit7(), AnimationIntrinsicsUnit7(), ConditionIntrinsicsUnit8(),
+              OnlineIntrinsicsUnit8(), StateMachineIntrinsicsUnit9()})
         {
             for (IntrinsicInfo* record : unit)
                 s_Table[s_Size++] = record;

@@ -135,10 +135,9 @@ void GCROMFONT::Quit()
 
 u8* GCROMFONT::SetFrameBuffer()
 {
-    const u32 screenBytes = static_cast<u32>(Screen::current_ScreenWidth) * Screen::current_ScreenHeight * 2;
-    if (Screen::IsOpen() && m_fbSize <= screenBytes)
+    if (Screen::IsOpen() && m_fbSize <= Screen::current_fbSize)
     {
-        m_xfb = static_cast<u8*>(Screen::s_pFrameBuffers[1]);
+        m_xfb = static_cast<u8*>(Screen::FrameBuffer1);
     }
     else
     {

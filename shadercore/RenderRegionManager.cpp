@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "platform/os/OS.h"
+#include "shadercore/PlatformTrace.h"
+
 RenderRegionManager::Region RenderRegionManager::s_Regions[RenderRegionManager::kMaxRegions] = {};
+f32 RenderRegionManager::s_Screen2D[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 gHackMovieWideScale = 1.0f;
 f32 RenderRegionManager::Copy_YScale = 1.0f;
 long RenderRegionManager::active_RenderRegion = -1;
 
@@ -31,11 +36,22 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
                                  unsigned long flags, long parent, unsigned long colourFormat,
                                  unsigned long depthFormat, long virtualWidth, long virtualHeight)
 {
-    if (name == nullptr || *name == '\0')
+    if (name == nullptr || *name == '\0' || std::strlen(name) > kNameSize - 1 || width == 0 || height == 0)
     {
         return -1;
     }
-    long index = Find(name);
+    const long found = Find(name);
+    if (found >= 0)
+    {
+        return found;
+    }
+    const bool sub = (flags & 0x1001u) != 0;
+    if (sub && GetRegion(parent) == nullptr)
+    {
+        PlatformTrace("RenderRegionManager::Create - invalid parent %ld\n", parent);
+        return -1;
+    }
+    long index = -1;
     for (s32 i = 0; index < 0 && i < kMaxRegions; ++i)
     {
         if (!s_Regions[i].mUsed)
@@ -45,8 +61,12 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
     }
     if (index < 0)
     {
+        OSPanic("RenderRegionManager", __LINE__,
+                "RenderRegionManager::AllocateRegionHandle - FATAL out of regions\n");
         return -1;
     }
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
     Region& r = s_Regions[index];
     std::strncpy(r.mName, name, kNameSize - 1);
     r.mName[kNameSize - 1] = '\0';
@@ -58,8 +78,37 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
     r.mParent = static_cast<s32>(parent);
     r.mColourFormat = static_cast<u32>(colourFormat);
     r.mDepthFormat = static_cast<u32>(depthFormat);
-    r.mVirtualWidth = static_cast<s32>(virtualWidth);
-    r.mVirtualHeight = static_cast<s32>(virtualHeight);
+    if ((flags & 0x20u) != 0 && virtualWidth > 0 && virtualHeight > 0)
+    {
+        r.mVirtualWidth = static_cast<s32>(virtualWidth);
+        r.mVirtualHeight = static_cast<s32>(virtualHeight);
+        r.Virtual_xs = static_cast<f32>(width) / static_cast<f32>(virtualWidth);
+        r.Virtual_ys = static_cast<f32>(height) / static_cast<f32>(virtualHeight);
+    }
+    else if ((flags & 0x1u) != 0)
+    {
+        const Region& p = s_Regions[parent];
+        r.Virtual_xs = p.Virtual_xs;
+        r.Virtual_ys = p.Virtual_ys;
+        r.mVirtualWidth = static_cast<s32>(static_cast<f32>(width) / p.Virtual_xs);
+        r.mVirtualHeight = static_cast<s32>(static_cast<f32>(height) / p.Virtual_ys);
+    }
+    else
+    {
+        r.mVirtualWidth = static_cast<s32>(width);
+        r.mVirtualHeight = static_cast<s32>(height);
+        r.Virtual_xs = 1.0f;
+        r.Virtual_ys = 1.0f;
+    }
+    if (sub)
+    {
+        r.x += s_Regions[parent].x;
+        r.y += s_Regions[parent].y;
+    }
+    r.mClearColour = 0;
+    r.RenderCopyTarget_rgba = 0x80808080u;
+    OrthographicProjection(s_Screen2D[index], static_cast<f32>(r.mVirtualWidth),
+                           static_cast<f32>(r.mVirtualHeight), -1.0f, 0.0f, 0.0f);
     r.mUsed = true;
     ++s_CreateCount;
     return index;
@@ -71,14 +120,58 @@ void RenderRegionManager::SetClearColour(long region, unsigned long colour)
     {
         s_Regions[region].mClearColour = static_cast<u32>(colour);
     }
+    else
+    {
+        PlatformTrace("RenderRegionManager::SetClearColour - region %ld not in use\n", region);
+    }
+}
+
+void RenderRegionManager::SetCopyRGBA(long region, unsigned long mask)
+{
+    if (region >= 0 && region < kMaxRegions && s_Regions[region].mUsed)
+    {
+        s_Regions[region].RenderCopyTarget_rgba = static_cast<u32>(mask);
+    }
+    else
+    {
+        PlatformTrace("RenderRegionManager::SetCopyRGBA - region %ld not in use\n", region);
+    }
+}
+
+void RenderRegionManager::ResetForFrame()
+{
+    for (Region& r : s_Regions)
+    {
+        r.mUsed = false;
+    }
+    active_RenderRegion = -1;
+}
+
+const f32 (*RenderRegionManager::GetScreen2DMatrix(long region))[4]
+{
+    return GetRegion(region) != nullptr ? s_Screen2D[region] : nullptr;
+}
+
+void RenderRegionManager::OrthographicProjection(f32 out[4][4], f32 w, f32 h, f32 zs, f32 l, f32 t)
+{
+    const f32 s = gHackMovieWideScale;
+    const f32 m[4][4] = {{2.0f * s / w, 0, 0, -s * (2.0f * l + w) / w},
+                         {0, -2.0f / h, 0, (2.0f * t + h) / h},
+                         {0, 0, -zs / 2.0f, -0.5f},
+                         {0, 0, 0, 1}};
+    std::memcpy(out, m, sizeof(m));
 }
 
 void RenderRegionManager::SetActiveRenderRegion(long region)
 {
-    if (region >= 0 && region < kMaxRegions && s_Regions[region].mUsed)
+    if (region < 0 || region >= kMaxRegions || !s_Regions[region].mUsed)
     {
-        active_RenderRegion = region;
+        OSPanic(
+            "RenderRegionManager", __LINE__,
+            "RenderRegionManager::SetActiveRenderRegion - attempt to activate region that is not in use\n");
+        return;
     }
+    active_RenderRegion = region;
 }
 
 const RenderRegionManager::Region* RenderRegionManager::GetRegion(long region)

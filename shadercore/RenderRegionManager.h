@@ -1,7 +1,9 @@
 // The render regions: named rectangles of the frame buffer that layers draw
-// into. Create looks a name up and reuses its region, or takes a free one, and
-// sets it up; the table holds kMaxRegions regions (Create answers -1 when it is
-// full or the name is empty). Main thread only.
+// into, made fresh every frame (the scene's Begin frees them all). Create
+// answers the handle of a region of that name made this frame, or sets up the
+// lowest free one; no name, a name over 64 characters, a zero size or an
+// invalid parent answer -1, and a ninth region stops the program. Main thread
+// only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -9,8 +11,8 @@
 class RenderRegionManager
 {
 public:
-    static constexpr s32 kMaxRegions = 16;
-    static constexpr u32 kNameSize = 32;
+    static constexpr s32 kMaxRegions = 8;
+    static constexpr u32 kNameSize = 65;
 
     struct Region
     {
@@ -26,6 +28,9 @@ public:
         s32 mVirtualWidth;
         s32 mVirtualHeight;
         u32 mClearColour;
+        u32 RenderCopyTarget_rgba;
+        f32 Virtual_xs;
+        f32 Virtual_ys;
         bool mUsed;
     };
 
@@ -40,9 +45,24 @@ public:
     // Regions set up by Create so far (diagnostics).
     static u32 GetCreateCount();
 
+    // Frees every region (the scene's Begin).
+    static void ResetForFrame();
+    static void SetCopyRGBA(long region, unsigned long mask);
+    // The region's 2D projection over its virtual size (null for an unused
+    // handle).
+    static const f32 (*GetScreen2DMatrix(long region))[4];
+    // The processor's orthographic projection over w × h from (l, t), screen
+    // y down, scaled across by gHackMovieWideScale.
+    static void OrthographicProjection(f32 out[4][4], f32 w, f32 h, f32 zs, f32 l, f32 t);
+
     static f32 Copy_YScale;
     static long active_RenderRegion;
 
 private:
     static Region s_Regions[kMaxRegions];
+    static f32 s_Screen2D[kMaxRegions][4][4];
 };
+
+// The horizontal scale of every orthographic projection (1.0; the render
+// framework narrows it for a 4:3 area inside 16:9).
+extern f32 gHackMovieWideScale;

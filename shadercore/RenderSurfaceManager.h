@@ -7,6 +7,10 @@
 class RenderSurfaceManager
 {
 public:
+    // Frame start and end: no surfaces are made yet, so there is nothing to
+    // age or collect.
+    static void Reset() {}
+    static void GarbageCollect() {}
     static void DestroySurfaceList();
     // Times the list was destroyed (diagnostics).
     static u32 GetDestroyCount();

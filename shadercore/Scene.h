@@ -1,14 +1,24 @@
-// The scene system: one frame of layers handed to the graphics processor.
+// The scene renderer's frame cycle: the frame memory, the building of each
+// frame's two command lists and their presentation.
 //
-// Begin starts a frame (false: the renderer cannot start one and the frame is
-// lost), End submits it. Headless nothing is drawn; the frames are counted and
-// GetID advances once per submitted frame. A test can make Begin refuse.
-// Main thread only, except the frame counter and the three flags below,
-// which the disc-error thread shares.
+// Init splits one block of console memory into PrimNumDmaBuffers frame buffers
+// and a 2 MB texture copy area. Each frame (Begin ... End) uses the buffer of
+// its slot: the stream of per-frame data grows from its start through the
+// bounded writer (StreamAlloc), and End turns the rest into the frame's main
+// command list. A small copy list per slot copies the shown regions into the
+// external frame buffer. The graphics callbacks chain the lists: the main list
+// ends with token 0x8001, after which the copy list starts at a retrace (paced
+// by the display-rate limit) and ends with 0x8003, the flip.
+//
+// Main thread, except the callbacks (interrupt context) and the disc-error
+// thread (init, in_scene, error_handler_active, WaitRender). Every value they
+// share is atomic; the waits sleep on a condition every callback signals.
 #pragma once
 
 #include <atomic>
 
+#include "foundation/memory/Allocator.h"
+#include "platform/gx/GX.h"
 #include "platform/os/OSTypes.h"
 
 class Scene
@@ -22,42 +32,136 @@ public:
     enum eAntiAlias : s32
     {
         ANTIALIAS_NONE = 0,
-        ANTIALIAS_MSAA_2X = 1,
-        ANTIALIAS_MSAA_4X = 2,
+        ANTIALIAS_MSAA_2X = 2,
+        ANTIALIAS_MSAA_4X = 4,
     };
 
-    // Renders a frame every `rate` display refreshes when enabled.
-    static void SetMaxDisplayRate(bool enable, int rate);
-    static bool MaxDisplayRate_Enable;
-    static s32 MaxDisplayRate;
+    enum : u16
+    {
+        kTokenMainStart = 0x8000,
+        kTokenMainEnd = 0x8001,
+        kTokenCopyRegion = 0x8002,
+        kTokenFrameEnd = 0x8003,
+    };
 
-    static s32 s_AntiAlias;
-    static s32 s_LastAntiAlias;
+    static constexpr u32 kMaxBuffers = 2;
+    static constexpr u32 kTextureCopyBufferSize = 0x100000;
+    static constexpr u32 kCopyFifoSize = 0x10000;
+    // The display list is kept at least this large: a stream write that would
+    // leave less is refused.
+    static constexpr u32 kMinDisplayList = 65536;
+    static constexpr u32 kGiveUpRetraces = 10;
+
+    // Set-up: the first allocator is kept for management, the frame memory
+    // (displaylistsize bytes, "ShaderCore::Scene::Init") comes from the second.
+    static bool Init(Jx::Allocator::ITaggedAllocator* management, Jx::Allocator::ITaggedAllocator* sceneMem,
+                     u32 displaylistsize, u32 buffers);
+    // mem: console memory, 128-byte aligned. False when already initialised,
+    // for 0 or more than kMaxBuffers buffers, or a block too small.
+    static bool Init(void* mem, u32 size, u32 buffers);
+    static void Close();
 
     static bool Begin();
-    static void End(bool);
-    // Waits for the frame being drawn (and with true its flip); nothing is in
-    // flight headless.
-    static void WaitRender(bool);
+    static void End(bool wait);
+    // The id the frame being built gets (frames submitted so far).
+    static u32 GetID();
+    // True once the frame with that id has been flipped.
+    static bool IsComplete(u32 id);
+    static bool IsTextureInUse(u32 textureId);
+    static void* TempAlloc(u32 bytes);
+
+    // Renders at most one frame every `rate` retraces when enabled.
+    static void SetMaxDisplayRate(bool enable, int rate);
+
+    // Test knob: while set, the waits call it instead of blocking (a test on
+    // the stepped clock moves the clock there); null blocks again.
+    using WaitStepFn = void (*)();
+    static void SetWaitStep(WaitStepFn step);
+
+    static void StartRender();
+    static void WaitRender(bool waitforfliptoo);
+    static void WaitNextRender();
+    static bool IsRenderDone() { return renderdone.load(); }
+
+    // The bounded stream writer: `bytes` zeroed bytes at the cursor aligned to
+    // `align`, or null (counted and traced) when the write would leave the
+    // display list less than kMinDisplayList bytes or no frame is open.
+    static u8* StreamAlloc(u32 bytes, u32 align);
+    // Stores an engine matrix (rows right, up, at, position) in the stream as
+    // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
+    static u8* Add_Matrix(const f32 matrix[4][4]);
+    static u32 GetRefusedWrites();
+
     static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long);
     static void AddResolvePrimitive(short material);
-    // Frames submitted so far.
-    static u32 GetID();
+    static u32 GetResolveCount();
+    // Walks one tile's lists; there are none yet, so it draws nothing.
+    static void ProcessTile();
+    static u32 GetProcessTileCount();
+    static s32 ScreenDump(void (*)(void)) { return 0; }
+    static s32 ScreenDump(const char*) { return 0; }
+    static u32 GetRegionResolveFormat(u32) { return 6; }
+    static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
+    static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }
 
-    // Called each time a finished frame is about to go to the display (with its
-    // argument); null for none.
+    // Hooks, all optional. The pre-flip hook runs in interrupt context.
     using PreFlipCallbackFn = void (*)(void* arg);
-    static PreFlipCallbackFn msPreFlipCallback;
-    static void* msPreFlipCallbackArg;
+    static std::atomic<PreFlipCallbackFn> msPreFlipCallback;
+    static std::atomic<void*> msPreFlipCallbackArg;
+    static void (*msPreDrawDoneCallback)();
+    static void (*msPersonaInitCharactersCallback)();
 
-    // The disc-error thread reads these and sets error_handler_active while
-    // the main thread begins and ends frames.
+    static std::atomic<bool> MaxDisplayRate_Enable;
+    static std::atomic<s32> MaxDisplayRate;
+    static s32 s_AntiAlias;
+    static s32 s_LastAntiAlias;
+    static u32 gNumTiles;
+    static u32 g_tile;
+
+    // Frame memory.
+    static u32 PrimBufferSize;
+    static u32 PrimNumDmaBuffers;
+    static u8* PrimDmaData[kMaxBuffers];
+    static u8* PrimDmaDataPtr;
+    static u8* PrimDmaDataBase;
+    static u8* PrimDmaDataEnd;
+    static u8* TextureCopyBuffer;
+    static u8* ZTextureCopyBuffer;
+    static u8* TextureInUse[kMaxBuffers];
+    static u32 TextureInUseSize[kMaxBuffers];
+    static u8* ident_ref;
+    static u8* nrmtexmtx_ref;
+    static u8* zeromtx_ref;
+    static u8* sphenv_ptmtx_ref;
+    static u8* uoffset_ref;
+    static u8* unoffset_ref;
+    static u8* voffset_ref;
+    static u8* vnoffset_ref;
+    static u32 modulatergba_lightind;
+    static u32 DisplayListUsed[kMaxBuffers];
+    static u32 LastDisplayListUsed;
+    static u32 display_list_hwm;
+
+    // Shared with the callbacks and the disc-error thread.
     static std::atomic<bool> init;
     static std::atomic<bool> in_scene;
     static std::atomic<bool> error_handler_active;
+    static std::atomic<bool> renderdone;
+    static std::atomic<bool> waitingforrendertargetcopy;
+    static std::atomic<bool> in_retrace;
+    static std::atomic<bool> gWaitForRetrace;
+    static std::atomic<bool> in_start_render;
+    static std::atomic<u32> vbl_count;
+    static std::atomic<u32> last_copy_vbl_count;
+    static std::atomic<u32> scenes_started;
+    static std::atomic<u32> scenes_submitted;
+    static std::atomic<u32> scenes_finished;
+    static std::atomic<u32> total_scenes_submitted;
+    // Frames given up after the wait limit and counted finished without a flip.
+    static std::atomic<u32> scenes_abandoned;
+    static std::atomic<GXFifoObj*> render_fifo[kMaxBuffers];
 
-    // Test knobs and counters.
-    static void TestRefuseBegin(bool refuse);
-    static u32 GetBeginCount();
-    static u32 GetResolveCount();
+private:
+    static s32 s_EnvmapTexture;
+    static s32 s_NrmmapTexture;
 };

@@ -1,12 +1,14 @@
-// The display: frame buffers, television system and screen size.
+// The display: the television mode, the external frame buffer and the screen
+// size, aspect and refresh rate the rest of the program reads.
 //
-// Open sets the video interface to the television system, takes two external
-// frame buffers (16 bits a pixel) from the given allocator and publishes the
-// size and refresh rate the render step and the clock dispatcher read. Headless
-// nothing is shown; the frames are counted by the scene. Main thread only.
+// Open chooses the mode from the console's settings (SetDispEnv), takes one
+// external frame buffer from the given allocator, brings the graphics library
+// up on a start-up FIFO (given back afterwards), clears the picture to black
+// and shows it. Main thread, during start-up; read by every thread after.
 #pragma once
 
 #include "foundation/memory/Allocator.h"
+#include "platform/gx/GX.h"
 #include "platform/os/OSTypes.h"
 
 class Screen
@@ -16,22 +18,44 @@ public:
     {
         eTVSYSTEM_PAL = 0,
         eTVSYSTEM_NTSC = 1,
+        eTVSYSTEM_PAL60 = 2,
+    };
+    enum eTvAspectType : s32
+    {
+        eTVASPECT_4_3 = 0,
+        eTVASPECT_16_9 = 1,
     };
 
-    // False when the allocator cannot hold the frame buffers (the display then
-    // stays closed).
-    static bool Open(unsigned long width, unsigned long height, unsigned long, unsigned long,
-                     eTvSystemType tvSystem, bool, bool, short, bool,
-                     Jx::Allocator::ITaggedAllocator* allocator);
-    static bool IsOpen() { return s_pFrameBuffers[0] != nullptr; }
+    // Only the formats and the allocator are used. Out of memory stops the
+    // program. Answers 0.
+    static s32 Open(unsigned long width, unsigned long height, unsigned long PSM, unsigned long zPSM,
+                    eTvSystemType tvSystem, bool, bool, short, bool, Jx::Allocator::ITaggedAllocator* mem);
+    static bool IsOpen() { return FrameBuffer1 != nullptr; }
+    // Chooses and applies the television mode.
+    static void SetDispEnv(s32 ignored);
+    static bool GetIsProgressive();
+    static void WaitVSync();
 
-    // 59.94 for NTSC and 60 Hz PAL, 50 for 50 Hz PAL.
+    // Checks the reset button during the long wait into progressive output;
+    // start-up installs it (null: none).
+    static void (*s_pResetCheck)();
+
+    static GXRenderModeObj rmodeobj;
+    static GXRenderModeObj* rmode;
+    static eTvSystemType m_TVSystemType;
+    static s32 m_TVAspectType;
     static f32 m_TVSystemRefreshRate;
     static u16 current_ScreenWidth;
     static u16 current_ScreenHeight;
-    // 1: the console's widescreen setting, 0: standard.
-    static s32 m_TVAspectType;
-    static eTvSystemType m_TVSystem;
-
-    static void* s_pFrameBuffers[2];
+    static f32 current_ScreenAspect;
+    static u16 current_PSM;
+    static u16 current_zPSM;
+    static s32 current_InterlaceMode;
+    static void* FrameBuffer1;
+    static void* FrameBuffer2;
+    static void* CurrentBuffer;
+    static u32 current_fbSize;
 };
+
+// The model culling distance the render framework reads.
+extern f32 g_CullingDistance;

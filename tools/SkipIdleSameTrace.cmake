@@ -1,7 +1,9 @@
 # Plays the same seeded games stepping every frame and skipping idle frames,
 # each with a trace, and compares the traces byte for byte (frame numbers,
 # every packet and every presenter call).
+# The figures of every game (--json) must match too, but for the frames stepped.
 # Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS.
+file(MAKE_DIRECTORY ${OUT})
 foreach(run step skip)
   set(extra "")
   if(run STREQUAL "skip")
@@ -17,7 +19,11 @@ foreach(run step skip)
     message(FATAL_ERROR "tenura-sim (${run}): ${err}")
   endif()
   string(REGEX MATCHALL "\"frames\":[0-9]+,\"frames_stepped\":[0-9]+" frames_${run} "${out}")
+  string(REGEX REPLACE "\"frames_stepped\":[0-9]+," "" figures_${run} "${out}")
 endforeach()
+if(NOT figures_skip STREQUAL figures_step)
+  message(FATAL_ERROR "skipping idle frames changed the games' figures")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/skip-idle-step.trace ${OUT}/skip-idle-skip.trace
                 RESULT_VARIABLE differ)
 if(NOT differ EQUAL 0)

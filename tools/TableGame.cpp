@@ -78,7 +78,8 @@ s32 SeatType(const std::string& seat)
 class PacketTap
 {
 public:
-    explicit PacketTap(GameTrace& trace) : m_Trace(trace)
+    // answers: whether the trade answers are read (the story tells them).
+    PacketTap(GameTrace& trace, bool answers) : m_Trace(trace), m_ReadAnswers(answers)
     {
         m_Observer.m_pContext = this;
         m_Observer.m_pOnSend = &OnSend;
@@ -135,6 +136,8 @@ private:
              p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
             p.uiDestinationID < 32)
             m_TradeTo |= 1u << p.uiDestinationID;
+        if (!m_ReadAnswers)
+            return;
         TransactionHelper::sCTradeOffer answer;
         if ((p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER ||
              p.uiMessageID == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
@@ -146,6 +149,7 @@ private:
     }
 
     GameTrace& m_Trace;
+    bool m_ReadAnswers = false;
     cSharedMemoryPacketHandler::sSendObserver m_Observer;
     const char* m_Step = "setup";
     u32 m_TradeTo = 0;
@@ -357,9 +361,26 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
             std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what,
                          static_cast<int>(a));
     };
+    // The board's properties lie in one array: listed[k] has bit i when seat
+    // i's list holds property k (what OwnsProperty would find).
+    constexpr u32 kProps = cTQGameState::kNumProperties;
+    const cTQPropertyTile* const board = gs.GetProperty(0);
+    const auto boardIndex = [board](const cTQPropertyTile* t) -> u32
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(t);
+        const auto first = reinterpret_cast<std::uintptr_t>(board);
+        if (board == nullptr || at < first || (at - first) % sizeof(cTQPropertyTile) != 0)
+            return kProps;
+        const std::uintptr_t k = (at - first) / sizeof(cTQPropertyTile);
+        return k < kProps ? static_cast<u32>(k) : kProps;
+    };
+    u8 listed[kProps] = {};
+    const cTQPlayerState* seat[kNumSeats] = {};
     for (u32 i = 0; i < numSeats; ++i)
     {
         const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+        if (i < static_cast<u32>(kNumSeats))
+            seat[i] = &p;
         if (p.GetMoney() < 0)
             fail("negative-cash", static_cast<s32>(i));
         if (p.GetPlayerStatus() == ePS_Bankrupt && p.GetNumOwnedProperties() != 0)
@@ -369,17 +390,25 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
             const cTQPropertyTile* t = p.GetOwnedProperties()[k];
             if (t == nullptr || t->GetOwner() != &p)
                 fail("owner-list", static_cast<s32>(i));
+            const u32 at = boardIndex(t);
+            if (at < kProps && i < static_cast<u32>(kNumSeats))
+                listed[at] = static_cast<u8>(listed[at] | 1u << i);
         }
     }
-    for (u32 k = 0; k < cTQGameState::kNumProperties; ++k)
+    const cTQPlayerState* banker = gs.GetBanker();
+    for (u32 k = 0; board != nullptr && k < kProps; ++k)
     {
-        const cTQPropertyTile* t = gs.GetProperty(static_cast<s32>(k));
-        if (t == nullptr)
-            continue;
+        const cTQPropertyTile* t = board + k;
         if (t->GetLevel() < 0 || t->GetLevel() > t->m_LockLevel)
             fail("level", static_cast<s32>(k));
         const cTQPlayerState* owner = t->GetOwner();
-        if (owner != nullptr && owner != gs.GetBanker() && !owner->OwnsProperty(t))
+        if (owner == nullptr || owner == banker)
+            continue;
+        s32 at = 0;
+        while (at < kNumSeats && seat[at] != owner)
+            ++at;
+        const bool owns = at < kNumSeats ? (listed[k] >> at & 1u) != 0 : owner->OwnsProperty(t);
+        if (!owns)
             fail("owner-link", static_cast<s32>(k));
     }
     if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
@@ -458,12 +487,30 @@ struct SceneTap
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
 
-    static void Sink(void* self, const char* line)
+    static constexpr char kRoll[] = "scene dice-roll player ";
+    static constexpr char kZoom[] = "scene dice-zoom player ";
+    static constexpr char kCorner[] = "scene dice-corner player ";
+    static constexpr char kEvent[] = "scene event ";
+
+    template <size_t N> static bool Starts(const char* text, const char (&prefix)[N])
+    {
+        return std::strncmp(text, prefix, N - 1) == 0;
+    }
+
+    // Every line is counted; without a trace only the lines read here are
+    // formatted.
+    static bool Filter(void* self, const char* format)
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        static constexpr char kRoll[] = "scene dice-roll player ";
-        if (t->scene != nullptr && std::strncmp(line, kRoll, sizeof(kRoll) - 1) == 0)
+        return t->trace->file != nullptr || Starts(format, kRoll) || Starts(format, kZoom) ||
+               Starts(format, kCorner) || Starts(format, kEvent);
+    }
+
+    static void Sink(void* self, const char* line)
+    {
+        auto* t = static_cast<SceneTap*>(self);
+        if (t->scene != nullptr && Starts(line, kRoll))
         {
             const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
             const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
@@ -472,20 +519,16 @@ struct SceneTap
                 t->throwUnknown = true;
             t->throwAtMs = waiting && t->throwAtMs < at ? t->throwAtMs : at;
         }
-        static constexpr char kZoom[] = "scene dice-zoom player ";
-        static constexpr char kCorner[] = "scene dice-corner player ";
-        if (t->scene != nullptr && (std::strncmp(line, kZoom, sizeof(kZoom) - 1) == 0 ||
-                                    std::strncmp(line, kCorner, sizeof(kCorner) - 1) == 0))
+        if (t->scene != nullptr && (Starts(line, kZoom) || Starts(line, kCorner)))
         {
             const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
             const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
             t->moveEndMs = now < t->moveEndMs && t->moveEndMs < end ? t->moveEndMs : end;
         }
-        static constexpr char kEvent[] = "scene event ";
         int event = -1;
         unsigned player = 0;
         int tile = -1;
-        if (t->state != nullptr && std::strncmp(line, kEvent, sizeof(kEvent) - 1) == 0 &&
+        if (t->state != nullptr && Starts(line, kEvent) &&
             std::sscanf(line + sizeof(kEvent) - 1, "%d player %u tile %d", &event, &player, &tile) == 3 &&
             event == eSE_BeginTileProcessing && t->state->GetTile(tile) != nullptr)
         {
@@ -564,6 +607,31 @@ bool IsTimedWait(u32 transaction)
     namespace TT = TenuraTransactionType;
     return transaction == TT::ROLL_DICE_FOR_INTRO_PROMPT || transaction == TT::ROLL_DICE_FOR_FINE_PROMPT ||
            transaction == TT::C_BEGIN_ROUND || transaction == TT::SEND_TRADE_OFFER;
+}
+
+// A computer seat's request that, once asked, only waits for a packet: the
+// checks after an action (a trade offer, a building or an unmortgaging), which
+// the client's step neither times nor reads input for.
+bool IsPacketWait(u32 transaction)
+{
+    namespace TT = TenuraTransactionType;
+    return transaction == TT::AI_TRADE_CHECK || transaction == TT::AI_BUILD_HOUSES_CHECK ||
+           transaction == TT::AI_UNMORTGAGE_CHECK;
+}
+
+// Whether a computer seat's step waits on its thinking timer.
+bool IsTimed(const cTQCAIClient& c)
+{
+    return c.m_CurrentTransaction != cTQCClient::kNoTransaction && !IsPacketWait(c.m_CurrentTransaction);
+}
+
+// A computer seat whose step would do nothing but count its time in state: no
+// record to read, no skipped update owed, no request it times or reads input for.
+bool IsIdle(const cTQCAIClient& c)
+{
+    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
+    return !c.m_SkipUpdate && !IsTimed(c) && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
+           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
 }
 
 // What the presenter showed in a frame that the story tells.
@@ -869,7 +937,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     KESTRA::Clocks::PreOpen();
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
     cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
-    PacketTap tap(trace);
+    PacketTap tap(trace, o.narrate);
     g_RandomNumberChannelManager.SeedForGameStart(seed);
     static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
     RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
@@ -1150,7 +1218,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             const cTQCAIClient& c = computers[i];
             if (c.m_SkipUpdate)
                 return busyNow;
-            if (c.m_CurrentTransaction == cTQCClient::kNoTransaction)
+            if (!IsTimed(c))
                 continue;
             if (!IsTimedWait(c.m_CurrentTransaction) || !c.m_WaitingOnTimer || !c.m_Timer.IsRunning())
                 return busyNow;
@@ -1176,7 +1244,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // landed on.
         for (s32 i = 0; i < numSeats; ++i)
         {
-            if (scripted[i] || computers[i].m_CurrentTransaction == cTQCClient::kNoTransaction)
+            if (scripted[i] || !IsTimed(computers[i]))
                 continue;
             u32 fire = 0;
             if (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire > next)
@@ -1186,7 +1254,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             u32 fire = 0;
-            if (!scripted[i] && computers[i].m_CurrentTransaction != cTQCClient::kNoTransaction &&
+            if (!scripted[i] && IsTimed(computers[i]) &&
                 (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire != next))
                 return busyNow;
         }
@@ -1229,6 +1297,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     o.timeComputerTrading && !scripted[i] &&
                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
+                if (!trading && !scripted[i] && o.skipIdle && IsIdle(computers[i]))
+                    continue;
                 if (!trading)
                 {
                     clients[i]->Update();
@@ -1528,7 +1598,7 @@ bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult&
     // actions' count read it too. The rules engine's debug lines go to the trace.
     SceneTap sceneTap;
     sceneTap.trace = &trace;
-    SceneLog::SetSink(&SceneTap::Sink, &sceneTap);
+    SceneLog::SetSink(&SceneTap::Sink, &sceneTap, &SceneTap::Filter);
     SetTenzPrintSink(&DebugLine, &trace);
     const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, result);
     SetTenzPrintSink(nullptr, nullptr);

@@ -28,7 +28,9 @@
 // flight), the simulator's pause with the dice at the centre of the screen and
 // the card minimum. Frames with a scene event, a modal message or a choice up,
 // a person's dice tumbling, an auction, a scripted human with a request, or a
-// computer seat with any other request are stepped. No participant draws on a
+// computer seat with any other request are stepped; a computer seat that asked
+// something after a trade, building or unmortgaging check only waits for the
+// answer's packet. No participant draws on a
 // random stream in a frame skipped. Frame numbers, the scripted humans' presses
 // (on even frames), the stall detector's count and every packet stay as when
 // stepping every frame; only the clients' time-in-state sums, which nothing

@@ -215,18 +215,28 @@ void KyvDoCallFunction(KyvIn& in, KyvCtx& ctx)
     if (a->GetKind() == KyvVFT_Array && a->getIsDefined())
         fnValue = a->c_array()->GetAt(0);
     KyvValue* context = nullptr;
-    JxStringC nameText("<anonymous>");
+    const char* nameText = "<anonymous>";
     if (fnValue->isString())
     {
+        const JxStringC& path = fnValue->c_string()->str;
+        nameText = path.c_str();
         JxStringC name;
-        getContext(ctx.pCurrentContext, ctx.pCurWith, &fnValue->c_string()->str, &context, name);
-        nameText = name;
-        fnValue = context ? getVariable(context, ctx.pCurWith, &name, 1, 1, 0) : gpUndefinedValue;
+        const JxStringC* final = &path;
+        if (ctx.pCurWith || !KyvIsSimpleName(path))
+        {
+            getContext(ctx.pCurrentContext, ctx.pCurWith, &path, &context, name);
+            final = &name;
+        }
+        else
+        {
+            context = ctx.pCurrentContext;
+        }
+        fnValue = context ? getVariable(context, ctx.pCurWith, final, 1, 1, 0) : gpUndefinedValue;
     }
-    KyvHeld hold(fnValue);
+    KyvHeld hold(fnValue), holdName(a); // the name stays readable in the call record
     in.stack.Pop(in.stack.Depth() >= 2 ? 2 : in.stack.Depth());
     count = CutCount(in, count, 0);
-    Record(nameText.c_str(), nullptr);
+    Record(nameText, nullptr);
     in.callFunction(context ? context : ctx.pCurrentContext, fnValue, count, nullptr, nullptr, true);
     Unrecord();
 }
@@ -384,7 +394,7 @@ void KyvDoCallMethod(KyvIn& in, KyvCtx& ctx)
     if (!in.Stopped() && self->GetHasClass())
     {
         KyvValue* enter = self;
-        if (in.withStack.empty() && self == ctx.pSuper)
+        if (in.withStack.empty() && self == in.SuperOf(ctx))
         {
             enter = getVariable(ctx.pCurrentContext, ctx.pCurWith, &StringPool::GetString(SC_this), 1, 1, 0);
         }
@@ -417,7 +427,7 @@ void KyvDoCallMethod(KyvIn& in, KyvCtx& ctx)
             KyvValue* savedClip = nullptr;
             KyvScriptFunctionBase* sfn =
                 fn && fn->isScriptFunction() ? static_cast<KyvScriptFunctionBase*>(fn) : nullptr;
-            if (self == ctx.pSuper && sfn)
+            if (self == in.SuperOf(ctx) && sfn)
             {
                 savedClip = sfn->mpCIH;
                 sfn->mpCIH = ctx.pCurrentContext;

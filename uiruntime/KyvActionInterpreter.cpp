@@ -1,5 +1,6 @@
 #include "uiruntime/KyvActionInterpreter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -23,18 +24,21 @@ namespace
 {
 struct DispatchTable
 {
-    KyvActionInterpreter::Handler h[0xBA] = {};
+    KyvActionInterpreter::Handler h[256] = {}; // past 0xB9: empty
+
     constexpr DispatchTable()
     {
 #define KYV_FILL(code, name) h[code] = Op_##name;
         KYV_OPCODES(KYV_FILL)
+        KYV_OBJECT_AND_CLIP_OPCODES(KYV_FILL)
 #undef KYV_FILL
     }
 };
 constexpr DispatchTable kDispatch;
 } // namespace
 
-const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] = kDispatch.h;
+const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA] =
+    *reinterpret_cast<const KyvActionInterpreter::Handler (*)[0xBA]>(&kDispatch.h);
 
 // The call record ------------------------------------------------------------
 
@@ -174,9 +178,9 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
         return;
     meAbort = why;
     using M = KyvHighwaterMemoryMetrics;
-    if (why == KyvAbort_CallStack && !detail)
-        ; // a full scope stack has reported itself
-    else if (why == KyvAbort_CallStack)
+    // A full stack has reported itself; runs nesting too deep (detail set)
+    // and a full register file report here.
+    if (why == KyvAbort_CallStack && detail)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_CALLSTACK_DEPTH, nullptr, nullptr);
     else if (why == KyvAbort_Registers)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_REGISTERARRAY, nullptr, nullptr);
@@ -205,30 +209,6 @@ void KyvActionInterpreter::ReportPoolItem()
     mbPoolReported = true;
     KyvHighwaterMemoryMetricsImpl::ReportOverflow(KyvHighwaterMemoryMetrics::TYPE_LOOKUPARRAY, nullptr,
                                                   nullptr);
-}
-
-bool KyvActionInterpreter::PushNew(KyvValue* v)
-{
-    if (!v)
-    {
-        Abort(KyvAbort_Memory, nullptr);
-        return false;
-    }
-    return stackPush(v);
-}
-
-bool KyvActionInterpreter::stackPushIndirect(KyvValue* item)
-{
-    if (!item)
-        return stackPush(gpUndefinedValue);
-    if (item->getIsDefined())
-    {
-        if (item->GetKind() == KyvVFT_Lookup)
-            return stackPush(KyvPoolItem(*this, item->c_lookup()->nLookup));
-        if (item->GetKind() == KyvVFT_Register)
-            return stackPush(KyvScriptFunctionBase::GetRegisterValue(item->c_register()->nVal));
-    }
-    return stackPush(item);
 }
 
 void KyvActionInterpreter::CleanupAfterExecution(s32 nSaved)
@@ -342,13 +322,14 @@ void KyvActionInterpreter::RunBlock(const u8* stream, const u8* limit, KyvClip* 
 
 // The run loop ---------------------------------------------------------------
 
-namespace
+KyvValue* KyvActionInterpreter::SuperOf(LocalContextT& ctx)
 {
-const JxStringC& SuperName()
-{
-    return StringPool::GetString(SC_super);
+    if (!ctx.pSuper)
+        ctx.pSuper = ctx.pCurrentContext ? getVariable(ctx.pCurrentContext, nullptr,
+                                                       &StringPool::GetString(SC_super), 1, 1, 0)
+                                         : gpUndefinedValue;
+    return ctx.pSuper;
 }
-} // namespace
 
 const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCurrentContext,
                                           int nMaxStreamBytes, KyvValue* pParentCharacter, const u8* pLimit)
@@ -372,17 +353,16 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
     LocalContextT ctx;
     ctx.pInstruction = aActionStream;
     ctx.pCurrentContext = pCurrentContext;
-    ctx.pSuper =
-        pCurrentContext ? getVariable(pCurrentContext, nullptr, &SuperName(), 1, 1, 0) : gpUndefinedValue;
     ctx.pParentCharacter = pParentCharacter;
     ctx.bBounded = nMaxStreamBytes >= 0;
     ctx.pEnd = ctx.bBounded ? aActionStream + nMaxStreamBytes : pLimit;
+    const u8* const end = ctx.pEnd ? ctx.pEnd : reinterpret_cast<const u8*>(~std::uintptr_t{0});
     const s32 savedBase = mnStackFrameBase;
     mnStackFrameBase = stack.Depth();
 
     while (!Stopped())
     {
-        if (ctx.pRemoveWithAt && ctx.pRemoveWithAt == ctx.pInstruction)
+        if (ctx.pRemoveWithAt == ctx.pInstruction) [[unlikely]]
         {
             KyvValue* w = ctx.pCurWith;
             ctx.pCurWith = nullptr;
@@ -390,13 +370,13 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
             if (w)
                 w->Release();
         }
-        if (ctx.bEncounteredReturn)
+        if (ctx.bEncounteredReturn) [[unlikely]]
         {
             if (ctx.lastOpcode == 0x00 && ctx.bBounded)
                 stackPush(gpUndefinedValue);
             break;
         }
-        if (ctx.pEnd && ctx.pInstruction >= ctx.pEnd)
+        if (ctx.pInstruction >= end) [[unlikely]]
         {
             if (ctx.bBounded)
                 stackPush(gpUndefinedValue);
@@ -410,7 +390,7 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
         --mnBudgetLeft;
         const u8 op = *ctx.pInstruction++;
         ctx.lastOpcode = op;
-        const Handler h = op < 0xBA ? sGlobalTable[op] : nullptr;
+        const Handler h = kDispatch.h[op];
         if (!h) [[unlikely]]
         {
             ctx.lastOpcode = 0x00; // ends the run as End does

@@ -78,7 +78,7 @@ public:
         KyvValue* pCurrentContext = nullptr;
         KyvValue* pCurWith = nullptr;
         const u8* pRemoveWithAt = nullptr;
-        KyvValue* pSuper = nullptr;
+        KyvValue* pSuper = nullptr; // looked up on first use (SuperOf)
         bool bEncounteredReturn = false;
         u8 lastOpcode = 0;
         KyvValue* pParentCharacter = nullptr;
@@ -143,17 +143,29 @@ public:
         return false;
     }
     // Pushes a value that was just created (a null creation aborts: no memory).
-    bool PushNew(KyvValue* v);
+    bool PushNew(KyvValue* v)
+    {
+        if (!v) [[unlikely]]
+        {
+            Abort(KyvAbort_Memory, nullptr);
+            return false;
+        }
+        return stackPush(v);
+    }
 
     s32 PrepareForExecution() { return KyvScriptFunctionBase::PushStaticData(); }
     void CleanupAfterExecution(s32 nSaved);
+
+    // The variable super as seen from the stream's clip.
+    KyvValue* SuperOf(LocalContextT& ctx);
 
     // Calls a function value with the top nStackParams values as arguments;
     // leaves one result unless a value is thrown or the run aborts.
     void callFunction(KyvValue* pContext, KyvValue* pFuncDef, int nStackParams, KyvValue* pOverrideThis,
                       KyvValue* pOverrideSuper, bool bTrackCall);
 
-    // Ends every nested run back to the native entry.
+    // Ends every nested run back to the native entry. detail is set where the
+    // abort itself must report the metric (runs nesting past the limit).
     void Abort(KyvAbortReason why, const char* detail);
     bool Stopped() const { return mpThrownValue != nullptr || meAbort != KyvAbort_None; }
     KyvAbortReason AbortReason() const { return meAbort; }
@@ -221,16 +233,3 @@ bool getName(KyvCIH* clip, JxStringC& out);
 bool getName2(KyvCIH* clip, JxStringC& out);
 // Not-a-number test of the comparison rules.
 bool _isNaN(const KyvValue* v);
-
-// Calls the function named szName on this (level 0's clip by default): the
-// arguments are C strings; the result's text goes to szReturnValue, at most
-// nReturnSize bytes with the terminator (nothing when null).
-void KyvCallFunctionSized(const char* szName, char* szReturnValue, u32 nReturnSize, const char* szThisObject,
-                          int nNumParams, const char* const* aszParams);
-// The unsized forms write at most kKyvCallFunctionResultSize bytes.
-inline constexpr u32 kKyvCallFunctionResultSize = 256;
-void KyvCallFunction(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams, ...);
-void KyvCallFunctionV(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams,
-                      va_list list);
-void KyvCallMemberFunctionV(const char* szName, char* szReturnValue, KyvValue* pThis, int nNumParams,
-                            va_list list);

@@ -13,7 +13,9 @@
 
 // Shared helpers ---------------------------------------------------------------
 
-bool KyvReplaceTop(KyvIn& in, s32 n, KyvValue* v)
+namespace
+{
+inline bool Replace(KyvIn& in, s32 n, KyvValue* v)
 {
     if (!v) [[unlikely]]
     {
@@ -38,6 +40,12 @@ bool KyvReplaceTop(KyvIn& in, s32 n, KyvValue* v)
     if (!ok)
         v->Release();
     return ok;
+}
+} // namespace
+
+bool KyvReplaceTop(KyvIn& in, s32 n, KyvValue* v)
+{
+    return Replace(in, n, v);
 }
 
 KyvValue* KyvPoolItem(KyvIn& in, s32 n)
@@ -124,20 +132,20 @@ template <class F> void Binary(KyvIn& in, bool bVersion7Rule, F&& f)
     KyvValue* b = in.stackAt(1);
     if (bVersion7Rule && V7() && (!Defined(a) || !Defined(b)))
     {
-        KyvReplaceTop(in, 2, gpUndefinedValue);
+        Replace(in, 2, gpUndefinedValue);
         return;
     }
-    KyvReplaceTop(in, 2, f(a, b));
+    Replace(in, 2, f(a, b));
 }
 template <class F> void Unary(KyvIn& in, bool bVersion7Rule, F&& f)
 {
     KyvValue* a = in.stackAt(0);
     if (bVersion7Rule && V7() && !Defined(a))
     {
-        KyvReplaceTop(in, 1, gpUndefinedValue);
+        Replace(in, 1, gpUndefinedValue);
         return;
     }
-    KyvReplaceTop(in, 1, f(a));
+    Replace(in, 1, f(a));
 }
 
 bool Near(float x, float y)
@@ -235,7 +243,10 @@ KYV_HANDLER(End)
 
 KYV_HANDLER(Return)
 {
-    (void)in;
+    // A Return with nothing above the stream's base returns undefined rather
+    // than the caller's value below it.
+    if (ctx.bBounded && in.stack.Depth() <= in.mnStackFrameBase)
+        in.stackPush(gpUndefinedValue);
     ctx.bEncounteredReturn = true;
 }
 
@@ -294,12 +305,12 @@ KYV_HANDLER(Random)
     KyvValue* a = in.stackAt(0);
     if (!Defined(a))
     {
-        KyvReplaceTop(in, 1, Int(0));
+        Replace(in, 1, Int(0));
         return;
     }
     const u32 bound = static_cast<u32>(a->toInteger());
     const u32 r = KyvRand(); // drawn even for a bound of 0, which answers 0
-    KyvReplaceTop(in, 1, Int(bound == 0 ? 0 : Wrap(r % bound)));
+    Replace(in, 1, Int(bound == 0 ? 0 : Wrap(r % bound)));
 }
 
 KYV_HANDLER(GetTimer)
@@ -314,14 +325,28 @@ KYV_HANDLER(AsciiToChar)
     KyvValue* a = in.stackAt(0);
     if (!Defined(a))
     {
-        KyvReplaceTop(in, 1, gpUndefinedValue);
+        Replace(in, 1, gpUndefinedValue);
         return;
     }
     const char text[2] = {static_cast<char>(a->toInteger() & 0xFF), 0};
-    KyvReplaceTop(in, 1, KyvString::Create(text));
+    Replace(in, 1, KyvString::Create(text));
 }
 
 // Pushes -----------------------------------------------------------------------
+
+bool KyvActionInterpreter::stackPushIndirect(KyvValue* item)
+{
+    if (!item)
+        return stackPush(gpUndefinedValue);
+    if (item->getIsDefined())
+    {
+        if (item->GetKind() == KyvVFT_Lookup)
+            return stackPush(KyvPoolItem(*this, item->c_lookup()->nLookup));
+        if (item->GetKind() == KyvVFT_Register)
+            return stackPush(KyvScriptFunctionBase::GetRegisterValue(item->c_register()->nVal));
+    }
+    return stackPush(item);
+}
 
 KYV_HANDLER(Push)
 {
@@ -636,7 +661,7 @@ KYV_HANDLER(Increment)
     (void)ctx;
     if (KyvValue* a = in.stackAt(0); IsInt(a)) [[likely]]
     {
-        KyvReplaceTop(in, 1, Int(Wrap(u32(IntOf(a)) + 1u)));
+        Replace(in, 1, Int(Wrap(u32(IntOf(a)) + 1u)));
         return;
     }
     Unary(in, true,
@@ -704,7 +729,7 @@ KYV_HANDLER(Add2)
     KyvValue* b = in.stackAt(1);
     if (IsInt(a) && IsInt(b)) [[likely]]
     {
-        KyvReplaceTop(in, 2, Int(Wrap(u32(IntOf(b)) + u32(IntOf(a)))));
+        Replace(in, 2, Int(Wrap(u32(IntOf(b)) + u32(IntOf(a)))));
         return;
     }
     if (a->isString() || b->isString())
@@ -716,7 +741,7 @@ KYV_HANDLER(Add2)
             in.Abort(KyvAbort_Memory, nullptr);
             return;
         }
-        KyvReplaceTop(in, 2, KyvString::Create(text));
+        Replace(in, 2, KyvString::Create(text));
         return;
     }
     Binary(in, true,
@@ -735,7 +760,7 @@ KYV_HANDLER(LessThan2)
     KyvValue* b0 = in.stackAt(1);
     if (IsInt(a0) && IsInt(b0)) [[likely]]
     {
-        KyvReplaceTop(in, 2, Bool(IntOf(b0) < IntOf(a0)));
+        Replace(in, 2, Bool(IntOf(b0) < IntOf(a0)));
         return;
     }
     Binary(in, true,
@@ -845,13 +870,13 @@ bool StrictEquals(KyvValue* a, KyvValue* b)
 KYV_HANDLER(Equals2)
 {
     (void)ctx;
-    KyvReplaceTop(in, 2, Bool(LooseEquals(in.stackAt(0), in.stackAt(1))));
+    Replace(in, 2, Bool(LooseEquals(in.stackAt(0), in.stackAt(1))));
 }
 
 KYV_HANDLER(StrictEquals)
 {
     (void)ctx;
-    KyvReplaceTop(in, 2, Bool(StrictEquals(in.stackAt(0), in.stackAt(1))));
+    Replace(in, 2, Bool(StrictEquals(in.stackAt(0), in.stackAt(1))));
 }
 
 KYV_HANDLER(StringEquals)
@@ -861,12 +886,11 @@ KYV_HANDLER(StringEquals)
     KyvValue* b = in.stackAt(1);
     if (V7() && (!Defined(a) || !Defined(b)))
     {
-        KyvReplaceTop(in, 2,
-                      !Defined(a) && !Defined(b) ? static_cast<KyvValue*>(Bool(true)) : gpUndefinedValue);
+        Replace(in, 2, !Defined(a) && !Defined(b) ? static_cast<KyvValue*>(Bool(true)) : gpUndefinedValue);
         return;
     }
     JxStringC ab, bb;
-    KyvReplaceTop(in, 2, Bool(Compare(KyvTextOf(b, bb), KyvTextOf(a, ab)) == 0));
+    Replace(in, 2, Bool(Compare(KyvTextOf(b, bb), KyvTextOf(a, ab)) == 0));
 }
 
 // Strings ----------------------------------------------------------------------
@@ -881,14 +905,14 @@ KYV_HANDLER(StringAdd)
         in.Abort(KyvAbort_Memory, nullptr);
         return;
     }
-    KyvReplaceTop(in, 2, KyvString::Create(text));
+    Replace(in, 2, KyvString::Create(text));
 }
 
 KYV_HANDLER(StringLength)
 {
     (void)ctx;
     JxStringC buf;
-    KyvReplaceTop(in, 1, Int(static_cast<s32>(KyvTextOf(in.stackAt(0), buf).GetLength())));
+    Replace(in, 1, Int(static_cast<s32>(KyvTextOf(in.stackAt(0), buf).GetLength())));
 }
 
 KYV_HANDLER(SubString)
@@ -905,7 +929,7 @@ KYV_HANDLER(SubString)
         out = text.UTF8_Mid(start);
     else if (count > 0)
         out = text.UTF8_Mid(start, count);
-    KyvReplaceTop(in, 3, KyvString::Create(out));
+    Replace(in, 3, KyvString::Create(out));
 }
 
 KYV_HANDLER(ToString)
@@ -920,7 +944,7 @@ KYV_HANDLER(ToString)
         in.Abort(KyvAbort_Memory, nullptr);
         return;
     }
-    KyvReplaceTop(in, 1, KyvString::Create(text));
+    Replace(in, 1, KyvString::Create(text));
 }
 
 KYV_HANDLER(ToNumber)
@@ -931,12 +955,12 @@ KYV_HANDLER(ToNumber)
         return;
     if (_isNaN(a) || (V7() && !Defined(a)))
     {
-        KyvReplaceTop(in, 1, gpUndefinedValue);
+        Replace(in, 1, gpUndefinedValue);
         return;
     }
     JxStringC buf;
     const bool dot = KyvTextOf(a, buf).Find('.') >= 0;
-    KyvReplaceTop(in, 1, dot ? Flt(a->toFloat()) : Int(a->toInteger()));
+    Replace(in, 1, dot ? Flt(a->toFloat()) : Int(a->toInteger()));
 }
 
 KYV_HANDLER(TypeOf)
@@ -968,5 +992,5 @@ KYV_HANDLER(TypeOf)
         t = "null";
     else if (a->isScriptFunction() || a->isNativeFunction())
         t = "function";
-    KyvReplaceTop(in, 1, KyvString::Create(t));
+    Replace(in, 1, KyvString::Create(t));
 }

@@ -30,6 +30,12 @@ KyvScriptFunctionBase* Running()
 
 bool IsSimple(const JxStringC& name)
 {
+    return KyvIsSimpleName(name);
+}
+} // namespace
+
+bool KyvIsSimpleName(const JxStringC& name)
+{
     const char* s = name.c_str();
     for (u32 i = 0, n = name.GetLength(); i < n; ++i)
         // quirk: bytes 0x80 and above compare as signed and fail the test
@@ -37,6 +43,9 @@ bool IsSimple(const JxStringC& name)
             return false;
     return true;
 }
+
+namespace
+{
 
 KyvValue* Found(KyvValue* v)
 {
@@ -153,7 +162,7 @@ KyvValue* getVariable(KyvValue* pCurrentContext, KyvValue* pWith, const JxString
     JxStringC nameBuf;
     const JxStringC* name = pVarName;
     bool rooted = false;
-    if (!bIsMember)
+    if (!bIsMember && (pWith || !IsSimple(*pVarName)))
     {
         rooted = getContext(pCurrentContext, pWith, pVarName, &context, nameBuf);
         name = &nameBuf;
@@ -171,7 +180,6 @@ KyvValue* getVariable(KyvValue* pCurrentContext, KyvValue* pWith, const JxString
     {
         if (pWith)
             return getVariable(pCurrentContext, nullptr, name, bGlobal, 1, 0);
-        NotFound(name);
         return gpUndefinedValue;
     }
     if (KyvValue* v = context->objectMemberLookup(context, name))
@@ -197,7 +205,7 @@ bool setVariable(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* pV
     KyvValue* target = pCurrentContext;
     JxStringC nameBuf;
     const JxStringC* name = pVarName;
-    if (!bIsMember)
+    if (!bIsMember && (pWith || !IsSimple(*pVarName)))
     {
         getContext(pCurrentContext, pWith, pVarName, &target, nameBuf);
         name = &nameBuf;

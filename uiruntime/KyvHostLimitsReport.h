@@ -17,6 +17,7 @@ enum KyvLimitId : u32
     KyvLimit_MarkStackFallback,
     KyvLimit_FileCap,
     KyvLimit_MovieRefused,
+    KyvLimit_ClassNotBuilt,
     KyvLimit_Count,
 };
 

@@ -5,6 +5,8 @@
 
 #include "foundation/core/Trace.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvRand.h"
@@ -41,6 +43,7 @@ bool bPrintZombieReferences = false;
 namespace
 {
 char s_szInitError[160] = "";
+KyvAnimationTarget sAnimationTarget;
 
 bool Fail(const char* fmt, const char* what)
 {
@@ -182,7 +185,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         return Fail("KyvUpdateInitialize: %s", "no memory for the string pool or the deferred vector");
     // From here a failure unwinds through the update shutdown.
     gbUpdateInitialized = true;
-    if (!KyvValueInitialize())
+    if (!KyvValueInitialize() || !KyvInstallGlobalFunctions())
     {
         KyvUpdateShutdown(1);
         return Fail("KyvUpdateInitialize: %s", "no memory for the runtime's values");
@@ -196,7 +199,13 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
-    gpKyvScriptRunner = KyvFrameScriptRunner();
+    if (!sAnimationTarget.Initialize(gKyvInitParms))
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the action queue or the interval timers");
+    }
+    gpKyvAnimationTarget = &sAnimationTarget;
+    gpKyvScriptRunner = KyvQueueingScriptRunner();
     if (bCreateDefaultTarget)
     {
         // The default target, with the built-in filters movie on level 24.
@@ -260,14 +269,18 @@ void KyvUpdateShutdown(int bQuiet)
         return;
     gKyvActionInterpreter.bShutDown = true;
     gbUpdateInitialized = false;
-    if (gpKyvScriptRunner == KyvFrameScriptRunner())
+    if (gpKyvScriptRunner == KyvFrameScriptRunner() || gpKyvScriptRunner == KyvQueueingScriptRunner())
         gpKyvScriptRunner = nullptr;
+    gpKyvAnimationTarget = nullptr;
+    sAnimationTarget.Shutdown();
     // Targets first: their files hand their images back, releasing values.
     delete gpDefaultTarget;
     gpDefaultTarget = nullptr;
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     KyvString::CleanNativeFunctions();
+    KyvArray::CleanNativeFunctions();
+    KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
     KyvGC::CleanAll();
     gpUndefinedCIH = nullptr;
@@ -324,7 +337,7 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
     // targets): the linker runs so loads proceed, and the clock moves by one.
     KyvLinkerUpdate();
     gKyvActionInterpreter.NewStep();
-    KyvRunQueuedFrameScripts();
+    KyvRunQueuedActions();
     gnCurTick += 1;
     KyvReleaseDeferredValues();
     if (gbGarbageCollectThisFrame)
@@ -362,7 +375,8 @@ void KyvPartialGarbageCollection()
 
 void KyvRegisterGlobalReferences()
 {
-    // Every target's animation target reports its references here.
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->RegisterReferences();
 }
 
 KyvValue* _KyvGetAnimationAtLevel(long nLevel)
@@ -409,11 +423,17 @@ u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& r
     return frames;
 }
 
-void KyvTickIntervalTimers(u32) {}
+void KyvTickIntervalTimers(u32 nMilliseconds)
+{
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->TickIntervalTimers(static_cast<long>(nMilliseconds));
+}
 void KyvTickLevels(KyvAnimLevelE) {}
 void KyvRunQueuedActions()
 {
-    KyvRunQueuedFrameScripts();
+    KyvRunQueuedFrameScripts(); // streams queued while no queue existed
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->RunActions();
 }
 void KyvProcessQueuedInputs() {}
 void KyvLinkerUpdate()

@@ -12,6 +12,8 @@
 // start-up are ignored.
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/os/OSTypes.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvUserFunctions.h"
@@ -148,3 +150,16 @@ void KyvProcessQueuedInputs();
 void KyvLinkerUpdate();
 // After the frames: button list cleared, then the per-clip pass.
 void KyvProcessClipPass(KyvAnimLevelE eAnimLevels);
+
+// Calls the function named szName on this (level 0's clip by default): the
+// arguments are C strings; the result's text goes to szReturnValue, at most
+// nReturnSize bytes with the terminator (nothing when null).
+void KyvCallFunctionSized(const char* szName, char* szReturnValue, u32 nReturnSize, const char* szThisObject,
+                          int nNumParams, const char* const* aszParams);
+// The unsized forms write at most kKyvCallFunctionResultSize bytes.
+inline constexpr u32 kKyvCallFunctionResultSize = 256;
+void KyvCallFunction(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams, ...);
+void KyvCallFunctionV(const char* szName, char* szReturnValue, const char* szThisObject, int nNumParams,
+                      va_list list);
+void KyvCallMemberFunctionV(const char* szName, char* szReturnValue, KyvValue* pThis, int nNumParams,
+                            va_list list);

@@ -3,6 +3,7 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
+#include "entities/modules/Timer/ModuleTimeStopwatch.h"
 #include "entities/modules/Timer/ModuleTimer.h"
 
 namespace Entities
@@ -16,6 +17,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(InteractionModuleTypes());
     (void)Registration::AddModuleTypes(UnlockModuleTypes());
     (void)Registration::AddModuleTypes(SpawnerModuleTypes());
+    (void)Registration::AddModuleTypes(StopwatchModuleTypes());
 }
 
 } // namespace Entities

@@ -14,17 +14,24 @@ namespace SceneLog
 {
 
 using Sink = void (*)(void* context, const char* line);
+// Asked before a line is formatted, with the line's format: false drops the
+// line unformatted (a sink that reads only some lines spares the others'
+// formatting; the filter may count what it drops).
+using Filter = bool (*)(void* context, const char* format);
 
 namespace detail
 {
 inline Sink s_Sink = nullptr;
 inline void* s_pContext = nullptr;
+inline Filter s_Filter = nullptr;
 } // namespace detail
 
-inline void SetSink(Sink sink, void* context)
+// The filter (none: every line is formatted) is told with the sink's context.
+inline void SetSink(Sink sink, void* context, Filter filter = nullptr)
 {
     detail::s_Sink = sink;
     detail::s_pContext = context;
+    detail::s_Filter = filter;
 }
 
 [[nodiscard]] inline bool HasSink()
@@ -37,6 +44,8 @@ inline void Write(const char* format, ...) __attribute__((format(printf, 1, 2)))
 inline void Write(const char* format, ...)
 {
     if (detail::s_Sink == nullptr)
+        return;
+    if (detail::s_Filter != nullptr && !detail::s_Filter(detail::s_pContext, format))
         return;
     char line[256];
     va_list args;

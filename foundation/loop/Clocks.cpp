@@ -161,7 +161,7 @@ bool sHaveLastReading = false;
 
 void (*sPrepare)() = nullptr;
 iModule* sIdleModule = nullptr;
-const s32* sMaxDisplayRate = nullptr;
+const std::atomic<s32>* sMaxDisplayRate = nullptr;
 
 TimeStamp Milliseconds(s32 ms)
 {
@@ -282,7 +282,7 @@ void SetRenderRate(f32 seconds)
 
 void ResetRenderRate(f32 displayRefreshRate)
 {
-    const s32 refreshes = sMaxDisplayRate ? *sMaxDisplayRate : 1;
+    const s32 refreshes = sMaxDisplayRate ? sMaxDisplayRate->load() : 1;
     SetRenderRate(static_cast<f32>(refreshes) / displayRefreshRate);
 }
 
@@ -301,7 +301,7 @@ void SetIdleModule(iModule* module)
     sIdleModule = module;
 }
 
-void SetMaxDisplayRateSource(const s32* maxDisplayRate)
+void SetMaxDisplayRateSource(const std::atomic<s32>* maxDisplayRate)
 {
     sMaxDisplayRate = maxDisplayRate;
 }

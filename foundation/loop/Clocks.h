@@ -21,6 +21,8 @@
 // frozen. Everything here is main thread only.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/core/TimeStamp.h"
 #include "foundation/core/cTime.h"
 #include "foundation/events/EventHandler.h"
@@ -147,7 +149,7 @@ f32 GetSimRate();
 // (refreshes per rendered frame; 1 while no source is set).
 void SetPassPreparation(void (*prepare)());
 void SetIdleModule(iModule* module);
-void SetMaxDisplayRateSource(const s32* maxDisplayRate);
+void SetMaxDisplayRateSource(const std::atomic<s32>* maxDisplayRate);
 
 // State, for diagnostics and tests.
 const TimeStamp& GetClock(u32 index);

@@ -455,7 +455,12 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Unlink(u32 chunk)
 {
     HeapChunk* c = Ch(chunk);
     const u32 next = c->mpNextChunk;
-    UnlinkFromList(chunk);
+    const u32 prev = c->mpPrevChunk;
+    // Both neighbours are written below; their misses are started together.
+    __builtin_prefetch(Ch(prev), 1);
+    __builtin_prefetch(Ch(next), 1);
+    Ch(prev)->mpNextChunk = next;
+    Ch(next)->mpPrevChunk = prev;
     const u32 size = c->mnSize & kSizeMask;
     if (size >= kSmallBinLimit && LC(chunk)->mpNextSize)
         UnlinkSizeGroup(chunk, size, next);
@@ -522,18 +527,22 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chun
 // Files a free chunk into its sorted bin: small bins in arrival order, large bins
 // by size with the largest at the head (before the first chunk that is not
 // larger). The size ring of a large bin skips runs of equal sizes.
-TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertIntoBin(u32 chunk, u32 size)
 {
     const u32 index = BinIndex(size);
-    const u32 bin = BinAt(index);
     mBinBitmap[index >> 5] |= 1u << (index & 31);
     mBinLowest[index] = std::min(mBinLowest[index], chunk);
     mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
-    {
-        InsertAtHead(bin, chunk);
-        return;
-    }
+        InsertAtHead(BinAt(index), chunk);
+    else
+        InsertIntoLargeBin(chunk, size, index);
+}
+
+// The large-bin part of InsertIntoBin (bitmap and bounds are done).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 size, u32 index)
+{
+    const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
     const u32 first = Ch(bin)->mpNextChunk;
     SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];
@@ -915,10 +924,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
             {
                 const u32 size = SizeOf(chunk);
                 if (Qualifies(chunk, size, high))
-                {
-                    Unlink(chunk);
-                    return Split(chunk, size, chunkSize);
-                }
+                    return TakeChunk(chunk, size, chunkSize);
             }
         }
     }
@@ -949,10 +955,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         {
             const u32 size = SizeOf(chunk);
             if (Qualifies(chunk, size, high))
-            {
-                Unlink(chunk);
-                return Split(chunk, size, chunkSize);
-            }
+                return TakeChunk(chunk, size, chunkSize);
             lowest = std::min(lowest, chunk);
             highestEnd = std::max(highestEnd, chunk + size);
         }
@@ -961,6 +964,18 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         mBinHighestEnd[index] = highestEnd;
     }
     return 0;
+}
+
+// Unlinks a filed chunk and splits chunkSize bytes off it. The lines its
+// remainder's tags go to are requested first, so that their misses overlap the
+// unlinking's.
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeChunk(u32 chunk, u32 size, u32 chunkSize)
+{
+    __builtin_prefetch(Ch(chunk + size), 1);
+    if (size - chunkSize >= kMinChunkSize)
+        __builtin_prefetch(Ch(chunk + chunkSize), 1);
+    Unlink(chunk);
+    return Split(chunk, size, chunkSize);
 }
 
 // Low requests take the front of the top chunk, high requests its end.

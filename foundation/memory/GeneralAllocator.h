@@ -217,7 +217,8 @@ private:
     inline void InsertUnsorted(u32 chunk, u32 size);
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
-    void InsertIntoBin(u32 chunk, u32 size);
+    inline void InsertIntoBin(u32 chunk, u32 size);
+    void InsertIntoLargeBin(u32 chunk, u32 size, u32 index);
     inline SizeGroupIndex* GroupIndexOf(u32 bin);
     bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
     void ReleaseGroupIndexes();
@@ -231,6 +232,7 @@ private:
     inline u32 MallocChunk(u32 chunkSize, u32 flags);
     u32 TakeFromUnsorted(u32 chunkSize, bool high);
     u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
+    inline u32 TakeChunk(u32 chunk, u32 size, u32 chunkSize);
     inline u32 CarveTop(u32 chunkSize, bool high);
     bool CallMallocFailureFunction(u32 n);
     void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);

@@ -21,6 +21,7 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/ProgramAllocators.h"
+#include "foundation/startup/ProgramTenuraWorld.h"
 #include "foundation/startup/RomFontDiscMessageWriter.h"
 #include "foundation/text/Language.h"
 #include "foundation/text/Locale.h"
@@ -595,6 +596,7 @@ void Main(int argc, char** argv)
     PreOpen(mode.ScreenWidth, mode.ScreenHeight, mode.TvSystem, nullptr);
     VOQ_init(root, flags, location, discType, sBigVFSBuffer);
     InstallStreamingServices();
+    InstallTenuraWorld();
 
     cStartScreen::GetMe()->AppInit();
     PADInit();

@@ -826,11 +826,20 @@ void GXSetBlendMode(GXBlendMode mode, GXBlendFactor src, GXBlendFactor dst, GXLo
 void GXSetColorUpdate(bool update);
 void GXSetAlphaUpdate(bool update);
 void GXSetDstAlpha(bool enable, u8 alpha);
+// Dither applies to the 6-bit pixel format: before a colour channel is cut
+// to 6 bits it gains the ordered 4 × 4 matrix's entry at the pixel's
+// frame-buffer position, in sixteenths of a step.
 void GXSetDither(bool dither);
 void GXSetFog(GXFogType type, f32 startZ, f32 endZ, f32 nearZ, f32 farZ, GXColor colour);
 void GXSetFogColor(GXColor colour);
 void GXSetPixelFmt(GXPixelFmt format, GXZFmt16 depthFormat);
 void GXSetCoPlanar(bool enable);
+// Widths and sizes in sixths of a pixel (6 is one pixel). A line covers the
+// quad of its end points moved half its width either way along its minor
+// axis (y when it is at least as wide as tall, else x), a point the square of
+// its size centred on it; pixels are taken by their centres with the
+// triangles' top-left rule, and the cull mode leaves both alone. The texture
+// offsets are kept but not applied (nothing enables them per coordinate).
 void GXSetLineWidth(u8 width, u32 texOffsets);
 void GXSetPointSize(u8 size, u32 texOffsets);
 
@@ -971,7 +980,14 @@ enum GXGamma : u32
     GX_GM_1_7 = 1,
     GX_GM_2_2 = 2,
 };
+// Gamma 1.7 and 2.2 raise each colour channel c of a display copy to
+// 255 × (c / 255)^(1 / gamma), rounded, before it becomes YCbCr.
 void GXSetDispCopyGamma(GXGamma gamma);
+// The vertical filter of display copies weighs the line above by
+// coefficients 0 + 1, the line by 2 + 3 + 4 and the line below by 5 + 6, in
+// 64ths (rounded, at most 255), the neighbours clamped to the copied
+// rectangle. The frame buffer holds one sample a pixel: the anti-alias flag
+// and sample pattern are not applied.
 void GXSetCopyFilter(bool antiAlias, const u8 samplePattern[12][2], bool verticalFilter, const u8 vFilter[7]);
 // The display copy into the external frame buffer (YCbCr 4:2:2).
 void GXCopyDisp(void* dst, bool clear);

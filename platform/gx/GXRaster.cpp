@@ -8,13 +8,14 @@
 // the next barrier (a copy, a marker, a read of the frame buffer, a full queue).
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
 #include "platform/gx/detail/GXInternal.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
 
 namespace GXDetail
 {
@@ -80,43 +81,59 @@ void EnsureBuffers()
 
 // ---- workers --------------------------------------------------------------------
 
+// The workers are platform threads and wait on platform conditions, so that in
+// lockstep they count as every other thread does: the clock stands still while
+// any of them draws.
 struct Pool
 {
-    std::mutex mLock;
-    std::condition_variable mWork, mDone;
+    OSMutex mLock;
+    OSCond mWork, mDone;
     u32 mThreads = 0; // workers besides the caller
     u64 mGeneration = 0;
     u32 mBusy = 0;
     u32 mActive = 0; // workers taking part in this generation
     std::atomic<u32> mNextTile{0};
+    Pool()
+    {
+        OSInitMutex(&mLock);
+        OSInitCond(&mWork);
+        OSInitCond(&mDone);
+    }
 };
-// Never destroyed: detached workers wait on it until the process ends.
+// Never destroyed: the workers wait on it until the process ends.
 alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
 Pool& s_Pool = *new (s_PoolStorage) Pool();
+constexpr u32 kMaxWorkers = 256;
+OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
 
 void RunTiles();
 
-void Worker(u32 index)
+void* Worker(void* argument)
 {
+    const u32 index = static_cast<u32>(reinterpret_cast<uintptr_t>(argument));
     u64 seen = 0;
     for (;;)
     {
+        OSLockMutex(&s_Pool.mLock);
+        while (s_Pool.mGeneration == seen)
         {
-            std::unique_lock<std::mutex> lock(s_Pool.mLock);
-            s_Pool.mWork.wait(lock, [&] { return s_Pool.mGeneration != seen; });
-            seen = s_Pool.mGeneration;
-            if (index >= s_Pool.mActive)
-            {
-                continue;
-            }
+            OSWaitCond(&s_Pool.mWork, &s_Pool.mLock);
+        }
+        seen = s_Pool.mGeneration;
+        const bool takesPart = index < s_Pool.mActive;
+        OSUnlockMutex(&s_Pool.mLock);
+        if (!takesPart)
+        {
+            continue;
         }
         RunTiles();
-        std::lock_guard<std::mutex> lock(s_Pool.mLock);
+        OSLockMutex(&s_Pool.mLock);
         if (--s_Pool.mBusy == 0)
         {
-            s_Pool.mDone.notify_all();
+            OSSignalCond(&s_Pool.mDone);
         }
+        OSUnlockMutex(&s_Pool.mLock);
     }
 }
 
@@ -128,22 +145,35 @@ u32 ThreadsWanted()
     }
     const char* text = OSGetHostSetting("TENURA_GX_THREADS");
     const long v = text ? std::strtol(text, nullptr, 10) : 0;
-    if (v > 0 && v <= 256)
+    if (v > 0 && v <= static_cast<long>(kMaxWorkers))
     {
         return static_cast<u32>(v);
     }
     const u32 cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    return cores == 0 ? 1 : (cores > kMaxWorkers ? kMaxWorkers : cores);
 }
 
+// Starts workers until there are total − 1 of them; a thread the host refuses
+// leaves fewer (the caller draws the rest).
 void StartWorkers(u32 total)
 {
-    std::lock_guard<std::mutex> lock(s_Pool.mLock);
-    while (s_Pool.mThreads + 1 < total)
+    OSLockMutex(&s_Pool.mLock);
+    if (s_pWorkerThreads == nullptr)
     {
-        std::thread(&Worker, s_Pool.mThreads).detach();
+        s_pWorkerThreads = new OSThread[kMaxWorkers];
+    }
+    while (s_Pool.mThreads + 1 < total && s_Pool.mThreads < kMaxWorkers)
+    {
+        OSThread* thread = &s_pWorkerThreads[s_Pool.mThreads];
+        void* argument = reinterpret_cast<void*>(static_cast<uintptr_t>(s_Pool.mThreads));
+        if (!OSCreateThread(thread, &Worker, argument, nullptr, 64 * 1024, 16, 0))
+        {
+            break;
+        }
+        OSResumeThread(thread);
         ++s_Pool.mThreads;
     }
+    OSUnlockMutex(&s_Pool.mLock);
 }
 
 // ---- texture environment -----------------------------------------------------
@@ -276,29 +306,56 @@ struct MapView
     return view.Texel(level, Wrap(x, t.mWidth, mi.wrapS), Wrap(y, t.mHeight, mi.wrapT));
 }
 
+// The bilinear mix of the four texels around (u, v), packed. Each channel is
+// (top · (256 − ay) + bottom · ay + 32768) >> 16 with top and bottom the rows'
+// mixes by ax; two channels share a 64-bit word, 32 bits apart, where no
+// channel's products reach the other's.
+// The first texel's position and the weights of a bilinear sample before
+// wrapping: a function of (u, v) and the level's size alone.
+struct Footprint
+{
+    s32 x0 = 0, y0 = 0;
+    u64 ax = 0, ay = 0;
+
+    Footprint() = default;
+    Footprint(const TexMap& t, float u, float v)
+    {
+        const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
+        const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
+        x0 = uf >> 8;
+        y0 = vf >> 8;
+        ax = u64(uf & 255);
+        ay = u64(vf & 255);
+    }
+};
+
+[[gnu::always_inline]] inline u32 LinearTexel(const MapView& view, u32 level, const Footprint& f)
+{
+    const MapInfo& mi = *view.mInfo;
+    const TexMap& t = mi.level[level];
+    const u32 xs[2] = {Wrap(f.x0, t.mWidth, mi.wrapS), Wrap(f.x0 + 1, t.mWidth, mi.wrapS)};
+    const u32 ys[2] = {Wrap(f.y0, t.mHeight, mi.wrapT), Wrap(f.y0 + 1, t.mHeight, mi.wrapT)};
+    const u32 a = view.Texel(level, xs[0], ys[0]), b = view.Texel(level, xs[1], ys[0]);
+    const u32 c = view.Texel(level, xs[0], ys[1]), d = view.Texel(level, xs[1], ys[1]);
+    const u64 ax = f.ax, ay = f.ay;
+    auto rb = [](u32 x) { return u64(x >> 24) | u64((x >> 8) & 255) << 32; };
+    auto ga = [](u32 x) { return u64((x >> 16) & 255) | u64(x & 255) << 32; };
+    constexpr u64 kHalf = 32768 | u64{32768} << 32;
+    const u64 mixRB =
+        (rb(a) * (256 - ax) + rb(b) * ax) * (256 - ay) + (rb(c) * (256 - ax) + rb(d) * ax) * ay + kHalf;
+    const u64 mixGA =
+        (ga(a) * (256 - ax) + ga(b) * ax) * (256 - ay) + (ga(c) * (256 - ax) + ga(d) * ax) * ay + kHalf;
+    return u32((mixRB >> 16) & 255) << 24 | u32((mixGA >> 16) & 255) << 16 | u32((mixRB >> 48) & 255) << 8 |
+           u32((mixGA >> 48) & 255);
+}
+
 [[gnu::always_inline]] inline Rgba SampleLevel(const MapView& view, u32 level, float u, float v, bool linear)
 {
     if (!linear)
     {
         return Unpack(NearTexel(view, level, u, v));
     }
-    const MapInfo& mi = *view.mInfo;
-    const TexMap& t = mi.level[level];
-    const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
-    const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
-    const s32 x0 = uf >> 8, y0 = vf >> 8, ax = uf & 255, ay = vf & 255;
-    const u32 xs[2] = {Wrap(x0, t.mWidth, mi.wrapS), Wrap(x0 + 1, t.mWidth, mi.wrapS)};
-    const u32 ys[2] = {Wrap(y0, t.mHeight, mi.wrapT), Wrap(y0 + 1, t.mHeight, mi.wrapT)};
-    const Rgba a = Unpack(view.Texel(level, xs[0], ys[0])), b = Unpack(view.Texel(level, xs[1], ys[0]));
-    const Rgba c = Unpack(view.Texel(level, xs[0], ys[1])), d = Unpack(view.Texel(level, xs[1], ys[1]));
-    Rgba out;
-    for (u32 i = 0; i < 4; ++i)
-    {
-        const s32 top = a.c[i] * (256 - ax) + b.c[i] * ax;
-        const s32 bottom = c.c[i] * (256 - ax) + d.c[i] * ax;
-        out.c[i] = (top * (256 - ay) + bottom * ay + 32768) >> 16;
-    }
-    return out;
+    return Unpack(LinearTexel(view, level, Footprint(view.mInfo->level[level], u, v)));
 }
 
 // lod in 1/256 units.
@@ -651,6 +708,11 @@ u32 Pack(const Rgba& c)
 void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
                   const bool* mapRead, const PixelInputs& in, u32* texels)
 {
+    // Stages sampling the same coordinate from maps of one size share the
+    // bilinear footprint.
+    const TexMap* last = nullptr;
+    float lastU = 0.0f, lastV = 0.0f;
+    Footprint footprint{};
     for (u32 st = 0; st < stages; ++st)
     {
         const StageInfo& g = stageInfo[st];
@@ -665,16 +727,27 @@ void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, con
             else if (!view.mInfo->lodMatters)
             {
                 const MapInfo& mi = *view.mInfo;
-                if (mi.levels != 0 && mi.magFilter != GX_LINEAR)
+                // Level 0 packed, swapped only when the table is not the
+                // identity.
+                u32 texel = 0x000000FFu;
+                if (mi.levels != 0 && mi.magFilter == GX_LINEAR)
                 {
-                    // One texel: its packed colour, swapped only when the
-                    // table is not the identity.
-                    const u32 texel = NearTexel(view, 0, u, v);
-                    texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
-                    continue;
+                    const TexMap& t = mi.level[0];
+                    if (last == nullptr || u != lastU || v != lastV || last->mWidth != t.mWidth ||
+                        last->mHeight != t.mHeight)
+                    {
+                        footprint = Footprint(t, u, v);
+                        last = &t;
+                        lastU = u;
+                        lastV = v;
+                    }
+                    texel = LinearTexel(view, 0, footprint);
                 }
-                const Rgba tex = mi.levels == 0 ? Rgba{{0, 0, 0, 255}} : SampleLevel(view, 0, u, v, true);
-                texels[st] = Pack(Swapped(tex, g.texSwap));
+                else if (mi.levels != 0)
+                {
+                    texel = NearTexel(view, 0, u, v);
+                }
+                texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
                 continue;
             }
             texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
@@ -777,9 +850,9 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
 }
 
 // The stages' results remembered by their inputs (the texture colours the
-// stages read and the raster colours), per thread and per snapshot of a run:
-// the arithmetic is a function of those alone, so a remembered result is the
-// one it would compute.
+// stages read and the raster colours), per drawing thread and per snapshot of
+// a run: the arithmetic is a function of those alone, so a remembered result
+// is the one it would compute.
 struct TevMemo
 {
     static constexpr u32 kEntries = 1024;
@@ -788,7 +861,34 @@ struct TevMemo
     u32 key[kEntries][kMaxKey];
     u32 out[kEntries];
 };
-thread_local TevMemo t_Memo;
+constexpr u32 kMaxMemos = 64;
+TevMemo* s_pMemos[kMaxMemos]; // by thread slot, made on a thread's first use
+std::atomic<u32> s_NextThreadSlot{0};
+thread_local u32 t_ThreadSlot = ~0u;
+
+u32 ThreadSlot()
+{
+    if (t_ThreadSlot == ~0u)
+    {
+        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
+    }
+    return t_ThreadSlot;
+}
+
+// This thread's memo, or null past the first kMaxMemos drawing threads.
+TevMemo* ThreadMemo()
+{
+    const u32 slot = ThreadSlot();
+    if (slot >= kMaxMemos)
+    {
+        return nullptr;
+    }
+    if (s_pMemos[slot] == nullptr)
+    {
+        s_pMemos[slot] = static_cast<TevMemo*>(std::calloc(1, sizeof(TevMemo)));
+    }
+    return s_pMemos[slot];
+}
 u64 s_RunSerial = 0;
 
 bool DepthTest(u32 func, u32 z, u32 stored)
@@ -929,13 +1029,15 @@ struct Prepared
     bool dither;         // dithered to the 6-bit format
 };
 
-// Texture levels decoded to rows of 0xRRGGBBAA for the run. The first tile
-// that needs one decodes it; a tile that finds it being decoded reads the
-// texels in place, which gives the same values.
+// Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
+// pixels they may sample a level for; once those reach a quarter of its
+// texels, the next tile decodes it. Until it is ready, tiles read the texels
+// in place, which gives the same values.
 struct Decoded
 {
     TexMap mMap;
-    std::atomic<u32> mState; // 0 not yet, 1 being decoded, 2 ready
+    std::atomic<u32> mState;  // 0 not yet, 1 being decoded, 2 ready
+    std::atomic<u64> mDemand; // pixels
     u32* mTexels;
     u32 mCapacity; // texels
 };
@@ -1006,10 +1108,12 @@ s32 DecodedEntry(const TexMap& t)
     }
     d.mMap = t;
     d.mState.store(0, std::memory_order_relaxed);
+    d.mDemand.store(0, std::memory_order_relaxed);
     return s32(s_DecodedCount++);
 }
 
-const u32* DecodedTexels(s32 entry)
+// pixels: how many a tile may sample the level for.
+const u32* DecodedTexels(s32 entry, u32 pixels)
 {
     if (entry < 0)
     {
@@ -1020,6 +1124,11 @@ const u32* DecodedTexels(s32 entry)
     if (state == 2)
     {
         return d.mTexels;
+    }
+    const u64 demand = d.mDemand.fetch_add(pixels, std::memory_order_relaxed) + pixels;
+    if (demand * 4 < u64{d.mMap.mWidth} * d.mMap.mHeight)
+    {
+        return nullptr;
     }
     if (state != 0 || !d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
     {
@@ -1529,7 +1638,8 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         maps[m].mInfo = &p.maps[m];
         for (u32 l = 0; l < 11; ++l)
         {
-            maps[m].mLinear[l] = l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l]) : nullptr;
+            maps[m].mLinear[l] =
+                l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l], u32((w + 1) * (h + 1))) : nullptr;
         }
     }
     // Texture coordinates: planes over w, then over q. Where w and q are the
@@ -1557,7 +1667,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         rasAt(1.0f, 1.0f, qwConst);
     }
     // Remembered stage results, while they are found often enough.
-    TevMemo& memo = t_Memo;
+    TevMemo* memo = ThreadMemo();
     const u64 memoTag = (s_RunSerial << 8 | tri.snapshot) + 1;
     u32 memoKeys = 0;
     u32 memoKey[TevMemo::kMaxKey];
@@ -1569,7 +1679,7 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
             keyStage[memoKeys++] = st;
         }
     }
-    bool memoOn = memoKeys + 2 <= TevMemo::kMaxKey;
+    bool memoOn = memo != nullptr && memoKeys + 2 <= TevMemo::kMaxKey;
     u32 lookups = 0, hits = 0;
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
@@ -1673,22 +1783,22 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
                     }
                     const u32 slot = hash >> 22;
                     ++lookups;
-                    bool same = memo.tag[slot] == memoTag;
+                    bool same = memo->tag[slot] == memoTag;
                     for (u32 k = 0; k < n && same; ++k)
                     {
-                        same = memo.key[slot][k] == memoKey[k];
+                        same = memo->key[slot][k] == memoKey[k];
                     }
                     if (same)
                     {
                         ++hits;
-                        c = Unpack(memo.out[slot]);
+                        c = Unpack(memo->out[slot]);
                     }
                     else
                     {
                         c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
-                        memo.tag[slot] = memoTag;
-                        std::memcpy(memo.key[slot], memoKey, n * 4);
-                        memo.out[slot] = Pack(c);
+                        memo->tag[slot] = memoTag;
+                        std::memcpy(memo->key[slot], memoKey, n * 4);
+                        memo->out[slot] = Pack(c);
                     }
                     memoOn = lookups < 64 || hits * 4 >= lookups;
                 }
@@ -1705,8 +1815,9 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
                     continue;
                 }
                 u32 keep, value;
-                WriteMasks(p, Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX), u32(py - p.offY),
-                           keep, value);
+                const bool plain = p.fogType == GX_FOG_NONE && (p.blend & 3) == 0;
+                WriteMasks(p, plain ? c : Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX),
+                           u32(py - p.offY), keep, value);
                 g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
                 if (p.zOn && p.zUpdate)
                 {
@@ -1733,9 +1844,6 @@ struct alignas(64) Share
 constexpr u32 kMaxShares = 64;
 Share s_Shares[kMaxShares];
 u32 s_ShareCount = 1;
-std::atomic<u32> s_NextThreadSlot{0};
-thread_local u32 t_ThreadSlot = ~0u;
-
 void SplitTiles(u32 threads)
 {
     s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
@@ -1748,11 +1856,7 @@ void SplitTiles(u32 threads)
 
 void RunTiles()
 {
-    if (t_ThreadSlot == ~0u)
-    {
-        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
-    }
-    const u32 home = t_ThreadSlot % s_ShareCount;
+    const u32 home = ThreadSlot() % s_ShareCount;
     for (u32 k = 0; k < s_ShareCount; ++k)
     {
         Share& share = s_Shares[(home + k) % s_ShareCount];
@@ -2091,15 +2195,19 @@ void FinishDrawing()
     s_Pool.mNextTile.store(0);
     if (threads > 1)
     {
-        std::unique_lock<std::mutex> guard(s_Pool.mLock);
+        OSLockMutex(&s_Pool.mLock);
         s_Pool.mActive = s_Pool.mThreads < threads - 1 ? s_Pool.mThreads : threads - 1;
         s_Pool.mBusy = s_Pool.mActive;
         ++s_Pool.mGeneration;
-        s_Pool.mWork.notify_all();
-        guard.unlock();
+        OSSignalCond(&s_Pool.mWork);
+        OSUnlockMutex(&s_Pool.mLock);
         RunTiles();
-        guard.lock();
-        s_Pool.mDone.wait(guard, [] { return s_Pool.mBusy == 0; });
+        OSLockMutex(&s_Pool.mLock);
+        while (s_Pool.mBusy != 0)
+        {
+            OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
+        }
+        OSUnlockMutex(&s_Pool.mLock);
     }
     else
     {

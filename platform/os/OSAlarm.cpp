@@ -62,12 +62,13 @@ void Remove(OSAlarm* alarm)
         }
         s_pRunning = alarm;
         OSAlarmHandler handler = alarm->m_pHandler;
+        OSDetail::LockstepHandlerBeginLocked();
         lock.unlock();
         handler(alarm, nullptr);
         lock.lock();
         s_pRunning = nullptr;
         OSDetail::ClockCondition().notify_all();
-        OSDetail::LockstepAdvanceLocked();
+        OSDetail::LockstepHandlerEndLocked();
     }
 }
 
@@ -109,6 +110,16 @@ bool NextAlarmLocked(OSTime& when)
     }
     when = s_pPending->m_Fire;
     return true;
+}
+
+void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
+{
+    if (!LockstepCounted() || std::this_thread::get_id() == s_AlarmThreadId)
+    {
+        return;
+    }
+    ClockCondition().wait(lock,
+                          [] { return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime()); });
 }
 
 void WaitAlarmsCaughtUp()

@@ -176,13 +176,37 @@ void LockstepWakeLocked(u32 n)
     }
 }
 
+void LockstepHandlerBeginLocked()
+{
+    if (LockstepOn())
+    {
+        ++s_Running;
+    }
+}
+
+void LockstepHandlerEndLocked()
+{
+    if (LockstepOn())
+    {
+        --s_Running;
+        LockstepAdvanceLocked();
+    }
+}
+
+void LockstepThreadAdopt()
+{
+    if (LockstepOn())
+    {
+        t_Counted = 1;
+    }
+}
+
 void LockstepThreadStart()
 {
     if (!LockstepOn())
     {
         return;
     }
-    t_Counted = 1;
     std::lock_guard<std::mutex> lock(ClockMutex());
     ++s_Threads;
     ++s_Running;
@@ -214,4 +238,5 @@ void OSHostPause()
     --s_Running;
     OSDetail::LockstepAdvanceLocked();
     OSDetail::ClockCondition().wait(lock, [&] { return s_Jumps != jumps; });
+    OSDetail::WaitAlarmsDueLocked(lock);
 }

@@ -77,7 +77,7 @@ void RunThread(OSThread* thread)
         std::unique_lock<std::mutex> lock(ThreadLock());
         ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
     }
-    OSDetail::LockstepThreadStart();
+    OSDetail::LockstepThreadAdopt(); // counted by its first resume
     void* result = thread->m_pEntry(thread->m_pArgument);
     std::lock_guard<std::mutex> lock(ThreadLock());
     thread->m_pResult = result;
@@ -140,6 +140,7 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* 
     thread->m_pResult = nullptr;
     thread->m_SuspendCount = 1;
     thread->m_bTerminated = false;
+    thread->m_bLockstepStarted = false;
     thread->m_pHost = nullptr;
     if (RefuseThisThread())
     {
@@ -175,6 +176,11 @@ s32 OSResumeThread(OSThread* thread)
     {
         thread->m_bLockstepParked = false;
         OSDetail::LockstepWake(1);
+    }
+    if (thread->m_SuspendCount <= 0 && thread->m_pHost != nullptr && !thread->m_bLockstepStarted)
+    {
+        thread->m_bLockstepStarted = true;
+        OSDetail::LockstepThreadStart();
     }
     ThreadChanged().notify_all();
     return previous;
@@ -293,6 +299,7 @@ void OSSleepTicks(OSTime ticks)
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });
     OSDetail::LockstepSleepEndLocked(slot);
+    OSDetail::WaitAlarmsDueLocked(lock);
 }
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)

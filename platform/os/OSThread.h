@@ -40,8 +40,9 @@ struct OSThread
     bool m_bGated = false;  // passes OSCheckSuspend at its safe points (guarded)
     bool m_bParked = false; // stopped in OSCheckSuspend (guarded)
     bool m_bTerminated = false;
-    bool m_bLockstepParked = false; // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
-    bool m_bJoinWaiting = false;    // lockstep: a thread blocks joining it (thread layer's lock)
+    bool m_bLockstepParked = false;  // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
+    bool m_bJoinWaiting = false;     // lockstep: a thread blocks joining it (thread layer's lock)
+    bool m_bLockstepStarted = false; // lockstep: counted since its first resume (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };
 

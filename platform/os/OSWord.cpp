@@ -44,6 +44,7 @@ void Wake(OSWord* word)
         std::lock_guard<std::mutex> lock(OSDetail::ClockMutex());
         OSDetail::LockstepWakeLocked(word->m_LockstepWaiters);
         word->m_LockstepWaiters = 0;
+        ++word->m_LockstepWakes;
         OSDetail::ClockCondition().notify_all();
     }
     // Sequentially consistent with the waiters' count and check (a waiter
@@ -90,11 +91,17 @@ u32 OSParkWord(OSWord* word, u32 seen)
     {
         // Lockstep: a counted wait on the time base's condition.
         std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+        // The time base's condition is also notified for other reasons: a
+        // waiter blocks once and stays blocked until a store gives it back.
         while (word->m_Value.load(std::memory_order_seq_cst) == seen)
         {
             ++word->m_LockstepWaiters;
             OSDetail::LockstepBlockLocked();
-            OSDetail::ClockCondition().wait(lock);
+            const u32 wakes = word->m_LockstepWakes;
+            do
+            {
+                OSDetail::ClockCondition().wait(lock);
+            } while (word->m_LockstepWakes == wakes);
         }
         return word->m_Value.load(std::memory_order_acquire);
     }

@@ -22,6 +22,7 @@ struct OSWord
     std::atomic<u32> m_Parked{0}; // waiters parked on the futex
     std::atomic<u32> m_Timed{0};  // waiters parked on the time base
     u32 m_LockstepWaiters = 0;    // lockstep: counted waiters (the clock lock)
+    u32 m_LockstepWakes = 0;      // lockstep: wakes given to them (the clock lock)
 };
 
 void OSInitWord(OSWord* word, u32 value);

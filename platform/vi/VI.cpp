@@ -13,6 +13,7 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSThread.h"
+#include "platform/os/OSWord.h"
 #include "platform/vi/detail/VIWindow.h"
 
 #if defined(TENURA_TSAN)
@@ -32,6 +33,7 @@ std::atomic<void*> s_pNextFrameBuffer{nullptr};
 std::atomic<void*> s_pCurrentFrameBuffer{nullptr};
 std::atomic<bool> s_bFlushed{false};
 OSAlarm s_RetraceAlarm;
+OSWord s_RetraceWord; // the count of the last retrace whose callbacks ran
 
 std::mutex s_PictureLock; // the mode, the picture and the frame record
 GXRenderModeObj s_Mode = GXNtsc480Int;
@@ -214,13 +216,19 @@ u32 ReadFrameSetting()
     }
     return static_cast<u32>(value);
 }
-void DeliverRetrace(void* context, u32 count)
+// The pre- and post-retrace callbacks run as one interrupt, so that a thread
+// that looks at what they share with interrupts disabled sees both or neither.
+void DeliverRetrace(void*, u32 count)
 {
-    const auto* slot = static_cast<std::atomic<VIRetraceCallback>*>(context);
-    if (VIRetraceCallback callback = slot->load())
+    if (VIRetraceCallback callback = s_PreRetrace.load())
     {
         callback(count);
     }
+    if (VIRetraceCallback callback = s_PostRetrace.load())
+    {
+        callback(count);
+    }
+    OSStoreWord(&s_RetraceWord, count);
 }
 
 void OnRetrace(OSAlarm*, OSContext*)
@@ -230,13 +238,14 @@ void OnRetrace(OSAlarm*, OSContext*)
     {
         Present(count);
     }
-    OSRaiseInterrupt(&DeliverRetrace, &s_PreRetrace, count);
-    OSRaiseInterrupt(&DeliverRetrace, &s_PostRetrace, count);
+    // The power button is pressed before the callbacks run: whoever they wake
+    // sees it.
     const u32 limit = ReadFrameSetting();
     if (limit != 0 && count == limit)
     {
         OSPressPowerButton();
     }
+    OSRaiseInterrupt(&DeliverRetrace, nullptr, count);
 }
 
 void StartRetraces()
@@ -346,11 +355,8 @@ VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback)
 
 void VIWaitForRetrace()
 {
-    const u32 start = s_RetraceCount.load();
-    while (s_RetraceCount.load() == start)
-    {
-        OSSleepTicks(OSMillisecondsToTicks(1));
-    }
+    const u32 seen = OSLoadWord(&s_RetraceWord);
+    OSParkWord(&s_RetraceWord, seen);
 }
 
 void VIFlush()

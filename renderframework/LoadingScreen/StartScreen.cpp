@@ -56,8 +56,7 @@ void cStartScreen::AppInit()
 
 void cStartScreen::Update()
 {
-    // A frame still open is one the scene has not finished.
-    if (mActiveFlag == 0 || Scene::in_scene.load() || !Scene::Begin())
+    if (mActiveFlag == 0 || !Scene::IsRenderDone() || !Scene::Begin())
     {
         return;
     }

@@ -1,8 +1,8 @@
 // The start screen: the loading screen the program's main sets up while the
 // disc and the file system start. Switched on, Update renders a frame of its
 // own (its own camera and view into the "fullscreen" region) before the main
-// loop exists, and nothing while a frame is still open or the scene refuses
-// one. The dots count on with the clock given to Update(time). Main thread
+// loop exists, and nothing while the last frame is still being drawn or the
+// scene refuses one. The dots count on with the clock given to Update(time). Main thread
 // only.
 #pragma once
 

@@ -120,6 +120,16 @@ public:
     cTQPropertyTile* maTradeOffers[kTradeHistorySize] = {}; // newest first
     s32 m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     s32 m_TradesDoneThisTurn = 0;
+    // The seats' worth factors of the properties as they stand (no trade
+    // assumed), kept while one trade check or one answer to an offer runs:
+    // nothing on the board changes during either, so every look-up answers
+    // what the full valuation would.
+    struct sStandingWorth
+    {
+        f32 m_Value[kNumSeats][kNumProperties] = {};
+        u64 m_Known[kNumSeats] = {};
+    };
+    sStandingWorth* m_pStandingWorth = nullptr;
     cTQCSquareEvaluator m_Evaluator;
     BasicGameTimer m_Timer;
     bool m_WaitingOnTimer = false;
@@ -172,8 +182,14 @@ public:
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.
     bool CheckToTrade();
+    // CheckToTrade's work once the standing worth factors are kept.
+    bool CheckToTradeOnBoard();
+    // A seat's worth factor of a property (board index) as the board stands.
+    f32 StandingWorth(cTQPlayerState& who, const cTQPropertyTile& property, s32 index);
     // Answers the pending received offer (accept, decline or counter-offer).
     void CheckOffer();
+    // CheckOffer's work once the standing worth factors are kept.
+    void CheckOfferOnBoard();
     [[nodiscard]] bool TradeMakesOpponentWin(const cTradeFleshedOut& trade);
     [[nodiscard]] bool IsAcceptableTradeOffer(const cTradeOffer& offer) const;
     void AddToTradeOfferHistory(const cTradeOffer& offer);

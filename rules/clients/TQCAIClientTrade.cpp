@@ -195,9 +195,8 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         if (owner == mine || owner == other)
         {
             cTQPlayerState* who = owner == mine ? mine : other;
-            const s64 before =
-                Trunc(who->WorthFactorOfProperty(property, false, nullptr, 0) * static_cast<f32>(price)) -
-                unmortgage + property->GetBuildingWorth();
+            const s64 before = Trunc(me->StandingWorth(*who, *property, i) * static_cast<f32>(price)) -
+                               unmortgage + property->GetBuildingWorth();
             (owner == mine ? forMe : forOpponent) -= before;
             if (sellBuildings)
                 (owner == mine ? forMe : forOpponent) += property->GetHousesValue();
@@ -340,10 +339,34 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     return true;
 }
 
+f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& property, s32 index)
+{
+    const s32 seat = who.GetPlayerID();
+    if (m_pStandingWorth == nullptr || seat < 0 || seat >= kNumSeats || index < 0 || index >= kNumProperties)
+        return who.WorthFactorOfProperty(&property, false, nullptr, 0);
+    const u64 bit = u64{1} << index;
+    f32& value = m_pStandingWorth->m_Value[seat][index];
+    if ((m_pStandingWorth->m_Known[seat] & bit) == 0)
+    {
+        value = who.WorthFactorOfProperty(&property, false, nullptr, 0);
+        m_pStandingWorth->m_Known[seat] |= bit;
+    }
+    return value;
+}
+
 bool cTQCAIClient::CheckToTrade()
 {
     if (!m_pPlayer || !m_pGameState || WillRollAgain() || m_TradesDoneThisTurn >= kMaxTradesPerTurn)
         return false;
+    sStandingWorth standing;
+    m_pStandingWorth = &standing;
+    const bool sent = CheckToTradeOnBoard();
+    m_pStandingWorth = nullptr;
+    return sent;
+}
+
+bool cTQCAIClient::CheckToTradeOnBoard()
+{
     ++m_TradesDoneThisTurn;
     m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
 
@@ -408,6 +431,14 @@ bool cTQCAIClient::CheckToTrade()
 }
 
 void cTQCAIClient::CheckOffer()
+{
+    sStandingWorth standing;
+    m_pStandingWorth = &standing;
+    CheckOfferOnBoard();
+    m_pStandingWorth = nullptr;
+}
+
+void cTQCAIClient::CheckOfferOnBoard()
 {
     TransactionHelper::sCTradeOffer offer;
     if (!m_pPlayer || !m_pGameState ||

@@ -65,18 +65,6 @@ cTQGameState::cTQGameState()
     m_Banker.m_pGameState = this;
 }
 
-cTQPlayerState* cTQGameState::GetPlayer(s32 index)
-{
-    return index >= 0 && static_cast<u32>(index) < m_uiNumPlayers && index < static_cast<s32>(kNumSeats)
-               ? &m_Players[index]
-               : nullptr;
-}
-
-const cTQPlayerState* cTQGameState::GetPlayer(s32 index) const
-{
-    return const_cast<cTQGameState*>(this)->GetPlayer(index);
-}
-
 bool cTQGameState::AreAllPlayersAI() const
 {
     for (s32 i = 0; i < static_cast<s32>(m_uiNumPlayers); ++i)
@@ -330,16 +318,6 @@ cTQTenura* cTQGameState::GetTenura(u32 groupIndex)
 cTQTile* cTQGameState::GetTile(s32 index) const
 {
     return index >= 0 && index < static_cast<s32>(kNumTiles) ? m_pTiles[index] : nullptr;
-}
-
-cTQPropertyTile* cTQGameState::GetProperty(s32 index)
-{
-    return index >= 0 && index < static_cast<s32>(kNumProperties) ? &m_PropertyTiles[index] : nullptr;
-}
-
-const cTQPropertyTile* cTQGameState::GetProperty(s32 index) const
-{
-    return index >= 0 && index < static_cast<s32>(kNumProperties) ? &m_PropertyTiles[index] : nullptr;
 }
 
 s32 cTQGameState::GetPropertyID(s32 tileIndex) const

@@ -116,8 +116,16 @@ public:
 
     [[nodiscard]] u32 GetNumPlayers() const { return m_uiNumPlayers; }
     // The seat 0-3, or none.
-    [[nodiscard]] cTQPlayerState* GetPlayer(s32 index);
-    [[nodiscard]] const cTQPlayerState* GetPlayer(s32 index) const;
+    [[nodiscard]] cTQPlayerState* GetPlayer(s32 index)
+    {
+        return index >= 0 && static_cast<u32>(index) < m_uiNumPlayers && index < static_cast<s32>(kNumSeats)
+                   ? &m_Players[index]
+                   : nullptr;
+    }
+    [[nodiscard]] const cTQPlayerState* GetPlayer(s32 index) const
+    {
+        return const_cast<cTQGameState*>(this)->GetPlayer(index);
+    }
     [[nodiscard]] bool AreAllPlayersAI() const;
     [[nodiscard]] bool AreAllPlayersAIOrBankrupt() const;
     // False for a bankrupt or unknown player; else whether every other seat is
@@ -150,8 +158,14 @@ public:
     [[nodiscard]] cTQTile* GetTile(s32 index) const;
     [[nodiscard]] u32 GetNumProperties() const { return kNumProperties; }
     // Property 0-27, or none.
-    [[nodiscard]] cTQPropertyTile* GetProperty(s32 index);
-    [[nodiscard]] const cTQPropertyTile* GetProperty(s32 index) const;
+    [[nodiscard]] cTQPropertyTile* GetProperty(s32 index)
+    {
+        return index >= 0 && index < static_cast<s32>(kNumProperties) ? &m_PropertyTiles[index] : nullptr;
+    }
+    [[nodiscard]] const cTQPropertyTile* GetProperty(s32 index) const
+    {
+        return index >= 0 && index < static_cast<s32>(kNumProperties) ? &m_PropertyTiles[index] : nullptr;
+    }
     // The property index of a property square, -1 for any other square.
     [[nodiscard]] s32 GetPropertyID(s32 tileIndex) const;
     // The owner of each property, in property order (the banker for unowned ones).

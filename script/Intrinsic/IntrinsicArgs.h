@@ -150,9 +150,11 @@ template <s32 N> bool SendNoData(u32 target)
     return Send(target, Entities::MessageGenericNoData<N>());
 }
 
-// A colour component scaled and held to one byte (components below 0 or past
-// the byte would otherwise carry into the next one).
-[[nodiscard]] u32 ColourByte(f32 component, f64 scale);
+// Colour components as bytes, held to 0-255 (a component below 0 or past the
+// byte would otherwise carry into the next one): scaled by 128 (1.0 is full
+// intensity), or given from 0 to 255 and scaled by 128/255 in double precision.
+[[nodiscard]] u32 ColourByte(f32 component);
+[[nodiscard]] u32 ColourByteFrom255(f32 component);
 // Colour words: byte 3 (most significant) down to byte 0.
 [[nodiscard]] inline u32 PackColour(u32 b3, u32 b2, u32 b1, u32 b0)
 {

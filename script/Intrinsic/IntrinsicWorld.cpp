@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "script/Intrinsic/IntrinsicArgs.h"
-
 namespace Script
 {
 
@@ -126,14 +124,6 @@ IIntrinsicWorld& GetIntrinsicWorld()
 void SetIntrinsicWorld(IIntrinsicWorld* world)
 {
     s_World = world;
-}
-
-u32 Args::ColourByte(f32 component, f64 scale)
-{
-    const f64 v = static_cast<f64>(component) * scale;
-    if (!(v > 0.0))
-        return 0;
-    return v >= 255.0 ? 255u : static_cast<u32>(v);
 }
 
 } // namespace Script

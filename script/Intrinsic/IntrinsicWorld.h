@@ -1,12 +1,13 @@
 // The services of the presentation and state subsystems that the entity action
 // natives reach outside entity modules: the entity fader's exclusion list, the
 // camera director's shake and the active camera, the visibility module's zones
-// and the last rendered view's camera, the pointer and sticks, the chapter
-// loader and the unlock fix-up. Start-up installs the subsystems' own as they
-// land; until then the stand-in below answers as a world with none of them
-// built: its fader list holds 20 entities, shakes, fades, chapters and fix-ups
-// are recorded and do nothing else, no camera is active, the view matrix is the
-// identity, no point lies in a zone, nothing is in view and the pointer and
+// (whether a zone is resident is the zone manager's own answer) and the last
+// rendered view's camera, the pointer and sticks, the chapter loader and the
+// unlock fix-up. Start-up installs the subsystems' own as they land; until then
+// the stand-in below answers as a world with none of them built: its fader list
+// holds 20 entities, shakes, fades, chapters and fix-ups are recorded and do
+// nothing else, no camera is active, the view matrix is the identity, no point
+// lies in a zone (there is no level), nothing is in view and the pointer and
 // sticks rest at zero. Main thread only.
 #pragma once
 
@@ -16,6 +17,11 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
+
+namespace Visibility
+{
+struct Zone;
+} // namespace Visibility
 
 namespace Script
 {
@@ -40,9 +46,9 @@ public:
     [[nodiscard]] virtual u32 GetActiveCamera() const = 0;
     [[nodiscard]] virtual cMatrix GetViewMatrix() const = 0;
 
-    // Visibility: whether the zone holding the point is resident (false when
-    // no zone holds it), and the sphere test of the last rendered view.
-    [[nodiscard]] virtual bool IsZoneOfPointResident(const cVector& point) const = 0;
+    // Visibility: the zone of the current level holding the point (null when
+    // none does), and the sphere test of the last rendered view.
+    [[nodiscard]] virtual const Visibility::Zone* ZoneFromPoint(const cVector& point) const = 0;
     [[nodiscard]] virtual bool InView2(const cVector& centre, f32 squaredRadius) const = 0;
 
     // Input.
@@ -80,7 +86,7 @@ public:
     void ResetShake() override;
     [[nodiscard]] u32 GetActiveCamera() const override { return m_ActiveCamera; }
     [[nodiscard]] cMatrix GetViewMatrix() const override { return m_ViewMatrix; }
-    [[nodiscard]] bool IsZoneOfPointResident(const cVector&) const override { return m_ZoneResident; }
+    [[nodiscard]] const Visibility::Zone* ZoneFromPoint(const cVector&) const override { return nullptr; }
     [[nodiscard]] bool InView2(const cVector& centre, f32 squaredRadius) const override;
     [[nodiscard]] cVector GetAimVectorFrom2DPointer(f32, f32) const override { return m_AimVector; }
     [[nodiscard]] f32 GetAnalogX(s32) const override { return m_AnalogX; }
@@ -97,7 +103,6 @@ public:
     // Settable answers.
     u32 m_ActiveCamera = 0xFFFFFFFFu;
     cMatrix m_ViewMatrix{cVector(1, 0, 0, 0), cVector(0, 1, 0, 0), cVector(0, 0, 1, 0), cVector(0, 0, 0, 1)};
-    bool m_ZoneResident = false;
     // A view sphere: a centre is in view when it lies within m_ViewRadius of
     // m_ViewCentre (plus the tested radius); radius < 0: nothing is in view.
     cVector m_ViewCentre{0, 0, 0, 0};

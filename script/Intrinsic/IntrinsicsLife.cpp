@@ -4,6 +4,7 @@
 #include "script/Intrinsic/ActionModuleViews.h"
 #include "script/Intrinsic/IntrinsicArgs.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
+#include "streaming/YXZoneManager.h"
 
 namespace Script
 {
@@ -283,7 +284,10 @@ s32 PreLoadZoneEntityIsIn(RegisterSlot** args)
 s32 IsZoneEntityIsInLoaded(RegisterSlot** args)
 {
     const Entity* entity = EntityArg(args, 0);
-    return Answer(entity != nullptr && GetIntrinsicWorld().IsZoneOfPointResident(entity->GetPosition()));
+    if (entity == nullptr)
+        return 0;
+    const Visibility::Zone* zone = GetIntrinsicWorld().ZoneFromPoint(entity->GetPosition());
+    return Answer(zone != nullptr && YXZoneManager::It()->IsZoneResident(zone, true));
 }
 
 } // namespace Script

@@ -26,30 +26,25 @@ using KESTRA::FMV::CMoviePlayerController;
 namespace
 {
 
-constexpr f64 kFullIntensity = 128.0;
-constexpr f64 kByteToIntensity = 128.0 / 255.0;
-
 // 0x80, blue, green, red: the screen's colour words.
 u32 ScreenColour(RegisterSlot** args, u32 red)
 {
-    return PackColour(0x80u, ColourByte(Float(args, red + 2), kFullIntensity),
-                      ColourByte(Float(args, red + 1), kFullIntensity),
-                      ColourByte(Float(args, red), kFullIntensity));
+    return PackColour(0x80u, ColourByte(Float(args, red + 2)), ColourByte(Float(args, red + 1)),
+                      ColourByte(Float(args, red)));
 }
 
 // Red, green, blue, alpha: the effects' tint.
 u32 TintColour(RegisterSlot** args, u32 red)
 {
-    return PackColour(
-        ColourByte(Float(args, red), kFullIntensity), ColourByte(Float(args, red + 1), kFullIntensity),
-        ColourByte(Float(args, red + 2), kFullIntensity), ColourByte(Float(args, red + 3), kFullIntensity));
+    return PackColour(ColourByte(Float(args, red)), ColourByte(Float(args, red + 1)),
+                      ColourByte(Float(args, red + 2)), ColourByte(Float(args, red + 3)));
 }
 
 // Alpha, blue, green, red.
-u32 AbgrColour(RegisterSlot** args, u32 red, f64 scale)
+template <u32 (*Byte)(f32)> u32 AbgrColour(RegisterSlot** args, u32 red)
 {
-    return PackColour(ColourByte(Float(args, red + 3), scale), ColourByte(Float(args, red + 2), scale),
-                      ColourByte(Float(args, red + 1), scale), ColourByte(Float(args, red), scale));
+    return PackColour(Byte(Float(args, red + 3)), Byte(Float(args, red + 2)), Byte(Float(args, red + 1)),
+                      Byte(Float(args, red)));
 }
 
 const Entities::Blueprint* FindBlueprint(u32 id)
@@ -163,7 +158,7 @@ s32 ExecutePIPScore(RegisterSlot** args)
     params.offsetPosition = cVector(0.0f, Float(args, 7), 0.0f, 0.0f);
     params.SetParam(FXParamType::PIP_SCORE_SIGN, Bool(args, 8));
     params.SetParam(FXParamType::PIP_SCORE, Int(args, 2));
-    params.SetParam(FXParamType::TINT_COLOR, AbgrColour(args, 3, kFullIntensity));
+    params.SetParam(FXParamType::TINT_COLOR, AbgrColour<ColourByte>(args, 3));
     return WithEffect(args, [&params](const Entities::Blueprint& b, Entity& e)
                       { b.Execute(e, kNoSender, &params); });
 }
@@ -326,14 +321,14 @@ s32 VranerSetTint(RegisterSlot** args)
 {
     Entities::VariableData data;
     data.varName = Text(args, 1);
-    data.varState = AbgrColour(args, 2, kByteToIntensity);
+    data.varState = AbgrColour<ColourByteFrom255>(args, 2);
     SendData<Msg::MESSAGE_VRANER_RGBATINT>(Id(args, 0), data);
     return 1;
 }
 
 s32 VranerSetTintBySeed(RegisterSlot** args)
 {
-    const std::pair<s32, u32> data(Int(args, 1), AbgrColour(args, 2, kByteToIntensity));
+    const std::pair<s32, u32> data(Int(args, 1), AbgrColour<ColourByteFrom255>(args, 2));
     SendData<Msg::MESSAGE_VRANER_RGBATINT_SEED>(Id(args, 0), data);
     return 1;
 }

@@ -63,8 +63,8 @@ s32 RandomInclusive(RandomNumber& generator, s32 low, s32 high, s32 (RandomNumbe
     return r < low || r > high ? low : static_cast<s32>(r);
 }
 
-// The trace natives resolve their text and print nothing: the shipped game's
-// debug output goes nowhere.
+// quirk: the trace natives resolve their text and print nothing, as the
+// shipped game's debug output goes nowhere; no host trace channel is fed.
 s32 TraceText(RegisterSlot** args, u32 textSlot)
 {
     (void)Text(args, textSlot);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/OSInterrupt.h"
 #include "platform/vp6/VP6.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -172,16 +173,25 @@ SHADERCORE_VD_ONE_TEXTURE::SHADERCORE_VD_ONE_TEXTURE(DECODER* decoder, const FRA
     m_YUV_Rend = SysNew<SHADERCORE_SINGLEDRAW_YUV_RENDERER>(
         "QVLT::SHADERCORE_VD_ONE_TEXTURE::SHADERCORE_SINGLEDRAW_YUV_RENDERER", firstFrame, renderGroup,
         layerIndex, format, sortByMaterial);
-    Scene::msPreFlipCallback = &PreFlipCallback;
+    const bool level = OSDisableInterrupts();
     Scene::msPreFlipCallbackArg = this;
+    Scene::msPreFlipCallback = &PreFlipCallback;
+    OSRestoreInterrupts(level);
 }
 
 SHADERCORE_VD_ONE_TEXTURE::~SHADERCORE_VD_ONE_TEXTURE()
 {
+    // The hook goes first: once interrupts are back on, none runs for this
+    // driver any more.
+    const bool level = OSDisableInterrupts();
+    if (Scene::msPreFlipCallbackArg == this)
+    {
+        Scene::msPreFlipCallback = nullptr;
+        Scene::msPreFlipCallbackArg = nullptr;
+    }
+    OSRestoreInterrupts(level);
     SysDelete(m_YUV_Rend);
     m_YUV_Rend = nullptr;
-    Scene::msPreFlipCallback = nullptr;
-    Scene::msPreFlipCallbackArg = nullptr;
 }
 
 void SHADERCORE_VD_ONE_TEXTURE::SetPosition(float x, float y, float z)
@@ -198,7 +208,9 @@ void SHADERCORE_VD_ONE_TEXTURE::SetScale(float sx, float sy)
 
 void SHADERCORE_VD_ONE_TEXTURE::Draw(FRAME* frame)
 {
+    const bool level = OSDisableInterrupts();
     m_CurrentFrame = frame;
+    OSRestoreInterrupts(level);
     if (m_pdecoder != nullptr && m_pdecoder->GetCodec() != nullptr && frame != nullptr)
         m_pdecoder->GetCodec()->ReleaseFrame(frame);
     if (m_YUV_Rend != nullptr)
@@ -214,8 +226,24 @@ void SHADERCORE_VD_ONE_TEXTURE::ReDraw()
 void SHADERCORE_VD_ONE_TEXTURE::Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3,
                                        const VD_CORNER& c4)
 {
-    if (m_FirstVBlank && m_YUV_Rend != nullptr)
+    if (HasUploaded() && m_YUV_Rend != nullptr)
         (void)m_YUV_Rend->Render(c1, c2, c3, c4, m_Colour);
+}
+
+bool SHADERCORE_VD_ONE_TEXTURE::HasUploaded() const
+{
+    const bool level = OSDisableInterrupts();
+    const bool uploaded = m_FirstVBlank;
+    OSRestoreInterrupts(level);
+    return uploaded;
+}
+
+u32 SHADERCORE_VD_ONE_TEXTURE::GetUploadCount() const
+{
+    const bool level = OSDisableInterrupts();
+    const u32 uploads = m_Uploads;
+    OSRestoreInterrupts(level);
+    return uploads;
 }
 
 short SHADERCORE_VD_ONE_TEXTURE::GetMaterialHandle()

@@ -150,10 +150,14 @@ public:
     void Render(const VD_CORNER& c1, const VD_CORNER& c2, const VD_CORNER& c3, const VD_CORNER& c4) override;
     short GetMaterialHandle() override;
 
+    // Runs in interrupt context (the scene's pre-flip hook): it uploads the
+    // picture Draw named. What it shares with the main thread (the picture to
+    // upload, the upload flag and count, the hook itself) the main thread
+    // touches only with interrupts disabled.
     static void PreFlipCallback(void* driver);
 
-    [[nodiscard]] bool HasUploaded() const { return m_FirstVBlank; }
-    [[nodiscard]] u32 GetUploadCount() const { return m_Uploads; }
+    [[nodiscard]] bool HasUploaded() const;
+    [[nodiscard]] u32 GetUploadCount() const;
     [[nodiscard]] SHADERCORE_SINGLEDRAW_YUV_RENDERER* GetRenderer() const { return m_YUV_Rend; }
 
 private:

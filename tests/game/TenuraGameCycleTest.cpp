@@ -10,10 +10,11 @@
 #include <string>
 
 #include "entities/Entity.h"
+#include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
-#include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "game/TenuraHeadlessWorld.h"
 #include "game/TenuraModules.h"
 #include "game/world/Modules/Shared/WorldData.h"
 #include "rules/Presenter.h"
@@ -30,68 +31,27 @@ using namespace Tenz;
 namespace
 {
 
-// The headless scene's calls back into the simulator of the running game.
-class SceneCallbacks final : public iTQSceneCallbacks
-{
-public:
-    void DiceRollFinished(s32 player, s32 numDice, s32* faces) override
-    {
-        long wide[3] = {};
-        for (s32 i = 0; i < numDice && i < 3; ++i)
-            wide[i] = faces[i];
-        m_pSim->DiceRollFinished(player, numDice, wide);
-    }
-    void SendDiceStopMessage(s32 player) override
-    {
-        m_pSim->SendDiceStopMessage(static_cast<unsigned long>(player));
-    }
-    s32 GetActivePlayerID() override { return static_cast<s32>(m_pSim->GetActivePlayerID()); }
-    void EndRound() override { m_pSim->EndRound(); }
-    void EndAuction() override { m_pSim->EndAuction(); }
-    void BankruptPlayer(s32 payer, s32 payee) override { m_pSim->BankruptPlayer(payer, payee); }
-    cTQCSimulator* m_pSim = nullptr;
-};
+s32 g_GameState = 0;
 
-class TableWorld final : public iTenuraWorld
+s32 TestGameState()
 {
-public:
-    TableWorld() { m_Rules.SetDefaults(0); }
-    bool LoadBoard(cTQCGameState& gameState) override
-    {
-        m_pState = &gameState;
-        return gameState.Load(Entities::GetClassicWorldData());
-    }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
-    void ConfigureSimulator(cTQCSimulator& simulator) override
-    {
-        m_Callbacks.m_pSim = &simulator;
-        m_Scene = std::make_unique<cTQGameSceneManager>();
-        m_Scene->Bind(&m_Callbacks, m_pState);
-        sTQPresenter presenter;
-        presenter.m_pScene = m_Scene.get();
-        presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
-        presenter.m_pGameShell = Tenura::GetSingleton();
-        simulator.SetPresenter(presenter);
-    }
-    void OnGameTornDown() override { m_Scene.reset(); }
-    s32 GetGameStateManagerState() const override { return m_GameState; }
-    // The board scene's step of the headless scene.
-    void Update(u32 nowMs)
-    {
-        if (m_Scene != nullptr)
-            m_Scene->Update(nowMs);
-    }
-    cTenuraProfile::ClassicRuleSet m_Rules;
-    s32 m_GameState = 0;
-    cTQCGameState* m_pState = nullptr;
-    SceneCallbacks m_Callbacks;
-    std::unique_ptr<cTQGameSceneManager> m_Scene;
-};
+    return g_GameState;
+}
+
+void KeepLastLine(Trace::Channel, const char* text, void* context)
+{
+    *static_cast<std::string*>(context) = text;
+}
+
+bool LoadClassicBoard(cTQCGameState& gameState)
+{
+    return gameState.Load(Entities::GetClassicWorldData());
+}
 
 struct GameCycle : ::testing::Test
 {
     Tenura& game = *Tenura::GetSingleton();
-    TableWorld world;
+    TenuraHeadlessWorld world{&LoadClassicBoard, &TestGameState};
     cTenuraProfile::LoadData setup;
     std::unique_ptr<Entities::Entity> host = std::make_unique<Entities::Entity>(
         SmallString("TableHost", SmallString::STRING_STATIC), 0, nullptr, 0);
@@ -103,6 +63,7 @@ struct GameCycle : ::testing::Test
     Entities::ModuleTenuraClient clients{&clientPrint, *host};
     u32 now = 0;
     std::string states;
+    std::string lastTrace;
 
     GameCycle()
     {
@@ -112,12 +73,17 @@ struct GameCycle : ::testing::Test
         game.SetWorld(&world);
         game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
+        g_GameState = 0;
+        Trace::SetChannels(Trace::kFlow);
+        Trace::SetSink(&KeepLastLine, &lastTrace);
         KESTRA::Clocks::PreOpen();
         KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
     }
     ~GameCycle() override
     {
+        Trace::SetSink(nullptr, nullptr);
+        Trace::SetChannels(0);
         static_cast<void>(game.Init());
         game.SetWorld(nullptr);
         game.SetProfileLoadOptions(nullptr);
@@ -132,17 +98,36 @@ struct GameCycle : ::testing::Test
         StreamTest::SceneFrame();
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
         const cTime time(now);
-        world.Update(now / 4);
         static_cast<void>(dealer.Update(time));
         static_cast<void>(simulator.Update(time));
         static_cast<void>(clients.Update(time));
+        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
         if (game.GetState() != before)
             states += std::to_string(game.GetState()) + " ";
         const Tenura::State mid = game.GetState();
         static_cast<void>(game.SimUpdate(time));
         if (game.GetState() != mid)
             states += std::to_string(game.GetState()) + " ";
+        CheckGates();
         now += 160;
+    }
+    // The accessors' gates, in whatever state the pass left the module.
+    void CheckGates()
+    {
+        const Tenura::State state = game.GetState();
+        const bool playing = state == Tenura::IN_GAME;
+        const bool dealing =
+            playing || state == Tenura::DEINIT_GAME || state == Tenura::WAIT_GAME_STREAMS_UNLOADING;
+        if (!playing)
+        {
+            EXPECT_EQ(game.GetSimulator(), nullptr) << state;
+            for (s32 i = 0; i < 6; ++i)
+                EXPECT_EQ(game.GetClient(i), nullptr) << state;
+        }
+        if (!dealing)
+        {
+            EXPECT_EQ(game.GetDealer(), nullptr) << state;
+        }
     }
     // Passes until the state is reached; false (with the state and trace) at the cap.
     bool RunUntil(Tenura::State state, s32 cap)
@@ -208,6 +193,12 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
                 Pass();
             ASSERT_EQ(game.GetState(), Tenura::IN_GAME) << states;
             EXPECT_GT(game.GetGameState()->GetCurrentState(), eTQCState::INTRO_DECIDEFIRSTPLAYER);
+            // The computers have played: one of them has paid or been paid.
+            bool moved = false;
+            for (s32 seat = 1; seat < 4; ++seat)
+                moved = moved ||
+                        game.GetGameState()->GetPlayer(seat)->GetMoney() != world.GetRuleSet()->mStartCash;
+            EXPECT_TRUE(moved);
             EXPECT_GT(game.GetTotalGameElapseTime(), 50000);
             ASSERT_NE(game.GetClient(0), nullptr);
             game.ImmediatelyEndGame();
@@ -219,14 +210,14 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         {
             ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
         }
-        world.m_GameState = Tenura::kGameStateLoadChapter;
+        g_GameState = Tenura::kGameStateLoadChapter;
         ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
-        world.m_GameState = Tenura::kGameStateLevelManagerControl;
+        g_GameState = Tenura::kGameStateLevelManagerControl;
         ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
         // In the first game DEINIT_GAME (17) is entered from the pause screen, between passes.
         EXPECT_EQ(states, round == 0 ? "12 13 14 15 16 18 2 " : "12 13 14 15 16 17 18 2 ");
         EXPECT_EQ(game.GetGameState(), nullptr);
-        world.m_GameState = 0;
+        g_GameState = 0;
     }
 }
 
@@ -241,6 +232,7 @@ TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
         Pass();
     EXPECT_EQ(game.GetState(), Tenura::WAIT_ZONE_LOADING);
     EXPECT_EQ(game.GetSimulator(), nullptr);
+    EXPECT_EQ(lastTrace, "game: state 13 has waited 500 steps for the zone Zone_World1");
 }
 
 // A game with a person at seat 0 and three computers, played until every
@@ -281,9 +273,12 @@ TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
     // A player nobody plays finds no free seat at a full table.
     game.ReplaceWithAiPlayer(7, false);
     EXPECT_EQ(game.GetNumClientsToInit(), 4);
-    for (s32 i = 0; i < 200; ++i)
+    s32 passes = 0;
+    for (; passes < 3000 && game.GetState() == Tenura::IN_GAME; ++passes)
         Pass();
-    EXPECT_EQ(game.GetState(), Tenura::IN_GAME);
+    // With no person left at the table the rules end the game, and the module
+    // begins its tear-down.
+    EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME) << passes;
 }
 
 TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)

@@ -4,6 +4,7 @@
 #include "foundation/loop/Clocks.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWork.h"
+#include "shadercore/RenderRegionManager.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 
 namespace
@@ -153,6 +154,8 @@ TEST_F(Cameras, TheMainViewFollowsItsCameraBetweenWrites)
     cRenderFrameWork* framework = cRenderFrameWork::GetMe();
     framework->AppInit(0, nullptr); // the main viewport shows selection 0
     CameraMan::AppInit();
+    RenderRegionManager::SetActiveRenderRegion(
+        RenderRegionManager::Create("cameraview", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
     framework->Update();
     const sRenderView& view = framework->GetScene().mViews[0];
     // No camera: the fallback view at the origin along +z.

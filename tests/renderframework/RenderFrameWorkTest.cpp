@@ -70,6 +70,8 @@ protected:
     {
         framework->AppInit(0, nullptr);
         CameraMan::AppInit();
+        RenderRegionManager::SetActiveRenderRegion(
+            RenderRegionManager::Create("frameloop", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
     }
     void TearDown() override
     {
@@ -176,7 +178,7 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
 {
     ASSERT_EQ(framework->GetDisplayAspect(), cRenderFrameWork::dASPECT_NORMAL);
     const long parent =
-        RenderRegionManager::Create("letterboxparent", 0, 0, 640, 480, 0x16, -1, 6, 48, 800, 450);
+        RenderRegionManager::Create("letterboxparent", 0, 0, 640, 480, 0x36, -1, 6, 48, 800, 450);
     ASSERT_GE(parent, 0);
     long offset = 0;
     long height = 0;
@@ -193,11 +195,8 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     EXPECT_EQ(height, 338);
     EXPECT_EQ(framework->Get4x3LetterboxRegion(-5, &offset, nullptr), -1);
 
-    const long full = framework->Create4x3RegionFor16x9(parent, nullptr, nullptr);
-    r = RenderRegionManager::GetRegion(full);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Height, 480);
-    EXPECT_EQ(r->y, 0);
+    // The same name: the region manager hands back the region it has.
+    EXPECT_EQ(framework->Create4x3RegionFor16x9(parent, nullptr, nullptr), box);
 }
 
 } // namespace

@@ -39,6 +39,8 @@ struct Answers
     bool containing = false;
     bool defaultFov = false;
     u32 goal = 0xFFFFFFFFu;
+    u32 spawned = 4, inPhase = 2, phases = 1, oldest = 0x77;
+    bool complete = false;
 };
 
 // A stand-in of the modules the natives reach: every view, with the state
@@ -53,7 +55,8 @@ class StandInModule final : public ModuleBase,
                             public IRegionView,
                             public IBodyView,
                             public IContainView,
-                            public ICameraView
+                            public ICameraView,
+                            public Entities::ISpawnerProgress
 {
 public:
     StandInModule(Entities::BlueprintModuleBase* blueprint, Entity& entity, Answers& answers)
@@ -138,6 +141,11 @@ public:
     bool HasBeenDamagedByPlayer(s32 player) const override { return player == m_Answers.damagedBy; }
     bool IsContainingEntities() const override { return m_Answers.containing; }
     bool IsDefaultFOV() const override { return m_Answers.defaultFov; }
+    u32 GetNumSpawned() const override { return m_Answers.spawned; }
+    u32 GetNumSpawnedInPhase() const override { return m_Answers.inPhase; }
+    u32 GetNumSpawnPhasesComplete() const override { return m_Answers.phases; }
+    u32 GetOldestSpawnId() const override { return m_Answers.oldest; }
+    bool IsSpawningComplete() const override { return m_Answers.complete; }
 
     HFStateMachineScriptedBase m_Machine;
 
@@ -434,19 +442,44 @@ TEST_F(NativesTest, ConditionNatives)
     EXPECT_EQ(Call("IsDestroyed", {v}), 1) << "flagged and due";
 }
 
+TEST_F(NativesTest, SpawnerNativesAnswerFromTheFirstActiveSpawner)
+{
+    const u32 spawner = Make("SpawnerOne", {KindOf::KINDOF_SPAWNER_BASE, KindOf::KINDOF_SPAWNER});
+    const u32 asleep = Make("SpawnerTwo", {KindOf::KINDOF_SPAWNER_BASE}, false);
+    const s32 id = static_cast<s32>(spawner);
+    EXPECT_EQ(Call("GetNumSpawned", {id}), 4);
+    EXPECT_EQ(Call("GetNumSpawnedInPhase", {id}), 2);
+    EXPECT_EQ(Call("GetNumSpawnPhasesComplete", {id}), 1);
+    EXPECT_EQ(Call("GetLastSpawnedEntity", {id}), 0x77);
+    EXPECT_EQ(Call("GetSpawningComplete", {id}), 0);
+    m_Answers.complete = true;
+    EXPECT_EQ(Call("GetSpawningComplete", {id}), 1);
+    // Without an entity or an active spawner: the defaults.
+    for (const s32 none : {static_cast<s32>(asleep), 12345})
+    {
+        EXPECT_EQ(Call("GetNumSpawned", {none}), 0);
+        EXPECT_EQ(Call("GetNumSpawnedInPhase", {none}), 0);
+        EXPECT_EQ(Call("GetNumSpawnPhasesComplete", {none}), 0);
+        EXPECT_EQ(Call("GetLastSpawnedEntity", {none}), -1);
+        EXPECT_EQ(Call("GetSpawningComplete", {none}), 1);
+    }
+}
+
 TEST_F(NativesTest, TheTableRegistersTheNativesInUnitOrder)
 {
     ClearIntrinsics();
     RegisterScriptIntrinsics();
-    EXPECT_EQ(GetIntrinsicCount(), 376u);
+    EXPECT_EQ(GetIntrinsicCount(), 381u);
     EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
     EXPECT_STREQ(GetIntrinsic(11)->m_Name, "DebugEntity");
     EXPECT_STREQ(GetIntrinsic(284)->m_Name, "SetXMPBackgroundMusicDisabled");
     EXPECT_STREQ(GetIntrinsic(285)->m_Name, "SetGoalEntity");
-    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "SetAnimationState");
-    EXPECT_STREQ(GetIntrinsic(303)->m_Name, "IsMoving");
-    EXPECT_STREQ(GetIntrinsic(334)->m_Name, "Startup");
-    EXPECT_STREQ(GetIntrinsic(373)->m_Name, "GetEventMask");
+    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(291)->m_Name, "GetSpawningComplete");
+    EXPECT_STREQ(GetIntrinsic(292)->m_Name, "SetAnimationState");
+    EXPECT_STREQ(GetIntrinsic(308)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(339)->m_Name, "Startup");
+    EXPECT_STREQ(GetIntrinsic(378)->m_Name, "GetEventMask");
     EXPECT_STREQ(g_pIntrinsics->m_Name, "StopSimulation");
     EXPECT_NE(GetIntrinsicIdByName("usekyvfrontend"), 0);
     EXPECT_FALSE(HasDuplicateIntrinsicHash());

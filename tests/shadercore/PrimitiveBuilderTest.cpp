@@ -6,6 +6,7 @@
 #include "platform/gx/GXDisplayList.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -29,8 +30,8 @@ void Quad(PRIM_VERTEX (&v)[4])
 // A fresh frame: the stream starts again at its base.
 void NextFrame()
 {
-    ASSERT_TRUE(Scene::Begin());
-    Scene::End(false);
+    SceneTest::StartScene();
+    SceneTest::NextFrame();
 }
 
 TEST(PrimitiveBuilder, ColourConversionDoublesAlphaAndMovesTheChannels)

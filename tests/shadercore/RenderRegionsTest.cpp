@@ -6,6 +6,7 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -15,18 +16,19 @@ TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
     const long a = RenderRegionManager::Create("fullscreen", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
     const long b = RenderRegionManager::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(RenderRegionManager::GetRegion(a)->x, 64);
+    EXPECT_EQ(RenderRegionManager::GetRegion(a)->x, 0); // unchanged
     EXPECT_EQ(RenderRegionManager::Create("", 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), -1);
     EXPECT_EQ(RenderRegionManager::Create(nullptr, 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), -1);
-    long last = a;
-    for (int i = 0; i < RenderRegionManager::kMaxRegions; ++i)
+    for (int i = 1; i < RenderRegionManager::kMaxRegions; ++i)
     {
-        last = RenderRegionManager::Create(("region" + std::to_string(i)).c_str(), 0, 0, 1, 1, 0, -1, 0, 0, 0,
-                                           0);
+        EXPECT_EQ(RenderRegionManager::Create(("region" + std::to_string(i)).c_str(), 0, 0, 1, 1, 0, -1, 0, 0,
+                                              0, 0),
+                  i);
     }
-    EXPECT_EQ(last, -1);
     EXPECT_EQ(RenderRegionManager::GetRegion(-1), nullptr);
     EXPECT_EQ(RenderRegionManager::GetRegion(RenderRegionManager::kMaxRegions), nullptr);
+    // quirk: the ninth region of a frame stops the program.
+    EXPECT_DEATH(RenderRegionManager::Create("ninth", 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), "out of regions");
 }
 
 TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
@@ -49,11 +51,12 @@ TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
 
 TEST(Scene, ARefusedBeginSubmitsNoFrame)
 {
+    SceneTest::StartScene();
     const u32 frames = Scene::GetID();
-    Scene::TestRefuseBegin(true);
+    Scene::error_handler_active = true;
     EXPECT_FALSE(Scene::Begin());
-    Scene::End(false);
-    Scene::TestRefuseBegin(false);
+    EXPECT_FALSE(Scene::in_scene.load());
+    Scene::error_handler_active = false;
     EXPECT_EQ(Scene::GetID(), frames);
     ASSERT_TRUE(Scene::Begin());
     Scene::End(false);

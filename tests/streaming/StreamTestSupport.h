@@ -4,6 +4,7 @@
 // module's load updates.
 #pragma once
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,18 @@ inline std::vector<u8> Container(const std::vector<Asset>& assets)
 }
 
 // The game's slot table, built once for the whole test program.
+// The frames the tests ran, as the stream's scene frame id.
+inline std::atomic<u32>& TestFrames()
+{
+    static std::atomic<u32> frames{0};
+    return frames;
+}
+
+inline u32 TestFrameId()
+{
+    return TestFrames().load();
+}
+
 inline void EnsureGameSlots()
 {
     if (!VOQ::GlobalSlotManager::It()->IsInitialised())
@@ -139,7 +152,9 @@ inline void EnsureGameSlots()
     }
     // The render side, as start-up installs it.
     VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
-    VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
+    // The scene here is never given its frame memory, so its frame id stands
+    // still; the tests count their own frames (SceneFrame) instead.
+    VOQ::Stream::It()->mSceneFrameIdCallback = &TestFrameId;
     EXPECT_EQ(VOQ::VOQModule::GetSingleton()->PreInit(nullptr), eCALL_SUCCESS);
 }
 
@@ -155,6 +170,7 @@ inline void SceneFrame()
     {
         Scene::End(false);
     }
+    TestFrames().fetch_add(1);
 }
 
 inline bool Idle()

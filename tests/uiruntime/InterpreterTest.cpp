@@ -1,3 +1,4 @@
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,17 @@ protected:
     ScriptHarness harness;
     int n = 0;
 };
+
+TEST(InterpreterTableTest, EntriesOfThisLayer)
+{
+    // 133 handlers; the two unlisted codes end the run as empty entries do.
+    int filled = 0;
+    for (int op = 0; op < 0xBA; ++op)
+        filled += sGlobalTable[op] != nullptr;
+    EXPECT_EQ(filled, 133);
+    for (int op : {0x68, 0x8D, 0x01})
+        EXPECT_EQ(sGlobalTable[op], nullptr) << op;
+}
 
 TEST_F(InterpreterTest, OpcodeTable)
 {
@@ -193,6 +205,44 @@ TEST_F(InterpreterTest, FactCallFunctionByName)
     KyvCallFunctionSized("f", small, sizeof small, nullptr, 2, args);
     EXPECT_STREQ(small, "a");
     EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+}
+
+void CallMember(const char* name, char* out, KyvValue* self, int n, ...)
+{
+    va_list list;
+    va_start(list, n);
+    KyvCallMemberFunctionV(name, out, self, n, list);
+    va_end(list);
+}
+
+TEST_F(InterpreterTest, CallsByNameOnAnObject)
+{
+    RunWith(
+        "DefineFunction \"f\" \"x\" {\n PushThisVariable\n TargetPath\n Push \"x\"\n GetVariable\n Add2\n "
+        "Return\n}\nPush \"a\"\nGetVariable\nPush \"g\" \"f\"\nGetVariable\nSetMember",
+        [](KyvCIH* root) { KyvCIH::Create(root, 1, KyvCIH::kSprite, "a")->Release(); });
+    char buf[kKyvCallFunctionResultSize];
+    // The this path is read from level 0; the function is a member of this.
+    KyvCallFunction("g", buf, "a", 1, "!");
+    EXPECT_STREQ(buf, "_level0.a!");
+    KyvValue* a = Member(Root(), "a");
+    ASSERT_NE(a, nullptr);
+    CallMember("g", buf, a, 1, KyvInteger::Create(5));
+    EXPECT_STREQ(buf, "_level0.a5");
+    EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
+}
+
+TEST_F(InterpreterTest, AFunctionOfAReplacedMovieAnswersUndefined)
+{
+    // The function outlives its movie in _global; its image is gone, so the
+    // call must not run (or read) it.
+    Run("DefineFunction \"f\" {\n Push \"old\"\n Return\n}\nPushGlobalVariable\nPush \"keep\" "
+        "\"f\"\nGetVariable\n"
+        "SetMember\nEnd\n");
+    EXPECT_EQ(
+        Run("PushGlobalVariable\nPush \"keep\"\nGetMember\nTypeOf\nTrace\nPush 0\nPushGlobalVariable\nPush "
+            "\"keep\"\nCallMethod\nTrace\nEnd\n"),
+        (Lines{"function", "undefined"}));
 }
 
 // Edge lists ---------------------------------------------------------------------

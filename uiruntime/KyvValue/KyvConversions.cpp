@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/os/OSMemory.h"
+#include "uiruntime/KyvArrayMethods.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
@@ -245,15 +246,7 @@ bool KyvValue::Append_ToString(JxStringC& out) const
     }
     case KyvVFT_Array:
     {
-        const KyvArray* a = reinterpret_cast<const KyvArray*>(this);
-        for (s32 i = 0; i < a->GetLength(); ++i)
-        {
-            if (i > 0 && !(out += ","))
-                return false;
-            if (!a->GetAt(i)->Append_ToString(out))
-                return false;
-        }
-        return true;
+        return KyvArrayAppendText(reinterpret_cast<const KyvArray*>(this), out, ",");
     }
     case KyvVFT_Sound:
         return out += "[sound]";

@@ -51,6 +51,16 @@ KyvValue* KyvObject::objectMemberLookup(KyvValue*, const JxStringC* pName) const
     return pName && *pName == "registerClass" ? gpObjRegistrationFunc : nullptr;
 }
 
+const char* KyvObject::GetClassName() const
+{
+    return msClassName.IsEmpty() ? KyvValue::GetClassName() : msClassName.c_str();
+}
+
+void KyvObject::SetClassName(const char* szName)
+{
+    msClassName = szName ? szName : "";
+}
+
 void KyvObject::SetImplementedObjects(KyvArray* paImplementedObjects, int nNumObjects)
 {
     const JxStringC name("__INTERFACES__");

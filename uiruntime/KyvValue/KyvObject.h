@@ -46,8 +46,12 @@ public:
     KyvArray* GetImplementedObjects(int* pnNumObjects) const;
     bool DoesImplementObject(KyvValue* pPrototype) const;
     KyvObject* Clone(bool bRecursive) const;
+    // The class name given by new (else the prototype's or the kind's).
+    const char* GetClassName() const override;
+    void SetClassName(const char* szName) override;
 
     u32 mnFlags = 0;
+    JxStringC msClassName;
 };
 
 class KyvPrototype final : public KyvValueWithHash
@@ -76,8 +80,9 @@ public:
     KyvNativeFunctionPtr pFunc;
 };
 
-// Array data as the value model needs it (elements holding references,
-// holes read as undefined); the script methods come with the array class.
+// The script Array: elements holding references, holes read as undefined,
+// at most KyvHostLimits::kMaxArrayLength of them; the script methods live in
+// KyvArrayMethods.cpp.
 class KyvArray final : public KyvObject
 {
 public:
@@ -91,6 +96,11 @@ public:
     bool Push(KyvValue* v) { return SetAt(mnLength, v); }
     void DestroyGCPointers() override;
     void RegisterReferences() override;
+    // "length", the methods and whole-number names (KyvArrayMethods.cpp).
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
+    int objectMemberSet(KyvValue* pThis, const JxStringC* pName, KyvValue* pValue) override;
+    // Releases the shared method objects (runtime shutdown).
+    static void CleanNativeFunctions();
 
     KyvValue** mpValues = nullptr;
     s32 mnCapacity = 0;

@@ -5,6 +5,8 @@
 
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvSharedMethods.h"
+#include "uiruntime/KyvStringMethods.h"
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
@@ -227,21 +229,13 @@ KyvValue* KyvString::objectMemberLookup(KyvValue* pThis, const JxStringC* pName)
         return KyvInteger::Create(static_cast<int>(text->UTF8_GetSize()));
     }
     if (code >= 2)
-        return spMethods[code - 2]; // made by the string methods at their start-up
+        return KyvStringMethod(code - 2);
     return nullptr;
 }
 
 void KyvString::CleanNativeFunctions()
 {
-    for (KyvNativeFunction*& f : spMethods)
-    {
-        if (f)
-        {
-            f->decGCRoot();
-            f->Release();
-        }
-        f = nullptr;
-    }
+    KyvReleaseSharedMethods(spMethods, kNumMethods);
 }
 
 KyvRegister::KyvRegister() : KyvValueNoGC(KyvVFT_Register, NOT_QUEUED)

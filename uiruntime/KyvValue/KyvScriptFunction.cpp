@@ -15,11 +15,6 @@ s32 KyvScriptFunctionBase::snRegBlockCurrentFrameBase = 0;
 s32 KyvScriptFunctionBase::snRegBlockCurrentFrameCount = 0;
 KyvFrameStack* KyvScriptFunctionBase::spFrameStack = nullptr;
 
-u32 KyvRecordWord(const u8* p)
-{
-    return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
-}
-
 const char* KyvRecordString(const u8* p)
 {
     const u32 a = KyvRecordWord(p);

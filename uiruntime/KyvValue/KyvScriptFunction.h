@@ -181,5 +181,8 @@ public:
 };
 
 // Big-endian words of a record and the C strings they address.
-u32 KyvRecordWord(const u8* p);
+inline u32 KyvRecordWord(const u8* p)
+{
+    return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
+}
 const char* KyvRecordString(const u8* p);

@@ -295,19 +295,39 @@ inline bool KyvCountsInline(const KyvValue* v)
     return (k == KyvVFT_Integer || k == KyvVFT_Float || k == KyvVFT_StringValue) &&
            (v->mnValueData & KyvValue::kMaxRefCountHitBit) == 0;
 }
+// The undefined value and the two booleans are immortal singletons whose
+// counting does nothing.
+inline bool KyvImmortalKind(const KyvValue* v)
+{
+    const u32 k = v->mnValueData & KyvValue::kKindMask;
+    return k == KyvVFT_Boolean || k == KyvVFT_None;
+}
 inline void KyvAddRefFast(KyvValue* v)
 {
     if (KyvCountsInline(v) && v->getRefCount() < KyvValue::kMaxRefCount - 1) [[likely]]
         v->mnValueData += 1u << KyvValue::kRefShift;
-    else
+    else if (!KyvImmortalKind(v))
         v->AddRef();
 }
 inline void KyvReleaseFast(KyvValue* v)
 {
-    if (KyvCountsInline(v) && v->getRefCount() > 1) [[likely]]
-        v->mnValueData -= 1u << KyvValue::kRefShift;
-    else
-        v->Release();
+    constexpr u32 kQueued = KyvValue::kDelayedDeletionBit | KyvValue::kDeferredBit;
+    if (KyvCountsInline(v))
+    {
+        const u32 n = v->getRefCount();
+        // Above 1, or the last reference of a value the deferred vector holds
+        // already (the next drain deletes it).
+        if (n > 1 || (n == 1 && (v->mnValueData & kQueued) == kQueued)) [[likely]]
+        {
+            v->mnValueData -= 1u << KyvValue::kRefShift;
+            return;
+        }
+    }
+    else if (KyvImmortalKind(v))
+    {
+        return;
+    }
+    v->Release();
 }
 
 // Stores v in a holder's slot: a reference on v first, then the old value

@@ -59,14 +59,6 @@ bool KyvBasePtrStack::Refuse(KyvValue* v)
     return false;
 }
 
-void KyvBasePtrStack::Pop(s32 n)
-{
-    if (n < 0 || n > m_nElements)
-        return;
-    while (n-- > 0)
-        Pop();
-}
-
 void KyvBasePtrStack::SafePop(s32 n)
 {
     if (n > 0)

@@ -41,7 +41,14 @@ public:
         m_aElements[m_nElements] = nullptr;
         KyvReleaseFast(v);
     }
-    void Pop(s32 n);
+    // The top n values; nothing when n is negative or exceeds the depth.
+    void Pop(s32 n)
+    {
+        if (n < 0 || n > m_nElements)
+            return;
+        while (n-- > 0)
+            Pop();
+    }
     void SafePop(s32 n);
     void PopAndPush(s32 n, KyvValue* v);
     // depth places below the top (0 is the top); undefined outside.

@@ -102,7 +102,7 @@ KyvCIH::Type KyvCIH::GetType() const
 
 KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
 {
-    if (!getIsDefined() || !pName)
+    if (!getIsDefined() || !pName || pName->c_str()[0] != '_')
         return nullptr;
     KyvCIH* self = const_cast<KyvCIH*>(this);
     if (*pName == "_name")

@@ -14,6 +14,7 @@
 #include "entities/modules/Collide/PhysicsListener.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 #include "script/IntrinsicModuleViews.h"
 
 namespace Entities
@@ -91,7 +92,7 @@ public:
     u32 m_DeathFX_1 = 0xFFFFFFFFu;
 };
 
-class ModuleBodyBase : public ModuleBase, public Script::IBodyView
+class ModuleBodyBase : public ModuleBase, public Script::IBodyView, public Script::IBodyControlView
 {
 public:
     // The score hook a game may install: (player, points).
@@ -107,7 +108,7 @@ public:
     bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                               s32 kilnishParam) override;
 
-    virtual void SetAbsoluteHealth(f32 health, u32 damagerId);
+    void SetAbsoluteHealth(f32 health, u32 damagerId) override;
     virtual void DoAbsoluteDamage(const BodyDamageData& data);
     // percent: 0 to 100 of MaxHealth.
     virtual void SetPercentHealth(f32 percent);

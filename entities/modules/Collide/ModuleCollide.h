@@ -24,6 +24,7 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Quat.h"
 #include "foundation/services/ResourceIdentifier.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 #include "streaming/PloskAssetClient.h"
 
 namespace Entities
@@ -212,7 +213,9 @@ public:
 
 // ---- modules ----
 
-class ModuleCollideBase : public ModuleBase, public PhysicsListener
+// The natives reach a collision module through its view: the commands do
+// nothing and the static state reads false, as there is no body to command.
+class ModuleCollideBase : public ModuleBase, public PhysicsListener, public Script::ICollideView
 {
 public:
     ModuleCollideBase(BlueprintModuleCollideBase* blueprint, Entity& entity);
@@ -232,7 +235,7 @@ public:
                               s32 kilnishParam) override;
 
     // Rigid-body queries, with no body.
-    [[nodiscard]] virtual bool GetStaticState() const { return false; }
+    [[nodiscard]] bool GetStaticState() const override { return false; }
     [[nodiscard]] virtual f32 GetMass() const { return 0.0f; }
     [[nodiscard]] virtual cVector GetPosition() const;
     [[nodiscard]] virtual cVector GetScale() const { return cVector(0.0f, 0.0f, 0.0f, 0.0f); }
@@ -244,16 +247,18 @@ public:
     [[nodiscard]] virtual cVector GetCenterOfMass() const { return cVector(0.0f, 0.0f, 0.0f, 0.0f); }
     [[nodiscard]] virtual cVector GetInertia(s32 part) const;
     // Rigid-body commands: nothing to command.
-    virtual void SetStaticState(bool) {}
-    virtual void SetLinearVelocity(const cVector&) {}
-    virtual void SetAngularVelocity(const cVector&) {}
+    void SetStaticState(bool) override {}
+    void SetLinearVelocity(const cVector&) override {}
+    void SetAngularVelocity(const cVector&) override {}
     virtual void SetPosition(const cVector&) {}
     virtual void SetRotation(const cQuat&) {}
     virtual void SetTransform(const cMatrix&) {}
     virtual void ApplyHardKeyFrame(const cMatrix&, f32) {}
     virtual void SetInertia(const cVector&, s32) {}
     virtual void RestoreInertiaToDefault() {}
-    virtual void ApplyImpulse(const cVector&, s32) {}
+    void ApplyImpulse(const cVector&, s32) override {}
+    // Only a separable aggregate splits; it has no pieces to split here.
+    void SplitAggregate(bool) override {}
     virtual void ApplyImpulseToPart(const cVector&, s32) {}
     virtual void ApplyTorqueImpulse(const cVector&) {}
     virtual void AddVelocity(const cVector&) {}
@@ -426,7 +431,7 @@ public:
     void GetAggregateBodyPosition(s32, cVector&) const {}
     void ApplyImpulseToAggregatePiece(s32, const cVector&) {}
     void SetAggregateMappedToRender(s32, bool) {}
-    void SplitAggregate(bool) {}
+    void SplitAggregate(bool) override {}
     void HandleImpact(Entity*, const cVector&, f32) {}
 
     bool m_BodiesSplit = false;

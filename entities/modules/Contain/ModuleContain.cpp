@@ -1,5 +1,7 @@
 #include "entities/modules/Contain/ModuleContain.h"
 
+#include <cstdint>
+
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
@@ -297,9 +299,9 @@ void ModuleContainGeneric::OnDestroyContained(u32 deletionDelayMS)
     }
 }
 
-s32 ModuleContainGeneric::GetNumberContainedEntites() const
+u32 ModuleContainGeneric::GetNumberContainedEntites() const
 {
-    return static_cast<s32>(m_ContainPairs.size());
+    return static_cast<u32>(m_ContainPairs.size());
 }
 
 bool ModuleContainGeneric::GetContainedEntityTransform(s32 index, cMatrix& out) const
@@ -317,6 +319,14 @@ bool ModuleContainGeneric::GetContainedEntityID(s32 index, u32& entityId) const
     const ModuleContainPair& pair = *m_ContainPairs[static_cast<size_t>(index)];
     entityId = pair.containedEntity.GetId();
     return pair.containedEntity.GetEntity() != nullptr;
+}
+
+u32 ModuleContainGeneric::GetContainedEntityID(u32 index) const
+{
+    u32 entityId = kNoEntity;
+    if (index <= static_cast<u32>(INT32_MAX))
+        (void)GetContainedEntityID(static_cast<s32>(index), entityId);
+    return entityId;
 }
 
 bool ModuleContainGeneric::GetKilnishModuleData(s32 hash, s32 index, s32& out)
@@ -520,9 +530,9 @@ void ModuleContainAtBone::OnDestroyContained()
     ModuleContainGeneric::OnDestroyContained(0);
 }
 
-s32 ModuleContainAtBone::GetNumberContainedEntites() const
+u32 ModuleContainAtBone::GetNumberContainedEntites() const
 {
-    return static_cast<s32>(m_ContainAtBonePairs.size()) + ModuleContainGeneric::GetNumberContainedEntites();
+    return static_cast<u32>(m_ContainAtBonePairs.size()) + ModuleContainGeneric::GetNumberContainedEntites();
 }
 
 bool ModuleContainAtBone::GetContainedEntityID(s32 index, u32& entityId) const

@@ -25,6 +25,7 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 #include "script/IntrinsicModuleViews.h"
 
 namespace Entities
@@ -51,7 +52,9 @@ public:
     KilnorArray<u32> m_EntityToContainOnBone;
 };
 
-class ModuleContainGeneric : public ModuleBase, public Script::IContainView
+class ModuleContainGeneric : public ModuleBase,
+                             public Script::IContainView,
+                             public Script::IContainGenericView
 {
 public:
     struct ModuleContainPair
@@ -82,13 +85,16 @@ public:
     virtual void OnAddToContainer(Entity* entity, const cVector* offset, f32 releaseTime, bool inObjectSpace);
     virtual void OnAddToContainer(u32 entityId, const cVector* offset, f32 releaseTime, bool inObjectSpace);
     // 0xFFFFFFFF releases all.
-    virtual void OnReleaseFromContainer(u32 entityId);
+    void OnReleaseFromContainer(u32 entityId) override;
     virtual bool SendMessageToContained(const Message& message);
     [[nodiscard]] bool IsContainingEntities() const override;
     virtual void OnDestroyContained(u32 deletionDelayMS);
-    [[nodiscard]] virtual s32 GetNumberContainedEntites() const;
+    [[nodiscard]] u32 GetNumberContainedEntites() const override;
     virtual bool GetContainedEntityTransform(s32 index, cMatrix& out) const;
     virtual bool GetContainedEntityID(s32 index, u32& entityId) const;
+    // The id at the index in the numbering above (also of an entity that is
+    // gone), 0xFFFFFFFF past the end.
+    [[nodiscard]] u32 GetContainedEntityID(u32 index) const override;
     virtual void DoContainment(const cTime& now);
 
     [[nodiscard]] ModuleContainPair* GetPair(u32 entityId) const;
@@ -132,9 +138,10 @@ public:
     void OnReleaseFromContainer(u32 entityId) override;
     bool SendMessageToContained(const Message& message) override;
     [[nodiscard]] bool IsContainingEntities() const override { return !m_ContainAtBonePairs.empty(); }
-    [[nodiscard]] s32 GetNumberContainedEntites() const override;
+    [[nodiscard]] u32 GetNumberContainedEntites() const override;
     bool GetContainedEntityTransform(s32, cMatrix&) const override { return false; }
     bool GetContainedEntityID(s32 index, u32& entityId) const override;
+    using ModuleContainGeneric::GetContainedEntityID;
     using ModuleContainGeneric::OnAddToContainer;
     using ModuleContainGeneric::OnDestroyContained;
 

@@ -15,6 +15,7 @@
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Entities
 {
@@ -51,7 +52,7 @@ public:
     ResourceIdentifier Alert5BlueprintParam;
 };
 
-class ModuleCounter final : public ModuleBase
+class ModuleCounter final : public ModuleBase, public Script::ICounterView
 {
 public:
     enum CounterTrigger : s32
@@ -75,10 +76,10 @@ public:
     bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                               s32 kilnishParam) override;
 
-    virtual void Increment();
-    virtual void Decrement();
+    void Increment() override;
+    void Decrement() override;
     // Alerts for values reached or passed over (either way), unless silent.
-    virtual void SetNewValue(s32 value, bool silent);
+    void SetNewValue(s32 value, bool silent) override;
     virtual s32* FillScriptParams(u32 entityId, s32 trigger);
     virtual void DoCounterTrigger(s32 trigger);
 
@@ -158,7 +159,7 @@ public:
     f32 MultiplierMax = 5.0f;
 };
 
-class ModuleScore final : public ModuleBase
+class ModuleScore final : public ModuleBase, public Script::IScoreView
 {
 public:
     ModuleScore(BlueprintModuleScore* blueprint, Entity& entity) : ModuleBase(blueprint, entity) {}
@@ -181,12 +182,13 @@ public:
         (void)unused;
         return m_Score;
     }
+    [[nodiscard]] s32 OnGetScore() const override { return m_Score; }
     void ResetMultiplier() { m_Multiplier = 1.0f; }
     // quirk: the test comes before the addition, so 4.5 with a maximum of 5 becomes 5.5.
     void IncrementMultiplier();
     void DecrementMultiplier();
     bool SetMultiplier(f32 multiplier);
-    [[nodiscard]] f32 GetMultiplier() const { return m_Multiplier; }
+    [[nodiscard]] f32 GetMultiplier() const override { return m_Multiplier; }
 
     cTime m_LastScoreStamp;
     f32 m_Multiplier = 1.0f;

@@ -20,6 +20,8 @@
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleRows.h"
 #include "foundation/math/Vector.h"
+#include "script/Intrinsic/ActionModuleViews.h"
+#include "script/IntrinsicModuleViews.h"
 
 namespace Entities
 {
@@ -57,7 +59,7 @@ public:
         KILNOR_ROW(Type_, "KindOf2", KindOf2, "S32"), KILNOR_ROW(Type_, "KindOf3", KindOf3, "S32"),          \
         KILNOR_ROW(Type_, "KindOf4", KindOf4, "S32"), KILNOR_ROW(Type_, "Size", Size, "cVector")
 
-class ModuleDataRegion : public ModuleBase
+class ModuleDataRegion : public ModuleBase, public Script::IRegionView, public Script::IRegionDataView
 {
 public:
     ModuleDataRegion(BlueprintModuleDataRegion* blueprint, Entity& entity);
@@ -71,16 +73,25 @@ public:
 
     // False while deactivated unless forced, and for an id no entity has.
     virtual bool IsEntityInRegion(u32 entityId, bool force);
+    // The natives' test: force stands for including an inactive region.
+    [[nodiscard]] bool IsEntityInRegion(u32 entityId, bool includeInactive) const override
+    {
+        return const_cast<ModuleDataRegion*>(this)->IsEntityInRegion(entityId, includeInactive);
+    }
     // False while deactivated unless forced; a null region holds nothing.
     virtual bool IsPointInRegion(const cVector& point, bool force);
 
     // The contained ids from the newest to the oldest; 0xFFFFFFFF past the end.
-    u32 FindFirstEntityInRegion();
-    u32 FindNextEntityInRegion();
+    u32 FindFirstEntityInRegion() override;
+    u32 FindNextEntityInRegion() override;
     // A world-space point in the region from the non-critical random stream:
     // anywhere in a box, on an ellipsoid's surface, on a cylinder's side; the
     // entity's position for a null region.
     [[nodiscard]] cVector GetRandomPointInRegion() const;
+    [[nodiscard]] cVector GetRandomPointInRegion() override
+    {
+        return static_cast<const ModuleDataRegion*>(this)->GetRandomPointInRegion();
+    }
 
     [[nodiscard]] RegionType GetRegionType() const { return m_RegionType; }
     [[nodiscard]] const std::vector<u32>& GetContainedEntities() const { return m_ContainedVec; }

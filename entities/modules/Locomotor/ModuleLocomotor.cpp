@@ -15,6 +15,7 @@ ModuleLocomotorGeneric::ModuleLocomotorGeneric(BlueprintModuleLocomotorGeneric* 
     : ModuleBase(blueprint, entity)
 {
     m_ContainedWorld = entity.GetWorldMatrix();
+    m_LerpFrom.BuildIdentity();
     SetUseContainOrientationFlag(blueprint->m_UseContainOrientation);
     SetUseContainOffsetLockFlag(blueprint->m_UseContainOffsetLock);
 }
@@ -40,6 +41,32 @@ s32 ModuleLocomotorGeneric::Update(const cTime& time)
         m_HasMoved = true;
     }
     return 0;
+}
+
+cVector ModuleLocomotorGeneric::GetPosition() const
+{
+    return m_Entity.GetPosition();
+}
+
+void ModuleLocomotorGeneric::SetPosition(const cVector& position)
+{
+    m_Entity.SetPosition(position, this, true);
+}
+
+cMatrix ModuleLocomotorGeneric::GetWorldMatrix() const
+{
+    return m_Entity.GetWorldMatrix();
+}
+
+void ModuleLocomotorGeneric::SetWorldMatrix(const cMatrix& matrix)
+{
+    m_Entity.SetWorldMatrix(matrix, this, true);
+}
+
+void ModuleLocomotorGeneric::SetLerpingMatrix(const cMatrix& matrix, s32 msecs)
+{
+    m_LerpFrom = matrix;
+    m_LerpMsecs = msecs;
 }
 
 const char* ModuleLocomotorRail::GetAttachedSplineName() const

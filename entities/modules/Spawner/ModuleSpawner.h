@@ -18,6 +18,7 @@
 
 #include "entities/modules/Spawner/ModuleSpawnerBase.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Entities
 {
@@ -246,7 +247,7 @@ public:
     ModuleBase* InstantiateModule(Entity& entity) override;
 };
 
-class ModuleSpawned final : public ModuleBase
+class ModuleSpawned final : public ModuleBase, public Script::ISpawnedView
 {
 public:
     ModuleSpawned(BlueprintModuleSpawned* blueprint, Entity& entity) : ModuleBase(blueprint, entity) {}
@@ -260,7 +261,7 @@ public:
                               s32 kilnishParam) override;
 
     void SetSpawnList(s32 value) { m_SpawnList = value; }
-    [[nodiscard]] s32 GetSpawnList() const { return m_SpawnList; }
+    [[nodiscard]] s32 GetSpawnList() const override { return m_SpawnList; }
 
     s32 m_SpawnList = -1;
 };

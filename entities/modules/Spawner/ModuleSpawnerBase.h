@@ -84,7 +84,7 @@ protected:
     BlueprintModuleSpawnerBase() { SetKindOf(KindOf::KINDOF_SPAWNER_BASE); }
 };
 
-class ModuleSpawnerBase : public ModuleBase
+class ModuleSpawnerBase : public ModuleBase, public ISpawnerProgress
 {
 public:
     ModuleSpawnerBase(BlueprintModuleSpawnerBase* blueprint, Entity& entity);
@@ -122,6 +122,11 @@ public:
     [[nodiscard]] Entity* GetLastSpawnedEntity() const;
 
     [[nodiscard]] SpawnerState GetSpawnerState() const { return m_SpawnerState; }
+    [[nodiscard]] u32 GetNumSpawned() const override { return m_NumSpawned; }
+    [[nodiscard]] u32 GetNumSpawnedInPhase() const override { return m_PhaseNumSpawned; }
+    [[nodiscard]] u32 GetNumSpawnPhasesComplete() const override { return m_PhasesComplete; }
+    [[nodiscard]] u32 GetOldestSpawnId() const override { return GetLastSpawnedEntityId(); }
+    [[nodiscard]] bool IsSpawningComplete() const override { return m_SpawnerState == STATE_COMPLETE; }
     [[nodiscard]] const std::vector<u32>& GetSpawnedEntities() const { return m_SpawnedEntities; }
 
     SpawnerState m_SpawnerState = STATE_WAITING_TRIGGER;

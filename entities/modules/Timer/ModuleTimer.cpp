@@ -96,18 +96,23 @@ ModuleBase* BlueprintModuleTimer::InstantiateModule(Entity& entity)
 ModuleTimer::ModuleTimer(BlueprintModuleTimer* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_DurationMS(blueprint->DurationMS), m_Loop(blueprint->Loop),
       m_StartOnActivate(blueprint->StartOnActivate), m_RunWhenPaused(blueprint->RunWhenPaused),
-      m_StartScript(blueprint->StartScript), m_StartEntityParam(blueprint->StartEntityParam),
-      m_StartBlueprintParam(blueprint->StartBlueprintParam), m_EndScript(blueprint->EndScript),
-      m_EndEntityParam(blueprint->EndEntityParam), m_EndBlueprintParam(blueprint->EndBlueprintParam)
+      m_pEvents(std::make_unique<EventData>())
 {
+    EventData& events = *m_pEvents;
+    events.m_StartScript = blueprint->StartScript;
+    events.m_StartEntityParam = blueprint->StartEntityParam;
+    events.m_StartBlueprintParam = blueprint->StartBlueprintParam;
+    events.m_EndScript = blueprint->EndScript;
+    events.m_EndEntityParam = blueprint->EndEntityParam;
+    events.m_EndBlueprintParam = blueprint->EndBlueprintParam;
     for (int n = 0; n < 5; ++n)
     {
         m_AlertTriggerMS[n] = blueprint->*kAlertMS[n];
-        m_AlertScript[n] = blueprint->*kAlertScript[n];
-        m_AlertEntityParam[n] = blueprint->*kAlertEntity[n];
-        m_AlertBlueprintParam[n] = blueprint->*kAlertBlueprint[n];
+        events.m_AlertScript[n] = blueprint->*kAlertScript[n];
+        events.m_AlertEntityParam[n] = blueprint->*kAlertEntity[n];
+        events.m_AlertBlueprintParam[n] = blueprint->*kAlertBlueprint[n];
     }
-    std::fill(std::begin(m_ScriptIds), std::end(m_ScriptIds), kScriptNotLookedUp);
+    std::fill(std::begin(events.m_ScriptIds), std::end(events.m_ScriptIds), kScriptNotLookedUp);
     // The times proper are taken again when the entity has loaded.
     m_DurationMS = 0;
     std::fill(std::begin(m_AlertTriggerMS), std::end(m_AlertTriggerMS), -1);
@@ -132,8 +137,8 @@ void ModuleTimer::LoadPostProcess()
         &Data().Alert4Script, &Data().Alert5Script, &Data().EndScript};
     for (int e = 0; e < TimerEvent_TOTAL; ++e)
     {
-        if (m_ScriptIds[e] == kScriptNotLookedUp && names[e]->empty())
-            m_ScriptIds[e] = kNoScript;
+        if (m_pEvents->m_ScriptIds[e] == kScriptNotLookedUp && names[e]->empty())
+            m_pEvents->m_ScriptIds[e] = kNoScript;
     }
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PAUSE_UPDATE, this);
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_USER_UNPAUSEGAME, this);
@@ -175,6 +180,7 @@ void ModuleTimer::Activate(bool deactivateOthers)
 
 void ModuleTimer::Start()
 {
+    m_NextEventMs = 0;
     m_IsRunning = m_DurationMS > 0;
     m_StartTime = cTime();
     m_EndTime = cTime();
@@ -183,6 +189,7 @@ void ModuleTimer::Start()
 
 void ModuleTimer::Stop()
 {
+    m_NextEventMs = 0;
     m_IsRunning = false;
     m_StartTime = cTime();
     m_EndTime = cTime();
@@ -194,11 +201,13 @@ s32 ModuleTimer::Update(const cTime& time)
     m_Now = time;
     if (!m_IsRunning)
         return 0;
+    const s64 now = Ms(m_Now);
+    if (now < m_NextEventMs)
+        return 0;
     // quirk: a run counts as not begun while its start is 0 ms, so a run started
     // in the first millisecond of the game clock fires START again.
     if (Ms(m_StartTime) == 0)
         TriggerTimerEvent(START);
-    const s64 now = Ms(m_Now);
     for (int n = 0; n < 5; ++n)
     {
         if (!m_AlertTriggered[n] && now >= static_cast<s64>(m_AlertTriggerMS[n]) + Ms(m_StartTime))
@@ -207,6 +216,18 @@ s32 ModuleTimer::Update(const cTime& time)
     const s64 end = Ms(m_EndTime);
     if (now >= end && end > 0)
         TriggerTimerEvent(END);
+    // The next update that can fire anything; a run not yet begun tests at once.
+    s64 next = 0;
+    if (m_IsRunning && Ms(m_StartTime) != 0)
+    {
+        next = Ms(m_EndTime) > 0 ? Ms(m_EndTime) : INT64_MAX;
+        for (int n = 0; n < 5; ++n)
+        {
+            if (!m_AlertTriggered[n])
+                next = std::min(next, static_cast<s64>(m_AlertTriggerMS[n]) + Ms(m_StartTime));
+        }
+    }
+    m_NextEventMs = next;
     return 0;
 }
 
@@ -224,17 +245,18 @@ bool ModuleTimer::AlertTriggerTimesValid()
 
 s32* ModuleTimer::FillScriptParams(u32 entityId, s32 event)
 {
+    EventData& e = *m_pEvents;
     switch (event)
     {
     case START:
-        return FillEventParams(m_Params[START], entityId, m_StartEntityParam, m_StartBlueprintParam);
+        return FillEventParams(e.m_Params[START], entityId, e.m_StartEntityParam, e.m_StartBlueprintParam);
     case END:
-        return FillEventParams(m_Params[END], entityId, m_EndEntityParam, m_EndBlueprintParam);
+        return FillEventParams(e.m_Params[END], entityId, e.m_EndEntityParam, e.m_EndBlueprintParam);
     default:
         if (event < ALERT_1 || event > ALERT_5)
             return nullptr;
-        return FillEventParams(m_Params[event], entityId, m_AlertEntityParam[event - 1],
-                               m_AlertBlueprintParam[event - 1]);
+        return FillEventParams(e.m_Params[event], entityId, e.m_AlertEntityParam[event - 1],
+                               e.m_AlertBlueprintParam[event - 1]);
     }
 }
 
@@ -242,9 +264,11 @@ void ModuleTimer::TriggerTimerEvent(s32 event)
 {
     if (event < START || event > END)
         return;
+    m_NextEventMs = 0; // an event changes what comes next
+    EventData& e = *m_pEvents;
     const std::string* name = &Data().StartScript;
-    const ResourceIdentifier* entityParam = &m_StartEntityParam;
-    const ResourceIdentifier* blueprintParam = &m_StartBlueprintParam;
+    const ResourceIdentifier* entityParam = &e.m_StartEntityParam;
+    const ResourceIdentifier* blueprintParam = &e.m_StartBlueprintParam;
     if (event == START)
     {
         m_StartTime = m_Now;
@@ -259,18 +283,18 @@ void ModuleTimer::TriggerTimerEvent(s32 event)
         else
             Stop();
         name = &Data().EndScript;
-        entityParam = &m_EndEntityParam;
-        blueprintParam = &m_EndBlueprintParam;
+        entityParam = &e.m_EndEntityParam;
+        blueprintParam = &e.m_EndBlueprintParam;
     }
     else
     {
         m_AlertTriggered[event - 1] = true;
         name = &(Data().*kAlertScript[event - 1]);
-        entityParam = &m_AlertEntityParam[event - 1];
-        blueprintParam = &m_AlertBlueprintParam[event - 1];
+        entityParam = &e.m_AlertEntityParam[event - 1];
+        blueprintParam = &e.m_AlertBlueprintParam[event - 1];
     }
-    TriggerEvent(m_Entity, KilnorMessage::MESSAGE_ALERT_START + event, m_ScriptIds[event], *name, m_Now,
-                 m_Params[event], *entityParam, *blueprintParam);
+    TriggerEvent(m_Entity, KilnorMessage::MESSAGE_ALERT_START + event, e.m_ScriptIds[event], *name, m_Now,
+                 e.m_Params[event], *entityParam, *blueprintParam);
 }
 
 namespace
@@ -320,9 +344,9 @@ bool ModuleTimer::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
         return true;
     }
     case Row::kScript:
-        kilnishParam = RegisterScriptName(i == 4    ? m_StartScript
-                                          : i == 27 ? m_EndScript
-                                                    : m_AlertScript[alert]);
+        kilnishParam = RegisterScriptName(i == 4    ? m_pEvents->m_StartScript
+                                          : i == 27 ? m_pEvents->m_EndScript
+                                                    : m_pEvents->m_AlertScript[alert]);
         return true;
     case Row::kIdentifier:
     case Row::kNone:
@@ -343,6 +367,7 @@ bool ModuleTimer::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
     {
     case Row::kS32:
         (i == 0 ? m_DurationMS : m_AlertTriggerMS[alert]) = kilnishParam;
+        m_NextEventMs = 0;
         return true;
     case Row::kBool:
     {
@@ -351,7 +376,10 @@ bool ModuleTimer::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
         return true;
     }
     case Row::kScript:
-        TakeScriptName(i == 4 ? m_StartScript : i == 27 ? m_EndScript : m_AlertScript[alert], kilnishParam);
+        TakeScriptName(i == 4    ? m_pEvents->m_StartScript
+                       : i == 27 ? m_pEvents->m_EndScript
+                                 : m_pEvents->m_AlertScript[alert],
+                       kilnishParam);
         return true;
     case Row::kIdentifier:
     case Row::kNone:

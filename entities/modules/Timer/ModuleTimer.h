@@ -10,6 +10,7 @@
 // 64-bit arithmetic and saturated to the clock's range. Main thread only.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Entities
 {
@@ -62,7 +64,7 @@ public:
     ResourceIdentifier EndBlueprintParam;
 };
 
-class ModuleTimer final : public ModuleBase
+class ModuleTimer final : public ModuleBase, public Script::ITimerView
 {
 public:
     enum TimerEvent : s32
@@ -90,8 +92,8 @@ public:
                               s32 kilnishParam) override;
 
     // Running when the duration is positive; the run begins at the next update.
-    virtual void Start();
-    virtual void Stop();
+    void Start() override;
+    void Stop() override;
     [[nodiscard]] virtual bool IsRunning() const { return m_IsRunning; }
     // The event's block with [0] and the parameters filled; null outside 0-6.
     virtual s32* FillScriptParams(u32 entityId, s32 event);
@@ -101,29 +103,40 @@ public:
 
     [[nodiscard]] const cTime& GetStartTime() const { return m_StartTime; }
     [[nodiscard]] const cTime& GetEndTime() const { return m_EndTime; }
-    [[nodiscard]] s32 GetScriptId(s32 event) const { return m_ScriptIds[event]; }
+    [[nodiscard]] s32 GetScriptId(s32 event) const { return m_pEvents->m_ScriptIds[event]; }
 
-    EventParams m_Params[TimerEvent_TOTAL]; // START, ALERT_1-5, END
-    s32 m_ScriptIds[TimerEvent_TOTAL];
+    // The copies only events and scripts read, kept apart so that the part every
+    // update reads stays small.
+    struct EventData
+    {
+        EventParams m_Params[TimerEvent_TOTAL]; // START, ALERT_1-5, END
+        s32 m_ScriptIds[TimerEvent_TOTAL];
+        std::string m_StartScript;
+        ResourceIdentifier m_StartEntityParam;
+        ResourceIdentifier m_StartBlueprintParam;
+        std::string m_AlertScript[5];
+        ResourceIdentifier m_AlertEntityParam[5];
+        ResourceIdentifier m_AlertBlueprintParam[5];
+        std::string m_EndScript;
+        ResourceIdentifier m_EndEntityParam;
+        ResourceIdentifier m_EndBlueprintParam;
+    };
+
+    // What every update reads comes first, in one place.
+    bool m_IsRunning = false;
+    bool m_AlertTriggered[5] = {};
     cTime m_Now;
     cTime m_StartTime;
     cTime m_EndTime;
-    bool m_AlertTriggered[5] = {};
-    bool m_IsRunning = false;
+    s32 m_AlertTriggerMS[5];
+    // The earliest time (ms) an event of the run can fire; 0 makes the next
+    // update test every event.
+    s64 m_NextEventMs = 0;
     s32 m_DurationMS;
     bool m_Loop;
     bool m_StartOnActivate;
     bool m_RunWhenPaused;
-    std::string m_StartScript;
-    ResourceIdentifier m_StartEntityParam;
-    ResourceIdentifier m_StartBlueprintParam;
-    s32 m_AlertTriggerMS[5];
-    std::string m_AlertScript[5];
-    ResourceIdentifier m_AlertEntityParam[5];
-    ResourceIdentifier m_AlertBlueprintParam[5];
-    std::string m_EndScript;
-    ResourceIdentifier m_EndEntityParam;
-    ResourceIdentifier m_EndBlueprintParam;
+    std::unique_ptr<EventData> m_pEvents;
 
 private:
     [[nodiscard]] BlueprintModuleTimer& Data() const

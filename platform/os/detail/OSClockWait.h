@@ -16,6 +16,11 @@ std::condition_variable& ClockCondition();
 void ClockChanged();
 // On the stepped clock: returns once every alarm due at the current time has run.
 void WaitAlarmsCaughtUp();
+// Lockstep: a counted thread that woke at a clock jump waits (the clock lock
+// held on entry and exit) until every alarm due at the new time has run, so
+// that it sees their work whichever the host runs first. Nothing on the alarm
+// thread itself.
+void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock);
 // The real-clock time point of an OS time.
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 

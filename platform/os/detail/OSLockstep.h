@@ -27,8 +27,16 @@ void LockstepBlock();
 // with it held).
 void LockstepWake(u32 n);
 void LockstepWakeLocked(u32 n);
-// A created thread starts or ends running (takes the clock lock).
+// The alarm thread runs a handler: it counts as running until the handler
+// returns, so the clock stands still while the handler works and every wake it
+// gives is seen before the next jump (the clock lock held).
+void LockstepHandlerBeginLocked();
+void LockstepHandlerEndLocked();
+// A created thread is counted from the moment it is first resumed, by the
+// resumer (takes the clock lock), so that the clock cannot jump between the
+// resume and the thread's first step; the thread then adopts the count.
 void LockstepThreadStart();
+void LockstepThreadAdopt();
 void LockstepThreadEnd();
 // Jumps the clock when every counted thread waits (the clock lock held).
 void LockstepAdvanceLocked();

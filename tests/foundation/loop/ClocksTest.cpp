@@ -1,3 +1,4 @@
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,7 @@ namespace
 {
 using namespace KESTRA::Clocks;
 
-constexpr s32 kDisplayRefreshesPerFrame = 2;
+const std::atomic<s32> kDisplayRefreshesPerFrame{2};
 
 // Records what each dispatcher pass ran: "S" simulation, "R" render, "L" the
 // idle module's load update.

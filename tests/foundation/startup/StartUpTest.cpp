@@ -7,10 +7,12 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "entities/ManagerEntity.h"
+#include "entities/ManagerGameState.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
@@ -27,8 +29,10 @@
 #include "foundation/startup/StartUp.h"
 #include "foundation/text/Locale.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 #include "platform/dvd/DVD.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
@@ -48,6 +52,7 @@
 #include "streaming/HeadManager.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "streaming/VOQModule.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -57,6 +62,15 @@ std::vector<std::string> g_Lines;
 void CatchLine(Trace::Channel channel, const char* text, void*)
 {
     g_Lines.push_back(std::string(Trace::ChannelName(channel)) + ": " + text);
+}
+
+// Starts the program on the stepped clock. Opening the screen and the first
+// frames wait for retraces, which come only as the clock moves, so a helper
+// thread moves it until the start-up has returned.
+void StartOnSteppedClock()
+{
+    OSUseSteppedClock(true);
+    SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
 }
 
 std::string MakeEmptyDisc()
@@ -81,13 +95,55 @@ protected:
         setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
         unsetenv("TENURA_FRAMES");
         unsetenv("TENURA_GAMECODE");
-        OSUseSteppedClock(true);
         Trace::SetSink(&CatchLine, nullptr);
         Trace::SetChannels(Trace::kServices | Trace::kStreams);
-        QXS::StartUp::Main(0, nullptr);
+        StartOnSteppedClock();
+        // These tests look at the passes, not at pictures: the graphics
+        // processor keeps its state and passes its markers but draws nothing.
+        GXHostSetRecordOnly(true);
+        // The program stays up for every test of the suite; its frames wait
+        // on the stepped clock from here on.
+        Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
         Trace::SetChannels(0);
         s_StartUpLines = g_Lines;
         g_Lines.clear();
+        s_bSteady = RunUntilSteady();
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_bSteady) << "the program did not settle after its start-up"; }
+    void TearDown() override
+    {
+        EXPECT_TRUE(IsTicking()) << "the test left the game flow in a load without ticks";
+    }
+
+    // Whether the game flow sends its ticks: it is not entering a load, nor in a
+    // level-load stage that runs without them.
+    static bool IsTicking()
+    {
+        const GameFlowStateId state = GameFlowStateController::GetSingleton()->GetState();
+        return state != GAMESTATE_ENTER_LOADING &&
+               (state != GAMESTATE_LOAD_LEVEL || GameState::LoadLevelState::IsAtRunWhileLoadingStage());
+    }
+
+    // After its start-up the program goes on loading: the game database, then the
+    // front-end chapter, whose load runs a dozen steps without ticks and makes
+    // stream requests. On the empty disc the chapter never arrives, so the load
+    // then waits for its first zone, where the game ticks as usual: every test
+    // starts from there.
+    static bool RunUntilSteady()
+    {
+        const auto steady = []
+        {
+            const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+            return ManagerGameState::GetSingleton()->GetState() >=
+                       ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
+                   IsTicking() && !(streams->IsInitialised() && streams->StreamsPending());
+        };
+        for (int pass = 0; pass < 2000 && !steady(); ++pass)
+        {
+            Pass();
+        }
+        return steady();
     }
 
     struct PassResult
@@ -96,13 +152,19 @@ protected:
         bool render;
     };
 
-    // One main-loop pass, then the clock moves on by 10 ms.
+    // One main-loop pass of 10 ms: the clock moves on to 10 ms after the pass
+    // began, counting what it moved while the scene waited in the pass.
     static PassResult Pass()
     {
         const u32 frame = QXS::MainLoop::Logic::GetFrameNumber();
         const u32 renders = QXS::MainLoop::Render::GetFrameCount();
+        const OSTime end = OSGetTime() + OSMillisecondsToTicks(10);
         QXS::StartUp::RunMainLoopPass();
-        OSAdvanceClock(OSMillisecondsToTicks(10));
+        const OSTime now = OSGetTime();
+        if (end > now)
+        {
+            OSAdvanceClock(end - now);
+        }
         return {QXS::MainLoop::Logic::GetFrameNumber() != frame,
                 QXS::MainLoop::Render::GetFrameCount() != renders};
     }
@@ -126,6 +188,7 @@ protected:
     }
 
     static inline bool s_bStarted = false;
+    static inline bool s_bSteady = false;
     static inline std::vector<std::string> s_StartUpLines;
 };
 
@@ -440,9 +503,12 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(H, 448u);
     EXPECT_FLOAT_EQ(Screen::m_TVSystemRefreshRate, 59.94f);
 
+    // Regions are made afresh each frame: look them up after every step.
+    const auto Region = [](const char* name)
+    { return RenderRegionManager::GetRegion(RenderRegionManager::Find(name)); };
+    Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
-    const RenderRegionManager::Region* full =
-        RenderRegionManager::GetRegion(RenderRegionManager::Find("fullscreen"));
+    const RenderRegionManager::Region* full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->mFlags, 0x36u);
     EXPECT_EQ(full->Width, 512);
@@ -460,7 +526,9 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->mFlags, 0x16u);
     EXPECT_EQ(box->mColourFormat, 6u);
-    EXPECT_EQ(box->mVirtualWidth, 0);
+    EXPECT_EQ(box->mVirtualWidth, 512);
+    full = Region("fullscreen");
+    ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->x, 64);
     EXPECT_EQ(full->Width, 384);
     EXPECT_EQ(full->Height, 448);
@@ -475,6 +543,8 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     Poll();
     EXPECT_EQ(RenderSurfaceManager::GetDestroyCount(), destroyed + 1);
     EXPECT_EQ(Scene::GetResolveCount(), resolves + 2);
+    full = Region("fullscreen");
+    ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->mFlags, 1024u | 0x36u);
     const EngineTextureManager::Texture* msaa =
         EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
@@ -500,12 +570,12 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // A refused frame sends no render message.
     const u32 frames = Scene::GetID();
-    Scene::TestRefuseBegin(true);
+    Scene::error_handler_active = true;
     g_Lines.clear();
     Trace::SetChannels(Trace::kMessages);
     Poll();
     Trace::SetChannels(0);
-    Scene::TestRefuseBegin(false);
+    Scene::error_handler_active = false;
     EXPECT_TRUE(g_Lines.empty());
     EXPECT_EQ(Scene::GetID(), frames);
 }
@@ -516,15 +586,15 @@ TEST_F(StartedProgram, AfterSetDoRenderFiveRenderStepsDrawNothing)
     gLoopDispatch.SetDoRender(true);
     for (int step = 0; step < 7; ++step)
     {
-        const u32 begins = Scene::GetBeginCount();
+        const u32 begins = Scene::GetID();
         gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
-        drawn += Scene::GetBeginCount() != begins ? "D" : "-";
+        drawn += Scene::GetID() != begins ? "D" : "-";
     }
     EXPECT_EQ(drawn, "-----DD");
     gLoopDispatch.SetDoRender(false);
-    const u32 begins = Scene::GetBeginCount();
+    const u32 begins = Scene::GetID();
     gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
-    EXPECT_EQ(Scene::GetBeginCount(), begins);
+    EXPECT_EQ(Scene::GetID(), begins);
     gLoopDispatch.SetDoRender(true);
     for (int step = 0; step < 6; ++step)
     {
@@ -688,11 +758,14 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     GameFlowStateController* flow = GameFlowStateController::GetSingleton();
     const GameFlowStateId before = flow->GetState();
     const GameFlowStateController::StateData data = flow->GetStateData();
+    const LoadLevelStateInfo progress = flow->GetLoadLevelStateInfo();
     ChapterManager::GetSingleton()->LoadChapter("TENZ_STANDARD");
     EXPECT_EQ(flow->GetState(), GAMESTATE_ENTER_LOADING);
     EXPECT_STREQ(flow->GetStateData().m_LoadLevelData.m_LevelName, "TenuraBL");
     EXPECT_EQ(flow->GetStateData().m_LoadLevelData.m_LoadType, LT_LOADING_LEVEL_ONLY);
+    // Entering the load cleared the front end's progress: it goes on where it was.
     ASSERT_TRUE(flow->SetState(before, &data));
+    flow->GetLoadLevelStateInfo() = progress;
 }
 
 // ---- runs in a child process ---------------------------------------------------------------
@@ -846,10 +919,9 @@ TEST_F(StartUpChild, AEuropeanDiscOpensThePalDisplay)
     {
         setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
         setenv("TENURA_GAMECODE", "SK4P", 1);
-        OSUseSteppedClock(true);
-        QXS::StartUp::Main(0, nullptr);
+        StartOnSteppedClock();
         const bool pal = Screen::current_ScreenWidth == 512 && Screen::current_ScreenHeight == 512 &&
-                         Screen::m_TVSystem == Screen::eTVSYSTEM_PAL &&
+                         Screen::m_TVSystemType == Screen::eTVSYSTEM_PAL &&
                          Screen::m_TVSystemRefreshRate == 50.0f;
         OSExitProcess(pal ? 7 : 8);
     };

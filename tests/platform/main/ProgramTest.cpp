@@ -50,6 +50,12 @@ ProgramRun RunProgram(const std::vector<std::string>& settings)
     return run;
 }
 
+// The program's start-up waits for retraces (the screen's set-up, the first
+// frames), and on the real clock how far it gets in N retraces depends on the
+// machine's load: runs that must get somewhere within their retraces run on
+// virtual time.
+const char* const kLockstep = "TENURA_LOCKSTEP=1";
+
 int CountOf(const std::string& text, const std::string& what)
 {
     int count = 0;
@@ -129,7 +135,8 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
 
 TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndTheProgramGoesOn)
 {
-    const ProgramRun trace = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_TRACE=bogus,services,x"});
+    const ProgramRun trace =
+        RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
     EXPECT_EQ(
         CountOf(trace.output,
@@ -140,14 +147,15 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
     EXPECT_EQ(CountOf(trace.output, "OSShutdownSystem"), 1);
 
-    const ProgramRun language = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_LANGUAGE=klingon"});
+    const ProgramRun language =
+        RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_LANGUAGE=klingon"});
     EXPECT_EQ(language.status, 0) << language.output;
     EXPECT_EQ(CountOf(language.output, "TENURA_LANGUAGE=klingon is not a language and is ignored (English)"),
               1)
         << language.output;
     EXPECT_EQ(CountOf(language.output, "OSShutdownSystem"), 1);
 
-    const ProgramRun aspect = RunProgram({Disc(), "TENURA_FRAMES=5", "TENURA_ASPECT=wide"});
+    const ProgramRun aspect = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_ASPECT=wide"});
     EXPECT_EQ(aspect.status, 0) << aspect.output;
     EXPECT_EQ(CountOf(aspect.output,
                       "TENURA_ASPECT=wide is not a screen aspect and is ignored (4:3); it takes 4:3 "
@@ -211,7 +219,7 @@ TEST_F(ProgramTest, DamagedArchivesAndBundlesEachGetALineAndTheProgramGoesOn)
     // The game database's bundle, too short for its own header.
     WriteFile(m_Disc / "game.rpk", {0x15, 0xFB, 0x00});
 
-    const ProgramRun run = RunProgram({Disc(), "TENURA_FRAMES=30"});
+    const ProgramRun run = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(CountOf(run.output, "data.big: header past the end of the file; the archive is not mounted\n"),
               1)

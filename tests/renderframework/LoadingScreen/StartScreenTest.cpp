@@ -7,6 +7,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ class StartScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SceneTest::StartScene();
         LayerManager::Init();
         screen->mMaterial = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
         screen->AppInit();
@@ -23,7 +25,7 @@ protected:
     void TearDown() override
     {
         LayerManager::UnRegister_Material(screen->mMaterial);
-        Scene::TestRefuseBegin(false);
+        Scene::error_handler_active.store(false);
     }
     cStartScreen* screen = cStartScreen::GetMe();
 };
@@ -73,7 +75,7 @@ TEST_F(StartScreen, RendersItsOwnFrameOnlyWhenOnAndTheSceneIsFree)
     ASSERT_TRUE(Scene::Begin());
     screen->Update();
     Scene::End(false);
-    Scene::TestRefuseBegin(true);
+    Scene::error_handler_active.store(true); // the scene refuses frames
     screen->Update();
     EXPECT_EQ(screen->GetFramesRendered(), frames + 1);
 

@@ -177,6 +177,35 @@ TEST_F(AITrade, AProposalPaysForWhatItWantsWithTheRightSigns)
     EXPECT_EQ(Other().GetMoney(), 1500 - proposal.Money);
 }
 
+TEST_F(AITrade, KeptStandingWorthValuesTradesAsTheFullValuationAndLastsOneCheck)
+{
+    game.Give(kMe, 1);
+    game.Give(kOther, 3);
+    game.Give(kOther, 39);
+    const auto value = [this](s32 square)
+    {
+        cTQCAIClient::cTradeFleshedOut trade = Getting(square);
+        trade.RecalculateValues(&client, false);
+        return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
+    };
+    const std::vector<s32> full3 = value(3);
+    const std::vector<s32> full39 = value(39);
+    cTQCAIClient::sStandingWorth standing;
+    client.m_pStandingWorth = &standing;
+    EXPECT_EQ(value(3), full3);
+    EXPECT_NE(standing.m_Known[kOther], 0u);
+    EXPECT_EQ(value(39), full39);
+    EXPECT_EQ(value(3), full3); // read back from the kept factors
+    client.m_pStandingWorth = nullptr;
+
+    // A check and an answer keep theirs only while they run.
+    ASSERT_TRUE(client.CheckToTrade());
+    EXPECT_EQ(client.m_pStandingWorth, nullptr);
+    static_cast<void>(sim.Drain());
+    EXPECT_FALSE(Offer(Bit(39), 0, -50, 0).empty());
+    EXPECT_EQ(client.m_pStandingWorth, nullptr);
+}
+
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
 {
     struct Case

@@ -115,14 +115,15 @@ TEST_F(PresentationNatives, ScreenColourAndFades)
 {
     const long region = RenderRegionManager::Create("NativesTest", 0, 0, 64, 64, 0, -1, 0, 0, 64, 64);
     ASSERT_GE(region, 0);
-    const long before = RenderRegionManager::active_RenderRegion;
     RenderRegionManager::SetActiveRenderRegion(region);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(1), F(0.5f), F(0)}), 1);
     EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x80004080u);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(3), F(-2), F(0.25f)}), 1);
     EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x802000FFu)
         << "each component held to a byte";
-    RenderRegionManager::SetActiveRenderRegion(before);
+    // Activating a region not in use stops the program: the test's frame ends
+    // with its regions freed instead.
+    RenderRegionManager::ResetForFrame();
 
     cFadeRender saved;
     saved = cFadeRender::m_Singleton;
@@ -157,6 +158,12 @@ TEST_F(PresentationNatives, AnimatedMaterialsAndShadowsTable)
          1,
          {},
          both("Sign msg208 Variable Glow 80000080")},
+        // 600 scales past the byte and -5 below it: each held to 0-255.
+        {"VranerSetTintBySeed",
+         {sign, 2, F(600), F(-5), F(0), F(255)},
+         1,
+         {},
+         both("Sign msg209 Seed 2 800000FF")},
         {"VranerSetTintBySeed",
          {sign, 2, F(255), F(0), F(0), F(255)},
          1,

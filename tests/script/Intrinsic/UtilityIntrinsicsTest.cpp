@@ -117,6 +117,7 @@ TEST_F(UtilityNatives, TimeInputTraceAndGlueTable)
         {"GetTimeInMilliSeconds", {9}, 1, {{0, 2500}}},
         {"GetTimeInSeconds", {9}, 1, {{0, F(2.5f)}}},
         {"GetAnalogInput", {0, 9, 9}, 1, {{1, F(0.25f)}, {2, F(-0.5f)}}},
+        // quirk: the trace natives resolve their text and record nothing.
         {"TRACE", {Lit("hello")}, 1},
         {"WARNING", {Lit("hello")}, 1},
         {"SPAM", {Lit("hello")}, 1},

@@ -15,6 +15,7 @@
 #include "renderframework/ModelInstanceManager.h"
 #include "renderframework/ModelSkinManager.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "streaming/PloskAssetManager.h"
@@ -70,6 +71,10 @@ protected:
         Screen::m_TVSystemRefreshRate = 50.0f; // two refreshes: 40 ms
         Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
         Scene::SetMaxDisplayRate(true, 2);
+        // The render step's main region, active as in a frame: a full-screen
+        // movie draws and then gives the active region back.
+        RenderRegionManager::SetActiveRenderRegion(
+            RenderRegionManager::Create("Main", 0, 0, 512, 448, 0x36, -1, 7, 48, 0, 0));
         KESTRA::Clocks::Dispatcher::SetRenderRate(0.04f);
         OSUseSteppedClock(true);
         (void)KESTRA::Clocks::Time::GetTime();

@@ -379,22 +379,19 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     EXPECT_FALSE(m->mZWrite);
 
     // A frame before any Draw: nothing uploaded yet.
-    ASSERT_TRUE(Scene::Begin());
-    Scene::End(false);
+    MovieTest::ShownSceneFrame();
     EXPECT_FALSE(driver->HasUploaded());
 
     driver->Draw(f); // hands the token back at once
     f = p->GetFrame(0.0f);
     ASSERT_NE(f, nullptr);
     driver->Draw(f);
-    ASSERT_TRUE(Scene::Begin());
-    Scene::End(false);
+    MovieTest::ShownSceneFrame();
     EXPECT_TRUE(driver->HasUploaded());
     EXPECT_EQ(driver->GetUploadCount(), 1u);
     // The upload took the latest picture: frame 1 in the first Y pixel.
     EXPECT_EQ(r->GetTextureData()[0], 1);
-    ASSERT_TRUE(Scene::Begin());
-    Scene::End(false);
+    MovieTest::ShownSceneFrame();
     EXPECT_EQ(driver->GetUploadCount(), 1u);
     const long texture = r->GetTexture();
     QVLT::SysDelete(base);
@@ -503,8 +500,7 @@ TEST_F(MovieRealDecoder, AHandMadeKeyFramePlaysUprightIntoTheTexture)
         f = p->GetFrame(0.0f);
         ASSERT_NE(f, nullptr);
         driver->Draw(f);
-        ASSERT_TRUE(Scene::Begin());
-        Scene::End(false);
+        MovieTest::ShownSceneFrame();
         ASSERT_EQ(driver->GetUploadCount(), 1u);
 
         // The decoded planes in the shared shape: eight flat bands of eight

@@ -14,6 +14,7 @@
 #include "streaming/movies/MovieMemory.h"
 #include "streaming/movies/Shape.h"
 #include "streaming/movies/VideoDriver.h"
+#include "tests/streaming/movies/MovieTestSupport.h"
 
 namespace
 {
@@ -62,11 +63,7 @@ protected:
         TestFree(m_pPicture);
     }
     // Ends a scene frame (the pre-flip callback runs) and starts the next.
-    static void NextFrame()
-    {
-        ASSERT_TRUE(Scene::Begin());
-        Scene::End(false);
-    }
+    static void NextFrame() { MovieTest::ShownSceneFrame(); }
     // The vertices of the queue's entry, read back in the quad's layout.
     static std::vector<GXVertex> Vertices(const ScreenPrimitiveQueue::Entry& e)
     {

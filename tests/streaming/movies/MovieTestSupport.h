@@ -12,6 +12,7 @@
 #include "streaming/movies/MovieDecoder.h"
 #include "streaming/movies/Shape.h"
 #include "streaming/movies/Vp6Codec.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace MovieTest
 {
@@ -130,6 +131,18 @@ inline int ShownPicture()
     if (t == nullptr || t->GetData() == nullptr || t->GetDataSize() == 0)
         return -1;
     return static_cast<const u8*>(t->GetData())[48 * (int(t->GetWidth()) + 97)];
+}
+
+// One scene frame, waited for until it is shown: the video driver's pre-flip
+// hook runs at the retrace that starts the frame's copy to the display.
+inline void ShownSceneFrame()
+{
+    SceneTest::StartScene();
+    const bool stepped = OSIsClockStepped();
+    OSUseSteppedClock(true);
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(true);
+    OSUseSteppedClock(stepped);
 }
 
 } // namespace MovieTest

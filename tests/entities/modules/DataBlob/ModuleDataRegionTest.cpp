@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
+#include "entities/modules/Spawner/ModuleSpawnerBase.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -217,6 +219,59 @@ TEST_F(RegionTest, TheTypeIsRegisteredWithItsTable)
     EXPECT_EQ(static_cast<BlueprintModuleDataRegion*>(clone)->Type, "Sphere");
     delete clone;
     delete made;
+}
+
+} // namespace
+
+namespace
+{
+
+// The module types of these libraries register in their units, in the units' order.
+TEST(ModuleTypeRegistration, TypesLinkInUnitOrder)
+{
+    Entities::InstallModuleTypes();
+    Registration::RegisterAll();
+    const char* kOrder[] = {"BlueprintModuleSpawnGeneric",
+                            "BlueprintModuleDataRegion",
+                            "BlueprintModuleSpawnLayer",
+                            "BlueprintModuleTimeAlarm",
+                            "BlueprintModuleVariable",
+                            "BlueprintModuleCounter",
+                            "BlueprintModuleScore",
+                            "BlueprintModuleTimer",
+                            "BlueprintModuleSpawned",
+                            "BlueprintModuleTimeStopwatch",
+                            "BlueprintModuleSpawner",
+                            "BlueprintModuleUnlockExplicit",
+                            "BlueprintModuleSpawnerBase",
+                            "BlueprintModulePooledGeneric",
+                            "BlueprintModuleSpawnerMulti",
+                            "BlueprintModuleBase",
+                            "BlueprintModuleSpawnerSingle",
+                            "SpawnInfo",
+                            "PhaseInfo"};
+    std::vector<u32> expected;
+    for (const char* name : kOrder)
+        expected.push_back(ELFHASH::BuildHash(name));
+    // The list runs from the newest record back to the first; other libraries' types are skipped.
+    std::vector<u32> linked;
+    for (const Entities::InfoBlueprintModule* r = Entities::g_InfoBlueprintModule; r != nullptr;
+         r = r->m_pNext)
+    {
+        if (std::find(expected.begin(), expected.end(), r->m_HashName) != expected.end())
+            linked.insert(linked.begin(), r->m_HashName);
+    }
+    EXPECT_EQ(linked, expected);
+    const Entities::InfoBlueprintModule* base =
+        Entities::ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleSpawnerBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetConstructor(), nullptr) << "an abstract base";
+    const Entities::InfoBlueprintModule* record =
+        Entities::ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("SpawnInfo"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->GetStructConstructor(), nullptr);
+    EXPECT_EQ(record->GetTypeSize(ELFHASH::BuildHash("SpawnInfo")),
+              static_cast<s32>(sizeof(Entities::SpawnInfo)));
 }
 
 } // namespace

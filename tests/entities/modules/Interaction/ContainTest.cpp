@@ -66,7 +66,7 @@ TEST_F(ContainTest, AnOffsetFollowsTheContainersAxesEveryFrame)
     const u32 carrier = Container();
     const u32 rider = Create("Rider", "Rider1");
     Contain168(carrier, rider, cVector(0, 2, 0));
-    ASSERT_EQ(Contain(carrier).GetNumberContainedEntites(), 1);
+    ASSERT_EQ(Contain(carrier).GetNumberContainedEntites(), 1u);
     EXPECT_EQ(EntityOf(rider).GetIsContained(), CONTAINED_BY_ENTITY);
     for (f32 x : {1.0f, 5.0f, 9.0f})
     {
@@ -108,7 +108,7 @@ TEST_F(ContainTest, ContainingAgainResetsWithoutASecondPair)
     const u32 rider = Create("Rider", "Rider1");
     Contain(carrier).OnAddToContainer(rider, nullptr, 1.5f, false);
     Contain168(carrier, rider, cVector(0, 3, 0));
-    ASSERT_EQ(Contain(carrier).GetNumberContainedEntites(), 1);
+    ASSERT_EQ(Contain(carrier).GetNumberContainedEntites(), 1u);
     cMatrix transform;
     ASSERT_TRUE(Contain(carrier).GetContainedEntityTransform(0, transform));
     EXPECT_EQ(transform.wa.y, 3.0f);
@@ -121,7 +121,7 @@ TEST_F(ContainTest, ADeactivatedContainerIgnoresMessagesAndHoldsItsPairsStill)
     const u32 rider = Create("Rider", "Rider1");
     const u32 other = Create("Rider", "Rider2");
     Contain168(carrier, rider, cVector(0, 2, 0));
-    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 0);
+    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 0u);
     // Held without messages: one generic pair, one bone pair.
     Contain(carrier).OnAddToContainer(rider, nullptr, -1.0f, false);
     auto& bones = static_cast<ModuleContainAtBone&>(Contain(carrier));
@@ -147,7 +147,7 @@ TEST_F(ContainTest, ABoneContainerCountsBothListsBonePairsFirst)
         kNoEntity);
     Contain168(carrier, b, cVector(0, 0, 0));
     Contain168(carrier, c, cVector(0, 0, 0));
-    EXPECT_EQ(bones.GetNumberContainedEntites(), 3);
+    EXPECT_EQ(bones.GetNumberContainedEntites(), 3u);
     const u32 expected[] = {a, b, c};
     for (s32 i = 0; i < 3; ++i)
     {
@@ -168,7 +168,7 @@ TEST_F(ContainTest, WithoutALocomotorAnEntityStaysListedAndUnmoved)
     Place(carrier, cVector(6, 0, 0));
     Step();
     Step();
-    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 1);
+    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 1u);
     EXPECT_EQ(EntityOf(crate).GetPosition().x, 0.0f);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ContainTest, DataDrivenContainmentMessagesAreIgnored)
     Contain(carrier).OnAddToContainer(rider, nullptr, -1.0f, false);
     for (s32 id : {165, 167, 168, 169, 171})
         m_Manager->SendMessageToEntity(carrier, MessageDataDrivenNoData(id), kNoEntity);
-    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 1);
+    EXPECT_EQ(Contain(carrier).GetNumberContainedEntites(), 1u);
 }
 
 } // namespace

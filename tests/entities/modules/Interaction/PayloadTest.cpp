@@ -42,7 +42,7 @@ TEST_F(PayloadTest, DataDrivenMessagesWithoutPayloadAreIgnored)
         m_Manager->SendMessageToEntity(id, MessageDataDrivenNoData(message), other);
         EXPECT_EQ(triggerModule->GetTriggerList().size(), listed);
         EXPECT_EQ(body->GetCurrentHealth(), 100.0f);
-        EXPECT_EQ(contain->GetNumberContainedEntites(), 1);
+        EXPECT_EQ(contain->GetNumberContainedEntites(), 1u);
         EXPECT_TRUE(runs.empty());
     }
 }

@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "entities/HandlerBlueprintAsset.h"
 #include "entities/KilnorMessage.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
+#include "script/IntrinsicInfo.h"
+#include "tests/entities/BlueprintFileWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -161,6 +164,18 @@ TEST_F(SpawnerTest, ASpawnMessageToAWaitingSpawnerSpawnsWithoutTheTriggeredRepor
         << "no 185; the phase flow went on";
 }
 
+TEST_F(SpawnerTest, ATriggerStartsAWaitingSpawnerOnce)
+{
+    ModuleSpawner* spawner = Spawner({Phase({m_Mob})}, 1, true);
+    Step();
+    Send(KilnorMessage::MESSAGE_TRIGGER_SPAWNER);
+    Send(KilnorMessage::MESSAGE_TRIGGER_SPAWNER);
+    Step();
+    EXPECT_EQ(HeardIds("Spawner"), (Timeline{{kTriggered, 10040}, {kSpawned, 10040}, {kAllSpawned, 10040}}))
+        << "a trigger for a running spawner does nothing";
+    EXPECT_EQ(spawner->m_NumSpawned, 1u);
+}
+
 TEST_F(SpawnerTest, ATotalOfZeroIsCompleteAndASpawnMessageSetsItRunning)
 {
     auto* blueprint = Make<BlueprintModuleSpawnerSingle>();
@@ -204,6 +219,33 @@ TEST_F(SpawnerTest, TheLastSpawnedEntityIsTheOldestTracked)
     EXPECT_EQ(HeardIds("Spawner").size(), 6u);
     EXPECT_EQ(HeardIds("Spawner")[4], std::make_pair(kDeath, 10120));
     EXPECT_EQ(HeardIds("Spawner")[5], std::make_pair(kDestroyed, 10160));
+}
+
+// A spawner native called with the entity id in argument 0.
+s32 Native(const char* name, u32 entityId)
+{
+    Script::RegisterScriptIntrinsics();
+    Script::RegisterSlot slot;
+    slot.Allocate(1);
+    slot.Set(0, static_cast<s32>(entityId));
+    Script::RegisterSlot* args[] = {&slot};
+    return Script::CallIntrinsic(Script::GetIntrinsicIdByName(name), args);
+}
+
+TEST_F(SpawnerTest, TheNativesReadTheSpawner)
+{
+    auto* blueprint = Make<BlueprintModuleSpawnerSingle>();
+    blueprint->SpawnBlueprint = m_Mob;
+    blueprint->SpawnCount = 0;
+    ModuleSpawnerSingle* single = Place<ModuleSpawnerSingle>(blueprint);
+    EXPECT_EQ(Native("GetSpawningComplete", m_SpawnerId), 1) << "a total of 0 is complete";
+    Send(KilnorMessage::MESSAGE_SPAWN_ENTITY);
+    EXPECT_EQ(Native("GetSpawningComplete", m_SpawnerId), 0);
+    EXPECT_EQ(Native("GetNumSpawned", m_SpawnerId), 1);
+    EXPECT_EQ(Native("GetNumSpawnedInPhase", m_SpawnerId), 1);
+    EXPECT_EQ(static_cast<u32>(Native("GetLastSpawnedEntity", m_SpawnerId)), single->GetSpawnedEntities()[0]);
+    single->Deactivate();
+    EXPECT_EQ(Native("GetNumSpawned", m_SpawnerId), 0) << "only an active spawner answers";
 }
 
 TEST_F(SpawnerTest, ASingleSpawnerOfThreeWaitsForEachPredecessor)
@@ -277,6 +319,20 @@ TEST_F(SpawnerTest, APhaseWithoutRecordsSpawnsNothingAndCounts)
     // A spawn message after the phase's last record reads no record either.
     ModuleSpawner* other = Spawner({Phase({m_Mob})});
     (void)other;
+}
+
+TEST_F(SpawnerTest, ASpawnMessageAfterThePhasesLastRecordSpawnsNothingAndCounts)
+{
+    ModuleSpawner* spawner = Spawner({Phase({m_Mob}), Phase({m_Mob})});
+    Step();
+    Step();
+    ASSERT_EQ(spawner->GetSpawnerState(), STATE_SPAWNED_PHASE);
+    ASSERT_EQ(spawner->GetSpawnedEntities().size(), 1u);
+    Send(KilnorMessage::MESSAGE_SPAWN_ENTITY);
+    EXPECT_EQ(spawner->GetSpawnedEntities().size(), 1u) << "no record: nothing created";
+    EXPECT_EQ(spawner->m_NumSpawned, 2u) << "the attempt counts";
+    EXPECT_EQ(spawner->m_PhaseNumSpawned, 2u);
+    EXPECT_EQ(HeardIds("Spawner").back(), std::make_pair(kAllSpawned, 10080));
 }
 
 TEST_F(SpawnerTest, MultiTotalsAndOutOfRangeSpawns)
@@ -533,6 +589,42 @@ TEST_F(SpawnerTest, ScriptAccessOfTheBaseAndTheSingleSpawner)
                                              Index("ModuleSpawnerSingleSet", "SpawnCount"), 7));
     EXPECT_EQ(single->GetTotalSpawnCount(), 7u);
     EXPECT_FALSE(single->GetKilnishModuleData(base, 3, v));
+}
+
+TEST_F(SpawnerTest, PhasesOfSpawnRecordsReadFromABlueprintFile)
+{
+    using namespace BlueprintWrite;
+    auto parent = [](const char* type, std::vector<Image> fields)
+    {
+        Image d = Words({static_cast<u32>(fields.size())});
+        for (const Image& f : fields)
+            Append(d, f);
+        return Record(type, "parent", d);
+    };
+    Image spawns = Words({2});
+    Append(spawns, parent("SpawnInfo", {Record("SpawnBlueprint", "BlueprintID", Words({m_Mob}))}));
+    Append(spawns, parent("SpawnInfo", {Record("Delay", "FP32", Floats({0.5f}))}));
+    Image phases = Words({1});
+    Append(phases, parent("PhaseInfo",
+                          {Record("Delay", "FP32", Floats({2.0f})), Record("SpawnInfo", "array", spawns)}));
+    Image file = Blup("Waves", {},
+                      {{"BlueprintModuleSpawner",
+                        1,
+                        {Record("Phases", "array", phases), Record("NumIterations", "U32", Words({1}))}}});
+    ASSERT_TRUE(g_HandlerBlueprintAsset.Init(file.data(), u32(file.size()), nullptr));
+    const u32 id = Create("Waves", "Waves");
+    auto* spawner = dynamic_cast<ModuleSpawner*>(
+        EntityOf(id).FindModuleOfType(KindOf::KINDOF_SPAWNER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->GetPhaseCount(), 1u);
+    EXPECT_EQ(spawner->GetTotalSpawnCount(), 2u);
+    EXPECT_FLOAT_EQ(spawner->GetCurrentPhaseDelay(), 2.0f);
+    EXPECT_EQ(spawner->GetCurrentSpawnBlueprint(), m_Mob);
+    spawner->m_PhaseNumSpawned = 1;
+    EXPECT_FLOAT_EQ(spawner->GetCurrentSpawnDelay(), 0.5f);
+    EXPECT_EQ(spawner->GetCurrentSpawnBlueprint(), 0xFFFFFFFFu) << "the record's default";
+    m_Manager->DeleteEntity(id, false, false);
+    EXPECT_TRUE(g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr));
 }
 
 TEST_F(SpawnerTest, BlueprintsWithRecordArraysCloneAndDieInEitherOrder)

@@ -340,6 +340,19 @@ TEST_F(TimerTest, ScriptAccessFollowsTheRegistryIndexes)
     EXPECT_FALSE(timer->SetKilnishModuleData(set, 30, 1));
 }
 
+TEST_F(TimerTest, ARunStartedInTheClocksFirstMillisecondStartsAgain)
+{
+    Listener("Ear", {kStart});
+    ModuleTimer* timer = Place(NewTimer(1000));
+    timer->Start();
+    // quirk: a start time of 0 ms reads as a run not yet begun.
+    timer->Update(cTime(2u));
+    timer->Update(cTime(160u));
+    timer->Update(cTime(320u));
+    EXPECT_EQ(HeardIds("Ear").size(), 2u) << "START at 0 ms and again at 40 ms, then the run is under way";
+    EXPECT_EQ(timer->GetStartTime().m_Ticks, 160);
+}
+
 TEST_F(TimerTest, StartOnActivateStartsWhenActivated)
 {
     BlueprintModuleTimer* blueprint = NewTimer(100);

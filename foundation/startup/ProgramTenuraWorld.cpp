@@ -1,0 +1,36 @@
+#include "foundation/startup/ProgramTenuraWorld.h"
+
+#include "entities/ManagerGameState.h"
+#include "game/Tenura.h"
+#include "game/TenuraHeadlessWorld.h"
+#include "game/TenuraModules.h"
+#include "game/world/Modules/Shared/WorldData.h"
+#include "rules/state/TQCGameState.h"
+
+namespace QXS::StartUp
+{
+
+namespace
+{
+
+bool LoadClassicBoard(Tenz::cTQCGameState& gameState)
+{
+    return gameState.Load(Entities::GetClassicWorldData());
+}
+
+s32 GameStateManagerState()
+{
+    const ManagerGameState* manager = ManagerGameState::GetSingleton();
+    return manager != nullptr ? static_cast<s32>(manager->GetState()) : 0;
+}
+
+} // namespace
+
+void InstallTenuraWorld()
+{
+    static TenuraHeadlessWorld s_World(&LoadClassicBoard, &GameStateManagerState);
+    Tenura::GetSingleton()->SetWorld(&s_World);
+    Entities::RegisterTenuraModuleTypes();
+}
+
+} // namespace QXS::StartUp

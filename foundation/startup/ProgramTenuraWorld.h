@@ -1,0 +1,13 @@
+// The game's world as the program gives it to the top-level game module: the
+// board data of the board world, the house rules (the default rule set until
+// profiles hold one), the headless board scene and screens as the simulator's
+// presenter (the board scene module steps the scene), and the game-state
+// manager's state. Installed once at start-up; main thread only.
+#pragma once
+
+namespace QXS::StartUp
+{
+
+void InstallTenuraWorld();
+
+} // namespace QXS::StartUp

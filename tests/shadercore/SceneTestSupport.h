@@ -1,0 +1,122 @@
+// The screen and the scene for the shader core's tests, on the stepped clock.
+//
+// StartScene opens the screen and gives the scene its frame memory once for
+// the test program; from then on every wait of the scene moves the stepped
+// clock a millisecond at a time (the retraces that end the waits come only as
+// the clock moves), and the graphics processor draws nothing unless a test
+// asks for pictures (Drawing).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "foundation/memory/Allocator.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OSTime.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+
+namespace SceneTest
+{
+// Console memory from the global heap, with the names and the blocks given
+// back recorded.
+class ArenaAllocator final : public Jx::Allocator::ITaggedAllocator
+{
+public:
+    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 32, 0); }
+    void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32) override
+    {
+        mNames.push_back(name != nullptr ? name : "");
+        return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, name, flags, align < 32 ? 32 : align, 0);
+    }
+    void Free(void* block, u32 size) override
+    {
+        mFreed.push_back(block);
+        KESTRA::GlobalAllocator::GetSingleton().Free(block, size);
+    }
+    void* Alloc(u32 size, const Jx::TagValuePair&) override { return Alloc(size, "", 0); }
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+
+    std::vector<const char*> mNames;
+    std::vector<void*> mFreed;
+};
+
+inline ArenaAllocator& Graphics()
+{
+    static ArenaAllocator s_Allocator;
+    return s_Allocator;
+}
+
+inline void StepOneMillisecond()
+{
+    OSAdvanceClock(OSMillisecondsToTicks(1));
+}
+
+// Runs fn while a helper thread moves the stepped clock (for waits outside the
+// scene: the screen's retraces).
+template <typename Fn> void WithMovingClock(Fn fn)
+{
+    std::atomic<bool> done{false};
+    std::thread stepper(
+        [&done]
+        {
+            while (!done.load())
+            {
+                OSAdvanceClock(OSMillisecondsToTicks(1));
+                std::this_thread::yield();
+            }
+        });
+    fn();
+    done.store(true);
+    stepper.join();
+}
+
+constexpr u32 kSceneBytes = 4u << 20;
+
+// The scene's block: 4 MB of frame memory, 128-byte aligned.
+inline u8* SceneMemory()
+{
+    static u8* const s_pMemory =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(kSceneBytes, "scene", 0, 128, 0));
+    return s_pMemory;
+}
+
+inline void StartScene()
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+    {
+        return;
+    }
+    s_bStarted = true;
+    OSUseSteppedClock(true);
+    WithMovingClock(
+        [] { Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &Graphics()); });
+    bool ok = false;
+    WithMovingClock([&ok] { ok = Scene::Init(SceneMemory(), kSceneBytes, 2); });
+    ASSERT_TRUE(ok);
+    Scene::SetWaitStep(&StepOneMillisecond);
+    GXHostSetRecordOnly(true);
+}
+
+// One empty frame.
+inline void NextFrame()
+{
+    ASSERT_TRUE(Scene::Begin());
+    Scene::End(false);
+}
+
+// Draws for real while alive.
+struct Drawing
+{
+    Drawing() { GXHostSetRecordOnly(false); }
+    ~Drawing() { GXHostSetRecordOnly(true); }
+};
+} // namespace SceneTest

@@ -1,0 +1,500 @@
+#include "uiruntime/KyvAnimationTarget.h"
+
+#include <cstring>
+
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvValue/HULVA_PoolManager.h"
+#include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
+
+KyvAnimationTarget* gpKyvAnimationTarget = nullptr;
+long KyvIntervalTimer::snNextId = 1;
+
+namespace
+{
+using Metrics = KyvHighwaterMemoryMetrics;
+
+void ReportFull(Metrics::Type type, const void* buffer, const void* item)
+{
+    KyvHighwaterMemoryMetricsImpl::ReportOverflow(type, buffer, item);
+}
+
+void Hold(KyvValue*& slot, KyvValue* v)
+{
+    slot = v;
+    if (v)
+        v->AddRef();
+}
+
+void Drop(KyvValue*& slot)
+{
+    KyvValue* v = slot;
+    slot = nullptr;
+    if (v)
+        v->Release();
+}
+
+// A clip whose queued actions may run.
+KyvCIH* Runnable(KyvValue* v)
+{
+    if (!v || !v->isCIH(false) || !v->getIsDefined())
+        return nullptr;
+    KyvCIH* clip = static_cast<KyvCIH*>(v);
+    return clip->mpClip && clip->GetType() != KyvCIH::kLevelHolder && !clip->IsUnloaded() ? clip : nullptr;
+}
+
+bool Callable(KyvValue* fn)
+{
+    if (!fn)
+        return false;
+    if (fn->GetKind() == KyvVFT_NativeFunction)
+        return fn->getIsDefined();
+    if (!fn->isScriptFunction())
+        return false;
+    KyvValue* clip = static_cast<KyvScriptFunctionBase*>(fn)->mpCIH;
+    if (!clip || !clip->getIsDefined())
+        return false;
+    return !clip->isCIH(false) || static_cast<KyvCIH*>(clip)->GetType() != KyvCIH::kLevelHolder;
+}
+
+// Calls fn with this and the values already pushed as its arguments, as an
+// entry of its own: the stack is put back afterwards.
+void CallAsEntry(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
+{
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    KyvActionInterpreter::Entry e;
+    in.BeginEntry(e, nullptr);
+    bool ok = true;
+    for (s32 i = nArgs - 1; ok && i >= 0; --i)
+        ok = in.stackPush(args[i]);
+    if (ok)
+        in.callFunction(self, fn, nArgs, nullptr, nullptr, true);
+    in.EndEntry(e);
+}
+
+class QueueingRunner final : public IKyvScriptRunner
+{
+public:
+    void RunStream(u32 stream, KyvClip* clip, bool bInitAction) override
+    {
+        KyvFrameScriptRunner()->RunStream(stream, clip, bInitAction);
+    }
+    void QueueStream(u32 stream, KyvClip* clip) override
+    {
+        KyvCIH* handle = KyvCIH::Of(clip);
+        if (gpKyvAnimationTarget && handle)
+            gpKyvAnimationTarget->Queue().AddActionBack(stream, handle, 0);
+        else
+            KyvFrameScriptRunner()->QueueStream(stream, clip);
+    }
+};
+QueueingRunner sQueueingRunner;
+} // namespace
+
+IKyvScriptRunner* KyvQueueingScriptRunner()
+{
+    return &sQueueingRunner;
+}
+
+// The queue ------------------------------------------------------------------
+
+bool KyvActionQueueC::Initialize(s32 size)
+{
+    miActionPoolSize = size > 1 ? size : 2;
+    maActionPool = static_cast<Entry*>(KyvNonGCAlloc(static_cast<u32>(miActionPoolSize) * sizeof(Entry)));
+    if (!maActionPool)
+    {
+        miActionPoolSize = 0;
+        return false;
+    }
+    for (s32 i = 0; i < miActionPoolSize; ++i)
+        new (&maActionPool[i]) Entry();
+    mpStartDeque = mpEndDeque = 0;
+    mpCurDeque = -1;
+    return true;
+}
+
+void KyvActionQueueC::Shutdown()
+{
+    if (!maActionPool)
+        return;
+    ClearActions();
+    KyvNonGCFree(maActionPool, static_cast<u32>(miActionPoolSize) * sizeof(Entry));
+    maActionPool = nullptr;
+    miActionPoolSize = 0;
+}
+
+KyvActionQueueC::Entry* KyvActionQueueC::Reserve(bool front)
+{
+    if (!maActionPool)
+        return nullptr;
+    if (front ? Decrement(mpStartDeque) == mpEndDeque : Increment(mpEndDeque) == mpStartDeque)
+    {
+        ReportFull(Metrics::TYPE_ACTIONPOOL, maActionPool, nullptr);
+        return nullptr;
+    }
+    Entry* e;
+    if (front)
+    {
+        mpStartDeque = Decrement(mpStartDeque);
+        e = &maActionPool[mpStartDeque];
+    }
+    else
+    {
+        e = &maActionPool[mpEndDeque];
+        mpEndDeque = Increment(mpEndDeque);
+    }
+    *e = Entry();
+    return e;
+}
+
+namespace
+{
+bool FillAction(KyvActionQueueC::Entry* e, u32 stream, KyvCIH* clip, u32 input)
+{
+    if (!e)
+        return false;
+    e->eActionType = KyvActionQueueC::AAT_ACTION;
+    e->nFrame = 0; // a thin clip has no goto mark: the actions always run
+    e->stream = stream;
+    Hold(e->pCIH, clip);
+    e->input = input;
+    return true;
+}
+
+bool FillFunction(KyvActionQueueC::Entry* e, KyvValue* pContext, KyvValue* pFuncDef, int nParams, u32 input)
+{
+    if (!e)
+        return false;
+    e->eActionType = KyvActionQueueC::AAT_FUNCTION;
+    e->input = input;
+    Hold(e->pContext, pContext ? pContext : gpUndefinedValue);
+    Hold(e->pFuncDef, pFuncDef ? pFuncDef : gpUndefinedValue);
+    e->nParams = nParams;
+    return true;
+}
+} // namespace
+
+bool KyvActionQueueC::AddActionBack(u32 stream, KyvCIH* clip, u32 input)
+{
+    return clip && FillAction(Reserve(false), stream, clip, input);
+}
+
+bool KyvActionQueueC::AddActionFront(u32 stream, KyvCIH* clip, u32 input)
+{
+    return clip && FillAction(Reserve(true), stream, clip, input);
+}
+
+bool KyvActionQueueC::AddFunctionBack(KyvValue* pContext, KyvValue* pFuncDef, int nParams, u32 input)
+{
+    return FillFunction(Reserve(false), pContext, pFuncDef, nParams, input);
+}
+
+bool KyvActionQueueC::AddFunctionFront(KyvValue* pContext, KyvValue* pFuncDef, int nParams, u32 input)
+{
+    return FillFunction(Reserve(true), pContext, pFuncDef, nParams, input);
+}
+
+void KyvActionQueueC::Release(Entry& e)
+{
+    Drop(e.pCIH);
+    Drop(e.pContext);
+    Drop(e.pFuncDef);
+    e.eActionType = AAT_NONE;
+}
+
+void KyvActionQueueC::RemoveActionFor(const KyvCIH* clip)
+{
+    for (s32 at = mpStartDeque; at != mpEndDeque; at = Increment(at))
+    {
+        Entry& e = maActionPool[at];
+        if (at == mpCurDeque || e.eActionType != AAT_ACTION || e.pCIH != clip)
+            continue;
+        Release(e);
+        if (at == mpStartDeque)
+        {
+            mpStartDeque = Increment(mpStartDeque);
+        }
+        else if (at < mpEndDeque)
+        {
+            // Before the end without a wrap: the later entries move down.
+            for (s32 i = at; i + 1 < mpEndDeque; ++i)
+                maActionPool[i] = maActionPool[i + 1];
+            mpEndDeque = Decrement(mpEndDeque);
+            maActionPool[mpEndDeque] = Entry();
+        }
+        else
+        {
+            // In the wrapped part after the start: the earlier entries move up.
+            for (s32 i = at; i > mpStartDeque; --i)
+                maActionPool[i] = maActionPool[i - 1];
+            maActionPool[mpStartDeque] = Entry();
+            mpStartDeque = Increment(mpStartDeque);
+        }
+        return;
+    }
+}
+
+void KyvActionQueueC::ClearActions()
+{
+    for (s32 at = mpStartDeque; maActionPool && at != mpEndDeque; at = Increment(at))
+        Release(maActionPool[at]);
+    mpStartDeque = mpEndDeque = 0;
+}
+
+s32 KyvActionQueueC::GetDequeSize() const
+{
+    if (!miActionPoolSize)
+        return 0;
+    return (mpEndDeque - mpStartDeque + miActionPoolSize) % miActionPoolSize;
+}
+
+const KyvActionQueueC::Entry* KyvActionQueueC::GetDequeLocation(s32 i) const
+{
+    if (i < 0 || i >= GetDequeSize())
+        return nullptr;
+    return &maActionPool[(mpStartDeque + i) % miActionPoolSize];
+}
+
+bool KyvActionQueueC::IsLastItemOrBeyond(s32 at) const
+{
+    if (mpStartDeque <= mpEndDeque)
+        return at >= mpEndDeque || at < mpStartDeque;
+    return at >= mpEndDeque && at < mpStartDeque;
+}
+
+void KyvActionQueueC::RegisterReferences()
+{
+    for (s32 at = mpStartDeque; maActionPool && at != mpEndDeque; at = Increment(at))
+    {
+        Entry& e = maActionPool[at];
+        if (e.eActionType == AAT_ACTION)
+        {
+            KyvValue::RegisterReference(nullptr, e.pCIH, "KyvAnimationPoolData::action.pCIH", 1);
+        }
+        else if (e.eActionType == AAT_FUNCTION)
+        {
+            KyvValue::RegisterReference(nullptr, e.pContext, "KyvAnimationPoolData::function.pContext", 1);
+            KyvValue::RegisterReference(nullptr, e.pFuncDef, "KyvAnimationPoolData::function.pFuncDef", 0);
+        }
+    }
+}
+
+void KyvActionQueueC::RunActions()
+{
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    if (!maActionPool || mpCurDeque >= 0)
+        return; // one batch at a time
+    KyvReleaseDeferredValues();
+    for (mpCurDeque = mpStartDeque; mpCurDeque != mpEndDeque; mpCurDeque = Increment(mpCurDeque))
+    {
+        Entry& e = maActionPool[mpCurDeque];
+        const s32 depth = in.stack.Depth();
+        if (e.eActionType == AAT_ACTION)
+        {
+            in.input = e.input;
+            KyvCIH* clip = Runnable(e.pCIH);
+            if (clip && (e.nFrame >= 0 || -e.nFrame == clip->mpClip->mnFrame))
+            {
+                clip->AddRef();
+                KyvFrameScriptRunner()->RunStream(e.stream, clip->mpClip, false);
+                clip->Release();
+            }
+        }
+        else if (e.eActionType == AAT_FUNCTION)
+        {
+            in.input = e.input;
+            KyvValue* self = e.pContext;
+            KyvValue* fn = e.pFuncDef;
+            self->AddRef();
+            fn->AddRef();
+            // The pointer arguments come with input routing: a handler is
+            // called with none, its declared parameters reading undefined.
+            if (in.scopePush(in.thisStack, self))
+            {
+                CallAsEntry(self, fn, nullptr, 0);
+                in.thisStack.pop();
+            }
+            fn->Release();
+            self->Release();
+        }
+        if (in.stack.Depth() > depth)
+            in.stack.Pop(in.stack.Depth() - depth);
+        if (IsLastItemOrBeyond(mpCurDeque))
+            break;
+    }
+    mpCurDeque = -1;
+    ClearActions();
+    KyvReleaseDeferredValues();
+}
+
+// Interval timers ------------------------------------------------------------
+
+long KyvIntervalTimer::GenerateId()
+{
+    const long id = snNextId;
+    snNextId = snNextId == 0x7FFFFFFF ? 1 : snNextId + 1;
+    return id;
+}
+
+void KyvIntervalTimer::CleanParams()
+{
+    for (s32 i = 0; i < nParams; ++i)
+        Drop(pParams[i]);
+    nParams = 0;
+}
+
+void KyvIntervalTimer::Cancel()
+{
+    Drop(pCBFunction);
+    Drop(pContext);
+    CleanParams();
+    bValid = 0;
+    nIntervalId = 0;
+}
+
+bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
+{
+    KyvIntervalTimer::snNextId = 1; // every start numbers its timers from 1
+    if (!mQueue.Initialize(parms.iActionPoolSize))
+        return false;
+    miMaxIntervalTimers = parms.iMaxIntervalFunctions > 0 ? parms.iMaxIntervalFunctions : 0;
+    if (miMaxIntervalTimers)
+    {
+        maIntervalTimers = static_cast<KyvIntervalTimer*>(
+            KyvNonGCAlloc(static_cast<u32>(miMaxIntervalTimers) * sizeof(KyvIntervalTimer)));
+        if (!maIntervalTimers)
+        {
+            miMaxIntervalTimers = 0;
+            mQueue.Shutdown();
+            return false;
+        }
+        for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+            new (&maIntervalTimers[i]) KyvIntervalTimer();
+    }
+    return true;
+}
+
+void KyvAnimationTarget::Shutdown()
+{
+    mQueue.Shutdown();
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+        maIntervalTimers[i].Cancel();
+    if (maIntervalTimers)
+        KyvNonGCFree(maIntervalTimers, static_cast<u32>(miMaxIntervalTimers) * sizeof(KyvIntervalTimer));
+    maIntervalTimers = nullptr;
+    miMaxIntervalTimers = 0;
+    Drop(mpDragMC);
+}
+
+long KyvAnimationTarget::AddIntervalTimer(KyvValue* pFunction, KyvValue* pContext, float fInterval,
+                                          KyvValue* const* params, s32 nParams)
+{
+    const long id = KyvIntervalTimer::GenerateId();
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+    {
+        KyvIntervalTimer& t = maIntervalTimers[i];
+        if (t.bValid)
+            continue;
+        t.bValid = 1;
+        Hold(t.pCBFunction, pFunction);
+        Hold(t.pContext, pContext);
+        t.fInterval = t.fCurTime = fInterval;
+        t.nIntervalId = id;
+        if (nParams > KyvIntervalTimer::kMaxParams)
+        {
+            ReportFull(Metrics::TYPE_INTERVAL_PARAMS, t.pParams, params[KyvIntervalTimer::kMaxParams]);
+            nParams = KyvIntervalTimer::kMaxParams;
+        }
+        for (s32 k = 0; k < nParams; ++k)
+            Hold(t.pParams[k], params[k]);
+        t.nParams = nParams;
+        return t.nIntervalId;
+    }
+    ReportFull(Metrics::TYPE_INTERVALS, maIntervalTimers, pFunction);
+    return 0;
+}
+
+void KyvAnimationTarget::ClearInterval(long id)
+{
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+        if (maIntervalTimers[i].bValid && maIntervalTimers[i].nIntervalId == id)
+            maIntervalTimers[i].Cancel();
+}
+
+void KyvAnimationTarget::TickIntervalTimers(long nMilliseconds)
+{
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+    {
+        KyvIntervalTimer& t = maIntervalTimers[i];
+        if (!t.bValid)
+            continue;
+        t.fCurTime -= static_cast<float>(nMilliseconds);
+        if (t.fCurTime >= 0.0f)
+            continue;
+        KyvValue* fn = t.pCBFunction;
+        if (!Callable(fn))
+        {
+            t.Cancel();
+            continue;
+        }
+        // this: the context, else the function's clip (a native has none).
+        KyvValue* self = t.pContext;
+        if (!self && fn->isScriptFunction())
+            self = static_cast<KyvScriptFunctionBase*>(fn)->mpCIH;
+        if (!self)
+            self = gpUndefinedValue;
+        t.fCurTime += t.fInterval;
+        // The call may clear this very timer: hold what it uses.
+        KyvValue* args[KyvIntervalTimer::kMaxParams];
+        const s32 n = t.nParams;
+        for (s32 k = 0; k < n; ++k)
+        {
+            args[k] = t.pParams[k];
+            args[k]->AddRef();
+        }
+        self->AddRef();
+        fn->AddRef();
+        CallAsEntry(self, fn, args, n);
+        fn->Release();
+        self->Release();
+        for (s32 k = 0; k < n; ++k)
+            args[k]->Release();
+    }
+}
+
+void KyvAnimationTarget::RemoveTimerFunctions(KyvCIH* pAnimCIH)
+{
+    if (!pAnimCIH || !pAnimCIH->mpClip)
+        return;
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+    {
+        KyvIntervalTimer& t = maIntervalTimers[i];
+        if (!t.bValid || !t.pCBFunction || !t.pCBFunction->isScriptFunction())
+            continue;
+        KyvValue* own = static_cast<KyvScriptFunctionBase*>(t.pCBFunction)->mpCIH;
+        const KyvCIH* clip = own && own->isCIH(false) ? static_cast<KyvCIH*>(own) : nullptr;
+        if (!clip || !clip->mpClip || clip->mpClip == pAnimCIH->mpClip)
+            t.Cancel();
+    }
+}
+
+void KyvAnimationTarget::RegisterReferences()
+{
+    mQueue.RegisterReferences();
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+    {
+        KyvIntervalTimer& t = maIntervalTimers[i];
+        if (!t.bValid)
+            continue;
+        KyvValue::RegisterReference(nullptr, t.pCBFunction, "KyvIntervalTimer::pCBFunction", 0);
+        KyvValue::RegisterReference(nullptr, t.pContext, "KyvIntervalTimer::pContext", 0);
+        for (s32 k = 0; k < t.nParams; ++k)
+            KyvValue::RegisterReference(nullptr, t.pParams[k], "KyvIntervalTimer::pParams", 0);
+    }
+    KyvValue::RegisterReference(nullptr, mpDragMC, "KyvAnimationTarget::mpDragMC", 1);
+}

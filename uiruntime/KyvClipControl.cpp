@@ -1,0 +1,343 @@
+#include "uiruntime/KyvClipControl.h"
+
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
+#include "uiruntime/detail/KyvActionHandlers.h"
+
+namespace
+{
+
+class ThinClipOperations final : public IKyvClipOperations
+{
+public:
+    s32 CurrentFrame(KyvCIH* clip) override { return clip->mpClip ? clip->mpClip->mnFrame : 0; }
+    void jumpToFrame(KyvCIH* clip, s32 frame) override
+    {
+        if (clip->mpClip && frame >= 0)
+            clip->mpClip->mnFrame = frame;
+    }
+    void SetIsPlaying(KyvCIH*, bool) override {}
+    s32 labelToFrame(KyvCIH*, const JxStringC&) override { return -1; }
+    void runFrameActions(KyvCIH* clip, s32 frame) override
+    {
+        KyvClip* c = clip->mpClip;
+        if (c && c->mpFile)
+            KyvMovieFrames(c->mpFile, c->mCharacter).runFrameActions(c, frame);
+    }
+    KyvCIH* InsertChild(KyvCIH* parent, KyvCIH*, s32 depth, const JxStringC& name, KyvValue*) override
+    {
+        KyvCIH* child = KyvCIH::Create(parent, depth, KyvCIH::kSprite, name.c_str());
+        if (child && !parent->AddChild(child))
+        {
+            child->Release();
+            return nullptr;
+        }
+        return child;
+    }
+    void CopyRenderDataFrom(KyvCIH*, KyvCIH*) override {}
+    void removeClonedObject(KyvCIH* clip) override
+    {
+        if (KyvCIH* parent = clip->GetParent())
+            if (KyvNativeHash* table = parent->GetNativeHashVirtual();
+                table && table->Lookup(&clip->mName) == clip)
+                table->Unset(&clip->mName);
+    }
+    void TickNewInsts() override {}
+    void GetPosition(KyvCIH*, float& x, float& y) override { x = y = 0.0f; }
+    bool GetBounds(KyvCIH*, float (&)[4]) override { return false; }
+    void GetPointer(float& x, float& y) override { x = y = 0.0f; }
+    void RootChildren(std::vector<KyvCIH*>&) override {}
+    void SetDropTarget(KyvCIH*, const JxStringC&) override {}
+};
+ThinClipOperations sThin;
+
+KyvCIH* AsClip(KyvValue* v)
+{
+    return v && v->isCIH(false) && v->getIsDefined() ? static_cast<KyvCIH*>(v) : nullptr;
+}
+
+// The clip a timeline opcode works on: the with-object when it is a clip,
+// else the stream's clip.
+KyvCIH* TargetClip(KyvCtx& ctx)
+{
+    if (KyvCIH* with = AsClip(ctx.pCurWith))
+        return with;
+    return AsClip(ctx.pCurrentContext);
+}
+
+s32 Owned(KyvIn& in)
+{
+    const s32 n = in.stack.Depth() - in.mnStackFrameBase;
+    return n < 0 ? 0 : n;
+}
+
+// The frame a GotoFrame2 or CallFrame operand names: a label of the clip a
+// path names, or a frame number from 1; -1 for none.
+s32 FrameOf(KyvValue* a, KyvCtx& ctx)
+{
+    if (a->isString())
+    {
+        KyvValue* where = nullptr;
+        JxStringC label;
+        getContext(ctx.pCurrentContext, ctx.pCurWith, &a->c_string()->str, &where, label);
+        KyvCIH* clip = AsClip(where);
+        if (!clip || (clip->GetType() != KyvCIH::kSprite && clip->GetType() != KyvCIH::kAnimation))
+            return -1;
+        return gpKyvClipOperations->labelToFrame(clip, label);
+    }
+    if (a->GetKind() == KyvVFT_Integer || (a->GetKind() == KyvVFT_Float && a->getIsDefined()))
+        return a->toInteger() - 1;
+    return -1;
+}
+
+void Step(KyvCtx& ctx, s32 delta)
+{
+    KyvCIH* clip = AsClip(ctx.pCurrentContext);
+    if (!clip)
+        return; // a stream without a clip
+    gpKyvClipOperations->jumpToFrame(clip, gpKyvClipOperations->CurrentFrame(clip) + delta);
+    gpKyvClipOperations->SetIsPlaying(clip, false);
+}
+
+bool IsInteger(const KyvValue* v)
+{
+    return v->GetKind() == KyvVFT_Integer && v->getIsDefined();
+}
+
+} // namespace
+
+IKyvClipOperations* gpKyvClipOperations = &sThin;
+
+IKyvClipOperations* KyvThinClipOperations()
+{
+    return &sThin;
+}
+
+KyvValue* _doCloneSprite(KyvCIH* pContext, KyvValue* pWith, KyvValue* pTarget, KyvValue* pName, int nDepthInt,
+                         KyvValue* pInitObject)
+{
+    KyvValue* source = nullptr;
+    if (pTarget)
+        valueToObject(pContext, pWith, pTarget, &source);
+    KyvCIH* clip = AsClip(source);
+    if (!clip || !clip->GetParent())
+        return gpUndefinedValue;
+    JxStringC buf;
+    const JxStringC name = pName ? KyvTextOf(pName, buf) : JxStringC();
+    KyvCIH* copy = gpKyvClipOperations->InsertChild(clip->GetParent(), clip, nDepthInt, name, pInitObject);
+    if (!copy)
+        return gpUndefinedValue;
+    gpKyvClipOperations->CopyRenderDataFrom(copy, clip);
+    if (const KyvNativeHash* init = pInitObject ? pInitObject->GetNativeHashVirtual() : nullptr)
+        for (const KyvHashItem* item = init->GetFirstItem(); item; item = init->GetNextItem(item))
+            if (KyvLinkName(item->Key) == 0)
+                setVariable(copy, nullptr, &item->Key, item->mValue, 1, 1, 0);
+    gpKyvClipOperations->TickNewInsts();
+    copy->Release(); // the parent holds it
+    return copy;
+}
+
+KYV_HANDLER(NextFrame)
+{
+    (void)in;
+    Step(ctx, 1);
+}
+
+KYV_HANDLER(PrevFrame)
+{
+    (void)in;
+    Step(ctx, -1);
+}
+
+KYV_HANDLER(Play)
+{
+    (void)in;
+    KyvCIH* self = AsClip(ctx.pCurrentContext);
+    if (!self || self->GetType() == KyvCIH::kLevelHolder)
+        return;
+    if (KyvCIH* clip = TargetClip(ctx))
+        gpKyvClipOperations->SetIsPlaying(clip, true);
+}
+
+KYV_HANDLER(Stop)
+{
+    (void)in;
+    KyvCIH* self = AsClip(ctx.pCurrentContext);
+    // The stream's clip stops, whatever the target.
+    if (self && self->GetType() != KyvCIH::kLevelHolder)
+        gpKyvClipOperations->SetIsPlaying(self, false);
+}
+
+KYV_HANDLER(GotoFrame)
+{
+    const u8* rec = KyvAlignedRecord(ctx, 4);
+    const s32 frame = static_cast<s32>(KyvRecordWord(rec));
+    if (KyvCIH* clip = TargetClip(ctx))
+    {
+        gpKyvClipOperations->jumpToFrame(clip, frame);
+        gpKyvClipOperations->SetIsPlaying(clip, false);
+    }
+    KyvFlushIfEmpty(in);
+}
+
+KYV_HANDLER(GotoFrame2)
+{
+    const u8* rec = KyvAlignedRecord(ctx, 4);
+    const bool play = KyvRecordWord(rec) != 0;
+    if (Owned(in) < 1)
+        return;
+    KyvHeld a(in.stackAt(0));
+    in.stack.Pop(1);
+    const s32 frame = FrameOf(a.get(), ctx);
+    KyvCIH* clip = TargetClip(ctx);
+    if (frame == -1 || !clip)
+        return;
+    gpKyvClipOperations->jumpToFrame(clip, frame);
+    gpKyvClipOperations->SetIsPlaying(clip, play);
+}
+
+KYV_HANDLER(GotoLabel)
+{
+    (void)in;
+    const u8* rec = KyvAlignedRecord(ctx, 4);
+    const JxStringC label(KyvRecordString(rec));
+    KyvCIH* clip = TargetClip(ctx);
+    if (!clip)
+        return;
+    const s32 frame = gpKyvClipOperations->labelToFrame(clip, label);
+    if (frame < 0)
+        return; // a missing label leaves the clip where it is
+    gpKyvClipOperations->jumpToFrame(clip, frame);
+    gpKyvClipOperations->SetIsPlaying(clip, false);
+}
+
+KYV_HANDLER(CallFrame)
+{
+    if (Owned(in) < 1)
+        return;
+    KyvHeld a(in.stackAt(0));
+    in.stack.Pop(1);
+    const s32 frame = FrameOf(a.get(), ctx);
+    if (KyvCIH* clip = AsClip(ctx.pCurrentContext); clip && frame != -1)
+        gpKyvClipOperations->runFrameActions(clip, frame);
+}
+
+KYV_HANDLER(CloneSprite)
+{
+    if (Owned(in) < 3)
+    {
+        in.stack.Pop(Owned(in));
+        return;
+    }
+    KyvHeld depth(in.stackAt(0)), name(in.stackAt(1)), source(in.stackAt(2));
+    in.stack.Pop(3);
+    KyvCIH* self = AsClip(ctx.pCurrentContext);
+    if (self)
+        _doCloneSprite(self, ctx.pCurWith, source.get(), name.get(), depth.get()->toInteger(), nullptr);
+}
+
+KYV_HANDLER(RemoveSprite)
+{
+    if (Owned(in) < 1)
+        return;
+    KyvHeld a(in.stackAt(0));
+    in.stack.Pop(1);
+    if (!a.get()->getIsDefined())
+        return;
+    KyvValue* inst = nullptr;
+    valueToObject(ctx.pCurrentContext, ctx.pCurWith, a.get(), &inst);
+    if (KyvCIH* clip = AsClip(inst))
+        gpKyvClipOperations->removeClonedObject(clip);
+}
+
+KYV_HANDLER(StartDragMovie)
+{
+    const s32 owned = Owned(in);
+    if (owned < 3)
+    {
+        in.stack.Pop(owned); // short of its values: nothing is dragged
+        return;
+    }
+    KyvValue* c = in.stackAt(2);
+    const bool constrained = IsInteger(c);
+    if (constrained && owned < 7)
+    {
+        in.stack.Pop(owned);
+        return;
+    }
+    KyvValue* a = in.stackAt(0);
+    KyvValue* clipValue = a;
+    if (a->isString())
+    {
+        clipValue = getVariable(ctx.pCurrentContext, ctx.pCurWith, &a->c_string()->str, 1, 1, 0);
+        if (!clipValue)
+            clipValue = gpUndefinedValue;
+    }
+    KyvAnimationTarget* target = gpKyvAnimationTarget;
+    if (target)
+    {
+        KyvValue* was = target->mpDragMC;
+        target->mpDragMC = clipValue;
+        clipValue->AddRef();
+        if (was)
+            was->Release();
+        float* pos = target->mDragPos;
+        pos[0] = pos[1] = pos[2] = pos[3] = -9999.0f;
+        pos[4] = pos[5] = 0.0f;
+        KyvCIH* clip = AsClip(clipValue);
+        if (clip && clip->GetType() == KyvCIH::kSprite)
+            gpKyvClipOperations->SetDropTarget(clip, JxStringC());
+        if (!IsInteger(in.stackAt(1)) && clip)
+        {
+            float px, py, x, y;
+            gpKyvClipOperations->GetPointer(px, py);
+            gpKyvClipOperations->GetPosition(clip, x, y);
+            pos[4] = px - x;
+            pos[5] = py - y;
+        }
+        if (constrained)
+        {
+            pos[3] = in.stackAt(3)->toFloat(); // bottom
+            pos[2] = in.stackAt(4)->toFloat(); // right
+            pos[1] = in.stackAt(5)->toFloat(); // top
+            pos[0] = in.stackAt(6)->toFloat(); // left
+        }
+    }
+    in.stack.Pop(constrained ? 7 : 3);
+}
+
+KYV_HANDLER(StopDragMovie)
+{
+    (void)in;
+    (void)ctx;
+    KyvAnimationTarget* target = gpKyvAnimationTarget;
+    if (!target)
+        return;
+    KyvCIH* dragged = AsClip(target->mpDragMC);
+    if (dragged && dragged->GetType() == KyvCIH::kSprite)
+    {
+        float x, y;
+        gpKyvClipOperations->GetPosition(dragged, x, y);
+        std::vector<KyvCIH*> children;
+        gpKyvClipOperations->RootChildren(children);
+        for (KyvCIH* child : children)
+        {
+            float r[4];
+            if (child == dragged || child->GetType() == KyvCIH::kShape ||
+                !gpKyvClipOperations->GetBounds(child, r))
+                continue;
+            if (x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3])
+            {
+                JxStringC path;
+                getName2(child, path);
+                gpKyvClipOperations->SetDropTarget(dragged, path);
+                break;
+            }
+        }
+    }
+    KyvValue* was = target->mpDragMC;
+    target->mpDragMC = nullptr;
+    if (was)
+        was->Release();
+}
