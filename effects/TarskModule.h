@@ -14,7 +14,7 @@ class cTarskModule final : public iModule
 public:
     static cTarskModule* GetSingleton() { return &s_Singleton; }
 
-    const char* GetpModuleName() const override { return "TARSK"; }
+    const char* GetpModuleName() const override { return "TarskModule"; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
     eCallResult PostDeInit() override;
     eCallResult Render(sRenderView& view, const cTime& time) override;

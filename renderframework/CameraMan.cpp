@@ -16,12 +16,6 @@ namespace
 const char* const kCameraNode = "RFW_Cameras";
 const char* const kCameraType = "sCameraUpdate";
 
-cVector Normalised(const cVector& v)
-{
-    const f32 l = qsqrtf(v.Dot(v));
-    return l == 0.0f ? v : v * (1.0f / l);
-}
-
 } // namespace
 
 void CameraMan::sCam::Init()
@@ -89,15 +83,9 @@ void CameraMan::CameraDestroy(u16 cam)
 {
     if (cam >= kCameraCount)
         return;
-    sCam* slot = &mCameras[cam];
-    slot->DeInit();
-    for (sCamSelection& selection : mSelections)
-    {
-        if (selection.mpCamNew == slot)
-            selection.mpCamNew = nullptr;
-        if (selection.mpCamOld == slot)
-            selection.mpCamOld = nullptr;
-    }
+    // quirk: the selections that show the slot keep it; they build nothing
+    // until a camera made later in the same slot shows through them.
+    mCameras[cam].DeInit();
 }
 
 void CameraMan::CameraUpdate(u16 cam, const sCameraUpdate* record, const cTime& time, bool teleport)
@@ -160,13 +148,4 @@ bool CameraMan::CameraBuild(sCameraUpdate* out, u16 slot)
     mCameraShakePos.Set(0.0f, 0.0f, 0.0f, 0.0f);
     mCameraShakeRot.Set(0.0f, 0.0f, 0.0f, 0.0f);
     return read;
-}
-
-cMatrix SetViewMatrix(const cVector& from, const cVector& to, const cVector& up, const cVector&)
-{
-    const cVector z = Normalised(to - from);
-    const cVector x = Normalised(z * up);
-    const cVector y = Normalised(x * z);
-    return cMatrix(cVector(x.x, y.x, z.x, 0.0f), cVector(x.y, y.y, z.y, 0.0f), cVector(x.z, y.z, z.z, 0.0f),
-                   cVector(-from.Dot(x), -from.Dot(y), -from.Dot(z), 1.0f));
 }

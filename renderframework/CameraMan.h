@@ -6,8 +6,9 @@
 // bytes, interpolated, not cache-aligned) on the node "RFW_Cameras" below the
 // root, with one writer (the simulation writes a record each step) and one
 // reader (the frame loop reads it at the render clock of the selection's
-// timeline). Destroying a camera also clears the selections that show it, so a
-// later camera in the same slot is never shown by accident. CameraBuild
+// timeline). Destroying a camera leaves the selections that show its slot in
+// place: they build nothing until a later camera in that slot shows through
+// them (the frame loop then draws its fallback view). CameraBuild
 // answers false and leaves its output untouched when the selection has no
 // camera or its camera no sample yet. The shake offsets are written directly
 // by the effects renderer and apply to the next build only. Needs the bridge
@@ -17,6 +18,7 @@
 #include "foundation/core/cTime.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
+#include "renderframework/Camera.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 
@@ -67,7 +69,3 @@ public:
     static cVector mCameraShakePos;
     static cVector mCameraShakeRot;
 };
-
-// The look-at view matrix (world to camera): camera x across, y up, z along
-// the view direction. The fourth argument is not used.
-cMatrix SetViewMatrix(const cVector& from, const cVector& to, const cVector& up, const cVector& unused);

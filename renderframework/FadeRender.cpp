@@ -1,8 +1,20 @@
 #include "renderframework/FadeRender.h"
 
+#include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/RenderScene.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 
 cFadeRender cFadeRender::m_Singleton;
+
+namespace
+{
+constexpr long kNoTexture = EngineTextureManager::INVALID_TEXTURE_HANDLE;
+// The fade's own material: nothing else shares it.
+constexpr unsigned long kFadeMaterialId = 0x46414445;
+} // namespace
 
 cFadeRender& cFadeRender::operator=(const cFadeRender& other)
 {
@@ -16,9 +28,87 @@ cFadeRender& cFadeRender::operator=(const cFadeRender& other)
     return *this;
 }
 
-eCallResult cFadeRender::PreInit(Jx::Allocator::ITaggedAllocator*)
+eCallResult cFadeRender::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
+    m_pAllocator = allocator;
     SetTimeline(KESTRA::Clocks::eTIMELINE_CONTINUOUS);
+    mLastUpdateTime = cTime();
+    mActive = false;
+    mCurrentTime = 0.0f;
+    mDuration = 0.0f;
+    mFade = 0.0f;
+    mFadeOut = false;
+    mLastTimeDiff = 0.1f;
+    return eCALL_SUCCESS;
+}
+
+eCallResult cFadeRender::Init()
+{
+    m_FadeMaterialHandlePaused =
+        LayerManager::_Register_Material(kNoTexture, LayerManager::GROUP_DEFAULT_FE, 1, kFadeMaterialId, 0,
+                                         LayerManager::LT_TRANSPARENT, nullptr);
+    EngineMaterialManager::SetAlphaMode(m_FadeMaterialHandlePaused, BLENDMODE_SRCALPHA_KEEP);
+    EngineMaterialManager::SetZWriteEnable(m_FadeMaterialHandlePaused, false);
+    EngineMaterialManager::SetZCompareEnable(m_FadeMaterialHandlePaused, false);
+    return eCALL_SUCCESS;
+}
+
+eCallResult cFadeRender::DeInit()
+{
+    LayerManager::UnRegister_Material(m_FadeMaterialHandlePaused);
+    m_FadeMaterialHandlePaused = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
+    return eCALL_SUCCESS;
+}
+
+u32 cFadeRender::AlphaFor(f32 fade)
+{
+    const f32 clear = 1.0f - fade;
+    const s32 a = FloatToS32(128.0f * (1.0f - clear * clear));
+    return static_cast<u32>(a < 0 ? 0 : (a > 128 ? 128 : a));
+}
+
+void cFadeRender::Advance(const cTime& now)
+{
+    if (mCurrentTime < mDuration)
+    {
+        const s32 ticks =
+            static_cast<s32>(static_cast<u32>(now.m_Ticks) - static_cast<u32>(mLastUpdateTime.m_Ticks));
+        f32 dt = static_cast<f32>(ticks >> 2) * 0.001f;
+        if (dt < 0.0f)
+        {
+            dt = 0.0001f;
+        }
+        else if (dt >= 1.0f)
+        {
+            // quirk: a stall advances 1.1 times the last step, and repeated
+            // stalls grow it.
+            dt = 1.1f * mLastTimeDiff;
+        }
+        mCurrentTime += dt;
+        if (mCurrentTime >= mDuration)
+        {
+            mCurrentTime = mDuration;
+            if (!mFadeOut)
+            {
+                mActive = false;
+            }
+        }
+        const f32 t = mCurrentTime / mDuration;
+        mLastTimeDiff = dt;
+        mFade = mFadeOut ? t : 1.0f - t;
+    }
+    mLastUpdateTime = now;
+}
+
+eCallResult cFadeRender::Render(sRenderView& view, const cTime&)
+{
+    if (view.mViewType != RENDERVIEW_FULL || view.mWorldIndex != 0)
+    {
+        return eCALL_SUCCESS;
+    }
+    Advance(KESTRA::Clocks::m_Clocks[1]);
+    // The quad over the region's virtual size goes to the scene with the
+    // scene's two-dimensional primitives.
     return eCALL_SUCCESS;
 }
 

@@ -4,14 +4,17 @@
 // A request starts or redirects a fade; a redirected fade continues from the
 // coverage already reached. mActive is true while the fade quad is drawn: from
 // a request until a fade in has completed (a completed fade out stays active,
-// covering the screen). The per-view render step advances the fade and draws
-// it; it comes with the render framework's view loop.
+// covering the screen). The render call of the main full view advances the
+// fade by the render-step time since the last call and draws it on the
+// transparent layer 1 of "FE"; a clock that goes back advances it 0.0001 s and
+// a gap of a second or more only 1.1 times the last step.
 //
 // The fade is a static module of the render framework; it moves itself to the
 // continuous timeline at pre-initialisation, so fades run while the game is
 // paused.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "foundation/modules/Module.h"
 #include "platform/os/OSTypes.h"
 
@@ -42,16 +45,30 @@ class cFadeRender final : public iModule
 public:
     static cFadeRender m_Singleton;
 
-    // A module name is a sort key: the static modules' names sort them into the
-    // framework's call order at pre-initialisation.
-    const char* GetpModuleName() const override { return "B_FadeRender"; }
+    // Its module name finds its place in start-up's name order, which gives
+    // the framework's call order at pre-initialisation.
+    const char* GetpModuleName() const override { return "FadeRender"; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
+    eCallResult Init() override;
+    eCallResult DeInit() override;
+    eCallResult Render(sRenderView& view, const cTime& time) override;
 
     cFadeRender() = default;
     // Copies the fade's state; each object keeps its own module registration.
     cFadeRender& operator=(const cFadeRender& other);
 
     void FadeRequest(const cFadeRequest& request);
+    // Advances a running fade to the render-step time now.
+    void Advance(const cTime& now);
+    // The quad's alpha for a coverage: trunc(128 * (1 - (1 - fade)^2)); 128
+    // is opaque.
+    static u32 AlphaFor(f32 fade);
+    // The colour of the quad's corners (alpha in the top byte).
+    u32 GetQuadColour() const { return mColour | (AlphaFor(mFade) << 24); }
+
+    Jx::Allocator::ITaggedAllocator* m_pAllocator = nullptr;
+    short m_FadeMaterialHandlePaused = -1;
+    cTime mLastUpdateTime;
 
     bool mActive = false;
     f32 mCurrentTime = 0.0f; // seconds of the fade elapsed

@@ -1,7 +1,7 @@
 // The light system: a static render module. The lights and their search come
 // with the render framework's models; until then it takes no calls.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -10,8 +10,11 @@ class cLights final : public iModule
 {
 public:
     static cLights* GetSingleton();
+    // Set when a light changes; the frame loop clears it after each frame.
+    static inline bool has_changed = false;
+    static void ClearChanged() { has_changed = false; }
 
-    const char* GetpModuleName() const override { return "G_Lights"; }
+    const char* GetpModuleName() const override { return "Lights"; }
 
 private:
     cLights() = default;

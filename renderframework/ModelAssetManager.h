@@ -1,7 +1,7 @@
 // The model asset manager: a static render module that owns the loaded model
 // assets. Models come with the render framework; until then it takes no calls.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -11,7 +11,7 @@ class cModelAssetManager final : public iModule
 public:
     static cModelAssetManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "b_ModelAssetManager"; }
+    const char* GetpModuleName() const override { return "ModelAssetManager"; }
 
 private:
     cModelAssetManager() = default;

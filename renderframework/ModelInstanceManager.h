@@ -3,8 +3,8 @@
 // the pass it answers eCALL_DEFER. Instances come with the render framework;
 // until then it draws nothing. The movie player disables it while a movie
 // plays (mIsModuleDisabled and ModuleEnableStateChanged).
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -14,7 +14,7 @@ class cModelInstanceManager final : public iModule
 public:
     static cModelInstanceManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "c_ModelInstanceManager"; }
+    const char* GetpModuleName() const override { return "ModelInstanceManager"; }
     eCallResult Render(sRenderView& view, const cTime& time) override;
 
 private:

@@ -1,7 +1,7 @@
 // The prop manager: a static render module that draws the placed props. Props
 // come with the render framework; until then it takes no calls.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -11,7 +11,7 @@ class cModelPropManager final : public iModule
 public:
     static cModelPropManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "d_ModelPropManager"; }
+    const char* GetpModuleName() const override { return "ModelPropManager"; }
 
 private:
     cModelPropManager() = default;

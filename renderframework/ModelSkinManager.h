@@ -3,8 +3,8 @@
 // until both have run in the pass it answers eCALL_DEFER. Skins come with the
 // render framework; until then it draws nothing. The movie player disables it
 // while a movie plays.
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -14,7 +14,7 @@ class cModelSkinManager final : public iModule
 public:
     static cModelSkinManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "e_ModelSkinManager"; }
+    const char* GetpModuleName() const override { return "ModelSkinManager"; }
     eCallResult Render(sRenderView& view, const cTime& time) override;
 
 private:

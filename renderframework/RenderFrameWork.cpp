@@ -1,13 +1,67 @@
 #include "renderframework/RenderFrameWork.h"
 
+#include "foundation/core/FloatToInt.h"
+#include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/HeapManager.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/RenderFrameWorkBridge.h"
+#include "renderframework/ShadowRender.h"
+#include "renderframework/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+
+u32 g_ClearColour = 0;
+float g_fLODScale = 1.2f;
+float g_LOD_Factor = 1.0f;
+float g_fLODOffset = 0.0f;
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr u32 kMaxRegionsPerFrame = 8;
+const char* const kLetterboxRegion = "fullscreen4x3letterboxed";
+
+} // namespace
+
+void cRenderViewPort::Init()
+{
+    mpRegionName = nullptr;
+    mFlags = 0;
+    mRegionX = 0;
+    mRegionY = 0;
+    mRegionWidth = 256;
+    mRegionHeight = 128;
+    mRegionAspect = 0.0f;
+    mWorldIndex = 0;
+    mViewID = 0;
+    mViewType = RENDERVIEW_NONE;
+}
+
+cRenderFrameWork::cRenderFrameWork() : mColourScale(1.0f, 1.0f, 1.0f, 1.0f)
+{
+    for (cRenderViewPort& viewPort : mViewPorts)
+    {
+        viewPort.mRegionFlags = 0;
+        viewPort.Init();
+    }
+    for (sRenderView& view : mRenderScene.mViews)
+    {
+        for (cMatrix* m :
+             {&view.mProjMat, &view.mRenderMat, &view.mCullMat, &view.mCullScisMat, &view.mViewProjMat})
+        {
+            m->BuildIdentity();
+        }
+        for (cMatrix& tile : view.mCullTileMatrices)
+        {
+            tile.BuildIdentity();
+        }
+    }
+}
 
 cRenderFrameWork* cRenderFrameWork::GetMe()
 {
@@ -20,6 +74,21 @@ namespace
 constexpr u32 kSceneHeapReserve = 2622464;
 }
 
+sCameraUpdate cRenderFrameWork::FallbackCamera()
+{
+    sCameraUpdate record{};
+    record.Pos.Set(0.0f, 0.0f, 0.0f, 1.0f);
+    record.Dir.Set(0.0f, 0.0f, 1.0f, 0.0f);
+    record.Up.Set(0.0f, 1.0f, 0.0f, 0.0f);
+    record.Right.Set(1.0f, 0.0f, 0.0f, 0.0f);
+    record.FovV = 90.0f;
+    record.Near = cCamera::default_near;
+    record.Far = cCamera::default_far;
+    record.Index = 0;
+    record.ProjectionType = PERSPECTIVE;
+    return record;
+}
+
 bool cRenderFrameWork::AppInit(long, char**)
 {
     if (mbAppInitDone)
@@ -28,6 +97,10 @@ bool cRenderFrameWork::AppInit(long, char**)
     }
     mbAppInitDone = true;
     CameraMan::AppInit();
+    if (s_pAssetListInit != nullptr)
+    {
+        s_pAssetListInit();
+    }
     // The scene's frame memory: the scene heap less what its other users need.
     KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
     if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
@@ -35,12 +108,31 @@ bool cRenderFrameWork::AppInit(long, char**)
         Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
                     cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
-    cModuleManager::GetMe()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
-    if (s_pAssetListInit != nullptr)
+    SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
+    LayerManager::Init();
+    // Start-up carves the render heaps before this; a host without them (a
+    // test of a single library) pre-initialises on the global heap.
+    Jx::Allocator::ITaggedAllocator* heap = cHeapManager::Singleton.GetAllocator();
+    if (!cHeapManager::Singleton.GetAllocator()->IsInitialised())
     {
-        s_pAssetListInit();
+        heap = &KESTRA::GlobalAllocator::GetSingleton();
     }
+    cModuleManager::GetMe()->PreInit(heap);
+    mVblCountLast = mVblDropCount = mVblFirstCount = mUpdateCount = mVblDisplayEnableFlag = 0;
+    mpViewPortMain = ViewPortCreate();
+    mpViewPortMain->mViewType = RENDERVIEW_FULL;
+    const float aspect = TelevisionAspect(Screen::m_TVAspectType);
+    mDisplayAspect = aspect;
+    mRenderAspect = aspect;
     return true;
+}
+
+void cRenderFrameWork::AppDeInit()
+{
+    cModuleManager::GetMe()->PostDeInit();
+    ViewPortDestroy(mpViewPortMain);
+    mpViewPortMain = nullptr;
+    CameraMan::AppDeInit();
 }
 
 void cRenderFrameWork::GameInit()
@@ -53,52 +145,210 @@ void cRenderFrameWork::GameInit()
     cModuleManager::GetMe()->Init();
     // After the module initialisation pass, so that the bridge stands behind the
     // links the modules made there (the entity input module's paused tick).
-    QXS::cRenderFrameWorkBridge::GetSingleton()->Open();
+    mQXS_RenderFrameWorkBridge = QXS::cRenderFrameWorkBridge::GetSingleton();
+    mQXS_RenderFrameWorkBridge->Init();
+    ResetFrameOuts();
 }
 
-f32 cRenderFrameWork::GetDisplayAspect() const
+void cRenderFrameWork::GameDeInit()
 {
-    return Screen::m_TVAspectType == 1 ? 16.0f / 9.0f : 4.0f / 3.0f;
+    cModuleManager::GetMe()->DeInit();
 }
 
-void cRenderFrameWork::BuildViews()
+cRenderViewPort* cRenderFrameWork::ViewPortCreate()
 {
-    // One full-screen view of world 0 into the active region. With a camera
-    // record in the main selection its view matrix comes from the record;
-    // without one (no camera selected, or no sample yet) the matrices are the
-    // identity.
-    const cMatrix identity(cVector(1.0f, 0.0f, 0.0f, 0.0f), cVector(0.0f, 1.0f, 0.0f, 0.0f),
-                           cVector(0.0f, 0.0f, 1.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f, 1.0f));
-    sRenderView& view = mScene.mViews[0];
-    view.mProjection = identity;
-    view.mRenderMatrix = identity;
-    view.mCullMatrix = identity;
-    view.mpCamera = nullptr;
-    view.mViewId = 0;
-    view.mWorldIndex = 0;
-    sCameraUpdate& record = mViewRecords[0];
-    if (CameraMan::CameraBuild(&record, 0))
+    for (cRenderViewPort& viewPort : mViewPorts)
     {
-        const cVector to(record.Pos.x + record.Dir.x, record.Pos.y + record.Dir.y,
-                         record.Pos.z + record.Dir.z);
-        view.mRenderMatrix = SetViewMatrix(record.Pos, to, record.Up, record.Right);
-        view.mCullMatrix = view.mRenderMatrix;
-        view.mpCamera = &record;
-        view.mWorldIndex = static_cast<s32>(record.Index);
+        if ((viewPort.mFlags & cRenderViewPort::kInUse) == 0)
+        {
+            viewPort.Init();
+            viewPort.mFlags |= cRenderViewPort::kInUse;
+            return &viewPort;
+        }
     }
-    view.mRegion = static_cast<s32>(RenderRegionManager::active_RenderRegion);
-    mScene.mViewCount = 1;
-    mScene.mRegion = view.mRegion;
-    mScene.mViewType = RENDERVIEW_FULL;
+    return nullptr;
+}
+
+void cRenderFrameWork::ViewPortDestroy(cRenderViewPort* viewPort)
+{
+    if (viewPort != nullptr)
+    {
+        viewPort->Init();
+    }
+}
+
+void cRenderFrameWork::ViewPortsUpdate()
+{
+    using namespace KESTRA::Clocks;
+    mRenderScene.mViewCount = 0;
+    u32 regionsMade = 0;
+    for (u32 i = 0; i < kViewPortCount && mRenderScene.mViewCount < sRenderScene::kMaxViews; ++i)
+    {
+        const cRenderViewPort& viewPort = mViewPorts[i];
+        if ((viewPort.mFlags & cRenderViewPort::kInUse) == 0 ||
+            (viewPort.mFlags & cRenderViewPort::kSkipped) != 0)
+        {
+            continue;
+        }
+        sRenderView& view = mRenderScene.mViews[mRenderScene.mViewCount];
+        sCameraUpdate record = FallbackCamera();
+        CameraMan::CameraBuild(&record, static_cast<u16>(viewPort.mWorldIndex));
+        const cTime time = i == 0 ? m_GameRenderClock[m_ActiveTimeline] : mRenderTime;
+
+        long region = RenderRegionManager::active_RenderRegion;
+        float aspect = mRenderAspect;
+        if ((viewPort.mFlags & (cRenderViewPort::kOwnRegion | cRenderViewPort::kChildRegion)) != 0)
+        {
+            // The scene holds eight regions a frame; a viewport past them
+            // builds no view rather than stopping the program.
+            if (regionsMade == kMaxRegionsPerFrame)
+            {
+                continue;
+            }
+            if ((viewPort.mFlags & cRenderViewPort::kOwnRegion) != 0)
+            {
+                region = RenderRegionManager::Create(viewPort.mpRegionName, viewPort.mRegionX,
+                                                     viewPort.mRegionY, viewPort.mRegionWidth,
+                                                     viewPort.mRegionHeight, 6, 0, 6, 48, 0, 0);
+                aspect = viewPort.mRegionAspect;
+            }
+            else
+            {
+                const long parent = RenderRegionManager::active_RenderRegion;
+                const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
+                region =
+                    p == nullptr
+                        ? -1
+                        : RenderRegionManager::Create(viewPort.mpRegionName, p->x, p->y, p->Width, p->Height,
+                                                      (p->mFlags & ~0x17u) | 0x01u, parent, p->mColourFormat,
+                                                      p->mDepthFormat, p->mVirtualWidth, p->mVirtualHeight);
+            }
+            if (region == -1)
+            {
+                continue;
+            }
+            ++regionsMade;
+        }
+        // A view needs a live region to draw into.
+        if (RenderRegionManager::GetRegion(region) == nullptr)
+        {
+            continue;
+        }
+        view.mTime = time;
+        view.mRegionHandle = region;
+        view.mViewType = viewPort.mViewType;
+        view.mViewID = static_cast<long>(viewPort.mViewID);
+        view.mCam.mAspect = aspect;
+        ViewInit(view, &record);
+        ++mRenderScene.mViewCount;
+    }
+}
+
+void cRenderFrameWork::ViewInit(sRenderView& view, const sCameraUpdate* record)
+{
+    if (record == nullptr)
+    {
+        return;
+    }
+    RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
+    RenderRegionManager::SetClearColour(view.mRegionHandle, g_ClearColour);
+    cCamera& cam = view.mCam;
+    cam.mPos = record->Pos;
+    cam.mDir = record->Dir;
+    cam.mUp = record->Up;
+    cam.mSide = record->Right;
+    cam.SetNear(record->Near);
+    cam.SetFar(record->Far);
+    // quirk: the record's angle, in degrees, is the full horizontal field.
+    cam.SetHFOV(record->FovV * kDegreesToRadians);
+    cam.mFocusDistance = record->FocusDistance;
+    cam.mFocusRange = record->FocusRange;
+    cam.mBlurFactor = record->FocusDistance != 0.0f ? 1.0f : 0.0f;
+    cam.SetLODScale(g_fLODScale * g_LOD_Factor);
+    cam.mLodOffset = g_fLODOffset;
+    cam.mCut = record->CutFlag;
+    view.mWorldIndex = record->Index;
+    cam.Update();
+    ViewInit(view, record->ProjectionType);
+}
+
+void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType)
+{
+    // The region's own projection comes from the scene's region set-up; until
+    // it gives one the view keeps the projection it has.
+    cCamera& cam = view.mCam;
+    view.mRenderMat = cam.mView;
+    view.mViewProjMat = cam.mView * view.mProjMat;
+    view.mCullMat = cam.mView * cam.BuildProjMat(1.0f, 1.0f);
+    view.mCullScisMat = view.mCullMat;
+    const RenderRegionManager::Region* region = RenderRegionManager::GetRegion(view.mRegionHandle);
+    const u32 flags = region != nullptr ? region->mFlags : 0;
+    if ((flags & 0x400) != 0 || (flags & 0x800) != 0)
+    {
+        const int ny = (flags & 0x400) != 0 ? 1 : 2;
+        cMatrix tiles[4];
+        cam.BuildTiledProjMat(1.0f, 1.0f, 2, ny, tiles);
+        for (int t = 0; t < 2 * ny; ++t)
+        {
+            view.mCullTileMatrices[t] = cam.mView * tiles[t];
+        }
+    }
+    RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
 }
 
 void cRenderFrameWork::Update()
 {
-    BuildViews();
-    cModuleManager* modules = cModuleManager::GetMe();
-    modules->RenderUpdate(mScene, mRenderClock);
-    for (s32 i = 0; i < mScene.mViewCount; ++i)
+    using namespace KESTRA::Clocks;
+    mGameTime = m_GameRenderClock[m_ActiveTimeline];
+    ShadowRender::BeginFrame();
+    if (!mbLoading)
     {
-        modules->Render(mScene.mViews[i], mRenderClock);
+        ViewPortsUpdate();
+        cModuleManager* modules = cModuleManager::GetMe();
+        modules->RenderUpdate(mRenderScene, mGameTime);
+        for (u32 i = mRenderScene.mViewCount; i-- > 0;)
+        {
+            sRenderView& view = mRenderScene.mViews[i];
+            RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
+            cVranerModule::SetVranerTime(view.mTime);
+            modules->Render(view, mGameTime);
+        }
     }
+    cLights::ClearChanged();
+}
+
+long cRenderFrameWork::Get4x3LetterboxRegion(long parent, long* offset, long* height)
+{
+    const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
+    if (p == nullptr)
+    {
+        return -1;
+    }
+    const float s = mDisplayAspect / dASPECT_WIDESCREEN;
+    const s32 h = FloatToS32(static_cast<float>(p->Height) * s + 0.5f);
+    const s32 virtualHeight = p->mVirtualHeight;
+    const long region =
+        RenderRegionManager::Create(kLetterboxRegion, 0, (p->Height - h) >> 1, p->Width, h, 0x21, parent,
+                                    p->mColourFormat, 48, p->mVirtualWidth, p->mVirtualHeight);
+    const s32 vh = FloatToS32(static_cast<float>(virtualHeight) * s + 0.5f);
+    if (offset != nullptr)
+    {
+        *offset = (virtualHeight - vh) / 2;
+    }
+    if (height != nullptr)
+    {
+        *height = vh;
+    }
+    return region;
+}
+
+long cRenderFrameWork::Create4x3RegionFor16x9(long parent, long*, long*)
+{
+    const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
+    if (p == nullptr)
+    {
+        return -1;
+    }
+    return RenderRegionManager::Create(kLetterboxRegion, p->x, p->y, p->Width, p->Height, 0x21, parent,
+                                       p->mColourFormat & 0xFFFF, 48, p->mVirtualWidth, p->mVirtualHeight);
 }

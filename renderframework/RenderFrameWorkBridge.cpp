@@ -12,12 +12,13 @@ namespace QXS
 
 cRenderFrameWorkBridge* cRenderFrameWorkBridge::GetSingleton()
 {
-    // Made on first use and never destroyed: the links live as long as the bus.
-    static cRenderFrameWorkBridge* s_pBridge = new ("QXS::cRenderFrameWorkBridge") cRenderFrameWorkBridge();
+    // Made on first use (the framework's game initialisation) and never
+    // destroyed: the links live as long as the bus.
+    static cRenderFrameWorkBridge* s_pBridge = new ("RFW::GameInit::Bridge") cRenderFrameWorkBridge();
     return s_pBridge;
 }
 
-void cRenderFrameWorkBridge::Open()
+void cRenderFrameWorkBridge::Init()
 {
     if (mbOpen)
     {
@@ -39,8 +40,8 @@ void cRenderFrameWorkBridge::HandleEvents(CMsg& msg)
     cRenderFrameWork* framework = cRenderFrameWork::GetMe();
     if (msg.Is(iMsgRunningTick))
     {
-        framework->SetRenderClock(m_Clocks[1]);
-        framework->SetGameRenderClock(m_GameRenderClock[m_ActiveTimeline]);
+        framework->RenderTimeHandler(m_Clocks[1]);
+        framework->GameTimeHandler(m_GameRenderClock[m_ActiveTimeline]);
         m_ActiveTimeline = eTIMELINE_CONTINUOUS;
         modules->SimUpdate(m_GameClock[eTIMELINE_CONTINUOUS]);
         m_ActiveTimeline = eTIMELINE_INGAME;
@@ -59,8 +60,7 @@ void cRenderFrameWorkBridge::HandleEvents(CMsg& msg)
     }
     else if (msg.Is(iMsgDoRender))
     {
-        framework->SetRenderClock(m_Clocks[1]);
-        framework->SetGameRenderClock(m_GameRenderClock[m_ActiveTimeline]);
+        framework->RenderTimeHandler(m_Clocks[1]);
         framework->Update();
     }
 }

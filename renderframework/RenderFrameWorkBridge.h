@@ -25,7 +25,7 @@ public:
 
     // Registers the render message, makes the four links and creates the
     // directors' camera slot (once).
-    void Open();
+    void Init();
     u16 GetDirectorsCam() const { return mDirectorsCam; }
     void HandleEvents(CMsg& msg) override;
     bool IsOpen() const { return mbOpen; }

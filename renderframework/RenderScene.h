@@ -5,31 +5,41 @@
 // render.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
+#include "renderframework/Camera.h"
 
-enum eRenderViewType : s32
+enum RENDERVIEW_TYPE : s32
 {
-    RENDERVIEW_FULL = 0,
+    RENDERVIEW_NONE = 0,
+    RENDERVIEW_FULL = 1,
+    RENDERVIEW_PRESENTATIONFULL = 2,
 };
 
 struct sRenderView
 {
-    cMatrix mProjection;
-    cMatrix mRenderMatrix;
-    cMatrix mCullMatrix;
-    const void* mpCamera; // the camera the view was built from; null for the default view
-    s32 mViewId;
-    s32 mWorldIndex;
-    s32 mRegion; // render region handle
+    cMatrix mProjMat;     // the region's projection
+    cMatrix mRenderMat;   // world to camera: the camera's view matrix
+    cMatrix mCullMat;     // view times the camera's own projection
+    cMatrix mCullScisMat; // the scissor culling matrix (as mCullMat)
+    cMatrix mCullTileMatrices[4];
+    cMatrix mViewProjMat; // view times mProjMat
+    cCamera mCam;
+    u64* mRenderMatRef = nullptr; // the scene's copy of mRenderMat, valid for its frame
+    long mViewID = 0;
+    u32 mWorldIndex = 0; // 0 is the main world view
+    long mRegionHandle = 0;
+    RENDERVIEW_TYPE mViewType = RENDERVIEW_NONE;
+    cTime mTime;
 };
 
 struct sRenderScene
 {
-    static constexpr s32 kMaxViews = 8;
+    static constexpr u32 kMaxViews = 8;
 
+    long mRegionHandle = 0;
+    RENDERVIEW_TYPE mViewType = RENDERVIEW_NONE;
+    u32 mViewCount = 0;
     sRenderView mViews[kMaxViews];
-    s32 mViewCount;
-    s32 mRegion;
-    eRenderViewType mViewType;
 };

@@ -351,6 +351,35 @@ void cModuleManager::Sort(iModule* a, iModule* b)
     FixupFuncEntries();
 }
 
+bool cModuleManager::NameSortsAfter(const iModule* a, const iModule* b) const
+{
+    const char* nameA = NameOf(a);
+    const char* nameB = NameOf(b);
+    u32 rankA = mNameOrderCount;
+    u32 rankB = mNameOrderCount;
+    for (u32 i = 0; i < mNameOrderCount && (rankA == mNameOrderCount || rankB == mNameOrderCount); ++i)
+    {
+        const char* listed = mpNameOrder[i];
+        if (listed == nullptr)
+        {
+            continue;
+        }
+        if (rankA == mNameOrderCount && std::strcmp(listed, nameA) == 0)
+        {
+            rankA = i;
+        }
+        if (rankB == mNameOrderCount && std::strcmp(listed, nameB) == 0)
+        {
+            rankB = i;
+        }
+    }
+    if (rankA != rankB)
+    {
+        return rankA > rankB;
+    }
+    return rankA == mNameOrderCount && std::strcmp(nameA, nameB) > 0;
+}
+
 void cModuleManager::SortModuleList()
 {
     // Two bubble sorts, each until a pass swaps nothing; swapping only strictly
@@ -366,8 +395,8 @@ void cModuleManager::SortModuleList()
             {
                 iModule* first = *pp;
                 iModule* second = first->mpNextModule;
-                const bool greater = (key == 0) ? std::strcmp(NameOf(first), NameOf(second)) > 0
-                                                : first->GetPriority() > second->GetPriority();
+                const bool greater =
+                    (key == 0) ? NameSortsAfter(first, second) : first->GetPriority() > second->GetPriority();
                 if (greater)
                 {
                     first->mpNextModule = second->mpNextModule;

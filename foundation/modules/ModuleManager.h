@@ -1,7 +1,9 @@
 // The module manager: one list of every module and one call chain per call.
 //
 // The list is ordered once by SortModuleList at pre-initialisation (by priority
-// ascending, ties by name, ties of both in their previous order); modules made
+// ascending, ties by the name order, ties of both in their previous order). The
+// name order is the table start-up hands over (SetNameOrder): listed names by
+// their place in it, then every unlisted name, byte-wise; modules made
 // later go to the head of the list and of every chain, so they run first. A
 // call walks its chain: results 0 and 1 keep the module in place, 2 moves it to
 // the end for one retry in the same pass (the pass ends when every module still
@@ -128,8 +130,17 @@ public:
     // Moves b to directly behind a when both are listed and b stands before a;
     // then rebuilds the chains in every case.
     void Sort(iModule* a, iModule* b);
-    // Two stable bubble sorts of the list: by name, then by priority.
+    // Two stable bubble sorts of the list: by the name order, then by priority.
     void SortModuleList();
+    // The names whose order the first sort keeps, first to last; the table is
+    // kept, not copied. Null or 0 names: byte-wise order only.
+    void SetNameOrder(const char* const* names, u32 count)
+    {
+        mpNameOrder = names;
+        mNameOrderCount = names != nullptr ? count : 0;
+    }
+    // Whether module a's name sorts after b's.
+    bool NameSortsAfter(const iModule* a, const iModule* b) const;
     // Every chain becomes the list order again; the module count is recounted.
     void FixupFuncEntries();
     void CallModules(iModuleCallInterface* call);
@@ -165,6 +176,8 @@ private:
     s32 mModuleCount = 0;
     s32 mCallStamp = 0;
     const KESTRA::Clocks::Timeline* mpActiveTimeline = nullptr;
+    const char* const* mpNameOrder = nullptr;
+    u32 mNameOrderCount = 0;
 
     // The passes in progress (innermost first): the module being called and the
     // one to call next, kept right when either is unregistered during a call.

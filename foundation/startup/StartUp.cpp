@@ -14,6 +14,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/LocalAllocator.h"
+#include "foundation/modules/ModuleManager.h"
 #include "foundation/services/CommandLine.h"
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/PostOffice.h"
@@ -55,6 +56,8 @@
 #include "renderframework/FogMapRender.h"
 #include "renderframework/HeapManager.h"
 #include "renderframework/Lights.h"
+#include "renderframework/LoadingScreen/StartScreen.h"
+#include "renderframework/LoadingScreen/StartScreenModule.h"
 #include "renderframework/ModelAssetManager.h"
 #include "renderframework/ModelInstanceManager.h"
 #include "renderframework/ModelPropManager.h"
@@ -63,8 +66,6 @@
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
-#include "renderframework/StartScreen.h"
-#include "renderframework/StartScreenModule.h"
 #include "renderframework/VisibilityModule.h"
 #include "renderframework/VranerModule.h"
 #include "rules/state/TQTextHooks.h"
@@ -370,6 +371,45 @@ const StaticObjectAccessor kStaticObjects[] = {
     [] { return static_cast<const void*>(AnimManager::GetSingleton()); },
     [] { return static_cast<const void*>(cICOAssetHandler::GetSingleton()); },
 };
+
+// The static modules' names in the framework's call order (the head runs
+// first): the module manager's first sort keeps this order among modules of
+// equal priority, whatever the names would sort to. A module listed by a
+// stand-in key is listed as it answers.
+const char* const kStaticModuleOrder[] = {
+    "YXStreamManagerModule",
+    "VisibilityModule",
+    "TQGameSceneBoard",
+    "A_DrawSphereAndCircle",
+    "FadeRender",
+    "FogMapRender",
+    "VranerModule",
+    "E_HeadManager",
+    "F_HybridManager",
+    "Lights",
+    "TarskModule",
+    "TQGameSceneDieSelection",
+    "TQGameSceneTileSelection",
+    "a_ManagerEntityInputProject",
+    "ModelAssetManager",
+    "ModelInstanceManager",
+    "ModelPropManager",
+    "ModelSkinManager",
+    "f_Tenura",
+    "MotionBlurRenderCG",
+    "h_NavigationManager",
+    "i_PlayScreenRenderModule",
+    "PostOffice",
+    "k_VOQModule",
+    "l_ScriptManager",
+    "PruvoModule",
+    "ShadowRender",
+    "o_SpatialIndex",
+    "StartScreenModule",
+    "q_TaskHandler",
+    "String::Manager",
+    "s_AnimManager",
+};
 } // namespace
 
 // ---- video mode and build marker -----------------------------------------------------
@@ -446,6 +486,8 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });
+    cModuleManager::GetMe()->SetNameOrder(
+        kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);
     return 0;
 }

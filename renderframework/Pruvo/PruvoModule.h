@@ -4,8 +4,8 @@
 // post-de-initialisation takes them down in reverse. The small-block heap must
 // stand by then: the effects module, called before it, sets it up.
 //
-// Its module name is a sort key: the static modules' names sort them into the
-// framework's call order at pre-initialisation.
+// Its module name finds its place in start-up's name order, which gives
+// the framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
@@ -16,7 +16,7 @@ class cPruvoModule final : public iModule
 public:
     static cPruvoModule* GetSingleton();
 
-    const char* GetpModuleName() const override { return "m_PruvoModule"; }
+    const char* GetpModuleName() const override { return "PruvoModule"; }
     // eCALL_FAILURE when the bridge cannot start (no small-block heap, or no
     // memory for its types); nothing is left made.
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;

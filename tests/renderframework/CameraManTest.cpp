@@ -4,6 +4,7 @@
 #include "foundation/loop/Clocks.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWork.h"
+#include "shadercore/RenderRegionManager.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 
 namespace
@@ -116,12 +117,18 @@ TEST_F(Cameras, BuildsReadTheRenderClockOfTheSelectionsTimeline)
     CameraMan::CameraUpdate(cam, &r, T(30), true);
     EXPECT_EQ(BuildAt(25).Pos.x, 100.0f) << "a teleport is never blended";
 
-    // The slot's camera goes: the selection shows nothing.
+    // quirk: the slot's camera goes but the selection keeps the slot; it
+    // builds nothing, and a later camera in the same slot shows through it.
     CameraMan::CameraDestroy(cam);
     out = Record(-1.0f);
     EXPECT_FALSE(CameraMan::CameraBuild(&out, 0));
     EXPECT_EQ(out.Pos.x, -1.0f);
-    EXPECT_EQ(CameraMan::mSelections[0].mpCamNew, nullptr);
+    EXPECT_EQ(CameraMan::mSelections[0].mpCamNew, &CameraMan::mCameras[cam]);
+    ASSERT_EQ(CameraMan::CameraCreate(), cam);
+    r = Record(7.0f);
+    CameraMan::CameraUpdate(cam, &r, T(40), false);
+    EXPECT_EQ(BuildAt(40).Pos.x, 7.0f);
+    CameraMan::CameraDestroy(cam);
 }
 
 TEST_F(Cameras, AShakeMovesOneBuildOnly)
@@ -145,11 +152,16 @@ TEST_F(Cameras, AShakeMovesOneBuildOnly)
 TEST_F(Cameras, TheMainViewFollowsItsCameraBetweenWrites)
 {
     cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    framework->AppInit(0, nullptr); // the main viewport shows selection 0
+    CameraMan::AppInit();
+    RenderRegionManager::SetActiveRenderRegion(
+        RenderRegionManager::Create("cameraview", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
     framework->Update();
     const sRenderView& view = framework->GetScene().mViews[0];
-    EXPECT_EQ(view.mpCamera, nullptr) << "no camera: the fallback view";
-    EXPECT_EQ(view.mRenderMatrix.wa.x, 0.0f);
-    EXPECT_EQ(view.mRenderMatrix.xa.x, 1.0f);
+    // No camera: the fallback view at the origin along +z.
+    EXPECT_EQ(view.mRenderMat.wa.x, 0.0f);
+    EXPECT_EQ(view.mRenderMat.xa.x, -1.0f);
+    EXPECT_EQ(view.mCam.mFar, 16383.0f);
 
     const u16 cam = CameraMan::CameraCreate();
     CameraMan::CameraSelect(cam, 0, eTIMELINE_INGAME);
@@ -161,15 +173,14 @@ TEST_F(Cameras, TheMainViewFollowsItsCameraBetweenWrites)
         CameraMan::CameraUpdate(cam, &r, T(100 * step), false);
         KESTRA::Clocks::m_GameRenderClock[eTIMELINE_INGAME] = T(100 * step - 50);
         framework->Update();
-        ASSERT_NE(view.mpCamera, nullptr);
         const f32 expected = step == 1 ? 10.0f : 10.0f * f32(step) - 5.0f;
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.wa.x, expected) << step; // the look-at's x axis is -x
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.xa.x, -1.0f);
-        EXPECT_FLOAT_EQ(view.mRenderMatrix.za.z, 1.0f);
+        EXPECT_FLOAT_EQ(view.mRenderMat.wa.x, expected) << step; // the look-at's x axis is -x
+        EXPECT_FLOAT_EQ(view.mRenderMat.xa.x, -1.0f);
+        EXPECT_FLOAT_EQ(view.mRenderMat.za.z, 1.0f);
     }
     CameraMan::CameraDestroy(cam);
     framework->Update();
-    EXPECT_EQ(view.mpCamera, nullptr);
+    EXPECT_EQ(view.mRenderMat.wa.x, 0.0f) << "the fallback view again";
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "renderframework/FadeRender.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/RenderScene.h"
+#include "shadercore/EngineMaterialManager.h"
+
+#include <utility>
 
 namespace
 {
@@ -56,6 +61,119 @@ TEST(FadeRequest, KeepsTheLow24BitsOfTheColour)
     cFadeRender fade;
     fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 1.0f, false, 0x12345678u));
     EXPECT_EQ(fade.mColour, 0x345678u);
+}
+
+TEST(FadeRender, AlphaRisesFastThenFlattens)
+{
+    const std::pair<f32, u32> cases[] = {{0.0f, 0}, {0.25f, 56}, {0.5f, 96}, {0.75f, 120}, {1.0f, 128}};
+    for (const auto& [fade, alpha] : cases)
+    {
+        EXPECT_EQ(cFadeRender::AlphaFor(fade), alpha) << fade;
+    }
+}
+
+constexpr u32 kStep = 160; // 40 ms of render-step ticks
+
+class FadeSteps : public ::testing::Test
+{
+protected:
+    void SetUp() override { fade.PreInit(nullptr); }
+    void Step(u32 ticks)
+    {
+        now += ticks;
+        fade.Advance(cTime(now));
+    }
+    cFadeRender fade;
+    u32 now = 1000;
+};
+
+TEST_F(FadeSteps, AFadeOutCoversAndStaysCovered)
+{
+    fade.Advance(cTime(now));
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 1.0f, false, 0x0000FF));
+    Step(kStep);
+    EXPECT_FLOAT_EQ(fade.mCurrentTime, 0.04f);
+    for (int i = 0; i < 30; ++i)
+    {
+        Step(kStep);
+    }
+    EXPECT_EQ(fade.mFade, 1.0f);
+    EXPECT_EQ(fade.mCurrentTime, 1.0f);
+    EXPECT_TRUE(fade.mActive);
+    EXPECT_EQ(fade.GetQuadColour(), 0x800000FFu);
+
+    // Redirected half way: a 2 s fade in from coverage 0.5 starts at 1 s.
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 1.0f, true, 0));
+    for (int i = 0; i < 12; ++i)
+    {
+        Step(kStep); // 0.48 s
+    }
+    Step(80); // 0.5 s
+    EXPECT_FLOAT_EQ(fade.mFade, 0.5f);
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 2.0f, false, 0));
+    EXPECT_FLOAT_EQ(fade.mCurrentTime, 1.0f);
+    for (int i = 0; i < 24; ++i)
+    {
+        Step(kStep);
+    }
+    EXPECT_TRUE(fade.mActive);
+    Step(kStep); // the sum of the steps may fall a hair short of 2 s
+    Step(kStep);
+    EXPECT_FALSE(fade.mActive) << "a completed fade in draws nothing";
+    EXPECT_EQ(fade.mFade, 0.0f);
+}
+
+TEST_F(FadeSteps, BackwardsClocksAndStalls)
+{
+    fade.Advance(cTime(now));
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 10.0f, false, 0));
+    Step(kStep);
+    now -= 2 * kStep;
+    fade.Advance(cTime(now));
+    EXPECT_FLOAT_EQ(fade.mCurrentTime, 0.04f + 0.0001f);
+    EXPECT_FLOAT_EQ(fade.mLastTimeDiff, 0.0001f);
+    Step(kStep);
+    // quirk: a stall of a second or more advances 1.1 times the last step,
+    // and each further stall 1.1 times that.
+    Step(4000 * 5);
+    EXPECT_FLOAT_EQ(fade.mLastTimeDiff, 0.044f);
+    Step(4000 * 5);
+    EXPECT_FLOAT_EQ(fade.mLastTimeDiff, 0.0484f);
+}
+
+TEST_F(FadeSteps, OnlyTheMainFullViewAdvancesTheFade)
+{
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 1.0f, false, 0));
+    const f32 before = fade.mCurrentTime;
+    sRenderView view;
+    view.mViewType = RENDERVIEW_PRESENTATIONFULL;
+    fade.Render(view, cTime(now + 4000));
+    view.mViewType = RENDERVIEW_FULL;
+    view.mWorldIndex = 1;
+    fade.Render(view, cTime(now + 4000));
+    EXPECT_EQ(fade.mCurrentTime, before);
+    EXPECT_EQ(fade.mLastUpdateTime.m_Ticks, 0);
+}
+
+TEST(FadeRender, TheFadeMaterialSitsOnTheFrontEndsLayerOne)
+{
+    LayerManager::Init();
+    cFadeRender fade;
+    fade.Init();
+    const EngineMaterialManager::Material* m =
+        EngineMaterialManager::GetMaterial(fade.m_FadeMaterialHandlePaused);
+    ASSERT_NE(m, nullptr);
+    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(static_cast<u16>(m->mLayerKey));
+    ASSERT_NE(layer->group, nullptr);
+    EXPECT_STREQ(layer->group->name, "FE");
+    EXPECT_EQ(layer->layer_offset, 1);
+    EXPECT_EQ(layer->type, LayerManager::LT_TRANSPARENT);
+    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA_KEEP);
+    EXPECT_FALSE(m->mZWrite);
+    EXPECT_FALSE(m->mZCompare);
+    fade.DeInit();
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(fade.m_FadeMaterialHandlePaused), nullptr);
+    EXPECT_EQ(LayerManager::GetActiveLayers(), 0);
 }
 
 } // namespace

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/modules/Module.h"
+#include "renderframework/CameraMan.h"
+#include "renderframework/ShadowRender.h"
+#include "shadercore/RenderRegionManager.h"
+
 #include "renderframework/RenderFrameWork.h"
 
 namespace
@@ -12,14 +19,184 @@ void CountAssetListInit()
     ++s_AssetListInits;
 }
 
-TEST(RenderFrameWork, AppInitEmptiesTheAssetListOnce)
+// Installed before any test runs: whichever test starts the framework first
+// empties the list.
+const bool s_HookInstalled = []
 {
     cRenderFrameWork::SetAssetListInit(&CountAssetListInit);
+    return true;
+}();
+
+TEST(RenderFrameWork, AppInitEmptiesTheAssetListOnce)
+{
+    ASSERT_TRUE(s_HookInstalled);
     EXPECT_TRUE(cRenderFrameWork::GetMe()->AppInit(0, nullptr));
     EXPECT_EQ(s_AssetListInits, 1);
     EXPECT_TRUE(cRenderFrameWork::GetMe()->AppInit(0, nullptr)); // the start-up runs once
     EXPECT_EQ(s_AssetListInits, 1);
     cRenderFrameWork::SetAssetListInit(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Records the framework's render calls.
+class RecordingModule final : public iModule
+{
+public:
+    const char* GetpModuleName() const override { return "RecordingModule"; }
+    eCallResult RenderUpdate(sRenderScene& scene, const cTime&) override
+    {
+        mViewCount = scene.mViewCount;
+        ++mRenderUpdates;
+        return eCALL_SUCCESS;
+    }
+    eCallResult Render(sRenderView& view, const cTime&) override
+    {
+        mViewIds.push_back(view.mViewID);
+        return eCALL_SUCCESS;
+    }
+    u32 mViewCount = 0;
+    int mRenderUpdates = 0;
+    std::vector<long> mViewIds;
+};
+
+class FrameLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        framework->AppInit(0, nullptr);
+        CameraMan::AppInit();
+        RenderRegionManager::SetActiveRenderRegion(
+            RenderRegionManager::Create("frameloop", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
+    }
+    void TearDown() override
+    {
+        for (cRenderViewPort* v : extra)
+        {
+            framework->ViewPortDestroy(v);
+        }
+    }
+    cRenderViewPort* AddViewPort(u32 id, u32 flags = 0)
+    {
+        cRenderViewPort* v = framework->ViewPortCreate();
+        EXPECT_NE(v, nullptr);
+        v->mViewID = id;
+        v->mViewType = RENDERVIEW_PRESENTATIONFULL;
+        v->mFlags |= flags;
+        extra.push_back(v);
+        return v;
+    }
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    std::vector<cRenderViewPort*> extra;
+};
+
+TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
+{
+    EXPECT_EQ(RENDERVIEW_FULL, 1);
+    cRenderViewPort* main = framework->GetMainViewPort();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->mViewType, RENDERVIEW_FULL);
+    EXPECT_EQ(main->mFlags, cRenderViewPort::kInUse);
+    EXPECT_EQ(cRenderFrameWork::TelevisionAspect(0), 1.3333334f);
+    EXPECT_EQ(cRenderFrameWork::TelevisionAspect(1), 1.7777778f);
+    EXPECT_EQ(framework->GetRenderAspect(), framework->GetDisplayAspect());
+
+    RecordingModule module;
+    const u32 shadowFrames = ShadowRender::GetFramesBegun();
+    framework->Update();
+    EXPECT_EQ(ShadowRender::GetFramesBegun(), shadowFrames + 1);
+    EXPECT_EQ(module.mRenderUpdates, 1);
+    ASSERT_EQ(module.mViewCount, 1u);
+    const sRenderView& view = framework->GetScene().mViews[0];
+    EXPECT_EQ(view.mViewType, RENDERVIEW_FULL);
+    EXPECT_EQ(view.mRegionHandle, RenderRegionManager::active_RenderRegion);
+    // No camera selected: at the origin, along +z, a 90-degree field.
+    EXPECT_EQ(view.mCam.mPos.x, 0.0f);
+    EXPECT_EQ(view.mCam.mDir.z, 1.0f);
+    EXPECT_FLOAT_EQ(view.mCam.mHfov, 0.785398163f);
+    EXPECT_EQ(view.mCam.mNear, 0.25f);
+    EXPECT_EQ(view.mCam.mFar, 16383.0f);
+    EXPECT_FLOAT_EQ(view.mCam.mLodScale, 1.2f);
+    EXPECT_EQ(view.mCam.mBlurFactor, 0.0f);
+    EXPECT_EQ(view.mWorldIndex, 0u);
+    const cMatrix cull = view.mCam.mView * view.mCam.BuildProjMat(1.0f, 1.0f);
+    EXPECT_EQ(view.mCullMat.za.z, cull.za.z);
+    EXPECT_EQ(view.mCullScisMat.wa.z, cull.wa.z);
+}
+
+TEST_F(FrameLoop, ViewsComeFromTheFirstEightActiveViewportsAndRenderLastFirst)
+{
+    RecordingModule module;
+    AddViewPort(1);
+    AddViewPort(2, cRenderViewPort::kSkipped);
+    AddViewPort(3);
+    framework->Update();
+    EXPECT_EQ(module.mViewCount, 3u);
+    EXPECT_EQ(module.mViewIds, (std::vector<long>{3, 1, 0}));
+    EXPECT_EQ(framework->GetScene().mViews[1].mViewType, RENDERVIEW_PRESENTATIONFULL);
+
+    // An own region that cannot be made (no name) builds no view.
+    AddViewPort(4, cRenderViewPort::kOwnRegion);
+    module.mViewIds.clear();
+    framework->Update();
+    EXPECT_EQ(module.mViewIds, (std::vector<long>{3, 1, 0}));
+
+    for (u32 id = 5; id < 12; ++id)
+    {
+        AddViewPort(id);
+    }
+    module.mViewIds.clear();
+    framework->Update();
+    EXPECT_EQ(module.mViewCount, 8u);
+    EXPECT_EQ(module.mViewIds, (std::vector<long>{9, 8, 7, 6, 5, 3, 1, 0}));
+}
+
+TEST_F(FrameLoop, ViewportsAreTakenLowestFirstAndRunOut)
+{
+    std::vector<cRenderViewPort*> taken;
+    while (cRenderViewPort* v = framework->ViewPortCreate())
+    {
+        taken.push_back(v);
+    }
+    EXPECT_EQ(taken.size(), cRenderFrameWork::kViewPortCount - 1); // the main viewport holds slot 0
+    framework->ViewPortDestroy(taken[2]);
+    framework->ViewPortDestroy(nullptr);
+    EXPECT_EQ(framework->ViewPortCreate(), taken[2]);
+    EXPECT_EQ(taken[2]->mRegionWidth, 256);
+    EXPECT_EQ(taken[2]->mRegionHeight, 128);
+    for (cRenderViewPort* v : taken)
+    {
+        framework->ViewPortDestroy(v);
+    }
+}
+
+TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
+{
+    ASSERT_EQ(framework->GetDisplayAspect(), cRenderFrameWork::dASPECT_NORMAL);
+    const long parent =
+        RenderRegionManager::Create("letterboxparent", 0, 0, 640, 480, 0x36, -1, 6, 48, 800, 450);
+    ASSERT_GE(parent, 0);
+    long offset = 0;
+    long height = 0;
+    const long box = framework->Get4x3LetterboxRegion(parent, &offset, &height);
+    const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(box);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->mName, "fullscreen4x3letterboxed");
+    EXPECT_EQ(r->y, 60);
+    EXPECT_EQ(r->Height, 360);
+    EXPECT_EQ(r->Width, 640);
+    EXPECT_EQ(r->mFlags, 0x21u);
+    EXPECT_EQ(r->mParent, parent);
+    EXPECT_EQ(offset, 56);
+    EXPECT_EQ(height, 338);
+    EXPECT_EQ(framework->Get4x3LetterboxRegion(-5, &offset, nullptr), -1);
+
+    // The same name: the region manager hands back the region it has.
+    EXPECT_EQ(framework->Create4x3RegionFor16x9(parent, nullptr, nullptr), box);
 }
 
 } // namespace

@@ -312,7 +312,7 @@ bool ModuleHFStateMachineAI::IsOnScreen(const cVector& point, f32 fraction) cons
         RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
     if (view == nullptr || region == nullptr)
         return false;
-    const cMatrix viewProjection = view->mRenderMatrix * view->mProjection;
+    const cMatrix viewProjection = view->mRenderMat * view->mProjMat;
     const cVector projected = viewProjection.ApplyPers(point);
     const f32 width = static_cast<f32>(region->mVirtualWidth);
     const f32 height = static_cast<f32>(region->mVirtualHeight);

@@ -123,6 +123,24 @@ TEST_F(ModuleManagerTest, PreInitOrdersByPriorityThenNameAndKeepsEqualsInListOrd
     EXPECT_EQ(Manager()->GetFirstModule()->mpNextModule->mpNextModule->mpNextModule->mpNextModule, &twinNew);
 }
 
+TEST_F(ModuleManagerTest, TheNameOrderRanksListedNamesBeforeUnlistedOnes)
+{
+    static const char* const kOrder[] = {"Zeta", "Alpha", "Twin", "Late"};
+    Manager()->SetNameOrder(kOrder, 4);
+    TestModule unlistedB("b_Other", 0);
+    TestModule alpha("Alpha", 0);
+    TestModule unlistedA("a_Other", 0);
+    TestModule twinOld("Twin", 0);
+    TestModule twinNew("Twin", 0);
+    TestModule zeta("Zeta", 0);
+    TestModule late("Late", -5); // the priority sort still comes last
+    Manager()->PreInit(nullptr);
+    Manager()->SetNameOrder(nullptr, 0);
+    EXPECT_EQ(g_Calls, (Names{"Late", "Zeta", "Alpha", "Twin", "Twin", "a_Other", "b_Other"}));
+    const iModule* third = Manager()->GetFirstModule()->mpNextModule->mpNextModule->mpNextModule;
+    EXPECT_EQ(third, &twinNew); // equal names keep the reverse of their construction order
+}
+
 TEST_F(ModuleManagerTest, ModulesMadeAfterPreInitRunFirstInEveryCall)
 {
     TestModule early1("Early1");

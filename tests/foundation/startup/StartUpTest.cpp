@@ -38,6 +38,7 @@
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -367,9 +368,8 @@ TEST_F(StartedProgram, APausedStepReachesItsHandlersInOrderAndStopsTheInGameCloc
 
 TEST_F(StartedProgram, ModuleListAfterStartUp)
 {
-    // The static modules' sort keys give the framework's call order; the post
-    // office ("PostOffice") and the string manager ("String::Manager") keep the
-    // names they are given, so the sort places them before the effects module.
+    // The static modules stand in the framework's call order whatever their
+    // names sort to; modules of one name in the reverse of their construction.
     const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
                                                "NStorage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
@@ -393,36 +393,36 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "VisibilityModule",
                                                "TQGameSceneBoard",
                                                "A_DrawSphereAndCircle",
-                                               "B_FadeRender",
-                                               "C_FogMapRender",
-                                               "D_VranerModule",
+                                               "FadeRender",
+                                               "FogMapRender",
+                                               "VranerModule",
                                                "E_HeadManager",
                                                "F_HybridManager",
-                                               "G_Lights",
-                                               "PostOffice",
-                                               "String::Manager",
-                                               "TARSK",
+                                               "Lights",
+                                               "TarskModule",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneTileSelection",
                                                "TQGameSceneTileSelection",
                                                "a_ManagerEntityInputProject",
-                                               "b_ModelAssetManager",
-                                               "c_ModelInstanceManager",
-                                               "d_ModelPropManager",
-                                               "e_ModelSkinManager",
+                                               "ModelAssetManager",
+                                               "ModelInstanceManager",
+                                               "ModelPropManager",
+                                               "ModelSkinManager",
                                                "f_Tenura",
-                                               "g_MotionBlurRenderCG",
+                                               "MotionBlurRenderCG",
                                                "h_NavigationManager",
                                                "i_PlayScreenRenderModule",
+                                               "PostOffice",
                                                "k_VOQModule",
                                                "l_ScriptManager",
-                                               "m_PruvoModule",
-                                               "n_ShadowRender",
+                                               "PruvoModule",
+                                               "ShadowRender",
                                                "o_SpatialIndex",
-                                               "p_StartScreenModule",
+                                               "StartScreenModule",
                                                "q_TaskHandler",
+                                               "String::Manager",
                                                "s_AnimManager"};
     std::vector<std::string> names;
     for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
@@ -515,10 +515,12 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(full->mVirtualWidth, 800);
     EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::Find("fullscreen"));
 
-    // A widescreen television letterboxes the 4:3 render.
-    Screen::m_TVAspectType = 1;
+    // A 4:3 render on a 16:9 display is letterboxed (start-up sets both
+    // aspects from the television's setting; here they differ).
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    framework->SetDisplayAspect(cRenderFrameWork::dASPECT_WIDESCREEN);
     Poll();
-    Screen::m_TVAspectType = 0;
+    framework->SetDisplayAspect(cRenderFrameWork::dASPECT_NORMAL);
     const long letterbox = RenderRegionManager::Find("letterboxscreen");
     const RenderRegionManager::Region* box = RenderRegionManager::GetRegion(letterbox);
     ASSERT_NE(box, nullptr);

@@ -202,8 +202,8 @@ TEST_F(StateMachineTest, OnScreenBoundsAreStrict)
     RenderRegionManager::SetActiveRenderRegion(region);
     EXPECT_FALSE(module.IsOnScreen(cVector(0, 0, 0), 1.0f)); // no view held
     sRenderView view{};
-    view.mProjection.BuildIdentity();
-    view.mRenderMatrix.BuildIdentity();
+    view.mProjMat.BuildIdentity();
+    view.mRenderMat.BuildIdentity();
     cTarskModule::GetSingleton()->mpView = &view;
     struct Row
     {

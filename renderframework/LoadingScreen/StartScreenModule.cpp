@@ -1,0 +1,30 @@
+#include "renderframework/LoadingScreen/StartScreenModule.h"
+
+#include "foundation/core/TimeStamp.h"
+#include "foundation/loop/Clocks.h"
+#include "renderframework/LoadingScreen/StartScreen.h"
+#include "renderframework/RenderScene.h"
+
+cStartScreenModule cStartScreenModule::s_Singleton;
+
+cStartScreenModule* cStartScreenModule::GetSingleton()
+{
+    return &s_Singleton;
+}
+
+eCallResult cStartScreenModule::Init()
+{
+    mLastTime = cTime();
+    return eCALL_SUCCESS;
+}
+
+eCallResult cStartScreenModule::Render(sRenderView& view, const cTime&)
+{
+    if (view.mViewType == RENDERVIEW_FULL && view.mWorldIndex == 0)
+    {
+        const s64 ms =
+            KESTRA::Clocks::Time::GetTimeStamp().ticks / KESTRA::Clocks::TimeStamp::kOneMillisecond;
+        cStartScreen::GetMe()->Update(cTime::FromMs(static_cast<u32>(ms)));
+    }
+    return eCALL_SUCCESS;
+}

@@ -1,0 +1,86 @@
+#include "renderframework/RenderHelpers.h"
+
+#include "foundation/core/FloatToInt.h"
+
+namespace
+{
+cVector Scaled(const cVector& row, float s)
+{
+    return cVector(row.x * s, row.y * s, row.z * s, row.w * s);
+}
+
+cVector Sum(const cVector& a, const cVector& b)
+{
+    return cVector(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+
+cVector Difference(const cVector& a, const cVector& b)
+{
+    return cVector(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+
+void Grow(cBound& box, const cVector& p)
+{
+    box.min.Set(p.x < box.min.x ? p.x : box.min.x, p.y < box.min.y ? p.y : box.min.y,
+                p.z < box.min.z ? p.z : box.min.z, p.w < box.min.w ? p.w : box.min.w);
+    box.max.Set(p.x > box.max.x ? p.x : box.max.x, p.y > box.max.y ? p.y : box.max.y,
+                p.z > box.max.z ? p.z : box.max.z, p.w > box.max.w ? p.w : box.max.w);
+}
+} // namespace
+
+void TransformBounds(const cBound& in, const cMatrix& m, cBound& out)
+{
+    if (static_cast<void*>(in) == nullptr)
+    {
+        out = in;
+        return;
+    }
+    // The first corner through the matrix, then along the box's edges (z, y,
+    // back z, x, z, back y, back z) to the other seven.
+    cVector c = Sum(Sum(Sum(Scaled(m.xa, in.min.x), Scaled(m.ya, in.min.y)), Scaled(m.za, in.min.z)), m.wa);
+    const cVector dx = Scaled(m.xa, in.max.x - in.min.x);
+    const cVector dy = Scaled(m.ya, in.max.y - in.min.y);
+    const cVector dz = Scaled(m.za, in.max.z - in.min.z);
+    cBound box;
+    box.min = c;
+    box.max = c;
+    struct sStep
+    {
+        const cVector* edge;
+        bool back;
+    };
+    const sStep steps[7] = {{&dz, false}, {&dy, false}, {&dz, true}, {&dx, false},
+                            {&dz, false}, {&dy, true},  {&dz, true}};
+    for (const sStep& step : steps)
+    {
+        c = step.back ? Difference(c, *step.edge) : Sum(c, *step.edge);
+        Grow(box, c);
+    }
+    out = box;
+}
+
+void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& aExtendDir,
+                            const float& aExtendDist, cBound& out)
+{
+    TransformBounds(in, m, out);
+    if (static_cast<void*>(out) == nullptr)
+    {
+        return;
+    }
+    const cVector e(aExtendDir.x * aExtendDist, aExtendDir.y * aExtendDist, aExtendDir.z * aExtendDist, 0.0f);
+    const cVector low(out.min.x - e.x, out.min.y - e.y, out.min.z - e.z, out.min.w);
+    const cVector high(out.max.x - e.x, out.max.y - e.y, out.max.z - e.z, out.max.w);
+    out.update(low);
+    out.update(high);
+}
+
+u32 make_rgba_clamped(const cVector& colour)
+{
+    const float parts[4] = {colour.x, colour.y, colour.z, colour.w};
+    u32 packed = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        packed |= static_cast<u32>(FloatToByteSaturated(128.0f * parts[i])) << (8 * i);
+    }
+    return packed;
+}
