@@ -51,6 +51,19 @@ void Setup()
     for (const char* n : {"prototype", "__proto__", "PROTOTYPE", "onLoad", "this", "super", "Math", "_level3",
                           "a", "A", "length"})
         g_Names.push_back(n);
+    // A level name reaches the level's root clip, which is made on first use
+    // and stays (rooted) while the target lives: make it before any input
+    // takes its baseline.
+    KyvObject* scratch = KyvObject::Create();
+    if (!scratch)
+        std::abort();
+    scratch->AddRef();
+    for (const auto& n : g_Names)
+    {
+        const JxStringC name(n.c_str());
+        (void)scratch->findChild(&name);
+    }
+    scratch->Release();
 }
 
 struct Reader

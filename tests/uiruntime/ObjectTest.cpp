@@ -1,6 +1,11 @@
+#include <vector>
+
 #include "tests/uiruntime/RuntimeFixture.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvValue/HULVA_PoolManager.h"
+#include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/String/StringPool.h"
 
 namespace
@@ -46,6 +51,63 @@ TEST_F(ObjectTest, FindChildSpecialNames)
     SetMember(o, "_level25", KyvInteger::Create(25));
     EXPECT_EQ(Find(o, "_level25")->toInteger(), 25);
     EXPECT_EQ(Find(o, "math"), nullptr);
+    o->Release();
+}
+
+// A level name reaches the level's root, made empty on first use and kept as
+// a collector root: one value, made once. Lookups leave nothing else behind,
+// with or without memory, and a lookup that found no memory for the root makes
+// it on a later try.
+TEST_F(ObjectTest, FindChildLevelRootIsMadeOnceAndLookupsLeaveNothingBehind)
+{
+    auto live = []
+    {
+        KyvReleaseDeferredValues();
+        KyvGC::CleanUnreachable();
+        return gpGCPoolManager->mnItemsAllocated;
+    };
+    KyvObject* o = Obj();
+    o->incGCRoot(); // the collections below keep it
+    const u32 before = live();
+    KyvValue* level3 = Find(o, "_level3");
+    ASSERT_NE(level3, nullptr);
+    ASSERT_EQ(level3->GetKind(), KyvVFT_CharacterInstHandle);
+    EXPECT_EQ(static_cast<KyvCIH*>(level3)->mnLevel, 3);
+    EXPECT_EQ(live(), before + 1); // the root survives a collection
+    EXPECT_EQ(Find(o, "_level3"), level3);
+    EXPECT_EQ(live(), before + 1);
+
+    // No memory beyond what is out, and every free pool item taken.
+    RecordingHost::Get().SetBudget(RecordingHost::Get().LiveBytes());
+    std::vector<KyvValue*> held;
+    while (KyvObject* extra = KyvObject::Create())
+    {
+        extra->AddRef();
+        held.push_back(extra);
+    }
+    while (KyvCIH* extra = KyvCIH::Create(nullptr, 0, KyvCIH::kSprite))
+        held.push_back(extra);
+    const u32 full = gpGCPoolManager->mnItemsAllocated;
+    for (const char* name : {"_level3", "_level4", "_root", "this", "super", "Math", "missing", "_level25"})
+    {
+        SCOPED_TRACE(name);
+        (void)Find(o, name);
+        const JxStringC key(name);
+        (void)o->Lookup(&key);
+        KyvReleaseDeferredValues();
+        EXPECT_EQ(gpGCPoolManager->mnItemsAllocated, full);
+    }
+    EXPECT_EQ(Find(o, "_level4"), nullptr); // no memory for its root yet
+    for (KyvValue* v : held)
+        v->Release();
+    RecordingHost::Get().SetBudget(0);
+    EXPECT_EQ(live(), before + 1);
+
+    KyvValue* level4 = Find(o, "_level4");
+    ASSERT_NE(level4, nullptr);
+    EXPECT_EQ(static_cast<KyvCIH*>(level4)->mnLevel, 4);
+    EXPECT_EQ(live(), before + 2);
+    o->decGCRoot();
     o->Release();
 }
 
