@@ -13,6 +13,7 @@ namespace
 
 TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
 {
+    RenderRegionManager::ResetForFrame(); // a frame's start
     const long a = RenderRegionManager::Create("fullscreen", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
     const long b = RenderRegionManager::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450);
     EXPECT_EQ(a, b);
