@@ -9,6 +9,10 @@ RenderRegionManager::Region RenderRegionManager::s_Regions[RenderRegionManager::
 f32 RenderRegionManager::s_Screen2D[RenderRegionManager::kMaxRegions][4][4] = {};
 f32 gHackMovieWideScale = 1.0f;
 f32 RenderRegionManager::Copy_YScale = 1.0f;
+f32 RenderRegionManager::RenderViewProj[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScreenCull[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScissorCull[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScreenTileCull[RenderRegionManager::kMaxRegions][4][4][4] = {};
 long RenderRegionManager::active_RenderRegion = -1;
 
 namespace
@@ -186,4 +190,23 @@ const RenderRegionManager::Region* RenderRegionManager::GetRegion(long region)
 u32 RenderRegionManager::GetCreateCount()
 {
     return s_CreateCount;
+}
+
+void RenderRegionManager::SetCulling_Params(long region, const f32 viewProj[4][4], const f32 screen[4][4],
+                                            const f32 scissor[4][4], const f32 (*tiled)[4][4])
+{
+    const Region* r = GetRegion(region);
+    if (r == nullptr || viewProj == nullptr || screen == nullptr || scissor == nullptr)
+    {
+        PlatformTrace("RenderRegionManager::SetCulling_Params - region %ld not in use\n", region);
+        return;
+    }
+    std::memcpy(RenderViewProj[region], viewProj, sizeof(RenderViewProj[region]));
+    std::memcpy(ScreenCull[region], screen, sizeof(ScreenCull[region]));
+    std::memcpy(ScissorCull[region], scissor, sizeof(ScissorCull[region]));
+    const u32 tiles = (r->mFlags & 0x800u) != 0 ? 4u : (r->mFlags & 0x400u) != 0 ? 2u : 0u;
+    for (u32 t = 0; t < tiles && tiled != nullptr; ++t)
+    {
+        std::memcpy(ScreenTileCull[region][t], tiled[t], sizeof(ScreenTileCull[region][t]));
+    }
 }
