@@ -40,6 +40,9 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
                                  unsigned long flags, long parent, unsigned long colourFormat,
                                  unsigned long depthFormat, long virtualWidth, long virtualHeight)
 {
+    // A negative size counts as zero.
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
     if (name == nullptr || *name == '\0' || std::strlen(name) > kNameSize - 1 || width == 0 || height == 0)
     {
         return -1;
@@ -69,8 +72,6 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
                 "RenderRegionManager::AllocateRegionHandle - FATAL out of regions\n");
         return -1;
     }
-    width = width < 0 ? 0 : width;
-    height = height < 0 ? 0 : height;
     Region& r = s_Regions[index];
     std::strncpy(r.mName, name, kNameSize - 1);
     r.mName[kNameSize - 1] = '\0';
