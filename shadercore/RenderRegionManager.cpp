@@ -9,6 +9,10 @@ RenderRegionManager::Region RenderRegionManager::s_Regions[RenderRegionManager::
 f32 RenderRegionManager::s_Screen2D[RenderRegionManager::kMaxRegions][4][4] = {};
 f32 gHackMovieWideScale = 1.0f;
 f32 RenderRegionManager::Copy_YScale = 1.0f;
+f32 RenderRegionManager::RenderViewProj[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScreenCull[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScissorCull[RenderRegionManager::kMaxRegions][4][4] = {};
+f32 RenderRegionManager::ScreenTileCull[RenderRegionManager::kMaxRegions][4][4][4] = {};
 long RenderRegionManager::active_RenderRegion = -1;
 
 namespace
@@ -36,6 +40,9 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
                                  unsigned long flags, long parent, unsigned long colourFormat,
                                  unsigned long depthFormat, long virtualWidth, long virtualHeight)
 {
+    // A negative size counts as zero.
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
     if (name == nullptr || *name == '\0' || std::strlen(name) > kNameSize - 1 || width == 0 || height == 0)
     {
         return -1;
@@ -65,8 +72,6 @@ long RenderRegionManager::Create(const char* name, long x, long y, long width, l
                 "RenderRegionManager::AllocateRegionHandle - FATAL out of regions\n");
         return -1;
     }
-    width = width < 0 ? 0 : width;
-    height = height < 0 ? 0 : height;
     Region& r = s_Regions[index];
     std::strncpy(r.mName, name, kNameSize - 1);
     r.mName[kNameSize - 1] = '\0';
@@ -186,4 +191,23 @@ const RenderRegionManager::Region* RenderRegionManager::GetRegion(long region)
 u32 RenderRegionManager::GetCreateCount()
 {
     return s_CreateCount;
+}
+
+void RenderRegionManager::SetCulling_Params(long region, const f32 viewProj[4][4], const f32 screen[4][4],
+                                            const f32 scissor[4][4], const f32 (*tiled)[4][4])
+{
+    const Region* r = GetRegion(region);
+    if (r == nullptr || viewProj == nullptr || screen == nullptr || scissor == nullptr)
+    {
+        PlatformTrace("RenderRegionManager::SetCulling_Params - region %ld not in use\n", region);
+        return;
+    }
+    std::memcpy(RenderViewProj[region], viewProj, sizeof(RenderViewProj[region]));
+    std::memcpy(ScreenCull[region], screen, sizeof(ScreenCull[region]));
+    std::memcpy(ScissorCull[region], scissor, sizeof(ScissorCull[region]));
+    const u32 tiles = (r->mFlags & 0x800u) != 0 ? 4u : (r->mFlags & 0x400u) != 0 ? 2u : 0u;
+    for (u32 t = 0; t < tiles && tiled != nullptr; ++t)
+    {
+        std::memcpy(ScreenTileCull[region][t], tiled[t], sizeof(ScreenTileCull[region][t]));
+    }
 }

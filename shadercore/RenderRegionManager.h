@@ -55,6 +55,18 @@ public:
     // y down, scaled across by gHackMovieWideScale.
     static void OrthographicProjection(f32 out[4][4], f32 w, f32 h, f32 zs, f32 l, f32 t);
 
+    // Stores the region's culling matrices (rows, 4 × 4): the view-projection,
+    // the screen and scissor culling matrices and, for a region drawn in two
+    // (0x400) or four (0x800) tiles, the first two or all four tile matrices.
+    // A handle not in use this frame is ignored (traced).
+    static void SetCulling_Params(long region, const f32 viewProj[4][4], const f32 screen[4][4],
+                                  const f32 scissor[4][4], const f32 (*tiled)[4][4]);
+
+    static f32 RenderViewProj[kMaxRegions][4][4];
+    static f32 ScreenCull[kMaxRegions][4][4];
+    static f32 ScissorCull[kMaxRegions][4][4];
+    static f32 ScreenTileCull[kMaxRegions][4][4][4];
+
     static f32 Copy_YScale;
     static long active_RenderRegion;
 

@@ -546,6 +546,11 @@ void Scene::Close()
         return;
     }
     WaitRender(true);
+    // The FIFO objects are the scene's: the processor lets go of them.
+    const bool level = OSDisableInterrupts();
+    GXSetCPUFifo(nullptr);
+    GXSetGPFifo(nullptr);
+    OSRestoreInterrupts(level);
     VISetPreRetraceCallback(nullptr);
     VISetPostRetraceCallback(nullptr);
     GXSetDrawSyncCallback(nullptr);
@@ -690,6 +695,13 @@ void Scene::End(bool wait)
 
     // The copy list.
     bool level = OSDisableInterrupts();
+    // With nothing queued or drawing the processor may still point at the
+    // FIFO of a frame already shown, possibly this slot's copy FIFO: it lets go
+    // of it, or it would read the new copy list as it is written.
+    if (renderdone.load())
+    {
+        GXSetGPFifo(nullptr);
+    }
     u8* copyMem = s_pCopyFifoMemory + slot * kCopyFifoSize;
     GXInitFifoBase(&s_CopyFifo[slot], copyMem, kCopyFifoSize);
     GXInitFifoPtrs(&s_CopyFifo[slot], copyMem, copyMem);

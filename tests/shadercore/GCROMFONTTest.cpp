@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "platform/vi/VI.h"
 #include "shadercore/GCROMFONT.h"
 #include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -22,6 +25,9 @@ OSHeapHandle s_Heap = kOSNoHeap;
 class RomFont : public testing::Test
 {
 protected:
+    std::unique_ptr<SceneTest::MovingClock> m_pMovingClock;
+    bool m_bSceneInit = false;
+
     static void SetUpTestSuite()
     {
         if (s_Heap == kOSNoHeap)
@@ -34,17 +40,30 @@ protected:
             ASSERT_NE(s_Heap, kOSNoHeap);
         }
         OSSetCurrentHeap(s_Heap);
+        OSUseSteppedClock(true);
         VIInit();
     }
     void SetUp() override
     {
         unsetenv("TENURA_LANGUAGE");
         unsetenv("TENURA_GAMECODE");
+        // Putting the band back waits for a retrace.
+        m_pMovingClock = std::make_unique<SceneTest::MovingClock>();
+        m_bSceneInit = Scene::init.load();
         Scene::init = false;
         GCROMFONT::m_UseFixedWidth = false;
     }
     void TearDown() override
     {
+        struct Back
+        {
+            RomFont* mTest;
+            ~Back()
+            {
+                Scene::init = mTest->m_bSceneInit;
+                mTest->m_pMovingClock.reset();
+            }
+        } back{this};
         GCROMFONT::Restore();
         GCROMFONT::RestoreFrameBuffer();
         if (GCROMFONT::g_fontData != nullptr)

@@ -59,23 +59,40 @@ inline void StepOneMillisecond()
     OSAdvanceClock(OSMillisecondsToTicks(1));
 }
 
-// Runs fn while a helper thread moves the stepped clock (for waits outside the
-// scene: the screen's retraces).
+// A helper thread moves the stepped clock while this lives (for waits outside
+// the scene: the screen's retraces).
+class MovingClock
+{
+public:
+    MovingClock()
+        : mStepper(
+              [this]
+              {
+                  while (!mbDone.load())
+                  {
+                      OSAdvanceClock(OSMillisecondsToTicks(1));
+                      std::this_thread::yield();
+                  }
+              })
+    {
+    }
+    ~MovingClock()
+    {
+        mbDone.store(true);
+        mStepper.join();
+    }
+    MovingClock(const MovingClock&) = delete;
+    MovingClock& operator=(const MovingClock&) = delete;
+
+private:
+    std::atomic<bool> mbDone{false};
+    std::thread mStepper;
+};
+
 template <typename Fn> void WithMovingClock(Fn fn)
 {
-    std::atomic<bool> done{false};
-    std::thread stepper(
-        [&done]
-        {
-            while (!done.load())
-            {
-                OSAdvanceClock(OSMillisecondsToTicks(1));
-                std::this_thread::yield();
-            }
-        });
+    MovingClock moving;
     fn();
-    done.store(true);
-    stepper.join();
 }
 
 constexpr u32 kSceneBytes = 4u << 20;

@@ -832,7 +832,9 @@ TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
     const auto run = []
     {
         setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
-        setenv("TENURA_FRAMES", "2", 1);
+        // Pressed once the start-up (which waits for retraces of its own) is
+        // done, also in the slower sanitizer builds.
+        setenv("TENURA_FRAMES", "300", 1);
         char name[] = "tenura";
         char* argv[] = {name, nullptr};
         GameMain(1, argv);
@@ -849,14 +851,16 @@ std::atomic<u32> g_Passes{0};
 std::atomic<bool> g_RanWhileHeld{false};
 std::string g_Disc;
 
+// The handler's episode is watched through the scene's flag, which the
+// handler sets while it holds the game (the handler's own fields are its
+// thread's).
 void* WatchTheDisc(void*)
 {
-    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
     OSThread* main = static_cast<OSThread*>(QXS::StartUp::GetMainThread());
     (void)DVDTestSetDiscRoot("/nonexistent/tenura-disc");
     // Each wait gives up after about 20 s (the run then fails).
     int tries = 0;
-    while (!(handler->mBegun && OSIsThreadSuspended(main)))
+    while (!(Scene::error_handler_active.load() && OSIsThreadSuspended(main)))
     {
         if (++tries > 4000)
         {
@@ -871,7 +875,7 @@ void* WatchTheDisc(void*)
     g_RanWhileHeld.store(g_Passes.load() > passes + 1);
     g_DiscStep.store(1);
     (void)DVDTestSetDiscRoot(g_Disc.c_str());
-    for (tries = 0; handler->mBegun; ++tries)
+    for (tries = 0; Scene::error_handler_active.load(); ++tries)
     {
         if (tries > 4000)
         {
