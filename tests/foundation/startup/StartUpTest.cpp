@@ -152,18 +152,29 @@ protected:
         bool render;
     };
 
-    // One main-loop pass of 10 ms: the clock moves on to 10 ms after the pass
-    // began, counting what it moved while the scene waited in the pass.
+    // One main-loop pass of 10 ms, counting what the clock moved while the
+    // scene waited in the pass.
     static PassResult Pass()
     {
         const u32 frame = QXS::MainLoop::Logic::GetFrameNumber();
         const u32 renders = QXS::MainLoop::Render::GetFrameCount();
-        const OSTime end = OSGetTime() + OSMillisecondsToTicks(10);
+        // Passes end on a 10-ms schedule: a pass whose scene waits moved the
+        // clock past its end shortens the next one, so the steps keep their
+        // place among the passes. A clock moved by anything else starts the
+        // schedule afresh.
+        static OSTime s_End = 0;
+        const OSTime start = OSGetTime();
+        const OSTime pass = OSMillisecondsToTicks(10);
+        if (start < s_End || start > s_End + pass)
+        {
+            s_End = start;
+        }
+        s_End += pass;
         QXS::StartUp::RunMainLoopPass();
         const OSTime now = OSGetTime();
-        if (end > now)
+        if (s_End > now)
         {
-            OSAdvanceClock(end - now);
+            OSAdvanceClock(s_End - now);
         }
         return {QXS::MainLoop::Logic::GetFrameNumber() != frame,
                 QXS::MainLoop::Render::GetFrameCount() != renders};
@@ -247,46 +258,64 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
     EXPECT_EQ(s_StartUpLines, expected);
 }
 
-TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGainsOneStepEach)
+// The fixture's passes, for code running outside a test body.
+struct StartedProgramPasses : StartedProgram
 {
-    // One pass every 10 ms. Other tests of this program may have run passes
-    // before, so the cadence is checked from whatever phase it is in: a step
-    // every fourth pass (40 ms) and 89 or 90 renders in three seconds (every
-    // second retrace at 59.94 Hz), idle passes in between.
-    // A test before may have left a paused step to come (a pause takes effect,
-    // and ends, at the next step's pre-tick): run until a step moves the game
-    // clock again.
-    for (int pass = 0; pass < 40; ++pass)
+    using StartedProgram::Pass;
+    using StartedProgram::PassResult;
+};
+
+// Three hundred passes from the steady start, in a process of their own: the
+// phase of the render steps against the retraces is what earlier passes and
+// renders left it, so the cadence is checked where no other test has run. The
+// child reports the first check that failed through its exit status.
+[[noreturn]] void CheckCadence()
+{
+    const auto fail = [](int code, const char* what, int pass)
     {
-        const s32 gameClock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks;
-        if (Pass().sim && KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks != gameClock)
-        {
-            break;
-        }
-    }
+        std::fprintf(stderr, "cadence: %s (pass %d)\n", what, pass);
+        std::fflush(stderr);
+        _exit(code);
+    };
     int sims = 0, renders = 0, loads = 0;
     int lastSim = -1;
     const u32 streamingBefore = VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount();
     for (int pass = 0; pass < 300; ++pass)
     {
         const s32 gameClock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks;
-        const PassResult ran = Pass();
+        const StartedProgramPasses::PassResult ran = StartedProgramPasses::Pass();
         const s32 gained = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks - gameClock;
-        EXPECT_EQ(gained, ran.sim ? 160 : 0) << "pass " << pass;
+        if (gained != (ran.sim ? 160 : 0))
+            fail(3, "the game clock gained other than one step", pass);
         if (ran.sim)
         {
-            EXPECT_TRUE(lastSim < 0 || pass - lastSim == 4) << "pass " << pass;
+            if (lastSim >= 0 && pass - lastSim != 4)
+                fail(4, "steps not four passes apart", pass);
             lastSim = pass;
         }
         sims += ran.sim;
         renders += ran.render;
         loads += !ran.sim && !ran.render;
     }
-    EXPECT_EQ(sims, 75);
-    EXPECT_TRUE(renders == 89 || renders == 90) << renders;
+    if (sims != 75)
+        fail(5, "not 75 steps", sims);
+    if (renders != 89 && renders != 90)
+        fail(6, "not 89 or 90 renders", renders);
     // The streaming module's load update: every idle pass, and every running
     // step's load-update pass.
-    EXPECT_EQ(VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount() - streamingBefore, u32(loads + sims));
+    if (VOQ::VOQModule::GetSingleton()->GetLoadUpdateCount() - streamingBefore != u32(loads + sims))
+        fail(7, "load updates other than the idle passes and steps", loads + sims);
+    std::fflush(stderr);
+    _exit(0);
+}
+
+TEST_F(StartedProgram, FirstThreeHundredPassesKeepTheCadenceAndTheGameClockGainsOneStepEach)
+{
+    // One pass every 10 ms: a step every fourth pass (40 ms) and 89 or 90
+    // renders in three seconds (every second retrace at 59.94 Hz), idle passes
+    // in between.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckCadence(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
@@ -582,6 +611,10 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
 TEST_F(StartedProgram, AfterSetDoRenderFiveRenderStepsDrawNothing)
 {
+    // The program's own setting comes back afterwards: drawing frames where
+    // it drew none would change the passes of the tests after this one.
+    const bool savedDoRender = cLoopDispatcher::sDoRender;
+    const s32 savedDoRenderCount = cLoopDispatcher::sDoRenderCount;
     std::string drawn;
     gLoopDispatch.SetDoRender(true);
     for (int step = 0; step < 7; ++step)
@@ -600,6 +633,8 @@ TEST_F(StartedProgram, AfterSetDoRenderFiveRenderStepsDrawNothing)
     {
         gLoopDispatch.RenderUpdate(KESTRA::Clocks::m_Clocks[1]);
     }
+    cLoopDispatcher::sDoRender = savedDoRender;
+    cLoopDispatcher::sDoRenderCount = savedDoRenderCount;
 }
 
 // Allocation requests on every program heap: global, graphics and local heaps.
