@@ -854,7 +854,7 @@ void* WatchTheDisc(void*)
     (void)DVDTestSetDiscRoot("/nonexistent/tenura-disc");
     // Each wait gives up after about 20 s (the run then fails).
     int tries = 0;
-    while (!(handler->mBegun && OSIsThreadSuspended(main)))
+    while (!(handler->IsBegun() && OSIsThreadSuspended(main)))
     {
         if (++tries > 4000)
         {
@@ -869,7 +869,7 @@ void* WatchTheDisc(void*)
     g_RanWhileHeld.store(g_Passes.load() > passes + 1);
     g_DiscStep.store(1);
     (void)DVDTestSetDiscRoot(g_Disc.c_str());
-    for (tries = 0; handler->mBegun; ++tries)
+    for (tries = 0; handler->IsBegun(); ++tries)
     {
         if (tries > 4000)
         {
