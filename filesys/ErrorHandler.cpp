@@ -383,12 +383,12 @@ void ErrorHandler::PaintBand()
 
 void ErrorHandler::BeginErrorHandler()
 {
-    if (mBegun)
+    if (mBegun.load(std::memory_order_relaxed) != 0)
     {
         PaintBand();
         return;
     }
-    mBegun = 1;
+    mBegun.store(1, std::memory_order_release);
     WaitInhibit(10);
     if (mServices.mpRunTimeErrorBegin != nullptr)
     {
@@ -432,7 +432,7 @@ void ErrorHandler::BeginErrorHandler()
 
 void ErrorHandler::EndErrorHandler()
 {
-    if (!mBegun)
+    if (mBegun.load(std::memory_order_relaxed) == 0)
     {
         return;
     }
@@ -455,7 +455,7 @@ void ErrorHandler::EndErrorHandler()
     {
         mServices.mpSetSceneErrorHandlerActive(false);
     }
-    mBegun = 0;
+    mBegun.store(0, std::memory_order_release);
 }
 
 int ErrorHandler::GetLanguage(const char* code) const

@@ -90,7 +90,8 @@ public:
     OSThread mThread;
     OSThread* mpMainThread = nullptr;
     u8 mMuted = 0;
-    u8 mBegun = 0;
+    // Written by the error thread only; other threads ask IsBegun.
+    std::atomic<u8> mBegun{0};
 
     // Set by the main thread while the HOME menu is open.
     static std::atomic<u8> sm_HomeMenuIsActive;
@@ -123,6 +124,10 @@ public:
     // One pass of the error thread: poll, handle an error until it clears,
     // count clean polls, end the stop, sleep. False once Shutdown was asked.
     bool Poll();
+
+    // Whether the game is stopped for a disc error (the band saved, the main
+    // thread held or about to be). Safe from any thread.
+    [[nodiscard]] bool IsBegun() const { return mBegun.load(std::memory_order_acquire) != 0; }
 
     bool StopRequested() const { return mbStop.load(std::memory_order_relaxed); }
     void RequestStop() { mbStop.store(true, std::memory_order_relaxed); }

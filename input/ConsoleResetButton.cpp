@@ -3,6 +3,8 @@
 #include "input/InputManManager.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSReset.h"
+#include "platform/os/OSThread.h"
+#include "platform/pad/PAD.h"
 
 namespace
 {
@@ -15,6 +17,7 @@ bool IsHomeMenuVisible()
 
 void ConsoleResetButton::Init()
 {
+    ms_pMainThread.store(OSGetCurrentThread());
     OSSetPowerCallback(&ConsoleResetButton::PowerCallback);
 }
 
@@ -25,6 +28,16 @@ void ConsoleResetButton::PowerCallback()
 
 void ConsoleResetButton::PreResetShutdown()
 {
+    if (OSGetCurrentThread() != ms_pMainThread.load())
+    {
+        // The manager may be half built or in use on the main thread; the pad
+        // library takes motor commands from any thread.
+        for (s32 pad = 0; pad < kPADMaxControllers; ++pad)
+        {
+            PADControlMotor(pad, PAD_MOTOR_STOP);
+        }
+        return;
+    }
     if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
     {
         input->StopAllRumble();

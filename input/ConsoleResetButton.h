@@ -10,9 +10,17 @@
 // resets the system once the button reads released. Neither acts while resets
 // are inhibited (a save is being written, a fatal disc error) or the HOME menu
 // is shown.
+//
+// The input manager belongs to the main thread (the one that called Init), and
+// the disc-error thread starts checking while start-up is still building it:
+// the pre-reset shut-down stops the manager's rumble only on the main thread;
+// on any other thread it stops the pads' motors through the pad library and
+// leaves the manager alone.
 #pragma once
 
 #include <atomic>
+
+struct OSThread;
 
 class ConsoleResetButton
 {
@@ -38,4 +46,5 @@ private:
     static inline std::atomic<bool> ms_bResetPressed{false};
     static inline std::atomic<bool> ms_bShutdownStarted{false};
     static inline std::atomic_flag ms_Checking = ATOMIC_FLAG_INIT;
+    static inline std::atomic<OSThread*> ms_pMainThread{nullptr};
 };

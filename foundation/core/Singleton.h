@@ -6,6 +6,11 @@
 // construction. A second instance replaces the published pointer; an instance
 // clears it when destroyed only while the pointer is its own, so destroying a
 // replaced instance leaves its successor published.
+//
+// The pointer is published from the base constructor, before the derived
+// object is built, and is a plain pointer: GetSingleton is for the thread that
+// creates and destroys the instance (the main thread for every manager and
+// service). Another thread hands its work to that thread instead.
 #pragma once
 
 template <typename T> class BasicSingleton

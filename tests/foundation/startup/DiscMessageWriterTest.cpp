@@ -123,7 +123,7 @@ TEST(RomFontDiscMessages, TheNoDiscStateDrawsItsLinesIntoTheFrameBufferAndPutsTh
         std::this_thread::yield();
     }
     poll.join();
-    EXPECT_EQ(handler.mBegun, 0);
+    EXPECT_FALSE(handler.IsBegun());
     EXPECT_FALSE(GCROMFONT::m_bStored);
     EXPECT_EQ(GCROMFONT::g_fontData, nullptr);
     Scene::init = sceneWasInit;
