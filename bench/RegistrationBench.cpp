@@ -160,6 +160,8 @@ void BM_GetVarOffsetMap(benchmark::State& state)
     }
 }
 
+// One "speedup NAME X" line per comparison, after the run: the same-run
+// baseline's time over ours (above 1 means ours is faster).
 const SpeedupComparison kComparisons[] = {
     {"RegisterAll", "RegisterAll", "HashNames/flat_loop"},
     {"GetValue_every_enumerator", "GetValue/every_enumerator", "GetValue/unordered_map"},

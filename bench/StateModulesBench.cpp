@@ -146,6 +146,8 @@ void BM_EmptyLoop(benchmark::State& state)
     }
 }
 
+// One "speedup NAME X" line per comparison, after the run: the empty-module
+// loop's time over ours, measured in the same run.
 const SpeedupComparison kComparisons[] = {
     {"StateModules", "StateModules/loop", "EmptyModuleLoop"},
     {"StateModules_SimUpdate", "StateModules/SimUpdate", "EmptyModuleLoop"},
