@@ -149,6 +149,7 @@ bool cTQCClient::SetupSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameSt
     {
         m_pPlayer->m_CurrentPlayerStatus = ePS_Inactive;
         m_pPlayer->m_Money = 0;
+        sBoardVersion::Bump();
     }
     return true;
 }

@@ -122,6 +122,36 @@ TEST(PlayerStateTest, BuyingMovesThePropertyBetweenLists)
     EXPECT_EQ(anna.GetNumOwnedProperties(), 2);
 }
 
+// What reads the board keeps the version it saw: every change to a seat's
+// money or to what it owns or has built moves the version, a query never does.
+TEST(PlayerStateTest, EveryChangeToWhatASeatHoldsMovesTheBoardVersion)
+{
+    Game g;
+    cTQPlayerState& anna = g.Player(0);
+    cTQPlayerState& ben = g.Player(1);
+    const auto moves = [](const char* what, auto&& change)
+    {
+        const u64 before = Tenz::sBoardVersion::Get();
+        change();
+        EXPECT_NE(Tenz::sBoardVersion::Get(), before) << what;
+    };
+    moves("set money", [&] { anna.SetMoney(900); });
+    moves("pay a seat", [&] { EXPECT_TRUE(anna.Pay(&ben, 100, false)); });
+    moves("pay the bank", [&] { EXPECT_TRUE(anna.Pay(g.state.GetBanker(), 100, false)); });
+    moves("buy", [&] { EXPECT_TRUE(anna.BuyProperty(&g.OnSquare(1), false, false, false)); });
+    moves("take from a seat", [&] { EXPECT_TRUE(ben.BuyProperty(&g.OnSquare(1), true, false, false)); });
+    moves("build", [&] { EXPECT_TRUE(g.OnSquare(1).AddBuilding()); });
+    moves("sell a building", [&] { EXPECT_GT(g.OnSquare(1).SellBuilding(), 0); });
+    moves("disown", [&] { cTQPlayerState::DisownProperty(&g.OnSquare(1)); });
+
+    const u64 before = Tenz::sBoardVersion::Get();
+    static_cast<void>(anna.CalcMoneyFromAssets());
+    static_cast<void>(anna.GetTotalWorth());
+    static_cast<void>(g.state.GetNumHousesLeft());
+    static_cast<void>(anna.WorthFactorOfProperty(&g.OnSquare(3), false, nullptr, 0));
+    EXPECT_EQ(Tenz::sBoardVersion::Get(), before);
+}
+
 TEST(PlayerStateTest, WorthFigures)
 {
     Game g;
