@@ -130,12 +130,14 @@ public:
         u64 m_Known[kNumSeats] = {};
     };
     sStandingWorth* m_pStandingWorth = nullptr;
-    // The parts of the trade valuation kept while the board stands: what one
-    // property adds to my value and to the opponent's, for one opponent and one
-    // choice of the traded properties within the property's group and itself (all it
-    // depends on). Kept until the board version moves, the game or a seat's
-    // personality changes, and used only while a trade check or an answer to an
-    // offer runs; direct-mapped, a miss is worked out and takes the slot.
+    // The parts of the trade valuation kept while the board's holdings stand:
+    // what one property adds to my value and to the opponent's, for one
+    // opponent and one choice of the traded properties within the property's
+    // group and itself (all it depends on besides the owners, buildings and
+    // mortgages; no money). Kept until the holdings count moves, the game or a
+    // seat's personality changes, and used only while a trade check or an
+    // answer to an offer runs; direct-mapped, a miss is worked out and takes
+    // the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;

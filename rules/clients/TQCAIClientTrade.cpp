@@ -10,6 +10,7 @@
 // the proposer's money and cards have the opposite sign: Money > 0 is paid by
 // the receiver, NumGOJ > 0 passes from the receiver.
 #include <algorithm>
+#include <bit>
 
 #include "foundation/core/SceneLog.h"
 #include "rules/TransactionHelper.h"
@@ -129,26 +130,28 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGetPropertiesList.m_PropertyList &= kPropertyMask;
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
-    // The lists, their values and every property whose group they touch.
-    bool affected[kNumProperties] = {};
+    // The lists, their values and every property whose group they touch (the
+    // sums are whole numbers: the order they are taken in does not matter).
+    u32 affected = 0;
     s64 received = 0;
     s64 given = 0;
     s32 n = 0;
-    for (s32 i = 0; i < kNumProperties; ++i)
+    for (u32 listed = mGetPropertiesList.m_PropertyList | mGivePropertiesList.m_PropertyList; listed != 0;
+         listed &= listed - 1)
     {
+        const s32 i = std::countr_zero(listed);
         const bool gets = mGetPropertiesList.Contains(i);
-        const bool gives = mGivePropertiesList.Contains(i);
         const cTQPropertyTile* property = game->GetProperty(i);
-        if ((!gets && !gives) || !property)
+        if (!property)
             continue;
         n += gets ? 1 : -1;
         (gets ? received : given) += TradeValue(*property, rate);
-        affected[i] = true;
+        affected |= 1u << i;
         if (const cTQTenura* group = property->GetTenura())
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
                     if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
-                        affected[member->GetPropertyIndex()] = true;
+                        affected |= 1u << member->GetPropertyIndex();
     }
     mTradeOverallSize = SaturateS32(std::max(received, given));
 
@@ -224,10 +227,11 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     // next while the board stands.
     const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
     bool refreshed = false;
-    for (s32 i = 0; i < kNumProperties; ++i)
+    for (; affected != 0; affected &= affected - 1)
     {
+        const s32 i = std::countr_zero(affected);
         const cTQPropertyTile* property = game->GetProperty(i);
-        if (!affected[i] || !property)
+        if (!property)
             continue;
         s64 toMe = 0;
         s64 toOpponent = 0;
@@ -238,7 +242,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         else
         {
             if (!refreshed)
-                kept.Refresh(sBoardVersion::Get(), *game);
+                kept.Refresh(sBoardVersion::GetHoldings(), *game);
             refreshed = true;
             const u32 group = kept.m_GroupMask[i];
             const u64 key = static_cast<u64>(i) | static_cast<u64>(otherSeat) << 5 |

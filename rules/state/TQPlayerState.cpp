@@ -90,7 +90,7 @@ void cTQPlayerState::Init(const char16_t* name, s32 tokenIndex, s32 playerId)
     m_TokenID = tokenIndex;
     m_PlayerID = playerId;
     m_Money = 0;
-    sBoardVersion::Bump();
+    sBoardVersion::BumpHoldings();
     m_bInJail = false;
     m_bJailEscape = m_forfeit = m_bPayingHighRent = m_bPayingLowRent = false;
     m_bCollectingFreeParking = m_bExpectsSalary = m_bDoubleSalary = false;
@@ -219,7 +219,7 @@ void cTQPlayerState::DisownProperty(cTQPropertyTile* property)
     if (property->m_pOwnedPlayer)
         (void)property->m_pOwnedPlayer->RemoveProperty(property);
     property->m_pOwnedPlayer = nullptr;
-    sBoardVersion::Bump();
+    sBoardVersion::BumpHoldings();
 }
 
 bool cTQPlayerState::AddProperty(cTQPropertyTile* property)
@@ -227,7 +227,7 @@ bool cTQPlayerState::AddProperty(cTQPropertyTile* property)
     if (!property || m_NumOwnedProperties >= kMaxOwnedProperties || OwnsProperty(property))
         return false;
     m_apOwnedProperties[m_NumOwnedProperties++] = property;
-    sBoardVersion::Bump();
+    sBoardVersion::BumpHoldings();
     return true;
 }
 
@@ -239,7 +239,7 @@ bool cTQPlayerState::RemoveProperty(const cTQPropertyTile* property)
             continue;
         m_apOwnedProperties[i] = m_apOwnedProperties[m_NumOwnedProperties - 1];
         m_apOwnedProperties[--m_NumOwnedProperties] = nullptr;
-        sBoardVersion::Bump();
+        sBoardVersion::BumpHoldings();
         return true;
     }
     return false;
@@ -251,7 +251,7 @@ bool cTQPlayerState::BuyProperty(cTQPropertyTile* property, bool traded, bool de
         return false;
     DisownProperty(property);
     property->m_pOwnedPlayer = this;
-    sBoardVersion::Bump();
+    sBoardVersion::BumpHoldings();
     (void)AddProperty(property);
     if (!loaded)
     {

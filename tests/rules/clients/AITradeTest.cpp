@@ -207,7 +207,8 @@ TEST_F(AITrade, KeptStandingWorthValuesTradesAsTheFullValuationAndLastsOneCheck)
 }
 
 // The parts of a valuation kept by the checks answer what a full one would,
-// and a change of owner, building or money on the board drops them.
+// and a change of owner or building on the board drops them (money is no part
+// of them).
 TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
 {
     game.Give(kOther, 3);
@@ -226,6 +227,9 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     };
     const std::vector<s32> before = value(3, true);
     EXPECT_EQ(value(3, false), before);
+    Other().SetMoney(20);
+    EXPECT_EQ(value(3, false), before);
+    EXPECT_EQ(value(3, true), before);
 
     game.Give(kOther, 1); // the other now holds the whole group it trades away
     const std::vector<s32> owned = value(3, false);
