@@ -67,9 +67,9 @@ struct GameOptions
     std::vector<std::string> personalities; // per seat; empty or "random": drawn
     s32 rules = 0;
     s32 startCash = -1;
-    s32 maxTurns = 1000;   // the game stops once this many turns are played
-    bool narrate = false;  // tell the game on standard output as a person reads it
-    bool skipIdle = false; // jump the clock over idle frames
+    s32 maxTurns = 1000;  // the game stops once this many turns are played
+    bool narrate = false; // tell the game on standard output as a person reads it
+    bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
     // Measure the time the computer seats' client steps spend on trading
     // (steps that receive a trade check or answer a trade offer).
     bool timeComputerTrading = false;
