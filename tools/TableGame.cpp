@@ -747,6 +747,17 @@ bool IsIdle(const cTQCAIClient& c)
            cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
 }
 
+// A person's seat whose step would do nothing but count its time in state: no
+// record to read, no skipped update owed, no request (so no prompt to show and
+// no input read) and no timer running.
+bool IsIdle(const cTQCPlayerClient& c)
+{
+    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
+    return !c.m_SkipUpdate && c.m_CurrentTransaction == cTQCClient::kNoTransaction &&
+           !c.m_Timer.IsRunning() && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
+           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
+}
+
 // What the presenter showed in a frame that the story tells.
 struct FrameNews
 {
@@ -1431,7 +1442,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     o.timeComputerTrading && !scripted[i] &&
                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
-                if (!trading && !scripted[i] && o.skipIdle && IsIdle(computers[i]))
+                if (!trading && o.skipIdle && (scripted[i] ? IsIdle(humans[i]) : IsIdle(computers[i])))
                     continue;
                 if (!trading)
                 {
