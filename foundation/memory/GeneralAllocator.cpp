@@ -865,7 +865,7 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 fla
     return MallocLocked(size, flags, usable);
 }
 
-TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
@@ -1470,19 +1470,24 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
     FreeSlow(chunk, word);
 }
 
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
 {
     if (word & kObtainedElsewhere)
         return;
     const u32 size = word & kSizeMask;
     TENURA_HEAP_POISON(BlockOf(chunk), size - 12);
-    ReleaseChunk(chunk, size, true);
+    ReleaseChunkInline(chunk, size, true);
 }
 
 // Returns a chunk that is not in any list to the free space: it merges with free
 // neighbours, joins the top chunk when it borders it, else goes to the unsorted
 // bin. mayTrim: a large free area that ends at a core block's fence may trim.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ReleaseChunk(u32 chunk, u32 size, bool mayTrim)
+{
+    ReleaseChunkInline(chunk, size, mayTrim);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim)
 {
     const u32 top = mpTopChunk;
     bool isTop = false;
@@ -1536,19 +1541,35 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
         static_cast<void>(Init(nullptr, 0));
         return;
     }
-    SpillOwnFront();
+    // The calling thread's chunks go first, in the order spilling them to the
+    // fast bins would have put them: a size's stack newest first, ahead of what
+    // its bin held.
+    HeapFrontCache& front = t_Front;
+    const bool ownFront = front.mpHeap.load(std::memory_order_relaxed) == this;
+    if (ownFront && !RingIsEmpty(front))
+        ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
     // limit never strands chunks.
-    for (u32& head : mpFastBinArray)
+    for (u32 i = 0; i < kFastBinCount; ++i)
     {
-        u32 chunk = head;
-        head = 0;
+        if (ownFront && i % 2 == 0 && i / 2 < HeapFrontCache::kClassCount)
+        {
+            const u32 cls = i / 2;
+            for (u32 k = front.mCount[cls]; k-- > 0;)
+            {
+                const u32 chunk = front.mStack[cls][k];
+                ReleaseChunkInline(chunk, SizeOf(chunk), false);
+            }
+            front.mCount[cls] = 0;
+        }
+        u32 chunk = mpFastBinArray[i];
+        mpFastBinArray[i] = 0;
         while (chunk)
         {
             HeapChunk* c = Ch(chunk);
             const u32 next = c->mpNextChunk;
             c->mnSize &= ~kFastBinFlags;
-            ReleaseChunk(chunk, c->mnSize & kSizeMask, false);
+            ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
             chunk = next;
         }
     }
@@ -1571,9 +1592,19 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
 {
     // A core-free hook run by a trim may free again: the ring is taken first.
-    u32 pending[HeapFrontCache::kRingSize];
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        // One free (a free between requests): nothing to prefetch together.
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        if (&front == &t_Front)
+            front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+        return;
+    }
+    u32 pending[HeapFrontCache::kRingSize];
     for (u32 i = 0; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);

@@ -242,7 +242,7 @@ private:
     inline bool FencedOut(u32 bin, bool high) const;
 
     inline void* MallocFront(u32 size, u32 flags, u32& usable);
-    void* MallocLocked(u32 size, u32 flags, u32& usable);
+    [[gnu::always_inline]] inline void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
@@ -255,8 +255,9 @@ private:
     u32 MallocBestAligned(u32 chunkSize, u32 align, u32 alignOffset, u32 flags, u32 worstCase);
     void CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize);
     inline void FreeInternal(void* block);
-    void FreeSlow(u32 chunk, u32 sizeWord);
+    [[gnu::always_inline]] inline void FreeSlow(u32 chunk, u32 sizeWord);
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
+    [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
 
     // The calling thread's front (the .cpp holds the per-thread state).
