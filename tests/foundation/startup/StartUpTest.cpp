@@ -37,6 +37,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/FadeRender.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -671,8 +672,12 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     release(allocate(sizeof(int)));
     ASSERT_EQ(ProgramHeapRequests(), probe + 1);
 
+    // A fade covers the screen throughout: every render submits its quad
+    // besides the resolve record.
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0));
     // Start-up's own requests (the game database) finish first: opening the disc
-    // starts the file system's device worker, which allocates its stack once.
+    // starts the file system's device worker, which allocates its stack once,
+    // and the first built primitive takes the builder's stream.
     for (int pass = 0; pass < 2000; ++pass)
     {
         const VOQ::StreamQueueHandler* queue =
@@ -685,6 +690,7 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
 
+    const u32 skipped = Scene::GetSkippedSubmissions();
     const u64 before = ProgramHeapRequests();
     for (int pass = 0; pass < 10000; ++pass)
     {
@@ -692,6 +698,11 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+    const short fade = cFadeRender::m_Singleton.m_FadeMaterialHandlePaused;
+    ASSERT_GE(fade, 0);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[fade], 0u);
+    EXPECT_EQ(Scene::GetSkippedSubmissions(), skipped);
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 0.0f, true, 0));
 }
 
 // Records the mode messages and the thread they were handled on.
