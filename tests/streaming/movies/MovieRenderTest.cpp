@@ -57,13 +57,40 @@ protected:
     }
     void TearDown() override
     {
+        CloseFrame();
         QVLT::FRAME::m_Shp = nullptr;
         if (m_pShape != nullptr)
             VrelShape::ShapeElement::Destroy(m_pShape);
         TestFree(m_pPicture);
     }
-    // Ends a scene frame (the pre-flip callback runs) and starts the next.
-    static void NextFrame() { MovieTest::ShownSceneFrame(); }
+    // Shows a scene frame (the pre-flip callback runs); an open one is closed first.
+    static void NextFrame()
+    {
+        CloseFrame();
+        MovieTest::ShownSceneFrame();
+    }
+    // The quad is built in an open scene frame, as the game renders it; the
+    // frame stays open until the next NextFrame or the end of the test.
+    static void Render(QVLT::VIDEO_DRIVER* d, const QVLT::VD_CORNER& c1, const QVLT::VD_CORNER& c2,
+                       const QVLT::VD_CORNER& c3, const QVLT::VD_CORNER& c4)
+    {
+        CloseFrame();
+        SceneTest::StartScene();
+        const bool stepped = OSIsClockStepped();
+        OSUseSteppedClock(true);
+        ASSERT_TRUE(Scene::Begin());
+        OSUseSteppedClock(stepped);
+        d->Render(c1, c2, c3, c4);
+    }
+    static void CloseFrame()
+    {
+        if (!Scene::in_scene.load())
+            return;
+        const bool stepped = OSIsClockStepped();
+        OSUseSteppedClock(true);
+        Scene::End(true);
+        OSUseSteppedClock(stepped);
+    }
     // The vertices of the queue's entry, read back in the quad's layout.
     static std::vector<GXVertex> Vertices(const ScreenPrimitiveQueue::Entry& e)
     {
@@ -88,11 +115,11 @@ TEST_F(MovieRender, TheQuadMapsTheFourCornersToThePictureOnlyAfterTheFirstUpload
 
     // Drawn but not uploaded yet: nothing to show.
     driver->Draw(&m_Frame);
-    driver->Render(c1, c2, c3, c4);
+    Render(driver, c1, c2, c3, c4);
     EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
 
     NextFrame(); // the upload
-    driver->Render(c1, c2, c3, c4);
+    Render(driver, c1, c2, c3, c4);
     ASSERT_EQ(ScreenPrimitiveQueue::GetCount(), 1u);
     const ScreenPrimitiveQueue::Entry& e = *ScreenPrimitiveQueue::GetEntry(0);
     EXPECT_EQ(e.mMaterial, driver->GetMaterialHandle());
@@ -123,7 +150,7 @@ TEST_F(MovieRender, TheQuadMapsTheFourCornersToThePictureOnlyAfterTheFirstUpload
     // Every render update draws the last upload again, in its own frame.
     NextFrame();
     EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
-    driver->Render(c1, c2, c3, c4);
+    Render(driver, c1, c2, c3, c4);
     EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 1u);
     QVLT::SysDelete(driver);
 }
@@ -137,7 +164,7 @@ TEST_F(MovieRender, ADriverWithoutATextureDrawsNothing)
     ASSERT_NE(driver, nullptr);
     driver->Draw(&m_Frame);
     NextFrame();
-    driver->Render({0, 1}, {0, 0}, {1, 0}, {1, 1});
+    Render(driver, {0, 1}, {0, 0}, {1, 0}, {1, 1});
     EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
     QVLT::SysDelete(driver);
 }
