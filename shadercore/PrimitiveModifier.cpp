@@ -139,6 +139,7 @@ bool PRIMITIVE_MODIFIER::Begin(PRIMITIVE_DESCRIPTION* desc, u32 getformat, u32 s
     CurrentBatchCount = 0;
     mStartOfStrip = false;
     mTruncated = false;
+    mUnknownReported = false;
     if (desc == nullptr)
     {
         return false;
@@ -264,6 +265,12 @@ bool PRIMITIVE_MODIFIER::NextBatch()
             return true;
         }
         default:
+            // Reported once a walk; a damaged list may hold thousands.
+            if (mUnknownReported)
+            {
+                continue;
+            }
+            mUnknownReported = true;
             PlatformTrace("WARNING UNKNOWN CMD type %X at addr %X ,%d verts out of %d\n", command,
                           static_cast<u32>(reinterpret_cast<std::uintptr_t>(p - 1)), CurrentVertexCount,
                           prim_desc != nullptr ? prim_desc->desc_num_verts : 0);

@@ -158,4 +158,5 @@ private:
 
     const u8* mDataEnd = nullptr;
     bool mTruncated = false;
+    bool mUnknownReported = false;
 };
