@@ -50,6 +50,21 @@ inline void PutUV16(u8*& p, const UV_S& uv)
     FGDWrite_u16(p, static_cast<u16>(uv.v));
 }
 
+inline void PutPosition(u8*& p, const PRIM_VERTEX& q)
+{
+    PutF32(p, q.pos.xyz32.x);
+    PutF32(p, q.pos.xyz32.y);
+    PutF32(p, q.pos.xyz32.z);
+}
+
+// The particles' and text's layout: float position, RGBA8, set 0 as a 16-bit pair.
+inline void PutFixedVertex(u8*& p, const PRIM_VERTEX& q)
+{
+    PutPosition(p, q);
+    FGDWrite_u32(p, q.colour.rgba32);
+    PutUV16(p, q.uv[0].uv16s);
+}
+
 // Sets 0 up to the highest set bit of a four-bit mask.
 u32 SetsOfMask(u32 mask)
 {
@@ -194,9 +209,7 @@ void PRIMITIVE_BUILDER::AddGeneral(u8 command, const PRIM_VERTEX* const* v, u32 
         for (u32 i = 0; i < n; ++i)
         {
             const PRIM_VERTEX& q = *v[i];
-            PutF32(p, q.pos.xyz32.x);
-            PutF32(p, q.pos.xyz32.y);
-            PutF32(p, q.pos.xyz32.z);
+            PutPosition(p, q);
             if (f & PRIMFMT_RGBA8)
             {
                 FGDWrite_u32(p, q.colour.rgba32);
@@ -267,11 +280,7 @@ void PRIMITIVE_BUILDER::AddQuad_XYZ32RGBA32UV16(const PRIM_VERTEX* v)
     FGDWrite_u16(p, 4);
     for (u32 i = 0; i < 4; ++i)
     {
-        PutF32(p, v[i].pos.xyz32.x);
-        PutF32(p, v[i].pos.xyz32.y);
-        PutF32(p, v[i].pos.xyz32.z);
-        FGDWrite_u32(p, v[i].colour.rgba32);
-        PutUV16(p, v[i].uv[0].uv16s);
+        PutFixedVertex(p, v[i]);
     }
     bufferaddr = p;
     verts += 4;
@@ -315,14 +324,24 @@ void PRIMITIVE_BUILDER::AddStrip(int stripverts, const PRIM_VERTEX* v)
     u8* p = bufferaddr;
     *p++ = GX_TRIANGLESTRIP;
     FGDWrite_u16(p, static_cast<u16>(n));
+    if ((f & (PRIMFMT_POS_F32 | PRIMFMT_RGBA8)) == (PRIMFMT_POS_F32 | PRIMFMT_RGBA8) && sets16 == 1 &&
+        sets32 == 0)
+    {
+        // Text's layout, in one tight loop.
+        for (u32 i = 0; i < n; ++i)
+        {
+            PutFixedVertex(p, v[i]);
+        }
+        bufferaddr = p;
+        verts += n;
+        return;
+    }
     for (u32 i = 0; i < n; ++i)
     {
         const PRIM_VERTEX& q = v[i];
         if (f & PRIMFMT_POS_F32)
         {
-            PutF32(p, q.pos.xyz32.x);
-            PutF32(p, q.pos.xyz32.y);
-            PutF32(p, q.pos.xyz32.z);
+            PutPosition(p, q);
         }
         else
         {

@@ -18,6 +18,7 @@
 // header into the graphics processor's addresses of the arrays.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,17 +28,21 @@
 
 inline void FGDWrite_u16(u8*& cursor, u16 value)
 {
-    cursor[0] = u8(value >> 8);
-    cursor[1] = u8(value);
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        value = __builtin_bswap16(value);
+    }
+    std::memcpy(cursor, &value, 2);
     cursor += 2;
 }
 
 inline void FGDWrite_u32(u8*& cursor, u32 value)
 {
-    cursor[0] = u8(value >> 24);
-    cursor[1] = u8(value >> 16);
-    cursor[2] = u8(value >> 8);
-    cursor[3] = u8(value);
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        value = __builtin_bswap32(value);
+    }
+    std::memcpy(cursor, &value, 4);
     cursor += 4;
 }
 
