@@ -37,6 +37,7 @@ TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
 
 TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
 {
+    SceneTest::StartScene();
     const long texture = EngineTextureManager::Register_TextureUnBound("t", 1);
     short m = EngineMaterialManager::Register(texture, 0, 0, 1);
     ASSERT_NE(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);

@@ -18,6 +18,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSTime.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -105,6 +106,16 @@ inline u8* SceneMemory()
     return s_pMemory;
 }
 
+// The texture manager over the global heap, as the engine start makes it.
+inline void StartTextures()
+{
+    if (!EngineTextureManager::IsInitialised())
+    {
+        ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
+                                               &KESTRA::GlobalAllocator::GetSingleton()));
+    }
+}
+
 inline void StartScene()
 {
     static bool s_bStarted = false;
@@ -121,6 +132,7 @@ inline void StartScene()
     ASSERT_TRUE(ok);
     Scene::SetWaitStep(&StepOneMillisecond);
     GXHostSetRecordOnly(true);
+    StartTextures();
 }
 
 // One empty frame.
