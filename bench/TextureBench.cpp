@@ -4,6 +4,7 @@
 // memory: the console heaps are not needed to time the loops.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,7 +59,7 @@ void BM_Swizzle(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * i64(src.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
 
 template <u32 kBits> void BM_Memcpy(benchmark::State& state)
@@ -71,7 +72,7 @@ template <u32 kBits> void BM_Memcpy(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * i64(src.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
 
 // A 1024 × 1024 targa of bands of colour (runs of 16 pixels, so that the
@@ -87,7 +88,7 @@ std::vector<u8> TargaFile(u32 bits, bool rle)
     auto pixel = [&](u32 i, u8* out)
     {
         const u32 band = i / 16;
-        for (u32 c = 0; c < bpp; ++c)
+        for (u32 c = 0; c < bpp && c < 4; ++c)
             out[c] = static_cast<u8>(band * (c + 3) + (band % 3 == 0 ? i : 0));
     };
     u8 px[4];

@@ -24,48 +24,159 @@ u8 Expand6(u32 c)
     return static_cast<u8>(c * 40476 / 10000);
 }
 
-struct Decoder
+enum class Depth
 {
-    u32 bits;
-    u32 alphaBits;
-
-    // One pixel read little-endian, as bytes (alpha, red, green, blue).
-    void Convert(const u8* in, u8* out) const
-    {
-        u8 r = 0, g = 0, b = 0, a = 255;
-        switch (bits)
-        {
-        case 32:
-            b = in[0], g = in[1], r = in[2], a = alphaBits == 0 ? u8(255) : in[3];
-            break;
-        case 24:
-            b = in[0], g = in[1], r = in[2];
-            break;
-        case 15:
-        case 16:
-        {
-            const u32 w = LoadLE16(in);
-            if (bits == 16 && alphaBits != 1)
-            {
-                r = Expand5(w >> 11), g = Expand6((w >> 5) & 63), b = Expand5(w & 31);
-            }
-            else
-            {
-                r = Expand5((w >> 10) & 31), g = Expand5((w >> 5) & 31), b = Expand5(w & 31);
-            }
-            break;
-        }
-        case 8:
-            r = g = b = in[0];
-            break;
-        default:
-            // The word as read with its first and third bytes exchanged.
-            r = in[2], g = in[1], b = in[0], a = in[3];
-            break;
-        }
-        out[0] = a, out[1] = r, out[2] = g, out[3] = b;
-    }
+    Bits32,
+    Bits32Opaque,
+    Bits24,
+    Bits16,
+    Bits15,
+    Bits8,
+    Other,
 };
+
+// One pixel read little-endian, written as bytes (alpha, red, green, blue).
+template <Depth kDepth> inline void Convert(const u8* in, u8* out)
+{
+    if constexpr (kDepth == Depth::Bits32 || kDepth == Depth::Other)
+    {
+        // The word as read with its first and third bytes exchanged.
+        out[0] = in[3], out[1] = in[2], out[2] = in[1], out[3] = in[0];
+    }
+    else if constexpr (kDepth == Depth::Bits32Opaque || kDepth == Depth::Bits24)
+    {
+        out[0] = 255, out[1] = in[2], out[2] = in[1], out[3] = in[0];
+    }
+    else if constexpr (kDepth == Depth::Bits16)
+    {
+        const u32 w = LoadLE16(in);
+        out[0] = 255, out[1] = Expand5(w >> 11), out[2] = Expand6((w >> 5) & 63), out[3] = Expand5(w & 31);
+    }
+    else if constexpr (kDepth == Depth::Bits15)
+    {
+        const u32 w = LoadLE16(in);
+        out[0] = 255, out[1] = Expand5((w >> 10) & 31), out[2] = Expand5((w >> 5) & 31),
+        out[3] = Expand5(w & 31);
+    }
+    else
+    {
+        out[0] = 255, out[1] = out[2] = out[3] = in[0];
+    }
+}
+
+// Walks the image in file order: pixel i lands at its column and row of the
+// top-down result.
+class Cursor
+{
+public:
+    Cursor(u8* pixels, u32 width, u32 height, bool rightToLeft, bool topDown)
+        : m_pPixels(pixels), m_Width(width), m_Height(height), m_RightToLeft(rightToLeft), m_TopDown(topDown)
+    {
+        StartRow();
+    }
+    u8* Next()
+    {
+        u8* p = m_pRow;
+        m_pRow += m_Step;
+        if (++m_Column == m_Width)
+        {
+            m_Column = 0;
+            ++m_Row;
+            if (m_Row < m_Height)
+            {
+                StartRow();
+            }
+        }
+        return p;
+    }
+
+    u32 Width() const { return m_Width; }
+    u32 Height() const { return m_Height; }
+    std::ptrdiff_t Step() const { return m_Step; }
+    // Where file row `row` starts.
+    u8* RowStart(u32 row) const
+    {
+        const u32 y = m_TopDown ? row : m_Height - 1 - row;
+        const u32 x = m_RightToLeft ? m_Width - 1 : 0;
+        return m_pPixels + (std::size_t(y) * m_Width + x) * 4;
+    }
+
+private:
+    void StartRow()
+    {
+        m_pRow = RowStart(m_Row);
+        m_Step = m_RightToLeft ? -4 : 4;
+    }
+
+    u8* m_pPixels;
+    u32 m_Width, m_Height;
+    bool m_RightToLeft, m_TopDown;
+    u32 m_Column = 0;
+    u32 m_Row = 0;
+    u8* m_pRow = nullptr;
+    std::ptrdiff_t m_Step = 4;
+};
+
+// Decodes count pixels; false when the file ends first.
+template <Depth kDepth>
+bool Decode(const u8* file, u32 size, u64 pos, u32 bpp, bool rle, u32 count, Cursor& cursor)
+{
+    if (!rle)
+    {
+        const u8* in = file + pos;
+        for (u32 row = 0; row < cursor.Height(); ++row)
+        {
+            u8* out = cursor.RowStart(row);
+            const std::ptrdiff_t step = cursor.Step();
+            for (u32 x = 0; x < cursor.Width(); ++x, in += bpp, out += step)
+            {
+                Convert<kDepth>(in, out);
+            }
+        }
+        return true;
+    }
+    u32 i = 0;
+    while (i < count)
+    {
+        if (pos >= size)
+        {
+            return false;
+        }
+        const u32 h = file[pos++];
+        u32 run = (h & 127) + 1;
+        if (run > count - i)
+        {
+            run = count - i; // a packet never writes past the image
+        }
+        if (h & 128)
+        {
+            if (bpp > size - pos)
+            {
+                return false;
+            }
+            u8 one[4];
+            Convert<kDepth>(file + pos, one);
+            for (u32 k = 0; k < run; ++k)
+            {
+                std::memcpy(cursor.Next(), one, 4);
+            }
+            pos += bpp;
+        }
+        else
+        {
+            if (u64{run} * bpp > size - pos)
+            {
+                return false;
+            }
+            for (u32 k = 0; k < run; ++k, pos += bpp)
+            {
+                Convert<kDepth>(file + pos, cursor.Next());
+            }
+        }
+        i += run;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -115,67 +226,43 @@ bool cTARGA_FILE::Load(const void* TARGA_data, u32 size, Jx::Allocator::ITaggedA
     {
         return false;
     }
-    std::memset(pixels, 0, bytes);
-    const Decoder decoder{bits, descriptor & 15};
-    const bool rightToLeft = (descriptor & 0x10) != 0;
-    const bool topDown = (descriptor & 0x20) != 0;
-    const auto put = [&](u32 i, const u8* in)
+    if (!raw && !rle)
     {
-        const u32 column = i % width;
-        const u32 row = i / width;
-        const u32 x = rightToLeft ? width - 1 - column : column;
-        const u32 y = topDown ? row : height - 1 - row;
-        decoder.Convert(in, pixels + (std::size_t(y) * width + x) * 4);
-    };
-    const u32 count = static_cast<u32>(texels);
-    if (raw)
-    {
-        for (u32 i = 0; i < count; ++i, pos += bpp)
-        {
-            put(i, file + pos);
-        }
+        std::memset(pixels, 0, bytes); // image types not read give black
     }
-    else if (rle)
+    const u32 count = static_cast<u32>(texels);
+    if (raw || rle)
     {
-        u32 i = 0;
-        while (i < count)
+        Cursor cursor(pixels, width, height, (descriptor & 0x10) != 0, (descriptor & 0x20) != 0);
+        const u32 alphaBits = descriptor & 15;
+        bool ok = true;
+        switch (bits)
         {
-            if (pos >= size)
-            {
-                heap->Free(pixels, bytes);
-                return false;
-            }
-            const u32 h = file[pos++];
-            u32 run = (h & 127) + 1;
-            if (run > count - i)
-            {
-                run = count - i; // a packet never writes past the image
-            }
-            if (h & 128)
-            {
-                if (bpp > size - pos)
-                {
-                    heap->Free(pixels, bytes);
-                    return false;
-                }
-                for (u32 k = 0; k < run; ++k)
-                {
-                    put(i++, file + pos);
-                }
-                pos += bpp;
-            }
-            else
-            {
-                if (u64{run} * bpp > size - pos)
-                {
-                    heap->Free(pixels, bytes);
-                    return false;
-                }
-                for (u32 k = 0; k < run; ++k, pos += bpp)
-                {
-                    put(i++, file + pos);
-                }
-            }
+        case 32:
+            ok = alphaBits == 0 ? Decode<Depth::Bits32Opaque>(file, size, pos, bpp, rle, count, cursor)
+                                : Decode<Depth::Bits32>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        case 24:
+            ok = Decode<Depth::Bits24>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        case 16:
+            ok = alphaBits != 1 ? Decode<Depth::Bits16>(file, size, pos, bpp, rle, count, cursor)
+                                : Decode<Depth::Bits15>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        case 15:
+            ok = Decode<Depth::Bits15>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        case 8:
+            ok = Decode<Depth::Bits8>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        default:
+            ok = Decode<Depth::Other>(file, size, pos, bpp, rle, count, cursor);
+            break;
+        }
+        if (!ok)
+        {
+            heap->Free(pixels, bytes);
+            return false;
         }
     }
     pImage.TargaInfo.Width = width;

@@ -1,5 +1,6 @@
 #include "shadercore/TexelTiling.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -22,6 +23,15 @@ void TileBlocks(const u8* source, u32 rowBytes, u32 height, u32 pitch, u8* desti
         {
             const u32 bytes = bx < fullAcross ? kBlockBytes : tail;
             const u8* in = rowBase + std::size_t(bx) * kBlockBytes;
+            if (rows == kBlockRows && bytes == kBlockBytes)
+            {
+                for (u32 r = 0; r < kBlockRows; ++r)
+                {
+                    std::memcpy(out + r * kBlockBytes, in + std::size_t(r) * pitch, kBlockBytes);
+                }
+                out += kBlockBytes * kBlockRows;
+                continue;
+            }
             for (u32 r = 0; r < kBlockRows; ++r)
             {
                 if (r < rows && bytes == kBlockBytes)
@@ -42,6 +52,15 @@ void TileBlocks(const u8* source, u32 rowBytes, u32 height, u32 pitch, u8* desti
     }
 }
 
+// Of the four 16-bit halves of two texels in memory order (h0 h1 h2 h3), the
+// word whose memory holds h0 h2 then h1 h3 (a little-endian host's words).
+static_assert(std::endian::native == std::endian::little);
+inline u64 Pairs(u64 x)
+{
+    return (x & 0xFFFF00000000FFFFull) | ((x & 0x0000FFFF00000000ull) >> 16) |
+           ((x & 0x00000000FFFF0000ull) << 16);
+}
+
 u64 Blocks(u32 width, u32 height, u32 blockWidth, u32 blockHeight)
 {
     return u64{(width + u64{blockWidth} - 1) / blockWidth} * ((height + u64{blockHeight} - 1) / blockHeight);
@@ -60,6 +79,31 @@ void GC_swizzle32(const void* source, u32 width, u32 height, u32 sourcePitch, vo
         {
             u8* ar = out;
             u8* gb = out + 32;
+            if (by + 4 <= height && bx * 4 + 4 <= width)
+            {
+                // A whole block: (A, R) pairs, then (G, B) pairs.
+                for (u32 r = 0; r < 4; ++r)
+                {
+                    const u8* in = src + std::size_t(by + r) * sourcePitch + std::size_t(bx) * 16;
+                    u8* a = ar + r * 8;
+                    u8* b = gb + r * 8;
+                    // Two texels a 64-bit word: their first halves to a,
+                    // their second halves to b (bytes keep their order).
+                    u64 w[2];
+                    std::memcpy(w, in, 16);
+                    u32 lo[4];
+                    for (u32 k = 0; k < 2; ++k)
+                    {
+                        const u64 x = Pairs(w[k]);
+                        lo[k] = static_cast<u32>(x);
+                        lo[2 + k] = static_cast<u32>(x >> 32);
+                    }
+                    std::memcpy(a, lo, 8);
+                    std::memcpy(b, lo + 2, 8);
+                }
+                out += 64;
+                continue;
+            }
             for (u32 r = 0; r < 4; ++r)
             {
                 const u32 y = by + r;
