@@ -220,8 +220,8 @@ void cRenderFrameWork::ViewPortsUpdate()
                     p == nullptr
                         ? -1
                         : RenderRegionManager::Create(viewPort.mpRegionName, p->x, p->y, p->Width, p->Height,
-                                                      (p->mFlags & ~0x17u) | 0x01u, parent, p->mColourFormat,
-                                                      p->mDepthFormat, p->mVirtualWidth, p->mVirtualHeight);
+                                                      (p->m_dFlags & ~0x17u) | 0x01u, parent, p->PSM, p->zPSM,
+                                                      p->VirtualWidth, p->VirtualHeight);
             }
             if (region == -1)
             {
@@ -282,7 +282,7 @@ void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType)
     view.mCullMat = cam.mView * cam.BuildProjMat(1.0f, 1.0f);
     view.mCullScisMat = view.mCullMat;
     const RenderRegionManager::Region* region = RenderRegionManager::GetRegion(view.mRegionHandle);
-    const u32 flags = region != nullptr ? region->mFlags : 0;
+    const u32 flags = region != nullptr ? region->m_dFlags : 0;
     if ((flags & 0x400) != 0 || (flags & 0x800) != 0)
     {
         const int ny = (flags & 0x400) != 0 ? 1 : 2;
@@ -326,10 +326,10 @@ long cRenderFrameWork::Get4x3LetterboxRegion(long parent, long* offset, long* he
     }
     const float s = mDisplayAspect / dASPECT_WIDESCREEN;
     const s32 h = FloatToS32(static_cast<float>(p->Height) * s + 0.5f);
-    const s32 virtualHeight = p->mVirtualHeight;
+    const s32 virtualHeight = p->VirtualHeight;
     const long region =
         RenderRegionManager::Create(kLetterboxRegion, 0, (p->Height - h) >> 1, p->Width, h, 0x21, parent,
-                                    p->mColourFormat, 48, p->mVirtualWidth, p->mVirtualHeight);
+                                    p->PSM, 48, p->VirtualWidth, p->VirtualHeight);
     const s32 vh = FloatToS32(static_cast<float>(virtualHeight) * s + 0.5f);
     if (offset != nullptr)
     {
@@ -350,5 +350,5 @@ long cRenderFrameWork::Create4x3RegionFor16x9(long parent, long*, long*)
         return -1;
     }
     return RenderRegionManager::Create(kLetterboxRegion, p->x, p->y, p->Width, p->Height, 0x21, parent,
-                                       p->mColourFormat & 0xFFFF, 48, p->mVirtualWidth, p->mVirtualHeight);
+                                       p->PSM & 0xFFFF, 48, p->VirtualWidth, p->VirtualHeight);
 }

@@ -91,6 +91,8 @@ public:
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
+    // The scene memory given to Init (null when Init was given a block).
+    static Jx::Allocator::ITaggedAllocator* GetSceneMem();
 
     static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long);
     static void AddResolvePrimitive(short material);

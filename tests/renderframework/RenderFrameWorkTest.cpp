@@ -185,12 +185,12 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     const long box = framework->Get4x3LetterboxRegion(parent, &offset, &height);
     const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(box);
     ASSERT_NE(r, nullptr);
-    EXPECT_STREQ(r->mName, "fullscreen4x3letterboxed");
+    EXPECT_STREQ(r->m_Name, "fullscreen4x3letterboxed");
     EXPECT_EQ(r->y, 60);
     EXPECT_EQ(r->Height, 360);
     EXPECT_EQ(r->Width, 640);
-    EXPECT_EQ(r->mFlags, 0x21u);
-    EXPECT_EQ(r->mParent, parent);
+    EXPECT_EQ(r->m_dFlags, 0x21u);
+    EXPECT_EQ(r->parent_region, &RenderRegionManager::RenderRegionList[parent]);
     EXPECT_EQ(offset, 56);
     EXPECT_EQ(height, 338);
     EXPECT_EQ(framework->Get4x3LetterboxRegion(-5, &offset, nullptr), -1);
