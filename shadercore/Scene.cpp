@@ -25,6 +25,7 @@ s32 Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
 s32 Scene::s_LastAntiAlias = Scene::ANTIALIAS_MSAA_2X;
 u32 Scene::gNumTiles = 2;
 u32 Scene::g_tile = 0;
+f32 Scene::shaderTime = 0.0f;
 u32 Scene::PrimBufferSize = 0;
 u32 Scene::PrimNumDmaBuffers = 0;
 u8* Scene::PrimDmaData[Scene::kMaxBuffers] = {};

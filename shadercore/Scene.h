@@ -119,6 +119,9 @@ public:
     static s32 s_LastAntiAlias;
     static u32 gNumTiles;
     static u32 g_tile;
+    // The time shaders animate by, in seconds (the render framework sets it
+    // each render step).
+    static f32 shaderTime;
 
     // Frame memory.
     static u32 PrimBufferSize;
