@@ -357,7 +357,7 @@ TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
         return -1;
     };
     const int continuous = at("modules: SimUpdate MirelAudioManager");
-    const int inGame = at("modules: SimUpdate YXStreamManagerModule");
+    const int inGame = at("modules: SimUpdate YXStreamManager");
     ASSERT_GE(continuous, 0);
     ASSERT_GE(inGame, 0);
     EXPECT_LT(continuous, inGame);
@@ -419,15 +419,15 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "CameraManager",
                                                "Tarsk::ManagerTarsk",
                                                "ManagerGameState",
-                                               "YXStreamManagerModule",
+                                               "YXStreamManager",
                                                "VisibilityModule",
                                                "TQGameSceneBoard",
-                                               "A_DrawSphereAndCircle",
+                                               "DrawSphereAndCircle",
                                                "FadeRender",
                                                "FogMapRender",
                                                "VranerModule",
-                                               "E_HeadManager",
-                                               "F_HybridManager",
+                                               "HeadManager",
+                                               "HybridClassManager",
                                                "Lights",
                                                "TarskModule",
                                                "TQGameSceneDieSelection",
@@ -435,25 +435,25 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneTileSelection",
                                                "TQGameSceneTileSelection",
-                                               "a_ManagerEntityInputProject",
+                                               "ManagerEntityInput",
                                                "ModelAssetManager",
                                                "ModelInstanceManager",
                                                "ModelPropManager",
                                                "ModelSkinManager",
-                                               "f_Tenura",
+                                               "Tenura",
                                                "MotionBlurRenderCG",
-                                               "h_NavigationManager",
-                                               "i_PlayScreenRenderModule",
+                                               "NavigationManager",
+                                               "PlayScreenRenderModule",
                                                "PostOffice",
-                                               "k_VOQModule",
-                                               "l_ScriptManager",
+                                               "VOQModule",
+                                               "ScriptManager",
                                                "PruvoModule",
                                                "ShadowRender",
-                                               "o_SpatialIndex",
+                                               "SpatialIndex",
                                                "StartScreenModule",
-                                               "q_TaskHandler",
+                                               "StorageTasks::TaskHandler",
                                                "String::Manager",
-                                               "s_AnimManager"};
+                                               "TheAnimManager"};
     std::vector<std::string> names;
     for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
     {
