@@ -525,7 +525,7 @@ void SimpleRectangleManager::Init(s32 width, s32 height)
 
 const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
 {
-    u32 i = 0;
+    u32 i = width > 0 && height > 0 ? 0 : NumFreeRectangles; // an empty request fits nowhere
     while (i < NumFreeRectangles && (FreeRectangleList[i].w < width || FreeRectangleList[i].h < height))
     {
         ++i;

@@ -342,6 +342,10 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     ASSERT_NE(r3, nullptr);
     EXPECT_EQ(r3->x, 50);
     EXPECT_EQ(SimpleRectangleManager::Alloc(1, 1), nullptr);
+    SimpleRectangleManager::Init(100, 100);
+    EXPECT_EQ(SimpleRectangleManager::Alloc(0, 10), nullptr);
+    EXPECT_EQ(SimpleRectangleManager::Alloc(10, -1), nullptr);
+    EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, 0u);
 
     // Sixteen rectangles at most: the seventeenth is refused, not written.
     SimpleRectangleManager::Init(640, 528);
