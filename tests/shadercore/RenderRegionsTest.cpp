@@ -49,9 +49,7 @@ TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
 {
     FreshFrame();
     const long a = RRM::Create("fullscreen", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
-    const long b = RRM::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450);
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(RRM::GetRegion(a)->Width, 512); // unchanged
+    EXPECT_EQ(RRM::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450), a);
     EXPECT_EQ(RRM::RenderRegions_In_Scene, 1u);
     EXPECT_EQ(RRM::GetRegionHandle("fullscreen"), a);
     EXPECT_EQ(RRM::GetRegionHandle("nothing"), -1);
@@ -300,24 +298,67 @@ TEST(RenderRegionManager, OrthographicAndScreenMatricesAgainstHandValues)
 }
 
 // Fact 22 and the allocator's split and merge rules.
+// The frame's edge cases: two requests in one frame, what the second gets.
+TEST(RenderRegionManager, TheEdgeCasesOfAFrameAsOneTable)
+{
+    struct Make
+    {
+        const char* name;
+        long w, h;
+        unsigned long flags;
+        bool child; // of the first
+        long vw, vh;
+    };
+    struct Want
+    {
+        bool sameHandle;
+        s16 x, y;
+        s32 vw;
+        u32 placed; // rectangles in use
+    };
+    const struct
+    {
+        const char* what;
+        Make first, second;
+        Want want;
+    } cases[] = {
+        {"Main twice: the same handle, unchanged",
+         {"Main", 640, 480, 0x6, false, 0, 0},
+         {"Main", 64, 64, 0x16, false, 0, 0},
+         {true, 0, 0, 640, 1}},
+        {"two 256 x 256 side by side",
+         {"a", 256, 256, 0x6, false, 0, 0},
+         {"b", 256, 256, 0x6, false, 0, 0},
+         {false, 256, 0, 256, 2}},
+        {"the whole area, then no room: the position is kept",
+         {"whole", 640, 528, 0x6, false, 0, 0},
+         {"late", 320, 240, 0x6, false, 0, 0},
+         {false, 0, 0, 320, 1}},
+        {"a child of a region at scale 2.0: 320 pixels are 160 wide",
+         {"parent", 640, 480, 0x26, false, 320, 240},
+         {"child", 320, 100, 0x1, true, 0, 0},
+         {false, 0, 0, 160, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        FreshFrame();
+        const Make& f = c.first;
+        const Make& n = c.second;
+        const long first = RRM::Create(f.name, 0, 0, f.w, f.h, f.flags, -1, 7, 48, f.vw, f.vh);
+        const long second =
+            RRM::Create(n.name, 0, 0, n.w, n.h, n.flags, n.child ? first : -1, 7, 48, n.vw, n.vh);
+        ASSERT_GE(second, 0) << c.what;
+        EXPECT_EQ(second == first, c.want.sameHandle) << c.what;
+        const S_RECT rect = RRM::GetRect(second);
+        EXPECT_EQ(rect.x, c.want.x) << c.what;
+        EXPECT_EQ(rect.y, c.want.y) << c.what;
+        EXPECT_EQ(RRM::GetRegion(second)->VirtualWidth, c.want.vw) << c.what;
+        EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, c.want.placed) << c.what;
+    }
+}
+
 TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
 {
-    FreshFrame();
-    const long a = RRM::Create("a", 0, 0, 256, 256, 0x6, -1, 7, 48, 0, 0);
-    const long b = RRM::Create("b", 0, 0, 256, 256, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(RRM::GetRect(a).x, 0);
-    EXPECT_EQ(RRM::GetRect(a).y, 0);
-    EXPECT_EQ(RRM::GetRect(b).x, 256);
-    EXPECT_EQ(RRM::GetRect(b).y, 0);
-
-    // The whole area, then nothing fits: the region keeps its position.
-    FreshFrame();
-    RRM::Create("whole", 0, 0, 640, 528, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(SimpleRectangleManager::NumFreeRectangles, 0u);
-    const long late = RRM::Create("late", 0, 0, 320, 240, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(RRM::GetRect(late).x, 0);
-    EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, 1u);
-
     // Equal waste keeps the full-width strip below; the second request then
     // fills its left half and what is left merges with the strip to its right.
     SimpleRectangleManager::Init(100, 100);
