@@ -13,13 +13,10 @@
 
 #include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
+#include "shadercore/Rect.h"
 
+struct PrimitiveDmaList; // Scene.h
 struct sRenderSurfaceEntry;
-
-struct S_RECT
-{
-    s16 x, y, w, h;
-};
 
 enum FogType : u32
 {
@@ -163,6 +160,8 @@ public:
     static f32 ScreenTileCull[kMaxRegions][4][4][4];
 
     static f32 Copy_YScale;
+    // One material-list table per region (the scene's submission fills them).
+    static PrimitiveDmaList PrimitiveList_list[kMaxRegions];
 
 private:
     static RenderRegion* InUse(long handle, const char* what);

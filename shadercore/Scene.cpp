@@ -9,6 +9,8 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -86,7 +88,6 @@ std::atomic<bool> s_CopyStarted{false};
 
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
-u32 s_ResolveCount = 0;
 u32 s_ProcessTileCount = 0;
 
 // The waits sleep here; every callback signals.
@@ -144,7 +145,8 @@ u8* StoreFrameMatrix(const f32 m[3][4])
 // The frame-constant data at the head of a frame's stream.
 void WriteFrameConstants(u32 slot)
 {
-    const u32 slots = 64; // texture slots in use: the texture manager's high-water mark + 1
+    // One byte per texture id up to the manager's high-water mark, 64-aligned.
+    const u32 slots = (EngineTextureManager::GetHighWaterMark() + 1 + 63) & ~63u;
     Scene::TextureInUse[slot] = Scene::StreamAlloc(slots, 64);
     Scene::TextureInUseSize[slot] = Scene::TextureInUse[slot] != nullptr ? slots : 0;
     const f32 ident[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -691,6 +693,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
     s_CopyStarted.store(false);
     last_copy_vbl_count.store(vbl_count.load());
     SetMaxDisplayRate(false, MaxDisplayRate.load());
+    EngineMaterialManager::GlobalMipmapBias = -1.0f;
     Screen::WaitVSync();
     init.store(true);
     return true;
@@ -816,6 +819,7 @@ bool Scene::Begin()
     RenderSurfaceManager::Reset();
     RenderRegionManager::ResetForFrame();
     SimpleRectangleManager::Init(640, 528);
+    ResetPrimitiveLists();
     return true;
 }
 
@@ -910,6 +914,8 @@ void Scene::End(bool wait)
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();
+    // The lists hold no material references once the main list is written.
+    EngineMaterialManager::GarbageCollect();
     if (msPreDrawDoneCallback != nullptr)
     {
         msPreDrawDoneCallback();
@@ -931,6 +937,7 @@ void Scene::End(bool wait)
     scenes_submitted.store(frame + 1);
     total_scenes_submitted.fetch_add(1);
     SignalWaiters();
+    EngineTextureManager::GarbageCollect();
     if (wait)
     {
         WaitRender(true);
@@ -1040,16 +1047,6 @@ u32 Scene::GetPixelShaderHandle(SHADERTYPE type, unsigned long)
 {
     // One handle per shader type; 0 is no shader.
     return static_cast<u32>(type) + 1u;
-}
-
-void Scene::AddResolvePrimitive(short)
-{
-    ++s_ResolveCount;
-}
-
-u32 Scene::GetResolveCount()
-{
-    return s_ResolveCount;
 }
 
 void Scene::ProcessTile()

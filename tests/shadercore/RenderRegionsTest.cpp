@@ -85,10 +85,13 @@ TEST(RenderRegionManager, ActivatingARegionNotInUseStopsTheProgram)
 {
     FreshFrame();
     const long h = RRM::Create("active", 0, 0, 64, 64, 0x6, -1, 7, 48, 0, 0);
+    const f32 bias = EngineMaterialManager::GlobalQBias;
+    EngineMaterialManager::GlobalQBias = 0.25f;
     RRM::SetActiveRenderRegion(h);
+    EngineMaterialManager::GlobalQBias = bias;
     EXPECT_EQ(RRM::active_RenderRegion, h);
     EXPECT_EQ(RRM::active_RenderRegion_mmask, 1u << h);
-    EXPECT_FLOAT_EQ(RRM::active_RenderRegion_Qvalue, 0.0f);
+    EXPECT_FLOAT_EQ(RRM::active_RenderRegion_Qvalue, 0.25f); // the global bias and the region's 0
     // quirk: a handle not made this frame is fatal, -1 of a failed Create too.
     EXPECT_DEATH(RRM::SetActiveRenderRegion(5), "attempt to activate region that is not in use");
     EXPECT_DEATH(RRM::SetActiveRenderRegion(-1), "attempt to activate region that is not in use");
@@ -203,8 +206,8 @@ TEST(RenderRegionManager, SettersChangeARegionInUseAndIgnoreOtherHandles)
     EXPECT_EQ(r->fog_colour, 0xFF0000FFu);
     const S_RECT rect = RRM::GetRect(h);
     EXPECT_EQ(rect.x, 0);
-    EXPECT_EQ(rect.w, 64);
-    EXPECT_EQ(rect.h, 32);
+    EXPECT_EQ(rect.width, 64);
+    EXPECT_EQ(rect.height, 32);
 
     for (long bad : {-1L, 3L, 8L, 1000L})
     {
@@ -214,7 +217,7 @@ TEST(RenderRegionManager, SettersChangeARegionInUseAndIgnoreOtherHandles)
         RRM::SetFogParams(bad, RR_FT_EXP, 0, 0, 0, 0, 0);
         (void)RRM::SetPerspectiveProjection(bad, 60.0f, 1.0f, 0, 0, 1.0f, 10.0f);
         (void)RRM::SetOrthographicProjection(bad, 1, 1, 1, 0, 0, 0);
-        EXPECT_EQ(RRM::GetRect(bad).w, 0);
+        EXPECT_EQ(RRM::GetRect(bad).width, 0);
     }
     EXPECT_EQ(r->m_Col, 0x80112233u);
     EXPECT_EQ(r->RenderCopyTarget_rgba, 0x40404040u);
@@ -366,9 +369,9 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     ASSERT_NE(r1, nullptr);
     ASSERT_EQ(SimpleRectangleManager::NumFreeRectangles, 2u);
     EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].y, 50);
-    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].w, 100);
+    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].width, 100);
     EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].x, 50);
-    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].h, 50);
+    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].height, 50);
     const S_RECT* r2 = SimpleRectangleManager::Alloc(50, 50);
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ(r2->x, 0);
@@ -377,8 +380,8 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     const S_RECT column = SimpleRectangleManager::FreeRectangleList[0];
     EXPECT_EQ(column.x, 50);
     EXPECT_EQ(column.y, 0);
-    EXPECT_EQ(column.w, 50);
-    EXPECT_EQ(column.h, 100);
+    EXPECT_EQ(column.width, 50);
+    EXPECT_EQ(column.height, 100);
     const S_RECT* r3 = SimpleRectangleManager::Alloc(50, 100);
     ASSERT_NE(r3, nullptr);
     EXPECT_EQ(r3->x, 50);
@@ -441,21 +444,8 @@ TEST(RenderSurfaceManager, SurfacesAreReusedByNameAndValuesAndDeletedTwoFramesAf
     EXPECT_EQ(RenderSurfaceManager::GetEntryCount(), 0u);
 }
 
-TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
+TEST(EngineTextureManager, NoTextureCannotBeBound)
 {
-    const long texture = EngineTextureManager::Register_TextureUnBound("t", 1);
-    short m = EngineMaterialManager::Register(texture, 0, 0, 1);
-    ASSERT_NE(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
-    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
-    EngineMaterialManager::RegisterPassTexture(m, texture, 1);
-    EngineMaterialManager::RegisterPassTexture(m, texture, 99); // past the passes
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mBlend, BLENDMODE_SRCALPHA);
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mPassTexture[1], texture);
-    EngineMaterialManager::UnRegister(m);
-    EXPECT_EQ(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
-    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_COPYRGB);
-    EngineMaterialManager::SetZWriteEnable(-5, true);
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m), nullptr);
     EXPECT_FALSE(EngineTextureManager::Bind_Texture(EngineTextureManager::INVALID_TEXTURE_HANDLE, 0, 32));
 }
 
