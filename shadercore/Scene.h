@@ -98,6 +98,8 @@ public:
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
+    // The scene memory given to Init (null when Init was given a block).
+    static Jx::Allocator::ITaggedAllocator* GetSceneMem();
 
     static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long);
 
@@ -253,6 +255,9 @@ public:
     static s32 s_LastAntiAlias;
     static u32 gNumTiles;
     static u32 g_tile;
+    // The time shaders animate by, in seconds (the render framework sets it
+    // each render step).
+    static f32 shaderTime;
 
     // Frame memory.
     static u32 PrimBufferSize;

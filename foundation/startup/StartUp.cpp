@@ -482,6 +482,8 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     KESTRA::Clocks::PreOpen();
     cHeapManager::Singleton.Init();
     gPostOffice.SetBlockAllocator(&s_PostOfficeBlocks);
+    // The screen's waits for a new video mode watch the reset and power buttons.
+    Screen::s_pResetCheck = &ConsoleResetButton::CheckResetStatus;
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });
