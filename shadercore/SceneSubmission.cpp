@@ -160,6 +160,7 @@ void Scene::AddPrimitive(short material, const PrimitiveParameters& in)
     }
     PrimitiveParameters params = in;
     params.next = 0;
+    params.pad = 0;
     if ((params.flags & kFlagEnvReflection) != 0)
     {
         const bool converted = msEnvReflectionConvert != nullptr && msEnvReflectionConvert(params);
