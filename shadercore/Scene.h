@@ -22,6 +22,11 @@
 #include "platform/os/OSTypes.h"
 
 struct UnsortedPrimitiveParameters;
+class cMatrix;
+class cSceneLights;
+class cVector;
+struct PRIMITIVE_BLENDSHAPE;
+struct PRIMITIVE_HEADER;
 
 class Scene
 {
@@ -226,6 +231,14 @@ public:
     static u32 GetRegionResolveFormat(u32) { return 6; }
     static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
     static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }
+
+    // Light sets, environment data and blend shapes (SceneLights.h,
+    // SceneReflection.h): stream addresses, null when the write is refused.
+    static u8* Add_Lights(const cSceneLights& lights, float scale);
+    static u8* Add_EnvReflection(const cVector& cam_pos, const cMatrix& norm_xform, const cVector& ray_scale,
+                                 bool xyz16, float scale);
+    static u8* Add_EnvSpherical(const cVector& cam_pos, const cMatrix& norm_xform, bool flag, float scale);
+    static bool ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& blendshape, float weight);
 
     // Hooks, all optional. The pre-flip hook runs in interrupt context.
     using PreFlipCallbackFn = void (*)(void* arg);
