@@ -103,8 +103,6 @@ bool cRenderFrameWork::AppInit(long, char**)
     {
         s_pAssetListInit();
     }
-    // The material table comes before the scene, which resets its lists.
-    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     // The scene's frame memory: the scene heap less what its other users need.
     KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
     if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
@@ -124,6 +122,7 @@ bool cRenderFrameWork::AppInit(long, char**)
         }
         (void)EngineTextureManager::Init(render, render);
     }
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
     LayerManager::Init();
     // Start-up carves the render heaps before this; a host without them (a
