@@ -499,3 +499,22 @@ TEST_F(Submission, AReflectedRecordGetsItsConvertedPrimitiveOrDrawsWithout)
     EXPECT_EQ(EMM::GetPixelShaderHandle(m), 1u);
 }
 } // namespace
+
+namespace
+{
+// An End without a Begin builds a frame, but not from the last frame's
+// records, whose buffer it may reuse.
+TEST_F(Submission, AnEndWithoutABeginForgetsTheLastFramesLists)
+{
+    const short m = Material(10, 4);
+    const short u = Material(11, 4, 1);
+    Scene::Add2DPrimitive(m, mPrim.mBlock, 0);
+    Scene::Add2DPrimitive(u, mPrim.mBlock, 0);
+    Scene::End(false);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[m], 0u); // kept to the end of the frame
+    Scene::End(false);
+    EXPECT_EQ(Scene::RenderRegionList_MaterialMask[m], 0u);
+    EXPECT_EQ(Scene::RenderRegionList_MaterialMask[u], 0u);
+    EXPECT_EQ(Scene::m_UnsortedPrim_Start[4], nullptr);
+}
+} // namespace
