@@ -124,8 +124,6 @@ sCameraUpdate cRenderFrameWork::FallbackCamera()
 void cRenderFrameWork::EngineInit()
 {
     PlatformResource::SetCurrentContext(0);
-    // The material table comes before the scene, which resets its lists.
-    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     // The scene's frame memory: the scene heap less what its other users need.
     KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
     if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
@@ -145,6 +143,7 @@ void cRenderFrameWork::EngineInit()
         }
         (void)EngineTextureManager::Init(render, render);
     }
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
 }
 

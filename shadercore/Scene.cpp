@@ -832,7 +832,10 @@ void Scene::End(bool wait)
         {
             return;
         }
-        // quirk: the frame is built anyway, from whatever the lists hold.
+        // quirk: the frame is built anyway. The lists still name the last
+        // frame's records, in a buffer this frame may overwrite: it is built
+        // from empty lists.
+        ResetPrimitiveLists();
         const u32 slot = Slot(scenes_submitted.load());
         PrimDmaDataBase = PrimDmaDataPtr = PrimDmaData[slot];
         PrimDmaDataEnd = PrimDmaDataBase + PrimBufferSize;

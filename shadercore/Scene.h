@@ -163,15 +163,12 @@ public:
     };
     using PrimitiveCallbackFn = void (*)(short material, void* userdata);
     static constexpr u32 kMaxCallbacksPerFrame = 1024;
-    // The environment-reflection conversion of a record with flag 0x200
-    // (installed by the reflection code): true when it rewrote the record.
-    // Without it, or when it fails on a primitive other than an instance
-    // list, the material's pixel shader becomes 1 and the record is listed as
-    // it is.
-    using EnvReflectionFn = bool (*)(PrimitiveParameters& record);
-    static EnvReflectionFn msEnvReflectionConvert;
 
     // params.next is ignored (a linked record ends its list until the next one).
+    // A record with flag 0x200 is first given its environment reflection: an
+    // instance list is converted in place, another primitive replaced by its
+    // reflected copy (flag 0x200 cleared); without one the material's pixel
+    // shader becomes 1 and the record is listed as it is.
     static void AddPrimitive(short material, const PrimitiveParameters& params);
     static void Add2DPrimitive(short material, const void* prim, u32 flags);
     static void AddFlat2DPrimitive(short material, const void* prim, u32 flags, u32 rgba);
