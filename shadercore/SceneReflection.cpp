@@ -299,7 +299,7 @@ bool Scene::ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& 
             }
             if (pass == 1)
             {
-                u8* pos = prim->mBytes + offset;
+                u8* pos = reinterpret_cast<u8*>(prim) + offset;
                 const u8* delta = runs + at;
                 const s32 w = FloatToS32(65536.0f * weight);
                 for (u32 i = 0; i < count; ++i, pos += stride, delta += element)

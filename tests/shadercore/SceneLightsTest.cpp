@@ -309,7 +309,8 @@ TEST_F(SceneLightsTest, BlendShapesAddWeightedDeltasInsideThePrimitive)
     half(4), half(-1), half(0);
     PRIMITIVE_BLENDSHAPE bs{runs.data(), static_cast<u32>(runs.size())};
     ASSERT_TRUE(Scene::ApplyBlendshape(prim, bs, 0.5f));
-    auto pos = [prim](int v, int c) { return s16(Bytes::LoadBE16(prim->mBytes + 35 + 10 * v + 2 * c)); };
+    auto pos = [prim](int v, int c)
+    { return s16(Bytes::LoadBE16(reinterpret_cast<const u8*>(prim) + 35 + 10 * v + 2 * c)); };
     // Half of each delta, rounded down: 1.5 -> 1, -1.5 -> -2, 0.5 -> 0.
     EXPECT_EQ(pos(0, 0), 101);
     EXPECT_EQ(pos(0, 1), 198);
@@ -328,8 +329,8 @@ TEST_F(SceneLightsTest, BlendShapesAddWeightedDeltasInsideThePrimitive)
         for (int s = 24; s >= 0; s -= 8)
             frun.push_back(u8(v >> s));
     ASSERT_TRUE(Scene::ApplyBlendshape(fprim, PRIMITIVE_BLENDSHAPE{frun.data(), u32(frun.size())}, 0.25f));
-    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(fprim->mBytes + 35)), 1.25f);
-    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(fprim->mBytes + 39)), 1.0f);
+    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(reinterpret_cast<const u8*>(fprim) + 35)), 1.25f);
+    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(reinterpret_cast<const u8*>(fprim) + 39)), 1.0f);
 }
 
 TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
@@ -338,13 +339,12 @@ TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
     w.B(0x98).H(1).H(100).H(200).H(300).H(0).H(0);
     PRIMITIVE_HEADER* prim = InStream(w);
     ASSERT_NE(prim, nullptr);
-    const std::vector<u8> before(prim->mBytes, prim->mBytes + 64);
+    const u8* const bytes = reinterpret_cast<const u8*>(prim);
+    const std::vector<u8> before(bytes, bytes + 64);
     auto run = [](u32 head, u32 deltas)
     {
-        std::vector<u8> r;
-        for (int s = 24; s >= 0; s -= 8)
-            r.push_back(u8(head >> s));
-        r.insert(r.end(), deltas * 6, 1);
+        std::vector<u8> r(4 + deltas * 6, 1);
+        Bytes::StoreBE32(r.data(), head);
         return r;
     };
     const struct
@@ -371,7 +371,7 @@ TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(
             Scene::ApplyBlendshape(prim, PRIMITIVE_BLENDSHAPE{c.runs.data(), u32(c.runs.size())}, 1.0f));
-        EXPECT_EQ(std::vector<u8>(prim->mBytes, prim->mBytes + 64), before);
+        EXPECT_EQ(std::vector<u8>(bytes, bytes + 64), before);
     }
 }
 
