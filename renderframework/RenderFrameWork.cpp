@@ -14,6 +14,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "shadercore/Screen.h"
 
 u32 g_ClearColour = 0;
@@ -111,6 +112,7 @@ bool cRenderFrameWork::AppInit(long, char**)
         Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
                     cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
+    Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
     LayerManager::Init();
     // Start-up carves the render heaps before this; a host without them (a

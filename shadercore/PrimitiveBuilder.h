@@ -188,6 +188,13 @@ public:
     static constexpr u32 kStaticBufferBytes = 10240;
     static constexpr u32 kRunTimeFormat = PRIMFMT_RUNTIME;
 
+    PRIMITIVE_BUILDER() = default;
+    // A build still open is dropped (traced), so that later builds are not
+    // refused for ever.
+    ~PRIMITIVE_BUILDER();
+    PRIMITIVE_BUILDER(const PRIMITIVE_BUILDER&) = delete;
+    PRIMITIVE_BUILDER& operator=(const PRIMITIVE_BUILDER&) = delete;
+
     // Opens a build; the second argument is ignored. Refused (traced, the
     // builder stays closed) while another build is open, for a dynamic build
     // outside an open scene frame and when the header does not fit.
