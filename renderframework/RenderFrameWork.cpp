@@ -12,6 +12,7 @@
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneReflection.h"
@@ -113,6 +114,18 @@ bool cRenderFrameWork::AppInit(long, char**)
                     cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
     Scene::msEnvReflectionConvert = &EnvReflectionRecord;
+    // The textures before the materials, whose built-ins use the built-in
+    // textures; a second start keeps the manager it has.
+    if (!EngineTextureManager::IsInitialised())
+    {
+        KESTRA::LocalAllocator* heap = cHeapManager::Singleton.GetAllocator();
+        Jx::Allocator::ITaggedAllocator* render = heap;
+        if (!heap->IsInitialised())
+        {
+            render = &KESTRA::GlobalAllocator::GetSingleton();
+        }
+        (void)EngineTextureManager::Init(render, render);
+    }
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
     LayerManager::Init();
     // Start-up carves the render heaps before this; a host without them (a

@@ -19,6 +19,7 @@
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -106,6 +107,16 @@ inline u8* SceneMemory()
     return s_pMemory;
 }
 
+// The texture manager over the global heap, as the engine start makes it.
+inline void StartTextures()
+{
+    if (!EngineTextureManager::IsInitialised())
+    {
+        ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
+                                               &KESTRA::GlobalAllocator::GetSingleton()));
+    }
+}
+
 inline void StartScene()
 {
     static bool s_bStarted = false;
@@ -123,6 +134,7 @@ inline void StartScene()
     ASSERT_TRUE(ok);
     Scene::SetWaitStep(&StepOneMillisecond);
     GXHostSetRecordOnly(true);
+    StartTextures();
 }
 
 // One empty frame.

@@ -580,18 +580,18 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->mFlags, 1024u | 0x36u);
-    const EngineTextureManager::Texture* msaa =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
-    const EngineTextureManager::Texture* msaaZ =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaZTexture());
+    const EngineTexture* msaa = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaTexture());
+    const EngineTexture* msaaZ = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaZTexture());
     ASSERT_NE(msaa, nullptr);
     ASSERT_NE(msaaZ, nullptr);
-    EXPECT_STREQ(msaa->mName, "msaa");
-    EXPECT_EQ(msaa->mBoundTarget, 32u);
-    EXPECT_EQ(msaaZ->mBoundTarget, 33u);
+    EXPECT_STREQ(msaa->name, "msaa");
+    EXPECT_EQ(msaa->bind_flags, 32u);  // the multi-sampled colour
+    EXPECT_EQ(msaaZ->bind_flags, 33u); // and depth
+    EXPECT_EQ(msaa->bind_state, 1u);
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
-    EXPECT_EQ(msaa->mBoundRegion, -1);
+    EXPECT_EQ(msaa->region_togeneratefrom, -1);
+    EXPECT_EQ(msaa->bind_state, 0u);
 
     const EngineMaterial* resolve =
         EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());

@@ -38,6 +38,7 @@ protected:
         QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
         QVLT::qvlt_sys.FreeMemFunc = &TestFree;
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         OSUseSteppedClock(true);
         (void)KESTRA::Clocks::Time::GetTime();
         FakeDecoder::s_Decoded.clear();
@@ -365,13 +366,13 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     EXPECT_EQ(r->GetHeight(), 16);
     EXPECT_EQ(r->GetV0(), 0); // upright
     EXPECT_EQ(r->GetV1(), 4096);
-    const EngineTextureManager::Texture* t = EngineTextureManager::GetTexture(r->GetTexture());
+    const EngineTexture* t = EngineTextureManager::FromHandle(r->GetTexture());
     ASSERT_NE(t, nullptr);
-    EXPECT_STREQ(t->mName, "movietexture0_0");
-    EXPECT_EQ(t->mPixelFormat, 15u);
-    EXPECT_EQ(t->mFlags, 0x40000u);
-    EXPECT_EQ(t->mpData, r->GetTextureData());
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->mpData) % 128, 0u);
+    EXPECT_STREQ(t->name, "movietexture0_0");
+    EXPECT_EQ(t->PSM, 15u);
+    EXPECT_EQ(t->flags, 0x40000u >> 16); // used in place
+    EXPECT_EQ(t->Texels(), r->GetTextureData());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->Texels()) % 128, 0u);
     const EngineMaterial* m = EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
@@ -396,7 +397,10 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     const long texture = r->GetTexture();
     QVLT::SysDelete(base);
     EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
-    EXPECT_EQ(EngineTextureManager::GetTexture(texture), nullptr);
+    // Unregistered: no longer found by name, released at the next collection.
+    EXPECT_EQ(EngineTextureManager::TextureGetFromName("movietexture0_0", false), nullptr);
+    EngineTextureManager::GarbageCollect();
+    EXPECT_EQ(EngineTextureManager::FromHandle(texture), nullptr);
 }
 
 TEST_F(MoviePlayer, AMovieStreamsFromTheDiscThroughTheFileSystem)
