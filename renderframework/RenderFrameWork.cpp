@@ -15,6 +15,7 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
 
@@ -131,6 +132,7 @@ void cRenderFrameWork::EngineInit()
         Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
                     cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
+    Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     // The textures before the materials, whose built-ins use the built-in
     // textures; a second start keeps the manager it has.
     if (!EngineTextureManager::IsInitialised())
