@@ -11,6 +11,7 @@
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -102,13 +103,6 @@ bool cRenderFrameWork::AppInit(long, char**)
     {
         s_pAssetListInit();
     }
-    // The scene's frame memory: the scene heap less what its other users need.
-    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
-    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
-    {
-        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
-                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
-    }
     // The textures before the materials, whose built-ins use the built-in
     // textures; a second start keeps the manager it has.
     if (!EngineTextureManager::IsInitialised())
@@ -120,6 +114,15 @@ bool cRenderFrameWork::AppInit(long, char**)
             render = &KESTRA::GlobalAllocator::GetSingleton();
         }
         (void)EngineTextureManager::Init(render, render);
+    }
+    // The material table comes before the scene, which resets its lists.
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
     LayerManager::Init();

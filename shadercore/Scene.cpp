@@ -10,6 +10,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "shadercore/EngineTextureManager.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -86,7 +87,6 @@ std::atomic<bool> s_CopyStarted{false};
 
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
-u32 s_ResolveCount = 0;
 u32 s_ProcessTileCount = 0;
 
 // The waits sleep here; every callback signals.
@@ -536,6 +536,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
     s_CopyStarted.store(false);
     last_copy_vbl_count.store(vbl_count.load());
     SetMaxDisplayRate(false, MaxDisplayRate.load());
+    EngineMaterialManager::GlobalMipmapBias = -1.0f;
     Screen::WaitVSync();
     init.store(true);
     return true;
@@ -655,6 +656,7 @@ bool Scene::Begin()
     WriteFrameConstants(slot);
     RenderSurfaceManager::Reset();
     RenderRegionManager::ResetForFrame();
+    ResetPrimitiveLists();
     return true;
 }
 
@@ -749,6 +751,8 @@ void Scene::End(bool wait)
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();
+    // The lists hold no material references once the main list is written.
+    EngineMaterialManager::GarbageCollect();
     if (msPreDrawDoneCallback != nullptr)
     {
         msPreDrawDoneCallback();
@@ -880,16 +884,6 @@ u32 Scene::GetPixelShaderHandle(SHADERTYPE type, unsigned long)
 {
     // One handle per shader type; 0 is no shader.
     return static_cast<u32>(type) + 1u;
-}
-
-void Scene::AddResolvePrimitive(short)
-{
-    ++s_ResolveCount;
-}
-
-u32 Scene::GetResolveCount()
-{
-    return s_ResolveCount;
 }
 
 void Scene::ProcessTile()

@@ -18,6 +18,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSTime.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -124,6 +125,9 @@ inline void StartScene()
         return;
     }
     s_bStarted = true;
+    // The textures first: the material manager's built-ins use theirs.
+    StartTextures();
+    EngineMaterialManager::Init(nullptr);
     OSUseSteppedClock(true);
     WithMovingClock(
         [] { Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &Graphics()); });
@@ -132,7 +136,6 @@ inline void StartScene()
     ASSERT_TRUE(ok);
     Scene::SetWaitStep(&StepOneMillisecond);
     GXHostSetRecordOnly(true);
-    StartTextures();
 }
 
 // One empty frame.

@@ -37,6 +37,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/FadeRender.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -566,12 +567,16 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // Anti-aliasing: the surfaces are rebuilt once and bound to the region.
     const u32 destroyed = RenderSurfaceManager::GetDestroyCount();
-    const u32 resolves = Scene::GetResolveCount();
+    auto resolveRecords = []
+    {
+        const short m = QXS::MainLoop::Render::GetResolveMaterial();
+        return m >= 0 && Scene::RenderRegionList_MaterialMask[m] != 0 ? 1u : 0u;
+    };
     Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
     Poll();
     Poll();
     EXPECT_EQ(RenderSurfaceManager::GetDestroyCount(), destroyed + 1);
-    EXPECT_EQ(Scene::GetResolveCount(), resolves + 2);
+    EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->mFlags, 1024u | 0x36u);
@@ -588,14 +593,17 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(msaa->region_togeneratefrom, -1);
     EXPECT_EQ(msaa->bind_state, 0u);
 
-    const EngineMaterialManager::Material* resolve =
+    const EngineMaterial* resolve =
         EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());
     ASSERT_NE(resolve, nullptr);
-    EXPECT_EQ(resolve->mTexture, QXS::MainLoop::Render::GetMsaaZTexture());
-    EXPECT_EQ(resolve->mPassTexture[1], QXS::MainLoop::Render::GetMsaaTexture());
-    EXPECT_TRUE(resolve->mZCompare && resolve->mZWrite);
-    EXPECT_EQ(resolve->mZTest, ZDEPTHTEST_ALWAYS);
-    EXPECT_EQ(resolve->mBlend, BLENDMODE_COPYRGB);
+    EXPECT_EQ(resolve->texture_list[0].tex_handle,
+              static_cast<u32>(QXS::MainLoop::Render::GetMsaaZTexture()));
+    EXPECT_EQ(resolve->texture_list[1].tex_handle, static_cast<u32>(QXS::MainLoop::Render::GetMsaaTexture()));
+    EXPECT_EQ(resolve->texturesUsedMask, 0x3u);
+    EXPECT_TRUE(resolve->rstate.zdepthtest_enable() != 0 && resolve->rstate.zwrite_enable() != 0);
+    EXPECT_EQ(resolve->rstate.zdepthtest_method(), u32{ZDEPTHTEST_ALWAYS});
+    EXPECT_EQ(resolve->rstate.alpha_mode(), u32{BLENDMODE_COPYRGB});
+    EXPECT_EQ(resolve->sort_type, 1u);
 
     // A refused frame sends no render message.
     const u32 frames = Scene::GetID();
@@ -664,8 +672,12 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     release(allocate(sizeof(int)));
     ASSERT_EQ(ProgramHeapRequests(), probe + 1);
 
+    // A fade covers the screen throughout: every render submits its quad
+    // besides the resolve record.
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0));
     // Start-up's own requests (the game database) finish first: opening the disc
-    // starts the file system's device worker, which allocates its stack once.
+    // starts the file system's device worker, which allocates its stack once,
+    // and the first built primitive takes the builder's stream.
     for (int pass = 0; pass < 2000; ++pass)
     {
         const VOQ::StreamQueueHandler* queue =
@@ -678,6 +690,7 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
 
+    const u32 skipped = Scene::GetSkippedSubmissions();
     const u64 before = ProgramHeapRequests();
     for (int pass = 0; pass < 10000; ++pass)
     {
@@ -685,6 +698,11 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+    const short fade = cFadeRender::m_Singleton.m_FadeMaterialHandlePaused;
+    ASSERT_GE(fade, 0);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[fade], 0u);
+    EXPECT_EQ(Scene::GetSkippedSubmissions(), skipped);
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 0.0f, true, 0));
 }
 
 // Records the mode messages and the thread they were handled on.
