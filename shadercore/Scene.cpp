@@ -873,12 +873,6 @@ void Scene::WaitRender(bool waitforfliptoo)
     }
 }
 
-u32 Scene::GetPixelShaderHandle(SHADERTYPE type, unsigned long)
-{
-    // One handle per shader type; 0 is no shader.
-    return static_cast<u32>(type) + 1u;
-}
-
 void Scene::AddResolvePrimitive(short)
 {
     ++s_ResolveCount;

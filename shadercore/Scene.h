@@ -92,7 +92,45 @@ public:
     static u8* Add_Matrix(const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
 
-    static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long);
+    // Texture-environment recipes. A pixel-shader handle is a shader type in
+    // its low 15 bits, 0x8000 the multi-texture-fog variant; textures are the
+    // eight stage texture handles of a material (-1: none).
+    struct TevColourParams
+    {
+        u32 mTev;           // next stage to program
+        u32 mTexCoords;     // coordinate of the stage (255: none)
+        u32 mTexMap;        // map of the stage (255: none)
+        u32 mTexCColourReg; // colour input of the texture's colour (TEXC, or C2)
+        u32 mTexCAlphaReg;  // colour input of the texture's alpha (TEXA, or A2)
+        u32 mTexAAlphaReg;  // alpha input of the texture's alpha (TEXA, or A2)
+        u32 mNextTexMap;    // map after this texture's map(s)
+        void Init() { mTev = mTexCoords = mTexMap = 0; }
+    };
+    // What the recipes ask of a texture: its texel and palette formats and
+    // its size. The texture manager installs the answer; without it no
+    // texture has a 32-bit palette.
+    struct TextureInfo
+    {
+        u32 format;
+        u32 paletteFormat;
+        u32 width;
+        u32 height;
+    };
+    using TextureInfoFn = bool (*)(u32 texture, TextureInfo* out);
+    static TextureInfoFn sTextureInfo;
+    // The fog texture of multi-texture fog (-1: none) and the map the fog
+    // stages sample it from.
+    static s32 fog_texture;
+    static u32 sFogTexMap;
+
+    static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long flags);
+    // The recipe's cache key: the handle, and a bit 16 + s per used stage s
+    // whose texture has a 32-bit palette.
+    static u32 GetMaterialShaderType(u32 handle, u32 textureMask, const u32* textures);
+    static bool Is32BitClutTexture(u32 texture);
+    static void SetupTevForTexture(u32 texture, TevColourParams& params, u32& mask);
+    static void Setup32BitClut(u32 stage, u32 coordinate, u32 map, u32& mask);
+    static void SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool specular);
     static void AddResolvePrimitive(short material);
     static u32 GetResolveCount();
     // Walks one tile's lists; there are none yet, so it draws nothing.
@@ -165,3 +203,11 @@ private:
     static s32 s_EnvmapTexture;
     static s32 s_NrmmapTexture;
 };
+
+// The depth-of-field settings of shader type 19, set by the render framework:
+// the sharp image alone, the five-tap Gaussian composite, the weight of each
+// outer tap and the tap offset in texels.
+extern u8 gShowDOFDebug;
+extern u8 g_DOF_gaussian_downsample;
+extern f32 gBlendCoef;
+extern f32 gGaussBias;
