@@ -11,6 +11,7 @@
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -101,6 +102,8 @@ bool cRenderFrameWork::AppInit(long, char**)
     {
         s_pAssetListInit();
     }
+    // The material table comes before the scene, which resets its lists.
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     // The scene's frame memory: the scene heap less what its other users need.
     KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
     if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)

@@ -8,6 +8,8 @@
 
 #include "platform/os/OSTypes.h"
 
+struct PrimitiveDmaList; // Scene.h
+
 class RenderRegionManager
 {
 public:
@@ -69,6 +71,8 @@ public:
 
     static f32 Copy_YScale;
     static long active_RenderRegion;
+    // One material-list table per region (the scene's submission fills them).
+    static PrimitiveDmaList PrimitiveList_list[kMaxRegions];
 
 private:
     static Region s_Regions[kMaxRegions];

@@ -9,6 +9,7 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -85,8 +86,6 @@ std::atomic<bool> s_CopyStarted{false};
 
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
-u32 s_ResolveCount = 0;
-u32 s_ProcessTileCount = 0;
 
 // The waits sleep here; every callback signals.
 OSMutex s_WaitLock;
@@ -418,16 +417,6 @@ void WriteCopyList()
     GXFlush();
 }
 
-// The default graphics state of a frame, ending with the start token.
-void SetDefaultState()
-{
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(true, GX_LEQUAL, true);
-    GXSetColorUpdate(true);
-    GXSetAlphaUpdate(true);
-    GXSetDrawSync(Scene::kTokenMainStart);
-}
-
 void ClearRegions()
 {
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
@@ -534,6 +523,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
     s_CopyStarted.store(false);
     last_copy_vbl_count.store(vbl_count.load());
     SetMaxDisplayRate(false, MaxDisplayRate.load());
+    EngineMaterialManager::GlobalMipmapBias = -1.0f;
     Screen::WaitVSync();
     init.store(true);
     return true;
@@ -653,6 +643,8 @@ bool Scene::Begin()
     WriteFrameConstants(slot);
     RenderSurfaceManager::Reset();
     RenderRegionManager::ResetForFrame();
+    ResetPrimitiveLists();
+    ResetLayerRemap();
     return true;
 }
 
@@ -739,14 +731,23 @@ void Scene::End(bool wait)
     {
         msPersonaInitCharactersCallback();
     }
-    SetDefaultState();
+    SetDefaultGraphicsState(true);
     ClearRegions();
+    // The clears drew behind the shadows: the lists start from the default.
+    SetDefaultGraphicsState(false);
+    sBegunTiling = false;
+    sEndedTiling = false;
+    sTileStartLayerIndex = 0;
+    u32 chains = 0;
+    u32 mark = 0;
     for (g_tile = 0; g_tile < gNumTiles; ++g_tile)
     {
-        ProcessTile();
+        ProcessTile(EngineMaterialManager::MaterialList, chains, mark);
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();
+    // The lists hold no material references once the main list is written.
+    EngineMaterialManager::GarbageCollect();
     if (msPreDrawDoneCallback != nullptr)
     {
         msPreDrawDoneCallback();
@@ -871,25 +872,4 @@ void Scene::WaitRender(bool waitforfliptoo)
     {
         Abandon();
     }
-}
-
-void Scene::AddResolvePrimitive(short)
-{
-    ++s_ResolveCount;
-}
-
-u32 Scene::GetResolveCount()
-{
-    return s_ResolveCount;
-}
-
-void Scene::ProcessTile()
-{
-    // No primitive lists exist yet: a tile draws nothing.
-    ++s_ProcessTileCount;
-}
-
-u32 Scene::GetProcessTileCount()
-{
-    return s_ProcessTileCount;
 }

@@ -1,4 +1,4 @@
-#include "shadercore/detail/SceneShadow.h"
+#include "shadercore/SceneShadow.h"
 
 #include <cstring>
 

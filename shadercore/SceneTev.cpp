@@ -9,7 +9,7 @@
 #include "platform/os/OSMemory.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/Scene.h"
-#include "shadercore/detail/SceneShadow.h"
+#include "shadercore/SceneShadow.h"
 
 u8 gShowDOFDebug = 0;
 u8 g_DOF_gaussian_downsample = 1;

@@ -53,7 +53,8 @@ struct Command
 class Recording
 {
 public:
-    Recording() { GXHostSetRecorder(&Recording::Take, this); }
+    Recording() { Start(); }
+    void Start() { GXHostSetRecorder(&Recording::Take, this); }
     ~Recording() { GXHostSetRecorder(nullptr, nullptr); }
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;

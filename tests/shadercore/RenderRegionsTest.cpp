@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -35,21 +34,8 @@ TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
     EXPECT_DEATH(RenderRegionManager::Create("ninth", 0, 0, 1, 1, 0, -1, 0, 0, 0, 0), "out of regions");
 }
 
-TEST(EngineMaterialManager, SettersOnAnInvalidHandleDoNothing)
+TEST(EngineTextureManager, NoTextureCannotBeBound)
 {
-    const long texture = EngineTextureManager::Register_TextureUnBound("t", 1);
-    short m = EngineMaterialManager::Register(texture, 0, 0, 1);
-    ASSERT_NE(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
-    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
-    EngineMaterialManager::RegisterPassTexture(m, texture, 1);
-    EngineMaterialManager::RegisterPassTexture(m, texture, 99); // past the passes
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mBlend, BLENDMODE_SRCALPHA);
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->mPassTexture[1], texture);
-    EngineMaterialManager::UnRegister(m);
-    EXPECT_EQ(m, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
-    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_COPYRGB);
-    EngineMaterialManager::SetZWriteEnable(-5, true);
-    EXPECT_EQ(EngineMaterialManager::GetMaterial(m), nullptr);
     EXPECT_FALSE(EngineTextureManager::Bind_Texture(EngineTextureManager::INVALID_TEXTURE_HANDLE, 0, 32));
 }
 

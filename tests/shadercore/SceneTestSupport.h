@@ -18,6 +18,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSTime.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -113,6 +114,7 @@ inline void StartScene()
         return;
     }
     s_bStarted = true;
+    EngineMaterialManager::Init(nullptr);
     OSUseSteppedClock(true);
     WithMovingClock(
         [] { Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &Graphics()); });

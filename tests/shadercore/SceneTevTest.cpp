@@ -13,7 +13,7 @@
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/Scene.h"
-#include "shadercore/detail/SceneShadow.h"
+#include "shadercore/SceneShadow.h"
 #include "tests/shadercore/GXRecordSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 

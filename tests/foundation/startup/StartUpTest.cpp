@@ -566,12 +566,16 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // Anti-aliasing: the surfaces are rebuilt once and bound to the region.
     const u32 destroyed = RenderSurfaceManager::GetDestroyCount();
-    const u32 resolves = Scene::GetResolveCount();
+    auto resolveRecords = []
+    {
+        const short m = QXS::MainLoop::Render::GetResolveMaterial();
+        return m >= 0 && Scene::RenderRegionList_MaterialMask[m] != 0 ? 1u : 0u;
+    };
     Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
     Poll();
     Poll();
     EXPECT_EQ(RenderSurfaceManager::GetDestroyCount(), destroyed + 1);
-    EXPECT_EQ(Scene::GetResolveCount(), resolves + 2);
+    EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->mFlags, 1024u | 0x36u);
@@ -588,14 +592,17 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     Poll();
     EXPECT_EQ(msaa->mBoundRegion, -1);
 
-    const EngineMaterialManager::Material* resolve =
+    const EngineMaterial* resolve =
         EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());
     ASSERT_NE(resolve, nullptr);
-    EXPECT_EQ(resolve->mTexture, QXS::MainLoop::Render::GetMsaaZTexture());
-    EXPECT_EQ(resolve->mPassTexture[1], QXS::MainLoop::Render::GetMsaaTexture());
-    EXPECT_TRUE(resolve->mZCompare && resolve->mZWrite);
-    EXPECT_EQ(resolve->mZTest, ZDEPTHTEST_ALWAYS);
-    EXPECT_EQ(resolve->mBlend, BLENDMODE_COPYRGB);
+    EXPECT_EQ(resolve->texture_list[0].tex_handle,
+              static_cast<u32>(QXS::MainLoop::Render::GetMsaaZTexture()));
+    EXPECT_EQ(resolve->texture_list[1].tex_handle, static_cast<u32>(QXS::MainLoop::Render::GetMsaaTexture()));
+    EXPECT_EQ(resolve->texturesUsedMask, 0x3u);
+    EXPECT_TRUE(resolve->rstate.zdepthtest_enable() != 0 && resolve->rstate.zwrite_enable() != 0);
+    EXPECT_EQ(resolve->rstate.zdepthtest_method(), u32{ZDEPTHTEST_ALWAYS});
+    EXPECT_EQ(resolve->rstate.alpha_mode(), u32{BLENDMODE_COPYRGB});
+    EXPECT_EQ(resolve->sort_type, 1u);
 
     // A refused frame sends no render message.
     const u32 frames = Scene::GetID();

@@ -39,10 +39,11 @@ TEST_F(StartScreen, AppInitLooksStraightDownFromSevenUnitsUp)
     EXPECT_EQ(screen->mCam.Dir.y, -1.0f);
     EXPECT_EQ(screen->mCam.FovV, 25.0f);
     EXPECT_EQ(screen->mCam.Index, 2u);
-    const EngineMaterialManager::Material* m = EngineMaterialManager::GetMaterial(screen->mMaterial);
+    const EngineMaterial* m = EngineMaterialManager::GetMaterial(screen->mMaterial);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
-    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(static_cast<u16>(m->mLayerKey));
+    EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
+    EXPECT_EQ(m->rstate.texturing_enabled(), 0u);
+    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(m->layer);
     EXPECT_STREQ(layer->group->name, "DEBUG");
     EXPECT_EQ(layer->layer_offset, 0);
 }

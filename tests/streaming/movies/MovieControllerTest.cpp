@@ -62,6 +62,7 @@ class MovieController : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EngineMaterialManager::Init(nullptr);
         // Movie blocks come from the render heap, carved at start-up.
         ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();

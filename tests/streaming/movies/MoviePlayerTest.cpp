@@ -34,6 +34,7 @@ class MoviePlayer : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EngineMaterialManager::Init(nullptr);
         QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
         QVLT::qvlt_sys.FreeMemFunc = &TestFree;
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
@@ -371,12 +372,11 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     EXPECT_EQ(t->mFlags, 0x40000u);
     EXPECT_EQ(t->mpData, r->GetTextureData());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->mpData) % 128, 0u);
-    const EngineMaterialManager::Material* m =
-        EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
+    const EngineMaterial* m = EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
-    EXPECT_TRUE(m->mZCompare);
-    EXPECT_FALSE(m->mZWrite);
+    EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
+    EXPECT_EQ(m->rstate.zdepthtest_enable(), 1u);
+    EXPECT_EQ(m->rstate.zwrite_enable(), 0u);
 
     // A frame before any Draw: nothing uploaded yet.
     MovieTest::ShownSceneFrame();
