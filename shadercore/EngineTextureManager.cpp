@@ -173,6 +173,16 @@ public:
 
 TextureRecords s_Records;
 
+// A texture-binding reset: a bound texture is copied again at its next use.
+void ResetBinding(u32 texture)
+{
+    EngineTexture* t = EngineTextureManager::FromHandle(static_cast<long>(texture));
+    if (t != nullptr && t->region_togeneratefrom >= 0 && t->bind_state != 0)
+    {
+        t->bind_state = 1;
+    }
+}
+
 // Shape files are indexed into one record set (main thread only).
 cSHAPE_FILE& ShapeIndex()
 {
@@ -233,6 +243,9 @@ bool EngineTextureManager::Init(Jx::Allocator::ITaggedAllocator* _mem, Jx::Alloc
     TexMem = _tmem;
     init = true;
     EngineMaterialManager::SetTextureSource(&s_Records);
+    Scene::msProcessTextureBindingsState = &Scene::ProcessTextureBindingsState;
+    Scene::msProcessTextureState = &Scene::ProcessTextureState;
+    Scene::msTextureBindingReset = &ResetBinding;
     Clean();
     Reset();
     return true;
@@ -346,6 +359,9 @@ void EngineTextureManager::Close()
     }
     TextureGarbageCollectHead = kNoLink;
     EngineMaterialManager::SetTextureSource(nullptr);
+    Scene::msProcessTextureBindingsState = nullptr;
+    Scene::msProcessTextureState = nullptr;
+    Scene::msTextureBindingReset = nullptr;
     init = false;
 }
 

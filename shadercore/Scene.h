@@ -333,6 +333,34 @@ public:
     static TextureStateFn msProcessTextureState;
     static TextureResetFn msTextureBindingReset;
     static ResolveTexturesFn msResolveTextures;
+
+    // The texture manager's side of drawing a material: render-target textures
+    // copied out of the frame buffer when first needed, then each used
+    // stage's texture object, filters, level of detail and palettes, and the
+    // fixed program that turns three-plane video frames into colour.
+    static void GetGXFiltersFromTextureMode(const EngineMaterialTextureDescriptor& descriptor, u32& minFilter,
+                                            u32& magFilter, u32& anisotropy);
+    static void ProcessTextureBindingsState(u32 mask, const EngineMaterialTextureDescriptor* textures,
+                                            u32 texturing);
+    static void ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor* textures, u32 texturing);
+    static void ProcessYUV(u32 mask, const EngineMaterialTextureDescriptor* textures);
+    // What the last ProcessTextureState loaded: texture objects by map, palette
+    // objects by slot (host-side records, for inspection).
+    static GXTexObj LastTexObj[8];
+    static GXTlutObj LastTlutObj[16];
+    // The last render-target copy made for a texture.
+    struct TextureCopy
+    {
+        u32 x, y, width, height; // source rectangle in the frame buffer
+        u32 dstWidth, dstHeight;
+        u32 format;
+        bool box, clear;
+        u32 destination; // console address
+    };
+    static TextureCopy LastTextureCopy;
+    // Copies skipped since start-up: too large for the copy area, an
+    // unsupported depth format, or no multi-sample surface to copy into.
+    static u32 sSkippedTextureCopies;
     static s32 ScreenDump(void (*)(void)) { return 0; }
     static s32 ScreenDump(const char*) { return 0; }
     static u32 GetRegionResolveFormat(u32) { return 6; }

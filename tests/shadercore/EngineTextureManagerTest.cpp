@@ -70,6 +70,7 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
+        EngineMaterialManager::SetTextureSource(nullptr);
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
         EXPECT_EQ(EngineTextureManager::NumTexturesRegistered, m_Registered);
     }
