@@ -3,6 +3,7 @@
 // stages, and the video-frame program drawn by the rasteriser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -270,6 +271,114 @@ TEST_F(SceneTexture, AStageWithoutTextureEndsTheLoop)
     // quirk: stage 2 keeps what it had.
     EXPECT_EQ(Scene::LastTexObj[1].mWidth, 777u);
     EXPECT_EQ(SceneShadow::Get().LastMaterial_ShaderType, 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+// A 16 × 16 frame of three planes, tiled as the movie upload writes them.
+struct YuvFrame
+{
+    u8 y[16 * 16], u[8 * 8], v[8 * 8];
+
+    YuvFrame()
+    {
+        for (u32 i = 0; i < 256; ++i)
+            y[i] = static_cast<u8>(16 + (i * 7) % 220);
+        for (u32 i = 0; i < 64; ++i)
+        {
+            u[i] = static_cast<u8>(40 + (i * 11) % 180);
+            v[i] = static_cast<u8>(200 - (i * 13) % 170);
+        }
+    }
+    u32 Expected(u32 x, u32 yy) const
+    {
+        const double Y = y[yy * 16 + x], U = u[(yy / 2) * 8 + x / 2] - 128.0,
+                     V = v[(yy / 2) * 8 + x / 2] - 128.0;
+        auto c = [](double s) { return static_cast<u32>(std::lround(std::clamp(s, 0.0, 255.0))); };
+        return c(Y + 1.402 * V) << 24 | c(Y - 0.344 * U - 0.714 * V) << 16 | c(Y + 1.772 * U) << 8;
+    }
+};
+
+TEST_F(SceneTexture, AVideoFrameDrawsAsColourThroughTheFiveStages)
+{
+    static const YuvFrame frame;
+    u8* memory = Texels(256 + 64 + 64);
+    GC_swizzle8(frame.y, 16, 16, 16, memory);
+    GC_swizzle8(frame.u, 8, 8, 8, memory + 256);
+    GC_swizzle8(frame.v, 8, 8, 8, memory + 256 + 64);
+    const long tex = Keep(EngineTextureManager::Register_Texture("yuv_frame", 16, 16, memory, nullptr, 15, 0,
+                                                                 TEXFLAG_IN_PLACE, 1));
+    ASSERT_EQ(EngineTextureManager::FromHandle(tex)->Texels(), memory);
+    const EngineMaterialTextureDescriptor list[1] = {Stage(tex, 0, 0, true, true)};
+    SceneTest::Drawing drawing;
+    {
+        GXRecord::ImmediateFifo fifo;
+        // Outside a main list the shadows do not match the processor: make
+        // every setter send.
+        SceneShadow::Invalidate();
+        SceneShadows& sh = SceneShadow::Get();
+        sh.LastMaterial_NumTexGens = sh.LastMaterial_NumTevs = -1;
+        for (TexGenState& g : sh.LastPrim_TexGenState)
+            g.type = 0xFF;
+        for (SwapModeInfo& m : sh.LastMaterial_SwapModes)
+            m.swapRasc = 0xFF;
+        const GXMtx44 ortho = {{2.0f / 640, 0, 0, -1}, {0, -2.0f / 528, 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
+        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+        GXSetViewport(0, 0, 640, 528, 0, 1);
+        GXSetScissor(0, 0, 640, 528);
+        GXSetScissorBoxOffset(0, 0);
+        const f32 identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        GXLoadPosMtxImm(identity, GX_PNMTX0);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumIndStages(0);
+        for (u32 s = 0; s < 5; ++s)
+            GXSetTevDirect(static_cast<GXTevStageID>(s));
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(false, GX_ALWAYS, false);
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetColorUpdate(true);
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+        Scene::ProcessTextureState(1, list, 1);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const f32 corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+        for (const auto& c : corners)
+        {
+            GXPosition3f32(c[0], c[1], -0.5f);
+            GXColor1u32(0x808080FF); // the vertex colour at full scale
+            GXTexCoord2f32(c[0] / 16, c[1] / 16);
+        }
+        GXEnd();
+        GXFlush();
+    }
+    u32 worst = 0;
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 16; ++x)
+        {
+            const u32 got = GXHostPeekColour(x, y), want = frame.Expected(x, y);
+            for (u32 sh = 8; sh < 32; sh += 8)
+            {
+                const u32 d = static_cast<u32>(
+                    std::abs(static_cast<int>((got >> sh) & 255) - static_cast<int>((want >> sh) & 255)));
+                worst = std::max(worst, d);
+                ASSERT_LE(d, 3u) << x << "," << y << " got " << std::hex << got << " want " << want;
+            }
+        }
+    EXPECT_LE(worst, 3u);
+    EXPECT_EQ(SceneShadow::Get().LastPrim_Type, 0);
 }
 
 } // namespace
