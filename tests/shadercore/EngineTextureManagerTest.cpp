@@ -282,6 +282,12 @@ TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
     EXPECT_EQ(Bytes::LoadBE16(e + 2 * 1), (31u << 8) | 255u); // 16 × 255 ÷ 128
     EXPECT_EQ(Bytes::LoadBE16(e + 2 * 15), 0xFFFFu);          // clamped
 
+    // Without the alpha rule the older 4-bit code becomes the 4-bit index format.
+    const long four = Keep(EngineTextureManager::Register_Texture("pal20", 8, 8, tex.data(), clut.data(), 20, 5,
+                                                                  TEXFLAG_TILE, 1));
+    EXPECT_EQ(EngineTextureManager::FromHandle(four)->PSM, 8u);
+    EXPECT_EQ(EngineTextureManager::FromHandle(four)->uploadPSM, 20u);
+
     // A 32-bit palette is refused with the bad placeholder.
     const long bad = Keep(EngineTextureManager::Register_Texture("clut32", 8, 8, tex.data(), clut.data(), 9,
                                                                  6, TEXFLAG_CLUT32, 1));
