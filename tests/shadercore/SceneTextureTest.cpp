@@ -21,6 +21,7 @@
 #include "shadercore/TexelTiling.h"
 #include "tests/shadercore/GXRecordSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tests/shadercore/TextureDrawSupport.h"
 
 namespace
 {
@@ -313,57 +314,7 @@ TEST_F(SceneTexture, AVideoFrameDrawsAsColourThroughTheFiveStages)
                                                                  TEXFLAG_IN_PLACE, 1));
     ASSERT_EQ(EngineTextureManager::FromHandle(tex)->Texels(), memory);
     const EngineMaterialTextureDescriptor list[1] = {Stage(tex, 0, 0, true, true)};
-    SceneTest::Drawing drawing;
-    {
-        GXRecord::ImmediateFifo fifo;
-        // Outside a main list the shadows do not match the processor: make
-        // every setter send.
-        SceneShadow::Invalidate();
-        SceneShadows& sh = SceneShadow::Get();
-        sh.LastMaterial_NumTexGens = sh.LastMaterial_NumTevs = -1;
-        for (TexGenState& g : sh.LastPrim_TexGenState)
-            g.type = 0xFF;
-        for (SwapModeInfo& m : sh.LastMaterial_SwapModes)
-            m.swapRasc = 0xFF;
-        const GXMtx44 ortho = {{2.0f / 640, 0, 0, -1}, {0, -2.0f / 528, 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        GXSetViewport(0, 0, 640, 528, 0, 1);
-        GXSetScissor(0, 0, 640, 528);
-        GXSetScissorBoxOffset(0, 0);
-        const f32 identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        GXLoadPosMtxImm(identity, GX_PNMTX0);
-        GXSetCurrentMtx(GX_PNMTX0);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-        GXSetNumIndStages(0);
-        for (u32 s = 0; s < 5; ++s)
-            GXSetTevDirect(static_cast<GXTevStageID>(s));
-        GXSetCullMode(GX_CULL_NONE);
-        GXSetZMode(false, GX_ALWAYS, false);
-        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
-        GXSetColorUpdate(true);
-        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-        GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
-        Scene::ProcessTextureState(1, list, 1);
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const f32 corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
-        for (const auto& c : corners)
-        {
-            GXPosition3f32(c[0], c[1], -0.5f);
-            GXColor1u32(0x808080FF); // the vertex colour at full scale
-            GXTexCoord2f32(c[0] / 16, c[1] / 16);
-        }
-        GXEnd();
-        GXFlush();
-    }
+    TextureDraw::Quad(1, list, 16, 16);
     u32 worst = 0;
     for (u32 y = 0; y < 16; ++y)
         for (u32 x = 0; x < 16; ++x)
