@@ -283,8 +283,8 @@ TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
     EXPECT_EQ(Bytes::LoadBE16(e + 2 * 15), 0xFFFFu);          // clamped
 
     // Without the alpha rule the older 4-bit code becomes the 4-bit index format.
-    const long four = Keep(EngineTextureManager::Register_Texture("pal20", 8, 8, tex.data(), clut.data(), 20, 5,
-                                                                  TEXFLAG_TILE, 1));
+    const long four = Keep(EngineTextureManager::Register_Texture("pal20", 8, 8, tex.data(), clut.data(), 20,
+                                                                  5, TEXFLAG_TILE, 1));
     EXPECT_EQ(EngineTextureManager::FromHandle(four)->PSM, 8u);
     EXPECT_EQ(EngineTextureManager::FromHandle(four)->uploadPSM, 20u);
 
