@@ -125,14 +125,6 @@ sCameraUpdate cRenderFrameWork::FallbackCamera()
 void cRenderFrameWork::EngineInit()
 {
     PlatformResource::SetCurrentContext(0);
-    // The scene's frame memory: the scene heap less what its other users need.
-    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
-    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
-    {
-        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
-                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
-    }
-    Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     // The textures before the materials, whose built-ins use the built-in
     // textures; a second start keeps the manager it has.
     if (!EngineTextureManager::IsInitialised())
@@ -145,7 +137,16 @@ void cRenderFrameWork::EngineInit()
         }
         (void)EngineTextureManager::Init(render, render);
     }
+    // The material table comes before the scene, which resets its lists.
     EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
+    }
+    Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
