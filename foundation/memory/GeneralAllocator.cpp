@@ -484,6 +484,12 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
     return ConsoleOf(&mpBinArray[bin * 2]) - 8;
 }
 
+// The head of bin 1 or above, as Ch(BinAt(bin)) without the address round trip.
+TENURA_HEAP_NO_ASAN inline detail::HeapChunk* GeneralAllocator::HeadOf(u32 bin)
+{
+    return reinterpret_cast<HeapChunk*>(&mpBinArray[bin * 2 - 2]);
+}
+
 // The head of the unsorted bin doubles as "no top chunk" (its size word is 0).
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::NoTopChunk() const
 {
@@ -627,7 +633,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertUnsorted(u32 chunk, u32 
 {
     if (size >= kSmallBinLimit)
         LC(chunk)->mpNextSize = 0;
-    InsertAtHead(BinAt(kUnsortedBin), chunk);
+    InsertAtHead(kUnsortedBin, chunk);
 }
 
 // Takes a free chunk out of whatever list holds it.
@@ -686,9 +692,10 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     }
 }
 
-TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chunk)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 index, u32 chunk)
 {
-    HeapChunk* b = Ch(bin);
+    const u32 bin = BinAt(index);
+    HeapChunk* b = HeadOf(index);
     HeapChunk* c = Ch(chunk);
     const u32 first = b->mpNextChunk;
     c->mpPrevChunk = bin;
@@ -707,7 +714,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertIntoBin(u32 chunk, u32 s
     mBinLowest[index] = std::min(mBinLowest[index], chunk);
     mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
-        InsertAtHead(BinAt(index), chunk);
+        InsertAtHead(index, chunk);
     else
         InsertIntoLargeBin(chunk, size, index);
 }
@@ -717,7 +724,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
 {
     const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
-    const u32 first = Ch(bin)->mpNextChunk;
+    const u32 first = HeadOf(index)->mpNextChunk;
     if (first == bin)
     {
         // An empty bin starts a fresh index.
@@ -726,7 +733,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
             SetRun(index, size, chunk);
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
-        InsertAtHead(bin, chunk);
+        InsertAtHead(index, chunk);
         return;
     }
     const bool indexed = HasSizeIndex(index);
@@ -897,7 +904,7 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 fl
         }
     }
     const u32 chunkSize = size <= kMaxRequestSize ? ChunkSizeFor(size) : 0;
-    const u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
+    const u32 chunk = chunkSize ? MallocChunkInline(chunkSize, flags) : 0;
     if (__builtin_expect(chunk != 0, 1))
     {
         const u32 chunkBytes = SizeOf(chunk);
@@ -969,6 +976,11 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocRetry(u32 n, u32 flags, u32 ch
 // chunk. Returns the chunk, marked in use, or 0.
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
 {
+    return MallocChunkInline(chunkSize, flags);
+}
+
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunkInline(u32 chunkSize, u32 flags)
+{
     const bool high = (flags & kAllocFlagHigh) != 0;
     if (__builtin_expect((flags & kAllocFlagTryTopFirst) != 0, 0))
     {
@@ -1001,7 +1013,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
         // Small bins hold one size each: only the oldest chunk is tried.
         bin = chunkSize >> 3;
         const u32 head = BinAt(bin);
-        const u32 tail = Ch(head)->mpPrevChunk;
+        const u32 tail = HeadOf(bin)->mpPrevChunk;
         if (tail != head && Qualifies(tail, chunkSize, high))
         {
             UnlinkFromList(tail);
@@ -1035,7 +1047,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
 {
     const u32 unsorted = BinAt(kUnsortedBin);
-    HeapChunk* u = Ch(unsorted);
+    HeapChunk* u = HeadOf(kUnsortedBin);
     for (u32 chunk; (chunk = u->mpPrevChunk) != unsorted;)
     {
         HeapChunk* c = Ch(chunk);
@@ -1083,7 +1095,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
         // Smallest first: from the last chunk of the smallest size that fits
         // towards the head.
         const u32 head = BinAt(bin);
-        HeapChunk* h = Ch(head);
+        HeapChunk* h = HeadOf(bin);
         const u32 first = h->mpNextChunk;
         const bool indexed = first != head && HasSizeIndex(bin);
         if (first != head && (indexed ? LargestRunSize(bin) : SizeOf(first)) >= chunkSize &&
@@ -1125,7 +1137,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
         }
         index = (word << 5) + static_cast<u32>(std::countr_zero(bits));
         const u32 head = BinAt(index);
-        u32 chunk = Ch(head)->mpPrevChunk;
+        u32 chunk = HeadOf(index)->mpPrevChunk;
         if (chunk == head)
         {
             mBinBitmap[word] &= ~(1u << (index & 31));

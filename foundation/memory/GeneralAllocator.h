@@ -217,11 +217,12 @@ private:
 
     // Hot helpers are inline; they are defined (and used) only in GeneralAllocator.cpp.
     inline u32 BinAt(u32 bin) const;
+    inline HeapChunk* HeadOf(u32 bin);
     inline u32 NoTopChunk() const;
     void ResetBins();
     inline void SetTopChunk(u32 chunk);
     inline bool Qualifies(u32 chunk, u32 size, bool high) const;
-    inline void InsertAtHead(u32 bin, u32 chunk);
+    inline void InsertAtHead(u32 index, u32 chunk);
     inline void InsertUnsorted(u32 chunk, u32 size);
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
@@ -246,6 +247,7 @@ private:
     void* MallocInternal(u32 n, u32 flags);
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
+    [[gnu::always_inline]] inline u32 MallocChunkInline(u32 chunkSize, u32 flags);
     [[gnu::always_inline]] inline u32 TakeFromUnsorted(u32 chunkSize, bool high);
     [[gnu::always_inline]] inline u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
     inline u32 TakeChunk(u32 chunk, u32 size, u32 chunkSize);
