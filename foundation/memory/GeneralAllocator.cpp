@@ -736,13 +736,39 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
         InsertAtHead(index, chunk);
         return;
     }
-    const bool indexed = HasSizeIndex(index);
-    u32 before; // the chunk the new one goes in front of
-    const u32 smallest = indexed ? SmallestRun(index).mpLeader : LC(first)->mpPrevSize;
-    if (size < (indexed ? SmallestRun(index).mnSize : SizeOf(smallest)))
+    // The run of the largest size not above the new one (the chunk goes in
+    // front of its first chunk); none: a new smallest size.
+    u32 before = 0;
+    bool sameSize = false;
+    u32 smallest = 0;
+    if (HasSizeIndex(index))
     {
-        if (indexed)
-            SetRun(index, size, chunk);
+        const SizeGroup run = RunAtMost(index, size);
+        if (run.mpLeader)
+        {
+            before = run.mpLeader;
+            sameSize = run.mnSize == size;
+        }
+        else
+        {
+            smallest = SmallestRun(index).mpLeader;
+        }
+        SetRun(index, size, chunk);
+    }
+    else
+    {
+        smallest = LC(first)->mpPrevSize;
+        if (size >= SizeOf(smallest))
+        {
+            smallest = 0;
+            before = first;
+            while (SizeOf(before) > size)
+                before = LC(before)->mpNextSize;
+            sameSize = SizeOf(before) == size;
+        }
+    }
+    if (!before)
+    {
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -752,21 +778,6 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     }
     else
     {
-        bool sameSize;
-        if (indexed)
-        {
-            const SizeGroup run = RunAtMost(index, size);
-            before = run.mpLeader;
-            sameSize = run.mnSize == size;
-            SetRun(index, size, chunk);
-        }
-        else
-        {
-            before = first;
-            while (SizeOf(before) > size)
-                before = LC(before)->mpNextSize;
-            sameSize = SizeOf(before) == size;
-        }
         HeapLargeChunk* b = LC(before);
         if (sameSize)
         {
@@ -1606,23 +1617,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
     // A core-free hook run by a trim may free again: the ring is taken first.
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
-    if (n == 1)
-    {
-        // One free (a free between requests): nothing to prefetch together.
-        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
-        front.mnRingTail.store(tail + 1, std::memory_order_release);
-        if (&front == &t_Front)
-            front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
-        FreeInternal(BlockOf(chunk));
-        return;
-    }
     u32 pending[HeapFrontCache::kRingSize];
     for (u32 i = 0; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);
     if (&front == &t_Front)
         front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
-    for (u32 i = 0; i < n; ++i)
+    // A single free (one between requests) has nothing to prefetch together.
+    for (u32 i = 0; i < n && n > 1; ++i)
     {
         const u32 chunk = pending[i];
         const u32 word = Ch(chunk)->mnSize;

@@ -256,7 +256,7 @@ private:
     void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);
     u32 MallocBestAligned(u32 chunkSize, u32 align, u32 alignOffset, u32 flags, u32 worstCase);
     void CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize);
-    inline void FreeInternal(void* block);
+    [[gnu::always_inline]] inline void FreeInternal(void* block);
     [[gnu::always_inline]] inline void FreeSlow(u32 chunk, u32 sizeWord);
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
     [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
