@@ -96,7 +96,9 @@ TENURA_HEAP_NO_ASAN inline void UnlinkFromList(u32 chunk)
     Ch(c->mpNextChunk)->mpPrevChunk = c->mpPrevChunk;
 }
 
-constexpr u32 BinIndex(u32 size)
+// Bins by the spaced ranges of sizes: small bins every 8 bytes, then every 64,
+// 512, 4,096, 32,768 and 262,144 bytes.
+constexpr u32 BinIndexBySpacing(u32 size)
 {
     if (size < kSmallBinLimit)
         return size >> 3;
@@ -112,6 +114,32 @@ constexpr u32 BinIndex(u32 size)
     return bin < 126 ? bin : 126;
 }
 
+// From 512 bytes to the wide bins every range boundary is a multiple of 64, so
+// there the bin is a look-up by size / 64 rather than a chain of branches on
+// sizes that follow no pattern.
+constexpr u32 kBinTableLimit = 163840;
+struct BinTable
+{
+    u8 mBin[kBinTableLimit >> 6] = {};
+};
+constexpr BinTable MakeBinTable()
+{
+    BinTable table;
+    for (u32 i = kSmallBinLimit >> 6; i < (kBinTableLimit >> 6); ++i)
+        table.mBin[i] = static_cast<u8>(BinIndexBySpacing(i << 6));
+    return table;
+}
+constexpr BinTable kBinTable = MakeBinTable();
+
+inline u32 BinIndex(u32 size)
+{
+    if (size < kSmallBinLimit)
+        return size >> 3;
+    if (__builtin_expect(size < kBinTableLimit, 1))
+        return kBinTable.mBin[size >> 6];
+    return BinIndexBySpacing(size);
+}
+
 // The smallest chunk size of every large bin below the wide ones (0 for the bins
 // no size maps to) and how many sizes (multiples of 16) the bin spans.
 struct LargeBinSpans
@@ -122,9 +150,9 @@ struct LargeBinSpans
 constexpr LargeBinSpans MakeLargeBinSpans(u32 firstWideBin)
 {
     LargeBinSpans spans;
-    for (u32 size = kSmallBinLimit; BinIndex(size) < firstWideBin; size += 16)
+    for (u32 size = kSmallBinLimit; BinIndexBySpacing(size) < firstWideBin; size += 16)
     {
-        const u32 bin = BinIndex(size);
+        const u32 bin = BinIndexBySpacing(size);
         if (!spans.mSlots[bin])
             spans.mBase[bin] = size;
         ++spans.mSlots[bin];
