@@ -911,7 +911,7 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 fla
     return MallocLocked(size, flags, usable);
 }
 
-TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
@@ -1726,7 +1726,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
 }
 
 // Records a free in the ring; a full ring is applied under one lock.
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
 {
     const u32 chunk = ConsoleOf(block) - kChunkHeader;
     front.mnForeignFrees = 0;

@@ -242,8 +242,8 @@ private:
     inline void ForgetBinBounds(u32 bin);
     inline bool FencedOut(u32 bin, bool high) const;
 
-    inline void* MallocFront(u32 size, u32 flags, u32& usable);
-    [[gnu::always_inline]] inline void* MallocLocked(u32 size, u32 flags, u32& usable);
+    [[gnu::always_inline]] inline void* MallocFront(u32 size, u32 flags, u32& usable);
+    void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
@@ -269,7 +269,7 @@ private:
     inline u32 PopFront(u32 chunkSize);
     void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
     void SpillOwnFront();
-    void FreeThroughFront(HeapFrontCache& front, void* block);
+    [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();
