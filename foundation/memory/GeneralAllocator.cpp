@@ -509,7 +509,7 @@ bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
-    return ConsoleOf(&mpBinArray[bin * 2]) - 8;
+    return mnBinHeads + bin * 8;
 }
 
 // The head of bin 1 or above, as Ch(BinAt(bin)) without the address round trip.
@@ -526,6 +526,8 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::NoTopChunk() const
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
 {
+    // Every bin head's console address derives from this one (the object never moves).
+    mnBinHeads = ConsoleOf(&mpBinArray[0]) - 8;
     for (u32& head : mpFastBinArray)
         head = 0;
     // Words 0 and 1 stay zero: they are the prior size and size of the no-top
@@ -1646,7 +1648,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
     u32 pending[HeapFrontCache::kRingSize];
-    for (u32 i = 0; i < n; ++i)
+    pending[0] = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+    for (u32 i = 1; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);
     if (&front == &t_Front)

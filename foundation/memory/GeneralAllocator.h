@@ -288,6 +288,7 @@ private:
     u32 mnMaxFastBinChunkSize = 0; // bit 0: some fast bin holds chunks
     u32 mpFastBinArray[kFastBinCount] = {};
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
+    u32 mnBinHeads = 0;                 // console address of bin 0's head (BinAt(0))
     u32 mBinBitmap[kBinCount / 32] = {};
     SizeMap* mpSizeMap[kFirstWideBin - kFirstLargeBin] = {};
     bool mbSizeIndexOff = false; // no bin gets an index (tests)
