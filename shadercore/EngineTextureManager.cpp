@@ -167,7 +167,7 @@ public:
         t->ReleaseTextureData();
         t->memory_address = OSHostToConsole(memory);
         return EngineTextureManager::Bind_Texture(tex, region, static_cast<u32>(r->Width),
-                                                  static_cast<u32>(r->Height), r->mColourFormat, nullptr, 0);
+                                                  static_cast<u32>(r->Height), r->PSM, nullptr, 0);
     }
 };
 
