@@ -145,6 +145,9 @@ public:
 
     // The game cycle.
     [[nodiscard]] bool InitGameUpdate();
+    // Seeds the game's random channels as a set-up does: sRandomNumberSeed, plus
+    // the clock while sbRandomNumberSeedRandom holds. Answers the dealer's seed.
+    static s32 SeedRandomNumbers();
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
     void InGameUpdate(bool intro);

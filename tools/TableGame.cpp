@@ -1062,8 +1062,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
     cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
     PacketTap tap(trace, o.narrate);
-    g_RandomNumberChannelManager.SeedForGameStart(seed);
-    static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
+    // The game's seed enters as the game module's fixed seed.
+    Tenura::sbRandomNumberSeedRandom = false;
+    Tenura::sRandomNumberSeed = seed;
+    static_cast<void>(Tenura::SeedRandomNumbers());
     RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
     if (nonCritical != nullptr)
         nonCritical->SetNonCriticalSeed(seed);
@@ -1404,8 +1406,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const Fingerprint atStart = o.skipIdle ? fingerprint() : Fingerprint();
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
-        tap.SetStep("router");
-        static_cast<void>(router.Update());
+        // The game module's order routes the packets last, with the message box,
+        // after the board scene and screens; the table's order routes them first.
+        if (o.tableOrder)
+        {
+            tap.SetStep("router");
+            static_cast<void>(router.Update());
+        }
         tellSeats(false);
         tap.SetStep("dealer");
         static_cast<void>(dealer.Update());
@@ -1461,10 +1468,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
         scene.Update(nowMs);
-        box.Update();
+        if (o.tableOrder)
+            box.Update();
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();
+        if (!o.tableOrder)
+        {
+            box.Update();
+            tap.SetStep("router");
+            static_cast<void>(router.Update());
+        }
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(kTicksPerFrame);
         Tenura::GetSingleton()->m_TotalGameElapseTime += kMsPerFrame;
