@@ -52,6 +52,8 @@ SetResult PlaySeedSet(bool skipIdle)
     options.maxTurns = kMaxTurns;
     options.skipIdle = skipIdle;
     options.timeComputerTrading = true;
+    // The computer seats' trading is timed where the table steps each client.
+    options.modulePath = false;
     TableSim::GameTrace noTrace;
     SetResult set;
     set.checksum = 14695981039346656037ull;

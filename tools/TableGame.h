@@ -79,6 +79,11 @@ struct GameOptions
     // (see the frame loop above), for comparison: in local play the router's
     // queue stays empty, so both orders play the same games, packet for packet.
     bool tableOrder = false;
+    // Play through the game module (set-up, seeding, seat choice, the engine's
+    // modules, the board scene, tear-down) on the table's world (TableWorld.h);
+    // false: the table wires the engine itself, for comparison (the games stay
+    // the same, packet for packet).
+    bool modulePath = true;
     // Measure the time the computer seats' client steps spend on trading
     // (steps that receive a trade check or answer a trade offer).
     bool timeComputerTrading = false;
@@ -126,7 +131,8 @@ public:
 };
 
 // The services a game needs that outlive it (input, the non-critical random
-// stream, the command-line state): one per program, built before the first game.
+// stream, the command-line state, the table's world once a game opens it): one
+// per program, built before the first game.
 class TableServices
 {
 public:
