@@ -2,6 +2,7 @@
 // built block by block and targa images.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -111,14 +112,15 @@ inline std::vector<u8> CountingRgb565Shape(u32 flags = 0, u16 size = 8)
 inline std::vector<u8> Targa(u8 type, u16 w, u16 h, u8 bits, u8 descriptor, const std::vector<u8>& pixels,
                              u8 idLength = 0)
 {
-    std::vector<u8> f(18 + idLength, 0);
+    const std::size_t head = 18u + idLength;
+    std::vector<u8> f(head + pixels.size(), 0);
     f[0] = idLength;
     f[2] = type;
     Bytes::StoreLE16(&f[12], w);
     Bytes::StoreLE16(&f[14], h);
     f[16] = bits;
     f[17] = descriptor;
-    f.insert(f.end(), pixels.begin(), pixels.end());
+    std::copy(pixels.begin(), pixels.end(), f.begin() + std::ptrdiff_t(head));
     return f;
 }
 
