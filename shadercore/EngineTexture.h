@@ -9,16 +9,9 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "shadercore/Rect.h"
 #include "streaming/PloskAssetClient.h"
 #include "streaming/PloskFileIdentifier.h"
-
-struct S_RECT
-{
-    s16 x = 0;
-    s16 y = 0;
-    s16 width = 0;
-    s16 height = 0;
-};
 
 enum eTextureFileType : u32
 {

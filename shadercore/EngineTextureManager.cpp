@@ -885,15 +885,14 @@ bool EngineTextureManager::Bind_Texture(long tex, long handle, unsigned long bin
     {
         u32 w = static_cast<u32>(region->Width);
         u32 h = static_cast<u32>(region->Height);
-        if ((region->mFlags & (0x400 | 0x800)) == 0 && (w > 512 || h > 512))
+        if ((region->m_dFlags & (0x400 | 0x800)) == 0 && (w > 512 || h > 512))
         {
             w /= 2;
             h /= 2;
         }
-        const u32 format = (bind_flags & 1) ? 22 : region->mColourFormat;
+        const u32 format = (bind_flags & 1) ? 22 : region->PSM;
         (void)t->Set(format, w, h, 0, nullptr, 0, 0, 0, nullptr, 0, 1);
-        const RenderRegionManager::Region* parent =
-            (region->mFlags & 1) ? RenderRegionManager::GetRegion(region->mParent) : nullptr;
+        const RenderRegionManager::Region* parent = (region->m_dFlags & 1) ? region->parent_region : nullptr;
         t->pitch = static_cast<u16>(parent != nullptr ? parent->Width : static_cast<s32>(w));
     }
     t->bind_state = 1;
@@ -919,8 +918,7 @@ bool EngineTextureManager::Bind_Texture(long tex, long handle, u32 width, u32 he
     (void)t->Set(fmt, width, height, room, t->Texels(), 0, 0, 0, nullptr, TEXFLAG_IN_PLACE, 1);
     t->generated_from_region = 1;
     t->bind_state = 1;
-    const RenderRegionManager::Region* parent =
-        (region->mFlags & 1) ? RenderRegionManager::GetRegion(region->mParent) : nullptr;
+    const RenderRegionManager::Region* parent = (region->m_dFlags & 1) ? region->parent_region : nullptr;
     t->pitch =
         static_cast<u16>((bind_flags & 1) || parent == nullptr ? width : static_cast<u32>(parent->Width));
     t->region_rect = src_rect != nullptr

@@ -22,6 +22,11 @@
 #include "platform/os/OSTypes.h"
 
 struct UnsortedPrimitiveParameters;
+class cMatrix;
+class cSceneLights;
+class cVector;
+struct PRIMITIVE_BLENDSHAPE;
+struct PRIMITIVE_HEADER;
 struct EngineMaterial;
 struct EngineMaterialTextureDescriptor;
 
@@ -95,6 +100,8 @@ public:
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
+    // The scene memory given to Init (null when Init was given a block).
+    static Jx::Allocator::ITaggedAllocator* GetSceneMem();
 
     // Texture-environment recipes. A pixel-shader handle is a shader type in
     // its low 15 bits, 0x8000 the multi-texture-fog variant; textures are the
@@ -196,15 +203,12 @@ public:
     };
     using PrimitiveCallbackFn = void (*)(short material, void* userdata);
     static constexpr u32 kMaxCallbacksPerFrame = 1024;
-    // The environment-reflection conversion of a record with flag 0x200
-    // (installed by the reflection code): true when it rewrote the record.
-    // Without it, or when it fails on a primitive other than an instance
-    // list, the material's pixel shader becomes 1 and the record is listed as
-    // it is.
-    using EnvReflectionFn = bool (*)(PrimitiveParameters& record);
-    static EnvReflectionFn msEnvReflectionConvert;
 
     // params.next is ignored (a linked record ends its list until the next one).
+    // A record with flag 0x200 is first given its environment reflection: an
+    // instance list is converted in place, another primitive replaced by its
+    // reflected copy (flag 0x200 cleared); without one the material's pixel
+    // shader becomes 1 and the record is listed as it is.
     static void AddPrimitive(short material, const PrimitiveParameters& params);
     static void Add2DPrimitive(short material, const void* prim, u32 flags);
     static void AddFlat2DPrimitive(short material, const void* prim, u32 flags, u32 rgba);
@@ -367,6 +371,14 @@ public:
     static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
     static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }
 
+    // Light sets, environment data and blend shapes (SceneLights.h,
+    // SceneReflection.h): stream addresses, null when the write is refused.
+    static u8* Add_Lights(const cSceneLights& lights, float scale);
+    static u8* Add_EnvReflection(const cVector& cam_pos, const cMatrix& norm_xform, const cVector& ray_scale,
+                                 bool xyz16, float scale);
+    static u8* Add_EnvSpherical(const cVector& cam_pos, const cMatrix& norm_xform, bool flag, float scale);
+    static bool ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& blendshape, float weight);
+
     // Hooks, all optional. The pre-flip hook runs in interrupt context.
     using PreFlipCallbackFn = void (*)(void* arg);
     static std::atomic<PreFlipCallbackFn> msPreFlipCallback;
@@ -380,6 +392,9 @@ public:
     static s32 s_LastAntiAlias;
     static u32 gNumTiles;
     static u32 g_tile;
+    // The time shaders animate by, in seconds (the render framework sets it
+    // each render step).
+    static f32 shaderTime;
 
     // Frame memory.
     static u32 PrimBufferSize;
