@@ -146,7 +146,6 @@ void cRenderFrameWork::EngineInit()
         Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
                     cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
-    Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
 }
 

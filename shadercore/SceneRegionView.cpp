@@ -15,7 +15,8 @@ u32 s_Psm[RenderRegionManager::kMaxRegions] = {};
 bool IsChild(s32 region, s32 parent)
 {
     const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
-    return r != nullptr && r->mParent == parent;
+    const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
+    return r != nullptr && p != nullptr && r->parent_region == p;
 }
 } // namespace
 
@@ -39,8 +40,10 @@ bool Get(s32 region, View* out)
     out->y = r->y;
     out->Width = r->Width;
     out->Height = r->Height;
-    out->flags = r->mFlags & ((s_TilingCleared & (1u << region)) != 0 ? ~0xC00u : ~0u);
-    out->PSM = (s_PsmSet & (1u << region)) != 0 ? s_Psm[region] : r->mColourFormat;
+    out->flags = r->m_dFlags & ((s_TilingCleared & (1u << region)) != 0 ? ~0xC00u : ~0u);
+    out->PSM = (s_PsmSet & (1u << region)) != 0 ? s_Psm[region] : r->PSM;
+    out->overlay_memory_address = r->overlay_memory_address;
+    out->overlaysave_memory_address = r->overlaysave_memory_address;
     return true;
 }
 

@@ -53,8 +53,6 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
-        // Other suites put views of their own in.
-        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         m_Registered = EngineTextureManager::NumTexturesRegistered;
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
     }
@@ -70,7 +68,6 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
-        EngineMaterialManager::SetTextureSource(nullptr);
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
         EXPECT_EQ(EngineTextureManager::NumTexturesRegistered, m_Registered);
     }

@@ -394,11 +394,9 @@ protected:
         ASSERT_TRUE(Scene::Begin());
         mRegion = RenderRegionManager::Create("env", 0, 0, 320, 224, 0x36, -1, 7, 48, 400, 300);
         RenderRegionManager::SetActiveRenderRegion(mRegion);
-        Scene::msEnvReflectionConvert = &EnvReflectionRecord;
     }
     void TearDown() override
     {
-        Scene::msEnvReflectionConvert = nullptr;
         if (Scene::in_scene.load())
             Scene::End(false);
         MaterialTest::Materials::TearDown();

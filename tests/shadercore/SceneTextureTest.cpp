@@ -53,7 +53,6 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
-        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         m_Rec.Start();
     }
     void TearDown() override
@@ -66,7 +65,6 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
-        EngineMaterialManager::SetTextureSource(nullptr);
     }
     long Keep(long h)
     {

@@ -579,12 +579,10 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
     const EngineTexture* t = EngineTextureManager::FromHandle(r->GetTexture());
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->name, "movietexture0_0");
-    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     EngineMaterialTextureDescriptor stage{};
     stage.tex_handle = static_cast<u32>(r->GetTexture());
     stage.SetNotWrapping(true, true);
     TextureDraw::Quad(1, &stage, 32, 64);
-    EngineMaterialManager::SetTextureSource(nullptr);
     const std::vector<u8> rgb = TextureDraw::Rgb(32, 64);
     if (const char* out = std::getenv("TENURA_MOVIE_PICTURE"))
         EXPECT_TRUE(TextureDraw::WritePng(out, rgb, 32, 64));
