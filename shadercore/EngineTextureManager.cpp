@@ -182,6 +182,7 @@ bool EngineTextureManager::Init(Jx::Allocator::ITaggedAllocator* _mem, Jx::Alloc
     Scene::msProcessTextureBindingsState = &Scene::ProcessTextureBindingsState;
     Scene::msProcessTextureState = &Scene::ProcessTextureState;
     Scene::msTextureBindingReset = &ResetBinding;
+    Scene::msResolveTextures = &Scene::ResolveTextures;
     Clean();
     Reset();
     return true;
@@ -297,6 +298,7 @@ void EngineTextureManager::Close()
     Scene::msProcessTextureBindingsState = nullptr;
     Scene::msProcessTextureState = nullptr;
     Scene::msTextureBindingReset = nullptr;
+    Scene::msResolveTextures = nullptr;
     init = false;
 }
 
