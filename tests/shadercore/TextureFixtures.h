@@ -17,7 +17,7 @@ namespace TextureFixture
 class ShapeWriter
 {
 public:
-    explicit ShapeWriter(u32 entries, bool littleEndian = false) : m_Little(littleEndian), m_Entries(entries)
+    explicit ShapeWriter(u32 entries, bool littleEndian = false) : m_Little(littleEndian)
     {
         m_Bytes.resize(16 + entries * 8, 0);
         std::memcpy(m_Bytes.data(), littleEndian ? "SHPS" : "SHPG", 4);
@@ -94,7 +94,6 @@ private:
     }
 
     bool m_Little;
-    u32 m_Entries;
     s32 m_Last = -1;
     std::vector<u8> m_Bytes;
 };

@@ -585,7 +585,9 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
     TextureDraw::Quad(1, &stage, 32, 64);
     const std::vector<u8> rgb = TextureDraw::Rgb(32, 64);
     if (const char* out = std::getenv("TENURA_MOVIE_PICTURE"))
+    {
         EXPECT_TRUE(TextureDraw::WritePng(out, rgb, 32, 64));
+    }
     // The frame's chroma planes decode flat at 255, not neutral: red and blue
     // saturate, and green (luminance less the chroma's share) follows the
     // bands, rising down the picture.
@@ -598,7 +600,9 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
             ASSERT_EQ(px[2], 255) << x << "," << y;
             ASSERT_EQ(px[1], rgb[(y * 32) * 3 + 1]) << x << "," << y;
             if (y > 0)
+            {
                 ASSERT_GE(px[1], rgb[((y - 1) * 32) * 3 + 1]) << y;
+            }
         }
     EXPECT_GT(rgb[(63 * 32) * 3 + 1], rgb[1]) << "brighter at the bottom";
     EXPECT_EQ(TextureDraw::Fnv1a(rgb), 0x041d154bd64ef725ull);
