@@ -157,37 +157,6 @@ private:
 TextureManagerSource s_OwnTextures;
 IEngineMaterialTextureSource* s_pTextures = &s_OwnTextures;
 
-// What the texture manager asks of the materials: whether the table is open,
-// the texture chains, and a texture's new level count in the stages that use
-// it.
-bool HookIsOpen()
-{
-    return EngineMaterialManager::init;
-}
-
-s16 HookNextUseOfTex(s16 material)
-{
-    return EngineMaterialManager::init && material >= 0 && material < EngineMaterialManager::kMaxMaterials
-               ? EngineMaterialManager::MaterialList_NextUseOfTex[material]
-               : -1;
-}
-
-void HookSetTextureLevels(s16 material, u32 texture, u32 levels)
-{
-    EngineMaterial* m = EngineMaterialManager::GetMaterial(material);
-    if (m == nullptr)
-    {
-        return;
-    }
-    for (EngineMaterialTextureDescriptor& d : m->texture_list)
-    {
-        if (d.tex_handle == texture)
-        {
-            d.SetNoMipMapLevels(levels);
-        }
-    }
-}
-
 constexpr u32 kAllStages = EngineMaterial::kStages;
 
 bool InTable(short h)
@@ -374,11 +343,6 @@ void EngineMaterialManager::Init(Jx::Allocator::ITaggedAllocator* _mem)
     MaterialGarbageCollectHead = -1;
     pMaterialList = MaterialList;
     Mem = _mem;
-    EngineTextureManager::MaterialHooks hooks;
-    hooks.IsMaterialManagerOpen = &HookIsOpen;
-    hooks.NextUseOfTex = &HookNextUseOfTex;
-    hooks.SetTextureLevels = &HookSetTextureLevels;
-    EngineTextureManager::SetMaterialHooks(hooks);
     init = true;
     Clean();
 }

@@ -59,8 +59,7 @@ void EnvReflectionCoordinates(const float D[4][4], const float P[3], const s8 N[
 // as nothing). Answers the instances converted.
 u32 EnvReflectionInstancedPrimitive(u8* instanceList, bool lit, const u8* matrix, const u8* data);
 
-// The conversion Scene::AddPrimitive runs for a record with flag 0x200
-// (Scene::msEnvReflectionConvert; the render framework installs it): the
+// The conversion Scene::AddPrimitive runs for a record with flag 0x200: the
 // record's primitive (or every instance of its instance list) becomes its
 // reflected form, with the record's matref1 as the matrix, matref2 as the
 // environment data and flag 0x4 as lit, and flag 0x200 is cleared. False, the

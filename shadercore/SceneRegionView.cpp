@@ -15,8 +15,8 @@ u32 s_Psm[RenderRegionManager::kMaxRegions] = {};
 bool IsChild(s32 region, s32 parent)
 {
     const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
-    const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
-    return r != nullptr && p != nullptr && r->parent_region == p;
+    return r != nullptr && r->parent_region != nullptr &&
+           r->parent_region == RenderRegionManager::GetRegion(parent);
 }
 } // namespace
 

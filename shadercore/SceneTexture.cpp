@@ -230,7 +230,7 @@ void FillFromRegion(EngineTexture& t)
         // the saved background.
         const s32 current = SceneShadow::Get().CurrentOverlay;
         const RenderRegionManager::Region* overlay = RenderRegionManager::GetRegion(current);
-        if (overlay != nullptr && overlay->parent_region == region)
+        if (overlay != nullptr && overlay->parent_region == RenderRegionManager::GetRegion(handle))
         {
             dst = view.overlaysave_memory_address;
             copy = false;

@@ -9,8 +9,8 @@
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
-#include "shadercore/Screen.h"
 #include "shadercore/SceneShadow.h"
+#include "shadercore/Screen.h"
 #include "shadercore/detail/SceneWalk.h"
 
 u8 Scene::LayerRemap[Scene::kNumLayers] = {};

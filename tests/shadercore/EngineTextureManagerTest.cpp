@@ -53,6 +53,8 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
+        // Other suites put views of their own in.
+        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         m_Registered = EngineTextureManager::NumTexturesRegistered;
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
     }
@@ -68,6 +70,7 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
+        EngineMaterialManager::SetTextureSource(nullptr);
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
         EXPECT_EQ(EngineTextureManager::NumTexturesRegistered, m_Registered);
     }

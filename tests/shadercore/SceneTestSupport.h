@@ -114,6 +114,10 @@ inline void StartTextures()
     {
         ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
                                                &KESTRA::GlobalAllocator::GetSingleton()));
+        // Tests of the material manager and the walk name made-up textures:
+        // they keep the material manager's own view; the texture tests put the
+        // manager's in for themselves.
+        EngineMaterialManager::SetTextureSource(nullptr);
     }
 }
 

@@ -54,6 +54,7 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
+        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         m_Rec.Start();
     }
     void TearDown() override
@@ -66,6 +67,7 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
+        EngineMaterialManager::SetTextureSource(nullptr);
     }
     long Keep(long h)
     {

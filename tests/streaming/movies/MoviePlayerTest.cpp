@@ -582,7 +582,9 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
     EngineMaterialTextureDescriptor stage{};
     stage.tex_handle = static_cast<u32>(r->GetTexture());
     stage.SetNotWrapping(true, true);
+    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     TextureDraw::Quad(1, &stage, 32, 64);
+    EngineMaterialManager::SetTextureSource(nullptr);
     const std::vector<u8> rgb = TextureDraw::Rgb(32, 64);
     if (const char* out = std::getenv("TENURA_MOVIE_PICTURE"))
     {
