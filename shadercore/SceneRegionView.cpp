@@ -42,6 +42,8 @@ bool Get(s32 region, View* out)
     out->Height = r->Height;
     out->flags = r->m_dFlags & ((s_TilingCleared & (1u << region)) != 0 ? ~0xC00u : ~0u);
     out->PSM = (s_PsmSet & (1u << region)) != 0 ? s_Psm[region] : r->PSM;
+    out->overlay_memory_address = r->overlay_memory_address;
+    out->overlaysave_memory_address = r->overlaysave_memory_address;
     return true;
 }
 
