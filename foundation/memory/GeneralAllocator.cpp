@@ -1585,6 +1585,21 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, 
         static_cast<void>(TrimCoreInternal());
 }
 
+// Empties one fast bin into the free space (a part of ClearFastBins).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseFastBin(u32 bin)
+{
+    u32 chunk = mpFastBinArray[bin];
+    mpFastBinArray[bin] = 0;
+    while (chunk)
+    {
+        HeapChunk* c = Ch(chunk);
+        const u32 next = c->mpNextChunk;
+        c->mnSize &= ~kFastBinFlags;
+        ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
+        chunk = next;
+    }
+}
+
 // Fast-bin consolidation: every fast chunk merges with its free neighbours.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
 {
@@ -1602,12 +1617,13 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
     if (ownFront && !RingIsEmpty(front))
         ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
-    // limit never strands chunks.
-    for (u32 i = 0; i < kFastBinCount; ++i)
+    // limit never strands chunks. Fast bin 2k holds the chunks of the thread's
+    // size class k (odd bins stay empty: chunk sizes are multiples of 16).
+    static_assert(kFastBinCount == 2 * HeapFrontCache::kClassCount);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
     {
-        if (ownFront && i % 2 == 0 && i / 2 < HeapFrontCache::kClassCount)
+        if (ownFront)
         {
-            const u32 cls = i / 2;
             for (u32 k = front.mCount[cls]; k-- > 0;)
             {
                 const u32 chunk = front.mStack[cls][k];
@@ -1615,16 +1631,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
             }
             front.mCount[cls] = 0;
         }
-        u32 chunk = mpFastBinArray[i];
-        mpFastBinArray[i] = 0;
-        while (chunk)
-        {
-            HeapChunk* c = Ch(chunk);
-            const u32 next = c->mpNextChunk;
-            c->mnSize &= ~kFastBinFlags;
-            ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
-            chunk = next;
-        }
+        ReleaseFastBin(2 * cls);
+        ReleaseFastBin(2 * cls + 1);
     }
     mnMaxFastBinChunkSize &= ~1u;
 }

@@ -261,6 +261,7 @@ private:
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
     [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
+    [[gnu::always_inline]] inline void ReleaseFastBin(u32 bin);
 
     // The calling thread's front (the .cpp holds the per-thread state).
     inline void Settle();
