@@ -1485,6 +1485,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
         FreeThroughFront(front, block);
         return;
     }
+    FreeUnbound(front, block);
+}
+
+// A free into a heap the thread's front is not bound to: the front may move
+// here, else the block is freed at once under the lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeUnbound(HeapFrontCache& front, void* block)
+{
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
         BindFront(front))
     {
