@@ -917,7 +917,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
@@ -1283,7 +1283,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
@@ -1653,6 +1653,28 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
     HeapFrontCache& front = t_Front;
     if (front.mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(front))
         ApplyPending(front);
+}
+
+// Settle for a request: a single pending free (a free between requests) is
+// applied in place, as ApplyPending would.
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::SettleForRequest()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+    }
+    else if (n)
+    {
+        ApplyPending(front);
+    }
 }
 
 // The pending frees in the order they were made, each as freeing at once would

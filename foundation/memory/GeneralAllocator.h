@@ -265,6 +265,7 @@ private:
 
     // The calling thread's front (the .cpp holds the per-thread state).
     inline void Settle();
+    [[gnu::always_inline]] inline void SettleForRequest();
     void ApplyPending(HeapFrontCache& front);
     inline void PushFront(HeapFrontCache& front, u32 chunk, u32 size);
     inline u32 PopFront(u32 chunkSize);
