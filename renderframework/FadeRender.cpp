@@ -127,8 +127,8 @@ eCallResult cFadeRender::Render(sRenderView& view, const cTime&)
     {
         return eCALL_SUCCESS;
     }
-    const f32 w = static_cast<f32>(region->mVirtualWidth);
-    const f32 h = static_cast<f32>(region->mVirtualHeight);
+    const f32 w = static_cast<f32>(region->VirtualWidth);
+    const f32 h = static_cast<f32>(region->VirtualHeight);
     const f32 xs[4] = {0.0f, w, w, 0.0f};
     const f32 ys[4] = {h, h, 0.0f, 0.0f};
     const u32 colour = PS2_To_GXColor(GetQuadColour());

@@ -95,6 +95,8 @@ public:
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
+    // The scene memory given to Init (null when Init was given a block).
+    static Jx::Allocator::ITaggedAllocator* GetSceneMem();
 
     // Texture-environment recipes. A pixel-shader handle is a shader type in
     // its low 15 bits, 0x8000 the multi-texture-fog variant; textures are the
@@ -352,6 +354,9 @@ public:
     static s32 s_LastAntiAlias;
     static u32 gNumTiles;
     static u32 g_tile;
+    // The time shaders animate by, in seconds (the render framework sets it
+    // each render step).
+    static f32 shaderTime;
 
     // Frame memory.
     static u32 PrimBufferSize;

@@ -526,8 +526,8 @@ void Scene::AddChangeRegionPSMPrimitive(short id, long rh, u32 flags, u32 psm)
     {
         AddTextureBindingResetPrimitive(id);
     }
-    const f32 w = static_cast<f32>(region->mVirtualWidth);
-    const f32 h = static_cast<f32>(region->mVirtualHeight);
+    const f32 w = static_cast<f32>(region->VirtualWidth);
+    const f32 h = static_cast<f32>(region->VirtualHeight);
     PRIM_VERTEX v[4] = {};
     const f32 xs[4] = {0, w, w, 0};
     const f32 ys[4] = {0, 0, h, h};
@@ -574,8 +574,8 @@ void Scene::Get2D_Coord(const f32 matrix[4][4], f32 pos[3])
     const f32 w = p[3] != 0.0f ? p[3] : 1.0f;
     const RenderRegionManager::Region* r =
         RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
-    const f32 vw = r != nullptr ? static_cast<f32>(r->mVirtualWidth) : 0.0f;
-    const f32 vh = r != nullptr ? static_cast<f32>(r->mVirtualHeight) : 0.0f;
+    const f32 vw = r != nullptr ? static_cast<f32>(r->VirtualWidth) : 0.0f;
+    const f32 vh = r != nullptr ? static_cast<f32>(r->VirtualHeight) : 0.0f;
     pos[0] = (p[0] / w + 1.0f) * vw * 0.5f;
     pos[1] = (p[1] / w - 1.0f) * vh * -0.5f;
     pos[2] = p[2] / w;

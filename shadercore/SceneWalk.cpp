@@ -9,8 +9,8 @@
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
-#include "shadercore/Screen.h"
 #include "shadercore/SceneShadow.h"
+#include "shadercore/Screen.h"
 #include "shadercore/detail/SceneWalk.h"
 
 u8 Scene::LayerRemap[Scene::kNumLayers] = {};
@@ -425,7 +425,6 @@ void Scene::SetDefaultGraphicsState(bool token)
     if (token)
     {
         GXSetDrawSync(kTokenMainStart);
-        SceneRegion::ResetForFrame();
     }
     GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255);
     GXSetNumChans(1);
@@ -436,6 +435,17 @@ void Scene::SetDefaultGraphicsState(bool token)
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    // Stages past the count pass the previous stage: their registers also
+    // hold the swap selections sent below, so every main list sends the same
+    // bytes whatever the frame before left there.
+    for (u32 i = 1; i < 16; ++i)
+    {
+        const GXTevStageID st = static_cast<GXTevStageID>(i);
+        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+        GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    }
     for (u32 i = 1; i < 8; ++i)
     {
         GXSetTevOrder(static_cast<GXTevStageID>(i), static_cast<GXTexCoordID>(i), i, GX_COLOR0A0);

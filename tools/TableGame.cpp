@@ -269,18 +269,29 @@ struct Snapshot
     ePlayerStatus status = ePS_Inactive;
 };
 
-Snapshot Take(const cTQPlayerState& p)
+// The seat as it stands; the money and what it owns are read again only when
+// the board has changed since the snapshot was (the board version says).
+Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = nullptr)
 {
     Snapshot s;
-    s.money = p.GetMoney();
-    s.tile = p.GetCurrentTile() != nullptr ? static_cast<s32>(p.GetCurrentTile()->GetTileID()) : -1;
-    s.owned = p.GetNumOwnedProperties();
-    for (s32 i = 0; i < p.GetNumOwnedProperties(); ++i)
+    if (unchangedBoard != nullptr)
     {
-        const cTQPropertyTile* t = p.GetOwnedProperties()[i];
-        if (t != nullptr && t->GetPropertyIndex() >= 0 && t->GetPropertyIndex() < 32)
-            s.ownedSet |= 1u << t->GetPropertyIndex();
+        s.money = unchangedBoard->money;
+        s.owned = unchangedBoard->owned;
+        s.ownedSet = unchangedBoard->ownedSet;
     }
+    else
+    {
+        s.money = p.GetMoney();
+        s.owned = p.GetNumOwnedProperties();
+        for (s32 i = 0; i < p.GetNumOwnedProperties(); ++i)
+        {
+            const cTQPropertyTile* t = p.GetOwnedProperties()[i];
+            if (t != nullptr && t->GetPropertyIndex() >= 0 && t->GetPropertyIndex() < 32)
+                s.ownedSet |= 1u << t->GetPropertyIndex();
+        }
+    }
+    s.tile = p.GetCurrentTile() != nullptr ? static_cast<s32>(p.GetCurrentTile()->GetTileID()) : -1;
     s.jail = p.m_bInJail || p.GetPlayerStatus() == ePS_InJail;
     s.status = p.GetPlayerStatus();
     return s;
@@ -437,12 +448,20 @@ struct DebtWatch
     s32 owed[kNumSeats] = {};
     s32 raisable[kNumSeats] = {};
     bool bankrupt[kNumSeats] = {};
+    // The board version the raisable amounts were taken at (they depend on the
+    // money and the properties only).
+    u64 raisableVersion = 0;
+    bool raisableKnown = false;
 };
 
 u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
                       GameTrace& trace)
 {
     u32 broken = 0;
+    const u64 version = sBoardVersion::Get();
+    const bool boardChanged = !watch.raisableKnown || version != watch.raisableVersion;
+    watch.raisableVersion = version;
+    watch.raisableKnown = true;
     for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
     {
         const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
@@ -452,7 +471,8 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
             watch.owed[i] = sim.m_MoneyTransaction.m_Amount;
         if (p.GetPlayerStatus() != ePS_Bankrupt)
         {
-            watch.raisable[i] = p.CalcMoneyFromAssets();
+            if (boardChanged)
+                watch.raisable[i] = p.CalcMoneyFromAssets();
             continue;
         }
         watch.bankrupt[i] = true;
@@ -1108,6 +1128,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
     DebtWatch debts;
+    // The board version and the seats' status at the last invariant check (the
+    // first frame is checked in any case).
+    u64 checkedVersion = ~u64{0};
+    ePlayerStatus checkedStatus[kNumSeats] = {};
+    for (s32 i = 0; i < numSeats; ++i)
+        checkedStatus[i] = gs.GetPlayer(i)->GetPlayerStatus();
+    u64 snapshotVersion = sBoardVersion::Get();
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
@@ -1280,7 +1307,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         tap.SetStep("simulator");
         static_cast<void>(sim.Update());
         tap.SetStep("clients");
-        result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        // The invariants read only the board and the seats' status: checked
+        // after a change to either.
+        bool statusChanged = false;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const ePlayerStatus status = gs.GetPlayer(i)->GetPlayerStatus();
+            statusChanged = statusChanged || status != checkedStatus[i];
+            checkedStatus[i] = status;
+        }
+        if (statusChanged || sBoardVersion::Get() != checkedVersion)
+        {
+            result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+            checkedVersion = sBoardVersion::Get();
+        }
         result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
@@ -1355,7 +1395,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         Snapshot now[kNumSeats];
         for (s32 i = 0; i < numSeats; ++i)
         {
-            now[i] = Take(*gs.GetPlayer(i));
+            now[i] = Take(*gs.GetPlayer(i), sBoardVersion::Get() == snapshotVersion ? &before[i] : nullptr);
             const Snapshot& was = before[i];
             const bool moved = now[i].money != was.money || now[i].tile != was.tile ||
                                now[i].ownedSet != was.ownedSet || now[i].jail != was.jail ||
@@ -1378,6 +1418,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         lastRefused = sim.m_NumTradesRefused;
         for (s32 i = 0; i < numSeats; ++i)
             before[i] = now[i];
+        snapshotVersion = sBoardVersion::Get();
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
 

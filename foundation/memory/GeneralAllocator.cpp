@@ -96,7 +96,7 @@ TENURA_HEAP_NO_ASAN inline void UnlinkFromList(u32 chunk)
     Ch(c->mpNextChunk)->mpPrevChunk = c->mpPrevChunk;
 }
 
-TENURA_HEAP_NO_ASAN inline u32 BinIndex(u32 size)
+constexpr u32 BinIndex(u32 size)
 {
     if (size < kSmallBinLimit)
         return size >> 3;
@@ -110,6 +110,33 @@ TENURA_HEAP_NO_ASAN inline u32 BinIndex(u32 size)
         return 119 + (size >> 15);
     const u32 bin = 124 + (size >> 18);
     return bin < 126 ? bin : 126;
+}
+
+// The smallest chunk size of every large bin below the wide ones (0 for the bins
+// no size maps to) and how many sizes (multiples of 16) the bin spans.
+struct LargeBinSpans
+{
+    u32 mBase[128] = {};
+    u32 mSlots[128] = {};
+};
+constexpr LargeBinSpans MakeLargeBinSpans(u32 firstWideBin)
+{
+    LargeBinSpans spans;
+    for (u32 size = kSmallBinLimit; BinIndex(size) < firstWideBin; size += 16)
+    {
+        const u32 bin = BinIndex(size);
+        if (!spans.mSlots[bin])
+            spans.mBase[bin] = size;
+        ++spans.mSlots[bin];
+    }
+    return spans;
+}
+constexpr u32 MostSlots(const LargeBinSpans& spans)
+{
+    u32 most = 0;
+    for (const u32 slots : spans.mSlots)
+        most = slots > most ? slots : most;
+    return most;
 }
 
 // First chunk start at or after chunk whose block satisfies (block + offset) % align == 0.
@@ -246,48 +273,19 @@ GeneralAllocator::~GeneralAllocator()
     ReleaseGroupIndexes();
 }
 
-void GeneralAllocator::ReleaseGroupIndexes()
+// The size index of a large bin below the wide ones: bit s of the words is set
+// while the bin holds chunks of mBase + 16 s bytes, the first of which is
+// leader s; bit w of the summary while word w is not 0.
+struct GeneralAllocator::SizeMap
 {
-    for (SizeGroupIndex& index : mGroupIndex)
-    {
-        std::free(index.mpGroups);
-        index = SizeGroupIndex{};
-    }
-}
-
-// The index of a large bin while it is valid, else null.
-inline GeneralAllocator::SizeGroupIndex* GeneralAllocator::GroupIndexOf(u32 bin)
-{
-    SizeGroupIndex& index = mGroupIndex[bin - kFirstLargeBin];
-    return index.mbValid ? &index : nullptr;
-}
-
-// Puts a run at position at; false (and the index invalid) when it cannot grow.
-bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
-{
-    if (index.mnCount == index.mnCapacity)
-    {
-        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
-        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
-        if (!groups)
-        {
-            index.mbValid = false;
-            return false;
-        }
-        // The heap object lives in console memory, which the leak checker
-        // does not scan, so it cannot see this index is still held.
-        if (&__lsan_ignore_object != nullptr)
-        {
-            __lsan_ignore_object(groups);
-        }
-        index.mpGroups = groups;
-        index.mnCapacity = capacity;
-    }
-    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
-    index.mpGroups[at] = {size, leader};
-    ++index.mnCount;
-    return true;
-}
+    static constexpr u32 kWords = 32;
+    static constexpr LargeBinSpans kSpans = MakeLargeBinSpans(kFirstWideBin);
+    u64 mSummary;
+    u64 mWords[kWords];
+    // The leaders follow the map in the same allocation.
+    u32* Leaders() { return reinterpret_cast<u32*>(this + 1); }
+    const u32* Leaders() const { return reinterpret_cast<const u32*>(this + 1); }
+};
 
 namespace
 {
@@ -306,6 +304,180 @@ template <class Group> inline u32 FirstGroupAtMost(const Group* groups, u32 coun
     return lo + (len == 1 && groups[lo].mnSize > size ? 1 : 0);
 }
 } // namespace
+
+void GeneralAllocator::ReleaseGroupIndexes()
+{
+    for (SizeMap*& map : mpSizeMap)
+    {
+        std::free(map);
+        map = nullptr;
+    }
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        std::free(index.mpGroups);
+        index = SizeGroupIndex{};
+    }
+}
+
+inline bool GeneralAllocator::HasSizeIndex(u32 bin) const
+{
+    return bin < kFirstWideBin ? mpSizeMap[bin - kFirstLargeBin] != nullptr
+                               : mGroupIndex[bin - kFirstWideBin].mbValid;
+}
+
+// The bin is about to get its first chunk: its index starts empty. A map that
+// cannot be made leaves the bin without an index until it is empty again.
+void GeneralAllocator::StartSizeIndex(u32 bin)
+{
+    static_assert(MostSlots(SizeMap::kSpans) <= SizeMap::kWords * 64);
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        index.mnCount = 0;
+        index.mbValid = !mbSizeIndexOff;
+        return;
+    }
+    SizeMap*& map = mpSizeMap[bin - kFirstLargeBin];
+    if (map || mbSizeIndexOff)
+        return; // an empty bin's map is empty
+    map = static_cast<SizeMap*>(std::calloc(1, sizeof(SizeMap) + SizeMap::kSpans.mSlots[bin] * sizeof(u32)));
+    // The heap object lives in console memory, which the leak checker does not
+    // scan, so it cannot see the map is still held.
+    if (map && &__lsan_ignore_object != nullptr)
+        __lsan_ignore_object(map);
+}
+
+// The largest run of at most size bytes; {0, 0} when there is none. The index
+// must be valid.
+inline GeneralAllocator::SizeGroup GeneralAllocator::RunAtMost(u32 bin, u32 size) const
+{
+    if (bin >= kFirstWideBin)
+    {
+        const SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        return at < index.mnCount ? index.mpGroups[at] : SizeGroup{0, 0};
+    }
+    const u32 base = SizeMap::kSpans.mBase[bin];
+    if (size < base)
+        return {0, 0};
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - base) >> 4;
+    u32 word = slot >> 6;
+    u64 bits = map->mWords[word] & (~0ull >> (63 - (slot & 63)));
+    if (!bits)
+    {
+        const u64 lower = map->mSummary & ((1ull << word) - 1);
+        if (!lower)
+            return {0, 0};
+        word = 63 - static_cast<u32>(std::countl_zero(lower));
+        bits = map->mWords[word];
+    }
+    const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(bits));
+    return {base + (found << 4), map->Leaders()[found]};
+}
+
+// The smallest run of a bin that holds chunks (the index must be valid).
+inline GeneralAllocator::SizeGroup GeneralAllocator::SmallestRun(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+    {
+        const SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        return index.mpGroups[index.mnCount - 1];
+    }
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 word = static_cast<u32>(std::countr_zero(map->mSummary));
+    const u32 found = (word << 6) + static_cast<u32>(std::countr_zero(map->mWords[word]));
+    return {SizeMap::kSpans.mBase[bin] + (found << 4), map->Leaders()[found]};
+}
+
+// The largest size of a bin that holds chunks (the index must be valid).
+inline u32 GeneralAllocator::LargestRunSize(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+        return mGroupIndex[bin - kFirstWideBin].mpGroups[0].mnSize;
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 word = 63 - static_cast<u32>(std::countl_zero(map->mSummary));
+    const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(map->mWords[word]));
+    return SizeMap::kSpans.mBase[bin] + (found << 4);
+}
+
+// How many runs the index holds (the index must be valid); for checks.
+inline u32 GeneralAllocator::RunCount(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+        return mGroupIndex[bin - kFirstWideBin].mnCount;
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    u32 count = 0;
+    for (const u64 word : map->mWords)
+        count += static_cast<u32>(std::popcount(word));
+    return count;
+}
+
+// The run of size bytes gets a new first chunk, or is added with it.
+inline void GeneralAllocator::SetRun(u32 bin, u32 size, u32 leader)
+{
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        if (at < index.mnCount && index.mpGroups[at].mnSize == size)
+            index.mpGroups[at].mpLeader = leader;
+        else
+            static_cast<void>(InsertGroup(index, at, size, leader));
+        return;
+    }
+    SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - SizeMap::kSpans.mBase[bin]) >> 4;
+    map->mWords[slot >> 6] |= 1ull << (slot & 63);
+    map->mSummary |= 1ull << (slot >> 6);
+    map->Leaders()[slot] = leader;
+}
+
+// The bin's last chunk of size bytes has gone.
+inline void GeneralAllocator::RemoveRun(u32 bin, u32 size)
+{
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        std::memmove(index.mpGroups + at, index.mpGroups + at + 1,
+                     (index.mnCount - at - 1) * sizeof(SizeGroup));
+        --index.mnCount;
+        return;
+    }
+    SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - SizeMap::kSpans.mBase[bin]) >> 4;
+    u64& word = map->mWords[slot >> 6];
+    word &= ~(1ull << (slot & 63));
+    if (!word)
+        map->mSummary &= ~(1ull << (slot >> 6));
+}
+
+// Puts a run at position at; false (and the index invalid) when it cannot grow.
+bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
+{
+    if (index.mnCount == index.mnCapacity)
+    {
+        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
+        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
+        if (!groups)
+        {
+            index.mbValid = false;
+            return false;
+        }
+        // As for the maps: the leak checker cannot see the heap holds it.
+        if (&__lsan_ignore_object != nullptr)
+        {
+            __lsan_ignore_object(groups);
+        }
+        index.mpGroups = groups;
+        index.mnCapacity = capacity;
+    }
+    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
+    index.mpGroups[at] = {size, leader};
+    ++index.mnCount;
+    return true;
+}
 
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
@@ -335,10 +507,18 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
         word = 0;
     for (u32 bin = 0; bin < kBinCount; ++bin)
         ForgetBinBounds(bin);
+    for (SizeMap* map : mpSizeMap)
+    {
+        if (map)
+        {
+            map->mSummary = 0;
+            std::memset(map->mWords, 0, sizeof map->mWords);
+        }
+    }
     for (SizeGroupIndex& index : mGroupIndex)
     {
         index.mnCount = 0;
-        index.mbValid = true;
+        index.mbValid = !mbSizeIndexOff;
     }
     mpTopChunk = NoTopChunk();
     mpInitialTopChunk = NoTopChunk();
@@ -476,19 +656,12 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     c->mpNextSize = 0;
     const u32 bin = BinIndex(size);
     const bool staysInUse = next != BinAt(bin) && SizeOf(next) == size;
-    if (SizeGroupIndex* index = GroupIndexOf(bin))
+    if (HasSizeIndex(bin))
     {
-        const u32 at = FirstGroupAtMost(index->mpGroups, index->mnCount, size);
         if (staysInUse)
-        {
-            index->mpGroups[at].mpLeader = next;
-        }
+            SetRun(bin, size, next);
         else
-        {
-            std::memmove(index->mpGroups + at, index->mpGroups + at + 1,
-                         (index->mnCount - at - 1) * sizeof(SizeGroup));
-            --index->mnCount;
-        }
+            RemoveRun(bin, size);
     }
     if (staysInUse)
     {
@@ -545,25 +718,24 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
     const u32 first = Ch(bin)->mpNextChunk;
-    SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];
     if (first == bin)
     {
         // An empty bin starts a fresh index.
-        groupIndex.mnCount = 0;
-        groupIndex.mbValid = true;
-        static_cast<void>(InsertGroup(groupIndex, 0, size, chunk));
+        StartSizeIndex(index);
+        if (HasSizeIndex(index))
+            SetRun(index, size, chunk);
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
         InsertAtHead(bin, chunk);
         return;
     }
-    SizeGroupIndex* const groups = groupIndex.mbValid ? &groupIndex : nullptr;
+    const bool indexed = HasSizeIndex(index);
     u32 before; // the chunk the new one goes in front of
-    const u32 smallest = groups ? groups->mpGroups[groups->mnCount - 1].mpLeader : LC(first)->mpPrevSize;
-    if (size < (groups ? groups->mpGroups[groups->mnCount - 1].mnSize : SizeOf(smallest)))
+    const u32 smallest = indexed ? SmallestRun(index).mpLeader : LC(first)->mpPrevSize;
+    if (size < (indexed ? SmallestRun(index).mnSize : SizeOf(smallest)))
     {
-        if (groups)
-            static_cast<void>(InsertGroup(*groups, groups->mnCount, size, chunk));
+        if (indexed)
+            SetRun(index, size, chunk);
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -573,13 +745,13 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     }
     else
     {
-        u32 at = 0;
         bool sameSize;
-        if (groups)
+        if (indexed)
         {
-            at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, size);
-            before = groups->mpGroups[at].mpLeader;
-            sameSize = groups->mpGroups[at].mnSize == size;
+            const SizeGroup run = RunAtMost(index, size);
+            before = run.mpLeader;
+            sameSize = run.mnSize == size;
+            SetRun(index, size, chunk);
         }
         else
         {
@@ -589,13 +761,6 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
             sameSize = SizeOf(before) == size;
         }
         HeapLargeChunk* b = LC(before);
-        if (groups)
-        {
-            if (sameSize)
-                groups->mpGroups[at].mpLeader = chunk;
-            else
-                static_cast<void>(InsertGroup(*groups, at, size, chunk));
-        }
         if (sameSize)
         {
             // The new chunk leads the run of its size.
@@ -700,7 +865,7 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 fla
     return MallocLocked(size, flags, usable);
 }
 
-TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
@@ -731,7 +896,17 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
             }
         }
     }
-    void* block = MallocInternal(size, flags);
+    const u32 chunkSize = size <= kMaxRequestSize ? ChunkSizeFor(size) : 0;
+    const u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
+    if (__builtin_expect(chunk != 0, 1))
+    {
+        const u32 chunkBytes = SizeOf(chunk);
+        void* block = BlockOf(chunk);
+        TENURA_HEAP_UNPOISON(block, chunkBytes - 12);
+        usable = chunkBytes - 12;
+        return block;
+    }
+    void* block = MallocRetry(size, flags, chunkSize, 0);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
 }
@@ -739,11 +914,17 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
 {
     const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
+    return MallocRetry(n, flags, chunkSize, chunkSize ? MallocChunk(chunkSize, flags) : 0);
+}
+
+// Finishes a request whose first pass found chunk (0: none): the other half of
+// the heap, core growth, other threads' pending frees and the failure hook.
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk)
+{
     u32 attempts = 0;
     bool othersApplied = false;
     for (;;)
     {
-        u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
         if (__builtin_expect(chunk == 0, 0) && chunkSize)
         {
             if (!(flags & kAllocFlagOtherHalfTried) && !mbHighFenceInternallyDisabled)
@@ -766,7 +947,10 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             // Once: what other threads freed may be waiting in their rings.
             othersApplied = true;
             if (ApplyOtherThreadsFrees())
+            {
+                chunk = MallocChunk(chunkSize, flags);
                 continue;
+            }
         }
         if (!mpMallocFailureFunction || attempts >= mnMaxMallocFailureCount)
             return nullptr;
@@ -777,12 +961,13 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             return nullptr;
         // What the hook freed through this thread's ring is free before the retry.
         Settle();
+        chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
     }
 }
 
 // One pass over fast bins, small bin, unsorted bin, sorted bins and the top
 // chunk. Returns the chunk, marked in use, or 0.
-TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
 {
     const bool high = (flags & kAllocFlagHigh) != 0;
     if (__builtin_expect((flags & kAllocFlagTryTopFirst) != 0, 0))
@@ -847,7 +1032,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 
 
 // Empties the unsorted bin from its tail: the last remainder serves small
 // requests, an exact fit is returned, everything else is filed into its bin.
-TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
 {
     const u32 unsorted = BinAt(kUnsortedBin);
     HeapChunk* u = Ch(unsorted);
@@ -891,7 +1076,7 @@ inline bool GeneralAllocator::FencedOut(u32 bin, bool high) const
     return fence != 0 && (high ? mBinHighestEnd[bin] < fence : mBinLowest[bin] >= fence);
 }
 
-TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
 {
     if (chunkSize >= kSmallBinLimit)
     {
@@ -900,17 +1085,17 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         const u32 head = BinAt(bin);
         HeapChunk* h = Ch(head);
         const u32 first = h->mpNextChunk;
-        const SizeGroupIndex* groups = GroupIndexOf(bin);
-        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize &&
+        const bool indexed = first != head && HasSizeIndex(bin);
+        if (first != head && (indexed ? LargestRunSize(bin) : SizeOf(first)) >= chunkSize &&
             !FencedOut(bin, high))
         {
             u32 start;
-            if (groups)
+            if (indexed)
             {
-                // The run of the smallest size that fits, from its last chunk.
-                const u32 at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, chunkSize - 1) - 1;
-                start = at + 1 == groups->mnCount ? h->mpPrevChunk
-                                                  : Ch(groups->mpGroups[at + 1].mpLeader)->mpPrevChunk;
+                // The run of the smallest size that fits, from its last chunk:
+                // the one before the first chunk of the next smaller run.
+                const u32 below = RunAtMost(bin, chunkSize - 1).mpLeader;
+                start = below ? Ch(below)->mpPrevChunk : h->mpPrevChunk;
             }
             else
             {
@@ -1285,19 +1470,24 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
     FreeSlow(chunk, word);
 }
 
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
 {
     if (word & kObtainedElsewhere)
         return;
     const u32 size = word & kSizeMask;
     TENURA_HEAP_POISON(BlockOf(chunk), size - 12);
-    ReleaseChunk(chunk, size, true);
+    ReleaseChunkInline(chunk, size, true);
 }
 
 // Returns a chunk that is not in any list to the free space: it merges with free
 // neighbours, joins the top chunk when it borders it, else goes to the unsorted
 // bin. mayTrim: a large free area that ends at a core block's fence may trim.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ReleaseChunk(u32 chunk, u32 size, bool mayTrim)
+{
+    ReleaseChunkInline(chunk, size, mayTrim);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim)
 {
     const u32 top = mpTopChunk;
     bool isTop = false;
@@ -1351,19 +1541,35 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
         static_cast<void>(Init(nullptr, 0));
         return;
     }
-    SpillOwnFront();
+    // The calling thread's chunks go first, in the order spilling them to the
+    // fast bins would have put them: a size's stack newest first, ahead of what
+    // its bin held.
+    HeapFrontCache& front = t_Front;
+    const bool ownFront = front.mpHeap.load(std::memory_order_relaxed) == this;
+    if (ownFront && !RingIsEmpty(front))
+        ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
     // limit never strands chunks.
-    for (u32& head : mpFastBinArray)
+    for (u32 i = 0; i < kFastBinCount; ++i)
     {
-        u32 chunk = head;
-        head = 0;
+        if (ownFront && i % 2 == 0 && i / 2 < HeapFrontCache::kClassCount)
+        {
+            const u32 cls = i / 2;
+            for (u32 k = front.mCount[cls]; k-- > 0;)
+            {
+                const u32 chunk = front.mStack[cls][k];
+                ReleaseChunkInline(chunk, SizeOf(chunk), false);
+            }
+            front.mCount[cls] = 0;
+        }
+        u32 chunk = mpFastBinArray[i];
+        mpFastBinArray[i] = 0;
         while (chunk)
         {
             HeapChunk* c = Ch(chunk);
             const u32 next = c->mpNextChunk;
             c->mnSize &= ~kFastBinFlags;
-            ReleaseChunk(chunk, c->mnSize & kSizeMask, false);
+            ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
             chunk = next;
         }
     }
@@ -1386,9 +1592,19 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
 {
     // A core-free hook run by a trim may free again: the ring is taken first.
-    u32 pending[HeapFrontCache::kRingSize];
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        // One free (a free between requests): nothing to prefetch together.
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        if (&front == &t_Front)
+            front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+        return;
+    }
+    u32 pending[HeapFrontCache::kRingSize];
     for (u32 i = 0; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);
@@ -1846,7 +2062,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         u32 prevSize = ~0u;
         u32 firstGroup = 0;
         u32 lastGroup = 0;
-        const SizeGroupIndex* groups = index >= kFirstLargeBin ? GroupIndexOf(index) : nullptr;
+        const bool indexed = index >= kFirstLargeBin && HasSizeIndex(index);
         u32 groupCount = 0;
         for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
              prev = chunk, chunk = Ch(chunk)->mpNextChunk)
@@ -1871,10 +2087,12 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
                     return false;
                 if (leads)
                 {
-                    if (groups &&
-                        (groupCount >= groups->mnCount || groups->mpGroups[groupCount].mnSize != size ||
-                         groups->mpGroups[groupCount].mpLeader != chunk))
-                        return false;
+                    if (indexed)
+                    {
+                        const SizeGroup run = RunAtMost(index, size);
+                        if (run.mnSize != size || run.mpLeader != chunk)
+                            return false;
+                    }
                     ++groupCount;
                     if (lastGroup &&
                         (LC(lastGroup)->mpNextSize != chunk || LC(chunk)->mpPrevSize != lastGroup))
@@ -1889,7 +2107,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         if (firstGroup &&
             (LC(lastGroup)->mpNextSize != firstGroup || LC(firstGroup)->mpPrevSize != lastGroup))
             return false;
-        if (groups && groupCount != groups->mnCount)
+        if (indexed && groupCount != RunCount(index))
             return false;
     }
     if (filed != freeChunks)

@@ -374,41 +374,40 @@ const StaticObjectAccessor kStaticObjects[] = {
 
 // The static modules' names in the framework's call order (the head runs
 // first): the module manager's first sort keeps this order among modules of
-// equal priority, whatever the names would sort to. A module listed by a
-// stand-in key is listed as it answers.
+// equal priority, whatever the names would sort to.
 const char* const kStaticModuleOrder[] = {
-    "YXStreamManagerModule",
+    "YXStreamManager",
     "VisibilityModule",
     "TQGameSceneBoard",
-    "A_DrawSphereAndCircle",
+    "DrawSphereAndCircle",
     "FadeRender",
     "FogMapRender",
     "VranerModule",
-    "E_HeadManager",
-    "F_HybridManager",
+    "HeadManager",
+    "HybridClassManager",
     "Lights",
     "TarskModule",
     "TQGameSceneDieSelection",
     "TQGameSceneTileSelection",
-    "a_ManagerEntityInputProject",
+    "ManagerEntityInput",
     "ModelAssetManager",
     "ModelInstanceManager",
     "ModelPropManager",
     "ModelSkinManager",
-    "f_Tenura",
+    "Tenura",
     "MotionBlurRenderCG",
-    "h_NavigationManager",
-    "i_PlayScreenRenderModule",
+    "NavigationManager",
+    "PlayScreenRenderModule",
     "PostOffice",
-    "k_VOQModule",
-    "l_ScriptManager",
+    "VOQModule",
+    "ScriptManager",
     "PruvoModule",
     "ShadowRender",
-    "o_SpatialIndex",
+    "SpatialIndex",
     "StartScreenModule",
-    "q_TaskHandler",
+    "StorageTasks::TaskHandler",
     "String::Manager",
-    "s_AnimManager",
+    "TheAnimManager",
 };
 } // namespace
 
@@ -483,6 +482,8 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     KESTRA::Clocks::PreOpen();
     cHeapManager::Singleton.Init();
     gPostOffice.SetBlockAllocator(&s_PostOfficeBlocks);
+    // The screen's waits for a new video mode watch the reset and power buttons.
+    Screen::s_pResetCheck = &ConsoleResetButton::CheckResetStatus;
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });

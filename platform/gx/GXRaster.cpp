@@ -24,6 +24,35 @@ u32* g_pEfbDepth = nullptr;
 
 namespace
 {
+std::atomic<u32> s_NextThreadSlot{0};
+thread_local u32 t_ThreadSlot = ~0u;
+} // namespace
+
+u32 ThreadSlot()
+{
+    if (t_ThreadSlot == ~0u)
+    {
+        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
+    }
+    return t_ThreadSlot;
+}
+
+void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
+{
+    const u32 slot = ThreadSlot();
+    if (slot >= kMaxThreadBlocks)
+    {
+        return nullptr;
+    }
+    if (slots[slot] == nullptr)
+    {
+        slots[slot] = std::calloc(1, bytes);
+    }
+    return slots[slot];
+}
+
+namespace
+{
 constexpr u32 kTile = 32;
 constexpr u32 kTilesX = (kEfbW + kTile - 1) / kTile;
 constexpr u32 kTilesY = (kEfbH + kTile - 1) / kTile;
@@ -91,8 +120,9 @@ struct Pool
     u32 mThreads = 0; // workers besides the caller
     u64 mGeneration = 0;
     u32 mBusy = 0;
-    u32 mActive = 0; // workers taking part in this generation
-    std::atomic<u32> mNextTile{0};
+    u32 mActive = 0;               // workers taking part in this generation
+    void (*mJob)(void*) = nullptr; // what this generation runs
+    void* mContext = nullptr;
     Pool()
     {
         OSInitMutex(&mLock);
@@ -107,8 +137,6 @@ constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
 
-void RunTiles();
-
 void* Worker(void* argument)
 {
     const u32 index = static_cast<u32>(reinterpret_cast<uintptr_t>(argument));
@@ -122,12 +150,14 @@ void* Worker(void* argument)
         }
         seen = s_Pool.mGeneration;
         const bool takesPart = index < s_Pool.mActive;
+        void (*job)(void*) = s_Pool.mJob;
+        void* context = s_Pool.mContext;
         OSUnlockMutex(&s_Pool.mLock);
         if (!takesPart)
         {
             continue;
         }
-        RunTiles();
+        job(context);
         OSLockMutex(&s_Pool.mLock);
         if (--s_Pool.mBusy == 0)
         {
@@ -861,33 +891,12 @@ struct TevMemo
     u32 key[kEntries][kMaxKey];
     u32 out[kEntries];
 };
-constexpr u32 kMaxMemos = 64;
-TevMemo* s_pMemos[kMaxMemos]; // by thread slot, made on a thread's first use
-std::atomic<u32> s_NextThreadSlot{0};
-thread_local u32 t_ThreadSlot = ~0u;
+void* s_pMemos[kMaxThreadBlocks]; // by thread slot, made on a thread's first use
 
-u32 ThreadSlot()
-{
-    if (t_ThreadSlot == ~0u)
-    {
-        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
-    }
-    return t_ThreadSlot;
-}
-
-// This thread's memo, or null past the first kMaxMemos drawing threads.
+// This thread's memo, or null past the first kMaxThreadBlocks drawing threads.
 TevMemo* ThreadMemo()
 {
-    const u32 slot = ThreadSlot();
-    if (slot >= kMaxMemos)
-    {
-        return nullptr;
-    }
-    if (s_pMemos[slot] == nullptr)
-    {
-        s_pMemos[slot] = static_cast<TevMemo*>(std::calloc(1, sizeof(TevMemo)));
-    }
-    return s_pMemos[slot];
+    return static_cast<TevMemo*>(ThreadBlock(s_pMemos, sizeof(TevMemo)));
 }
 u64 s_RunSerial = 0;
 
@@ -2181,6 +2190,39 @@ void DrawPoint(const Vertex& a)
              Moved(a, -h, h, vsx, vsy));
 }
 
+u32 ParallelThreads()
+{
+    const u32 threads = ThreadsWanted();
+    StartWorkers(threads);
+    return threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1;
+}
+
+void RunParallel(void (*job)(void*), void* context)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const u32 threads = ParallelThreads();
+    if (threads == 1)
+    {
+        job(context);
+        return;
+    }
+    OSLockMutex(&s_Pool.mLock);
+    s_Pool.mActive = threads - 1;
+    s_Pool.mBusy = s_Pool.mActive;
+    s_Pool.mJob = job;
+    s_Pool.mContext = context;
+    ++s_Pool.mGeneration;
+    OSSignalCond(&s_Pool.mWork);
+    OSUnlockMutex(&s_Pool.mLock);
+    job(context);
+    OSLockMutex(&s_Pool.mLock);
+    while (s_Pool.mBusy != 0)
+    {
+        OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
+    }
+    OSUnlockMutex(&s_Pool.mLock);
+}
+
 void FinishDrawing()
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
@@ -2192,27 +2234,7 @@ void FinishDrawing()
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
     PrepareRun(threads);
-    s_Pool.mNextTile.store(0);
-    if (threads > 1)
-    {
-        OSLockMutex(&s_Pool.mLock);
-        s_Pool.mActive = s_Pool.mThreads < threads - 1 ? s_Pool.mThreads : threads - 1;
-        s_Pool.mBusy = s_Pool.mActive;
-        ++s_Pool.mGeneration;
-        OSSignalCond(&s_Pool.mWork);
-        OSUnlockMutex(&s_Pool.mLock);
-        RunTiles();
-        OSLockMutex(&s_Pool.mLock);
-        while (s_Pool.mBusy != 0)
-        {
-            OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
-        }
-        OSUnlockMutex(&s_Pool.mLock);
-    }
-    else
-    {
-        RunTiles();
-    }
+    RunParallel([](void*) { RunTiles(); }, nullptr);
     s_Queued = 0;
     s_Snapshots = 0;
 }

@@ -10,6 +10,7 @@
 // the leftmost texel in the top bits.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gx/detail/GXInternal.h"
 
@@ -201,14 +202,20 @@ void ClearEfb(u32 left, u32 top, u32 width, u32 height)
     const u32 ar = s.bp[GXBP::kClearAR], gb = s.bp[GXBP::kClearGB];
     const u32 colour = (ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255);
     const u32 depth = s.bp[GXBP::kClearZ] & 0xFFFFFF;
-    for (u32 y = top; y < top + height && y < kEfbH; ++y)
+    if (top >= kEfbH || left >= kEfbW)
     {
-        for (u32 x = left; x < left + width && x < kEfbW; ++x)
-        {
-            g_pEfbColour[y * kEfbW + x] = colour;
-            g_pEfbDepth[y * kEfbW + x] = depth;
-        }
+        return;
     }
+    const u32 rows = std::min(height, kEfbH - top), columns = std::min(width, kEfbW - left);
+    ParallelRows(rows, 32,
+                 [&](u32 begin, u32 end)
+                 {
+                     for (u32 y = top + begin; y < top + end; ++y)
+                     {
+                         std::fill_n(g_pEfbColour + y * kEfbW + left, columns, colour);
+                         std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
+                     }
+                 });
 }
 
 namespace
@@ -234,19 +241,29 @@ u8 ChromaR(u32 r, u32 g, u32 b)
     return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
 }
 
-// Colours converted so far (the conversion is a function of the colour alone;
-// copies run one at a time under the processor lock).
+// Colours converted so far, per drawing thread (the conversion is a function
+// of the colour alone).
 struct YCbCr
 {
     u32 mKey; // colour + 1; 0: empty
     u8 mY, mCb, mCr;
 };
-YCbCr s_Converted[4096];
+constexpr u32 kConvertedEntries = 4096;
+void* s_pConverted[kMaxThreadBlocks]; // by thread slot, made on a thread's first copy
 
-const YCbCr& Convert(u32 r, u32 g, u32 b)
+YCbCr* ConvertedTable()
+{
+    return static_cast<YCbCr*>(ThreadBlock(s_pConverted, kConvertedEntries * sizeof(YCbCr)));
+}
+
+YCbCr Convert(YCbCr* table, u32 r, u32 g, u32 b)
 {
     const u32 rgb = r << 16 | g << 8 | b;
-    YCbCr& e = s_Converted[(rgb * 0x9E3779B1u) >> 20];
+    if (table == nullptr)
+    {
+        return YCbCr{rgb + 1, Luma(r, g, b), ChromaB(r, g, b), ChromaR(r, g, b)};
+    }
+    YCbCr& e = table[(rgb * 0x9E3779B1u) >> 20];
     if (e.mKey != rgb + 1)
     {
         e = YCbCr{rgb + 1, Luma(r, g, b), ChromaB(r, g, b), ChromaR(r, g, b)};
@@ -482,24 +499,33 @@ void ExecuteCopy(u32 control)
         else
         {
             const DisplayFilter filter(s, (control >> 9) & 3);
-            for (u32 y = 0; y < lines; ++y)
-            {
-                const u32 sy = top + y * 256 / scale;
-                for (u32 x = 0; x + 1 < width + 1 && x < dw; x += 2)
-                {
-                    const u32 sx0 = left + x < kEfbW ? left + x : kEfbW - 1;
-                    const u32 sx1 = left + x + 1 < kEfbW ? left + x + 1 : kEfbW - 1;
-                    const u32 p0 = filter.At(sx0, sy, top, height), p1 = filter.At(sx1, sy, top, height);
-                    u8* q = out + y * stride + x * 2;
-                    const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
-                    const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
-                    const YCbCr mean = Convert((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
-                    q[0] = Convert(r0, g0, b0).mY;
-                    q[1] = mean.mCb;
-                    q[2] = Convert(r1, g1, b1).mY;
-                    q[3] = mean.mCr;
-                }
-            }
+            // Lines are independent of each other: they are shared out among
+            // the drawing threads.
+            ParallelRows(lines, 16,
+                         [&](u32 begin, u32 end)
+                         {
+                             YCbCr* table = ConvertedTable();
+                             for (u32 y = begin; y < end; ++y)
+                             {
+                                 const u32 sy = top + y * 256 / scale;
+                                 for (u32 x = 0; x + 1 < width + 1 && x < dw; x += 2)
+                                 {
+                                     const u32 sx0 = left + x < kEfbW ? left + x : kEfbW - 1;
+                                     const u32 sx1 = left + x + 1 < kEfbW ? left + x + 1 : kEfbW - 1;
+                                     const u32 p0 = filter.At(sx0, sy, top, height);
+                                     const u32 p1 = filter.At(sx1, sy, top, height);
+                                     u8* q = out + y * stride + x * 2;
+                                     const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
+                                     const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
+                                     const YCbCr mean =
+                                         Convert(table, (r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
+                                     q[0] = Convert(table, r0, g0, b0).mY;
+                                     q[1] = mean.mCb;
+                                     q[2] = Convert(table, r1, g1, b1).mY;
+                                     q[3] = mean.mCr;
+                                 }
+                             }
+                         });
         }
     }
     else

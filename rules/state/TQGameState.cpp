@@ -297,6 +297,7 @@ bool cTQGameState::Load(const iTQBoardData& world)
         p.m_pOwnedPlayer = &m_Banker;
         (void)m_Banker.AddProperty(&p);
     }
+    sBoardVersion::BumpHoldings();
 
     m_pWorldData = &world;
     for (u32 k = 0; k < world.GetCardCount(); ++k)

@@ -331,9 +331,11 @@ TEST_F(SceneWalk, AResolveRecordEndsATileThatIsNotTheLast)
     Submit(m, Triangle(1));
     Submit(later, Triangle(2));
     End();
-    // Tile 0 stops at the resolve; tile 1 draws the rest.
-    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 0, 1, 2}));
+    // Tile 0 stops at the resolve; tile 1 resolves (the region's two resolve
+    // primitives, -1 here) and draws the rest, untiled.
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 0, -1, -1, 1, 2}));
     EXPECT_TRUE(Scene::sEndedTiling);
+    EXPECT_EQ(RenderRegionManager::GetRegion(0)->m_dFlags & 0xC00u, 0u);
 }
 
 TEST_F(SceneWalk, AlphaTestReferencesAndDepthComparisonsAreTranslated)

@@ -190,6 +190,52 @@ void DrawLine(const Vertex& a, const Vertex& b);
 void DrawPoint(const Vertex& a);
 // Waits for every queued triangle (before copies, reads and markers).
 void FinishDrawing();
+// Runs job(context) on the calling thread and on the drawing workers at once
+// and returns when every one has returned (a fork and join under the processor
+// lock); the job shares out its work itself.
+void RunParallel(void (*job)(void*), void* context);
+// f(begin, end) over [0, rows) in chunks of `chunk` rows shared out among the
+// drawing threads; one chunk or less runs on the caller alone.
+template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
+{
+    if (rows <= chunk)
+    {
+        if (rows != 0)
+        {
+            f(0u, rows);
+        }
+        return;
+    }
+    struct Context
+    {
+        const F* mF;
+        u32 mRows, mChunk;
+        std::atomic<u32> mNext;
+    };
+    Context context{&f, rows, chunk, {0}};
+    RunParallel(
+        [](void* p)
+        {
+            Context& c = *static_cast<Context*>(p);
+            for (;;)
+            {
+                const u32 begin = c.mNext.fetch_add(c.mChunk);
+                if (begin >= c.mRows)
+                {
+                    return;
+                }
+                (*c.mF)(begin, begin + c.mChunk < c.mRows ? begin + c.mChunk : c.mRows);
+            }
+        },
+        &context);
+}
+// The calling thread's drawing slot: 0, 1, ... in the order threads first ask.
+u32 ThreadSlot();
+// The calling thread's zeroed block of `bytes` in slots (by thread slot), made
+// on its first use; null past the first kMaxThreadBlocks threads or without
+// memory.
+constexpr u32 kMaxThreadBlocks = 64;
+void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes);
 
 // Copies (copy.cpp).
 void ExecuteCopy(u32 control);

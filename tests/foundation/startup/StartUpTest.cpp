@@ -31,6 +31,7 @@
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
 #include "game/GameState.h"
+#include "input/ConsoleResetButton.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
@@ -356,7 +357,7 @@ TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
         return -1;
     };
     const int continuous = at("modules: SimUpdate MirelAudioManager");
-    const int inGame = at("modules: SimUpdate YXStreamManagerModule");
+    const int inGame = at("modules: SimUpdate YXStreamManager");
     ASSERT_GE(continuous, 0);
     ASSERT_GE(inGame, 0);
     EXPECT_LT(continuous, inGame);
@@ -418,15 +419,15 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "CameraManager",
                                                "Tarsk::ManagerTarsk",
                                                "ManagerGameState",
-                                               "YXStreamManagerModule",
+                                               "YXStreamManager",
                                                "VisibilityModule",
                                                "TQGameSceneBoard",
-                                               "A_DrawSphereAndCircle",
+                                               "DrawSphereAndCircle",
                                                "FadeRender",
                                                "FogMapRender",
                                                "VranerModule",
-                                               "E_HeadManager",
-                                               "F_HybridManager",
+                                               "HeadManager",
+                                               "HybridClassManager",
                                                "Lights",
                                                "TarskModule",
                                                "TQGameSceneDieSelection",
@@ -434,25 +435,25 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneTileSelection",
                                                "TQGameSceneTileSelection",
-                                               "a_ManagerEntityInputProject",
+                                               "ManagerEntityInput",
                                                "ModelAssetManager",
                                                "ModelInstanceManager",
                                                "ModelPropManager",
                                                "ModelSkinManager",
-                                               "f_Tenura",
+                                               "Tenura",
                                                "MotionBlurRenderCG",
-                                               "h_NavigationManager",
-                                               "i_PlayScreenRenderModule",
+                                               "NavigationManager",
+                                               "PlayScreenRenderModule",
                                                "PostOffice",
-                                               "k_VOQModule",
-                                               "l_ScriptManager",
+                                               "VOQModule",
+                                               "ScriptManager",
                                                "PruvoModule",
                                                "ShadowRender",
-                                               "o_SpatialIndex",
+                                               "SpatialIndex",
                                                "StartScreenModule",
-                                               "q_TaskHandler",
+                                               "StorageTasks::TaskHandler",
                                                "String::Manager",
-                                               "s_AnimManager"};
+                                               "TheAnimManager"};
     std::vector<std::string> names;
     for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
     {
@@ -534,15 +535,15 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // Regions are made afresh each frame: look them up after every step.
     const auto Region = [](const char* name)
-    { return RenderRegionManager::GetRegion(RenderRegionManager::Find(name)); };
+    { return RenderRegionManager::GetRegion(RenderRegionManager::GetRegionHandle(name)); };
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
     const RenderRegionManager::Region* full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->mFlags, 0x36u);
+    EXPECT_EQ(full->m_dFlags, 0x36u);
     EXPECT_EQ(full->Width, 512);
-    EXPECT_EQ(full->mVirtualWidth, 800);
-    EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::Find("fullscreen"));
+    EXPECT_EQ(full->VirtualWidth, 800);
+    EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::GetRegionHandle("fullscreen"));
 
     // A 4:3 render on a 16:9 display is letterboxed (start-up sets both
     // aspects from the television's setting; here they differ).
@@ -550,19 +551,19 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     framework->SetDisplayAspect(cRenderFrameWork::dASPECT_WIDESCREEN);
     Poll();
     framework->SetDisplayAspect(cRenderFrameWork::dASPECT_NORMAL);
-    const long letterbox = RenderRegionManager::Find("letterboxscreen");
+    const long letterbox = RenderRegionManager::GetRegionHandle("letterboxscreen");
     const RenderRegionManager::Region* box = RenderRegionManager::GetRegion(letterbox);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->mFlags, 0x16u);
-    EXPECT_EQ(box->mColourFormat, 6u);
-    EXPECT_EQ(box->mVirtualWidth, 512);
+    EXPECT_EQ(box->m_dFlags, 0x16u);
+    EXPECT_EQ(box->PSM, 6u);
+    EXPECT_EQ(box->VirtualWidth, 512);
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->x, 64);
     EXPECT_EQ(full->Width, 384);
     EXPECT_EQ(full->Height, 448);
-    EXPECT_EQ(full->mFlags, 0x21u);
-    EXPECT_EQ(full->mParent, letterbox);
+    EXPECT_EQ(full->m_dFlags, 0x21u);
+    EXPECT_EQ(full->parent_region, &RenderRegionManager::RenderRegionList[letterbox]);
 
     // Anti-aliasing: the surfaces are rebuilt once and bound to the region.
     const u32 destroyed = RenderSurfaceManager::GetDestroyCount();
@@ -578,7 +579,9 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->mFlags, 1024u | 0x36u);
+    // Drawn in two tiles until its resolve record, which ends the tiling.
+    EXPECT_EQ(full->m_dFlags, 0x36u);
+    EXPECT_TRUE(Scene::sEndedTiling);
     const EngineTextureManager::Texture* msaa =
         EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
     const EngineTextureManager::Texture* msaaZ =
@@ -779,6 +782,9 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
 {
     // The disc-error thread runs for the main thread of the start-up.
     EXPECT_EQ(VOQ::VOQ_geterrorhandler()->mpMainThread, QXS::StartUp::GetMainThread());
+    // The screen's wait for a new video mode watches the buttons as the
+    // handler does.
+    EXPECT_EQ(Screen::s_pResetCheck, &ConsoleResetButton::CheckResetStatus);
     // Its language numbers are the language module's codes, told apart by
     // identity.
     const VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
