@@ -376,7 +376,8 @@ void Type19(RecipeWriter& w, const u32* textures, Recipe& r)
         }
         w.EndStage();
     }
-    if (!w.Program() || !Scene::in_scene.load())
+    if (!w.Program() || !Scene::in_scene.load() || StreamIndexOf(Scene::uoffset_ref) < 0 ||
+        StreamIndexOf(Scene::vnoffset_ref) < 0)
     {
         return;
     }

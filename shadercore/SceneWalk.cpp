@@ -422,6 +422,17 @@ void Scene::SetDefaultGraphicsState(bool token)
     GXInvalidateVtxCache();
     GXInvalidateTexAll();
     GXClearVtxDesc();
+    // Every attribute format of vertex format 0 from one known value (the
+    // formats share registers), so that the list's bytes do not depend on
+    // the frame before.
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 7);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+    for (u32 i = 0; i < 8; ++i)
+    {
+        GXSetVtxAttrFmt(GX_VTXFMT0, static_cast<GXAttr>(GX_VA_TEX0 + i), GX_TEX_ST, GX_F32, 0);
+    }
     if (token)
     {
         GXSetDrawSync(kTokenMainStart);
@@ -522,7 +533,9 @@ void Scene::SetDefaultGraphicsState(bool token)
             sh.LastPrim_TexMtxIndx[7] = index;
         }
     }
-    if (sphenv_ptmtx_ref != nullptr)
+    // The frame constants, when this frame's stream holds them (an End
+    // without Begin has none).
+    if (sphenv_ptmtx_ref != nullptr && SceneShadow::StreamIndex32(OSHostToConsole(sphenv_ptmtx_ref), 48) >= 0)
     {
         f32 pt[3][4];
         for (u32 r = 0; r < 3; ++r)
