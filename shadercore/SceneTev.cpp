@@ -25,8 +25,6 @@ namespace
 constexpr u32 kNone = 255;
 constexpr u32 kTexFmtC8 = 9;
 constexpr u32 kTlutFmt32 = 6;
-// Fog over several textures as extra stages (read, never changed).
-constexpr u32 kMultiTextureFog = 1;
 
 GXTevStageID St(u32 s)
 {
@@ -750,7 +748,7 @@ void Scene::SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool spe
     RunRecipe(type, textures, specular, program, r);
     u32 stages = program ? r.stages : sh.LastMaterial_RecipeStages;
     sh.MultiTexFogActive = false;
-    if ((handle & 0x8000u) != 0 && kMultiTextureFog != 0 && fog_texture != -1 && r.gens < 8)
+    if ((handle & 0x8000u) != 0 && MultiTextureFog != 0 && fog_texture != -1 && r.gens < 8)
     {
         const u32 map = r.nextMap < 8 ? r.nextMap : 7;
         if (program && stages + 2 <= 16)

@@ -469,7 +469,9 @@ void Scene::SetDefaultGraphicsState(bool token)
     {
         GXSetTexCoordScaleManually(static_cast<GXTexCoordID>(i), false, 0, 0);
     }
-    for (u32 i = 0; i < 4; ++i)
+    // Constant selections 1/4 and 1 and direct texturing; on stages 4..15 too,
+    // which share their registers.
+    for (u32 i = 0; i < 16; ++i)
     {
         const GXTevStageID st = static_cast<GXTevStageID>(i);
         GXSetTevKColorSel(st, GX_TEV_KCSEL_1_4);

@@ -128,7 +128,7 @@ constexpr unsigned long kColour = 0x804080C0; // red 0xC0, green 0x80, blue 0x40
 TEST(SceneGoldens, AnEmptyFrameWithOneClearedRegion)
 {
     const Frame f = DrawFrame(kShownCleared, kColour, kUntinted);
-    EXPECT_EQ(f.mFifoHash, 0xcd9db625f7643dabull);
+    EXPECT_EQ(f.mFifoHash, 0x9778301db58bb937ull);
     EXPECT_EQ(f.mPictureHash, 0x684175552fbe764eull);
     // The same frame again gives the same bytes.
     EXPECT_EQ(DrawFrame(kShownCleared, kColour, kUntinted).mPictureHash, f.mPictureHash);
@@ -137,7 +137,7 @@ TEST(SceneGoldens, AnEmptyFrameWithOneClearedRegion)
 TEST(SceneGoldens, AGreyRegionShowsTheAverageOfItsChannels)
 {
     const Frame grey = DrawFrame(kShownCleared | 0x80, kColour, kUntinted);
-    EXPECT_EQ(grey.mFifoHash, 0x3cade9cf08d2a383ull);
+    EXPECT_EQ(grey.mFifoHash, 0xe8f0ccf8f4a2860full);
     EXPECT_EQ(grey.mPictureHash, 0x290e21fc8790764eull);
     // (0xC0 + 0x80 + 0x40) / 3 = 0x80 in every channel.
     const Frame direct = DrawFrame(kShownCleared, 0x80808080, kUntinted);
@@ -149,7 +149,7 @@ TEST(SceneGoldens, ATintedRegionIsScaledByItsCopyColour)
 {
     // Red kept, green halved, blue gone.
     const Frame tinted = DrawFrame(kShownCleared, kColour, 0x80004080);
-    EXPECT_EQ(tinted.mFifoHash, 0x7cae6862b88ef55eull);
+    EXPECT_EQ(tinted.mFifoHash, 0xaf2738d81a2c5efaull);
     EXPECT_EQ(tinted.mPictureHash, 0xdc1122b6e97e764eull);
     const Frame direct = DrawFrame(kShownCleared, 0x800040C0, kUntinted);
     EXPECT_LE(MaxDifference(tinted.mPicture, direct.mPicture), 2);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -829,4 +831,79 @@ TEST_F(SceneRecordState, InstanceListsDrawEachInstanceAndNothingForMissingOrSkin
             EXPECT_EQ(Scene::sWalkStats.mSkippedInstances, skipped + 3);
         }
     }
+}
+
+namespace
+{
+// The main list's bytes without what depends on where things were allocated
+// (array bases and list addresses).
+u64 PlacedFreeHash(const std::vector<GXRecord::Command>& cmds)
+{
+    u64 h = 1469598103934665603ull;
+    for (const GXRecord::Command& c : cmds)
+    {
+        size_t kept = c.bytes.size();
+        if (c.op() == GXCmd::kLoadCP && c.bytes.size() == 6 && c.bytes[1] >= GXCP::kArrayBase &&
+            c.bytes[1] < GXCP::kArrayBase + 16)
+        {
+            kept = 2;
+        }
+        if (c.op() == GXCmd::kCallList)
+        {
+            kept = 1;
+        }
+        for (size_t i = 0; i < kept; ++i)
+        {
+            h = (h ^ c.bytes[i]) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+bool FixtureTextures(u32 texture, Scene::TextureInfo* out)
+{
+    // 0x5000..: 32 × 32 RGBA8; 0x6000: 8-bit index with a 32-bit palette.
+    *out =
+        (texture & 0xF000u) == 0x6000u ? Scene::TextureInfo{9, 6, 16, 16} : Scene::TextureInfo{6, 0, 32, 32};
+    return (texture & 0xE000u) == 0x4000u || (texture & 0xF000u) == 0x6000u;
+}
+} // namespace
+
+TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
+{
+    Scene::sTextureInfo = &FixtureTextures;
+    const u32 types[] = {1, 2, 3, 4, 5, 6, 19, 21, 23, 24, 25, 26, 27, 0x8001, 1};
+    std::vector<short> ms;
+    for (u32 i = 0; i < sizeof types / sizeof types[0]; ++i)
+    {
+        const short m =
+            Material(i + 1 == sizeof types / sizeof types[0] ? 0x6000 : 0x5000 + i, static_cast<s32>(i));
+        EngineMaterialManager::SetPixelShaderHandle(m, types[i]);
+        for (u32 s = 1; s < 3; ++s)
+        {
+            EngineMaterialManager::RegisterPassTexture(m, 0x5100 + s, s);
+        }
+        ms.push_back(m);
+    }
+    Scene::fog_texture = 0x5200;
+    // Registers hold several fields: the frame before leaves its values in
+    // those a list does not set. The second of two equal frames starts from
+    // what the first left.
+    for (u32 pass = 0; pass < 2; ++pass)
+    {
+        Frame();
+        for (u32 i = 0; i < ms.size(); ++i)
+        {
+            Submit(ms[i], Triangle(i));
+        }
+        End();
+    }
+    Scene::fog_texture = -1;
+    Scene::sTextureInfo = nullptr;
+    EXPECT_EQ(Drawn().size(), ms.size());
+    if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
+    {
+        std::printf("scene golden %#llx\n", static_cast<unsigned long long>(PlacedFreeHash(mMain)));
+    }
+    EXPECT_EQ(PlacedFreeHash(mMain), 0xde9129697dc51ab7ull);
 }
