@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporters.h"
+#include "bench/BenchScene.h"
 
 #include <atomic>
 #include <cstdio>
@@ -118,32 +119,9 @@ void BM_CullPlainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 
-// The screen and the scene on the stepped clock: a helper thread moves the
-// clock while they wait for retraces at their start.
 void StartScene()
 {
-    static bool s_bDone = false;
-    if (s_bDone)
-        return;
-    s_bDone = true;
-    OSUseSteppedClock(true);
-    std::atomic<bool> done{false};
-    std::thread stepper(
-        [&done]
-        {
-            while (!done.load())
-            {
-                OSAdvanceClock(OSMillisecondsToTicks(1));
-                std::this_thread::yield();
-            }
-        });
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &heap);
-    const u32 bytes = 4u << 20;
-    Scene::Init(heap.Alloc(bytes, "SceneBench", 0, 128, 0), bytes, 2);
-    done.store(true);
-    stepper.join();
-    GXHostSetRecordOnly(true);
+    StartBenchScene(4u << 20, 2, false);
 }
 
 void BM_EmptyFrame(benchmark::State& state)

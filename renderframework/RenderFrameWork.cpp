@@ -12,8 +12,10 @@
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
 
@@ -123,6 +125,18 @@ sCameraUpdate cRenderFrameWork::FallbackCamera()
 void cRenderFrameWork::EngineInit()
 {
     PlatformResource::SetCurrentContext(0);
+    // The textures before the materials, whose built-ins use the built-in
+    // textures; a second start keeps the manager it has.
+    if (!EngineTextureManager::IsInitialised())
+    {
+        KESTRA::LocalAllocator* heap = cHeapManager::Singleton.GetAllocator();
+        Jx::Allocator::ITaggedAllocator* render = heap;
+        if (!heap->IsInitialised())
+        {
+            render = &KESTRA::GlobalAllocator::GetSingleton();
+        }
+        (void)EngineTextureManager::Init(render, render);
+    }
     // The material table comes before the scene, which resets its lists.
     EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     // The scene's frame memory: the scene heap less what its other users need.
@@ -258,11 +272,12 @@ void cRenderFrameWork::ViewPortsUpdate()
                 const long parent = RenderRegionManager::active_RenderRegion;
                 const RenderRegion* p = RenderRegionManager::GetRegion(parent);
                 const S_RECT rect = RenderRegionManager::GetRect(parent);
-                region = p == nullptr
-                             ? -1
-                             : RenderRegionManager::Create(viewPort.mpRegionName, 0, 0, rect.w, rect.h,
-                                                           (p->m_dFlags & ~0x17u) | 0x01u, parent, p->PSM,
-                                                           p->zPSM, p->VirtualWidth, p->VirtualHeight);
+                region =
+                    p == nullptr
+                        ? -1
+                        : RenderRegionManager::Create(viewPort.mpRegionName, 0, 0, rect.width, rect.height,
+                                                      (p->m_dFlags & ~0x17u) | 0x01u, parent, p->PSM, p->zPSM,
+                                                      p->VirtualWidth, p->VirtualHeight);
             }
             if (region == -1)
             {

@@ -12,6 +12,8 @@ TENURA_PACKAGES+=(nlohmann-json3-dev)
 TENURA_PACKAGES+=(libeigen3-dev)
 # The console's boot-memory fonts are made from GNU Unifont's hex files.
 TENURA_PACKAGES+=(unifont)
+# The texture benchmark compares targa decoding with stb_image (bench only).
+TENURA_PACKAGES+=(libstb-dev)
 
 tenura_install() {
     local missing=()

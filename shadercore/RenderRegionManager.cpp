@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/os/OS.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderSurfaceManager.h"
@@ -306,7 +307,7 @@ void RenderRegionManager::SetActiveRenderRegion(long handle)
     }
     active_RenderRegion = handle;
     active_RenderRegion_mmask = static_cast<u8>(1u << handle);
-    active_RenderRegion_Qvalue = RenderRegionList[handle].Qvalue;
+    active_RenderRegion_Qvalue = EngineMaterialManager::GlobalQBias + RenderRegionList[handle].Qvalue;
 }
 
 const RenderRegion* RenderRegionManager::GetRegion(long handle)
@@ -525,13 +526,14 @@ void SimpleRectangleManager::Init(s32 width, s32 height)
 
 const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
 {
-    u32 i = 0;
-    while (i < NumFreeRectangles && (FreeRectangleList[i].w < width || FreeRectangleList[i].h < height))
+    u32 i = width > 0 && height > 0 ? 0 : NumFreeRectangles; // an empty request fits nowhere
+    while (i < NumFreeRectangles &&
+           (FreeRectangleList[i].width < width || FreeRectangleList[i].height < height))
     {
         ++i;
     }
     S_RECT* f = i < NumFreeRectangles ? &FreeRectangleList[i] : nullptr;
-    const bool splits = f != nullptr && f->w != width && f->h != height;
+    const bool splits = f != nullptr && f->width != width && f->height != height;
     // A full list would lose the rest of the area: refused as a failed fit.
     if (f == nullptr || NumUsedRectangles == kMaxRectangles ||
         (splits && NumFreeRectangles == kMaxRectangles))
@@ -544,31 +546,31 @@ const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
     const s16 h = static_cast<s16>(height);
     S_RECT& used = UsedRectangleList[NumUsedRectangles++];
     used = S_RECT{f->x, f->y, w, h};
-    if (f->h == h)
+    if (f->height == h)
     {
         f->x = static_cast<s16>(f->x + w);
-        f->w = static_cast<s16>(f->w - w);
+        f->width = static_cast<s16>(f->width - w);
     }
-    else if (f->w == w)
+    else if (f->width == w)
     {
         f->y = static_cast<s16>(f->y + h);
-        f->h = static_cast<s16>(f->h - h);
+        f->height = static_cast<s16>(f->height - h);
     }
-    else if (s32{f->w} * (f->h - h) < s32{f->h} * (f->w - w))
+    else if (s32{f->width} * (f->height - h) < s32{f->height} * (f->width - w))
     {
         FreeRectangleList[NumFreeRectangles++] =
-            S_RECT{f->x, static_cast<s16>(f->y + h), w, static_cast<s16>(f->h - h)};
+            S_RECT{f->x, static_cast<s16>(f->y + h), w, static_cast<s16>(f->height - h)};
         f->x = static_cast<s16>(f->x + w);
-        f->w = static_cast<s16>(f->w - w);
+        f->width = static_cast<s16>(f->width - w);
     }
     else
     {
         FreeRectangleList[NumFreeRectangles++] =
-            S_RECT{static_cast<s16>(f->x + w), f->y, static_cast<s16>(f->w - w), h};
+            S_RECT{static_cast<s16>(f->x + w), f->y, static_cast<s16>(f->width - w), h};
         f->y = static_cast<s16>(f->y + h);
-        f->h = static_cast<s16>(f->h - h);
+        f->height = static_cast<s16>(f->height - h);
     }
-    if (f->w == 0 || f->h == 0)
+    if (f->width == 0 || f->height == 0)
     {
         RemoveFree(i);
     }
@@ -592,14 +594,14 @@ void SimpleRectangleManager::MergeFreeRectangleList()
                 {
                     continue;
                 }
-                if (a.y == b.y && a.h == b.h && a.x + a.w == b.x)
+                if (a.y == b.y && a.height == b.height && a.x + a.width == b.x)
                 {
-                    a.w = static_cast<s16>(a.w + b.w);
+                    a.width = static_cast<s16>(a.width + b.width);
                     merged = true;
                 }
-                else if (a.x == b.x && a.w == b.w && a.y + a.h == b.y)
+                else if (a.x == b.x && a.width == b.width && a.y + a.height == b.y)
                 {
-                    a.h = static_cast<s16>(a.h + b.h);
+                    a.height = static_cast<s16>(a.height + b.height);
                     merged = true;
                 }
                 if (merged)
@@ -616,11 +618,13 @@ void SimpleRectangleManager::Dump()
     for (u32 i = 0; i < NumUsedRectangles; ++i)
     {
         const S_RECT& r = UsedRectangleList[i];
-        PlatformTrace("SimpleRectangleManager:: used(%d,%d),(%d,%d)\n", r.x, r.y, r.x + r.w, r.y + r.h);
+        PlatformTrace("SimpleRectangleManager:: used(%d,%d),(%d,%d)\n", r.x, r.y, r.x + r.width,
+                      r.y + r.height);
     }
     for (u32 i = 0; i < NumFreeRectangles; ++i)
     {
         const S_RECT& r = FreeRectangleList[i];
-        PlatformTrace("SimpleRectangleManager:: free(%d,%d),(%d,%d)\n", r.x, r.y, r.x + r.w, r.y + r.h);
+        PlatformTrace("SimpleRectangleManager:: free(%d,%d),(%d,%d)\n", r.x, r.y, r.x + r.width,
+                      r.y + r.height);
     }
 }

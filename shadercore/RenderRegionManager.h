@@ -13,15 +13,10 @@
 
 #include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
+#include "shadercore/Rect.h"
 
 struct PrimitiveDmaList; // Scene.h
-
 struct sRenderSurfaceEntry;
-
-struct S_RECT
-{
-    s16 x, y, w, h;
-};
 
 enum FogType : u32
 {

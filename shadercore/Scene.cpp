@@ -10,6 +10,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -143,7 +144,8 @@ u8* StoreFrameMatrix(const f32 m[3][4])
 // The frame-constant data at the head of a frame's stream.
 void WriteFrameConstants(u32 slot)
 {
-    const u32 slots = 64; // texture slots in use: the texture manager's high-water mark + 1
+    // One byte per texture id up to the manager's high-water mark, 64-aligned.
+    const u32 slots = (EngineTextureManager::GetHighWaterMark() + 1 + 63) & ~63u;
     Scene::TextureInUse[slot] = Scene::StreamAlloc(slots, 64);
     Scene::TextureInUseSize[slot] = Scene::TextureInUse[slot] != nullptr ? slots : 0;
     const f32 ident[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -805,9 +807,9 @@ bool Scene::Begin()
     WriteFrameConstants(slot);
     RenderSurfaceManager::Reset();
     RenderRegionManager::ResetForFrame();
+    SimpleRectangleManager::Init(640, 528);
     ResetPrimitiveLists();
     ResetLayerRemap();
-    SimpleRectangleManager::Init(640, 528);
     return true;
 }
 
@@ -820,7 +822,10 @@ void Scene::End(bool wait)
         {
             return;
         }
-        // quirk: the frame is built anyway, from whatever the lists hold.
+        // quirk: the frame is built anyway. The lists still name the last
+        // frame's records, in a buffer this frame may overwrite: it is built
+        // from empty lists.
+        ResetPrimitiveLists();
         const u32 slot = Slot(scenes_submitted.load());
         PrimDmaDataBase = PrimDmaDataPtr = PrimDmaData[slot];
         PrimDmaDataEnd = PrimDmaDataBase + PrimBufferSize;
@@ -932,6 +937,7 @@ void Scene::End(bool wait)
     scenes_submitted.store(frame + 1);
     total_scenes_submitted.fetch_add(1);
     SignalWaiters();
+    EngineTextureManager::GarbageCollect();
     if (wait)
     {
         WaitRender(true);

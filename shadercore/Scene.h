@@ -22,6 +22,11 @@
 #include "platform/os/OSTypes.h"
 
 struct UnsortedPrimitiveParameters;
+class cMatrix;
+class cSceneLights;
+class cVector;
+struct PRIMITIVE_BLENDSHAPE;
+struct PRIMITIVE_HEADER;
 struct EngineMaterial;
 struct EngineMaterialTextureDescriptor;
 
@@ -198,15 +203,12 @@ public:
     };
     using PrimitiveCallbackFn = void (*)(short material, void* userdata);
     static constexpr u32 kMaxCallbacksPerFrame = 1024;
-    // The environment-reflection conversion of a record with flag 0x200
-    // (installed by the reflection code): true when it rewrote the record.
-    // Without it, or when it fails on a primitive other than an instance
-    // list, the material's pixel shader becomes 1 and the record is listed as
-    // it is.
-    using EnvReflectionFn = bool (*)(PrimitiveParameters& record);
-    static EnvReflectionFn msEnvReflectionConvert;
 
     // params.next is ignored (a linked record ends its list until the next one).
+    // A record with flag 0x200 is first given its environment reflection: an
+    // instance list is converted in place, another primitive replaced by its
+    // reflected copy (flag 0x200 cleared); without one the material's pixel
+    // shader becomes 1 and the record is listed as it is.
     static void AddPrimitive(short material, const PrimitiveParameters& params);
     static void Add2DPrimitive(short material, const void* prim, u32 flags);
     static void AddFlat2DPrimitive(short material, const void* prim, u32 flags, u32 rgba);
@@ -335,11 +337,47 @@ public:
     static TextureStateFn msProcessTextureState;
     static TextureResetFn msTextureBindingReset;
     static ResolveTexturesFn msResolveTextures;
+
+    // The texture manager's side of drawing a material: render-target textures
+    // copied out of the frame buffer when first needed, then each used
+    // stage's texture object, filters, level of detail and palettes, and the
+    // fixed program that turns three-plane video frames into colour.
+    static void GetGXFiltersFromTextureMode(const EngineMaterialTextureDescriptor& descriptor, u32& minFilter,
+                                            u32& magFilter, u32& anisotropy);
+    static void ProcessTextureBindingsState(u32 mask, const EngineMaterialTextureDescriptor* textures,
+                                            u32 texturing);
+    static void ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor* textures, u32 texturing);
+    static void ProcessYUV(u32 mask, const EngineMaterialTextureDescriptor* textures);
+    // What the last ProcessTextureState loaded: texture objects by map, palette
+    // objects by slot (host-side records, for inspection).
+    static GXTexObj LastTexObj[8];
+    static GXTlutObj LastTlutObj[16];
+    // The last render-target copy made for a texture.
+    struct TextureCopy
+    {
+        u32 x, y, width, height; // source rectangle in the frame buffer
+        u32 dstWidth, dstHeight;
+        u32 format;
+        bool box, clear;
+        u32 destination; // console address
+    };
+    static TextureCopy LastTextureCopy;
+    // Copies skipped since start-up: too large for the copy area, an
+    // unsupported depth format, or no multi-sample surface to copy into.
+    static u32 sSkippedTextureCopies;
     static s32 ScreenDump(void (*)(void)) { return 0; }
     static s32 ScreenDump(const char*) { return 0; }
     static u32 GetRegionResolveFormat(u32) { return 6; }
     static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
     static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }
+
+    // Light sets, environment data and blend shapes (SceneLights.h,
+    // SceneReflection.h): stream addresses, null when the write is refused.
+    static u8* Add_Lights(const cSceneLights& lights, float scale);
+    static u8* Add_EnvReflection(const cVector& cam_pos, const cMatrix& norm_xform, const cVector& ray_scale,
+                                 bool xyz16, float scale);
+    static u8* Add_EnvSpherical(const cVector& cam_pos, const cMatrix& norm_xform, bool flag, float scale);
+    static bool ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& blendshape, float weight);
 
     // Hooks, all optional. The pre-flip hook runs in interrupt context.
     using PreFlipCallbackFn = void (*)(void* arg);

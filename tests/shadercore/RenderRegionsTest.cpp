@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/RenderSurfaceManager.h"
@@ -48,9 +49,7 @@ TEST(RenderRegionManager, ANameKeepsItsRegionAndAFullTableRefuses)
 {
     FreshFrame();
     const long a = RRM::Create("fullscreen", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
-    const long b = RRM::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450);
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(RRM::GetRegion(a)->Width, 512); // unchanged
+    EXPECT_EQ(RRM::Create("fullscreen", 64, 0, 384, 448, 0x21, -1, 7, 48, 800, 450), a);
     EXPECT_EQ(RRM::RenderRegions_In_Scene, 1u);
     EXPECT_EQ(RRM::GetRegionHandle("fullscreen"), a);
     EXPECT_EQ(RRM::GetRegionHandle("nothing"), -1);
@@ -86,10 +85,13 @@ TEST(RenderRegionManager, ActivatingARegionNotInUseStopsTheProgram)
 {
     FreshFrame();
     const long h = RRM::Create("active", 0, 0, 64, 64, 0x6, -1, 7, 48, 0, 0);
+    const f32 bias = EngineMaterialManager::GlobalQBias;
+    EngineMaterialManager::GlobalQBias = 0.25f;
     RRM::SetActiveRenderRegion(h);
+    EngineMaterialManager::GlobalQBias = bias;
     EXPECT_EQ(RRM::active_RenderRegion, h);
     EXPECT_EQ(RRM::active_RenderRegion_mmask, 1u << h);
-    EXPECT_FLOAT_EQ(RRM::active_RenderRegion_Qvalue, 0.0f);
+    EXPECT_FLOAT_EQ(RRM::active_RenderRegion_Qvalue, 0.25f); // the global bias and the region's 0
     // quirk: a handle not made this frame is fatal, -1 of a failed Create too.
     EXPECT_DEATH(RRM::SetActiveRenderRegion(5), "attempt to activate region that is not in use");
     EXPECT_DEATH(RRM::SetActiveRenderRegion(-1), "attempt to activate region that is not in use");
@@ -204,8 +206,8 @@ TEST(RenderRegionManager, SettersChangeARegionInUseAndIgnoreOtherHandles)
     EXPECT_EQ(r->fog_colour, 0xFF0000FFu);
     const S_RECT rect = RRM::GetRect(h);
     EXPECT_EQ(rect.x, 0);
-    EXPECT_EQ(rect.w, 64);
-    EXPECT_EQ(rect.h, 32);
+    EXPECT_EQ(rect.width, 64);
+    EXPECT_EQ(rect.height, 32);
 
     for (long bad : {-1L, 3L, 8L, 1000L})
     {
@@ -215,7 +217,7 @@ TEST(RenderRegionManager, SettersChangeARegionInUseAndIgnoreOtherHandles)
         RRM::SetFogParams(bad, RR_FT_EXP, 0, 0, 0, 0, 0);
         (void)RRM::SetPerspectiveProjection(bad, 60.0f, 1.0f, 0, 0, 1.0f, 10.0f);
         (void)RRM::SetOrthographicProjection(bad, 1, 1, 1, 0, 0, 0);
-        EXPECT_EQ(RRM::GetRect(bad).w, 0);
+        EXPECT_EQ(RRM::GetRect(bad).width, 0);
     }
     EXPECT_EQ(r->m_Col, 0x80112233u);
     EXPECT_EQ(r->RenderCopyTarget_rgba, 0x40404040u);
@@ -299,24 +301,67 @@ TEST(RenderRegionManager, OrthographicAndScreenMatricesAgainstHandValues)
 }
 
 // Fact 22 and the allocator's split and merge rules.
+// The frame's edge cases: two requests in one frame, what the second gets.
+TEST(RenderRegionManager, TheEdgeCasesOfAFrameAsOneTable)
+{
+    struct Make
+    {
+        const char* name;
+        long w, h;
+        unsigned long flags;
+        bool child; // of the first
+        long vw, vh;
+    };
+    struct Want
+    {
+        bool sameHandle;
+        s16 x, y;
+        s32 vw;
+        u32 placed; // rectangles in use
+    };
+    const struct
+    {
+        const char* what;
+        Make first, second;
+        Want want;
+    } cases[] = {
+        {"Main twice: the same handle, unchanged",
+         {"Main", 640, 480, 0x6, false, 0, 0},
+         {"Main", 64, 64, 0x16, false, 0, 0},
+         {true, 0, 0, 640, 1}},
+        {"two 256 x 256 side by side",
+         {"a", 256, 256, 0x6, false, 0, 0},
+         {"b", 256, 256, 0x6, false, 0, 0},
+         {false, 256, 0, 256, 2}},
+        {"the whole area, then no room: the position is kept",
+         {"whole", 640, 528, 0x6, false, 0, 0},
+         {"late", 320, 240, 0x6, false, 0, 0},
+         {false, 0, 0, 320, 1}},
+        {"a child of a region at scale 2.0: 320 pixels are 160 wide",
+         {"parent", 640, 480, 0x26, false, 320, 240},
+         {"child", 320, 100, 0x1, true, 0, 0},
+         {false, 0, 0, 160, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        FreshFrame();
+        const Make& f = c.first;
+        const Make& n = c.second;
+        const long first = RRM::Create(f.name, 0, 0, f.w, f.h, f.flags, -1, 7, 48, f.vw, f.vh);
+        const long second =
+            RRM::Create(n.name, 0, 0, n.w, n.h, n.flags, n.child ? first : -1, 7, 48, n.vw, n.vh);
+        ASSERT_GE(second, 0) << c.what;
+        EXPECT_EQ(second == first, c.want.sameHandle) << c.what;
+        const S_RECT rect = RRM::GetRect(second);
+        EXPECT_EQ(rect.x, c.want.x) << c.what;
+        EXPECT_EQ(rect.y, c.want.y) << c.what;
+        EXPECT_EQ(RRM::GetRegion(second)->VirtualWidth, c.want.vw) << c.what;
+        EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, c.want.placed) << c.what;
+    }
+}
+
 TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
 {
-    FreshFrame();
-    const long a = RRM::Create("a", 0, 0, 256, 256, 0x6, -1, 7, 48, 0, 0);
-    const long b = RRM::Create("b", 0, 0, 256, 256, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(RRM::GetRect(a).x, 0);
-    EXPECT_EQ(RRM::GetRect(a).y, 0);
-    EXPECT_EQ(RRM::GetRect(b).x, 256);
-    EXPECT_EQ(RRM::GetRect(b).y, 0);
-
-    // The whole area, then nothing fits: the region keeps its position.
-    FreshFrame();
-    RRM::Create("whole", 0, 0, 640, 528, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(SimpleRectangleManager::NumFreeRectangles, 0u);
-    const long late = RRM::Create("late", 0, 0, 320, 240, 0x6, -1, 7, 48, 0, 0);
-    EXPECT_EQ(RRM::GetRect(late).x, 0);
-    EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, 1u);
-
     // Equal waste keeps the full-width strip below; the second request then
     // fills its left half and what is left merges with the strip to its right.
     SimpleRectangleManager::Init(100, 100);
@@ -324,9 +369,9 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     ASSERT_NE(r1, nullptr);
     ASSERT_EQ(SimpleRectangleManager::NumFreeRectangles, 2u);
     EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].y, 50);
-    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].w, 100);
+    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[0].width, 100);
     EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].x, 50);
-    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].h, 50);
+    EXPECT_EQ(SimpleRectangleManager::FreeRectangleList[1].height, 50);
     const S_RECT* r2 = SimpleRectangleManager::Alloc(50, 50);
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ(r2->x, 0);
@@ -335,12 +380,16 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     const S_RECT column = SimpleRectangleManager::FreeRectangleList[0];
     EXPECT_EQ(column.x, 50);
     EXPECT_EQ(column.y, 0);
-    EXPECT_EQ(column.w, 50);
-    EXPECT_EQ(column.h, 100);
+    EXPECT_EQ(column.width, 50);
+    EXPECT_EQ(column.height, 100);
     const S_RECT* r3 = SimpleRectangleManager::Alloc(50, 100);
     ASSERT_NE(r3, nullptr);
     EXPECT_EQ(r3->x, 50);
     EXPECT_EQ(SimpleRectangleManager::Alloc(1, 1), nullptr);
+    SimpleRectangleManager::Init(100, 100);
+    EXPECT_EQ(SimpleRectangleManager::Alloc(0, 10), nullptr);
+    EXPECT_EQ(SimpleRectangleManager::Alloc(10, -1), nullptr);
+    EXPECT_EQ(SimpleRectangleManager::NumUsedRectangles, 0u);
 
     // Sixteen rectangles at most: the seventeenth is refused, not written.
     SimpleRectangleManager::Init(640, 528);

@@ -872,6 +872,12 @@ bool FixtureTextures(u32 texture, Scene::TextureInfo* out)
 TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
 {
     Scene::sTextureInfo = &FixtureTextures;
+    // The walk and the recipes alone: texture binding (the texture manager's,
+    // installed when it starts) is left out of this list.
+    const Scene::TextureStateFn bindings = Scene::msProcessTextureBindingsState;
+    const Scene::TextureStateFn states = Scene::msProcessTextureState;
+    Scene::msProcessTextureBindingsState = nullptr;
+    Scene::msProcessTextureState = nullptr;
     const u32 types[] = {1, 2, 3, 4, 5, 6, 19, 21, 23, 24, 25, 26, 27, 0x8001, 1};
     std::vector<short> ms;
     for (u32 i = 0; i < sizeof types / sizeof types[0]; ++i)
@@ -900,6 +906,8 @@ TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
     }
     Scene::fog_texture = -1;
     Scene::sTextureInfo = nullptr;
+    Scene::msProcessTextureBindingsState = bindings;
+    Scene::msProcessTextureState = states;
     EXPECT_EQ(Drawn().size(), ms.size());
     if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
     {

@@ -38,6 +38,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/FadeRender.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -582,18 +583,18 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     // Drawn in two tiles until its resolve record, which ends the tiling.
     EXPECT_EQ(full->m_dFlags, 0x36u);
     EXPECT_TRUE(Scene::sEndedTiling);
-    const EngineTextureManager::Texture* msaa =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
-    const EngineTextureManager::Texture* msaaZ =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaZTexture());
+    const EngineTexture* msaa = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaTexture());
+    const EngineTexture* msaaZ = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaZTexture());
     ASSERT_NE(msaa, nullptr);
     ASSERT_NE(msaaZ, nullptr);
-    EXPECT_STREQ(msaa->mName, "msaa");
-    EXPECT_EQ(msaa->mBoundTarget, 32u);
-    EXPECT_EQ(msaaZ->mBoundTarget, 33u);
+    EXPECT_STREQ(msaa->name, "msaa");
+    EXPECT_EQ(msaa->bind_flags, 32u);  // the multi-sampled colour
+    EXPECT_EQ(msaaZ->bind_flags, 33u); // and depth
+    EXPECT_EQ(msaa->bind_state, 1u);
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
-    EXPECT_EQ(msaa->mBoundRegion, -1);
+    EXPECT_EQ(msaa->region_togeneratefrom, -1);
+    EXPECT_EQ(msaa->bind_state, 0u);
 
     const EngineMaterial* resolve =
         EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());
@@ -674,8 +675,12 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     release(allocate(sizeof(int)));
     ASSERT_EQ(ProgramHeapRequests(), probe + 1);
 
+    // A fade covers the screen throughout: every render submits its quad
+    // besides the resolve record.
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0));
     // Start-up's own requests (the game database) finish first: opening the disc
-    // starts the file system's device worker, which allocates its stack once.
+    // starts the file system's device worker, which allocates its stack once,
+    // and the first built primitive takes the builder's stream.
     for (int pass = 0; pass < 2000; ++pass)
     {
         const VOQ::StreamQueueHandler* queue =
@@ -688,6 +693,7 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
 
+    const u32 skipped = Scene::GetSkippedSubmissions();
     const u64 before = ProgramHeapRequests();
     for (int pass = 0; pass < 10000; ++pass)
     {
@@ -695,6 +701,11 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+    const short fade = cFadeRender::m_Singleton.m_FadeMaterialHandlePaused;
+    ASSERT_GE(fade, 0);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[fade], 0u);
+    EXPECT_EQ(Scene::GetSkippedSubmissions(), skipped);
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 0.0f, true, 0));
 }
 
 // Records the mode messages and the thread they were handled on.

@@ -67,6 +67,7 @@ protected:
         ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
         m_Controller.Initialise();
         Screen::m_TVSystemRefreshRate = 50.0f; // two refreshes: 40 ms
@@ -450,6 +451,7 @@ protected:
         ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
         m_Controller.Initialise();
         m_Locale.Language()->Set("FR-FR");

@@ -24,6 +24,7 @@ TEST(MovieMaterial, ClampsBothDirectionsAndTakesColourOnlyFromTheTexture)
     QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
     QVLT::qvlt_sys.FreeMemFunc = &TestFree;
     VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    SceneTest::StartTextures();
     VrelShape::CreateStruct p;
     p.Init();
     p.mShapeElements = VrelShape::SHP_SELECT_TEXTURE;
