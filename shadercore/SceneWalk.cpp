@@ -132,9 +132,12 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
         Scene::SetRegion(r);
         SceneShadow::SetFrameMask(m.rstate.frame_mask());
         const PrimitiveDmaList& list = RenderRegionManager::PrimitiveList_list[r];
+        if (list.start[handle] == nullptr)
+        {
+            continue;
+        }
         u32 address = OSHostToConsole(list.start[handle]);
-        const u32 limit = Scene::kMaxListRecords;
-        for (u32 n = 0; n < limit && list.start[handle] != nullptr; ++n)
+        for (u32 n = 0; n < Scene::kMaxListRecords; ++n)
         {
             const Scene::PrimitiveParameters* rec = SceneWalk::Record(address, Scene::kShortRecordSize);
             if (rec == nullptr)
