@@ -7,6 +7,8 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineTexture.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
@@ -16,9 +18,29 @@ u8 g_DOF_gaussian_downsample = 1;
 f32 gBlendCoef = 0.15f;
 f32 gGaussBias = 0.5f;
 
+namespace
+{
+// The texture manager's record of a handle: its texel format (an 8-bit
+// index as the processor's 9), its first palette's format and its size.
+bool ManagerTextureInfo(u32 texture, Scene::TextureInfo* out)
+{
+    const EngineTexture* t = EngineTextureManager::FromHandle(static_cast<long>(texture));
+    if (t == nullptr)
+    {
+        return false;
+    }
+    const EngineTextureMipMap* pal = t->GetPalette(0);
+    out->format = t->PSM == 19 ? 9u : (t->PSM == 20 ? 8u : u32{t->PSM});
+    out->paletteFormat = pal != nullptr ? u32{pal->PSM} : 0u;
+    out->width = t->width;
+    out->height = t->height;
+    return true;
+}
+} // namespace
+
 s32 Scene::fog_texture = -1;
 u32 Scene::sFogTexMap = GX_TEXMAP_NULL;
-Scene::TextureInfoFn Scene::sTextureInfo = nullptr;
+Scene::TextureInfoFn Scene::sTextureInfo = &ManagerTextureInfo;
 
 namespace
 {

@@ -871,6 +871,7 @@ bool FixtureTextures(u32 texture, Scene::TextureInfo* out)
 
 TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
 {
+    const Scene::TextureInfoFn info = Scene::sTextureInfo;
     Scene::sTextureInfo = &FixtureTextures;
     // The walk and the recipes alone: texture binding (the texture manager's,
     // installed when it starts) is left out of this list.
@@ -905,7 +906,7 @@ TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
         End();
     }
     Scene::fog_texture = -1;
-    Scene::sTextureInfo = nullptr;
+    Scene::sTextureInfo = info;
     Scene::msProcessTextureBindingsState = bindings;
     Scene::msProcessTextureState = states;
     EXPECT_EQ(Drawn().size(), ms.size());
