@@ -24,8 +24,6 @@ namespace
 {
 using Rec = Scene::PrimitiveParameters;
 
-constexpr u32 kNoTex = 0xFFFFFFFFu;
-
 // Console memory for the tests' primitives, taken once.
 u8* Pool()
 {
