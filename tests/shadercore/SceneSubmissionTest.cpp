@@ -369,7 +369,10 @@ void CountCall(short material, void* userdata)
 TEST_F(Submission, ACallbackRecordNamesItsFunctionAndMaterial)
 {
     const short m = Material(10, 4);
-    int calls = 0;
+    // The frame's walk calls it again when the fixture ends the frame, after
+    // this body has returned: the count must outlive it.
+    static int calls;
+    calls = 0;
     Scene::AddCallbackPrimitive(m, &CountCall, &calls);
     const Record* r = List(mRegionA, m).at(0);
     EXPECT_EQ(r->flags, 0x02000000u);
@@ -379,6 +382,7 @@ TEST_F(Submission, ACallbackRecordNamesItsFunctionAndMaterial)
     ASSERT_TRUE(Scene::GetCallback(*r, fn, data));
     fn(static_cast<short>(r->matref2), data);
     EXPECT_EQ(calls, m);
+
     Record other = Params(mPrim, 0);
     EXPECT_FALSE(Scene::GetCallback(other, fn, data));
 }
