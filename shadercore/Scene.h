@@ -118,8 +118,7 @@ public:
         void Init() { mTev = mTexCoords = mTexMap = 0; }
     };
     // What the recipes ask of a texture: its texel and palette formats and
-    // its size. The texture manager installs the answer; without it no
-    // texture has a 32-bit palette.
+    // its size, from the texture manager's record (tests put fixtures in).
     struct TextureInfo
     {
         u32 format;

@@ -580,7 +580,9 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->m_dFlags, 1024u | 0x36u);
+    // Drawn in two tiles until its resolve record, which ends the tiling.
+    EXPECT_EQ(full->m_dFlags, 0x36u);
+    EXPECT_TRUE(Scene::sEndedTiling);
     const EngineTexture* msaa = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaTexture());
     const EngineTexture* msaaZ = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaZTexture());
     ASSERT_NE(msaa, nullptr);
