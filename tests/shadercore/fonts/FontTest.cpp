@@ -81,6 +81,8 @@ TEST(FontFile, ADamagedFileOpensNothing)
         {"palette link", shape, 0x18000000u | 0x7FFFF0},
         {"link before the file", shape, 0x18800000u},
         {"not an image", shape, 0x30000000u},
+        {"texels of no known size", shape, 0x58000000u},
+        {"an unknown wide kind", shape, 0x81000000u},
     };
     for (const auto& b : breaks)
     {
