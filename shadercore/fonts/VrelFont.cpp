@@ -79,20 +79,10 @@ Token Plain(u16 code, u32 pos)
     return t;
 }
 
-// The token at pos. Markup cut short by the terminator is a plain backslash.
-Token ReadToken(const u16* text, u32 pos)
+// The markup token at pos (a backslash). Markup cut short by the terminator
+// is a plain backslash.
+[[gnu::noinline]] Token ReadMarkup(const u16* text, u32 pos)
 {
-    const u16 c = text[pos];
-    if (c == 0)
-    {
-        Token t;
-        t.start = t.next = pos;
-        return t;
-    }
-    if (c != kBackslash)
-    {
-        return Plain(c, pos);
-    }
     const u16 letter = text[pos + 1];
     Token t;
     t.start = pos;
@@ -167,6 +157,19 @@ Token ReadToken(const u16* text, u32 pos)
         return plain;
     }
     }
+}
+
+// The token at pos.
+inline Token ReadToken(const u16* text, u32 pos)
+{
+    const u16 c = text[pos];
+    if (c == 0)
+    {
+        Token t;
+        t.start = t.next = pos;
+        return t;
+    }
+    return c != kBackslash ? Plain(c, pos) : ReadMarkup(text, pos);
 }
 
 // The character that closes a line ending at break index lbi, or none.
@@ -272,13 +275,32 @@ s32 FONT_getkern(const FontFileView& file, const CHARACTER& character, u16 previ
 
 u32 GetHexValueU32(const u16* text, u32 count)
 {
-    char digits[16] = {};
-    for (u32 i = 0; i < count && i < sizeof(digits) - 1 && text[i] != 0; ++i)
+    // As "%x" reads the low bytes: white space, a sign, an optional "0x",
+    // then hexadecimal digits; 0 when there are none.
+    u32 i = 0;
+    const auto at = [&](u32 k)
+    { return k < count && text[k] != 0 ? static_cast<u8>(text[k] & 0xFF) : u8{0}; };
+    const auto digit = [](u8 c) -> s32
     {
-        digits[i] = static_cast<char>(text[i] & 0xFF);
-    }
-    unsigned int value = 0;
-    return std::sscanf(digits, "%x", &value) == 1 ? value : 0;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))
+        ++i;
+    const bool negative = at(i) == '-';
+    if (at(i) == '-' || at(i) == '+')
+        ++i;
+    if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X') && digit(at(i + 2)) >= 0)
+        i += 2;
+    u32 value = 0;
+    for (; digit(at(i)) >= 0; ++i)
+        value = value * 16 + static_cast<u32>(digit(at(i)));
+    return negative ? 0u - value : value;
 }
 
 u32 LerpRGBA(u32 a, u32 b, f32 t)
@@ -335,6 +357,7 @@ bool cVrelFont::Load(void* file, u32 size, const char* group)
     }
     m_pFontFile = bytes;
     mFontCharStructSize = mView.RecordSize();
+    ForgetLookUps();
 
     void* palette = nullptr;
     u32 paletteFormat = 0;
@@ -399,16 +422,29 @@ void cVrelFont::UnLoad()
     }
     m_pFontFile = nullptr;
     mView = FontFileView{};
+    ForgetLookUps();
 }
 
-std::optional<CHARACTER> cVrelFont::GetUniCharacter(u16 code) const
+std::optional<CHARACTER> cVrelFont::FindCharacter(u16 code) const
 {
+    LookUp& l = mLookUps[code % kLookUps];
     const s32 at = textbsearch(code, mView);
+    l.code = code;
+    l.state = at < 0 ? 2 : 1;
     if (at < 0)
     {
         return std::nullopt;
     }
-    return mView.Character(static_cast<u32>(at));
+    l.character = mView.Character(static_cast<u32>(at));
+    return l.character;
+}
+
+void cVrelFont::ForgetLookUps() const
+{
+    for (LookUp& l : mLookUps)
+    {
+        l.state = 0;
+    }
 }
 
 s32 cVrelFont::GetAdvance(const CHARACTER& character) const
@@ -756,9 +792,9 @@ Quad Geometry(const PlacedGlyph& g, f32 xs, f32 ys, f32 displayAspect)
     return q;
 }
 
+// Only the attributes the font's formats carry are set.
 void StripVertices(PRIM_VERTEX (&v)[4], const Quad& q, s16 u0, s16 v0, s16 u1, s16 v1)
 {
-    std::memset(v, 0, sizeof(v));
     v[0].Set_XYZ_32(q.left, q.top, -1.0f);
     v[1].Set_XYZ_32(q.right, q.top, -1.0f);
     v[2].Set_XYZ_32(q.left, q.bottom, -1.0f);
@@ -799,6 +835,7 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
              if (glyphPass)
              {
                  StripVertices(v, q, 0, 0, 4096, 4096);
+                 v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
                  PRIMITIVE_BUILDER glyph;
                  glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
                  glyph.AddStrip(4, v);

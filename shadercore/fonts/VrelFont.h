@@ -77,6 +77,16 @@ struct RenderInfo
 
 class cVrelFont
 {
+    // The records found lately, by the code's low byte: the walks look each
+    // character up several times, and the bisection fills this on a miss.
+    struct LookUp
+    {
+        u16 code = 0;
+        u8 state = 0; // 0 unknown, 1 found, 2 absent
+        CHARACTER character;
+    };
+    static constexpr u32 kLookUps = 256;
+
 public:
     static constexpr u32 kMaxName = 64;
     static constexpr u32 kTileNowFlags = 0x000C0000;      // used in place, tiled now
@@ -98,7 +108,15 @@ public:
     void UnLoad();
     [[nodiscard]] bool IsLoaded() const { return m_pFontFile != nullptr; }
 
-    [[nodiscard]] std::optional<CHARACTER> GetUniCharacter(u16 code) const;
+    [[nodiscard]] std::optional<CHARACTER> GetUniCharacter(u16 code) const
+    {
+        const LookUp& l = mLookUps[code % kLookUps];
+        if (l.state == 0 || l.code != code)
+        {
+            return FindCharacter(code);
+        }
+        return l.state == 1 ? std::optional<CHARACTER>(l.character) : std::nullopt;
+    }
     [[nodiscard]] s32 GetCharacterAdvance(u16 code) const;
     [[nodiscard]] s32 GetAdvance(const CHARACTER& character) const;
     [[nodiscard]] s32 GetFontHeight() const { return MaxCharacter.height; }
@@ -146,6 +164,11 @@ public:
 
 private:
     int _drawtext(RenderInfo& info);
+    void ForgetLookUps() const;
+    // The bisection, kept in the look-ups.
+    std::optional<CHARACTER> FindCharacter(u16 code) const;
+
+    mutable LookUp mLookUps[kLookUps];
 };
 
 } // namespace KESTRA::RFW
