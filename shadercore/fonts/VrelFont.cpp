@@ -22,8 +22,8 @@ namespace
 {
 
 constexpr u16 kBackslash = 0x5C;
-constexpr u16 kSpace = 0x20;
-constexpr u16 kNoBreakSpace = 0xA0;
+constexpr u16 kSpaceCode = 0x20;
+constexpr u16 kNoBreakSpaceCode = 0xA0;
 constexpr u32 kIA8 = 3;
 
 // One step of a walk over the text: a character or a whole markup sequence.
@@ -71,7 +71,7 @@ bool Holds(const u16* text, u32 at, u32 count)
 Token Plain(u16 code, u32 pos)
 {
     Token t;
-    t.kind = code == kSpace ? Token::kSpace : (code == kNoBreakSpace ? Token::kNoBreakSpace : Token::kGlyph);
+    t.kind = code == kSpaceCode ? Token::kSpace : (code == kNoBreakSpaceCode ? Token::kNoBreakSpace : Token::kGlyph);
     t.start = pos;
     t.next = pos + 1;
     t.code = code;
@@ -621,7 +621,7 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
     const f32 xs = info.xScale;
     const f32 ys = info.yScale;
     const FP32RECT& r = info.cliprect;
-    const f32 space = static_cast<f32>(font.GetCharacterAdvance(kSpace));
+    const f32 space = static_cast<f32>(font.GetCharacterAdvance(kSpaceCode));
     const std::optional<CHARACTER> m = font.GetUniCharacter('M');
     const f32 lineHeight = ys * (static_cast<f32>(font.m_Height) + info.leading);
     info.LineCount = 0;
