@@ -22,7 +22,7 @@ namespace
 constexpr u32 kQuads = 100000;
 constexpr u32 kQuadsPerBuild = 1000;
 constexpr u32 kGlyphsPerLine = 40;
-constexpr double kMinTime = 0.3; // seconds per benchmark
+constexpr double kMinTime = 0.1; // seconds per repetition, the median of five kept
 
 // The scene with one frame left open: a 12 MB stream, where 100,000 quads and
 // their headers fit. Answers where the passes start.
@@ -79,8 +79,11 @@ template <typename Add> u32 BuildPass(u32 builds, u32 adds, Add add, u32& bytes)
     {
         PRIMITIVE_BUILDER builder;
         builder.Begin(0x1A, 0, PBT_DYNAMIC);
-        for (u32 a = 0; a < adds; ++a, next = (next + 1) % kQuadsPerBuild)
+        for (u32 a = 0; a < adds; ++a)
+        {
             add(builder, v.data() + 4 * next);
+            next = next + 1 == kQuadsPerBuild ? 0 : next + 1;
+        }
         built += builder.End() != nullptr ? 1 : 0;
     }
     bytes = static_cast<u32>(Scene::PrimDmaDataPtr - mark);
@@ -154,18 +157,22 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/ours", BM_Particles)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/memcpy", BM_ParticlesMemcpy)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("AddStrip/ours", BM_Glyphs)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("AddStrip/memcpy", BM_GlyphsMemcpy)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
 
-    RecordingReporter reporter;
+    MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("particles: %u bytes a pass, glyphs: %u bytes a pass\n", s_ParticleBytes, s_GlyphBytes);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/Scene.h"
 
 const char* const LayerManager::GROUP_DEFAULT_SHADOWMAP = "SHADOWMAP";
 const char* const LayerManager::GROUP_DEFAULT_BACKDROP = "BACKDROP";
@@ -384,6 +385,9 @@ void LayerManager::UpdateLayerMapping()
     }
     s.remapped_groups = s.groups;
     s.remap_count = order;
+    // The scene draws its layers in this order (its Begin resets the table,
+    // so it is handed over every frame).
+    Scene::SetLayerRemapTable(s.layer_remap, static_cast<u32>(order));
 }
 
 int LayerManager::GetGroupIndex(const char* name)

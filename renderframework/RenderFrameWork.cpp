@@ -15,6 +15,7 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
 
@@ -124,15 +125,6 @@ sCameraUpdate cRenderFrameWork::FallbackCamera()
 void cRenderFrameWork::EngineInit()
 {
     PlatformResource::SetCurrentContext(0);
-    // The material table comes before the scene, which resets its lists.
-    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
-    // The scene's frame memory: the scene heap less what its other users need.
-    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
-    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
-    {
-        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
-                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
-    }
     // The textures before the materials, whose built-ins use the built-in
     // textures; a second start keeps the manager it has.
     if (!EngineTextureManager::IsInitialised())
@@ -144,6 +136,15 @@ void cRenderFrameWork::EngineInit()
             render = &KESTRA::GlobalAllocator::GetSingleton();
         }
         (void)EngineTextureManager::Init(render, render);
+    }
+    // The material table comes before the scene, which resets its lists.
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
     }
     SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
 }

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os/OSMemory.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
 
 EngineMaterial* EngineMaterialManager::Materials = nullptr;
 EngineMaterial** EngineMaterialManager::MaterialList = nullptr;
@@ -45,24 +49,78 @@ namespace
 {
 using EMM = EngineMaterialManager;
 
-// The texture view used until the texture manager installs its own: no
-// texture facts, and the heads of the texture chains kept here, by handle.
-class OwnTextureSource final : public IEngineMaterialTextureSource
+// The texture records as the texture manager keeps them. A handle that names
+// no record (the manager not open, a texture of no table) has id 0, no mip
+// levels and a power-of-two size; the head of its use chain is kept here, by
+// handle, so that its materials still form a chain.
+class TextureManagerSource final : public IEngineMaterialTextureSource
 {
 public:
     static constexpr u32 kSlots = 2048; // a power of two above the texture table's 1,088
 
-    u32 GetBuiltInHandle(BuiltIn) override { return EMM::kNoTexture; }
-    u16 GetTextureId(u32) override { return 0; }
-    u32 GetNoMipMapLevels(u32) override { return 0; }
-    bool GetNonPowerOfTwoScale(u32, f32& u_scale, f32& v_scale) override
+    u32 GetBuiltInHandle(BuiltIn which) override
     {
-        u_scale = v_scale = 1.0f;
-        return false;
+        long h = EngineTextureManager::INVALID_TEXTURE_HANDLE;
+        switch (which)
+        {
+        case kNoTexture:
+            h = EngineTextureManager::NOTEXTURE_HANDLE;
+            break;
+        case kInvalidTexture:
+            h = EngineTextureManager::INVALIDTEXTURE_HANDLE;
+            break;
+        case kNoneTexture:
+            h = EngineTextureManager::NONETEXTURE_HANDLE;
+            break;
+        case kPsmChangeTexture:
+            h = EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE;
+            break;
+        }
+        return static_cast<u32>(h);
     }
-    bool BindRegionCopy(u32, long, void*) override { return false; }
+    u16 GetTextureId(u32 tex) override
+    {
+        const EngineTexture* t = Record(tex);
+        return t != nullptr ? t->texture_id : 0;
+    }
+    u32 GetNoMipMapLevels(u32 tex) override
+    {
+        const EngineTexture* t = Record(tex);
+        return t != nullptr ? t->NoMipMapLevels : 0;
+    }
+    bool GetNonPowerOfTwoScale(u32 tex, f32& u_scale, f32& v_scale) override
+    {
+        const EngineTexture* t = Record(tex);
+        u_scale = t != nullptr ? t->u_scale : 1.0f;
+        v_scale = t != nullptr ? t->v_scale : 1.0f;
+        return t != nullptr && t->nonpwr2texture != 0;
+    }
+    bool BindRegionCopy(u32 tex, long region, void* memory) override
+    {
+        EngineTexture* t = Record(tex);
+        const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
+        if (t == nullptr || r == nullptr || memory == nullptr || r->Width <= 0 || r->Height <= 0)
+        {
+            return false;
+        }
+        // The copy area holds the region in 32-bit colour when it fits, else in
+        // RGB565.
+        const u64 texels = u64(r->Width) * u64(r->Height);
+        const u32 format = texels * 4u <= Scene::kTextureCopyBufferSize ? 6u : 4u;
+        if (texels * 2u > Scene::kTextureCopyBufferSize)
+        {
+            return false;
+        }
+        t->memory_address = OSHostToConsole(memory);
+        return EngineTextureManager::Bind_Texture(static_cast<long>(tex), region, static_cast<u32>(r->Width),
+                                                  static_cast<u32>(r->Height), format, nullptr, 1);
+    }
     s16* FirstMatUsesTexture(u32 tex) override
     {
+        if (EngineTexture* t = Record(tex))
+        {
+            return &t->FirstMatUsesTexture;
+        }
         u32 i = (tex * 2654435761u) & (kSlots - 1);
         for (u32 n = 0; n < kSlots; ++n, i = (i + 1) & (kSlots - 1))
         {
@@ -89,12 +147,14 @@ public:
     }
 
 private:
+    static EngineTexture* Record(u32 tex) { return EngineTextureManager::FromHandle(static_cast<long>(tex)); }
+
     bool m_Used[kSlots] = {};
     u32 m_Handle[kSlots] = {};
     s16 m_Head[kSlots] = {};
 };
 
-OwnTextureSource s_OwnTextures;
+TextureManagerSource s_OwnTextures;
 IEngineMaterialTextureSource* s_pTextures = &s_OwnTextures;
 
 constexpr u32 kAllStages = EngineMaterial::kStages;

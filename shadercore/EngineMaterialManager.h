@@ -211,11 +211,10 @@ struct EngineMaterial
     EngineMaterial* mMatchingHashNext;
 };
 
-// What the material manager reads of texture records. The texture manager
-// installs its own (EngineMaterialManager::SetTextureSource); without one a
-// handle names a texture of id 0 with no mip levels and a power-of-two size,
-// the built-in handles are all "none" (0xFFFFFFFF), and the heads of the
-// texture chains are kept by the material manager itself.
+// What the material manager reads of texture records. By default it reads the
+// texture manager's records (a handle that names none has id 0, no mip levels
+// and a power-of-two size, and the manager keeps its chain's head itself);
+// tests install their own (EngineMaterialManager::SetTextureSource) before Init.
 class IEngineMaterialTextureSource
 {
 public:
@@ -307,7 +306,7 @@ public:
     static void SetTableColorsForMaterial(short material, u32 which, u32 index);
     static void GetMaterialColor(short material, u32& colour1, u32& colour2);
 
-    // The texture records' view (null restores the manager's own).
+    // The texture records' view (null restores the texture manager's).
     static void SetTextureSource(IEngineMaterialTextureSource* source);
     static IEngineMaterialTextureSource& GetTextureSource();
 

@@ -244,8 +244,9 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
     const bool inPlace = (pFlags & TEXFLAG_IN_PLACE) != 0;
     if (is_compressed)
     {
-        // A compressed block keeps its own size in its second word; it is
-        // kept as it is, in place or copied.
+        // A compressed ("MG") block keeps its own size in its second word. It
+        // is kept as it is, in place or copied, and not decoded here: no data
+        // of this program has such blocks.
         if (dataBytes < 8)
         {
             return false;

@@ -7,6 +7,7 @@
 #include "foundation/memory/String.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -43,7 +44,6 @@ long EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE = INVALID_TEXTURE_HANDLE;
 long EngineTextureManager::ENVMAP_TEXTURE_HANDLE = INVALID_TEXTURE_HANDLE;
 long EngineTextureManager::NRMMAP_TEXTURE_HANDLE = INVALID_TEXTURE_HANDLE;
 u32 EngineTextureManager::s_HighWaterMark = 1;
-EngineTextureManager::MaterialHooks EngineTextureManager::s_Hooks;
 
 namespace
 {
@@ -105,6 +105,84 @@ long HandleOf(const EngineTexture* tex)
     return tex != nullptr ? static_cast<long>(tex->Handle()) : EngineTextureManager::INVALID_TEXTURE_HANDLE;
 }
 
+// What the material manager reads of the texture records.
+class TextureRecords final : public IEngineMaterialTextureSource
+{
+public:
+    u32 GetBuiltInHandle(BuiltIn which) override
+    {
+        long h = EngineTextureManager::INVALID_TEXTURE_HANDLE;
+        switch (which)
+        {
+        case kNoTexture:
+            h = EngineTextureManager::NOTEXTURE_HANDLE;
+            break;
+        case kInvalidTexture:
+            h = EngineTextureManager::INVALIDTEXTURE_HANDLE;
+            break;
+        case kNoneTexture:
+            h = EngineTextureManager::NONETEXTURE_HANDLE;
+            break;
+        case kPsmChangeTexture:
+            h = EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE;
+            break;
+        }
+        return static_cast<u32>(h);
+    }
+    u16 GetTextureId(u32 tex) override
+    {
+        const EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        return t != nullptr ? t->texture_id : 0;
+    }
+    u32 GetNoMipMapLevels(u32 tex) override
+    {
+        const EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        return t != nullptr ? t->NoMipMapLevels : 0;
+    }
+    s16* FirstMatUsesTexture(u32 tex) override
+    {
+        EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        return t != nullptr ? &t->FirstMatUsesTexture : nullptr;
+    }
+    bool GetNonPowerOfTwoScale(u32 tex, f32& u_scale, f32& v_scale) override
+    {
+        const EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        if (t == nullptr || !t->nonpwr2texture)
+        {
+            u_scale = v_scale = 1.0f;
+            return false;
+        }
+        u_scale = t->u_scale;
+        v_scale = t->v_scale;
+        return true;
+    }
+    bool BindRegionCopy(u32 tex, long region, void* memory) override
+    {
+        EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
+        if (t == nullptr || r == nullptr || memory == nullptr || !OSIsHostInConsoleMemory(memory, 1))
+        {
+            return false;
+        }
+        t->ReleaseTextureData();
+        t->memory_address = OSHostToConsole(memory);
+        return EngineTextureManager::Bind_Texture(tex, region, static_cast<u32>(r->Width),
+                                                  static_cast<u32>(r->Height), r->PSM, nullptr, 0);
+    }
+};
+
+TextureRecords s_Records;
+
+// A texture-binding reset: a bound texture is copied again at its next use.
+void ResetBinding(u32 texture)
+{
+    EngineTexture* t = EngineTextureManager::FromHandle(static_cast<long>(texture));
+    if (t != nullptr && t->region_togeneratefrom >= 0 && t->bind_state != 0)
+    {
+        t->bind_state = 1;
+    }
+}
+
 // Shape files are indexed into one record set (main thread only).
 cSHAPE_FILE& ShapeIndex()
 {
@@ -113,11 +191,6 @@ cSHAPE_FILE& ShapeIndex()
 }
 
 } // namespace
-
-void EngineTextureManager::SetMaterialHooks(const MaterialHooks& hooks)
-{
-    s_Hooks = hooks;
-}
 
 void EngineTextureManager::EnsureTable()
 {
@@ -169,6 +242,11 @@ bool EngineTextureManager::Init(Jx::Allocator::ITaggedAllocator* _mem, Jx::Alloc
     Mem = _mem;
     TexMem = _tmem;
     init = true;
+    EngineMaterialManager::SetTextureSource(&s_Records);
+    Scene::msProcessTextureBindingsState = &Scene::ProcessTextureBindingsState;
+    Scene::msProcessTextureState = &Scene::ProcessTextureState;
+    Scene::msTextureBindingReset = &ResetBinding;
+    Scene::msResolveTextures = &Scene::ResolveTextures;
     Clean();
     Reset();
     return true;
@@ -268,7 +346,7 @@ void EngineTextureManager::Close()
         PlatformTrace("EngineTextureManager::Close() called before Init() !\n");
         return;
     }
-    if (s_Hooks.IsMaterialManagerOpen != nullptr && s_Hooks.IsMaterialManagerOpen())
+    if (EngineMaterialManager::IsInitialised())
     {
         OSPanic(
             "EngineTextureManager", __LINE__,
@@ -281,6 +359,11 @@ void EngineTextureManager::Close()
         TextureGarbageCollectNext[i] = kNoLink;
     }
     TextureGarbageCollectHead = kNoLink;
+    EngineMaterialManager::SetTextureSource(nullptr);
+    Scene::msProcessTextureBindingsState = nullptr;
+    Scene::msProcessTextureState = nullptr;
+    Scene::msTextureBindingReset = nullptr;
+    Scene::msResolveTextures = nullptr;
     init = false;
 }
 
@@ -423,6 +506,11 @@ EngineTexture* EngineTextureManager::FromHandle(long handle)
     }
     EngineTexture* tex = &TextureList[offset / sizeof(EngineTexture)];
     return tex->EngineTextureSentinel == EngineTextureMipMap::kSentinel ? tex : nullptr;
+}
+
+IEngineMaterialTextureSource* EngineTextureManager::GetMaterialView()
+{
+    return &s_Records;
 }
 
 EngineTexture* EngineTextureManager::GetTextureByID(u32 id)
@@ -610,14 +698,27 @@ bool EngineTextureManager::IsBusy(long tex)
 
 bool EngineTextureManager::PatchMaterials(EngineTexture* tex)
 {
-    if (tex == nullptr || s_Hooks.NextUseOfTex == nullptr || s_Hooks.SetTextureLevels == nullptr)
+    if (tex == nullptr || EngineMaterialManager::MaterialList_NextUseOfTex == nullptr)
     {
         return true;
     }
+    const u32 handle = tex->Handle();
     u32 guard = 0;
-    for (s16 m = tex->FirstMatUsesTexture; m != -1 && guard < 0x10000; m = s_Hooks.NextUseOfTex(m), ++guard)
+    for (s16 m = tex->FirstMatUsesTexture; m >= 0 && m < EngineMaterialManager::kTableSize && guard < 0x10000;
+         m = EngineMaterialManager::MaterialList_NextUseOfTex[m], ++guard)
     {
-        s_Hooks.SetTextureLevels(m, tex->Handle(), tex->NoMipMapLevels);
+        EngineMaterial* material = EngineMaterialManager::GetMaterial(m);
+        if (material == nullptr)
+        {
+            continue;
+        }
+        for (EngineMaterialTextureDescriptor& d : material->texture_list)
+        {
+            if (d.tex_handle == handle)
+            {
+                d.SetNoMipMapLevels(tex->NoMipMapLevels);
+            }
+        }
     }
     return true;
 }

@@ -13,7 +13,8 @@
 // 1,086 textures can exist at once, and asking for one more stops the program,
 // as does running out of memory for a texture made from memory. Releases are
 // deferred to GarbageCollect and wait until no frame in flight samples the
-// texture. Main thread only.
+// texture. The manager gives the material manager its view of the texture
+// records from Init to Close. Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -23,6 +24,7 @@ namespace Jx::Allocator
 {
 class ITaggedAllocator;
 }
+class IEngineMaterialTextureSource;
 
 class EngineTextureManager
 {
@@ -33,18 +35,6 @@ public:
     static constexpr u32 kMaskWords = 34;
     static constexpr u32 kHashBuckets = 256;
     static constexpr u16 kNoLink = 0xFFFF;
-
-    // What the texture manager needs of the material manager, which installs
-    // it: whether it is open, and the next material on a texture's use chain
-    // together with a way to copy the texture's level count into that
-    // material's descriptors of it. Without hooks no material uses a texture.
-    struct MaterialHooks
-    {
-        bool (*IsMaterialManagerOpen)() = nullptr;
-        s16 (*NextUseOfTex)(s16 material) = nullptr;
-        void (*SetTextureLevels)(s16 material, u32 textureHandle, u32 levels) = nullptr;
-    };
-    static void SetMaterialHooks(const MaterialHooks& hooks);
 
     // Life of the manager.
     [[nodiscard]] static bool Init(Jx::Allocator::ITaggedAllocator* _mem,
@@ -93,6 +83,8 @@ public:
     [[nodiscard]] static EngineTexture* GetTextureByID(u32 id);
     [[nodiscard]] static u32 GetHighWaterMark() { return s_HighWaterMark; }
     [[nodiscard]] static u32 HashValue(const char* name);
+    // The view of the records that Init gives the material manager.
+    [[nodiscard]] static IEngineMaterialTextureSource* GetMaterialView();
 
     static EngineTexture* TextureList;
     static u32 TextureID_UsedMask[kMaskWords];
@@ -138,5 +130,4 @@ private:
     static void EnsureTable();
 
     static u32 s_HighWaterMark;
-    static MaterialHooks s_Hooks;
 };

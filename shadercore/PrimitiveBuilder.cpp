@@ -95,6 +95,23 @@ u32 PS2_To_GXColor(unsigned long colour)
     return (r << 24) | (g << 16) | (b << 8) | a;
 }
 
+PRIMITIVE_BUILDER::~PRIMITIVE_BUILDER()
+{
+    if (!mOpen)
+    {
+        return;
+    }
+    PlatformTrace("PRIMITIVE_BUILDER - a build was left open and is dropped\n");
+    mOpen = false;
+    --g_prim_builders_active;
+    ++s_Dropped;
+    if (buffer_type == PBT_DYNAMIC && Scene::in_scene.load() && Scene::GetID() == mFrame &&
+        displayliststart >= Scene::PrimDmaDataBase && displayliststart < StreamLimit())
+    {
+        Scene::PrimDmaDataPtr = displayliststart;
+    }
+}
+
 u32 PRIMITIVE_BUILDER::GetActiveCount()
 {
     return g_prim_builders_active;

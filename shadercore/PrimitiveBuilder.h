@@ -171,8 +171,9 @@ struct PRIMITIVE_HEADER
     [[nodiscard]] u32 PatchUv() const { return Word(20); }
     [[nodiscard]] u32 PatchNrm() const { return Word(24); }
     [[nodiscard]] u32 PatchRgba() const { return Word(28); }
-    [[nodiscard]] const u8* Data() const { return mBytes + kBytes; }
-    [[nodiscard]] u8* Data() { return mBytes + kBytes; }
+    // The command data after the header (data_size bytes).
+    [[nodiscard]] const u8* Data() const { return reinterpret_cast<const u8*>(this) + kBytes; }
+    [[nodiscard]] u8* Data() { return reinterpret_cast<u8*>(this) + kBytes; }
 
     [[nodiscard]] u32 Word(u32 at) const
     {
@@ -186,6 +187,13 @@ class PRIMITIVE_BUILDER
 public:
     static constexpr u32 kStaticBufferBytes = 10240;
     static constexpr u32 kRunTimeFormat = PRIMFMT_RUNTIME;
+
+    PRIMITIVE_BUILDER() = default;
+    // A build still open is dropped (traced), so that later builds are not
+    // refused for ever.
+    ~PRIMITIVE_BUILDER();
+    PRIMITIVE_BUILDER(const PRIMITIVE_BUILDER&) = delete;
+    PRIMITIVE_BUILDER& operator=(const PRIMITIVE_BUILDER&) = delete;
 
     // Opens a build; the second argument is ignored. Refused (traced, the
     // builder stays closed) while another build is open, for a dynamic build

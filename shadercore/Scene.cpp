@@ -88,7 +88,6 @@ std::atomic<bool> s_CopyStarted{false};
 
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
-u32 s_ProcessTileCount = 0;
 
 // The waits sleep here; every callback signals.
 OSMutex s_WaitLock;
@@ -577,16 +576,6 @@ void WriteCopyList()
     GXFlush();
 }
 
-// The default graphics state of a frame, ending with the start token.
-void SetDefaultState()
-{
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(true, GX_LEQUAL, true);
-    GXSetColorUpdate(true);
-    GXSetAlphaUpdate(true);
-    GXSetDrawSync(Scene::kTokenMainStart);
-}
-
 void ClearRegions()
 {
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
@@ -820,6 +809,7 @@ bool Scene::Begin()
     RenderRegionManager::ResetForFrame();
     SimpleRectangleManager::Init(640, 528);
     ResetPrimitiveLists();
+    ResetLayerRemap();
     return true;
 }
 
@@ -832,7 +822,10 @@ void Scene::End(bool wait)
         {
             return;
         }
-        // quirk: the frame is built anyway, from whatever the lists hold.
+        // quirk: the frame is built anyway. The lists still name the last
+        // frame's records, in a buffer this frame may overwrite: it is built
+        // from empty lists.
+        ResetPrimitiveLists();
         const u32 slot = Slot(scenes_submitted.load());
         PrimDmaDataBase = PrimDmaDataPtr = PrimDmaData[slot];
         PrimDmaDataEnd = PrimDmaDataBase + PrimBufferSize;
@@ -906,11 +899,18 @@ void Scene::End(bool wait)
     {
         msPersonaInitCharactersCallback();
     }
-    SetDefaultState();
+    SetDefaultGraphicsState(true);
     ClearRegions();
+    // The clears drew behind the shadows: the lists start from the default.
+    SetDefaultGraphicsState(false);
+    sBegunTiling = false;
+    sEndedTiling = false;
+    sTileStartLayerIndex = 0;
+    u32 chains = 0;
+    u32 mark = 0;
     for (g_tile = 0; g_tile < gNumTiles; ++g_tile)
     {
-        ProcessTile();
+        ProcessTile(EngineMaterialManager::MaterialList, chains, mark);
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();
@@ -1041,21 +1041,4 @@ void Scene::WaitRender(bool waitforfliptoo)
     {
         Abandon();
     }
-}
-
-u32 Scene::GetPixelShaderHandle(SHADERTYPE type, unsigned long)
-{
-    // One handle per shader type; 0 is no shader.
-    return static_cast<u32>(type) + 1u;
-}
-
-void Scene::ProcessTile()
-{
-    // No primitive lists exist yet: a tile draws nothing.
-    ++s_ProcessTileCount;
-}
-
-u32 Scene::GetProcessTileCount()
-{
-    return s_ProcessTileCount;
 }

@@ -27,6 +27,8 @@ class cSceneLights;
 class cVector;
 struct PRIMITIVE_BLENDSHAPE;
 struct PRIMITIVE_HEADER;
+struct EngineMaterial;
+struct EngineMaterialTextureDescriptor;
 
 class Scene
 {
@@ -101,7 +103,45 @@ public:
     // The scene memory given to Init (null when Init was given a block).
     static Jx::Allocator::ITaggedAllocator* GetSceneMem();
 
-    static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long);
+    // Texture-environment recipes. A pixel-shader handle is a shader type in
+    // its low 15 bits, 0x8000 the multi-texture-fog variant; textures are the
+    // eight stage texture handles of a material (-1: none).
+    struct TevColourParams
+    {
+        u32 mTev;           // next stage to program
+        u32 mTexCoords;     // coordinate of the stage (255: none)
+        u32 mTexMap;        // map of the stage (255: none)
+        u32 mTexCColourReg; // colour input of the texture's colour (TEXC, or C2)
+        u32 mTexCAlphaReg;  // colour input of the texture's alpha (TEXA, or A2)
+        u32 mTexAAlphaReg;  // alpha input of the texture's alpha (TEXA, or A2)
+        u32 mNextTexMap;    // map after this texture's map(s)
+        void Init() { mTev = mTexCoords = mTexMap = 0; }
+    };
+    // What the recipes ask of a texture: its texel and palette formats and
+    // its size. The texture manager installs the answer; without it no
+    // texture has a 32-bit palette.
+    struct TextureInfo
+    {
+        u32 format;
+        u32 paletteFormat;
+        u32 width;
+        u32 height;
+    };
+    using TextureInfoFn = bool (*)(u32 texture, TextureInfo* out);
+    static TextureInfoFn sTextureInfo;
+    // The fog texture of multi-texture fog (-1: none) and the map the fog
+    // stages sample it from.
+    static s32 fog_texture;
+    static u32 sFogTexMap;
+
+    static u32 GetPixelShaderHandle(SHADERTYPE type, unsigned long flags);
+    // The recipe's cache key: the handle, and a bit 16 + s per used stage s
+    // whose texture has a 32-bit palette.
+    static u32 GetMaterialShaderType(u32 handle, u32 textureMask, const u32* textures);
+    static bool Is32BitClutTexture(u32 texture);
+    static void SetupTevForTexture(u32 texture, TevColourParams& params, u32& mask);
+    static void Setup32BitClut(u32 stage, u32 coordinate, u32 map, u32& mask);
+    static void SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool specular);
 
     // Primitive submission (between Begin and End). Each call copies a record
     // into the frame's stream and links it into a list: one list per (render
@@ -163,15 +203,12 @@ public:
     };
     using PrimitiveCallbackFn = void (*)(short material, void* userdata);
     static constexpr u32 kMaxCallbacksPerFrame = 1024;
-    // The environment-reflection conversion of a record with flag 0x200
-    // (installed by the reflection code): true when it rewrote the record.
-    // Without it, or when it fails on a primitive other than an instance
-    // list, the material's pixel shader becomes 1 and the record is listed as
-    // it is.
-    using EnvReflectionFn = bool (*)(PrimitiveParameters& record);
-    static EnvReflectionFn msEnvReflectionConvert;
 
     // params.next is ignored (a linked record ends its list until the next one).
+    // A record with flag 0x200 is first given its environment reflection: an
+    // instance list is converted in place, another primitive replaced by its
+    // reflected copy (flag 0x200 cleared); without one the material's pixel
+    // shader becomes 1 and the record is listed as it is.
     static void AddPrimitive(short material, const PrimitiveParameters& params);
     static void Add2DPrimitive(short material, const void* prim, u32 flags);
     static void AddFlat2DPrimitive(short material, const void* prim, u32 flags, u32 rgba);
@@ -225,9 +262,112 @@ public:
     static UnsortedPrimitiveParameters* m_UnsortedPrim_Curr[144];
     static u32 MultiTextureFog;
     static void ResetPrimitiveLists();
-    // Walks one tile's lists; there are none yet, so it draws nothing.
-    static void ProcessTile();
-    static u32 GetProcessTileCount();
+
+    // The list walk of End. Layers are drawn in the order of LayerRemap
+    // (LayerRemapSize positions; Begin makes it the identity, the layer
+    // manager sets its order each frame); within a layer, the materials of
+    // its chain grouped by stage-0 texture, each (material, region) list once
+    // a tile, then the layer's unsorted list. Every state change passes the
+    // shadow copies, which each main list starts from the default state.
+    // Records, links, matrices, light sets and primitives are checked against
+    // the frame's stream or console memory: what fails is skipped and counted.
+    static constexpr u32 kNumLayers = 144;
+    static constexpr u32 kMaxListRecords = 1u << 20; // links walked per list at most
+    static u8 LayerRemap[kNumLayers];
+    static u32 LayerRemapSize;
+    // Copies size bytes (at most 144) into LayerRemap; nothing for null.
+    static void SetLayerRemapTable(const void* table, u32 size);
+    static void ResetLayerRemap();
+    static s32 sTileStartLayerIndex;
+    static s32 sCurrentLayerIndex;
+    static bool sBegunTiling;
+    static bool sEndedTiling;
+
+    // One tile: `count` gains one per material chain drawn; `mark` is the
+    // display-list position of the last layer token (layer profiling only).
+    static void ProcessTile(EngineMaterial** materials, u32& count, u32& mark);
+    static void ProcessMaterialState(const EngineMaterial& material);
+    static void InvalidateShadowedStates();
+    // The state each main list starts from (token 0x8000 first with `token`).
+    static void SetDefaultGraphicsState(bool token);
+    // Around the face library, which draws behind the shadows.
+    static void ResetRenderStatesUsedByPFL();
+    static void ResetRenderStatesUsedByPFLInitCharModel();
+
+    static void ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 prim, u32 flags, s32 region,
+                                          const EngineMaterial& material);
+    static void ProcessPrimitiveVertexFormat(const u8* header, u32 format, u32 flags);
+    static void ProcessMSAAPrimitives(const PrimitiveParameters* record, s32 region,
+                                      const EngineMaterial& material);
+    static void SetRegion(s32 region);
+    // Overlay regions: at most one is current; a second is refused (traced).
+    static void SaveRegion(s32 region);
+    static void RestoreRegion(s32 region);
+    static void DrawRegion(s32 region, void* image);
+    static void SetRegionFog(s32 region, const f32 projection[4][4], u32 colour);
+    static void DisableFog();
+
+    // What the walk skipped or mended, since start-up.
+    struct WalkStats
+    {
+        u32 mRecords;          // records handed to ProcessPrimitiveListEntry
+        u32 mDrawCalls;        // display lists called
+        u32 mBadLinks;         // list links outside the stream or not forward
+        u32 mBadPrimitives;    // headers or display lists outside console memory, unknown kinds
+        u32 mBadMatrices;      // matrices, light sets or bone lists outside the stream
+        u32 mClampedBoneLists; // bone lists over 10 entries
+        u32 mSkippedBones;     // bone slots whose matrix lies outside the stream
+        u32 mSkippedInstances; // instances without a primitive or skinned
+        u32 mUnlitNoNormals;   // lit records without normals, drawn unlit
+        u32 mRefusedOverlays;  // a second overlay region while one is current
+        u32 mUnknownCommands;  // immediate commands other than the pixel-format change
+        u32 mUnknownDepthTests;
+        u32 mUnsupportedBlends;
+    };
+    static WalkStats sWalkStats;
+
+    // Texture binding and sampler state, installed by the texture manager:
+    // the stages of a material's texture list (mask, list, texturing on),
+    // a texture's binding reset, and the resolve's repointing of the two
+    // textures a resolve record names at the region's multi-sample surface.
+    using TextureStateFn = void (*)(u32 mask, const EngineMaterialTextureDescriptor* list, u32 texturing);
+    using TextureResetFn = void (*)(u32 texture);
+    using ResolveTexturesFn = void (*)(s32 region, u32 colourTexture, u32 depthTexture);
+    static TextureStateFn msProcessTextureBindingsState;
+    static TextureStateFn msProcessTextureState;
+    static TextureResetFn msTextureBindingReset;
+    static ResolveTexturesFn msResolveTextures;
+
+    // The texture manager's side of drawing a material: render-target textures
+    // copied out of the frame buffer when first needed, then each used
+    // stage's texture object, filters, level of detail and palettes, and the
+    // fixed program that turns three-plane video frames into colour.
+    static void GetGXFiltersFromTextureMode(const EngineMaterialTextureDescriptor& descriptor, u32& minFilter,
+                                            u32& magFilter, u32& anisotropy);
+    static void ProcessTextureBindingsState(u32 mask, const EngineMaterialTextureDescriptor* textures,
+                                            u32 texturing);
+    static void ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor* textures, u32 texturing);
+    static void ProcessYUV(u32 mask, const EngineMaterialTextureDescriptor* textures);
+    // The resolve's hand-over: the two textures a resolve record names show
+    // the region's multi-sample colour and depth buffers.
+    static void ResolveTextures(s32 region, u32 colourTexture, u32 depthTexture);
+    // What the last ProcessTextureState loaded: texture objects by map, palette
+    // objects by slot (host-side records, for inspection).
+    static GXTexObj LastTexObj[8];
+    static GXTlutObj LastTlutObj[16];
+    // The last render-target copy made for a texture.
+    struct TextureCopy
+    {
+        u32 x, y, width, height; // source rectangle in the frame buffer
+        u32 dstWidth, dstHeight;
+        u32 format;
+        bool box, clear;
+        u32 destination; // console address
+    };
+    static TextureCopy LastTextureCopy;
+    // Copies skipped since start-up: too large for the copy area, an
+    // unsupported depth format, or no multi-sample surface to copy into.
+    static u32 sSkippedTextureCopies;
     static s32 ScreenDump(void (*)(void)) { return 0; }
     static s32 ScreenDump(const char*) { return 0; }
     static u32 GetRegionResolveFormat(u32) { return 6; }
@@ -308,6 +448,13 @@ private:
     static s32 s_NrmmapTexture;
 };
 
+// The depth-of-field settings of shader type 19, set by the render framework:
+// the sharp image alone, the five-tap Gaussian composite, the weight of each
+// outer tap and the tap offset in texels.
+extern u8 gShowDOFDebug;
+extern u8 g_DOF_gaussian_downsample;
+extern f32 gBlendCoef;
+extern f32 gGaussBias;
 // A record of a material of sort type 1 (unsorted), 64 bytes in the stream:
 // the full record, then its material, mip mask (flags >> 15) and the render
 // region that was active when it was added.

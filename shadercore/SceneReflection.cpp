@@ -264,6 +264,37 @@ u32 EnvReflectionInstancedPrimitive(u8* list, bool lit, const u8* matrix, const 
     return converted;
 }
 
+bool EnvReflectionRecord(Scene::PrimitiveParameters& record)
+{
+    if (!OSIsConsoleRange(record.prim, PRIMITIVE_HEADER::kBytes))
+    {
+        return false;
+    }
+    auto* prim = static_cast<u8*>(OSConsoleToHost(record.prim));
+    const bool lit = (record.flags & 0x4u) != 0;
+    auto host = [](u32 address) -> const u8* {
+        return OSIsConsoleRange(address, kEnvBytes) ? static_cast<const u8*>(OSConsoleToHost(address))
+                                                    : nullptr;
+    };
+    const u8* matrix = host(record.matref1);
+    const u8* data = host(record.matref2);
+    if (prim[0] == 'M' && prim[1] == 'H')
+    {
+        EnvReflectionInstancedPrimitive(prim, lit, matrix, data);
+        record.flags &= ~Scene::kFlagEnvReflection;
+        return true;
+    }
+    const PRIMITIVE_HEADER* out =
+        EnvReflectionPrimitive(reinterpret_cast<const PRIMITIVE_HEADER*>(prim), lit, matrix, data);
+    if (out == nullptr)
+    {
+        return false;
+    }
+    record.prim = OSHostToConsole(out);
+    record.flags &= ~Scene::kFlagEnvReflection;
+    return true;
+}
+
 bool Scene::ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& blendshape, float weight)
 {
     if (prim == nullptr || (blendshape.data == nullptr && blendshape.size != 0))
@@ -299,7 +330,7 @@ bool Scene::ApplyBlendshape(PRIMITIVE_HEADER* prim, const PRIMITIVE_BLENDSHAPE& 
             }
             if (pass == 1)
             {
-                u8* pos = prim->mBytes + offset;
+                u8* pos = reinterpret_cast<u8*>(prim) + offset;
                 const u8* delta = runs + at;
                 const s32 w = FloatToS32(65536.0f * weight);
                 for (u32 i = 0; i < count; ++i, pos += stride, delta += element)

@@ -22,6 +22,7 @@
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 #include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/Scene.h"
 
 struct PRIMITIVE_BLENDSHAPE
 {
@@ -57,3 +58,10 @@ void EnvReflectionCoordinates(const float D[4][4], const float P[3], const s8 N[
 // cannot be converted keeps its primitive (a skinned one, which the walk draws
 // as nothing). Answers the instances converted.
 u32 EnvReflectionInstancedPrimitive(u8* instanceList, bool lit, const u8* matrix, const u8* data);
+
+// The conversion Scene::AddPrimitive runs for a record with flag 0x200: the
+// record's primitive (or every instance of its instance list) becomes its
+// reflected form, with the record's matref1 as the matrix, matref2 as the
+// environment data and flag 0x4 as lit, and flag 0x200 is cleared. False, the
+// record unchanged, when a single primitive cannot be converted.
+bool EnvReflectionRecord(Scene::PrimitiveParameters& record);

@@ -9,12 +9,12 @@
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 
 u8 Scene::RenderRegionList_MaterialMask[4700] = {};
 UnsortedPrimitiveParameters* Scene::m_UnsortedPrim_Start[144] = {};
 UnsortedPrimitiveParameters* Scene::m_UnsortedPrim_Curr[144] = {};
 u32 Scene::MultiTextureFog = 1;
-Scene::EnvReflectionFn Scene::msEnvReflectionConvert = nullptr;
 PrimitiveDmaList RenderRegionManager::PrimitiveList_list[RenderRegionManager::kMaxRegions];
 
 namespace
@@ -96,6 +96,43 @@ bool AddNP2TMatrix(Scene::PrimitiveParameters& params, short material)
     return true;
 }
 
+const u8* StreamBytes(u32 address, u32 size)
+{
+    return address != 0 && OSIsConsoleRange(address, size) ? static_cast<const u8*>(OSConsoleToHost(address))
+                                                           : nullptr;
+}
+
+// A record with flag 0x200: an instance list is converted in place; another
+// primitive is replaced by its reflected copy (the flag cleared), or, when
+// none can be made, drawn as it is with the material's pixel shader 1.
+void ConvertEnvReflection(Scene::PrimitiveParameters& params, EngineMaterial& m)
+{
+    const bool lit = (params.flags & 0x4u) != 0;
+    const u8* matrix = StreamBytes(params.matref1, 48);
+    const u8* data = StreamBytes(params.matref2, 64);
+    const u8* prim = StreamBytes(params.prim, 32);
+    if (prim != nullptr && prim[0] == 0x4D)
+    {
+        if (data != nullptr)
+        {
+            (void)EnvReflectionInstancedPrimitive(static_cast<u8*>(OSConsoleToHost(params.prim)), lit, matrix,
+                                                  data);
+        }
+        return;
+    }
+    const PRIMITIVE_HEADER* reflected =
+        prim != nullptr && data != nullptr
+            ? EnvReflectionPrimitive(reinterpret_cast<const PRIMITIVE_HEADER*>(prim), lit, matrix, data)
+            : nullptr;
+    if (reflected != nullptr && OSIsHostInConsoleMemory(reflected, 32))
+    {
+        params.prim = OSHostToConsole(reflected);
+        params.flags &= ~Scene::kFlagEnvReflection;
+        return;
+    }
+    m.pixel_shader_handle = 1;
+}
+
 void AddMarker(short material, u32 flags, u32 matref1)
 {
     Scene::PrimitiveParameters params;
@@ -160,17 +197,10 @@ void Scene::AddPrimitive(short material, const PrimitiveParameters& in)
     }
     PrimitiveParameters params = in;
     params.next = 0;
+    params.pad = 0;
     if ((params.flags & kFlagEnvReflection) != 0)
     {
-        const bool converted = msEnvReflectionConvert != nullptr && msEnvReflectionConvert(params);
-        const u8* prim = params.prim != 0 && OSIsConsoleRange(params.prim, 1)
-                             ? static_cast<const u8*>(OSConsoleToHost(params.prim))
-                             : nullptr;
-        if (!converted && (prim == nullptr || prim[0] != 0x4D))
-        {
-            // The primitive is drawn without its reflection.
-            m->pixel_shader_handle = 1;
-        }
+        ConvertEnvReflection(params, *m);
     }
     const bool unsorted = m->sort_type == 1;
     const u32 size = unsorted ? kUnsortedRecordSize

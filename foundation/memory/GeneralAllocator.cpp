@@ -96,7 +96,9 @@ TENURA_HEAP_NO_ASAN inline void UnlinkFromList(u32 chunk)
     Ch(c->mpNextChunk)->mpPrevChunk = c->mpPrevChunk;
 }
 
-constexpr u32 BinIndex(u32 size)
+// Bins by the spaced ranges of sizes: small bins every 8 bytes, then every 64,
+// 512, 4,096, 32,768 and 262,144 bytes.
+constexpr u32 BinIndexBySpacing(u32 size)
 {
     if (size < kSmallBinLimit)
         return size >> 3;
@@ -112,6 +114,32 @@ constexpr u32 BinIndex(u32 size)
     return bin < 126 ? bin : 126;
 }
 
+// From 512 bytes to the wide bins every range boundary is a multiple of 64, so
+// there the bin is a look-up by size / 64 rather than a chain of branches on
+// sizes that follow no pattern.
+constexpr u32 kBinTableLimit = 163840;
+struct BinTable
+{
+    u8 mBin[kBinTableLimit >> 6] = {};
+};
+constexpr BinTable MakeBinTable()
+{
+    BinTable table;
+    for (u32 i = kSmallBinLimit >> 6; i < (kBinTableLimit >> 6); ++i)
+        table.mBin[i] = static_cast<u8>(BinIndexBySpacing(i << 6));
+    return table;
+}
+constexpr BinTable kBinTable = MakeBinTable();
+
+inline u32 BinIndex(u32 size)
+{
+    if (size < kSmallBinLimit)
+        return size >> 3;
+    if (__builtin_expect(size < kBinTableLimit, 1))
+        return kBinTable.mBin[size >> 6];
+    return BinIndexBySpacing(size);
+}
+
 // The smallest chunk size of every large bin below the wide ones (0 for the bins
 // no size maps to) and how many sizes (multiples of 16) the bin spans.
 struct LargeBinSpans
@@ -122,9 +150,9 @@ struct LargeBinSpans
 constexpr LargeBinSpans MakeLargeBinSpans(u32 firstWideBin)
 {
     LargeBinSpans spans;
-    for (u32 size = kSmallBinLimit; BinIndex(size) < firstWideBin; size += 16)
+    for (u32 size = kSmallBinLimit; BinIndexBySpacing(size) < firstWideBin; size += 16)
     {
-        const u32 bin = BinIndex(size);
+        const u32 bin = BinIndexBySpacing(size);
         if (!spans.mSlots[bin])
             spans.mBase[bin] = size;
         ++spans.mSlots[bin];
@@ -481,7 +509,13 @@ bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
-    return ConsoleOf(&mpBinArray[bin * 2]) - 8;
+    return mnBinHeads + bin * 8;
+}
+
+// The head of bin 1 or above, as Ch(BinAt(bin)) without the address round trip.
+TENURA_HEAP_NO_ASAN inline detail::HeapChunk* GeneralAllocator::HeadOf(u32 bin)
+{
+    return reinterpret_cast<HeapChunk*>(&mpBinArray[bin * 2 - 2]);
 }
 
 // The head of the unsorted bin doubles as "no top chunk" (its size word is 0).
@@ -492,6 +526,8 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::NoTopChunk() const
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
 {
+    // Every bin head's console address derives from this one (the object never moves).
+    mnBinHeads = ConsoleOf(&mpBinArray[0]) - 8;
     for (u32& head : mpFastBinArray)
         head = 0;
     // Words 0 and 1 stay zero: they are the prior size and size of the no-top
@@ -627,7 +663,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertUnsorted(u32 chunk, u32 
 {
     if (size >= kSmallBinLimit)
         LC(chunk)->mpNextSize = 0;
-    InsertAtHead(BinAt(kUnsortedBin), chunk);
+    InsertAtHead(kUnsortedBin, chunk);
 }
 
 // Takes a free chunk out of whatever list holds it.
@@ -686,9 +722,10 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     }
 }
 
-TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chunk)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 index, u32 chunk)
 {
-    HeapChunk* b = Ch(bin);
+    const u32 bin = BinAt(index);
+    HeapChunk* b = HeadOf(index);
     HeapChunk* c = Ch(chunk);
     const u32 first = b->mpNextChunk;
     c->mpPrevChunk = bin;
@@ -707,7 +744,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertIntoBin(u32 chunk, u32 s
     mBinLowest[index] = std::min(mBinLowest[index], chunk);
     mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
-        InsertAtHead(BinAt(index), chunk);
+        InsertAtHead(index, chunk);
     else
         InsertIntoLargeBin(chunk, size, index);
 }
@@ -717,7 +754,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
 {
     const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
-    const u32 first = Ch(bin)->mpNextChunk;
+    const u32 first = HeadOf(index)->mpNextChunk;
     if (first == bin)
     {
         // An empty bin starts a fresh index.
@@ -726,16 +763,42 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
             SetRun(index, size, chunk);
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
-        InsertAtHead(bin, chunk);
+        InsertAtHead(index, chunk);
         return;
     }
-    const bool indexed = HasSizeIndex(index);
-    u32 before; // the chunk the new one goes in front of
-    const u32 smallest = indexed ? SmallestRun(index).mpLeader : LC(first)->mpPrevSize;
-    if (size < (indexed ? SmallestRun(index).mnSize : SizeOf(smallest)))
+    // The run of the largest size not above the new one (the chunk goes in
+    // front of its first chunk); none: a new smallest size.
+    u32 before = 0;
+    bool sameSize = false;
+    u32 smallest = 0;
+    if (HasSizeIndex(index))
     {
-        if (indexed)
-            SetRun(index, size, chunk);
+        const SizeGroup run = RunAtMost(index, size);
+        if (run.mpLeader)
+        {
+            before = run.mpLeader;
+            sameSize = run.mnSize == size;
+        }
+        else
+        {
+            smallest = SmallestRun(index).mpLeader;
+        }
+        SetRun(index, size, chunk);
+    }
+    else
+    {
+        smallest = LC(first)->mpPrevSize;
+        if (size >= SizeOf(smallest))
+        {
+            smallest = 0;
+            before = first;
+            while (SizeOf(before) > size)
+                before = LC(before)->mpNextSize;
+            sameSize = SizeOf(before) == size;
+        }
+    }
+    if (!before)
+    {
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -745,21 +808,6 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     }
     else
     {
-        bool sameSize;
-        if (indexed)
-        {
-            const SizeGroup run = RunAtMost(index, size);
-            before = run.mpLeader;
-            sameSize = run.mnSize == size;
-            SetRun(index, size, chunk);
-        }
-        else
-        {
-            before = first;
-            while (SizeOf(before) > size)
-                before = LC(before)->mpNextSize;
-            sameSize = SizeOf(before) == size;
-        }
         HeapLargeChunk* b = LC(before);
         if (sameSize)
         {
@@ -865,11 +913,11 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocFront(u32 size, u32 fla
     return MallocLocked(size, flags, usable);
 }
 
-TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u32& usable)
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
@@ -897,7 +945,7 @@ TENURA_HEAP_NO_ASAN inline void* GeneralAllocator::MallocLocked(u32 size, u32 fl
         }
     }
     const u32 chunkSize = size <= kMaxRequestSize ? ChunkSizeFor(size) : 0;
-    const u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
+    const u32 chunk = chunkSize ? MallocChunkInline(chunkSize, flags) : 0;
     if (__builtin_expect(chunk != 0, 1))
     {
         const u32 chunkBytes = SizeOf(chunk);
@@ -969,6 +1017,11 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocRetry(u32 n, u32 flags, u32 ch
 // chunk. Returns the chunk, marked in use, or 0.
 TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
 {
+    return MallocChunkInline(chunkSize, flags);
+}
+
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunkInline(u32 chunkSize, u32 flags)
+{
     const bool high = (flags & kAllocFlagHigh) != 0;
     if (__builtin_expect((flags & kAllocFlagTryTopFirst) != 0, 0))
     {
@@ -1001,7 +1054,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
         // Small bins hold one size each: only the oldest chunk is tried.
         bin = chunkSize >> 3;
         const u32 head = BinAt(bin);
-        const u32 tail = Ch(head)->mpPrevChunk;
+        const u32 tail = HeadOf(bin)->mpPrevChunk;
         if (tail != head && Qualifies(tail, chunkSize, high))
         {
             UnlinkFromList(tail);
@@ -1035,7 +1088,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
 {
     const u32 unsorted = BinAt(kUnsortedBin);
-    HeapChunk* u = Ch(unsorted);
+    HeapChunk* u = HeadOf(kUnsortedBin);
     for (u32 chunk; (chunk = u->mpPrevChunk) != unsorted;)
     {
         HeapChunk* c = Ch(chunk);
@@ -1083,7 +1136,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
         // Smallest first: from the last chunk of the smallest size that fits
         // towards the head.
         const u32 head = BinAt(bin);
-        HeapChunk* h = Ch(head);
+        HeapChunk* h = HeadOf(bin);
         const u32 first = h->mpNextChunk;
         const bool indexed = first != head && HasSizeIndex(bin);
         if (first != head && (indexed ? LargestRunSize(bin) : SizeOf(first)) >= chunkSize &&
@@ -1125,7 +1178,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
         }
         index = (word << 5) + static_cast<u32>(std::countr_zero(bits));
         const u32 head = BinAt(index);
-        u32 chunk = Ch(head)->mpPrevChunk;
+        u32 chunk = HeadOf(index)->mpPrevChunk;
         if (chunk == head)
         {
             mBinBitmap[word] &= ~(1u << (index & 31));
@@ -1230,7 +1283,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
@@ -1432,6 +1485,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
         FreeThroughFront(front, block);
         return;
     }
+    FreeUnbound(front, block);
+}
+
+// A free into a heap the thread's front is not bound to: the front may move
+// here, else the block is freed at once under the lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeUnbound(HeapFrontCache& front, void* block)
+{
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
         BindFront(front))
     {
@@ -1532,6 +1593,21 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, 
         static_cast<void>(TrimCoreInternal());
 }
 
+// Empties one fast bin into the free space (a part of ClearFastBins).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseFastBin(u32 bin)
+{
+    u32 chunk = mpFastBinArray[bin];
+    mpFastBinArray[bin] = 0;
+    while (chunk)
+    {
+        HeapChunk* c = Ch(chunk);
+        const u32 next = c->mpNextChunk;
+        c->mnSize &= ~kFastBinFlags;
+        ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
+        chunk = next;
+    }
+}
+
 // Fast-bin consolidation: every fast chunk merges with its free neighbours.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
 {
@@ -1549,12 +1625,13 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
     if (ownFront && !RingIsEmpty(front))
         ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
-    // limit never strands chunks.
-    for (u32 i = 0; i < kFastBinCount; ++i)
+    // limit never strands chunks. Fast bin 2k holds the chunks of the thread's
+    // size class k (odd bins stay empty: chunk sizes are multiples of 16).
+    static_assert(kFastBinCount == 2 * HeapFrontCache::kClassCount);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
     {
-        if (ownFront && i % 2 == 0 && i / 2 < HeapFrontCache::kClassCount)
+        if (ownFront)
         {
-            const u32 cls = i / 2;
             for (u32 k = front.mCount[cls]; k-- > 0;)
             {
                 const u32 chunk = front.mStack[cls][k];
@@ -1562,16 +1639,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
             }
             front.mCount[cls] = 0;
         }
-        u32 chunk = mpFastBinArray[i];
-        mpFastBinArray[i] = 0;
-        while (chunk)
-        {
-            HeapChunk* c = Ch(chunk);
-            const u32 next = c->mpNextChunk;
-            c->mnSize &= ~kFastBinFlags;
-            ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
-            chunk = next;
-        }
+        ReleaseFastBin(2 * cls);
+        ReleaseFastBin(2 * cls + 1);
     }
     mnMaxFastBinChunkSize &= ~1u;
 }
@@ -1586,6 +1655,28 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
         ApplyPending(front);
 }
 
+// Settle for a request: a single pending free (a free between requests) is
+// applied in place, as ApplyPending would.
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::SettleForRequest()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+    }
+    else if (n)
+    {
+        ApplyPending(front);
+    }
+}
+
 // The pending frees in the order they were made, each as freeing at once would
 // have done it. Their headers were prefetched when they were recorded; the
 // neighbours a release reads are prefetched together before the first one.
@@ -1594,23 +1685,15 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
     // A core-free hook run by a trim may free again: the ring is taken first.
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
-    if (n == 1)
-    {
-        // One free (a free between requests): nothing to prefetch together.
-        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
-        front.mnRingTail.store(tail + 1, std::memory_order_release);
-        if (&front == &t_Front)
-            front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
-        FreeInternal(BlockOf(chunk));
-        return;
-    }
     u32 pending[HeapFrontCache::kRingSize];
-    for (u32 i = 0; i < n; ++i)
+    pending[0] = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+    for (u32 i = 1; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);
     if (&front == &t_Front)
         front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
-    for (u32 i = 0; i < n; ++i)
+    // A single free (one between requests) has nothing to prefetch together.
+    for (u32 i = 0; i < n && n > 1; ++i)
     {
         const u32 chunk = pending[i];
         const u32 word = Ch(chunk)->mnSize;
@@ -1684,7 +1767,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
 }
 
 // Records a free in the ring; a full ring is applied under one lock.
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
 {
     const u32 chunk = ConsoleOf(block) - kChunkHeader;
     front.mnForeignFrees = 0;

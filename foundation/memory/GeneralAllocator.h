@@ -217,11 +217,12 @@ private:
 
     // Hot helpers are inline; they are defined (and used) only in GeneralAllocator.cpp.
     inline u32 BinAt(u32 bin) const;
+    inline HeapChunk* HeadOf(u32 bin);
     inline u32 NoTopChunk() const;
     void ResetBins();
     inline void SetTopChunk(u32 chunk);
     inline bool Qualifies(u32 chunk, u32 size, bool high) const;
-    inline void InsertAtHead(u32 bin, u32 chunk);
+    inline void InsertAtHead(u32 index, u32 chunk);
     inline void InsertUnsorted(u32 chunk, u32 size);
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
@@ -241,11 +242,12 @@ private:
     inline void ForgetBinBounds(u32 bin);
     inline bool FencedOut(u32 bin, bool high) const;
 
-    inline void* MallocFront(u32 size, u32 flags, u32& usable);
-    [[gnu::always_inline]] inline void* MallocLocked(u32 size, u32 flags, u32& usable);
+    [[gnu::always_inline]] inline void* MallocFront(u32 size, u32 flags, u32& usable);
+    void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
+    [[gnu::always_inline]] inline u32 MallocChunkInline(u32 chunkSize, u32 flags);
     [[gnu::always_inline]] inline u32 TakeFromUnsorted(u32 chunkSize, bool high);
     [[gnu::always_inline]] inline u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
     inline u32 TakeChunk(u32 chunk, u32 size, u32 chunkSize);
@@ -254,20 +256,23 @@ private:
     void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);
     u32 MallocBestAligned(u32 chunkSize, u32 align, u32 alignOffset, u32 flags, u32 worstCase);
     void CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize);
-    inline void FreeInternal(void* block);
+    [[gnu::always_inline]] inline void FreeInternal(void* block);
     [[gnu::always_inline]] inline void FreeSlow(u32 chunk, u32 sizeWord);
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
     [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
+    [[gnu::always_inline]] inline void ReleaseFastBin(u32 bin);
 
     // The calling thread's front (the .cpp holds the per-thread state).
     inline void Settle();
+    [[gnu::always_inline]] inline void SettleForRequest();
     void ApplyPending(HeapFrontCache& front);
     inline void PushFront(HeapFrontCache& front, u32 chunk, u32 size);
     inline u32 PopFront(u32 chunkSize);
     void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
     void SpillOwnFront();
-    void FreeThroughFront(HeapFrontCache& front, void* block);
+    [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
+    void FreeUnbound(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();
@@ -286,6 +291,7 @@ private:
     u32 mnMaxFastBinChunkSize = 0; // bit 0: some fast bin holds chunks
     u32 mpFastBinArray[kFastBinCount] = {};
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
+    u32 mnBinHeads = 0;                 // console address of bin 0's head (BinAt(0))
     u32 mBinBitmap[kBinCount / 32] = {};
     SizeMap* mpSizeMap[kFirstWideBin - kFirstLargeBin] = {};
     bool mbSizeIndexOff = false; // no bin gets an index (tests)

@@ -351,7 +351,10 @@ struct Footprint
     Footprint(const TexMap& t, float u, float v)
     {
         const float fu = u * static_cast<float>(t.mWidth), fv = v * static_cast<float>(t.mHeight);
-        const s32 uf = FloorToS32(fu * 256.0f) - 128, vf = FloorToS32(fv * 256.0f) - 128;
+        // Half a texel back; at a saturated floor this wraps round instead of
+        // overflowing (the texels of coordinates that large are arbitrary).
+        const s32 uf = s32(u32(FloorToS32(fu * 256.0f)) - 128u),
+                  vf = s32(u32(FloorToS32(fv * 256.0f)) - 128u);
         x0 = uf >> 8;
         y0 = vf >> 8;
         ax = u64(uf & 255);
@@ -733,59 +736,64 @@ u32 Pack(const Rgba& c)
     return u32(c.c[0]) << 24 | u32(c.c[1]) << 16 | u32(c.c[2]) << 8 | u32(c.c[3]);
 }
 
-// The texture colour each stage reads (swapped, packed); white where a stage
-// reads no texture. Sampling never depends on the registers.
+// The footprint last worked out: stages sampling the same coordinate from
+// maps of one size share it.
+struct FootprintCache
+{
+    const TexMap* mLast = nullptr;
+    float mU = 0.0f, mV = 0.0f;
+    Footprint mFootprint{};
+};
+
+// The texture colour a stage reads (swapped, packed); white where it reads
+// no texture. Sampling never depends on the registers.
+u32 SampleStage(const Snapshot& s, const StageInfo& g, const MapView* maps, const bool* mapRead,
+                const PixelInputs& in, FootprintCache& cache)
+{
+    if (!g.texOn || !mapRead[g.map])
+    {
+        return 0xFFFFFFFFu;
+    }
+    float u = in.s[g.coord], v = in.t[g.coord];
+    const MapView& view = maps[g.map];
+    if (g.indirect)
+    {
+        IndirectOffset(s, g, maps, mapRead, in, u, v);
+    }
+    else if (!view.mInfo->lodMatters)
+    {
+        const MapInfo& mi = *view.mInfo;
+        // Level 0 packed, swapped only when the table is not the identity.
+        u32 texel = 0x000000FFu;
+        if (mi.levels != 0 && mi.magFilter == GX_LINEAR)
+        {
+            const TexMap& t = mi.level[0];
+            if (cache.mLast == nullptr || u != cache.mU || v != cache.mV || cache.mLast->mWidth != t.mWidth ||
+                cache.mLast->mHeight != t.mHeight)
+            {
+                cache.mFootprint = Footprint(t, u, v);
+                cache.mLast = &t;
+                cache.mU = u;
+                cache.mV = v;
+            }
+            texel = LinearTexel(view, 0, cache.mFootprint);
+        }
+        else if (mi.levels != 0)
+        {
+            texel = NearTexel(view, 0, u, v);
+        }
+        return g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
+    }
+    return Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
+}
+
 void SampleStages(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const MapView* maps,
                   const bool* mapRead, const PixelInputs& in, u32* texels)
 {
-    // Stages sampling the same coordinate from maps of one size share the
-    // bilinear footprint.
-    const TexMap* last = nullptr;
-    float lastU = 0.0f, lastV = 0.0f;
-    Footprint footprint{};
+    FootprintCache cache;
     for (u32 st = 0; st < stages; ++st)
     {
-        const StageInfo& g = stageInfo[st];
-        if (g.texOn && mapRead[g.map])
-        {
-            float u = in.s[g.coord], v = in.t[g.coord];
-            const MapView& view = maps[g.map];
-            if (g.indirect)
-            {
-                IndirectOffset(s, g, maps, mapRead, in, u, v);
-            }
-            else if (!view.mInfo->lodMatters)
-            {
-                const MapInfo& mi = *view.mInfo;
-                // Level 0 packed, swapped only when the table is not the
-                // identity.
-                u32 texel = 0x000000FFu;
-                if (mi.levels != 0 && mi.magFilter == GX_LINEAR)
-                {
-                    const TexMap& t = mi.level[0];
-                    if (last == nullptr || u != lastU || v != lastV || last->mWidth != t.mWidth ||
-                        last->mHeight != t.mHeight)
-                    {
-                        footprint = Footprint(t, u, v);
-                        last = &t;
-                        lastU = u;
-                        lastV = v;
-                    }
-                    texel = LinearTexel(view, 0, footprint);
-                }
-                else if (mi.levels != 0)
-                {
-                    texel = NearTexel(view, 0, u, v);
-                }
-                texels[st] = g.texSwapIdentity ? texel : Pack(Swapped(Unpack(texel), g.texSwap));
-                continue;
-            }
-            texels[st] = Pack(Swapped(Sample(view, u, v, in.lod[g.coord]), g.texSwap));
-        }
-        else
-        {
-            texels[st] = 0xFFFFFFFFu;
-        }
+        texels[st] = SampleStage(s, stageInfo[st], maps, mapRead, in, cache);
     }
 }
 
@@ -878,27 +886,6 @@ Rgba RunTev(const Snapshot& s, const StageInfo* stageInfo, u32 stages, const Map
     SampleStages(s, stageInfo, stages, maps, mapRead, in, texels);
     return CombineStages(stageInfo, stages, texels, in, initial);
 }
-
-// The stages' results remembered by their inputs (the texture colours the
-// stages read and the raster colours), per drawing thread and per snapshot of
-// a run: the arithmetic is a function of those alone, so a remembered result
-// is the one it would compute.
-struct TevMemo
-{
-    static constexpr u32 kEntries = 1024;
-    static constexpr u32 kMaxKey = 18;
-    u64 tag[kEntries];
-    u32 key[kEntries][kMaxKey];
-    u32 out[kEntries];
-};
-void* s_pMemos[kMaxThreadBlocks]; // by thread slot, made on a thread's first use
-
-// This thread's memo, or null past the first kMaxThreadBlocks drawing threads.
-TevMemo* ThreadMemo()
-{
-    return static_cast<TevMemo*>(ThreadBlock(s_pMemos, sizeof(TevMemo)));
-}
-u64 s_RunSerial = 0;
 
 bool DepthTest(u32 func, u32 z, u32 stored)
 {
@@ -1271,7 +1258,6 @@ void SplitTiles(u32 threads);
 void PrepareRun(u32 threads)
 {
     EnsureRunBuffers();
-    ++s_RunSerial;
     SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
     s_DecodedCount = 0;
     for (u32 i = 0; i < s_Snapshots; ++i)
@@ -1494,9 +1480,459 @@ struct Edges
     }
 };
 
+// ---- eight pixels at once --------------------------------------------------------
+//
+// A row of up to eight pixels is shaded together: each lane does what one
+// pixel's shading does, in the compiler's vector types (the machine's SIMD
+// where it has it, plain code where not). Integer steps are exact and every
+// float step is the same single operation in the same order as one pixel's,
+// so a lane's result is that pixel's, bit for bit. Where a value leaves the
+// range the vector steps handle exactly (or a stage needs what they do not
+// do), the lanes go the one-pixel way.
+constexpr u32 kLanes = 8;
+typedef float VF __attribute__((vector_size(32)));
+typedef s32 VS __attribute__((vector_size(32)));
+typedef u32 VU __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline VS Splat(s32 v)
+{
+    return VS{v, v, v, v, v, v, v, v};
+}
+
+[[gnu::always_inline]] inline VF SplatF(float v)
+{
+    return VF{v, v, v, v, v, v, v, v};
+}
+
+// mask ? a : b, lane by lane (a mask lane is all ones or zero).
+[[gnu::always_inline]] inline VS Select(const VS& mask, const VS& a, const VS& b)
+{
+    return (a & mask) | (b & ~mask);
+}
+
+[[gnu::always_inline]] inline VF SelectF(const VS& mask, const VF& a, const VF& b)
+{
+    return (VF)Select(mask, (VS)a, (VS)b);
+}
+
+[[gnu::always_inline]] inline bool AllLanes(const VS& mask)
+{
+    u64 words[kLanes / 2];
+    std::memcpy(words, &mask, sizeof words);
+    u64 all = ~u64{0};
+    for (u64 w : words)
+    {
+        all &= w;
+    }
+    return all == ~u64{0};
+}
+
+// The lanes' x + 0.5 and y + 0.5 (pixel centres) from the row's first pixel.
+[[gnu::always_inline]] inline VF LaneCentres(s32 x0)
+{
+    const VS x = Splat(x0) + VS{0, 1, 2, 3, 4, 5, 6, 7};
+    return __builtin_convertvector(x, VF) + 0.5f;
+}
+
+[[gnu::always_inline]] inline VF PlaneAt(const Plane& pl, const VF& x, float y)
+{
+    return pl.a * x + pl.b * y + pl.c;
+}
+
+// FloorToS32 of every lane, where every lane is a number of magnitude below
+// 2^30 (then truncation cannot saturate); false otherwise.
+[[gnu::always_inline]] inline bool FloorLanes(const VF& f, VS& out)
+{
+    if (!AllLanes((f > -1073741824.0f) & (f < 1073741824.0f)))
+    {
+        return false;
+    }
+    const VS t = __builtin_convertvector(f, VS);
+    out = t + (__builtin_convertvector(t, VF) > f); // a true lane is −1
+    return true;
+}
+
+// Clamp(ToS32(f), lo, hi) of every lane, for 0 ≤ lo ≤ hi < 2^24: a NaN is 0,
+// then the float is clamped before it is truncated, which gives the same.
+[[gnu::always_inline]] inline VS ClampLanes(const VF& value, s32 lo, s32 hi)
+{
+    VF f = SelectF(value == value, value, SplatF(0.0f));
+    f = SelectF(f < float(lo), SplatF(float(lo)), f);
+    f = SelectF(f > float(hi), SplatF(float(hi)), f);
+    return __builtin_convertvector(f, VS);
+}
+
+// A texture map the lanes sample themselves: level 0 decoded, wrapped by a
+// mask, a mirror of a power-of-two size or a clamp.
+enum : u8
+{
+    kWrapClampLanes,
+    kWrapMaskLanes,
+    kWrapMirrorLanes,
+};
+
+struct LaneMap
+{
+    const u32* mTexels;
+    s32 mWidth, mHeight;
+    float mFWidth, mFHeight;
+    u8 mWrapS, mWrapT;
+    bool mLinear;
+};
+
+// How a stage's texture colour is found for a row.
+enum : u8
+{
+    kStageWhite,    // reads no texture
+    kStageConstant, // a map without levels
+    kStageLanes,    // the lanes sample it
+    kStagePixels,   // one pixel at a time
+};
+
+struct StagePlan
+{
+    u8 mKind;
+    u32 mConstant;
+    LaneMap mMap;
+};
+
+u8 LaneWrap(u32 mode, u32 size)
+{
+    const bool power = (size & (size - 1)) == 0;
+    if (mode == GX_REPEAT)
+    {
+        return power ? kWrapMaskLanes : 0xFF;
+    }
+    if (mode == GX_MIRROR)
+    {
+        return power ? kWrapMirrorLanes : 0xFF;
+    }
+    return kWrapClampLanes;
+}
+
+StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
+{
+    StagePlan plan{};
+    if (!g.texOn || !p.mapRead[g.map])
+    {
+        plan.mKind = kStageWhite;
+        return plan;
+    }
+    const MapInfo& mi = p.maps[g.map];
+    plan.mKind = kStagePixels;
+    if (g.indirect || mi.lodMatters)
+    {
+        return plan;
+    }
+    if (mi.levels == 0)
+    {
+        plan.mKind = kStageConstant;
+        plan.mConstant = g.texSwapIdentity ? 0x000000FFu : Pack(Swapped(Unpack(0x000000FFu), g.texSwap));
+        return plan;
+    }
+    const TexMap& t = mi.level[0];
+    const u8 ws = LaneWrap(mi.wrapS, t.mWidth), wt = LaneWrap(mi.wrapT, t.mHeight);
+    if (maps[g.map].mLinear[0] == nullptr || ws == 0xFF || wt == 0xFF)
+    {
+        return plan;
+    }
+    plan.mKind = kStageLanes;
+    plan.mMap = LaneMap{maps[g.map].mLinear[0],
+                        s32(t.mWidth),
+                        s32(t.mHeight),
+                        static_cast<float>(t.mWidth),
+                        static_cast<float>(t.mHeight),
+                        ws,
+                        wt,
+                        mi.magFilter == GX_LINEAR};
+    return plan;
+}
+
+[[gnu::always_inline]] inline VS WrapLanes(const VS& v, s32 size, u8 mode)
+{
+    if (mode == kWrapMaskLanes)
+    {
+        return v & (size - 1);
+    }
+    if (mode == kWrapMirrorLanes)
+    {
+        const VS m = v & (2 * size - 1);
+        return Select(m < size, m, (2 * size - 1) - m);
+    }
+    const VS low = Select(v < 0, Splat(0), v);
+    return Select(low > size - 1, Splat(size - 1), low);
+}
+
+// The lanes' texels at (x, y), wrapped.
+[[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& y)
+{
+    const VS at = WrapLanes(y, m.mHeight, m.mWrapT) * m.mWidth + WrapLanes(x, m.mWidth, m.mWrapS);
+    VU out;
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        out[l] = m.mTexels[at[l]];
+    }
+    return out;
+}
+
+// The first texel and weights of the lanes' bilinear samples (Footprint's).
+struct LaneFootprint
+{
+    VS x0, y0, ax, ay;
+};
+
+[[gnu::always_inline]] inline bool LaneFootprintAt(const LaneMap& m, const VF& u, const VF& v,
+                                                   LaneFootprint& f)
+{
+    const VF fu = u * m.mFWidth, fv = v * m.mFHeight;
+    VS uf, vf;
+    if (!FloorLanes(fu * 256.0f, uf) || !FloorLanes(fv * 256.0f, vf))
+    {
+        return false;
+    }
+    uf -= 128;
+    vf -= 128;
+    f.x0 = uf >> 8;
+    f.y0 = vf >> 8;
+    f.ax = uf & 255;
+    f.ay = vf & 255;
+    return true;
+}
+
+// LinearTexel's mix, lane by lane, a channel at a time.
+[[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f)
+{
+    const VU a = GatherLanes(m, f.x0, f.y0), b = GatherLanes(m, f.x0 + 1, f.y0);
+    const VU c = GatherLanes(m, f.x0, f.y0 + 1), d = GatherLanes(m, f.x0 + 1, f.y0 + 1);
+    const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
+    VU out = VU{};
+    for (u32 shift = 0; shift < 32; shift += 8)
+    {
+        const VU top = ((a >> shift) & 255) * bx + ((b >> shift) & 255) * ax;
+        const VU bottom = ((c >> shift) & 255) * bx + ((d >> shift) & 255) * ax;
+        out |= ((top * by + bottom * ay + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+// NearTexel, lane by lane.
+[[gnu::always_inline]] inline bool NearLanes(const LaneMap& m, const VF& u, const VF& v, VU& out)
+{
+    VS x, y;
+    if (!FloorLanes(u * m.mFWidth, x) || !FloorLanes(v * m.mFHeight, y))
+    {
+        return false;
+    }
+    out = GatherLanes(m, x, y);
+    return true;
+}
+
+[[gnu::always_inline]] inline VU SwapLanes(const VU& texel, const Swap& sw)
+{
+    VU out = VU{};
+    for (u32 k = 0; k < 4; ++k)
+    {
+        out |= ((texel >> (24 - 8 * sw.map[k])) & 255) << (24 - 8 * k);
+    }
+    return out;
+}
+
+// What a row's lanes bring to the stages.
+struct LaneInputs
+{
+    VF s[8], t[8]; // texture coordinates by generator
+    VS lod[8];     // 1/256, by generator (0 where no map's LOD matters)
+    VF qw;
+    VS ras[2][4]; // raster colours by channel
+};
+
+// One lane as one pixel's inputs.
+void LaneAsPixel(const LaneInputs& in, u32 lane, PixelInputs& out)
+{
+    for (u32 t = 0; t < 8; ++t)
+    {
+        out.s[t] = in.s[t][lane];
+        out.t[t] = in.t[t][lane];
+        out.lod[t] = in.lod[t][lane];
+    }
+    for (u32 c = 0; c < 2; ++c)
+    {
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            out.ras[c].c[ch] = in.ras[c][ch][lane];
+        }
+    }
+}
+
+// CombineStages for rows of lanes: its bank, with what is the same for every
+// row of a triangle (the constants, and the raster colours where they are
+// constant) filled once.
+struct LaneCombiner
+{
+    VS bank[kBankSize];
+    VS initial[16];       // the registers at the first stage
+    VS stageConst[16][8]; // by stage: its constant, then its raster colour
+    u32 regsRead;         // bank registers some stage reads: reset for each row
+    u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
+    bool rasConst;
+
+    void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
+    {
+        rasConst = constantRaster;
+        regsRead = 0;
+        for (u32 i = 0; i < 16; ++i)
+        {
+            initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
+        }
+        for (u32 i = 0; i < 4; ++i)
+        {
+            bank[kBankZero + i] = Splat(0);
+            bank[kBankOne + i] = Splat(255);
+            bank[kBankHalf + i] = Splat(128);
+        }
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const StageInfo& g = p.stage[st];
+            reads[st] = 0;
+            for (u32 k = 0; k < 4; ++k)
+            {
+                for (u32 ch = 0; ch < 4; ++ch)
+                {
+                    const u8 index = g.arg[k][ch];
+                    regsRead |= index < kBankTex ? 1u << index : 0;
+                    reads[st] |= index >= kBankTex && index < kBankRas      ? 1
+                                 : index >= kBankRas && index < kBankKonst  ? 2
+                                 : index >= kBankKonst && index < kBankZero ? 4
+                                                                            : 0;
+                }
+            }
+            for (u32 k = 0; k < 4; ++k)
+            {
+                stageConst[st][k] = Splat(g.konst[k]);
+                stageConst[st][4 + k] = Splat(g.chan < 2 && rasConst ? ras[g.chan].c[g.rasSwap.map[k]] : 0);
+            }
+        }
+    }
+
+    // The final colours' channels (0..255) of a row.
+    [[gnu::always_inline]] inline void Run(const Prepared& p, const VU* texels, const LaneInputs& in,
+                                           VS out[4])
+    {
+        for (u32 bits = regsRead; bits != 0; bits &= bits - 1)
+        {
+            const u32 i = u32(__builtin_ctz(bits));
+            bank[i] = initial[i];
+        }
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const StageInfo& g = p.stage[st];
+            for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
+            {
+                bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
+            }
+            for (u32 k = 0; k < 4 && (reads[st] & 2); ++k)
+            {
+                bank[kBankRas + k] = rasConst     ? stageConst[st][4 + k]
+                                     : g.chan < 2 ? in.ras[g.chan][g.rasSwap.map[k]]
+                                                  : Splat(0);
+            }
+            for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
+            {
+                bank[kBankKonst + k] = stageConst[st][k];
+            }
+            Stage(g, st + 1 == p.stages, out);
+        }
+    }
+
+    [[gnu::always_inline]] inline void Stage(const StageInfo& g, bool last, VS out[4])
+    {
+        VS ca[4], cb[4], cc[4], cd[4], v[4];
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            ca[ch] = bank[g.arg[0][ch]];
+            cb[ch] = bank[g.arg[1][ch]];
+            cc[ch] = bank[g.arg[2][ch]];
+            cd[ch] = bank[g.arg[3][ch]];
+            const VS a = ca[ch] & 255, b = cb[ch] & 255, c = cc[ch] & 255;
+            const VS cw = c - (c == 255); // a true lane is −1
+            const VS lerp = a * (256 - cw) + b * cw;
+            VS x = g.sign[ch] < 0 ? cd[ch] * 256 - lerp : cd[ch] * 256 + lerp;
+            if (g.bias[ch] != 0)
+            {
+                x = g.bias[ch] > 0 ? x + 128 * 256 : x - 128 * 256;
+            }
+            switch (g.mul[ch])
+            {
+            case 0:
+                x = (x + ((x >> 31) & 1)) >> 1; // halved towards zero
+                break;
+            case 2:
+                x = x + x;
+                break;
+            case 4:
+                x = x * 4;
+                break;
+            default:
+                break;
+            }
+            v[ch] = (x + 128) >> 8;
+        }
+        if (g.compare)
+        {
+            for (u32 l = 0; l < kLanes; ++l)
+            {
+                s32 la[4], lb[4];
+                for (u32 ch = 0; ch < 4; ++ch)
+                {
+                    la[ch] = ca[ch][l];
+                    lb[ch] = cb[ch][l];
+                }
+                for (u32 ch = 0; ch < 4; ++ch)
+                {
+                    const u32 bits = ch < 3 ? g.cbits : g.abits;
+                    if (((bits >> 16) & 3) == 3)
+                    {
+                        const bool yes = CompareOp(la, lb, (bits >> 20) & 3, (bits >> 18) & 1, ch);
+                        v[ch][l] = cd[ch][l] + (yes ? (cc[ch][l] & 255) : 0);
+                    }
+                }
+            }
+        }
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            // Clamped to 0..255 or to the registers' −1024..1023.
+            const bool clamp = g.lo[ch] == 0;
+            const VS low =
+                clamp ? Select(v[ch] < 0, Splat(0), v[ch]) : Select(v[ch] < -1024, Splat(-1024), v[ch]);
+            bank[(ch < 3 ? cdest : adest) * 4 + ch] =
+                clamp ? Select(low > 255, Splat(255), low) : Select(low > 1023, Splat(1023), low);
+        }
+        if (last)
+        {
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                const VS x = bank[(ch < 3 ? cdest : adest) * 4 + ch];
+                const VS low = Select(x < 0, Splat(0), x);
+                out[ch] = Select(low > 255, Splat(255), low);
+            }
+        }
+    }
+};
+
 // done: null, or the tile's rows of pixels a later triangle has already
 // written (bit x of row y); those are skipped and the ones written are added.
-void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
+// Made for the wider vector unit where the machine has one, else for the
+// plain instruction set; the two give the same pixels. (Clang checks the
+// vector calls' conventions before it inlines, so there it is made once; the
+// thread checker's runtime is not up yet when the loader picks a version, so
+// under it too.)
+#if defined(__clang__) || defined(TENURA_TSAN)
+#define GX_WIDE_AND_PLAIN
+#else
+#define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]
+#endif
+GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
 {
     const Prepared& p = s_pPrepared[tri.snapshot];
     const Snapshot& s = s_pSnapshots[tri.snapshot];
@@ -1669,27 +2105,249 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         qValue[t] = q != 0.0f ? q : 1.0f;
     }
     const bool qwOne = wConst && qwConst == 1.0f;
-    auto texAt = [&](u32 t, u32 k, float fx, float fy)
-    { return texConst[t][k] ? texValue[t][k] : tri.tex[t][k].At(fx, fy); };
     if (colourConst)
     {
         rasAt(1.0f, 1.0f, qwConst);
     }
-    // Remembered stage results, while they are found often enough.
-    TevMemo* memo = ThreadMemo();
-    const u64 memoTag = (s_RunSerial << 8 | tri.snapshot) + 1;
-    u32 memoKeys = 0;
-    u32 memoKey[TevMemo::kMaxKey];
-    u32 keyStage[16];
+    StagePlan plans[16];
+    bool anyPixelStage = false;
     for (u32 st = 0; st < p.stages; ++st)
     {
-        if (p.stage[st].texOn && p.mapRead[p.stage[st].map])
+        plans[st] = PlanStage(p.stage[st], p, maps);
+        anyPixelStage = anyPixelStage || plans[st].mKind == kStagePixels;
+    }
+    // The usual case of a write: the colour over the stored one, nothing else.
+    const bool plain = p.fogType == GX_FOG_NONE && (p.blend & 3) == 0;
+    const bool simpleWrite = plain && !p.zOn && !p.dither && !((p.dstAlpha >> 8) & 1) &&
+                             p.pixFmt != GX_PF_RGBA6_Z24 && ((p.blend >> 3) & 1);
+    LaneCombiner combiner;
+    combiner.Setup(p, colourConst, in.ras);
+    // Coordinates past the generators and LODs nothing needs stay zero, as
+    // one pixel's do.
+    LaneInputs rows[2] = {};
+    for (u32 r = 0; r < 2 && colourConst; ++r)
+    {
+        for (u32 c = 0; c < 2; ++c)
         {
-            keyStage[memoKeys++] = st;
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                rows[r].ras[c][ch] = Splat(in.ras[c].c[ch]);
+            }
         }
     }
-    bool memoOn = memo != nullptr && memoKeys + 2 <= TevMemo::kMaxKey;
-    u32 lookups = 0, hits = 0;
+    auto rowInputs = [&](LaneInputs & li, const VF& fx, float fy) __attribute__((always_inline))
+    {
+        if (wConst)
+        {
+            li.qw = SplatF(qwConst);
+        }
+        else
+        {
+            const VF iw = PlaneAt(tri.invW, fx, fy);
+            const VS some = iw != 0.0f;
+            li.qw = SelectF(some, 1.0f / SelectF(some, iw, SplatF(1.0f)), SplatF(0.0f));
+        }
+        for (u32 t = 0; t < p.usedGens; ++t)
+        {
+            VF su = texConst[t][0] ? SplatF(texValue[t][0]) : PlaneAt(tri.tex[t][0], fx, fy);
+            VF tv = texConst[t][1] ? SplatF(texValue[t][1]) : PlaneAt(tri.tex[t][1], fx, fy);
+            if (!qwOne)
+            {
+                su = su * li.qw;
+                tv = tv * li.qw;
+            }
+            if (!qConst[t])
+            {
+                // A divisor of 1 leaves a value as it is.
+                VF q = (texConst[t][2] ? SplatF(texValue[t][2]) : PlaneAt(tri.tex[t][2], fx, fy)) * li.qw;
+                q = SelectF(q != 0.0f, q, SplatF(1.0f));
+                su = su / q;
+                tv = tv / q;
+            }
+            else if (qValue[t] != 1.0f)
+            {
+                su = su / qValue[t];
+                tv = tv / qValue[t];
+            }
+            li.s[t] = su;
+            li.t[t] = tv;
+        }
+        for (u32 c = 0; c < 2 && !colourConst; ++c)
+        {
+            for (u32 ch = 0; ch < 4 && p.chanUsed[c]; ++ch)
+            {
+                li.ras[c][ch] = ClampLanes(PlaneAt(tri.colour[c][ch], fx, fy) * li.qw + 0.5f, 0, 255);
+            }
+        }
+    };
+    // The LOD of each covered quad of the two rows (lanes 2k and 2k + 1).
+    auto quadLods = [&](u32 quads)
+    {
+        for (u32 t = 0; t < p.usedGens; ++t)
+        {
+            const TexMap& l0 = p.maps[p.coordMap[t]].level[0];
+            const float tw = float(l0.mWidth), th = float(l0.mHeight);
+            for (u32 k = 0; k < kLanes / 2; ++k)
+            {
+                if (!((quads >> (2 * k)) & 3))
+                {
+                    continue;
+                }
+                const u32 l = 2 * k;
+                const float dudx = (rows[0].s[t][l + 1] - rows[0].s[t][l]) * tw;
+                const float dvdx = (rows[0].t[t][l + 1] - rows[0].t[t][l]) * th;
+                const float dudy = (rows[1].s[t][l] - rows[0].s[t][l]) * tw;
+                const float dvdy = (rows[1].t[t][l] - rows[0].t[t][l]) * th;
+                const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+                const s32 lod = rho2 > 0.0f ? ToS32(std::log2(rho2) * 128.0f) : -2560;
+                rows[0].lod[t][l] = rows[0].lod[t][l + 1] = rows[1].lod[t][l] = rows[1].lod[t][l + 1] = lod;
+            }
+        }
+    };
+    // Shades the lanes of `live` in row py from column bx.
+    auto shadeRow = [&](const LaneInputs& li, u32 live, s32 bx, s32 py) __attribute__((always_inline))
+    {
+        const float fy = float(py) + 0.5f;
+        u32 z[kLanes] = {};
+        for (u32 l = 0; l < kLanes; ++l)
+        {
+            if (!((live >> l) & 1))
+            {
+                continue;
+            }
+            const s32 px = bx + s32(l);
+            if (needZ)
+            {
+                z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(px) + 0.5f, fy)), 0, 0xFFFFFF));
+            }
+            if (p.zOn && p.zEarly && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(px, py)]))
+            {
+                live &= ~(1u << l);
+            }
+        }
+        if (live == 0)
+        {
+            return;
+        }
+        PixelInputs pixels[kLanes];
+        bool pixelsReady = false;
+        VU texels[16];
+        LaneFootprint footprint{};
+        const LaneMap* footprintMap = nullptr;
+        u32 footprintCoord = 0;
+        bool footprintOk = false;
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const StagePlan& plan = plans[st];
+            const StageInfo& g = p.stage[st];
+            if (plan.mKind == kStageWhite || plan.mKind == kStageConstant)
+            {
+                texels[st] = VU{} + (plan.mKind == kStageWhite ? 0xFFFFFFFFu : plan.mConstant);
+                continue;
+            }
+            bool ok = false;
+            if (plan.mKind == kStageLanes)
+            {
+                const LaneMap& m = plan.mMap;
+                if (m.mLinear)
+                {
+                    if (footprintMap == nullptr || footprintCoord != g.coord ||
+                        footprintMap->mWidth != m.mWidth || footprintMap->mHeight != m.mHeight)
+                    {
+                        footprintOk = LaneFootprintAt(m, li.s[g.coord], li.t[g.coord], footprint);
+                        footprintMap = &m;
+                        footprintCoord = g.coord;
+                    }
+                    ok = footprintOk;
+                    if (ok)
+                    {
+                        texels[st] = LinearLanes(m, footprint);
+                    }
+                }
+                else
+                {
+                    ok = NearLanes(m, li.s[g.coord], li.t[g.coord], texels[st]);
+                }
+                if (ok && !g.texSwapIdentity)
+                {
+                    texels[st] = SwapLanes(texels[st], g.texSwap);
+                }
+            }
+            if (!ok)
+            {
+                // One pixel at a time.
+                if (!pixelsReady)
+                {
+                    for (u32 l = 0; l < kLanes; ++l)
+                    {
+                        if ((live >> l) & 1)
+                        {
+                            LaneAsPixel(li, l, pixels[l]);
+                        }
+                    }
+                    pixelsReady = true;
+                }
+                for (u32 l = 0; l < kLanes; ++l)
+                {
+                    if ((live >> l) & 1)
+                    {
+                        FootprintCache cache;
+                        texels[st][l] = SampleStage(s, g, maps, p.mapRead, pixels[l], cache);
+                    }
+                }
+            }
+        }
+        VS colour[4];
+        combiner.Run(p, texels, li, colour);
+        u32 written = 0;
+        if (simpleWrite)
+        {
+            const VU packed = (VU)colour[0] << 24 | (VU)colour[1] << 16 | (VU)colour[2] << 8 | 0xFF;
+            for (u32 l = 0; l < kLanes; ++l)
+            {
+                if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
+                {
+                    g_pEfbColour[efb(bx + s32(l), py)] = packed[l];
+                    written |= 1u << l;
+                }
+            }
+        }
+        else
+        {
+            for (u32 l = 0; l < kLanes; ++l)
+            {
+                if (!((live >> l) & 1))
+                {
+                    continue;
+                }
+                const Rgba c{{colour[0][l], colour[1][l], colour[2][l], colour[3][l]}};
+                if (!p.alphaPass[c.c[3]])
+                {
+                    continue;
+                }
+                const s32 px = bx + s32(l);
+                const u32 at = efb(px, py);
+                if (p.zOn && !p.zEarly && !DepthTest(p.zFunc, z[l], g_pEfbDepth[at]))
+                {
+                    continue;
+                }
+                u32 keep, value;
+                WriteMasks(p, plain ? c : Finish(p, s, c, li.qw[l], z[l], g_pEfbColour[at]), u32(px - p.offX),
+                           u32(py - p.offY), keep, value);
+                g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
+                if (p.zOn && p.zUpdate)
+                {
+                    g_pEfbDepth[at] = z[l];
+                }
+                written |= 1u << l;
+            }
+        }
+        if (done != nullptr && written != 0)
+        {
+            const s32 column = bx - p.offX - ex0; // of lane 0
+            doneRow(py) |= column >= 0 ? written << column : written >> -column;
+        }
+    };
 
     for (s32 qy = qy0; qy <= y1; qy += 2)
     {
@@ -1698,143 +2356,31 @@ void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
         {
             continue;
         }
-        for (s32 qx = qx0; qx <= x1; qx += 2)
+        for (u32 bit = 0; qx0 + s32(bit) <= x1; bit += kLanes)
         {
-            const u32 bit = u32(qx - qx0);
-            const u32 cov = u32((m0 >> bit) & 3) | u32(((m1 >> bit) & 3) << 2);
-            if (cov == 0)
+            const u32 cov[2] = {u32((m0 >> bit) & 255), u32((m1 >> bit) & 255)};
+            if ((cov[0] | cov[1]) == 0)
             {
                 continue;
             }
-            float qs[8][4], qt[8][4], qw[4];
-            for (u32 i = 0; i < 4; ++i)
+            const s32 bx = qx0 + s32(bit);
+            const VF fx = LaneCentres(bx);
+            for (u32 r = 0; r < 2; ++r)
             {
-                if (!p.lodNeeded && !((cov >> i) & 1))
+                if (cov[r] != 0 || p.lodNeeded)
                 {
-                    continue;
-                }
-                const float px = float(qx + s32(i & 1)) + 0.5f, py = float(qy + s32(i >> 1)) + 0.5f;
-                qw[i] = qwAt(px, py);
-                for (u32 t = 0; t < p.usedGens; ++t)
-                {
-                    float su = texAt(t, 0, px, py), tv = texAt(t, 1, px, py);
-                    if (!qwOne)
-                    {
-                        su = su * qw[i];
-                        tv = tv * qw[i];
-                    }
-                    float q = qValue[t];
-                    if (!qConst[t])
-                    {
-                        q = texAt(t, 2, px, py) * qw[i];
-                        q = q != 0.0f ? q : 1.0f;
-                    }
-                    if (q != 1.0f)
-                    {
-                        su = su / q;
-                        tv = tv / q;
-                    }
-                    qs[t][i] = su;
-                    qt[t][i] = tv;
+                    rowInputs(rows[r], fx, float(qy + s32(r)) + 0.5f);
                 }
             }
-            for (u32 t = 0; t < p.usedGens && p.lodNeeded; ++t)
+            if (p.lodNeeded)
             {
-                const TexMap& l0 = p.maps[p.coordMap[t]].level[0];
-                const float tw = float(l0.mWidth), th = float(l0.mHeight);
-                const float dudx = (qs[t][1] - qs[t][0]) * tw, dvdx = (qt[t][1] - qt[t][0]) * th;
-                const float dudy = (qs[t][2] - qs[t][0]) * tw, dvdy = (qt[t][2] - qt[t][0]) * th;
-                const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-                in.lod[t] = rho2 > 0.0f ? ToS32(std::log2(rho2) * 128.0f) : -2560;
+                quadLods(cov[0] | cov[1]);
             }
-            for (u32 i = 0; i < 4; ++i)
+            for (u32 r = 0; r < 2; ++r)
             {
-                if (!((cov >> i) & 1))
+                if (cov[r] != 0)
                 {
-                    continue;
-                }
-                const s32 px = qx + s32(i & 1), py = qy + s32(i >> 1);
-                const u32 at = efb(px, py);
-                const float fx = float(px) + 0.5f, fy = float(py) + 0.5f;
-                u32 z = 0;
-                if (needZ)
-                {
-                    z = static_cast<u32>(Clamp(ToS32(tri.z.At(fx, fy)), 0, 0xFFFFFF));
-                }
-                if (p.zOn && p.zEarly && !DepthTest(p.zFunc, z, g_pEfbDepth[at]))
-                {
-                    continue;
-                }
-                if (!colourConst)
-                {
-                    rasAt(fx, fy, qw[i]);
-                }
-                for (u32 t = 0; t < p.usedGens; ++t)
-                {
-                    in.s[t] = qs[t][i];
-                    in.t[t] = qt[t][i];
-                }
-                u32 texels[16];
-                SampleStages(s, p.stage, p.stages, maps, p.mapRead, in, texels);
-                Rgba c;
-                if (memoOn)
-                {
-                    u32 n = 0, hash = 0;
-                    for (u32 k = 0; k < memoKeys; ++k)
-                    {
-                        memoKey[n++] = texels[keyStage[k]];
-                    }
-                    memoKey[n++] = Pack(in.ras[0]);
-                    memoKey[n++] = Pack(in.ras[1]);
-                    for (u32 k = 0; k < n; ++k)
-                    {
-                        hash = (hash ^ memoKey[k]) * 0x9E3779B1u;
-                    }
-                    const u32 slot = hash >> 22;
-                    ++lookups;
-                    bool same = memo->tag[slot] == memoTag;
-                    for (u32 k = 0; k < n && same; ++k)
-                    {
-                        same = memo->key[slot][k] == memoKey[k];
-                    }
-                    if (same)
-                    {
-                        ++hits;
-                        c = Unpack(memo->out[slot]);
-                    }
-                    else
-                    {
-                        c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
-                        memo->tag[slot] = memoTag;
-                        std::memcpy(memo->key[slot], memoKey, n * 4);
-                        memo->out[slot] = Pack(c);
-                    }
-                    memoOn = lookups < 64 || hits * 4 >= lookups;
-                }
-                else
-                {
-                    c = CombineStages(p.stage, p.stages, texels, in, p.initialRegs);
-                }
-                if (!p.alphaPass[c.c[3]])
-                {
-                    continue;
-                }
-                if (p.zOn && !p.zEarly && !DepthTest(p.zFunc, z, g_pEfbDepth[at]))
-                {
-                    continue;
-                }
-                u32 keep, value;
-                const bool plain = p.fogType == GX_FOG_NONE && (p.blend & 3) == 0;
-                WriteMasks(p, plain ? c : Finish(p, s, c, qw[i], z, g_pEfbColour[at]), u32(px - p.offX),
-                           u32(py - p.offY), keep, value);
-                g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
-                if (p.zOn && p.zUpdate)
-                {
-                    g_pEfbDepth[at] = z;
-                }
-                if (done != nullptr)
-                {
-                    doneRow(py) |= 1u << (px - p.offX - ex0);
+                    shadeRow(rows[r], cov[r], bx, qy + s32(r));
                 }
             }
         }

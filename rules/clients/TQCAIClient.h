@@ -152,6 +152,7 @@ public:
         u64 m_Stamp = 0;
         u64 m_Version = 0;
         const cTQGameState* m_pGame = nullptr;
+        s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
         const sTQPersonalityData* m_pPersonality[kNumSeats] = {};
         u32 m_GroupMask[kNumProperties] = {}; // per property: its group's members (itself without one)
 
@@ -161,6 +162,35 @@ public:
         [[nodiscard]] sEntry& Slot(u64 key)
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
+        }
+        // A whole trade's values: its lists, opponent, cash and cards.
+        struct sTrade
+        {
+            u64 m_Stamp = 0;
+            u32 m_Get = 0;
+            u32 m_Give = 0;
+            s32 m_Opponent = -1;
+            s32 m_Cash = 0;
+            s32 m_Cards = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+
+            [[nodiscard]] bool SameTrade(const sTrade& o) const
+            {
+                return m_Stamp == o.m_Stamp && m_Get == o.m_Get && m_Give == o.m_Give &&
+                       m_Opponent == o.m_Opponent && m_Cash == o.m_Cash && m_Cards == o.m_Cards;
+            }
+        };
+        static constexpr u32 kNumTradeSlots = 512;
+        std::vector<sTrade> m_Trades;
+        [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
+        {
+            const u64 h =
+                (u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56) ^
+                (u64(static_cast<u32>(key.m_Cash)) * 0xC2B2AE3D27D4EB4Full) ^
+                (u64(static_cast<u32>(key.m_Cards)) << 40);
+            return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
         }
     };
     sTradeValues m_TradeValues;

@@ -130,6 +130,33 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGetPropertiesList.m_PropertyList &= kPropertyMask;
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
+    // Kept while a trade check or an offer's answer runs, and from one to the
+    // next while the board's holdings stand: whole trades, and what each
+    // property adds to one.
+    sTradeValues& kept = me->m_TradeValues;
+    const s32 otherSeat = other->GetPlayerID();
+    const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
+    sTradeValues::sTrade* whole = nullptr;
+    if (keep)
+    {
+        kept.Refresh(sBoardVersion::GetHoldings(), *game);
+        const sTradeValues::sTrade key{kept.m_Stamp,
+                                       mGetPropertiesList.m_PropertyList,
+                                       mGivePropertiesList.m_PropertyList,
+                                       otherSeat,
+                                       mGiveCash,
+                                       mGiveJailCards};
+        whole = &kept.TradeSlot(key);
+        if (whole->SameTrade(key))
+        {
+            mNetValueForMe = whole->m_NetValueForMe;
+            mNetValueForOpponent = whole->m_NetValueForOpponent;
+            mTradeOverallSize = whole->m_TradeOverallSize;
+            return;
+        }
+        *whole = key;
+    }
+
     // The lists, their values and every property whose group they touch (the
     // sums are whole numbers: the order they are taken in does not matter).
     u32 affected = 0;
@@ -221,12 +248,6 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             (after == mine ? toMe : toOpponent) += value;
         }
     };
-    sTradeValues& kept = me->m_TradeValues;
-    const s32 otherSeat = other->GetPlayerID();
-    // Kept while a trade check or an offer's answer runs, and from one to the
-    // next while the board stands.
-    const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
-    bool refreshed = false;
     for (; affected != 0; affected &= affected - 1)
     {
         const s32 i = std::countr_zero(affected);
@@ -241,9 +262,6 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         }
         else
         {
-            if (!refreshed)
-                kept.Refresh(sBoardVersion::GetHoldings(), *game);
-            refreshed = true;
             const u32 group = kept.m_GroupMask[i];
             const u64 key = static_cast<u64>(i) | static_cast<u64>(otherSeat) << 5 |
                             static_cast<u64>(mGetPropertiesList.m_PropertyList & group) << 8 |
@@ -263,11 +281,18 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     }
     mNetValueForMe = SaturateS32(forMe);
     mNetValueForOpponent = SaturateS32(forOpponent);
+    if (whole != nullptr)
+    {
+        whole->m_NetValueForMe = mNetValueForMe;
+        whole->m_NetValueForOpponent = mNetValueForOpponent;
+        whole->m_TradeOverallSize = mTradeOverallSize;
+    }
 }
 
 void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
 {
-    bool same = m_Stamp != 0 && version == m_Version && &game == m_pGame;
+    bool same = m_Stamp != 0 && version == m_Version && &game == m_pGame && m_CardValue == smGOOJValue;
+    m_CardValue = smGOOJValue;
     for (s32 seat = 0; seat < kNumSeats; ++seat)
     {
         const cTQPlayerState* p = game.GetPlayer(seat);
@@ -279,6 +304,8 @@ void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
         return;
     if (m_Slots.empty())
         m_Slots.resize(kNumSlots);
+    if (m_Trades.empty())
+        m_Trades.resize(kNumTradeSlots);
     ++m_Stamp;
     m_Version = version;
     m_pGame = &game;

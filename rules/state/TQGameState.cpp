@@ -316,11 +316,6 @@ cTQTenura* cTQGameState::GetTenura(u32 groupIndex)
     return nullptr;
 }
 
-cTQTile* cTQGameState::GetTile(s32 index) const
-{
-    return index >= 0 && index < static_cast<s32>(kNumTiles) ? m_pTiles[index] : nullptr;
-}
-
 s32 cTQGameState::GetPropertyID(s32 tileIndex) const
 {
     const cTQTile* tile = GetTile(tileIndex);

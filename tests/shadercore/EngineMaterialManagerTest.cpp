@@ -4,8 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/memory/GlobalAllocator.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "tests/shadercore/MaterialTestSupport.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -474,5 +477,57 @@ TEST_F(MaterialManager, RegistrationOffTheLayersOrBeforeInitIsRefused)
     EMM::Init(nullptr);
     EMM::Init(nullptr); // traced, nothing else
     EXPECT_EQ(EMM::NumMaterialsRegistered, 2);
+}
+} // namespace
+
+namespace
+{
+using EMM = EngineMaterialManager;
+
+// Over the texture manager's own records: the built-ins on the built-in
+// textures, a texture's id, use chain and scale, and its level count patched
+// into the stages that use it.
+TEST(MaterialTextures, MaterialsReadTheTextureManagersRecords)
+{
+    SceneTest::StartScene();
+    SceneTest::StartTextures();
+    EMM::Close();
+    EMM::SetTextureSource(nullptr);
+    EMM::Init(nullptr);
+    const EngineMaterial* invalid = EMM::GetMaterial(EMM::INVALID_MATERIAL_HANDLE);
+    EXPECT_EQ(invalid->texture_list[0].tex_handle,
+              static_cast<u32>(EngineTextureManager::INVALIDTEXTURE_HANDLE));
+    EXPECT_EQ(invalid->texture_list[1].tex_handle,
+              static_cast<u32>(EngineTextureManager::NONETEXTURE_HANDLE));
+    EXPECT_EQ(EMM::GetMaterial(EMM::COPYBLIT_MATERIAL_HANDLE)->texture_list[0].tex_handle,
+              static_cast<u32>(EngineTextureManager::NOTEXTURE_HANDLE));
+
+    u8* texels =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(80 * 48 * 2, "np2", 0, 32, 0));
+    std::memset(texels, 0, 80 * 48 * 2);
+    long tex =
+        EngineTextureManager::Register_Texture("np2material", 80, 48, texels, nullptr, 5, 0, 0x40000, 1);
+    EngineTexture* t = EngineTextureManager::FromHandle(tex);
+    ASSERT_NE(t, nullptr);
+    short m = EMM::_Register_Material(static_cast<u32>(tex), 3, 0, 0, "np2");
+    ASSERT_NE(m, EMM::INVALID_MATERIAL_HANDLE);
+    const EngineMaterialTextureDescriptor& d = EMM::GetMaterial(m)->texture_list[0];
+    EXPECT_EQ(t->FirstMatUsesTexture, m);
+    EXPECT_EQ(d.texture_id, t->texture_id);
+    f32 u = 0;
+    f32 v = 0;
+    EXPECT_TRUE(EMM::GetTextureSource().GetNonPowerOfTwoScale(static_cast<u32>(tex), u, v));
+    EXPECT_EQ(u, 0.625f);
+    EXPECT_EQ(v, 0.75f);
+    t->NoMipMapLevels = 2;
+    EXPECT_TRUE(EngineTextureManager::PatchMaterials(t));
+    EXPECT_EQ(d.NoMipMapLevels(), 2u);
+
+    ASSERT_TRUE(EMM::_UnRegister_Material(m));
+    EMM::GarbageCollect();
+    EXPECT_EQ(t->FirstMatUsesTexture, -1);
+    EXPECT_TRUE(EngineTextureManager::UnRegister_Texture(tex));
+    EngineTextureManager::GarbageCollect();
+    KESTRA::GlobalAllocator::GetSingleton().Free(texels, 0);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/gx/GX.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -52,6 +53,8 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
+        // Other suites put views of their own in.
+        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         m_Registered = EngineTextureManager::NumTexturesRegistered;
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
     }
@@ -67,7 +70,7 @@ protected:
             }
         }
         EngineTextureManager::GarbageCollect();
-        EngineTextureManager::SetMaterialHooks({});
+        EngineMaterialManager::SetTextureSource(nullptr);
         EngineTextureManager::mTextureFileType = TARGAFILETYPE;
         EXPECT_EQ(EngineTextureManager::NumTexturesRegistered, m_Registered);
     }
@@ -279,6 +282,12 @@ TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
     EXPECT_EQ(Bytes::LoadBE16(e + 2 * 1), (31u << 8) | 255u); // 16 × 255 ÷ 128
     EXPECT_EQ(Bytes::LoadBE16(e + 2 * 15), 0xFFFFu);          // clamped
 
+    // Without the alpha rule the older 4-bit code becomes the 4-bit index format.
+    const long four = Keep(EngineTextureManager::Register_Texture("pal20", 8, 8, tex.data(), clut.data(), 20,
+                                                                  5, TEXFLAG_TILE, 1));
+    EXPECT_EQ(EngineTextureManager::FromHandle(four)->PSM, 8u);
+    EXPECT_EQ(EngineTextureManager::FromHandle(four)->uploadPSM, 20u);
+
     // A 32-bit palette is refused with the bad placeholder.
     const long bad = Keep(EngineTextureManager::Register_Texture("clut32", 8, 8, tex.data(), clut.data(), 9,
                                                                  6, TEXFLAG_CLUT32, 1));
@@ -287,23 +296,31 @@ TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
 
 TEST_F(TextureManager, MaterialsArePatchedOnLoadAndUnload)
 {
-    static std::vector<std::pair<s16, u32>> s_Patched;
-    s_Patched.clear();
-    EngineTextureManager::MaterialHooks hooks;
-    hooks.IsMaterialManagerOpen = [] { return false; };
-    hooks.NextUseOfTex = [](s16 m) -> s16 { return m == 4 ? 9 : -1; };
-    hooks.SetTextureLevels = [](s16 m, u32, u32 levels) { s_Patched.emplace_back(m, levels); };
-    EngineTextureManager::SetMaterialHooks(hooks);
     EngineTexture* t = Named("patched", SHAPEFILETYPE);
-    t->FirstMatUsesTexture = 4;
+    ASSERT_NE(t, nullptr);
+    short first = EngineMaterialManager::_Register_Material(t->Handle(), 3, 1, 2, "first");
+    short second = EngineMaterialManager::_Register_Material(t->Handle(), 4, 2, 2, "second");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(t->FirstMatUsesTexture, -1);
     ConsoleBytes file(
         ShapeWriter(1).Entry(0).Image(0x11, 8, 8, std::vector<u8>(64 + 16 + 16, 1), 2u << 12).Bytes());
     ASSERT_TRUE(t->OnLoad(file.data(), file.size(), nullptr));
-    EXPECT_EQ(s_Patched, (std::vector<std::pair<s16, u32>>{{4, 3}, {9, 3}}));
-    s_Patched.clear();
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(first)->texture_list[0].NoMipMapLevels(), 3u);
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(second)->texture_list[0].NoMipMapLevels(), 3u);
     EXPECT_TRUE(t->OnUnLoad(nullptr, 0, nullptr));
-    EXPECT_EQ(s_Patched, (std::vector<std::pair<s16, u32>>{{4, 1}, {9, 1}}));
-    t->FirstMatUsesTexture = -1;
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(first)->texture_list[0].NoMipMapLevels(), 1u);
+    // The material manager sees the records: ids, levels and the chain head.
+    IEngineMaterialTextureSource& records = EngineMaterialManager::GetTextureSource();
+    EXPECT_EQ(records.GetTextureId(t->Handle()), t->texture_id);
+    EXPECT_EQ(records.GetNoMipMapLevels(t->Handle()), 1u);
+    EXPECT_EQ(records.FirstMatUsesTexture(t->Handle()), &t->FirstMatUsesTexture);
+    EXPECT_EQ(records.GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture),
+              u32(EngineTextureManager::NOTEXTURE_HANDLE));
+    EXPECT_TRUE(EngineMaterialManager::_UnRegister_Material(first));
+    EXPECT_TRUE(EngineMaterialManager::_UnRegister_Material(second));
+    EngineMaterialManager::GarbageCollect();
+    EXPECT_EQ(t->FirstMatUsesTexture, -1);
 }
 
 TEST_F(TextureManager, ATgaAssetByNameThroughTheAssetManager)

@@ -322,6 +322,13 @@ TEST_F(PrimitiveBuilderTest, EdgeCasesOfTheBuilder)
          3,
          32,
          {GX_TRIANGLES, 0, 3, 0}},
+        {"a quad without float positions",
+         0x19,
+         [](PRIMITIVE_BUILDER& b, const PRIM_VERTEX* q) { b.AddQuad(q); },
+         true,
+         4,
+         32,
+         {GX_QUADS, 0, 4, 0}},
         {"a quad of references without float positions",
          0x11,
          [](PRIMITIVE_BUILDER& b, const PRIM_VERTEX* q) { b.AddQuad(q[0], q[1], q[2], q[3]); },
@@ -407,6 +414,26 @@ TEST_F(PrimitiveBuilderTest, ARefusedBuilderStaysClosedAndLeavesTheOpenBuildAlon
     EXPECT_EQ(Header(list)->VertexCount(), 8u);
     EXPECT_EQ(Header(list)->DataSize(), 192u);
     EXPECT_EQ(PRIMITIVE_BUILDER::GetActiveCount(), 0u);
+}
+
+TEST_F(PrimitiveBuilderTest, ABuilderLeftOpenIsDroppedAndLetsTheNextBuildBegin)
+{
+    PRIM_VERTEX v[4];
+    Quad(v);
+    u8* const stream = Scene::PrimDmaDataPtr;
+    const u32 dropped = PRIMITIVE_BUILDER::GetDroppedCount();
+    {
+        PRIMITIVE_BUILDER forgotten;
+        forgotten.Begin(0x1A, 0, PBT_DYNAMIC);
+        forgotten.AddQuad(v);
+    }
+    EXPECT_EQ(PRIMITIVE_BUILDER::GetActiveCount(), 0u);
+    EXPECT_EQ(PRIMITIVE_BUILDER::GetDroppedCount(), dropped + 1);
+    EXPECT_LE(Scene::PrimDmaDataPtr - stream, 31); // its bytes are given back
+    PRIMITIVE_BUILDER b;
+    b.Begin(0x1A, 0, PBT_DYNAMIC);
+    b.AddQuad(v);
+    EXPECT_NE(b.End(), nullptr);
 }
 
 TEST_F(PrimitiveBuilderTest, StreamWritesWaitWhileABuildIsOpenAndABuildDoesNotOutliveItsFrame)

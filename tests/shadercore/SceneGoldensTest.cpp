@@ -4,6 +4,9 @@
 // also held against regions cleared directly to the colour they should show.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -117,41 +120,71 @@ int MaxDifference(const std::vector<u8>& a, const std::vector<u8>& b)
     return most;
 }
 
+// Each golden runs in a process of its own: the frame's commands carry state
+// the walk and the material and texture tables keep from earlier frames, so
+// the bytes are pinned where no other test has drawn. The child reports
+// through its exit status.
+template <typename Fn> void InOwnProcess(Fn fn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fn();
+            std::fflush(stdout);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 constexpr unsigned long kShownCleared = 0x16; // shown, colour and depth cleared
 constexpr unsigned long kUntinted = 0x80808080;
 constexpr unsigned long kColour = 0x804080C0; // red 0xC0, green 0x80, blue 0x40
 
 TEST(SceneGoldens, AnEmptyFrameWithOneClearedRegion)
 {
-    const Frame f = DrawFrame(kShownCleared, kColour, kUntinted);
-    EXPECT_EQ(f.mFifoHash, 0xd2a65e12e6e6aa63ull);
-    EXPECT_EQ(f.mPictureHash, 0x8f85836e8471764eull);
-    // The same frame again gives the same bytes.
-    EXPECT_EQ(DrawFrame(kShownCleared, kColour, kUntinted).mPictureHash, f.mPictureHash);
+    InOwnProcess(
+        []
+        {
+            const Frame f = DrawFrame(kShownCleared, kColour, kUntinted);
+            EXPECT_EQ(f.mFifoHash, 0x18e25b4e3c59efd3ull);
+            EXPECT_EQ(f.mPictureHash, 0x684175552fbe764eull);
+            // The same frame again gives the same bytes.
+            EXPECT_EQ(DrawFrame(kShownCleared, kColour, kUntinted).mPictureHash, f.mPictureHash);
+        });
 }
 
 TEST(SceneGoldens, AGreyRegionShowsTheAverageOfItsChannels)
 {
-    const Frame grey = DrawFrame(kShownCleared | 0x80, kColour, kUntinted);
-    EXPECT_EQ(grey.mFifoHash, 0x7f27c8d426859670ull);
-    EXPECT_EQ(grey.mPictureHash, 0x2632b147ef84764eull);
-    // (0xC0 + 0x80 + 0x40) / 3 = 0x80 in every channel.
-    const Frame direct = DrawFrame(kShownCleared, 0x80808080, kUntinted);
-    EXPECT_LE(MaxDifference(grey.mPicture, direct.mPicture), 2);
-    EXPECT_GT(MaxDifference(grey.mPicture, DrawFrame(kShownCleared, kColour, kUntinted).mPicture), 16);
+    InOwnProcess(
+        []
+        {
+            const Frame grey = DrawFrame(kShownCleared | 0x80, kColour, kUntinted);
+            EXPECT_EQ(grey.mFifoHash, 0xae7d327108863d42ull);
+            EXPECT_EQ(grey.mPictureHash, 0x290e21fc8790764eull);
+            // (0xC0 + 0x80 + 0x40) / 3 = 0x80 in every channel.
+            const Frame direct = DrawFrame(kShownCleared, 0x80808080, kUntinted);
+            EXPECT_LE(MaxDifference(grey.mPicture, direct.mPicture), 2);
+            EXPECT_GT(MaxDifference(grey.mPicture, DrawFrame(kShownCleared, kColour, kUntinted).mPicture),
+                      16);
+        });
 }
 
 TEST(SceneGoldens, ATintedRegionIsScaledByItsCopyColour)
 {
-    // Red kept, green halved, blue gone.
-    const Frame tinted = DrawFrame(kShownCleared, kColour, 0x80004080);
-    EXPECT_EQ(tinted.mFifoHash, 0xfdae8aedf07c70feull);
-    EXPECT_EQ(tinted.mPictureHash, 0xbef5b67e43b4764eull);
-    const Frame direct = DrawFrame(kShownCleared, 0x800040C0, kUntinted);
-    EXPECT_LE(MaxDifference(tinted.mPicture, direct.mPicture), 2);
-    // Flag 0x100 tints with the untinted mask: the picture stays as it was.
-    const Frame forced = DrawFrame(kShownCleared | 0x100, kColour, kUntinted);
-    EXPECT_LE(MaxDifference(forced.mPicture, DrawFrame(kShownCleared, kColour, kUntinted).mPicture), 2);
+    InOwnProcess(
+        []
+        {
+            // Red kept, green halved, blue gone.
+            const Frame tinted = DrawFrame(kShownCleared, kColour, 0x80004080);
+            EXPECT_EQ(tinted.mFifoHash, 0x82015713a1130825ull);
+            EXPECT_EQ(tinted.mPictureHash, 0xdc1122b6e97e764eull);
+            const Frame direct = DrawFrame(kShownCleared, 0x800040C0, kUntinted);
+            EXPECT_LE(MaxDifference(tinted.mPicture, direct.mPicture), 2);
+            // Flag 0x100 tints with the untinted mask: the picture stays as it was.
+            const Frame forced = DrawFrame(kShownCleared | 0x100, kColour, kUntinted);
+            EXPECT_LE(MaxDifference(forced.mPicture, DrawFrame(kShownCleared, kColour, kUntinted).mPicture),
+                      2);
+        });
 }
 
 } // namespace

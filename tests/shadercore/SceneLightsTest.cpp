@@ -8,10 +8,13 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PrimitiveModifier.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneLights.h"
 #include "shadercore/SceneReflection.h"
+#include "tests/shadercore/MaterialTestSupport.h"
 #include "tests/shadercore/PrimitiveTestSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 
@@ -309,7 +312,8 @@ TEST_F(SceneLightsTest, BlendShapesAddWeightedDeltasInsideThePrimitive)
     half(4), half(-1), half(0);
     PRIMITIVE_BLENDSHAPE bs{runs.data(), static_cast<u32>(runs.size())};
     ASSERT_TRUE(Scene::ApplyBlendshape(prim, bs, 0.5f));
-    auto pos = [prim](int v, int c) { return s16(Bytes::LoadBE16(prim->mBytes + 35 + 10 * v + 2 * c)); };
+    auto pos = [prim](int v, int c)
+    { return s16(Bytes::LoadBE16(reinterpret_cast<const u8*>(prim) + 35 + 10 * v + 2 * c)); };
     // Half of each delta, rounded down: 1.5 -> 1, -1.5 -> -2, 0.5 -> 0.
     EXPECT_EQ(pos(0, 0), 101);
     EXPECT_EQ(pos(0, 1), 198);
@@ -328,8 +332,8 @@ TEST_F(SceneLightsTest, BlendShapesAddWeightedDeltasInsideThePrimitive)
         for (int s = 24; s >= 0; s -= 8)
             frun.push_back(u8(v >> s));
     ASSERT_TRUE(Scene::ApplyBlendshape(fprim, PRIMITIVE_BLENDSHAPE{frun.data(), u32(frun.size())}, 0.25f));
-    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(fprim->mBytes + 35)), 1.25f);
-    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(fprim->mBytes + 39)), 1.0f);
+    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(reinterpret_cast<const u8*>(fprim) + 35)), 1.25f);
+    EXPECT_EQ(Bytes::BitsToFloat(Bytes::LoadBE32(reinterpret_cast<const u8*>(fprim) + 39)), 1.0f);
 }
 
 TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
@@ -338,13 +342,12 @@ TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
     w.B(0x98).H(1).H(100).H(200).H(300).H(0).H(0);
     PRIMITIVE_HEADER* prim = InStream(w);
     ASSERT_NE(prim, nullptr);
-    const std::vector<u8> before(prim->mBytes, prim->mBytes + 64);
+    const u8* const bytes = reinterpret_cast<const u8*>(prim);
+    const std::vector<u8> before(bytes, bytes + 64);
     auto run = [](u32 head, u32 deltas)
     {
-        std::vector<u8> r;
-        for (int s = 24; s >= 0; s -= 8)
-            r.push_back(u8(head >> s));
-        r.insert(r.end(), deltas * 6, 1);
+        std::vector<u8> r(4 + deltas * 6, 1);
+        Bytes::StoreBE32(r.data(), head);
         return r;
     };
     const struct
@@ -371,7 +374,86 @@ TEST_F(SceneLightsTest, BlendShapeRunsOutsideTheCopyChangeNothing)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(
             Scene::ApplyBlendshape(prim, PRIMITIVE_BLENDSHAPE{c.runs.data(), u32(c.runs.size())}, 1.0f));
-        EXPECT_EQ(std::vector<u8>(prim->mBytes, prim->mBytes + 64), before);
+        EXPECT_EQ(std::vector<u8>(bytes, bytes + 64), before);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Submissions of records with the reflection flag, the conversion installed.
+class ReflectedSubmission : public MaterialTest::Materials
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::StartScene();
+        MaterialTest::Materials::SetUp();
+        ASSERT_TRUE(Scene::Begin());
+        mRegion = RenderRegionManager::Create("env", 0, 0, 320, 224, 0x36, -1, 7, 48, 400, 300);
+        RenderRegionManager::SetActiveRenderRegion(mRegion);
+    }
+    void TearDown() override
+    {
+        if (Scene::in_scene.load())
+            Scene::End(false);
+        MaterialTest::Materials::TearDown();
+    }
+    // The first record listed for the material.
+    const Scene::PrimitiveParameters* Listed(short material) const
+    {
+        return RenderRegionManager::PrimitiveList_list[mRegion].start[material];
+    }
+
+    long mRegion = -1;
+};
+
+TEST_F(ReflectedSubmission, ARecordGetsItsReflectedPrimitiveAndASkinnedOneDrawsWithoutIt)
+{
+    cMatrix ident;
+    ident.BuildIdentity();
+    const u8* env = Scene::Add_EnvReflection(cVector(0, 0, 0), ident, cVector(1, 1, 1), false, 1);
+    ASSERT_NE(env, nullptr);
+    const struct
+    {
+        const char* name;
+        u32 format;
+        bool converted;
+    } cases[] = {{"float positions and normals", 0x2002, true}, {"skinned", 0x22002, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrimWriter w(c.format, 1);
+        w.B(0x98).H(1);
+        if (c.format & PRIMFMT_MATRIX_INDEX)
+            w.B(0);
+        w.F(1).F(0).F(0).B(0).B(0).B(0);
+        u8* src = Scene::StreamAlloc(64, 32);
+        ASSERT_NE(src, nullptr);
+        w.Write(src, 64);
+        const short m = EngineMaterialManager::_Register_Material(
+            MaterialTest::Textures::Handle(5 + c.converted), 10, 0, 0, "env");
+        ASSERT_GT(m, 1);
+        Scene::PrimitiveParameters p;
+        p.Init();
+        p.prim = OSHostToConsole(src);
+        p.flags = Scene::kFlagEnvReflection | 0x4u;
+        p.matref2 = OSHostToConsole(env);
+        EngineMaterialManager::GetMaterial(m)->pixel_shader_handle = 4;
+        Scene::AddPrimitive(m, p);
+        const Scene::PrimitiveParameters* r = Listed(m);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->prim != p.prim, c.converted);
+        EXPECT_EQ((r->flags & Scene::kFlagEnvReflection) == 0, c.converted);
+        EXPECT_EQ(EngineMaterialManager::GetMaterial(m)->pixel_shader_handle, c.converted ? 4u : 1u);
+        if (c.converted)
+        {
+            ASSERT_TRUE(OSIsConsoleRange(r->prim, 32));
+            const auto* out = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
+            EXPECT_EQ(out->Format(), 0x04002032u); // lit: the normals stay
+        }
     }
 }
 

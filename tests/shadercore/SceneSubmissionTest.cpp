@@ -7,8 +7,10 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "tests/shadercore/MaterialTestSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 
@@ -367,7 +369,10 @@ void CountCall(short material, void* userdata)
 TEST_F(Submission, ACallbackRecordNamesItsFunctionAndMaterial)
 {
     const short m = Material(10, 4);
-    int calls = 0;
+    // The frame's walk calls it again when the fixture ends the frame, after
+    // this body has returned: the count must outlive it.
+    static int calls;
+    calls = 0;
     Scene::AddCallbackPrimitive(m, &CountCall, &calls);
     const Record* r = List(mRegionA, m).at(0);
     EXPECT_EQ(r->flags, 0x02000000u);
@@ -377,6 +382,7 @@ TEST_F(Submission, ACallbackRecordNamesItsFunctionAndMaterial)
     ASSERT_TRUE(Scene::GetCallback(*r, fn, data));
     fn(static_cast<short>(r->matref2), data);
     EXPECT_EQ(calls, m);
+
     Record other = Params(mPrim, 0);
     EXPECT_FALSE(Scene::GetCallback(other, fn, data));
 }
@@ -449,5 +455,70 @@ TEST_F(Submission, TheOriginProjectsToTheRegionsCentre)
     Scene::Get2D_Coord(identity, corner);
     EXPECT_EQ(corner[0], 400.0f);
     EXPECT_EQ(corner[1], 300.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Submission, AReflectedRecordGetsItsConvertedPrimitiveOrDrawsWithout)
+{
+    const short m = Material(10, 4);
+    EMM::SetPixelShaderHandle(m, 7);
+    cMatrix ident;
+    ident.BuildIdentity();
+    const u8* env = Scene::Add_EnvReflection(cVector(0, 0, 0), ident, cVector(1, 1, 1), false, 1);
+    ASSERT_NE(env, nullptr);
+
+    // A float-position quad with normals and one texture set.
+    PRIM_VERTEX v[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i].Set_XYZ_32(static_cast<f32>(i & 1), static_cast<f32>(i >> 1), 1.0f);
+        v[i].normal.normal32.Z = 127;
+    }
+    PRIMITIVE_BUILDER builder;
+    builder.Begin(0x2012, 0, PBT_DYNAMIC);
+    builder.AddQuad(v);
+    const unsigned long* quad = builder.End();
+    ASSERT_NE(quad, nullptr);
+    Record p;
+    p.Init();
+    p.prim = OSHostToConsole(quad);
+    p.matref1 = OSHostToConsole(Scene::ident_ref);
+    p.matref2 = OSHostToConsole(env);
+    p.flags = 0x200;
+    Scene::AddPrimitive(m, p);
+    const Record* converted = List(mRegionA, m).at(0);
+    EXPECT_NE(converted->prim, p.prim);
+    EXPECT_EQ(converted->flags & 0x200u, 0u);
+    EXPECT_EQ(EMM::GetPixelShaderHandle(m), 7u);
+
+    // Data the conversion cannot read: listed as it is, drawn without the
+    // reflection.
+    p.prim = OSHostToConsole(mPrim.mBlock);
+    Scene::AddPrimitive(m, p);
+    const Record* kept = List(mRegionA, m).at(1);
+    EXPECT_EQ(kept->prim, p.prim);
+    EXPECT_EQ(kept->flags, 0x200u);
+    EXPECT_EQ(EMM::GetPixelShaderHandle(m), 1u);
+}
+} // namespace
+
+namespace
+{
+// An End without a Begin builds a frame, but not from the last frame's
+// records, whose buffer it may reuse.
+TEST_F(Submission, AnEndWithoutABeginForgetsTheLastFramesLists)
+{
+    const short m = Material(10, 4);
+    const short u = Material(11, 4, 1);
+    Scene::Add2DPrimitive(m, mPrim.mBlock, 0);
+    Scene::Add2DPrimitive(u, mPrim.mBlock, 0);
+    Scene::End(false);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[m], 0u); // kept to the end of the frame
+    Scene::End(false);
+    EXPECT_EQ(Scene::RenderRegionList_MaterialMask[m], 0u);
+    EXPECT_EQ(Scene::RenderRegionList_MaterialMask[u], 0u);
+    EXPECT_EQ(Scene::m_UnsortedPrim_Start[4], nullptr);
 }
 } // namespace

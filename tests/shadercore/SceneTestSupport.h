@@ -114,6 +114,10 @@ inline void StartTextures()
     {
         ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
                                                &KESTRA::GlobalAllocator::GetSingleton()));
+        // Tests of the material manager and the walk name made-up textures:
+        // they keep the material manager's own view; the texture tests put the
+        // manager's in for themselves.
+        EngineMaterialManager::SetTextureSource(nullptr);
     }
 }
 
@@ -125,6 +129,8 @@ inline void StartScene()
         return;
     }
     s_bStarted = true;
+    // The textures first: the material manager's built-ins use theirs.
+    StartTextures();
     EngineMaterialManager::Init(nullptr);
     OSUseSteppedClock(true);
     WithMovingClock(
@@ -134,7 +140,6 @@ inline void StartScene()
     ASSERT_TRUE(ok);
     Scene::SetWaitStep(&StepOneMillisecond);
     GXHostSetRecordOnly(true);
-    StartTextures();
 }
 
 // One empty frame.

@@ -117,10 +117,11 @@ TEST_F(GeneralAllocatorTest, RequestsGetTheirChunkSizeAndUsableSize)
 
 TEST(GeneralAllocatorBins, ChunkSizesMapToTheirBins)
 {
-    const std::pair<u32, u32> cases[] = {
-        {16, 2},       {32, 4},       {496, 62},     {512, 64},       {2096, 88},        {2112, 95},
-        {10736, 111},  {10752, 112},  {40960, 120},  {45056, 120},    {65520, 120},      {65536, 121},
-        {163824, 123}, {163840, 124}, {524288, 126}, {1u << 20, 126}, {0x7FFFFFF0u, 126}};
+    const std::pair<u32, u32> cases[] = {{16, 2},       {32, 4},         {496, 62},         {512, 64},
+                                         {2096, 88},    {2112, 95},      {10736, 111},      {10752, 112},
+                                         {40960, 120},  {45056, 120},    {65520, 120},      {65536, 121},
+                                         {163824, 123}, {163840, 124},   {262128, 124},     {262144, 125},
+                                         {524288, 126}, {1u << 20, 126}, {0x7FFFFFF0u, 126}};
     for (const auto& [size, bin] : cases)
         EXPECT_EQ(GA::BinIndexFor(size), bin) << size;
 }

@@ -588,7 +588,8 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_STREQ(msaa->name, "msaa");
     EXPECT_EQ(msaa->bind_flags, 32u);  // the multi-sampled colour
     EXPECT_EQ(msaaZ->bind_flags, 33u); // and depth
-    EXPECT_EQ(msaa->bind_state, 1u);
+    // Bound to the region and filled by the frame.
+    EXPECT_EQ(msaa->bind_state, 3u);
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
     EXPECT_EQ(msaa->region_togeneratefrom, -1);

@@ -213,7 +213,8 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
 {
     game.Give(kOther, 3);
     game.Give(kMe, 6);
-    const auto value = [this](s32 square, bool fresh)
+    s32 cash = 0;
+    const auto value = [this, &cash](s32 square, bool fresh)
     {
         if (fresh)
             client.m_TradeValues = cTQCAIClient::sTradeValues{};
@@ -221,6 +222,7 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
         client.m_pStandingWorth = &standing;
         cTQCAIClient::cTradeFleshedOut trade = Getting(square);
         trade.mGivePropertiesList.Add(Index(6));
+        trade.mGiveCash = cash;
         trade.RecalculateValues(&client, false);
         client.m_pStandingWorth = nullptr;
         return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
@@ -230,6 +232,11 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     Other().SetMoney(20);
     EXPECT_EQ(value(3, false), before);
     EXPECT_EQ(value(3, true), before);
+    cash = 40; // the same lists with cash on top
+    const std::vector<s32> paying = value(3, false);
+    EXPECT_EQ(paying[0], before[0] - 40);
+    EXPECT_EQ(paying[1], before[1] + 40);
+    cash = 0;
 
     game.Give(kOther, 1); // the other now holds the whole group it trades away
     const std::vector<s32> owned = value(3, false);
