@@ -71,7 +71,8 @@ bool Holds(const u16* text, u32 at, u32 count)
 Token Plain(u16 code, u32 pos)
 {
     Token t;
-    t.kind = code == kSpaceCode ? Token::kSpace : (code == kNoBreakSpaceCode ? Token::kNoBreakSpace : Token::kGlyph);
+    t.kind = code == kSpaceCode ? Token::kSpace
+                                : (code == kNoBreakSpaceCode ? Token::kNoBreakSpace : Token::kGlyph);
     t.start = pos;
     t.next = pos + 1;
     t.code = code;
@@ -207,6 +208,11 @@ u32 GetCharacterCount(const FontFileView& file)
 s32 GetHeight(const FontFileView& file)
 {
     return file.IsOpen() ? file.LineHeight() : 0;
+}
+
+const u8* GetCharacterTable(const FontFileView& file)
+{
+    return file.IsOpen() ? file.File() + file.CharTable() : nullptr;
 }
 
 s32 textbsearch(u16 code, const FontFileView& file)

@@ -64,6 +64,8 @@ struct RenderInfo
 // The file-format helpers (a closed view counts nothing).
 [[nodiscard]] u32 GetCharacterCount(const FontFileView& file);
 [[nodiscard]] s32 GetHeight(const FontFileView& file);
+// The first character record, null for no file.
+[[nodiscard]] const u8* GetCharacterTable(const FontFileView& file);
 // The record index of code by the table's own bisection, -1 when absent.
 [[nodiscard]] s32 textbsearch(u16 code, const FontFileView& file);
 [[nodiscard]] s32 FONT_getkern(const FontFileView& file, const CHARACTER& character, u16 previous);

@@ -425,6 +425,17 @@ TEST_F(VrelFontPrimitives, GlyphsAreStripsOfFourAtMinusOneWithConvertedColours)
     }
 }
 
+TEST_F(VrelFontPrimitives, StringWidthsAreMeasuredInTheActiveRegion)
+{
+    const std::vector<u16> text = Text(u"AB AB");
+    EXPECT_FLOAT_EQ(mFont.GetStringWidth(text.data()), 26.0f);
+    RenderInfo none;
+    mFont.drawcolouredtext_clipped(none); // no text: nothing drawn
+    EXPECT_TRUE(Records(mFont.fontmaterial_id).empty());
+    EXPECT_EQ(KESTRA::RFW::GetCharacterTable(mFont.mView), mFile.data() + 128);
+    EXPECT_EQ(KESTRA::RFW::GetCharacterCount(FontFileView{}), 0u);
+}
+
 TEST_F(VrelFontPrimitives, AGradientRunsOverTheLineAndIgnoresTheOverride)
 {
     const std::vector<u16> text = Text(u"\\C00FF00A");
