@@ -231,20 +231,6 @@ TEST_F(VrelFont, BreaksAreStoredUpToTheirCapacity)
     EXPECT_EQ(breaks[1].LineBreakStringIndex, 77u) << "nothing past the capacity";
 }
 
-TEST_F(VrelFont, MarkupCutAtEveryPositionReadsNothingPastTheTerminator)
-{
-    const std::u16string full = u"\\C00FF00A\\R1\\G22\\B3\\S \\X00\\X0041\\[:3,1:star]\\[st\\t\\n\\";
-    for (size_t n = 0; n <= full.size(); ++n)
-    {
-        // Exactly the cut text and its terminator on the heap.
-        const std::vector<u16> text = Text(std::u16string_view(full).substr(0, n));
-        RenderInfo info = Request(text, 40);
-        SLineBreakInfo breaks[32];
-        const u32 end = mFont.GetFormatInfo(info, breaks, 32);
-        EXPECT_LE(end, n) << n;
-    }
-}
-
 TEST(VrelFontHelpers, ColoursHexAndScalesFollowTheirRules)
 {
     EXPECT_EQ(cVrelFont::ConvertColour(0x80FFFFFFu), 0x7F7F7F7Fu);
@@ -379,6 +365,23 @@ protected:
 
     long mRegion = -1;
 };
+
+TEST_F(VrelFontPrimitives, MarkupCutAtEveryPositionReadsNothingPastTheTerminator)
+{
+    ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star"));
+    const std::u16string full = u"\\C00FF00A\\R1\\G22\\B3\\S \\X00\\X0041\\[:3,1:star]\\[st\\t\\n\\";
+    for (size_t n = 0; n <= full.size(); ++n)
+    {
+        // Exactly the cut text and its terminator on the heap.
+        const std::vector<u16> text = Text(std::u16string_view(full).substr(0, n));
+        RenderInfo info = Request(text, 40);
+        SLineBreakInfo breaks[32];
+        const u32 end = mFont.GetFormatInfo(info, breaks, 32);
+        EXPECT_LE(end, n) << n;
+        // Both build passes walk it too.
+        mFont.drawcolouredtext_clipped(info);
+    }
+}
 
 TEST_F(VrelFontPrimitives, GlyphsAreStripsOfFourAtMinusOneWithConvertedColours)
 {
