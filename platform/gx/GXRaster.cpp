@@ -2466,6 +2466,39 @@ u32 TakeSnapshot()
     return s_Snapshots++;
 }
 
+// A queued triangle's corner values made planes, in pixel units.
+void SetupPlanes(Triangle& tri)
+{
+    const double x0 = double(tri.x[0]) / 16, y0 = double(tri.y[0]) / 16;
+    const double x1 = double(tri.x[1]) / 16, y1 = double(tri.y[1]) / 16;
+    const double x2 = double(tri.x[2]) / 16, y2 = double(tri.y[2]) / 16;
+    const double det = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
+    auto plane = [&](Plane& pl)
+    {
+        const float f0 = pl.a, f1 = pl.b, f2 = pl.c;
+        const double da = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / det;
+        const double db = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / det;
+        pl = Plane{float(da), float(db), float(f0 - da * x0 - db * y0)};
+    };
+    plane(tri.invW);
+    plane(tri.z);
+    for (auto& channels : tri.colour)
+    {
+        for (Plane& pl : channels)
+        {
+            plane(pl);
+        }
+    }
+    const u32 gens = s_pSnapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
+    for (u32 t = 0; t < gens && t < 8; ++t)
+    {
+        for (Plane& pl : tri.tex[t])
+        {
+            plane(pl);
+        }
+    }
+}
+
 float PlaneDot(const float plane[4], const Vertex& v)
 {
     return plane[0] * v.clip[0] + plane[1] * v.clip[1] + plane[2] * v.clip[2] + plane[3] * v.clip[3];
@@ -2566,27 +2599,19 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     tri.maxX = static_cast<s32>((maxX + 8) >> 4);
     tri.minY = static_cast<s32>((minY - 8) >> 4);
     tri.maxY = static_cast<s32>((maxY + 8) >> 4);
-    // Attribute planes from the (reordered) vertices, in pixel units.
-    const double x0 = double(tri.x[0]) / 16, y0 = double(tri.y[0]) / 16;
-    const double x1 = double(tri.x[1]) / 16, y1 = double(tri.y[1]) / 16;
-    const double x2 = double(tri.x[2]) / 16, y2 = double(tri.y[2]) / 16;
-    const double det = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
-    auto plane = [&](float f0, float f1, float f2)
-    {
-        const double da = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / det;
-        const double db = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / det;
-        return Plane{float(da), float(db), float(f0 - da * x0 - db * y0)};
-    };
+    // The attribute planes are worked out on the drawing threads when the
+    // queue runs (SetupPlanes); until then each holds its corners' values.
+    auto corners = [](float f0, float f1, float f2) { return Plane{f0, f1, f2}; };
     const Vertex* o[3] = {v[order[0]], v[order[1]], v[order[2]]};
     const float ow[3] = {iw[order[0]], iw[order[1]], iw[order[2]]};
-    tri.invW = plane(ow[0], ow[1], ow[2]);
-    tri.z = plane(sz[order[0]], sz[order[1]], sz[order[2]]);
+    tri.invW = corners(ow[0], ow[1], ow[2]);
+    tri.z = corners(sz[order[0]], sz[order[1]], sz[order[2]]);
     for (u32 k = 0; k < 2; ++k)
     {
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            tri.colour[k][ch] =
-                plane(o[0]->colour[k][ch] * ow[0], o[1]->colour[k][ch] * ow[1], o[2]->colour[k][ch] * ow[2]);
+            tri.colour[k][ch] = corners(o[0]->colour[k][ch] * ow[0], o[1]->colour[k][ch] * ow[1],
+                                        o[2]->colour[k][ch] * ow[2]);
         }
     }
     const u32 gens = st.bp[GXBP::kGenMode] & 15;
@@ -2594,7 +2619,8 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     {
         for (u32 k = 0; k < 3; ++k)
         {
-            tri.tex[t][k] = plane(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
+            tri.tex[t][k] =
+                corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
         }
     }
     if (s_Queued == kMaxQueued)
@@ -2636,17 +2662,13 @@ void DrawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d
 void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     EnsureBuffers();
-    Vertex poly[2][16];
-    poly[0][0] = a;
-    poly[0][1] = b;
-    poly[0][2] = c;
-    u32 n = 3, cur = 0;
+    const Vertex* corners[3] = {&a, &b, &c};
     bool inside = true;
     for (const auto& p : kPlanes)
     {
-        for (u32 i = 0; i < n && inside; ++i)
+        for (u32 i = 0; i < 3 && inside; ++i)
         {
-            const float* q = poly[cur][i].clip;
+            const float* q = corners[i]->clip;
             inside = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3] >= 0.0f;
         }
     }
@@ -2656,6 +2678,11 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         SetupTriangle(a, b, c, cull);
         return;
     }
+    Vertex poly[2][16];
+    poly[0][0] = a;
+    poly[0][1] = b;
+    poly[0][2] = c;
+    u32 n = 3, cur = 0;
     for (const auto& p : kPlanes)
     {
         n = ClipPlane(poly[cur], n, poly[1 - cur], p);
@@ -2777,6 +2804,14 @@ void FinishDrawing()
     }
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
+    ParallelRows(s_Queued, 64,
+                 [](u32 begin, u32 end)
+                 {
+                     for (u32 i = begin; i < end; ++i)
+                     {
+                         SetupPlanes(s_pQueue[i]);
+                     }
+                 });
     PrepareRun(threads);
     RunParallel([](void*) { RunTiles(); }, nullptr);
     s_Queued = 0;
@@ -2787,11 +2822,12 @@ void ResetRaster()
 {
     EnsureBuffers();
     FinishDrawing();
-    std::memset(g_pEfbColour, 0, kEfbW * kEfbH * 4);
-    for (u32 i = 0; i < kEfbW * kEfbH; ++i)
-    {
-        g_pEfbDepth[i] = 0xFFFFFF;
-    }
+    ParallelRows(kEfbH, 64,
+                 [](u32 begin, u32 end)
+                 {
+                     std::fill(g_pEfbColour + begin * kEfbW, g_pEfbColour + end * kEfbW, 0u);
+                     std::fill(g_pEfbDepth + begin * kEfbW, g_pEfbDepth + end * kEfbW, 0xFFFFFFu);
+                 });
 }
 } // namespace GXDetail
 
