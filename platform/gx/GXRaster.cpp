@@ -86,6 +86,9 @@ struct Triangle
 
 Snapshot* s_pSnapshots = nullptr;
 Triangle* s_pQueue = nullptr;
+// By queued triangle: 0 its planes hold corner values, 1 being worked out,
+// 2 planes.
+std::atomic<u8> s_PlaneState[kMaxQueued];
 u32 s_Queued = 0;
 u32 s_Snapshots = 0;
 
@@ -1924,8 +1927,10 @@ struct LaneCombiner
 // written (bit x of row y); those are skipped and the ones written are added.
 // Made for the wider vector unit where the machine has one, else for the
 // plain instruction set; the two give the same pixels. (Clang checks the
-// vector calls' conventions before it inlines, so there it is made once.)
-#if defined(__clang__)
+// vector calls' conventions before it inlines, and the thread checker's
+// instrumented choice would run before the checker is up: there it is made
+// once.)
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
 #define GX_WIDE_AND_PLAIN
 #else
 #define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]
@@ -2385,6 +2390,29 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     }
 }
 
+void SetupPlanes(Triangle& tri);
+
+// Queued triangle i with its planes: the first tile to draw it works them
+// out; a tile that finds another thread at it waits the moment that takes.
+const Triangle& WithPlanes(u32 i)
+{
+    std::atomic<u8>& state = s_PlaneState[i];
+    if (state.load(std::memory_order_acquire) != 2)
+    {
+        u8 expected = 0;
+        if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        {
+            SetupPlanes(s_pQueue[i]);
+            state.store(2, std::memory_order_release);
+        }
+        while (state.load(std::memory_order_acquire) != 2)
+        {
+            std::this_thread::yield();
+        }
+    }
+    return s_pQueue[i];
+}
+
 // Each thread starts on its own share of the tiles, the same share every
 // run, so a tile's frame-buffer lines tend to stay in one core's cache; a
 // thread that finishes its share takes tiles from the others'. Which thread
@@ -2433,12 +2461,12 @@ void RunTiles()
             start = count - start < 2 ? count : start;
             for (u32 i = 0; i < start; ++i)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, nullptr);
+                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, nullptr);
             }
             u32 done[kTile] = {};
             for (u32 i = count; i-- > start;)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, done);
+                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
         }
     }
@@ -2600,7 +2628,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     tri.minY = static_cast<s32>((minY - 8) >> 4);
     tri.maxY = static_cast<s32>((maxY + 8) >> 4);
     // The attribute planes are worked out on the drawing threads when the
-    // queue runs (SetupPlanes); until then each holds its corners' values.
+    // queue runs (WithPlanes); until then each holds its corners' values.
     auto corners = [](float f0, float f1, float f2) { return Plane{f0, f1, f2}; };
     const Vertex* o[3] = {v[order[0]], v[order[1]], v[order[2]]};
     const float ow[3] = {iw[order[0]], iw[order[1]], iw[order[2]]};
@@ -2628,6 +2656,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         FinishDrawing();
     }
     tri.snapshot = TakeSnapshot();
+    s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
     s_pQueue[s_Queued++] = tri;
 }
 
@@ -2804,14 +2833,6 @@ void FinishDrawing()
     }
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
-    ParallelRows(s_Queued, 64,
-                 [](u32 begin, u32 end)
-                 {
-                     for (u32 i = begin; i < end; ++i)
-                     {
-                         SetupPlanes(s_pQueue[i]);
-                     }
-                 });
     PrepareRun(threads);
     RunParallel([](void*) { RunTiles(); }, nullptr);
     s_Queued = 0;
