@@ -99,6 +99,19 @@ inline void Triangles(u8* xfb, u8*)
     CopyOut(xfb, w, h, 0);
 }
 
+// Vertices of a position, a colour and one texture coordinate pair, all in
+// the vertex (coordinates of comp with frac fraction bits).
+inline void TexturedVertices(GXCompType comp, u8 frac)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, comp, frac);
+}
+
 // Two textures in scratch: a 64 × 64 RGB565 checker and a 64 × 64 I8 ramp,
 // written in tiled order.
 inline void MakeTextures(u8* scratch)
@@ -147,13 +160,7 @@ inline void ThreeStages(u8* scratch, GXTexFilter filter)
     GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
     GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    TexturedVertices(GX_S16, 12);
 }
 
 inline void TexQuad(float x0, float y0, float x1, float y1, s16 s0, s16 t0, s16 s1, s16 t1, u32 rgba)
@@ -268,13 +275,7 @@ inline void Surfaces(u8* xfb, u8* scratch)
     GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     GXSetZMode(true, GX_LEQUAL, true);
     GXSetFog(GX_FOG_PERSP_EXP, 4.0f, 24.0f, 1.0f, 10.0f, GXColor{90, 100, 120, 255});
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    TexturedVertices(GX_F32, 0);
     static constexpr float kFloor[4][3] = {{-4, -1, -1.2f}, {4, -1, -1.2f}, {4, -1, -9.5f}, {-4, -1, -9.5f}};
     static constexpr float kFloorTex[4][2] = {{0, 0}, {16, 0}, {16, 24}, {0, 24}};
     static constexpr u32 kFloorColours[4] = {0xFFFFFFFF, 0xFFC080FF, 0x80C0FFFF, 0xFFFFFFFF};
