@@ -121,8 +121,9 @@ struct Pool
     OSMutex mLock;
     OSCond mWork, mDone;
     u32 mThreads = 0; // workers besides the caller
-    u64 mGeneration = 0;
-    u32 mBusy = 0;
+    // Changed under mLock; read without it while a thread spins.
+    std::atomic<u64> mGeneration{0};
+    std::atomic<u32> mBusy{0};
     u32 mActive = 0;               // workers taking part in this generation
     void (*mJob)(void*) = nullptr; // what this generation runs
     void* mContext = nullptr;
@@ -139,6 +140,18 @@ Pool& s_Pool = *new (s_PoolStorage) Pool();
 constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
+
+// Watches while(): true a short while (some tens of microseconds), so that a
+// wake-up that comes soon needs no sleep.
+template <typename F> void SpinWhile(const F& condition)
+{
+    for (u32 i = 0; i < 1024 && condition(); ++i)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 void* Worker(void* argument)
 {
@@ -162,11 +175,14 @@ void* Worker(void* argument)
         }
         job(context);
         OSLockMutex(&s_Pool.mLock);
-        if (--s_Pool.mBusy == 0)
+        if (s_Pool.mBusy.fetch_sub(1) == 1)
         {
             OSSignalCond(&s_Pool.mDone);
         }
         OSUnlockMutex(&s_Pool.mLock);
+        // Runs of a frame tend to follow each other closely (the tiles, then
+        // a copy): a worker watches a moment for the next before it sleeps.
+        SpinWhile([&] { return s_Pool.mGeneration.load(std::memory_order_acquire) == seen; });
     }
 }
 
@@ -2815,6 +2831,7 @@ void RunParallel(void (*job)(void*), void* context)
     OSSignalCond(&s_Pool.mWork);
     OSUnlockMutex(&s_Pool.mLock);
     job(context);
+    SpinWhile([] { return s_Pool.mBusy.load(std::memory_order_acquire) != 0; });
     OSLockMutex(&s_Pool.mLock);
     while (s_Pool.mBusy != 0)
     {
