@@ -1682,10 +1682,10 @@ StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
     return Select(low > size - 1, Splat(size - 1), low);
 }
 
-// The lanes' texels at (x, y), wrapped.
-[[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& y)
+// The lanes' texels at wrapped x and the starts of wrapped rows y.
+[[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& rowStart)
 {
-    const VS at = WrapLanes(y, m.mHeight, m.mWrapT) * m.mWidth + WrapLanes(x, m.mWidth, m.mWrapS);
+    const VS at = rowStart + x;
     VU out;
     for (u32 l = 0; l < kLanes; ++l)
     {
@@ -1721,8 +1721,11 @@ struct LaneFootprint
 // LinearTexel's mix, lane by lane, a channel at a time.
 [[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f)
 {
-    const VU a = GatherLanes(m, f.x0, f.y0), b = GatherLanes(m, f.x0 + 1, f.y0);
-    const VU c = GatherLanes(m, f.x0, f.y0 + 1), d = GatherLanes(m, f.x0 + 1, f.y0 + 1);
+    const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
+    const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
+    const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
+    const VU a = GatherLanes(m, x0, y0), b = GatherLanes(m, x1, y0);
+    const VU c = GatherLanes(m, x0, y1), d = GatherLanes(m, x1, y1);
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     VU out = VU{};
     for (u32 shift = 0; shift < 32; shift += 8)
@@ -1742,7 +1745,7 @@ struct LaneFootprint
     {
         return false;
     }
-    out = GatherLanes(m, x, y);
+    out = GatherLanes(m, WrapLanes(x, m.mWidth, m.mWrapS), WrapLanes(y, m.mHeight, m.mWrapT) * m.mWidth);
     return true;
 }
 
