@@ -1796,7 +1796,44 @@ struct LaneCombiner
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
     u32 regsRead;         // bank registers some stage reads: reset for each row
     u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
+    u8 live[16];          // by stage: the channels whose results something reads
     bool rasConst;
+
+    // Which channels of each stage matter: the last stage's colour, its alpha
+    // where the alpha test, blending or the 6-bit format reads it, and what a
+    // later stage reads before it is written again. A compare reads across
+    // channels: all of its stage's matter, with all their arguments.
+    void FindLive(const Prepared& p)
+    {
+        bool alphaTestPasses = true;
+        for (bool pass : p.alphaPass)
+        {
+            alphaTestPasses = alphaTestPasses && pass;
+        }
+        const bool alpha = !alphaTestPasses || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+        u32 needed = 0; // bank registers read later
+        for (u32 st = p.stages; st-- > 0;)
+        {
+            const StageInfo& g = p.stage[st];
+            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+            u8 channels = 0;
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
+                const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
+                channels |= used || g.compare ? u8(1u << ch) : 0;
+                needed &= ~(1u << dest);
+            }
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
+                {
+                    needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
+                }
+            }
+            live[st] = channels;
+        }
+    }
 
     void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
     {
@@ -1805,7 +1842,9 @@ struct LaneCombiner
         for (u32 i = 0; i < 16; ++i)
         {
             initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
+            bank[i] = initial[i];
         }
+        FindLive(p);
         for (u32 i = 0; i < 4; ++i)
         {
             bank[kBankZero + i] = Splat(0);
@@ -1862,15 +1901,19 @@ struct LaneCombiner
             {
                 bank[kBankKonst + k] = stageConst[st][k];
             }
-            Stage(g, st + 1 == p.stages, out);
+            Stage(g, st, st + 1 == p.stages, out);
         }
     }
 
-    [[gnu::always_inline]] inline void Stage(const StageInfo& g, bool last, VS out[4])
+    [[gnu::always_inline]] inline void Stage(const StageInfo& g, u32 st, bool last, VS out[4])
     {
         VS ca[4], cb[4], cc[4], cd[4], v[4];
         for (u32 ch = 0; ch < 4; ++ch)
         {
+            if (!((live[st] >> ch) & 1))
+            {
+                continue;
+            }
             ca[ch] = bank[g.arg[0][ch]];
             cb[ch] = bank[g.arg[1][ch]];
             cc[ch] = bank[g.arg[2][ch]];
@@ -1923,6 +1966,10 @@ struct LaneCombiner
         const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
         for (u32 ch = 0; ch < 4; ++ch)
         {
+            if (!((live[st] >> ch) & 1))
+            {
+                continue;
+            }
             // Clamped to 0..255 or to the registers' −1024..1023.
             const bool clamp = g.lo[ch] == 0;
             const VS low =
