@@ -11,7 +11,7 @@ class DrawSphereAndCircle final : public iModule
 public:
     static DrawSphereAndCircle* GetSingleton();
 
-    const char* GetpModuleName() const override { return "A_DrawSphereAndCircle"; }
+    const char* GetpModuleName() const override { return "DrawSphereAndCircle"; }
 
 private:
     DrawSphereAndCircle() = default;

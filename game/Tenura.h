@@ -308,7 +308,7 @@ public:
     bool m_bSavingGameData = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded
 
-    const char* GetpModuleName() const override { return "f_Tenura"; }
+    const char* GetpModuleName() const override { return "Tenura"; }
 
     // quirk: always true; the chapter localisation is never waited for.
     bool CheckChapterLocalisationLoaded() const { return true; }

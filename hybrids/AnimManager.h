@@ -11,7 +11,7 @@ class AnimManager final : public iModule
 public:
     static AnimManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "s_AnimManager"; }
+    const char* GetpModuleName() const override { return "TheAnimManager"; }
 
 private:
     AnimManager() = default;

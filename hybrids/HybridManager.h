@@ -18,7 +18,7 @@ class HybridManager final : public iModule
 public:
     static constexpr u32 kNameBuckets = 256;
 
-    const char* GetpModuleName() const override { return "F_HybridManager"; }
+    const char* GetpModuleName() const override { return "HybridClassManager"; }
     // Would install the stream loader's sleep callback, which the stream loader
     // never calls; nothing else to set up yet.
     eCallResult Init() override { return eCALL_SUCCESS; }

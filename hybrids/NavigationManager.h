@@ -11,7 +11,7 @@ class NavigationManager final : public iModule
 public:
     static NavigationManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "h_NavigationManager"; }
+    const char* GetpModuleName() const override { return "NavigationManager"; }
 
 private:
     NavigationManager() = default;

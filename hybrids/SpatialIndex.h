@@ -11,7 +11,7 @@ class SpatialIndex final : public iModule
 public:
     static SpatialIndex* GetSingleton();
 
-    const char* GetpModuleName() const override { return "o_SpatialIndex"; }
+    const char* GetpModuleName() const override { return "SpatialIndex"; }
 
 private:
     SpatialIndex() = default;

@@ -36,7 +36,7 @@ class ManagerEntityInputProject final : public ManagerEntityInput
 public:
     static ManagerEntityInputProject* GetSingleton();
 
-    const char* GetpModuleName() const override { return "a_ManagerEntityInputProject"; }
+    const char* GetpModuleName() const override { return "ManagerEntityInput"; }
 
 private:
     ManagerEntityInputProject() = default;

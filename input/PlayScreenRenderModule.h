@@ -11,7 +11,7 @@ class PlayScreenRenderModule final : public iModule
 public:
     static PlayScreenRenderModule* GetSingleton();
 
-    const char* GetpModuleName() const override { return "i_PlayScreenRenderModule"; }
+    const char* GetpModuleName() const override { return "PlayScreenRenderModule"; }
 
 private:
     PlayScreenRenderModule() = default;

@@ -66,6 +66,14 @@ void cCamera::Update()
     mLeft = PlaneThrough(Normalised(Rotated(mUp, -mHfov, mSide)), mPos);
     mBottom = PlaneThrough(Normalised(Rotated(mSide, mVfov, mUp)), mPos);
     mTop = PlaneThrough(Normalised(Rotated(mSide, -mVfov, Negated(mUp))), mPos);
+    const cPlane* sides[4] = {&mLeft, &mRight, &mTop, &mBottom};
+    for (int i = 0; i < 4; ++i)
+    {
+        mSidePlanes[0][i] = sides[i]->normal.x;
+        mSidePlanes[1][i] = sides[i]->normal.y;
+        mSidePlanes[2][i] = sides[i]->normal.z;
+        mSidePlanes[3][i] = sides[i]->offset;
+    }
     const cVector to(mPos.x + mDir.x, mPos.y + mDir.y, mPos.z + mDir.z, 1.0f);
     mView = SetViewMatrix(mPos, to, mUp, mSide);
     mViewTransposed3x3 = mView.Transpose3x3();

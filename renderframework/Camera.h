@@ -10,6 +10,10 @@
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 class cCamera
 {
 public:
@@ -76,14 +80,42 @@ public:
     bool mCut;
     float mFocusDistance, mFocusRange;
     float mBlurFactor;
+
+private:
+    // The side planes (left, right, top, bottom) by component: the normals'
+    // x, y and z and the offsets, four planes a row (Update keeps them).
+    alignas(16) float mSidePlanes[4][4] = {};
 };
 
 // Per object per view: inline.
 inline bool cCamera::InView2(const cVector& p, float r2) const
 {
     const float negR2 = -r2;
-    return !(mLeft.distance2(p) < negR2 || mRight.distance2(p) < negR2 || mTop.distance2(p) < negR2 ||
-             mBottom.distance2(p) < negR2 || mFront.distance2(p) < negR2);
+    // The four side planes at once, each distance summed in the order of
+    // cPlane::distance2 (same answers), then the front plane.
+#if defined(__SSE__)
+    const __m128 d =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(mSidePlanes[0]), _mm_set1_ps(p.x)),
+                                         _mm_mul_ps(_mm_load_ps(mSidePlanes[1]), _mm_set1_ps(p.y))),
+                              _mm_mul_ps(_mm_load_ps(mSidePlanes[2]), _mm_set1_ps(p.z))),
+                   _mm_load_ps(mSidePlanes[3]));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), d);
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_mul_ps(d, magnitude), _mm_set1_ps(negR2))) != 0)
+    {
+        return false;
+    }
+#else
+    for (int i = 0; i < 4; ++i)
+    {
+        const float d =
+            mSidePlanes[0][i] * p.x + mSidePlanes[1][i] * p.y + mSidePlanes[2][i] * p.z + mSidePlanes[3][i];
+        if (d * (d < 0.0f ? -d : d) < negR2)
+        {
+            return false;
+        }
+    }
+#endif
+    return !(mFront.distance2(p) < negR2);
 }
 
 inline unsigned long cCamera::FindLODIndex(const cVector& p, float r2, float lod_max2,

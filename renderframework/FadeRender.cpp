@@ -5,13 +5,17 @@
 #include "renderframework/LayerManager.h"
 #include "renderframework/RenderScene.h"
 #include "shadercore/EngineMaterialManager.h"
-#include "shadercore/EngineTextureManager.h"
+#include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
 
 cFadeRender cFadeRender::m_Singleton;
 
 namespace
 {
-constexpr long kNoTexture = EngineTextureManager::INVALID_TEXTURE_HANDLE;
+// Float position and RGBA8 colour.
+constexpr unsigned long kQuadFormat = 0x0A;
+constexpr u32 kQuadFlags = 0x8030;
 // The fade's own material: nothing else shares it.
 constexpr unsigned long kFadeMaterialId = 0x46414445;
 } // namespace
@@ -44,10 +48,18 @@ eCallResult cFadeRender::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 
 eCallResult cFadeRender::Init()
 {
+    const u32 noTexture =
+        EngineMaterialManager::GetTextureSource().GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture);
     m_FadeMaterialHandlePaused =
-        LayerManager::_Register_Material(kNoTexture, LayerManager::GROUP_DEFAULT_FE, 1, kFadeMaterialId, 0,
-                                         LayerManager::LT_TRANSPARENT, nullptr);
+        LayerManager::_Register_Material(static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_FE, 1,
+                                         kFadeMaterialId, 0, LayerManager::LT_TRANSPARENT, nullptr);
+    if (m_FadeMaterialHandlePaused == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+    {
+        m_FadeMaterialHandlePaused = -1;
+        return eCALL_SUCCESS;
+    }
     EngineMaterialManager::SetAlphaMode(m_FadeMaterialHandlePaused, BLENDMODE_SRCALPHA_KEEP);
+    EngineMaterialManager::SetTexturingEnable(m_FadeMaterialHandlePaused, false);
     EngineMaterialManager::SetZWriteEnable(m_FadeMaterialHandlePaused, false);
     EngineMaterialManager::SetZCompareEnable(m_FadeMaterialHandlePaused, false);
     return eCALL_SUCCESS;
@@ -55,8 +67,11 @@ eCallResult cFadeRender::Init()
 
 eCallResult cFadeRender::DeInit()
 {
-    LayerManager::UnRegister_Material(m_FadeMaterialHandlePaused);
-    m_FadeMaterialHandlePaused = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
+    if (m_FadeMaterialHandlePaused >= 0)
+    {
+        LayerManager::UnRegister_Material(m_FadeMaterialHandlePaused);
+    }
+    m_FadeMaterialHandlePaused = -1;
     return eCALL_SUCCESS;
 }
 
@@ -107,8 +122,29 @@ eCallResult cFadeRender::Render(sRenderView& view, const cTime&)
         return eCALL_SUCCESS;
     }
     Advance(KESTRA::Clocks::m_Clocks[1]);
-    // The quad over the region's virtual size goes to the scene with the
-    // scene's two-dimensional primitives.
+    const RenderRegionManager::Region* region = RenderRegionManager::GetRegion(view.mRegionHandle);
+    if (!mActive || region == nullptr || m_FadeMaterialHandlePaused < 0)
+    {
+        return eCALL_SUCCESS;
+    }
+    const f32 w = static_cast<f32>(region->VirtualWidth);
+    const f32 h = static_cast<f32>(region->VirtualHeight);
+    const f32 xs[4] = {0.0f, w, w, 0.0f};
+    const f32 ys[4] = {h, h, 0.0f, 0.0f};
+    const u32 colour = PS2_To_GXColor(GetQuadColour());
+    PRIM_VERTEX v[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        v[i].Set_XYZ_32(xs[i], ys[i], -1.0f);
+        v[i].colour.rgba32 = colour;
+    }
+    PRIMITIVE_BUILDER builder;
+    builder.Begin(kQuadFormat, 0, PBT_DYNAMIC);
+    builder.AddQuad(v);
+    if (const unsigned long* quad = builder.End())
+    {
+        Scene::Add2DPrimitive(m_FadeMaterialHandlePaused, quad, kQuadFlags);
+    }
     return eCALL_SUCCESS;
 }
 

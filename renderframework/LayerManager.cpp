@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/Scene.h"
 
 const char* const LayerManager::GROUP_DEFAULT_SHADOWMAP = "SHADOWMAP";
 const char* const LayerManager::GROUP_DEFAULT_BACKDROP = "BACKDROP";
@@ -98,17 +99,6 @@ bool HasList(LM::LayerType type)
     return type >= LM::LT_OPAQUE && type < LM::LT_LIMIT;
 }
 
-// Materials of the shader core that sit on the engine layer.
-int LayerMaterialCount(u16 engineLayer)
-{
-    int count = 0;
-    for (s32 i = 0; i < EngineMaterialManager::kMaxMaterials; ++i)
-    {
-        const EngineMaterialManager::Material* m = EngineMaterialManager::GetMaterial(static_cast<short>(i));
-        count += (m != nullptr && m->mUsed && m->mLayerKey == engineLayer) ? 1 : 0;
-    }
-    return count;
-}
 } // namespace
 
 void LayerManager::LayerMap::Init()
@@ -292,8 +282,9 @@ short LayerManager::_Register_Material(long texture_id, const char* group, short
     {
         return EngineMaterialManager::INVALID_MATERIAL_HANDLE;
     }
-    const short handle = EngineMaterialManager::Register(texture_id, engineLayer, static_cast<u32>(unique_id),
-                                                         static_cast<u32>(flags));
+    const short handle = EngineMaterialManager::_Register_Material(static_cast<u32>(texture_id), engineLayer,
+                                                                   static_cast<u32>(unique_id),
+                                                                   static_cast<u32>(flags), nullptr);
     if (handle == EngineMaterialManager::INVALID_MATERIAL_HANDLE && g->layers != layersBefore)
     {
         // The material table is full: the layer made for it goes back.
@@ -304,15 +295,20 @@ short LayerManager::_Register_Material(long texture_id, const char* group, short
 
 bool LayerManager::UnRegister_Material(short& handle)
 {
-    const EngineMaterialManager::Material* material = EngineMaterialManager::GetMaterial(handle);
-    if (material == nullptr || !material->mUsed)
+    const EngineMaterial* material = EngineMaterialManager::GetMaterial(handle);
+    if (material == nullptr || material->refcount == 0)
     {
         return false;
     }
-    const u32 engineLayer = material->mLayerKey;
+    const u32 engineLayer = material->layer;
     LayerMap* layer = engineLayer < s.assigned_layer ? &s.layer_map[engineLayer] : nullptr;
-    EngineMaterialManager::UnRegister(handle);
-    if (layer != nullptr && layer->group != nullptr && LayerMaterialCount(static_cast<u16>(engineLayer)) == 0)
+    if (!EngineMaterialManager::_UnRegister_Material(handle))
+    {
+        // Other holders keep the material.
+        return false;
+    }
+    if (layer != nullptr && layer->group != nullptr &&
+        EngineMaterialManager::LayerMaterialCount[engineLayer] == 0)
     {
         layer->group->UnRegisterLayer(layer);
     }
@@ -389,6 +385,9 @@ void LayerManager::UpdateLayerMapping()
     }
     s.remapped_groups = s.groups;
     s.remap_count = order;
+    // The scene draws its layers in this order (its Begin resets the table,
+    // so it is handed over every frame).
+    Scene::SetLayerRemapTable(s.layer_remap, static_cast<u32>(order));
 }
 
 int LayerManager::GetGroupIndex(const char* name)

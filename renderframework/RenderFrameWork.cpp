@@ -11,9 +11,13 @@
 #include "renderframework/RenderFrameWorkBridge.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VranerModule.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneReflection.h"
 #include "shadercore/Screen.h"
+#include "streaming/PlatformResource.h"
 
 u32 g_ClearColour = 0;
 float g_fLODScale = 1.2f;
@@ -72,7 +76,36 @@ cRenderFrameWork* cRenderFrameWork::GetMe()
 namespace
 {
 constexpr u32 kSceneHeapReserve = 2622464;
+
+// The copy colour of a colour scale: 128 × each component, clamped to a byte,
+// red in the low byte (so (1, 1, 1, 1) is 0x80808080).
+u32 CopyColour(const cVector& scale)
+{
+    const float c[4] = {scale.x, scale.y, scale.z, scale.w};
+    u32 packed = 0;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const s32 v = FloatToS32(128.0f * c[i]);
+        packed |= static_cast<u32>(v < 0 ? 0 : (v > 255 ? 255 : v)) << (8 * i);
+    }
+    return packed;
 }
+
+// The scene's frame copy of a view's matrix (null outside a frame or when the
+// frame's stream is full).
+u64* AddRenderMatrix(const cMatrix& m)
+{
+    f32 rows[4][4];
+    for (int r = 0; r < 4; ++r)
+    {
+        rows[r][0] = m[r].x;
+        rows[r][1] = m[r].y;
+        rows[r][2] = m[r].z;
+        rows[r][3] = m[r].w;
+    }
+    return Scene::in_scene.load() ? reinterpret_cast<u64*>(Scene::Add_Matrix(rows)) : nullptr;
+}
+} // namespace
 
 sCameraUpdate cRenderFrameWork::FallbackCamera()
 {
@@ -89,6 +122,33 @@ sCameraUpdate cRenderFrameWork::FallbackCamera()
     return record;
 }
 
+void cRenderFrameWork::EngineInit()
+{
+    PlatformResource::SetCurrentContext(0);
+    // The textures before the materials, whose built-ins use the built-in
+    // textures; a second start keeps the manager it has.
+    if (!EngineTextureManager::IsInitialised())
+    {
+        KESTRA::LocalAllocator* heap = cHeapManager::Singleton.GetAllocator();
+        Jx::Allocator::ITaggedAllocator* render = heap;
+        if (!heap->IsInitialised())
+        {
+            render = &KESTRA::GlobalAllocator::GetSingleton();
+        }
+        (void)EngineTextureManager::Init(render, render);
+    }
+    // The material table comes before the scene, which resets its lists.
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
+    // The scene's frame memory: the scene heap less what its other users need.
+    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
+    {
+        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
+                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
+    }
+    SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 bool cRenderFrameWork::AppInit(long, char**)
 {
     if (mbAppInitDone)
@@ -101,14 +161,7 @@ bool cRenderFrameWork::AppInit(long, char**)
     {
         s_pAssetListInit();
     }
-    // The scene's frame memory: the scene heap less what its other users need.
-    KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
-    if (scene != nullptr && cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] > kSceneHeapReserve)
-    {
-        Scene::Init(cHeapManager::Singleton.GetAllocator(), scene,
-                    cHeapManager::Singleton.HeapSizes[cHeapManager::kSceneHeap] - kSceneHeapReserve, 2);
-    }
-    SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
+    EngineInit();
     LayerManager::Init();
     // Start-up carves the render heaps before this; a host without them (a
     // test of a single library) pre-initialises on the global heap.
@@ -214,20 +267,27 @@ void cRenderFrameWork::ViewPortsUpdate()
             }
             else
             {
+                // The parent's whole rectangle; a sub-region's position is
+                // relative to its parent (the parent's own would count twice).
                 const long parent = RenderRegionManager::active_RenderRegion;
-                const RenderRegionManager::Region* p = RenderRegionManager::GetRegion(parent);
+                const RenderRegion* p = RenderRegionManager::GetRegion(parent);
+                const S_RECT rect = RenderRegionManager::GetRect(parent);
                 region =
                     p == nullptr
                         ? -1
-                        : RenderRegionManager::Create(viewPort.mpRegionName, p->x, p->y, p->Width, p->Height,
-                                                      (p->mFlags & ~0x17u) | 0x01u, parent, p->mColourFormat,
-                                                      p->mDepthFormat, p->mVirtualWidth, p->mVirtualHeight);
+                        : RenderRegionManager::Create(viewPort.mpRegionName, 0, 0, rect.width, rect.height,
+                                                      (p->m_dFlags & ~0x17u) | 0x01u, parent, p->PSM, p->zPSM,
+                                                      p->VirtualWidth, p->VirtualHeight);
             }
             if (region == -1)
             {
                 continue;
             }
             ++regionsMade;
+        }
+        else if (RenderRegionManager::GetRegion(region) != nullptr)
+        {
+            RenderRegionManager::SetCopyRGBA(region, CopyColour(mColourScale));
         }
         // A view needs a live region to draw into.
         if (RenderRegionManager::GetRegion(region) == nullptr)
@@ -272,17 +332,29 @@ void cRenderFrameWork::ViewInit(sRenderView& view, const sCameraUpdate* record)
     ViewInit(view, record->ProjectionType);
 }
 
-void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType)
+void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType type)
 {
-    // The region's own projection comes from the scene's region set-up; until
-    // it gives one the view keeps the projection it has.
     cCamera& cam = view.mCam;
+    const long region = view.mRegionHandle;
+    const RenderRegion* r = RenderRegionManager::GetRegion(region);
+    const u32 flags = r != nullptr ? r->m_dFlags : 0;
+    if (type == ORTHOGRAPHIC)
+    {
+        view.mProjMat =
+            RenderRegionManager::SetOrthographicProjection(region, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    else
+    {
+        view.mProjMat = RenderRegionManager::SetPerspectiveProjection(
+            region, 2.0f * cam.mVfov * 57.29578f, cam.mAspect,
+            r != nullptr ? static_cast<f32>(r->Width) : 0.0f,
+            r != nullptr ? static_cast<f32>(r->Height) : 0.0f, cam.mNear, cam.mFar);
+    }
     view.mRenderMat = cam.mView;
     view.mViewProjMat = cam.mView * view.mProjMat;
+    view.mRenderMatRef = AddRenderMatrix(view.mRenderMat);
     view.mCullMat = cam.mView * cam.BuildProjMat(1.0f, 1.0f);
     view.mCullScisMat = view.mCullMat;
-    const RenderRegionManager::Region* region = RenderRegionManager::GetRegion(view.mRegionHandle);
-    const u32 flags = region != nullptr ? region->mFlags : 0;
     if ((flags & 0x400) != 0 || (flags & 0x800) != 0)
     {
         const int ny = (flags & 0x400) != 0 ? 1 : 2;
@@ -293,7 +365,11 @@ void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType)
             view.mCullTileMatrices[t] = cam.mView * tiles[t];
         }
     }
-    RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
+    const float zoom = cam.GetZoom(2.0f * cCamera::default_hfov);
+    (void)RenderRegionManager::SetZoom(region, zoom > 1.0f ? zoom : 1.0f);
+    RenderRegionManager::SetActiveRenderRegion(region);
+    RenderRegionManager::SetCulling_Params(region, view.mRenderMat, view.mCullMat, view.mCullScisMat,
+                                           view.mCullTileMatrices);
 }
 
 void cRenderFrameWork::Update()
@@ -306,9 +382,12 @@ void cRenderFrameWork::Update()
         ViewPortsUpdate();
         cModuleManager* modules = cModuleManager::GetMe();
         modules->RenderUpdate(mRenderScene, mGameTime);
+        Scene::shaderTime = mGameTime.GetTimeSeconds();
         for (u32 i = mRenderScene.mViewCount; i-- > 0;)
         {
             sRenderView& view = mRenderScene.mViews[i];
+            RenderRegionManager::SetCulling_Params(view.mRegionHandle, view.mRenderMat, view.mCullMat,
+                                                   view.mCullScisMat, view.mCullTileMatrices);
             RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
             cVranerModule::SetVranerTime(view.mTime);
             modules->Render(view, mGameTime);
@@ -326,10 +405,10 @@ long cRenderFrameWork::Get4x3LetterboxRegion(long parent, long* offset, long* he
     }
     const float s = mDisplayAspect / dASPECT_WIDESCREEN;
     const s32 h = FloatToS32(static_cast<float>(p->Height) * s + 0.5f);
-    const s32 virtualHeight = p->mVirtualHeight;
+    const s32 virtualHeight = p->VirtualHeight;
     const long region =
         RenderRegionManager::Create(kLetterboxRegion, 0, (p->Height - h) >> 1, p->Width, h, 0x21, parent,
-                                    p->mColourFormat, 48, p->mVirtualWidth, p->mVirtualHeight);
+                                    p->PSM, 48, p->VirtualWidth, p->VirtualHeight);
     const s32 vh = FloatToS32(static_cast<float>(virtualHeight) * s + 0.5f);
     if (offset != nullptr)
     {
@@ -349,6 +428,12 @@ long cRenderFrameWork::Create4x3RegionFor16x9(long parent, long*, long*)
     {
         return -1;
     }
-    return RenderRegionManager::Create(kLetterboxRegion, p->x, p->y, p->Width, p->Height, 0x21, parent,
-                                       p->mColourFormat & 0xFFFF, 48, p->mVirtualWidth, p->mVirtualHeight);
+    // The movie's 4:3 area inside 16:9: the region's projections are narrowed
+    // across while it is made.
+    gHackMovieWideScale = 0.75f;
+    const long region =
+        RenderRegionManager::Create(kLetterboxRegion, p->x, p->y, p->Width, p->Height, 0x21, parent,
+                                    p->PSM & 0xFFFF, 48, p->VirtualWidth, p->VirtualHeight);
+    gHackMovieWideScale = 1.0f;
+    return region;
 }

@@ -79,6 +79,9 @@ public:
     static cRenderFrameWork* GetMe();
 
     bool AppInit(long argc, char** argv) override;
+    // The engine's part of AppInit: the resource context back to 0, the
+    // scene's frame memory on the scene heap, the colour scale (1, 1, 1, 1).
+    void EngineInit();
     // The step of AppInit that empties the asset manager's record list; the
     // list belongs to the streaming layer, which stands above the framework.
     static void SetAssetListInit(void (*init)()) { s_pAssetListInit = init; }

@@ -41,11 +41,13 @@ void cTQCDealer::Deinit()
 
 bool cTQCDealer::Send(u32 destination, TT type, const u8* payload, u32 size)
 {
-    cPacketHandler::sPacket packet;
+    cPacketHandler::sPacket& packet = m_SendPacket;
     packet.uiDestinationID = destination;
     packet.uiMessageID = type;
     if (payload != nullptr && size > 0)
         packet.mData.assign(payload, payload + size);
+    else
+        packet.mData.clear();
     return m_PacketHandler.SendMsg(destination, packet, kNoUID);
 }
 
@@ -57,7 +59,7 @@ bool cTQCDealer::SendSimpleMessage(TT type)
 bool cTQCDealer::Update()
 {
     u32 sender = 0;
-    cPacketHandler::sPacket packet;
+    cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (m_PacketHandler.ReceiveMsg(sender, packet))
         ProcessTransaction(sender, &packet);
     if (m_pGameState == nullptr)

@@ -13,7 +13,7 @@ bool cNetworkRouter::Init(bool hosting, u32 simUID)
 bool cNetworkRouter::Update()
 {
     u32 sender = 0;
-    sPacket packet;
+    sPacket& packet = m_Packet;
     while (m_LocalHandler.ReceiveMsg(sender, packet))
     {
         const u32 destination = packet.uiDestinationID;

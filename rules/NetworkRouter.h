@@ -28,6 +28,9 @@ public:
     u32 GetUID() const override { return m_LocalHandler.GetUID(); }
 
     cSharedMemoryPacketHandler m_LocalHandler;
+    // The packet an update reads into, kept so that its payload storage is
+    // reused, not allocated per packet.
+    sPacket m_Packet;
     bool m_bHosting = false;
     u32 m_uiSimUID = kFirstSimulatorID;
 };

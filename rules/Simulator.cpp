@@ -65,11 +65,13 @@ void cTQCSimulator::Deinit()
 
 bool cTQCSimulator::SendPacket(u32 destination, TT type, const u8* payload, u32 size)
 {
-    cPacketHandler::sPacket packet;
+    cPacketHandler::sPacket& packet = m_SendPacket;
     packet.uiDestinationID = destination;
     packet.uiMessageID = type;
     if (payload != nullptr && size > 0)
         packet.mData.assign(payload, payload + size);
+    else
+        packet.mData.clear();
     return m_PacketHandler.SendMsg(destination, packet, kNoUID);
 }
 
@@ -388,7 +390,7 @@ bool cTQCSimulator::Update()
     if (m_pGameState == nullptr || IsUpdatePaused())
         return true;
     u32 sender = 0;
-    cPacketHandler::sPacket packet;
+    cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (!m_pGameState->IsTransitioning() && m_PacketHandler.ReceiveMsg(sender, packet))
         ProcessTransaction(sender, &packet);
 

@@ -495,6 +495,10 @@ public:
     sSimulatorPlayer* m_pLocalPlayers[kMaxPlayers] = {};
     u32 m_NumLocalPlayers = 0;
     cSharedMemoryPacketHandler m_PacketHandler;
+    // The packets a send builds and an update reads into, kept from one to the
+    // next so that their payload storage is reused, not allocated per packet.
+    cPacketHandler::sPacket m_SendPacket;
+    cPacketHandler::sPacket m_ReceivePacket;
     cMessageBuffer m_MessageBuffer;
     u32 m_SimUID = kFirstSimulatorID;
     cTQClient* m_pClientsWaitingToConnect[kMaxPlayers] = {};

@@ -150,6 +150,7 @@ void HandPropertyTo(cTQCSimulator& sim, cTQPlayerState& recipient, cTQPropertyTi
         if (scene && kind == eHandOver::Single)
             scene->SendSquareEntityMessage(square, MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE);
         property.m_Mortgaged = false;
+        sBoardVersion::BumpHoldings();
         if (sim.m_Presenter.m_pPropertyManagement)
             sim.m_Presenter.m_pPropertyManagement->PlayerPortfolioAddUnMortgage(square);
     }

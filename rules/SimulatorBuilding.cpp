@@ -57,6 +57,7 @@ struct sBoardSnapshot
                 p->m_Mortgaged = mortgaged[i];
             }
         }
+        sBoardVersion::BumpHoldings();
     }
 };
 
@@ -310,6 +311,7 @@ bool ApplyMortgageChange(const sTQPresenter& presenter, const cTenuraProfile::Cl
     if (property.m_Mortgaged == mortgage)
         return false;
     property.m_Mortgaged = mortgage;
+    sBoardVersion::BumpHoldings();
     if (apply && !mortgage)
         owner.m_MetricsLossesFromSellingAndMortgaging +=
             property.GetUnMortgageValue(rules.mMortgageRate) - property.m_MortgageValue;

@@ -163,6 +163,7 @@ void cTQCSimulator::PlayerFreeParking(u32 player)
         p->m_bCollectingFreeParking = true;
     }
     m_pGameState->m_TaxBucket = 0;
+    sBoardVersion::Bump();
 }
 
 void cTQCSimulator::PlayerEndMove(u32 player)
@@ -366,7 +367,10 @@ bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nex
     const bool paid = Pay(payer, m_pGameState->GetBanker(), amount, nextState, nextStateIfBankrupt,
                           nextStateIfInactivePlayerBankrupt, true, true, false);
     if (paid)
+    {
         m_pGameState->m_TaxBucket += amount;
+        sBoardVersion::Bump();
+    }
     else
         m_MoneyTransaction.m_bCreditsFreeParking = true; // the settlement credits the pot when it pays
     return paid;

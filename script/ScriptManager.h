@@ -61,7 +61,7 @@ public:
 
     static ScriptManager* GetSingleton();
 
-    const char* GetpModuleName() const override { return "l_ScriptManager"; }
+    const char* GetpModuleName() const override { return "ScriptManager"; }
     eCallResult Init() override;
     eCallResult DeInit() override { return eCALL_SUCCESS; }
     eCallResult SimUpdate(const cTime& now) override

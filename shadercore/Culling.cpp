@@ -56,7 +56,7 @@ u32 TileCount(long region)
     {
         return 0;
     }
-    return (r->mFlags & 0x800u) != 0 ? 4u : (r->mFlags & 0x400u) != 0 ? 2u : 0u;
+    return (r->m_dFlags & 0x800u) != 0 ? 4u : (r->m_dFlags & 0x400u) != 0 ? 2u : 0u;
 }
 
 // The box's outcodes against one matrix: true when the box is culled (every

@@ -28,8 +28,6 @@ u8 GCROMFONT::s_BandStore[kMaxXfbWidth * gs_nXFONTStoreHeight * 2] = {};
 bool GCROMFONT::s_bStoreFromHeap = false;
 bool GCROMFONT::s_bStoreReported = false;
 u32 GCROMFONT::s_FontDataBytes = 0;
-u8* GCROMFONT::s_pPrimTop = nullptr;
-u32 GCROMFONT::s_PrimTopSize = 0;
 
 const u8 GCROMFONT::ColorVals[PAINTCOLOR_NUMCOLORS][3] = {
     {180, 128, 128}, {162, 44, 142}, {213, 110, 105}, {187, 124, 156},
@@ -70,22 +68,17 @@ void* GCROMFONT::FontAlloc(u32 size)
     {
         return OSAllocFromHeap(CurrentHeap(), size);
     }
-    // The host's scene keeps no primitive buffers of its own, so a block kept
-    // aside in the program's static data stands in for the top of the idle
-    // one; it is reserved on first need for the console's font sizes.
-    const u32 need = OSGetFontEncode() == OS_FONT_ENCODE_SJIS ? kSjisFontData + kSjisFontWork + 64
-                                                              : kAnsiFontData + kAnsiFontWork + 64;
-    if (s_PrimTopSize < need && m_FontAlloc_Offset == 0)
-    {
-        s_pPrimTop = static_cast<u8*>(OSAllocStaticData(need, 32));
-        s_PrimTopSize = need;
-    }
-    if (size > s_PrimTopSize - m_FontAlloc_Offset)
+    // With the scene up the font takes the top of the primitive buffer the
+    // next frame would be built in: no frame in flight reads it while the
+    // disc-error thread holds the game.
+    const u32 buffers = Scene::PrimNumDmaBuffers;
+    if (buffers == 0 || size > Scene::PrimBufferSize - m_FontAlloc_Offset)
     {
         return nullptr;
     }
     m_FontAlloc_Offset += size;
-    return s_pPrimTop + s_PrimTopSize - m_FontAlloc_Offset;
+    return Scene::PrimDmaData[Scene::scenes_submitted.load() % buffers] + Scene::PrimBufferSize -
+           m_FontAlloc_Offset;
 }
 
 void GCROMFONT::FontFree(void* p, u32 size)
@@ -191,7 +184,7 @@ void GCROMFONT::Store(s32 fill, s32 border, s32 x, s32 y, s32 height)
     {
         Scene::WaitRender(true);
         width = Screen::current_ScreenWidth;
-        size = width * Screen::current_ScreenHeight * 2;
+        size = Screen::current_fbSize;
     }
     Init(width, size);
     SetFrameBuffer();

@@ -99,8 +99,6 @@ private:
     static s32 s_StoredRows;
     static u32 s_XfbAllocSize;
     static u32 s_FontDataBytes;
-    static u8* s_pPrimTop;
-    static u32 s_PrimTopSize;
     static constexpr u32 kMaxXfbWidth = 640;
     static u8 s_BandStore[kMaxXfbWidth * gs_nXFONTStoreHeight * 2];
     static bool s_bStoreFromHeap;

@@ -9,6 +9,8 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -25,6 +27,7 @@ s32 Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
 s32 Scene::s_LastAntiAlias = Scene::ANTIALIAS_MSAA_2X;
 u32 Scene::gNumTiles = 2;
 u32 Scene::g_tile = 0;
+f32 Scene::shaderTime = 0.0f;
 u32 Scene::PrimBufferSize = 0;
 u32 Scene::PrimNumDmaBuffers = 0;
 u8* Scene::PrimDmaData[Scene::kMaxBuffers] = {};
@@ -85,8 +88,6 @@ std::atomic<bool> s_CopyStarted{false};
 
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
-u32 s_ResolveCount = 0;
-u32 s_ProcessTileCount = 0;
 
 // The waits sleep here; every callback signals.
 OSMutex s_WaitLock;
@@ -143,7 +144,8 @@ u8* StoreFrameMatrix(const f32 m[3][4])
 // The frame-constant data at the head of a frame's stream.
 void WriteFrameConstants(u32 slot)
 {
-    const u32 slots = 64; // texture slots in use: the texture manager's high-water mark + 1
+    // One byte per texture id up to the manager's high-water mark, 64-aligned.
+    const u32 slots = (EngineTextureManager::GetHighWaterMark() + 1 + 63) & ~63u;
     Scene::TextureInUse[slot] = Scene::StreamAlloc(slots, 64);
     Scene::TextureInUseSize[slot] = Scene::TextureInUse[slot] != nullptr ? slots : 0;
     const f32 ident[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -334,25 +336,43 @@ template <typename Done> bool WaitFor(Done done)
     }
 }
 
-// Fills the region's rectangle (virtual coordinates) with a flat colour quad.
-void DrawFlatQuad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z, u32 rgba)
+// Blending and alpha test off, the identity position matrix and direct
+// positions and colours (and texture coordinates when textured): the state the
+// scene's own quads draw with.
+void SetDirectQuadState(bool textured)
 {
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     const f32 ident[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     GXLoadPosMtxImm(ident, GX_PNMTX0);
     GXSetCurrentMtx(GX_PNMTX0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    if (textured)
+    {
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    }
+    else
+    {
+        GXSetNumTexGens(0);
+    }
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_VTX, GX_SRC_VTX, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+}
+
+// Fills the region's rectangle (virtual coordinates) with a flat colour quad.
+void DrawFlatQuad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z, u32 rgba)
+{
+    SetDirectQuadState(false);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     GXPosition3f32(x0, y0, z);
     GXColor1u32(rgba);
@@ -365,7 +385,7 @@ void DrawFlatQuad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z, u32 rgba)
     GXEnd();
 }
 
-void SetRegionViewport(const RenderRegionManager::Region& r)
+void SetRegionViewport(const RenderRegion& r)
 {
     GXSetViewport(static_cast<f32>(r.x), static_cast<f32>(r.y), static_cast<f32>(r.Width),
                   static_cast<f32>(r.Height), 0.0f, 1.0f);
@@ -373,13 +393,149 @@ void SetRegionViewport(const RenderRegionManager::Region& r)
                  static_cast<u32>(r.Height));
 }
 
+// The region's viewport and an orthographic projection over its virtual size,
+// depth test and blending off: what the copy strips draw with.
+void SetStripState(const RenderRegion& r)
+{
+    SetRegionViewport(r);
+    f32 proj[4][4];
+    RenderRegionManager::OrthographicProjection(proj, static_cast<f32>(r.VirtualWidth),
+                                                static_cast<f32>(r.VirtualHeight), -1.0f, 0.0f, 0.0f);
+    GXSetProjection(proj, GX_ORTHOGRAPHIC);
+    GXSetZMode(true, GX_ALWAYS, false);
+    GXSetCullMode(GX_CULL_NONE);
+    SetDirectQuadState(true);
+}
+
+// Copies a rectangle of the frame buffer (pixels) into the texture copy area
+// and binds it as texture 0, unfiltered.
+void CopyStrip(const RenderRegion& r, s32 x, s32 y, s32 w, s32 h)
+{
+    GXSetTexCopySrc(static_cast<u16>(r.x + x), static_cast<u16>(r.y + y), static_cast<u16>(w),
+                    static_cast<u16>(h));
+    GXSetTexCopyDst(static_cast<u16>(w), static_cast<u16>(h), GX_TF_RGBA8, false);
+    GXCopyTex(Scene::TextureCopyBuffer, false);
+    GXPixModeSync();
+    GXInvalidateTexAll();
+    GXTexObj texture;
+    GXInitTexObj(&texture, Scene::TextureCopyBuffer, static_cast<u16>(w), static_cast<u16>(h), GX_TF_RGBA8,
+                 GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(&texture, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    GXLoadTexObj(&texture, GX_TEXMAP0);
+}
+
+// Draws the copied strip back over itself (pixel rectangle, drawn in the
+// region's virtual coordinates).
+void DrawStrip(const RenderRegion& r, s32 x, s32 y, s32 w, s32 h, u32 rgba)
+{
+    const f32 x0 = static_cast<f32>(x) / r.Virtual_xs;
+    const f32 y0 = static_cast<f32>(y) / r.Virtual_ys;
+    const f32 x1 = static_cast<f32>(x + w) / r.Virtual_xs;
+    const f32 y1 = static_cast<f32>(y + h) / r.Virtual_ys;
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(x0, y0, -1.0f);
+    GXColor1u32(rgba);
+    GXTexCoord2f32(0.0f, 0.0f);
+    GXPosition3f32(x1, y0, -1.0f);
+    GXColor1u32(rgba);
+    GXTexCoord2f32(1.0f, 0.0f);
+    GXPosition3f32(x1, y1, -1.0f);
+    GXColor1u32(rgba);
+    GXTexCoord2f32(1.0f, 1.0f);
+    GXPosition3f32(x0, y1, -1.0f);
+    GXColor1u32(rgba);
+    GXTexCoord2f32(0.0f, 1.0f);
+    GXEnd();
+}
+
+constexpr s32 kCopyStrips = 8;
+
+// Swap tables 1-3 put red, green or blue into every colour channel, and into
+// alpha as well or (as the processor starts) alpha stays.
+void SetChannelSwapTables(bool intoAlpha)
+{
+    const GXTevColorChan channels[3] = {GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE};
+    for (u32 k = 0; k < 3; ++k)
+    {
+        const GXTevColorChan c = channels[k];
+        GXSetTevSwapModeTable(static_cast<GXTevSwapSel>(GX_TEV_SWAP1 + k), c, c, c,
+                              intoAlpha ? c : GX_CH_ALPHA);
+    }
+}
+
+// Grey: eight strips across the region, each the average of its red, green
+// and blue (three stages, one channel each through the swap tables, times
+// 0x55 and added up).
+void GreyStrips(const RenderRegion& r)
+{
+    const s32 h = r.Height / kCopyStrips;
+    if (h == 0)
+    {
+        return;
+    }
+    SetStripState(r);
+    SetChannelSwapTables(true);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{0x55, 0x55, 0x55, 0x55});
+    GXSetNumTevStages(3);
+    for (u32 k = 0; k < 3; ++k)
+    {
+        const GXTevStageID stage = static_cast<GXTevStageID>(GX_TEVSTAGE0 + k);
+        GXSetTevOrder(stage, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevSwapMode(stage, GX_TEV_SWAP0, static_cast<GXTevSwapSel>(GX_TEV_SWAP1 + k));
+        GXSetTevKColorSel(stage, GX_TEV_KCSEL_K0);
+        GXSetTevKAlphaSel(stage, GX_TEV_KASEL_K0_A);
+        GXSetTevColorIn(stage, GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, k == 0 ? GX_CC_ZERO : GX_CC_CPREV);
+        GXSetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, k == 0 ? GX_CA_ZERO : GX_CA_APREV);
+        GXSetTevColorOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, k == 2, GX_TEVPREV);
+        GXSetTevAlphaOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, k == 2, GX_TEVPREV);
+    }
+    for (s32 i = 0; i < kCopyStrips; ++i)
+    {
+        CopyStrip(r, 0, i * h, r.Width, h);
+        DrawStrip(r, 0, i * h, r.Width, h, 0xFFFFFFFFu);
+    }
+    // The swap tables back as the processor starts with them.
+    for (u32 k = 0; k < 3; ++k)
+    {
+        GXSetTevSwapMode(static_cast<GXTevStageID>(GX_TEVSTAGE0 + k), GX_TEV_SWAP0, GX_TEV_SWAP0);
+    }
+    SetChannelSwapTables(false);
+}
+
+// Tint: eight strips side by side, each texture × vertex colour × 2 (a channel
+// of 0x80 leaves the colour as it is), alpha = vertex alpha × 2.
+void TintStrips(const RenderRegion& r)
+{
+    const s32 w = r.Width / kCopyStrips;
+    if (w == 0)
+    {
+        return;
+    }
+    SetStripState(r);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+    // 0xAABBGGRR to the vertex's 0xRRGGBBAA.
+    const u32 c = r.RenderCopyTarget_rgba;
+    const u32 rgba = (c & 0xFFu) << 24 | ((c >> 8) & 0xFFu) << 16 | ((c >> 16) & 0xFFu) << 8 | (c >> 24);
+    for (s32 i = 0; i < kCopyStrips; ++i)
+    {
+        CopyStrip(r, i * w, 0, w, r.Height);
+        DrawStrip(r, i * w, 0, w, r.Height, rgba);
+    }
+}
+
 // The copy list of the shown regions.
 void WriteCopyList()
 {
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
     {
-        const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(i);
-        if (r == nullptr || (r->mFlags & 0x10u) == 0)
+        const RenderRegion* r = RenderRegionManager::GetRegion(i);
+        if (r == nullptr || (r->m_dFlags & 0x10u) == 0)
         {
             continue;
         }
@@ -387,21 +543,23 @@ void WriteCopyList()
         GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
         GXSetColorUpdate(true);
         GXSetAlphaUpdate(true);
-        const bool tint = r->RenderCopyTarget_rgba != 0x80808080u || (r->mFlags & 0x100u) != 0;
+        if ((r->m_dFlags & 0x80u) != 0)
+        {
+            GreyStrips(*r);
+        }
+        const bool tint = r->RenderCopyTarget_rgba != 0x80808080u || (r->m_dFlags & 0x100u) != 0;
+        if (tint)
+        {
+            TintStrips(*r);
+        }
         if (tint && RenderRegionManager::Copy_YScale != 1.0f)
         {
             // Bars above and below the part the display copy keeps.
-            SetRegionViewport(*r);
-            f32 proj[4][4];
-            RenderRegionManager::OrthographicProjection(proj, static_cast<f32>(r->mVirtualWidth),
-                                                        static_cast<f32>(r->mVirtualHeight), -1.0f, 0.0f,
-                                                        0.0f);
-            GXSetProjection(proj, GX_ORTHOGRAPHIC);
-            GXSetZMode(true, GX_ALWAYS, false);
+            SetStripState(*r);
             const s32 kept = static_cast<s32>(std::lround(r->Height * RenderRegionManager::Copy_YScale));
             const f32 bar = static_cast<f32>((r->Height - kept) / 2) / r->Virtual_ys;
-            const f32 w = static_cast<f32>(r->mVirtualWidth);
-            const f32 h = static_cast<f32>(r->mVirtualHeight);
+            const f32 w = static_cast<f32>(r->VirtualWidth);
+            const f32 h = static_cast<f32>(r->VirtualHeight);
             DrawFlatQuad(0, 0, w, bar, 1.0f, 0);
             DrawFlatQuad(0, h - bar, w, h, 1.0f, 0);
         }
@@ -418,32 +576,22 @@ void WriteCopyList()
     GXFlush();
 }
 
-// The default graphics state of a frame, ending with the start token.
-void SetDefaultState()
-{
-    GXSetCullMode(GX_CULL_NONE);
-    GXSetZMode(true, GX_LEQUAL, true);
-    GXSetColorUpdate(true);
-    GXSetAlphaUpdate(true);
-    GXSetDrawSync(Scene::kTokenMainStart);
-}
-
 void ClearRegions()
 {
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
     {
-        const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(i);
-        if (r == nullptr || (r->mFlags & 0x6u) == 0)
+        const RenderRegion* r = RenderRegionManager::GetRegion(i);
+        if (r == nullptr || (r->m_dFlags & 0x6u) == 0)
         {
             continue;
         }
         SetRegionViewport(*r);
         GXSetProjection(RenderRegionManager::GetScreen2DMatrix(i), GX_ORTHOGRAPHIC);
-        GXSetZMode(true, GX_ALWAYS, (r->mFlags & 0x2u) != 0);
-        GXSetColorUpdate((r->mFlags & 0x4u) != 0);
-        GXSetAlphaUpdate((r->mFlags & 0x4u) != 0);
-        DrawFlatQuad(0, 0, static_cast<f32>(r->mVirtualWidth), static_cast<f32>(r->mVirtualHeight), 1.0f,
-                     PS2_To_GXColor(r->mClearColour));
+        GXSetZMode(true, GX_ALWAYS, (r->m_dFlags & 0x2u) != 0);
+        GXSetColorUpdate((r->m_dFlags & 0x4u) != 0);
+        GXSetAlphaUpdate((r->m_dFlags & 0x4u) != 0);
+        DrawFlatQuad(0, 0, static_cast<f32>(r->VirtualWidth), static_cast<f32>(r->VirtualHeight), 1.0f,
+                     PS2_To_GXColor(r->m_Col));
     }
     GXSetZMode(true, GX_LEQUAL, true);
     GXSetColorUpdate(true);
@@ -534,6 +682,7 @@ bool Scene::Init(void* mem, u32 size, u32 buffers)
     s_CopyStarted.store(false);
     last_copy_vbl_count.store(vbl_count.load());
     SetMaxDisplayRate(false, MaxDisplayRate.load());
+    EngineMaterialManager::GlobalMipmapBias = -1.0f;
     Screen::WaitVSync();
     init.store(true);
     return true;
@@ -624,6 +773,11 @@ u8* Scene::Add_Matrix(const f32 matrix[4][4])
     return p;
 }
 
+Jx::Allocator::ITaggedAllocator* Scene::GetSceneMem()
+{
+    return s_pSceneMem;
+}
+
 u32 Scene::GetRefusedWrites()
 {
     return s_RefusedWrites.load();
@@ -653,6 +807,9 @@ bool Scene::Begin()
     WriteFrameConstants(slot);
     RenderSurfaceManager::Reset();
     RenderRegionManager::ResetForFrame();
+    SimpleRectangleManager::Init(640, 528);
+    ResetPrimitiveLists();
+    ResetLayerRemap();
     return true;
 }
 
@@ -665,7 +822,10 @@ void Scene::End(bool wait)
         {
             return;
         }
-        // quirk: the frame is built anyway, from whatever the lists hold.
+        // quirk: the frame is built anyway. The lists still name the last
+        // frame's records, in a buffer this frame may overwrite: it is built
+        // from empty lists.
+        ResetPrimitiveLists();
         const u32 slot = Slot(scenes_submitted.load());
         PrimDmaDataBase = PrimDmaDataPtr = PrimDmaData[slot];
         PrimDmaDataEnd = PrimDmaDataBase + PrimBufferSize;
@@ -739,14 +899,23 @@ void Scene::End(bool wait)
     {
         msPersonaInitCharactersCallback();
     }
-    SetDefaultState();
+    SetDefaultGraphicsState(true);
     ClearRegions();
+    // The clears drew behind the shadows: the lists start from the default.
+    SetDefaultGraphicsState(false);
+    sBegunTiling = false;
+    sEndedTiling = false;
+    sTileStartLayerIndex = 0;
+    u32 chains = 0;
+    u32 mark = 0;
     for (g_tile = 0; g_tile < gNumTiles; ++g_tile)
     {
-        ProcessTile();
+        ProcessTile(EngineMaterialManager::MaterialList, chains, mark);
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();
+    // The lists hold no material references once the main list is written.
+    EngineMaterialManager::GarbageCollect();
     if (msPreDrawDoneCallback != nullptr)
     {
         msPreDrawDoneCallback();
@@ -768,6 +937,7 @@ void Scene::End(bool wait)
     scenes_submitted.store(frame + 1);
     total_scenes_submitted.fetch_add(1);
     SignalWaiters();
+    EngineTextureManager::GarbageCollect();
     if (wait)
     {
         WaitRender(true);
@@ -871,31 +1041,4 @@ void Scene::WaitRender(bool waitforfliptoo)
     {
         Abandon();
     }
-}
-
-u32 Scene::GetPixelShaderHandle(SHADERTYPE type, unsigned long)
-{
-    // One handle per shader type; 0 is no shader.
-    return static_cast<u32>(type) + 1u;
-}
-
-void Scene::AddResolvePrimitive(short)
-{
-    ++s_ResolveCount;
-}
-
-u32 Scene::GetResolveCount()
-{
-    return s_ResolveCount;
-}
-
-void Scene::ProcessTile()
-{
-    // No primitive lists exist yet: a tile draws nothing.
-    ++s_ProcessTileCount;
-}
-
-u32 Scene::GetProcessTileCount()
-{
-    return s_ProcessTileCount;
 }

@@ -14,7 +14,7 @@ class TaskHandler final : public iModule
 public:
     static TaskHandler* GetSingleton();
 
-    const char* GetpModuleName() const override { return "q_TaskHandler"; }
+    const char* GetpModuleName() const override { return "StorageTasks::TaskHandler"; }
 
 private:
     TaskHandler() = default;

@@ -85,7 +85,7 @@ public:
     static HeadManager* GetSingleton();
     static HeadManager* GetMe() { return GetSingleton(); }
 
-    const char* GetpModuleName() const override { return "E_HeadManager"; }
+    const char* GetpModuleName() const override { return "HeadManager"; }
     eCallResult Init() override;
     eCallResult DeInit() override;
     eCallResult SimUpdate(const cTime& time) override;

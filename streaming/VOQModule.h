@@ -17,7 +17,7 @@ class VOQModule final : public iModule
 public:
     static VOQModule* GetSingleton();
 
-    const char* GetpModuleName() const override { return "k_VOQModule"; }
+    const char* GetpModuleName() const override { return "VOQModule"; }
     // Starts the stream queue and the asset manager.
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
     eCallResult LoadUpdate(const cTime& time) override;

@@ -22,7 +22,7 @@ public:
     static YXStreamManagerModule* GetSingleton();
     static YXStreamManagerModule* It() { return GetSingleton(); }
 
-    const char* GetpModuleName() const override { return "YXStreamManagerModule"; }
+    const char* GetpModuleName() const override { return "YXStreamManager"; }
     s32 GetPriority() const override { return -100; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
     eCallResult Init() override;

@@ -5,7 +5,7 @@
 # Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run step skip)
-  set(extra "")
+  set(extra --every-frame)
   if(run STREQUAL "skip")
     set(extra --skip-idle)
   endif()

@@ -269,18 +269,29 @@ struct Snapshot
     ePlayerStatus status = ePS_Inactive;
 };
 
-Snapshot Take(const cTQPlayerState& p)
+// The seat as it stands; the money and what it owns are read again only when
+// the board has changed since the snapshot was (the board version says).
+Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = nullptr)
 {
     Snapshot s;
-    s.money = p.GetMoney();
-    s.tile = p.GetCurrentTile() != nullptr ? static_cast<s32>(p.GetCurrentTile()->GetTileID()) : -1;
-    s.owned = p.GetNumOwnedProperties();
-    for (s32 i = 0; i < p.GetNumOwnedProperties(); ++i)
+    if (unchangedBoard != nullptr)
     {
-        const cTQPropertyTile* t = p.GetOwnedProperties()[i];
-        if (t != nullptr && t->GetPropertyIndex() >= 0 && t->GetPropertyIndex() < 32)
-            s.ownedSet |= 1u << t->GetPropertyIndex();
+        s.money = unchangedBoard->money;
+        s.owned = unchangedBoard->owned;
+        s.ownedSet = unchangedBoard->ownedSet;
     }
+    else
+    {
+        s.money = p.GetMoney();
+        s.owned = p.GetNumOwnedProperties();
+        for (s32 i = 0; i < p.GetNumOwnedProperties(); ++i)
+        {
+            const cTQPropertyTile* t = p.GetOwnedProperties()[i];
+            if (t != nullptr && t->GetPropertyIndex() >= 0 && t->GetPropertyIndex() < 32)
+                s.ownedSet |= 1u << t->GetPropertyIndex();
+        }
+    }
+    s.tile = p.GetCurrentTile() != nullptr ? static_cast<s32>(p.GetCurrentTile()->GetTileID()) : -1;
     s.jail = p.m_bInJail || p.GetPlayerStatus() == ePS_InJail;
     s.status = p.GetPlayerStatus();
     return s;
@@ -437,12 +448,20 @@ struct DebtWatch
     s32 owed[kNumSeats] = {};
     s32 raisable[kNumSeats] = {};
     bool bankrupt[kNumSeats] = {};
+    // The board version the raisable amounts were taken at (they depend on the
+    // money and the properties only).
+    u64 raisableVersion = 0;
+    bool raisableKnown = false;
 };
 
 u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
                       GameTrace& trace)
 {
     u32 broken = 0;
+    const u64 version = sBoardVersion::Get();
+    const bool boardChanged = !watch.raisableKnown || version != watch.raisableVersion;
+    watch.raisableVersion = version;
+    watch.raisableKnown = true;
     for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
     {
         const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
@@ -452,7 +471,8 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
             watch.owed[i] = sim.m_MoneyTransaction.m_Amount;
         if (p.GetPlayerStatus() != ePS_Bankrupt)
         {
-            watch.raisable[i] = p.CalcMoneyFromAssets();
+            if (boardChanged)
+                watch.raisable[i] = p.CalcMoneyFromAssets();
             continue;
         }
         watch.bankrupt[i] = true;
@@ -472,7 +492,9 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
 // throws, zooms and flights are noted for the idle-frame planner. A die thrown
 // by StartDiceRoll waits for its throw until the fail-safe (the scene time of
 // the call plus kThrowFailSafeMs); a zoom or a flight ends kZoomDurationMs after
-// the call. Nothing changes a die before then but a packet.
+// the call. Nothing changes a die before then but a packet. The dice's lines
+// are read from their formats, before (and without a trace instead of) being
+// formatted; the square actions are counted by TableScene as the events come.
 struct SceneTap
 {
     GameTrace* trace = nullptr;
@@ -490,58 +512,149 @@ struct SceneTap
     static constexpr char kRoll[] = "scene dice-roll player ";
     static constexpr char kZoom[] = "scene dice-zoom player ";
     static constexpr char kCorner[] = "scene dice-corner player ";
-    static constexpr char kEvent[] = "scene event ";
 
     template <size_t N> static bool Starts(const char* text, const char (&prefix)[N])
     {
         return std::strncmp(text, prefix, N - 1) == 0;
     }
 
-    // Every line is counted; without a trace only the lines read here are
-    // formatted.
+    // Every line is counted; without a trace none is formatted.
     static bool Filter(void* self, const char* format)
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        return t->trace->file != nullptr || Starts(format, kRoll) || Starts(format, kZoom) ||
-               Starts(format, kCorner) || Starts(format, kEvent);
+        // Every dice line begins "scene dice-".
+        if (t->scene != nullptr && std::strncmp(format, "scene dice-", 11) == 0)
+            t->Dice(format);
+        return t->trace->file != nullptr;
+    }
+
+    void Dice(const char* format)
+    {
+        if (Starts(format, kRoll))
+        {
+            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
+            const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
+            const bool waiting = scene->IsRolling() && now < throwAtMs;
+            if (scene->IsRolling() && !waiting)
+                throwUnknown = true;
+            throwAtMs = waiting && throwAtMs < at ? throwAtMs : at;
+        }
+        if (Starts(format, kZoom) || Starts(format, kCorner))
+        {
+            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
+            const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
+            moveEndMs = now < moveEndMs && moveEndMs < end ? moveEndMs : end;
+        }
+    }
+
+    // A scene event: the square actions count the squares whose processing
+    // begins.
+    void Event(eTQSceneEvent event, s32 tile)
+    {
+        if (state == nullptr || event != eSE_BeginTileProcessing || state->GetTile(tile) == nullptr)
+            return;
+        const s32 kind = state->GetTile(tile)->GetType();
+        if (kind >= 0 && kind < eTT_NumTileTypes)
+        {
+            ++squareActions[kind];
+            ++actions;
+        }
     }
 
     static void Sink(void* self, const char* line)
     {
         auto* t = static_cast<SceneTap*>(self);
-        if (t->scene != nullptr && Starts(line, kRoll))
-        {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
-            const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
-            const bool waiting = t->scene->IsRolling() && now < t->throwAtMs;
-            if (t->scene->IsRolling() && !waiting)
-                t->throwUnknown = true;
-            t->throwAtMs = waiting && t->throwAtMs < at ? t->throwAtMs : at;
-        }
-        if (t->scene != nullptr && (Starts(line, kZoom) || Starts(line, kCorner)))
-        {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(t->scene->GetGameTicks()));
-            const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
-            t->moveEndMs = now < t->moveEndMs && t->moveEndMs < end ? t->moveEndMs : end;
-        }
-        int event = -1;
-        unsigned player = 0;
-        int tile = -1;
-        if (t->state != nullptr && Starts(line, kEvent) &&
-            std::sscanf(line + sizeof(kEvent) - 1, "%d player %u tile %d", &event, &player, &tile) == 3 &&
-            event == eSE_BeginTileProcessing && t->state->GetTile(tile) != nullptr)
-        {
-            const s32 kind = t->state->GetTile(tile)->GetType();
-            if (kind >= 0 && kind < eTT_NumTileTypes)
-            {
-                ++t->squareActions[kind];
-                ++t->actions;
-            }
-        }
         if (t->trace->file != nullptr)
             std::fprintf(t->trace->file, "%u scene %s\n", static_cast<unsigned>(t->trace->frame), line);
     }
+};
+
+// The board scene as the rules see it through the presenter: every call goes to
+// the scene; the events are told to the call log's tap first.
+class TableScene final : public iTQPresenterGameScene
+{
+public:
+    TableScene(cTQGameSceneManager& scene, SceneTap& tap) : m_Scene(scene), m_Tap(tap) {}
+
+    void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override
+    {
+        m_Scene.StartDiceRoll(player, firstDie, numDice);
+    }
+    void SetDiceStopped(bool stopped) override { m_Scene.SetDiceStopped(stopped); }
+    [[nodiscard]] eTQDieState GetDieState(s32 die) const override { return m_Scene.GetDieState(die); }
+    void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) override
+    {
+        m_Scene.ZoomDiceToCentre(player, firstDie, numDice);
+    }
+    void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) override
+    {
+        m_Scene.FlyDiceToCorner(player, firstDie, numDice);
+    }
+    void HideDice(s32 firstDie, s32 numDice) override { m_Scene.HideDice(firstDie, numDice); }
+    void ClearAllDice() override { m_Scene.ClearAllDice(); }
+    void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) override
+    {
+        m_Tap.Event(event, tile);
+        m_Scene.TriggerEvent(event, player, tile, flag);
+    }
+    [[nodiscard]] bool IsPausedForEvent() const override { return m_Scene.IsPausedForEvent(); }
+    void PlaceToken(u32 player, s32 tile, bool inJailCell) override
+    {
+        m_Scene.PlaceToken(player, tile, inJailCell);
+    }
+    void HideToken(u32 player) override { m_Scene.HideToken(player); }
+    void SetOverheadCamera() override { m_Scene.SetOverheadCamera(); }
+    void PlayAvatarAnimation(s32 player, const char* animation) override
+    {
+        m_Scene.PlayAvatarAnimation(player, animation);
+    }
+    void SetAvatarEmotion(u32 player, s32 emotion) override { m_Scene.SetAvatarEmotion(player, emotion); }
+    void TriggerAudioEvent(s32 event) override { m_Scene.TriggerAudioEvent(event); }
+    void TriggerAchievement(u32 player, s32 achievement) override
+    {
+        m_Scene.TriggerAchievement(player, achievement);
+    }
+    void StopPlayingAll(s32 soundObject) override { m_Scene.StopPlayingAll(soundObject); }
+    void CloseHudForGameEnd() override { m_Scene.CloseHudForGameEnd(); }
+    void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                         const char16_t* param2) override
+    {
+        m_Scene.ShowGameMessage(id, textKey, param0, param1, param2);
+    }
+    void ClearGameMessage() override { m_Scene.ClearGameMessage(); }
+    void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) override
+    {
+        m_Scene.ShowGamePopup(id, textKey, param);
+    }
+    [[nodiscard]] bool HasHud() const override { return m_Scene.HasHud(); }
+    void UpdateHud(u32 player, s32 cash, s32 totalWorth) override
+    {
+        m_Scene.UpdateHud(player, cash, totalWorth);
+    }
+    void ShowDoubles(u32 player, s32 count) override { m_Scene.ShowDoubles(player, count); }
+    void ShowStopDiceCallout(u32 player) override { m_Scene.ShowStopDiceCallout(player); }
+    void ShowBonusDieDisplay(u32 player, s32 display) override
+    {
+        m_Scene.ShowBonusDieDisplay(player, display);
+    }
+    void ShowDecisionTimer(u32 player, u32 type, bool show) override
+    {
+        m_Scene.ShowDecisionTimer(player, type, show);
+    }
+    void SendSquareEntityMessage(s32 square, eTQEntityMessage message) override
+    {
+        m_Scene.SendSquareEntityMessage(square, message);
+    }
+    void BroadcastEntityMessage(eTQEntityMessage message) override
+    {
+        m_Scene.BroadcastEntityMessage(message);
+    }
+    [[nodiscard]] s64 GetGameTicks() const override { return m_Scene.GetGameTicks(); }
+
+private:
+    cTQGameSceneManager& m_Scene;
+    SceneTap& m_Tap;
 };
 
 // What the participants show of their state between steps; a frame that leaves
@@ -631,6 +744,17 @@ bool IsIdle(const cTQCAIClient& c)
 {
     const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
     return !c.m_SkipUpdate && !IsTimed(c) && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
+           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
+}
+
+// A person's seat whose step would do nothing but count its time in state: no
+// record to read, no skipped update owed, no request (so no prompt to show and
+// no input read) and no timer running.
+bool IsIdle(const cTQCPlayerClient& c)
+{
+    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
+    return !c.m_SkipUpdate && c.m_CurrentTransaction == cTQCClient::kNoTransaction &&
+           !c.m_Timer.IsRunning() && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
            cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
 }
 
@@ -1021,7 +1145,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     towers.Initialize();
 
     sTQPresenter presenter;
-    presenter.m_pScene = &scene;
+    TableScene tableScene(scene, sceneTap);
+    presenter.m_pScene = &tableScene;
     presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
     presenter.m_pCardScreen = &cardScreen;
     presenter.m_pAuctionScreen = &auctionScreen;
@@ -1108,6 +1233,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
     DebtWatch debts;
+    // The board version and the seats' status at the last invariant check (the
+    // first frame is checked in any case).
+    u64 checkedVersion = ~u64{0};
+    ePlayerStatus checkedStatus[kNumSeats] = {};
+    for (s32 i = 0; i < numSeats; ++i)
+        checkedStatus[i] = gs.GetPlayer(i)->GetPlayerStatus();
+    u64 snapshotVersion = sBoardVersion::Get();
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
@@ -1280,7 +1412,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         tap.SetStep("simulator");
         static_cast<void>(sim.Update());
         tap.SetStep("clients");
-        result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+        // The invariants read only the board and the seats' status: checked
+        // after a change to either.
+        bool statusChanged = false;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            const ePlayerStatus status = gs.GetPlayer(i)->GetPlayerStatus();
+            statusChanged = statusChanged || status != checkedStatus[i];
+            checkedStatus[i] = status;
+        }
+        if (statusChanged || sBoardVersion::Get() != checkedVersion)
+        {
+            result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+            checkedVersion = sBoardVersion::Get();
+        }
         result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
@@ -1297,7 +1442,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     o.timeComputerTrading && !scripted[i] &&
                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
-                if (!trading && !scripted[i] && o.skipIdle && IsIdle(computers[i]))
+                if (!trading && o.skipIdle && (scripted[i] ? IsIdle(humans[i]) : IsIdle(computers[i])))
                     continue;
                 if (!trading)
                 {
@@ -1355,7 +1500,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         Snapshot now[kNumSeats];
         for (s32 i = 0; i < numSeats; ++i)
         {
-            now[i] = Take(*gs.GetPlayer(i));
+            now[i] = Take(*gs.GetPlayer(i), sBoardVersion::Get() == snapshotVersion ? &before[i] : nullptr);
             const Snapshot& was = before[i];
             const bool moved = now[i].money != was.money || now[i].tile != was.tile ||
                                now[i].ownedSet != was.ownedSet || now[i].jail != was.jail ||
@@ -1378,6 +1523,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         lastRefused = sim.m_NumTradesRefused;
         for (s32 i = 0; i < numSeats; ++i)
             before[i] = now[i];
+        snapshotVersion = sBoardVersion::Get();
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
 

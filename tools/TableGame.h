@@ -30,8 +30,10 @@
 // a person's dice tumbling, an auction, a scripted human with a request, or a
 // computer seat with any other request are stepped; a computer seat that asked
 // something after a trade, building or unmortgaging check only waits for the
-// answer's packet. No participant draws on a
-// random stream in a frame skipped. Frame numbers, the scripted humans' presses
+// answer's packet. In a frame stepped, a seat (a person's or a computer's)
+// with no record waiting, no update owed and no request it times or reads input
+// for is not stepped. No participant draws on a random stream in a frame
+// skipped. Frame numbers, the scripted humans' presses
 // (on even frames), the stall detector's count and every packet stay as when
 // stepping every frame; only the clients' time-in-state sums, which nothing
 // reads, count fewer frames.
@@ -67,9 +69,9 @@ struct GameOptions
     std::vector<std::string> personalities; // per seat; empty or "random": drawn
     s32 rules = 0;
     s32 startCash = -1;
-    s32 maxTurns = 1000;   // the game stops once this many turns are played
-    bool narrate = false;  // tell the game on standard output as a person reads it
-    bool skipIdle = false; // jump the clock over idle frames
+    s32 maxTurns = 1000;  // the game stops once this many turns are played
+    bool narrate = false; // tell the game on standard output as a person reads it
+    bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
     // Measure the time the computer seats' client steps spend on trading
     // (steps that receive a trade check or answer a trade offer).
     bool timeComputerTrading = false;

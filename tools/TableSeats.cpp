@@ -29,15 +29,29 @@ void ScriptedHuman::FeedController(u32 frame, const cTQGameSceneManager& scene, 
         return;
     const bool wantsAccept =
         m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat);
-    Jx::Input::ControllerState state;
-    if (wantsAccept && frame % 2 == 0)
-    {
-        state.mState[cTQCPlayerClient::kSlotAccept] = 1.0f;
-        state.mChangedOn[cTQCPlayerClient::kSlotAccept] = true;
-    }
+    const bool press = wantsAccept && frame % 2 == 0;
     const s32 controller = input->GetControllerIndexFromPlayerIndex(m_Seat);
-    if (controller >= 0)
-        input->SetControllerState(static_cast<u32>(controller), state);
+    if (controller < 0)
+        return;
+    // The scripted seats are the only writers of the controllers' states and
+    // set nothing but the accept slot: a state that already reads as this
+    // frame's is left as it is.
+    constexpr u32 kAccept = cTQCPlayerClient::kSlotAccept;
+    const u32 index = static_cast<u32>(controller);
+    if (index < Jx::Input::InputManManager::kControllerCount)
+    {
+        const Jx::Input::ControllerState& now = input->GetControllerState(index);
+        if (now.mState[kAccept] == (press ? 1.0f : 0.0f) && now.mChangedOn[kAccept] == press &&
+            !now.mChangedOff[kAccept])
+            return;
+    }
+    Jx::Input::ControllerState state;
+    if (press)
+    {
+        state.mState[kAccept] = 1.0f;
+        state.mChangedOn[kAccept] = true;
+    }
+    input->SetControllerState(index, state);
 }
 
 void ScriptedHuman::Decide()

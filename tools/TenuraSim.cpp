@@ -32,7 +32,7 @@ void Help()
 {
     std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
                 "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
-                "                  [--max-turns N] [--trace FILE] [--json] [--skip-idle] [--help]\n"
+                "                  [--max-turns N] [--trace FILE] [--json] [--every-frame] [--help]\n"
                 "\n"
                 "Plays N games (1 by default); game k uses seed S + k (S is 1 by default).\n"
                 "  --seats           2 to 4 seats, at least one of them human (a game without a\n"
@@ -46,7 +46,9 @@ void Help()
                 "  --max-turns       stop a game once N turns are played, 1 or more (1000)\n"
                 "  --trace           write every packet, presenter call and engine debug line\n"
                 "  --json            one line of figures per game instead of the story\n"
-                "  --skip-idle       jump the clock over idle frames (the games stay the same)\n"
+                "  --every-frame     step every frame instead of jumping the clock over idle\n"
+                "                    frames (for comparison: the games stay the same)\n"
+                "  --skip-idle       jump the clock over idle frames (the default)\n"
                 "Personalities:",
                 static_cast<int>(kMaxStartCash));
     for (const std::string& name : PersonalityNames())
@@ -104,9 +106,9 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.json = true;
             continue;
         }
-        if (a == "--skip-idle")
+        if (a == "--skip-idle" || a == "--every-frame")
         {
-            o.game.skipIdle = true;
+            o.game.skipIdle = a == "--skip-idle";
             continue;
         }
         const bool takesValue = a == "--games" || a == "--seed" || a == "--rules" || a == "--start-cash" ||

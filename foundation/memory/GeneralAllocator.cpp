@@ -96,7 +96,9 @@ TENURA_HEAP_NO_ASAN inline void UnlinkFromList(u32 chunk)
     Ch(c->mpNextChunk)->mpPrevChunk = c->mpPrevChunk;
 }
 
-TENURA_HEAP_NO_ASAN inline u32 BinIndex(u32 size)
+// Bins by the spaced ranges of sizes: small bins every 8 bytes, then every 64,
+// 512, 4,096, 32,768 and 262,144 bytes.
+constexpr u32 BinIndexBySpacing(u32 size)
 {
     if (size < kSmallBinLimit)
         return size >> 3;
@@ -110,6 +112,59 @@ TENURA_HEAP_NO_ASAN inline u32 BinIndex(u32 size)
         return 119 + (size >> 15);
     const u32 bin = 124 + (size >> 18);
     return bin < 126 ? bin : 126;
+}
+
+// From 512 bytes to the wide bins every range boundary is a multiple of 64, so
+// there the bin is a look-up by size / 64 rather than a chain of branches on
+// sizes that follow no pattern.
+constexpr u32 kBinTableLimit = 163840;
+struct BinTable
+{
+    u8 mBin[kBinTableLimit >> 6] = {};
+};
+constexpr BinTable MakeBinTable()
+{
+    BinTable table;
+    for (u32 i = kSmallBinLimit >> 6; i < (kBinTableLimit >> 6); ++i)
+        table.mBin[i] = static_cast<u8>(BinIndexBySpacing(i << 6));
+    return table;
+}
+constexpr BinTable kBinTable = MakeBinTable();
+
+inline u32 BinIndex(u32 size)
+{
+    if (size < kSmallBinLimit)
+        return size >> 3;
+    if (__builtin_expect(size < kBinTableLimit, 1))
+        return kBinTable.mBin[size >> 6];
+    return BinIndexBySpacing(size);
+}
+
+// The smallest chunk size of every large bin below the wide ones (0 for the bins
+// no size maps to) and how many sizes (multiples of 16) the bin spans.
+struct LargeBinSpans
+{
+    u32 mBase[128] = {};
+    u32 mSlots[128] = {};
+};
+constexpr LargeBinSpans MakeLargeBinSpans(u32 firstWideBin)
+{
+    LargeBinSpans spans;
+    for (u32 size = kSmallBinLimit; BinIndexBySpacing(size) < firstWideBin; size += 16)
+    {
+        const u32 bin = BinIndexBySpacing(size);
+        if (!spans.mSlots[bin])
+            spans.mBase[bin] = size;
+        ++spans.mSlots[bin];
+    }
+    return spans;
+}
+constexpr u32 MostSlots(const LargeBinSpans& spans)
+{
+    u32 most = 0;
+    for (const u32 slots : spans.mSlots)
+        most = slots > most ? slots : most;
+    return most;
 }
 
 // First chunk start at or after chunk whose block satisfies (block + offset) % align == 0.
@@ -246,48 +301,19 @@ GeneralAllocator::~GeneralAllocator()
     ReleaseGroupIndexes();
 }
 
-void GeneralAllocator::ReleaseGroupIndexes()
+// The size index of a large bin below the wide ones: bit s of the words is set
+// while the bin holds chunks of mBase + 16 s bytes, the first of which is
+// leader s; bit w of the summary while word w is not 0.
+struct GeneralAllocator::SizeMap
 {
-    for (SizeGroupIndex& index : mGroupIndex)
-    {
-        std::free(index.mpGroups);
-        index = SizeGroupIndex{};
-    }
-}
-
-// The index of a large bin while it is valid, else null.
-inline GeneralAllocator::SizeGroupIndex* GeneralAllocator::GroupIndexOf(u32 bin)
-{
-    SizeGroupIndex& index = mGroupIndex[bin - kFirstLargeBin];
-    return index.mbValid ? &index : nullptr;
-}
-
-// Puts a run at position at; false (and the index invalid) when it cannot grow.
-bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
-{
-    if (index.mnCount == index.mnCapacity)
-    {
-        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
-        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
-        if (!groups)
-        {
-            index.mbValid = false;
-            return false;
-        }
-        // The heap object lives in console memory, which the leak checker
-        // does not scan, so it cannot see this index is still held.
-        if (&__lsan_ignore_object != nullptr)
-        {
-            __lsan_ignore_object(groups);
-        }
-        index.mpGroups = groups;
-        index.mnCapacity = capacity;
-    }
-    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
-    index.mpGroups[at] = {size, leader};
-    ++index.mnCount;
-    return true;
-}
+    static constexpr u32 kWords = 32;
+    static constexpr LargeBinSpans kSpans = MakeLargeBinSpans(kFirstWideBin);
+    u64 mSummary;
+    u64 mWords[kWords];
+    // The leaders follow the map in the same allocation.
+    u32* Leaders() { return reinterpret_cast<u32*>(this + 1); }
+    const u32* Leaders() const { return reinterpret_cast<const u32*>(this + 1); }
+};
 
 namespace
 {
@@ -307,9 +333,189 @@ template <class Group> inline u32 FirstGroupAtMost(const Group* groups, u32 coun
 }
 } // namespace
 
+void GeneralAllocator::ReleaseGroupIndexes()
+{
+    for (SizeMap*& map : mpSizeMap)
+    {
+        std::free(map);
+        map = nullptr;
+    }
+    for (SizeGroupIndex& index : mGroupIndex)
+    {
+        std::free(index.mpGroups);
+        index = SizeGroupIndex{};
+    }
+}
+
+inline bool GeneralAllocator::HasSizeIndex(u32 bin) const
+{
+    return bin < kFirstWideBin ? mpSizeMap[bin - kFirstLargeBin] != nullptr
+                               : mGroupIndex[bin - kFirstWideBin].mbValid;
+}
+
+// The bin is about to get its first chunk: its index starts empty. A map that
+// cannot be made leaves the bin without an index until it is empty again.
+void GeneralAllocator::StartSizeIndex(u32 bin)
+{
+    static_assert(MostSlots(SizeMap::kSpans) <= SizeMap::kWords * 64);
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        index.mnCount = 0;
+        index.mbValid = !mbSizeIndexOff;
+        return;
+    }
+    SizeMap*& map = mpSizeMap[bin - kFirstLargeBin];
+    if (map || mbSizeIndexOff)
+        return; // an empty bin's map is empty
+    map = static_cast<SizeMap*>(std::calloc(1, sizeof(SizeMap) + SizeMap::kSpans.mSlots[bin] * sizeof(u32)));
+    // The heap object lives in console memory, which the leak checker does not
+    // scan, so it cannot see the map is still held.
+    if (map && &__lsan_ignore_object != nullptr)
+        __lsan_ignore_object(map);
+}
+
+// The largest run of at most size bytes; {0, 0} when there is none. The index
+// must be valid.
+inline GeneralAllocator::SizeGroup GeneralAllocator::RunAtMost(u32 bin, u32 size) const
+{
+    if (bin >= kFirstWideBin)
+    {
+        const SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        return at < index.mnCount ? index.mpGroups[at] : SizeGroup{0, 0};
+    }
+    const u32 base = SizeMap::kSpans.mBase[bin];
+    if (size < base)
+        return {0, 0};
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - base) >> 4;
+    u32 word = slot >> 6;
+    u64 bits = map->mWords[word] & (~0ull >> (63 - (slot & 63)));
+    if (!bits)
+    {
+        const u64 lower = map->mSummary & ((1ull << word) - 1);
+        if (!lower)
+            return {0, 0};
+        word = 63 - static_cast<u32>(std::countl_zero(lower));
+        bits = map->mWords[word];
+    }
+    const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(bits));
+    return {base + (found << 4), map->Leaders()[found]};
+}
+
+// The smallest run of a bin that holds chunks (the index must be valid).
+inline GeneralAllocator::SizeGroup GeneralAllocator::SmallestRun(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+    {
+        const SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        return index.mpGroups[index.mnCount - 1];
+    }
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 word = static_cast<u32>(std::countr_zero(map->mSummary));
+    const u32 found = (word << 6) + static_cast<u32>(std::countr_zero(map->mWords[word]));
+    return {SizeMap::kSpans.mBase[bin] + (found << 4), map->Leaders()[found]};
+}
+
+// The largest size of a bin that holds chunks (the index must be valid).
+inline u32 GeneralAllocator::LargestRunSize(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+        return mGroupIndex[bin - kFirstWideBin].mpGroups[0].mnSize;
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 word = 63 - static_cast<u32>(std::countl_zero(map->mSummary));
+    const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(map->mWords[word]));
+    return SizeMap::kSpans.mBase[bin] + (found << 4);
+}
+
+// How many runs the index holds (the index must be valid); for checks.
+inline u32 GeneralAllocator::RunCount(u32 bin) const
+{
+    if (bin >= kFirstWideBin)
+        return mGroupIndex[bin - kFirstWideBin].mnCount;
+    const SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    u32 count = 0;
+    for (const u64 word : map->mWords)
+        count += static_cast<u32>(std::popcount(word));
+    return count;
+}
+
+// The run of size bytes gets a new first chunk, or is added with it.
+inline void GeneralAllocator::SetRun(u32 bin, u32 size, u32 leader)
+{
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        if (at < index.mnCount && index.mpGroups[at].mnSize == size)
+            index.mpGroups[at].mpLeader = leader;
+        else
+            static_cast<void>(InsertGroup(index, at, size, leader));
+        return;
+    }
+    SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - SizeMap::kSpans.mBase[bin]) >> 4;
+    map->mWords[slot >> 6] |= 1ull << (slot & 63);
+    map->mSummary |= 1ull << (slot >> 6);
+    map->Leaders()[slot] = leader;
+}
+
+// The bin's last chunk of size bytes has gone.
+inline void GeneralAllocator::RemoveRun(u32 bin, u32 size)
+{
+    if (bin >= kFirstWideBin)
+    {
+        SizeGroupIndex& index = mGroupIndex[bin - kFirstWideBin];
+        const u32 at = FirstGroupAtMost(index.mpGroups, index.mnCount, size);
+        std::memmove(index.mpGroups + at, index.mpGroups + at + 1,
+                     (index.mnCount - at - 1) * sizeof(SizeGroup));
+        --index.mnCount;
+        return;
+    }
+    SizeMap* map = mpSizeMap[bin - kFirstLargeBin];
+    const u32 slot = (size - SizeMap::kSpans.mBase[bin]) >> 4;
+    u64& word = map->mWords[slot >> 6];
+    word &= ~(1ull << (slot & 63));
+    if (!word)
+        map->mSummary &= ~(1ull << (slot >> 6));
+}
+
+// Puts a run at position at; false (and the index invalid) when it cannot grow.
+bool GeneralAllocator::InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader)
+{
+    if (index.mnCount == index.mnCapacity)
+    {
+        const u32 capacity = index.mnCapacity ? index.mnCapacity * 2 : 16;
+        auto* groups = static_cast<SizeGroup*>(std::realloc(index.mpGroups, capacity * sizeof(SizeGroup)));
+        if (!groups)
+        {
+            index.mbValid = false;
+            return false;
+        }
+        // As for the maps: the leak checker cannot see the heap holds it.
+        if (&__lsan_ignore_object != nullptr)
+        {
+            __lsan_ignore_object(groups);
+        }
+        index.mpGroups = groups;
+        index.mnCapacity = capacity;
+    }
+    std::memmove(index.mpGroups + at + 1, index.mpGroups + at, (index.mnCount - at) * sizeof(SizeGroup));
+    index.mpGroups[at] = {size, leader};
+    ++index.mnCount;
+    return true;
+}
+
 TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::BinAt(u32 bin) const
 {
-    return ConsoleOf(&mpBinArray[bin * 2]) - 8;
+    return mnBinHeads + bin * 8;
+}
+
+// The head of bin 1 or above, as Ch(BinAt(bin)) without the address round trip.
+TENURA_HEAP_NO_ASAN inline detail::HeapChunk* GeneralAllocator::HeadOf(u32 bin)
+{
+    return reinterpret_cast<HeapChunk*>(&mpBinArray[bin * 2 - 2]);
 }
 
 // The head of the unsorted bin doubles as "no top chunk" (its size word is 0).
@@ -320,6 +526,8 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::NoTopChunk() const
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
 {
+    // Every bin head's console address derives from this one (the object never moves).
+    mnBinHeads = ConsoleOf(&mpBinArray[0]) - 8;
     for (u32& head : mpFastBinArray)
         head = 0;
     // Words 0 and 1 stay zero: they are the prior size and size of the no-top
@@ -335,10 +543,18 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ResetBins()
         word = 0;
     for (u32 bin = 0; bin < kBinCount; ++bin)
         ForgetBinBounds(bin);
+    for (SizeMap* map : mpSizeMap)
+    {
+        if (map)
+        {
+            map->mSummary = 0;
+            std::memset(map->mWords, 0, sizeof map->mWords);
+        }
+    }
     for (SizeGroupIndex& index : mGroupIndex)
     {
         index.mnCount = 0;
-        index.mbValid = true;
+        index.mbValid = !mbSizeIndexOff;
     }
     mpTopChunk = NoTopChunk();
     mpInitialTopChunk = NoTopChunk();
@@ -447,7 +663,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertUnsorted(u32 chunk, u32 
 {
     if (size >= kSmallBinLimit)
         LC(chunk)->mpNextSize = 0;
-    InsertAtHead(BinAt(kUnsortedBin), chunk);
+    InsertAtHead(kUnsortedBin, chunk);
 }
 
 // Takes a free chunk out of whatever list holds it.
@@ -476,19 +692,12 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     c->mpNextSize = 0;
     const u32 bin = BinIndex(size);
     const bool staysInUse = next != BinAt(bin) && SizeOf(next) == size;
-    if (SizeGroupIndex* index = GroupIndexOf(bin))
+    if (HasSizeIndex(bin))
     {
-        const u32 at = FirstGroupAtMost(index->mpGroups, index->mnCount, size);
         if (staysInUse)
-        {
-            index->mpGroups[at].mpLeader = next;
-        }
+            SetRun(bin, size, next);
         else
-        {
-            std::memmove(index->mpGroups + at, index->mpGroups + at + 1,
-                         (index->mnCount - at - 1) * sizeof(SizeGroup));
-            --index->mnCount;
-        }
+            RemoveRun(bin, size);
     }
     if (staysInUse)
     {
@@ -513,9 +722,10 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::UnlinkSizeGroup(u32 chunk, u32 size, 
     }
 }
 
-TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 bin, u32 chunk)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertAtHead(u32 index, u32 chunk)
 {
-    HeapChunk* b = Ch(bin);
+    const u32 bin = BinAt(index);
+    HeapChunk* b = HeadOf(index);
     HeapChunk* c = Ch(chunk);
     const u32 first = b->mpNextChunk;
     c->mpPrevChunk = bin;
@@ -534,7 +744,7 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::InsertIntoBin(u32 chunk, u32 s
     mBinLowest[index] = std::min(mBinLowest[index], chunk);
     mBinHighestEnd[index] = std::max(mBinHighestEnd[index], chunk + size);
     if (size < kSmallBinLimit)
-        InsertAtHead(BinAt(index), chunk);
+        InsertAtHead(index, chunk);
     else
         InsertIntoLargeBin(chunk, size, index);
 }
@@ -544,26 +754,51 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
 {
     const u32 bin = BinAt(index);
     HeapLargeChunk* c = LC(chunk);
-    const u32 first = Ch(bin)->mpNextChunk;
-    SizeGroupIndex& groupIndex = mGroupIndex[index - kFirstLargeBin];
+    const u32 first = HeadOf(index)->mpNextChunk;
     if (first == bin)
     {
         // An empty bin starts a fresh index.
-        groupIndex.mnCount = 0;
-        groupIndex.mbValid = true;
-        static_cast<void>(InsertGroup(groupIndex, 0, size, chunk));
+        StartSizeIndex(index);
+        if (HasSizeIndex(index))
+            SetRun(index, size, chunk);
         c->mpNextSize = chunk;
         c->mpPrevSize = chunk;
-        InsertAtHead(bin, chunk);
+        InsertAtHead(index, chunk);
         return;
     }
-    SizeGroupIndex* const groups = groupIndex.mbValid ? &groupIndex : nullptr;
-    u32 before; // the chunk the new one goes in front of
-    const u32 smallest = groups ? groups->mpGroups[groups->mnCount - 1].mpLeader : LC(first)->mpPrevSize;
-    if (size < (groups ? groups->mpGroups[groups->mnCount - 1].mnSize : SizeOf(smallest)))
+    // The run of the largest size not above the new one (the chunk goes in
+    // front of its first chunk); none: a new smallest size.
+    u32 before = 0;
+    bool sameSize = false;
+    u32 smallest = 0;
+    if (HasSizeIndex(index))
     {
-        if (groups)
-            static_cast<void>(InsertGroup(*groups, groups->mnCount, size, chunk));
+        const SizeGroup run = RunAtMost(index, size);
+        if (run.mpLeader)
+        {
+            before = run.mpLeader;
+            sameSize = run.mnSize == size;
+        }
+        else
+        {
+            smallest = SmallestRun(index).mpLeader;
+        }
+        SetRun(index, size, chunk);
+    }
+    else
+    {
+        smallest = LC(first)->mpPrevSize;
+        if (size >= SizeOf(smallest))
+        {
+            smallest = 0;
+            before = first;
+            while (SizeOf(before) > size)
+                before = LC(before)->mpNextSize;
+            sameSize = SizeOf(before) == size;
+        }
+    }
+    if (!before)
+    {
         // A new smallest size: the new tail.
         before = bin;
         c->mpNextSize = first;
@@ -573,29 +808,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     }
     else
     {
-        u32 at = 0;
-        bool sameSize;
-        if (groups)
-        {
-            at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, size);
-            before = groups->mpGroups[at].mpLeader;
-            sameSize = groups->mpGroups[at].mnSize == size;
-        }
-        else
-        {
-            before = first;
-            while (SizeOf(before) > size)
-                before = LC(before)->mpNextSize;
-            sameSize = SizeOf(before) == size;
-        }
         HeapLargeChunk* b = LC(before);
-        if (groups)
-        {
-            if (sameSize)
-                groups->mpGroups[at].mpLeader = chunk;
-            else
-                static_cast<void>(InsertGroup(*groups, at, size, chunk));
-        }
         if (sameSize)
         {
             // The new chunk leads the run of its size.
@@ -704,7 +917,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
@@ -731,7 +944,17 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
             }
         }
     }
-    void* block = MallocInternal(size, flags);
+    const u32 chunkSize = size <= kMaxRequestSize ? ChunkSizeFor(size) : 0;
+    const u32 chunk = chunkSize ? MallocChunkInline(chunkSize, flags) : 0;
+    if (__builtin_expect(chunk != 0, 1))
+    {
+        const u32 chunkBytes = SizeOf(chunk);
+        void* block = BlockOf(chunk);
+        TENURA_HEAP_UNPOISON(block, chunkBytes - 12);
+        usable = chunkBytes - 12;
+        return block;
+    }
+    void* block = MallocRetry(size, flags, chunkSize, 0);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
 }
@@ -739,11 +962,17 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
 {
     const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
+    return MallocRetry(n, flags, chunkSize, chunkSize ? MallocChunk(chunkSize, flags) : 0);
+}
+
+// Finishes a request whose first pass found chunk (0: none): the other half of
+// the heap, core growth, other threads' pending frees and the failure hook.
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk)
+{
     u32 attempts = 0;
     bool othersApplied = false;
     for (;;)
     {
-        u32 chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
         if (__builtin_expect(chunk == 0, 0) && chunkSize)
         {
             if (!(flags & kAllocFlagOtherHalfTried) && !mbHighFenceInternallyDisabled)
@@ -766,7 +995,10 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             // Once: what other threads freed may be waiting in their rings.
             othersApplied = true;
             if (ApplyOtherThreadsFrees())
+            {
+                chunk = MallocChunk(chunkSize, flags);
                 continue;
+            }
         }
         if (!mpMallocFailureFunction || attempts >= mnMaxMallocFailureCount)
             return nullptr;
@@ -777,12 +1009,18 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
             return nullptr;
         // What the hook freed through this thread's ring is free before the retry.
         Settle();
+        chunk = chunkSize ? MallocChunk(chunkSize, flags) : 0;
     }
 }
 
 // One pass over fast bins, small bin, unsorted bin, sorted bins and the top
 // chunk. Returns the chunk, marked in use, or 0.
-TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
+TENURA_HEAP_NO_ASAN u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 flags)
+{
+    return MallocChunkInline(chunkSize, flags);
+}
+
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunkInline(u32 chunkSize, u32 flags)
 {
     const bool high = (flags & kAllocFlagHigh) != 0;
     if (__builtin_expect((flags & kAllocFlagTryTopFirst) != 0, 0))
@@ -816,7 +1054,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 
         // Small bins hold one size each: only the oldest chunk is tried.
         bin = chunkSize >> 3;
         const u32 head = BinAt(bin);
-        const u32 tail = Ch(head)->mpPrevChunk;
+        const u32 tail = HeadOf(bin)->mpPrevChunk;
         if (tail != head && Qualifies(tail, chunkSize, high))
         {
             UnlinkFromList(tail);
@@ -847,10 +1085,10 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::MallocChunk(u32 chunkSize, u32 
 
 // Empties the unsorted bin from its tail: the last remainder serves small
 // requests, an exact fit is returned, everything else is filed into its bin.
-TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromUnsorted(u32 chunkSize, bool high)
 {
     const u32 unsorted = BinAt(kUnsortedBin);
-    HeapChunk* u = Ch(unsorted);
+    HeapChunk* u = HeadOf(kUnsortedBin);
     for (u32 chunk; (chunk = u->mpPrevChunk) != unsorted;)
     {
         HeapChunk* c = Ch(chunk);
@@ -891,26 +1129,26 @@ inline bool GeneralAllocator::FencedOut(u32 bin, bool high) const
     return fence != 0 && (high ? mBinHighestEnd[bin] < fence : mBinLowest[bin] >= fence);
 }
 
-TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
+TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, bool high)
 {
     if (chunkSize >= kSmallBinLimit)
     {
         // Smallest first: from the last chunk of the smallest size that fits
         // towards the head.
         const u32 head = BinAt(bin);
-        HeapChunk* h = Ch(head);
+        HeapChunk* h = HeadOf(bin);
         const u32 first = h->mpNextChunk;
-        const SizeGroupIndex* groups = GroupIndexOf(bin);
-        if (first != head && (groups ? groups->mpGroups[0].mnSize : SizeOf(first)) >= chunkSize &&
+        const bool indexed = first != head && HasSizeIndex(bin);
+        if (first != head && (indexed ? LargestRunSize(bin) : SizeOf(first)) >= chunkSize &&
             !FencedOut(bin, high))
         {
             u32 start;
-            if (groups)
+            if (indexed)
             {
-                // The run of the smallest size that fits, from its last chunk.
-                const u32 at = FirstGroupAtMost(groups->mpGroups, groups->mnCount, chunkSize - 1) - 1;
-                start = at + 1 == groups->mnCount ? h->mpPrevChunk
-                                                  : Ch(groups->mpGroups[at + 1].mpLeader)->mpPrevChunk;
+                // The run of the smallest size that fits, from its last chunk:
+                // the one before the first chunk of the next smaller run.
+                const u32 below = RunAtMost(bin, chunkSize - 1).mpLeader;
+                start = below ? Ch(below)->mpPrevChunk : h->mpPrevChunk;
             }
             else
             {
@@ -940,7 +1178,7 @@ TENURA_HEAP_NO_ASAN u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32 bin, b
         }
         index = (word << 5) + static_cast<u32>(std::countr_zero(bits));
         const u32 head = BinAt(index);
-        u32 chunk = Ch(head)->mpPrevChunk;
+        u32 chunk = HeadOf(index)->mpPrevChunk;
         if (chunk == head)
         {
             mBinBitmap[word] &= ~(1u << (index & 31));
@@ -1045,7 +1283,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
@@ -1247,6 +1485,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
         FreeThroughFront(front, block);
         return;
     }
+    FreeUnbound(front, block);
+}
+
+// A free into a heap the thread's front is not bound to: the front may move
+// here, else the block is freed at once under the lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeUnbound(HeapFrontCache& front, void* block)
+{
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
         BindFront(front))
     {
@@ -1285,19 +1531,24 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeInternal(void* block)
     FreeSlow(chunk, word);
 }
 
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeSlow(u32 chunk, u32 word)
 {
     if (word & kObtainedElsewhere)
         return;
     const u32 size = word & kSizeMask;
     TENURA_HEAP_POISON(BlockOf(chunk), size - 12);
-    ReleaseChunk(chunk, size, true);
+    ReleaseChunkInline(chunk, size, true);
 }
 
 // Returns a chunk that is not in any list to the free space: it merges with free
 // neighbours, joins the top chunk when it borders it, else goes to the unsorted
 // bin. mayTrim: a large free area that ends at a core block's fence may trim.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ReleaseChunk(u32 chunk, u32 size, bool mayTrim)
+{
+    ReleaseChunkInline(chunk, size, mayTrim);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim)
 {
     const u32 top = mpTopChunk;
     bool isTop = false;
@@ -1342,6 +1593,21 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ReleaseChunk(u32 chunk, u32 size, boo
         static_cast<void>(TrimCoreInternal());
 }
 
+// Empties one fast bin into the free space (a part of ClearFastBins).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseFastBin(u32 bin)
+{
+    u32 chunk = mpFastBinArray[bin];
+    mpFastBinArray[bin] = 0;
+    while (chunk)
+    {
+        HeapChunk* c = Ch(chunk);
+        const u32 next = c->mpNextChunk;
+        c->mnSize &= ~kFastBinFlags;
+        ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
+        chunk = next;
+    }
+}
+
 // Fast-bin consolidation: every fast chunk merges with its free neighbours.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
 {
@@ -1351,21 +1617,30 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
         static_cast<void>(Init(nullptr, 0));
         return;
     }
-    SpillOwnFront();
+    // The calling thread's chunks go first, in the order spilling them to the
+    // fast bins would have put them: a size's stack newest first, ahead of what
+    // its bin held.
+    HeapFrontCache& front = t_Front;
+    const bool ownFront = front.mpHeap.load(std::memory_order_relaxed) == this;
+    if (ownFront && !RingIsEmpty(front))
+        ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
-    // limit never strands chunks.
-    for (u32& head : mpFastBinArray)
+    // limit never strands chunks. Fast bin 2k holds the chunks of the thread's
+    // size class k (odd bins stay empty: chunk sizes are multiples of 16).
+    static_assert(kFastBinCount == 2 * HeapFrontCache::kClassCount);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
     {
-        u32 chunk = head;
-        head = 0;
-        while (chunk)
+        if (ownFront)
         {
-            HeapChunk* c = Ch(chunk);
-            const u32 next = c->mpNextChunk;
-            c->mnSize &= ~kFastBinFlags;
-            ReleaseChunk(chunk, c->mnSize & kSizeMask, false);
-            chunk = next;
+            for (u32 k = front.mCount[cls]; k-- > 0;)
+            {
+                const u32 chunk = front.mStack[cls][k];
+                ReleaseChunkInline(chunk, SizeOf(chunk), false);
+            }
+            front.mCount[cls] = 0;
         }
+        ReleaseFastBin(2 * cls);
+        ReleaseFastBin(2 * cls + 1);
     }
     mnMaxFastBinChunkSize &= ~1u;
 }
@@ -1380,21 +1655,45 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
         ApplyPending(front);
 }
 
+// Settle for a request: a single pending free (a free between requests) is
+// applied in place, as ApplyPending would.
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::SettleForRequest()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+    }
+    else if (n)
+    {
+        ApplyPending(front);
+    }
+}
+
 // The pending frees in the order they were made, each as freeing at once would
 // have done it. Their headers were prefetched when they were recorded; the
 // neighbours a release reads are prefetched together before the first one.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyPending(HeapFrontCache& front)
 {
     // A core-free hook run by a trim may free again: the ring is taken first.
-    u32 pending[HeapFrontCache::kRingSize];
     const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
     const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
-    for (u32 i = 0; i < n; ++i)
+    u32 pending[HeapFrontCache::kRingSize];
+    pending[0] = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+    for (u32 i = 1; i < n; ++i)
         pending[i] = front.mRing[(tail + i) % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
     front.mnRingTail.store(tail + n, std::memory_order_release);
     if (&front == &t_Front)
         front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
-    for (u32 i = 0; i < n; ++i)
+    // A single free (one between requests) has nothing to prefetch together.
+    for (u32 i = 0; i < n && n > 1; ++i)
     {
         const u32 chunk = pending[i];
         const u32 word = Ch(chunk)->mnSize;
@@ -1468,7 +1767,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::SpillOwnFront()
 }
 
 // Records a free in the ring; a full ring is applied under one lock.
-TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeThroughFront(HeapFrontCache& front, void* block)
 {
     const u32 chunk = ConsoleOf(block) - kChunkHeader;
     front.mnForeignFrees = 0;
@@ -1846,7 +2145,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         u32 prevSize = ~0u;
         u32 firstGroup = 0;
         u32 lastGroup = 0;
-        const SizeGroupIndex* groups = index >= kFirstLargeBin ? GroupIndexOf(index) : nullptr;
+        const bool indexed = index >= kFirstLargeBin && HasSizeIndex(index);
         u32 groupCount = 0;
         for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
              prev = chunk, chunk = Ch(chunk)->mpNextChunk)
@@ -1871,10 +2170,12 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
                     return false;
                 if (leads)
                 {
-                    if (groups &&
-                        (groupCount >= groups->mnCount || groups->mpGroups[groupCount].mnSize != size ||
-                         groups->mpGroups[groupCount].mpLeader != chunk))
-                        return false;
+                    if (indexed)
+                    {
+                        const SizeGroup run = RunAtMost(index, size);
+                        if (run.mnSize != size || run.mpLeader != chunk)
+                            return false;
+                    }
                     ++groupCount;
                     if (lastGroup &&
                         (LC(lastGroup)->mpNextSize != chunk || LC(chunk)->mpPrevSize != lastGroup))
@@ -1889,7 +2190,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         if (firstGroup &&
             (LC(lastGroup)->mpNextSize != firstGroup || LC(firstGroup)->mpPrevSize != lastGroup))
             return false;
-        if (groups && groupCount != groups->mnCount)
+        if (indexed && groupCount != RunCount(index))
             return false;
     }
     if (filed != freeChunks)

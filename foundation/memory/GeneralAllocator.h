@@ -160,6 +160,8 @@ public:
 
 private:
     friend struct detail::HeapFrontCacheReaper;
+    // Tests compare the heap with one that walks its large bins' size rings.
+    friend struct GeneralAllocatorTestPeer;
     using HeapChunk = detail::HeapChunk;
     using HeapFrontCache = detail::HeapFrontCache;
     using HeapCoreBlock = detail::HeapCoreBlock;
@@ -186,15 +188,21 @@ private:
     static constexpr u32 kFastBinCount = 10;
     static constexpr u32 kBinCount = 128;
     static constexpr u32 kFirstLargeBin = 64;
+    // Large bins below this one span at most 2,048 chunk sizes each.
+    static constexpr u32 kFirstWideBin = 124;
 
-    // Host-side index of a large bin's size ring: the size and first chunk of
-    // every run of equal sizes, largest first, so that finding a size's place
-    // reads no chunk. Invalid after a failed growth: the ring is walked then.
+    // Host-side index of a large bin's size ring, so that finding a size's place
+    // reads no chunk: for every run of equal sizes its size and first chunk. The
+    // bins below kFirstWideBin keep a bitmap of the sizes present with the first
+    // chunk of each (SizeMap, made when the bin first gets a chunk); the wide
+    // bins keep a sorted array, largest first. Without an index (the map could
+    // not be made, the array could not grow) the ring is walked.
     struct SizeGroup
     {
         u32 mnSize;
-        u32 mpLeader;
+        u32 mpLeader; // 0: no such run
     };
+    struct SizeMap;
     struct SizeGroupIndex
     {
         SizeGroup* mpGroups = nullptr;
@@ -209,48 +217,62 @@ private:
 
     // Hot helpers are inline; they are defined (and used) only in GeneralAllocator.cpp.
     inline u32 BinAt(u32 bin) const;
+    inline HeapChunk* HeadOf(u32 bin);
     inline u32 NoTopChunk() const;
     void ResetBins();
     inline void SetTopChunk(u32 chunk);
     inline bool Qualifies(u32 chunk, u32 size, bool high) const;
-    inline void InsertAtHead(u32 bin, u32 chunk);
+    inline void InsertAtHead(u32 index, u32 chunk);
     inline void InsertUnsorted(u32 chunk, u32 size);
     inline void Unlink(u32 chunk);
     void UnlinkSizeGroup(u32 chunk, u32 size, u32 next);
     inline void InsertIntoBin(u32 chunk, u32 size);
     void InsertIntoLargeBin(u32 chunk, u32 size, u32 index);
-    inline SizeGroupIndex* GroupIndexOf(u32 bin);
+    inline bool HasSizeIndex(u32 bin) const;
+    void StartSizeIndex(u32 bin);
+    inline SizeGroup RunAtMost(u32 bin, u32 size) const;
+    inline SizeGroup SmallestRun(u32 bin) const;
+    inline u32 LargestRunSize(u32 bin) const;
+    inline u32 RunCount(u32 bin) const;
+    inline void SetRun(u32 bin, u32 size, u32 leader);
+    inline void RemoveRun(u32 bin, u32 size);
     bool InsertGroup(SizeGroupIndex& index, u32 at, u32 size, u32 leader);
     void ReleaseGroupIndexes();
     inline u32 Split(u32 chunk, u32 size, u32 chunkSize);
     inline void ForgetBinBounds(u32 bin);
     inline bool FencedOut(u32 bin, bool high) const;
 
-    inline void* MallocFront(u32 size, u32 flags, u32& usable);
+    [[gnu::always_inline]] inline void* MallocFront(u32 size, u32 flags, u32& usable);
     void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
-    inline u32 MallocChunk(u32 chunkSize, u32 flags);
-    u32 TakeFromUnsorted(u32 chunkSize, bool high);
-    u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
+    void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
+    u32 MallocChunk(u32 chunkSize, u32 flags);
+    [[gnu::always_inline]] inline u32 MallocChunkInline(u32 chunkSize, u32 flags);
+    [[gnu::always_inline]] inline u32 TakeFromUnsorted(u32 chunkSize, bool high);
+    [[gnu::always_inline]] inline u32 TakeFromBins(u32 chunkSize, u32 bin, bool high);
     inline u32 TakeChunk(u32 chunk, u32 size, u32 chunkSize);
     inline u32 CarveTop(u32 chunkSize, bool high);
     bool CallMallocFailureFunction(u32 n);
     void* MallocAlignedInternal(u32 n, u32 align, u32 alignOffset, u32 flags);
     u32 MallocBestAligned(u32 chunkSize, u32 align, u32 alignOffset, u32 flags, u32 worstCase);
     void CarveAligned(u32 chunk, u32 size, u32 start, u32 chunkSize);
-    inline void FreeInternal(void* block);
-    void FreeSlow(u32 chunk, u32 sizeWord);
+    [[gnu::always_inline]] inline void FreeInternal(void* block);
+    [[gnu::always_inline]] inline void FreeSlow(u32 chunk, u32 sizeWord);
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
+    [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
+    [[gnu::always_inline]] inline void ReleaseFastBin(u32 bin);
 
     // The calling thread's front (the .cpp holds the per-thread state).
     inline void Settle();
+    [[gnu::always_inline]] inline void SettleForRequest();
     void ApplyPending(HeapFrontCache& front);
     inline void PushFront(HeapFrontCache& front, u32 chunk, u32 size);
     inline u32 PopFront(u32 chunkSize);
     void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
     void SpillOwnFront();
-    void FreeThroughFront(HeapFrontCache& front, void* block);
+    [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
+    void FreeUnbound(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();
@@ -269,8 +291,11 @@ private:
     u32 mnMaxFastBinChunkSize = 0; // bit 0: some fast bin holds chunks
     u32 mpFastBinArray[kFastBinCount] = {};
     u32 mpBinArray[kBinCount * 2] = {}; // bin k's head: a pseudo-chunk whose links are words 2k, 2k + 1
+    u32 mnBinHeads = 0;                 // console address of bin 0's head (BinAt(0))
     u32 mBinBitmap[kBinCount / 32] = {};
-    SizeGroupIndex mGroupIndex[kBinCount - kFirstLargeBin];
+    SizeMap* mpSizeMap[kFirstWideBin - kFirstLargeBin] = {};
+    bool mbSizeIndexOff = false; // no bin gets an index (tests)
+    SizeGroupIndex mGroupIndex[kBinCount - kFirstWideBin];
     // Per sorted bin, bounds on where its chunks lie: no chunk starts below
     // mBinLowest or ends above mBinHighestEnd. Widened by every insertion and
     // made exact by a walk that visits the whole bin, so a request the fence

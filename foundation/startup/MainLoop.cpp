@@ -111,7 +111,7 @@ void RegisterSurfaces()
     EngineMaterialManager::SetPixelShaderHandle(m, Scene::GetPixelShaderHandle(Scene::SHADERTYPE_MSAA_DS, 0));
     EngineMaterialManager::SetZTestMode(m, ZDEPTHTEST_ALWAYS);
     EngineMaterialManager::SetAlphaMode(m, BLENDMODE_COPYRGB);
-    EngineMaterialManager::RegisterPassTexture(m, s_MsaaTexture, 1);
+    EngineMaterialManager::RegisterPassTexture(m, static_cast<u32>(s_MsaaTexture), 1);
     EngineMaterialManager::SetTextureMode(m, static_cast<TextureMode>(1), 1);
     EngineMaterialManager::SetTextureMode(m, static_cast<TextureMode>(0), 0);
     s_ResolveMaterial = m;
@@ -188,14 +188,16 @@ void Poll()
     }
     const long region = MakeRegion(antiAliasFlags);
     LayerManager::UpdateLayerMapping();
+    RenderRegionManager::SetClearColour(region, 0);
+    RenderRegionManager::SetActiveRenderRegion(region);
     if (antiAliasFlags != 0)
     {
         EngineTextureManager::Bind_Texture(s_MsaaTexture, region, 32);
         EngineTextureManager::Bind_Texture(s_MsaaZTexture, region, 33);
+        // The resolve record goes to the region it resolves, so the region
+        // is active first.
         Scene::AddResolvePrimitive(s_ResolveMaterial);
     }
-    RenderRegionManager::SetClearColour(region, 0);
-    RenderRegionManager::SetActiveRenderRegion(region);
     CMsg render(iMsgDoRender, g_pCamera);
     SendMsg(render);
     CMsg raster(iMsgPreShowRaster, g_pCamera);

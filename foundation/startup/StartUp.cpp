@@ -72,6 +72,7 @@
 #include "script/ScriptManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+#include "shadercore/fonts/FontGraphicsAdapter.h"
 #include "storage/ICOAssetHandler.h"
 #include "storage/TaskHandler.h"
 #include "streaming/GlobalSlotManager.h"
@@ -374,41 +375,40 @@ const StaticObjectAccessor kStaticObjects[] = {
 
 // The static modules' names in the framework's call order (the head runs
 // first): the module manager's first sort keeps this order among modules of
-// equal priority, whatever the names would sort to. A module listed by a
-// stand-in key is listed as it answers.
+// equal priority, whatever the names would sort to.
 const char* const kStaticModuleOrder[] = {
-    "YXStreamManagerModule",
+    "YXStreamManager",
     "VisibilityModule",
     "TQGameSceneBoard",
-    "A_DrawSphereAndCircle",
+    "DrawSphereAndCircle",
     "FadeRender",
     "FogMapRender",
     "VranerModule",
-    "E_HeadManager",
-    "F_HybridManager",
+    "HeadManager",
+    "HybridClassManager",
     "Lights",
     "TarskModule",
     "TQGameSceneDieSelection",
     "TQGameSceneTileSelection",
-    "a_ManagerEntityInputProject",
+    "ManagerEntityInput",
     "ModelAssetManager",
     "ModelInstanceManager",
     "ModelPropManager",
     "ModelSkinManager",
-    "f_Tenura",
+    "Tenura",
     "MotionBlurRenderCG",
-    "h_NavigationManager",
-    "i_PlayScreenRenderModule",
+    "NavigationManager",
+    "PlayScreenRenderModule",
     "PostOffice",
-    "k_VOQModule",
-    "l_ScriptManager",
+    "VOQModule",
+    "ScriptManager",
     "PruvoModule",
     "ShadowRender",
-    "o_SpatialIndex",
+    "SpatialIndex",
     "StartScreenModule",
-    "q_TaskHandler",
+    "StorageTasks::TaskHandler",
     "String::Manager",
-    "s_AnimManager",
+    "TheAnimManager",
 };
 } // namespace
 
@@ -483,12 +483,18 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     KESTRA::Clocks::PreOpen();
     cHeapManager::Singleton.Init();
     gPostOffice.SetBlockAllocator(&s_PostOfficeBlocks);
+    // The screen's waits for a new video mode watch the reset and power buttons.
+    Screen::s_pResetCheck = &ConsoleResetButton::CheckResetStatus;
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });
     cModuleManager::GetMe()->SetNameOrder(
         kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);
+    // The texture and material managers are up: the font services build
+    // real fonts from here on. Nothing closes the managers while the program
+    // runs (it ends at the power button), so the fonts stay installed.
+    KESTRA::RFW::InstallFontGraphics();
     return 0;
 }
 

@@ -1162,9 +1162,10 @@ void GXCopyDisp(void* dst, bool clear)
             6, 6                                                                                             \
         }                                                                                                    \
     }
+// The filter that keeps each line: its taps are 6-bit and add up to 64.
 #define GX_NO_VFILTER                                                                                        \
     {                                                                                                        \
-        0, 0, 64, 0, 0, 0, 0                                                                                 \
+        0, 0, 21, 22, 21, 0, 0                                                                               \
     }
 
 GXRenderModeObj GXNtsc480Int = {VI_TVMODE_NTSC_INT, 640, 480, 480,        40,           0, 640, 480,

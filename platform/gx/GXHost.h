@@ -61,3 +61,10 @@ void GXHostWriteFifo(const u8* bytes, u32 size);
 // Puts the processor back to its state after GXInit (registers, frame buffer,
 // callbacks, FIFOs); counters are kept.
 void GXHostReset();
+
+// The texel (x, y) of a tiled image in console memory as the texture stage
+// reads it, 0xRRGGBBAA: for tests that check a texture's layout without
+// drawing. palette holds big-endian entries of paletteFormat (GXTlutFmt) for
+// the colour-indexed formats, or is null.
+u32 GXHostDecodeTexel(const void* image, u32 width, u32 height, u32 format, const u8* palette,
+                      u32 paletteEntries, u32 paletteFormat, u32 x, u32 y);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gx/detail/GXInternal.h"
 
@@ -580,3 +581,22 @@ void ExecuteCopy(u32 control)
     }
 }
 } // namespace GXDetail
+
+u32 GXHostDecodeTexel(const void* image, u32 width, u32 height, u32 format, const u8* palette,
+                      u32 paletteEntries, u32 paletteFormat, u32 x, u32 y)
+{
+    std::vector<u16> table(palette != nullptr ? 0x4000 : 0, 0);
+    for (u32 i = 0; palette != nullptr && i < paletteEntries && i < table.size(); ++i)
+    {
+        table[i] = static_cast<u16>(palette[i * 2] << 8 | palette[i * 2 + 1]);
+    }
+    GXDetail::TexMap map{};
+    map.mImage = static_cast<const u8*>(image);
+    map.mImageBytes = GXDetail::TexBytes(width, height, format);
+    map.mWidth = width;
+    map.mHeight = height;
+    map.mFormat = format;
+    map.mTlut = table.empty() ? nullptr : table.data();
+    map.mTlutFormat = paletteFormat;
+    return x < width && y < height ? GXDetail::FetchTexel(map, x, y) : 0;
+}

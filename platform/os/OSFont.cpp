@@ -1,143 +1,28 @@
 #include "platform/os/OSFont.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/os/OSFontRom.h"
 #include "platform/os/OSHost.h"
 
 namespace
 {
 
-constexpr u32 kFirstCode = 0x20;
-constexpr u32 kLastCode = 0x7E;
-constexpr u32 kBoxCode = 0x7F;
-constexpr u32 kWidthsAt = kOSFontHeaderSize;
-constexpr u32 kGlyphsAt = kWidthsAt + 256;
-constexpr u32 kGlyphBytes = kOSFontCellHeight * 2;
-constexpr u32 kAnsiSize = kGlyphsAt + 256 * kGlyphBytes;
-static_assert(kAnsiSize <= kOSFontDataSizeAnsi);
-
-// The glyph designs, 5 x 7, for codes 0x20-0x7E and the box: seven rows each,
-// the leftmost texel in bit 4.
-constexpr u8 kDesigns[96][7] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // space
-    {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}, // !
-    {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00}, // "
-    {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}, // #
-    {0x04, 0x0F, 0x14, 0x0E, 0x05, 0x1E, 0x04}, // $
-    {0x19, 0x19, 0x02, 0x04, 0x08, 0x13, 0x13}, // %
-    {0x08, 0x14, 0x14, 0x08, 0x15, 0x12, 0x0D}, // &
-    {0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00}, // '
-    {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}, // (
-    {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}, // )
-    {0x00, 0x04, 0x15, 0x0E, 0x15, 0x04, 0x00}, // *
-    {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}, // +
-    {0x00, 0x00, 0x00, 0x00, 0x04, 0x04, 0x08}, // ,
-    {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}, // -
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04}, // .
-    {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10}, // /
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, // 0
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}, // 1
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, // 2
-    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}, // 3
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, // 4
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}, // 5
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, // 6
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}, // 7
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, // 8
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}, // 9
-    {0x00, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00}, // :
-    {0x00, 0x00, 0x04, 0x00, 0x04, 0x04, 0x08}, // ;
-    {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}, // <
-    {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00}, // =
-    {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}, // >
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}, // ?
-    {0x0E, 0x11, 0x17, 0x15, 0x17, 0x10, 0x0E}, // @
-    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // A
-    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}, // B
-    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, // C
-    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}, // D
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, // E
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}, // F
-    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, // G
-    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // H
-    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, // I
-    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}, // J
-    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, // K
-    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}, // L
-    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, // M
-    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}, // N
-    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, // O
-    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}, // P
-    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, // Q
-    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}, // R
-    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, // S
-    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}, // T
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, // U
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}, // V
-    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, // W
-    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}, // X
-    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}, // Y
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}, // Z
-    {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E}, // [
-    {0x10, 0x10, 0x08, 0x04, 0x02, 0x01, 0x01}, // backslash
-    {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E}, // ]
-    {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00, 0x00}, // ^
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}, // _
-    {0x08, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00}, // `
-    {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}, // a
-    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x1E}, // b
-    {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E}, // c
-    {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F}, // d
-    {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}, // e
-    {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08}, // f
-    {0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E}, // g
-    {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11}, // h
-    {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}, // i
-    {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C}, // j
-    {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12}, // k
-    {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, // l
-    {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11}, // m
-    {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}, // n
-    {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E}, // o
-    {0x00, 0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10}, // p
-    {0x00, 0x00, 0x0D, 0x13, 0x0F, 0x01, 0x01}, // q
-    {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10}, // r
-    {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E}, // s
-    {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06}, // t
-    {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D}, // u
-    {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04}, // v
-    {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A}, // w
-    {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11}, // x
-    {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E}, // y
-    {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F}, // z
-    {0x02, 0x04, 0x04, 0x08, 0x04, 0x04, 0x02}, // {
-    {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}, // |
-    {0x08, 0x04, 0x04, 0x02, 0x04, 0x04, 0x08}, // }
-    {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00}, // ~
-    {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F}, // box
-};
-
-// A design is drawn at twice its size, 1 texel in and 5 rows down in the cell.
-constexpr u32 kDesignLeft = 1;
-constexpr u32 kDesignTop = 5;
+// The image OSLoadFont copies for each encoding: the build's, or a test's.
+OSFontRomImage s_Installed[2] = {};
 
 const u8* s_pFont = nullptr;
-
-void Put16(u8* p, u32 value)
-{
-    p[0] = static_cast<u8>(value >> 8);
-    p[1] = static_cast<u8>(value);
-}
-
-void Put32(u8* p, u32 value)
-{
-    Put16(p, value >> 16);
-    Put16(p + 2, value & 0xFFFF);
-}
+u32 s_FontBytes = 0;
 
 u32 Get16(const u8* p)
 {
     return static_cast<u32>(p[0]) << 8 | p[1];
+}
+
+u32 Get32(const u8* p)
+{
+    return Get16(p) << 16 | Get16(p + 2);
 }
 
 bool IsSjisLead(u8 c)
@@ -163,65 +48,50 @@ const char* NextCharacter(const char* string, u32* code)
     return string + 1;
 }
 
-u32 GlyphOf(u32 code)
+// The glyph record of code in the loaded font, or null. The index and the
+// records are checked against the font's buffer, so a damaged font draws
+// nothing rather than reading past it.
+const u8* RecordOf(u32 code)
 {
-    if (code >= kFirstCode && code <= kLastCode)
+    if (s_pFont == nullptr || code == 0)
     {
-        return code;
+        return nullptr;
     }
-    return code >= kBoxCode && code <= 0xFF && code != 0xA0 ? kBoxCode : 0;
+    const s32 slot = OSFontRomIndexSlot(static_cast<u16>(Get16(s_pFont)), code);
+    const u32 indexAt = Get32(s_pFont + 28);
+    const u32 recordsAt = Get32(s_pFont + 20);
+    const u32 records = Get32(s_pFont + 24);
+    if (slot < 0 || indexAt < kOSFontRomHeaderSize || indexAt + static_cast<u32>(slot) * 2 + 2 > s_FontBytes)
+    {
+        return nullptr;
+    }
+    const u32 record = Get16(s_pFont + indexAt + static_cast<u32>(slot) * 2);
+    if (record >= records || recordsAt > s_FontBytes ||
+        (s_FontBytes - recordsAt) / kOSFontRomRecordSize <= record)
+    {
+        return nullptr;
+    }
+    return s_pFont + recordsAt + record * kOSFontRomRecordSize;
 }
 
-void WriteAnsiFont(u8* data)
+// How much of destination texel d (4 units wide) source texel s (5 units)
+// covers, for the 5/4 enlargement.
+u32 Overlap(u32 d, u32 s)
 {
-    std::memset(data, 0, kAnsiSize);
-    Put16(data + 0, OS_FONT_ENCODE_ANSI);
-    Put16(data + 2, kFirstCode);
-    Put16(data + 4, 0xFF);
-    Put16(data + 6, kBoxCode);
-    Put16(data + 8, kDesignTop + 14);
-    Put16(data + 10, kOSFontCellHeight - kDesignTop - 14);
-    Put16(data + 12, kOSFontCellWidth);
-    Put16(data + 14, 0);
-    Put16(data + 16, kOSFontCellWidth);
-    Put16(data + 18, kOSFontCellHeight);
-    Put32(data + 20, kGlyphsAt);
-    Put32(data + 24, 256 * kGlyphBytes);
-    for (u32 code = 0; code < 256; ++code)
-    {
-        data[kWidthsAt + code] = static_cast<u8>(code < kFirstCode ? 0 : kOSFontCellWidth);
-        const u32 glyph = GlyphOf(code);
-        if (glyph == 0)
-        {
-            continue;
-        }
-        const u8* design = kDesigns[glyph - kFirstCode];
-        u8* rows = data + kGlyphsAt + code * kGlyphBytes;
-        for (u32 r = 0; r < 7; ++r)
-        {
-            u32 bits = 0;
-            for (u32 c = 0; c < 5; ++c)
-            {
-                if (design[r] & (0x10 >> c))
-                {
-                    bits |= 3u << (15 - kDesignLeft - 2 * c - 1);
-                }
-            }
-            Put16(rows + (kDesignTop + 2 * r) * 2, bits);
-            Put16(rows + (kDesignTop + 2 * r + 1) * 2, bits);
-        }
-    }
-}
-
-void WriteSjisFont(u8* data)
-{
-    std::memset(data, 0, kOSFontHeaderSize);
-    Put16(data + 0, OS_FONT_ENCODE_SJIS);
-    Put16(data + 16, kOSFontCellWidth * 2);
-    Put16(data + 18, kOSFontCellHeight);
+    const u32 lo = std::max(4 * d, 5 * s);
+    const u32 hi = std::min(4 * d + 4, 5 * s + 5);
+    return hi > lo ? hi - lo : 0;
 }
 
 } // namespace
+
+void OSFontRomInstall(u16 encoding, const u8* data, u32 size)
+{
+    if (encoding <= OS_FONT_ENCODE_SJIS)
+    {
+        s_Installed[encoding] = data != nullptr ? OSFontRomImage{data, size} : OSFontRomImage{nullptr, 0};
+    }
+}
 
 u16 OSGetFontEncode()
 {
@@ -235,16 +105,18 @@ bool OSLoadFont(void* fontData, void*)
     {
         return false;
     }
-    u8* data = static_cast<u8*>(fontData);
-    if (OSGetFontEncode() == OS_FONT_ENCODE_SJIS)
+    const u16 encoding = OSGetFontEncode();
+    const OSFontRomImage image =
+        s_Installed[encoding].data != nullptr ? s_Installed[encoding] : OSFontRomBuiltIn(encoding);
+    const u32 room = encoding == OS_FONT_ENCODE_SJIS ? kOSFontDataSizeSjis : kOSFontDataSizeAnsi;
+    if (image.data == nullptr || image.size < kOSFontRomHeaderSize || image.size > room)
     {
-        WriteSjisFont(data);
+        return false;
     }
-    else
-    {
-        WriteAnsiFont(data);
-    }
-    s_pFont = data;
+    std::memcpy(fontData, image.data, image.size);
+    std::memset(static_cast<u8*>(fontData) + image.size, 0, room - image.size);
+    s_pFont = static_cast<const u8*>(fontData);
+    s_FontBytes = room;
     return true;
 }
 
@@ -252,39 +124,60 @@ const char* OSGetFontWidth(const char* string, s32* width)
 {
     u32 code = 0;
     const char* next = NextCharacter(string, &code);
-    *width = 0;
-    if (s_pFont != nullptr && code != 0 && Get16(s_pFont) == OS_FONT_ENCODE_ANSI)
-    {
-        *width = s_pFont[kWidthsAt + code];
-    }
+    const u8* record = RecordOf(code);
+    *width = record != nullptr ? record[0] : 0;
     return next;
 }
 
 const char* OSGetFontTexel(const char* string, void* image, s32 pos, s32 stride, s32* width)
 {
-    const char* next = OSGetFontWidth(string, width);
-    if (*width == 0 || image == nullptr || stride <= 0)
+    u32 code = 0;
+    const char* next = NextCharacter(string, &code);
+    const u8* record = RecordOf(code);
+    *width = record != nullptr ? record[0] : 0;
+    if (record == nullptr || image == nullptr || stride <= 0)
     {
         return next;
     }
-    const u32 code = static_cast<u8>(*string);
-    const u8* rows = s_pFont + kGlyphsAt + code * kGlyphBytes;
+    // The inked columns from the record's first, drawn 5/4 as large one texel
+    // in from the left, each cell texel the 4-bit share of it the ink covers.
+    const u32 first = record[1] < 16 ? record[1] : 15;
+    u16 rows[kOSFontRomSourceRows];
+    for (u32 r = 0; r < kOSFontRomSourceRows; ++r)
+    {
+        rows[r] = static_cast<u16>(Get16(record + 4 + r * 2) << first);
+    }
     const s32 imageWidth = stride * 4;
     const s32 tilesPerRow = (imageWidth + 7) / 8;
     u8* texels = static_cast<u8*>(image);
-    for (u32 r = 0; r < kOSFontCellHeight; ++r)
+    const u32 columns = *width > 2 ? static_cast<u32>(*width) - 2 : 0;
+    for (u32 dy = 0; dy < kOSFontCellHeight; ++dy)
     {
-        const u32 bits = Get16(rows + r * 2);
-        for (u32 c = 0; c < kOSFontCellWidth; ++c)
+        const u32 sy = dy * 4 / 5;
+        for (u32 dx = 0; dx < columns && dx < kOSFontCellWidth; ++dx)
         {
-            const s32 x = pos + static_cast<s32>(c);
-            if ((bits & (0x8000u >> c)) == 0 || x < 0 || x >= imageWidth)
+            const u32 sx = dx * 4 / 5;
+            u32 covered = 0;
+            for (u32 y = sy; y <= sy + 1 && y < kOSFontRomSourceRows; ++y)
+            {
+                for (u32 x = sx; x <= sx + 1 && x < 16; ++x)
+                {
+                    if (rows[y] & (0x8000u >> x))
+                    {
+                        covered += Overlap(dx, x) * Overlap(dy, y);
+                    }
+                }
+            }
+            const u32 value = (covered * 15 + 8) / 16;
+            const s32 px = pos + 1 + static_cast<s32>(dx);
+            if (value == 0 || px < 0 || px >= imageWidth)
             {
                 continue;
             }
-            const s32 tile = static_cast<s32>(r / 8) * tilesPerRow + x / 8;
-            u8& byte = texels[tile * 32 + static_cast<s32>(r % 8) * 4 + (x % 8) / 2];
-            byte |= (x % 2) == 0 ? 0xF0 : 0x0F;
+            const s32 tile = static_cast<s32>(dy / 8) * tilesPerRow + px / 8;
+            u8& byte = texels[tile * 32 + static_cast<s32>(dy % 8) * 4 + (px % 8) / 2];
+            byte = (px % 2) == 0 ? static_cast<u8>((byte & 0x0F) | value << 4)
+                                 : static_cast<u8>((byte & 0xF0) | value);
         }
     }
     return next;

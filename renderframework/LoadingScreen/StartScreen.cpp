@@ -5,7 +5,6 @@
 #include "renderframework/LoadingScreen/StartScreenModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
-#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -42,12 +41,19 @@ void cStartScreen::AppInit()
     mCam.Far = 1000.0f;
     mCam.Index = 2;
     mCam.ProjectionType = PERSPECTIVE;
-    if (mMaterial == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+    if (EngineMaterialManager::GetMaterial(mMaterial) == nullptr ||
+        mMaterial == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
     {
+        const u32 noTexture = EngineMaterialManager::GetTextureSource().GetBuiltInHandle(
+            IEngineMaterialTextureSource::kNoTexture);
         mMaterial = LayerManager::_Register_Material(
-            EngineTextureManager::INVALID_TEXTURE_HANDLE, LayerManager::GROUP_DEFAULT_DEBUG, 0,
-            kStartScreenMaterialId, 0, LayerManager::LT_TRANSPARENT, nullptr);
-        EngineMaterialManager::SetAlphaMode(mMaterial, BLENDMODE_SRCALPHA);
+            static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_DEBUG, 0, kStartScreenMaterialId, 0,
+            LayerManager::LT_TRANSPARENT, nullptr);
+        if (mMaterial != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+        {
+            EngineMaterialManager::SetTexturingEnable(mMaterial, false);
+            EngineMaterialManager::SetAlphaMode(mMaterial, BLENDMODE_SRCALPHA);
+        }
     }
     mTimeFirst = cTime();
     mTransitionedFlag = 0;

@@ -130,6 +130,70 @@ public:
         u64 m_Known[kNumSeats] = {};
     };
     sStandingWorth* m_pStandingWorth = nullptr;
+    // The parts of the trade valuation kept while the board's holdings stand:
+    // what one property adds to my value and to the opponent's, for one
+    // opponent and one choice of the traded properties within the property's
+    // group and itself (all it depends on besides the owners, buildings and
+    // mortgages; no money). Kept until the holdings count moves, the game or a
+    // seat's personality changes, and used only while a trade check or an
+    // answer to an offer runs; direct-mapped, a miss is worked out and takes
+    // the slot.
+    struct sTradeValues
+    {
+        static constexpr u32 kNumSlots = 1024;
+        struct sEntry
+        {
+            u64 m_Key = 0;
+            u64 m_Stamp = 0; // the valid entries carry the current stamp
+            s64 m_ToMe = 0;
+            s64 m_ToOpponent = 0;
+        };
+        std::vector<sEntry> m_Slots;
+        u64 m_Stamp = 0;
+        u64 m_Version = 0;
+        const cTQGameState* m_pGame = nullptr;
+        s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
+        const sTQPersonalityData* m_pPersonality[kNumSeats] = {};
+        u32 m_GroupMask[kNumProperties] = {}; // per property: its group's members (itself without one)
+
+        // Drops what was kept unless it was kept for this board version, game
+        // and personalities.
+        void Refresh(u64 version, const cTQGameState& game);
+        [[nodiscard]] sEntry& Slot(u64 key)
+        {
+            return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
+        }
+        // A whole trade's values: its lists, opponent, cash and cards.
+        struct sTrade
+        {
+            u64 m_Stamp = 0;
+            u32 m_Get = 0;
+            u32 m_Give = 0;
+            s32 m_Opponent = -1;
+            s32 m_Cash = 0;
+            s32 m_Cards = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+
+            [[nodiscard]] bool SameTrade(const sTrade& o) const
+            {
+                return m_Stamp == o.m_Stamp && m_Get == o.m_Get && m_Give == o.m_Give &&
+                       m_Opponent == o.m_Opponent && m_Cash == o.m_Cash && m_Cards == o.m_Cards;
+            }
+        };
+        static constexpr u32 kNumTradeSlots = 512;
+        std::vector<sTrade> m_Trades;
+        [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
+        {
+            const u64 h =
+                (u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56) ^
+                (u64(static_cast<u32>(key.m_Cash)) * 0xC2B2AE3D27D4EB4Full) ^
+                (u64(static_cast<u32>(key.m_Cards)) << 40);
+            return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
+        }
+    };
+    sTradeValues m_TradeValues;
     cTQCSquareEvaluator m_Evaluator;
     BasicGameTimer m_Timer;
     bool m_WaitingOnTimer = false;

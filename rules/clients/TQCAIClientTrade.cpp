@@ -10,6 +10,7 @@
 // the proposer's money and cards have the opposite sign: Money > 0 is paid by
 // the receiver, NumGOJ > 0 passes from the receiver.
 #include <algorithm>
+#include <bit>
 
 #include "foundation/core/SceneLog.h"
 #include "rules/TransactionHelper.h"
@@ -34,6 +35,9 @@ constexpr f32 kLateGameProportion = 0.75f;
 constexpr f32 kOfferPauseSeconds = 2.0f;
 constexpr f32 kContemplatePopupSeconds = 3.0f;
 constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
+// A kept trade value's key holds the property, the opponent's seat and both
+// lists within the property's group.
+static_assert(cTQCAIClient::kNumProperties <= 28);
 constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
 
 s32 Trunc(f32 value)
@@ -126,26 +130,55 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGetPropertiesList.m_PropertyList &= kPropertyMask;
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
-    // The lists, their values and every property whose group they touch.
-    bool affected[kNumProperties] = {};
+    // Kept while a trade check or an offer's answer runs, and from one to the
+    // next while the board's holdings stand: whole trades, and what each
+    // property adds to one.
+    sTradeValues& kept = me->m_TradeValues;
+    const s32 otherSeat = other->GetPlayerID();
+    const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
+    sTradeValues::sTrade* whole = nullptr;
+    if (keep)
+    {
+        kept.Refresh(sBoardVersion::GetHoldings(), *game);
+        const sTradeValues::sTrade key{kept.m_Stamp,
+                                       mGetPropertiesList.m_PropertyList,
+                                       mGivePropertiesList.m_PropertyList,
+                                       otherSeat,
+                                       mGiveCash,
+                                       mGiveJailCards};
+        whole = &kept.TradeSlot(key);
+        if (whole->SameTrade(key))
+        {
+            mNetValueForMe = whole->m_NetValueForMe;
+            mNetValueForOpponent = whole->m_NetValueForOpponent;
+            mTradeOverallSize = whole->m_TradeOverallSize;
+            return;
+        }
+        *whole = key;
+    }
+
+    // The lists, their values and every property whose group they touch (the
+    // sums are whole numbers: the order they are taken in does not matter).
+    u32 affected = 0;
     s64 received = 0;
     s64 given = 0;
     s32 n = 0;
-    for (s32 i = 0; i < kNumProperties; ++i)
+    for (u32 listed = mGetPropertiesList.m_PropertyList | mGivePropertiesList.m_PropertyList; listed != 0;
+         listed &= listed - 1)
     {
+        const s32 i = std::countr_zero(listed);
         const bool gets = mGetPropertiesList.Contains(i);
-        const bool gives = mGivePropertiesList.Contains(i);
         const cTQPropertyTile* property = game->GetProperty(i);
-        if ((!gets && !gives) || !property)
+        if (!property)
             continue;
         n += gets ? 1 : -1;
         (gets ? received : given) += TradeValue(*property, rate);
-        affected[i] = true;
+        affected |= 1u << i;
         if (const cTQTenura* group = property->GetTenura())
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
                     if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
-                        affected[member->GetPropertyIndex()] = true;
+                        affected |= 1u << member->GetPropertyIndex();
     }
     mTradeOverallSize = SaturateS32(std::max(received, given));
 
@@ -170,15 +203,18 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             return other;
         return p.GetOwner();
     };
-    for (s32 i = 0; i < kNumProperties; ++i)
+    // What property i adds to my value and to the opponent's. It depends on the
+    // board and on the lists within the property's group only, so it is kept
+    // with that part of the lists until the board changes; the sums are whole
+    // numbers, the same in any order.
+    const auto contribution = [&](const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
     {
-        cTQPropertyTile* property = game->GetProperty(i);
-        if (!affected[i] || !property)
-            continue;
-        const cTQPlayerState* owner = property->GetOwner();
-        const cTQPlayerState* after = effectiveOwner(*property);
+        toMe = 0;
+        toOpponent = 0;
+        const cTQPlayerState* owner = property.GetOwner();
+        const cTQPlayerState* after = effectiveOwner(property);
         bool changesHands = false;
-        if (const cTQTenura* group = property->GetTenura())
+        if (const cTQTenura* group = property.GetTenura())
         {
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
@@ -189,31 +225,101 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             changesHands = after != owner;
         }
         const bool sellBuildings = changesHands && !tradeImproved;
-        const s64 price = property->m_Value;
-        const s64 unmortgage = property->IsMortgaged() ? property->GetUnMortgageValue(rate) : 0;
+        const s64 price = property.m_Value;
+        const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
 
         if (owner == mine || owner == other)
         {
             cTQPlayerState* who = owner == mine ? mine : other;
-            const s64 before = Trunc(me->StandingWorth(*who, *property, i) * static_cast<f32>(price)) -
-                               unmortgage + property->GetBuildingWorth();
-            (owner == mine ? forMe : forOpponent) -= before;
+            const s64 before = Trunc(me->StandingWorth(*who, property, i) * static_cast<f32>(price)) -
+                               unmortgage + property.GetBuildingWorth();
+            (owner == mine ? toMe : toOpponent) -= before;
             if (sellBuildings)
-                (owner == mine ? forMe : forOpponent) += property->GetHousesValue();
+                (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
         }
         if (after == mine || after == other)
         {
             cTQPlayerState* who = after == mine ? mine : other;
             s64 value =
-                Trunc(who->WorthFactorOfProperty(property, false, whatIfs, 2) * static_cast<f32>(price)) -
+                Trunc(who->WorthFactorOfProperty(&property, false, whatIfs, 2) * static_cast<f32>(price)) -
                 unmortgage;
             if (!sellBuildings)
-                value += property->GetBuildingWorth();
-            (after == mine ? forMe : forOpponent) += value;
+                value += property.GetBuildingWorth();
+            (after == mine ? toMe : toOpponent) += value;
         }
+    };
+    for (; affected != 0; affected &= affected - 1)
+    {
+        const s32 i = std::countr_zero(affected);
+        const cTQPropertyTile* property = game->GetProperty(i);
+        if (!property)
+            continue;
+        s64 toMe = 0;
+        s64 toOpponent = 0;
+        if (!keep)
+        {
+            contribution(*property, i, toMe, toOpponent);
+        }
+        else
+        {
+            const u32 group = kept.m_GroupMask[i];
+            const u64 key = static_cast<u64>(i) | static_cast<u64>(otherSeat) << 5 |
+                            static_cast<u64>(mGetPropertiesList.m_PropertyList & group) << 8 |
+                            static_cast<u64>(mGivePropertiesList.m_PropertyList & group) << 36;
+            sTradeValues::sEntry& e = kept.Slot(key);
+            if (e.m_Stamp != kept.m_Stamp || e.m_Key != key)
+            {
+                contribution(*property, i, e.m_ToMe, e.m_ToOpponent);
+                e.m_Key = key;
+                e.m_Stamp = kept.m_Stamp;
+            }
+            toMe = e.m_ToMe;
+            toOpponent = e.m_ToOpponent;
+        }
+        forMe += toMe;
+        forOpponent += toOpponent;
     }
     mNetValueForMe = SaturateS32(forMe);
     mNetValueForOpponent = SaturateS32(forOpponent);
+    if (whole != nullptr)
+    {
+        whole->m_NetValueForMe = mNetValueForMe;
+        whole->m_NetValueForOpponent = mNetValueForOpponent;
+        whole->m_TradeOverallSize = mTradeOverallSize;
+    }
+}
+
+void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
+{
+    bool same = m_Stamp != 0 && version == m_Version && &game == m_pGame && m_CardValue == smGOOJValue;
+    m_CardValue = smGOOJValue;
+    for (s32 seat = 0; seat < kNumSeats; ++seat)
+    {
+        const cTQPlayerState* p = game.GetPlayer(seat);
+        const sTQPersonalityData* personality = p ? p->m_pPersonalitySettings : nullptr;
+        same = same && personality == m_pPersonality[seat];
+        m_pPersonality[seat] = personality;
+    }
+    if (same)
+        return;
+    if (m_Slots.empty())
+        m_Slots.resize(kNumSlots);
+    if (m_Trades.empty())
+        m_Trades.resize(kNumTradeSlots);
+    ++m_Stamp;
+    m_Version = version;
+    m_pGame = &game;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = game.GetProperty(i);
+        const cTQTenura* group = property ? property->GetTenura() : nullptr;
+        u32 mask = 1u << i;
+        for (s32 m = 0; group && m < group->GetNumProperties(); ++m)
+            if (const cTQPropertyTile* member = group->GetProperty(m))
+                if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
+                    mask |= 1u << member->GetPropertyIndex();
+        m_GroupMask[i] = mask;
+    }
 }
 
 bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)

@@ -149,6 +149,7 @@ bool cTQCClient::SetupSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameSt
     {
         m_pPlayer->m_CurrentPlayerStatus = ePS_Inactive;
         m_pPlayer->m_Money = 0;
+        sBoardVersion::Bump();
     }
     return true;
 }
@@ -206,7 +207,7 @@ bool cTQCClient::Send(eTransaction type, const u8* payload, u32 size)
 {
     if (size == 0 && payload == nullptr)
         return false;
-    cPacketHandler::sPacket packet;
+    cPacketHandler::sPacket& packet = m_SendPacket;
     packet.uiDestinationID = kAllSimulatorsAddress;
     packet.uiMessageID = type;
     packet.mData.assign(payload, payload + size);

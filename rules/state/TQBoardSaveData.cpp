@@ -248,6 +248,7 @@ bool cTQBoardSaveData::RestoreTurn(cTQPlayerState* players, u16 numPlayers, cons
                             (void)players[info.m_PlayerOwnerIdx].BuyProperty(property, false, true, true);
                         property->m_Mortgaged = info.m_MortgageValue != 0;
                         property->m_PropertyCondition = 0;
+                        sBoardVersion::BumpHoldings();
                         for (s32 level = 0; level < info.m_PropertyCondition; ++level)
                             (void)property->AddBuilding();
                     });

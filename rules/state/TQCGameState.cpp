@@ -33,6 +33,7 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData,
     m_CurrentTurnIndex = 0;
     m_CurrentPlayer = 0;
     m_TaxBucket = 0;
+    sBoardVersion::Bump();
     m_pRuleSet = ruleSet;
     m_bGameStarted = false;
     for (u32 i = 0; i < kNumSeats; ++i)
@@ -62,6 +63,7 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData, const c
     m_CurrentTurnIndex = 0;
     m_CurrentPlayer = 0;
     m_TaxBucket = continuingSave ? record.m_FreeParkingCash : 0;
+    sBoardVersion::Bump();
     m_pRuleSet = ruleSet;
     m_bGameStarted = false;
     s32 nextBankruptcy = 0;

@@ -297,6 +297,7 @@ bool cTQGameState::Load(const iTQBoardData& world)
         p.m_pOwnedPlayer = &m_Banker;
         (void)m_Banker.AddProperty(&p);
     }
+    sBoardVersion::BumpHoldings();
 
     m_pWorldData = &world;
     for (u32 k = 0; k < world.GetCardCount(); ++k)
@@ -313,11 +314,6 @@ cTQTenura* cTQGameState::GetTenura(u32 groupIndex)
         if (m_Tenuries[i].GetTenuraIndex() == groupIndex)
             return &m_Tenuries[i];
     return nullptr;
-}
-
-cTQTile* cTQGameState::GetTile(s32 index) const
-{
-    return index >= 0 && index < static_cast<s32>(kNumTiles) ? m_pTiles[index] : nullptr;
 }
 
 s32 cTQGameState::GetPropertyID(s32 tileIndex) const

@@ -155,7 +155,10 @@ public:
     [[nodiscard]] cTQTenura* GetTenura(u32 groupIndex);
     [[nodiscard]] u32 GetNumTiles() const { return kNumTiles; }
     // Square 0-39, or none (also before Load).
-    [[nodiscard]] cTQTile* GetTile(s32 index) const;
+    [[nodiscard]] cTQTile* GetTile(s32 index) const
+    {
+        return index >= 0 && index < static_cast<s32>(kNumTiles) ? m_pTiles[index] : nullptr;
+    }
     [[nodiscard]] u32 GetNumProperties() const { return kNumProperties; }
     // Property 0-27, or none.
     [[nodiscard]] cTQPropertyTile* GetProperty(s32 index)

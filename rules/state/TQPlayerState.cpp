@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "rules/state/BoardVersion.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQGameHost.h"
@@ -89,6 +90,7 @@ void cTQPlayerState::Init(const char16_t* name, s32 tokenIndex, s32 playerId)
     m_TokenID = tokenIndex;
     m_PlayerID = playerId;
     m_Money = 0;
+    sBoardVersion::BumpHoldings();
     m_bInJail = false;
     m_bJailEscape = m_forfeit = m_bPayingHighRent = m_bPayingLowRent = false;
     m_bCollectingFreeParking = m_bExpectsSalary = m_bDoubleSalary = false;
@@ -182,6 +184,7 @@ void cTQPlayerState::SetMoney(s32 amount)
         return;
     const s32 before = m_Money;
     m_Money = amount;
+    sBoardVersion::Bump();
     if (s_pMoneyObserver != nullptr && s_pMoneyObserver->m_pOnSetMoney != nullptr)
         s_pMoneyObserver->m_pOnSetMoney(s_pMoneyObserver->m_pContext, this, before, amount);
     if (amount > m_MetricsHighestCashOnHand)
@@ -203,6 +206,7 @@ bool cTQPlayerState::Pay(cTQPlayerState* payee, s32 amount, bool mayBankrupt)
         m_Money -= amount;
     if (payee && !payee->IsBanker())
         payee->m_Money = SaturatingAdd(payee->m_Money, amount);
+    sBoardVersion::Bump();
     if (s_pMoneyObserver != nullptr && s_pMoneyObserver->m_pOnPay != nullptr)
         s_pMoneyObserver->m_pOnPay(s_pMoneyObserver->m_pContext, this, payee, amount);
     return true;
@@ -215,6 +219,7 @@ void cTQPlayerState::DisownProperty(cTQPropertyTile* property)
     if (property->m_pOwnedPlayer)
         (void)property->m_pOwnedPlayer->RemoveProperty(property);
     property->m_pOwnedPlayer = nullptr;
+    sBoardVersion::BumpHoldings();
 }
 
 bool cTQPlayerState::AddProperty(cTQPropertyTile* property)
@@ -222,6 +227,7 @@ bool cTQPlayerState::AddProperty(cTQPropertyTile* property)
     if (!property || m_NumOwnedProperties >= kMaxOwnedProperties || OwnsProperty(property))
         return false;
     m_apOwnedProperties[m_NumOwnedProperties++] = property;
+    sBoardVersion::BumpHoldings();
     return true;
 }
 
@@ -233,6 +239,7 @@ bool cTQPlayerState::RemoveProperty(const cTQPropertyTile* property)
             continue;
         m_apOwnedProperties[i] = m_apOwnedProperties[m_NumOwnedProperties - 1];
         m_apOwnedProperties[--m_NumOwnedProperties] = nullptr;
+        sBoardVersion::BumpHoldings();
         return true;
     }
     return false;
@@ -244,6 +251,7 @@ bool cTQPlayerState::BuyProperty(cTQPropertyTile* property, bool traded, bool de
         return false;
     DisownProperty(property);
     property->m_pOwnedPlayer = this;
+    sBoardVersion::BumpHoldings();
     (void)AddProperty(property);
     if (!loaded)
     {

@@ -15,6 +15,7 @@
 // counter is shared by every player and assumes one game at a time.
 #pragma once
 
+#include "rules/state/BoardVersion.h"
 #include "rules/state/TQBasePlayer.h"
 #include "rules/state/TQBoardSize.h"
 #include "rules/state/TQPersonalityData.h"

@@ -1,6 +1,7 @@
 #include "rules/state/TQPropertyTile.h"
 
 #include "foundation/core/FloatToInt.h"
+#include "rules/state/BoardVersion.h"
 #include "rules/state/Money.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TQGameState.h"
@@ -16,6 +17,7 @@ void cTQPropertyTile::Create()
     m_pTenura = nullptr;
     m_Mortgaged = false;
     m_PropertyCondition = 0;
+    Tenz::sBoardVersion::BumpHoldings();
     m_PropertyType = ePT_Site;
     m_Value = 0;
     m_MortgageValue = 0;
@@ -161,6 +163,7 @@ bool cTQPropertyTile::AddBuilding()
     if (m_PropertyCondition >= kTopLevel)
         return false;
     ++m_PropertyCondition;
+    Tenz::sBoardVersion::BumpHoldings();
     // The bank's last hotel built under the classic rules.
     Tenz::iTQGameHost* host = m_pGameState ? m_pGameState->GetHost() : nullptr;
     if (host && m_pOwnedPlayer && m_pGameState->GetNumHotelsLeft() == 0 &&
@@ -188,6 +191,7 @@ s32 cTQPropertyTile::SellBuilding()
         return 0;
     const s32 removed = m_PropertyCondition > kTopLevel ? kTopLevel : m_PropertyCondition;
     --m_PropertyCondition;
+    Tenz::sBoardVersion::BumpHoldings();
     return RefundFor(SellRate(), m_aUpgradeCosts[removed]);
 }
 

@@ -52,11 +52,6 @@ bool cTQTenura::SetProperty(s32 i, cTQPropertyTile* property)
     return true;
 }
 
-cTQPropertyTile* cTQTenura::GetProperty(s32 i) const
-{
-    return i >= 0 && i < m_NumProperties ? m_ppaProperties[i] : nullptr;
-}
-
 bool cTQTenura::PlayerHoldsTenura(const Tenz::cTQPlayerState* player) const
 {
     for (s32 i = 0; i < m_NumProperties; ++i)

@@ -41,7 +41,10 @@ public:
 
     [[nodiscard]] s32 GetNumProperties() const { return m_NumProperties; }
     // Member i, or none outside the members.
-    [[nodiscard]] cTQPropertyTile* GetProperty(s32 i) const;
+    [[nodiscard]] cTQPropertyTile* GetProperty(s32 i) const
+    {
+        return i >= 0 && i < m_NumProperties ? m_ppaProperties[i] : nullptr;
+    }
 
     // Every member is owned by player (true for a group with no members).
     [[nodiscard]] bool PlayerHoldsTenura(const Tenz::cTQPlayerState* player) const;

@@ -11,7 +11,6 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
-#include "shadercore/ScreenPrimitiveQueue.h"
 
 namespace QVLT
 {
@@ -80,6 +79,12 @@ SHADERCORE_SINGLEDRAW_YUV_RENDERER::SHADERCORE_SINGLEDRAW_YUV_RENDERER(const FRA
         slot.m_Texture, renderGroup, layerIndex,
         static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(&slot.m_Material)),
         sortByMaterial ? 0ul : 1ul, LayerManager::LT_TRANSPARENT, nullptr);
+    if (EngineMaterialManager::GetMaterial(slot.m_Material) == nullptr ||
+        slot.m_Material == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+    {
+        slot.m_Material = -1;
+        return;
+    }
     EngineMaterialManager::SetAlphaMode(slot.m_Material, BLENDMODE_SRCALPHA);
     EngineMaterialManager::SetZCompareEnable(slot.m_Material, true);
     EngineMaterialManager::SetZWriteEnable(slot.m_Material, false);
@@ -92,7 +97,7 @@ SHADERCORE_SINGLEDRAW_YUV_RENDERER::~SHADERCORE_SINGLEDRAW_YUV_RENDERER()
 {
     for (sFrame::Slot& slot : m_Frame.m_Slots)
     {
-        if (slot.m_Material != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+        if (slot.m_Material >= 0 && slot.m_Material != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
             LayerManager::UnRegister_Material(slot.m_Material);
         if (slot.m_Texture != EngineTextureManager::INVALID_TEXTURE_HANDLE)
             EngineTextureManager::UnRegister_Texture(slot.m_Texture);
@@ -129,7 +134,7 @@ u32 SHADERCORE_SINGLEDRAW_YUV_RENDERER::Render(const VD_CORNER& c1, const VD_COR
     const u32 gxColour = PS2_To_GXColor(colour);
     for (const sFrame::Slot& slot : m_Frame.m_Slots)
     {
-        if (slot.m_Material == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+        if (slot.m_Material < 0 || slot.m_Material == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
             continue;
         PRIM_VERTEX v[4] = {};
         const VD_CORNER* corners[4] = {&c1, &c2, &c3, &c4};
@@ -145,7 +150,11 @@ u32 SHADERCORE_SINGLEDRAW_YUV_RENDERER::Render(const VD_CORNER& c1, const VD_COR
         builder.Begin(kQuadFormat, 0, PBT_DYNAMIC);
         builder.AddQuad(v);
         const unsigned long* list = builder.End();
-        if (list != nullptr && ScreenPrimitiveQueue::Add2DPrimitive(slot.m_Material, list, kQuadDrawFlags))
+        if (list == nullptr)
+            continue;
+        const u32 skipped = Scene::GetSkippedSubmissions();
+        Scene::Add2DPrimitive(slot.m_Material, list, kQuadDrawFlags);
+        if (Scene::GetSkippedSubmissions() == skipped)
             ++drawn;
     }
     return drawn;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/vp6/VP6.h"
+#include "shadercore/TexelTiling.h"
 
 namespace QVLT
 {
@@ -43,25 +44,6 @@ YUV_PLANES VD_PlaneStarts(const u8* block, int width, int height)
 
 } // namespace QVLT
 
-void _GC_swizzle8(const u8* source, int width, int height, int stride, u8* destination)
-{
-    const int tilesAcross = (width + 7) / 8;
-    const int tileRows = (height + 3) / 4;
-    u8* out = destination;
-    for (int ty = 0; ty < tileRows; ++ty)
-    {
-        for (int tx = 0; tx < tilesAcross; ++tx)
-        {
-            for (int row = 0; row < 4; ++row)
-            {
-                const u8* in = source + std::ptrdiff_t(ty * 4 + row) * stride + tx * 8;
-                std::memcpy(out, in, 8);
-                out += 8;
-            }
-        }
-    }
-}
-
 int YUV_convert(const u8* y, const u8* u, const u8* v, int yStride, int width, int height, u8* destination,
                 int destinationPitch, int /*type*/)
 {
@@ -80,10 +62,10 @@ int YUV_convert(const u8* y, const u8* u, const u8* v, int yStride, int width, i
     width &= ~1;
     if (width <= 0 || height <= 0)
         return 1;
-    _GC_swizzle8(y, width, height, yStride, destination);
+    GC_swizzle8(y, u32(width), u32(height), u32(yStride), destination);
     u8* uOut = destination + std::size_t(width) * std::size_t(height);
-    _GC_swizzle8(u, width / 2, height / 2, yStride / 2, uOut);
+    GC_swizzle8(u, u32(width / 2), u32(height / 2), u32(yStride / 2), uOut);
     u8* vOut = uOut + std::size_t(width / 2) * std::size_t(height / 2);
-    _GC_swizzle8(v, width / 2, height / 2, yStride / 2, vOut);
+    GC_swizzle8(v, u32(width / 2), u32(height / 2), u32(yStride / 2), vOut);
     return 0;
 }

@@ -4,10 +4,9 @@
 //
 // Tiled layout: a plane is cut into tiles of 8 pixels x 4 rows (32 bytes, the
 // tile's rows one after the other); tiles are stored row of tiles by row of
-// tiles, left to right, ((width + 7) / 8) x 32 bytes per row of tiles. A plane
-// whose size is not a multiple of the tile reads the source's border to fill
-// its last tiles, so the source must have at least 7 columns and 3 rows of
-// border (the decoder's block has 48 and 24).
+// tiles, left to right, ((width + 7) / 8) x 32 bytes per row of tiles: the
+// shader core's 8-bit texel tiling. A plane whose size is not a multiple of the
+// tile has the rest of its last tiles zero.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -41,9 +40,6 @@ struct YUV_PLANES
 [[nodiscard]] YUV_PLANES VD_PlaneStarts(const u8* block, int width, int height);
 
 } // namespace QVLT
-
-// Tiles one plane (see above) into destination.
-void _GC_swizzle8(const u8* source, int width, int height, int stride, u8* destination);
 
 // 0 on success; 2 for an odd stride, 3 for a pitch that is not a multiple of 8,
 // 4 for a destination not aligned to 4, 1 for a width or height <= 0 (after a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "renderframework/CameraMan.h"
 
@@ -144,6 +145,24 @@ TEST(Camera, SpheresInView)
     // No far test.
     EXPECT_TRUE(c.InView2(cVector(0.0f, 0.0f, 1.0e6f, 1.0f), 0.0f));
     EXPECT_FALSE(c.InView2(cVector(0.0f, 0.0f, -1.0f, 1.0f), 0.0f));
+
+    // The four side planes taken together answer as the planes one by one,
+    // on the planes, just off them and far away.
+    const cPlane* planes[5] = {&c.mLeft, &c.mRight, &c.mTop, &c.mBottom, &c.mFront};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> pos(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> radius(0.0f, 9.0f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const cVector p(pos(random), pos(random), pos(random) * (i % 2 == 0 ? 1.0f : 1.0e3f), 1.0f);
+        const float r2 = i % 7 == 0 ? 0.0f : radius(random);
+        bool in = true;
+        for (const cPlane* plane : planes)
+        {
+            in = in && !(plane->distance2(p) < -r2);
+        }
+        ASSERT_EQ(c.InView2(p, r2), in) << i;
+    }
 }
 
 TEST(Camera, LevelsOfDetail)

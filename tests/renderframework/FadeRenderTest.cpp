@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "platform/gx/GXDisplayList.h"
+#include "platform/os/OSMemory.h"
 #include "renderframework/FadeRender.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/RenderScene.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 #include <utility>
 
@@ -157,23 +163,65 @@ TEST_F(FadeSteps, OnlyTheMainFullViewAdvancesTheFade)
 
 TEST(FadeRender, TheFadeMaterialSitsOnTheFrontEndsLayerOne)
 {
+    EngineMaterialManager::Init(nullptr);
     LayerManager::Init();
     cFadeRender fade;
     fade.Init();
-    const EngineMaterialManager::Material* m =
-        EngineMaterialManager::GetMaterial(fade.m_FadeMaterialHandlePaused);
+    const EngineMaterial* m = EngineMaterialManager::GetMaterial(fade.m_FadeMaterialHandlePaused);
     ASSERT_NE(m, nullptr);
-    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(static_cast<u16>(m->mLayerKey));
+    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(m->layer);
     ASSERT_NE(layer->group, nullptr);
     EXPECT_STREQ(layer->group->name, "FE");
     EXPECT_EQ(layer->layer_offset, 1);
     EXPECT_EQ(layer->type, LayerManager::LT_TRANSPARENT);
-    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA_KEEP);
-    EXPECT_FALSE(m->mZWrite);
-    EXPECT_FALSE(m->mZCompare);
+    EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA_KEEP});
+    EXPECT_EQ(m->rstate.texturing_enabled(), 0u);
+    EXPECT_EQ(m->rstate.zwrite_enable(), 0u);
+    EXPECT_EQ(m->rstate.zdepthtest_enable(), 0u);
     fade.DeInit();
     EXPECT_EQ(EngineMaterialManager::GetMaterial(fade.m_FadeMaterialHandlePaused), nullptr);
     EXPECT_EQ(LayerManager::GetActiveLayers(), 0);
+}
+
+// An active fade submits one screen-space quad over the view region's
+// virtual size on its material, at depth -1, in the fade's colour.
+TEST(FadeRender, AnActiveFadeSubmitsItsQuad)
+{
+    SceneTest::StartScene();
+    LayerManager::Init();
+    cFadeRender fade;
+    fade.Init();
+    fade.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0x00102030u)); // covered at once
+    ASSERT_TRUE(fade.mActive);
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("fade", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+    RenderRegionManager::SetActiveRenderRegion(region);
+    sRenderView view;
+    view.mViewType = RENDERVIEW_FULL;
+    view.mRegionHandle = region;
+    fade.Render(view, cTime());
+    const short m = fade.m_FadeMaterialHandlePaused;
+    ASSERT_NE(Scene::RenderRegionList_MaterialMask[m] & (1u << region), 0u);
+    const Scene::PrimitiveParameters* record = RenderRegionManager::PrimitiveList_list[region].start[m];
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->next, 0u);
+    EXPECT_EQ(record->flags, 0x40008030u);
+    const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(record->prim));
+    GXVertex v[4];
+    u32 n = 0;
+    ASSERT_TRUE(GXReadDisplayList(h->Data(), h->DataSize(), h->Format() & 0xFFFF, v, 4, n));
+    ASSERT_EQ(n, 4u);
+    const f32 xs[4] = {0, 800, 800, 0};
+    const f32 ys[4] = {450, 450, 0, 0};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(v[i].mX, xs[i]) << i;
+        EXPECT_EQ(v[i].mY, ys[i]) << i;
+        EXPECT_EQ(v[i].mZ, -1.0f) << i;
+        EXPECT_EQ(v[i].mColour, 0x302010FFu) << i; // full coverage: alpha 128 is opaque
+    }
+    Scene::End(true);
+    fade.DeInit();
 }
 
 } // namespace

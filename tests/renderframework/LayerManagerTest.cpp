@@ -14,13 +14,18 @@ using LM = LayerManager;
 class LayerManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { LM::Init(); }
+    void SetUp() override
+    {
+        EngineMaterialManager::Init(nullptr);
+        LM::Init();
+    }
     void TearDown() override
     {
         for (short& m : materials)
         {
             LM::UnRegister_Material(m);
         }
+        EngineMaterialManager::GarbageCollect();
     }
     short Material(const char* group, short offset, LM::LayerType type)
     {
@@ -31,10 +36,7 @@ protected:
         }
         return m;
     }
-    static u16 EngineLayer(short material)
-    {
-        return static_cast<u16>(EngineMaterialManager::GetMaterial(material)->mLayerKey);
-    }
+    static u16 EngineLayer(short material) { return EngineMaterialManager::GetMaterial(material)->layer; }
     // The draw order handed to the scene, as engine layers.
     static std::vector<int> DrawOrder()
     {

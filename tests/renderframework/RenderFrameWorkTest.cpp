@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "foundation/modules/Module.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/ShadowRender.h"
 #include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "streaming/PlatformResource.h"
 
 #include "renderframework/RenderFrameWork.h"
 
@@ -26,6 +29,14 @@ const bool s_HookInstalled = []
     cRenderFrameWork::SetAssetListInit(&CountAssetListInit);
     return true;
 }();
+
+TEST(RenderFrameWork, EngineInitPutsTheResourceContextBackToZero)
+{
+    PlatformResource::SetCurrentContext(7);
+    cRenderFrameWork::GetMe()->EngineInit();
+    EXPECT_EQ(PlatformResource::GetCurrentContext(), 0u);
+    EXPECT_EQ(cRenderFrameWork::GetMe()->GetColourScale().w, 1.0f);
+}
 
 TEST(RenderFrameWork, AppInitEmptiesTheAssetListOnce)
 {
@@ -128,6 +139,42 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
     EXPECT_EQ(view.mCullScisMat.wa.z, cull.wa.z);
 }
 
+TEST_F(FrameLoop, EachViewSetsItsRegionsProjectionCopyColourAndCullingMatrices)
+{
+    framework->SetColourScale(cVector(0.5f, 1.0f, 2.0f, -1.0f));
+    Scene::shaderTime = -1.0f;
+    framework->Update();
+    framework->SetColourScale(cVector(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(Scene::shaderTime, framework->GetGameTime().GetTimeSeconds());
+    const sRenderView& view = framework->GetScene().mViews[0];
+    const long r = view.mRegionHandle;
+    const RenderRegion* region = RenderRegionManager::GetRegion(r);
+    ASSERT_NE(region, nullptr);
+    // 128 × each component, clamped, red in the low byte.
+    EXPECT_EQ(region->RenderCopyTarget_rgba, 0x00FF8040u);
+    // The region's perspective: the camera's full vertical angle and aspect.
+    EXPECT_EQ(RenderRegionManager::ProjectionMatrixType[r], 1u);
+    const float t = std::tan(view.mCam.mVfov);
+    EXPECT_NEAR(view.mProjMat.ya.y, 1.0f / t, 1e-4f);
+    EXPECT_NEAR(view.mProjMat.xa.x, 1.0f / (view.mCam.mAspect * t), 1e-4f);
+    EXPECT_EQ(view.mProjMat.za.w, 1.0f);
+    EXPECT_EQ(RenderRegionManager::ProjectionMatrix[r][3][2], -1.0f);
+    const cMatrix viewProj = view.mCam.mView * view.mProjMat;
+    EXPECT_EQ(view.mViewProjMat.wa.z, viewProj.wa.z);
+    // Culling: the view matrix and the camera's own projection.
+    EXPECT_EQ(RenderRegionManager::RenderViewProj[r][3][2], view.mRenderMat.wa.z);
+    EXPECT_EQ(RenderRegionManager::ScreenCull[r][2][2], view.mCullMat.za.z);
+    EXPECT_EQ(RenderRegionManager::ScissorCull[r][3][2], view.mCullScisMat.wa.z);
+    EXPECT_EQ(view.mRenderMatRef, nullptr); // no scene frame open
+
+    // A camera record asking for an orthographic view gets the region's.
+    sRenderView copy = view;
+    framework->ViewInit(copy, ORTHOGRAPHIC);
+    EXPECT_EQ(RenderRegionManager::ProjectionMatrixType[r], 0u);
+    EXPECT_FLOAT_EQ(copy.mProjMat.xa.x, 2.0f / 640.0f); // over the region's virtual width
+    EXPECT_EQ(RenderRegionManager::active_RenderRegion, r);
+}
+
 TEST_F(FrameLoop, ViewsComeFromTheFirstEightActiveViewportsAndRenderLastFirst)
 {
     RecordingModule module;
@@ -185,18 +232,27 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     const long box = framework->Get4x3LetterboxRegion(parent, &offset, &height);
     const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(box);
     ASSERT_NE(r, nullptr);
-    EXPECT_STREQ(r->mName, "fullscreen4x3letterboxed");
+    EXPECT_STREQ(r->m_Name, "fullscreen4x3letterboxed");
     EXPECT_EQ(r->y, 60);
     EXPECT_EQ(r->Height, 360);
     EXPECT_EQ(r->Width, 640);
-    EXPECT_EQ(r->mFlags, 0x21u);
-    EXPECT_EQ(r->mParent, parent);
+    EXPECT_EQ(r->m_dFlags, 0x21u);
+    EXPECT_EQ(r->parent_region, &RenderRegionManager::RenderRegionList[parent]);
     EXPECT_EQ(offset, 56);
     EXPECT_EQ(height, 338);
     EXPECT_EQ(framework->Get4x3LetterboxRegion(-5, &offset, nullptr), -1);
 
     // The same name: the region manager hands back the region it has.
     EXPECT_EQ(framework->Create4x3RegionFor16x9(parent, nullptr, nullptr), box);
+
+    // Made afresh, the movie's 4:3 area is narrowed across while it is made.
+    RenderRegionManager::ResetForFrame();
+    const long wide = RenderRegionManager::Create("wideparent", 0, 0, 640, 448, 0x36, -1, 6, 48, 800, 450);
+    const long movie = framework->Create4x3RegionFor16x9(wide, nullptr, nullptr);
+    ASSERT_GE(movie, 0);
+    EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[movie][0][0], 2.0f * 0.75f / 800.0f);
+    EXPECT_EQ(gHackMovieWideScale, 1.0f);
+    EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[wide][0][0], 2.0f / 800.0f);
 }
 
 } // namespace

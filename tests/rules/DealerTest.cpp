@@ -45,6 +45,28 @@ TEST_F(DealerTable, ReadyReportsFromAnySenderOrStateOutsideTheTablesAreIgnored)
             EXPECT_EQ(dealer.m_bSimulatorsReadyState[s][st], s == 1 && st == 4) << s << " " << st;
 }
 
+// The simulator and the dealer build every packet in one kept packet: a packet
+// without a payload after one with a payload goes out empty, and the records
+// read back into one kept packet keep their own payloads.
+TEST_F(DealerTable, KeptPacketsCarryOnlyTheirOwnPayload)
+{
+    const u8 payload[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(sim.SendPacket(Tenz::kFirstSimulatorID, T::ROLL_DICE, payload, sizeof(payload)));
+    ASSERT_TRUE(sim.SendPacket(Tenz::kFirstSimulatorID, T::ROLL_DICE, nullptr, 0));
+    ASSERT_TRUE(dealer.SendSimpleMessage(T::ROLL_DICE));
+    const auto sent = Drain(Tenz::kFirstSimulatorID);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].mData, std::vector<u8>(payload, payload + 4));
+    EXPECT_TRUE(sent[1].mData.empty());
+    EXPECT_TRUE(sent[2].mData.empty());
+
+    ToDealer(10, Packet(T::SIM_READY, {0, 4}));
+    ToDealer(10, Packet(T::SIM_READY, {0}));
+    (void)dealer.Update();
+    EXPECT_TRUE(dealer.m_bSimulatorsReadyState[1][4]);
+    EXPECT_EQ(dealer.m_ReceivePacket.mData.size(), 4u); // the last record read, whole
+}
+
 TEST_F(DealerTable, NoStepIsSentUntilEveryConnectedSimulatorReported)
 {
     dealer.m_bSimulatorsConnected[1] = true;

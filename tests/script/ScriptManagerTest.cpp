@@ -34,7 +34,7 @@ TEST(ScriptManager, TimersOutsideTheTableAndRegistrations)
     manager.SimUpdate(cTime(40u));
     EXPECT_EQ(manager.GetLastTick().m_Ticks, 40);
     EXPECT_EQ(ScriptManager::GetSingleton(), &gScriptManager);
-    EXPECT_STREQ(gScriptManager.GetpModuleName(), "l_ScriptManager");
+    EXPECT_STREQ(gScriptManager.GetpModuleName(), "ScriptManager");
 }
 
 } // namespace

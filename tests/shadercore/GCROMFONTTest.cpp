@@ -187,6 +187,29 @@ TEST_F(RomFont, WithTheSceneUpTheBandIsKeptInTheProgramsOwnBlock)
     EXPECT_EQ(Snapshot(), picture);
 }
 
+TEST_F(RomFont, WithTheSceneUpTheFontLiesAtTheTopOfTheIdlePrimitiveBuffer)
+{
+    m_pMovingClock.reset(); // the scene moves the clock itself
+    SceneTest::StartScene();
+    m_pMovingClock = std::make_unique<SceneTest::MovingClock>();
+    ASSERT_GT(Scene::PrimNumDmaBuffers, 0u);
+    GCROMFONT::bSceneInit = true;
+    GCROMFONT::Init(kWidth, kNtscBytes);
+    ASSERT_NE(GCROMFONT::g_fontData, nullptr);
+    const u8* idle = Scene::PrimDmaData[Scene::scenes_submitted.load() % Scene::PrimNumDmaBuffers];
+    const u8* top = idle + Scene::PrimBufferSize;
+    EXPECT_GE(GCROMFONT::g_fontData, idle);
+    EXPECT_LT(GCROMFONT::g_fontData, top);
+    EXPECT_LE(top - GCROMFONT::g_fontData, 65856 + 64) << "only the font data stays taken";
+    EXPECT_EQ(GCROMFONT::m_FontAlloc_Offset, 65856u + 32u) << "the work buffer was given back";
+    GCROMFONT::Quit();
+    EXPECT_EQ(GCROMFONT::m_FontAlloc_Offset, 0u);
+    // More than the buffer holds is refused, nothing taken.
+    EXPECT_EQ(GCROMFONT::FontAlloc(Scene::PrimBufferSize + 1), nullptr);
+    EXPECT_EQ(GCROMFONT::m_FontAlloc_Offset, 0u);
+    GCROMFONT::bSceneInit = false;
+}
+
 TEST_F(RomFont, NoRoomForTheBandIsReportedOnceAndTheBandIsNotPutBack)
 {
     GCROMFONT::Init(kWidth, kNtscBytes);

@@ -18,6 +18,8 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSTime.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -105,6 +107,20 @@ inline u8* SceneMemory()
     return s_pMemory;
 }
 
+// The texture manager over the global heap, as the engine start makes it.
+inline void StartTextures()
+{
+    if (!EngineTextureManager::IsInitialised())
+    {
+        ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
+                                               &KESTRA::GlobalAllocator::GetSingleton()));
+        // Tests of the material manager and the walk name made-up textures:
+        // they keep the material manager's own view; the texture tests put the
+        // manager's in for themselves.
+        EngineMaterialManager::SetTextureSource(nullptr);
+    }
+}
+
 inline void StartScene()
 {
     static bool s_bStarted = false;
@@ -113,6 +129,9 @@ inline void StartScene()
         return;
     }
     s_bStarted = true;
+    // The textures first: the material manager's built-ins use theirs.
+    StartTextures();
+    EngineMaterialManager::Init(nullptr);
     OSUseSteppedClock(true);
     WithMovingClock(
         [] { Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &Graphics()); });

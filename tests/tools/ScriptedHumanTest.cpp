@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "tests/rules/clients/ClientTestSupport.h"
@@ -93,6 +95,36 @@ TEST_F(ScriptedHumanBuilding, BuildsOnlyWithoutDebtAndWithCashToSpare)
         human.Decide();
         static_cast<void>(simulatorEnd.Drain());
         EXPECT_EQ(BuildingsAsked(), c.asked);
+    }
+}
+
+// The seat's controller taps accept while the round waits for it, pressed on
+// even frames and released on odd ones, and reads released once the seat has
+// nothing to accept, whatever it read before.
+TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
+{
+    Jx::Input::InputManManager input;
+    input.SetPlayerToControllerMap(kSeat, 2);
+    const cTQGameSceneManager scene;
+    const auto pressed = [&input]
+    {
+        const Jx::Input::ControllerState& state = input.GetControllerState(2);
+        const bool on = state.mState[cTQCPlayerClient::kSlotAccept] == 1.0f;
+        EXPECT_EQ(state.mChangedOn[cTQCPlayerClient::kSlotAccept], on);
+        return on;
+    };
+    client.m_CurrentTransaction = TT::C_BEGIN_ROUND;
+    for (u32 frame = 0; frame < 5; ++frame)
+    {
+        human.FeedController(frame, scene, -1);
+        EXPECT_EQ(pressed(), frame % 2 == 0) << frame;
+    }
+    human.FeedController(6, scene, -1);
+    client.m_CurrentTransaction = cTQCClient::kNoTransaction;
+    for (u32 frame = 8; frame < 11; ++frame)
+    {
+        human.FeedController(frame, scene, -1);
+        EXPECT_FALSE(pressed()) << frame;
     }
 }
 

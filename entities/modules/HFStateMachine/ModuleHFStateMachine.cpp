@@ -314,8 +314,8 @@ bool ModuleHFStateMachineAI::IsOnScreen(const cVector& point, f32 fraction) cons
         return false;
     const cMatrix viewProjection = view->mRenderMat * view->mProjMat;
     const cVector projected = viewProjection.ApplyPers(point);
-    const f32 width = static_cast<f32>(region->mVirtualWidth);
-    const f32 height = static_cast<f32>(region->mVirtualHeight);
+    const f32 width = static_cast<f32>(region->VirtualWidth);
+    const f32 height = static_cast<f32>(region->VirtualHeight);
     const s32 x = FloatToS32((projected.x + 1.0f) * width * 0.5f);
     const s32 y = FloatToS32((projected.y - 1.0f) * height * -0.5f);
     return x > 0 && x < FloatToS32(fraction * width) && y > 0 && y < FloatToS32(fraction * height);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -116,10 +117,11 @@ TEST_F(GeneralAllocatorTest, RequestsGetTheirChunkSizeAndUsableSize)
 
 TEST(GeneralAllocatorBins, ChunkSizesMapToTheirBins)
 {
-    const std::pair<u32, u32> cases[] = {
-        {16, 2},       {32, 4},       {496, 62},     {512, 64},       {2096, 88},        {2112, 95},
-        {10736, 111},  {10752, 112},  {40960, 120},  {45056, 120},    {65520, 120},      {65536, 121},
-        {163824, 123}, {163840, 124}, {524288, 126}, {1u << 20, 126}, {0x7FFFFFF0u, 126}};
+    const std::pair<u32, u32> cases[] = {{16, 2},       {32, 4},         {496, 62},         {512, 64},
+                                         {2096, 88},    {2112, 95},      {10736, 111},      {10752, 112},
+                                         {40960, 120},  {45056, 120},    {65520, 120},      {65536, 121},
+                                         {163824, 123}, {163840, 124},   {262128, 124},     {262144, 125},
+                                         {524288, 126}, {1u << 20, 126}, {0x7FFFFFF0u, 126}};
     for (const auto& [size, bin] : cases)
         EXPECT_EQ(GA::BinIndexFor(size), bin) << size;
 }
@@ -642,6 +644,116 @@ TEST_F(GeneralAllocatorTest, RandomOperationsKeepEveryPromise)
     EXPECT_TRUE(heap->IsConsistent());
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop);
     EXPECT_EQ(heap->GetTopChunkSize(), initialTop);
+}
+
+} // namespace
+
+namespace Jx::Allocator
+{
+// Switches a fresh heap's large-bin size index off, so that it finds every
+// size's place by walking the bins' size rings.
+struct GeneralAllocatorTestPeer
+{
+    static void WalkSizeRings(GeneralAllocator& heap)
+    {
+        heap.mbSizeIndexOff = true;
+        for (auto& index : heap.mGroupIndex)
+            index.mbValid = false;
+    }
+    static u32 SizeMapCount(const GeneralAllocator& heap)
+    {
+        u32 count = 0;
+        for (const auto* map : heap.mpSizeMap)
+            count += map != nullptr;
+        return count;
+    }
+};
+} // namespace Jx::Allocator
+
+namespace
+{
+using Jx::Allocator::GeneralAllocatorTestPeer;
+
+TEST_F(GeneralAllocatorTest, SizeIndexMakesTheChoicesOfTheRingWalk)
+{
+    // Two heaps over equal cores, neither with a front; the reference walks the
+    // size rings. A seeded mix of sizes from 16 bytes to 64 KiB, both ends,
+    // small blocks (fast bins and consolidation) and aligned requests must land
+    // at the same offset in both, every time.
+    constexpr u32 kHalf = kCoreSize / 2;
+    static void* const s_RefObject = OSAllocStaticData(sizeof(GeneralAllocator), 16);
+    Remake(Memory().core, kHalf);
+    heap->SetOption(GA::kOptionEnableThreadSafety, 0);
+    auto* ref = new (s_RefObject) GeneralAllocator(Memory().core + kHalf, kHalf, false, false);
+    ref->SetOption(GA::kOptionEnableSystemAlloc, 0);
+    ref->SetOption(GA::kOptionEnableThreadSafety, 0);
+    GeneralAllocatorTestPeer::WalkSizeRings(*ref);
+
+    std::mt19937 rng(18);
+    auto logUniform = [&](double lo, double hi)
+    { return static_cast<u32>(lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0, 1)(rng))); };
+    struct Pair
+    {
+        void* a;
+        void* b;
+        u32 size;
+    };
+    std::vector<Pair> live;
+    u32 liveBytes = 0;
+    for (int op = 0; op < 30000 && !HasFailure(); ++op)
+    {
+        if (!live.empty() && (liveBytes > 1200000 || rng() % 2))
+        {
+            const std::size_t i = rng() % live.size();
+            heap->Free(live[i].a);
+            ref->Free(live[i].b);
+            liveBytes -= live[i].size;
+            live[i] = live.back();
+            live.pop_back();
+            continue;
+        }
+        const u32 r = rng() % 100;
+        const u32 size = r < 15 ? rng() % 81 : logUniform(16, 65536);
+        const u32 flags = rng() % 2 ? u32{GA::kAllocFlagHigh} : 0u;
+        void* a;
+        void* b;
+        if (r >= 95)
+        {
+            const u32 align = 32u << (rng() % 8);
+            const u32 aligned = flags | (r >= 98 ? u32{GA::kAllocFlagBestAligned} : 0u);
+            a = heap->MallocAligned(size, align, 0, aligned);
+            b = ref->MallocAligned(size, align, 0, aligned);
+        }
+        else
+        {
+            a = heap->Malloc(size, flags);
+            b = ref->Malloc(size, flags);
+        }
+        ASSERT_EQ(a == nullptr, b == nullptr) << "operation " << op;
+        if (!a)
+            continue;
+        ASSERT_EQ(Addr(a) - Addr(Memory().core), Addr(b) - Addr(Memory().core + kHalf))
+            << "operation " << op << " size " << size << " flags " << flags;
+        live.push_back({a, b, size});
+        liveBytes += size;
+        if (op % 1000 == 0)
+        {
+            ASSERT_TRUE(heap->IsConsistent()) << "operation " << op;
+            ASSERT_TRUE(ref->IsConsistent()) << "operation " << op;
+        }
+    }
+    EXPECT_GT(GeneralAllocatorTestPeer::SizeMapCount(*heap), 20u);
+    EXPECT_EQ(GeneralAllocatorTestPeer::SizeMapCount(*ref), 0u);
+    for (const Pair& p : live)
+    {
+        heap->Free(p.a);
+        ref->Free(p.b);
+    }
+    EXPECT_TRUE(heap->IsConsistent());
+    EXPECT_TRUE(ref->IsConsistent());
+    EXPECT_EQ(heap->GetLargestFreeBlock(true), kHalf - kCoreOverhead);
+    EXPECT_EQ(ref->GetLargestFreeBlock(true), kHalf - kCoreOverhead);
+    ref->~GeneralAllocator();
 }
 
 TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)

@@ -31,12 +31,14 @@
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
 #include "game/GameState.h"
+#include "input/ConsoleResetButton.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/FadeRender.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -356,7 +358,7 @@ TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
         return -1;
     };
     const int continuous = at("modules: SimUpdate MirelAudioManager");
-    const int inGame = at("modules: SimUpdate YXStreamManagerModule");
+    const int inGame = at("modules: SimUpdate YXStreamManager");
     ASSERT_GE(continuous, 0);
     ASSERT_GE(inGame, 0);
     EXPECT_LT(continuous, inGame);
@@ -418,15 +420,15 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "CameraManager",
                                                "Tarsk::ManagerTarsk",
                                                "ManagerGameState",
-                                               "YXStreamManagerModule",
+                                               "YXStreamManager",
                                                "VisibilityModule",
                                                "TQGameSceneBoard",
-                                               "A_DrawSphereAndCircle",
+                                               "DrawSphereAndCircle",
                                                "FadeRender",
                                                "FogMapRender",
                                                "VranerModule",
-                                               "E_HeadManager",
-                                               "F_HybridManager",
+                                               "HeadManager",
+                                               "HybridClassManager",
                                                "Lights",
                                                "TarskModule",
                                                "TQGameSceneDieSelection",
@@ -434,25 +436,25 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "TQGameSceneDieSelection",
                                                "TQGameSceneTileSelection",
                                                "TQGameSceneTileSelection",
-                                               "a_ManagerEntityInputProject",
+                                               "ManagerEntityInput",
                                                "ModelAssetManager",
                                                "ModelInstanceManager",
                                                "ModelPropManager",
                                                "ModelSkinManager",
-                                               "f_Tenura",
+                                               "Tenura",
                                                "MotionBlurRenderCG",
-                                               "h_NavigationManager",
-                                               "i_PlayScreenRenderModule",
+                                               "NavigationManager",
+                                               "PlayScreenRenderModule",
                                                "PostOffice",
-                                               "k_VOQModule",
-                                               "l_ScriptManager",
+                                               "VOQModule",
+                                               "ScriptManager",
                                                "PruvoModule",
                                                "ShadowRender",
-                                               "o_SpatialIndex",
+                                               "SpatialIndex",
                                                "StartScreenModule",
-                                               "q_TaskHandler",
+                                               "StorageTasks::TaskHandler",
                                                "String::Manager",
-                                               "s_AnimManager"};
+                                               "TheAnimManager"};
     std::vector<std::string> names;
     for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
     {
@@ -534,15 +536,15 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
 
     // Regions are made afresh each frame: look them up after every step.
     const auto Region = [](const char* name)
-    { return RenderRegionManager::GetRegion(RenderRegionManager::Find(name)); };
+    { return RenderRegionManager::GetRegion(RenderRegionManager::GetRegionHandle(name)); };
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
     const RenderRegionManager::Region* full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->mFlags, 0x36u);
+    EXPECT_EQ(full->m_dFlags, 0x36u);
     EXPECT_EQ(full->Width, 512);
-    EXPECT_EQ(full->mVirtualWidth, 800);
-    EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::Find("fullscreen"));
+    EXPECT_EQ(full->VirtualWidth, 800);
+    EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::GetRegionHandle("fullscreen"));
 
     // A 4:3 render on a 16:9 display is letterboxed (start-up sets both
     // aspects from the television's setting; here they differ).
@@ -550,52 +552,62 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     framework->SetDisplayAspect(cRenderFrameWork::dASPECT_WIDESCREEN);
     Poll();
     framework->SetDisplayAspect(cRenderFrameWork::dASPECT_NORMAL);
-    const long letterbox = RenderRegionManager::Find("letterboxscreen");
+    const long letterbox = RenderRegionManager::GetRegionHandle("letterboxscreen");
     const RenderRegionManager::Region* box = RenderRegionManager::GetRegion(letterbox);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->mFlags, 0x16u);
-    EXPECT_EQ(box->mColourFormat, 6u);
-    EXPECT_EQ(box->mVirtualWidth, 512);
+    EXPECT_EQ(box->m_dFlags, 0x16u);
+    EXPECT_EQ(box->PSM, 6u);
+    EXPECT_EQ(box->VirtualWidth, 512);
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->x, 64);
     EXPECT_EQ(full->Width, 384);
     EXPECT_EQ(full->Height, 448);
-    EXPECT_EQ(full->mFlags, 0x21u);
-    EXPECT_EQ(full->mParent, letterbox);
+    EXPECT_EQ(full->m_dFlags, 0x21u);
+    EXPECT_EQ(full->parent_region, &RenderRegionManager::RenderRegionList[letterbox]);
 
     // Anti-aliasing: the surfaces are rebuilt once and bound to the region.
     const u32 destroyed = RenderSurfaceManager::GetDestroyCount();
-    const u32 resolves = Scene::GetResolveCount();
+    auto resolveRecords = []
+    {
+        const short m = QXS::MainLoop::Render::GetResolveMaterial();
+        return m >= 0 && Scene::RenderRegionList_MaterialMask[m] != 0 ? 1u : 0u;
+    };
     Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
     Poll();
     Poll();
     EXPECT_EQ(RenderSurfaceManager::GetDestroyCount(), destroyed + 1);
-    EXPECT_EQ(Scene::GetResolveCount(), resolves + 2);
+    EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->mFlags, 1024u | 0x36u);
-    const EngineTextureManager::Texture* msaa =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaTexture());
-    const EngineTextureManager::Texture* msaaZ =
-        EngineTextureManager::GetTexture(QXS::MainLoop::Render::GetMsaaZTexture());
+    // Drawn in two tiles until its resolve record, which ends the tiling.
+    EXPECT_EQ(full->m_dFlags, 0x36u);
+    EXPECT_TRUE(Scene::sEndedTiling);
+    const EngineTexture* msaa = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaTexture());
+    const EngineTexture* msaaZ = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaZTexture());
     ASSERT_NE(msaa, nullptr);
     ASSERT_NE(msaaZ, nullptr);
-    EXPECT_STREQ(msaa->mName, "msaa");
-    EXPECT_EQ(msaa->mBoundTarget, 32u);
-    EXPECT_EQ(msaaZ->mBoundTarget, 33u);
+    EXPECT_STREQ(msaa->name, "msaa");
+    EXPECT_EQ(msaa->bind_flags, 32u);  // the multi-sampled colour
+    EXPECT_EQ(msaaZ->bind_flags, 33u); // and depth
+    // Bound to the region and filled by the frame.
+    EXPECT_EQ(msaa->bind_state, 3u);
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
-    EXPECT_EQ(msaa->mBoundRegion, -1);
+    EXPECT_EQ(msaa->region_togeneratefrom, -1);
+    EXPECT_EQ(msaa->bind_state, 0u);
 
-    const EngineMaterialManager::Material* resolve =
+    const EngineMaterial* resolve =
         EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial());
     ASSERT_NE(resolve, nullptr);
-    EXPECT_EQ(resolve->mTexture, QXS::MainLoop::Render::GetMsaaZTexture());
-    EXPECT_EQ(resolve->mPassTexture[1], QXS::MainLoop::Render::GetMsaaTexture());
-    EXPECT_TRUE(resolve->mZCompare && resolve->mZWrite);
-    EXPECT_EQ(resolve->mZTest, ZDEPTHTEST_ALWAYS);
-    EXPECT_EQ(resolve->mBlend, BLENDMODE_COPYRGB);
+    EXPECT_EQ(resolve->texture_list[0].tex_handle,
+              static_cast<u32>(QXS::MainLoop::Render::GetMsaaZTexture()));
+    EXPECT_EQ(resolve->texture_list[1].tex_handle, static_cast<u32>(QXS::MainLoop::Render::GetMsaaTexture()));
+    EXPECT_EQ(resolve->texturesUsedMask, 0x3u);
+    EXPECT_TRUE(resolve->rstate.zdepthtest_enable() != 0 && resolve->rstate.zwrite_enable() != 0);
+    EXPECT_EQ(resolve->rstate.zdepthtest_method(), u32{ZDEPTHTEST_ALWAYS});
+    EXPECT_EQ(resolve->rstate.alpha_mode(), u32{BLENDMODE_COPYRGB});
+    EXPECT_EQ(resolve->sort_type, 1u);
 
     // A refused frame sends no render message.
     const u32 frames = Scene::GetID();
@@ -664,8 +676,12 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     release(allocate(sizeof(int)));
     ASSERT_EQ(ProgramHeapRequests(), probe + 1);
 
+    // A fade covers the screen throughout: every render submits its quad
+    // besides the resolve record.
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0));
     // Start-up's own requests (the game database) finish first: opening the disc
-    // starts the file system's device worker, which allocates its stack once.
+    // starts the file system's device worker, which allocates its stack once,
+    // and the first built primitive takes the builder's stream.
     for (int pass = 0; pass < 2000; ++pass)
     {
         const VOQ::StreamQueueHandler* queue =
@@ -678,6 +694,7 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
 
+    const u32 skipped = Scene::GetSkippedSubmissions();
     const u64 before = ProgramHeapRequests();
     for (int pass = 0; pass < 10000; ++pass)
     {
@@ -685,6 +702,11 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+    const short fade = cFadeRender::m_Singleton.m_FadeMaterialHandlePaused;
+    ASSERT_GE(fade, 0);
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[fade], 0u);
+    EXPECT_EQ(Scene::GetSkippedSubmissions(), skipped);
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 0.0f, true, 0));
 }
 
 // Records the mode messages and the thread they were handled on.
@@ -772,6 +794,9 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
 {
     // The disc-error thread runs for the main thread of the start-up.
     EXPECT_EQ(VOQ::VOQ_geterrorhandler()->mpMainThread, QXS::StartUp::GetMainThread());
+    // The screen's wait for a new video mode watches the buttons as the
+    // handler does.
+    EXPECT_EQ(Screen::s_pResetCheck, &ConsoleResetButton::CheckResetStatus);
     // Its language numbers are the language module's codes, told apart by
     // identity.
     const VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();

@@ -39,10 +39,11 @@ TEST_F(StartScreen, AppInitLooksStraightDownFromSevenUnitsUp)
     EXPECT_EQ(screen->mCam.Dir.y, -1.0f);
     EXPECT_EQ(screen->mCam.FovV, 25.0f);
     EXPECT_EQ(screen->mCam.Index, 2u);
-    const EngineMaterialManager::Material* m = EngineMaterialManager::GetMaterial(screen->mMaterial);
+    const EngineMaterial* m = EngineMaterialManager::GetMaterial(screen->mMaterial);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
-    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(static_cast<u16>(m->mLayerKey));
+    EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
+    EXPECT_EQ(m->rstate.texturing_enabled(), 0u);
+    const LayerManager::LayerMap* layer = LayerManager::GetLayerMap(m->layer);
     EXPECT_STREQ(layer->group->name, "DEBUG");
     EXPECT_EQ(layer->layer_offset, 0);
 }
@@ -61,12 +62,12 @@ TEST_F(StartScreen, RendersItsOwnFrameOnlyWhenOnAndTheSceneIsFree)
     EXPECT_EQ(Scene::GetID(), submitted + 1);
     const RenderRegionManager::Region* region = RenderRegionManager::GetRegion(screen->mView.mRegionHandle);
     ASSERT_NE(region, nullptr);
-    EXPECT_STREQ(region->mName, "fullscreen");
-    EXPECT_EQ(region->mFlags, 0x36u);
-    EXPECT_EQ(region->mColourFormat, 7u);
-    EXPECT_EQ(region->mDepthFormat, 48u);
-    EXPECT_EQ(region->mVirtualWidth, 800);
-    EXPECT_EQ(region->mVirtualHeight, 450);
+    EXPECT_STREQ(region->m_Name, "fullscreen");
+    EXPECT_EQ(region->m_dFlags, 0x36u);
+    EXPECT_EQ(region->PSM, 7u);
+    EXPECT_EQ(region->zPSM, 6u); // 48 and 49 are taken as 6
+    EXPECT_EQ(region->VirtualWidth, 800);
+    EXPECT_EQ(region->VirtualHeight, 450);
     // The view looks down -y: its camera z row carries world -y.
     EXPECT_FLOAT_EQ(screen->mView.mRenderMat.ya.z, -1.0f);
     EXPECT_EQ(screen->mView.mWorldIndex, 2u);

@@ -206,6 +206,49 @@ TEST_F(AITrade, KeptStandingWorthValuesTradesAsTheFullValuationAndLastsOneCheck)
     EXPECT_EQ(client.m_pStandingWorth, nullptr);
 }
 
+// The parts of a valuation kept by the checks answer what a full one would,
+// and a change of owner or building on the board drops them (money is no part
+// of them).
+TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
+{
+    game.Give(kOther, 3);
+    game.Give(kMe, 6);
+    s32 cash = 0;
+    const auto value = [this, &cash](s32 square, bool fresh)
+    {
+        if (fresh)
+            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+        cTQCAIClient::sStandingWorth standing; // as a check keeps them
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut trade = Getting(square);
+        trade.mGivePropertiesList.Add(Index(6));
+        trade.mGiveCash = cash;
+        trade.RecalculateValues(&client, false);
+        client.m_pStandingWorth = nullptr;
+        return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
+    };
+    const std::vector<s32> before = value(3, true);
+    EXPECT_EQ(value(3, false), before);
+    Other().SetMoney(20);
+    EXPECT_EQ(value(3, false), before);
+    EXPECT_EQ(value(3, true), before);
+    cash = 40; // the same lists with cash on top
+    const std::vector<s32> paying = value(3, false);
+    EXPECT_EQ(paying[0], before[0] - 40);
+    EXPECT_EQ(paying[1], before[1] + 40);
+    cash = 0;
+
+    game.Give(kOther, 1); // the other now holds the whole group it trades away
+    const std::vector<s32> owned = value(3, false);
+    EXPECT_NE(owned, before);
+    EXPECT_EQ(owned, value(3, true));
+
+    ASSERT_TRUE(game.OnSquare(1).AddBuilding());
+    const std::vector<s32> built = value(3, false);
+    EXPECT_EQ(built, value(3, true));
+    EXPECT_NE(built, owned);
+}
+
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
 {
     struct Case

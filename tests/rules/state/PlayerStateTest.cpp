@@ -122,6 +122,40 @@ TEST(PlayerStateTest, BuyingMovesThePropertyBetweenLists)
     EXPECT_EQ(anna.GetNumOwnedProperties(), 2);
 }
 
+// What reads the board keeps the version it saw: every change to a seat's
+// money or to what it owns or has built moves the full count, a change of
+// owner or building the holdings count too; a query moves neither.
+TEST(PlayerStateTest, EveryChangeToWhatASeatHoldsMovesTheBoardVersion)
+{
+    Game g;
+    cTQPlayerState& anna = g.Player(0);
+    cTQPlayerState& ben = g.Player(1);
+    const auto moves = [](const char* what, bool holdings, auto&& change)
+    {
+        const u64 before = Tenz::sBoardVersion::Get();
+        const u64 heldBefore = Tenz::sBoardVersion::GetHoldings();
+        change();
+        EXPECT_NE(Tenz::sBoardVersion::Get(), before) << what;
+        EXPECT_EQ(Tenz::sBoardVersion::GetHoldings() != heldBefore, holdings) << what;
+    };
+    moves("set money", false, [&] { anna.SetMoney(900); });
+    moves("pay a seat", false, [&] { EXPECT_TRUE(anna.Pay(&ben, 100, false)); });
+    moves("pay the bank", false, [&] { EXPECT_TRUE(anna.Pay(g.state.GetBanker(), 100, false)); });
+    moves("buy", true, [&] { EXPECT_TRUE(anna.BuyProperty(&g.OnSquare(1), false, false, false)); });
+    moves("take from a seat", true,
+          [&] { EXPECT_TRUE(ben.BuyProperty(&g.OnSquare(1), true, false, false)); });
+    moves("build", true, [&] { EXPECT_TRUE(g.OnSquare(1).AddBuilding()); });
+    moves("sell a building", true, [&] { EXPECT_GT(g.OnSquare(1).SellBuilding(), 0); });
+    moves("disown", true, [&] { cTQPlayerState::DisownProperty(&g.OnSquare(1)); });
+
+    const u64 before = Tenz::sBoardVersion::Get();
+    static_cast<void>(anna.CalcMoneyFromAssets());
+    static_cast<void>(anna.GetTotalWorth());
+    static_cast<void>(g.state.GetNumHousesLeft());
+    static_cast<void>(anna.WorthFactorOfProperty(&g.OnSquare(3), false, nullptr, 0));
+    EXPECT_EQ(Tenz::sBoardVersion::Get(), before);
+}
+
 TEST(PlayerStateTest, WorthFigures)
 {
     Game g;

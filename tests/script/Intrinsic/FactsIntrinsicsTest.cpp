@@ -40,7 +40,7 @@ TEST_F(ActionFacts, TheFacts)
     const long region = RenderRegionManager::Create("Facts", 0, 0, 8, 8, 0, -1, 0, 0, 8, 8);
     RenderRegionManager::SetActiveRenderRegion(region);
     Call("SetBackgroundColorRGB", {F(1), F(0.5f), F(0)});
-    EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x80004080u);
+    EXPECT_EQ(RenderRegionManager::GetRegion(region)->m_Col, 0x80004080u);
     RenderRegionManager::ResetForFrame();
 
     // VranerSetTint(e, "n", 255, 0, 0, 255) and ExecuteFXWithTint(1, 0, 0, 1).

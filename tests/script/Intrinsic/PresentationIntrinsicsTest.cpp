@@ -117,10 +117,9 @@ TEST_F(PresentationNatives, ScreenColourAndFades)
     ASSERT_GE(region, 0);
     RenderRegionManager::SetActiveRenderRegion(region);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(1), F(0.5f), F(0)}), 1);
-    EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x80004080u);
+    EXPECT_EQ(RenderRegionManager::GetRegion(region)->m_Col, 0x80004080u);
     EXPECT_EQ(Call("SetBackgroundColorRGB", {F(3), F(-2), F(0.25f)}), 1);
-    EXPECT_EQ(RenderRegionManager::GetRegion(region)->mClearColour, 0x802000FFu)
-        << "each component held to a byte";
+    EXPECT_EQ(RenderRegionManager::GetRegion(region)->m_Col, 0x802000FFu) << "each component held to a byte";
     // Activating a region not in use stops the program: the test's frame ends
     // with its regions freed instead.
     RenderRegionManager::ResetForFrame();

@@ -62,10 +62,12 @@ class MovieController : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EngineMaterialManager::Init(nullptr);
         // Movie blocks come from the render heap, carved at start-up.
         ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
         m_Controller.Initialise();
         Screen::m_TVSystemRefreshRate = 50.0f; // two refreshes: 40 ms
@@ -449,6 +451,7 @@ protected:
         ASSERT_TRUE(cHeapManager::Singleton.Init());
         FakeDecoder::Install();
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         ASSERT_TRUE(KESTRA::FMV::Initialise(&Table()));
         m_Controller.Initialise();
         m_Locale.Language()->Set("FR-FR");

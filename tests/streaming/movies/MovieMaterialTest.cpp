@@ -20,9 +20,11 @@ using MovieTest::TestFree;
 
 TEST(MovieMaterial, ClampsBothDirectionsAndTakesColourOnlyFromTheTexture)
 {
+    EngineMaterialManager::Init(nullptr);
     QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
     QVLT::qvlt_sys.FreeMemFunc = &TestFree;
     VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    SceneTest::StartTextures();
     VrelShape::CreateStruct p;
     p.Init();
     p.mShapeElements = VrelShape::SHP_SELECT_TEXTURE;
@@ -44,14 +46,14 @@ TEST(MovieMaterial, ClampsBothDirectionsAndTakesColourOnlyFromTheTexture)
     {
         QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER renderer(&frame, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
         const short handle = renderer.GetMaterial();
-        const EngineMaterialManager::Material* m = EngineMaterialManager::GetMaterial(handle);
+        const EngineMaterial* m = EngineMaterialManager::GetMaterial(handle);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
-        EXPECT_TRUE(m->mZCompare);
-        EXPECT_FALSE(m->mZWrite);
+        EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
+        EXPECT_EQ(m->rstate.zdepthtest_enable(), 1u);
+        EXPECT_EQ(m->rstate.zwrite_enable(), 0u);
         EXPECT_EQ(EngineMaterialManager::GetIsWrapping(handle, 0), 0u);
-        EXPECT_EQ(m->mTextureMode[0], 1);
-        EXPECT_EQ(m->mTcc, 0);
+        EXPECT_EQ(m->texture_list[0].texture_mode(), 1u);
+        EXPECT_EQ(m->rstate.tcc(), 0u);
     }
 
     QVLT::FRAME::m_Shp = nullptr;

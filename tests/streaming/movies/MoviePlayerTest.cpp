@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "streaming/movies/YuvConvert.h"
 #include "tests/filesys/FileSysTestSupport.h"
 #include "tests/platform/vp6/Vp6KeyFrameWriter.h"
+#include "tests/shadercore/TextureDrawSupport.h"
 #include "tests/streaming/movies/MovieTestSupport.h"
 
 namespace
@@ -34,9 +37,11 @@ class MoviePlayer : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EngineMaterialManager::Init(nullptr);
         QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
         QVLT::qvlt_sys.FreeMemFunc = &TestFree;
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         OSUseSteppedClock(true);
         (void)KESTRA::Clocks::Time::GetTime();
         FakeDecoder::s_Decoded.clear();
@@ -364,19 +369,18 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     EXPECT_EQ(r->GetHeight(), 16);
     EXPECT_EQ(r->GetV0(), 0); // upright
     EXPECT_EQ(r->GetV1(), 4096);
-    const EngineTextureManager::Texture* t = EngineTextureManager::GetTexture(r->GetTexture());
+    const EngineTexture* t = EngineTextureManager::FromHandle(r->GetTexture());
     ASSERT_NE(t, nullptr);
-    EXPECT_STREQ(t->mName, "movietexture0_0");
-    EXPECT_EQ(t->mPixelFormat, 15u);
-    EXPECT_EQ(t->mFlags, 0x40000u);
-    EXPECT_EQ(t->mpData, r->GetTextureData());
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->mpData) % 128, 0u);
-    const EngineMaterialManager::Material* m =
-        EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
+    EXPECT_STREQ(t->name, "movietexture0_0");
+    EXPECT_EQ(t->PSM, 15u);
+    EXPECT_EQ(t->flags, 0x40000u >> 16); // used in place
+    EXPECT_EQ(t->Texels(), r->GetTextureData());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t->Texels()) % 128, 0u);
+    const EngineMaterial* m = EngineMaterialManager::GetMaterial(driver->GetMaterialHandle());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->mBlend, BLENDMODE_SRCALPHA);
-    EXPECT_TRUE(m->mZCompare);
-    EXPECT_FALSE(m->mZWrite);
+    EXPECT_EQ(m->rstate.alpha_mode(), u32{BLENDMODE_SRCALPHA});
+    EXPECT_EQ(m->rstate.zdepthtest_enable(), 1u);
+    EXPECT_EQ(m->rstate.zwrite_enable(), 0u);
 
     // A frame before any Draw: nothing uploaded yet.
     MovieTest::ShownSceneFrame();
@@ -396,7 +400,10 @@ TEST_F(MoviePlayer, TheDriverUploadsOncePerPreFlipAndOnlyAfterADraw)
     const long texture = r->GetTexture();
     QVLT::SysDelete(base);
     EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
-    EXPECT_EQ(EngineTextureManager::GetTexture(texture), nullptr);
+    // Unregistered: no longer found by name, released at the next collection.
+    EXPECT_EQ(EngineTextureManager::TextureGetFromName("movietexture0_0", false), nullptr);
+    EngineTextureManager::GarbageCollect();
+    EXPECT_EQ(EngineTextureManager::FromHandle(texture), nullptr);
 }
 
 TEST_F(MoviePlayer, AMovieStreamsFromTheDiscThroughTheFileSystem)
@@ -541,6 +548,67 @@ TEST_F(MovieRealDecoder, AHandMadeKeyFramePlaysUprightIntoTheTexture)
         EXPECT_EQ(texture[0], 128);
         QVLT::SysDelete(base);
     }
+}
+
+// The hand-made key frame as the movie texture shows it: its three planes
+// through the video-frame program, drawn by the rasteriser. The picture is
+// pinned by its hash; TENURA_MOVIE_PICTURE=FILE writes it as a PNG
+// (tests/streaming/movies/pictures/movietexture0_0.png is the one looked at:
+// magenta, with bands of green rising towards the bottom).
+TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
+{
+    Vp6Test::KeyFrame gradient = Vp6Test::Gradient(2, 4);
+    gradient.m_Quantizer = 20;
+    const std::vector<u8> frame = Vp6Test::WriteKeyFrame(gradient);
+    ASSERT_FALSE(frame.empty());
+    MovieWriter w;
+    w.Header(32, 64, 25, 1).Chunk("MV0K", frame).Chunk("MV0K", frame);
+    QVLT::AV_PLAYER* p = Play(w);
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    ASSERT_NE(f, nullptr);
+    QVLT::VIDEO_DRIVER* base = CreateDriver(p, f);
+    ASSERT_NE(base, nullptr);
+    auto* driver = static_cast<QVLT::SHADERCORE_VD_ONE_TEXTURE*>(base);
+    const QVLT::SHADERCORE_SINGLEDRAW_YUV_RENDERER* r = driver->GetRenderer();
+    driver->Draw(f);
+    f = p->GetFrame(0.0f);
+    ASSERT_NE(f, nullptr);
+    driver->Draw(f);
+    MovieTest::ShownSceneFrame();
+    ASSERT_EQ(driver->GetUploadCount(), 1u);
+    const EngineTexture* t = EngineTextureManager::FromHandle(r->GetTexture());
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->name, "movietexture0_0");
+    EngineMaterialTextureDescriptor stage{};
+    stage.tex_handle = static_cast<u32>(r->GetTexture());
+    stage.SetNotWrapping(true, true);
+    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
+    TextureDraw::Quad(1, &stage, 32, 64);
+    EngineMaterialManager::SetTextureSource(nullptr);
+    const std::vector<u8> rgb = TextureDraw::Rgb(32, 64);
+    if (const char* out = std::getenv("TENURA_MOVIE_PICTURE"))
+    {
+        EXPECT_TRUE(TextureDraw::WritePng(out, rgb, 32, 64));
+    }
+    // The frame's chroma planes decode flat at 255, not neutral: red and blue
+    // saturate, and green (luminance less the chroma's share) follows the
+    // bands, rising down the picture.
+    EXPECT_EQ(t->Texels()[32 * 64], 255);
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 32; ++x)
+        {
+            const u8* px = &rgb[(y * 32 + x) * 3];
+            ASSERT_EQ(px[0], 255) << x << "," << y;
+            ASSERT_EQ(px[2], 255) << x << "," << y;
+            ASSERT_EQ(px[1], rgb[(y * 32) * 3 + 1]) << x << "," << y;
+            if (y > 0)
+            {
+                ASSERT_GE(px[1], rgb[((y - 1) * 32) * 3 + 1]) << y;
+            }
+        }
+    EXPECT_GT(rgb[(63 * 32) * 3 + 1], rgb[1]) << "brighter at the bottom";
+    EXPECT_EQ(TextureDraw::Fnv1a(rgb), 0x041d154bd64ef725ull);
+    QVLT::SysDelete(base);
 }
 
 } // namespace

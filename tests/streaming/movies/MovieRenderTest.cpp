@@ -1,15 +1,17 @@
-// The movie driver's quad: what reaches the frame's screen-space queue, read
-// back from the display list in the graphics processor's format.
+// The movie driver's quad: the screen-space record it submits to the scene,
+// read back from the display list in the graphics processor's format.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXDisplayList.h"
+#include "platform/os/OSMemory.h"
 #include "platform/vp6/VP6.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
-#include "shadercore/ScreenPrimitiveQueue.h"
 #include "streaming/movies/GraphObject.h"
 #include "streaming/movies/MovieMemory.h"
 #include "streaming/movies/Shape.h"
@@ -35,9 +37,11 @@ class MovieRender : public ::testing::Test
 protected:
     void SetUp() override
     {
+        EngineMaterialManager::Init(nullptr);
         QVLT::qvlt_sys.AllocMemFunc = &TestAlloc;
         QVLT::qvlt_sys.FreeMemFunc = &TestFree;
         VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        SceneTest::StartTextures();
         VrelShape::CreateStruct p;
         p.Init();
         p.mShapeElements = VrelShape::SHP_SELECT_TEXTURE;
@@ -62,12 +66,52 @@ protected:
             VrelShape::ShapeElement::Destroy(m_pShape);
         TestFree(m_pPicture);
     }
-    // Ends a scene frame (the pre-flip callback runs) and starts the next.
+    // Ends a scene frame (the pre-flip callback runs).
     static void NextFrame() { MovieTest::ShownSceneFrame(); }
-    // The vertices of the queue's entry, read back in the quad's layout.
-    static std::vector<GXVertex> Vertices(const ScreenPrimitiveQueue::Entry& e)
+    // Renders the driver's quad into an open frame and answers the records
+    // its material got there.
+    static std::vector<const Scene::PrimitiveParameters*> RenderInFrame(QVLT::VIDEO_DRIVER* driver,
+                                                                        const QVLT::VD_CORNER (&c)[4])
     {
-        const auto* h = reinterpret_cast<const PRIMITIVE_HEADER*>(e.mList);
+        SceneTest::StartScene();
+        std::vector<const Scene::PrimitiveParameters*> records;
+        s_bStepped = OSIsClockStepped();
+        OSUseSteppedClock(true);
+        EXPECT_TRUE(Scene::Begin());
+        const long region = RenderRegionManager::Create("movie", 0, 0, 640, 448, 0x36, -1, 7, 48, 640, 448);
+        RenderRegionManager::SetActiveRenderRegion(region);
+        driver->Render(c[0], c[1], c[2], c[3]);
+        const short m = driver->GetMaterialHandle();
+        // Not sorting by material: the material's records go to its layer's
+        // unsorted list.
+        const EngineMaterial* material = EngineMaterialManager::GetMaterial(m);
+        if (material != nullptr && (Scene::RenderRegionList_MaterialMask[m] & (1u << region)) != 0)
+        {
+            EXPECT_EQ(material->sort_type, 1u);
+            for (const UnsortedPrimitiveParameters* r = Scene::m_UnsortedPrim_Start[material->layer];
+                 r != nullptr;
+                 r = r->params.next != 0
+                         ? static_cast<const UnsortedPrimitiveParameters*>(OSConsoleToHost(r->params.next))
+                         : nullptr)
+            {
+                if (r->material() == m && r->region == static_cast<u32>(region))
+                {
+                    records.push_back(&r->params);
+                }
+            }
+        }
+        return records;
+    }
+    static void EndFrame()
+    {
+        Scene::End(true);
+        OSUseSteppedClock(s_bStepped);
+    }
+    static inline bool s_bStepped = false;
+    // The vertices of a record's primitive, read back in the quad's layout.
+    static std::vector<GXVertex> Vertices(const Scene::PrimitiveParameters& record)
+    {
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(record.prim));
         GXVertex v[8];
         u32 n = 0;
         EXPECT_TRUE(GXReadDisplayList(h->Data(), h->DataSize(), h->Format() & 0xFFFF, v, 8, n));
@@ -85,19 +129,20 @@ TEST_F(MovieRender, TheQuadMapsTheFourCornersToThePictureOnlyAfterTheFirstUpload
         QVLT::SHADERCORE_VD_create(nullptr, &m_Frame, "MovieGroup", 0, QVLT::VD_ARGB_8888, false);
     ASSERT_NE(driver, nullptr);
     const QVLT::VD_CORNER c1{0, 480}, c2{0, 0}, c3{640, 0}, c4{640, 480};
+    const QVLT::VD_CORNER corners[4] = {c1, c2, c3, c4};
 
     // Drawn but not uploaded yet: nothing to show.
     driver->Draw(&m_Frame);
-    driver->Render(c1, c2, c3, c4);
-    EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
+    EXPECT_TRUE(RenderInFrame(driver, corners).empty());
+    EndFrame(); // the upload
 
-    NextFrame(); // the upload
-    driver->Render(c1, c2, c3, c4);
-    ASSERT_EQ(ScreenPrimitiveQueue::GetCount(), 1u);
-    const ScreenPrimitiveQueue::Entry& e = *ScreenPrimitiveQueue::GetEntry(0);
-    EXPECT_EQ(e.mMaterial, driver->GetMaterialHandle());
-    EXPECT_EQ(e.mFlags, 0x8030ul | ScreenPrimitiveQueue::kScreenSpaceFlag);
-    const auto* h = reinterpret_cast<const PRIMITIVE_HEADER*>(e.mList);
+    std::vector<const Scene::PrimitiveParameters*> records = RenderInFrame(driver, corners);
+    ASSERT_EQ(records.size(), 1u);
+    const Scene::PrimitiveParameters& e = *records[0];
+    // A screen-space record with the identity position matrix.
+    EXPECT_EQ(e.flags, 0x8030u | Scene::kFlag2D);
+    EXPECT_EQ(e.matref1, OSHostToConsole(Scene::ident_ref));
+    const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(e.prim));
     EXPECT_EQ(h->VertexCount(), 4u);
     EXPECT_EQ(h->Format(), 0x0400001Au);
 
@@ -119,12 +164,11 @@ TEST_F(MovieRender, TheQuadMapsTheFourCornersToThePictureOnlyAfterTheFirstUpload
         EXPECT_EQ(v[i].mV, expected[i].v) << i;
         EXPECT_EQ(v[i].mColour, 0x808080FFu); // half intensity, opaque
     }
+    EndFrame();
 
     // Every render update draws the last upload again, in its own frame.
-    NextFrame();
-    EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
-    driver->Render(c1, c2, c3, c4);
-    EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 1u);
+    EXPECT_EQ(RenderInFrame(driver, corners).size(), 1u);
+    EndFrame();
     QVLT::SysDelete(driver);
 }
 
@@ -137,8 +181,9 @@ TEST_F(MovieRender, ADriverWithoutATextureDrawsNothing)
     ASSERT_NE(driver, nullptr);
     driver->Draw(&m_Frame);
     NextFrame();
-    driver->Render({0, 1}, {0, 0}, {1, 0}, {1, 1});
-    EXPECT_EQ(ScreenPrimitiveQueue::GetCount(), 0u);
+    const QVLT::VD_CORNER corners[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    EXPECT_TRUE(RenderInFrame(driver, corners).empty());
+    EndFrame();
     QVLT::SysDelete(driver);
 }
 

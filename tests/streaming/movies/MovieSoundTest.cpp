@@ -63,6 +63,7 @@ TEST(SoundLibrary, IsNeverInitialisedAndAMovieAskedForSoundPlaysSilently)
     QVLT::qvlt_sys.AllocMemFunc = &MovieTest::TestAlloc;
     QVLT::qvlt_sys.FreeMemFunc = &MovieTest::TestFree;
     VrelShape::GraphObject::SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    SceneTest::StartTextures();
     MovieTest::FakeDecoder::Install();
     OSUseSteppedClock(true);
     (void)KESTRA::Clocks::Time::GetTime();
