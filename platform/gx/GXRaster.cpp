@@ -17,6 +17,14 @@
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 
+// The lane vectors further down never cross a call the platform ABI governs
+// (every function taking or returning one is internal to this file), so the
+// note that wide vectors pass differently with and without AVX does not apply.
+// (GCC's is switched off for the library as a whole.)
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
 namespace GXDetail
 {
 u32* g_pEfbColour = nullptr;
