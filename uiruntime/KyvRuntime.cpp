@@ -327,18 +327,50 @@ void KyvCommonShutdown()
     gbCommonInitialized = false;
 }
 
+namespace
+{
+// Whether the first level still shows a movie after a stepped frame; a false
+// answer is remembered, so no leftover is stored.
+struct RootWatch
+{
+    KyvTarget* target;
+    bool bLost = false;
+    static bool Ask(void* c)
+    {
+        RootWatch* w = static_cast<RootWatch*>(c);
+        w->bLost = !w->target->RootMovie();
+        return !w->bLost;
+    }
+};
+} // namespace
+
 void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
 {
     if (!gbUpdateInitialized)
         return;
-    (void)nDeltaTime;
-    (void)eAnimLevels;
-    // No movie instance on the first level (movies attach through the
-    // targets): the linker runs so loads proceed, and the clock moves by one.
-    KyvLinkerUpdate();
-    gKyvActionInterpreter.NewStep();
-    KyvRunQueuedActions();
-    gnCurTick += 1;
+    KyvTarget* target = GetTargetSim();
+    // No file goes away during the update.
+    KyvFilePtr held[KyvLoader::kMaxFiles];
+    if (target)
+        target->GetLoader()->GetFileVector(held, static_cast<int>(KyvLoader::kMaxFiles));
+    KyvClip* root = target ? target->RootMovie() : nullptr;
+    if (root)
+    {
+        KyvMovieClock clock{KyvTarget::FrameTimeOf(root), root->mnLeftoverTime};
+        RootWatch watch{target};
+        KyvTick(nDeltaTime, eAnimLevels, clock, RootWatch::Ask, &watch);
+        if (!watch.bLost)
+            if (KyvClip* now = target->RootMovie())
+                now->mnLeftoverTime = clock.mnLeftoverTime;
+    }
+    else
+    {
+        // No movie on the first level: loads proceed, the clock moves by one
+        // and the frame's input is dropped.
+        gKyvActionInterpreter.NewStep();
+        KyvLinkerUpdate();
+        gnCurTick += 1;
+    }
     KyvReleaseDeferredValues();
     if (gbGarbageCollectThisFrame)
     {

@@ -606,3 +606,31 @@ TEST_F(InterpreterTest, AFailedAllocationAbortsTheRun)
 }
 
 } // namespace
+
+TEST_F(InterpreterTest, TheLevelZeroMoviePacesEveryUpdate)
+{
+    ASSERT_TRUE(harness.Load("paced", ScriptHarness::FramesMovie({"End\n"}), 0));
+    KyvClip* root = ScriptHarness::Clip(0);
+    ASSERT_EQ(GetTargetSim()->RootMovie(), root);
+    EXPECT_EQ(KyvTarget::FrameTimeOf(root), 83u);
+    // At 16 ms a game tick, counted after the attaching update.
+    u32 tick = gnCurTick;
+    std::vector<u32> stepped;
+    for (int i = 0; i < 6; ++i)
+    {
+        KyvUpdate(16, KyvAnimLevel_ALL);
+        stepped.push_back(gnCurTick - tick);
+        tick = gnCurTick;
+    }
+    EXPECT_EQ(stepped, (std::vector<u32>{0, 0, 0, 0, 0, 83}));
+    EXPECT_EQ(root->mnLeftoverTime, 13u);
+    KyvUpdate(250, KyvAnimLevel_ALL); // 263 ms: three frames
+    EXPECT_EQ(gnCurTick - tick, 249u);
+    EXPECT_EQ(root->mnLeftoverTime, 14u);
+    tick = gnCurTick;
+    KyvUpdate(10000, KyvAnimLevel_ALL); // 10014 ms: 120 frames
+    EXPECT_EQ(gnCurTick - tick, 120u * 83u);
+    EXPECT_EQ(root->mnLeftoverTime, 54u);
+    KyvUpdate(0, KyvAnimLevel_ALL);
+    EXPECT_EQ(root->mnLeftoverTime, 54u);
+}

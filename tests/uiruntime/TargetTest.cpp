@@ -4,6 +4,8 @@
 
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RuntimeFixture.h"
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
 
@@ -171,4 +173,25 @@ TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
     target->GetLinker()->Load("", "_level0", nullptr);
     EXPECT_FALSE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
     EXPECT_TRUE(target->GetAnimationAtLevel(0)->mbUnloaded);
+}
+
+TEST_F(TargetTest, TheLinkerRunsTheQueueAfterAttachingAndOnlyThen)
+{
+    gpKyvScriptRunner = KyvQueueingScriptRunner();
+    KyvAsm::Movie m = KyvAsm::NewMovie(1);
+    m.characters[0].frames = {{Control::DoAction("Push \"zero\"\nTrace\nEnd\n")}};
+    ASSERT_TRUE(disc.Add("traced", m));
+    KyvActionQueueC& queue = gpKyvAnimationTarget->Queue();
+    // An update that attaches nothing leaves the queue alone.
+    ASSERT_TRUE(queue.AddActionBack(0, KyvCIH::Of(target->GetAnimationAtLevel(5)), 0));
+    KyvLoadAnimation(target.get(), "traced", "_level0");
+    target->GetLinker()->Update();
+    EXPECT_EQ(queue.GetDequeSize(), 1);
+    queue.ClearActions();
+    ASSERT_TRUE(disc.Complete(Requested("traced").get(), "traced"));
+    RecordingHost::Get().prints.clear();
+    target->GetLinker()->Update();
+    // Frame 0's script ran within the update that attached the movie.
+    EXPECT_EQ(RecordingHost::Get().prints, std::vector<std::string>{"KyvTrace: zero\n"});
+    EXPECT_EQ(queue.GetDequeSize(), 0);
 }

@@ -103,6 +103,25 @@ KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
     return *end == 0 ? GetAnimationAtLevel(n) : nullptr;
 }
 
+KyvClip* KyvTarget::RootMovie() const
+{
+    if (mLevels.empty())
+        return nullptr;
+    KyvClip* root = mLevels.front().second.get();
+    return root->mInstanceFile ? root : nullptr;
+}
+
+u32 KyvTarget::FrameTimeOf(const KyvClip* clip)
+{
+    u32 ms = 0;
+    if (!clip || !clip->mInstanceFile || !clip->mInstanceFile->GetMainCharacter())
+        return 0;
+    return Bytes::be32(clip->mInstanceFile->Data(),
+                       clip->mInstanceFile->GetMainCharacter() + KyvLayout::kAnimFrameTime, ms)
+               ? ms
+               : 0;
+}
+
 const char* KyvTarget::LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16])
 {
     buf[0] = 0;
@@ -246,5 +265,8 @@ void KyvLinker::Update()
             i = static_cast<std::size_t>(-1);
     }
     if (waiting)
+    {
         mLoadedFilesWaitingForLink.clear();
+        KyvRunQueuedActions();
+    }
 }

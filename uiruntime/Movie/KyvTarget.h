@@ -56,6 +56,10 @@ public:
     KyvClip* GetAnimationAtLevel(long nLevel);
     // The level a target name names ("_level7"), or null.
     KyvClip* ResolveTarget(const JxStringC& name);
+    // The first level root when it shows a movie (it paces every level), or null.
+    KyvClip* RootMovie() const;
+    // The frame time of the movie a clip shows (0 for none).
+    static u32 FrameTimeOf(const KyvClip* clip);
     // Level roots in depth order.
     const std::vector<std::pair<long, std::unique_ptr<KyvClip>>>& Levels() const { return mLevels; }
     static const char* LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16]);
