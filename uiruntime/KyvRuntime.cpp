@@ -185,6 +185,12 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         return Fail("KyvUpdateInitialize: %s", "no memory for the string pool or the deferred vector");
     // From here a failure unwinds through the update shutdown.
     gbUpdateInitialized = true;
+    if (gKyvInitParms.iZombieVectorSize > 0 &&
+        !(gpZombieVector = KyvValueVector::Create(gKyvInitParms.iZombieVectorSize)))
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the zombie vector");
+    }
     if (!KyvValueInitialize() || !KyvInstallGlobalFunctions())
     {
         KyvUpdateShutdown(1);
@@ -282,9 +288,15 @@ void KyvUpdateShutdown(int bQuiet)
     KyvArray::CleanNativeFunctions();
     KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
+    KyvUpdateZombieVector(true);
     KyvGC::CleanAll();
     gpUndefinedCIH = nullptr;
     KyvReleaseDeferredValues();
+    if (gpZombieVector)
+    {
+        KyvValueVector::Destroy(gpZombieVector);
+        gpZombieVector = nullptr;
+    }
     gKyvActionInterpreter.shutdown();
     KyvGC::Shutdown();
     if (!gbRenderInitialized)

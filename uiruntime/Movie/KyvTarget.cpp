@@ -6,7 +6,10 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -40,12 +43,14 @@ void CharacterRefs(KyvFile* file, int delta)
     }
 }
 
-// Ends the movie instance a clip shows.
-void DestroyInstance(KyvClip* clip)
+} // namespace
+
+void KyvClipEndInstance(KyvClip* clip, bool bDetachHandle)
 {
-    if (!clip->mInstanceFile)
+    if (!clip || !clip->mInstanceFile)
         return;
-    KyvCIH::Detach(clip); // the movie's variables go with its instance
+    if (bDetachHandle)
+        KyvCIH::Detach(clip); // the movie's variables go with its instance
     CharacterRefs(clip->mInstanceFile.get(), -1);
     ResetInitIndicators(clip->mInstanceFile.get());
     clip->mDisplayList = KyvDisplayList();
@@ -54,6 +59,12 @@ void DestroyInstance(KyvClip* clip)
     clip->mInstanceFile = KyvFilePtr();
 }
 
+namespace
+{
+void DestroyInstance(KyvClip* clip)
+{
+    KyvClipEndInstance(clip, clip->mnLevel >= 0);
+}
 } // namespace
 
 // Targets ------------------------------------------------------------------
@@ -72,6 +83,7 @@ KyvTarget::~KyvTarget()
 
 void KyvTarget::Shutdown()
 {
+    KyvUpdateZombieVector(true);
     for (auto& level : mLevels)
         DestroyInstance(level.second.get());
     mpLinker.reset();
@@ -96,11 +108,37 @@ KyvClip* KyvTarget::GetAnimationAtLevel(long nLevel)
 KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
 {
     const char* s = name.c_str();
-    if (std::strncmp(s, "_level", 6) != 0 || s[6] < '0' || s[6] > '9')
+    if (std::strncmp(s, "_level", 6) == 0 && s[6] >= '0' && s[6] <= '9')
+    {
+        char* end = nullptr;
+        const long n = std::strtol(s + 6, &end, 10);
+        if (*end == 0)
+            return GetAnimationAtLevel(n);
+    }
+    if (name.IsEmpty())
         return nullptr;
-    char* end = nullptr;
-    const long n = std::strtol(s + 6, &end, 10);
-    return *end == 0 ? GetAnimationAtLevel(n) : nullptr;
+    KyvCIH* level0 = KyvCIH::Of(GetAnimationAtLevel(0));
+    if (!level0)
+        return nullptr;
+    KyvValue* v = getVariable(level0, nullptr, &name, 1, 1, 0);
+    if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
+        return nullptr;
+    return KyvCIH::ClipFor(static_cast<KyvCIH*>(v));
+}
+
+KyvCIH* KyvTarget::ReplaceLevelHandle(KyvClip* clip)
+{
+    KyvCIH* old = clip ? clip->mpHandle : nullptr;
+    if (!old)
+        return nullptr;
+    // The clip's reference and root on the old handle pass to the zombie
+    // vector; the clip takes a fresh handle.
+    clip->mpHandle = nullptr;
+    old->mpClip = nullptr;
+    KyvCIH* fresh = KyvCIH::Of(clip);
+    if (fresh)
+        fresh->CopyRenderDataFrom(old);
+    return fresh;
 }
 
 KyvClip* KyvTarget::RootMovie() const
@@ -212,9 +250,79 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
     }
     clip->mbUnloaded = true;
     CancelLoad(clip);
-    // Every target here is a level root: unloading one gets no request.
+    if (!file && clip->mnLevel < 0)
+    {
+        // Unloading a clip: a request of its own for the empty name.
+        if (KyvFile* empty = KyvFile::Create(JxStringC(), nullptr))
+        {
+            file = KyvFilePtr(empty);
+            empty->setState(KyvFile::Unloaded);
+        }
+    }
+    // A level root being unloaded gets no request.
     if (file)
         mLinkerDataList.insert(mLinkerDataList.begin(), Entry{file, clip, false});
+}
+
+KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
+{
+    if (!clip)
+        return nullptr;
+    if (clip->meState != KyvCIH::kZombie)
+    {
+        clip->meState = KyvCIH::kUnloaded;
+        return clip;
+    }
+    KyvClip* thin = clip->mpClip;
+    for (auto it = mLinkerDataList.begin(); it != mLinkerDataList.end(); ++it)
+        if (it->pTarget == thin)
+        {
+            if (it->mFile && it->mFile->GetState() != KyvFile::Zombie)
+            {
+                it->mFile->setState(KyvFile::Zombie);
+                mLinkerDataList.erase(it);
+            }
+            break;
+        }
+    if (!gpZombieVector || gpZombieVector->IsVectorFull())
+    {
+        // No room to keep it: it stays the clip, emptied, and dies with its
+        // last holder.
+        KyvHighwaterMemoryMetricsImpl::ReportOverflow(KyvHighwaterMemoryMetrics::TYPE_ZOMBIEVECTOR,
+                                                      gpZombieVector, clip);
+        clip->meState = KyvCIH::kUnloaded;
+        return clip;
+    }
+    KyvCIH* fresh = nullptr;
+    if (KyvCIH* parent = clip->GetParent())
+    {
+        fresh = KyvCIH::Create(parent, clip->mnDepth, clip->meType);
+        if (!fresh)
+        {
+            clip->meState = KyvCIH::kUnloaded;
+            return clip;
+        }
+        parent->ReplaceZombieChild(fresh, clip);
+        clip->AddRef();
+        clip->incGCRoot();
+    }
+    else
+    {
+        // A level root: the clip keeps its place in the level list under a
+        // fresh handle; its reference and root pass to the old one's entry.
+        fresh = mpTarget->ReplaceLevelHandle(thin);
+        if (!fresh)
+        {
+            clip->meState = KyvCIH::kUnloaded;
+            return clip;
+        }
+        fresh->AddRef(); // the caller's, as for a child
+    }
+    clip->setIsDefined(true);
+    gpZombieVector->PushValue(clip);
+    KyvGC::ReplaceReferences(clip, fresh, nullptr, 0);
+    fresh->Release(); // the reference Create (or the line above) gave
+    return fresh;
 }
 
 void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
@@ -238,8 +346,11 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
     if (gKyvFuncs.pfnLoadAnimationCompleted)
     {
         char buf[16];
-        gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(),
-                                            KyvTarget::LevelName(clip, mpTarget, buf));
+        JxStringC path;
+        const char* name = KyvTarget::LevelName(clip, mpTarget, buf);
+        if (!*name && KyvClipPath(KyvCIH::Of(clip), path, false))
+            name = path.c_str();
+        gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(), name);
     }
 }
 
@@ -247,6 +358,33 @@ void KyvLinker::Update()
 {
     mpTarget->GetLoader()->Update();
     const std::size_t waiting = mLoadedFilesWaitingForLink.size();
+    // Unloads: the clip is emptied; one still named by script functions
+    // becomes a zombie and a fresh clip takes its place.
+    for (std::size_t k = 0; k < mLinkerDataList.size();)
+    {
+        Entry& e = mLinkerDataList[k];
+        if (!e.pTarget || !e.mFile || e.mFile->GetState() != KyvFile::Unloaded)
+        {
+            ++k;
+            continue;
+        }
+        KyvClip* clip = e.pTarget;
+        clip->mbUnloaded = false;
+        KyvCIH* handle = KyvCIH::Of(clip);
+        if (handle)
+        {
+            handle->meState = KyvCIH::kNormal;
+            handle->ClearCIH(false);
+        }
+        if (handle && handle->meState == KyvCIH::kZombie)
+            ConvertToZombie(handle); // erases the entry
+        else
+        {
+            KyvClipEndInstance(clip, false); // an empty instance at the same depth
+            mLinkerDataList.erase(mLinkerDataList.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        k = 1; // quirk: after an erase the walk goes on from the second entry
+    }
     for (std::size_t i = 0; i < mLoadedFilesWaitingForLink.size(); ++i)
     {
         const KyvFilePtr file = mLoadedFilesWaitingForLink[i];
