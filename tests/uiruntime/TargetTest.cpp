@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ protected:
         RuntimeFixture::SetUp();
         gpKyvScriptRunner = &runner;
         g_Notices.clear();
-        gpfnKyvClipLoaderNotice = [](KyvValue*, int kind, KyvFile*) { g_Notices.push_back(kind); };
+        KyvSetClipLoaderListener([](void*, const KyvClipLoaderNotice& n) { g_Notices.push_back(n.kind); },
+                                 nullptr);
         nMovieVersion = 0;
         KyvAsm::Movie m = KyvAsm::NewMovie(3);
         m.characters[1].kind = KyvLayout::kSprite;
@@ -53,7 +55,7 @@ protected:
     {
         target.reset();
         gpKyvScriptRunner = nullptr;
-        gpfnKyvClipLoaderNotice = nullptr;
+        KyvSetClipLoaderListener(nullptr, nullptr);
         disc.files.clear();
         nMovieVersion = 0;
         RuntimeFixture::TearDown();
@@ -334,4 +336,34 @@ TEST_F(TargetTest, ZombieConversionOfLevelRootsAndItsRefusals)
     EXPECT_EQ(root->meState, KyvCIH::kNormal);
     EXPECT_EQ(root->getGCRoot(), 0u);
     root->Release();
+}
+
+TEST_F(TargetTest, TheClipLoadersListenersHearEachNoticeByNameWithItsClip)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    KyvSetClipLoaderListener(
+        [](void* context, const KyvClipLoaderNotice& n)
+        {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %s %s", n.event, n.fileName,
+                          n.target ? (n.target->mnLevel >= 0 ? "level" : "clip") : "-");
+            heard.push_back(line);
+            EXPECT_EQ(context, &heard);
+        },
+        &heard);
+    KyvValue* clipLoader = KyvObject::Create();
+    clipLoader->AddRef();
+    target->GetLinker()->Load("menu", "_level1", clipLoader);
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    // Loaded already: "onLoadComplete" at once, with the clip.
+    target->GetLinker()->Load("menu", "_level2", clipLoader);
+    target->GetLinker()->Load("absent", "_level3", clipLoader);
+    target->GetLinker()->Load("", "_level3", nullptr); // the request goes: so does its file
+    EXPECT_EQ(heard, (std::vector<std::string>{"onLoadComplete menu -", "onLoadInit menu level",
+                                               "onLoadComplete menu level", "onLoadError absent -"}));
+    EXPECT_STREQ(KyvClipLoaderEventName(0), "");
+    clipLoader->Release();
 }

@@ -8,6 +8,7 @@
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -190,15 +191,17 @@ void KyvLinker::Notify(const KyvFilePtr& file)
     for (const KyvFilePtr& f : mLoadedFilesWaitingForLink)
         if (f == file)
             return;
-    mLoadedFilesWaitingForLink.push_back(file);
+    if (!mLoadedFilesWaitingForLink.push_back(file))
+        KyvReportLimitOnce(KyvLimit_LinkerList,
+                           "no room in the runtime pool for a linked file; it is not attached");
 }
 
 void KyvLinker::CancelLoad(KyvClip* clip)
 {
-    for (auto it = mLinkerDataList.begin(); it != mLinkerDataList.end(); ++it)
-        if (it->pTarget == clip)
+    for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
+        if (mLinkerDataList[k].pTarget == clip)
         {
-            mLinkerDataList.erase(it);
+            mLinkerDataList.erase(k);
             return;
         }
 }
@@ -232,8 +235,8 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
         {
             file = loaded;
             Notify(file);
-            if (pLoader && gpfnKyvClipLoaderNotice)
-                gpfnKyvClipLoaderNotice(pLoader, 1, file.get());
+            if (pLoader)
+                KyvTellClipLoader(pLoader, 1, file->GetName().c_str(), KyvCIH::Of(clip));
         }
         else if ((file = loader->Load(sFilename)))
         {
@@ -245,8 +248,8 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
                     Notify(file);
             }
         }
-        else if (pLoader && gpfnKyvClipLoaderNotice)
-            gpfnKyvClipLoaderNotice(pLoader, 3, nullptr); // no room for another file
+        else if (pLoader)
+            KyvTellClipLoader(pLoader, 3, sFilename.c_str(), KyvCIH::Of(clip)); // no room for another file
     }
     clip->mbUnloaded = true;
     CancelLoad(clip);
@@ -260,8 +263,13 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
         }
     }
     // A level root being unloaded gets no request.
-    if (file)
-        mLinkerDataList.insert(mLinkerDataList.begin(), Entry{file, clip, false});
+    if (file && !mLinkerDataList.insert(0, Entry{file, clip, false}))
+    {
+        KyvReportLimitOnce(KyvLimit_LinkerList,
+                           "no room in the runtime pool for a load request; it is dropped");
+        if (pLoader && file->mMovieClipLoader == pLoader)
+            file->NotifyMovieClipLoader(3, KyvCIH::Of(clip));
+    }
 }
 
 KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
@@ -274,13 +282,14 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
         return clip;
     }
     KyvClip* thin = clip->mpClip;
-    for (auto it = mLinkerDataList.begin(); it != mLinkerDataList.end(); ++it)
-        if (it->pTarget == thin)
+    for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
+        if (mLinkerDataList[k].pTarget == thin)
         {
-            if (it->mFile && it->mFile->GetState() != KyvFile::Zombie)
+            const KyvFilePtr file = mLinkerDataList[k].mFile;
+            if (file && file->GetState() != KyvFile::Zombie)
             {
-                it->mFile->setState(KyvFile::Zombie);
-                mLinkerDataList.erase(it);
+                file->setState(KyvFile::Zombie);
+                mLinkerDataList.erase(k);
             }
             break;
         }
@@ -328,6 +337,8 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
 void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
 {
     KyvClip* clip = e.pTarget;
+    // Marked first: init actions run at once and may change the list.
+    e.mAttachedToMovie = true;
     if (nMovieVersion == 0 && file->GetUserData() != kKyvBuiltInMovie)
         nMovieVersion = KyvMovieVersionOf(file->Data());
     DestroyInstance(clip);
@@ -342,7 +353,6 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
     movie.doFrameControls(&clip->mDisplayList, clip, 0);
     movie.queueFrameActions(clip, 0);
     clip->mnFrame = 0;
-    e.mAttachedToMovie = true;
     if (gKyvFuncs.pfnLoadAnimationCompleted)
     {
         char buf[16];
@@ -381,7 +391,7 @@ void KyvLinker::Update()
         else
         {
             KyvClipEndInstance(clip, false); // an empty instance at the same depth
-            mLinkerDataList.erase(mLinkerDataList.begin() + static_cast<std::ptrdiff_t>(k));
+            mLinkerDataList.erase(k);
         }
         k = 1; // quirk: after an erase the walk goes on from the second entry
     }
@@ -390,15 +400,17 @@ void KyvLinker::Update()
         const KyvFilePtr file = mLoadedFilesWaitingForLink[i];
         const std::size_t before = mLoadedFilesWaitingForLink.size();
         bool restart = false;
+        KyvClip* attached = nullptr;
         for (std::size_t k = 0; k < mLinkerDataList.size() && !restart; ++k)
         {
             Entry& e = mLinkerDataList[k];
             if (!(e.mFile == file) || e.mAttachedToMovie)
                 continue;
+            attached = e.pTarget;
             Attach(file, e);
             restart = mLoadedFilesWaitingForLink.size() != before;
         }
-        file->NotifyMovieClipLoader(2);
+        file->NotifyMovieClipLoader(2, attached ? KyvCIH::Of(attached) : nullptr);
         if (restart)
             i = static_cast<std::size_t>(-1);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/OSTypes.h"
+#include "uiruntime/KyvPoolVector.h"
 #include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 
@@ -44,8 +45,8 @@ private:
     void Attach(const KyvFilePtr& file, Entry& e);
 
     KyvTarget* mpTarget;
-    std::vector<Entry> mLinkerDataList; // newest first
-    std::vector<KyvFilePtr> mLoadedFilesWaitingForLink;
+    KyvPoolVector<Entry> mLinkerDataList; // newest first
+    KyvPoolVector<KyvFilePtr> mLoadedFilesWaitingForLink;
 };
 
 class KyvTarget
