@@ -634,3 +634,43 @@ TEST_F(InterpreterTest, TheLevelZeroMoviePacesEveryUpdate)
     KyvUpdate(0, KyvAnimLevel_ALL);
     EXPECT_EQ(root->mnLeftoverTime, 54u);
 }
+
+TEST_F(InterpreterTest, AFunctionKeepsItsUnloadedClipAZombieUntilItGoes)
+{
+    ASSERT_TRUE(harness.Load("base", ScriptHarness::FramesMovie({"End\n"}), 0));
+    KyvCIH* holder = KyvCIH::Create(Root(), 3, KyvCIH::kSprite, "holder");
+    // The clip's movie defines f and keeps it on level 0.
+    ASSERT_TRUE(harness.disc.Add(
+        "kid", ScriptHarness::FramesMovie(
+                   {"DefineFunction \"f\" {\n Push \"in f\"\n Trace\n}\nPush \"_level0.keep\" "
+                    "\"f\"\nGetVariable\nSetVariable\nEnd\n"})));
+    KyvLoadAnimation("kid", "holder");
+    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.disc.Complete(GetTargetSim()->GetLoader()->findFile("kid").get(), "kid"));
+    ScriptHarness::Pump();
+    ASSERT_NE(holder->mpClip, nullptr);
+    EXPECT_NE(holder->mpClip->mpFile, nullptr);
+    EXPECT_EQ(holder->mnZombieCounter, 1);
+    // Unloaded while f names it: a zombie, and a fresh clip in its place.
+    KyvLoadAnimation("", "holder");
+    ScriptHarness::Pump();
+    EXPECT_EQ(holder->meState, KyvCIH::kZombie);
+    ASSERT_EQ(gpZombieVector->GetNumValues(), 1);
+    KyvValue* fresh = Member(Root(), "holder");
+    EXPECT_NE(fresh, holder);
+    EXPECT_TRUE(fresh->isCIH(false));
+    // f's movie is gone with it: calling f runs nothing.
+    char buf[kKyvCallFunctionResultSize];
+    KyvCallFunction("keep", buf, nullptr, 0);
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{});
+    // f goes (its last holder lets it go at the update's end): the zombie
+    // leaves the vector, undefined for whoever still holds it.
+    const JxStringC keep("keep");
+    Root()->mNativeHash.Unset(&keep);
+    KyvReleaseDeferredValues();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(holder->mnZombieCounter, 0);
+    EXPECT_EQ(holder->meState, KyvCIH::kNormal);
+    EXPECT_FALSE(holder->getIsDefined());
+    holder->Release();
+}

@@ -300,6 +300,9 @@ void KyvUpdateZombieVector(bool bClean)
         v->RemoveAt(i);
         clip->meState = KyvCIH::kNormal;
         clip->setGCRoot(0);
+        // Out of the display for good: holders see an undefined clip.
+        if (!clip->mpClip)
+            clip->setIsDefined(false);
         if (clip->mpClip && clip->mpClip->mInstanceFile)
         {
             clip->mpClip->mInstanceFile->setState(KyvFile::Resolved);
