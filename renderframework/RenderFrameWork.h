@@ -19,6 +19,10 @@
 // whose camera selection has no camera (or no sample yet) shows the fallback
 // camera: at the origin along +z, up +y, a 90-degree field, near 0.25, far
 // 16383. Main thread only.
+//
+// There is no screen-dump service: nothing in the program posts a dump, and
+// the scene's dump operations answer failure without writing anything, so
+// the framework keeps no dump requests and the frame update services none.
 #pragma once
 
 #include "foundation/core/cTime.h"
