@@ -3,12 +3,15 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/events/EventHandler.h"
+#include "foundation/events/FrameworkMessages.h"
 #include "foundation/modules/Module.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/ShadowRender.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "streaming/PlatformResource.h"
+#include "tests/renderframework/FrameGoldenSupport.h"
 
 #include "renderframework/RenderFrameWork.h"
 
@@ -253,6 +256,37 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[movie][0][0], 2.0f * 0.75f / 800.0f);
     EXPECT_EQ(gHackMovieWideScale, 1.0f);
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[wide][0][0], 2.0f / 800.0f);
+}
+
+// Before the game start no bridge is linked: a render message reaches no
+// handler and renders no frame. The game start puts the bridge in place, and
+// the next render message renders a frame. In a process of its own: the
+// bridge stays linked for the program's life.
+TEST(FrameLoopStart, RendersBeforeGameInitReachNoHandler)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            using namespace QXS;
+            cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+            framework->AppInit(0, nullptr);
+            RenderRegionManager::SetActiveRenderRegion(
+                RenderRegionManager::Create("frameloop", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
+            CEventHandler::RegisterMsg(iMsgDoRender, "iMsgDoRender", kFormatCamera);
+            const u32 frames = ShadowRender::GetFramesBegun();
+            CMsg early(iMsgDoRender, nullptr);
+            SendMsg(early);
+            EXPECT_EQ(iMsgDoRender.pEventId->Erm, nullptr);
+            EXPECT_EQ(ShadowRender::GetFramesBegun(), frames);
+
+            framework->GameInit();
+            RecordingModule module;
+            CMsg render(iMsgDoRender, nullptr);
+            SendMsg(render);
+            EXPECT_EQ(ShadowRender::GetFramesBegun(), frames + 1);
+            EXPECT_EQ(module.mRenderUpdates, 1);
+            EXPECT_EQ(module.mViewIds, (std::vector<long>{0}));
+        });
 }
 
 } // namespace
