@@ -6,10 +6,14 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/events/FrameworkMessages.h"
 #include "foundation/modules/Module.h"
+#include "foundation/modules/ModuleManager.h"
+#include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/HeapManager.h"
 #include "renderframework/ShadowRender.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
 #include "tests/renderframework/FrameGoldenSupport.h"
 
@@ -286,6 +290,35 @@ TEST(FrameLoopStart, RendersBeforeGameInitReachNoHandler)
             EXPECT_EQ(ShadowRender::GetFramesBegun(), frames + 1);
             EXPECT_EQ(module.mRenderUpdates, 1);
             EXPECT_EQ(module.mViewIds, (std::vector<long>{0}));
+        });
+}
+
+// With the render heaps carved (as start-up does before the render start-up),
+// the scene gets its frame memory from the scene heap (5,186,560 bytes in two
+// buffers) and the modules are pre-initialised on the render heap. In a
+// process of its own: the scene and the heaps start once.
+TEST(FrameLoopStart, TheSceneAndThePreInitialisationUseTheRenderHeaps)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            ASSERT_TRUE(cHeapManager::Singleton.Init());
+            OSUseSteppedClock(true);
+            SceneTest::WithMovingClock(
+                [] {
+                    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false,
+                                 &SceneTest::Graphics());
+                });
+            KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+            u32 size = 0, before = 0, after = 0;
+            scene->GrabMemInfo(size, before);
+            SceneTest::WithMovingClock([] { cRenderFrameWork::GetMe()->AppInit(0, nullptr); });
+            scene->GrabMemInfo(size, after);
+            EXPECT_EQ(Scene::PrimNumDmaBuffers, 2u);
+            // The block (aligned by 128 within it) is all the scene heap gave.
+            EXPECT_GE(before - after, 5186560u + 127u);
+            EXPECT_LE(before - after, 5186560u + 127u + 256u);
+            EXPECT_EQ(cModuleManager::GetMe()->GetAllocator(), cHeapManager::Singleton.GetAllocator());
         });
 }
 
