@@ -1,4 +1,5 @@
 #include "renderframework/RenderHelpers.h"
+#include "renderframework/PassThroughHandlers.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,23 @@ TEST(RenderHelpers, BlendShapeOffsetsBecomeAddressesInsideTheModel)
         EXPECT_EQ(BlendShapeOffset2Ptr(data, 0x80001000, 0x80002000), k.ok) << k.data;
         EXPECT_EQ(data, k.answer) << k.data;
     }
+}
+
+// The texture and shader handlers take every file as it is.
+TEST(RenderHelpers, PassThroughHandlersTakeEveryFile)
+{
+    u8 data[16] = {};
+    cPloskAssetHandler* const handlers[] = {&VOQ::gTextureHandler, &VOQ::gPixelShaderHandler,
+                                            &VOQ::gVertexShaderHandler};
+    for (cPloskAssetHandler* h : handlers)
+    {
+        EXPECT_TRUE(h->IsType(data, sizeof data, nullptr));
+        EXPECT_TRUE(h->Relocate(data, sizeof data, nullptr));
+        EXPECT_TRUE(h->Init(data, sizeof data, nullptr));
+        EXPECT_TRUE(h->DeInit(data, sizeof data, nullptr));
+        EXPECT_TRUE(h->Delocate(data, sizeof data, nullptr));
+    }
+    EXPECT_EQ(data[0], 0);
 }
 
 } // namespace
