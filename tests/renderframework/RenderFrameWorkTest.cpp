@@ -295,7 +295,8 @@ TEST(FrameLoopStart, RendersBeforeGameInitReachNoHandler)
 
 // With the render heaps carved (as start-up does before the render start-up),
 // the scene gets its frame memory from the scene heap (5,186,560 bytes in two
-// buffers) and the modules are pre-initialised on the render heap. In a
+// buffers), the modules are pre-initialised on the render heap and both
+// aspects come from the television's setting. In a
 // process of its own: the scene and the heaps start once.
 TEST(FrameLoopStart, TheSceneAndThePreInitialisationUseTheRenderHeaps)
 {
@@ -312,6 +313,7 @@ TEST(FrameLoopStart, TheSceneAndThePreInitialisationUseTheRenderHeaps)
             KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
             u32 size = 0, before = 0, after = 0;
             scene->GrabMemInfo(size, before);
+            Screen::m_TVAspectType = 1; // a widescreen television
             SceneTest::WithMovingClock([] { cRenderFrameWork::GetMe()->AppInit(0, nullptr); });
             scene->GrabMemInfo(size, after);
             EXPECT_EQ(Scene::PrimNumDmaBuffers, 2u);
@@ -319,6 +321,9 @@ TEST(FrameLoopStart, TheSceneAndThePreInitialisationUseTheRenderHeaps)
             EXPECT_GE(before - after, 5186560u + 127u);
             EXPECT_LE(before - after, 5186560u + 127u + 256u);
             EXPECT_EQ(cModuleManager::GetMe()->GetAllocator(), cHeapManager::Singleton.GetAllocator());
+            // Both aspects follow the television's setting.
+            EXPECT_EQ(cRenderFrameWork::GetMe()->GetDisplayAspect(), 1.7777778f);
+            EXPECT_EQ(cRenderFrameWork::GetMe()->GetRenderAspect(), 1.7777778f);
         });
 }
 
