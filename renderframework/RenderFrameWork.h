@@ -111,6 +111,16 @@ public:
     const cTime& GetGameTime() const { return mGameTime; }
     const cTime& GetRenderTime() const { return mRenderTime; }
     void ResetFrameOuts() { mFrameCount = mFrameOuts = 0; }
+    struct FrameStatistics
+    {
+        u32 frames, frameOuts, vblCountLast, vblDropCount, vblFirstCount, updates, vblDisplayEnable;
+        bool loading;
+    };
+    FrameStatistics GetFrameStatistics() const
+    {
+        return {mFrameCount,    mFrameOuts,   mVblCountLast,         mVblDropCount,
+                mVblFirstCount, mUpdateCount, mVblDisplayEnableFlag, mbLoading};
+    }
 
     // A view from a camera record, or only its matrices from its camera.
     void ViewInit(sRenderView& view, const sCameraUpdate* record);

@@ -126,6 +126,13 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
     RecordingModule module;
     const u32 shadowFrames = ShadowRender::GetFramesBegun();
     framework->Update();
+    // quirk: the frame counters, the display statistics and the loading flag
+    // never move.
+    const cRenderFrameWork::FrameStatistics stats = framework->GetFrameStatistics();
+    EXPECT_EQ(stats.frames + stats.frameOuts + stats.vblCountLast + stats.vblDropCount + stats.vblFirstCount +
+                  stats.updates + stats.vblDisplayEnable,
+              0u);
+    EXPECT_FALSE(stats.loading);
     EXPECT_EQ(ShadowRender::GetFramesBegun(), shadowFrames + 1);
     EXPECT_EQ(module.mRenderUpdates, 1);
     ASSERT_EQ(module.mViewCount, 1u);
@@ -133,6 +140,8 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
     EXPECT_EQ(view.mViewType, RENDERVIEW_FULL);
     EXPECT_EQ(view.mRegionHandle, RenderRegionManager::active_RenderRegion);
     // No camera selected: at the origin, along +z, a 90-degree field.
+    // quirk: the record's FovV is the full horizontal angle, so the view's
+    // half angle is 45 degrees.
     EXPECT_EQ(view.mCam.mPos.x, 0.0f);
     EXPECT_EQ(view.mCam.mDir.z, 1.0f);
     EXPECT_FLOAT_EQ(view.mCam.mHfov, 0.785398163f);
