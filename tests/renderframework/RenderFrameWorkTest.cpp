@@ -10,7 +10,9 @@
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/HeapManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/ShadowRender.h"
+#include "renderframework/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -125,7 +127,13 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
 
     RecordingModule module;
     const u32 shadowFrames = ShadowRender::GetFramesBegun();
+    cLights::has_changed = true;
+    cVranerModule::SetVranerTime(cTime::FromMs(123456));
     framework->Update();
+    // The later renderers' hooks: the animated materials get the view's time,
+    // the lights' change flag is cleared after the frame.
+    EXPECT_EQ(cVranerModule::GetVranerTime().m_Ticks, framework->GetScene().mViews[0].mTime.m_Ticks);
+    EXPECT_FALSE(cLights::has_changed);
     // quirk: the frame counters, the display statistics and the loading flag
     // never move.
     const cRenderFrameWork::FrameStatistics stats = framework->GetFrameStatistics();
