@@ -1,8 +1,11 @@
 // The scene's culling test against a plain loop of the same eight corner
-// transforms, and the host time of one empty frame (Begin and End, the
-// graphics processor recording only), printed as the baseline later frame
-// work is held to. Closes with "speedup cull X" (the plain loop's time over
-// ours).
+// transforms, the host time of one empty frame (Begin and End, the graphics
+// processor recording only), and the list walk: a frame of 20,000 records of
+// 500 materials on 30 layers in 2 regions and 2 tiles, half the materials
+// sharing their textures, whose End (recording only) is held against a bare
+// loop that only calls each record's display list. Closes with "speedup cull
+// X" and "speedup walk X" (the baseline's time over ours) and prints the
+// walk's milliseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporters.h"
@@ -10,13 +13,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
+#include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/Culling.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -135,7 +141,132 @@ void BM_EmptyFrame(benchmark::State& state)
     }
 }
 
-const SpeedupComparison kComparisons[] = {{"cull", "Cull/ours", "Cull/plain_loop"}};
+constexpr u32 kWalkRecords = 20000;
+constexpr u32 kWalkMaterials = 500;
+constexpr u32 kWalkLayers = 30;
+constexpr u32 kWalkPrims = 64;
+
+// Triangle primitives in console memory ("P" headers, 64 bytes of commands).
+u8* WalkPrims()
+{
+    static u8* s_pPrims = nullptr;
+    if (s_pPrims != nullptr)
+        return s_pPrims;
+    s_pPrims =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(kWalkPrims * 128, "walk", 0, 64, 0));
+    for (u32 n = 0; n < kWalkPrims; ++n)
+    {
+        u8* p = s_pPrims + 128 * n;
+        std::memset(p, 0, 128);
+        p[0] = 'P';
+        p[1] = 'H';
+        p[3] = 3;
+        p[11] = 0x2; // float positions
+        p[15] = 64;  // data_size
+        p[32] = 0x90;
+        p[34] = 3;
+    }
+    return s_pPrims;
+}
+
+std::vector<short>& WalkMaterials()
+{
+    static std::vector<short> s_Materials;
+    if (!s_Materials.empty())
+        return s_Materials;
+    if (!EngineMaterialManager::IsInitialised())
+        EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
+    for (u32 i = 0; i < kWalkMaterials; ++i)
+    {
+        // Half share a texture with nine others.
+        const u32 tex = i < kWalkMaterials / 2 ? 0x1000 + i % 25 : 0x100000 + i;
+        s_Materials.push_back(
+            EngineMaterialManager::_Register_Material(tex, static_cast<s32>(i % kWalkLayers), 0, 2, "walk"));
+    }
+    return s_Materials;
+}
+
+void ShowLastFrame()
+{
+    const u32 last = Scene::GetID() - 1;
+    while (Scene::GetID() != 0 && !Scene::IsComplete(last))
+        OSAdvanceClock(OSMillisecondsToTicks(1));
+}
+
+// Begin and the frame's submissions.
+void SubmitWalkFrame()
+{
+    const std::vector<short>& materials = WalkMaterials();
+    Scene::Begin();
+    long regions[2];
+    regions[0] = RenderRegionManager::Create("walk0", 0, 0, 320, 448, 0x16 | 0x400, -1, 7, 48, 320, 448);
+    regions[1] = RenderRegionManager::Create("walk1", 320, 0, 192, 448, 0x16 | 0x400, -1, 7, 48, 192, 448);
+    u32 matrices[16];
+    for (u32& m : matrices)
+        m = OSHostToConsole(Scene::StreamAlloc(64, 64));
+    const u32 prims = OSHostToConsole(WalkPrims());
+    for (u32 r = 0; r < kWalkRecords; ++r)
+    {
+        RenderRegionManager::SetActiveRenderRegion(regions[(r / 7) % 2]);
+        Scene::PrimitiveParameters p{};
+        p.matref1 = matrices[r % 16];
+        p.prim = prims + 128 * (r % kWalkPrims);
+        p.flags = (r % 5 == 0) ? 0x80000u : 0u; // some outside tile 1
+        Scene::AddPrimitive(materials[(r * 7) % kWalkMaterials], p);
+    }
+}
+
+void BM_WalkEnd(benchmark::State& state)
+{
+    StartScene();
+    Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ShowLastFrame();
+        SubmitWalkFrame();
+        state.ResumeTiming();
+        Scene::End(false);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRecords);
+}
+
+// Each record's display-list call alone, both tiles, into a FIFO the
+// processor reads as it is written (recording only, as for End).
+void BM_WalkBareCalls(benchmark::State& state)
+{
+    StartScene();
+    ShowLastFrame();
+    const u32 bytes = 1u << 20;
+    u8* mem = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(bytes, "walk fifo", 0, 32, 0));
+    static GXFifoObj fifo;
+    const u8* prims = WalkPrims();
+    for (auto _ : state)
+    {
+        GXInitFifoBase(&fifo, mem, bytes);
+        GXInitFifoPtrs(&fifo, mem, mem);
+        GXInitFifoLimits(&fifo, bytes - 4096, bytes / 2);
+        GXSetCPUFifo(&fifo);
+        GXSetGPFifo(&fifo);
+        for (u32 tile = 0; tile < 2; ++tile)
+        {
+            for (u32 r = 0; r < kWalkRecords; ++r)
+            {
+                if (tile == 1 && r % 5 == 0)
+                    continue;
+                GXCallDisplayList(prims + 128 * (r % kWalkPrims) + 32, 64);
+            }
+        }
+        GXFlush();
+        GXSetCPUFifo(nullptr);
+        GXSetGPFifo(nullptr);
+    }
+    KESTRA::GlobalAllocator::GetSingleton().Free(mem, bytes);
+    state.SetItemsProcessed(state.iterations() * kWalkRecords);
+}
+
+const SpeedupComparison kComparisons[] = {{"cull", "Cull/ours", "Cull/plain_loop"},
+                                          {"walk", "Walk/End", "Walk/bare_calls"}};
 
 } // namespace
 
@@ -149,11 +280,17 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(kMinTime);
 
+    benchmark::RegisterBenchmark("Walk/End", BM_WalkEnd)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("Walk/bare_calls", BM_WalkBareCalls)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(kMinTime);
+
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("empty frame (Begin + End, recording only): %.1f us\n",
                 reporter.Time("EmptyFrame/Begin_End"));
+    std::printf("walk frame (20,000 records, End, recording only): %.2f ms\n", reporter.Time("Walk/End"));
     PrintSpeedups(reporter, kComparisons);
     return 0;
 }

@@ -246,6 +246,7 @@ bool EngineTextureManager::Init(Jx::Allocator::ITaggedAllocator* _mem, Jx::Alloc
     Scene::msProcessTextureBindingsState = &Scene::ProcessTextureBindingsState;
     Scene::msProcessTextureState = &Scene::ProcessTextureState;
     Scene::msTextureBindingReset = &ResetBinding;
+    Scene::msResolveTextures = &Scene::ResolveTextures;
     Clean();
     Reset();
     return true;
@@ -362,6 +363,7 @@ void EngineTextureManager::Close()
     Scene::msProcessTextureBindingsState = nullptr;
     Scene::msProcessTextureState = nullptr;
     Scene::msTextureBindingReset = nullptr;
+    Scene::msResolveTextures = nullptr;
     init = false;
 }
 

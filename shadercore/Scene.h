@@ -118,8 +118,7 @@ public:
         void Init() { mTev = mTexCoords = mTexMap = 0; }
     };
     // What the recipes ask of a texture: its texel and palette formats and
-    // its size. The texture manager installs the answer; without it no
-    // texture has a 32-bit palette.
+    // its size, from the texture manager's record (tests put fixtures in).
     struct TextureInfo
     {
         u32 format;
@@ -348,6 +347,9 @@ public:
                                             u32 texturing);
     static void ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor* textures, u32 texturing);
     static void ProcessYUV(u32 mask, const EngineMaterialTextureDescriptor* textures);
+    // The resolve's hand-over: the two textures a resolve record names show
+    // the region's multi-sample colour and depth buffers.
+    static void ResolveTextures(s32 region, u32 colourTexture, u32 depthTexture);
     // What the last ProcessTextureState loaded: texture objects by map, palette
     // objects by slot (host-side records, for inspection).
     static GXTexObj LastTexObj[8];

@@ -576,7 +576,8 @@ bool SpecialRecord(const Scene::PrimitiveParameters* rec, u32& prim, u32 flags, 
             return false;
         }
         const u32 psm = rec->litref1;
-        const u8 blit = reinterpret_cast<const u8*>(rec)[24];
+        // blit_on_switch: the first byte of the parameters' second word.
+        const u32 blit = rec->matref2 & 0xFFu;
         SceneRegion::SetPSM(r, psm);
         if (static_cast<s32>(psm) == sh.LastRegion_PSM)
         {
@@ -648,7 +649,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
         }
         return;
     }
-    const u32 format = header[0] == 0x4D ? Bytes::LoadBE32(header + 8) : Bytes::LoadBE32(header + 8);
+    const u32 format = Bytes::LoadBE32(header + 8); // an instance list copies its first instance's
     const bool specular = ColourChannels(record, flags, format, material);
     SceneShadow::SetCullMode((flags & 0x20u) != 0 ? GX_CULL_NONE
                                                   : ((flags & 0x400u) != 0 ? GX_CULL_FRONT : GX_CULL_BACK));

@@ -7,6 +7,8 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineTexture.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
@@ -16,17 +18,35 @@ u8 g_DOF_gaussian_downsample = 1;
 f32 gBlendCoef = 0.15f;
 f32 gGaussBias = 0.5f;
 
+namespace
+{
+// The texture manager's record of a handle: its texel format (an 8-bit
+// index as the processor's 9), its first palette's format and its size.
+bool ManagerTextureInfo(u32 texture, Scene::TextureInfo* out)
+{
+    const EngineTexture* t = EngineTextureManager::FromHandle(static_cast<long>(texture));
+    if (t == nullptr)
+    {
+        return false;
+    }
+    const EngineTextureMipMap* pal = t->GetPalette(0);
+    out->format = t->PSM == 19 ? 9u : (t->PSM == 20 ? 8u : u32{t->PSM});
+    out->paletteFormat = pal != nullptr ? u32{pal->PSM} : 0u;
+    out->width = t->width;
+    out->height = t->height;
+    return true;
+}
+} // namespace
+
 s32 Scene::fog_texture = -1;
 u32 Scene::sFogTexMap = GX_TEXMAP_NULL;
-Scene::TextureInfoFn Scene::sTextureInfo = nullptr;
+Scene::TextureInfoFn Scene::sTextureInfo = &ManagerTextureInfo;
 
 namespace
 {
 constexpr u32 kNone = 255;
 constexpr u32 kTexFmtC8 = 9;
 constexpr u32 kTlutFmt32 = 6;
-// Fog over several textures as extra stages (read, never changed).
-constexpr u32 kMultiTextureFog = 1;
 
 GXTevStageID St(u32 s)
 {
@@ -376,7 +396,8 @@ void Type19(RecipeWriter& w, const u32* textures, Recipe& r)
         }
         w.EndStage();
     }
-    if (!w.Program() || !Scene::in_scene.load())
+    if (!w.Program() || !Scene::in_scene.load() || StreamIndexOf(Scene::uoffset_ref) < 0 ||
+        StreamIndexOf(Scene::vnoffset_ref) < 0)
     {
         return;
     }
@@ -749,7 +770,7 @@ void Scene::SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool spe
     RunRecipe(type, textures, specular, program, r);
     u32 stages = program ? r.stages : sh.LastMaterial_RecipeStages;
     sh.MultiTexFogActive = false;
-    if ((handle & 0x8000u) != 0 && kMultiTextureFog != 0 && fog_texture != -1 && r.gens < 8)
+    if ((handle & 0x8000u) != 0 && MultiTextureFog != 0 && fog_texture != -1 && r.gens < 8)
     {
         const u32 map = r.nextMap < 8 ? r.nextMap : 7;
         if (program && stages + 2 <= 16)

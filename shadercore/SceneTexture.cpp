@@ -8,6 +8,7 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
+#include "shadercore/RenderSurfaceManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
 #include "shadercore/TexelTiling.h"
@@ -109,6 +110,68 @@ void CopyOut(u32 x, u32 y, u32 w, u32 h, u32 dw, u32 dh, u32 format, bool box, b
     GXSetAlphaUpdate(true);
 }
 
+// A texture bound to a whole multi-sampled region: the region is copied into
+// its multi-sample surface (on the last tile of a region drawn in two tiles,
+// into the copy area), into the tile's quarter for four tiles.
+void FillFromMultiSampled(EngineTexture& t, const RenderRegionManager::Region& region,
+                          const SceneRegion::View& view, u32 format, bool depth)
+{
+    if (t.PSM != 6 && t.PSM != 7 && t.PSM != 22)
+    {
+        Skip("no multi-sampled copy of that format", t);
+        return;
+    }
+    const bool lastTile = Scene::g_tile + 1 >= Scene::gNumTiles;
+    const bool twoTiles = (view.flags & 0x400) != 0;
+    const sRenderSurfaceEntry* surface = region.pSurfaceInfoMSAA;
+    u8* dst = nullptr;
+    u32 room = 0;
+    if (twoTiles && lastTile)
+    {
+        dst = depth ? Scene::ZTextureCopyBuffer : Scene::TextureCopyBuffer;
+        room = kCopyAreaBytes;
+    }
+    else if (surface != nullptr)
+    {
+        dst = static_cast<u8*>(depth ? surface->m_pZBufferMem : surface->m_pColourBufferMem);
+        room = depth ? surface->mZBytes : surface->mColourBytes;
+    }
+    if (dst == nullptr)
+    {
+        Skip("no multi-sample surface", t);
+        return;
+    }
+    const u32 w = static_cast<u32>(view.Width), h = static_cast<u32>(view.Height);
+    const bool box = !twoTiles;
+    const u32 dw = box ? w / 2 : w, dh = box ? h / 2 : h;
+    u64 offset = 0;
+    if ((view.flags & 0x800) != 0)
+    {
+        const u32 tile = Scene::g_tile;
+        offset = u64{w / 2} * (tile & 1) * 16 + u64{h / 2} * ((tile & 2) / 2) * w * 4;
+    }
+    if (w == 0 || h == 0 || offset + CopyBytes(format, dw, dh) > room)
+    {
+        Skip("too large for the multi-sample surface", t);
+        return;
+    }
+    dst += offset;
+    if (depth)
+    {
+        SceneShadow::SetZMode(ZModeInfo{1, GX_ALWAYS, 1});
+    }
+    else
+    {
+        SceneShadow::SetZMode(ZModeInfo{0, GX_ALWAYS, 0});
+    }
+    CopyOut(static_cast<u32>(view.x), static_cast<u32>(view.y), w, h, dw, dh, format, box, true, dst, !depth);
+    t.memory_address = OSHostToConsole(dst);
+    if (lastTile)
+    {
+        t.bind_state = 3;
+    }
+}
+
 // Fills one render-target texture from its region.
 void FillFromRegion(EngineTexture& t)
 {
@@ -131,9 +194,7 @@ void FillFromRegion(EngineTexture& t)
     const bool clear = (t.bind_flags & 0x10) != 0;
     if ((t.bind_flags & 0x20) != 0)
     {
-        // Multi-sampled regions are copied into their multi-sample surface,
-        // which this build of the render surfaces does not make.
-        Skip("no multi-sample surface", t);
+        FillFromMultiSampled(t, *region, view, format, depth);
         return;
     }
     s32 x, y, w, h;
@@ -245,6 +306,27 @@ GXTlutFmt PaletteFormat(u32 psm)
 }
 
 } // namespace
+
+void Scene::ResolveTextures(s32 region, u32 colourTexture, u32 depthTexture)
+{
+    const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
+    const sRenderSurfaceEntry* surface = r != nullptr ? r->pSurfaceInfoMSAA : nullptr;
+    if (surface == nullptr)
+    {
+        return;
+    }
+    const u32 textures[2] = {colourTexture, depthTexture};
+    void* const buffers[2] = {surface->m_pColourBufferMem, surface->m_pZBufferMem};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        EngineTexture* t = EngineTextureManager::FromHandle(static_cast<long>(textures[i]));
+        if (t != nullptr && buffers[i] != nullptr && !t->mem_alloced)
+        {
+            t->memory_address = OSHostToConsole(buffers[i]);
+            t->bind_state = 3;
+        }
+    }
+}
 
 void Scene::GetGXFiltersFromTextureMode(const EngineMaterialTextureDescriptor& descriptor, u32& minFilter,
                                         u32& magFilter, u32& anisotropy)

@@ -132,9 +132,12 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
         Scene::SetRegion(r);
         SceneShadow::SetFrameMask(m.rstate.frame_mask());
         const PrimitiveDmaList& list = RenderRegionManager::PrimitiveList_list[r];
+        if (list.start[handle] == nullptr)
+        {
+            continue;
+        }
         u32 address = OSHostToConsole(list.start[handle]);
-        const u32 limit = Scene::kMaxListRecords;
-        for (u32 n = 0; n < limit && list.start[handle] != nullptr; ++n)
+        for (u32 n = 0; n < Scene::kMaxListRecords; ++n)
         {
             const Scene::PrimitiveParameters* rec = SceneWalk::Record(address, Scene::kShortRecordSize);
             if (rec == nullptr)
@@ -422,10 +425,20 @@ void Scene::SetDefaultGraphicsState(bool token)
     GXInvalidateVtxCache();
     GXInvalidateTexAll();
     GXClearVtxDesc();
+    // Every attribute format of vertex format 0 from one known value (the
+    // formats share registers), so that the list's bytes do not depend on
+    // the frame before.
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_S8, 7);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR1, GX_CLR_RGBA, GX_RGBA8, 0);
+    for (u32 i = 0; i < 8; ++i)
+    {
+        GXSetVtxAttrFmt(GX_VTXFMT0, static_cast<GXAttr>(GX_VA_TEX0 + i), GX_TEX_ST, GX_F32, 0);
+    }
     if (token)
     {
         GXSetDrawSync(kTokenMainStart);
-        SceneRegion::ResetForFrame();
     }
     GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255);
     GXSetNumChans(1);
@@ -436,6 +449,17 @@ void Scene::SetDefaultGraphicsState(bool token)
     GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    // Stages past the count pass the previous stage: their registers also
+    // hold the swap selections sent below, so every main list sends the same
+    // bytes whatever the frame before left there.
+    for (u32 i = 1; i < 16; ++i)
+    {
+        const GXTevStageID st = static_cast<GXTevStageID>(i);
+        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+        GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+        GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+        GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    }
     for (u32 i = 1; i < 8; ++i)
     {
         GXSetTevOrder(static_cast<GXTevStageID>(i), static_cast<GXTexCoordID>(i), i, GX_COLOR0A0);
@@ -448,7 +472,9 @@ void Scene::SetDefaultGraphicsState(bool token)
     {
         GXSetTexCoordScaleManually(static_cast<GXTexCoordID>(i), false, 0, 0);
     }
-    for (u32 i = 0; i < 4; ++i)
+    // Constant selections 1/4 and 1 and direct texturing; on stages 4..15 too,
+    // which share their registers.
+    for (u32 i = 0; i < 16; ++i)
     {
         const GXTevStageID st = static_cast<GXTevStageID>(i);
         GXSetTevKColorSel(st, GX_TEV_KCSEL_1_4);
@@ -512,7 +538,9 @@ void Scene::SetDefaultGraphicsState(bool token)
             sh.LastPrim_TexMtxIndx[7] = index;
         }
     }
-    if (sphenv_ptmtx_ref != nullptr)
+    // The frame constants, when this frame's stream holds them (an End
+    // without Begin has none).
+    if (sphenv_ptmtx_ref != nullptr && SceneShadow::StreamIndex32(OSHostToConsole(sphenv_ptmtx_ref), 48) >= 0)
     {
         f32 pt[3][4];
         for (u32 r = 0; r < 3; ++r)

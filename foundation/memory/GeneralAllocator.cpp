@@ -917,7 +917,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocLocked(u32 size, u32 flags, u3
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     // The fast-bin pop of MallocChunk, without a call.
     if (size <= kMaxFastBinChunkSize - 16 && !(flags & (kAllocFlagHigh | kAllocFlagTryTopFirst)))
     {
@@ -1283,7 +1283,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
 {
     KWMAutoMutex lock(mpMutex);
     ++mnRequestCount;
-    Settle();
+    SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
     return block;
@@ -1485,6 +1485,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
         FreeThroughFront(front, block);
         return;
     }
+    FreeUnbound(front, block);
+}
+
+// A free into a heap the thread's front is not bound to: the front may move
+// here, else the block is freed at once under the lock.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeUnbound(HeapFrontCache& front, void* block)
+{
+    GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (mpMutex && !front.mbRetired && (!bound || ++front.mnForeignFrees >= kForeignFreesToMove) &&
         BindFront(front))
     {
@@ -1585,6 +1593,21 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseChunkInline(u32 chunk, 
         static_cast<void>(TrimCoreInternal());
 }
 
+// Empties one fast bin into the free space (a part of ClearFastBins).
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::ReleaseFastBin(u32 bin)
+{
+    u32 chunk = mpFastBinArray[bin];
+    mpFastBinArray[bin] = 0;
+    while (chunk)
+    {
+        HeapChunk* c = Ch(chunk);
+        const u32 next = c->mpNextChunk;
+        c->mnSize &= ~kFastBinFlags;
+        ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
+        chunk = next;
+    }
+}
+
 // Fast-bin consolidation: every fast chunk merges with its free neighbours.
 TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
 {
@@ -1602,12 +1625,13 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
     if (ownFront && !RingIsEmpty(front))
         ApplyPending(front);
     // Every bin, not only those up to the current limit, so that lowering the
-    // limit never strands chunks.
-    for (u32 i = 0; i < kFastBinCount; ++i)
+    // limit never strands chunks. Fast bin 2k holds the chunks of the thread's
+    // size class k (odd bins stay empty: chunk sizes are multiples of 16).
+    static_assert(kFastBinCount == 2 * HeapFrontCache::kClassCount);
+    for (u32 cls = 0; cls < HeapFrontCache::kClassCount; ++cls)
     {
-        if (ownFront && i % 2 == 0 && i / 2 < HeapFrontCache::kClassCount)
+        if (ownFront)
         {
-            const u32 cls = i / 2;
             for (u32 k = front.mCount[cls]; k-- > 0;)
             {
                 const u32 chunk = front.mStack[cls][k];
@@ -1615,16 +1639,8 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::ClearFastBins()
             }
             front.mCount[cls] = 0;
         }
-        u32 chunk = mpFastBinArray[i];
-        mpFastBinArray[i] = 0;
-        while (chunk)
-        {
-            HeapChunk* c = Ch(chunk);
-            const u32 next = c->mpNextChunk;
-            c->mnSize &= ~kFastBinFlags;
-            ReleaseChunkInline(chunk, c->mnSize & kSizeMask, false);
-            chunk = next;
-        }
+        ReleaseFastBin(2 * cls);
+        ReleaseFastBin(2 * cls + 1);
     }
     mnMaxFastBinChunkSize &= ~1u;
 }
@@ -1637,6 +1653,28 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::Settle()
     HeapFrontCache& front = t_Front;
     if (front.mpHeap.load(std::memory_order_relaxed) == this && !RingIsEmpty(front))
         ApplyPending(front);
+}
+
+// Settle for a request: a single pending free (a free between requests) is
+// applied in place, as ApplyPending would.
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::SettleForRequest()
+{
+    HeapFrontCache& front = t_Front;
+    if (front.mpHeap.load(std::memory_order_relaxed) != this)
+        return;
+    const u32 tail = front.mnRingTail.load(std::memory_order_relaxed);
+    const u32 n = front.mnRingHead.load(std::memory_order_acquire) - tail;
+    if (n == 1)
+    {
+        const u32 chunk = front.mRing[tail % HeapFrontCache::kRingSize].load(std::memory_order_relaxed);
+        front.mnRingTail.store(tail + 1, std::memory_order_release);
+        front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
+        FreeInternal(BlockOf(chunk));
+    }
+    else if (n)
+    {
+        ApplyPending(front);
+    }
 }
 
 // The pending frees in the order they were made, each as freeing at once would

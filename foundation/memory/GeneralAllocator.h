@@ -261,15 +261,18 @@ private:
     void ReleaseChunk(u32 chunk, u32 size, bool mayTrim);
     [[gnu::always_inline]] inline void ReleaseChunkInline(u32 chunk, u32 size, bool mayTrim);
     void ClearFastBins();
+    [[gnu::always_inline]] inline void ReleaseFastBin(u32 bin);
 
     // The calling thread's front (the .cpp holds the per-thread state).
     inline void Settle();
+    [[gnu::always_inline]] inline void SettleForRequest();
     void ApplyPending(HeapFrontCache& front);
     inline void PushFront(HeapFrontCache& front, u32 chunk, u32 size);
     inline u32 PopFront(u32 chunkSize);
     void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
     void SpillOwnFront();
     [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
+    void FreeUnbound(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();

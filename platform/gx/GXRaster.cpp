@@ -1924,8 +1924,10 @@ struct LaneCombiner
 // written (bit x of row y); those are skipped and the ones written are added.
 // Made for the wider vector unit where the machine has one, else for the
 // plain instruction set; the two give the same pixels. (Clang checks the
-// vector calls' conventions before it inlines, so there it is made once.)
-#if defined(__clang__)
+// vector calls' conventions before it inlines, so there it is made once; the
+// thread checker's runtime is not up yet when the loader picks a version, so
+// under it too.)
+#if defined(__clang__) || defined(TENURA_TSAN)
 #define GX_WIDE_AND_PLAIN
 #else
 #define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]

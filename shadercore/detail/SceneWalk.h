@@ -45,6 +45,4 @@ void Projection(s32 region, bool screen2D, u32 tile, f32 out[4][4], u32* type);
 // The region and the regions whose parent it is.
 void SetPSM(s32 region, u32 psm);
 void ClearTiling(s32 region);
-// Forgets this frame's changes (the start of a main list).
-void ResetForFrame();
 } // namespace SceneRegion

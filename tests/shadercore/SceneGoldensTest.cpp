@@ -32,6 +32,10 @@ struct Fnv
 // are hashed with the address left out.
 bool CarriesAddress(const u8* bytes, u32 size)
 {
+    if (size == 6 && bytes[0] == GXCmd::kLoadCP)
+    {
+        return bytes[1] >= GXCP::kArrayBase && bytes[1] < GXCP::kArrayBase + 16;
+    }
     if (size != 5 || bytes[0] != GXCmd::kLoadBP)
     {
         return false;
@@ -146,7 +150,7 @@ TEST(SceneGoldens, AnEmptyFrameWithOneClearedRegion)
         []
         {
             const Frame f = DrawFrame(kShownCleared, kColour, kUntinted);
-            EXPECT_EQ(f.mFifoHash, 0x18e25b4e3c59efd3ull);
+            EXPECT_EQ(f.mFifoHash, 0x9778301db58bb937ull);
             EXPECT_EQ(f.mPictureHash, 0x684175552fbe764eull);
             // The same frame again gives the same bytes.
             EXPECT_EQ(DrawFrame(kShownCleared, kColour, kUntinted).mPictureHash, f.mPictureHash);
@@ -159,7 +163,7 @@ TEST(SceneGoldens, AGreyRegionShowsTheAverageOfItsChannels)
         []
         {
             const Frame grey = DrawFrame(kShownCleared | 0x80, kColour, kUntinted);
-            EXPECT_EQ(grey.mFifoHash, 0xae7d327108863d42ull);
+            EXPECT_EQ(grey.mFifoHash, 0xe8f0ccf8f4a2860full);
             EXPECT_EQ(grey.mPictureHash, 0x290e21fc8790764eull);
             // (0xC0 + 0x80 + 0x40) / 3 = 0x80 in every channel.
             const Frame direct = DrawFrame(kShownCleared, 0x80808080, kUntinted);
@@ -176,7 +180,7 @@ TEST(SceneGoldens, ATintedRegionIsScaledByItsCopyColour)
         {
             // Red kept, green halved, blue gone.
             const Frame tinted = DrawFrame(kShownCleared, kColour, 0x80004080);
-            EXPECT_EQ(tinted.mFifoHash, 0x82015713a1130825ull);
+            EXPECT_EQ(tinted.mFifoHash, 0xaf2738d81a2c5efaull);
             EXPECT_EQ(tinted.mPictureHash, 0xdc1122b6e97e764eull);
             const Frame direct = DrawFrame(kShownCleared, 0x800040C0, kUntinted);
             EXPECT_LE(MaxDifference(tinted.mPicture, direct.mPicture), 2);

@@ -116,6 +116,7 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
+        mInfo = Scene::sTextureInfo;
         Scene::sTextureInfo = &FixtureTexture;
         Scene::fog_texture = -1;
         SceneShadow::Invalidate();
@@ -123,9 +124,11 @@ protected:
     }
     void TearDown() override
     {
-        Scene::sTextureInfo = nullptr;
+        Scene::sTextureInfo = mInfo;
         Scene::fog_texture = -1;
     }
+
+    Scene::TextureInfoFn mInfo = nullptr;
 };
 
 TEST_F(SceneTev, PixelShaderHandlesFollowTypeAndFlags)

@@ -16,6 +16,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
+#include "shadercore/RenderSurfaceManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
 #include "shadercore/TexelTiling.h"
@@ -105,6 +106,45 @@ TEST_F(SceneTexture, ARegionTextureIsCopiedAtFirstUseSharedThenCopiedAgainAfterA
         GXFlush();
         EXPECT_EQ(CopiesRecorded(), 2u);
     }
+    Scene::End(false);
+    Scene::WaitRender(true);
+}
+
+TEST_F(SceneTexture, AMultiSampledRegionIsCopiedIntoItsSurfaceAndTheResolveRepointsItsTextures)
+{
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("msaa_src", 0, 0, 128, 64, 0x436, -1, 6, 48, 0, 0);
+    ASSERT_GE(region, 0);
+    const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
+    ASSERT_NE(r->pSurfaceInfoMSAA, nullptr);
+    const long colour = Keep(EngineTextureManager::Register_TextureUnBound("msaa_colour", 1));
+    const long depth = Keep(EngineTextureManager::Register_TextureUnBound("msaa_depth", 1));
+    ASSERT_TRUE(EngineTextureManager::Bind_Texture(colour, region, 32));
+    ASSERT_TRUE(EngineTextureManager::Bind_Texture(depth, region, 33));
+    const u32 tiles = Scene::gNumTiles, tile = Scene::g_tile;
+    Scene::gNumTiles = 2;
+    Scene::g_tile = 0;
+    const EngineMaterialTextureDescriptor list[2] = {Stage(colour), Stage(depth)};
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::ProcessTextureBindingsState(3, list, 1);
+        // The first of two tiles: into the surface, not box-filtered, and
+        // filled only once the last tile is copied.
+        EXPECT_EQ(Scene::LastTextureCopy.destination, OSHostToConsole(r->pSurfaceInfoMSAA->m_pZBufferMem));
+        EXPECT_FALSE(Scene::LastTextureCopy.box);
+        EXPECT_TRUE(Scene::LastTextureCopy.clear);
+        EXPECT_EQ(Scene::LastTextureCopy.format, u32{GX_TF_Z24X8});
+        EXPECT_EQ(EngineTextureManager::FromHandle(colour)->bind_state, 1u);
+        Scene::g_tile = 1;
+        Scene::ProcessTextureBindingsState(1, list, 1);
+        EXPECT_EQ(Scene::LastTextureCopy.destination, OSHostToConsole(Scene::TextureCopyBuffer));
+        EXPECT_EQ(EngineTextureManager::FromHandle(colour)->bind_state, 3u);
+    }
+    Scene::gNumTiles = tiles;
+    Scene::g_tile = tile;
+    Scene::msResolveTextures(static_cast<s32>(region), static_cast<u32>(colour), static_cast<u32>(depth));
+    EXPECT_EQ(EngineTextureManager::FromHandle(colour)->Texels(), r->pSurfaceInfoMSAA->m_pColourBufferMem);
+    EXPECT_EQ(EngineTextureManager::FromHandle(depth)->Texels(), r->pSurfaceInfoMSAA->m_pZBufferMem);
     Scene::End(false);
     Scene::WaitRender(true);
 }

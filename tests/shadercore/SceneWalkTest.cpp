@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,8 +23,6 @@
 namespace
 {
 using Rec = Scene::PrimitiveParameters;
-
-constexpr u32 kNoTex = 0xFFFFFFFFu;
 
 // Console memory for the tests' primitives, taken once.
 u8* Pool()
@@ -331,9 +331,11 @@ TEST_F(SceneWalk, AResolveRecordEndsATileThatIsNotTheLast)
     Submit(m, Triangle(1));
     Submit(later, Triangle(2));
     End();
-    // Tile 0 stops at the resolve; tile 1 draws the rest.
-    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 0, 1, 2}));
+    // Tile 0 stops at the resolve; tile 1 resolves (the region's two resolve
+    // primitives, -1 here) and draws the rest, untiled.
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 0, -1, -1, 1, 2}));
     EXPECT_TRUE(Scene::sEndedTiling);
+    EXPECT_EQ(RenderRegionManager::GetRegion(0)->m_dFlags & 0xC00u, 0u);
 }
 
 TEST_F(SceneWalk, AlphaTestReferencesAndDepthComparisonsAreTranslated)
@@ -404,3 +406,511 @@ TEST_F(SceneWalk, BlendModesFollowTheTable)
     }
 }
 } // namespace
+
+namespace
+{
+// A 3 × 4 matrix in the frame's stream (64 bytes, 32-byte aligned).
+u32 StreamMatrix(f32 scale = 1.0f)
+{
+    u8* p = Scene::StreamAlloc(64, 64);
+    const f32 m[12] = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, scale, 0};
+    for (u32 i = 0; i < 12 && p != nullptr; ++i)
+    {
+        u32 bits;
+        std::memcpy(&bits, &m[i], 4);
+        Bytes::StoreBE32(p + 4 * i, bits);
+    }
+    return p != nullptr ? OSHostToConsole(p) : 0;
+}
+
+// A light set: head {ambient RGBA8, masks}, then `lights` objects.
+u32 StreamLights(u32 ambient, u32 masks, u32 lights)
+{
+    u8* p = Scene::StreamAlloc(64 * (1 + lights), 64);
+    Bytes::StoreBE32(p, ambient);
+    Bytes::StoreBE32(p + 4, masks);
+    return OSHostToConsole(p);
+}
+
+// What a row of the flag table shows in the commands of its frame.
+struct Seen
+{
+    std::vector<GXRecord::Command> cmds;
+    bool Has(u8 op, u16 address) const
+    {
+        for (const auto& c : cmds)
+        {
+            if (c.op() == op && ((op == GXCmd::kLoadXF && c.xfAddress() == address) ||
+                                 (op != GXCmd::kLoadXF && c.loadAddress() == address)))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The last word written to a transform-unit register.
+    u32 XF(u16 address) const
+    {
+        u32 v = 0xDEADBEEFu;
+        for (const auto& c : cmds)
+        {
+            if (c.op() == GXCmd::kLoadXF && c.xfAddress() <= address && address < c.xfAddress() + c.xfCount())
+            {
+                v = c.xfWord(address - c.xfAddress());
+            }
+        }
+        return v;
+    }
+    u32 BP(u8 reg) const
+    {
+        u32 v = 0xDEADBEEFu;
+        for (const auto& c : cmds)
+        {
+            if (c.op() == GXCmd::kLoadBP && c.bpReg() == reg)
+            {
+                v = c.bpValue();
+            }
+        }
+        return v;
+    }
+    u32 Calls() const
+    {
+        return static_cast<u32>(std::count_if(
+            cmds.begin(), cmds.end(), [](const GXRecord::Command& c) { return c.op() == GXCmd::kCallList; }));
+    }
+};
+} // namespace
+
+class SceneRecordState : public SceneWalk
+{
+protected:
+    // One record of material m in a frame; the commands from the record's
+    // material state on.
+    Seen Draw(short m, u32 flags, u32 format, void (*setup)(Rec&) = nullptr)
+    {
+        Frame();
+        Rec p{};
+        p.matref1 = StreamMatrix();
+        p.flags = flags;
+        p.prim = Triangle(0, format);
+        if (setup != nullptr)
+        {
+            setup(p);
+        }
+        Scene::AddPrimitive(m, p);
+        const u32 records = Scene::sWalkStats.mRecords;
+        End();
+        EXPECT_EQ(Scene::sWalkStats.mRecords, records + 1);
+        Seen s;
+        // From the second default state's token-less end: the last clear
+        // quad's draw and everything after it.
+        size_t from = 0;
+        for (size_t i = 0; i < mMain.size(); ++i)
+        {
+            if (mMain[i].op() >= GXCmd::kDrawFirst)
+            {
+                from = i + 1;
+            }
+            if (mMain[i].op() == GXCmd::kCallList)
+            {
+                break;
+            }
+        }
+        s.cmds.assign(mMain.begin() + static_cast<std::ptrdiff_t>(from), mMain.end());
+        return s;
+    }
+};
+
+TEST_F(SceneRecordState, EachFlagSetsItsState)
+{
+    const short m = Material(0x1000, 2);
+    struct Row
+    {
+        const char* what;
+        u32 flags;
+        u32 format;
+        void (*setup)(Rec&);
+        bool (*check)(const Seen&);
+    };
+    static const Row rows[] = {
+        {"back faces culled by default", 0, 0x2, nullptr,
+         [](const Seen& s) { return (s.BP(GXBP::kGenMode) >> 14 & 3u) == GX_CULL_BACK; }},
+        {"0x20 no culling", 0x20, 0x2, nullptr,
+         [](const Seen& s) { return (s.BP(GXBP::kGenMode) >> 14 & 3u) == GX_CULL_NONE; }},
+        {"0x400 front faces", 0x400, 0x2, nullptr,
+         [](const Seen& s) { return (s.BP(GXBP::kGenMode) >> 14 & 3u) == GX_CULL_FRONT; }},
+        {"0x10 clipping off", 0x10, 0x2, nullptr,
+         [](const Seen& s) { return s.XF(GXXF::kClip) == GX_CLIP_DISABLE; }},
+        {"0x40000000 the 2D projection", 0x40000000, 0x2, nullptr,
+         [](const Seen& s) { return s.XF(GXXF::kProjection + 6) == GX_ORTHOGRAPHIC; }},
+        {"0x40 coordinate 0 from the position", 0x40, 0x2, [](Rec& p) { p.matref2 = StreamMatrix(0.5f); },
+         [](const Seen& s) { return (s.XF(GXXF::kTexGen) >> 2 & 31u) == GX_TG_POS; }},
+        {"0x80 coordinate 1 from the normal", 0x80, 0x2, [](Rec& p) { p.matref2 = StreamMatrix(0.5f); },
+         [](const Seen& s) {
+             return (s.XF(GXXF::kTexGen + 1) >> 2 & 31u) == GX_TG_NRM &&
+                    s.Has(GXCmd::kLoadIndexC, 4 * GX_TEXMTX8);
+         }},
+        {"0x100 texture matrix 7 from matref2", 0x100, 0x2, [](Rec& p) { p.matref2 = StreamMatrix(0.5f); },
+         [](const Seen& s) { return s.Has(GXCmd::kLoadIndexC, 4 * GX_TEXMTX7); }},
+        {"0x20000000 projected: 3 × 4 from the position", 0x20000000, 0x2,
+         [](Rec& p) { p.matref2 = StreamMatrix(0.5f); },
+         [](const Seen& s) {
+             return (s.XF(GXXF::kTexGen) & 3u) == GX_TG_MTX3x4 &&
+                    (s.XF(GXXF::kTexGen) >> 2 & 31u) == GX_TG_POS;
+         }},
+        {"0x8 flat colour, alpha doubled", 0x8, 0x2, [](Rec& p) { p.rgba = 0x40102030; },
+         [](const Seen& s) { return s.XF(GXXF::kMaterial) == 0x30201080u; }},
+        {"0x800 colour scale: lighting with no lights, ambient doubled", 0x800, 0xA,
+         [](Rec& p) { p.rgba = 0x80402010; },
+         [](const Seen& s)
+         { return s.XF(GXXF::kAmbient) == 0x204080FFu && (s.XF(GXXF::kColourCtrl) & 2u) != 0; }},
+        {"0x4 lit: light objects loaded", 0x4, 0x2002,
+         [](Rec& p) { p.litref1 = StreamLights(0x10203040, 0x3, 2); },
+         [](const Seen& s)
+         {
+             return s.Has(GXCmd::kLoadIndexD, 0) && s.Has(GXCmd::kLoadIndexD, 16) &&
+                    s.XF(GXXF::kAmbient) == 0x10203040u;
+         }},
+        {"0x2 indirect matrix", 0x2, 0x2,
+         [](Rec& p)
+         {
+             u8* im = Scene::StreamAlloc(32, 32);
+             Bytes::StoreBE32(im + 12, 1);
+             p.matref3 = OSHostToConsole(im);
+         },
+         [](const Seen& s) { return s.BP(GXBP::kIndMtx + 3) != 0xDEADBEEFu; }},
+        {"0x80000000 binding reset: nothing drawn", 0x80000000, 0x2, nullptr,
+         [](const Seen& s) { return s.Calls() == 0; }},
+    };
+    for (const Row& row : rows)
+    {
+        const Seen s = Draw(m, row.flags, row.format, row.setup);
+        EXPECT_TRUE(row.check(s)) << row.what;
+    }
+}
+
+TEST_F(SceneRecordState, ASkinnedRecordLoadsOneMatrixSlotPerBoneAndChecksItsBones)
+{
+    const short m = Material(0x1000, 2);
+    auto skinned = [](Rec& p)
+    {
+        u8* palette = Scene::StreamAlloc(64 * 4, 64);
+        p.matref3 = OSHostToConsole(palette);
+        u8* bones = Scene::StreamAlloc(16, 32);
+        bones[0] = 3;
+        bones[1] = 2;
+        bones[2] = 0;
+        bones[3] = 1;
+        p.matref4 = OSHostToConsole(bones);
+    };
+    Seen s = Draw(m, 0x1, 0x20002, skinned);
+    EXPECT_TRUE(s.Has(GXCmd::kLoadIndexA, 0));
+    EXPECT_TRUE(s.Has(GXCmd::kLoadIndexA, 12));
+    EXPECT_TRUE(s.Has(GXCmd::kLoadIndexA, 24));
+    EXPECT_FALSE(s.Has(GXCmd::kLoadIndexA, 36));
+    EXPECT_EQ(s.Calls(), 1u);
+
+    // Twelve bones are ten; a bone past the stream's end keeps its slot.
+    auto bad = [](Rec& p)
+    {
+        u8* palette = Scene::StreamAlloc(64, 64);
+        p.matref3 = OSHostToConsole(palette);
+        u8* bones = Scene::StreamAlloc(16, 32);
+        bones[0] = 12;
+        bones[1] = 0;
+        bones[2] = 200; // far past what the stream holds
+        p.matref4 = OSHostToConsole(bones);
+    };
+    s = Draw(m, 0x1, 0x20002, bad);
+    EXPECT_EQ(Scene::sWalkStats.mClampedBoneLists, 1u);
+    EXPECT_GE(Scene::sWalkStats.mSkippedBones, 1u);
+    EXPECT_FALSE(s.Has(GXCmd::kLoadIndexA, 3 * 3 * 4 + 3 * 4 * 9)); // no slot past 9
+    EXPECT_EQ(s.Calls(), 1u);
+}
+
+TEST_F(SceneRecordState, BadRecordsAreSkippedOrMended)
+{
+    const short m = Material(0x1000, 2);
+    // A lit record without normals draws unlit.
+    Seen s = Draw(m, 0x4, 0x2, [](Rec& p) { p.litref1 = StreamLights(0x10203040, 0x1, 1); });
+    EXPECT_EQ(Scene::sWalkStats.mUnlitNoNormals, 1u);
+    EXPECT_EQ(s.Calls(), 1u);
+    EXPECT_FALSE(s.Has(GXCmd::kLoadIndexD, 0));
+    // The list call is bounded by the header's data_size.
+    u8* header = static_cast<u8*>(OSConsoleToHost(Triangle(5)));
+    Bytes::StoreBE32(header + 12, 32);
+    s = Draw(m, 0, 0x2, [](Rec& p) { p.prim = OSHostToConsole(Pool() + 5 * 128); });
+    ASSERT_EQ(s.Calls(), 1u);
+    for (const auto& c : s.cmds)
+    {
+        if (c.op() == GXCmd::kCallList)
+        {
+            EXPECT_EQ(Bytes::LoadBE32(c.bytes.data() + 5), 32u);
+        }
+    }
+    // A header that is neither "P", "I" nor an instance list draws nothing,
+    // nor does a primitive outside console memory.
+    header[0] = 'X';
+    s = Draw(m, 0, 0x2, [](Rec& p) { p.prim = OSHostToConsole(Pool() + 5 * 128); });
+    EXPECT_EQ(s.Calls(), 0u);
+    s = Draw(m, 0, 0x2, [](Rec& p) { p.prim = 0x7000; });
+    EXPECT_EQ(s.Calls(), 0u);
+    // An unchanged pixel format draws nothing, even with its blit asked for.
+    s = Draw(m, 0x10000000, 0x2,
+             [](Rec& p)
+             {
+                 p.rgba = 0;
+                 p.litref1 = 7; // the region's own format
+                 reinterpret_cast<u8*>(&p)[24] = 1;
+             });
+    EXPECT_EQ(s.Calls(), 0u);
+}
+
+TEST_F(SceneRecordState, ACallbackDrawsDirectlyAndTheFaceLibraryRestoreResendsTheShadows)
+{
+    const short m = Material(0x1000, 2);
+    EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
+    static u32 s_Calls = 0;
+    s_Calls = 0;
+    Frame();
+    Submit(m, Triangle(0));
+    Scene::AddCallbackPrimitive(
+        m,
+        [](short, void*)
+        {
+            ++s_Calls;
+            // Behind the scene's back.
+            GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
+            GXSetCullMode(GX_CULL_ALL);
+            Scene::ResetRenderStatesUsedByPFL();
+        },
+        nullptr);
+    End();
+    EXPECT_EQ(s_Calls, 1u);
+    u32 blend = 0;
+    u32 mode = 0;
+    for (const auto& c : mMain)
+    {
+        if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kBlend)
+        {
+            blend = c.bpValue();
+        }
+        if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kGenMode)
+        {
+            mode = c.bpValue();
+        }
+    }
+    EXPECT_EQ(blend & 1u, 1u) << "the material's blending is back";
+    EXPECT_EQ(blend >> 8 & 7u, u32{GX_BL_SRCALPHA});
+    EXPECT_EQ(mode >> 14 & 3u, u32{GX_CULL_BACK});
+}
+
+TEST_F(SceneRecordState, AdditiveMaterialsGetBlackFog)
+{
+    const short plain = Material(0x1000, 2);
+    const short additive = Material(0x2000, 3);
+    EngineMaterialManager::SetAlphaMode(additive, BLENDMODE_SRCALPHA_ADD);
+    u32 colours[2] = {};
+    const short materials[2] = {plain, additive};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const long r = Frame();
+        RenderRegionManager::SetPerspectiveProjection(r, 60.0f, 4.0f / 3.0f, 0, 0, 1.0f, 1000.0f);
+        RenderRegionManager::SetFogEnable(r, true);
+        RenderRegionManager::SetFogParams(r, RR_FT_LINEAR, 10.0f, 100.0f, 1.0f, 1000.0f, 0x80102030);
+        Submit(materials[i], Triangle(0), 0x1000000);
+        End();
+        // The fog colour the record is drawn with (the layer's end turns
+        // the fog off again).
+        for (const auto& c : mMain)
+        {
+            if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kFogColour)
+            {
+                colours[i] = c.bpValue();
+            }
+            if (c.op() == GXCmd::kCallList)
+            {
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(colours[0], 0x302010u);
+    EXPECT_EQ(colours[1], 0u);
+}
+
+TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
+{
+    const short m = Material(0x1000, 2);
+    const long main = Frame();
+    const long overlay = RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, main, 7, 0, 64, 64);
+    const long other = RenderRegionManager::Create("other", 64, 0, 64, 64, 0x6, main, 7, 0, 64, 64);
+    ASSERT_GE(overlay, 0);
+    // The copy areas an overlay surface holds (a sub-region inherits its
+    // parent's, and only a region with 0x1000 gets them).
+    RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
+    RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
+    RenderRegionManager::SetActiveRenderRegion(overlay);
+    Submit(m, Triangle(0));
+    RenderRegionManager::SetActiveRenderRegion(other);
+    Submit(m, Triangle(1));
+    End();
+    // Saved when it becomes current (copy, then the stored overlay drawn),
+    // restored when the other region becomes current (copy, saved background).
+    u32 copies = 0;
+    for (const auto& c : mMain)
+    {
+        copies += c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kCopyExecute ? 1u : 0u;
+    }
+    EXPECT_EQ(copies, 2u);
+    EXPECT_EQ(SceneShadow::Get().CurrentOverlay, -1);
+
+    const long again = Frame();
+    ASSERT_EQ(RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, again, 7, 0, 64, 64), overlay);
+    RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
+    RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
+    {
+        GXRecord::ImmediateFifo fifo;
+        SceneShadow::Get().CurrentOverlay = 5;
+        Scene::SaveRegion(static_cast<s32>(overlay));
+        SceneShadow::Get().CurrentOverlay = -1;
+    }
+    EXPECT_EQ(Scene::sWalkStats.mRefusedOverlays, 1u);
+    End();
+}
+
+TEST_F(SceneWalk, ASortTypeThreeMaterialDrawsItsTexturesChainAndThenItsOwnLists)
+{
+    const short sorted = Material(0x1000, 2, 2);
+    const short layerOnly = Material(0x1000, 2, 3);
+    ASSERT_EQ(EngineMaterialManager::GetMaterial(layerOnly)->sort_type, 3u);
+    Frame();
+    Submit(sorted, Triangle(0));
+    Submit(layerOnly, Triangle(1));
+    End();
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1}));
+}
+
+TEST_F(SceneRecordState, InstanceListsDrawEachInstanceAndNothingForMissingOrSkinnedOnes)
+{
+    const short m = Material(0x1000, 2);
+    for (const u32 flags : {0u, 0x1u})
+    {
+        Frame();
+        const u32 first = Triangle(0);
+        const void* instances[3] = {OSConsoleToHost(first), OSConsoleToHost(Triangle(1)), nullptr};
+        const u32 instanceFlags[3] = {0, 0x10, 0};
+        const u8* list = Scene::AddInstanceListPrimitive(3, instances, instanceFlags);
+        ASSERT_NE(list, nullptr);
+        Rec p{};
+        u8* matrices = Scene::StreamAlloc(64 * 3, 64);
+        p.matref1 = OSHostToConsole(matrices);
+        p.flags = flags;
+        p.prim = OSHostToConsole(list);
+        if (flags != 0)
+        {
+            // A skinned record's palette and bone list.
+            p.matref3 = p.matref1;
+            u8* bones = Scene::StreamAlloc(32, 32);
+            bones[0] = 1;
+            p.matref4 = OSHostToConsole(bones);
+        }
+        const u32 skipped = Scene::sWalkStats.mSkippedInstances;
+        Scene::AddPrimitive(m, p);
+        End();
+        const std::vector<s32> drawn = Drawn();
+        if (flags == 0)
+        {
+            EXPECT_EQ(drawn, (std::vector<s32>{0, 1}));
+            EXPECT_EQ(Scene::sWalkStats.mSkippedInstances, skipped + 1);
+        }
+        else
+        {
+            EXPECT_TRUE(drawn.empty());
+            EXPECT_EQ(Scene::sWalkStats.mSkippedInstances, skipped + 3);
+        }
+    }
+}
+
+namespace
+{
+// The main list's bytes without what depends on where things were allocated
+// (array bases and list addresses).
+u64 PlacedFreeHash(const std::vector<GXRecord::Command>& cmds)
+{
+    u64 h = 1469598103934665603ull;
+    for (const GXRecord::Command& c : cmds)
+    {
+        size_t kept = c.bytes.size();
+        if (c.op() == GXCmd::kLoadCP && c.bytes.size() == 6 && c.bytes[1] >= GXCP::kArrayBase &&
+            c.bytes[1] < GXCP::kArrayBase + 16)
+        {
+            kept = 2;
+        }
+        if (c.op() == GXCmd::kCallList)
+        {
+            kept = 1;
+        }
+        for (size_t i = 0; i < kept; ++i)
+        {
+            h = (h ^ c.bytes[i]) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+bool FixtureTextures(u32 texture, Scene::TextureInfo* out)
+{
+    // 0x5000..: 32 × 32 RGBA8; 0x6000: 8-bit index with a 32-bit palette.
+    *out =
+        (texture & 0xF000u) == 0x6000u ? Scene::TextureInfo{9, 6, 16, 16} : Scene::TextureInfo{6, 0, 32, 32};
+    return (texture & 0xE000u) == 0x4000u || (texture & 0xF000u) == 0x6000u;
+}
+} // namespace
+
+TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
+{
+    const Scene::TextureInfoFn info = Scene::sTextureInfo;
+    Scene::sTextureInfo = &FixtureTextures;
+    // The walk and the recipes alone: texture binding (the texture manager's,
+    // installed when it starts) is left out of this list.
+    const Scene::TextureStateFn bindings = Scene::msProcessTextureBindingsState;
+    const Scene::TextureStateFn states = Scene::msProcessTextureState;
+    Scene::msProcessTextureBindingsState = nullptr;
+    Scene::msProcessTextureState = nullptr;
+    const u32 types[] = {1, 2, 3, 4, 5, 6, 19, 21, 23, 24, 25, 26, 27, 0x8001, 1};
+    std::vector<short> ms;
+    for (u32 i = 0; i < sizeof types / sizeof types[0]; ++i)
+    {
+        const short m =
+            Material(i + 1 == sizeof types / sizeof types[0] ? 0x6000 : 0x5000 + i, static_cast<s32>(i));
+        EngineMaterialManager::SetPixelShaderHandle(m, types[i]);
+        for (u32 s = 1; s < 3; ++s)
+        {
+            EngineMaterialManager::RegisterPassTexture(m, 0x5100 + s, s);
+        }
+        ms.push_back(m);
+    }
+    Scene::fog_texture = 0x5200;
+    // Registers hold several fields: the frame before leaves its values in
+    // those a list does not set. The second of two equal frames starts from
+    // what the first left.
+    for (u32 pass = 0; pass < 2; ++pass)
+    {
+        Frame();
+        for (u32 i = 0; i < ms.size(); ++i)
+        {
+            Submit(ms[i], Triangle(i));
+        }
+        End();
+    }
+    Scene::fog_texture = -1;
+    Scene::sTextureInfo = info;
+    Scene::msProcessTextureBindingsState = bindings;
+    Scene::msProcessTextureState = states;
+    EXPECT_EQ(Drawn().size(), ms.size());
+    if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
+    {
+        std::printf("scene golden %#llx\n", static_cast<unsigned long long>(PlacedFreeHash(mMain)));
+    }
+    EXPECT_EQ(PlacedFreeHash(mMain), 0xde9129697dc51ab7ull);
+}

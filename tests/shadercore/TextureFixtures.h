@@ -17,7 +17,7 @@ namespace TextureFixture
 class ShapeWriter
 {
 public:
-    explicit ShapeWriter(u32 entries, bool littleEndian = false) : m_Little(littleEndian), m_Entries(entries)
+    explicit ShapeWriter(u32 entries, bool littleEndian = false) : m_Little(littleEndian)
     {
         m_Bytes.resize(16 + entries * 8, 0);
         std::memcpy(m_Bytes.data(), littleEndian ? "SHPS" : "SHPG", 4);
@@ -94,7 +94,6 @@ private:
     }
 
     bool m_Little;
-    u32 m_Entries;
     s32 m_Last = -1;
     std::vector<u8> m_Bytes;
 };
@@ -112,14 +111,15 @@ inline std::vector<u8> CountingRgb565Shape(u32 flags = 0, u16 size = 8)
 inline std::vector<u8> Targa(u8 type, u16 w, u16 h, u8 bits, u8 descriptor, const std::vector<u8>& pixels,
                              u8 idLength = 0)
 {
-    std::vector<u8> f(18 + idLength + pixels.size(), 0);
+    const std::size_t head = 18u + idLength;
+    std::vector<u8> f(head + pixels.size(), 0);
     f[0] = idLength;
     f[2] = type;
     Bytes::StoreLE16(&f[12], w);
     Bytes::StoreLE16(&f[14], h);
     f[16] = bits;
     f[17] = descriptor;
-    std::copy(pixels.begin(), pixels.end(), f.begin() + 18 + idLength);
+    std::copy(pixels.begin(), pixels.end(), f.begin() + std::ptrdiff_t(head));
     return f;
 }
 

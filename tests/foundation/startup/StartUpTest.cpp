@@ -590,7 +590,9 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(resolveRecords(), 1u); // the last frame listed its resolve record
     full = Region("fullscreen");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->m_dFlags, 1024u | 0x36u);
+    // Drawn in two tiles until its resolve record, which ends the tiling.
+    EXPECT_EQ(full->m_dFlags, 0x36u);
+    EXPECT_TRUE(Scene::sEndedTiling);
     const EngineTexture* msaa = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaTexture());
     const EngineTexture* msaaZ = EngineTextureManager::FromHandle(QXS::MainLoop::Render::GetMsaaZTexture());
     ASSERT_NE(msaa, nullptr);
@@ -598,7 +600,8 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_STREQ(msaa->name, "msaa");
     EXPECT_EQ(msaa->bind_flags, 32u);  // the multi-sampled colour
     EXPECT_EQ(msaaZ->bind_flags, 33u); // and depth
-    EXPECT_EQ(msaa->bind_state, 1u);
+    // Bound to the region and filled by the frame.
+    EXPECT_EQ(msaa->bind_state, 3u);
     Scene::s_AntiAlias = Scene::ANTIALIAS_NONE;
     Poll();
     EXPECT_EQ(msaa->region_togeneratefrom, -1);

@@ -579,15 +579,17 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
     const EngineTexture* t = EngineTextureManager::FromHandle(r->GetTexture());
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->name, "movietexture0_0");
-    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     EngineMaterialTextureDescriptor stage{};
     stage.tex_handle = static_cast<u32>(r->GetTexture());
     stage.SetNotWrapping(true, true);
+    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     TextureDraw::Quad(1, &stage, 32, 64);
     EngineMaterialManager::SetTextureSource(nullptr);
     const std::vector<u8> rgb = TextureDraw::Rgb(32, 64);
     if (const char* out = std::getenv("TENURA_MOVIE_PICTURE"))
+    {
         EXPECT_TRUE(TextureDraw::WritePng(out, rgb, 32, 64));
+    }
     // The frame's chroma planes decode flat at 255, not neutral: red and blue
     // saturate, and green (luminance less the chroma's share) follows the
     // bands, rising down the picture.
@@ -600,7 +602,9 @@ TEST_F(MovieRealDecoder, TheKeyFrameShowsAsAPictureThroughTheMovieTexture)
             ASSERT_EQ(px[2], 255) << x << "," << y;
             ASSERT_EQ(px[1], rgb[(y * 32) * 3 + 1]) << x << "," << y;
             if (y > 0)
+            {
                 ASSERT_GE(px[1], rgb[((y - 1) * 32) * 3 + 1]) << y;
+            }
         }
     EXPECT_GT(rgb[(63 * 32) * 3 + 1], rgb[1]) << "brighter at the bottom";
     EXPECT_EQ(TextureDraw::Fnv1a(rgb), 0x041d154bd64ef725ull);
