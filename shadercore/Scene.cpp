@@ -911,6 +911,13 @@ void Scene::End(bool wait)
     for (g_tile = 0; g_tile < gNumTiles; ++g_tile)
     {
         ProcessTile(EngineMaterialManager::MaterialList, chains, mark);
+        // Later tiles redraw from where tiling began; a frame with no tiled
+        // region has nothing for them, and drawing its lists again would
+        // blend every translucent record twice.
+        if (!sBegunTiling)
+        {
+            break;
+        }
     }
     g_tile = 0;
     RenderSurfaceManager::GarbageCollect();

@@ -65,12 +65,12 @@ TEST(FadeGoldens, TheFadeQuadCoversTheShownPicture)
             EXPECT_EQ(MaxDifference(covered.mBytes, shown.mBytes), 0);
             // No coverage leaves the cleared grey.
             EXPECT_EQ(MaxDifference(none.mBytes, grey.mBytes), 0);
-            // Half coverage (alpha 96) lies between the two. Its picture is not
-            // pinned: a part-covering quad shows 1 - (1 - a)^2 of its colour
-            // over the whole region instead of a (a = 0xC0 / 0xFF), as if it
-            // were blended twice; that is still to be found.
-            EXPECT_GT(MaxDifference(half.mBytes, grey.mBytes), 16);
-            EXPECT_GT(MaxDifference(half.mBytes, shown.mBytes), 2);
+            // Half coverage: alpha 96, doubled like the colour, blends 0.75 of
+            // the fade's colour over the grey, the picture of a region cleared
+            // to that mix (a frame without a tiled region is drawn once, not
+            // once per tile).
+            const FrameGolden::Picture mixed = DrawFadeFrame(fade, -1.0f, 0, 0x804878A8);
+            EXPECT_LE(MaxDifference(half.mBytes, mixed.mBytes), 2);
             EXPECT_EQ(covered.mHash, 0x684175552fbe764eull);
             EXPECT_EQ(none.mHash, 0xcbc54469daf6764eull);
             fade.DeInit();
