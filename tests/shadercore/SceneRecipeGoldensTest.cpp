@@ -22,6 +22,7 @@
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneLights.h"
 #include "shadercore/Screen.h"
 #include "tests/shadercore/FrameGoldenSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
@@ -137,6 +138,7 @@ struct Case
     u32 handle; // pixel-shader handle (0x8000: multi-texture fog)
     u32 mask;   // stages with a texture
     Fixture stage[4];
+    bool lit; // two quads under a specular light
     u64 fifo;
     u64 picture;
 };
@@ -150,23 +152,26 @@ struct Case
 // added, three quarters over the region; 25 the checks with glowing discs of
 // three sizes; 26 the disc's channels in the table colours (an orange disc on
 // blue); 27 the stripes added to that; palette32 the palette's hues in blocks;
-// multifog the checks fogged towards blue-grey on the right.
+// specular02 two quads of 02 under a front light and a specular light
+// shining brighter to the right (the second quad's recipe cached); multifog
+// the checks fogged towards blue-grey on the right.
 const Case kCases[] = {
-    {"recipe01", 1, 0x1, {kChecks}, 0xc6e6eb177c92f7f7ull, 0x717d85054323615eull},
-    {"recipe02", 2, 0x3, {kChecks, kStripes}, 0x8deecba4f22b9decull, 0x56ddad671ba13a2eull},
-    {"recipe03", 3, 0x3, {kChecks, kStripes}, 0x1c9a8586a2f4da58ull, 0xfc56063649d61956ull},
-    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, 0xbd42db189e26a66dull, 0xa3f0cff180861deeull},
-    {"recipe05", 5, 0x3, {kChecks, kStripes}, 0xdd5043a12c228e0eull, 0x852fae2c6544cdfeull},
-    {"recipe06", 6, 0x3, {kChecks, kStripes}, 0xfd6d963587c1030eull, 0x745b75098810a4e6ull},
-    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, 0xd92d4d7a04505ecaull, 0x48f2464a2d85921full},
-    {"recipe21", 21, 0x3, {kChecks, kStripes}, 0x19594b23d4a9fe0aull, 0xab102abedf37974eull},
-    {"recipe23", 23, 0x3, {kChecks, kStripes}, 0x382cf710615e89ull, 0xf544dc922471914eull},
-    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, 0x8e21d98aa9cbc246ull, 0x960c602f3e2bd20eull},
-    {"recipe25", 25, 0x3, {kChecks, kGlow}, 0x16639a70046a6311ull, 0x5f506d220835e38full},
-    {"recipe26", 26, 0x1, {kDisc}, 0x8647806b6c4c4d46ull, 0x3574ac5013808999ull},
-    {"recipe27", 27, 0x3, {kDisc, kStripes}, 0x4ba6cc21bf2d8b51ull, 0xd9fbb864e06831e1ull},
-    {"palette32", 1, 0x1, {kPalette}, 0xac092182cc5088c4ull, 0x11193f8f4f74154full},
-    {"multifog", 0x8001, 0x1, {kChecks}, 0x2c7b7da82ff5c3dfull, 0x999ed9252d7a4fdaull},
+    {"recipe01", 1, 0x1, {kChecks}, false, 0xc6e6eb177c92f7f7ull, 0x717d85054323615eull},
+    {"recipe02", 2, 0x3, {kChecks, kStripes}, false, 0x8deecba4f22b9decull, 0x56ddad671ba13a2eull},
+    {"recipe03", 3, 0x3, {kChecks, kStripes}, false, 0x1c9a8586a2f4da58ull, 0xfc56063649d61956ull},
+    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, false, 0xbd42db189e26a66dull, 0xa3f0cff180861deeull},
+    {"recipe05", 5, 0x3, {kChecks, kStripes}, false, 0xdd5043a12c228e0eull, 0x852fae2c6544cdfeull},
+    {"recipe06", 6, 0x3, {kChecks, kStripes}, false, 0xfd6d963587c1030eull, 0x745b75098810a4e6ull},
+    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, false, 0xd92d4d7a04505ecaull, 0x48f2464a2d85921full},
+    {"recipe21", 21, 0x3, {kChecks, kStripes}, false, 0x19594b23d4a9fe0aull, 0xab102abedf37974eull},
+    {"recipe23", 23, 0x3, {kChecks, kStripes}, false, 0x382cf710615e89ull, 0xf544dc922471914eull},
+    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, false, 0x8e21d98aa9cbc246ull, 0x960c602f3e2bd20eull},
+    {"recipe25", 25, 0x3, {kChecks, kGlow}, false, 0x16639a70046a6311ull, 0x5f506d220835e38full},
+    {"recipe26", 26, 0x1, {kDisc}, false, 0x8647806b6c4c4d46ull, 0x3574ac5013808999ull},
+    {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0x4ba6cc21bf2d8b51ull, 0xd9fbb864e06831e1ull},
+    {"palette32", 1, 0x1, {kPalette}, false, 0xac092182cc5088c4ull, 0x11193f8f4f74154full},
+    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0x327bd212705bb5cbull, 0x265b7c956f71e306ull},
+    {"multifog", 0x8001, 0x1, {kChecks}, false, 0x2c7b7da82ff5c3dfull, 0x999ed9252d7a4fdaull},
 };
 
 // The table colours of types 26 and 27 (0xAABBGGRR, 0x80 is one): a deep blue
@@ -176,17 +181,20 @@ const u32 kTableColours[2] = {0x80802010u, 0x800040A0u};
 constexpr f32 kX0 = 64, kY0 = 48, kX1 = 448, kY1 = 400;
 constexpr u32 kFogColour = 0x80C06028; // blue-grey, 0xAABBGGRR
 
-// The quad, as a strip (a quad command carries coordinate set 0 only):
-// coordinate set n repeats its texture n + 1 times across and down.
-const unsigned long* Quad()
+// The quad from x0 to x1, as a strip (a quad command carries coordinate set
+// 0 only): coordinate set n repeats its texture n + 1 times across and down.
+// A lit quad has normals instead of colours, turning from the left at its left
+// edge to the right at its right edge.
+const unsigned long* Quad(f32 x0, f32 x1, bool lit)
 {
     PRIM_VERTEX v[4] = {};
-    const f32 xs[4] = {kX0, kX0, kX1, kX1}, ys[4] = {kY0, kY1, kY0, kY1};
+    const f32 xs[4] = {x0, x0, x1, x1}, ys[4] = {kY0, kY1, kY0, kY1};
     const s16 us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
     for (int i = 0; i < 4; ++i)
     {
         v[i].Set_XYZ_32(xs[i], ys[i], 0.1f);
         v[i].colour.rgba32 = 0x808080FFu; // one, as the recipes scale by two
+        v[i].Set_Normal(static_cast<s8>(us[i] != 0 ? 40 : -40), 0, 50);
         for (int set = 0; set < 4; ++set)
         {
             v[i].Set_UV_16(static_cast<s16>(us[i] * 4096 * (set + 1)),
@@ -194,9 +202,25 @@ const unsigned long* Quad()
         }
     }
     PRIMITIVE_BUILDER builder;
-    builder.Begin(PRIMFMT_POS_F32 | PRIMFMT_RGBA8 | PRIMFMT_UV16_MASK, 0, PBT_DYNAMIC);
+    builder.Begin(PRIMFMT_POS_F32 | (lit ? PRIMFMT_NORMAL : PRIMFMT_RGBA8) | PRIMFMT_UV16_MASK, 0,
+                  PBT_DYNAMIC);
     builder.AddStrip(4, v);
     return builder.End();
+}
+
+// A light set of a dim ambient light, a white light from the front and a white
+// specular light whose half-angle leans to the right.
+const u8* Lights()
+{
+    cSceneLights l;
+    l.Begin();
+    l.m_SoftDiffuse = 0.0f;
+    l.m_AmbientColour = cVector(0.25f, 0.25f, 0.25f, 1.0f);
+    l.m_NumDirectionalLights = 1;
+    l.m_DirectionalLight[0] = {cVector(0.75f, 0.75f, 0.75f, 1.0f), cVector(0, 0, 1)};
+    l.m_NumSpecularLights = 1;
+    l.m_SpecularLight[0] = {cVector(1, 1, 1, 1), cVector(0, 0, 1), cVector(0.3f, 0, 0.954f), 16};
+    return Scene::Add_Lights(l, 1.0f);
 }
 
 short Material(const Case& c, const Fixtures& f)
@@ -229,10 +253,29 @@ void ShowFrame(const Case& c, short material)
     const long h = RenderRegionManager::Create("Main", 0, 0, 512, 448, 0x16, -1, 7, 48, 512, 448);
     RenderRegionManager::SetClearColour(h, 0x80303030);
     RenderRegionManager::SetActiveRenderRegion(h);
-    const unsigned long* quad = Quad();
-    ASSERT_NE(quad, nullptr);
-    if ((c.handle & 0x8000u) != 0)
+    if (c.lit)
     {
+        // Two quads of the material: the second finds its recipe cached and
+        // gets only the specular stage again.
+        const u8* lights = Lights();
+        ASSERT_NE(lights, nullptr);
+        for (const f32 x0 : {kX0, (kX0 + kX1) / 2 + 16})
+        {
+            const unsigned long* quad = Quad(x0, x0 + (kX1 - kX0) / 2 - 16, true);
+            ASSERT_NE(quad, nullptr);
+            Scene::PrimitiveParameters p;
+            p.Init();
+            p.matref1 = OSHostToConsole(Scene::ident_ref);
+            p.flags = Scene::kFlag2D | 0x8034u;
+            p.prim = OSHostToConsole(quad);
+            p.litref1 = OSHostToConsole(lights);
+            Scene::AddPrimitive(material, p);
+        }
+    }
+    else if ((c.handle & 0x8000u) != 0)
+    {
+        const unsigned long* quad = Quad(kX0, kX1, false);
+        ASSERT_NE(quad, nullptr);
         // The fog texture's coordinate follows the position: 0 at the quad's
         // left edge, 1 at its right.
         const f32 w = kX1 - kX0;
@@ -249,6 +292,8 @@ void ShowFrame(const Case& c, short material)
     }
     else
     {
+        const unsigned long* quad = Quad(kX0, kX1, false);
+        ASSERT_NE(quad, nullptr);
         Scene::Add2DPrimitive(material, quad, 0x8030);
     }
     const u32 id = Scene::GetID();
