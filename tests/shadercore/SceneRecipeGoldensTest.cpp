@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -246,6 +245,18 @@ short Material(const Case& c, const Fixtures& f)
     return m;
 }
 
+// A screen primitive's record as Add2DPrimitive makes it, to be given a light
+// set or fog before it is added.
+Scene::PrimitiveParameters Record2D(const unsigned long* quad, u32 flags)
+{
+    Scene::PrimitiveParameters p;
+    p.Init();
+    p.matref1 = OSHostToConsole(Scene::ident_ref);
+    p.flags = Scene::kFlag2D | flags;
+    p.prim = OSHostToConsole(quad);
+    return p;
+}
+
 // One frame of the case's quad on a dark grey region, waited for until shown.
 void ShowFrame(const Case& c, short material)
 {
@@ -263,11 +274,7 @@ void ShowFrame(const Case& c, short material)
         {
             const unsigned long* quad = Quad(x0, x0 + (kX1 - kX0) / 2 - 16, true);
             ASSERT_NE(quad, nullptr);
-            Scene::PrimitiveParameters p;
-            p.Init();
-            p.matref1 = OSHostToConsole(Scene::ident_ref);
-            p.flags = Scene::kFlag2D | 0x8034u;
-            p.prim = OSHostToConsole(quad);
+            Scene::PrimitiveParameters p = Record2D(quad, 0x8034u);
             p.litref1 = OSHostToConsole(lights);
             Scene::AddPrimitive(material, p);
         }
@@ -282,11 +289,7 @@ void ShowFrame(const Case& c, short material)
         const f32 fog[4][4] = {{1 / w, 0, 0, -kX0 / w}, {0, 0, 0, 0.5f}, {0, 0, 1, 0}, {0, 0, 0, 1}};
         const u8* matrix = Scene::Add_Matrix(fog);
         ASSERT_NE(matrix, nullptr);
-        Scene::PrimitiveParameters p;
-        p.Init();
-        p.matref1 = OSHostToConsole(Scene::ident_ref);
-        p.flags = Scene::kFlag2D | 0x8030u;
-        p.prim = OSHostToConsole(quad);
+        Scene::PrimitiveParameters p = Record2D(quad, 0x8030u);
         p.SetFog(kFogColour, matrix);
         Scene::AddPrimitive(material, p);
     }
