@@ -1,7 +1,11 @@
 // Complete games at the table: the fixed seed set 1-200, rule template 0,
 // seats easy, medium and hard computers and one scripted human, turn cap 1000,
-// played on one thread, once stepping every frame and once skipping idle frames
-// (which leaves every game as it is, packet for packet).
+// played on one thread, by the table's own loop (router, dealer, simulator,
+// clients, presenter) once stepping every frame and once skipping idle frames
+// (which leaves every game as it is, packet for packet), and through the game
+// module (its set-up, the engine's modules, the board scene, its router step
+// and tear-down) skipping idle frames: speedup table-module-path is the table
+// loop's time over the module path's, for the same games.
 //
 // Reported per mode: complete games per second, player turns per second,
 // simulated frames per second (skipped frames count as simulated), mean turns
@@ -36,14 +40,14 @@ struct SetResult
     bool failed = false;
 };
 
-SetResult g_Results[2];
+SetResult g_Results[3];
 
 u64 Mix(u64 h, u64 v)
 {
     return (h ^ v) * 1099511628211ull;
 }
 
-SetResult PlaySeedSet(bool skipIdle)
+SetResult PlaySeedSet(bool skipIdle, bool modulePath)
 {
     TableSim::GameOptions options;
     options.seed = kFirstSeed;
@@ -51,7 +55,9 @@ SetResult PlaySeedSet(bool skipIdle)
     options.rules = kRules;
     options.maxTurns = kMaxTurns;
     options.skipIdle = skipIdle;
-    options.timeComputerTrading = true;
+    // The computer seats' trading is timed where the table steps each client.
+    options.timeComputerTrading = !modulePath;
+    options.modulePath = modulePath;
     TableSim::GameTrace noTrace;
     SetResult set;
     set.checksum = 14695981039346656037ull;
@@ -81,12 +87,13 @@ SetResult PlaySeedSet(bool skipIdle)
 void BM_SeedSet(benchmark::State& state)
 {
     const bool skipIdle = state.range(0) != 0;
+    const bool modulePath = state.range(0) == 2;
     SetResult set;
     for (auto _ : state)
-        set = PlaySeedSet(skipIdle);
+        set = PlaySeedSet(skipIdle, modulePath);
     if (set.failed)
         state.SkipWithError("a game stalled, broke an invariant or did not start");
-    g_Results[skipIdle ? 1 : 0] = set;
+    g_Results[state.range(0)] = set;
     state.counters["games/s"] = static_cast<double>(set.games) / set.seconds;
     state.counters["turns/s"] = static_cast<double>(set.turns) / set.seconds;
     state.counters["frames/s"] = static_cast<double>(set.frames) / set.seconds;
@@ -120,12 +127,18 @@ int main(int argc, char** argv)
         ->Iterations(1)
         ->UseRealTime()
         ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("TableSeedSet/module_path", BM_SeedSet)
+        ->Arg(2)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
 
     const SetResult& step = g_Results[0];
     const SetResult& skip = g_Results[1];
+    const SetResult& module = g_Results[2];
     std::printf("seed set %d-%d, rule template %d, seats easy,medium,hard,human, turn cap %d, one thread\n",
                 kFirstSeed, kFirstSeed + kNumGames - 1, kRules, kMaxTurns);
     if (step.games != 0)
@@ -140,6 +153,14 @@ int main(int argc, char** argv)
     {
         std::printf("same games in both modes: %s\n", step.checksum == skip.checksum ? "yes" : "NO");
         std::printf("speedup skip-idle %.3f\n", step.seconds / skip.seconds);
+    }
+    if (module.games != 0)
+        Print("through the game module", module);
+    if (skip.games != 0 && module.games != 0)
+    {
+        std::printf("same games through the game module: %s\n",
+                    skip.checksum == module.checksum ? "yes" : "NO");
+        std::printf("speedup table-module-path %.3f\n", skip.seconds / module.seconds);
     }
     std::fflush(stdout);
     return 0;

@@ -1,10 +1,13 @@
 // The bitmap font file reader over untrusted bytes: an opened file has every
-// record, kerning pair and palette entry read and every character looked up.
+// record, kerning pair and palette entry read and every character looked up,
+// then loads as a layout font that lays out a fixed text with all its markup.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FontLayoutSupport.h"
 #include "shadercore/fonts/FontFile.h"
+#include "shadercore/fonts/VrelFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,6 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (view.HasPalette() && view.Palette().GetEntryBytes() > 0)
     {
         sum += view.PaletteEntries()[view.Palette().GetEntryBytes() - 1];
+    }
+    if (StartFontManagers())
+    {
+        // The load writes its palette and tiling mark into the file.
+        std::vector<u8> copy = file;
+        KESTRA::RFW::cVrelFont font;
+        if (font.Load("fuzz", copy.data(), static_cast<u32>(copy.size()), "FE"))
+        {
+            static const char16_t kText[] = u"AB \\C10FF20Wide\\tlines\\n\\X0041\\[:3,1:g]O M\\S\\R7 end";
+            std::vector<u16> text(kText, kText + sizeof(kText) / 2);
+            KESTRA::RFW::RenderInfo info;
+            info.str = text.data();
+            info.cliprect = {0.0f, 0.0f, 40.0f, 400.0f};
+            info.justification = static_cast<int>(size % 3);
+            KESTRA::RFW::SLineBreakInfo breaks[64];
+            sum += font.GetFormatInfo(info, breaks, 64);
+            sum += static_cast<u32>(font.GetFontHeight());
+            font.UnLoad();
+            EngineTextureManager::GarbageCollect();
+        }
     }
     return sum == 0xFFFFFFFFu ? 1 : 0;
 }

@@ -145,6 +145,9 @@ public:
 
     // The game cycle.
     [[nodiscard]] bool InitGameUpdate();
+    // Seeds the game's random channels as a set-up does: sRandomNumberSeed, plus
+    // the clock while sbRandomNumberSeedRandom holds. Answers the dealer's seed.
+    static s32 SeedRandomNumbers();
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
     void InGameUpdate(bool intro);
@@ -181,6 +184,10 @@ public:
         return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
     }
     [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    // The engine's objects whatever the state (null: no game), for a program
+    // that watches the game; the engine's modules use the gated accessors.
+    [[nodiscard]] cTQCSimulator* GetEngineSimulator() const { return m_pSimulator; }
+    [[nodiscard]] cTQCDealer* GetEngineDealer() const { return m_pDealer; }
     [[nodiscard]] s64 GetTotalGameElapseTime() const { return m_TotalGameElapseTime; }
     [[nodiscard]] bool AreStreamsLoaded() const { return m_StreamsLoaded; }
     [[nodiscard]] const BasicGameTimer& GetAutoSaveTimer() const { return m_AutoSaveTimer; }

@@ -228,17 +228,23 @@ bool Tenura::InitGameUpdate()
         const bool human = m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
         m_pClients[seat] = human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat];
     }
-    // The seeds: the dealer's from the clock unless a fixed seed is asked for,
-    // every other channel from the dealer's; the client channel one draw on.
+    SeedRandomNumbers();
+    m_bAllReady = false;
+    m_State = LOAD_STREAMS;
+    return true;
+}
+
+s32 Tenura::SeedRandomNumbers()
+{
+    // The dealer's seed from the clock unless a fixed seed is asked for, every
+    // other channel from the dealer's; the client channel one draw on.
     s32 seed = sRandomNumberSeed;
     if (sbRandomNumberSeedRandom)
         seed += (KESTRA::Clocks::m_Clocks[0].m_Ticks >> 2) +
                 static_cast<s32>(KESTRA::Clocks::Time::GetFirstTick());
     g_RandomNumberChannelManager.SeedForGameStart(seed);
     static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
-    m_bAllReady = false;
-    m_State = LOAD_STREAMS;
-    return true;
+    return seed;
 }
 
 void Tenura::ReleaseEngine()

@@ -14,6 +14,9 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
+
+#include "entities/Entity.h"
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ModuleBase.h"
@@ -148,5 +151,33 @@ public:
 // Links the four types into the module-type registry (their factories and the
 // board's attributes), once.
 void RegisterTenuraModuleTypes();
+
+// The engine's three modules, activated, on an entity of their own, for a
+// program that plays without placed entities: Update is the entity manager's
+// step of them (dealer, simulator, clients).
+struct TenuraEngineModules
+{
+    std::unique_ptr<Entity> host =
+        std::make_unique<Entity>(SmallString("TenuraEngine", SmallString::STRING_STATIC), 0, nullptr, 0);
+    BlueprintModuleTenuraDealer dealerPrint;
+    BlueprintModuleTenuraSimulator simulatorPrint;
+    BlueprintModuleTenuraClient clientPrint;
+    ModuleTenuraDealer dealer{&dealerPrint, *host};
+    ModuleTenuraSimulator simulator{&simulatorPrint, *host};
+    ModuleTenuraClient clients{&clientPrint, *host};
+
+    TenuraEngineModules()
+    {
+        dealer.m_Activated = true;
+        simulator.m_Activated = true;
+        clients.m_Activated = true;
+    }
+    void Update(const cTime& time)
+    {
+        static_cast<void>(dealer.Update(time));
+        static_cast<void>(simulator.Update(time));
+        static_cast<void>(clients.Update(time));
+    }
+};
 
 } // namespace Entities

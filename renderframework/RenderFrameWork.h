@@ -19,6 +19,10 @@
 // whose camera selection has no camera (or no sample yet) shows the fallback
 // camera: at the origin along +z, up +y, a 90-degree field, near 0.25, far
 // 16383. Main thread only.
+//
+// There is no screen-dump service: nothing in the program posts a dump, and
+// the scene's dump operations answer failure without writing anything, so
+// the framework keeps no dump requests and the frame update services none.
 #pragma once
 
 #include "foundation/core/cTime.h"
@@ -107,6 +111,16 @@ public:
     const cTime& GetGameTime() const { return mGameTime; }
     const cTime& GetRenderTime() const { return mRenderTime; }
     void ResetFrameOuts() { mFrameCount = mFrameOuts = 0; }
+    struct FrameStatistics
+    {
+        u32 frames, frameOuts, vblCountLast, vblDropCount, vblFirstCount, updates, vblDisplayEnable;
+        bool loading;
+    };
+    FrameStatistics GetFrameStatistics() const
+    {
+        return {mFrameCount,    mFrameOuts,   mVblCountLast,         mVblDropCount,
+                mVblFirstCount, mUpdateCount, mVblDisplayEnableFlag, mbLoading};
+    }
 
     // A view from a camera record, or only its matrices from its camera.
     void ViewInit(sRenderView& view, const sCameraUpdate* record);

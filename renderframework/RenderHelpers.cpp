@@ -1,6 +1,7 @@
 #include "renderframework/RenderHelpers.h"
 
 #include "foundation/core/FloatToInt.h"
+#include "platform/os/OSMemory.h"
 
 namespace
 {
@@ -83,4 +84,83 @@ u32 make_rgba_clamped(const cVector& colour)
         packed |= static_cast<u32>(FloatToByteSaturated(128.0f * parts[i])) << (8 * i);
     }
     return packed;
+}
+
+bool gNoFastEnvReflection = true;
+
+namespace
+{
+// The console address of p (0 for null); false outside console memory.
+bool ConsoleWord(const void* p, u32 size, u32& out)
+{
+    if (p == nullptr)
+    {
+        out = 0;
+        return true;
+    }
+    if (!OSIsHostInConsoleMemory(p, size))
+    {
+        return false;
+    }
+    out = OSHostToConsole(p);
+    return true;
+}
+} // namespace
+
+namespace PrimitiveRecord
+{
+bool Init(Scene::PrimitiveParameters& record, const unsigned long* prim, u32 flags)
+{
+    u32 address = 0;
+    if (!ConsoleWord(prim, 4, address))
+    {
+        return false;
+    }
+    record.prim = address;
+    record.flags = flags;
+    record.next = 0;
+    return true;
+}
+
+void Copy(Scene::PrimitiveParameters& to, const Scene::PrimitiveParameters& from)
+{
+    const u32 pad = to.pad;
+    to = from;
+    to.pad = pad;
+}
+
+bool SetEnvReflection(Scene::PrimitiveParameters& record, const u64* ref)
+{
+    u32 address = 0;
+    if (!ConsoleWord(ref, 8, address))
+    {
+        return false;
+    }
+    record.matref2 = address;
+    record.flags |= gNoFastEnvReflection ? 0x80u : 0x200u;
+    return true;
+}
+
+bool SetSkinned(Scene::PrimitiveParameters& record, const cMatrix* matrices, const u8* boneMap)
+{
+    u32 m = 0;
+    u32 map = 0;
+    if (!ConsoleWord(matrices, sizeof(cMatrix), m) || !ConsoleWord(boneMap, 1, map))
+    {
+        return false;
+    }
+    record.matref3 = m;
+    record.matref4 = map;
+    record.flags |= 0x01u;
+    return true;
+}
+} // namespace PrimitiveRecord
+
+bool BlendShapeOffset2Ptr(u32& data, u32 base, u32 end)
+{
+    if (data != 0)
+    {
+        data = base + data;
+    }
+    return data == 0 || (data > base && data < end);
 }

@@ -5,6 +5,7 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
+#include "shadercore/Scene.h"
 
 // The axis-aligned box of in's eight corners carried through m (row vectors).
 // An empty (inverted) box stays empty.
@@ -18,3 +19,27 @@ void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& a
 // Each component as trunc(128 * c) held to 0-255, x in the low byte up to w in
 // the high byte (128 is one).
 u32 make_rgba_clamped(const cVector& colour);
+
+// Chooses the environment-reflection variant SetEnvReflection asks for: flag
+// 0x80 while true (the default), the fast variant 0x200 otherwise.
+extern bool gNoFastEnvReflection;
+
+// Filling the shader core's primitive records (console addresses): each
+// answers false and leaves the record as it was when a pointer lies outside
+// console memory.
+namespace PrimitiveRecord
+{
+// The primitive and the flags; the record ends its list. The other words stay.
+bool Init(Scene::PrimitiveParameters& record, const unsigned long* prim, u32 flags);
+// The eleven words from matref1 to rgba2; the pad word stays.
+void Copy(Scene::PrimitiveParameters& to, const Scene::PrimitiveParameters& from);
+// The environment reflection's data in matref2 and its flag.
+bool SetEnvReflection(Scene::PrimitiveParameters& record, const u64* ref);
+// The bone matrices in matref3, the bone map in matref4 (the shader_mc word)
+// and flag 0x01.
+bool SetSkinned(Scene::PrimitiveParameters& record, const cMatrix* matrices, const u8* boneMap);
+} // namespace PrimitiveRecord
+
+// A loaded model's blend-shape data word: a non-zero offset becomes base +
+// offset. True when the word is then 0 or lies strictly between base and end.
+bool BlendShapeOffset2Ptr(u32& data, u32 base, u32 end);

@@ -7,23 +7,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "entities/Entity.h"
 #include "foundation/core/SceneLog.h"
+#include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/GotoJainAnim.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQGameSceneTile.h"
 #include "game/Tenura.h"
+#include "game/TenuraModules.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/WorldData.h"
 #include "input/InputManManager.h"
+#include "platform/os/OSThread.h"
 #include "rules/Dealer.h"
 #include "rules/DealerAuctionHandler.h"
 #include "rules/NetworkRouter.h"
@@ -36,6 +42,7 @@
 #include "rules/state/TQCGameState.h"
 #include "tools/TableNames.h"
 #include "tools/TableSeats.h"
+#include "tools/TableWorld.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
@@ -1019,6 +1026,67 @@ private:
 };
 
 // A debug line of the rules engine: into the trace, never onto the screen.
+// What the table gives the game module as it starts the engine: the presenter
+// and the seats' personalities, on the simulator before its Init.
+struct ModulePathSetup
+{
+    const sTQPresenter& presenter;
+    std::function<bool(cTQCGameState&)> holdPersonalities;
+    cTQCGameState& state;
+    bool personalitiesHeld;
+    static void Configure(void* context, cTQCSimulator& simulator)
+    {
+        ModulePathSetup& self = *static_cast<ModulePathSetup*>(context);
+        self.personalitiesHeld = self.holdPersonalities(self.state);
+        simulator.SetPresenter(self.presenter);
+        cTQCPlayerClient::SetTenurizeSequenceFlag(&simulator.m_IsPlayingTenurizeSeq);
+        iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+    }
+};
+
+// The passes of the game module outside play: the stream layer, the engine's
+// modules, the board scene, the game module, the front end; the game clock
+// stands. False (with the state) when the state is not reached within the cap.
+bool RunSetUpPasses(TableWorld& world, Entities::TenuraEngineModules& modules, Tenura::State target)
+{
+    Tenura& game = *Tenura::GetSingleton();
+    constexpr s32 kPassCap = 200000;
+    for (s32 i = 0; i < kPassCap; ++i)
+    {
+        if (game.GetState() == target)
+            return true;
+        const cTime time(
+            static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        world.LoadUpdate();
+        modules.Update(time);
+        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
+        static_cast<void>(game.SimUpdate(time));
+        world.FrontEndStep(game.GetState());
+        // The disc works on threads of its own.
+        if (i > 100)
+            OSYieldThread();
+    }
+    std::fprintf(stderr, "tenura-sim: the game module is still in state %d, waiting for state %d\n",
+                 static_cast<int>(game.GetState()), static_cast<int>(target));
+    return false;
+}
+
+// Quits a game still in play and steps the game module back to the front end,
+// where it has destroyed the engine.
+bool TearDownModuleGame(TableWorld& world, Entities::TenuraEngineModules& modules)
+{
+    Tenura& game = *Tenura::GetSingleton();
+    if (game.GetState() == Tenura::IN_GAME)
+        game.QuitGame();
+    const bool back = game.GetState() == Tenura::FRONTEND || RunSetUpPasses(world, modules, Tenura::FRONTEND);
+    // A game that never reached play is released.
+    static_cast<void>(game.Init());
+    game.SetWorld(nullptr);
+    game.SetProfileLoadOptions(nullptr);
+    cTQGameSceneBoard::GetSingleton()->SetSceneManager(nullptr);
+    return back;
+}
+
 void DebugLine(const char* text, void* context)
 {
     const GameTrace& trace = *static_cast<const GameTrace*>(context);
@@ -1044,6 +1112,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const s32 seed = static_cast<s32>(wideSeed);
     result.seed = seed;
     const s32 numSeats = static_cast<s32>(o.seats.size());
+    // The game module's path skips whole passes only: its clients' module steps
+    // every seat of a pass stepped.
+    const bool skipIdle = o.skipIdle;
 
     cTenuraProfile::ClassicRuleSet rules;
     rules.SetDefaults(static_cast<u32>(o.rules));
@@ -1060,60 +1131,99 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     KESTRA::Clocks::PreOpen();
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
-    cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
+    if (!o.modulePath)
+        cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
     PacketTap tap(trace, o.narrate);
-    g_RandomNumberChannelManager.SeedForGameStart(seed);
-    static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_CLIENT));
+    // The game's seed enters as the game module's fixed seed.
+    Tenura::sbRandomNumberSeedRandom = false;
+    Tenura::sRandomNumberSeed = seed;
+    static_cast<void>(Tenura::SeedRandomNumbers());
     RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
     if (nonCritical != nullptr)
         nonCritical->SetNonCriticalSeed(seed);
 
-    // Every game starts from fresh participants.
-    const auto gameState = std::make_unique<cTQCGameState>();
-    cTQCGameState& gs = *gameState;
-    cTQPlayerState::s_BankruptcyCounter = 0;
-    if (!gs.Load(Entities::GetClassicWorldData()))
-    {
-        std::fprintf(stderr, "tenura-sim: the board data does not load\n");
-        return false;
-    }
-    gs.m_uiNumPlayers = static_cast<u32>(numSeats);
-    if (!gs.Initialise(setup, &rules))
-    {
-        std::fprintf(stderr, "tenura-sim: the game state does not start\n");
-        return false;
-    }
-    SeatHost host;
-    for (s32 i = 0; i < numSeats; ++i)
-        host.difficulty[i] = setup.mPlayerTypes[i];
-    gs.SetHost(&host);
     // The people at the table hold their personality before the computer seats
     // draw theirs (so that no computer draws the person's), and pinned
     // personalities are taken before the seats are set up (a computer seat
     // draws one only when it has none).
-    for (s32 i = 0; i < numSeats; ++i)
-        if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
-            gs.GetPlayer(i)->SetPlayerType(Tenz::ePT_Human);
-    for (size_t i = 0; i < o.personalities.size(); ++i)
+    const auto holdPersonalities = [&](cTQCGameState& state)
     {
-        const std::string& name = o.personalities[i];
-        if (name.empty() || name == "random" || SeatType(o.seats[i]) == cTQCClient::ePT_Human)
-            continue;
-        if (!gs.GetPlayer(static_cast<s32>(i))->ChooseNamedPersonality(name.c_str()))
+        for (s32 i = 0; i < numSeats; ++i)
+            if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
+                state.GetPlayer(i)->SetPlayerType(Tenz::ePT_Human);
+        for (size_t i = 0; i < o.personalities.size(); ++i)
         {
-            std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
-            gs.SetHost(nullptr);
+            const std::string& name = o.personalities[i];
+            if (name.empty() || name == "random" || SeatType(o.seats[i]) == cTQCClient::ePT_Human)
+                continue;
+            if (!state.GetPlayer(static_cast<s32>(i))->ChooseNamedPersonality(name.c_str()))
+            {
+                std::fprintf(stderr, "tenura-sim: no personality is named %s\n", name.c_str());
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // Every game starts from fresh participants: the table's own, or the game
+    // module's, which it builds at set-up.
+    Tenura& game = *Tenura::GetSingleton();
+    TableWorld* world = o.modulePath ? TableWorld::Get() : nullptr;
+    if (o.modulePath && world == nullptr)
+        return false;
+    cTQPlayerState::s_BankruptcyCounter = 0;
+    std::unique_ptr<cTQCGameState> gameState;
+    std::unique_ptr<cTQCDealer> dealerObject;
+    std::unique_ptr<cTQCSimulator> simObject;
+    SeatHost host;
+    Entities::TenuraEngineModules modules;
+    if (o.modulePath)
+    {
+        // The game module starts afresh, takes its first pass and sets the game
+        // up as the front end would.
+        static_cast<void>(game.Init());
+        game.SetWorld(world);
+        game.SetProfileLoadOptions(&setup);
+        game.SetUiNumClients(numSeats);
+        game.ResetForGame();
+        if (!RunSetUpPasses(*world, modules, Tenura::LANGUAGESELECT) || !game.InitGameUpdate())
+        {
+            static_cast<void>(TearDownModuleGame(*world, modules));
             return false;
         }
     }
-    Tenura::GetSingleton()->ResetForGame();
+    else
+    {
+        gameState = std::make_unique<cTQCGameState>();
+        dealerObject = std::make_unique<cTQCDealer>();
+        simObject = std::make_unique<cTQCSimulator>();
+        cTQCGameState& state = *gameState;
+        if (!state.Load(Entities::GetClassicWorldData()))
+        {
+            std::fprintf(stderr, "tenura-sim: the board data does not load\n");
+            return false;
+        }
+        state.m_uiNumPlayers = static_cast<u32>(numSeats);
+        if (!state.Initialise(setup, &rules))
+        {
+            std::fprintf(stderr, "tenura-sim: the game state does not start\n");
+            return false;
+        }
+        for (s32 i = 0; i < numSeats; ++i)
+            host.difficulty[i] = setup.mPlayerTypes[i];
+        state.SetHost(&host);
+        if (!holdPersonalities(state))
+        {
+            state.SetHost(nullptr);
+            return false;
+        }
+        game.ResetForGame();
+    }
+    cTQCGameState& gs = o.modulePath ? *game.GetGameState() : *gameState;
+    cTQCDealer& dealer = o.modulePath ? *game.GetEngineDealer() : *dealerObject;
+    cTQCSimulator& sim = o.modulePath ? *game.GetEngineSimulator() : *simObject;
     cTQGameSceneMessageBox::GetSingleton()->Reset();
     TurnSummary::Instance().Reset();
-
-    const auto dealerObject = std::make_unique<cTQCDealer>();
-    const auto simObject = std::make_unique<cTQCSimulator>();
-    cTQCDealer& dealer = *dealerObject;
-    cTQCSimulator& sim = *simObject;
     cTQGameSceneManager scene;
     GotoJainAnim jail;
     cTQGameSceneTile tags;
@@ -1133,13 +1243,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     Story story;
     for (s32 i = 0; i < numSeats; ++i)
         story.labels.push_back(SeatLabel(i, o.seats[static_cast<size_t>(i)]));
-    story.Begin(gs, numSeats);
     story.salary = rules.mSalary;
     binding.seatLabels = &story.labels;
     binding.squareActionCount = &sceneTap.actions;
     sceneTap.state = &gs;
 
     scene.Bind(&binding, &gs);
+    if (o.modulePath)
+        cTQGameSceneBoard::GetSingleton()->SetSceneManager(&scene);
     auctionScreen.Bind(&binding);
     towers.Bind(&binding);
     towers.Initialize();
@@ -1157,42 +1268,70 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     presenter.m_pPropertyManagement = &Entities::ModulePropertyManagement::Instance();
     presenter.m_pUIManager = &moveNotices;
 
-    cTQCClient::SetGameSetup(&setup, false);
-    static_cast<void>(dealer.Init(&gs));
-    dealer.SetSimulator(&sim);
-    dealer.SetLocalHost(true);
-    cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
-    sim.SetPresenter(presenter);
-    static_cast<void>(sim.Init(&gs, kFirstSimulatorID));
-    sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
-    cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
-    iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
-    cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
-
-    cTQCPlayerClient humans[kNumSeats];
-    cTQCAIClient computers[kNumSeats];
+    cTQCPlayerClient humanSeats[kNumSeats];
+    cTQCAIClient computerSeats[kNumSeats];
+    cTQCPlayerClient* humans[kNumSeats] = {};
+    cTQCAIClient* computers[kNumSeats] = {};
     cTQCClient* clients[kNumSeats] = {};
     TableSim::ScriptedHuman scripts[kNumSeats];
     bool scripted[kNumSeats] = {};
+    if (o.modulePath)
+    {
+        // The game module starts the engine on the table's world once its stream
+        // and zone are in; the simulator's presenter and the seats' personalities
+        // are given as it does.
+        ModulePathSetup hook{presenter, holdPersonalities, gs, true};
+        world->SetGame(rules, &ModulePathSetup::Configure, &hook);
+        world->RequestGameStream(gameIndex);
+        if (!RunSetUpPasses(*world, modules, Tenura::IN_GAME) || !hook.personalitiesHeld)
+        {
+            TearDownModuleGame(*world, modules);
+            return false;
+        }
+        sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
+        for (s32 i = 0; i < numSeats; ++i)
+            clients[i] = game.GetSeatClient(i);
+    }
+    else
+    {
+        cTQCClient::SetGameSetup(&setup, false);
+        static_cast<void>(dealer.Init(&gs));
+        dealer.SetSimulator(&sim);
+        dealer.SetLocalHost(true);
+        cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
+        sim.SetPresenter(presenter);
+        static_cast<void>(sim.Init(&gs, kFirstSimulatorID));
+        sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
+        cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
+        iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+        cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
+                clients[i] = &humanSeats[i];
+            else
+                clients[i] = &computerSeats[i];
+            static_cast<void>(clients[i]->Init());
+            sim.AddClient(clients[i], i);
+        }
+        sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
+        static_cast<void>(router.Init(true, kFirstSimulatorID));
+    }
+    story.Begin(gs, numSeats);
     for (s32 i = 0; i < numSeats; ++i)
     {
         scripted[i] = setup.mPlayerTypes[i] == cTQCClient::ePT_Human;
         if (scripted[i])
         {
-            static_cast<void>(humans[i].Init());
-            scripts[i].Bind(&humans[i], &gs, &sim, i);
-            clients[i] = &humans[i];
+            humans[i] = static_cast<cTQCPlayerClient*>(clients[i]);
+            scripts[i].Bind(humans[i], &gs, &sim, i);
         }
         else
         {
-            static_cast<void>(computers[i].Init());
-            clients[i] = &computers[i];
+            computers[i] = static_cast<cTQCAIClient*>(clients[i]);
         }
-        sim.AddClient(clients[i], i);
         accounts.SetSeatClient(static_cast<u32>(i), clients[i]);
     }
-    sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
-    static_cast<void>(router.Init(true, kFirstSimulatorID));
     if (o.narrate)
         std::printf("Game %d (seed %d), rule template %d, start cash %d\n", static_cast<int>(gameIndex + 1),
                     static_cast<int>(seed), static_cast<int>(o.rules), static_cast<int>(rules.mStartCash));
@@ -1255,7 +1394,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         {
             f.turnState[i] = gs.GetPlayer(i)->m_ePlayerState;
             f.transaction[i] = clients[i]->m_CurrentTransaction;
-            f.waitingOnTimer[i] = !scripted[i] && computers[i].m_WaitingOnTimer;
+            f.waitingOnTimer[i] = !scripted[i] && computers[i]->m_WaitingOnTimer;
             f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
             f.simActive[i] = sim.m_SimPlayers[i].m_bActive;
         }
@@ -1339,7 +1478,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         {
             if (scripted[i])
             {
-                const cTQCPlayerClient& h = humans[i];
+                const cTQCPlayerClient& h = *humans[i];
                 // The seat's controller presses accept while its dice roll; only
                 // tumbling dice read it, and those are stepped.
                 if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() ||
@@ -1347,7 +1486,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     return busyNow;
                 continue;
             }
-            const cTQCAIClient& c = computers[i];
+            const cTQCAIClient& c = *computers[i];
             if (c.m_SkipUpdate)
                 return busyNow;
             if (!IsTimed(c))
@@ -1376,18 +1515,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // landed on.
         for (s32 i = 0; i < numSeats; ++i)
         {
-            if (scripted[i] || !IsTimed(computers[i]))
+            if (scripted[i] || !IsTimed(*computers[i]))
                 continue;
             u32 fire = 0;
-            if (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire > next)
+            if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire > next)
                 return busyNow;
             due(fire);
         }
         for (s32 i = 0; i < numSeats; ++i)
         {
             u32 fire = 0;
-            if (!scripted[i] && IsTimed(computers[i]) &&
-                (!TimerRunsOutExactly(computers[i].m_Timer, frame, next - frame, fire) || fire != next))
+            if (!scripted[i] && IsTimed(*computers[i]) &&
+                (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire != next))
                 return busyNow;
         }
         return next > frame ? next : busyNow;
@@ -1401,16 +1540,34 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const Fingerprint atStart = o.skipIdle ? fingerprint() : Fingerprint();
+        const Fingerprint atStart = skipIdle ? fingerprint() : Fingerprint();
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
-        tap.SetStep("router");
-        static_cast<void>(router.Update());
+        // The game module's order routes the packets last, with the message box,
+        // after the board scene and screens; the table's order routes them first.
+        if (o.tableOrder)
+        {
+            tap.SetStep("router");
+            static_cast<void>(router.Update());
+        }
         tellSeats(false);
-        tap.SetStep("dealer");
-        static_cast<void>(dealer.Update());
-        tap.SetStep("simulator");
-        static_cast<void>(sim.Update());
+        const cTime passTime(
+            static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        if (o.modulePath)
+        {
+            world->LoadUpdate();
+            tap.SetStep("dealer");
+            static_cast<void>(modules.dealer.Update(passTime));
+            tap.SetStep("simulator");
+            static_cast<void>(modules.simulator.Update(passTime));
+        }
+        else
+        {
+            tap.SetStep("dealer");
+            static_cast<void>(dealer.Update());
+            tap.SetStep("simulator");
+            static_cast<void>(sim.Update());
+        }
         tap.SetStep("clients");
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
@@ -1430,7 +1587,21 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
-        if (allReady)
+        // The game module lets the clients step once it has seen every one ready.
+        if (o.modulePath)
+            allReady = game.GetClient(0) != nullptr;
+        if (allReady && o.modulePath)
+        {
+            const s32 active = static_cast<s32>(sim.GetActivePlayerID());
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].FeedController(frame, scene, active);
+            static_cast<void>(modules.clients.Update(passTime));
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].Decide();
+        }
+        else if (allReady)
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
             for (s32 i = 0; i < numSeats; ++i)
@@ -1442,7 +1613,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     o.timeComputerTrading && !scripted[i] &&
                     (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
                      clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
-                if (!trading && o.skipIdle && (scripted[i] ? IsIdle(humans[i]) : IsIdle(computers[i])))
+                if (!trading && skipIdle && (scripted[i] ? IsIdle(*humans[i]) : IsIdle(*computers[i])))
                     continue;
                 if (!trading)
                 {
@@ -1460,14 +1631,32 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
-        scene.Update(nowMs);
-        box.Update();
+        if (o.modulePath)
+            static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(passTime));
+        else
+            scene.Update(nowMs);
+        if (o.tableOrder)
+            box.Update();
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();
+        if (o.modulePath)
+        {
+            // The game module's in-game step: the message box, then the router.
+            tap.SetStep("router");
+            static_cast<void>(game.SimUpdate(passTime));
+            world->FrontEndStep(game.GetState());
+        }
+        else if (!o.tableOrder)
+        {
+            box.Update();
+            tap.SetStep("router");
+            static_cast<void>(router.Update());
+        }
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(kTicksPerFrame);
-        Tenura::GetSingleton()->m_TotalGameElapseTime += kMsPerFrame;
+        if (!o.modulePath)
+            game.m_TotalGameElapseTime += kMsPerFrame;
         if (!scene.IsRolling())
             sceneTap.throwUnknown = false;
 
@@ -1558,7 +1747,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
         // Skipping idle frames: jump to the frame before the next busy one, as if
         // every frame between had been stepped and found nothing to do.
-        if (!o.skipIdle || changed || tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart ||
+        if (!skipIdle || changed || tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart ||
             !(fingerprint() == atStart))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames);
@@ -1641,20 +1830,28 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         result.squareActions[k] = sceneTap.squareActions[k];
     result.squareActions[eTT_NumTileTypes] = binding.inJail;
 
-    for (s32 i = 0; i < numSeats; ++i)
-        clients[i]->Deinit();
+    bool tornDown = true;
+    if (o.modulePath)
+    {
+        tornDown = TearDownModuleGame(*world, modules);
+    }
+    else
+    {
+        for (s32 i = 0; i < numSeats; ++i)
+            clients[i]->Deinit();
+        gs.SetHost(nullptr);
+        router.Deinit();
+        sim.Deinit();
+        dealer.Deinit();
+        gs.Deinit();
+        cSharedMemoryPacketHandler::DestroyMessageBuffers();
+    }
     cTQCClient::SetGameSetup(nullptr, false);
-    gs.SetHost(nullptr);
     cTQCPlayerClient::SetTenurizeSequenceFlag(nullptr);
-    router.Deinit();
-    sim.Deinit();
-    dealer.Deinit();
-    gs.Deinit();
     auctionScreen.Bind(nullptr);
     Entities::ModuleAuction::CloseAuctionScreen();
     cardScreen.HideCard();
-    cSharedMemoryPacketHandler::DestroyMessageBuffers();
-    return true;
+    return tornDown;
 }
 
 } // namespace
@@ -1698,6 +1895,7 @@ TableServices::TableServices() : m_pImpl(new Impl)
 
 TableServices::~TableServices()
 {
+    TableWorld::Close();
     delete m_pImpl;
 }
 

@@ -2,13 +2,16 @@
 // exchanging packets on the board scene and screens without a picture. The
 // table program and the benchmarks play games through PlayGame.
 //
-// Frame loop, in this fixed order, one simulation step (1/25 s) per frame:
-//   1. router Update, 2. dealer Update, 3. simulator Update,
-//   4. the scripted humans' controllers, then every client's Update in seat order
-//      (only once every seated client is Ready), then the scripted humans' choices,
-//   5. the presenter: scene (dice, then events), message box, auction screen,
+// Frame loop, in the game module's order, one simulation step (1/25 s) per frame:
+//   1. the engine's modules: dealer Update, simulator Update, the scripted
+//      humans' controllers, then every client's Update in seat order (only once
+//      every seated client is Ready), then the scripted humans' choices,
+//   2. the board scene and screens: scene (dice, then events), auction screen,
 //      card screen, bankruptcy scene,
-//   6. the game clock advances 160 ticks.
+//   3. the game module's in-game step: message box, then router Update,
+//   4. the game clock advances 160 ticks.
+// GameOptions::tableOrder keeps the table's old order for comparison (router
+// first; the message box after the scene).
 // Seats are scripted humans (the human client driven by TableSeats) or
 // computer opponents of the seat's difficulty; a computer seat's personality is
 // drawn on the client channel unless pinned by name.
@@ -72,6 +75,15 @@ struct GameOptions
     s32 maxTurns = 1000;  // the game stops once this many turns are played
     bool narrate = false; // tell the game on standard output as a person reads it
     bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
+    // The table's old pass order (router first) instead of the game module's
+    // (see the frame loop above), for comparison: in local play the router's
+    // queue stays empty, so both orders play the same games, packet for packet.
+    bool tableOrder = false;
+    // Play through the game module (set-up, seeding, seat choice, the engine's
+    // modules, the board scene, tear-down) on the table's world (TableWorld.h);
+    // false: the table wires the engine itself, for comparison (the games stay
+    // the same, packet for packet).
+    bool modulePath = true;
     // Measure the time the computer seats' client steps spend on trading
     // (steps that receive a trade check or answer a trade offer).
     bool timeComputerTrading = false;
@@ -119,7 +131,8 @@ public:
 };
 
 // The services a game needs that outlive it (input, the non-critical random
-// stream, the command-line state): one per program, built before the first game.
+// stream, the command-line state, the table's world once a game opens it): one
+// per program, built before the first game.
 class TableServices
 {
 public:

@@ -17,7 +17,8 @@ bool DeadClip(const KyvValue* clip)
     if (clip->GetKind() == KyvVFT_CIHNone || !clip->getIsDefined())
         return true;
     const KyvCIH* h = static_cast<const KyvCIH*>(clip);
-    return h->IsUnloaded() || h->GetType() == KyvCIH::kLevelHolder;
+    // A zombie's movie went with its content: its functions do not run.
+    return h->IsUnloaded() || h->GetType() == KyvCIH::kLevelHolder || h->meState == KyvCIH::kZombie;
 }
 
 const char* ClassNameOf(const KyvValue* v)

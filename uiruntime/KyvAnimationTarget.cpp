@@ -41,7 +41,7 @@ void Drop(KyvValue*& slot)
 // A clip whose queued actions may run.
 KyvCIH* Runnable(KyvValue* v)
 {
-    if (!v || !v->isCIH(false) || !v->getIsDefined())
+    if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
         return nullptr;
     KyvCIH* clip = static_cast<KyvCIH*>(v);
     return clip->mpClip && clip->GetType() != KyvCIH::kLevelHolder && !clip->IsUnloaded() ? clip : nullptr;
@@ -58,7 +58,8 @@ bool Callable(KyvValue* fn)
     KyvValue* clip = static_cast<KyvScriptFunctionBase*>(fn)->mpCIH;
     if (!clip || !clip->getIsDefined())
         return false;
-    return !clip->isCIH(false) || static_cast<KyvCIH*>(clip)->GetType() != KyvCIH::kLevelHolder;
+    return clip->GetKind() != KyvVFT_CharacterInstHandle ||
+           static_cast<KyvCIH*>(clip)->GetType() != KyvCIH::kLevelHolder;
 }
 
 // Calls fn with this and the values already pushed as its arguments, as an

@@ -18,6 +18,7 @@ enum KyvLimitId : u32
     KyvLimit_FileCap,
     KyvLimit_MovieRefused,
     KyvLimit_ClassNotBuilt,
+    KyvLimit_LinkerList,
     KyvLimit_Count,
 };
 

@@ -185,6 +185,12 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         return Fail("KyvUpdateInitialize: %s", "no memory for the string pool or the deferred vector");
     // From here a failure unwinds through the update shutdown.
     gbUpdateInitialized = true;
+    if (gKyvInitParms.iZombieVectorSize > 0 &&
+        !(gpZombieVector = KyvValueVector::Create(gKyvInitParms.iZombieVectorSize)))
+    {
+        KyvUpdateShutdown(1);
+        return Fail("KyvUpdateInitialize: %s", "no memory for the zombie vector");
+    }
     if (!KyvValueInitialize() || !KyvInstallGlobalFunctions())
     {
         KyvUpdateShutdown(1);
@@ -282,9 +288,15 @@ void KyvUpdateShutdown(int bQuiet)
     KyvArray::CleanNativeFunctions();
     KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
+    KyvUpdateZombieVector(true);
     KyvGC::CleanAll();
     gpUndefinedCIH = nullptr;
     KyvReleaseDeferredValues();
+    if (gpZombieVector)
+    {
+        KyvValueVector::Destroy(gpZombieVector);
+        gpZombieVector = nullptr;
+    }
     gKyvActionInterpreter.shutdown();
     KyvGC::Shutdown();
     if (!gbRenderInitialized)
@@ -327,18 +339,50 @@ void KyvCommonShutdown()
     gbCommonInitialized = false;
 }
 
+namespace
+{
+// Whether the first level still shows a movie after a stepped frame; a false
+// answer is remembered, so no leftover is stored.
+struct RootWatch
+{
+    KyvTarget* target;
+    bool bLost = false;
+    static bool Ask(void* c)
+    {
+        RootWatch* w = static_cast<RootWatch*>(c);
+        w->bLost = !w->target->RootMovie();
+        return !w->bLost;
+    }
+};
+} // namespace
+
 void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
 {
     if (!gbUpdateInitialized)
         return;
-    (void)nDeltaTime;
-    (void)eAnimLevels;
-    // No movie instance on the first level (movies attach through the
-    // targets): the linker runs so loads proceed, and the clock moves by one.
-    KyvLinkerUpdate();
-    gKyvActionInterpreter.NewStep();
-    KyvRunQueuedActions();
-    gnCurTick += 1;
+    KyvTarget* target = GetTargetSim();
+    // No file goes away during the update.
+    KyvFilePtr held[KyvLoader::kMaxFiles];
+    if (target)
+        target->GetLoader()->GetFileVector(held, static_cast<int>(KyvLoader::kMaxFiles));
+    KyvClip* root = target ? target->RootMovie() : nullptr;
+    if (root)
+    {
+        KyvMovieClock clock{KyvTarget::FrameTimeOf(root), root->mnLeftoverTime};
+        RootWatch watch{target};
+        KyvTick(nDeltaTime, eAnimLevels, clock, RootWatch::Ask, &watch);
+        if (!watch.bLost)
+            if (KyvClip* now = target->RootMovie())
+                now->mnLeftoverTime = clock.mnLeftoverTime;
+    }
+    else
+    {
+        // No movie on the first level: loads proceed, the clock moves by one
+        // and the frame's input is dropped.
+        gKyvActionInterpreter.NewStep();
+        KyvLinkerUpdate();
+        gnCurTick += 1;
+    }
     KyvReleaseDeferredValues();
     if (gbGarbageCollectThisFrame)
     {

@@ -72,6 +72,7 @@
 #include "script/ScriptManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+#include "shadercore/fonts/FontGraphicsAdapter.h"
 #include "storage/ICOAssetHandler.h"
 #include "storage/TaskHandler.h"
 #include "streaming/GlobalSlotManager.h"
@@ -490,6 +491,10 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     cModuleManager::GetMe()->SetNameOrder(
         kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);
+    // The texture and material managers are up: the font services build
+    // real fonts from here on. Nothing closes the managers while the program
+    // runs (it ends at the power button), so the fonts stay installed.
+    KESTRA::RFW::InstallFontGraphics();
     return 0;
 }
 

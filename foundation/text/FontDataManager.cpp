@@ -56,7 +56,7 @@ s32 FontDataManager::RegisterFontResource(const char* name, void* data, u32 size
         slot.nameHash = ELFHASH::BuildHash(slot.Name);
         if (iFontGraphics* graphics = GetFontGraphics())
         {
-            graphics->LoadVrelFont(static_cast<s32>(i), slot.Name, data, kFontLayerGroup);
+            graphics->LoadVrelFont(static_cast<s32>(i), slot.Name, data, size, kFontLayerGroup);
         }
         return static_cast<s32>(i);
     }

@@ -29,8 +29,9 @@ class iFontGraphics
 public:
     virtual ~iFontGraphics() = default;
 
-    // The bitmap font of font slot `slot`, built from the font file in data.
-    virtual void LoadVrelFont(s32 slot, const char* name, void* data, const char* layerGroup) = 0;
+    // The bitmap font of font slot `slot`, built from the font file of size
+    // bytes in data (checked against that size).
+    virtual void LoadVrelFont(s32 slot, const char* name, void* data, u32 size, const char* layerGroup) = 0;
     virtual void UnLoadVrelFont(s32 slot) = 0;
 
     // The custom glyph set: the image resource drawn for a character code text.

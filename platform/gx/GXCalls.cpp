@@ -1,6 +1,7 @@
 // The library's state calls: each encodes its commands into the write FIFO.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/gx/detail/GXInternal.h"
 
@@ -256,27 +257,49 @@ void GXBegin(GXPrimitive primitive, GXVtxFmt format, u16 vertices)
     Write16(vertices);
 }
 
+namespace
+{
+// The values' big-endian bytes in one write.
+void WriteWords(std::initializer_list<u32> words)
+{
+    u8 bytes[16];
+    u32 n = 0;
+    for (u32 w : words)
+    {
+        bytes[n++] = u8(w >> 24);
+        bytes[n++] = u8(w >> 16);
+        bytes[n++] = u8(w >> 8);
+        bytes[n++] = u8(w);
+    }
+    WriteBytes(bytes, n);
+}
+
+void WriteHalves(std::initializer_list<u16> halves)
+{
+    u8 bytes[8];
+    u32 n = 0;
+    for (u16 h : halves)
+    {
+        bytes[n++] = u8(h >> 8);
+        bytes[n++] = u8(h);
+    }
+    WriteBytes(bytes, n);
+}
+} // namespace
+
 void GXPosition3f32(f32 x, f32 y, f32 z)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    Write32(FloatToBits(x));
-    Write32(FloatToBits(y));
-    Write32(FloatToBits(z));
+    WriteWords({FloatToBits(x), FloatToBits(y), FloatToBits(z)});
 }
 
 void GXPosition2f32(f32 x, f32 y)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    Write32(FloatToBits(x));
-    Write32(FloatToBits(y));
+    WriteWords({FloatToBits(x), FloatToBits(y)});
 }
 
 void GXPosition3s16(s16 x, s16 y, s16 z)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    Write16(u16(x));
-    Write16(u16(y));
-    Write16(u16(z));
+    WriteHalves({u16(x), u16(y), u16(z)});
 }
 
 void GXPosition1x8(u8 index)
@@ -328,9 +351,7 @@ void GXTexCoord2f32(f32 s, f32 t)
 
 void GXTexCoord2s16(s16 s, s16 t)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    Write16(u16(s));
-    Write16(u16(t));
+    WriteHalves({u16(s), u16(t)});
 }
 
 void GXTexCoord1x8(u8 index)

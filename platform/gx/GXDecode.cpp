@@ -261,8 +261,8 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
     const u32 first = alpha ? 3 : 0;
     const u32 n = alpha ? 1 : 3;
-    float material[4], ambient[4];
-    for (u32 i = 0; i < 4; ++i)
+    float material[4] = {}, ambient[4] = {};
+    for (u32 i = first; i < first + n; ++i) // the channels this call writes
     {
         material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
         ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
@@ -486,8 +486,9 @@ bool Transform(const RawVertex& rv, Vertex& out)
     return true;
 }
 
-// layouts: the draw's vertex format, by attribute.
-bool DecodeVertex(Reader& r, const AttrLayout* layouts, RawVertex& rv)
+// layouts: the draw's vertex format, by attribute; present: the attributes
+// it has, in order.
+bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount, RawVertex& rv)
 {
     const State& s = S();
     rv = RawVertex{};
@@ -503,17 +504,22 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, RawVertex& rv)
     }
     rv.clr[0][3] = rv.clr[1][3] = 255.0f;
     bool ok = true;
-    for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
+    for (u32 a = 0; a < presentCount; ++a)
     {
+        const u32 attr = present[a];
         const AttrLayout& l = layouts[attr];
-        if (l.mType == GX_NONE)
-        {
-            continue;
-        }
         u8 bytes[64];
-        for (u32 i = 0; i < l.mBytes; ++i)
+        if (r.mPos + l.mBytes <= r.mSize)
         {
-            bytes[i] = r.U8();
+            std::memcpy(bytes, r.mBase + r.mPos, l.mBytes);
+            r.Skip(l.mBytes);
+        }
+        else
+        {
+            for (u32 i = 0; i < l.mBytes; ++i)
+            {
+                bytes[i] = r.U8();
+            }
         }
         if (attr == GX_VA_PNMTXIDX)
         {
@@ -611,10 +617,16 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     const u32 count = r.U16();
     u32 stride = 0;
     AttrLayout layouts[GX_VA_TEX7 + 1];
+    u8 present[GX_VA_TEX7 + 1];
+    u32 presentCount = 0;
     for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
     {
         layouts[attr] = Layout(format, attr);
         stride += layouts[attr].mBytes;
+        if (layouts[attr].mType != GX_NONE)
+        {
+            present[presentCount++] = u8(attr);
+        }
     }
     const u64 bytes = u64{count} * stride;
     if (!r.Have(static_cast<u32>(bytes > 0xFFFFFFFFull ? 0xFFFFFFFFull : bytes)) || bytes > 0xFFFFFFFFull)
@@ -640,7 +652,7 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     {
         RawVertex rv;
         Vertex v{};
-        const bool ok = DecodeVertex(r, layouts, rv) && Transform(rv, v);
+        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, v);
         dropped = dropped || !ok;
         Kept ka, kb;
         if (Closes(primitive, i, ka, kb) && keptOk[ka] && keptOk[kb] && ok && !g_bRecordOnly)

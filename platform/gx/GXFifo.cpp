@@ -210,6 +210,14 @@ void WriteBytes(const u8* bytes, u32 size)
         g_Counters.mNoFifo += size;
         return;
     }
+    if (f->mCount + f->mPendingCount + size < f->mSize && f->mPending + size <= f->mSize)
+    {
+        // Room for all of it before the ring's end: one copy.
+        std::memcpy(host + f->mPending, bytes, size);
+        f->mPending = f->mPending + size == f->mSize ? 0 : f->mPending + size;
+        f->mPendingCount += size;
+        size = 0;
+    }
     for (u32 i = 0; i < size; ++i)
     {
         if (f->mCount + f->mPendingCount >= f->mSize && f == s_pGp)

@@ -17,6 +17,14 @@
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 
+// The lane vectors further down never cross a call the platform ABI governs
+// (every function taking or returning one is internal to this file), so the
+// note that wide vectors pass differently with and without AVX does not apply.
+// (GCC's is switched off for the library as a whole.)
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
 namespace GXDetail
 {
 u32* g_pEfbColour = nullptr;
@@ -86,6 +94,9 @@ struct Triangle
 
 Snapshot* s_pSnapshots = nullptr;
 Triangle* s_pQueue = nullptr;
+// By queued triangle: 0 its planes hold corner values, 1 being worked out,
+// 2 planes.
+std::atomic<u8> s_PlaneState[kMaxQueued];
 u32 s_Queued = 0;
 u32 s_Snapshots = 0;
 
@@ -118,8 +129,9 @@ struct Pool
     OSMutex mLock;
     OSCond mWork, mDone;
     u32 mThreads = 0; // workers besides the caller
-    u64 mGeneration = 0;
-    u32 mBusy = 0;
+    // Changed under mLock; read without it while a thread spins.
+    std::atomic<u64> mGeneration{0};
+    std::atomic<u32> mBusy{0};
     u32 mActive = 0;               // workers taking part in this generation
     void (*mJob)(void*) = nullptr; // what this generation runs
     void* mContext = nullptr;
@@ -136,6 +148,18 @@ Pool& s_Pool = *new (s_PoolStorage) Pool();
 constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
+
+// Watches while(): true a short while (some tens of microseconds), so that a
+// wake-up that comes soon needs no sleep.
+template <typename F> void SpinWhile(const F& condition)
+{
+    for (u32 i = 0; i < 1024 && condition(); ++i)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 void* Worker(void* argument)
 {
@@ -159,11 +183,14 @@ void* Worker(void* argument)
         }
         job(context);
         OSLockMutex(&s_Pool.mLock);
-        if (--s_Pool.mBusy == 0)
+        if (s_Pool.mBusy.fetch_sub(1) == 1)
         {
             OSSignalCond(&s_Pool.mDone);
         }
         OSUnlockMutex(&s_Pool.mLock);
+        // Runs of a frame tend to follow each other closely (the tiles, then
+        // a copy): a worker watches a moment for the next before it sleeps.
+        SpinWhile([&] { return s_Pool.mGeneration.load(std::memory_order_acquire) == seen; });
     }
 }
 
@@ -1663,10 +1690,10 @@ StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
     return Select(low > size - 1, Splat(size - 1), low);
 }
 
-// The lanes' texels at (x, y), wrapped.
-[[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& y)
+// The lanes' texels at wrapped x and the starts of wrapped rows y.
+[[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& rowStart)
 {
-    const VS at = WrapLanes(y, m.mHeight, m.mWrapT) * m.mWidth + WrapLanes(x, m.mWidth, m.mWrapS);
+    const VS at = rowStart + x;
     VU out;
     for (u32 l = 0; l < kLanes; ++l)
     {
@@ -1702,8 +1729,11 @@ struct LaneFootprint
 // LinearTexel's mix, lane by lane, a channel at a time.
 [[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f)
 {
-    const VU a = GatherLanes(m, f.x0, f.y0), b = GatherLanes(m, f.x0 + 1, f.y0);
-    const VU c = GatherLanes(m, f.x0, f.y0 + 1), d = GatherLanes(m, f.x0 + 1, f.y0 + 1);
+    const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
+    const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
+    const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
+    const VU a = GatherLanes(m, x0, y0), b = GatherLanes(m, x1, y0);
+    const VU c = GatherLanes(m, x0, y1), d = GatherLanes(m, x1, y1);
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     VU out = VU{};
     for (u32 shift = 0; shift < 32; shift += 8)
@@ -1723,7 +1753,7 @@ struct LaneFootprint
     {
         return false;
     }
-    out = GatherLanes(m, x, y);
+    out = GatherLanes(m, WrapLanes(x, m.mWidth, m.mWrapS), WrapLanes(y, m.mHeight, m.mWrapT) * m.mWidth);
     return true;
 }
 
@@ -1774,7 +1804,44 @@ struct LaneCombiner
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
     u32 regsRead;         // bank registers some stage reads: reset for each row
     u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
+    u8 live[16];          // by stage: the channels whose results something reads
     bool rasConst;
+
+    // Which channels of each stage matter: the last stage's colour, its alpha
+    // where the alpha test, blending or the 6-bit format reads it, and what a
+    // later stage reads before it is written again. A compare reads across
+    // channels: all of its stage's matter, with all their arguments.
+    void FindLive(const Prepared& p)
+    {
+        bool alphaTestPasses = true;
+        for (bool pass : p.alphaPass)
+        {
+            alphaTestPasses = alphaTestPasses && pass;
+        }
+        const bool alpha = !alphaTestPasses || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+        u32 needed = 0; // bank registers read later
+        for (u32 st = p.stages; st-- > 0;)
+        {
+            const StageInfo& g = p.stage[st];
+            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+            u8 channels = 0;
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
+                const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
+                channels |= used || g.compare ? u8(1u << ch) : 0;
+                needed &= ~(1u << dest);
+            }
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
+                {
+                    needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
+                }
+            }
+            live[st] = channels;
+        }
+    }
 
     void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
     {
@@ -1783,7 +1850,9 @@ struct LaneCombiner
         for (u32 i = 0; i < 16; ++i)
         {
             initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
+            bank[i] = initial[i];
         }
+        FindLive(p);
         for (u32 i = 0; i < 4; ++i)
         {
             bank[kBankZero + i] = Splat(0);
@@ -1840,15 +1909,19 @@ struct LaneCombiner
             {
                 bank[kBankKonst + k] = stageConst[st][k];
             }
-            Stage(g, st + 1 == p.stages, out);
+            Stage(g, st, st + 1 == p.stages, out);
         }
     }
 
-    [[gnu::always_inline]] inline void Stage(const StageInfo& g, bool last, VS out[4])
+    [[gnu::always_inline]] inline void Stage(const StageInfo& g, u32 st, bool last, VS out[4])
     {
         VS ca[4], cb[4], cc[4], cd[4], v[4];
         for (u32 ch = 0; ch < 4; ++ch)
         {
+            if (!((live[st] >> ch) & 1))
+            {
+                continue;
+            }
             ca[ch] = bank[g.arg[0][ch]];
             cb[ch] = bank[g.arg[1][ch]];
             cc[ch] = bank[g.arg[2][ch]];
@@ -1901,6 +1974,10 @@ struct LaneCombiner
         const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
         for (u32 ch = 0; ch < 4; ++ch)
         {
+            if (!((live[st] >> ch) & 1))
+            {
+                continue;
+            }
             // Clamped to 0..255 or to the registers' −1024..1023.
             const bool clamp = g.lo[ch] == 0;
             const VS low =
@@ -1927,7 +2004,7 @@ struct LaneCombiner
 // vector calls' conventions before it inlines, so there it is made once; the
 // thread checker's runtime is not up yet when the loader picks a version, so
 // under it too.)
-#if defined(__clang__) || defined(TENURA_TSAN)
+#if defined(__clang__) || defined(TENURA_TSAN) || defined(__SANITIZE_THREAD__)
 #define GX_WIDE_AND_PLAIN
 #else
 #define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]
@@ -2387,6 +2464,29 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     }
 }
 
+void SetupPlanes(Triangle& tri);
+
+// Queued triangle i with its planes: the first tile to draw it works them
+// out; a tile that finds another thread at it waits the moment that takes.
+const Triangle& WithPlanes(u32 i)
+{
+    std::atomic<u8>& state = s_PlaneState[i];
+    if (state.load(std::memory_order_acquire) != 2)
+    {
+        u8 expected = 0;
+        if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        {
+            SetupPlanes(s_pQueue[i]);
+            state.store(2, std::memory_order_release);
+        }
+        while (state.load(std::memory_order_acquire) != 2)
+        {
+            std::this_thread::yield();
+        }
+    }
+    return s_pQueue[i];
+}
+
 // Each thread starts on its own share of the tiles, the same share every
 // run, so a tile's frame-buffer lines tend to stay in one core's cache; a
 // thread that finishes its share takes tiles from the others'. Which thread
@@ -2435,12 +2535,12 @@ void RunTiles()
             start = count - start < 2 ? count : start;
             for (u32 i = 0; i < start; ++i)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, nullptr);
+                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, nullptr);
             }
             u32 done[kTile] = {};
             for (u32 i = count; i-- > start;)
             {
-                ShadeTriangleInTile(s_pQueue[bin[i]], tx, ty, done);
+                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
         }
     }
@@ -2466,6 +2566,39 @@ u32 TakeSnapshot()
     std::memcpy(n.bp, st.bp, sizeof n.bp);
     std::memcpy(n.xfFog, &st.xf[GXXF::kFog], sizeof n.xfFog);
     return s_Snapshots++;
+}
+
+// A queued triangle's corner values made planes, in pixel units.
+void SetupPlanes(Triangle& tri)
+{
+    const double x0 = double(tri.x[0]) / 16, y0 = double(tri.y[0]) / 16;
+    const double x1 = double(tri.x[1]) / 16, y1 = double(tri.y[1]) / 16;
+    const double x2 = double(tri.x[2]) / 16, y2 = double(tri.y[2]) / 16;
+    const double det = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
+    auto plane = [&](Plane& pl)
+    {
+        const float f0 = pl.a, f1 = pl.b, f2 = pl.c;
+        const double da = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / det;
+        const double db = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / det;
+        pl = Plane{float(da), float(db), float(f0 - da * x0 - db * y0)};
+    };
+    plane(tri.invW);
+    plane(tri.z);
+    for (auto& channels : tri.colour)
+    {
+        for (Plane& pl : channels)
+        {
+            plane(pl);
+        }
+    }
+    const u32 gens = s_pSnapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
+    for (u32 t = 0; t < gens && t < 8; ++t)
+    {
+        for (Plane& pl : tri.tex[t])
+        {
+            plane(pl);
+        }
+    }
 }
 
 float PlaneDot(const float plane[4], const Vertex& v)
@@ -2568,27 +2701,19 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     tri.maxX = static_cast<s32>((maxX + 8) >> 4);
     tri.minY = static_cast<s32>((minY - 8) >> 4);
     tri.maxY = static_cast<s32>((maxY + 8) >> 4);
-    // Attribute planes from the (reordered) vertices, in pixel units.
-    const double x0 = double(tri.x[0]) / 16, y0 = double(tri.y[0]) / 16;
-    const double x1 = double(tri.x[1]) / 16, y1 = double(tri.y[1]) / 16;
-    const double x2 = double(tri.x[2]) / 16, y2 = double(tri.y[2]) / 16;
-    const double det = (x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0);
-    auto plane = [&](float f0, float f1, float f2)
-    {
-        const double da = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / det;
-        const double db = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / det;
-        return Plane{float(da), float(db), float(f0 - da * x0 - db * y0)};
-    };
+    // The attribute planes are worked out on the drawing threads when the
+    // queue runs (WithPlanes); until then each holds its corners' values.
+    auto corners = [](float f0, float f1, float f2) { return Plane{f0, f1, f2}; };
     const Vertex* o[3] = {v[order[0]], v[order[1]], v[order[2]]};
     const float ow[3] = {iw[order[0]], iw[order[1]], iw[order[2]]};
-    tri.invW = plane(ow[0], ow[1], ow[2]);
-    tri.z = plane(sz[order[0]], sz[order[1]], sz[order[2]]);
+    tri.invW = corners(ow[0], ow[1], ow[2]);
+    tri.z = corners(sz[order[0]], sz[order[1]], sz[order[2]]);
     for (u32 k = 0; k < 2; ++k)
     {
         for (u32 ch = 0; ch < 4; ++ch)
         {
-            tri.colour[k][ch] =
-                plane(o[0]->colour[k][ch] * ow[0], o[1]->colour[k][ch] * ow[1], o[2]->colour[k][ch] * ow[2]);
+            tri.colour[k][ch] = corners(o[0]->colour[k][ch] * ow[0], o[1]->colour[k][ch] * ow[1],
+                                        o[2]->colour[k][ch] * ow[2]);
         }
     }
     const u32 gens = st.bp[GXBP::kGenMode] & 15;
@@ -2596,7 +2721,8 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     {
         for (u32 k = 0; k < 3; ++k)
         {
-            tri.tex[t][k] = plane(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
+            tri.tex[t][k] =
+                corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
         }
     }
     if (s_Queued == kMaxQueued)
@@ -2604,6 +2730,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         FinishDrawing();
     }
     tri.snapshot = TakeSnapshot();
+    s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
     s_pQueue[s_Queued++] = tri;
 }
 
@@ -2638,17 +2765,13 @@ void DrawQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d
 void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
     EnsureBuffers();
-    Vertex poly[2][16];
-    poly[0][0] = a;
-    poly[0][1] = b;
-    poly[0][2] = c;
-    u32 n = 3, cur = 0;
+    const Vertex* corners[3] = {&a, &b, &c};
     bool inside = true;
     for (const auto& p : kPlanes)
     {
-        for (u32 i = 0; i < n && inside; ++i)
+        for (u32 i = 0; i < 3 && inside; ++i)
         {
-            const float* q = poly[cur][i].clip;
+            const float* q = corners[i]->clip;
             inside = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3] >= 0.0f;
         }
     }
@@ -2658,6 +2781,11 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         SetupTriangle(a, b, c, cull);
         return;
     }
+    Vertex poly[2][16];
+    poly[0][0] = a;
+    poly[0][1] = b;
+    poly[0][2] = c;
+    u32 n = 3, cur = 0;
     for (const auto& p : kPlanes)
     {
         n = ClipPlane(poly[cur], n, poly[1 - cur], p);
@@ -2761,6 +2889,7 @@ void RunParallel(void (*job)(void*), void* context)
     OSSignalCond(&s_Pool.mWork);
     OSUnlockMutex(&s_Pool.mLock);
     job(context);
+    SpinWhile([] { return s_Pool.mBusy.load(std::memory_order_acquire) != 0; });
     OSLockMutex(&s_Pool.mLock);
     while (s_Pool.mBusy != 0)
     {
@@ -2789,11 +2918,12 @@ void ResetRaster()
 {
     EnsureBuffers();
     FinishDrawing();
-    std::memset(g_pEfbColour, 0, kEfbW * kEfbH * 4);
-    for (u32 i = 0; i < kEfbW * kEfbH; ++i)
-    {
-        g_pEfbDepth[i] = 0xFFFFFF;
-    }
+    ParallelRows(kEfbH, 64,
+                 [](u32 begin, u32 end)
+                 {
+                     std::fill(g_pEfbColour + begin * kEfbW, g_pEfbColour + end * kEfbW, 0u);
+                     std::fill(g_pEfbDepth + begin * kEfbW, g_pEfbDepth + end * kEfbW, 0xFFFFFFu);
+                 });
 }
 } // namespace GXDetail
 

@@ -197,26 +197,36 @@ u32 FetchTexel(const TexMap& t, u32 x, u32 y)
     }
 }
 
-void ClearEfb(u32 left, u32 top, u32 width, u32 height)
+namespace
+{
+// The clear of frame-buffer lines [y0, y1) of a copy's rectangle.
+void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
 {
     const State& s = *g_pState;
     const u32 ar = s.bp[GXBP::kClearAR], gb = s.bp[GXBP::kClearGB];
     const u32 colour = (ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255);
     const u32 depth = s.bp[GXBP::kClearZ] & 0xFFFFFF;
-    if (top >= kEfbH || left >= kEfbW)
+    if (left >= kEfbW)
     {
         return;
     }
-    const u32 rows = std::min(height, kEfbH - top), columns = std::min(width, kEfbW - left);
-    ParallelRows(rows, 32,
-                 [&](u32 begin, u32 end)
-                 {
-                     for (u32 y = top + begin; y < top + end; ++y)
-                     {
-                         std::fill_n(g_pEfbColour + y * kEfbW + left, columns, colour);
-                         std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
-                     }
-                 });
+    const u32 columns = std::min(width, kEfbW - left);
+    for (u32 y = y0; y < y1 && y < kEfbH; ++y)
+    {
+        std::fill_n(g_pEfbColour + y * kEfbW + left, columns, colour);
+        std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
+    }
+}
+} // namespace
+
+void ClearEfb(u32 left, u32 top, u32 width, u32 height)
+{
+    if (top >= kEfbH)
+    {
+        return;
+    }
+    ParallelRows(std::min(height, kEfbH - top), 32,
+                 [&](u32 begin, u32 end) { ClearLines(left, width, top + begin, top + end); });
 }
 
 namespace
@@ -330,6 +340,9 @@ public:
         }
         return out;
     }
+
+    // Whether a colour depends on the lines above and below.
+    bool Filters() const { return mFilter; }
 
 private:
     bool mFilter, mGamma;
@@ -484,6 +497,7 @@ void ExecuteCopy(u32 control)
     const u32 width = (wh & 0x3FF) + 1, height = ((wh >> 10) & 0x3FF) + 1;
     const u32 dst = s.bp[GXBP::kCopyDst] << 5;
     const bool display = control & 1, clear = (control >> 1) & 1, box = (control >> 2) & 1;
+    bool clearLines = false; // cleared with the copy
     if (display)
     {
         const u32 dd = s.bp[GXBP::kDispDst];
@@ -501,7 +515,10 @@ void ExecuteCopy(u32 control)
         {
             const DisplayFilter filter(s, (control >> 9) & 3);
             // Lines are independent of each other: they are shared out among
-            // the drawing threads.
+            // the drawing threads. Where each line reads its own source line
+            // alone (no vertical filter, no scaling, inside the frame buffer),
+            // a thread clears the lines it has copied.
+            clearLines = clear && !filter.Filters() && scale == 256 && top + height <= kEfbH;
             ParallelRows(lines, 16,
                          [&](u32 begin, u32 end)
                          {
@@ -525,6 +542,10 @@ void ExecuteCopy(u32 control)
                                      q[2] = Convert(table, r1, g1, b1).mY;
                                      q[3] = mean.mCr;
                                  }
+                             }
+                             if (clearLines)
+                             {
+                                 ClearLines(left, width, top + begin, top + end);
                              }
                          });
         }
@@ -554,7 +575,7 @@ void ExecuteCopy(u32 control)
             }
         }
     }
-    if (clear)
+    if (clear && !clearLines)
     {
         ClearEfb(left, top, width, height);
     }

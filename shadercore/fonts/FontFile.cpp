@@ -44,7 +44,9 @@ bool FontFileView::Open(const u8* file, u32 size)
     }
     const s32 link = BlockLink(file + shape);
     const sSHAPE_DESCRIPTOR image = sSHAPE_DESCRIPTOR::Read(file + shape, link);
-    if (image.Tag.GetCategory() != SHAPE_CATEGORY_IMAGE ||
+    // A sheet whose texels have no known size (a compressed kind) cannot be
+    // checked, so it is refused.
+    if (image.Tag.GetCategory() != SHAPE_CATEGORY_IMAGE || image.Tag.GetBitsPerTexel() == 0 ||
         !InRange(size, shape + sSHAPE_DESCRIPTOR::kSize, image.GetTextureSize(0)))
     {
         return false;

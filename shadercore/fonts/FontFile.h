@@ -60,6 +60,7 @@ public:
     [[nodiscard]] u32 Size() const { return mSize; }
     [[nodiscard]] u32 Count() const { return mCount; }
     [[nodiscard]] u32 RecordSize() const { return mRecordSize; }
+    [[nodiscard]] u32 CharTable() const { return mCharTable; }
     [[nodiscard]] s32 Flags() const { return mFlags; }
     [[nodiscard]] s8 Ascent() const { return mAscent; }
     [[nodiscard]] s8 Descent() const { return mDescent; }

@@ -53,23 +53,13 @@ struct GameCycle : ::testing::Test
     Tenura& game = *Tenura::GetSingleton();
     TenuraHeadlessWorld world{&LoadClassicBoard, &TestGameState};
     cTenuraProfile::LoadData setup;
-    std::unique_ptr<Entities::Entity> host = std::make_unique<Entities::Entity>(
-        SmallString("TableHost", SmallString::STRING_STATIC), 0, nullptr, 0);
-    Entities::BlueprintModuleTenuraDealer dealerPrint;
-    Entities::BlueprintModuleTenuraSimulator simulatorPrint;
-    Entities::BlueprintModuleTenuraClient clientPrint;
-    Entities::ModuleTenuraDealer dealer{&dealerPrint, *host};
-    Entities::ModuleTenuraSimulator simulator{&simulatorPrint, *host};
-    Entities::ModuleTenuraClient clients{&clientPrint, *host};
+    Entities::TenuraEngineModules engine;
     u32 now = 0;
     std::string states;
     std::string lastTrace;
 
     GameCycle()
     {
-        for (Entities::ModuleBase* module :
-             std::initializer_list<Entities::ModuleBase*>{&dealer, &simulator, &clients})
-            module->m_Activated = true;
         game.SetWorld(&world);
         game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
@@ -98,9 +88,7 @@ struct GameCycle : ::testing::Test
         StreamTest::SceneFrame();
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
         const cTime time(now);
-        static_cast<void>(dealer.Update(time));
-        static_cast<void>(simulator.Update(time));
-        static_cast<void>(clients.Update(time));
+        engine.Update(time);
         static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
         if (game.GetState() != before)
             states += std::to_string(game.GetState()) + " ";

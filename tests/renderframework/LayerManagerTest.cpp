@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/Scene.h"
 
 namespace
 {
@@ -37,13 +38,16 @@ protected:
         return m;
     }
     static u16 EngineLayer(short material) { return EngineMaterialManager::GetMaterial(material)->layer; }
-    // The draw order handed to the scene, as engine layers.
+    // The draw order as the scene got it, as engine layers; the same as the
+    // layer manager keeps.
     static std::vector<int> DrawOrder()
     {
         std::vector<int> order;
-        for (int i = 0; i < LM::GetLayerRemapCount(); ++i)
+        EXPECT_EQ(Scene::LayerRemapSize, static_cast<u32>(LM::GetLayerRemapCount()));
+        for (u32 i = 0; i < Scene::LayerRemapSize; ++i)
         {
-            order.push_back(static_cast<u8>(LM::GetLayerRemap()[i]));
+            EXPECT_EQ(Scene::LayerRemap[i], static_cast<u8>(LM::GetLayerRemap()[i])) << i;
+            order.push_back(Scene::LayerRemap[i]);
         }
         return order;
     }

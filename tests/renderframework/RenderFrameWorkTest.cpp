@@ -3,12 +3,21 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/events/EventHandler.h"
+#include "foundation/events/FrameworkMessages.h"
 #include "foundation/modules/Module.h"
+#include "foundation/modules/ModuleManager.h"
+#include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
+#include "renderframework/HeapManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/ShadowRender.h"
+#include "renderframework/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
+#include "tests/renderframework/FrameGoldenSupport.h"
 
 #include "renderframework/RenderFrameWork.h"
 
@@ -118,7 +127,20 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
 
     RecordingModule module;
     const u32 shadowFrames = ShadowRender::GetFramesBegun();
+    cLights::has_changed = true;
+    cVranerModule::SetVranerTime(cTime::FromMs(123456));
     framework->Update();
+    // The later renderers' hooks: the animated materials get the view's time,
+    // the lights' change flag is cleared after the frame.
+    EXPECT_EQ(cVranerModule::GetVranerTime().m_Ticks, framework->GetScene().mViews[0].mTime.m_Ticks);
+    EXPECT_FALSE(cLights::has_changed);
+    // quirk: the frame counters, the display statistics and the loading flag
+    // never move.
+    const cRenderFrameWork::FrameStatistics stats = framework->GetFrameStatistics();
+    EXPECT_EQ(stats.frames + stats.frameOuts + stats.vblCountLast + stats.vblDropCount + stats.vblFirstCount +
+                  stats.updates + stats.vblDisplayEnable,
+              0u);
+    EXPECT_FALSE(stats.loading);
     EXPECT_EQ(ShadowRender::GetFramesBegun(), shadowFrames + 1);
     EXPECT_EQ(module.mRenderUpdates, 1);
     ASSERT_EQ(module.mViewCount, 1u);
@@ -126,6 +148,8 @@ TEST_F(FrameLoop, TheMainViewportIsOneFullViewWithTheFallbackCamera)
     EXPECT_EQ(view.mViewType, RENDERVIEW_FULL);
     EXPECT_EQ(view.mRegionHandle, RenderRegionManager::active_RenderRegion);
     // No camera selected: at the origin, along +z, a 90-degree field.
+    // quirk: the record's FovV is the full horizontal angle, so the view's
+    // half angle is 45 degrees.
     EXPECT_EQ(view.mCam.mPos.x, 0.0f);
     EXPECT_EQ(view.mCam.mDir.z, 1.0f);
     EXPECT_FLOAT_EQ(view.mCam.mHfov, 0.785398163f);
@@ -253,6 +277,71 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[movie][0][0], 2.0f * 0.75f / 800.0f);
     EXPECT_EQ(gHackMovieWideScale, 1.0f);
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[wide][0][0], 2.0f / 800.0f);
+}
+
+// Before the game start no bridge is linked: a render message reaches no
+// handler and renders no frame. The game start puts the bridge in place, and
+// the next render message renders a frame. In a process of its own: the
+// bridge stays linked for the program's life.
+TEST(FrameLoopStart, RendersBeforeGameInitReachNoHandler)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            using namespace QXS;
+            cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+            framework->AppInit(0, nullptr);
+            RenderRegionManager::SetActiveRenderRegion(
+                RenderRegionManager::Create("frameloop", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450));
+            CEventHandler::RegisterMsg(iMsgDoRender, "iMsgDoRender", kFormatCamera);
+            const u32 frames = ShadowRender::GetFramesBegun();
+            CMsg early(iMsgDoRender, nullptr);
+            SendMsg(early);
+            EXPECT_EQ(iMsgDoRender.pEventId->Erm, nullptr);
+            EXPECT_EQ(ShadowRender::GetFramesBegun(), frames);
+
+            framework->GameInit();
+            RecordingModule module;
+            CMsg render(iMsgDoRender, nullptr);
+            SendMsg(render);
+            EXPECT_EQ(ShadowRender::GetFramesBegun(), frames + 1);
+            EXPECT_EQ(module.mRenderUpdates, 1);
+            EXPECT_EQ(module.mViewIds, (std::vector<long>{0}));
+        });
+}
+
+// With the render heaps carved (as start-up does before the render start-up),
+// the scene gets its frame memory from the scene heap (5,186,560 bytes in two
+// buffers), the modules are pre-initialised on the render heap and both
+// aspects come from the television's setting. In a
+// process of its own: the scene and the heaps start once.
+TEST(FrameLoopStart, TheSceneAndThePreInitialisationUseTheRenderHeaps)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            ASSERT_TRUE(cHeapManager::Singleton.Init());
+            OSUseSteppedClock(true);
+            SceneTest::WithMovingClock(
+                [] {
+                    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false,
+                                 &SceneTest::Graphics());
+                });
+            KESTRA::LocalAllocator* scene = cHeapManager::Singleton.GetHeap(cHeapManager::kSceneHeap);
+            u32 size = 0, before = 0, after = 0;
+            scene->GrabMemInfo(size, before);
+            Screen::m_TVAspectType = 1; // a widescreen television
+            SceneTest::WithMovingClock([] { cRenderFrameWork::GetMe()->AppInit(0, nullptr); });
+            scene->GrabMemInfo(size, after);
+            EXPECT_EQ(Scene::PrimNumDmaBuffers, 2u);
+            // The block (aligned by 128 within it) is all the scene heap gave.
+            EXPECT_GE(before - after, 5186560u + 127u);
+            EXPECT_LE(before - after, 5186560u + 127u + 256u);
+            EXPECT_EQ(cModuleManager::GetMe()->GetAllocator(), cHeapManager::Singleton.GetAllocator());
+            // Both aspects follow the television's setting.
+            EXPECT_EQ(cRenderFrameWork::GetMe()->GetDisplayAspect(), 1.7777778f);
+            EXPECT_EQ(cRenderFrameWork::GetMe()->GetRenderAspect(), 1.7777778f);
+        });
 }
 
 } // namespace

@@ -144,3 +144,16 @@ TEST_F(FiltersMovieTest, LoadAnimationAsksTheHostForTheBaseName)
     const auto& calls = RecordingHost::Get().calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnLoadAnimation(\"menu\")"), 1);
 }
+
+TEST_F(FiltersMovieTest, ItsClassFunctionsMakeLevelZeroSoItNeverPacesTheUpdate)
+{
+    // The functions its init actions define take level 0 as their movie: an
+    // empty level 0 then stands first, and updates only run the linker.
+    KyvUpdate(16, KyvAnimLevel_ALL);
+    ASSERT_FALSE(GetTargetSim()->Levels().empty());
+    EXPECT_EQ(GetTargetSim()->Levels().front().first, 0);
+    EXPECT_EQ(GetTargetSim()->RootMovie(), nullptr);
+    const u32 tick = gnCurTick;
+    KyvUpdate(500, KyvAnimLevel_ALL);
+    EXPECT_EQ(gnCurTick, tick + 1);
+}

@@ -115,7 +115,7 @@ TEST_F(GlobalFunctionsTest, UrlActionsInTheirThreeCases)
             "Push \"vars.txt\" \"_level0\"\nGetUrl2\nPush \"a\"\nGetVariable\nTrace\nPush \"b\"\n"
             "GetVariable\nTrace\nPush \"other.kyv\"\nPush \"this\"\nGetVariable\nGetUrl2");
     EXPECT_EQ(lines, (Lines{"1", "x!"}));
-    KyvUpdate(0, KyvAnimLevel_ALL); // the linker asks for the movies
+    ScriptHarness::Pump(); // the linker asks for the movies
     EXPECT_TRUE(Called("pfnCommand(\"quit\",\"now\")"));
     EXPECT_TRUE(Called("pfnCommand(\"save\",\"slot1\")"));
     EXPECT_TRUE(Called("pfnLoadAnimation(\"menu\")"));

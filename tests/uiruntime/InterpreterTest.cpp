@@ -606,3 +606,71 @@ TEST_F(InterpreterTest, AFailedAllocationAbortsTheRun)
 }
 
 } // namespace
+
+TEST_F(InterpreterTest, TheLevelZeroMoviePacesEveryUpdate)
+{
+    ASSERT_TRUE(harness.Load("paced", ScriptHarness::FramesMovie({"End\n"}), 0));
+    KyvClip* root = ScriptHarness::Clip(0);
+    ASSERT_EQ(GetTargetSim()->RootMovie(), root);
+    EXPECT_EQ(KyvTarget::FrameTimeOf(root), 83u);
+    // At 16 ms a game tick, counted after the attaching update.
+    u32 tick = gnCurTick;
+    std::vector<u32> stepped;
+    for (int i = 0; i < 6; ++i)
+    {
+        KyvUpdate(16, KyvAnimLevel_ALL);
+        stepped.push_back(gnCurTick - tick);
+        tick = gnCurTick;
+    }
+    EXPECT_EQ(stepped, (std::vector<u32>{0, 0, 0, 0, 0, 83}));
+    EXPECT_EQ(root->mnLeftoverTime, 13u);
+    KyvUpdate(250, KyvAnimLevel_ALL); // 263 ms: three frames
+    EXPECT_EQ(gnCurTick - tick, 249u);
+    EXPECT_EQ(root->mnLeftoverTime, 14u);
+    tick = gnCurTick;
+    KyvUpdate(10000, KyvAnimLevel_ALL); // 10014 ms: 120 frames
+    EXPECT_EQ(gnCurTick - tick, 120u * 83u);
+    EXPECT_EQ(root->mnLeftoverTime, 54u);
+    KyvUpdate(0, KyvAnimLevel_ALL);
+    EXPECT_EQ(root->mnLeftoverTime, 54u);
+}
+
+TEST_F(InterpreterTest, AFunctionKeepsItsUnloadedClipAZombieUntilItGoes)
+{
+    ASSERT_TRUE(harness.Load("base", ScriptHarness::FramesMovie({"End\n"}), 0));
+    KyvCIH* holder = KyvCIH::Create(Root(), 3, KyvCIH::kSprite, "holder");
+    // The clip's movie defines f and keeps it on level 0.
+    ASSERT_TRUE(harness.disc.Add(
+        "kid", ScriptHarness::FramesMovie(
+                   {"DefineFunction \"f\" {\n Push \"in f\"\n Trace\n}\nPush \"_level0.keep\" "
+                    "\"f\"\nGetVariable\nSetVariable\nEnd\n"})));
+    KyvLoadAnimation("kid", "holder");
+    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.disc.Complete(GetTargetSim()->GetLoader()->findFile("kid").get(), "kid"));
+    ScriptHarness::Pump();
+    ASSERT_NE(holder->mpClip, nullptr);
+    EXPECT_NE(holder->mpClip->mpFile, nullptr);
+    EXPECT_EQ(holder->mnZombieCounter, 1);
+    // Unloaded while f names it: a zombie, and a fresh clip in its place.
+    KyvLoadAnimation("", "holder");
+    ScriptHarness::Pump();
+    EXPECT_EQ(holder->meState, KyvCIH::kZombie);
+    ASSERT_EQ(gpZombieVector->GetNumValues(), 1);
+    KyvValue* fresh = Member(Root(), "holder");
+    EXPECT_NE(fresh, holder);
+    EXPECT_TRUE(fresh->isCIH(false));
+    // f's movie is gone with it: calling f runs nothing.
+    char buf[kKyvCallFunctionResultSize];
+    KyvCallFunction("keep", buf, nullptr, 0);
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{});
+    // f goes (its last holder lets it go at the update's end): the zombie
+    // leaves the vector, undefined for whoever still holds it.
+    const JxStringC keep("keep");
+    Root()->mNativeHash.Unset(&keep);
+    KyvReleaseDeferredValues();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(holder->mnZombieCounter, 0);
+    EXPECT_EQ(holder->meState, KyvCIH::kNormal);
+    EXPECT_FALSE(holder->getIsDefined());
+    holder->Release();
+}

@@ -49,12 +49,13 @@ protected:
     {
         RuntimeFixture::SetUp();
         g_Notices.clear();
-        gpfnKyvClipLoaderNotice = [](KyvValue*, int kind, KyvFile*) { g_Notices.push_back(kind); };
+        KyvSetClipLoaderListener([](void*, const KyvClipLoaderNotice& n) { g_Notices.push_back(n.kind); },
+                                 nullptr);
     }
     void TearDown() override
     {
         loader.reset();
-        gpfnKyvClipLoaderNotice = nullptr;
+        KyvSetClipLoaderListener(nullptr, nullptr);
         disc.files.clear();
         RuntimeFixture::TearDown();
     }

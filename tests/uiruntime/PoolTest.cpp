@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/uiruntime/RecordingHost.h"
+#include "uiruntime/KyvPoolVector.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/SDK/KyvExtObject.h"
@@ -149,3 +150,21 @@ TEST(PoolLayout, ValueHeaderFollowsDispatchPointer)
     p->~Probe();
 }
 } // namespace
+
+TEST_F(PoolTest, PoolVectorsKeepOrderAndLiveInTheNonCollectedPool)
+{
+    ASSERT_TRUE(KyvAllocatorInitialize(16384, 16384, 16384, 16384));
+    {
+        const u32 before = gpNonGCPoolManager->mnItemsAllocated;
+        KyvPoolVector<int> v;
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(v.insert(0, i)); // newest first, through two growths
+        EXPECT_GT(gpNonGCPoolManager->mnItemsAllocated, before);
+        EXPECT_TRUE(v.push_back(100));
+        EXPECT_FALSE(v.insert(99, 1)); // past the end: refused, unchanged
+        v.erase(0);
+        v.erase(50); // nothing there
+        EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0, 100}));
+    }
+    KyvAllocatorShutdown();
+}

@@ -37,12 +37,20 @@ public:
         char target[16];
         std::snprintf(target, sizeof target, "_level%ld", level);
         KyvLoadAnimation(name.c_str(), target);
-        KyvUpdate(0, KyvAnimLevel_ALL);
+        Pump();
         KyvFilePtr file = GetTargetSim()->GetLoader()->findFile(name.c_str());
         if (!file || !disc.Complete(file.get(), name))
             return false;
-        KyvUpdate(0, KyvAnimLevel_ALL);
+        Pump();
         return Clip(level) && Clip(level)->mpFile == file.get();
+    }
+    // One update that runs the linker once: exactly one frame of the first
+    // level's movie, or an update without one.
+    static void Pump()
+    {
+        const KyvClip* root = GetTargetSim()->RootMovie();
+        const u32 frame = KyvTarget::FrameTimeOf(root);
+        KyvUpdate(root ? frame - root->mnLeftoverTime : 0, KyvAnimLevel_ALL);
     }
     static KyvClip* Clip(long level) { return GetTargetSim()->GetAnimationAtLevel(level); }
     // One frame step: the frame's scripts of each level given, in order.

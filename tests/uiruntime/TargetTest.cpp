@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RuntimeFixture.h"
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
 
@@ -37,7 +40,8 @@ protected:
         RuntimeFixture::SetUp();
         gpKyvScriptRunner = &runner;
         g_Notices.clear();
-        gpfnKyvClipLoaderNotice = [](KyvValue*, int kind, KyvFile*) { g_Notices.push_back(kind); };
+        KyvSetClipLoaderListener([](void*, const KyvClipLoaderNotice& n) { g_Notices.push_back(n.kind); },
+                                 nullptr);
         nMovieVersion = 0;
         KyvAsm::Movie m = KyvAsm::NewMovie(3);
         m.characters[1].kind = KyvLayout::kSprite;
@@ -51,7 +55,7 @@ protected:
     {
         target.reset();
         gpKyvScriptRunner = nullptr;
-        gpfnKyvClipLoaderNotice = nullptr;
+        KyvSetClipLoaderListener(nullptr, nullptr);
         disc.files.clear();
         nMovieVersion = 0;
         RuntimeFixture::TearDown();
@@ -171,4 +175,195 @@ TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
     target->GetLinker()->Load("", "_level0", nullptr);
     EXPECT_FALSE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
     EXPECT_TRUE(target->GetAnimationAtLevel(0)->mbUnloaded);
+}
+
+TEST_F(TargetTest, TheLinkerRunsTheQueueAfterAttachingAndOnlyThen)
+{
+    gpKyvScriptRunner = KyvQueueingScriptRunner();
+    KyvAsm::Movie m = KyvAsm::NewMovie(1);
+    m.characters[0].frames = {{Control::DoAction("Push \"zero\"\nTrace\nEnd\n")}};
+    ASSERT_TRUE(disc.Add("traced", m));
+    KyvActionQueueC& queue = gpKyvAnimationTarget->Queue();
+    // An update that attaches nothing leaves the queue alone.
+    ASSERT_TRUE(queue.AddActionBack(0, KyvCIH::Of(target->GetAnimationAtLevel(5)), 0));
+    KyvLoadAnimation(target.get(), "traced", "_level0");
+    target->GetLinker()->Update();
+    EXPECT_EQ(queue.GetDequeSize(), 1);
+    queue.ClearActions();
+    ASSERT_TRUE(disc.Complete(Requested("traced").get(), "traced"));
+    RecordingHost::Get().prints.clear();
+    target->GetLinker()->Update();
+    // Frame 0's script ran within the update that attached the movie.
+    EXPECT_EQ(RecordingHost::Get().prints, std::vector<std::string>{"KyvTrace: zero\n"});
+    EXPECT_EQ(queue.GetDequeSize(), 0);
+}
+
+namespace
+{
+KyvValue* Member(KyvValue* on, const char* name)
+{
+    const JxStringC key(name);
+    return on->GetNativeHashVirtual()->Lookup(&key);
+}
+
+// A clip "holder" at depth 5 under level 0 with "menu" loaded into it.
+KyvCIH* LoadIntoHolder(KyvTarget& target, Disc& disc)
+{
+    KyvCIH* holder = KyvCIH::Create(KyvCIH::Of(target.GetAnimationAtLevel(0)), 5, KyvCIH::kSprite, "holder");
+    target.GetLinker()->Load("menu", "holder", nullptr);
+    target.GetLinker()->Update();
+    if (!disc.Complete(target.GetLoader()->findFile("menu").get(), "menu"))
+        return holder;
+    target.GetLinker()->Update();
+    return holder;
+}
+} // namespace
+
+TEST_F(TargetTest, AMovieLoadsIntoAClipNamedByItsPathAndOtherNamesAreIgnored)
+{
+    KyvCIH* holder = LoadIntoHolder(*target, disc);
+    ASSERT_NE(holder->mpClip, nullptr);
+    EXPECT_EQ(holder->mpClip->mpFile, Requested("menu").get());
+    EXPECT_EQ(Count("pfnLoadAnimationCompleted(\"menu\",\"_level0.holder\")"), 1);
+    // A name that is no clip, or names nothing: no request.
+    KyvCIH::Of(target->GetAnimationAtLevel(0))
+        ->Set(&static_cast<const JxStringC&>(JxStringC("text")), Str("x"));
+    target->GetLinker()->Load("other", "text", nullptr);
+    target->GetLinker()->Load("other", "nothing.here", nullptr);
+    target->GetLinker()->Update();
+    EXPECT_EQ(Count("pfnLoadAnimation(\"other\")"), 0);
+    holder->Release();
+}
+
+TEST_F(TargetTest, AClipThatGoesAwayDropsItsPendingLoad)
+{
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
+    KyvCIH* level0 = KyvCIH::Of(target->GetAnimationAtLevel(0));
+    KyvCIH* holder = KyvCIH::Create(level0, 5, KyvCIH::kSprite, "holder");
+    target->GetLinker()->Load("other", "holder", nullptr);
+    KyvClip* clip = holder->mpClip;
+    ASSERT_TRUE(target->GetLinker()->HasRequest(clip));
+    // Only the sim target's linker hears of the clip going; this one's
+    // request is cancelled by hand, as the display list does.
+    target->GetLinker()->CancelLoad(clip);
+    level0->mNativeHash.Unset(&holder->mName);
+    holder->Release(); // the handle and its thin clip go
+    target->GetLinker()->Update();
+    EXPECT_FALSE(Requested("other")); // no user left
+}
+
+TEST_F(TargetTest, UnloadingAClipEmptiesItAtTheNextUpdate)
+{
+    KyvCIH* holder = LoadIntoHolder(*target, disc);
+    KyvClip* clip = holder->mpClip;
+    ASSERT_NE(clip->mpFile, nullptr);
+    target->GetLinker()->Load("", "holder", nullptr);
+    EXPECT_TRUE(target->GetLinker()->HasRequest(clip)); // the empty name's own request
+    EXPECT_TRUE(holder->IsUnloaded());
+    target->GetLinker()->Update();
+    EXPECT_EQ(clip->mpFile, nullptr);
+    EXPECT_FALSE(target->GetLinker()->HasRequest(clip));
+    EXPECT_EQ(holder->meState, KyvCIH::kNormal);
+    EXPECT_TRUE(holder->getIsDefined());
+    EXPECT_EQ(Member(KyvCIH::Of(target->GetAnimationAtLevel(0)), "holder"), holder);
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    holder->Release();
+}
+
+TEST_F(TargetTest, UnloadingAClipScriptStillNamesMakesAZombieAndAFreshClipTakesItsPlace)
+{
+    KyvCIH* holder = LoadIntoHolder(*target, disc);
+    KyvClip* clip = holder->mpClip;
+    KyvObject* keeper = KyvObject::Create();
+    keeper->AddRef();
+    const JxStringC key("clip");
+    keeper->Set(&key, holder);
+    holder->IncZombieCount(); // a script function made in its movie
+    target->GetLinker()->Load("", "holder", nullptr);
+    target->GetLinker()->Update();
+    KyvCIH* fresh = static_cast<KyvCIH*>(Member(KyvCIH::Of(target->GetAnimationAtLevel(0)), "holder"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, holder);
+    EXPECT_EQ(holder->meState, KyvCIH::kZombie);
+    EXPECT_TRUE(holder->getIsDefined());
+    EXPECT_EQ(holder->mpClip, nullptr);
+    EXPECT_EQ(fresh->mpClip, clip); // same place, depth and name
+    EXPECT_EQ(fresh->mnDepth, 5);
+    EXPECT_STREQ(fresh->mName.c_str(), "holder");
+    EXPECT_EQ(clip->mpFile, nullptr);
+    EXPECT_EQ(Member(keeper, "clip"), fresh); // values follow the fresh clip
+    EXPECT_FALSE(target->GetLinker()->HasRequest(clip));
+    ASSERT_EQ(gpZombieVector->GetNumValues(), 1);
+    EXPECT_EQ(gpZombieVector->mpValues[0], holder);
+    EXPECT_EQ(holder->getGCRoot(), 1u);
+    // The last function goes: the zombie leaves the vector.
+    holder->DecZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(holder->meState, KyvCIH::kNormal);
+    EXPECT_EQ(holder->getGCRoot(), 0u);
+    holder->Release();
+    keeper->Release();
+}
+
+TEST_F(TargetTest, ZombieConversionOfLevelRootsAndItsRefusals)
+{
+    KyvLinker* linker = target->GetLinker();
+    KyvClip* level = target->GetAnimationAtLevel(2);
+    KyvCIH* root = KyvCIH::Of(level);
+    // No zombie: only marked unloaded.
+    EXPECT_EQ(linker->ConvertToZombie(root), root);
+    EXPECT_EQ(root->meState, KyvCIH::kUnloaded);
+    // No zombie vector: reported, the clip stays.
+    root->meState = KyvCIH::kZombie;
+    KyvValueVector* vector = gpZombieVector;
+    gpZombieVector = nullptr;
+    EXPECT_EQ(linker->ConvertToZombie(root), root);
+    gpZombieVector = vector;
+    EXPECT_EQ(root->meState, KyvCIH::kUnloaded);
+    // A level root: the level keeps its place under a fresh handle.
+    root->meState = KyvCIH::kZombie;
+    root->IncZombieCount();
+    KyvCIH* fresh = linker->ConvertToZombie(root);
+    ASSERT_NE(fresh, root);
+    EXPECT_EQ(KyvCIH::Of(level), fresh);
+    EXPECT_EQ(fresh->mnLevel, 2);
+    EXPECT_EQ(root->mpClip, nullptr);
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 1);
+    // Cleaning mode lets every zombie go, named or not.
+    root->AddRef();
+    KyvUpdateZombieVector(true);
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    EXPECT_EQ(root->meState, KyvCIH::kNormal);
+    EXPECT_EQ(root->getGCRoot(), 0u);
+    root->Release();
+}
+
+TEST_F(TargetTest, TheClipLoadersListenersHearEachNoticeByNameWithItsClip)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    KyvSetClipLoaderListener(
+        [](void* context, const KyvClipLoaderNotice& n)
+        {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %s %s", n.event, n.fileName,
+                          n.target ? (n.target->mnLevel >= 0 ? "level" : "clip") : "-");
+            heard.push_back(line);
+            EXPECT_EQ(context, &heard);
+        },
+        &heard);
+    KyvValue* clipLoader = KyvObject::Create();
+    clipLoader->AddRef();
+    target->GetLinker()->Load("menu", "_level1", clipLoader);
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    // Loaded already: "onLoadComplete" at once, with the clip.
+    target->GetLinker()->Load("menu", "_level2", clipLoader);
+    target->GetLinker()->Load("absent", "_level3", clipLoader);
+    target->GetLinker()->Load("", "_level3", nullptr); // the request goes: so does its file
+    EXPECT_EQ(heard, (std::vector<std::string>{"onLoadComplete menu -", "onLoadInit menu level",
+                                               "onLoadComplete menu level", "onLoadError absent -"}));
+    EXPECT_STREQ(KyvClipLoaderEventName(0), "");
+    clipLoader->Release();
 }

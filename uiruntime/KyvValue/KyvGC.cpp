@@ -1,4 +1,5 @@
 #include "uiruntime/KyvValue/KyvGC.h"
+#include "uiruntime/Movie/KyvCIH.h"
 
 #include <cstring>
 
@@ -98,7 +99,7 @@ bool IsScriptFunctionKind(const KyvValue* v)
 // One reported slot that holds the value being replaced (or removed: no
 // replacement). A script function's own clip links (its parent animation and
 // the zombie counter) are kept by the script-function class.
-void ReplaceSlot(const KyvValue* from, KyvValue*& slot, long flag, KyvValue* replacement)
+void ReplaceSlot(const KyvValue* from, KyvValue*& slot, const char* label, long flag, KyvValue* replacement)
 {
     KyvValue* old = slot;
     const bool holderIsFunction = from && IsScriptFunctionKind(from);
@@ -110,6 +111,9 @@ void ReplaceSlot(const KyvValue* from, KyvValue*& slot, long flag, KyvValue* rep
     }
     else if (!replacement)
     {
+        if (holderIsFunction && label && std::strcmp(label, "ParentAnim") == 0 &&
+            old->GetKind() == KyvVFT_CharacterInstHandle)
+            static_cast<KyvCIH*>(old)->DecZombieCount();
         slot = (holderIsFunction || flag == 1) ? static_cast<KyvValue*>(gpUndefinedCIH) : gpUndefinedValue;
     }
     else if (!holderIsFunction)
@@ -129,16 +133,16 @@ void ReplaceSlot(const KyvValue* from, KyvValue*& slot, long flag, KyvValue* rep
         old->Release();
 }
 
-void ReplaceHook(const KyvValue* from, KyvValue*& slot, const char*, long flag)
+void ReplaceHook(const KyvValue* from, KyvValue*& slot, const char* label, long flag)
 {
     if (slot == gpRefernceValue && flag != 2)
-        ReplaceSlot(from, slot, flag, gpRefernceValueReplace);
+        ReplaceSlot(from, slot, label, flag, gpRefernceValueReplace);
 }
 
-void RemoveHook(const KyvValue* from, KyvValue*& slot, const char*, long flag)
+void RemoveHook(const KyvValue* from, KyvValue*& slot, const char* label, long flag)
 {
     if (slot && slot->getGCMark() && flag != 2)
-        ReplaceSlot(from, slot, flag, nullptr);
+        ReplaceSlot(from, slot, label, flag, nullptr);
 }
 
 void EmptyFreeLists()

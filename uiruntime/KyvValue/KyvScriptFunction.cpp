@@ -8,6 +8,7 @@
 #include "uiruntime/KyvValue/KyvValueStack.h"
 #include "uiruntime/Movie/KyvActionStream.h"
 #include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
 
 KyvValue** KyvScriptFunctionBase::spRegBlockBase = nullptr;
 s32 KyvScriptFunctionBase::snRegisterBlockSize = 0;
@@ -99,6 +100,11 @@ KyvValue* RootAnimationOf(KyvValue* cih)
     if (!cih || cih->GetKind() != KyvVFT_CharacterInstHandle || !cih->getIsDefined() ||
         gKyvActionInterpreter.bRunningInitActions)
         return LevelZero();
+    // The nearest clip a movie was loaded into, else the level root.
+    KyvCIH* h = static_cast<KyvCIH*>(cih);
+    for (u32 n = 0; h && n < 4096; ++n, h = h->GetParent())
+        if (h->mpOwnClip && h->mpOwnClip->mInstanceFile)
+            return h;
     return static_cast<KyvCIH*>(cih)->GetRoot();
 }
 
@@ -117,6 +123,22 @@ void Drop(KyvValue*& slot)
         v->Release();
     }
 }
+// The parent-animation link counts itself in its clip's zombie counter.
+void HoldAnim(KyvValue*& slot, KyvValue* v)
+{
+    Hold(slot, v);
+    if (v && v->GetKind() == KyvVFT_CharacterInstHandle)
+        static_cast<KyvCIH*>(v)->IncZombieCount();
+}
+
+void DropAnim(KyvValue*& slot)
+{
+    KyvValue* v = slot;
+    if (v && v->GetKind() == KyvVFT_CharacterInstHandle)
+        static_cast<KyvCIH*>(v)->DecZombieCount();
+    Drop(slot);
+}
+
 } // namespace
 
 KyvScriptFunctionBase::KyvScriptFunctionBase(KyvVirtualFunctionTable_Indices kind,
@@ -132,7 +154,7 @@ KyvScriptFunctionBase::KyvScriptFunctionBase(KyvVirtualFunctionTable_Indices kin
             mpCreatorScope->AddRef();
     }
     Hold(mpCIH, pCurCIH);
-    Hold(mpParentAnim, RootAnimationOf(pCurCIH));
+    HoldAnim(mpParentAnim, RootAnimationOf(pCurCIH));
     if (bNeedsPrototype)
         if (KyvPrototype* proto = KyvPrototype::Create())
         {
@@ -146,7 +168,7 @@ KyvScriptFunctionBase::KyvScriptFunctionBase(KyvVirtualFunctionTable_Indices kin
     : KyvObject(kind, 8)
 {
     Hold(mpCIH, pCurCIH);
-    Hold(mpParentAnim, RootAnimationOf(pCurCIH));
+    HoldAnim(mpParentAnim, RootAnimationOf(pCurCIH));
     mpCreatorScope = pOrig->mpCreatorScope;
     if (mpCreatorScope)
         mpCreatorScope->AddRef();
@@ -162,7 +184,7 @@ void KyvScriptFunctionBase::DestroyGCPointers()
         s->Release();
     }
     Drop(mpCIH);
-    Drop(mpParentAnim);
+    DropAnim(mpParentAnim);
     KyvObject::DestroyGCPointers();
 }
 

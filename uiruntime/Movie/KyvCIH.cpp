@@ -3,8 +3,12 @@
 #include <new>
 
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
+#include "uiruntime/Movie/KyvTarget.h"
+
+KyvValueVector* gpZombieVector = nullptr;
 
 KyvClip::~KyvClip()
 {
@@ -62,8 +66,98 @@ void KyvCIH::Detach(KyvClip* clip)
     h->Release();
 }
 
+KyvCIH::~KyvCIH()
+{
+    DropOwnClip();
+}
+
+KyvClip* KyvCIH::ClipFor(KyvCIH* handle)
+{
+    if (!handle || !handle->getIsDefined())
+        return nullptr;
+    if (handle->mpClip || handle->mnLevel >= 0)
+        return handle->mpClip;
+    KyvClip* clip = new (std::nothrow) KyvClip();
+    if (!clip)
+        return nullptr;
+    clip->mpHandle = handle;
+    handle->mpClip = clip;
+    handle->mpOwnClip = clip;
+    return clip;
+}
+
+void KyvCIH::DropOwnClip()
+{
+    KyvClip* clip = mpOwnClip;
+    if (!clip)
+        return;
+    mpOwnClip = nullptr;
+    if (mpClip == clip)
+        mpClip = nullptr;
+    clip->mpHandle = nullptr; // the clip holds no reference on its owner
+    if (KyvTarget* target = GetTargetSim())
+        if (KyvLinker* linker = target->GetLinker())
+            linker->CancelLoad(clip);
+    KyvClipEndInstance(clip, false);
+    delete clip;
+}
+
+void KyvCIH::DecZombieCount()
+{
+    if (mnZombieCounter > 0)
+        --mnZombieCounter;
+    if (mnZombieCounter == 0 && meState == kZombie)
+        KyvUpdateZombieVector(false);
+}
+
+void KyvCIH::ClearCIH(bool)
+{
+    if (meState == kZombie || !getIsDefined())
+        return;
+    KyvClip* clip = mpClip;
+    if (clip && clip->mInstanceFile)
+    {
+        mNativeHash.ClearData(); // the movie's variables go with it
+        KyvClipEndInstance(clip, false);
+    }
+    if (mnZombieCounter > 0)
+        meState = kZombie;
+}
+
+void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
+{
+    if (!pNew || !pOld)
+        return;
+    mNativeHash.Unset(&pOld->mName);
+    pNew->mName = pOld->mName;
+    pNew->CopyRenderDataFrom(pOld);
+    // The thin clip (display entry) goes on under the new handle.
+    if (KyvClip* clip = pOld->mpOwnClip)
+    {
+        pOld->mpOwnClip = nullptr;
+        pOld->mpClip = nullptr;
+        clip->mpHandle = pNew;
+        pNew->mpClip = clip;
+        pNew->mpOwnClip = clip;
+    }
+    if (!pNew->mName.IsEmpty())
+        AddChild(pNew);
+    pOld->AddRef(); // queued for the end-of-update release
+    if (!gpValuesToRelease || !gpValuesToRelease->PushValue(pOld))
+        pOld->Release();
+}
+
+void KyvCIH::CopyRenderDataFrom(const KyvCIH* other)
+{
+    if (!other)
+        return;
+    mnDepth = other->mnDepth;
+    mnLevel = other->mnLevel;
+}
+
 void KyvCIH::DestroyGCPointers()
 {
+    DropOwnClip();
     if (KyvCIH* p = mpParent)
     {
         mpParent = nullptr;
@@ -90,7 +184,7 @@ KyvCIH* KyvCIH::GetRoot()
 
 bool KyvCIH::IsUnloaded() const
 {
-    return mpClip && mpClip->mbUnloaded;
+    return meState == kUnloaded || (mpClip && mpClip->mbUnloaded);
 }
 
 KyvCIH::Type KyvCIH::GetType() const
@@ -189,4 +283,32 @@ bool KyvClipPath(KyvCIH* clip, JxStringC& out, bool bSlash)
     if (bSlash && out.IsEmpty())
         out = "/";
     return true;
+}
+
+void KyvUpdateZombieVector(bool bClean)
+{
+    KyvValueVector* v = gpZombieVector;
+    if (!v)
+        return;
+    for (long i = v->GetNumValues() - 1; i >= 0; --i)
+    {
+        if (i >= v->GetNumValues())
+            continue; // a release below let others go
+        KyvCIH* clip = static_cast<KyvCIH*>(v->mpValues[i]);
+        if (clip->meState != KyvCIH::kZombie || (!bClean && clip->mnZombieCounter != 0))
+            continue;
+        v->RemoveAt(i);
+        clip->meState = KyvCIH::kNormal;
+        clip->setGCRoot(0);
+        // Out of the display for good: holders see an undefined clip.
+        if (!clip->mpClip)
+            clip->setIsDefined(false);
+        if (clip->mpClip && clip->mpClip->mInstanceFile)
+        {
+            clip->mpClip->mInstanceFile->setState(KyvFile::Resolved);
+            clip->DestroyGCPointers(); // drops what it names; the collector takes the rest
+            gbGarbageCollectThisFrame = true;
+        }
+        clip->Release(); // the vector's reference: the last holder frees it
+    }
 }

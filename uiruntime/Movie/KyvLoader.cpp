@@ -12,7 +12,41 @@
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
 
-void (*gpfnKyvClipLoaderNotice)(KyvValue* loader, int kind, KyvFile* file) = nullptr;
+namespace
+{
+KyvClipLoaderListener s_pfnClipLoaderListener = nullptr;
+void* s_pClipLoaderContext = nullptr;
+} // namespace
+
+void KyvSetClipLoaderListener(KyvClipLoaderListener pfn, void* context)
+{
+    s_pfnClipLoaderListener = pfn;
+    s_pClipLoaderContext = context;
+}
+
+const char* KyvClipLoaderEventName(int kind)
+{
+    switch (kind)
+    {
+    case 1:
+        return "onLoadComplete";
+    case 2:
+        return "onLoadInit";
+    case 3:
+        return "onLoadError";
+    default:
+        return "";
+    }
+}
+
+void KyvTellClipLoader(KyvValue* loader, int kind, const char* fileName, KyvCIH* target)
+{
+    if (!loader || !s_pfnClipLoaderListener)
+        return;
+    const KyvClipLoaderNotice notice{loader, kind, KyvClipLoaderEventName(kind), target,
+                                     fileName ? fileName : ""};
+    s_pfnClipLoaderListener(s_pClipLoaderContext, notice);
+}
 
 namespace
 {
@@ -118,14 +152,17 @@ void KyvFile::SetMovieClipLoader(KyvValue* loader)
     mMovieClipLoader = loader;
 }
 
-void KyvFile::NotifyMovieClipLoader(int kind)
+void KyvFile::NotifyMovieClipLoader(int kind, KyvCIH* target)
 {
     if (!mMovieClipLoader)
         return;
-    if (gpfnKyvClipLoaderNotice)
-        gpfnKyvClipLoaderNotice(mMovieClipLoader, kind, this);
+    // The listeners may drop the loader: it is held for the call.
+    KyvValue* loader = mMovieClipLoader;
+    loader->AddRef();
+    KyvTellClipLoader(loader, kind, mName.c_str(), target);
     if (kind == 2 || kind == 3)
         SetMovieClipLoader(nullptr);
+    loader->Release();
 }
 
 u32 KyvFile::FindExport(const char* name) const

@@ -19,6 +19,8 @@
 #include "uiruntime/String/JxStringC.h"
 
 class KyvLoader;
+class KyvCIH;
+class KyvValue;
 
 // A counted reference to a record whose first field is its count and whose
 // Dispose(T*) destroys it at 0.
@@ -92,9 +94,10 @@ public:
     // The clip loader to notify (the listener side comes with the clip
     // loader class); one reference is held.
     void SetMovieClipLoader(KyvValue* loader);
-    // 1 "onLoadComplete", 2 "onLoadInit", 3 "onLoadError"; after 2 and 3 the
-    // file drops its clip loader.
-    void NotifyMovieClipLoader(int kind);
+    // 1 "onLoadComplete", 2 "onLoadInit", 3 "onLoadError" to the clip
+    // loader's listeners (target: the clip, when known here); after 2 and 3
+    // the file drops its clip loader.
+    void NotifyMovieClipLoader(int kind, KyvCIH* target = nullptr);
     // The character an export names exactly, or 0 (a console address).
     u32 FindExport(const char* name) const;
     // True when one of this file's imports names other's file exactly.
@@ -121,8 +124,25 @@ private:
 
 using KyvFilePtr = KyvSharedPtr<KyvFile>;
 
-// Where clip-loader notices go until the clip loader class exists (tests set it).
-extern void (*gpfnKyvClipLoaderNotice)(KyvValue* loader, int kind, KyvFile* file);
+// The listener side of the clip loader class, which the UI layer installs: the
+// runtime hands it every notice. event is the listener function's name;
+// target the clip the load is for, or null where the runtime does not know it
+// (the clip loader keeps its own loads in progress); fileName the movie's
+// base name.
+struct KyvClipLoaderNotice
+{
+    KyvValue* loader;
+    int kind; // 1, 2, 3
+    const char* event;
+    KyvCIH* target;
+    const char* fileName;
+};
+using KyvClipLoaderListener = void (*)(void* context, const KyvClipLoaderNotice& notice);
+// Installs the listener side (null: notices go nowhere).
+void KyvSetClipLoaderListener(KyvClipLoaderListener pfn, void* context);
+// "onLoadComplete", "onLoadInit", "onLoadError", or "" for another kind.
+const char* KyvClipLoaderEventName(int kind);
+void KyvTellClipLoader(KyvValue* loader, int kind, const char* fileName, KyvCIH* target);
 
 class KyvLoader
 {

@@ -91,6 +91,7 @@ struct KyvClip
     KyvFile* mpFile = nullptr;
     u32 mCharacter = 0;
     s32 mnFrame = -1;
+    u32 mnLeftoverTime = 0; // frame-loop milliseconds not yet stepped
     KyvDisplayList mDisplayList;
     KyvFilePtr mInstanceFile;   // the attached movie's file, kept alive
     bool mbUnloaded = false;    // a load request is pending

@@ -6,7 +6,11 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -40,12 +44,14 @@ void CharacterRefs(KyvFile* file, int delta)
     }
 }
 
-// Ends the movie instance a clip shows.
-void DestroyInstance(KyvClip* clip)
+} // namespace
+
+void KyvClipEndInstance(KyvClip* clip, bool bDetachHandle)
 {
-    if (!clip->mInstanceFile)
+    if (!clip || !clip->mInstanceFile)
         return;
-    KyvCIH::Detach(clip); // the movie's variables go with its instance
+    if (bDetachHandle)
+        KyvCIH::Detach(clip); // the movie's variables go with its instance
     CharacterRefs(clip->mInstanceFile.get(), -1);
     ResetInitIndicators(clip->mInstanceFile.get());
     clip->mDisplayList = KyvDisplayList();
@@ -54,6 +60,12 @@ void DestroyInstance(KyvClip* clip)
     clip->mInstanceFile = KyvFilePtr();
 }
 
+namespace
+{
+void DestroyInstance(KyvClip* clip)
+{
+    KyvClipEndInstance(clip, clip->mnLevel >= 0);
+}
 } // namespace
 
 // Targets ------------------------------------------------------------------
@@ -72,6 +84,7 @@ KyvTarget::~KyvTarget()
 
 void KyvTarget::Shutdown()
 {
+    KyvUpdateZombieVector(true);
     for (auto& level : mLevels)
         DestroyInstance(level.second.get());
     mpLinker.reset();
@@ -96,11 +109,56 @@ KyvClip* KyvTarget::GetAnimationAtLevel(long nLevel)
 KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
 {
     const char* s = name.c_str();
-    if (std::strncmp(s, "_level", 6) != 0 || s[6] < '0' || s[6] > '9')
+    if (std::strncmp(s, "_level", 6) == 0 && s[6] >= '0' && s[6] <= '9')
+    {
+        char* end = nullptr;
+        const long n = std::strtol(s + 6, &end, 10);
+        if (*end == 0)
+            return GetAnimationAtLevel(n);
+    }
+    if (name.IsEmpty())
         return nullptr;
-    char* end = nullptr;
-    const long n = std::strtol(s + 6, &end, 10);
-    return *end == 0 ? GetAnimationAtLevel(n) : nullptr;
+    KyvCIH* level0 = KyvCIH::Of(GetAnimationAtLevel(0));
+    if (!level0)
+        return nullptr;
+    KyvValue* v = getVariable(level0, nullptr, &name, 1, 1, 0);
+    if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
+        return nullptr;
+    return KyvCIH::ClipFor(static_cast<KyvCIH*>(v));
+}
+
+KyvCIH* KyvTarget::ReplaceLevelHandle(KyvClip* clip)
+{
+    KyvCIH* old = clip ? clip->mpHandle : nullptr;
+    if (!old)
+        return nullptr;
+    // The clip's reference and root on the old handle pass to the zombie
+    // vector; the clip takes a fresh handle.
+    clip->mpHandle = nullptr;
+    old->mpClip = nullptr;
+    KyvCIH* fresh = KyvCIH::Of(clip);
+    if (fresh)
+        fresh->CopyRenderDataFrom(old);
+    return fresh;
+}
+
+KyvClip* KyvTarget::RootMovie() const
+{
+    if (mLevels.empty())
+        return nullptr;
+    KyvClip* root = mLevels.front().second.get();
+    return root->mInstanceFile ? root : nullptr;
+}
+
+u32 KyvTarget::FrameTimeOf(const KyvClip* clip)
+{
+    u32 ms = 0;
+    if (!clip || !clip->mInstanceFile || !clip->mInstanceFile->GetMainCharacter())
+        return 0;
+    return Bytes::be32(clip->mInstanceFile->Data(),
+                       clip->mInstanceFile->GetMainCharacter() + KyvLayout::kAnimFrameTime, ms)
+               ? ms
+               : 0;
 }
 
 const char* KyvTarget::LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16])
@@ -133,15 +191,17 @@ void KyvLinker::Notify(const KyvFilePtr& file)
     for (const KyvFilePtr& f : mLoadedFilesWaitingForLink)
         if (f == file)
             return;
-    mLoadedFilesWaitingForLink.push_back(file);
+    if (!mLoadedFilesWaitingForLink.push_back(file))
+        KyvReportLimitOnce(KyvLimit_LinkerList,
+                           "no room in the runtime pool for a linked file; it is not attached");
 }
 
 void KyvLinker::CancelLoad(KyvClip* clip)
 {
-    for (auto it = mLinkerDataList.begin(); it != mLinkerDataList.end(); ++it)
-        if (it->pTarget == clip)
+    for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
+        if (mLinkerDataList[k].pTarget == clip)
         {
-            mLinkerDataList.erase(it);
+            mLinkerDataList.erase(k);
             return;
         }
 }
@@ -175,8 +235,8 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
         {
             file = loaded;
             Notify(file);
-            if (pLoader && gpfnKyvClipLoaderNotice)
-                gpfnKyvClipLoaderNotice(pLoader, 1, file.get());
+            if (pLoader)
+                KyvTellClipLoader(pLoader, 1, file->GetName().c_str(), KyvCIH::Of(clip));
         }
         else if ((file = loader->Load(sFilename)))
         {
@@ -188,19 +248,97 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
                     Notify(file);
             }
         }
-        else if (pLoader && gpfnKyvClipLoaderNotice)
-            gpfnKyvClipLoaderNotice(pLoader, 3, nullptr); // no room for another file
+        else if (pLoader)
+            KyvTellClipLoader(pLoader, 3, sFilename.c_str(), KyvCIH::Of(clip)); // no room for another file
     }
     clip->mbUnloaded = true;
     CancelLoad(clip);
-    // Every target here is a level root: unloading one gets no request.
-    if (file)
-        mLinkerDataList.insert(mLinkerDataList.begin(), Entry{file, clip, false});
+    if (!file && clip->mnLevel < 0)
+    {
+        // Unloading a clip: a request of its own for the empty name.
+        if (KyvFile* empty = KyvFile::Create(JxStringC(), nullptr))
+        {
+            file = KyvFilePtr(empty);
+            empty->setState(KyvFile::Unloaded);
+        }
+    }
+    // A level root being unloaded gets no request.
+    if (file && !mLinkerDataList.insert(0, Entry{file, clip, false}))
+    {
+        KyvReportLimitOnce(KyvLimit_LinkerList,
+                           "no room in the runtime pool for a load request; it is dropped");
+        if (pLoader && file->mMovieClipLoader == pLoader)
+            file->NotifyMovieClipLoader(3, KyvCIH::Of(clip));
+    }
+}
+
+KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
+{
+    if (!clip)
+        return nullptr;
+    if (clip->meState != KyvCIH::kZombie)
+    {
+        clip->meState = KyvCIH::kUnloaded;
+        return clip;
+    }
+    KyvClip* thin = clip->mpClip;
+    for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
+        if (mLinkerDataList[k].pTarget == thin)
+        {
+            const KyvFilePtr file = mLinkerDataList[k].mFile;
+            if (file && file->GetState() != KyvFile::Zombie)
+            {
+                file->setState(KyvFile::Zombie);
+                mLinkerDataList.erase(k);
+            }
+            break;
+        }
+    if (!gpZombieVector || gpZombieVector->IsVectorFull())
+    {
+        // No room to keep it: it stays the clip, emptied, and dies with its
+        // last holder.
+        KyvHighwaterMemoryMetricsImpl::ReportOverflow(KyvHighwaterMemoryMetrics::TYPE_ZOMBIEVECTOR,
+                                                      gpZombieVector, clip);
+        clip->meState = KyvCIH::kUnloaded;
+        return clip;
+    }
+    KyvCIH* fresh = nullptr;
+    if (KyvCIH* parent = clip->GetParent())
+    {
+        fresh = KyvCIH::Create(parent, clip->mnDepth, clip->meType);
+        if (!fresh)
+        {
+            clip->meState = KyvCIH::kUnloaded;
+            return clip;
+        }
+        parent->ReplaceZombieChild(fresh, clip);
+        clip->AddRef();
+        clip->incGCRoot();
+    }
+    else
+    {
+        // A level root: the clip keeps its place in the level list under a
+        // fresh handle; its reference and root pass to the old one's entry.
+        fresh = mpTarget->ReplaceLevelHandle(thin);
+        if (!fresh)
+        {
+            clip->meState = KyvCIH::kUnloaded;
+            return clip;
+        }
+        fresh->AddRef(); // the caller's, as for a child
+    }
+    clip->setIsDefined(true);
+    gpZombieVector->PushValue(clip);
+    KyvGC::ReplaceReferences(clip, fresh, nullptr, 0);
+    fresh->Release(); // the reference Create (or the line above) gave
+    return fresh;
 }
 
 void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
 {
     KyvClip* clip = e.pTarget;
+    // Marked first: init actions run at once and may change the list.
+    e.mAttachedToMovie = true;
     if (nMovieVersion == 0 && file->GetUserData() != kKyvBuiltInMovie)
         nMovieVersion = KyvMovieVersionOf(file->Data());
     DestroyInstance(clip);
@@ -215,12 +353,14 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
     movie.doFrameControls(&clip->mDisplayList, clip, 0);
     movie.queueFrameActions(clip, 0);
     clip->mnFrame = 0;
-    e.mAttachedToMovie = true;
     if (gKyvFuncs.pfnLoadAnimationCompleted)
     {
         char buf[16];
-        gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(),
-                                            KyvTarget::LevelName(clip, mpTarget, buf));
+        JxStringC path;
+        const char* name = KyvTarget::LevelName(clip, mpTarget, buf);
+        if (!*name && KyvClipPath(KyvCIH::Of(clip), path, false))
+            name = path.c_str();
+        gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(), name);
     }
 }
 
@@ -228,23 +368,55 @@ void KyvLinker::Update()
 {
     mpTarget->GetLoader()->Update();
     const std::size_t waiting = mLoadedFilesWaitingForLink.size();
+    // Unloads: the clip is emptied; one still named by script functions
+    // becomes a zombie and a fresh clip takes its place.
+    for (std::size_t k = 0; k < mLinkerDataList.size();)
+    {
+        Entry& e = mLinkerDataList[k];
+        if (!e.pTarget || !e.mFile || e.mFile->GetState() != KyvFile::Unloaded)
+        {
+            ++k;
+            continue;
+        }
+        KyvClip* clip = e.pTarget;
+        clip->mbUnloaded = false;
+        KyvCIH* handle = KyvCIH::Of(clip);
+        if (handle)
+        {
+            handle->meState = KyvCIH::kNormal;
+            handle->ClearCIH(false);
+        }
+        if (handle && handle->meState == KyvCIH::kZombie)
+            ConvertToZombie(handle); // erases the entry
+        else
+        {
+            KyvClipEndInstance(clip, false); // an empty instance at the same depth
+            mLinkerDataList.erase(k);
+        }
+        k = 1; // quirk: after an erase the walk goes on from the second entry
+    }
     for (std::size_t i = 0; i < mLoadedFilesWaitingForLink.size(); ++i)
     {
         const KyvFilePtr file = mLoadedFilesWaitingForLink[i];
         const std::size_t before = mLoadedFilesWaitingForLink.size();
         bool restart = false;
+        KyvClip* attached = nullptr;
         for (std::size_t k = 0; k < mLinkerDataList.size() && !restart; ++k)
         {
             Entry& e = mLinkerDataList[k];
             if (!(e.mFile == file) || e.mAttachedToMovie)
                 continue;
+            attached = e.pTarget;
             Attach(file, e);
             restart = mLoadedFilesWaitingForLink.size() != before;
         }
-        file->NotifyMovieClipLoader(2);
+        file->NotifyMovieClipLoader(2, attached ? KyvCIH::Of(attached) : nullptr);
         if (restart)
             i = static_cast<std::size_t>(-1);
     }
     if (waiting)
+    {
         mLoadedFilesWaitingForLink.clear();
+        KyvRunQueuedActions();
+    }
 }

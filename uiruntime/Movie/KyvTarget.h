@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/os/OSTypes.h"
+#include "uiruntime/KyvPoolVector.h"
 #include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 
 class KyvTarget;
+class KyvCIH;
 
 class KyvLinker
 {
@@ -27,6 +29,11 @@ public:
     void CancelLoad(KyvClip* clip);
     bool isFileImported(const KyvFilePtr& file) const;
     bool HasRequest(const KyvClip* clip) const;
+    // A clip being emptied while script functions still name it: a fresh
+    // clip takes its place (and every value's reference to it); the old one
+    // waits in the zombie vector. A clip that is no zombie is only marked
+    // unloaded and returned.
+    KyvCIH* ConvertToZombie(KyvCIH* clip);
 
 private:
     struct Entry
@@ -38,8 +45,8 @@ private:
     void Attach(const KyvFilePtr& file, Entry& e);
 
     KyvTarget* mpTarget;
-    std::vector<Entry> mLinkerDataList; // newest first
-    std::vector<KyvFilePtr> mLoadedFilesWaitingForLink;
+    KyvPoolVector<Entry> mLinkerDataList; // newest first
+    KyvPoolVector<KyvFilePtr> mLoadedFilesWaitingForLink;
 };
 
 class KyvTarget
@@ -54,8 +61,15 @@ public:
     KyvLinker* GetLinker() const { return mpLinker.get(); }
     // The root of level n, created on first use; null outside 0..31.
     KyvClip* GetAnimationAtLevel(long nLevel);
-    // The level a target name names ("_level7"), or null.
+    // The clip a target name names: a level ("_level7", made on first use) or
+    // a clip path read as a script variable from level 0; null otherwise.
     KyvClip* ResolveTarget(const JxStringC& name);
+    // Puts a fresh handle in place of a level root's zombie one.
+    KyvCIH* ReplaceLevelHandle(KyvClip* clip);
+    // The first level root when it shows a movie (it paces every level), or null.
+    KyvClip* RootMovie() const;
+    // The frame time of the movie a clip shows (0 for none).
+    static u32 FrameTimeOf(const KyvClip* clip);
     // Level roots in depth order.
     const std::vector<std::pair<long, std::unique_ptr<KyvClip>>>& Levels() const { return mLevels; }
     static const char* LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16]);
@@ -68,6 +82,10 @@ private:
     std::unique_ptr<KyvLinker> mpLinker;
     std::vector<std::pair<long, std::unique_ptr<KyvClip>>> mLevels;
 };
+
+// Ends the movie instance a clip shows (its characters' references, init
+// markers and display list go); bDetachHandle: the handle becomes a dead clip.
+void KyvClipEndInstance(KyvClip* clip, bool bDetachHandle);
 
 // Loads a movie by base name (a trailing ".kyv" in any case removed) into the
 // target named szTarget of the target given; clears the background-colour mark.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "platform/os/OSTime.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/FadeRender.h"
+#include "renderframework/LayerManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -545,6 +547,14 @@ TEST_F(StartedProgram, RenderStepSetsTheRegionsByAspectAndAntiAlias)
     EXPECT_EQ(full->Width, 512);
     EXPECT_EQ(full->VirtualWidth, 800);
     EXPECT_EQ(RenderRegionManager::active_RenderRegion, RenderRegionManager::GetRegionHandle("fullscreen"));
+    // Each frame hands the scene the layer manager's draw order, the
+    // resolve material's layer among it.
+    ASSERT_EQ(Scene::LayerRemapSize, static_cast<u32>(LayerManager::GetLayerRemapCount()));
+    EXPECT_EQ(std::memcmp(Scene::LayerRemap, LayerManager::GetLayerRemap(), Scene::LayerRemapSize), 0);
+    const u16 resolveLayer =
+        EngineMaterialManager::GetMaterial(QXS::MainLoop::Render::GetResolveMaterial())->layer;
+    EXPECT_NE(std::find(Scene::LayerRemap, Scene::LayerRemap + Scene::LayerRemapSize, resolveLayer),
+              Scene::LayerRemap + Scene::LayerRemapSize);
 
     // A 4:3 render on a 16:9 display is letterboxed (start-up sets both
     // aspects from the television's setting; here they differ).

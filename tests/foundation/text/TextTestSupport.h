@@ -59,7 +59,7 @@ public:
 class RecordingGraphics final : public KESTRA::iFontGraphics
 {
 public:
-    void LoadVrelFont(s32 slot, const char* name, void* /*data*/, const char* group) override
+    void LoadVrelFont(s32 slot, const char* name, void* /*data*/, u32 /*size*/, const char* group) override
     {
         Log("LoadVrelFont " + std::to_string(slot) + " " + name + " " + group);
     }

@@ -13,87 +13,15 @@
 #include "shadercore/fonts/Font.h"
 #include "shadercore/fonts/FontFile.h"
 #include "tests/entities/Sha256.h"
+#include "tests/shadercore/fonts/FontWriter.h"
 
 using Bytes::LoadBE16;
 using Bytes::LoadBE32;
-using Bytes::StoreBE16;
 using Bytes::StoreBE32;
+using FontTest::FontWriter;
 
 namespace
 {
-
-// A "FntG" writer: characters of 12 or 16 bytes, kerning pairs, and a 4-bit
-// 16 x 8 sheet with or without a palette block.
-struct FontWriter
-{
-    struct Char
-    {
-        u16 code;
-        u8 width, height;
-        u16 u, v;
-        s8 advance, xoffset, yoffset;
-    };
-    bool longRecords = false;
-    bool palette = true;
-    s32 flags = 0;
-    std::vector<Char> chars = {
-        {'A', 4, 6, 0, 0, 5, 0, 1}, {'B', 4, 6, 4, 0, 6, 1, 1}, {'M', 6, 6, 8, 0, 7, 0, 1}};
-    std::vector<u32> kerns = {0x0041FF42}; // 'A' then 'B' closer by one
-
-    std::vector<u8> Write() const
-    {
-        const u32 recordSize = longRecords ? 16 : 12;
-        const u32 chartbl = 128;
-        const u32 kerntbl = chartbl + static_cast<u32>(chars.size()) * recordSize;
-        const u32 shape = (kerntbl + 4 + static_cast<u32>(kerns.size()) * 4 + 15) & ~15u;
-        const u32 texels = 16 * 8 / 2;
-        const u32 clut = shape + 16 + texels;
-        std::vector<u8> f(clut + (palette ? 16 + 32 : 0), 0);
-        std::memcpy(f.data(), "FntG", 4);
-        StoreBE32(&f[4], static_cast<u32>(f.size()));
-        StoreBE16(&f[10], static_cast<u16>(chars.size()));
-        StoreBE32(&f[12], static_cast<u32>(flags | (longRecords ? 0x40000 : 0)));
-        f[18] = 7;
-        f[19] = 2;
-        StoreBE32(&f[20], chartbl);
-        StoreBE32(&f[24], kerntbl);
-        StoreBE32(&f[28], shape);
-        StoreBE32(&f[36], 10);
-        for (size_t i = 0; i < chars.size(); ++i)
-        {
-            u8* r = &f[chartbl + i * recordSize];
-            const Char& c = chars[i];
-            StoreBE16(r, c.code);
-            r[2] = c.width;
-            r[3] = c.height;
-            StoreBE16(r + 4, c.u);
-            StoreBE16(r + 6, c.v);
-            r[8] = static_cast<u8>(longRecords ? 0 : c.advance);
-            r[9] = static_cast<u8>(c.xoffset);
-            r[10] = static_cast<u8>(c.yoffset);
-            if (longRecords)
-                StoreBE16(r + 14, static_cast<u16>(c.advance));
-        }
-        StoreBE32(&f[kerntbl], static_cast<u32>(kerns.size()));
-        for (size_t i = 0; i < kerns.size(); ++i)
-            StoreBE32(&f[kerntbl + 4 + i * 4], kerns[i]);
-        StoreBE32(&f[shape], 0x18u << 24 | (palette ? clut - shape : 0));
-        StoreBE16(&f[shape + 4], 16);
-        StoreBE16(&f[shape + 6], 8);
-        StoreBE32(&f[shape + 12], 1u << 29);
-        for (u32 i = 0; i < texels; ++i)
-            f[shape + 16 + i] = static_cast<u8>(i);
-        if (palette)
-        {
-            StoreBE32(&f[clut], 0x30u << 24);
-            StoreBE16(&f[clut + 4], 16);
-            StoreBE16(&f[clut + 6], 1);
-            for (u32 i = 0; i < 16; ++i)
-                StoreBE16(&f[clut + 16 + i * 2], static_cast<u16>(i * 0x1111));
-        }
-        return f;
-    }
-};
 
 TEST(FontFile, ReadsRecordsOfEitherSizeKerningAndTheSheet)
 {
@@ -153,6 +81,8 @@ TEST(FontFile, ADamagedFileOpensNothing)
         {"palette link", shape, 0x18000000u | 0x7FFFF0},
         {"link before the file", shape, 0x18800000u},
         {"not an image", shape, 0x30000000u},
+        {"texels of no known size", shape, 0x58000000u},
+        {"an unknown wide kind", shape, 0x81000000u},
     };
     for (const auto& b : breaks)
     {

@@ -22,7 +22,10 @@ struct Scene
     void (*mDraw)(u8* xfb, u8* scratch);
 };
 
-inline constexpr u32 kScratchBytes = 64 * 64 * 2 + 64 * 64;
+// The checker and the ramp, then a mip-mapped 32 × 32 texture (MakeMipTexture).
+inline constexpr u32 kMipOffset = 64 * 64 * 2 + 64 * 64;
+inline constexpr u32 kMipBytes = 2048 + 512 + 128 + 32 + 32 + 32;
+inline constexpr u32 kScratchBytes = kMipOffset + kMipBytes;
 
 inline void Setup2D(u32 w, u32 h)
 {
@@ -96,6 +99,19 @@ inline void Triangles(u8* xfb, u8*)
     CopyOut(xfb, w, h, 0);
 }
 
+// Vertices of a position, a colour and one texture coordinate pair, all in
+// the vertex (coordinates of comp with frac fraction bits).
+inline void TexturedVertices(GXCompType comp, u8 frac)
+{
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, comp, frac);
+}
+
 // Two textures in scratch: a 64 × 64 RGB565 checker and a 64 × 64 I8 ramp,
 // written in tiled order.
 inline void MakeTextures(u8* scratch)
@@ -144,13 +160,7 @@ inline void ThreeStages(u8* scratch, GXTexFilter filter)
     GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
     GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_S16, 12);
+    TexturedVertices(GX_S16, 12);
 }
 
 inline void TexQuad(float x0, float y0, float x1, float y1, s16 s0, s16 t0, s16 s1, s16 t1, u32 rgba)
@@ -213,6 +223,114 @@ inline void Board(u8* xfb, u8* scratch)
         GXCopyDisp(xfb + tile * tileH * w * 2, true);
         GXDrawDone();
     }
+}
+
+// A 32 × 32 RGB565 texture with its five smaller levels after it, each level
+// a checker of its own two colours, so the levels a sample mixes show.
+inline void MakeMipTexture(u8* scratch)
+{
+    static constexpr u16 kColours[6][2] = {{0xF800, 0xFFFF}, {0x07E0, 0x0000}, {0x001F, 0xFFE0},
+                                           {0xF81F, 0x07FF}, {0x8410, 0xFC00}, {0x4208, 0x4208}};
+    u8* level = scratch + kMipOffset;
+    for (u32 l = 0, size = 32; l < 6; ++l, size /= 2)
+    {
+        const u32 blocks = (size + 3) / 4;
+        for (u32 y = 0; y < size; ++y)
+        {
+            for (u32 x = 0; x < size; ++x)
+            {
+                const u16 v = kColours[l][((x / 2) + (y / 2)) % 2];
+                u8* p = level + ((y / 4) * blocks + x / 4) * 32 + (y % 4) * 8 + (x % 4) * 2;
+                p[0] = u8(v >> 8);
+                p[1] = u8(v);
+            }
+        }
+        level += blocks * blocks * 32;
+    }
+}
+
+// A floor seen in perspective, mip-mapped (trilinear), its vertex colours
+// varying, in fog, depth-tested; over it half-transparent quads: the ramp read
+// as a 48 × 40 mirrored image (a size the bilinear lanes leave to the
+// one-pixel way), the alpha test refusing its faint end, and a clamped copy
+// of the checker with a compare stage.
+inline void Surfaces(u8* xfb, u8* scratch)
+{
+    const u32 w = 64, h = 48;
+    Setup2D(w, h);
+    Clear(xfb, w, h);
+    MakeTextures(scratch);
+    MakeMipTexture(scratch);
+    GXTexObj mip;
+    GXInitTexObj(&mip, scratch + kMipOffset, 32, 32, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, true);
+    GXInitTexObjLOD(&mip, GX_LIN_MIP_LIN, GX_LINEAR, 0, 5, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&mip, GX_TEXMAP0);
+    const GXMtx44 persp = {
+        {1.5f, 0, 0, 0}, {0, 2.0f, 0, 0}, {0, 0, -1.0f / 9.0f, -10.0f / 9.0f}, {0, 0, -1, 0}};
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetZMode(true, GX_LEQUAL, true);
+    GXSetFog(GX_FOG_PERSP_EXP, 4.0f, 24.0f, 1.0f, 10.0f, GXColor{90, 100, 120, 255});
+    TexturedVertices(GX_F32, 0);
+    static constexpr float kFloor[4][3] = {{-4, -1, -1.2f}, {4, -1, -1.2f}, {4, -1, -9.5f}, {-4, -1, -9.5f}};
+    static constexpr float kFloorTex[4][2] = {{0, 0}, {16, 0}, {16, 24}, {0, 24}};
+    static constexpr u32 kFloorColours[4] = {0xFFFFFFFF, 0xFFC080FF, 0x80C0FFFF, 0xFFFFFFFF};
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        GXPosition3f32(kFloor[i][0], kFloor[i][1], kFloor[i][2]);
+        GXColor1u32(kFloorColours[i]);
+        GXTexCoord2f32(kFloorTex[i][0], kFloorTex[i][1]);
+    }
+    GXSetFog(GX_FOG_NONE, 0, 1, 0, 1, GXColor{0, 0, 0, 0});
+    // The ramp, mirrored, blended, its faint end refused by the alpha test.
+    Setup2D(w, h);
+    GXTexObj ramp;
+    GXInitTexObj(&ramp, scratch + 64 * 64 * 2, 48, 40, GX_TF_I8, GX_MIRROR, GX_MIRROR, false);
+    GXInitTexObjLOD(&ramp, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&ramp, GX_TEXMAP1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetZMode(false, GX_ALWAYS, false);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetAlphaCompare(GX_GREATER, 40, GX_AOP_AND, GX_ALWAYS, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    static constexpr float kQuad[4][2] = {{4, 4}, {36, 6}, {34, 30}, {6, 26}};
+    static constexpr float kQuadTex[4][2] = {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        GXPosition3f32(kQuad[i][0], kQuad[i][1], -0.5f);
+        GXColor1u32(i % 2 ? 0xFFE0A0C0 : 0xA0E0FFFF);
+        GXTexCoord2f32(kQuadTex[i][0], kQuadTex[i][1]);
+    }
+    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    // The checker clamped, its red channel compared with a register's: where
+    // it is greater the stage adds the vertex colour.
+    GXTexObj checker;
+    GXInitTexObj(&checker, scratch, 64, 64, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(&checker, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&checker, GX_TEXMAP2);
+    GXSetTevColor(GX_TEVREG0, GXColor{128, 128, 128, 255});
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP2, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_TEXC, GX_CC_C0, GX_CC_RASC, GX_CC_TEXC);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_COMP_R8_GT, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    static constexpr float kPanel[4][2] = {{30, 20}, {62, 18}, {60, 46}, {28, 44}};
+    static constexpr float kPanelTex[4][2] = {{-0.2f, -0.2f}, {1.2f, -0.2f}, {1.2f, 1.2f}, {-0.2f, 1.2f}};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        GXPosition3f32(kPanel[i][0], kPanel[i][1], -0.5f);
+        GXColor1u32(i < 2 ? 0x40206090 : 0x20402090);
+        GXTexCoord2f32(kPanelTex[i][0], kPanelTex[i][1]);
+    }
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    CopyOut(xfb, w, h, 0);
 }
 
 inline void ColouredVertices()
@@ -314,5 +432,6 @@ inline constexpr Scene kScenes[] = {
     {"board", 512, 448, 0x9e33059beb35a5b8ull, &Board},
     {"lines", 64, 48, 0xfb0842c6bd953757ull, &Lines},
     {"points", 64, 48, 0x89db34e3709cced1ull, &Points},
+    {"surfaces", 64, 48, 0xf11ed98660df3120ull, &Surfaces},
 };
 } // namespace GoldenScenes

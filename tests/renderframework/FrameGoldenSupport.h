@@ -1,0 +1,72 @@
+// Whole frames drawn for real and pinned by their pictures, for the render
+// framework's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/gx/GXHost.h"
+#include "platform/vi/VI.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "tests/shadercore/SceneTestSupport.h"
+
+namespace FrameGolden
+{
+
+// Each golden runs in a process of its own: a frame's commands carry the
+// state the walk and the material tables keep from earlier frames. The child
+// reports through its exit status.
+template <typename Fn> void InOwnProcess(Fn fn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fn();
+            std::fflush(stdout);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+struct Picture
+{
+    std::vector<u8> mBytes; // the shown picture (YCbCr 4:2:2)
+    u64 mHash;              // as the frame hash computes it
+};
+
+// Waits until the frame `id` is shown and every queued draw and copy is done,
+// and reads the shown picture.
+inline Picture Shown(u32 id)
+{
+    for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
+    {
+        SceneTest::StepOneMillisecond();
+    }
+    EXPECT_TRUE(Scene::IsComplete(id));
+    (void)GXHostPeekColour(0, 0);
+    const u8* bytes = static_cast<const u8*>(Screen::CurrentBuffer);
+    Picture p;
+    p.mBytes.assign(bytes, bytes + Screen::current_fbSize);
+    p.mHash =
+        VIHostHashPicture(bytes, Screen::current_fbSize, Screen::rmode->fbWidth, Screen::rmode->xfbHeight);
+    return p;
+}
+
+// Largest difference of two pictures, byte by byte.
+inline int MaxDifference(const std::vector<u8>& a, const std::vector<u8>& b)
+{
+    int most = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        const int d = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+        most = d > most ? d : most;
+    }
+    return most;
+}
+
+} // namespace FrameGolden

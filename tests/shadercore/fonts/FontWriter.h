@@ -1,0 +1,88 @@
+// A "FntG" writer for the font tests, from the file layout.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "platform/os/OSTypes.h"
+
+namespace FontTest
+{
+
+// A "FntG" writer: characters of 12 or 16 bytes, kerning pairs, and a 4-bit
+// 16 x 8 sheet with or without a palette block.
+struct FontWriter
+{
+    struct Char
+    {
+        u16 code;
+        u8 width, height;
+        u16 u, v;
+        s8 advance, xoffset, yoffset;
+    };
+    bool longRecords = false;
+    bool palette = true;
+    s32 flags = 0;
+    std::vector<Char> chars = {
+        {'A', 4, 6, 0, 0, 5, 0, 1}, {'B', 4, 6, 4, 0, 6, 1, 1}, {'M', 6, 6, 8, 0, 7, 0, 1}};
+    std::vector<u32> kerns = {0x0041FF42}; // 'A' then 'B' closer by one
+    u32 lineHeight = 10;
+    bool twiddled = true;
+
+    std::vector<u8> Write() const
+    {
+        const u32 recordSize = longRecords ? 16 : 12;
+        const u32 chartbl = 128;
+        const u32 kerntbl = chartbl + static_cast<u32>(chars.size()) * recordSize;
+        const u32 shape = (kerntbl + 4 + static_cast<u32>(kerns.size()) * 4 + 15) & ~15u;
+        const u32 texels = 16 * 8 / 2;
+        const u32 clut = shape + 16 + texels;
+        std::vector<u8> f(clut + (palette ? 16 + 32 : 0), 0);
+        std::memcpy(f.data(), "FntG", 4);
+        Bytes::StoreBE32(&f[4], static_cast<u32>(f.size()));
+        Bytes::StoreBE16(&f[10], static_cast<u16>(chars.size()));
+        Bytes::StoreBE32(&f[12], static_cast<u32>(flags | (longRecords ? 0x40000 : 0)));
+        f[18] = 7;
+        f[19] = 2;
+        Bytes::StoreBE32(&f[20], chartbl);
+        Bytes::StoreBE32(&f[24], kerntbl);
+        Bytes::StoreBE32(&f[28], shape);
+        Bytes::StoreBE32(&f[36], lineHeight);
+        for (size_t i = 0; i < chars.size(); ++i)
+        {
+            u8* r = &f[chartbl + i * recordSize];
+            const Char& c = chars[i];
+            Bytes::StoreBE16(r, c.code);
+            r[2] = c.width;
+            r[3] = c.height;
+            Bytes::StoreBE16(r + 4, c.u);
+            Bytes::StoreBE16(r + 6, c.v);
+            r[8] = static_cast<u8>(longRecords ? 0 : c.advance);
+            r[9] = static_cast<u8>(c.xoffset);
+            r[10] = static_cast<u8>(c.yoffset);
+            if (longRecords)
+                Bytes::StoreBE16(r + 14, static_cast<u16>(c.advance));
+        }
+        Bytes::StoreBE32(&f[kerntbl], static_cast<u32>(kerns.size()));
+        for (size_t i = 0; i < kerns.size(); ++i)
+            Bytes::StoreBE32(&f[kerntbl + 4 + i * 4], kerns[i]);
+        Bytes::StoreBE32(&f[shape], 0x18u << 24 | (palette ? clut - shape : 0));
+        Bytes::StoreBE16(&f[shape + 4], 16);
+        Bytes::StoreBE16(&f[shape + 6], 8);
+        Bytes::StoreBE32(&f[shape + 12], twiddled ? 1u << 29 : 0);
+        for (u32 i = 0; i < texels; ++i)
+            f[shape + 16 + i] = static_cast<u8>(i);
+        if (palette)
+        {
+            Bytes::StoreBE32(&f[clut], 0x30u << 24);
+            Bytes::StoreBE16(&f[clut + 4], 16);
+            Bytes::StoreBE16(&f[clut + 6], 1);
+            for (u32 i = 0; i < 16; ++i)
+                Bytes::StoreBE16(&f[clut + 16 + i * 2], static_cast<u16>(i * 0x1111));
+        }
+        return f;
+    }
+};
+
+} // namespace FontTest

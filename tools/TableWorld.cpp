@@ -1,0 +1,216 @@
+#include "tools/TableWorld.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "filesys/FileSys.h"
+#include "filesys/Voq.h"
+#include "filesys/VrelSystem.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "game/world/Modules/Shared/WorldData.h"
+#include "platform/dvd/DVD.h"
+#include "rules/state/TQCGameState.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/ManagerStreamingPacks.h"
+#include "streaming/Stream.h"
+#include "streaming/VOQModule.h"
+#include "streaming/YXStreamSetup.h"
+#include "streaming/ZoneVisibility.h"
+
+namespace TableSim
+{
+
+namespace
+{
+
+// The table's one visibility level: the zone "Zone_World1" with no cells.
+class WorldZone final : public VOQ::iZoneVisibility
+{
+public:
+    Visibility::Level* LoadLevel(void*, u32) override { return nullptr; }
+    void SetCurrentLevel(Visibility::Level*) override {}
+    Visibility::Level* GetCurrentLevel() const override { return Level(); }
+    void SetResidentCells(const Visibility::CellMask&) override {}
+    Visibility::Zone* FindZone(const cVector&) const override { return nullptr; }
+    Visibility::Zone* FindZone(const char* name) const override { return GetZone(FindZoneIndex(name)); }
+    s32 FindZoneIndex(const char* name) const override
+    {
+        return name != nullptr && std::string(name) == Tenura::kWorldZoneName ? 0 : -1;
+    }
+    Visibility::Zone* DynamicCastToZone(const void* pointer) const override
+    {
+        return pointer == static_cast<const void*>(&m_Zone) ? GetZone(0) : nullptr;
+    }
+    const Visibility::Cell* FindCellInZone(const Visibility::Zone*, const cVector&) const override
+    {
+        return nullptr;
+    }
+    s32 GetZoneNum() const override { return 1; }
+    Visibility::Zone* GetZone(s32 index) const override
+    {
+        return index == 0 ? reinterpret_cast<Visibility::Zone*>(const_cast<char*>(&m_Zone)) : nullptr;
+    }
+    s32 GetZoneIndex(const Visibility::Zone* zone) const override
+    {
+        return zone != nullptr && zone == GetZone(0) ? 0 : -1;
+    }
+    const char* GetZoneName(const Visibility::Zone* zone) const override
+    {
+        return GetZoneIndex(zone) == 0 ? Tenura::kWorldZoneName : nullptr;
+    }
+    const char* GetCellName(const Visibility::Cell*) const override { return nullptr; }
+    s32 GetZoneCellNum(const Visibility::Zone*) const override { return 0; }
+    s32 GetZoneCellIndex(const Visibility::Zone*, s32) const override { return -1; }
+    Visibility::Zone* GetZoneLoadOrder(const Visibility::Zone*, const Visibility::Zone*, s32) const override
+    {
+        return nullptr;
+    }
+
+private:
+    Visibility::Level* Level() const
+    {
+        return reinterpret_cast<Visibility::Level*>(const_cast<char*>(&m_Level));
+    }
+    char m_Level = 0;
+    char m_Zone = 0;
+};
+
+// The stream layer counts scene frames before it lets graphics data go; the
+// table has no scene, so its passes count them.
+u32 g_Passes = 0;
+
+u32 PassId()
+{
+    return g_Passes;
+}
+
+} // namespace
+
+struct TableWorld::Disc
+{
+    std::filesystem::path root;
+    void* bigVfs = nullptr;
+    bool fileLayer = false;
+    WorldZone zone;
+    ~Disc()
+    {
+        VOQ::SetZoneVisibility(nullptr);
+        if (fileLayer)
+        {
+            ManagerStreamingPacks::It()->UnloadAllSlots();
+            FILE_restore();
+            // The timer thread the file layer started would outlive the table.
+            TIMER_restore();
+        }
+        if (bigVfs != nullptr)
+            KESTRA::GlobalAllocator::GetSingleton().Free(bigVfs, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+TableWorld& TableWorld::Instance()
+{
+    static TableWorld world;
+    return world;
+}
+
+TableWorld* TableWorld::Get()
+{
+    TableWorld& world = Instance();
+    if (world.m_pDisc == nullptr && !world.Open())
+    {
+        world.m_pDisc.reset();
+        return nullptr;
+    }
+    return &world;
+}
+
+void TableWorld::Close()
+{
+    Instance().m_pDisc.reset();
+}
+
+bool TableWorld::Open()
+{
+    m_pDisc = std::make_unique<Disc>();
+    std::error_code error;
+    m_pDisc->root = std::filesystem::temp_directory_path(error) /
+                    ("tenura-sim-disc-" + std::to_string(std::random_device{}()));
+    if (error || !std::filesystem::create_directories(m_pDisc->root, error))
+    {
+        std::fprintf(stderr, "tenura-sim: the table's disc folder cannot be made\n");
+        return false;
+    }
+    // The drive mounts the folder the host setting names.
+    if (setenv("TENURA_DISC", m_pDisc->root.c_str(), 1) != 0)
+    {
+        std::fprintf(stderr, "tenura-sim: the table's disc folder cannot be named\n");
+        return false;
+    }
+    DVDInit();
+    if (std::strcmp(DVDTestGetDiscRoot(), m_pDisc->root.c_str()) != 0)
+    {
+        std::fprintf(stderr, "tenura-sim: the table's disc folder does not mount\n");
+        return false;
+    }
+    m_pDisc->bigVfs = KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(VOQ_getbigvfssize()),
+                                                                    "sBigVFSBuffer", 0, 16, 0);
+    VOQ_init("", 0, Location_Disc, DiscType_DVD, m_pDisc->bigVfs);
+    m_pDisc->fileLayer = true;
+    if (!VOQ::GlobalSlotManager::It()->IsInitialised())
+        YXStreamSlotSetup();
+    VOQ::Stream::It()->mSceneFrameIdCallback = &PassId;
+    if (VOQ::VOQModule::GetSingleton()->PreInit(nullptr) != eCALL_SUCCESS)
+    {
+        std::fprintf(stderr, "tenura-sim: the stream layer does not start\n");
+        return false;
+    }
+    VOQ::SetZoneVisibility(&m_pDisc->zone);
+    return true;
+}
+
+void TableWorld::SetGame(const cTenuraProfile::ClassicRuleSet& rules, Configure configure, void* context)
+{
+    m_Rules = rules;
+    m_pConfigure = configure;
+    m_pConfigureContext = context;
+    m_GameState = 0;
+}
+
+bool TableWorld::LoadBoard(Tenz::cTQCGameState& gameState)
+{
+    return gameState.Load(Entities::GetClassicWorldData());
+}
+
+void TableWorld::ConfigureSimulator(Tenz::cTQCSimulator& simulator)
+{
+    if (m_pConfigure != nullptr)
+        m_pConfigure(m_pConfigureContext, simulator);
+}
+
+void TableWorld::RequestGameStream(s32 game)
+{
+    const std::string name = "Tokens/TableGame" + std::to_string(game) + ".str";
+    ManagerStreamingPacks::It()->Load(2, name.c_str());
+}
+
+void TableWorld::LoadUpdate()
+{
+    ++g_Passes;
+    VOQ::VOQModule::GetSingleton()->LoadUpdate(cTime());
+}
+
+void TableWorld::FrontEndStep(Tenura::State state)
+{
+    if (state == Tenura::DEINIT_GAME)
+        m_GameState = Tenura::kGameStateLoadChapter;
+    else if (state == Tenura::WAIT_GAME_STREAMS_UNLOADING)
+        m_GameState = Tenura::kGameStateLevelManagerControl;
+}
+
+} // namespace TableSim

@@ -1,0 +1,60 @@
+// What disc and front end give the top-level game module at the table: an empty
+// disc folder of the table's own with the file layer and the stream slots on it,
+// the game's stream request (completing as missing), one zone "Zone_World1"
+// through the visibility interface, the game-state manager's chapter states
+// after the quit (the front-end chapter loading, then a level manager in
+// control), and the game's world: the board data, the house rules and the
+// table's presenter. Opened once per program, on the main thread.
+#pragma once
+
+#include <memory>
+
+#include "game/Tenura.h"
+#include "rules/state/TenuraProfile.h"
+
+namespace TableSim
+{
+
+class TableWorld final : public iTenuraWorld
+{
+public:
+    // The table's world, opened at the first call; null (with a line on
+    // standard error) when its disc folder cannot be made.
+    static TableWorld* Get();
+    // Stops the file layer and removes the disc folder; Get opens them again.
+    static void Close();
+
+    TableWorld(const TableWorld&) = delete;
+    TableWorld& operator=(const TableWorld&) = delete;
+
+    // Called before the simulator's Init, after the game state is set up.
+    using Configure = void (*)(void* context, Tenz::cTQCSimulator& simulator);
+    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, Configure configure, void* context);
+
+    bool LoadBoard(Tenz::cTQCGameState& gameState) override;
+    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
+    void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
+    s32 GetGameStateManagerState() const override { return m_GameState; }
+
+    // The game's stream request: nothing by that name is on the table's disc.
+    void RequestGameStream(s32 game);
+    // The stream layer's step, before the engine's modules.
+    void LoadUpdate();
+    // The front end after the quit: its chapter loads while the game module
+    // tears the game down, then its level manager is in control.
+    void FrontEndStep(Tenura::State state);
+
+private:
+    TableWorld() = default;
+    [[nodiscard]] bool Open();
+    static TableWorld& Instance();
+
+    struct Disc;
+    std::unique_ptr<Disc> m_pDisc;
+    cTenuraProfile::ClassicRuleSet m_Rules;
+    Configure m_pConfigure = nullptr;
+    void* m_pConfigureContext = nullptr;
+    s32 m_GameState = 0;
+};
+
+} // namespace TableSim
