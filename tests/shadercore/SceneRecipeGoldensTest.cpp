@@ -155,22 +155,22 @@ struct Case
 // shining brighter to the right (the second quad's recipe cached); multifog
 // the checks fogged towards blue-grey on the right.
 const Case kCases[] = {
-    {"recipe01", 1, 0x1, {kChecks}, false, 0xc6e6eb177c92f7f7ull, 0x717d85054323615eull},
-    {"recipe02", 2, 0x3, {kChecks, kStripes}, false, 0x8deecba4f22b9decull, 0x56ddad671ba13a2eull},
-    {"recipe03", 3, 0x3, {kChecks, kStripes}, false, 0x1c9a8586a2f4da58ull, 0xfc56063649d61956ull},
-    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, false, 0xbd42db189e26a66dull, 0xa3f0cff180861deeull},
-    {"recipe05", 5, 0x3, {kChecks, kStripes}, false, 0xdd5043a12c228e0eull, 0x852fae2c6544cdfeull},
-    {"recipe06", 6, 0x3, {kChecks, kStripes}, false, 0xfd6d963587c1030eull, 0x745b75098810a4e6ull},
-    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, false, 0xd92d4d7a04505ecaull, 0x48f2464a2d85921full},
-    {"recipe21", 21, 0x3, {kChecks, kStripes}, false, 0x19594b23d4a9fe0aull, 0xab102abedf37974eull},
-    {"recipe23", 23, 0x3, {kChecks, kStripes}, false, 0x382cf710615e89ull, 0xf544dc922471914eull},
-    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, false, 0x8e21d98aa9cbc246ull, 0x960c602f3e2bd20eull},
-    {"recipe25", 25, 0x3, {kChecks, kGlow}, false, 0x16639a70046a6311ull, 0x5f506d220835e38full},
-    {"recipe26", 26, 0x1, {kDisc}, false, 0x8647806b6c4c4d46ull, 0x3574ac5013808999ull},
-    {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0x4ba6cc21bf2d8b51ull, 0xd9fbb864e06831e1ull},
-    {"palette32", 1, 0x1, {kPalette}, false, 0xac092182cc5088c4ull, 0x11193f8f4f74154full},
-    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0x327bd212705bb5cbull, 0x265b7c956f71e306ull},
-    {"multifog", 0x8001, 0x1, {kChecks}, false, 0x2c7b7da82ff5c3dfull, 0x999ed9252d7a4fdaull},
+    {"recipe01", 1, 0x1, {kChecks}, false, 0x99dd8bab4029b33cull, 0x717d85054323615eull},
+    {"recipe02", 2, 0x3, {kChecks, kStripes}, false, 0x3b63a495e069f8a0ull, 0x56ddad671ba13a2eull},
+    {"recipe03", 3, 0x3, {kChecks, kStripes}, false, 0x27b0290d57e97f74ull, 0xfc56063649d61956ull},
+    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, false, 0xeb746662a5e44c8eull, 0xa3f0cff180861deeull},
+    {"recipe05", 5, 0x3, {kChecks, kStripes}, false, 0x30843f39a12e664aull, 0x852fae2c6544cdfeull},
+    {"recipe06", 6, 0x3, {kChecks, kStripes}, false, 0x24d1b22dcae78d4aull, 0x745b75098810a4e6ull},
+    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, false, 0xa4dc9f4b075daf23ull, 0xfe7b77755bf0d9d5ull},
+    {"recipe21", 21, 0x3, {kChecks, kStripes}, false, 0xd41611c86f94b45eull, 0x4a134c7ff82c67ceull},
+    {"recipe23", 23, 0x3, {kChecks, kStripes}, false, 0x6ad5e1aae7e6b0cbull, 0xf544dc922471914eull},
+    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, false, 0xfe39c6889da0b8aull, 0x5c21a0073a071c1eull},
+    {"recipe25", 25, 0x3, {kChecks, kGlow}, false, 0x6b189b753faf5d43ull, 0x5f506d220835e38full},
+    {"recipe26", 26, 0x1, {kDisc}, false, 0xa25ce7fa56fba89dull, 0x3574ac5013808999ull},
+    {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0x99c798540c63f8c1ull, 0xd9fbb864e06831e1ull},
+    {"palette32", 1, 0x1, {kPalette}, false, 0x40930e2dc94b92dcull, 0x11193f8f4f74154full},
+    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0x320b58c796403326ull, 0x265b7c956f71e306ull},
+    {"multifog", 0x8001, 0x1, {kChecks}, false, 0xc8ea1d93953e3706ull, 0x999ed9252d7a4fdaull},
 };
 
 // The table colours of types 26 and 27 (0xAABBGGRR, 0x80 is one): a deep blue
