@@ -1,10 +1,8 @@
 // Whole frames drawn for real and pinned by their pictures, for the render
-// framework's tests.
+// framework's tests (each in a process of its own: FrameGolden::InOwnProcess).
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -13,25 +11,11 @@
 #include "platform/vi/VI.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+#include "tests/shadercore/FrameGoldenSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 
 namespace FrameGolden
 {
-
-// Each golden runs in a process of its own: a frame's commands carry the
-// state the walk and the material tables keep from earlier frames. The child
-// reports through its exit status.
-template <typename Fn> void InOwnProcess(Fn fn)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fn();
-            std::fflush(stdout);
-            _exit(testing::Test::HasFailure() ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "");
-}
 
 struct Picture
 {
