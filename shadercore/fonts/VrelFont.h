@@ -163,6 +163,9 @@ public:
     CHARACTER MaxCharacter;
 
     FontFileView mView;
+    // Plain characters inside a line skip the markup reader (the same layout,
+    // to the bit); off walks every character through it.
+    bool mPlainFastPath = true;
 
 private:
     int _drawtext(RenderInfo& info);
