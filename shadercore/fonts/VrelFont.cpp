@@ -702,8 +702,8 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
     PlacedGlyph g;
     u32 pos = 0;
     bool firstLine = true;
-    const auto placeGlyph =
-        [&](const CHARACTER& c, f32 s, f32 sy, bool isCustom, const Token* custom, bool first, f32 overhang)
+    const auto placeGlyph = [&](const CHARACTER& c, f32 s, f32 sy, bool isCustom, const Token* custom,
+                                bool first, f32 overhang) __attribute__((always_inline))
     {
         g.rec = c;
         g.s = s;
@@ -858,6 +858,30 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
     return pos;
 }
 
+// x / d for the texture's sides: a shift for a side that is a power of two
+// (the usual sheet), else the division.
+struct SideDivisor
+{
+    explicit SideDivisor(u32 side) : d(side)
+    {
+        if ((side & (side - 1)) == 0)
+        {
+            while ((1u << shift) != side)
+            {
+                ++shift;
+            }
+        }
+        else
+        {
+            shift = -1;
+        }
+    }
+    [[nodiscard]] u32 operator()(u32 x) const { return shift >= 0 ? x >> shift : x / d; }
+
+    u32 d;
+    int shift = 0;
+};
+
 struct Quad
 {
     f32 left, top, right, bottom;
@@ -910,65 +934,64 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
     const f32 aspect = cRenderFrameWork::GetMe()->GetDisplayAspect();
     const u32 c0 = ConvertColour(info.colour);
     const u32 c1 = ConvertColour(info.gradient);
-    const u32 tw = static_cast<u16>(twidth) != 0 ? static_cast<u16>(twidth) : 1u;
-    const u32 th = static_cast<u16>(theight) != 0 ? static_cast<u16>(theight) : 1u;
+    const SideDivisor tw(static_cast<u16>(twidth) != 0 ? static_cast<u16>(twidth) : 1u);
+    const SideDivisor th(static_cast<u16>(theight) != 0 ? static_cast<u16>(theight) : 1u);
     const f32 height = m_Height > 0 ? static_cast<f32>(m_Height) : 0.0f;
     const u32 plainColour = PS2_To_GXColor(c0);
     u32 overrideFrom = 0;
     u32 overrideTo = PS2_To_GXColor(ConvertColour(0));
-    Walk(*this, info, nullptr, 0, true,
-         [&](const PlacedGlyph& g)
-         {
-             if (g.isCustom != glyphPass)
-             {
-                 return;
-             }
-             const Quad q = Geometry(g, xs, ys, aspect);
-             PRIM_VERTEX v[4];
-             if (glyphPass)
-             {
-                 StripVertices(v, q, 0, 0, 4096, 4096);
-                 v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
-                 PRIMITIVE_BUILDER glyph;
-                 glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
-                 glyph.AddStrip(4, v);
-                 if (const unsigned long* prim = glyph.End())
-                 {
-                     RenderPrim(prim, g.custom->m_material_id, info.pMat,
-                                PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
-                 }
-                 ++quads;
-                 return;
-             }
-             const u32 u = g.rec.u;
-             const u32 vv = g.rec.v;
-             StripVertices(v, q, static_cast<s16>(u * 4096 / tw), static_cast<s16>(vv * 4096 / th),
-                           static_cast<s16>((u + g.rec.width) * 4096 / tw),
-                           static_cast<s16>((vv + g.rec.height) * 4096 / th));
-             u32 top = plainColour;
-             u32 bottom = plainColour;
-             if (info.bGradient)
-             {
-                 const f32 yoff = static_cast<f32>(g.rec.yoffset);
-                 top = PS2_To_GXColor(LerpRGBA(c0, c1, height > 0.0f ? yoff / height : 0.0f));
-                 bottom = PS2_To_GXColor(LerpRGBA(
-                     c0, c1, height > 0.0f ? (yoff + static_cast<f32>(g.rec.height)) / height : 0.0f));
-             }
-             else if (g.overrideOn)
-             {
-                 // Runs of glyphs share one override: convert it once.
-                 if (g.overrideColour != overrideFrom)
-                 {
-                     overrideFrom = g.overrideColour;
-                     overrideTo = PS2_To_GXColor(ConvertColour(overrideFrom));
-                 }
-                 top = bottom = overrideTo;
-             }
-             v[0].colour.rgba32 = v[1].colour.rgba32 = top;
-             v[2].colour.rgba32 = v[3].colour.rgba32 = bottom;
-             builder.AddStrip(4, v);
-             ++quads;
-         });
+    Walk(
+        *this, info, nullptr, 0, true, [&](const PlacedGlyph& g) __attribute__((always_inline)) {
+            if (g.isCustom != glyphPass)
+            {
+                return;
+            }
+            const Quad q = Geometry(g, xs, ys, aspect);
+            PRIM_VERTEX v[4];
+            if (glyphPass)
+            {
+                StripVertices(v, q, 0, 0, 4096, 4096);
+                v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
+                PRIMITIVE_BUILDER glyph;
+                glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
+                glyph.AddStrip(4, v);
+                if (const unsigned long* prim = glyph.End())
+                {
+                    RenderPrim(prim, g.custom->m_material_id, info.pMat,
+                               PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
+                }
+                ++quads;
+                return;
+            }
+            const u32 u = g.rec.u;
+            const u32 vv = g.rec.v;
+            StripVertices(v, q, static_cast<s16>(tw(u * 4096)), static_cast<s16>(th(vv * 4096)),
+                          static_cast<s16>(tw((u + g.rec.width) * 4096)),
+                          static_cast<s16>(th((vv + g.rec.height) * 4096)));
+            u32 top = plainColour;
+            u32 bottom = plainColour;
+            if (info.bGradient)
+            {
+                const f32 yoff = static_cast<f32>(g.rec.yoffset);
+                top = PS2_To_GXColor(LerpRGBA(c0, c1, height > 0.0f ? yoff / height : 0.0f));
+                bottom = PS2_To_GXColor(LerpRGBA(
+                    c0, c1, height > 0.0f ? (yoff + static_cast<f32>(g.rec.height)) / height : 0.0f));
+            }
+            else if (g.overrideOn)
+            {
+                // Runs of glyphs share one override: convert it once.
+                if (g.overrideColour != overrideFrom)
+                {
+                    overrideFrom = g.overrideColour;
+                    overrideTo = PS2_To_GXColor(ConvertColour(overrideFrom));
+                }
+                top = bottom = overrideTo;
+            }
+            v[0].colour.rgba32 = v[1].colour.rgba32 = top;
+            v[2].colour.rgba32 = v[3].colour.rgba32 = bottom;
+            builder.AddStrip(4, v);
+            ++quads;
+        });
     return quads;
 }
 
