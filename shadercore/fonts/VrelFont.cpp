@@ -499,6 +499,10 @@ void cVrelFont::ForgetLookUps() const
     {
         l.state = 0;
     }
+    for (LineMemo& l : mLineMemos)
+    {
+        l.length = 0;
+    }
 }
 
 s32 cVrelFont::GetAdvance(const CHARACTER& character) const
@@ -565,9 +569,53 @@ bool cVrelFont::GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& s
     return true;
 }
 
+const cVrelFont::LineMemo* cVrelFont::FindLine(u32 slot, f32 width, const u16* text, u32 index, f32 space,
+                                               u16 previous, f32 xScale) const
+{
+    const auto same = [](f32 a, f32 b) { return std::memcmp(&a, &b, sizeof(f32)) == 0; };
+    const LineMemo& l = mLineMemos[slot % kLineMemos];
+    if (l.length == 0 || l.index != index || !same(l.width, width) || !same(l.space, space) ||
+        !same(l.xScale, xScale) || l.kern != m_Kern || (m_Kern && l.previous != previous))
+    {
+        return nullptr;
+    }
+    // Character by character: a text shorter than the entry differs at its
+    // terminator, before anything past it is read.
+    const u16* at = text + index - 1;
+    u32 i = 0;
+    while (i < l.length && at[i] == l.chars[i])
+    {
+        ++i;
+    }
+    return i == l.length ? &l : nullptr;
+}
+
 void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 index, f32 space, u16 previous,
                                             f32 xScale, int, SLineBreakInfo& out) const
 {
+    BreakLine(kNoSlot, width, text, index, space, previous, xScale, out);
+}
+
+void cVrelFont::NextLineBreak(u32 line, f32 width, const u16* text, u32 index, f32 space, u16 previous,
+                              f32 xScale, SLineBreakInfo& out) const
+{
+    BreakLine(line, width, text, index, space, previous, xScale, out);
+}
+
+void cVrelFont::BreakLine(u32 slot, f32 width, const u16* text, u32 index, f32 space, u16 previous,
+                          f32 xScale, SLineBreakInfo& out) const
+{
+    const bool memo = mPlainFastPath && slot != kNoSlot;
+    if (memo)
+    {
+        if (const LineMemo* l = FindLine(slot, width, text, index, space, previous, xScale))
+        {
+            out = l->out;
+            return;
+        }
+    }
+    // The last character the measure reads.
+    u32 reach = index - 1;
     f32 w = 0.0f;
     u32 brk = index;
     f32 brkWidth = 0.0f;
@@ -622,8 +670,20 @@ void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 inde
         const Token t = ReadToken(text, pos);
         if (t.kind == Token::kEnd)
         {
+            reach = pos > reach ? pos : reach;
             break;
         }
+        u32 read = text[pos] == kBackslash ? t.next : pos;
+        if (text[pos] == kBackslash && t.kind == Token::kGlyph && t.code == kBackslash && t.next == pos + 1)
+        {
+            // Markup cut short: the reader looked as far as the terminator.
+            read = pos + 1;
+            while (text[read] != 0)
+            {
+                ++read;
+            }
+        }
+        reach = read > reach ? read : reach;
         const bool wasFirst = first;
         first = false;
         switch (t.kind)
@@ -671,6 +731,22 @@ void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 inde
     }
     out.LineBreakStringIndex = brk;
     out.LineLength = brkWidth;
+    // Plain characters read up to pos - 1.
+    reach = pos - 1 > reach && pos > 0 ? pos - 1 : reach;
+    const u32 length = reach - (index - 1) + 1;
+    if (memo && length <= kLineMemoChars)
+    {
+        LineMemo& l = mLineMemos[slot % kLineMemos];
+        l.index = index;
+        l.length = length;
+        l.width = width;
+        l.space = space;
+        l.xScale = xScale;
+        l.previous = previous;
+        l.kern = m_Kern;
+        l.out = out;
+        std::memcpy(l.chars, text + index - 1, length * sizeof(u16));
+    }
 }
 
 namespace
@@ -789,8 +865,7 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
                 break;
             }
             SLineBreakInfo line;
-            font.CalculateNextLineBreakIndex(r.x2 - r.x1, text, t.start + 1, space, build ? prev : 0, xs,
-                                             info.justification, line);
+            font.NextLineBreak(lines, r.x2 - r.x1, text, t.start + 1, space, build ? prev : 0, xs, line);
             lbi = line.LineBreakStringIndex;
             if (breaks != nullptr && lines < capacity)
             {

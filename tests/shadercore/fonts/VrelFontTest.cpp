@@ -595,3 +595,28 @@ TEST_F(VrelFontPrimitives, PlainCharactersLayOutAsTheMarkupReaderLaysThemOut)
         ASSERT_TRUE(Scene::Begin()) << n;
     }
 }
+
+TEST_F(VrelFont, ALineChangedInPlaceIsMeasuredAgain)
+{
+    std::vector<u16> text = Text(u"AB AB AB\\C00FF00");
+    const auto layout = [&](bool fast)
+    {
+        mFont.mPlainFastPath = fast;
+        RenderInfo info = Request(text, 15);
+        std::vector<SLineBreakInfo> breaks(8);
+        mFont.GetFormatInfo(info, breaks.data(), 8);
+        mFont.mPlainFastPath = true;
+        std::vector<u32> out = {info.LineCount};
+        for (const SLineBreakInfo& b : breaks)
+            out.insert(out.end(), {b.LineBreakStringIndex, static_cast<u32>(b.LineLength * 16.0f)});
+        return out;
+    };
+    const std::vector<u32> before = layout(true);
+    EXPECT_EQ(layout(true), before) << "remembered lines answer as measured";
+    // The same buffer: a wider glyph, then the colour's last digit cut off.
+    text[1] = 'W';
+    EXPECT_EQ(layout(true), layout(false));
+    EXPECT_NE(layout(true), before);
+    text[text.size() - 2] = 0;
+    EXPECT_EQ(layout(true), layout(false));
+}
