@@ -68,66 +68,98 @@ bool Holds(const u16* text, u32 at, u32 count)
     return true;
 }
 
-Token Plain(u16 code, u32 pos)
+// The value of count characters read as GetHexValueU32 reads them; count
+// plain hexadecimal digits (the usual markup) are summed directly.
+u32 ReadHexDigits(const u16* text, u32 count)
 {
-    Token t;
+    u32 value = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 c = text[i];
+        u32 d = 0;
+        if (c - '0' <= 9u)
+        {
+            d = c - '0';
+        }
+        else if ((c | 0x20u) - 'a' <= 5u)
+        {
+            d = (c | 0x20u) - 'a' + 10;
+        }
+        else
+        {
+            return GetHexValueU32(text, count);
+        }
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+// t as the plain character code at pos.
+void SetPlain(Token& t, u16 code, u32 pos)
+{
     t.kind = code == kSpaceCode ? Token::kSpace
                                 : (code == kNoBreakSpaceCode ? Token::kNoBreakSpace : Token::kGlyph);
     t.start = pos;
     t.next = pos + 1;
     t.code = code;
     t.prev = code;
-    return t;
 }
 
-// The markup token at pos (a backslash). Markup cut short by the terminator
-// is a plain backslash.
-[[gnu::noinline]] Token ReadMarkup(const u16* text, u32 pos)
+// The markup token at pos (a backslash) into t, a fresh token. Markup cut
+// short by the terminator is a plain backslash. The fields are written in
+// place: the walks read them back one by one.
+[[gnu::noinline]] void ReadMarkup(const u16* text, u32 pos, Token& t)
 {
     const u16 letter = text[pos + 1];
-    Token t;
-    t.start = pos;
-    t.prev = kBackslash;
-    t.letter = letter;
     const auto digits = [&](u32 count, Token::Kind kind)
     {
         if (!Holds(text, pos + 2, count))
         {
-            return Plain(kBackslash, pos);
+            SetPlain(t, kBackslash, pos);
+            return false;
         }
         t.kind = kind;
-        t.value = GetHexValueU32(text + pos + 2, count);
+        t.start = pos;
+        t.prev = kBackslash;
+        t.letter = letter;
+        t.value = ReadHexDigits(text + pos + 2, count);
         t.next = pos + 2 + count;
-        return t;
+        return true;
+    };
+    const auto simple = [&](Token::Kind kind)
+    {
+        t.kind = kind;
+        t.start = pos;
+        t.prev = kBackslash;
+        t.letter = letter;
+        t.next = pos + 2;
     };
     switch (letter)
     {
     case 'C':
-        return digits(6, Token::kColour);
+        digits(6, Token::kColour);
+        return;
     case 'R':
     case 'G':
     case 'B':
-        return digits(2, Token::kChannel);
+        digits(2, Token::kChannel);
+        return;
     case 'X':
-        t = digits(4, Token::kGlyph);
-        if (t.kind == Token::kGlyph && t.next == pos + 6)
+        if (digits(4, Token::kGlyph))
         {
             t.code = static_cast<u16>(t.value);
             t.prev = t.code;
         }
-        return t;
+        return;
     case 'S':
-        t.kind = Token::kReset;
-        t.next = pos + 2;
-        return t;
+        simple(Token::kReset);
+        return;
     case 'n':
-        t.kind = Token::kBreak;
-        t.next = pos + 2;
-        return t;
+        simple(Token::kBreak);
+        return;
     case 't':
-        t.kind = Token::kTab;
-        t.next = pos + 2;
-        return t;
+        simple(Token::kTab);
+        return;
     case '[':
     {
         u32 close = pos + 2;
@@ -137,40 +169,56 @@ Token Plain(u16 code, u32 pos)
         }
         if (text[close] == 0)
         {
-            return Plain(kBackslash, pos);
+            SetPlain(t, kBackslash, pos);
+            return;
         }
         const u16* nameAt = nullptr;
         cVrelFont::GetGlyphScalars(text + pos + 2, text + close, t.sx, t.sy, &nameAt);
         t.kind = Token::kCustom;
+        t.start = pos;
+        t.letter = letter;
         t.nameAt = static_cast<u32>(nameAt - text);
         t.nameLen = close - t.nameAt;
         t.next = close + 1;
         t.prev = text[close + 1];
-        return t;
+        return;
     }
     case 0:
-        return Plain(kBackslash, pos);
+        SetPlain(t, kBackslash, pos);
+        return;
     default:
-    {
         // Not markup: the letter is an ordinary character.
-        Token plain = Plain(letter, pos + 1);
-        plain.start = pos;
-        return plain;
+        SetPlain(t, letter, pos + 1);
+        t.start = pos;
+        return;
     }
-    }
+}
+
+// True for a character that is a glyph on its own: no terminator, markup or
+// space.
+inline bool IsPlainGlyph(u16 c)
+{
+    return c != 0 && c != kBackslash && c != kSpaceCode && c != kNoBreakSpaceCode;
 }
 
 // The token at pos.
 inline Token ReadToken(const u16* text, u32 pos)
 {
+    Token t;
     const u16 c = text[pos];
     if (c == 0)
     {
-        Token t;
         t.start = t.next = pos;
-        return t;
     }
-    return c != kBackslash ? Plain(c, pos) : ReadMarkup(text, pos);
+    else if (c != kBackslash)
+    {
+        SetPlain(t, c, pos);
+    }
+    else
+    {
+        ReadMarkup(text, pos, t);
+    }
+    return t;
 }
 
 // The character that closes a line ending at break index lbi, or none.
@@ -451,6 +499,10 @@ void cVrelFont::ForgetLookUps() const
     {
         l.state = 0;
     }
+    for (LineMemo& l : mLineMemos)
+    {
+        l.length = 0;
+    }
 }
 
 s32 cVrelFont::GetAdvance(const CHARACTER& character) const
@@ -517,9 +569,53 @@ bool cVrelFont::GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& s
     return true;
 }
 
+const cVrelFont::LineMemo* cVrelFont::FindLine(u32 slot, f32 width, const u16* text, u32 index, f32 space,
+                                               u16 previous, f32 xScale) const
+{
+    const auto same = [](f32 a, f32 b) { return std::memcmp(&a, &b, sizeof(f32)) == 0; };
+    const LineMemo& l = mLineMemos[slot % kLineMemos];
+    if (l.length == 0 || l.index != index || !same(l.width, width) || !same(l.space, space) ||
+        !same(l.xScale, xScale) || l.kern != m_Kern || (m_Kern && l.previous != previous))
+    {
+        return nullptr;
+    }
+    // Character by character: a text shorter than the entry differs at its
+    // terminator, before anything past it is read.
+    const u16* at = text + index - 1;
+    u32 i = 0;
+    while (i < l.length && at[i] == l.chars[i])
+    {
+        ++i;
+    }
+    return i == l.length ? &l : nullptr;
+}
+
 void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 index, f32 space, u16 previous,
                                             f32 xScale, int, SLineBreakInfo& out) const
 {
+    BreakLine(kNoSlot, width, text, index, space, previous, xScale, out);
+}
+
+void cVrelFont::NextLineBreak(u32 line, f32 width, const u16* text, u32 index, f32 space, u16 previous,
+                              f32 xScale, SLineBreakInfo& out) const
+{
+    BreakLine(line, width, text, index, space, previous, xScale, out);
+}
+
+void cVrelFont::BreakLine(u32 slot, f32 width, const u16* text, u32 index, f32 space, u16 previous,
+                          f32 xScale, SLineBreakInfo& out) const
+{
+    const bool memo = mPlainFastPath && slot != kNoSlot;
+    if (memo)
+    {
+        if (const LineMemo* l = FindLine(slot, width, text, index, space, previous, xScale))
+        {
+            out = l->out;
+            return;
+        }
+    }
+    // The last character the measure reads.
+    u32 reach = index - 1;
     f32 w = 0.0f;
     u32 brk = index;
     f32 brkWidth = 0.0f;
@@ -527,14 +623,67 @@ void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 inde
     bool done = false;
     const std::optional<CHARACTER> m = GetUniCharacter('M');
     u32 pos = index - 1;
-    Token t;
+    const auto glyph = [&](u16 code, u32 start, u32 next, bool wasFirst)
+    {
+        const std::optional<CHARACTER> c = GetUniCharacter(code);
+        if (!c)
+        {
+            return;
+        }
+        f32 a = static_cast<f32>(GetAdvance(*c)) * xScale;
+        if (m_Kern && previous != 0)
+        {
+            w += static_cast<f32>(FONT_getkern(mView, *c, previous)) * xScale;
+        }
+        const f32 xoffset = static_cast<f32>(c->xoffset) * xScale;
+        const f32 right = w + (wasFirst ? 0.0f : xoffset) + static_cast<f32>(c->width) * xScale;
+        if (wasFirst)
+        {
+            a -= xoffset;
+        }
+        if (right >= width)
+        {
+            done = true;
+            if (brk == index)
+            {
+                // The glyph that does not fit starts the next line; one
+                // that fits on no line stands alone on this one.
+                brk = wasFirst ? next + 1 : start + 1;
+                brkWidth = wasFirst ? w + a : w;
+            }
+            return;
+        }
+        w += a;
+    };
     while (!done)
     {
-        t = ReadToken(text, pos);
+        const u16 code = text[pos];
+        if (mPlainFastPath && IsPlainGlyph(code))
+        {
+            const bool wasFirst = first;
+            first = false;
+            glyph(code, pos, pos + 1, wasFirst);
+            previous = code;
+            pos += 1;
+            continue;
+        }
+        const Token t = ReadToken(text, pos);
         if (t.kind == Token::kEnd)
         {
+            reach = pos > reach ? pos : reach;
             break;
         }
+        u32 read = text[pos] == kBackslash ? t.next : pos;
+        if (text[pos] == kBackslash && t.kind == Token::kGlyph && t.code == kBackslash && t.next == pos + 1)
+        {
+            // Markup cut short: the reader looked as far as the terminator.
+            read = pos + 1;
+            while (text[read] != 0)
+            {
+                ++read;
+            }
+        }
+        reach = read > reach ? read : reach;
         const bool wasFirst = first;
         first = false;
         switch (t.kind)
@@ -567,33 +716,7 @@ void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 inde
             w += space * xScale;
             break;
         case Token::kGlyph:
-            if (const std::optional<CHARACTER> c = GetUniCharacter(t.code))
-            {
-                f32 a = static_cast<f32>(GetAdvance(*c)) * xScale;
-                if (m_Kern && previous != 0)
-                {
-                    w += static_cast<f32>(FONT_getkern(mView, *c, previous)) * xScale;
-                }
-                const f32 xoffset = static_cast<f32>(c->xoffset) * xScale;
-                const f32 right = w + (wasFirst ? 0.0f : xoffset) + static_cast<f32>(c->width) * xScale;
-                if (wasFirst)
-                {
-                    a -= xoffset;
-                }
-                if (right >= width)
-                {
-                    done = true;
-                    if (brk == index)
-                    {
-                        // The glyph that does not fit starts the next line;
-                        // one that fits on no line stands alone on this one.
-                        brk = wasFirst ? t.next + 1 : t.start + 1;
-                        brkWidth = wasFirst ? w + a : w;
-                    }
-                    break;
-                }
-                w += a;
-            }
+            glyph(t.code, t.start, t.next, wasFirst);
             break;
         default:
             break;
@@ -608,6 +731,22 @@ void cVrelFont::CalculateNextLineBreakIndex(f32 width, const u16* text, u32 inde
     }
     out.LineBreakStringIndex = brk;
     out.LineLength = brkWidth;
+    // Plain characters read up to pos - 1.
+    reach = pos - 1 > reach && pos > 0 ? pos - 1 : reach;
+    const u32 length = reach - (index - 1) + 1;
+    if (memo && length <= kLineMemoChars)
+    {
+        LineMemo& l = mLineMemos[slot % kLineMemos];
+        l.index = index;
+        l.length = length;
+        l.width = width;
+        l.space = space;
+        l.xScale = xScale;
+        l.previous = previous;
+        l.kern = m_Kern;
+        l.out = out;
+        std::memcpy(l.chars, text + index - 1, length * sizeof(u16));
+    }
 }
 
 namespace
@@ -639,8 +778,61 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
     PlacedGlyph g;
     u32 pos = 0;
     bool firstLine = true;
+    const auto placeGlyph = [&](const CHARACTER& c, f32 s, f32 sy, bool isCustom, const Token* custom,
+                                bool first, f32 overhang) __attribute__((always_inline))
+    {
+        g.rec = c;
+        g.s = s;
+        g.sy = sy;
+        g.isCustom = isCustom;
+        g.custom =
+            isCustom && build ? gCustomGlyphSet.GetGlyph(text + custom->nameAt, custom->nameLen) : nullptr;
+        const f32 kern =
+            font.m_Kern && prev != 0 ? static_cast<f32>(FONT_getkern(font.mView, c, prev)) : 0.0f;
+        x += s * kern * xs;
+        f32 a = s * xs * static_cast<f32>(font.GetAdvance(c));
+        f32 drawX = x;
+        const f32 xoffset = xs * static_cast<f32>(c.xoffset);
+        if (first)
+        {
+            a -= s * xoffset;
+            a -= xs * overhang;
+            drawX -= xs * overhang;
+        }
+        else
+        {
+            drawX += xoffset;
+        }
+        if (isCustom && build && g.custom == nullptr)
+        {
+            // A glyph missing from the set takes the room of a space.
+            a = s * xs * space;
+        }
+        else
+        {
+            g.drawX = drawX;
+            g.lineTop = y;
+            place(g);
+        }
+        x += a;
+    };
+    const bool fast = font.mPlainFastPath;
     for (;;)
     {
+        const u16 code = text[pos];
+        if (fast && pos + 1 != lbi && IsPlainGlyph(code))
+        {
+            // A glyph inside a line: no markup, no line start.
+            if (const std::optional<CHARACTER> c = font.GetUniCharacter(code))
+            {
+                placeGlyph(*c, 1.0f, 2.0f, false, nullptr, false, 0.0f);
+            }
+            prev = code;
+            pos += 1;
+            info.stringLength = x - r.x1;
+            info.stringHeight = lineHeight;
+            continue;
+        }
         Token t = ReadToken(text, pos);
         if (t.kind == Token::kEnd)
         {
@@ -673,8 +865,7 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
                 break;
             }
             SLineBreakInfo line;
-            font.CalculateNextLineBreakIndex(r.x2 - r.x1, text, t.start + 1, space, build ? prev : 0, xs,
-                                             info.justification, line);
+            font.NextLineBreak(lines, r.x2 - r.x1, text, t.start + 1, space, build ? prev : 0, xs, line);
             lbi = line.LineBreakStringIndex;
             if (breaks != nullptr && lines < capacity)
             {
@@ -732,39 +923,7 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
         }
         if (c)
         {
-            g.rec = *c;
-            g.s = s;
-            g.sy = t.sy;
-            g.isCustom = t.kind == Token::kCustom;
-            g.custom = g.isCustom && build ? gCustomGlyphSet.GetGlyph(text + t.nameAt, t.nameLen) : nullptr;
-            const f32 kern =
-                font.m_Kern && prev != 0 ? static_cast<f32>(FONT_getkern(font.mView, *c, prev)) : 0.0f;
-            x += s * kern * xs;
-            f32 a = s * xs * static_cast<f32>(font.GetAdvance(*c));
-            f32 drawX = x;
-            const f32 xoffset = xs * static_cast<f32>(c->xoffset);
-            if (first)
-            {
-                a -= s * xoffset;
-                a -= xs * overhang;
-                drawX -= xs * overhang;
-            }
-            else
-            {
-                drawX += xoffset;
-            }
-            if (g.isCustom && build && g.custom == nullptr)
-            {
-                // A glyph missing from the set takes the room of a space.
-                a = s * xs * space;
-            }
-            else
-            {
-                g.drawX = drawX;
-                g.lineTop = y;
-                place(g);
-            }
-            x += a;
+            placeGlyph(*c, s, t.sy, t.kind == Token::kCustom, &t, first, overhang);
         }
         prev = t.prev;
         pos = t.next;
@@ -773,6 +932,30 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
     }
     return pos;
 }
+
+// x / d for the texture's sides: a shift for a side that is a power of two
+// (the usual sheet), else the division.
+struct SideDivisor
+{
+    explicit SideDivisor(u32 side) : d(side)
+    {
+        if ((side & (side - 1)) == 0)
+        {
+            while ((1u << shift) != side)
+            {
+                ++shift;
+            }
+        }
+        else
+        {
+            shift = -1;
+        }
+    }
+    [[nodiscard]] u32 operator()(u32 x) const { return shift >= 0 ? x >> shift : x / d; }
+
+    u32 d;
+    int shift = 0;
+};
 
 struct Quad
 {
@@ -826,56 +1009,64 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
     const f32 aspect = cRenderFrameWork::GetMe()->GetDisplayAspect();
     const u32 c0 = ConvertColour(info.colour);
     const u32 c1 = ConvertColour(info.gradient);
-    const u32 tw = static_cast<u16>(twidth) != 0 ? static_cast<u16>(twidth) : 1u;
-    const u32 th = static_cast<u16>(theight) != 0 ? static_cast<u16>(theight) : 1u;
+    const SideDivisor tw(static_cast<u16>(twidth) != 0 ? static_cast<u16>(twidth) : 1u);
+    const SideDivisor th(static_cast<u16>(theight) != 0 ? static_cast<u16>(theight) : 1u);
     const f32 height = m_Height > 0 ? static_cast<f32>(m_Height) : 0.0f;
-    Walk(*this, info, nullptr, 0, true,
-         [&](const PlacedGlyph& g)
-         {
-             if (g.isCustom != glyphPass)
-             {
-                 return;
-             }
-             const Quad q = Geometry(g, xs, ys, aspect);
-             PRIM_VERTEX v[4];
-             if (glyphPass)
-             {
-                 StripVertices(v, q, 0, 0, 4096, 4096);
-                 v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
-                 PRIMITIVE_BUILDER glyph;
-                 glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
-                 glyph.AddStrip(4, v);
-                 if (const unsigned long* prim = glyph.End())
-                 {
-                     RenderPrim(prim, g.custom->m_material_id, info.pMat,
-                                PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
-                 }
-                 ++quads;
-                 return;
-             }
-             const u32 u = g.rec.u;
-             const u32 vv = g.rec.v;
-             StripVertices(v, q, static_cast<s16>(u * 4096 / tw), static_cast<s16>(vv * 4096 / th),
-                           static_cast<s16>((u + g.rec.width) * 4096 / tw),
-                           static_cast<s16>((vv + g.rec.height) * 4096 / th));
-             u32 top = c0;
-             u32 bottom = c0;
-             if (info.bGradient)
-             {
-                 const f32 yoff = static_cast<f32>(g.rec.yoffset);
-                 top = LerpRGBA(c0, c1, height > 0.0f ? yoff / height : 0.0f);
-                 bottom = LerpRGBA(c0, c1,
-                                   height > 0.0f ? (yoff + static_cast<f32>(g.rec.height)) / height : 0.0f);
-             }
-             else if (g.overrideOn)
-             {
-                 top = bottom = ConvertColour(g.overrideColour);
-             }
-             v[0].colour.rgba32 = v[1].colour.rgba32 = PS2_To_GXColor(top);
-             v[2].colour.rgba32 = v[3].colour.rgba32 = PS2_To_GXColor(bottom);
-             builder.AddStrip(4, v);
-             ++quads;
-         });
+    const u32 plainColour = PS2_To_GXColor(c0);
+    u32 overrideFrom = 0;
+    u32 overrideTo = PS2_To_GXColor(ConvertColour(0));
+    Walk(
+        *this, info, nullptr, 0, true, [&](const PlacedGlyph& g) __attribute__((always_inline)) {
+            if (g.isCustom != glyphPass)
+            {
+                return;
+            }
+            const Quad q = Geometry(g, xs, ys, aspect);
+            PRIM_VERTEX v[4];
+            if (glyphPass)
+            {
+                StripVertices(v, q, 0, 0, 4096, 4096);
+                v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
+                PRIMITIVE_BUILDER glyph;
+                glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
+                glyph.AddStrip(4, v);
+                if (const unsigned long* prim = glyph.End())
+                {
+                    RenderPrim(prim, g.custom->m_material_id, info.pMat,
+                               PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
+                }
+                ++quads;
+                return;
+            }
+            const u32 u = g.rec.u;
+            const u32 vv = g.rec.v;
+            StripVertices(v, q, static_cast<s16>(tw(u * 4096)), static_cast<s16>(th(vv * 4096)),
+                          static_cast<s16>(tw((u + g.rec.width) * 4096)),
+                          static_cast<s16>(th((vv + g.rec.height) * 4096)));
+            u32 top = plainColour;
+            u32 bottom = plainColour;
+            if (info.bGradient)
+            {
+                const f32 yoff = static_cast<f32>(g.rec.yoffset);
+                top = PS2_To_GXColor(LerpRGBA(c0, c1, height > 0.0f ? yoff / height : 0.0f));
+                bottom = PS2_To_GXColor(LerpRGBA(
+                    c0, c1, height > 0.0f ? (yoff + static_cast<f32>(g.rec.height)) / height : 0.0f));
+            }
+            else if (g.overrideOn)
+            {
+                // Runs of glyphs share one override: convert it once.
+                if (g.overrideColour != overrideFrom)
+                {
+                    overrideFrom = g.overrideColour;
+                    overrideTo = PS2_To_GXColor(ConvertColour(overrideFrom));
+                }
+                top = bottom = overrideTo;
+            }
+            v[0].colour.rgba32 = v[1].colour.rgba32 = top;
+            v[2].colour.rgba32 = v[3].colour.rgba32 = bottom;
+            builder.AddStrip(4, v);
+            ++quads;
+        });
     return quads;
 }
 

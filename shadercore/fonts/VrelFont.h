@@ -89,6 +89,24 @@ class cVrelFont
     };
     static constexpr u32 kLookUps = 256;
 
+    // The lines measured lately (the layout measures each line again when it
+    // builds): the request, the characters the measure read and its answer.
+    static constexpr u32 kLineMemoChars = 64;
+    struct LineMemo
+    {
+        u32 index = 0;
+        u32 length = 0; // the characters read; 0 for an empty entry
+        f32 width = 0.0f;
+        f32 space = 0.0f;
+        f32 xScale = 0.0f;
+        u16 previous = 0;
+        bool kern = false;
+        SLineBreakInfo out;
+        u16 chars[kLineMemoChars] = {};
+    };
+    static constexpr u32 kLineMemos = 128;
+    static constexpr u32 kNoSlot = ~0u;
+
 public:
     static constexpr u32 kMaxName = 64;
     static constexpr u32 kTileNowFlags = 0x000C0000;      // used in place, tiled now
@@ -140,6 +158,11 @@ public:
     // both 2) without a scale part. nameAt is where the name starts.
     static bool GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& sy,
                                 const u16** nameAt = nullptr);
+    // CalculateNextLineBreakIndex for the layout's line number line: a line
+    // measured lately under that number with the same request and the same
+    // characters answers as it did.
+    void NextLineBreak(u32 line, f32 width, const u16* text, u32 index, f32 space, u16 previous, f32 xScale,
+                       SLineBreakInfo& out) const;
     // The next line's break from the line's first character at index - 1.
     void CalculateNextLineBreakIndex(f32 width, const u16* text, u32 index, f32 space, u16 previous,
                                      f32 xScale, int justification, SLineBreakInfo& out) const;
@@ -163,6 +186,10 @@ public:
     CHARACTER MaxCharacter;
 
     FontFileView mView;
+    // Plain characters inside a line skip the markup reader and a line
+    // measured lately is not measured again (the same layout, to the bit);
+    // off walks every character through the reader and measures every line.
+    bool mPlainFastPath = true;
 
 private:
     int _drawtext(RenderInfo& info);
@@ -170,7 +197,16 @@ private:
     // The bisection, kept in the look-ups.
     std::optional<CHARACTER> FindCharacter(u16 code) const;
 
+    // The entry of slot when it holds this request.
+    const LineMemo* FindLine(u32 slot, f32 width, const u16* text, u32 index, f32 space, u16 previous,
+                             f32 xScale) const;
+    // The measure of CalculateNextLineBreakIndex, remembered in slot (none
+    // for kNoSlot).
+    void BreakLine(u32 slot, f32 width, const u16* text, u32 index, f32 space, u16 previous, f32 xScale,
+                   SLineBreakInfo& out) const;
+
     mutable LookUp mLookUps[kLookUps];
+    mutable LineMemo mLineMemos[kLineMemos];
 };
 
 } // namespace KESTRA::RFW

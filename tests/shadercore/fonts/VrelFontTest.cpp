@@ -495,3 +495,128 @@ TEST_F(VrelFontPrimitives, CustomGlyphsDrawTwiceTheMWidthCentredInTheirOwnPass)
 }
 
 } // namespace
+
+namespace
+{
+
+// A seeded mix of plain runs, spaces and every kind of markup, some cut short.
+std::vector<u16> RandomText(u32& seed)
+{
+    const auto next = [&seed](u32 n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    static const char16_t* const kPieces[] = {
+        u"A",       u"B",         u"C",      u"M",    u"O",        u"W",        u"n",
+        u"z",       u" ",         u"\xA0",   u"\\n",  u"\\t",      u"\\S",      u"\\X0042",
+        u"\\X00z1", u"\\C00FF00", u"\\R7f",  u"\\Gx", u"\\[star]", u"\\[none]", u"\\[:3,1:star]",
+        u"\\A",     u"\\\\",      u"\u0141",
+    };
+    const bool markup = next(3) != 0;
+    std::vector<u16> text;
+    const u32 pieces = next(40);
+    for (u32 i = 0; i < pieces; ++i)
+    {
+        const u32 k = next(markup ? std::size(kPieces) : 10);
+        for (const char16_t* p = kPieces[k]; *p != 0; ++p)
+            text.push_back(static_cast<u16>(*p));
+    }
+    if (markup && next(4) == 0)
+    {
+        // Markup cut by the terminator.
+        const char16_t* const cut[] = {u"\\", u"\\C12", u"\\[st", u"\\X0"};
+        for (const char16_t* p = cut[next(4)]; *p != 0; ++p)
+            text.push_back(static_cast<u16>(*p));
+    }
+    text.push_back(0);
+    return text;
+}
+
+// Everything one layout gives back, bit for bit.
+struct LayoutResult
+{
+    u32 end = 0;
+    u32 lineCount = 0;
+    f32 length = 0.0f;
+    f32 height = 0.0f;
+    SLineBreakInfo breaks[16] = {};
+    u32 quads = 0;
+    u32 glyphQuads = 0;
+    std::vector<u8> strips;
+};
+
+bool SameBits(const LayoutResult& a, const LayoutResult& b)
+{
+    return a.end == b.end && a.lineCount == b.lineCount && std::memcmp(&a.length, &b.length, 4) == 0 &&
+           std::memcmp(&a.height, &b.height, 4) == 0 &&
+           std::memcmp(a.breaks, b.breaks, sizeof(a.breaks)) == 0 && a.quads == b.quads &&
+           a.glyphQuads == b.glyphQuads && a.strips == b.strips;
+}
+
+} // namespace
+
+TEST_F(VrelFontPrimitives, PlainCharactersLayOutAsTheMarkupReaderLaysThemOut)
+{
+    ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star"));
+    u32 seed = 20261227u;
+    for (int n = 0; n < 400; ++n)
+    {
+        const std::vector<u16> text = RandomText(seed);
+        RenderInfo request = Request(text, static_cast<f32>(8 + seed % 90),
+                                     20.0f + static_cast<f32>(seed % 120), static_cast<int>(seed % 3));
+        request.xScale = (seed & 0x100) != 0 ? 1.5f : 1.0f;
+        request.yScale = (seed & 0x200) != 0 ? 0.75f : 1.0f;
+        request.bGradient = (seed & 0x400) != 0;
+        request.colour = 0x80FF8040u;
+        request.gradient = 0x40102030u;
+        LayoutResult results[2];
+        for (int slow = 0; slow < 2; ++slow)
+        {
+            mFont.mPlainFastPath = slow == 0;
+            LayoutResult& r = results[slow];
+            RenderInfo info = request;
+            r.end = mFont.GetFormatInfo(info, r.breaks, 16);
+            r.lineCount = info.LineCount;
+            r.length = info.stringLength;
+            r.height = info.stringHeight;
+            PRIMITIVE_BUILDER b;
+            b.Begin(cVrelFont::kFormatText, 0, PBT_DYNAMIC);
+            r.quads = mFont.ConstructPrimitives(b, info, false);
+            if (const auto* h = reinterpret_cast<const PRIMITIVE_HEADER*>(b.End()))
+                r.strips.assign(h->Data(), h->Data() + h->VertexCount() / 4u * 83u);
+            PRIMITIVE_BUILDER glyphs;
+            r.glyphQuads = mFont.ConstructPrimitives(glyphs, info, true);
+        }
+        mFont.mPlainFastPath = true;
+        EXPECT_TRUE(SameBits(results[0], results[1]))
+            << "text " << n << ": " << std::u16string(text.begin(), text.end() - 1).size() << " characters";
+        Scene::End(false);
+        ASSERT_TRUE(Scene::Begin()) << n;
+    }
+}
+
+TEST_F(VrelFont, ALineChangedInPlaceIsMeasuredAgain)
+{
+    std::vector<u16> text = Text(u"AB AB AB\\C00FF00");
+    const auto layout = [&](bool fast)
+    {
+        mFont.mPlainFastPath = fast;
+        RenderInfo info = Request(text, 15);
+        std::vector<SLineBreakInfo> breaks(8);
+        mFont.GetFormatInfo(info, breaks.data(), 8);
+        mFont.mPlainFastPath = true;
+        std::vector<u32> out = {info.LineCount};
+        for (const SLineBreakInfo& b : breaks)
+            out.insert(out.end(), {b.LineBreakStringIndex, static_cast<u32>(b.LineLength * 16.0f)});
+        return out;
+    };
+    const std::vector<u32> before = layout(true);
+    EXPECT_EQ(layout(true), before) << "remembered lines answer as measured";
+    // The same buffer: a wider glyph, then the colour's last digit cut off.
+    text[1] = 'W';
+    EXPECT_EQ(layout(true), layout(false));
+    EXPECT_NE(layout(true), before);
+    text[text.size() - 2] = 0;
+    EXPECT_EQ(layout(true), layout(false));
+}
