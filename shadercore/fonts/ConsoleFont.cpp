@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
 #include "shadercore/TexelTiling.h"
 
 using Bytes::StoreBE16;
@@ -421,8 +422,15 @@ void Build(u8* file)
 
 u8* ConsoleFontFile()
 {
-    alignas(32) static u8 s_File[kConsoleFontSize];
+    // In the program's static data in console memory, where the graphics
+    // processor reads the sheet and its palette in place.
+    static u8* s_File = nullptr;
     static std::once_flag s_Made;
-    std::call_once(s_Made, [] { Build(s_File); });
+    std::call_once(s_Made,
+                   []
+                   {
+                       s_File = static_cast<u8*>(OSAllocStaticData(kConsoleFontSize, 32));
+                       Build(s_File);
+                   });
     return s_File;
 }
