@@ -1,7 +1,9 @@
 // Texel tiling and targa decoding: each tiling of a 1024 × 1024 image against
 // a memcpy of the same bytes, and the targa reader against stb_image on the
 // same files (24 and 32 bits, raw and run-length encoded). Buffers are host
-// memory: the console heaps are not needed to time the loops.
+// memory: the console heaps are not needed to time the loops. Ends with one
+// line per comparison, "speedup NAME X" (the same run's baseline time over
+// ours), for GC_swizzle32/16/8/4 and targa_24_raw/_rle, targa_32_raw/_rle.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
