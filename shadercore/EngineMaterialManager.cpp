@@ -58,26 +58,7 @@ class TextureManagerSource final : public IEngineMaterialTextureSource
 public:
     static constexpr u32 kSlots = 2048; // a power of two above the texture table's 1,088
 
-    u32 GetBuiltInHandle(BuiltIn which) override
-    {
-        long h = EngineTextureManager::INVALID_TEXTURE_HANDLE;
-        switch (which)
-        {
-        case kNoTexture:
-            h = EngineTextureManager::NOTEXTURE_HANDLE;
-            break;
-        case kInvalidTexture:
-            h = EngineTextureManager::INVALIDTEXTURE_HANDLE;
-            break;
-        case kNoneTexture:
-            h = EngineTextureManager::NONETEXTURE_HANDLE;
-            break;
-        case kPsmChangeTexture:
-            h = EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE;
-            break;
-        }
-        return static_cast<u32>(h);
-    }
+    u32 GetBuiltInHandle(BuiltIn which) override { return BuiltInTextureHandle(which); }
     u16 GetTextureId(u32 tex) override
     {
         const EngineTexture* t = Record(tex);

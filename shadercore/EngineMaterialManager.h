@@ -242,6 +242,9 @@ public:
     virtual bool BindRegionCopy(u32 tex, long region, void* memory) = 0;
 };
 
+// The texture manager's handle of a built-in texture (-1 before it is open).
+u32 BuiltInTextureHandle(IEngineMaterialTextureSource::BuiltIn which);
+
 class EngineMaterialManager
 {
 public:

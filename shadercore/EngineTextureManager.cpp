@@ -109,26 +109,7 @@ long HandleOf(const EngineTexture* tex)
 class TextureRecords final : public IEngineMaterialTextureSource
 {
 public:
-    u32 GetBuiltInHandle(BuiltIn which) override
-    {
-        long h = EngineTextureManager::INVALID_TEXTURE_HANDLE;
-        switch (which)
-        {
-        case kNoTexture:
-            h = EngineTextureManager::NOTEXTURE_HANDLE;
-            break;
-        case kInvalidTexture:
-            h = EngineTextureManager::INVALIDTEXTURE_HANDLE;
-            break;
-        case kNoneTexture:
-            h = EngineTextureManager::NONETEXTURE_HANDLE;
-            break;
-        case kPsmChangeTexture:
-            h = EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE;
-            break;
-        }
-        return static_cast<u32>(h);
-    }
+    u32 GetBuiltInHandle(BuiltIn which) override { return BuiltInTextureHandle(which); }
     u16 GetTextureId(u32 tex) override
     {
         const EngineTexture* t = EngineTextureManager::FromHandle(tex);
@@ -191,6 +172,27 @@ cSHAPE_FILE& ShapeIndex()
 }
 
 } // namespace
+
+u32 BuiltInTextureHandle(IEngineMaterialTextureSource::BuiltIn which)
+{
+    long h = EngineTextureManager::INVALID_TEXTURE_HANDLE;
+    switch (which)
+    {
+    case IEngineMaterialTextureSource::kNoTexture:
+        h = EngineTextureManager::NOTEXTURE_HANDLE;
+        break;
+    case IEngineMaterialTextureSource::kInvalidTexture:
+        h = EngineTextureManager::INVALIDTEXTURE_HANDLE;
+        break;
+    case IEngineMaterialTextureSource::kNoneTexture:
+        h = EngineTextureManager::NONETEXTURE_HANDLE;
+        break;
+    case IEngineMaterialTextureSource::kPsmChangeTexture:
+        h = EngineTextureManager::PSMCHANGE_TEXTURE_HANDLE;
+        break;
+    }
+    return static_cast<u32>(h);
+}
 
 void EngineTextureManager::EnsureTable()
 {
