@@ -165,7 +165,13 @@ TEST(RomFontDiscMessages, EveryMessageInEveryLanguageDrawsEachCharacterInsideThe
 TEST(RomFontDiscMessages, EveryBandIsDrawnAndWrittenAsAPicture)
 {
     // Once the program has started the screen's frame buffer is drawn into;
-    // before, one of the current heap's.
+    // before, one of the current heap's. Pictures only when asked for
+    // (TENURA_DISC_BAND_PICTURES=1): putting a band back waits for a retrace,
+    // which not every host of this suite gives.
+    if (std::getenv("TENURA_DISC_BAND_PICTURES") == nullptr)
+    {
+        GTEST_SKIP() << "set TENURA_DISC_BAND_PICTURES=1 to draw the bands as pictures";
+    }
     const bool sceneWasInit = Scene::init;
     Scene::init = Screen::IsOpen();
     if (!Scene::init && CurrentHeap() == kOSNoHeap)
