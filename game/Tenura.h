@@ -43,6 +43,7 @@
 #include "rules/PresenterGameShell.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
+#include "script/GameShell.h"
 
 namespace Tenz
 {
@@ -309,6 +310,10 @@ public:
         ONLINE = 1,
     };
     eMultiplayerMode m_MultiplayerMode = eMultiplayerMode::LOCAL;
+    // The online game's progress (UNKNOWN: no online game is being made or
+    // joined); cleared by Init.
+    Script::OnlineGameStatus::OnlineGameStatus m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
+    [[nodiscard]] bool IsOnlineGameStarted() const { return m_OnlineGameStarted; }
     bool m_bStorageOperations = false;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.

@@ -88,6 +88,7 @@ eCallResult Tenura::Init()
     m_WantToQuitGame = false;
     m_StreamsLoaded = false;
     m_OnlineGameStarted = false;
+    m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
     for (cTQCClient*& client : m_pClients)
