@@ -23,7 +23,8 @@
 // buffers and the random seeds) and enters LOAD_STREAMS; the waits for the
 // game's streams and the world zone "Zone_World1"; STREAMS_LOADED starts the
 // engine on the board data the game's world gives; GAME_INTRO; IN_GAME until
-// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter;
+// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter
+// (each of its steps drops the colour groups the game shell holds for showing);
 // WAIT_GAME_STREAMS_UNLOADING until every stream has settled, when the engine is
 // destroyed; FRONTEND, from where the next InitGameUpdate starts the next game.
 // InitGameUpdate is refused while a game exists. The waits have no time-out; one

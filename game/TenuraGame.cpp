@@ -180,6 +180,7 @@ void Tenura::StepCycle(const cTime& now)
         }
         SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
                           Entities::KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION);
+        Script::GetGameShell().RemoveAllTenuries();
         break;
     case WAIT_GAME_STREAMS_UNLOADING:
         if (AllStreamsHaveState(NOT_LOADED))
