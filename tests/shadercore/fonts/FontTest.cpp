@@ -6,6 +6,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSMemory.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -118,6 +119,11 @@ TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
     EXPECT_EQ(view.Palette().Width * view.Palette().Height, 16);
     for (u32 i = 0; i < 16; ++i)
         EXPECT_EQ(LoadBE16(view.PaletteEntries() + i * 2), i < 8 ? 0x00FF : 0xFFFF) << i;
+    // Sheet and palette are used in place: in console memory, each on a
+    // 32-byte boundary, the only addresses a texture or palette load takes.
+    ASSERT_TRUE(OSIsHostInConsoleMemory(f, kConsoleFontSize));
+    EXPECT_EQ(OSHostToConsole(view.Texels()) % 32, 0u);
+    EXPECT_EQ(OSHostToConsole(view.PaletteEntries()) % 32, 0u);
 
     // The sheet back in rows: every glyph inside it, none overlapping another,
     // each with ink but the two spaces.
@@ -155,7 +161,7 @@ TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
         }
     }
     // Our own glyphs, pinned.
-    EXPECT_EQ(TestHash::Sha256(file), "7da7f0542d78b7036cf8662fb0f0a62e2d3b93d06916bb3d449a1cd584347caf");
+    EXPECT_EQ(TestHash::Sha256(file), "d12e7efd15e9970b7575afc30bac53a27a399b206002e1128633fdf99a119012");
 }
 
 class Fonts : public ::testing::Test
