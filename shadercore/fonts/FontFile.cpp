@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -19,6 +20,18 @@ s32 BlockLink(const u8* block)
 }
 
 } // namespace
+
+bool GraphicsReadsInPlace(const void* p, u64 bytes)
+{
+    return p != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu &&
+           OSIsHostInConsoleMemory(p, static_cast<std::size_t>(bytes)) && OSHostToConsole(p) % 32 == 0;
+}
+
+bool FontFileView::UsableInPlace() const
+{
+    return IsOpen() && GraphicsReadsInPlace(Texels(), Image().GetTextureSize(0)) &&
+           (!HasPalette() || GraphicsReadsInPlace(PaletteEntries(), Palette().GetEntryBytes()));
+}
 
 bool FontFileView::Open(const u8* file, u32 size)
 {

@@ -430,12 +430,22 @@ bool cVrelFont::Load(void* file, u32 size, const char* group)
     twidth = static_cast<short>(mView.Image().Width);
     theight = static_cast<short>(mView.Image().Height);
 
+    // A sheet or palette where the graphics processor cannot read them is
+    // copied by the texture (and the file keeps its texels as they are).
+    const bool inPlace = mView.UsableInPlace();
     u32 flags = kAlreadyTiledFlags;
     if (!mView.Image().Twiddled())
     {
-        u8* block = const_cast<u8*>(mView.ImageBlock());
-        Bytes::StoreBE32(block + 12, Bytes::LoadBE32(block + 12) | sSHAPE_DESCRIPTOR::kTwiddledBit);
+        if (inPlace)
+        {
+            u8* block = const_cast<u8*>(mView.ImageBlock());
+            Bytes::StoreBE32(block + 12, Bytes::LoadBE32(block + 12) | sSHAPE_DESCRIPTOR::kTwiddledBit);
+        }
         flags = kTileNowFlags;
+    }
+    if (!inPlace)
+    {
+        flags &= ~static_cast<u32>(TEXFLAG_IN_PLACE);
     }
     fonttexture_id = EngineTextureManager::Register_Texture(
         mName, static_cast<unsigned long>(twidth), static_cast<unsigned long>(theight),

@@ -20,6 +20,7 @@ using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using Bytes::StoreBE32;
 using FontTest::FontWriter;
+using FontTest::InConsoleMemory;
 
 namespace
 {
@@ -257,12 +258,59 @@ TEST_F(Fonts, AFileWithoutAPaletteHandsItsColoursAsSixteenBitEntries)
     // alpha 0x0FFF.
     EXPECT_EQ(font.Palette[15], (ARGB{255, 255, 255, 255}));
     EXPECT_EQ(font.Palette[0], (ARGB{0, 255, 255, 255}));
+    // The font object is no place the graphics processor reads: the texture
+    // keeps the entries where it can.
+    const EngineTextureMipMap* pal = t->GetPalette(0);
+    ASSERT_NE(pal, nullptr);
+    ASSERT_TRUE(GraphicsReadsInPlace(pal->Texels(), 32));
+    EXPECT_EQ(LoadBE16(pal->Texels()), 0x0FFF);
+    EXPECT_EQ(LoadBE16(pal->Texels() + 30), 0xFFFF);
 
     FONT damaged;
     file.resize(file.size() - 1);
     EXPECT_FALSE(damaged.Load("Damaged", file.data(), 0, "FE", 0, static_cast<u32>(file.size())));
     EXPECT_FALSE(damaged.loaded);
     EXPECT_EQ(damaged.fonttexture_id, -1) << "no texture for a font that failed";
+}
+
+// Sheet and palette are used in place only where the graphics processor reads
+// them: in console memory, each from a 32-byte boundary. Elsewhere the texture
+// holds copies on boundaries, with the file's texels and entries.
+TEST_F(Fonts, ASheetOrPaletteTheGraphicsProcessorCannotReadInPlaceIsCopied)
+{
+    struct Case
+    {
+        const char* what;
+        bool alignedData;
+        bool inConsoleMemory;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"on boundaries in console memory", true, true, true},
+        {"palette entries 16 bytes off a boundary", false, true, false},
+        {"outside console memory", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FontWriter w;
+        w.alignedData = c.alignedData;
+        std::vector<u8> bytes = w.Write();
+        u8* file = c.inConsoleMemory ? InConsoleMemory(bytes) : bytes.data();
+        ASSERT_NE(file, nullptr);
+        FONT font;
+        ASSERT_TRUE(font.Load(c.what, file, 0, "FE", 0, static_cast<u32>(bytes.size())));
+        const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
+        ASSERT_NE(t, nullptr);
+        const EngineTextureMipMap* pal = t->GetPalette(0);
+        ASSERT_NE(pal, nullptr);
+        EXPECT_EQ(t->Texels() == font.mView.Texels(), c.inPlace);
+        EXPECT_EQ(pal->Texels() == font.mView.PaletteEntries(), c.inPlace);
+        EXPECT_TRUE(GraphicsReadsInPlace(t->Texels(), 64));
+        EXPECT_TRUE(GraphicsReadsInPlace(pal->Texels(), 32));
+        EXPECT_EQ(std::memcmp(t->Texels(), font.mView.Texels(), 64), 0);
+        EXPECT_EQ(std::memcmp(pal->Texels(), font.mView.PaletteEntries(), 32), 0);
+    }
 }
 
 } // namespace
