@@ -20,6 +20,7 @@ using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using Bytes::StoreBE32;
 using FontTest::FontWriter;
+using FontTest::HostCopy;
 using FontTest::InConsoleMemory;
 
 namespace
@@ -295,8 +296,9 @@ TEST_F(Fonts, ASheetOrPaletteTheGraphicsProcessorCannotReadInPlaceIsCopied)
         SCOPED_TRACE(c.what);
         FontWriter w;
         w.alignedData = c.alignedData;
-        std::vector<u8> bytes = w.Write();
-        u8* file = c.inConsoleMemory ? InConsoleMemory(bytes) : bytes.data();
+        const std::vector<u8> bytes = w.Write();
+        HostCopy host(bytes);
+        u8* file = c.inConsoleMemory ? InConsoleMemory(bytes) : host.p;
         ASSERT_NE(file, nullptr);
         FONT font;
         ASSERT_TRUE(font.Load(c.what, file, 0, "FE", 0, static_cast<u32>(bytes.size())));

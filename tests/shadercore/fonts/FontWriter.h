@@ -1,6 +1,7 @@
 // A "FntG" writer for the font tests, from the file layout.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -89,6 +90,24 @@ struct FontWriter
         }
         return f;
     }
+};
+
+// A copy of bytes outside console memory (the C library's heap; the program's
+// new and vectors take console memory), where the graphics processor reads
+// nothing.
+struct HostCopy
+{
+    explicit HostCopy(const std::vector<u8>& bytes) : p(static_cast<u8*>(std::malloc(bytes.size())))
+    {
+        if (p != nullptr)
+        {
+            std::memcpy(p, bytes.data(), bytes.size());
+        }
+    }
+    ~HostCopy() { std::free(p); }
+    HostCopy(const HostCopy&) = delete;
+    HostCopy& operator=(const HostCopy&) = delete;
+    u8* p;
 };
 
 // A copy of bytes in console memory, skew bytes past a 32-byte boundary (the

@@ -22,6 +22,7 @@
 using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using FontTest::FontWriter;
+using FontTest::HostCopy;
 using FontTest::InConsoleMemory;
 using KESTRA::RFW::cCustomGlyphSet;
 using KESTRA::RFW::cVrelFont;
@@ -154,10 +155,11 @@ TEST_F(VrelFont, AnUntiledSheetIsTiledOnceInItsFile)
 
     // Where the graphics processor cannot read it (here outside console
     // memory) the texture tiles a copy, and the file stays as it was.
-    std::vector<u8> host = bytes;
-    ASSERT_TRUE(font.Load("UntiledCopy", host.data(), size, "FE"));
-    EXPECT_FALSE(LoadBE32(&host[shape + 12]) & (1u << 29));
-    EXPECT_EQ(std::vector<u8>(host.begin() + shape + 16, host.begin() + shape + 16 + 64), rows);
+    HostCopy host(bytes);
+    ASSERT_NE(host.p, nullptr);
+    ASSERT_TRUE(font.Load("UntiledCopy", host.p, size, "FE"));
+    EXPECT_FALSE(LoadBE32(&host.p[shape + 12]) & (1u << 29));
+    EXPECT_EQ(std::vector<u8>(host.p + shape + 16, host.p + shape + 16 + 64), rows);
     const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(std::vector<u8>(t->Texels(), t->Texels() + 64), tiled);
