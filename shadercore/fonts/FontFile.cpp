@@ -1,9 +1,11 @@
 #include "shadercore/fonts/FontFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/TexelTiling.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -19,6 +21,37 @@ s32 BlockLink(const u8* block)
     return static_cast<s32>(raw << 8) >> 8;
 }
 
+// The sheet's bytes as the texture reads them: whole blocks of the tiled
+// layout (at least the rows of a sheet tiled at load).
+u64 SheetBytes(const sSHAPE_DESCRIPTOR& image)
+{
+    u64 tiled = 0;
+    switch (image.Tag.GetBitsPerTexel())
+    {
+    case 4:
+        tiled = SHAPE_swizzlesize4(image.Width, image.Height);
+        break;
+    case 8:
+        tiled = SHAPE_swizzlesize8(image.Width, image.Height);
+        break;
+    case 16:
+        tiled = SHAPE_swizzlesize16(image.Width, image.Height);
+        break;
+    default:
+        tiled = SHAPE_swizzlesize32(image.Width, image.Height);
+        break;
+    }
+    return std::max(tiled, image.GetTextureSize(0));
+}
+
+// The palette bytes the texture takes whatever the block declares: 16 entries,
+// 256 for an 8-bit indexed sheet; 32-bit entries take four bytes.
+u64 PaletteBytesRead(const sSHAPE_DESCRIPTOR& image, const sSHAPE_CLUT_DESCRIPTOR& clut)
+{
+    const u64 entries = image.Tag.GetPSM() == 9 ? 256 : 16;
+    return std::max(clut.GetEntryBytes(), entries * (clut.Tag.GetPSM() == 6 ? 4 : 2));
+}
+
 } // namespace
 
 bool GraphicsReadsInPlace(const void* p, u64 bytes)
@@ -29,8 +62,8 @@ bool GraphicsReadsInPlace(const void* p, u64 bytes)
 
 bool FontFileView::UsableInPlace() const
 {
-    return IsOpen() && GraphicsReadsInPlace(Texels(), Image().GetTextureSize(0)) &&
-           (!HasPalette() || GraphicsReadsInPlace(PaletteEntries(), Palette().GetEntryBytes()));
+    return IsOpen() && GraphicsReadsInPlace(Texels(), SheetBytes(Image())) &&
+           (!HasPalette() || GraphicsReadsInPlace(PaletteEntries(), PaletteBytesRead(Image(), Palette())));
 }
 
 bool FontFileView::Open(const u8* file, u32 size)
@@ -58,9 +91,9 @@ bool FontFileView::Open(const u8* file, u32 size)
     const s32 link = BlockLink(file + shape);
     const sSHAPE_DESCRIPTOR image = sSHAPE_DESCRIPTOR::Read(file + shape, link);
     // A sheet whose texels have no known size (a compressed kind) cannot be
-    // checked, so it is refused.
+    // checked, so it is refused; the texture reads whole blocks.
     if (image.Tag.GetCategory() != SHAPE_CATEGORY_IMAGE || image.Tag.GetBitsPerTexel() == 0 ||
-        !InRange(size, shape + sSHAPE_DESCRIPTOR::kSize, image.GetTextureSize(0)))
+        !InRange(size, shape + sSHAPE_DESCRIPTOR::kSize, SheetBytes(image)))
     {
         return false;
     }
@@ -76,7 +109,7 @@ bool FontFileView::Open(const u8* file, u32 size)
         palette = static_cast<u32>(at);
         clut = sSHAPE_CLUT_DESCRIPTOR::Read(file + palette, BlockLink(file + palette));
         if (clut.Tag.GetCategory() != SHAPE_CATEGORY_PALETTE ||
-            !InRange(size, palette + sSHAPE_CLUT_DESCRIPTOR::kSize, clut.GetEntryBytes()))
+            !InRange(size, palette + sSHAPE_CLUT_DESCRIPTOR::kSize, PaletteBytesRead(image, clut)))
         {
             return false;
         }

@@ -86,6 +86,8 @@ TEST(FontFile, ADamagedFileOpensNothing)
         {"not an image", shape, 0x30000000u},
         {"texels of no known size", shape, 0x58000000u},
         {"an unknown wide kind", shape, 0x81000000u},
+        // 9 x 17 texels are 76 bytes, but their 8 x 8 blocks take 192.
+        {"blocks past the file", shape + 4, 0x00090011},
     };
     for (const auto& b : breaks)
     {
@@ -93,6 +95,13 @@ TEST(FontFile, ADamagedFileOpensNothing)
         StoreBE32(&file[b.at], b.value);
         EXPECT_FALSE(view.Open(file.data(), static_cast<u32>(file.size()))) << b.what;
     }
+    // A palette of one entry with the file ending after it: the texture of a
+    // 4-bit sheet takes sixteen whatever the block says.
+    std::vector<u8> shortPalette = good;
+    const u32 clut = shape + (LoadBE32(&good[shape]) & 0xFFFFFF);
+    StoreBE32(&shortPalette[clut + 4], 0x00010001);
+    shortPalette.resize(clut + 16 + 2);
+    EXPECT_FALSE(view.Open(shortPalette.data(), static_cast<u32>(shortPalette.size())));
 }
 
 TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
