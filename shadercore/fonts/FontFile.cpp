@@ -5,7 +5,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
-#include "shadercore/TexelTiling.h"
+#include "shadercore/EngineTexture.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -19,29 +19,6 @@ s32 BlockLink(const u8* block)
 {
     const u32 raw = u32{block[1]} << 16 | u32{block[2]} << 8 | block[3];
     return static_cast<s32>(raw << 8) >> 8;
-}
-
-// The sheet's bytes as the texture reads them: whole blocks of the tiled
-// layout (at least the rows of a sheet tiled at load).
-u64 SheetBytes(const sSHAPE_DESCRIPTOR& image)
-{
-    u64 tiled = 0;
-    switch (image.Tag.GetBitsPerTexel())
-    {
-    case 4:
-        tiled = SHAPE_swizzlesize4(image.Width, image.Height);
-        break;
-    case 8:
-        tiled = SHAPE_swizzlesize8(image.Width, image.Height);
-        break;
-    case 16:
-        tiled = SHAPE_swizzlesize16(image.Width, image.Height);
-        break;
-    default:
-        tiled = SHAPE_swizzlesize32(image.Width, image.Height);
-        break;
-    }
-    return std::max(tiled, image.GetTextureSize(0));
 }
 
 // The palette bytes the texture takes whatever the block declares: 16 entries,
@@ -62,7 +39,7 @@ bool GraphicsReadsInPlace(const void* p, u64 bytes)
 
 bool FontFileView::UsableInPlace() const
 {
-    return IsOpen() && GraphicsReadsInPlace(Texels(), SheetBytes(Image())) &&
+    return IsOpen() && GraphicsReadsInPlace(Texels(), Image().GetTextureSize(0)) &&
            (!HasPalette() || GraphicsReadsInPlace(PaletteEntries(), PaletteBytesRead(Image(), Palette())));
 }
 
@@ -91,9 +68,9 @@ bool FontFileView::Open(const u8* file, u32 size)
     const s32 link = BlockLink(file + shape);
     const sSHAPE_DESCRIPTOR image = sSHAPE_DESCRIPTOR::Read(file + shape, link);
     // A sheet whose texels have no known size (a compressed kind) cannot be
-    // checked, so it is refused; the texture reads whole blocks.
+    // checked, so it is refused.
     if (image.Tag.GetCategory() != SHAPE_CATEGORY_IMAGE || image.Tag.GetBitsPerTexel() == 0 ||
-        !InRange(size, shape + sSHAPE_DESCRIPTOR::kSize, SheetBytes(image)))
+        !InRange(size, shape + sSHAPE_DESCRIPTOR::kSize, image.GetTextureSize(0)))
     {
         return false;
     }
@@ -130,6 +107,13 @@ bool FontFileView::Open(const u8* file, u32 size)
     mImage = image;
     mClut = clut;
     return true;
+}
+
+bool FontFileView::SheetFits(u32 textureFlags) const
+{
+    const u32 room = mSize - (mShape + sSHAPE_DESCRIPTOR::kSize);
+    return IsOpen() && EngineTextureMipMap::TexelBytes(mImage.Tag.GetPSM(), mImage.Width, mImage.Height,
+                                                       textureFlags) <= room;
 }
 
 FONTCHARACTER FontFileView::Character(u32 i) const

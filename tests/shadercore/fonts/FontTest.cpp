@@ -86,8 +86,6 @@ TEST(FontFile, ADamagedFileOpensNothing)
         {"not an image", shape, 0x30000000u},
         {"texels of no known size", shape, 0x58000000u},
         {"an unknown wide kind", shape, 0x81000000u},
-        // 9 x 17 texels are 76 bytes, but their 8 x 8 blocks take 192.
-        {"blocks past the file", shape + 4, 0x00090011},
     };
     for (const auto& b : breaks)
     {
