@@ -17,6 +17,12 @@
 #include "platform/os/OSTypes.h"
 #include "shadercore/ShapeFile.h"
 
+// Whether the graphics processor reads the bytes at p where they are: in
+// console memory and from a 32-byte boundary (texture and palette loads take
+// their addresses in 32-byte units, so data elsewhere is read from the
+// boundary below it).
+[[nodiscard]] bool GraphicsReadsInPlace(const void* p, u64 bytes);
+
 struct FONTCHARACTER
 {
     u16 code = 0;
@@ -87,6 +93,9 @@ public:
     {
         return mPalette != 0 ? mFile + mPalette + sSHAPE_CLUT_DESCRIPTOR::kSize : nullptr;
     }
+    // Whether the graphics processor can read the sheet's texels and the
+    // palette's entries where they lie in the file (see GraphicsReadsInPlace).
+    [[nodiscard]] bool UsableInPlace() const;
 
 private:
     const u8* mFile = nullptr;

@@ -439,14 +439,18 @@ bool cVrelFont::Load(void* file, u32 size, const char* group)
     twidth = static_cast<short>(mView.Image().Width);
     theight = static_cast<short>(mView.Image().Height);
 
-    if (sheetFlags == kTileNowFlags)
+    // A sheet or palette where the graphics processor cannot read them is
+    // copied by the texture (and the file keeps its texels as they are).
+    const bool inPlace = mView.UsableInPlace();
+    if (inPlace && sheetFlags == kTileNowFlags)
     {
         u8* block = const_cast<u8*>(mView.ImageBlock());
         Bytes::StoreBE32(block + 12, Bytes::LoadBE32(block + 12) | sSHAPE_DESCRIPTOR::kTwiddledBit);
     }
+    const u32 flags = inPlace ? sheetFlags : sheetFlags & ~static_cast<u32>(TEXFLAG_IN_PLACE);
     fonttexture_id = EngineTextureManager::Register_Texture(
         mName, mView.Image().Width, mView.Image().Height, const_cast<u8*>(mView.Texels()), palette,
-        mView.Image().Tag.GetPSM(), paletteFormat, sheetFlags, 1);
+        mView.Image().Tag.GetPSM(), paletteFormat, flags, 1);
     fontmaterial_id = RegisterFontMaterial(fonttexture_id);
 
     // The widest cell: "O", else "M", else the first record.

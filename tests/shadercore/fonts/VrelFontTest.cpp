@@ -22,6 +22,8 @@
 using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using FontTest::FontWriter;
+using FontTest::HostCopy;
+using FontTest::InConsoleMemory;
 using KESTRA::RFW::cCustomGlyphSet;
 using KESTRA::RFW::cVrelFont;
 using KESTRA::RFW::gCustomGlyphSet;
@@ -131,21 +133,36 @@ TEST_F(VrelFont, AnUntiledSheetIsTiledOnceInItsFile)
 {
     FontWriter w = LayoutFont();
     w.twiddled = false;
-    std::vector<u8> file = w.Write();
+    const std::vector<u8> bytes = w.Write();
+    const u32 size = static_cast<u32>(bytes.size());
+    u8* file = InConsoleMemory(bytes);
+    ASSERT_NE(file, nullptr);
     const u32 shape = LoadBE32(&file[28]);
-    const std::vector<u8> rows(file.begin() + shape + 16, file.begin() + shape + 16 + 64);
+    const std::vector<u8> rows(file + shape + 16, file + shape + 16 + 64);
     cVrelFont font;
-    ASSERT_TRUE(font.Load("Untiled", file.data(), static_cast<u32>(file.size()), "FE"));
+    ASSERT_TRUE(font.Load("Untiled", file, size, "FE"));
     EXPECT_TRUE(LoadBE32(&file[shape + 12]) & (1u << 29)) << "the file says tiled now";
-    const std::vector<u8> tiled(file.begin() + shape + 16, file.begin() + shape + 16 + 64);
+    const std::vector<u8> tiled(file + shape + 16, file + shape + 16 + 64);
     EXPECT_NE(tiled, rows) << "tiled in place";
     // Two 8 x 8 tiles of 32 bytes: the first row of the second tile follows
     // the first tile.
     EXPECT_EQ(tiled[32], rows[4]);
     font.UnLoad();
-    ASSERT_TRUE(font.Load("Untiled", file.data(), static_cast<u32>(file.size()), "FE"));
-    EXPECT_EQ(std::vector<u8>(file.begin() + shape + 16, file.begin() + shape + 16 + 64), tiled)
+    ASSERT_TRUE(font.Load("Untiled", file, size, "FE"));
+    EXPECT_EQ(std::vector<u8>(file + shape + 16, file + shape + 16 + 64), tiled)
         << "a second load does not tile again";
+    font.UnLoad();
+
+    // Where the graphics processor cannot read it (here outside console
+    // memory) the texture tiles a copy, and the file stays as it was.
+    HostCopy host(bytes);
+    ASSERT_NE(host.p, nullptr);
+    ASSERT_TRUE(font.Load("UntiledCopy", host.p, size, "FE"));
+    EXPECT_FALSE(LoadBE32(&host.p[shape + 12]) & (1u << 29));
+    EXPECT_EQ(std::vector<u8>(host.p + shape + 16, host.p + shape + 16 + 64), rows);
+    const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::vector<u8>(t->Texels(), t->Texels() + 64), tiled);
 }
 
 TEST_F(VrelFont, ADamagedFileOrNameLoadsNothing)
