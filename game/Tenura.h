@@ -184,6 +184,10 @@ public:
         return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
     }
     [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    // The seat's client when it is the seat's computer (person's) client; null
+    // when the seat has the other kind or none, and outside 0-3.
+    [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const;
+    [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const;
     // The engine's objects whatever the state (null: no game), for a program
     // that watches the game; the engine's modules use the gated accessors.
     [[nodiscard]] cTQCSimulator* GetEngineSimulator() const { return m_pSimulator; }

@@ -99,6 +99,10 @@ public:
 private:
     friend class GlobalSlotManager;
 
+    // Every change to the slot's state or files passes here: the manager's
+    // update steps the slots again.
+    static void Unsettle();
+
     eSlotState mSlotState = ssEmpty;
     SlotId mSlotID;
     StreamBufferId mStreamBufferID;
@@ -171,9 +175,16 @@ protected:
     virtual ~GlobalSlotManager() = default;
 
 private:
+    friend class Slot;
+
     void InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count, s32 basePriority, u32 bufferSize,
                        s32 firstSlot, s32 subType);
+    // Every slot empty or ready with the file it was asked for.
+    [[nodiscard]] bool AllSlotsSettled() const;
 
+    // True while every slot is settled and none has changed since: stepping
+    // the slots and scanning them for busy ones would do nothing.
+    bool mSlotsSettled = false;
     u32 mFrameCount = 0;
     u32 mLastChange = 0;
     s32 mSlotNum = 0;
