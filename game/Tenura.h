@@ -165,10 +165,18 @@ public:
 
     // The accessors the engine's modules and the screens use.
     [[nodiscard]] State GetState() const { return m_State; }
-    [[nodiscard]] cTQCSimulator* GetSimulator() const;
-    [[nodiscard]] cTQCDealer* GetDealer() const;
+    [[nodiscard]] cTQCSimulator* GetSimulator() const { return m_State == IN_GAME ? m_pSimulator : nullptr; }
+    [[nodiscard]] cTQCDealer* GetDealer() const
+    {
+        return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING
+                   ? m_pDealer
+                   : nullptr;
+    }
     // Null outside IN_GAME, before every seated client is ready and for i >= 4.
-    [[nodiscard]] cTQCClient* GetClient(s32 i) const;
+    [[nodiscard]] cTQCClient* GetClient(s32 i) const
+    {
+        return i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady ? nullptr : m_pClients[i];
+    }
     [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
     [[nodiscard]] s32 GetNumPlayers() const;
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;

@@ -432,24 +432,6 @@ bool Tenura::AllStreamsHaveState(StreamState state) const
     return true;
 }
 
-cTQCSimulator* Tenura::GetSimulator() const
-{
-    return m_State == IN_GAME ? m_pSimulator : nullptr;
-}
-
-cTQCDealer* Tenura::GetDealer() const
-{
-    return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING ? m_pDealer
-                                                                                                  : nullptr;
-}
-
-cTQCClient* Tenura::GetClient(s32 i) const
-{
-    if (i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady)
-        return nullptr;
-    return m_pClients[i];
-}
-
 s32 Tenura::GetNumPlayers() const
 {
     return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;

@@ -84,12 +84,14 @@ bool IsIdleSeat(const Tenura& game, s32 seat, const Tenz::cTQCClient& client)
     if (client.m_SkipUpdate || HasRecordWaiting(client))
         return false;
     const TT::TenuraTransactionType request = client.m_CurrentTransaction;
-    if (const cTQCPlayerClient* person = game.GetSeatPerson(seat))
-        return request == Tenz::cTQCClient::kNoTransaction && !person->m_Timer.IsRunning();
-    if (game.GetSeatComputer(seat) != nullptr)
-        return request == Tenz::cTQCClient::kNoTransaction || request == TT::AI_TRADE_CHECK ||
-               request == TT::AI_BUILD_HOUSES_CHECK || request == TT::AI_UNMORTGAGE_CHECK;
-    return false;
+    if (request == Tenz::cTQCClient::kNoTransaction)
+    {
+        const cTQCPlayerClient* person = game.GetSeatPerson(seat);
+        return person != nullptr ? !person->m_Timer.IsRunning() : game.GetSeatComputer(seat) != nullptr;
+    }
+    return (request == TT::AI_TRADE_CHECK || request == TT::AI_BUILD_HOUSES_CHECK ||
+            request == TT::AI_UNMORTGAGE_CHECK) &&
+           game.GetSeatComputer(seat) != nullptr;
 }
 
 } // namespace

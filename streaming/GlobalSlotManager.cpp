@@ -354,16 +354,15 @@ bool GlobalSlotManager::AllSlotsSettled() const
     return true;
 }
 
-void GlobalSlotManager::Update()
+void GlobalSlotManager::StepSlotsAndManagers()
 {
-    ++mFrameCount;
     // Settled slots stay as they are and none is busy: only the managers run.
     const bool settled = mSlotsSettled;
     for (s32 i = 0; i < mSlotNum && !settled; ++i)
     {
         mSlotList[i].Update();
     }
-    for (s32 i = 0; i < mSlotGroupNum; ++i)
+    for (s32 i = 0; mManagedGroups > 0 && i < mSlotGroupNum; ++i)
     {
         iSlotGroupManager* manager = mSlotGroupList[i].mSlotGroupManager;
         if (manager && manager->IsManagerInitialised())
@@ -503,6 +502,10 @@ bool GlobalSlotManager::AssignSlotManagerToGroup(SlotGroupHandle group, iSlotGro
         return false;
     }
     group->mSlotGroupManager = manager;
+    if (manager)
+    {
+        ++mManagedGroups;
+    }
     for (s32 i = 0; i < group->mGroupSize; ++i)
     {
         group->mSlotRefList[i]->SetLoadCallback(manager);
@@ -528,6 +531,10 @@ bool GlobalSlotManager::RemoveSlotManagerFromGroup(SlotGroupHandle group, iSlotG
         {
             group->mSlotRefList[i]->mFileLoadCallback = nullptr;
         }
+    }
+    if (assigned)
+    {
+        --mManagedGroups;
     }
     group->mSlotGroupManager = nullptr;
     return true;
