@@ -164,7 +164,9 @@ void Tenura::StepCycle(const cTime& now)
     case IN_GAME:
         m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
         m_OldTime = now.m_Ticks;
-        m_AutoSaveTimer.Update();
+        // A stopped timer's update changes nothing.
+        if (m_AutoSaveTimer.IsRunning())
+            m_AutoSaveTimer.Update();
         InGameUpdate(false);
         break;
     case DEINIT_GAME:
