@@ -230,7 +230,7 @@ public:
     static constexpr u32 kNumProfileSlots = 4;
     static constexpr s32 kHardDifficulty = 3;
 
-    static Tenura* GetSingleton();
+    static Tenura* GetSingleton() { return &s_Singleton; }
 
     // What a profile slot received during the game.
     struct sSlotRecord
