@@ -23,7 +23,8 @@
 // buffers and the random seeds) and enters LOAD_STREAMS; the waits for the
 // game's streams and the world zone "Zone_World1"; STREAMS_LOADED starts the
 // engine on the board data the game's world gives; GAME_INTRO; IN_GAME until
-// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter;
+// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter
+// (each of its steps drops the colour groups the game shell holds for showing);
 // WAIT_GAME_STREAMS_UNLOADING until every stream has settled, when the engine is
 // destroyed; FRONTEND, from where the next InitGameUpdate starts the next game.
 // InitGameUpdate is refused while a game exists. The waits have no time-out; one
@@ -43,6 +44,7 @@
 #include "rules/PresenterGameShell.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
+#include "script/GameShell.h"
 
 namespace Tenz
 {
@@ -321,6 +323,10 @@ public:
         ONLINE = 1,
     };
     eMultiplayerMode m_MultiplayerMode = eMultiplayerMode::LOCAL;
+    // The online game's progress (UNKNOWN: no online game is being made or
+    // joined); cleared by Init.
+    Script::OnlineGameStatus::OnlineGameStatus m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
+    [[nodiscard]] bool IsOnlineGameStarted() const { return m_OnlineGameStarted; }
     bool m_bStorageOperations = false;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.

@@ -88,6 +88,7 @@ eCallResult Tenura::Init()
     m_WantToQuitGame = false;
     m_StreamsLoaded = false;
     m_OnlineGameStarted = false;
+    m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
     for (cTQCClient*& client : m_pClients)
@@ -181,6 +182,7 @@ void Tenura::StepCycle(const cTime& now)
         }
         SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
                           Entities::KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION);
+        Script::GetGameShell().RemoveAllTenuries();
         break;
     case WAIT_GAME_STREAMS_UNLOADING:
         if (AllStreamsHaveState(NOT_LOADED))

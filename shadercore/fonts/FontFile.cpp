@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "shadercore/EngineTexture.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -84,6 +85,13 @@ bool FontFileView::Open(const u8* file, u32 size)
     mImage = image;
     mClut = clut;
     return true;
+}
+
+bool FontFileView::SheetFits(u32 textureFlags) const
+{
+    const u32 room = mSize - (mShape + sSHAPE_DESCRIPTOR::kSize);
+    return IsOpen() && EngineTextureMipMap::TexelBytes(mImage.Tag.GetPSM(), mImage.Width, mImage.Height,
+                                                       textureFlags) <= room;
 }
 
 FONTCHARACTER FontFileView::Character(u32 i) const

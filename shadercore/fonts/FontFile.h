@@ -78,6 +78,9 @@ public:
     [[nodiscard]] const u8* ImageBlock() const { return mFile + mShape; }
     [[nodiscard]] const sSHAPE_DESCRIPTOR& Image() const { return mImage; }
     [[nodiscard]] const u8* Texels() const { return mFile + mShape + sSHAPE_DESCRIPTOR::kSize; }
+    // True when the file holds every texel byte a texture made of the sheet in
+    // place with these load flags reads there (and, tiling it now, writes).
+    [[nodiscard]] bool SheetFits(u32 textureFlags) const;
     [[nodiscard]] bool HasPalette() const { return mPalette != 0; }
     [[nodiscard]] const sSHAPE_CLUT_DESCRIPTOR& Palette() const { return mClut; }
     [[nodiscard]] const u8* PaletteEntries() const

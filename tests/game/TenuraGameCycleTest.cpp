@@ -26,6 +26,7 @@
 #include "rules/clients/TQCClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
+#include "script/GameShell.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "tests/streaming/FakeVisibility.h"
 #include "tests/streaming/StreamTestSupport.h"
@@ -230,6 +231,44 @@ TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
     EXPECT_EQ(game.GetState(), Tenura::WAIT_ZONE_LOADING);
     EXPECT_EQ(game.GetSimulator(), nullptr);
     EXPECT_EQ(lastTrace, "game: state 13 has waited 500 steps for the zone Zone_World1");
+}
+
+// A shell that counts the drops of the colour groups waiting to be shown,
+// installed for one test.
+struct GainedGroupsShell final : Script::NeutralGameShell
+{
+    u32 drops = 0;
+    GainedGroupsShell() { Script::SetGameShell(this); }
+    ~GainedGroupsShell() override { Script::SetGameShell(nullptr); }
+    void RemoveAllTenuries() override { ++drops; }
+};
+
+TEST_F(GameCycle, EachStepOfTheTearDownDropsTheColourGroupsWaitingToBeShown)
+{
+    Table table(true);
+    GainedGroupsShell shell;
+    Pass();
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingGained.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    EXPECT_EQ(shell.drops, 0u) << "not while the game is set up";
+    ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
+    // The rules end the game in the engine's update, so the pass that enters
+    // the tear-down has run its first step already.
+    const u32 first = shell.drops;
+    EXPECT_LE(first, 1u) << "not while the game is played";
+    Pass();
+    Pass();
+    EXPECT_EQ(shell.drops, first + 2) << "every step of the wait for the front end";
+    g_GameState = Tenura::kGameStateLoadChapter;
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+    EXPECT_EQ(shell.drops, first + 3) << "and the step that leaves";
+    g_GameState = Tenura::kGameStateLevelManagerControl;
+    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+    EXPECT_EQ(shell.drops, first + 3);
+    g_GameState = 0;
 }
 
 // A game with a person at seat 0 and three computers, played until every

@@ -168,6 +168,47 @@ TEST_F(VrelFont, ADamagedFileOrNameLoadsNothing)
     EXPECT_EQ(font.MaxCharacter.xoffset, -2);
 }
 
+// A sheet whose texture needs more bytes than its file holds: the texels end
+// the file (no palette), and bytes past the file stay as they were.
+TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
+{
+    struct Case
+    {
+        const char* what;
+        u8 type;
+        u16 width, height;
+        bool twiddled;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"4-bit 16 x 8, tiled now: exactly its file", 0x18, 16, 8, false, true},
+        {"4-bit 14 x 9 tiled now writes 16 x 16", 0x18, 14, 9, false, false},
+        {"4-bit 14 x 9 already tiled reads 16 x 16", 0x18, 14, 9, true, false},
+        {"32-bit 1 x 16 tiled now writes 4 x 16", 0x80, 1, 16, false, false},
+        {"a 4-bit block type the texture reads as 32-bit", 0x10, 16, 8, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        FontWriter w = LayoutFont();
+        w.palette = false;
+        w.twiddled = c.twiddled;
+        std::vector<u8> file = w.Write();
+        const u32 shape = LoadBE32(&file[28]);
+        file[shape] = c.type;
+        Bytes::StoreBE16(&file[shape + 4], c.width);
+        Bytes::StoreBE16(&file[shape + 6], c.height);
+        const u32 size = static_cast<u32>(file.size());
+        ASSERT_EQ(size, shape + 16 + 64) << c.what;
+        file.resize(size + 256, 0xA5);
+        cVrelFont font;
+        EXPECT_EQ(font.Load("Tight", file.data(), size, "FE"), c.loads) << c.what;
+        EXPECT_EQ(font.IsLoaded(), c.loads) << c.what;
+        EXPECT_EQ(std::vector<u8>(file.begin() + size, file.end()), std::vector<u8>(256, 0xA5)) << c.what;
+        font.UnLoad();
+        EngineTextureManager::GarbageCollect();
+    }
+}
+
 struct LayoutCase
 {
     const char* what;
