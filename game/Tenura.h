@@ -167,10 +167,18 @@ public:
 
     // The accessors the engine's modules and the screens use.
     [[nodiscard]] State GetState() const { return m_State; }
-    [[nodiscard]] cTQCSimulator* GetSimulator() const;
-    [[nodiscard]] cTQCDealer* GetDealer() const;
+    [[nodiscard]] cTQCSimulator* GetSimulator() const { return m_State == IN_GAME ? m_pSimulator : nullptr; }
+    [[nodiscard]] cTQCDealer* GetDealer() const
+    {
+        return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING
+                   ? m_pDealer
+                   : nullptr;
+    }
     // Null outside IN_GAME, before every seated client is ready and for i >= 4.
-    [[nodiscard]] cTQCClient* GetClient(s32 i) const;
+    [[nodiscard]] cTQCClient* GetClient(s32 i) const
+    {
+        return i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady ? nullptr : m_pClients[i];
+    }
     [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
     [[nodiscard]] s32 GetNumPlayers() const;
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
@@ -186,6 +194,10 @@ public:
         return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
     }
     [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    // The seat's client when it is the seat's computer (person's) client; null
+    // when the seat has the other kind or none, and outside 0-3.
+    [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const;
+    [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const;
     // The engine's objects whatever the state (null: no game), for a program
     // that watches the game; the engine's modules use the gated accessors.
     [[nodiscard]] cTQCSimulator* GetEngineSimulator() const { return m_pSimulator; }
@@ -220,7 +232,7 @@ public:
     static constexpr u32 kNumProfileSlots = 4;
     static constexpr s32 kHardDifficulty = 3;
 
-    static Tenura* GetSingleton();
+    static Tenura* GetSingleton() { return &s_Singleton; }
 
     // What a profile slot received during the game.
     struct sSlotRecord

@@ -1112,8 +1112,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const s32 seed = static_cast<s32>(wideSeed);
     result.seed = seed;
     const s32 numSeats = static_cast<s32>(o.seats.size());
-    // The game module's path skips whole passes only: its clients' module steps
-    // every seat of a pass stepped.
+    // The game module's path skips whole passes; inside a pass its clients'
+    // module passes over the idle seats itself.
     const bool skipIdle = o.skipIdle;
 
     cTenuraProfile::ClassicRuleSet rules;
