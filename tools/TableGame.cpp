@@ -1532,6 +1532,116 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         return next > frame ? next : busyNow;
     };
 
+    // Auction frames in which only the clock runs: after a frame stepped in full
+    // in a running auction, with no packet waiting, the frames whose steps would
+    // send nothing are played by the participants that act in them alone: the
+    // dealer (its high bidder follows the sliding bids) and the people's seats
+    // (they read their controllers and write their decision lines). The
+    // computer bidders, whose choice at that frame's clock is their slider and
+    // their last input, the simulator (nothing to read, nothing to do in an
+    // auction) and the screens (idle until a packet) are not stepped (but a
+    // bidder's running jump pause is stepped with its seat); the
+    // screens are given the time of the last frame played. Answers the last
+    // frame played (frame when none).
+    const bool replayAuctions = skipIdle && !o.modulePath && !o.narrate;
+    const auto replayAuctionFrames = [&](u32 frame) -> u32
+    {
+        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd ||
+            cardScreen.m_IsActive || scene.IsRolling() || scene.IsPausedForEvent() ||
+            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
+            return frame;
+        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+            if (scene.GetDieState(d) == DIESTATE_ZOOMING || scene.GetDieState(d) == DIESTATE_FLYING)
+                return frame;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            if (!clients[i]->Ready())
+                return frame;
+            if (!scripted[i])
+                continue;
+            // A person's seat sends nothing while it holds its slider still.
+            const cTQCPlayerClient& h = *humans[i];
+            const s32 id = h.GetPlayer() != nullptr ? h.GetPlayer()->m_PlayerID : -1;
+            const bool holding = h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_BIDS ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_BIDS ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_TIMER ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
+            if (h.m_SkipUpdate || (holding ? id < 0 || id >= kNumSeats ||
+                                                 h.m_PrevAuctionInput[id] != cTQCAIClient::kAuctionInputStop
+                                           : !IsIdle(h)))
+                return frame;
+        }
+        const s32 active = static_cast<s32>(sim.GetActivePlayerID());
+        const u64 packets = tap.GetCount();
+        u32 last = frame;
+        auto& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME];
+        // The stall detector counts these frames: the frame that would report a
+        // stall is stepped in full.
+        // Once no bid moves with time and every bidder holds its choice, the
+        // bidders and the dealer (its bids and high bidder stand) stay as they
+        // are until the dealer's clock shows the next second.
+        bool standing = false;
+        while (quietFrames + 1 < kStallFrames && framesWithoutProgress + 1 < kLivelockFrames)
+        {
+            const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+            if (!dealer.AuctionStepIsQuiet(nowMs))
+                break;
+            if (!standing)
+            {
+                bool quiet = true;
+                bool stand = dealer.AuctionBidsStand();
+                for (s32 i = 0; i < numSeats && quiet; ++i)
+                {
+                    if (scripted[i] || IsIdle(*computers[i]))
+                        continue;
+                    quiet = computers[i]->AuctionStepIsQuiet(nowMs);
+                    stand = stand && computers[i]->AuctionBidsStand();
+                }
+                if (!quiet)
+                    break;
+                standing = stand;
+            }
+            const u32 f = last + 1;
+            trace.frame = f;
+            ++result.framesStepped;
+            tap.SetStep("dealer");
+            if (!standing)
+                static_cast<void>(dealer.Update());
+            tap.SetStep("clients");
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].FeedController(f, scene, active);
+            // A computer bidder whose jump pause runs is stepped: the pause counts
+            // down frame by frame.
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i] ? !IsIdle(*humans[i]) : computers[i]->m_Timer.IsRunning())
+                    clients[i]->Update();
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].Decide();
+            clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
+            game.m_TotalGameElapseTime += kMsPerFrame;
+            ++quietFrames;
+            ++framesWithoutProgress;
+            last = f;
+            if (tap.GetCount() != packets)
+            {
+                std::fprintf(
+                    stderr, "tenura-sim: game %d: a participant sent a packet in a played auction frame %u\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(f));
+                break;
+            }
+        }
+        if (last == frame)
+            return frame;
+        const u32 lastMs = last * kMsPerFrame;
+        tap.SetStep("presenter");
+        scene.Update(lastMs);
+        auctionScreen.Update(lastMs);
+        cardScreen.Update(lastMs);
+        return last;
+    };
+
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
     bool lastCardShown = false;
@@ -1743,6 +1853,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
             }
             break;
+        }
+
+        if (replayAuctions)
+        {
+            const u32 played = replayAuctionFrames(frame);
+            if (played != frame)
+            {
+                frame = played;
+                continue;
+            }
         }
 
         // Skipping idle frames: jump to the frame before the next busy one, as if
