@@ -1372,6 +1372,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
     DebtWatch debts;
+    // What the bankruptcy check last read (the first frame is checked in any case).
+    u64 debtsVersion = ~u64{0};
+    const cTQPlayerState* debtsPayer = nullptr;
+    s32 debtsAmount = 0;
     // The board version and the seats' status at the last invariant check (the
     // first frame is checked in any case).
     u64 checkedVersion = ~u64{0};
@@ -1693,7 +1697,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
             checkedVersion = sBoardVersion::Get();
         }
-        result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
+        // The bankruptcy check reads the board, the seats' status and the debt
+        // the simulator holds: run after a change to any of them.
+        const sMoneyTransaction& owing = sim.m_MoneyTransaction;
+        if (statusChanged || sBoardVersion::Get() != debtsVersion || owing.m_pPayer != debtsPayer ||
+            owing.m_Amount != debtsAmount)
+        {
+            result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
+            debtsVersion = sBoardVersion::Get();
+            debtsPayer = owing.m_pPayer;
+            debtsAmount = owing.m_Amount;
+        }
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
