@@ -515,10 +515,12 @@ struct SceneTap
     u32 throwAtMs = 0;         // the earliest pending throw
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
+    u32 winnerFrame = 0;       // the frame the auction screen was last told its winner
 
     static constexpr char kRoll[] = "scene dice-roll player ";
     static constexpr char kZoom[] = "scene dice-zoom player ";
     static constexpr char kCorner[] = "scene dice-corner player ";
+    static constexpr char kWinner[] = "auction-screen winner ";
 
     template <size_t N> static bool Starts(const char* text, const char (&prefix)[N])
     {
@@ -530,9 +532,12 @@ struct SceneTap
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        // Every dice line begins "scene dice-".
-        if (t->scene != nullptr && std::strncmp(format, "scene dice-", 11) == 0)
+        // Every dice line begins "scene dice-" (most lines differ at the start
+        // or at the "d").
+        if (t->scene != nullptr && format[0] == 's' && std::strncmp(format, "scene dice-", 11) == 0)
             t->Dice(format);
+        else if (format[0] == 'a' && Starts(format, kWinner))
+            t->winnerFrame = t->trace->frame;
         return t->trace->file != nullptr;
     }
 
@@ -1543,16 +1548,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // (they read their controllers and write their decision lines). The
     // computer bidders, whose choice at that frame's clock is their slider and
     // their last input, the simulator (nothing to read, nothing to do in an
-    // auction) and the screens (idle until a packet) are not stepped (but a
-    // bidder's running jump pause is stepped with its seat); the
-    // screens are given the time of the last frame played. Answers the last
-    // frame played (frame when none).
+    // auction, paused while the winner is shown) and the screens (idle until a
+    // packet or the winner's close) are not stepped (but a bidder's running
+    // jump pause is stepped with its seat); the screens are given the time of
+    // the last frame played. Answers the last frame played (frame when none).
     const bool replayAuctions = skipIdle && !o.modulePath && !o.narrate;
     const auto replayAuctionFrames = [&](u32 frame) -> u32
     {
-        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd ||
-            cardScreen.m_IsActive || scene.IsRolling() || scene.IsPausedForEvent() ||
-            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
+        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || cardScreen.m_IsActive ||
+            scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
+            box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
             return frame;
         for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
             if (scene.GetDieState(d) == DIESTATE_ZOOMING || scene.GetDieState(d) == DIESTATE_FLYING)
@@ -1575,6 +1580,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                                            : !IsIdle(h)))
                 return frame;
         }
+        // Once told its winner (in the simulator's step of the winner's frame,
+        // having last been updated at the frame before), the screen shows it
+        // for kWinnerShownMs and closes in the first presenter step that finds
+        // less than kCloseBelowMs of that left: that frame is stepped in full.
+        const bool ended = auctionScreen.m_IsAuctionEnd;
+        const u32 shownUntil =
+            sceneTap.winnerFrame * kMsPerFrame - kMsPerFrame + Entities::ModuleAuction::kWinnerShownMs;
+        const auto closes = [&](u32 f)
+        {
+            const u32 ms = f * kMsPerFrame;
+            return ended && (shownUntil > ms ? shownUntil - ms : 0) < Entities::ModuleAuction::kCloseBelowMs;
+        };
         const s32 active = static_cast<s32>(sim.GetActivePlayerID());
         const u64 packets = tap.GetCount();
         u32 last = frame;
@@ -1588,7 +1605,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         while (quietFrames + 1 < kStallFrames && framesWithoutProgress + 1 < kLivelockFrames)
         {
             const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
-            if (!dealer.AuctionStepIsQuiet(nowMs))
+            if (closes(last + 1) || !dealer.AuctionStepIsQuiet(nowMs))
                 break;
             if (!standing)
             {
@@ -1643,6 +1660,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         scene.Update(lastMs);
         auctionScreen.Update(lastMs);
         cardScreen.Update(lastMs);
+        if (ended && !auctionScreen.m_IsAuctionEnd)
+            std::fprintf(stderr,
+                         "tenura-sim: game %d: the auction screen closed in a played auction frame %u\n",
+                         static_cast<int>(gameIndex), static_cast<unsigned>(last));
         return last;
     };
 

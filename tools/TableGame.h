@@ -40,7 +40,8 @@
 // frames in which no step would send anything are played by the dealer and the
 // people's seats alone: a computer bidder's choice is read ahead at that
 // frame's clock (its slider and its last input stay), the simulator has nothing
-// to read and the screens nothing to show; a bidder's running jump pause is
+// to read and the screens nothing to show (the winner stays shown until the
+// frame the screen closes, which is stepped); a bidder's running jump pause is
 // stepped with its seat, and once no bid moves with time the dealer rests too
 // until its clock shows the next second (these frames count as stepped).
 // Frame numbers, the scripted humans' presses (on even frames), the stall
