@@ -1635,7 +1635,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
             for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i] ? !IsIdle(*humans[i]) : computers[i]->m_Timer.IsRunning())
+                if (scripted[i] ? !IsIdle(*humans[i])
+                                : !IsIdle(*computers[i]) && computers[i]->m_Timer.IsRunning())
                     clients[i]->Update();
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
