@@ -465,6 +465,9 @@ TEST_F(RunningGame, AQuietAuctionPassStepsOnlyPeopleWithWorkAndRunningJumpPauses
             person->m_Timer.Start(10.0f);
         if (c.timer && c.seat == computer)
             computer->m_Timer.Start(10.0f);
+        // A computer's auction step begins by taking its first-run flag.
+        bool& firstRun = game.GetGameState()->m_AuctionClientInitialRun[computer->GetPlayer()->GetPlayerID()];
+        firstRun = c.seat == computer && !c.owed;
         const f32 before = c.seat->m_fTimeInState;
         now += 160;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
@@ -476,10 +479,11 @@ TEST_F(RunningGame, AQuietAuctionPassStepsOnlyPeopleWithWorkAndRunningJumpPauses
             const BasicGameTimer& timer = c.seat == person ? person->m_Timer : computer->m_Timer;
             EXPECT_EQ(timer.m_Time < 10.0f, c.stepped) << c.what;
         }
-        if (c.seat == computer && !c.stepped)
+        if (c.seat == computer && !c.owed)
         {
-            EXPECT_EQ(computer->m_CurrentTransaction, TT::AUCTION_UPDATE_BIDS) << c.what;
+            EXPECT_EQ(firstRun, !c.stepped) << c.what;
         }
+        firstRun = false;
     }
     person->m_Timer.Stop();
     computer->m_Timer.Stop();
