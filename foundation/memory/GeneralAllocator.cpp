@@ -771,7 +771,41 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     u32 before = 0;
     bool sameSize = false;
     u32 smallest = 0;
-    if (HasSizeIndex(index))
+    SizeMap* const map = index < kFirstWideBin ? mpSizeMap[index - kFirstLargeBin] : nullptr;
+    if (map)
+    {
+        // RunAtMost, SmallestRun and SetRun of a map in one pass over its words.
+        const u32 slot = (size - SizeMap::kSpans.mBase[index]) >> 4;
+        const u32 at = slot >> 6;
+        const u64 own = map->mWords[at];
+        u32* const leaders = map->Leaders();
+        u64 bits = own & (~0ull >> (63 - (slot & 63)));
+        u32 word = at;
+        if (!bits)
+        {
+            const u64 lower = map->mSummary & ((1ull << at) - 1);
+            if (lower)
+            {
+                word = 63 - static_cast<u32>(std::countl_zero(lower));
+                bits = map->mWords[word];
+            }
+        }
+        if (bits)
+        {
+            const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(bits));
+            before = leaders[found];
+            sameSize = found == slot;
+        }
+        else
+        {
+            const u32 low = static_cast<u32>(std::countr_zero(map->mSummary));
+            smallest = leaders[(low << 6) + static_cast<u32>(std::countr_zero(map->mWords[low]))];
+        }
+        map->mWords[at] = own | 1ull << (slot & 63);
+        map->mSummary |= 1ull << at;
+        leaders[slot] = chunk;
+    }
+    else if (index >= kFirstWideBin && mGroupIndex[index - kFirstWideBin].mbValid)
     {
         const SizeGroup run = RunAtMost(index, size);
         if (run.mpLeader)
@@ -1781,10 +1815,15 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeThroughFront(HeapFrontCach
     front.mRing[head % HeapFrontCache::kRingSize].store(chunk, std::memory_order_relaxed);
     front.mnRingHead.store(head + 1, std::memory_order_release);
     if (head + 1 - front.mnRingTail.load(std::memory_order_acquire) >= HeapFrontCache::kRingSize)
-    {
-        KWMAutoMutex lock(mpMutex);
-        ApplyPending(front);
-    }
+        ApplyFullRing(front);
+}
+
+// The ring is full: it is applied under one lock (a call of its own, so that the
+// recording path saves no registers for it).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyFullRing(HeapFrontCache& front)
+{
+    KWMAutoMutex lock(mpMutex);
+    ApplyPending(front);
 }
 
 // Moves the calling thread's front to this heap, returning what it held for
