@@ -1192,11 +1192,17 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
                     group = LC(group)->mpPrevSize;
                 start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
             }
-            for (u32 chunk = start; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+            for (u32 chunk = start; chunk != head;)
             {
-                const u32 size = SizeOf(chunk);
+                // The next chunk is requested before the fence test, whose
+                // outcome branch prediction cannot know.
+                const HeapChunk* c = Ch(chunk);
+                const u32 prev = c->mpPrevChunk;
+                __builtin_prefetch(Ch(prev));
+                const u32 size = c->mnSize & kSizeMask;
                 if (Qualifies(chunk, size, high))
                     return TakeChunk(chunk, size, chunkSize);
+                chunk = prev;
             }
         }
     }
@@ -1223,13 +1229,17 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
             continue;
         u32 lowest = ~0u;
         u32 highestEnd = 0;
-        for (; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+        while (chunk != head)
         {
-            const u32 size = SizeOf(chunk);
+            const HeapChunk* c = Ch(chunk);
+            const u32 prev = c->mpPrevChunk;
+            __builtin_prefetch(Ch(prev));
+            const u32 size = c->mnSize & kSizeMask;
             if (Qualifies(chunk, size, high))
                 return TakeChunk(chunk, size, chunkSize);
             lowest = std::min(lowest, chunk);
             highestEnd = std::max(highestEnd, chunk + size);
+            chunk = prev;
         }
         // Every chunk of the bin was read: its bounds are exact now.
         mBinLowest[index] = lowest;
