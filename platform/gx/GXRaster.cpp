@@ -1054,13 +1054,15 @@ struct Prepared
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
 // pixels they may sample a level for; once those reach a quarter of its
-// texels, the next tile decodes it. Until it is ready, tiles read the texels
-// in place, which gives the same values.
+// texels, the next tile starts decoding it, and every tile that wants it
+// meanwhile decodes rows of it too, until all are done. Until then, tiles
+// read the texels in place, which gives the same values.
 struct Decoded
 {
     TexMap mMap;
     std::atomic<u32> mState;  // 0 not yet, 1 being decoded, 2 ready
     std::atomic<u64> mDemand; // pixels
+    std::atomic<u32> mNextRow, mRowsDone;
     u32* mTexels;
     u32 mCapacity; // texels
 };
@@ -1132,6 +1134,8 @@ s32 DecodedEntry(const TexMap& t)
     d.mMap = t;
     d.mState.store(0, std::memory_order_relaxed);
     d.mDemand.store(0, std::memory_order_relaxed);
+    d.mNextRow.store(0, std::memory_order_relaxed);
+    d.mRowsDone.store(0, std::memory_order_relaxed);
     return s32(s_DecodedCount++);
 }
 
@@ -1153,19 +1157,37 @@ const u32* DecodedTexels(s32 entry, u32 pixels)
     {
         return nullptr;
     }
-    if (state != 0 || !d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+    if (state == 0 && d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
     {
-        return nullptr;
+        state = 1;
     }
-    const TexMap& t = d.mMap;
-    for (u32 y = 0; y < t.mHeight; ++y)
+    if (state != 1)
     {
+        return state == 2 ? d.mTexels : nullptr;
+    }
+    // Rows are shared out among the tiles that want them; the last waits the
+    // moment the others take to finish theirs.
+    const TexMap& t = d.mMap;
+    for (;;)
+    {
+        const u32 y = d.mNextRow.fetch_add(1, std::memory_order_relaxed);
+        if (y >= t.mHeight)
+        {
+            break;
+        }
         for (u32 x = 0; x < t.mWidth; ++x)
         {
             d.mTexels[y * t.mWidth + x] = FetchTexel(t, x, y);
         }
+        if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
+        {
+            d.mState.store(2, std::memory_order_release);
+        }
     }
-    d.mState.store(2, std::memory_order_release);
+    while (d.mState.load(std::memory_order_acquire) != 2)
+    {
+        std::this_thread::yield();
+    }
     return d.mTexels;
 }
 
