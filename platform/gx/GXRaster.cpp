@@ -1048,6 +1048,7 @@ struct Prepared
     s32 initialRegs[4][4];
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
+    bool alphaAlways;    // every alpha passes
     bool overwrites;     // a written pixel's stored colour is the new one alone
     bool dither;         // dithered to the 6-bit format
 };
@@ -1277,9 +1278,11 @@ void Prepare(const Snapshot& s, Prepared& p)
     // Coordinates nothing reads are not computed; the coordinates stop at 8.
     p.usedGens = p.anyMap ? (gens < 8 ? gens : 8) : 0;
     InitialRegisters(s, p.initialRegs);
+    p.alphaAlways = true;
     for (s32 a = 0; a < 256; ++a)
     {
         p.alphaPass[a] = AlphaPasses(p.acmp, a);
+        p.alphaAlways = p.alphaAlways && p.alphaPass[a];
     }
     const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
@@ -1559,6 +1562,25 @@ typedef u32 VU __attribute__((vector_size(32)));
     return (a & mask) | (b & ~mask);
 }
 
+// The larger and the smaller of a and b, lane by lane.
+[[gnu::always_inline]] inline VS MaxLanes(const VS& a, const VS& b)
+{
+#if defined(__clang__)
+    return __builtin_elementwise_max(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+
+[[gnu::always_inline]] inline VS MinLanes(const VS& a, const VS& b)
+{
+#if defined(__clang__)
+    return __builtin_elementwise_min(a, b);
+#else
+    return a < b ? a : b;
+#endif
+}
+
 [[gnu::always_inline]] inline VF SelectF(const VS& mask, const VF& a, const VF& b)
 {
     return (VF)Select(mask, (VS)a, (VS)b);
@@ -1708,8 +1730,7 @@ StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
         const VS m = v & (2 * size - 1);
         return Select(m < size, m, (2 * size - 1) - m);
     }
-    const VS low = Select(v < 0, Splat(0), v);
-    return Select(low > size - 1, Splat(size - 1), low);
+    return MinLanes(MaxLanes(v, Splat(0)), Splat(size - 1));
 }
 
 // The lanes' texels at wrapped x and the starts of wrapped rows y.
@@ -1757,11 +1778,20 @@ struct LaneFootprint
     const VU a = GatherLanes(m, x0, y0), b = GatherLanes(m, x1, y0);
     const VU c = GatherLanes(m, x0, y1), d = GatherLanes(m, x1, y1);
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
+    // The mix along x of two channels at once, 16 bits apart: each is at
+    // most 255 × 256, so neither reaches the other.
+    constexpr u32 kEven = 0x00FF00FF;
+    const VU top0 = (a & kEven) * bx + (b & kEven) * ax;
+    const VU top1 = ((a >> 8) & kEven) * bx + ((b >> 8) & kEven) * ax;
+    const VU bottom0 = (c & kEven) * bx + (d & kEven) * ax;
+    const VU bottom1 = ((c >> 8) & kEven) * bx + ((d >> 8) & kEven) * ax;
     VU out = VU{};
     for (u32 shift = 0; shift < 32; shift += 8)
     {
-        const VU top = ((a >> shift) & 255) * bx + ((b >> shift) & 255) * ax;
-        const VU bottom = ((c >> shift) & 255) * bx + ((d >> shift) & 255) * ax;
+        const VU& tops = (shift & 8) ? top1 : top0;
+        const VU& bottoms = (shift & 8) ? bottom1 : bottom0;
+        const u32 field = shift & 16;
+        const VU top = (tops >> field) & 0xFFFF, bottom = (bottoms >> field) & 0xFFFF;
         out |= ((top * by + bottom * ay + 32768) >> 16) << shift;
     }
     return out;
@@ -1949,8 +1979,8 @@ struct LaneCombiner
             cc[ch] = bank[g.arg[2][ch]];
             cd[ch] = bank[g.arg[3][ch]];
             const VS a = ca[ch] & 255, b = cb[ch] & 255, c = cc[ch] & 255;
-            const VS cw = c - (c == 255); // a true lane is −1
-            const VS lerp = a * (256 - cw) + b * cw;
+            const VS cw = c - (c == 255);            // a true lane is −1
+            const VS lerp = (a << 8) + (b - a) * cw; // a · (256 − cw) + b · cw
             VS x = g.sign[ch] < 0 ? cd[ch] * 256 - lerp : cd[ch] * 256 + lerp;
             if (g.bias[ch] != 0)
             {
@@ -2002,18 +2032,16 @@ struct LaneCombiner
             }
             // Clamped to 0..255 or to the registers' −1024..1023.
             const bool clamp = g.lo[ch] == 0;
-            const VS low =
-                clamp ? Select(v[ch] < 0, Splat(0), v[ch]) : Select(v[ch] < -1024, Splat(-1024), v[ch]);
             bank[(ch < 3 ? cdest : adest) * 4 + ch] =
-                clamp ? Select(low > 255, Splat(255), low) : Select(low > 1023, Splat(1023), low);
+                clamp ? MinLanes(MaxLanes(v[ch], Splat(0)), Splat(255))
+                      : MinLanes(MaxLanes(v[ch], Splat(-1024)), Splat(1023));
         }
         if (last)
         {
             for (u32 ch = 0; ch < 4; ++ch)
             {
                 const VS x = bank[(ch < 3 ? cdest : adest) * 4 + ch];
-                const VS low = Select(x < 0, Splat(0), x);
-                out[ch] = Select(low > 255, Splat(255), low);
+                out[ch] = MinLanes(MaxLanes(x, Splat(0)), Splat(255));
             }
         }
     }
@@ -2308,7 +2336,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     {
         const float fy = float(py) + 0.5f;
         u32 z[kLanes] = {};
-        for (u32 l = 0; l < kLanes; ++l)
+        for (u32 l = 0; l < kLanes && (needZ || (p.zOn && p.zEarly)); ++l)
         {
             if (!((live >> l) & 1))
             {
@@ -2402,7 +2430,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         if (simpleWrite)
         {
             const VU packed = (VU)colour[0] << 24 | (VU)colour[1] << 16 | (VU)colour[2] << 8 | 0xFF;
-            for (u32 l = 0; l < kLanes; ++l)
+            if (live == 0xFF && p.alphaAlways)
+            {
+                std::memcpy(g_pEfbColour + efb(bx, py), &packed, sizeof packed); // the lanes' row
+                written = 0xFF;
+            }
+            for (u32 l = 0; l < kLanes && written != 0xFF; ++l)
             {
                 if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
                 {
