@@ -276,7 +276,6 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     for (u32 i = first; i < first + n; ++i) // the channels this call writes
     {
         material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
-        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     if (!lighting)
     {
@@ -285,6 +284,10 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
             out[i] = material[i];
         }
         return;
+    }
+    for (u32 i = first; i < first + n; ++i)
+    {
+        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
     for (u32 l = 0; l < 8; ++l)
@@ -526,17 +529,19 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
     {
         const u32 attr = present[a];
         const AttrLayout& l = layouts[attr];
-        u8 bytes[64];
+        // In place, unless the attribute runs round the end of the ring.
+        u8 copy[64];
+        const u8* bytes = copy;
         if (r.mPos + l.mBytes <= r.mSize)
         {
-            std::memcpy(bytes, r.mBase + r.mPos, l.mBytes);
+            bytes = r.mBase + r.mPos;
             r.Skip(l.mBytes);
         }
         else
         {
             for (u32 i = 0; i < l.mBytes; ++i)
             {
-                bytes[i] = r.U8();
+                copy[i] = r.U8();
             }
         }
         if (attr == GX_VA_PNMTXIDX)
