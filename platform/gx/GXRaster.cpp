@@ -1775,8 +1775,12 @@ struct LaneFootprint
     const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
     const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
     const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
-    const VU a = GatherLanes(m, x0, y0), b = GatherLanes(m, x1, y0);
-    const VU c = GatherLanes(m, x0, y1), d = GatherLanes(m, x1, y1);
+    // Where a clamp makes both columns or both rows one, its texels are
+    // fetched once.
+    const bool oneColumn = AllLanes(x0 == x1), oneRow = AllLanes(y0 == y1);
+    const VU a = GatherLanes(m, x0, y0), b = oneColumn ? a : GatherLanes(m, x1, y0);
+    const VU c = oneRow ? a : GatherLanes(m, x0, y1),
+             d = oneRow ? b : (oneColumn ? c : GatherLanes(m, x1, y1));
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     // The mix along x of two channels at once, 16 bits apart: each is at
     // most 255 × 256, so neither reaches the other.
