@@ -1858,7 +1858,7 @@ struct LaneCombiner
     VS bank[kBankSize];
     VS initial[16];       // the registers at the first stage
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
-    u32 regsRead;         // bank registers some stage reads: reset for each row
+    u32 regsRead;         // bank registers a stage reads before one writes them: reset for each row
     u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
     u8 live[16];          // by stage: the channels whose results something reads
     bool rasConst;
@@ -1869,12 +1869,7 @@ struct LaneCombiner
     // channels: all of its stage's matter, with all their arguments.
     void FindLive(const Prepared& p)
     {
-        bool alphaTestPasses = true;
-        for (bool pass : p.alphaPass)
-        {
-            alphaTestPasses = alphaTestPasses && pass;
-        }
-        const bool alpha = !alphaTestPasses || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+        const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
         u32 needed = 0; // bank registers read later
         for (u32 st = p.stages; st-- > 0;)
         {
@@ -1909,6 +1904,26 @@ struct LaneCombiner
             bank[i] = initial[i];
         }
         FindLive(p);
+        // A stage reads only its live channels' arguments and writes only its
+        // live channels.
+        u32 written = 0;
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const StageInfo& g = p.stage[st];
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                for (u32 k = 0; k < 4 && ((live[st] >> ch) & 1); ++k)
+                {
+                    const u8 index = g.arg[k][ch];
+                    regsRead |= index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                }
+            }
+            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                written |= ((live[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
+            }
+        }
         for (u32 i = 0; i < 4; ++i)
         {
             bank[kBankZero + i] = Splat(0);
@@ -1924,7 +1939,6 @@ struct LaneCombiner
                 for (u32 ch = 0; ch < 4; ++ch)
                 {
                     const u8 index = g.arg[k][ch];
-                    regsRead |= index < kBankTex ? 1u << index : 0;
                     reads[st] |= index >= kBankTex && index < kBankRas      ? 1
                                  : index >= kBankRas && index < kBankKonst  ? 2
                                  : index >= kBankKonst && index < kBankZero ? 4
