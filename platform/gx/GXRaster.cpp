@@ -2723,7 +2723,12 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     const float vsx = BitsToFloat(st.xf[GXXF::kViewport]), vsy = BitsToFloat(st.xf[GXXF::kViewport + 1]);
     const float vsz = BitsToFloat(st.xf[GXXF::kViewport + 2]), vox = BitsToFloat(st.xf[GXXF::kViewport + 3]);
     const float voy = BitsToFloat(st.xf[GXXF::kViewport + 4]), voz = BitsToFloat(st.xf[GXXF::kViewport + 5]);
-    Triangle tri{};
+    // Made in the queue's next place, which counts once it is complete.
+    if (s_Queued == kMaxQueued)
+    {
+        FinishDrawing();
+    }
+    Triangle& tri = s_pQueue[s_Queued];
     for (u32 i = 0; i < 3; ++i)
     {
         const float w = v[i]->clip[3];
@@ -2790,21 +2795,23 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         }
     }
     const u32 gens = st.bp[GXBP::kGenMode] & 15;
-    for (u32 t = 0; t < gens && t < 8; ++t)
+    for (u32 t = 0; t < 8; ++t)
     {
         for (u32 k = 0; k < 3; ++k)
         {
             tri.tex[t][k] =
-                corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
+                t < gens ? corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2])
+                         : Plane{0.0f, 0.0f, 0.0f};
         }
     }
-    if (s_Queued == kMaxQueued)
+    const u32 at = s_Queued;
+    tri.snapshot = TakeSnapshot(); // a full table draws the queue first
+    if (s_Queued != at)
     {
-        FinishDrawing();
+        s_pQueue[s_Queued] = tri;
     }
-    tri.snapshot = TakeSnapshot();
     s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
-    s_pQueue[s_Queued++] = tri;
+    ++s_Queued;
 }
 
 // Clipping: the depth range, then a guard band.
