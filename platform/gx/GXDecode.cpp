@@ -411,8 +411,22 @@ bool Transform(const RawVertex& rv, Vertex& out)
     {
         if (c < chans)
         {
-            Light(rv, view, normal, c, false, out.colour[c]);
-            Light(rv, view, normal, c, true, out.colour[c]);
+            // Unlit, a channel is its material (Light's first step).
+            const u32 mat = s.xf[GXXF::kMaterial + c];
+            for (u32 alpha = 0; alpha < 2; ++alpha)
+            {
+                const u32 ctrl = s.xf[(alpha ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + c];
+                if ((ctrl >> 1) & 1)
+                {
+                    Light(rv, view, normal, c, alpha != 0, out.colour[c]);
+                    continue;
+                }
+                const bool vtxMat = (ctrl & 1) && rv.hasClr[c];
+                for (u32 i = alpha ? 3 : 0; i < (alpha ? 4u : 3u); ++i)
+                {
+                    out.colour[c][i] = vtxMat ? rv.clr[c][i] : float((mat >> (24 - 8 * i)) & 255);
+                }
+            }
         }
         else
         {
