@@ -51,7 +51,12 @@ template <class T> struct HostArray
 
 struct HeapDirect
 {
-    static GeneralAllocator* Heap() { return KESTRA::GlobalAllocator::GetSingleton().GetHeap(); }
+    // Looked up once, as the C library's functions are: the calls measure the heap.
+    static GeneralAllocator* Heap()
+    {
+        static GeneralAllocator* const s_pHeap = KESTRA::GlobalAllocator::GetSingleton().GetHeap();
+        return s_pHeap;
+    }
     static void* Alloc(u32 n, bool high)
     {
         return Heap()->Malloc(n, high ? u32{GeneralAllocator::kAllocFlagHigh} : 0u);
@@ -98,7 +103,21 @@ struct Glibc
         sFree = reinterpret_cast<FreeFn>(dlsym(libc, "free"));
         sMemalign = reinterpret_cast<MemalignFn>(dlsym(libc, "memalign"));
         return sMalloc && sFree && sMemalign &&
-               reinterpret_cast<void*>(sMalloc) != reinterpret_cast<void*>(&mi_malloc);
+               reinterpret_cast<void*>(sMalloc) != reinterpret_cast<void*>(&mi_malloc) &&
+               FromTheCLibrary(reinterpret_cast<void*>(sMalloc)) &&
+               FromTheCLibrary(reinterpret_cast<void*>(sFree)) &&
+               FromTheCLibrary(reinterpret_cast<void*>(sMemalign));
+    }
+    // The object file a function's code lies in, for the report.
+    static const char* ObjectOf(void* fn)
+    {
+        Dl_info info{};
+        return dladdr(fn, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "?";
+    }
+    static bool FromTheCLibrary(void* fn)
+    {
+        const std::string object = ObjectOf(fn);
+        return object.size() >= 9 && object.compare(object.size() - 9, 9, "libc.so.6") == 0;
     }
     static void* Alloc(u32 n, bool) { return sMalloc(n); }
     static void* Aligned(u32 n, u32 a) { return sMemalign(a, n); }
@@ -294,6 +313,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "HeapBench: the C library's malloc and free cannot be found in libc.so.6\n");
         return 1;
     }
+    std::printf("baseline glibc: malloc from %s, free from %s\n",
+                Glibc::ObjectOf(reinterpret_cast<void*>(Glibc::sMalloc)),
+                Glibc::ObjectOf(reinterpret_cast<void*>(Glibc::sFree)));
     Register<W1>("W1");
     Register<W2>("W2");
     Register<W3>("W3");

@@ -21,34 +21,38 @@ struct DiscMessage
 namespace
 {
 
-// By language number; 7, 8, 10 and 13 use the English texts.
+// The messages by language number. A message that several languages show (the
+// English and the Spanish ones) is written once and named.
+constexpr DiscMessage kNoDiscEnglish = {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}};
+constexpr DiscMessage kNoDiscSpanish = {2, {{266, "Inserta el disco de "}, {294, "TENURA Vorlaine."}}};
 const DiscMessage s_NoDisc[kDiscLanguages] = {
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
+    kNoDiscEnglish,
+    kNoDiscEnglish,
     {2, {{266, "Veuillez ins\xE9rer le disque "}, {294, "TENURA Vorlaine."}}},
     {2, {{266, "Bitte schiebe die "}, {294, "TENURA Vorlaine-Disc ein."}}},
     {2, {{266, "Inserisci il disco di "}, {294, "TENURA."}}},
-    {2, {{266, "Inserta el disco de "}, {294, "TENURA Vorlaine."}}},
-    {2, {{266, "Inserta el disco de "}, {294, "TENURA Vorlaine."}}},
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
+    kNoDiscSpanish,
+    kNoDiscSpanish,
+    kNoDiscEnglish,
+    kNoDiscEnglish,
     {2, {{274, "Stoppa i spelskivan till"}, {294, "TENURA Vorlaine."}}},
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
+    kNoDiscEnglish,
     {2, {{266, "Voer de disk van "}, {294, "TENURA Vorlaine in."}}},
     {0, {}},
-    {2, {{266, "Please insert the "}, {294, "TENURA\xAE Vorlaine disc."}}},
+    kNoDiscEnglish,
     {2, {{266, "Error #101,"}, {294, "Please insert the correct disc."}}},
 };
 
+constexpr DiscMessage kCoverOpenEnglish = {3,
+                                           {{256, "The Disc Cover is open."},
+                                            {274, "If you want to continue the game,"},
+                                            {292, "please close the Disc Cover."}}};
+constexpr DiscMessage kCoverOpenSpanish = {
+    3,
+    {{256, "La tapa est\xE1 abierta."}, {274, "Si quieres seguir jugando,"}, {292, "debes cerrar la tapa."}}};
 const DiscMessage s_CoverOpen[kDiscLanguages] = {
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
+    kCoverOpenEnglish,
+    kCoverOpenEnglish,
     {3,
      {{256, "Le couvercle est ouvert."},
       {274, "Pour continuer \xE0 jouer,"},
@@ -63,30 +67,15 @@ const DiscMessage s_CoverOpen[kDiscLanguages] = {
      {{256, "Il coperchio del disco \xE8 aperto."},
       {274, "Se vuoi proseguire nel gioco,"},
       {292, "chiudi il coperchio del disco."}}},
-    {3,
-     {{256, "La tapa est\xE1 abierta."},
-      {274, "Si quieres seguir jugando,"},
-      {292, "debes cerrar la tapa."}}},
-    {3,
-     {{256, "La tapa est\xE1 abierta."},
-      {274, "Si quieres seguir jugando,"},
-      {292, "debes cerrar la tapa."}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
+    kCoverOpenSpanish,
+    kCoverOpenSpanish,
+    kCoverOpenEnglish,
+    kCoverOpenEnglish,
     {3,
      {{256, "Skivluckan \xE4r \xF6ppen."},
       {274, "Var sn\xE4ll och st\xE4ng skivluckan"},
       {292, "om du vill forts\xE4tta spelet."}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
+    kCoverOpenEnglish,
     {2, {{256, "De disc-deksel is open."}, {284, "Sluit de disc-deksel als je verder wilt spelen."}}},
     {3,
      {{256, "\x83"
@@ -99,25 +88,21 @@ const DiscMessage s_CoverOpen[kDiscLanguages] = {
             "f\x83"
             "B\x83X\x83N\x83J\x83o\x81[\x82\xF0\x95\xC2\x82\xDF\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
             "B"}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
-    {3,
-     {{256, "The Disc Cover is open."},
-      {274, "If you want to continue the game,"},
-      {292, "please close the Disc Cover."}}},
+    kCoverOpenEnglish,
+    kCoverOpenEnglish,
 };
 
+constexpr DiscMessage kRetryEnglish = {3,
+                                       {{256, "The disc could not be read."},
+                                        {274, "Refer to the console's Operations"},
+                                        {292, "Manual for details."}}};
+constexpr DiscMessage kRetrySpanish = {3,
+                                       {{256, "No se puede leer el disco."},
+                                        {274, "Consulta el manual de instrucciones de"},
+                                        {292, "la consola para obtener m\xE1s informaci\xF3n."}}};
 const DiscMessage s_Retry[kDiscLanguages] = {
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
+    kRetryEnglish,
+    kRetryEnglish,
     {3,
      {{256, "Impossible de lire le disque."},
       {274, "Veuillez vous r\xE9"
@@ -131,30 +116,15 @@ const DiscMessage s_Retry[kDiscLanguages] = {
      {{256, "Impossibile leggere il disco."},
       {274, "Per maggiori informazioni, consulta il"},
       {292, "manuale di istruzioni della console."}}},
-    {3,
-     {{256, "No se puede leer el disco."},
-      {274, "Consulta el manual de instrucciones de"},
-      {292, "la consola para obtener m\xE1s informaci\xF3n."}}},
-    {3,
-     {{256, "No se puede leer el disco."},
-      {274, "Consulta el manual de instrucciones de"},
-      {292, "la consola para obtener m\xE1s informaci\xF3n."}}},
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
+    kRetrySpanish,
+    kRetrySpanish,
+    kRetryEnglish,
+    kRetryEnglish,
     {3,
      {{256, "Spelskivan gick inte att l\xE4sa."},
       {274, "Mer information finns i"},
       {292, "instruktionsboken till din konsol"}}},
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
+    kRetryEnglish,
     {3,
      {{256, "De disk kan niet worden gelezen."},
       {274, "Lees de handleiding van de console"},
@@ -164,10 +134,7 @@ const DiscMessage s_Retry[kDiscLanguages] = {
             "\x82\xBD\x81\x42"},
       {284, "\x82\xAD\x82\xED\x82\xB5\x82\xAD\x82\xCD\x81\x41\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x88\xB5\x90\xE0"
             "\x96\xBE\x8F\x91\x82\xF0\x82\xA8\x93\xC7\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42"}}},
-    {3,
-     {{256, "The disc could not be read."},
-      {274, "Refer to the console's Operations"},
-      {292, "Manual for details."}}},
+    kRetryEnglish,
     {4,
      {{256, "Error #103,"},
       {274, "The disc could not be read."},
@@ -175,15 +142,19 @@ const DiscMessage s_Retry[kDiscLanguages] = {
       {310, "Manual for details."}}},
 };
 
+constexpr DiscMessage kFatalEnglish = {
+    3,
+    {{256, "An error has occurred. Press the Eject Button,"},
+     {274, "remove the disc, and turn off the power to the console."},
+     {292, "Please read the console's Operations Manual for further instructions."}}};
+constexpr DiscMessage kFatalSpanish = {
+    3,
+    {{256, "Se ha producido un error."},
+     {274, "Pulsa el Bot\xF3n EJECT, extrae el disco y apaga la consola."},
+     {292, "Consulta el manual de instrucciones de la consola para obtener m\xE1s informaci\xF3n."}}};
 const DiscMessage s_Fatal[kDiscLanguages] = {
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
+    kFatalEnglish,
+    kFatalEnglish,
     {3,
      {{256, "Une erreur est survenue."},
       {274, "Appuyez sur le bouton EJECT, retirez le disque et \xE9teignez la console."},
@@ -198,30 +169,12 @@ const DiscMessage s_Fatal[kDiscLanguages] = {
      {{256, "Si \xE8 verificato un errore."},
       {274, "Premi il pulsante EJECT, estrai il disco e spegni la console."},
       {292, "Per maggiori informazioni, consulta il manuale di istruzioni della console."}}},
-    {3,
-     {{256, "Se ha producido un error."},
-      {274, "Pulsa el Bot\xF3n EJECT, extrae el disco y apaga la consola."},
-      {292, "Consulta el manual de instrucciones de la consola para obtener m\xE1s informaci\xF3n."}}},
-    {3,
-     {{256, "Se ha producido un error."},
-      {274, "Pulsa el Bot\xF3n EJECT, extrae el disco y apaga la consola."},
-      {292, "Consulta el manual de instrucciones de la consola para obtener m\xE1s informaci\xF3n."}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
+    kFatalSpanish,
+    kFatalSpanish,
+    kFatalEnglish,
+    kFatalEnglish,
+    kFatalEnglish,
+    kFatalEnglish,
     {3,
      {{256, "Er is een fout opgetreden."},
       {274, "Druk op de EJECT-knop, verwijder de disk en zet de console uit."},
@@ -234,10 +187,7 @@ const DiscMessage s_Fatal[kDiscLanguages] = {
       {292, "\x96\x7B\x91\xCC\x82\xCC\x93\x64\x8C\xB9\x82\xF0\x90\xD8\x82\xC1\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
             "\x82\xA2\x81\x42\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x82\xE8\x88\xB5\x82\xA2\x90\xE0\x96\xBE\x8F\x91"
             "\x82\xF0\x8E\x51\x8F\xC6\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42"}}},
-    {3,
-     {{256, "An error has occurred. Press the Eject Button,"},
-      {274, "remove the disc, and turn off the power to the console."},
-      {292, "Please read the console's Operations Manual for further instructions."}}},
+    kFatalEnglish,
     {4,
      {{256, "Error #104,"},
       {274, "An error has occurred. Press the Eject Button,"},
@@ -281,7 +231,8 @@ void* DVDErrorThread(void* argument)
     return nullptr;
 }
 
-const DiscMessage& Message(const DiscMessage* table, int language)
+// A table's entry for the language; English for a number out of range.
+template <class Entry> const Entry& ForLanguage(const Entry (&table)[kDiscLanguages], int language)
 {
     return table[(language >= 0 && language < kDiscLanguages) ? language : kEnglish];
 }
@@ -495,22 +446,22 @@ void ErrorHandler::Print(const DiscMessage& message)
 
 void ErrorHandler::PrintDVDNoDisk(int language)
 {
-    Print(Message(s_NoDisc, language));
+    Print(ForLanguage(s_NoDisc, language));
 }
 
 void ErrorHandler::PrintDVDCoverOpen(int language)
 {
-    Print(Message(s_CoverOpen, language));
+    Print(ForLanguage(s_CoverOpen, language));
 }
 
 void ErrorHandler::PrintDVDRetry(int language)
 {
-    Print(Message(s_Retry, language));
+    Print(ForLanguage(s_Retry, language));
 }
 
 void ErrorHandler::PrintDVDFatalError(int language)
 {
-    Print(Message(s_Fatal, language));
+    Print(ForLanguage(s_Fatal, language));
 }
 
 void ErrorHandler::PrintDVDErrorMsg(s32 state)
@@ -557,7 +508,7 @@ void ErrorHandler::PrintDVDReadingMessage()
         return;
     }
     const s32 x = (mServices.mpScreenWidth != nullptr ? mServices.mpScreenWidth() : 640) / 2;
-    mpWriter->Printf(x, 274, s_Reading[(language >= 0 && language < kDiscLanguages) ? language : kEnglish]);
+    mpWriter->Printf(x, 274, ForLanguage(s_Reading, language));
     if (++dottycounter >= 50)
     {
         dottycounter = 0;

@@ -46,6 +46,9 @@ struct SyncTask
 };
 SyncTask systemtasksubs[kSyncTaskCount] = {};
 OSMutex s_TaskLock;
+// Tasks subscribed: the run returns at once without taking the lock while
+// there are none (a task added meanwhile runs from the next call).
+std::atomic<int> s_TaskCount{0};
 
 void (*exitfunctions[kSystemExitCount])() = {};
 OSMutex s_ExitLock;
@@ -240,6 +243,7 @@ int SYNCTASK_add(SYNCTASKFUNC fn, void* arg, int period)
         {
             const u32 p = period > 0 ? static_cast<u32>(period) : 0;
             task = SyncTask{fn, arg, p, libticks.load() + p, false};
+            s_TaskCount.fetch_add(1, std::memory_order_release);
             return i;
         }
     }
@@ -253,12 +257,16 @@ void SYNCTASK_remove(int slot)
         return;
     }
     LockGuard lock(s_TaskLock);
+    if (systemtasksubs[slot].m_pFunc != nullptr)
+    {
+        s_TaskCount.fetch_sub(1, std::memory_order_release);
+    }
     systemtasksubs[slot] = SyncTask{};
 }
 
 void SYNCTASK_run()
 {
-    if (!THREAD_iscurrent(nullptr))
+    if (s_TaskCount.load(std::memory_order_acquire) == 0 || !THREAD_iscurrent(nullptr))
     {
         return;
     }

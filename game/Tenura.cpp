@@ -11,11 +11,6 @@ using namespace Tenz;
 
 Tenura Tenura::s_Singleton;
 
-Tenura* Tenura::GetSingleton()
-{
-    return &s_Singleton;
-}
-
 void Tenura::AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats& stats)
 {
     if (slot >= kNumProfileSlots)

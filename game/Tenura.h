@@ -23,7 +23,8 @@
 // buffers and the random seeds) and enters LOAD_STREAMS; the waits for the
 // game's streams and the world zone "Zone_World1"; STREAMS_LOADED starts the
 // engine on the board data the game's world gives; GAME_INTRO; IN_GAME until
-// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter;
+// QuitGame; DEINIT_GAME until the game-state manager loads the front-end chapter
+// (each of its steps drops the colour groups the game shell holds for showing);
 // WAIT_GAME_STREAMS_UNLOADING until every stream has settled, when the engine is
 // destroyed; FRONTEND, from where the next InitGameUpdate starts the next game.
 // InitGameUpdate is refused while a game exists. The waits have no time-out; one
@@ -43,6 +44,7 @@
 #include "rules/PresenterGameShell.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
+#include "script/GameShell.h"
 
 namespace Tenz
 {
@@ -165,10 +167,18 @@ public:
 
     // The accessors the engine's modules and the screens use.
     [[nodiscard]] State GetState() const { return m_State; }
-    [[nodiscard]] cTQCSimulator* GetSimulator() const;
-    [[nodiscard]] cTQCDealer* GetDealer() const;
+    [[nodiscard]] cTQCSimulator* GetSimulator() const { return m_State == IN_GAME ? m_pSimulator : nullptr; }
+    [[nodiscard]] cTQCDealer* GetDealer() const
+    {
+        return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING
+                   ? m_pDealer
+                   : nullptr;
+    }
     // Null outside IN_GAME, before every seated client is ready and for i >= 4.
-    [[nodiscard]] cTQCClient* GetClient(s32 i) const;
+    [[nodiscard]] cTQCClient* GetClient(s32 i) const
+    {
+        return i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady ? nullptr : m_pClients[i];
+    }
     [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
     [[nodiscard]] s32 GetNumPlayers() const;
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
@@ -184,6 +194,10 @@ public:
         return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
     }
     [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    // The seat's client when it is the seat's computer (person's) client; null
+    // when the seat has the other kind or none, and outside 0-3.
+    [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const;
+    [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const;
     // The engine's objects whatever the state (null: no game), for a program
     // that watches the game; the engine's modules use the gated accessors.
     [[nodiscard]] cTQCSimulator* GetEngineSimulator() const { return m_pSimulator; }
@@ -218,7 +232,7 @@ public:
     static constexpr u32 kNumProfileSlots = 4;
     static constexpr s32 kHardDifficulty = 3;
 
-    static Tenura* GetSingleton();
+    static Tenura* GetSingleton() { return &s_Singleton; }
 
     // What a profile slot received during the game.
     struct sSlotRecord
@@ -309,6 +323,10 @@ public:
         ONLINE = 1,
     };
     eMultiplayerMode m_MultiplayerMode = eMultiplayerMode::LOCAL;
+    // The online game's progress (UNKNOWN: no online game is being made or
+    // joined); cleared by Init.
+    Script::OnlineGameStatus::OnlineGameStatus m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
+    [[nodiscard]] bool IsOnlineGameStarted() const { return m_OnlineGameStarted; }
     bool m_bStorageOperations = false;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.

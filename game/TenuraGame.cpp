@@ -88,6 +88,7 @@ eCallResult Tenura::Init()
     m_WantToQuitGame = false;
     m_StreamsLoaded = false;
     m_OnlineGameStarted = false;
+    m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
     for (cTQCClient*& client : m_pClients)
@@ -164,7 +165,9 @@ void Tenura::StepCycle(const cTime& now)
     case IN_GAME:
         m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
         m_OldTime = now.m_Ticks;
-        m_AutoSaveTimer.Update();
+        // A stopped timer's update changes nothing.
+        if (m_AutoSaveTimer.IsRunning())
+            m_AutoSaveTimer.Update();
         InGameUpdate(false);
         break;
     case DEINIT_GAME:
@@ -179,6 +182,7 @@ void Tenura::StepCycle(const cTime& now)
         }
         SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
                           Entities::KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION);
+        Script::GetGameShell().RemoveAllTenuries();
         break;
     case WAIT_GAME_STREAMS_UNLOADING:
         if (AllStreamsHaveState(NOT_LOADED))
@@ -432,24 +436,6 @@ bool Tenura::AllStreamsHaveState(StreamState state) const
     return true;
 }
 
-cTQCSimulator* Tenura::GetSimulator() const
-{
-    return m_State == IN_GAME ? m_pSimulator : nullptr;
-}
-
-cTQCDealer* Tenura::GetDealer() const
-{
-    return m_State == IN_GAME || m_State == DEINIT_GAME || m_State == WAIT_GAME_STREAMS_UNLOADING ? m_pDealer
-                                                                                                  : nullptr;
-}
-
-cTQCClient* Tenura::GetClient(s32 i) const
-{
-    if (i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady)
-        return nullptr;
-    return m_pClients[i];
-}
-
 s32 Tenura::GetNumPlayers() const
 {
     return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
@@ -494,6 +480,19 @@ bool Tenura::IsSeatHuman(s32 seat) const
 {
     return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
            m_pClients[seat] == m_HumanClients[seat];
+}
+
+cTQCAIClient* Tenura::GetSeatComputer(s32 seat) const
+{
+    return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
+                   m_pClients[seat] == m_AIClients[seat]
+               ? m_AIClients[seat]
+               : nullptr;
+}
+
+cTQCPlayerClient* Tenura::GetSeatPerson(s32 seat) const
+{
+    return IsSeatHuman(seat) ? m_HumanClients[seat] : nullptr;
 }
 
 s32 Tenura::GetClientDifficulty(s32 playerId) const

@@ -3,12 +3,17 @@
 #include <cstddef>
 
 #include "foundation/core/ElfHash.h"
+#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "registration/RegistrationTables.h"
 #include "rules/Dealer.h"
+#include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCClient.h"
+#include "rules/clients/TQCPlayerClient.h"
 
 namespace Entities
 {
@@ -57,6 +62,40 @@ s32 ModuleTenuraSimulator::Update(const cTime& time)
     return 0;
 }
 
+namespace
+{
+
+// Whether a record waits for the client (a client without a queue reads none).
+bool HasRecordWaiting(const Tenz::cTQCClient& client)
+{
+    const u32 queue = client.m_PacketHandler.m_uiBufferIndex;
+    return queue >= Tenz::cSharedMemoryPacketHandler::kNumMessageBuffers ||
+           Tenz::cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
+}
+
+// A seat whose client's step would only add the step to its time in state: no
+// record to read, no skipped update owed, and no request it reads input for or
+// times. A computer that asked the dealer to check a trade, a building or an
+// unmortgaging only waits for the answer's record; a person's seat also needs
+// its timer stopped (it counts down in every step).
+bool IsIdleSeat(const Tenura& game, s32 seat, const Tenz::cTQCClient& client)
+{
+    namespace TT = TenuraTransactionType;
+    if (client.m_SkipUpdate || HasRecordWaiting(client))
+        return false;
+    const TT::TenuraTransactionType request = client.m_CurrentTransaction;
+    if (request == Tenz::cTQCClient::kNoTransaction)
+    {
+        const cTQCPlayerClient* person = game.GetSeatPerson(seat);
+        return person != nullptr ? !person->m_Timer.IsRunning() : game.GetSeatComputer(seat) != nullptr;
+    }
+    return (request == TT::AI_TRADE_CHECK || request == TT::AI_BUILD_HOUSES_CHECK ||
+            request == TT::AI_UNMORTGAGE_CHECK) &&
+           game.GetSeatComputer(seat) != nullptr;
+}
+
+} // namespace
+
 ModuleTenuraClient::ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity)
     : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraClientGet"),
                        ELFHASH::BuildHash("ModuleTenuraClientSet"))
@@ -70,11 +109,20 @@ s32 ModuleTenuraClient::Update(const cTime& time)
         return 0;
     const Tenura* game = Tenura::GetSingleton();
     // GetClient answers null past the four seats, so a larger player count polls
-    // no further than them.
+    // no further than them. An idle seat is given its step's time in state
+    // without the step, which would do nothing else.
     const s32 players = game->GetNumPlayers();
+    const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
     for (s32 i = 0; i < players && i < Tenura::kMaxClients; ++i)
-        if (Tenz::cTQCClient* client = game->GetClient(i))
+    {
+        Tenz::cTQCClient* client = game->GetClient(i);
+        if (client == nullptr)
+            continue;
+        if (IsIdleSeat(*game, i, *client))
+            client->m_fTimeInState += step;
+        else
             client->Update();
+    }
     return 0;
 }
 

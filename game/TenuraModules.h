@@ -5,7 +5,10 @@
 // the states those accessors allow: the dealer in play and while the game is
 // torn down, the simulator in play, the clients in play once every seated client
 // is ready (only the four seats are polled, whatever player count the game state
-// holds). A deactivated module ticks nothing; each answers 0 (again next frame).
+// holds). A seat whose step would do nothing (no record waiting, no update
+// owed, no request it reads input for or times) is not stepped; its time in
+// state still counts the step. A deactivated module ticks nothing; each answers
+// 0 (again next frame).
 // The board module carries the building, tag, rim and mortgage-sign offsets; it
 // sleeps, and the board scene reaches it through mpModuleTenuraBoard (the last
 // one built; cleared when that one goes). None exposes script data: a request

@@ -63,6 +63,14 @@ public:
     void Deinit() override;
     bool Update() override;
     bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
+    // Whether an update at game time nowMs (whole milliseconds), with no packet
+    // for the dealer, would send nothing in a running auction: the clock shows
+    // the second last announced, or the auction has ended. False outside an
+    // auction and when the clock cannot be read ahead.
+    [[nodiscard]] bool AuctionStepIsQuiet(u32 nowMs) const;
+    // Whether no bid moves with time: the auction step then finds the bids and
+    // the high bidder it found last, until a bid reaches the dealer.
+    [[nodiscard]] bool AuctionBidsStand() const { return m_AuctionHandler.SlidersStand(); }
 
     // Simulator index of a simulator id; false for an id that is none.
     [[nodiscard]] static bool GetSimIndexFromSenderId(u32 id, u32& index)

@@ -69,6 +69,16 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
         Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS, buffer, size);
 }
 
+bool cTQCDealer::AuctionStepIsQuiet(u32 nowMs) const
+{
+    if (m_pGameState == nullptr || m_pGameState->m_State != eTQCState::AUCTION)
+        return false;
+    if (!m_bLocalHost)
+        return true;
+    u32 seconds = 0;
+    return m_AuctionHandler.SecondsLeftAt(nowMs, seconds) && seconds >= m_AuctionTimeLeftSeconds;
+}
+
 void cTQCDealer::AuctionState()
 {
     using AuctionSupportClasses::DealerAuctionHandler;

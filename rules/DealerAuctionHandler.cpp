@@ -17,6 +17,33 @@ u32 SlideAmount(f32 seconds)
     return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
 }
 
+// The time a timer would hold after an update at game time nowMs; false for
+// the states whose update does more than add or take away the elapsed time.
+bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
+{
+    if (timer.m_bPaused || timer.m_bDeferredReset)
+        return false;
+    const u32 elapsed = nowMs - timer.m_LastTickTime;
+    switch (timer.m_State)
+    {
+    case GameTimer::STATE_STOPPED:
+        ms = timer.m_Time;
+        return true;
+    case GameTimer::STATE_COUNTING_UP:
+        if (timer.m_TimeOut != 0)
+            return false;
+        ms = timer.m_Time + elapsed;
+        return true;
+    case GameTimer::STATE_COUNTING_DOWN:
+        if (elapsed >= timer.m_Time)
+            return false;
+        ms = timer.m_Time - elapsed;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 u32 DealerAuctionHandler::SlidBid(u32 p, f32 seconds) const
@@ -135,6 +162,45 @@ u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 p)
     const f32 seconds = static_cast<f32>(timer.m_Time) / 1000.0f;
     m_TimeElapsedSinceLastBid[p] = seconds;
     return SlidBid(p, seconds);
+}
+
+bool DealerAuctionHandler::BidAmountAt(u32 p, u32 nowMs, u32& amount) const
+{
+    if (p >= kMaxPlayers)
+    {
+        amount = 0;
+        return true;
+    }
+    const GameTimer& timer = m_TimerSinceLastBidPlayer[p];
+    u32 ms = timer.m_Time;
+    if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
+        return false;
+    amount = SlidBid(p, static_cast<f32>(ms) / 1000.0f);
+    return true;
+}
+
+bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const
+{
+    if (m_EndState)
+    {
+        seconds = 0;
+        return true;
+    }
+    u32 remainingMs = 0;
+    if (m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED ||
+        !TimerMsAt(m_TimerSinceAuctionStarted, nowMs, remainingMs) || remainingMs < 1000)
+        return false;
+    const f32 left = static_cast<f32>(remainingMs) / 1000.0f;
+    seconds = left > 0.0f ? static_cast<u32>(left) : 0;
+    return true;
+}
+
+bool DealerAuctionHandler::SlidersStand() const
+{
+    for (u32 i = 0; i < kMaxPlayers; ++i)
+        if (m_CurrentInputDirection[i] == UP || m_CurrentInputDirection[i] == DOWN)
+            return false;
+    return true;
 }
 
 bool DealerAuctionHandler::IsBidUpdated(u32 p) const

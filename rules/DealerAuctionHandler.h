@@ -69,6 +69,16 @@ public:
     void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
     void OverWriteBidAmount(u32 playerIndex, u32 amount);
     [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
+    // Read ahead without changing anything: the bid CalculateLatestBidAmount
+    // would answer at game time nowMs (whole milliseconds) with no change to the
+    // slider before then; false when the seat's timer cannot be read ahead (a
+    // pause, a deferred reset or a limit pending).
+    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const;
+    // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
+    // when that read would end the auction or the clock cannot be read ahead.
+    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const;
+    // Whether no seat's bid moves with time: every slider stopped or out.
+    [[nodiscard]] bool SlidersStand() const;
     [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const;
     void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount);
     void GetWinningBid(u32& player, u32& amount) const;

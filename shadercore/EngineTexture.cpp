@@ -158,6 +158,25 @@ u64 SourceSize(Family family, u32 w, u32 h)
     return (u64{w} * BitsOf(family) + 7) / 8 * h;
 }
 
+// The format a record keeps (and converts its texels by) for a requested one.
+u32 StoredPSM(u32 nPSM)
+{
+    const u32 psm = nPSM & 63;
+    if (psm == 7)
+    {
+        return 6;
+    }
+    if (psm >= 39 && psm <= 42)
+    {
+        return 1;
+    }
+    if (psm == 43 || psm == 44)
+    {
+        return 3;
+    }
+    return psm;
+}
+
 void* AllocTexMem(u32 bytes, const char* name)
 {
     Jx::Allocator::ITaggedAllocator* mem = EngineTextureManager::Mem;
@@ -237,6 +256,19 @@ u32 EngineTextureMipMap::CalculatePitch(u32 psm, u32 w)
         PlatformTrace("EngineTextureMipMap::CalculatePitch on unknown texture format\n");
         return 0;
     }
+}
+
+u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags)
+{
+    const Family family = FamilyOf(StoredPSM(nPSM));
+    if (family == Family::None)
+    {
+        return 0;
+    }
+    const u64 tiled = TiledSize(family, w, h);
+    const bool tiling = family != Family::Compressed && family != Family::Yuv && (pFlags & TEXFLAG_TILE) != 0;
+    const u64 read = tiling ? SourceSize(family, w, h) : tiled;
+    return (pFlags & TEXFLAG_IN_PLACE) != 0 && tiled > read ? tiled : read;
 }
 
 bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags)
@@ -362,24 +394,9 @@ bool EngineTextureMipMap::Set(u32 nPSM, u32 w, u32 h, u32 dataBytes, void* textu
     memory_address = 0;
     PalTexture = 0;
     flags = static_cast<u16>((pFlags >> 16) & 0xFFF);
-    u32 psm = nPSM & 63;
-    if (psm == 7)
-    {
-        psm = 6;
-    }
-    uploadPSM = static_cast<u8>(psm);
-    if (psm >= 39 && psm <= 42)
-    {
-        PSM = 1;
-    }
-    else if (psm == 43 || psm == 44)
-    {
-        PSM = 3;
-    }
-    else
-    {
-        PSM = static_cast<u8>(psm);
-    }
+    const u32 psm = nPSM & 63;
+    uploadPSM = static_cast<u8>(psm == 7 ? 6 : psm);
+    PSM = static_cast<u8>(StoredPSM(psm));
     width = uploadwidth = static_cast<u16>(w);
     height = uploadheight = static_cast<u16>(h);
     p2w = Log2Up(w);

@@ -89,6 +89,11 @@ public:
     [[nodiscard]] bool SetClut(EngineTextureMipMap& owner, void* clut_data, u32 w, u32 h, u32 psm, u32 pFlags,
                                u32 clutBytes = 0xFFFFFFFFu);
     static u32 CalculatePitch(u32 psm, u32 width);
+    // The bytes at texture_data that Set with these arguments reads and, in
+    // place, writes or leaves for the graphics processor to read: the room a
+    // caller that cannot pass dataBytes must make sure of. 0 for a format Set
+    // keeps as it is without converting it.
+    [[nodiscard]] static u64 TexelBytes(u32 nPSM, u32 width, u32 height, u32 pFlags);
     void ReleaseTextureData();
     void Release();
 

@@ -35,8 +35,14 @@ void LogRequest(const Slot& slot, const FileName& name, s32 subType, u32 group, 
 
 // ---- slots -------------------------------------------------------------------------
 
+void Slot::Unsettle()
+{
+    GlobalSlotManager::It()->mSlotsSettled = false;
+}
+
 s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
 {
+    Unsettle();
     mTimeStamp = GlobalSlotManager::It()->GetFrameCount();
     if (name.mHashCode != mDesiredFileName.mHashCode)
     {
@@ -77,6 +83,7 @@ s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
 
 s32 Slot::ForceLoadFile(const FileName& name, s32 priority, void* userData)
 {
+    Unsettle();
     AsyncStreamManager* stream = AsyncStreamManager::It();
     mDesiredFileName.mHashCode = name.mHashCode;
     mDesiredUserData = userData;
@@ -94,6 +101,7 @@ s32 Slot::Reset(void* userData)
 
 void Slot::Update()
 {
+    Unsettle();
     for (;;)
     {
         const eSlotState before = mSlotState;
@@ -135,6 +143,7 @@ bool Slot::IsSlotAssociatedWithFile(FileNameHash name) const
 
 void Slot::OnSlotStartLoad(StreamBufferId id, void* userData, const char* fileName)
 {
+    Unsettle();
     mUserData = userData;
     mFileName.mHashCode = FileName(fileName).mHashCode;
     if (mFileLoadCallback)
@@ -149,6 +158,7 @@ void Slot::OnSlotStartLoad(StreamBufferId id, void* userData, const char* fileNa
 
 void Slot::OnStreamLoaded(StreamBufferId id, void* userData, const char* fileName)
 {
+    Unsettle();
     mUserData = userData;
     mFileName.mHashCode = FileName(fileName).mHashCode;
     if (mFileName == mDesiredFileName)
@@ -167,6 +177,7 @@ void Slot::OnStreamLoaded(StreamBufferId id, void* userData, const char* fileNam
 
 void Slot::OnSlotStartClear(StreamBufferId id, void* userData)
 {
+    Unsettle();
     mFileName.mHashCode = 0;
     mUserData = userData;
     if (mFileLoadCallback)
@@ -181,6 +192,7 @@ void Slot::OnSlotStartClear(StreamBufferId id, void* userData)
 
 void Slot::OnSlotCleared(StreamBufferId id, void* userData)
 {
+    Unsettle();
     mFileName.mHashCode = 0;
     mUserData = userData;
     if (mFileLoadCallback)
@@ -196,6 +208,7 @@ void Slot::OnSlotCleared(StreamBufferId id, void* userData)
 void Slot::OnSlotOperationFailed(StreamBufferId id, void* userData, const char* fileName,
                                  StreamSlotError error)
 {
+    Unsettle();
     mFileName.mHashCode = FileName(fileName).mHashCode;
     mUserData = userData;
     if (mFileLoadCallback)
@@ -328,20 +341,38 @@ void GlobalSlotManager::InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count,
     }
 }
 
-void GlobalSlotManager::Update()
+bool GlobalSlotManager::AllSlotsSettled() const
 {
-    ++mFrameCount;
     for (s32 i = 0; i < mSlotNum; ++i)
+    {
+        const Slot& slot = mSlotList[i];
+        if (slot.mSlotState == Slot::ssLoading || slot.mFileName.mHashCode != slot.mDesiredFileName.mHashCode)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GlobalSlotManager::StepSlotsAndManagers()
+{
+    // Settled slots stay as they are and none is busy: only the managers run.
+    const bool settled = mSlotsSettled;
+    for (s32 i = 0; i < mSlotNum && !settled; ++i)
     {
         mSlotList[i].Update();
     }
-    for (s32 i = 0; i < mSlotGroupNum; ++i)
+    for (s32 i = 0; mManagedGroups > 0 && i < mSlotGroupNum; ++i)
     {
         iSlotGroupManager* manager = mSlotGroupList[i].mSlotGroupManager;
         if (manager && manager->IsManagerInitialised())
         {
             manager->Update();
         }
+    }
+    if (settled && mSlotsSettled)
+    {
+        return;
     }
     // quirk: the scan skips a group's size past a busy slot, as the bookkeeping always did.
     for (s32 i = 0; i < mSlotNum; ++i)
@@ -354,6 +385,7 @@ void GlobalSlotManager::Update()
             i += g->mGroupSize - 1;
         }
     }
+    mSlotsSettled = AllSlotsSettled();
 }
 
 Slot* GlobalSlotManager::GetSlotByID(SlotId id) const
@@ -470,6 +502,10 @@ bool GlobalSlotManager::AssignSlotManagerToGroup(SlotGroupHandle group, iSlotGro
         return false;
     }
     group->mSlotGroupManager = manager;
+    if (manager)
+    {
+        ++mManagedGroups;
+    }
     for (s32 i = 0; i < group->mGroupSize; ++i)
     {
         group->mSlotRefList[i]->SetLoadCallback(manager);
@@ -495,6 +531,10 @@ bool GlobalSlotManager::RemoveSlotManagerFromGroup(SlotGroupHandle group, iSlotG
         {
             group->mSlotRefList[i]->mFileLoadCallback = nullptr;
         }
+    }
+    if (assigned)
+    {
+        --mManagedGroups;
     }
     group->mSlotGroupManager = nullptr;
     return true;

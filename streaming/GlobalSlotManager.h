@@ -99,6 +99,10 @@ public:
 private:
     friend class GlobalSlotManager;
 
+    // Every change to the slot's state or files passes here: the manager's
+    // update steps the slots again.
+    static void Unsettle();
+
     eSlotState mSlotState = ssEmpty;
     SlotId mSlotID;
     StreamBufferId mStreamBufferID;
@@ -137,7 +141,16 @@ public:
     // queue when it does not exist yet). False when it was built already, the
     // table is empty or holds more than 127 slots, or memory runs out.
     virtual bool Init(const StreamDefinition* table, int count);
-    void Update();
+    // One frame: the slots' and the managers' steps, then the busy scan. Settled
+    // slots without a manager have nothing to step.
+    void Update()
+    {
+        ++mFrameCount;
+        if (!mSlotsSettled || mManagedGroups != 0)
+        {
+            StepSlotsAndManagers();
+        }
+    }
 
     Slot* GetSlotByID(SlotId id) const;
     // The first group with that id and sub-type; null when none.
@@ -171,9 +184,19 @@ protected:
     virtual ~GlobalSlotManager() = default;
 
 private:
+    friend class Slot;
+
     void InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count, s32 basePriority, u32 bufferSize,
                        s32 firstSlot, s32 subType);
+    void StepSlotsAndManagers();
+    // Every slot empty or ready with the file it was asked for.
+    [[nodiscard]] bool AllSlotsSettled() const;
 
+    // True while every slot is settled and none has changed since: stepping
+    // the slots and scanning them for busy ones would do nothing.
+    bool mSlotsSettled = false;
+    // Groups with a manager (the update visits the groups only when one has).
+    s32 mManagedGroups = 0;
     u32 mFrameCount = 0;
     u32 mLastChange = 0;
     s32 mSlotNum = 0;

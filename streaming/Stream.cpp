@@ -612,12 +612,20 @@ bool Stream::PloskUnload(const StreamBufferId& id)
         mProcessStreamStartUnloadNotifications(id);
     }
     mUnLoadState[id.mStreamIndex] = UNLOADSTATE_DEFER;
+    mUnloadsMayPend = true;
     mDeferrStartSceneID[id.mStreamIndex] = SceneFrameId();
     return true;
 }
 
 void Stream::DeferredProcessing()
 {
+    if (!mUnloadsMayPend)
+    {
+        return;
+    }
+    // An unload that a notification begins during the pass sets the flag again.
+    mUnloadsMayPend = false;
+    bool pending = false;
     for (s32 i = 0; i < mNumReadBuffers; ++i)
     {
         StreamBuffer& buffer = mBuffer[i];
@@ -650,7 +658,9 @@ void Stream::DeferredProcessing()
         default:
             break;
         }
+        pending = pending || mUnLoadState[i] != UNLOADSTATE_NULL;
     }
+    mUnloadsMayPend = mUnloadsMayPend || pending;
 }
 
 bool Stream::PloskUnloadPending() const

@@ -196,6 +196,9 @@ private:
     u32 mStreamBufferMemorySize = 0;
     StreamBuffer* mBuffer = nullptr;
     UnloadState* mUnLoadState = nullptr;
+    // False once a deferred pass found every unload state NULL; only an unload
+    // that begins sets one again, so until then the pass has nothing to visit.
+    bool mUnloadsMayPend = true;
     u32* mDeferrStartSceneID = nullptr;
     SleepState* mSleepState = nullptr;
     s32 mStreamLocked = -1;

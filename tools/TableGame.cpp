@@ -515,10 +515,12 @@ struct SceneTap
     u32 throwAtMs = 0;         // the earliest pending throw
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
+    u32 winnerFrame = 0;       // the frame the auction screen was last told its winner
 
     static constexpr char kRoll[] = "scene dice-roll player ";
     static constexpr char kZoom[] = "scene dice-zoom player ";
     static constexpr char kCorner[] = "scene dice-corner player ";
+    static constexpr char kWinner[] = "auction-screen winner ";
 
     template <size_t N> static bool Starts(const char* text, const char (&prefix)[N])
     {
@@ -530,9 +532,12 @@ struct SceneTap
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        // Every dice line begins "scene dice-".
-        if (t->scene != nullptr && std::strncmp(format, "scene dice-", 11) == 0)
+        // Every dice line begins "scene dice-" (most lines differ at the start
+        // or at the "d").
+        if (t->scene != nullptr && format[0] == 's' && std::strncmp(format, "scene dice-", 11) == 0)
             t->Dice(format);
+        else if (format[0] == 'a' && Starts(format, kWinner))
+            t->winnerFrame = t->trace->frame;
         return t->trace->file != nullptr;
     }
 
@@ -1112,8 +1117,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const s32 seed = static_cast<s32>(wideSeed);
     result.seed = seed;
     const s32 numSeats = static_cast<s32>(o.seats.size());
-    // The game module's path skips whole passes only: its clients' module steps
-    // every seat of a pass stepped.
+    // The game module's path skips whole passes; inside a pass its clients'
+    // module passes over the idle seats itself.
     const bool skipIdle = o.skipIdle;
 
     cTenuraProfile::ClassicRuleSet rules;
@@ -1372,6 +1377,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
     DebtWatch debts;
+    // What the bankruptcy check last read (the first frame is checked in any case).
+    u64 debtsVersion = ~u64{0};
+    const cTQPlayerState* debtsPayer = nullptr;
+    s32 debtsAmount = 0;
     // The board version and the seats' status at the last invariant check (the
     // first frame is checked in any case).
     u64 checkedVersion = ~u64{0};
@@ -1532,6 +1541,133 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         return next > frame ? next : busyNow;
     };
 
+    // Auction frames in which only the clock runs: after a frame stepped in full
+    // in a running auction, with no packet waiting, the frames whose steps would
+    // send nothing are played by the participants that act in them alone: the
+    // dealer (its high bidder follows the sliding bids) and the people's seats
+    // (they read their controllers and write their decision lines). The
+    // computer bidders, whose choice at that frame's clock is their slider and
+    // their last input, the simulator (nothing to read, nothing to do in an
+    // auction, paused while the winner is shown) and the screens (idle until a
+    // packet or the winner's close) are not stepped (but a bidder's running
+    // jump pause is stepped with its seat); the screens are given the time of
+    // the last frame played. Answers the last frame played (frame when none).
+    const bool replayAuctions = skipIdle && !o.modulePath && !o.narrate;
+    const auto replayAuctionFrames = [&](u32 frame) -> u32
+    {
+        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || cardScreen.m_IsActive ||
+            scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
+            box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
+            return frame;
+        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+            if (scene.GetDieState(d) == DIESTATE_ZOOMING || scene.GetDieState(d) == DIESTATE_FLYING)
+                return frame;
+        for (s32 i = 0; i < numSeats; ++i)
+        {
+            if (!clients[i]->Ready())
+                return frame;
+            if (!scripted[i])
+                continue;
+            // A person's seat sends nothing while it holds its slider still.
+            const cTQCPlayerClient& h = *humans[i];
+            const s32 id = h.GetPlayer() != nullptr ? h.GetPlayer()->m_PlayerID : -1;
+            const bool holding = h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_BIDS ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_BIDS ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_TIMER ||
+                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
+            if (h.m_SkipUpdate || (holding ? id < 0 || id >= kNumSeats ||
+                                                 h.m_PrevAuctionInput[id] != cTQCAIClient::kAuctionInputStop
+                                           : !IsIdle(h)))
+                return frame;
+        }
+        // Once told its winner (in the simulator's step of the winner's frame,
+        // having last been updated at the frame before), the screen shows it
+        // for kWinnerShownMs and closes in the first presenter step that finds
+        // less than kCloseBelowMs of that left: that frame is stepped in full.
+        const bool ended = auctionScreen.m_IsAuctionEnd;
+        const u32 shownUntil =
+            sceneTap.winnerFrame * kMsPerFrame - kMsPerFrame + Entities::ModuleAuction::kWinnerShownMs;
+        const auto closes = [&](u32 f)
+        {
+            const u32 ms = f * kMsPerFrame;
+            return ended && (shownUntil > ms ? shownUntil - ms : 0) < Entities::ModuleAuction::kCloseBelowMs;
+        };
+        const s32 active = static_cast<s32>(sim.GetActivePlayerID());
+        const u64 packets = tap.GetCount();
+        u32 last = frame;
+        auto& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME];
+        // The stall detector counts these frames: the frame that would report a
+        // stall is stepped in full.
+        // Once no bid moves with time and every bidder holds its choice, the
+        // bidders and the dealer (its bids and high bidder stand) stay as they
+        // are until the dealer's clock shows the next second.
+        bool standing = false;
+        while (quietFrames + 1 < kStallFrames && framesWithoutProgress + 1 < kLivelockFrames)
+        {
+            const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+            if (closes(last + 1) || !dealer.AuctionStepIsQuiet(nowMs))
+                break;
+            if (!standing)
+            {
+                bool quiet = true;
+                bool stand = dealer.AuctionBidsStand();
+                for (s32 i = 0; i < numSeats && quiet; ++i)
+                {
+                    if (scripted[i] || IsIdle(*computers[i]))
+                        continue;
+                    quiet = computers[i]->AuctionStepIsQuiet(nowMs);
+                    stand = stand && computers[i]->AuctionBidsStand();
+                }
+                if (!quiet)
+                    break;
+                standing = stand;
+            }
+            const u32 f = last + 1;
+            trace.frame = f;
+            ++result.framesStepped;
+            tap.SetStep("dealer");
+            if (!standing)
+                static_cast<void>(dealer.Update());
+            tap.SetStep("clients");
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].FeedController(f, scene, active);
+            // A computer bidder whose jump pause runs is stepped: the pause counts
+            // down frame by frame.
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i] ? !IsIdle(*humans[i])
+                                : !IsIdle(*computers[i]) && computers[i]->m_Timer.IsRunning())
+                    clients[i]->Update();
+            for (s32 i = 0; i < numSeats; ++i)
+                if (scripted[i])
+                    scripts[i].Decide();
+            clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
+            game.m_TotalGameElapseTime += kMsPerFrame;
+            ++quietFrames;
+            ++framesWithoutProgress;
+            last = f;
+            if (tap.GetCount() != packets)
+            {
+                std::fprintf(
+                    stderr, "tenura-sim: game %d: a participant sent a packet in a played auction frame %u\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(f));
+                break;
+            }
+        }
+        if (last == frame)
+            return frame;
+        const u32 lastMs = last * kMsPerFrame;
+        tap.SetStep("presenter");
+        scene.Update(lastMs);
+        auctionScreen.Update(lastMs);
+        cardScreen.Update(lastMs);
+        if (ended && !auctionScreen.m_IsAuctionEnd)
+            std::fprintf(stderr,
+                         "tenura-sim: game %d: the auction screen closed in a played auction frame %u\n",
+                         static_cast<int>(gameIndex), static_cast<unsigned>(last));
+        return last;
+    };
+
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
     bool lastCardShown = false;
@@ -1583,7 +1719,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
             checkedVersion = sBoardVersion::Get();
         }
-        result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
+        // The bankruptcy check reads the board, the seats' status and the debt
+        // the simulator holds: run after a change to any of them.
+        const sMoneyTransaction& owing = sim.m_MoneyTransaction;
+        if (statusChanged || sBoardVersion::Get() != debtsVersion || owing.m_pPayer != debtsPayer ||
+            owing.m_Amount != debtsAmount)
+        {
+            result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
+            debtsVersion = sBoardVersion::Get();
+            debtsPayer = owing.m_pPayer;
+            debtsAmount = owing.m_Amount;
+        }
         bool allReady = true;
         for (s32 i = 0; i < numSeats; ++i)
             allReady = allReady && clients[i]->Ready();
@@ -1743,6 +1889,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     static_cast<int>(seat.m_ClientID), seat.m_bActive ? 1 : 0, seat.m_bReady ? 1 : 0);
             }
             break;
+        }
+
+        if (replayAuctions)
+        {
+            const u32 played = replayAuctionFrames(frame);
+            if (played != frame)
+            {
+                frame = played;
+                continue;
+            }
         }
 
         // Skipping idle frames: jump to the frame before the next busy one, as if

@@ -1,5 +1,6 @@
 // Small helpers the interaction modules share: table names by hash, floats as
-// script words, effect blueprints run on an entity.
+// script words, effect blueprints run on an entity; and the shared declarations
+// (ModuleDeclare.h).
 #pragma once
 
 #include <bit>
@@ -9,21 +10,9 @@
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/ElfHash.h"
 #include "platform/os/OSTypes.h"
-
-// The Construct() and InstantiateModule of a blueprint class whose module is
-// built from (blueprint, entity): the blueprint zero-filled in a 16-byte
-// aligned block named "Generated" + the class name.
-#define KILNOR_MODULE_FACTORY(BlueprintClass, ModuleClass)                                                   \
-    BlueprintModuleBase* BlueprintClass::Construct()                                                         \
-    {                                                                                                        \
-        return ConstructBlueprintModule<BlueprintClass>("Generated" #BlueprintClass);                        \
-    }                                                                                                        \
-    ModuleBase* BlueprintClass::InstantiateModule(Entity& entity)                                            \
-    {                                                                                                        \
-        return new ModuleClass(this, entity);                                                                \
-    }
 
 namespace Entities
 {

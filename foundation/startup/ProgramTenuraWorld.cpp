@@ -1,6 +1,8 @@
 #include "foundation/startup/ProgramTenuraWorld.h"
 
 #include "entities/ManagerGameState.h"
+#include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "foundation/startup/TenuraGameShell.h"
 #include "game/Tenura.h"
 #include "game/TenuraHeadlessWorld.h"
 #include "game/TenuraModules.h"
@@ -31,6 +33,10 @@ void InstallTenuraWorld()
     static TenuraHeadlessWorld s_World(&LoadClassicBoard, &GameStateManagerState);
     Tenura::GetSingleton()->SetWorld(&s_World);
     Entities::RegisterTenuraModuleTypes();
+    static TenuraGameShell s_Shell;
+    static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
+    Script::SetGameShell(&s_Shell);
+    Script::SetIntrinsicWorld(&s_IntrinsicWorld);
 }
 
 } // namespace QXS::StartUp

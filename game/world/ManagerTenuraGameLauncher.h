@@ -15,6 +15,10 @@ public:
     ManagerTenuraGameLauncher() : BasicSingleton<ManagerTenuraGameLauncher>(this) {}
 
     const char* GetpModuleName() const override { return "Entities::ManagerTenuraGameLauncher"; }
+
+    // Whether the game being set up is an online game (set by the set-up
+    // scripts).
+    bool m_IsOnlineGame = false;
 };
 
 } // namespace Entities

@@ -779,7 +779,17 @@ void LoadTlut(u32 control)
         Trace("palette at 0x%08X (%u entries) outside console memory", source, entries);
         return;
     }
-    // Triangles drawn before the load sample the palette they were drawn with.
+    // Draws still queued read the slot as it is now: they are drawn first
+    // when the load changes it.
+    bool same = s.tlutFormat[slot] == format;
+    for (u32 i = 0; i < entries && same; ++i)
+    {
+        same = s.tlut[slot][i] == Be16(p + 2 * i);
+    }
+    if (same)
+    {
+        return;
+    }
     FinishDrawing();
     for (u32 i = 0; i < entries; ++i)
     {

@@ -1106,6 +1106,8 @@ s32 DecodedEntry(const TexMap& t)
     {
         return -1;
     }
+    // A palette slot's entries stay as they are for the run (a load that
+    // changes them draws the queued triangles first): its address names them.
     for (u32 i = 0; i < s_DecodedCount; ++i)
     {
         const TexMap& k = s_Decoded[i].mMap;

@@ -489,6 +489,25 @@ s32 cTQCAIClient::DecideAuction()
 
     const u32 id = static_cast<u32>(me);
     const s64 cur = m_AuctionHandler.CalculateLatestBidAmount(id);
+    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
+    const AuctionSliderDirection next = ChooseSlider(
+        id, cur, dir, m_Timer.IsRunning(),
+        [this](u32 i) { return static_cast<s64>(m_AuctionHandler.CalculateLatestBidAmount(i)); });
+    if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
+    {
+        m_Timer.Start(p.m_AuctionBidJump10Delay);
+        if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
+            view->TriggerAudioEvent(me);
+    }
+    if (next != dir)
+        m_AuctionHandler.UpdateBidDirection(id, next);
+    return SliderInput(next);
+}
+
+template <class BidOf>
+AuctionSliderDirection cTQCAIClient::ChooseSlider(u32 id, s64 cur, AuctionSliderDirection dir,
+                                                  bool timerRunning, BidOf&& bidOf) const
+{
     const u32 timeLeft = m_pGameState->m_AuctionTimeLeft;
     s64 want = m_AuctionInitialBid;
     if (timeLeft <= m_ReactiveBidTime)
@@ -497,7 +516,7 @@ s32 cTQCAIClient::DecideAuction()
         for (u32 i = 0; i < static_cast<u32>(kNumSeats); ++i)
         {
             if (i != id)
-                best = std::max<s64>(best, m_AuctionHandler.CalculateLatestBidAmount(i));
+                best = std::max<s64>(best, bidOf(i));
         }
         const s64 target = m_AuctionTargetBid;
         if (timeLeft <= static_cast<u32>(kLastSecondsWindow))
@@ -510,27 +529,20 @@ s32 cTQCAIClient::DecideAuction()
     if (want < 0)
         want = 0;
 
-    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
-    AuctionSliderDirection next = AuctionSupportClasses::STOP;
-    const bool holdSlide = m_Timer.IsRunning() || dir == AuctionSupportClasses::STOP;
+    const bool holdSlide = timerRunning || dir == AuctionSupportClasses::STOP;
     if (want > cur + kBidDeadBand)
-        next = holdSlide ? AuctionSupportClasses::UP : AuctionSupportClasses::JUMP_UP;
-    else if (want > cur)
-        next = AuctionSupportClasses::UP;
-    else if (want == cur)
-        next = AuctionSupportClasses::STOP;
-    else if (want >= cur - kBidDeadBand)
-        next = AuctionSupportClasses::DOWN;
-    else
-        next = holdSlide ? AuctionSupportClasses::DOWN : AuctionSupportClasses::JUMP_DOWN;
-    if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
-    {
-        m_Timer.Start(p.m_AuctionBidJump10Delay);
-        if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
-            view->TriggerAudioEvent(me);
-    }
-    if (next != dir)
-        m_AuctionHandler.UpdateBidDirection(id, next);
+        return holdSlide ? AuctionSupportClasses::UP : AuctionSupportClasses::JUMP_UP;
+    if (want > cur)
+        return AuctionSupportClasses::UP;
+    if (want == cur)
+        return AuctionSupportClasses::STOP;
+    if (want >= cur - kBidDeadBand)
+        return AuctionSupportClasses::DOWN;
+    return holdSlide ? AuctionSupportClasses::DOWN : AuctionSupportClasses::JUMP_DOWN;
+}
+
+s32 cTQCAIClient::SliderInput(AuctionSliderDirection next)
+{
     switch (next)
     {
     case AuctionSupportClasses::UP:
@@ -544,6 +556,48 @@ s32 cTQCAIClient::DecideAuction()
     default:
         return kAuctionInputStop;
     }
+}
+
+bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
+{
+    if (m_SkipUpdate)
+        return false;
+    switch (m_CurrentTransaction)
+    {
+    case TT::AUCTION_START_AUCTION:
+        // The client's step decides nothing on the opening record itself.
+        return true;
+    case TT::AUCTION_UPDATE_BIDS:
+    case TT::AUCTION_PROPAGATE_BIDS:
+    case TT::AUCTION_UPDATE_TIMER:
+    case TT::AUCTION_PROPAGATE_STATE:
+        break;
+    default:
+        return false;
+    }
+    const s32 me = PlayerId();
+    if (m_pPlayer == nullptr || m_pGameState == nullptr || me < 0 || me >= kNumSeats)
+        return true;
+    if (m_pGameState->m_AuctionClientInitialRun[me])
+        return false;
+    const u32 id = static_cast<u32>(me);
+    u32 own = 0;
+    if (!m_AuctionHandler.BidAmountAt(id, nowMs, own))
+        return false;
+    // The jump pause as the step's own update leaves it.
+    const bool pausing =
+        m_Timer.IsRunning() && !(m_Timer.m_Time <= 0.001f * static_cast<f32>(nowMs - m_Timer.m_LastTickTime));
+    bool known = true;
+    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
+    const AuctionSliderDirection next =
+        ChooseSlider(id, own, dir, pausing,
+                     [&](u32 i)
+                     {
+                         u32 amount = 0;
+                         known = m_AuctionHandler.BidAmountAt(i, nowMs, amount) && known;
+                         return static_cast<s64>(amount);
+                     });
+    return known && next == dir && SliderInput(next) == m_PrevAuctionInput[me];
 }
 
 s32 cTQCAIClient::DecideBusChoice()

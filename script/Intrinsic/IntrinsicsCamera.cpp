@@ -60,6 +60,28 @@ template <s32 N> s32 SendDistanceBetween(RegisterSlot** args)
     return 1;
 }
 
+// Natives that send one message to the entity in slot 0 and answer 1, by what
+// the message carries. Slot 1 the new value, slot 2 the milliseconds to reach it.
+template <s32 N> s32 ChangeFloatNative(RegisterSlot** args)
+{
+    SendFloat<N>(Id(args, 0), Float(args, 1), Int(args, 2));
+    return 1;
+}
+
+// Slot 1 the milliseconds the release takes.
+template <s32 N> s32 ReleaseNative(RegisterSlot** args)
+{
+    SendData<N>(Id(args, 0), Int(args, 1));
+    return 1;
+}
+
+// Slot 1 the value, taken at once.
+template <s32 N> s32 FloatNative(RegisterSlot** args)
+{
+    SendData<N>(Id(args, 0), Float(args, 1));
+    return 1;
+}
+
 const ICameraLocomotorView* CameraLocomotor(RegisterSlot** args)
 {
     return Active<ICameraLocomotorView>(EntityArg(args, 0), KindOf::KINDOF_LOCOMOTOR_CAMERA);
@@ -133,26 +155,22 @@ s32 CameraSetTargetBone(RegisterSlot** args)
 
 s32 CameraZoom(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_CAMERA_ZOOM>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_CAMERA_ZOOM>(args);
 }
 
 s32 LockZoom(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_CAMERA_LOCK_FOV>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_CAMERA_LOCK_FOV>(args);
 }
 
 s32 ReleaseZoom(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_RELEASE_FOV>(Id(args, 0), Int(args, 1));
-    return 1;
+    return ReleaseNative<Msg::MESSAGE_CAMERA_RELEASE_FOV>(args);
 }
 
 s32 SetFocusDistance(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_CAMERA_SETFOCUSDISTANCE>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_CAMERA_SETFOCUSDISTANCE>(args);
 }
 
 s32 SetFocusDistanceToEntity(RegisterSlot** args)
@@ -162,14 +180,12 @@ s32 SetFocusDistanceToEntity(RegisterSlot** args)
 
 s32 ReleaseFocusDistance(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(Id(args, 0), Int(args, 1));
-    return 1;
+    return ReleaseNative<Msg::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(args);
 }
 
 s32 SetFocusRange(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_CAMERA_SETFOCUSRANGE>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_CAMERA_SETFOCUSRANGE>(args);
 }
 
 s32 SetFocusRangeToEntity(RegisterSlot** args)
@@ -179,26 +195,22 @@ s32 SetFocusRangeToEntity(RegisterSlot** args)
 
 s32 ReleaseFocusRange(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(Id(args, 0), Int(args, 1));
-    return 1;
+    return ReleaseNative<Msg::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(args);
 }
 
 s32 SetNearPlane(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_SETNEARPLANE>(Id(args, 0), Float(args, 1));
-    return 1;
+    return FloatNative<Msg::MESSAGE_CAMERA_SETNEARPLANE>(args);
 }
 
 s32 SetFarPlane(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_SETFARPLANE>(Id(args, 0), Float(args, 1));
-    return 1;
+    return FloatNative<Msg::MESSAGE_CAMERA_SETFARPLANE>(args);
 }
 
 s32 SetBlurFactor(RegisterSlot** args)
 {
-    SendData<Msg::MESSAGE_CAMERA_SETBLURFACTOR>(Id(args, 0), Float(args, 1));
-    return 1;
+    return FloatNative<Msg::MESSAGE_CAMERA_SETBLURFACTOR>(args);
 }
 
 s32 SwitchToCamera(RegisterSlot** args)
@@ -219,14 +231,12 @@ s32 LetterBoxOff(RegisterSlot** args)
 
 s32 SetFogNearPlane(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_FOG_CHANGE_NEAR>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_FOG_CHANGE_NEAR>(args);
 }
 
 s32 SetFogFarPlane(RegisterSlot** args)
 {
-    SendFloat<Msg::MESSAGE_FOG_CHANGE_FAR>(Id(args, 0), Float(args, 1), Int(args, 2));
-    return 1;
+    return ChangeFloatNative<Msg::MESSAGE_FOG_CHANGE_FAR>(args);
 }
 
 s32 CameraGetTarget(RegisterSlot** args)

@@ -17,15 +17,20 @@ namespace
 constexpr u32 kCellWidth = 8;
 constexpr u32 kCellHeight = 12;
 constexpr u32 kSheet = 128;
+constexpr u32 kGutter = 1; // clear texels between packed glyphs
 constexpr u32 kCharTable = 128;
 constexpr u32 kRecordSize = 12;
 constexpr u32 kKernTable = kCharTable + kConsoleFontCharacters * kRecordSize; // 2,420
 constexpr u32 kTexelsAt = kConsoleFontImageAt + 16;
 constexpr u32 kTexelBytes = kSheet * kSheet / 2;
-// Blocks start on 128-byte boundaries, and the file ends on one.
-constexpr u32 kPaletteAt = (kTexelsAt + kTexelBytes + 127) & ~127u; // 10,752
+// The graphics processor reads texels and palettes from 32-byte boundaries
+// (a palette load takes its address in 32-byte units), and both are used in
+// place: each block's 16-byte descriptor ends on a boundary. The palette
+// block follows the sheet; the file ends on a 128-byte boundary.
+constexpr u32 kPaletteAt = ((kTexelsAt + kTexelBytes + 16 + 31) & ~31u) - 16; // 10,704
 static_assert(kKernTable + 4 <= kConsoleFontImageAt);
-static_assert(kPaletteAt + 16 + 32 <= kConsoleFontSize);
+static_assert(kTexelsAt % 32 == 0 && (kPaletteAt + 16) % 32 == 0);
+static_assert(kPaletteAt + 16 + 32 <= kConsoleFontSize && kConsoleFontSize % 128 == 0);
 
 // A glyph in its 8 x 12 cell, one bit a texel, the leftmost in bit 7.
 struct Cell
@@ -241,8 +246,9 @@ constexpr u8 kAccentRows[][3] = {
 };
 constexpr u32 kAccentHeight[] = {2, 2, 2, 2, 1, 3, 2};
 
-// A letter and an accent: above a capital the accent ends on row 2, above a
-// small letter on row 4; a cedilla hangs below the letter.
+// A letter and an accent: above a capital the accent ends on row 1, above a
+// small letter on row 3, a clear row between them (a ring over a capital takes
+// rows 0 to 2); a cedilla hangs below the letter.
 struct Composed
 {
     u32 code;
@@ -275,7 +281,8 @@ Cell FromComposed(const Composed& c)
     const bool small = c.base >= 'a';
     Put(&cell, c.base == 'i' ? kDotlessI : kAscii[c.base - 0x20], 7, 3);
     const u32 height = kAccentHeight[c.accent];
-    const u32 top = c.accent == kCedilla ? 10 : (small ? 5 : 3) - height;
+    const u32 above = small ? 4u : 2u;
+    const u32 top = c.accent == kCedilla ? 10 : (height < above ? above - height : 0);
     Put(&cell, kAccentRows[c.accent], height, top);
     return cell;
 }
@@ -349,11 +356,13 @@ void Build(u8* file)
     StoreBE32(file + 28, kConsoleFontImageAt);
     StoreBE32(file + 36, 16); // line height
 
-    // The ink boxes packed on shelves of the sheet in code order; the sheet in
-    // rows of 4-bit indices (15 ink, 0 clear) until it is tiled.
+    // The ink boxes packed on shelves of the sheet in code order, a clear
+    // texel between boxes and along the sheet's top and left edges (a filtered
+    // sample half a texel outside a box reads clear, never a neighbour's ink);
+    // the sheet in rows of 4-bit indices (15 ink, 0 clear) until it is tiled.
     std::vector<u8> sheet(kSheet * kSheet / 2, 0);
-    u32 penX = 0;
-    u32 shelfY = 0;
+    u32 penX = kGutter;
+    u32 shelfY = kGutter;
     u32 shelfHeight = 0;
     u32 record = 0;
     for (u32 code = 0x20; code <= 0xFF; ++code)
@@ -366,8 +375,8 @@ void Build(u8* file)
         const Box box = InkBox(cell);
         if (penX + box.width > kSheet)
         {
-            penX = 0;
-            shelfY += shelfHeight;
+            penX = kGutter;
+            shelfY += shelfHeight + kGutter;
             shelfHeight = 0;
         }
         if (shelfY + box.height > kSheet)
@@ -395,7 +404,7 @@ void Build(u8* file)
                 }
             }
         }
-        penX += box.width;
+        penX += box.width == 0 ? 0 : box.width + kGutter;
         shelfHeight = box.height > shelfHeight ? box.height : shelfHeight;
         ++record;
     }

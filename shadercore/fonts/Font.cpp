@@ -75,7 +75,9 @@ bool FONT::Load(void* file, u32 size)
     {
         size = kConsoleFontSize;
     }
-    if (file == nullptr || loaded || !mView.Open(static_cast<const u8*>(file), size))
+    // The sheet is used in place, already tiled.
+    if (file == nullptr || loaded || !mView.Open(static_cast<const u8*>(file), size) ||
+        !mView.SheetFits(kFontTextureFlags))
     {
         mView = FontFileView{};
         PlatformTrace("FONT::Load() WARNING - failed to load resource!\n");
@@ -103,9 +105,16 @@ bool FONT::Load(void* file, u32 size)
     }
     twidth = static_cast<short>(mView.Image().Width);
     theight = static_cast<short>(mView.Image().Height);
-    fonttexture_id = EngineTextureManager::Register_Texture(
-        mName, static_cast<unsigned long>(twidth), static_cast<unsigned long>(theight),
-        const_cast<u8*>(mView.Texels()), clut, mView.Image().Tag.GetPSM(), clutFormat, kFontTextureFlags, 1);
+    unsigned long flags = kFontTextureFlags;
+    if (!mView.UsableInPlace() || !GraphicsReadsInPlace(clut, sizeof mGeneratedClut))
+    {
+        // Sheet or palette where the graphics processor cannot read them: the
+        // texture keeps copies of its own.
+        flags &= ~static_cast<unsigned long>(TEXFLAG_IN_PLACE);
+    }
+    fonttexture_id = EngineTextureManager::Register_Texture(mName, mView.Image().Width, mView.Image().Height,
+                                                            const_cast<u8*>(mView.Texels()), clut,
+                                                            mView.Image().Tag.GetPSM(), clutFormat, flags, 1);
     EngineTextureManager::Reset_Cluts(fonttexture_id, 1);
 
     numLayers = 0;

@@ -1,8 +1,11 @@
 #include "shadercore/fonts/FontFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
+#include "shadercore/EngineTexture.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -18,7 +21,27 @@ s32 BlockLink(const u8* block)
     return static_cast<s32>(raw << 8) >> 8;
 }
 
+// The palette bytes the texture takes whatever the block declares: 16 entries,
+// 256 for an 8-bit indexed sheet; 32-bit entries take four bytes.
+u64 PaletteBytesRead(const sSHAPE_DESCRIPTOR& image, const sSHAPE_CLUT_DESCRIPTOR& clut)
+{
+    const u64 entries = image.Tag.GetPSM() == 9 ? 256 : 16;
+    return std::max(clut.GetEntryBytes(), entries * (clut.Tag.GetPSM() == 6 ? 4 : 2));
+}
+
 } // namespace
+
+bool GraphicsReadsInPlace(const void* p, u64 bytes)
+{
+    return p != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu &&
+           OSIsHostInConsoleMemory(p, static_cast<std::size_t>(bytes)) && OSHostToConsole(p) % 32 == 0;
+}
+
+bool FontFileView::UsableInPlace() const
+{
+    return IsOpen() && GraphicsReadsInPlace(Texels(), Image().GetTextureSize(0)) &&
+           (!HasPalette() || GraphicsReadsInPlace(PaletteEntries(), PaletteBytesRead(Image(), Palette())));
+}
 
 bool FontFileView::Open(const u8* file, u32 size)
 {
@@ -63,7 +86,7 @@ bool FontFileView::Open(const u8* file, u32 size)
         palette = static_cast<u32>(at);
         clut = sSHAPE_CLUT_DESCRIPTOR::Read(file + palette, BlockLink(file + palette));
         if (clut.Tag.GetCategory() != SHAPE_CATEGORY_PALETTE ||
-            !InRange(size, palette + sSHAPE_CLUT_DESCRIPTOR::kSize, clut.GetEntryBytes()))
+            !InRange(size, palette + sSHAPE_CLUT_DESCRIPTOR::kSize, PaletteBytesRead(image, clut)))
         {
             return false;
         }
@@ -84,6 +107,13 @@ bool FontFileView::Open(const u8* file, u32 size)
     mImage = image;
     mClut = clut;
     return true;
+}
+
+bool FontFileView::SheetFits(u32 textureFlags) const
+{
+    const u32 room = mSize - (mShape + sSHAPE_DESCRIPTOR::kSize);
+    return IsOpen() && EngineTextureMipMap::TexelBytes(mImage.Tag.GetPSM(), mImage.Width, mImage.Height,
+                                                       textureFlags) <= room;
 }
 
 FONTCHARACTER FontFileView::Character(u32 i) const

@@ -17,6 +17,12 @@
 #include "platform/os/OSTypes.h"
 #include "shadercore/ShapeFile.h"
 
+// Whether the graphics processor reads the bytes at p where they are: in
+// console memory and from a 32-byte boundary (texture and palette loads take
+// their addresses in 32-byte units, so data elsewhere is read from the
+// boundary below it).
+[[nodiscard]] bool GraphicsReadsInPlace(const void* p, u64 bytes);
+
 struct FONTCHARACTER
 {
     u16 code = 0;
@@ -78,12 +84,18 @@ public:
     [[nodiscard]] const u8* ImageBlock() const { return mFile + mShape; }
     [[nodiscard]] const sSHAPE_DESCRIPTOR& Image() const { return mImage; }
     [[nodiscard]] const u8* Texels() const { return mFile + mShape + sSHAPE_DESCRIPTOR::kSize; }
+    // True when the file holds every texel byte a texture made of the sheet in
+    // place with these load flags reads there (and, tiling it now, writes).
+    [[nodiscard]] bool SheetFits(u32 textureFlags) const;
     [[nodiscard]] bool HasPalette() const { return mPalette != 0; }
     [[nodiscard]] const sSHAPE_CLUT_DESCRIPTOR& Palette() const { return mClut; }
     [[nodiscard]] const u8* PaletteEntries() const
     {
         return mPalette != 0 ? mFile + mPalette + sSHAPE_CLUT_DESCRIPTOR::kSize : nullptr;
     }
+    // Whether the graphics processor can read the sheet's texels and the
+    // palette's entries where they lie in the file (see GraphicsReadsInPlace).
+    [[nodiscard]] bool UsableInPlace() const;
 
 private:
     const u8* mFile = nullptr;

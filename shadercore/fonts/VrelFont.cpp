@@ -409,6 +409,15 @@ bool cVrelFont::Load(void* file, u32 size, const char* group)
         PlatformTrace("cVrelFont::Load() WARNING - failed to load resource!\n");
         return false;
     }
+    // The sheet is used in place: the file must hold every byte the texture
+    // reads there and, for a sheet tiled now, its tiled size too.
+    const u32 sheetFlags = mView.Image().Twiddled() ? kAlreadyTiledFlags : kTileNowFlags;
+    if (!mView.SheetFits(sheetFlags))
+    {
+        mView = FontFileView{};
+        PlatformTrace("cVrelFont::Load() WARNING - the sheet does not fit in its file!\n");
+        return false;
+    }
     m_pFontFile = bytes;
     mFontCharStructSize = mView.RecordSize();
     ForgetLookUps();
@@ -430,16 +439,18 @@ bool cVrelFont::Load(void* file, u32 size, const char* group)
     twidth = static_cast<short>(mView.Image().Width);
     theight = static_cast<short>(mView.Image().Height);
 
-    u32 flags = kAlreadyTiledFlags;
-    if (!mView.Image().Twiddled())
+    // A sheet or palette where the graphics processor cannot read them is
+    // copied by the texture (and the file keeps its texels as they are).
+    const bool inPlace = mView.UsableInPlace();
+    if (inPlace && sheetFlags == kTileNowFlags)
     {
         u8* block = const_cast<u8*>(mView.ImageBlock());
         Bytes::StoreBE32(block + 12, Bytes::LoadBE32(block + 12) | sSHAPE_DESCRIPTOR::kTwiddledBit);
-        flags = kTileNowFlags;
     }
+    const u32 flags = inPlace ? sheetFlags : sheetFlags & ~static_cast<u32>(TEXFLAG_IN_PLACE);
     fonttexture_id = EngineTextureManager::Register_Texture(
-        mName, static_cast<unsigned long>(twidth), static_cast<unsigned long>(theight),
-        const_cast<u8*>(mView.Texels()), palette, mView.Image().Tag.GetPSM(), paletteFormat, flags, 1);
+        mName, mView.Image().Width, mView.Image().Height, const_cast<u8*>(mView.Texels()), palette,
+        mView.Image().Tag.GetPSM(), paletteFormat, flags, 1);
     fontmaterial_id = RegisterFontMaterial(fonttexture_id);
 
     // The widest cell: "O", else "M", else the first record.

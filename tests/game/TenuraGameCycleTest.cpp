@@ -18,10 +18,15 @@
 #include "game/TenuraModules.h"
 #include "game/world/Modules/Shared/WorldData.h"
 #include "rules/Presenter.h"
+#include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
 #include "rules/TQSceneCallbacks.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCClient.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
+#include "script/GameShell.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "tests/streaming/FakeVisibility.h"
 #include "tests/streaming/StreamTestSupport.h"
@@ -228,6 +233,44 @@ TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
     EXPECT_EQ(lastTrace, "game: state 13 has waited 500 steps for the zone Zone_World1");
 }
 
+// A shell that counts the drops of the colour groups waiting to be shown,
+// installed for one test.
+struct GainedGroupsShell final : Script::NeutralGameShell
+{
+    u32 drops = 0;
+    GainedGroupsShell() { Script::SetGameShell(this); }
+    ~GainedGroupsShell() override { Script::SetGameShell(nullptr); }
+    void RemoveAllTenuries() override { ++drops; }
+};
+
+TEST_F(GameCycle, EachStepOfTheTearDownDropsTheColourGroupsWaitingToBeShown)
+{
+    Table table(true);
+    GainedGroupsShell shell;
+    Pass();
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingGained.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    EXPECT_EQ(shell.drops, 0u) << "not while the game is set up";
+    ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
+    // The rules end the game in the engine's update, so the pass that enters
+    // the tear-down has run its first step already.
+    const u32 first = shell.drops;
+    EXPECT_LE(first, 1u) << "not while the game is played";
+    Pass();
+    Pass();
+    EXPECT_EQ(shell.drops, first + 2) << "every step of the wait for the front end";
+    g_GameState = Tenura::kGameStateLoadChapter;
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+    EXPECT_EQ(shell.drops, first + 3) << "and the step that leaves";
+    g_GameState = Tenura::kGameStateLevelManagerControl;
+    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+    EXPECT_EQ(shell.drops, first + 3);
+    g_GameState = 0;
+}
+
 // A game with a person at seat 0 and three computers, played until every
 // seated client is ready.
 struct RunningGame : GameCycle
@@ -310,6 +353,77 @@ TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_FALSE(game.GetAutoSaveTimer().IsRunning());
     game.SaveProfile(false);
     EXPECT_EQ(game.m_StorageActivations, before + 3);
+}
+
+// The clients' module steps a seat with work: a record to read, an update
+// owed, a person's timer running; a seat without any is passed over. Either
+// way the seat's time in state counts the step (a record read restarts it).
+TEST_F(RunningGame, TheClientsModuleStepsEverySeatWithWorkAndCountsTheOthersTime)
+{
+    namespace TT = TenuraTransactionType;
+    Start(4);
+    cTQCPlayerClient* person = game.GetSeatPerson(0);
+    cTQCAIClient* computer = game.GetSeatComputer(1);
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(game.GetSeatComputer(0), nullptr);
+    EXPECT_EQ(game.GetSeatPerson(1), nullptr);
+    EXPECT_EQ(game.GetSeatPerson(4), nullptr);
+    const auto queue = [](const cTQCClient& client) -> const sPacketBuffer&
+    { return cSharedMemoryPacketHandler::m_MessageBuffers[client.m_PacketHandler.m_uiBufferIndex]; };
+    const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
+    struct Case
+    {
+        const char* what;
+        cTQCClient* seat;
+        TT::TenuraTransactionType request;
+        bool record;
+        bool owed;
+        bool timer;
+    };
+    const Case cases[] = {
+        {"a computer with nothing to do", computer, cTQCClient::kNoTransaction, false, false, false},
+        {"a computer waiting for a trade check", computer, TT::AI_TRADE_CHECK, false, false, false},
+        {"a computer with a record", computer, TT::AI_TRADE_CHECK, true, false, false},
+        {"a computer owed an update", computer, cTQCClient::kNoTransaction, false, true, false},
+        {"a person with nothing to do", person, cTQCClient::kNoTransaction, false, false, false},
+        {"a person with a record", person, cTQCClient::kNoTransaction, true, false, false},
+        {"a person owed an update", person, cTQCClient::kNoTransaction, false, true, false},
+        {"a person whose timer runs", person, cTQCClient::kNoTransaction, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        // Every seat reads what waits for it.
+        static_cast<void>(engine.clients.Update(cTime(now)));
+        ASSERT_EQ(queue(*c.seat).m_pReadHead, nullptr) << c.what;
+        c.seat->m_CurrentTransaction = c.request;
+        c.seat->m_SkipUpdate = c.owed;
+        person->m_Timer.Stop();
+        if (c.timer)
+            person->m_Timer.Start(10.0f);
+        if (c.record)
+        {
+            // A record the seat takes and settles at once.
+            cPacketHandler::sPacket packet;
+            packet.uiMessageID = TT::ACCOUNTS;
+            ASSERT_TRUE(game.GetEngineSimulator()->m_PacketHandler.SendMsg(c.seat->m_PacketHandler.GetUID(),
+                                                                           packet, kNoUID))
+                << c.what;
+        }
+        const f32 before = c.seat->m_fTimeInState;
+        now += 160;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        static_cast<void>(engine.clients.Update(cTime(now)));
+        EXPECT_EQ(queue(*c.seat).m_pReadHead, nullptr) << c.what;
+        EXPECT_FALSE(c.seat->m_SkipUpdate) << c.what;
+        EXPECT_EQ(c.seat->m_fTimeInState, c.record ? step : before + step) << c.what;
+        EXPECT_EQ(c.seat->m_CurrentTransaction, c.record ? cTQCClient::kNoTransaction : c.request) << c.what;
+        if (c.timer)
+        {
+            EXPECT_LT(person->m_Timer.m_Time, 10.0f) << c.what;
+        }
+    }
+    person->m_Timer.Stop();
 }
 
 } // namespace

@@ -198,6 +198,56 @@ TEST_F(AuctionHandlerTest, BidsStayUnderTheCeilingAndTheClockEndsTheAuction)
     EXPECT_EQ(handler.m_LastKnownBidAmount[1], 0u);
 }
 
+// Read ahead, the bids and the clock are what the updates of every frame
+// between would answer, up to the read that ends the auction.
+TEST_F(AuctionHandlerTest, ReadAheadAnswersWhatTheUpdatesAnswer)
+{
+    handler.OverWriteBidAmount(0, 30);
+    handler.UpdateBidDirection(0, Slider::UP);
+    handler.OverWriteBidAmount(1, 400);
+    handler.UpdateBidDirection(1, Slider::DOWN);
+    handler.OverWriteBidAmount(2, 70);
+    handler.UpdateBidDirection(2, Slider::JUMP_UP);
+    EXPECT_FALSE(handler.SlidersStand());
+    // A copy updated only every seventh frame reads ahead for the frames between.
+    DealerAuctionHandler sparse = handler;
+    bool ended = false;
+    for (u32 frame = 1; frame < 600 && !ended; ++frame)
+    {
+        AdvanceClockMs(40);
+        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+        for (u32 p = 0; p < 4; ++p)
+        {
+            u32 ahead = 0;
+            ASSERT_TRUE(sparse.BidAmountAt(p, now, ahead));
+            EXPECT_EQ(ahead, handler.CalculateLatestBidAmount(p)) << "frame " << frame << " seat " << p;
+            if (frame % 7 == 0)
+                static_cast<void>(sparse.CalculateLatestBidAmount(p));
+        }
+        u32 seconds = 0;
+        const bool known = sparse.SecondsLeftAt(now, seconds);
+        const f32 left = handler.AuctionTimeLeft();
+        ended = handler.m_EndState;
+        EXPECT_EQ(known, !ended) << "frame " << frame;
+        if (known)
+        {
+            EXPECT_EQ(seconds, static_cast<u32>(left)) << "frame " << frame;
+        }
+        if (frame % 7 == 0)
+            static_cast<void>(sparse.AuctionTimeLeft());
+    }
+    EXPECT_TRUE(ended);
+    u32 seconds = 1;
+    EXPECT_TRUE(handler.SecondsLeftAt(KESTRA::Clocks::GetActiveGameClockMs(), seconds));
+    EXPECT_EQ(seconds, 0u) << "an ended auction reads 0";
+
+    // A paused bid timer is not read ahead.
+    handler.m_TimerSinceLastBidPlayer[3].CountUpSeconds(0.0f);
+    handler.m_TimerSinceLastBidPlayer[3].m_bPaused = 1;
+    u32 amount = 0;
+    EXPECT_FALSE(handler.BidAmountAt(3, KESTRA::Clocks::GetActiveGameClockMs(), amount));
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);

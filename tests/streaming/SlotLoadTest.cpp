@@ -408,4 +408,67 @@ TEST_F(SlotStreaming, TwinSlotsBuffersAndGroupQueries)
     EXPECT_EQ(slots->GetSlotGroup(outside), nullptr);
 }
 
+// The buffer whose unload a finish notification begins (once), and the
+// buffers whose unloads finished.
+StreamBufferId g_UnloadNext;
+std::vector<s32> g_Finished;
+
+void BeginNextUnload(StreamBufferId finished)
+{
+    g_Finished.push_back(finished.mStreamIndex);
+    if (g_UnloadNext.mStreamIndex < 0)
+    {
+        return;
+    }
+    const StreamBufferId next = g_UnloadNext;
+    g_UnloadNext.mStreamIndex = -1;
+    EXPECT_TRUE(Stream::It()->PloskUnload(next));
+}
+
+TEST_F(SlotStreaming, ASettledLayerStillTakesRequestsAndUnloadsBegunBetweenOrDuringSteps)
+{
+    // Nothing to do: the steps still count frames and mark no change.
+    StreamTest::LoadUpdate();
+    const u32 frame = slots->GetFrameCount();
+    const u32 change = slots->GetLastChange();
+    StreamTest::LoadUpdate();
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(slots->GetFrameCount(), frame + 2);
+    EXPECT_EQ(slots->GetLastChange(), change);
+
+    // Requests made between steps: the next step sees the busy slots.
+    Slot* first = GroupSlot("SSGToken", eSST_NORMAL, 0);
+    Slot* second = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    disc.Write("tokens/a.rpk", PackLiteral(Container({Text("a.txt", "A")})));
+    disc.Write("tokens/b.rpk", PackLiteral(Container({Text("b.txt", "B")})));
+    ASSERT_TRUE(SlotLoad(first->GetSlotId(), "tokens/a.str", nullptr, nullptr));
+    ASSERT_TRUE(SlotLoad(second->GetSlotId(), "tokens/b.str", nullptr, nullptr));
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(slots->GetLastChange(), slots->GetFrameCount());
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    ASSERT_EQ(text.events, (std::vector<std::string>{"init A", "init B"}));
+    EXPECT_EQ(first->GetState(), Slot::ssReady);
+    EXPECT_EQ(second->GetState(), Slot::ssReady);
+
+    // The second buffer's finish begins the first one's unload, in the pass
+    // that has already visited the first buffer: it is still carried through.
+    ASSERT_LT(first->GetStreamBufferId().mStreamIndex, second->GetStreamBufferId().mStreamIndex);
+    g_Finished.clear();
+    g_UnloadNext = first->GetStreamBufferId();
+    Stream::It()->mProcessStreamFinshUnloadNotifications = &BeginNextUnload;
+    SlotUnload(second->GetSlotId());
+    for (int i = 0; i < 20; ++i)
+    {
+        StreamTest::LoadUpdate();
+        StreamTest::SceneFrame();
+    }
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    Stream::It()->mProcessStreamFinshUnloadNotifications = nullptr;
+    EXPECT_EQ(g_Finished, (std::vector<s32>{second->GetStreamBufferId().mStreamIndex,
+                                            first->GetStreamBufferId().mStreamIndex}));
+    EXPECT_EQ(text.events, (std::vector<std::string>{"init A", "init B", "deinit B", "deinit A"}));
+    EXPECT_EQ(Stream::It()->GetUnloadState(first->GetStreamBufferId()), UNLOADSTATE_NULL);
+}
+
 } // namespace

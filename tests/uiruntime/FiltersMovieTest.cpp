@@ -4,7 +4,9 @@
 
 #include "foundation/core/ByteReader.h"
 #include "tests/uiruntime/RuntimeFixture.h"
+#include "tests/uiruntime/ScriptHarness.h"
 #include "tools/writers/KyvFiltersMovie.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvFiltersMovie.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
@@ -29,11 +31,20 @@ u32 Word(const std::vector<u8>& b, u32 off)
     return Bytes::be32(b, off, v) ? v : 0;
 }
 
+// Records each script run, marked once the background colour has reached the
+// host.
 class InitRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32, KyvClip*, bool init) override { log.push_back(init ? "init" : "run"); }
-    void QueueStream(u32, KyvClip*) override { log.push_back("queue"); }
+    void RunStream(u32, KyvClip*, bool init) override { Log(init ? "init" : "run"); }
+    void QueueStream(u32, KyvClip*) override { Log("queue"); }
+    void Log(std::string what)
+    {
+        const auto& calls = RecordingHost::Get().calls;
+        if (std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)") > 0)
+            what += " after the colour";
+        log.push_back(what);
+    }
     std::vector<std::string> log;
 };
 
@@ -74,7 +85,7 @@ TEST(FiltersMovie, TheMovieHasTheBuiltInLayout)
     EXPECT_EQ(Word(image, exports + 10 * kExportSize + kExportId), 11u);
 }
 
-TEST(FiltersMovie, ItsPaceAloneStepsTheFirstFrameOnTheSixthUpdateOf16Ms)
+TEST(FiltersMovie, AtItsFrameTimeTheSixthTickOf16MsStepsTheFirstFrame)
 {
     const u32 frameTime = Word(Image(), Word(Consts(), kConstMainCharacter) + kAnimFrameTime);
     KyvMovieClock clock{frameTime, 0};
@@ -107,9 +118,10 @@ TEST_F(FiltersMovieTest, ThePreloadAttachesToLevel24AtTheFirstUpdateWithoutTheHo
             EXPECT_EQ(c.rfind("pfnLoadAnimation(", 0), std::string::npos) << c;
         EXPECT_EQ(target.GetAnimationAtLevel(24)->mpFile,
                   target.GetLoader()->findFile(kKyvFiltersMovieName).get());
-        // Eleven init actions in control order, then the frame script queued.
+        // Eleven init actions in control order, the colour, then the frame
+        // script queued.
         std::vector<std::string> expected(11, "init");
-        expected.push_back("queue");
+        expected.push_back("queue after the colour");
         EXPECT_EQ(runner.log, expected);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)"), 1);
         // quirk: the built-in movie never sets the script version.
@@ -147,13 +159,37 @@ TEST_F(FiltersMovieTest, LoadAnimationAsksTheHostForTheBaseName)
 
 TEST_F(FiltersMovieTest, ItsClassFunctionsMakeLevelZeroSoItNeverPacesTheUpdate)
 {
-    // The functions its init actions define take level 0 as their movie: an
-    // empty level 0 then stands first, and updates only run the linker.
+    // Only level 24 exists before the attaching update. The constructors its
+    // init actions define take level 0 as their movie, which makes an empty
+    // level 0; that empty level stands first, so the built-in movie never sets
+    // the pace: every update runs the linker and moves the clock by one.
+    ASSERT_EQ(GetTargetSim()->Levels().size(), 1u);
+    EXPECT_EQ(GetTargetSim()->Levels().front().first, 24);
     KyvUpdate(16, KyvAnimLevel_ALL);
-    ASSERT_FALSE(GetTargetSim()->Levels().empty());
-    EXPECT_EQ(GetTargetSim()->Levels().front().first, 0);
+    const auto& levels = GetTargetSim()->Levels();
+    ASSERT_EQ(levels.size(), 2u);
+    KyvClip* level0 = levels.front().second.get();
+    EXPECT_EQ(levels.front().first, 0);
+    EXPECT_EQ(level0->mInstanceFile, nullptr);
+    ASSERT_NE(level0->mpHandle, nullptr);
+    EXPECT_GT(level0->mpHandle->mnZombieCounter, 0);
     EXPECT_EQ(GetTargetSim()->RootMovie(), nullptr);
+    KyvClip* filters = ScriptHarness::Clip(24);
+    std::vector<u32> moved;
+    for (const u32 delta : {16u, 16u, 16u, 16u, 16u, 16u, 500u})
+    {
+        const u32 tick = gnCurTick;
+        KyvUpdate(delta, KyvAnimLevel_ALL);
+        moved.push_back(gnCurTick - tick);
+    }
+    EXPECT_EQ(moved, (std::vector<u32>(7, 1)));
+    EXPECT_EQ(filters->mnLeftoverTime, 0u);
+
+    // A movie loaded into that level 0 takes the pace for every level.
+    ScriptHarness harness;
+    ASSERT_TRUE(harness.Load("base", ScriptHarness::FramesMovie({"End\n"}), 0));
+    EXPECT_EQ(GetTargetSim()->RootMovie(), level0);
     const u32 tick = gnCurTick;
-    KyvUpdate(500, KyvAnimLevel_ALL);
-    EXPECT_EQ(gnCurTick, tick + 1);
+    KyvUpdate(83, KyvAnimLevel_ALL);
+    EXPECT_EQ(gnCurTick - tick, 83u);
 }

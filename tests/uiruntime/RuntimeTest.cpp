@@ -190,7 +190,8 @@ TEST_F(RuntimeTest, TickSteps)
         {83, 0, 250, 3, 1},        // tick + 249, leftover 1
         {83, 0, 10000, 120, 40},   // ten seconds at 83 ms
         {83, 50, 0, 0, 50},        // a short leftover steps nothing
-        {16, 0, 1000000, 1000, 0}, // at most 1000 frames; the rest dropped
+        {1, 0, 1000000, 1000, 0},  // at most 1000 frames; the rest dropped
+        {16, 9, 1000000, 1000, 9}, // what is dropped is whole frames
         {0, 7, 500, 0, 7},         // a frame time of 0 steps nothing
     };
     KyvResetLimitReports();
@@ -202,7 +203,7 @@ TEST_F(RuntimeTest, TickSteps)
         EXPECT_EQ(gnCurTick - tick, c.frames * c.frameTime);
         EXPECT_EQ(clock.mnLeftoverTime, c.newLeftover) << c.delta;
     }
-    EXPECT_EQ(KyvLimitHits(KyvLimit_FramesDropped), 1u);
+    EXPECT_EQ(KyvLimitHits(KyvLimit_FramesDropped), 2u);
     EXPECT_EQ(KyvLimitHits(KyvLimit_FrameTimeZero), 1u);
     // The root unloaded during the second frame: the loop ends, no leftover.
     KyvMovieClock clock{83, 5};

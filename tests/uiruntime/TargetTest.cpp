@@ -170,11 +170,24 @@ TEST_F(TargetTest, ReplacingAClipsMovieReArmsItsFirstInitActionAndDropsItsRefere
 
 TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
 {
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
     KyvLoadAnimation(target.get(), "menu", "_level0");
-    EXPECT_TRUE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    KyvClip* level0 = target->GetAnimationAtLevel(0);
+    ASSERT_EQ(level0->mpFile, Requested("menu").get());
+    KyvLoadAnimation(target.get(), "other", "_level0");
+    EXPECT_TRUE(target->GetLinker()->HasRequest(level0));
     target->GetLinker()->Load("", "_level0", nullptr);
-    EXPECT_FALSE(target->GetLinker()->HasRequest(target->GetAnimationAtLevel(0)));
-    EXPECT_TRUE(target->GetAnimationAtLevel(0)->mbUnloaded);
+    EXPECT_FALSE(target->GetLinker()->HasRequest(level0));
+    EXPECT_TRUE(level0->mbUnloaded);
+    // The root keeps its movie, which still paces the target, until another
+    // is attached there.
+    target->GetLinker()->Update();
+    target->GetLinker()->Update();
+    EXPECT_EQ(level0->mpFile, Requested("menu").get());
+    EXPECT_EQ(target->RootMovie(), level0);
 }
 
 TEST_F(TargetTest, TheLinkerRunsTheQueueAfterAttachingAndOnlyThen)

@@ -12,6 +12,7 @@
 #include "entities/ModuleBase.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/modules/Collide/PhysicsListener.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -63,8 +64,7 @@ class BlueprintModuleBodyGeneric final : public BlueprintModuleBodyBase
 {
 public:
     BlueprintModuleBodyGeneric() { SetKindOf(KindOf::KINDOF_BODY_GENERIC); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 m_HitDamageFX = 0xFFFFFFFFu;
 };
@@ -73,8 +73,7 @@ class BlueprintModuleDamager final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleDamager() { SetKindOf(KindOf::KINDOF_DAMAGER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 m_DamageAmount = 10.0f;
     f32 m_MinVelocityToDamage = 3.0f;
@@ -85,8 +84,7 @@ class BlueprintModuleDeathGeneric final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleDeathGeneric() { SetKindOf(KindOf::KINDOF_DEATH); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 m_DeathFX = 0xFFFFFFFFu;
     u32 m_DeathFX_1 = 0xFFFFFFFFu;
@@ -103,10 +101,7 @@ public:
 
     bool HandleMessage(const Message& message, u32 senderId) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     void SetAbsoluteHealth(f32 health, u32 damagerId) override;
     virtual void DoAbsoluteDamage(const BodyDamageData& data);
@@ -151,10 +146,7 @@ public:
     using ModuleBodyBase::ModuleBodyBase;
 
     void DoAbsoluteDamage(const BodyDamageData& data) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] virtual Blueprint* GetHitDamageFXBlueprint() const;
 };
 
@@ -166,10 +158,7 @@ public:
     bool HandleMessage(const Message& message, u32 senderId) override;
     s32 Update(const cTime& time) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     virtual void OnEntityImpact(Entity* other, const cVector& point, const cVector& normal,
                                 const cVector& velocity, PhysicsPart* ownPart, PhysicsPart* otherPart);
     [[nodiscard]] const BlueprintModuleDamager& Data() const
@@ -188,10 +177,7 @@ public:
     bool HandleMessage(const Message& message, u32 senderId) override;
     s32 Update(const cTime& time) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     virtual void OnDeath();
     [[nodiscard]] virtual u32 GetDeathFX(s32 index) const;
 };

@@ -20,6 +20,7 @@
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/modules/Collide/CollidePayloads.h"
 #include "entities/modules/Collide/PhysicsListener.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Quat.h"
@@ -83,8 +84,7 @@ class BlueprintModuleCollideBox final : public BlueprintModuleCollidePrimitive
 {
 public:
     BlueprintModuleCollideBox() { SetKindOf(KindOf::KINDOF_COLLIDE_BOX); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     cVector m_CollisionSize{0.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -93,8 +93,7 @@ class BlueprintModuleCollideCapsule final : public BlueprintModuleCollidePrimiti
 {
 public:
     BlueprintModuleCollideCapsule() { SetKindOf(KindOf::KINDOF_COLLIDE_CAPSULE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 m_CapsuleHeight = 0.0f;
     f32 m_CapsuleRadius = 0.0f;
@@ -105,8 +104,7 @@ class BlueprintModuleCollideCylinder final : public BlueprintModuleCollidePrimit
 {
 public:
     BlueprintModuleCollideCylinder() { SetKindOf(KindOf::KINDOF_COLLIDE_CYLINDER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 m_CylinderHeight = 0.0f;
     f32 m_InnerRadius = 0.0f;
@@ -118,8 +116,7 @@ class BlueprintModuleCollideSphere final : public BlueprintModuleCollidePrimitiv
 {
 public:
     BlueprintModuleCollideSphere() { SetKindOf(KindOf::KINDOF_COLLIDE_SPHERE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 m_CollisionRadius = 0.0f;
     std::string m_RollingSound;
@@ -132,8 +129,7 @@ class BlueprintModuleCollideMesh final : public BlueprintModuleCollidePrimitive
 {
 public:
     BlueprintModuleCollideMesh() { SetKindOf(KindOf::KINDOF_COLLIDE_MESH); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     ResourceIdentifier m_MeshID;
     bool m_IsWorld = false;
@@ -143,8 +139,7 @@ class BlueprintModuleCollideAggregate : public BlueprintModuleCollidePrimitive
 {
 public:
     BlueprintModuleCollideAggregate() { SetKindOf(KindOf::KINDOF_COLLIDE_AGGREGATE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 m_Origin = 0xFFFFFFFFu;
     KilnorArray<u32> m_CubeArray;
@@ -162,8 +157,7 @@ class BlueprintModuleCollideAggregateSeparable final : public BlueprintModuleCol
 {
 public:
     BlueprintModuleCollideAggregateSeparable() { SetKindOf(KindOf::KINDOF_COLLIDE_AGGREGATE_SEPARABLE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 m_BreakingForce = 10000.0f;
     f32 m_ActivatingForce = 5000.0f;
@@ -184,8 +178,7 @@ class BlueprintModuleCollideAssembly final : public BlueprintModuleCollideBase
 {
 public:
     BlueprintModuleCollideAssembly() { SetKindOf(KindOf::KINDOF_COLLIDE_ASSEMBLY); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     ResourceIdentifier m_MayaBinaryID;
 };
@@ -194,8 +187,7 @@ class BlueprintModuleCollideFX final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleCollideFX() { SetKindOf(KindOf::KINDOF_COLLIDEFX); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     s32 m_KindOfFlag = KindOf::KINDOF_NONE;
     s32 m_IgnoreKindOfFlag = KindOf::KINDOF_NONE;
@@ -229,10 +221,7 @@ public:
     void LoadPostProcess() override;
     void OnAddToWorld() override {}
     void OnRemoveFromWorld(Entity* entity, bool destroy) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // Rigid-body queries, with no body.
     [[nodiscard]] bool GetStaticState() const override { return false; }
@@ -296,10 +285,7 @@ class ModuleCollidePrimitive : public ModuleCollideBase
 public:
     ModuleCollidePrimitive(BlueprintModuleCollidePrimitive* blueprint, Entity& entity);
 
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     // The entity's world matrix: no body moves it elsewhere.
     [[nodiscard]] cMatrix GetRigidBodyTransform() const override { return GetTransform(); }
 
@@ -321,10 +307,7 @@ class ModuleCollideBox final : public ModuleCollidePrimitive
 {
 public:
     using ModuleCollidePrimitive::ModuleCollidePrimitive;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] cVector GetCollisionSizeVector() const { return cVector(0.0f, 0.0f, 0.0f, 0.0f); }
 };
 
@@ -332,30 +315,21 @@ class ModuleCollideCapsule final : public ModuleCollidePrimitive
 {
 public:
     using ModuleCollidePrimitive::ModuleCollidePrimitive;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
 class ModuleCollideCylinder final : public ModuleCollidePrimitive
 {
 public:
     using ModuleCollidePrimitive::ModuleCollidePrimitive;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
 class ModuleCollideSphere final : public ModuleCollidePrimitive
 {
 public:
     using ModuleCollidePrimitive::ModuleCollidePrimitive;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] f32 GetCollisionRadius() const { return 0.0f; }
 
     bool m_Rolling = false;
@@ -368,10 +342,7 @@ class ModuleCollideMesh final : public ModuleCollidePrimitive
 public:
     using ModuleCollidePrimitive::ModuleCollidePrimitive;
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     ResourceIdentifier m_CollisionMeshID;
     CollideMesh m_CollideMesh;
@@ -383,10 +354,7 @@ public:
     ModuleCollideAggregate(BlueprintModuleCollideAggregate* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
     void OnStreamLoadFinished() override {}
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void SetTransform(const cMatrix&) override {}
     void ApplyHardKeyFrame(const cMatrix&, f32) override {}
     void DoUpdateRigidBodyFromWorldTransform(f32, bool) override {}
@@ -410,10 +378,7 @@ public:
     ModuleCollideAggregateSeparable(BlueprintModuleCollideAggregateSeparable* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
     void Deactivate() override {}
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     bool OnEntityImpact(Entity*, const cVector&, const cVector&, const cVector&, PhysicsPart*,
                         PhysicsPart*) override
     {
@@ -446,10 +411,7 @@ class ModuleCollideAssembly final : public ModuleCollideBase
 {
 public:
     using ModuleCollideBase::ModuleCollideBase;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
 class ModuleCollideFX final : public ModuleBase
@@ -460,10 +422,7 @@ public:
     bool HandleMessage(const Message& message, u32 senderId) override;
     s32 Update(const cTime& time) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     [[nodiscard]] virtual s32 GetCollideFXKindOf() const { return Data().m_KindOfFlag; }
     [[nodiscard]] virtual s32 GetIgnoreCollideFXKindOf() const { return Data().m_IgnoreKindOfFlag; }

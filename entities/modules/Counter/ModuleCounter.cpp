@@ -77,6 +77,26 @@ const Registration::ModuleTypeRow kCounterTypes[] = {
      s_VarsBlueprintModuleScore},
 };
 
+// Attributes 1 to 20 of the counter's tables are the alerts' rows, four to an
+// alert in blueprint order: trigger value, script, entity and blueprint
+// parameter.
+constexpr s32 kAlertTriggerValue = 0;
+constexpr s32 kAlertScript = 1;
+constexpr s32 kAlertRows = 4;
+
+struct AlertAttribute
+{
+    s32 alert = 0;
+    s32 row = -1; // -1: not an alert's row
+};
+
+AlertAttribute FindAlertAttribute(s32 attributeId)
+{
+    if (attributeId < 1 || attributeId > kAlertRows * ModuleCounter::CounterTrigger_TOTAL)
+        return {};
+    return {(attributeId - 1) / kAlertRows, (attributeId - 1) % kAlertRows};
+}
+
 } // namespace
 
 std::span<const Registration::ModuleTypeRow> CounterModuleTypes()
@@ -86,15 +106,7 @@ std::span<const Registration::ModuleTypeRow> CounterModuleTypes()
 
 // ---- counter
 
-BlueprintModuleBase* BlueprintModuleCounter::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleCounter>("GeneratedBlueprintModuleCounter");
-}
-
-ModuleBase* BlueprintModuleCounter::InstantiateModule(Entity& entity)
-{
-    return new ModuleCounter(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleCounter, ModuleCounter)
 
 ModuleCounter::ModuleCounter(BlueprintModuleCounter* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity)
@@ -199,16 +211,14 @@ bool ModuleCounter::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
         kilnishParam = m_Value;
         return true;
     }
-    if (i < 1 || i > 20)
-        return false;
-    const s32 alert = (i - 1) / 4;
-    switch ((i - 1) % 4)
+    const AlertAttribute attribute = FindAlertAttribute(i);
+    switch (attribute.row)
     {
-    case 0:
-        kilnishParam = m_AlertTriggerValue[alert];
+    case kAlertTriggerValue:
+        kilnishParam = m_AlertTriggerValue[attribute.alert];
         return true;
-    case 1:
-        kilnishParam = RegisterScriptName(m_AlertScript[alert]);
+    case kAlertScript:
+        kilnishParam = RegisterScriptName(m_AlertScript[attribute.alert]);
         return true;
     default:
         return false;
@@ -227,16 +237,14 @@ bool ModuleCounter::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
         m_Value = kilnishParam;
         return true;
     }
-    if (i < 1 || i > 20)
-        return false;
-    const s32 alert = (i - 1) / 4;
-    switch ((i - 1) % 4)
+    const AlertAttribute attribute = FindAlertAttribute(i);
+    switch (attribute.row)
     {
-    case 0:
-        m_AlertTriggerValue[alert] = kilnishParam;
+    case kAlertTriggerValue:
+        m_AlertTriggerValue[attribute.alert] = kilnishParam;
         return true;
-    case 1:
-        TakeScriptName(m_AlertScript[alert], kilnishParam);
+    case kAlertScript:
+        TakeScriptName(m_AlertScript[attribute.alert], kilnishParam);
         return true;
     default:
         return false;
@@ -245,15 +253,7 @@ bool ModuleCounter::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
 
 // ---- variable
 
-BlueprintModuleBase* BlueprintModuleVariable::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleVariable>("GeneratedBlueprintModuleVariable");
-}
-
-ModuleBase* BlueprintModuleVariable::InstantiateModule(Entity& entity)
-{
-    return new ModuleVariable(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleVariable, ModuleVariable)
 
 ModuleVariable::ModuleVariable(BlueprintModuleVariable* blueprint, Entity& entity)
     : ModuleVariableValue(blueprint, entity)
@@ -364,15 +364,7 @@ bool ModuleVariable::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variable
 
 // ---- score
 
-BlueprintModuleBase* BlueprintModuleScore::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleScore>("GeneratedBlueprintModuleScore");
-}
-
-ModuleBase* BlueprintModuleScore::InstantiateModule(Entity& entity)
-{
-    return new ModuleScore(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleScore, ModuleScore)
 
 void ModuleScore::LoadPostProcess()
 {

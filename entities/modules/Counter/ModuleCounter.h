@@ -11,6 +11,7 @@
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "entities/modules/ModuleEvents.h"
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
@@ -26,8 +27,7 @@ class BlueprintModuleCounter final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleCounter() { SetKindOf(KindOf::KINDOF_COUNTER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     s32 Value = 0;
     s32 Alert1TriggerValue = kCounterNoTrigger;
@@ -71,10 +71,7 @@ public:
     s32 Update(const cTime& time) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     void Increment() override;
     void Decrement() override;
@@ -106,8 +103,7 @@ class BlueprintModuleVariable final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleVariable() { SetKindOf(KindOf::KINDOF_VARIABLE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     std::string Name;
     s32 DataType = 0; // 0 and 6 int, 1 float, 2 bool, 3 entity, 4 blueprint, 5 script
@@ -126,10 +122,7 @@ public:
 
     bool HandleMessage(const Message& message, u32 sender) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // The value of DataType's initial attribute; -1 for an unknown type.
     [[nodiscard]] s32 GetInitialValue() const;
@@ -152,8 +145,7 @@ class BlueprintModuleScore final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleScore() { SetKindOf(KindOf::KINDOF_SCORE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 ScoreEffect = 0xFFFFFFFFu;
     f32 MultiplierMax = 5.0f;
@@ -168,10 +160,7 @@ public:
     s32 Update(const cTime& time) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // Adds score × multiplier (truncated, saturated), runs the effect, stamps.
     virtual void DoAddScore(s32 score, ScoreAddType type);

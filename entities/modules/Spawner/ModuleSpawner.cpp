@@ -7,8 +7,8 @@
 #include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
-#include "entities/modules/ModuleEvents.h"
 #include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 
 namespace Entities
@@ -161,6 +161,21 @@ bool IsOwn(s32 hash, const char* name)
     return static_cast<u32>(hash) == ELFHASH::BuildHash(name);
 }
 
+// The phase and the single spawner take one script write of their own table:
+// the spawn count (attribute 0). Other tables go to the spawner base.
+template <class Spawner>
+bool SetSpawnCount(Spawner& spawner, const char* table, s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                   s32 kilnishParam)
+{
+    if (!IsOwn(variableEnumTypeHash, table))
+        return spawner.ModuleSpawnerBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
+                                                               kilnishParam);
+    if (variableEnumAttributeId != 0)
+        return false;
+    spawner.m_SpawnCount = kilnishParam;
+    return true;
+}
+
 } // namespace
 
 std::span<const Registration::ModuleTypeRow> SpawnerModuleTypes()
@@ -170,15 +185,7 @@ std::span<const Registration::ModuleTypeRow> SpawnerModuleTypes()
 
 // ---- ModuleSpawner
 
-BlueprintModuleBase* BlueprintModuleSpawner::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawner>("GeneratedBlueprintModuleSpawner");
-}
-
-ModuleBase* BlueprintModuleSpawner::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawner(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawner, ModuleSpawner)
 
 ModuleSpawner::ModuleSpawner(BlueprintModuleSpawner* blueprint, Entity& entity)
     : ModuleSpawnerBase(blueprint, entity), m_SpawnCount(blueprint->SpawnCount)
@@ -271,26 +278,13 @@ bool ModuleSpawner::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
 bool ModuleSpawner::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                                          s32 kilnishParam)
 {
-    if (!IsOwn(variableEnumTypeHash, "ModuleSpawnerSet"))
-        return ModuleSpawnerBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
-                                                       kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    m_SpawnCount = kilnishParam;
-    return true;
+    return SetSpawnCount(*this, "ModuleSpawnerSet", variableEnumTypeHash, variableEnumAttributeId,
+                         kilnishParam);
 }
 
 // ---- ModuleSpawnerSingle
 
-BlueprintModuleBase* BlueprintModuleSpawnerSingle::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawnerSingle>("GeneratedBlueprintModuleSpawnerSingle");
-}
-
-ModuleBase* BlueprintModuleSpawnerSingle::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawnerSingle(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawnerSingle, ModuleSpawnerSingle)
 
 ModuleSpawnerSingle::ModuleSpawnerSingle(BlueprintModuleSpawnerSingle* blueprint, Entity& entity)
     : ModuleSpawnerBase(blueprint, entity), m_SpawnCount(blueprint->SpawnCount)
@@ -315,7 +309,7 @@ bool ModuleSpawnerSingle::GetKilnishModuleData(s32 variableEnumTypeHash, s32 var
         kilnishParam = m_SpawnCount;
         return true;
     case 1:
-        kilnishParam = FloatBits(Data().SpawnDelay);
+        kilnishParam = FloatWord(Data().SpawnDelay);
         return true;
     case 2:
         kilnishParam = static_cast<s32>(Data().SpawnBlueprint);
@@ -331,26 +325,13 @@ bool ModuleSpawnerSingle::GetKilnishModuleData(s32 variableEnumTypeHash, s32 var
 bool ModuleSpawnerSingle::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                                                s32 kilnishParam)
 {
-    if (!IsOwn(variableEnumTypeHash, "ModuleSpawnerSingleSet"))
-        return ModuleSpawnerBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
-                                                       kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    m_SpawnCount = kilnishParam;
-    return true;
+    return SetSpawnCount(*this, "ModuleSpawnerSingleSet", variableEnumTypeHash, variableEnumAttributeId,
+                         kilnishParam);
 }
 
 // ---- ModuleSpawnerMulti
 
-BlueprintModuleBase* BlueprintModuleSpawnerMulti::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawnerMulti>("GeneratedBlueprintModuleSpawnerMulti");
-}
-
-ModuleBase* BlueprintModuleSpawnerMulti::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawnerMulti(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawnerMulti, ModuleSpawnerMulti)
 
 ModuleSpawnerMulti::ModuleSpawnerMulti(BlueprintModuleSpawnerMulti* blueprint, Entity& entity)
     : ModuleSpawnerBase(blueprint, entity), m_NumPhases(blueprint->NumPhases)
@@ -428,15 +409,7 @@ bool ModuleSpawnerMulti::SetKilnishModuleData(s32 variableEnumTypeHash, s32 vari
 
 // ---- the simple spawn modules
 
-BlueprintModuleBase* BlueprintModuleSpawnGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawnGeneric>("GeneratedBlueprintModuleSpawnGeneric");
-}
-
-ModuleBase* BlueprintModuleSpawnGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawnGeneric(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawnGeneric, ModuleSpawnGeneric)
 
 void ModuleSpawnGeneric::LoadPostProcess()
 {
@@ -485,15 +458,7 @@ bool ModuleSpawnGeneric::SetKilnishModuleData(s32 variableEnumTypeHash, s32 vari
     return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }
 
-BlueprintModuleBase* BlueprintModuleSpawnLayer::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawnLayer>("GeneratedBlueprintModuleSpawnLayer");
-}
-
-ModuleBase* BlueprintModuleSpawnLayer::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawnLayer(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawnLayer, ModuleSpawnLayer)
 
 u32 ModuleSpawnLayer::OnSpawn()
 {
@@ -531,15 +496,7 @@ bool ModuleSpawnLayer::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variab
                                                     kilnishParam);
 }
 
-BlueprintModuleBase* BlueprintModuleSpawned::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleSpawned>("GeneratedBlueprintModuleSpawned");
-}
-
-ModuleBase* BlueprintModuleSpawned::InstantiateModule(Entity& entity)
-{
-    return new ModuleSpawned(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleSpawned, ModuleSpawned)
 
 bool ModuleSpawned::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                                          s32& kilnishParam)
@@ -557,15 +514,7 @@ bool ModuleSpawned::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
     return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }
 
-BlueprintModuleBase* BlueprintModulePooledGeneric::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModulePooledGeneric>("GeneratedBlueprintModulePooledGeneric");
-}
-
-ModuleBase* BlueprintModulePooledGeneric::InstantiateModule(Entity& entity)
-{
-    return new ModulePooledGeneric(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModulePooledGeneric, ModulePooledGeneric)
 
 bool ModulePooledGeneric::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                                                s32& kilnishParam)

@@ -16,6 +16,7 @@
 
 #include <span>
 
+#include "entities/modules/ModuleDeclare.h"
 #include "entities/modules/Spawner/ModuleSpawnerBase.h"
 #include "registration/RegistrationTables.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -27,8 +28,7 @@ class BlueprintModuleSpawner final : public BlueprintModuleSpawnerBase
 {
 public:
     BlueprintModuleSpawner() { SetKindOf(KindOf::KINDOF_SPAWNER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     KilnorArray<PhaseInfo> Phases;
     s32 SpawnCount = 1;
@@ -39,10 +39,7 @@ class ModuleSpawner final : public ModuleSpawnerBase
 public:
     ModuleSpawner(BlueprintModuleSpawner* blueprint, Entity& entity);
 
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] u32 GetTotalSpawnCount() const override;
     [[nodiscard]] u32 GetCurrentSpawnBlueprint() const override;
     [[nodiscard]] u32 GetCurrentSpawnEntity() const override;
@@ -68,8 +65,7 @@ class BlueprintModuleSpawnerSingle final : public BlueprintModuleSpawnerBase
 {
 public:
     BlueprintModuleSpawnerSingle() { SetKindOf(KindOf::KINDOF_SPAWNER_SINGLE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 SpawnDelay = 0.0f;
     u32 SpawnBlueprint = 0xFFFFFFFFu;
@@ -85,10 +81,7 @@ class ModuleSpawnerSingle final : public ModuleSpawnerBase
 public:
     ModuleSpawnerSingle(BlueprintModuleSpawnerSingle* blueprint, Entity& entity);
 
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] u32 GetTotalSpawnCount() const override { return static_cast<u32>(m_SpawnCount); }
     [[nodiscard]] u32 GetCurrentSpawnBlueprint() const override { return Data().SpawnBlueprint; }
     [[nodiscard]] u32 GetCurrentSpawnEntity() const override { return Data().SpawnEntity; }
@@ -136,8 +129,7 @@ public:
     static constexpr u32 kSpawns = 5;
 
     BlueprintModuleSpawnerMulti() { SetKindOf(KindOf::KINDOF_SPAWNER_MULTI); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     MultiPhaseBlock Phase[kPhases]; // PhaseOne .. PhaseFour
     u32 NumPhases = 0;
@@ -148,10 +140,7 @@ class ModuleSpawnerMulti final : public ModuleSpawnerBase
 public:
     ModuleSpawnerMulti(BlueprintModuleSpawnerMulti* blueprint, Entity& entity);
 
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     [[nodiscard]] u32 GetTotalSpawnCount() const override;
     [[nodiscard]] u32 GetCurrentSpawnBlueprint() const override { return CurrentSpawn().Blueprint; }
     [[nodiscard]] u32 GetCurrentSpawnEntity() const override { return CurrentSpawn().Entity; }
@@ -179,8 +168,7 @@ class BlueprintModuleSpawnGeneric : public BlueprintModuleBase
 {
 public:
     BlueprintModuleSpawnGeneric() { SetKindOf(KindOf::KINDOF_SPAWN); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 BlueprintIdentifier = 0xFFFFFFFFu;
 };
@@ -195,10 +183,7 @@ public:
     bool HandleMessage(const Message& message, u32 sender) override;
     s32 Update(const cTime&) override { return -1; }
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     // The new entity's id, or 0 when the blueprint does not exist.
     virtual u32 OnSpawn();
 
@@ -214,8 +199,7 @@ class BlueprintModuleSpawnLayer final : public BlueprintModuleSpawnGeneric
 {
 public:
     BlueprintModuleSpawnLayer() { SetKindOf(KindOf::KINDOF_SPAWN_LAYER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 SpawnList = 0xFFFFFFFFu; // the layer, counted from 1
 };
@@ -228,10 +212,7 @@ public:
     {
     }
 
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     u32 OnSpawn() override;
     [[nodiscard]] s32 GetSpawnListZero() const override
     {
@@ -243,8 +224,7 @@ class BlueprintModuleSpawned final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleSpawned() { SetKindOf(KindOf::KINDOF_SPAWNED); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 };
 
 class ModuleSpawned final : public ModuleBase, public Script::ISpawnedView
@@ -255,10 +235,7 @@ public:
     bool HandleMessage(const Message&, u32) override { return false; }
     s32 Update(const cTime&) override { return -1; }
     void LoadPostProcess() override {}
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     void SetSpawnList(s32 value) { m_SpawnList = value; }
     [[nodiscard]] s32 GetSpawnList() const override { return m_SpawnList; }
@@ -270,8 +247,7 @@ class BlueprintModulePooledGeneric final : public BlueprintModuleBase
 {
 public:
     BlueprintModulePooledGeneric() { SetKindOf(KindOf::KINDOF_POOLED_ENTITY); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 PooledNumber = 15;
     u32 PooledMin = 5;
@@ -293,10 +269,7 @@ public:
         return -1;
     }
     void LoadPostProcess() override {}
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
 std::span<const Registration::ModuleTypeRow> SpawnerModuleTypes();

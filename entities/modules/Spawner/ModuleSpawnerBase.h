@@ -18,6 +18,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/Utilities/KilnorArray.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
@@ -93,10 +94,7 @@ public:
     s32 Update(const cTime& time) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     virtual bool IsLastSpawnedEntityAlive();
     virtual void OnStartSpawn();

@@ -18,6 +18,7 @@
 #include "entities/Enums/KindOf.h"
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
 
@@ -66,8 +67,7 @@ class BlueprintModuleTriggerMessage final : public BlueprintModuleTriggerBase
 {
 public:
     BlueprintModuleTriggerMessage() { SetKindOf(KindOf::KINDOF_TRIGGER_MESSAGE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 m_MessageToPump = 87;
     u32 m_TriggerState = 0;
@@ -80,8 +80,7 @@ class BlueprintModuleTriggerScript final : public BlueprintModuleTriggerBase
 {
 public:
     BlueprintModuleTriggerScript() { SetKindOf(KindOf::KINDOF_TRIGGER_SCRIPT); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     std::string m_EnterScript;
     std::string m_ExitScript;
@@ -96,8 +95,7 @@ class BlueprintModuleTriggerCamera final : public BlueprintModuleTriggerBase
 {
 public:
     BlueprintModuleTriggerCamera() { SetKindOf(KindOf::KINDOF_TRIGGER_CAMERA); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     ResourceIdentifier m_CameraEntity;
     ResourceIdentifier m_AttachEntity;
@@ -122,8 +120,7 @@ class BlueprintModuleTriggerActivation final : public BlueprintModuleTriggerBase
 {
 public:
     BlueprintModuleTriggerActivation() { SetKindOf(KindOf::KINDOF_TRIGGER_ACTIVATION); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     ResourceIdentifier m_EntityToActivate;
     s32 m_KindOfToChange = KindOf::KINDOF_NONE;
@@ -136,8 +133,7 @@ class BlueprintModuleTriggerLocomotor final : public BlueprintModuleTriggerBase
 {
 public:
     BlueprintModuleTriggerLocomotor() { SetKindOf(KindOf::KINDOF_TRIGGER_LOCOMOTOR); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     ResourceIdentifier m_AttachedSplineName;
     bool m_PrecateSpline = true;
@@ -158,10 +154,7 @@ public:
     s32 Update(const cTime& time) override;
     void LoadPostProcess() override;
     void OnAddToWorld() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // final: the per-frame test calls these directly.
     bool IsPointInRegion(const cVector& point, bool force) final
@@ -199,10 +192,7 @@ class ModuleTriggerMessage final : public ModuleTriggerBase
 public:
     using ModuleTriggerBase::ModuleTriggerBase;
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnStart(Entity* entity) override;
     void OnStop(Entity* entity) override;
     void OnTriggering(Entity* entity) override;
@@ -218,10 +208,7 @@ public:
 
     ModuleTriggerScript(BlueprintModuleTriggerScript* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnStart(Entity* entity) override;
     void OnStop(Entity* entity) override;
     void OnTriggering(Entity* entity) override;
@@ -241,10 +228,7 @@ class ModuleTriggerCamera final : public ModuleTriggerBase
 public:
     using ModuleTriggerBase::ModuleTriggerBase;
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnStart(Entity* entity) override;
     void OnStop(Entity*) override {}
     void OnTriggering(Entity*) override {}
@@ -255,10 +239,7 @@ class ModuleTriggerActivation final : public ModuleTriggerBase
 public:
     using ModuleTriggerBase::ModuleTriggerBase;
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnStart(Entity* entity) override;
     void OnStop(Entity*) override {}
     void OnTriggering(Entity*) override {}
@@ -269,10 +250,7 @@ class ModuleTriggerLocomotor final : public ModuleTriggerBase
 public:
     ModuleTriggerLocomotor(BlueprintModuleTriggerLocomotor* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnStart(Entity* entity) override;
     void OnStop(Entity*) override {}
     void OnTriggering(Entity* entity) override;

@@ -160,8 +160,9 @@ TEST(RomFontDiscMessages, EveryMessageInEveryLanguageDrawsEachCharacterInsideThe
     std::printf("widest disc message line: %d texels\n", widest);
 }
 
-// Each band, drawn by the ROM-font writer, is written as a PNG (disc-bands/)
-// to be looked at.
+// Each band, drawn by the ROM-font writer, is written as a PNG (disc-bands/
+// in the working folder) to be looked at; the ones looked at are kept in
+// disc-bands/ beside this file.
 TEST(RomFontDiscMessages, EveryBandIsDrawnAndWrittenAsAPicture)
 {
     // Once the program has started the screen's frame buffer is drawn into;

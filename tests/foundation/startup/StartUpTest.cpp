@@ -14,6 +14,7 @@
 
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
@@ -28,10 +29,15 @@
 #include "foundation/startup/GameServices.h"
 #include "foundation/startup/MainLoop.h"
 #include "foundation/startup/StartUp.h"
+#include "foundation/startup/TenuraGameShell.h"
 #include "foundation/text/Locale.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
 #include "game/GameState.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/ManagerTenuriesGained.h"
 #include "input/ConsoleResetButton.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
@@ -44,6 +50,7 @@
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
+#include "script/IntrinsicInfo.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -836,6 +843,97 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     // Entering the load cleared the front end's progress: it goes on where it was.
     ASSERT_TRUE(flow->SetState(before, &data));
     flow->GetLoadLevelStateInfo() = progress;
+}
+
+// A native called as a script calls it: numbers in the first registers; the
+// answer and the first register after the call.
+struct NativeCall
+{
+    s32 answer;
+    s32 out0;
+};
+
+NativeCall CallNative(const char* name, std::vector<s32> values = {})
+{
+    std::vector<Script::RegisterSlot> slots(16);
+    Script::RegisterSlot* list[16];
+    for (std::size_t k = 0; k < slots.size(); ++k)
+    {
+        slots[k].Allocate(1);
+        slots[k].Set(0, k < values.size() ? values[k] : -1);
+        list[k] = &slots[k];
+    }
+    const s32 handle = Script::GetIntrinsicIdByName(name);
+    EXPECT_NE(handle, 0) << name;
+    const s32 answer = Script::CallIntrinsic(handle, list);
+    return {answer, slots[0].Get(0)};
+}
+
+TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInstalled)
+{
+    auto* shell = dynamic_cast<QXS::StartUp::TenuraGameShell*>(&Script::GetGameShell());
+    auto* world = dynamic_cast<Entities::FrameworkIntrinsicWorld*>(&Script::GetIntrinsicWorld());
+    ASSERT_NE(shell, nullptr);
+    ASSERT_NE(world, nullptr);
+    Tenura& game = *Tenura::GetSingleton();
+
+    // The game module's fields.
+    EXPECT_EQ(CallNative("SetUiNumClients", {2}).answer, 1);
+    EXPECT_EQ(game.GetNumClientsToInit(), 2);
+    CallNative("SetUiNumClients", {9});
+    EXPECT_EQ(game.GetNumClientsToInit(), 4) << "held to four seats";
+    EXPECT_EQ(CallNative("IsOnlineGame").answer, 0);
+    EXPECT_EQ(CallNative("SetUiMultiplayerMode").answer, 1);
+    EXPECT_EQ(game.m_MultiplayerMode, Tenura::eMultiplayerMode::ONLINE);
+    EXPECT_EQ(CallNative("IsOnlineGame").answer, 1);
+    EXPECT_TRUE(game.IsOnlineGame()) << "the rules see the same mode";
+    game.m_MultiplayerMode = Tenura::eMultiplayerMode::LOCAL;
+    EXPECT_EQ(CallNative("IsOnlineGameStarted").answer, 0);
+    game.m_OnlineGameStatus = Script::OnlineGameStatus::GAME_FOUND;
+    EXPECT_EQ(CallNative("OnlineGameFound").answer, 1);
+    game.m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
+
+    // The launcher's and the save manager's fields.
+    Entities::ManagerTenuraGameLauncher& launcher = *Entities::ManagerTenuraGameLauncher::GetSingleton();
+    CallNative("SetAsOnlineGame", {1});
+    EXPECT_TRUE(launcher.m_IsOnlineGame);
+    CallNative("SetAsOnlineGame", {0});
+    EXPECT_FALSE(launcher.m_IsOnlineGame);
+    Entities::ManagerTenuraVrelMemCard& memCard = *Entities::ManagerTenuraVrelMemCard::GetSingleton();
+    EXPECT_EQ(CallNative("SkipIntro").answer, 0);
+    memCard.m_LoadProfileGame = 1;
+    EXPECT_EQ(CallNative("SkipIntro").answer, 1) << "a profile game to load skips the intro";
+    memCard.m_LoadProfileGame = -1;
+
+    // The colour groups gained.
+    Entities::ManagerTenuriesGained& gained = *Entities::ManagerTenuriesGained::GetSingleton();
+    gained.AddNewTenura(3);
+    gained.AddNewTenura(5);
+    EXPECT_EQ(CallNative("DoNewTenuriesExist").answer, 1);
+    EXPECT_EQ(CallNative("GetTenuraColorGroup").out0, 3);
+    CallNative("RemoveFirstTenura");
+    EXPECT_EQ(CallNative("GetTenuraColorGroup").out0, 5);
+    CallNative("RemoveAllTenuries");
+    const NativeCall none = CallNative("GetTenuraColorGroup");
+    EXPECT_EQ(none.answer, 0);
+    EXPECT_EQ(none.out0, -1);
+
+    // Sound goes to the sound glue, which plays nothing yet; the screens are
+    // the neutral shell's.
+    EXPECT_FALSE(
+        Script::GetGameShell().TriggerEvent("OnEnterHomeMenu", Script::IGameShell::kGlobalSoundObject));
+    EXPECT_EQ(CallNative("StartSelectedScreen", {3}).answer, 0);
+    EXPECT_EQ(shell->GetNeutral().m_Calls, (std::vector<std::string>{"StartSelectedScreen(3)"}));
+    shell->GetNeutral().m_Calls.clear();
+
+    // The world: the unlock fix-up reaches the unlock manager; the fader's list
+    // and the active camera are the stand-in's.
+    EXPECT_EQ(CallNative("FixUpUnlocks").answer, 1);
+    EXPECT_EQ(CallNative("EntityAddToFaderExclusionList", {0x1234}).answer, 1);
+    EXPECT_EQ(world->GetStandIn().m_Exclusions[0], 0x1234u);
+    EXPECT_EQ(CallNative("EntityRemoveFromFaderExclusionList", {0x1234}).answer, 1);
+    EXPECT_EQ(static_cast<u32>(CallNative("GetCurrentActive").answer), 0xFFFFFFFFu);
+    EXPECT_TRUE(world->GetStandIn().m_Calls.empty()) << "the fix-up did not go to the stand-in";
 }
 
 // ---- runs in a child process ---------------------------------------------------------------

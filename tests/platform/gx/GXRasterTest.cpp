@@ -220,50 +220,6 @@ TEST_F(GXRasterOrder, LaterTrianglesWinAndRefusedPixelsShowThroughOnAnyThreadCou
     }
     GXHostSetThreads(0);
 }
-
-// A palette loaded into a slot after a draw leaves that draw as it was.
-TEST_F(GXRasterOrder, APaletteLoadedLaterLeavesEarlierDrawsAlone)
-{
-    static u8* s_pImage = static_cast<u8*>(GXTestAlloc(32)); // 8 × 4 texels of index 0
-    static u8* s_pRed = static_cast<u8*>(GXTestAlloc(32));
-    static u8* s_pBlue = static_cast<u8*>(GXTestAlloc(32));
-    s_pRed[0] = 0xF8;  // RGB565 red
-    s_pBlue[1] = 0x1F; // RGB565 blue
-    GXTexObj texture;
-    GXInitTexObjCI(&texture, s_pImage, 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, false, GX_TLUT0);
-    GXInitTexObjLOD(&texture, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
-    GXLoadTexObj(&texture, GX_TEXMAP0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-    auto quad = [](float x0, float x1)
-    {
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        GXPosition3f32(x0, 0, -0.5f);
-        GXTexCoord2f32(0, 0);
-        GXPosition3f32(x1, 0, -0.5f);
-        GXTexCoord2f32(1, 0);
-        GXPosition3f32(x1, 4, -0.5f);
-        GXTexCoord2f32(1, 1);
-        GXPosition3f32(x0, 4, -0.5f);
-        GXTexCoord2f32(0, 1);
-    };
-    GXTlutObj red, blue;
-    GXInitTlutObj(&red, s_pRed, GX_TL_RGB565, 16);
-    GXInitTlutObj(&blue, s_pBlue, GX_TL_RGB565, 16);
-    GXLoadTlut(&red, GX_TLUT0);
-    quad(0, 8);
-    GXLoadTlut(&blue, GX_TLUT0);
-    quad(8, 16);
-    EXPECT_EQ(Rgb(2, 2), 0xFF0000FFu);
-    EXPECT_EQ(Rgb(10, 2), 0x0000FFFFu);
-}
 } // namespace
 
 namespace

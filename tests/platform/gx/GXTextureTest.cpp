@@ -75,8 +75,9 @@ u32 From5A3(u32 v)
 class GXTexture : public GXScene
 {
 protected:
-    // Draws the texture in map 0 at w × h pixels from (0, 0), one texel a pixel.
-    void DrawTextured(u32 w, u32 h)
+    // Draws the texture in map 0 at w × h pixels from (x0, 0): one texel a
+    // pixel when w × h is the texture's size.
+    void DrawTextured(u32 w, u32 h, u32 x0 = 0)
     {
         GXClearVtxDesc();
         GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
@@ -89,14 +90,14 @@ protected:
         GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const float fw = float(w), fh = float(h);
-        GXPosition3f32(0, 0, -0.5f);
+        const float fx = float(x0), fw = float(x0 + w), fh = float(h);
+        GXPosition3f32(fx, 0, -0.5f);
         GXTexCoord2f32(0, 0);
         GXPosition3f32(fw, 0, -0.5f);
         GXTexCoord2f32(1, 0);
         GXPosition3f32(fw, fh, -0.5f);
         GXTexCoord2f32(1, 1);
-        GXPosition3f32(0, fh, -0.5f);
+        GXPosition3f32(fx, fh, -0.5f);
         GXTexCoord2f32(0, 1);
         GXFlush();
     }
@@ -216,6 +217,77 @@ TEST_F(GXTexture, EveryFormatSamplesBackExactly)
         }
         EXPECT_EQ(wrong, 0u);
     }
+}
+
+// A 4-bit indexed texture of indices 0 and 15 only, its palette black and
+// white at those entries and red at every other: filtered at twice its size,
+// every pixel is a blend of black and white (the filter mixes colours looked
+// up per texel, never the indices).
+TEST_F(GXTexture, FilteredIndexedTexelsBlendOnlyTheirOwnEntries)
+{
+    static u8* s_pImage = static_cast<u8*>(GXTestAlloc(32));
+    static u8* s_pPalette = static_cast<u8*>(GXTestAlloc(32));
+    for (u32 i = 0; i < 16; ++i)
+    {
+        const u16 v = i == 0 ? 0x0000 : i == 15 ? 0xFFFF : 0xF800;
+        s_pPalette[2 * i] = u8(v >> 8);
+        s_pPalette[2 * i + 1] = u8(v);
+    }
+    std::vector<u8> src(8 * 4);
+    for (u32 y = 0; y < 8; ++y)
+    {
+        src[y * 4 + 0] = src[y * 4 + 1] = y % 2 ? 0x0F : 0xF0;
+        src[y * 4 + 2] = src[y * 4 + 3] = y < 4 ? 0xFF : 0x00;
+    }
+    const std::vector<u8> tiled = Tile(src, 8, 8, 4);
+    std::memcpy(s_pImage, tiled.data(), tiled.size());
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, s_pPalette, GX_TL_RGB565, 16);
+    GXLoadTlut(&tlut, 1);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, s_pImage, 8, 8, GX_TF_C4, GX_REPEAT, GX_REPEAT, false, 1);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    DrawTextured(16, 16);
+    u32 notGrey = 0, mixed = 0;
+    for (u32 y = 0; y < 16; ++y)
+    {
+        for (u32 x = 0; x < 16; ++x)
+        {
+            const u32 c = Rgb(x, y);
+            notGrey += (c >> 24) != ((c >> 16) & 255) || (c >> 24) != ((c >> 8) & 255);
+            mixed += (c >> 24) != 0 && (c >> 24) != 0xFF;
+        }
+    }
+    EXPECT_EQ(notGrey, 0u);
+    EXPECT_GT(mixed, 0u); // filtered, not nearest
+}
+
+// Palettes load in command order: a draw queued before a palette is loaded
+// again (here from the same address, its contents changed) keeps the colours
+// it was drawn with; the next draw sees the new ones.
+TEST_F(GXTexture, APaletteLoadedAgainAffectsOnlyLaterDraws)
+{
+    static u8* s_pImage = static_cast<u8*>(GXTestAlloc(32));
+    static u8* s_pPalette = static_cast<u8*>(GXTestAlloc(32));
+    std::memset(s_pImage, 0x11, 32); // every texel index 1
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, s_pImage, 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, false, GX_TLUT0);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    const u16 colours[3] = {0xF800, 0x07E0, 0x001F}; // red, green, blue
+    for (u32 i = 0; i < 3; ++i)
+    {
+        s_pPalette[2] = u8(colours[i] >> 8);
+        s_pPalette[3] = u8(colours[i]);
+        GXTlutObj tlut;
+        GXInitTlutObj(&tlut, s_pPalette, GX_TL_RGB565, 16);
+        GXLoadTlut(&tlut, GX_TLUT0);
+        DrawTextured(8, 8, 16 * i);
+    }
+    EXPECT_EQ(Rgb(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(Rgb(20, 4), 0x00FF00FFu);
+    EXPECT_EQ(Rgb(36, 4), 0x0000FFFFu);
 }
 
 TEST_F(GXTexture, CompressedTilesHoldFourBlocksInOrder)

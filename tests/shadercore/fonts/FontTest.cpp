@@ -6,6 +6,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSMemory.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -19,6 +20,8 @@ using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using Bytes::StoreBE32;
 using FontTest::FontWriter;
+using FontTest::HostCopy;
+using FontTest::InConsoleMemory;
 
 namespace
 {
@@ -90,6 +93,13 @@ TEST(FontFile, ADamagedFileOpensNothing)
         StoreBE32(&file[b.at], b.value);
         EXPECT_FALSE(view.Open(file.data(), static_cast<u32>(file.size()))) << b.what;
     }
+    // A palette of one entry with the file ending after it: the texture of a
+    // 4-bit sheet takes sixteen whatever the block says.
+    std::vector<u8> shortPalette = good;
+    const u32 clut = shape + (LoadBE32(&good[shape]) & 0xFFFFFF);
+    StoreBE32(&shortPalette[clut + 4], 0x00010001);
+    shortPalette.resize(clut + 16 + 2);
+    EXPECT_FALSE(view.Open(shortPalette.data(), static_cast<u32>(shortPalette.size())));
 }
 
 TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
@@ -118,6 +128,11 @@ TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
     EXPECT_EQ(view.Palette().Width * view.Palette().Height, 16);
     for (u32 i = 0; i < 16; ++i)
         EXPECT_EQ(LoadBE16(view.PaletteEntries() + i * 2), i < 8 ? 0x00FF : 0xFFFF) << i;
+    // Sheet and palette are used in place: in console memory, each on a
+    // 32-byte boundary, the only addresses a texture or palette load takes.
+    ASSERT_TRUE(OSIsHostInConsoleMemory(f, kConsoleFontSize));
+    EXPECT_EQ(OSHostToConsole(view.Texels()) % 32, 0u);
+    EXPECT_EQ(OSHostToConsole(view.PaletteEntries()) % 32, 0u);
 
     // The sheet back in rows: every glyph inside it, none overlapping another,
     // each with ink but the two spaces.
@@ -155,7 +170,7 @@ TEST(ConsoleFont, IsTheFileTheProgramHoldsByteForByte)
         }
     }
     // Our own glyphs, pinned.
-    EXPECT_EQ(TestHash::Sha256(file), "7da7f0542d78b7036cf8662fb0f0a62e2d3b93d06916bb3d449a1cd584347caf");
+    EXPECT_EQ(TestHash::Sha256(file), "d12e7efd15e9970b7575afc30bac53a27a399b206002e1128633fdf99a119012");
 }
 
 class Fonts : public ::testing::Test
@@ -251,12 +266,60 @@ TEST_F(Fonts, AFileWithoutAPaletteHandsItsColoursAsSixteenBitEntries)
     // alpha 0x0FFF.
     EXPECT_EQ(font.Palette[15], (ARGB{255, 255, 255, 255}));
     EXPECT_EQ(font.Palette[0], (ARGB{0, 255, 255, 255}));
+    // The font object is no place the graphics processor reads: the texture
+    // keeps the entries where it can.
+    const EngineTextureMipMap* pal = t->GetPalette(0);
+    ASSERT_NE(pal, nullptr);
+    ASSERT_TRUE(GraphicsReadsInPlace(pal->Texels(), 32));
+    EXPECT_EQ(LoadBE16(pal->Texels()), 0x0FFF);
+    EXPECT_EQ(LoadBE16(pal->Texels() + 30), 0xFFFF);
 
     FONT damaged;
     file.resize(file.size() - 1);
     EXPECT_FALSE(damaged.Load("Damaged", file.data(), 0, "FE", 0, static_cast<u32>(file.size())));
     EXPECT_FALSE(damaged.loaded);
     EXPECT_EQ(damaged.fonttexture_id, -1) << "no texture for a font that failed";
+}
+
+// Sheet and palette are used in place only where the graphics processor reads
+// them: in console memory, each from a 32-byte boundary. Elsewhere the texture
+// holds copies on boundaries, with the file's texels and entries.
+TEST_F(Fonts, ASheetOrPaletteTheGraphicsProcessorCannotReadInPlaceIsCopied)
+{
+    struct Case
+    {
+        const char* what;
+        bool alignedData;
+        bool inConsoleMemory;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"on boundaries in console memory", true, true, true},
+        {"palette entries 16 bytes off a boundary", false, true, false},
+        {"outside console memory", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FontWriter w;
+        w.alignedData = c.alignedData;
+        const std::vector<u8> bytes = w.Write();
+        HostCopy host(bytes);
+        u8* file = c.inConsoleMemory ? InConsoleMemory(bytes) : host.p;
+        ASSERT_NE(file, nullptr);
+        FONT font;
+        ASSERT_TRUE(font.Load(c.what, file, 0, "FE", 0, static_cast<u32>(bytes.size())));
+        const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
+        ASSERT_NE(t, nullptr);
+        const EngineTextureMipMap* pal = t->GetPalette(0);
+        ASSERT_NE(pal, nullptr);
+        EXPECT_EQ(t->Texels() == font.mView.Texels(), c.inPlace);
+        EXPECT_EQ(pal->Texels() == font.mView.PaletteEntries(), c.inPlace);
+        EXPECT_TRUE(GraphicsReadsInPlace(t->Texels(), 64));
+        EXPECT_TRUE(GraphicsReadsInPlace(pal->Texels(), 32));
+        EXPECT_EQ(std::memcmp(t->Texels(), font.mView.Texels(), 64), 0);
+        EXPECT_EQ(std::memcmp(pal->Texels(), font.mView.PaletteEntries(), 32), 0);
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // A "FntG" writer for the font tests, from the file layout.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
 #include "platform/os/OSTypes.h"
 
 namespace FontTest
@@ -29,16 +31,21 @@ struct FontWriter
     std::vector<u32> kerns = {0x0041FF42}; // 'A' then 'B' closer by one
     u32 lineHeight = 10;
     bool twiddled = true;
+    // Texels and palette entries on 32-byte boundaries of the file, where the
+    // graphics processor reads them in place; false: the palette block right
+    // after the texels, its entries 16 bytes off a boundary.
+    bool alignedData = true;
 
     std::vector<u8> Write() const
     {
         const u32 recordSize = longRecords ? 16 : 12;
         const u32 chartbl = 128;
         const u32 kerntbl = chartbl + static_cast<u32>(chars.size()) * recordSize;
-        const u32 shape = (kerntbl + 4 + static_cast<u32>(kerns.size()) * 4 + 15) & ~15u;
+        const auto dataOn32 = [](u32 at) { return ((at + 16 + 31) & ~31u) - 16; };
+        const u32 shape = dataOn32(kerntbl + 4 + static_cast<u32>(kerns.size()) * 4);
         const u32 texels = 16 * 8 / 2;
-        const u32 clut = shape + 16 + texels;
-        std::vector<u8> f(clut + (palette ? 16 + 32 : 0), 0);
+        const u32 clut = alignedData ? dataOn32(shape + 16 + texels) : shape + 16 + texels;
+        std::vector<u8> f(palette ? clut + 16 + 32 : shape + 16 + texels, 0);
         std::memcpy(f.data(), "FntG", 4);
         Bytes::StoreBE32(&f[4], static_cast<u32>(f.size()));
         Bytes::StoreBE16(&f[10], static_cast<u16>(chars.size()));
@@ -84,5 +91,36 @@ struct FontWriter
         return f;
     }
 };
+
+// A copy of bytes outside console memory (the C library's heap; the program's
+// new and vectors take console memory), where the graphics processor reads
+// nothing.
+struct HostCopy
+{
+    explicit HostCopy(const std::vector<u8>& bytes) : p(static_cast<u8*>(std::malloc(bytes.size())))
+    {
+        if (p != nullptr)
+        {
+            std::memcpy(p, bytes.data(), bytes.size());
+        }
+    }
+    ~HostCopy() { std::free(p); }
+    HostCopy(const HostCopy&) = delete;
+    HostCopy& operator=(const HostCopy&) = delete;
+    u8* p;
+};
+
+// A copy of bytes in console memory, skew bytes past a 32-byte boundary (the
+// tests' files are small and kept to the end).
+inline u8* InConsoleMemory(const std::vector<u8>& bytes, u32 skew = 0)
+{
+    u8* p = static_cast<u8*>(OSAllocFromMEM2ArenaLo(static_cast<u32>(bytes.size()) + 32, 32));
+    if (p != nullptr)
+    {
+        p += skew;
+        std::memcpy(p, bytes.data(), bytes.size());
+    }
+    return p;
+}
 
 } // namespace FontTest

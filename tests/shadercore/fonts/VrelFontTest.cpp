@@ -22,6 +22,8 @@
 using Bytes::LoadBE16;
 using Bytes::LoadBE32;
 using FontTest::FontWriter;
+using FontTest::HostCopy;
+using FontTest::InConsoleMemory;
 using KESTRA::RFW::cCustomGlyphSet;
 using KESTRA::RFW::cVrelFont;
 using KESTRA::RFW::gCustomGlyphSet;
@@ -131,21 +133,36 @@ TEST_F(VrelFont, AnUntiledSheetIsTiledOnceInItsFile)
 {
     FontWriter w = LayoutFont();
     w.twiddled = false;
-    std::vector<u8> file = w.Write();
+    const std::vector<u8> bytes = w.Write();
+    const u32 size = static_cast<u32>(bytes.size());
+    u8* file = InConsoleMemory(bytes);
+    ASSERT_NE(file, nullptr);
     const u32 shape = LoadBE32(&file[28]);
-    const std::vector<u8> rows(file.begin() + shape + 16, file.begin() + shape + 16 + 64);
+    const std::vector<u8> rows(file + shape + 16, file + shape + 16 + 64);
     cVrelFont font;
-    ASSERT_TRUE(font.Load("Untiled", file.data(), static_cast<u32>(file.size()), "FE"));
+    ASSERT_TRUE(font.Load("Untiled", file, size, "FE"));
     EXPECT_TRUE(LoadBE32(&file[shape + 12]) & (1u << 29)) << "the file says tiled now";
-    const std::vector<u8> tiled(file.begin() + shape + 16, file.begin() + shape + 16 + 64);
+    const std::vector<u8> tiled(file + shape + 16, file + shape + 16 + 64);
     EXPECT_NE(tiled, rows) << "tiled in place";
     // Two 8 x 8 tiles of 32 bytes: the first row of the second tile follows
     // the first tile.
     EXPECT_EQ(tiled[32], rows[4]);
     font.UnLoad();
-    ASSERT_TRUE(font.Load("Untiled", file.data(), static_cast<u32>(file.size()), "FE"));
-    EXPECT_EQ(std::vector<u8>(file.begin() + shape + 16, file.begin() + shape + 16 + 64), tiled)
+    ASSERT_TRUE(font.Load("Untiled", file, size, "FE"));
+    EXPECT_EQ(std::vector<u8>(file + shape + 16, file + shape + 16 + 64), tiled)
         << "a second load does not tile again";
+    font.UnLoad();
+
+    // Where the graphics processor cannot read it (here outside console
+    // memory) the texture tiles a copy, and the file stays as it was.
+    HostCopy host(bytes);
+    ASSERT_NE(host.p, nullptr);
+    ASSERT_TRUE(font.Load("UntiledCopy", host.p, size, "FE"));
+    EXPECT_FALSE(LoadBE32(&host.p[shape + 12]) & (1u << 29));
+    EXPECT_EQ(std::vector<u8>(host.p + shape + 16, host.p + shape + 16 + 64), rows);
+    const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::vector<u8>(t->Texels(), t->Texels() + 64), tiled);
 }
 
 TEST_F(VrelFont, ADamagedFileOrNameLoadsNothing)
@@ -166,6 +183,47 @@ TEST_F(VrelFont, ADamagedFileOrNameLoadsNothing)
     ASSERT_TRUE(font.Load("Small", file.data(), static_cast<u32>(file.size()), "FE"));
     EXPECT_EQ(font.GetFontHeight(), 12);
     EXPECT_EQ(font.MaxCharacter.xoffset, -2);
+}
+
+// A sheet whose texture needs more bytes than its file holds: the texels end
+// the file (no palette), and bytes past the file stay as they were.
+TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
+{
+    struct Case
+    {
+        const char* what;
+        u8 type;
+        u16 width, height;
+        bool twiddled;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"4-bit 16 x 8, tiled now: exactly its file", 0x18, 16, 8, false, true},
+        {"4-bit 14 x 9 tiled now writes 16 x 16", 0x18, 14, 9, false, false},
+        {"4-bit 14 x 9 already tiled reads 16 x 16", 0x18, 14, 9, true, false},
+        {"32-bit 1 x 16 tiled now writes 4 x 16", 0x80, 1, 16, false, false},
+        {"a 4-bit block type the texture reads as 32-bit", 0x10, 16, 8, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        FontWriter w = LayoutFont();
+        w.palette = false;
+        w.twiddled = c.twiddled;
+        std::vector<u8> file = w.Write();
+        const u32 shape = LoadBE32(&file[28]);
+        file[shape] = c.type;
+        Bytes::StoreBE16(&file[shape + 4], c.width);
+        Bytes::StoreBE16(&file[shape + 6], c.height);
+        const u32 size = static_cast<u32>(file.size());
+        ASSERT_EQ(size, shape + 16 + 64) << c.what;
+        file.resize(size + 256, 0xA5);
+        cVrelFont font;
+        EXPECT_EQ(font.Load("Tight", file.data(), size, "FE"), c.loads) << c.what;
+        EXPECT_EQ(font.IsLoaded(), c.loads) << c.what;
+        EXPECT_EQ(std::vector<u8>(file.begin() + size, file.end()), std::vector<u8>(256, 0xA5)) << c.what;
+        font.UnLoad();
+        EngineTextureManager::GarbageCollect();
+    }
 }
 
 struct LayoutCase

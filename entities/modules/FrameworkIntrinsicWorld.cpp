@@ -1,0 +1,100 @@
+#include "entities/modules/FrameworkIntrinsicWorld.h"
+
+#include "effects/TarskModule.h"
+#include "entities/ManagerEntityUnlock.h"
+#include "entities/ManagerGameState.h"
+#include "renderframework/RenderScene.h"
+#include "streaming/ZoneVisibility.h"
+
+namespace Entities
+{
+
+bool FrameworkIntrinsicWorld::AddEntityToFaderExclusionList(u32 entityId)
+{
+    return m_StandIn.AddEntityToFaderExclusionList(entityId);
+}
+
+bool FrameworkIntrinsicWorld::RemoveEntityFromFaderExclusionList(u32 entityId)
+{
+    return m_StandIn.RemoveEntityFromFaderExclusionList(entityId);
+}
+
+void FrameworkIntrinsicWorld::RemoveAllEntitiesFromFaderExclusionList()
+{
+    m_StandIn.RemoveAllEntitiesFromFaderExclusionList();
+}
+
+void FrameworkIntrinsicWorld::FadeAllButExclusionList(s32 method, f32 seconds)
+{
+    m_StandIn.FadeAllButExclusionList(method, seconds);
+}
+
+void FrameworkIntrinsicWorld::FadeEntity(u32 entityId, s32 method, f32 seconds)
+{
+    m_StandIn.FadeEntity(entityId, method, seconds);
+}
+
+void FrameworkIntrinsicWorld::TriggerShake(s32 type, f32 period, const cVector& direction, f32 magnitude,
+                                           f32 sustainPeriod, f32 decayPeriod, bool shakeTarget)
+{
+    m_StandIn.TriggerShake(type, period, direction, magnitude, sustainPeriod, decayPeriod, shakeTarget);
+}
+
+void FrameworkIntrinsicWorld::ResetShake()
+{
+    m_StandIn.ResetShake();
+}
+
+u32 FrameworkIntrinsicWorld::GetActiveCamera() const
+{
+    return m_StandIn.GetActiveCamera();
+}
+
+cMatrix FrameworkIntrinsicWorld::GetViewMatrix() const
+{
+    return m_StandIn.GetViewMatrix();
+}
+
+const Visibility::Zone* FrameworkIntrinsicWorld::ZoneFromPoint(const cVector& point) const
+{
+    return VOQ::GetZoneVisibility()->FindZone(point);
+}
+
+bool FrameworkIntrinsicWorld::InView2(const cVector& centre, f32 squaredRadius) const
+{
+    const sRenderView* view = cTarskModule::GetSingleton()->mpView;
+    return view != nullptr && view->mCam.InView2(centre, squaredRadius);
+}
+
+cVector FrameworkIntrinsicWorld::GetAimVectorFrom2DPointer(f32 x, f32 y) const
+{
+    return m_StandIn.GetAimVectorFrom2DPointer(x, y);
+}
+
+f32 FrameworkIntrinsicWorld::GetAnalogX(s32 player) const
+{
+    return m_StandIn.GetAnalogX(player);
+}
+
+f32 FrameworkIntrinsicWorld::GetAnalogY(s32 player) const
+{
+    return m_StandIn.GetAnalogY(player);
+}
+
+void FrameworkIntrinsicWorld::LoadChapter(const char* name, f32 waitTime)
+{
+    if (ManagerGameState* manager = ManagerGameState::GetSingleton())
+        manager->LoadChapter(name, waitTime);
+    else
+        m_StandIn.LoadChapter(name, waitTime);
+}
+
+void FrameworkIntrinsicWorld::FixUpUnlocks()
+{
+    if (ManagerEntityUnlock* unlocks = ManagerEntityUnlock::GetSingleton())
+        unlocks->FixUpUnlocks();
+    else
+        m_StandIn.FixUpUnlocks();
+}
+
+} // namespace Entities
