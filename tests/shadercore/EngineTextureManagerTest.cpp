@@ -21,22 +21,26 @@ namespace
 
 using namespace TextureFixture;
 
-// Bytes in console memory, as a loaded asset's are.
+// Bytes in console memory, as a loaded asset's are, starting `lead` bytes past
+// a 32-byte boundary.
 class ConsoleBytes
 {
 public:
-    explicit ConsoleBytes(const std::vector<u8>& bytes) : m_Size(u32(bytes.size()))
+    explicit ConsoleBytes(const std::vector<u8>& bytes, u32 lead = 0) : m_Size(u32(bytes.size()))
     {
-        m_p = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size + 32, "test", 0, 32, 0));
+        m_Block =
+            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size + 64, "test", 0, 32, 0));
+        m_p = m_Block + lead % 32;
         std::memcpy(m_p, bytes.data(), bytes.size());
     }
-    ~ConsoleBytes() { KESTRA::GlobalAllocator::GetSingleton().Free(m_p, m_Size + 32); }
+    ~ConsoleBytes() { KESTRA::GlobalAllocator::GetSingleton().Free(m_Block, m_Size + 64); }
     ConsoleBytes(const ConsoleBytes&) = delete;
     ConsoleBytes& operator=(const ConsoleBytes&) = delete;
     u8* data() const { return m_p; }
     u32 size() const { return m_Size; }
 
 private:
+    u8* m_Block;
     u8* m_p;
     u32 m_Size;
 };
@@ -205,9 +209,12 @@ TEST_F(TextureManager, AMegapixelRgba8TargaLoads)
 
 TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
 {
+    // The image's texels sit 40 bytes into the file: a file 24 bytes past a
+    // boundary has them on one.
+    constexpr u32 kTexelsOnABoundary = 24;
     // Not twiddled: tiled in the file's own memory, the bit written back.
     std::vector<u8> plain = CountingRgb565Shape(0, 8);
-    ConsoleBytes file(plain);
+    ConsoleBytes file(plain, kTexelsOnABoundary);
     EngineTexture* t = Named("shape_plain", SHAPEFILETYPE);
     ASSERT_TRUE(t->OnLoad(file.data(), file.size(), nullptr));
     EXPECT_EQ(t->Texels(), file.data() + 40);
@@ -218,7 +225,7 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
     EXPECT_EQ(Texel(*t, 5, 1) >> 24, ((x5y1 >> 11) << 3 | (x5y1 >> 13)));
     // Relocated to a copy of the (now tiled) file: used as it is, not tiled twice.
     std::vector<u8> moved(file.data(), file.data() + file.size());
-    ConsoleBytes copy(moved);
+    ConsoleBytes copy(moved, kTexelsOnABoundary);
     ASSERT_TRUE(t->OnRelocate(copy.data(), copy.size(), nullptr));
     EXPECT_EQ(t->Texels(), copy.data() + 40);
     EXPECT_EQ(std::memcmp(copy.data(), file.data(), file.size()), 0);
@@ -226,7 +233,7 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
 
     // Twiddled: used in place, untouched.
     std::vector<u8> tw = CountingRgb565Shape(sSHAPE_DESCRIPTOR::kTwiddledBit, 8);
-    ConsoleBytes twFile(tw);
+    ConsoleBytes twFile(tw, kTexelsOnABoundary);
     EngineTexture* u = Named("shape_twiddled", SHAPEFILETYPE);
     ASSERT_TRUE(u->OnLoad(twFile.data(), twFile.size(), nullptr));
     EXPECT_EQ(u->Texels(), twFile.data() + 40);
@@ -240,6 +247,25 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
     EXPECT_TRUE(v->mem_alloced);
     EXPECT_EQ(std::memcmp(smallFile.data(), small.data(), small.size()), 0);
     EXPECT_EQ(Texel(*v, 1, 1), GXHostDecodeTexel(v->Texels(), 2, 2, GX_TF_RGB565, nullptr, 0, 0, 1, 1));
+
+    // Texels off a boundary, twiddled or not, are not read where they lie (the
+    // processor would start at the boundary below): the texture tiles or
+    // copies them into aligned memory of its own and leaves the file as it is.
+    for (const u32 flags : {0u, sSHAPE_DESCRIPTOR::kTwiddledBit})
+    {
+        SCOPED_TRACE(flags);
+        const std::vector<u8> bytes = CountingRgb565Shape(flags, 8);
+        ConsoleBytes offFile(bytes, kTexelsOnABoundary + 8);
+        EngineTexture* w = Named(flags != 0 ? "shape_off_twiddled" : "shape_off", SHAPEFILETYPE);
+        ASSERT_TRUE(w->OnLoad(offFile.data(), offFile.size(), nullptr));
+        EXPECT_TRUE(w->mem_alloced);
+        EXPECT_EQ(w->memory_address % 32, 0u);
+        EXPECT_EQ(std::memcmp(offFile.data(), bytes.data(), bytes.size()), 0);
+        if (flags != 0)
+            EXPECT_EQ(std::memcmp(w->Texels(), bytes.data() + 40, 128), 0);
+        else
+            EXPECT_EQ(Texel(*w, 5, 1), Texel(*t, 5, 1));
+    }
 }
 
 TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
