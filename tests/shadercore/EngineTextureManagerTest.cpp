@@ -441,6 +441,61 @@ TEST_F(TextureManager, ABoundRegionIsCopiedAtHalfSizeUnlessTiled)
     Scene::WaitRender(true);
 }
 
+// The pixel-format change binds its texture over the 1 MB depth copy area: in
+// the region's own format where the region fits it, else in RGB565, and not at
+// all where even that would run past the area. The texels it held are freed.
+TEST_F(TextureManager, ARegionCopyForAPixelFormatChangeFitsTheCopyArea)
+{
+    struct Case
+    {
+        const char* what;
+        s32 width, height;
+        u32 format;
+        bool bound;
+        u32 psm;
+    };
+    const Case cases[] = {
+        {"in its own format", 320, 240, 6, true, 6},
+        {"a 16-bit region", 640, 448, 4, true, 4},
+        {"too large in 32 bits", 640, 448, 6, true, 4},
+        {"too large even in 16 bits", 1024, 1024, 6, false, 0},
+    };
+    IEngineMaterialTextureSource& records = *EngineTextureManager::GetMaterialView();
+    const long tex = Keep(EngineTextureManager::Register_TextureUnBound("psm_copy", 1));
+    const u32 psmTexture = static_cast<u32>(tex);
+    EngineTexture* t = EngineTextureManager::FromHandle(tex);
+    ASSERT_NE(t, nullptr);
+    ConsoleBytes texels(std::vector<u8>(256, 7));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const long region =
+            RenderRegionManager::Create(c.what, 0, 0, c.width, c.height, 0x06, -1, c.format, 48, 0, 0);
+        ASSERT_GE(region, 0);
+        ASSERT_TRUE(t->Set(6, 8, 8, 256, texels.data(), 0, 0, 0, nullptr, 0, 1));
+        ASSERT_TRUE(t->mem_alloced);
+        u8* const own = t->Texels();
+        EXPECT_EQ(records.BindRegionCopy(psmTexture, region, Scene::ZTextureCopyBuffer), c.bound);
+        if (c.bound)
+        {
+            EXPECT_EQ(t->Texels(), Scene::ZTextureCopyBuffer);
+            EXPECT_FALSE(t->mem_alloced);
+            EXPECT_EQ(t->PSM, c.psm);
+            EXPECT_EQ(t->width, static_cast<u32>(c.width));
+            EXPECT_EQ(t->region_togeneratefrom, region);
+        }
+        else
+        {
+            EXPECT_EQ(t->Texels(), own);
+            EXPECT_TRUE(t->mem_alloced);
+        }
+    }
+    // Memory the processor does not reach is refused.
+    static u8 s_Host[64];
+    EXPECT_FALSE(records.BindRegionCopy(psmTexture, 0, s_Host));
+    EXPECT_TRUE(EngineTextureManager::UnBind_Texture(tex));
+}
+
 TEST(TextureManagerDeathTest, TextureOneThousandAndEightySevenStopsTheProgram)
 {
     SceneTest::StartScene();
