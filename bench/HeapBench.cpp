@@ -51,7 +51,12 @@ template <class T> struct HostArray
 
 struct HeapDirect
 {
-    static GeneralAllocator* Heap() { return KESTRA::GlobalAllocator::GetSingleton().GetHeap(); }
+    // Looked up once, as the C library's functions are: the calls measure the heap.
+    static GeneralAllocator* Heap()
+    {
+        static GeneralAllocator* const s_pHeap = KESTRA::GlobalAllocator::GetSingleton().GetHeap();
+        return s_pHeap;
+    }
     static void* Alloc(u32 n, bool high)
     {
         return Heap()->Malloc(n, high ? u32{GeneralAllocator::kAllocFlagHigh} : 0u);

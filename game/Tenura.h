@@ -42,6 +42,8 @@
 #include "foundation/services/BasicGameTimer.h"
 #include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
 #include "script/GameShell.h"
@@ -193,11 +195,24 @@ public:
     {
         return seat >= 0 && seat < kMaxClients ? m_pClients[seat] : nullptr;
     }
-    [[nodiscard]] bool IsSeatHuman(s32 seat) const;
+    [[nodiscard]] bool IsSeatHuman(s32 seat) const
+    {
+        return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
+               m_pClients[seat] == m_HumanClients[seat];
+    }
     // The seat's client when it is the seat's computer (person's) client; null
     // when the seat has the other kind or none, and outside 0-3.
-    [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const;
-    [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const;
+    [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const
+    {
+        return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
+                       m_pClients[seat] == m_AIClients[seat]
+                   ? m_AIClients[seat]
+                   : nullptr;
+    }
+    [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const
+    {
+        return IsSeatHuman(seat) ? m_HumanClients[seat] : nullptr;
+    }
     // The engine's objects whatever the state (null: no game), for a program
     // that watches the game; the engine's modules use the gated accessors.
     [[nodiscard]] cTQCSimulator* GetEngineSimulator() const { return m_pSimulator; }

@@ -476,25 +476,6 @@ void Tenura::SetUiNumClients(s32 n)
     m_NumClientsToInit = n < 0 ? 0 : (n > kMaxClients ? kMaxClients : n);
 }
 
-bool Tenura::IsSeatHuman(s32 seat) const
-{
-    return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
-           m_pClients[seat] == m_HumanClients[seat];
-}
-
-cTQCAIClient* Tenura::GetSeatComputer(s32 seat) const
-{
-    return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
-                   m_pClients[seat] == m_AIClients[seat]
-               ? m_AIClients[seat]
-               : nullptr;
-}
-
-cTQCPlayerClient* Tenura::GetSeatPerson(s32 seat) const
-{
-    return IsSeatHuman(seat) ? m_HumanClients[seat] : nullptr;
-}
-
 s32 Tenura::GetClientDifficulty(s32 playerId) const
 {
     for (s32 seat = 0; seat < kMaxClients; ++seat)

@@ -102,15 +102,17 @@ ModuleTenuraClient::ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& e
 {
 }
 
-s32 ModuleTenuraClient::Update(const cTime& time)
+namespace
 {
-    static_cast<void>(ModuleBase::Update(time));
-    if (!IsActivated())
-        return 0;
+
+// Steps every seated client with work and gives every other its step's time in
+// state without the step, which would do nothing else. GetClient answers null
+// past the four seats, so a larger player count polls no further than them. In
+// a quiet auction pass a computer bidder holding its choice (no jump pause
+// running, no record, no update owed) is passed over too.
+void StepSeats(bool quietAuction)
+{
     const Tenura* game = Tenura::GetSingleton();
-    // GetClient answers null past the four seats, so a larger player count polls
-    // no further than them. An idle seat is given its step's time in state
-    // without the step, which would do nothing else.
     const s32 players = game->GetNumPlayers();
     const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
     for (s32 i = 0; i < players && i < Tenura::kMaxClients; ++i)
@@ -118,12 +120,31 @@ s32 ModuleTenuraClient::Update(const cTime& time)
         Tenz::cTQCClient* client = game->GetClient(i);
         if (client == nullptr)
             continue;
-        if (IsIdleSeat(*game, i, *client))
+        const Tenz::cTQCAIClient* computer = quietAuction ? game->GetSeatComputer(i) : nullptr;
+        const bool holds = computer != nullptr && !computer->m_Timer.IsRunning() && !client->m_SkipUpdate &&
+                           !HasRecordWaiting(*client);
+        if (holds || IsIdleSeat(*game, i, *client))
             client->m_fTimeInState += step;
         else
             client->Update();
     }
+}
+
+} // namespace
+
+s32 ModuleTenuraClient::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (IsActivated())
+        StepSeats(false);
     return 0;
+}
+
+void ModuleTenuraClient::UpdateQuietAuction(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (IsActivated())
+        StepSeats(true);
 }
 
 ModuleTenuraBoard::ModuleTenuraBoard(BlueprintModuleTenuraBoard* blueprint, Entity& entity)

@@ -77,6 +77,16 @@ class ModuleTenuraClient final : public ModuleTenuraBase
 public:
     ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
+    // The clients' step of a quiet auction pass: a pass the host plays in a
+    // running auction once it has found that no participant's step would send
+    // anything (no record waits, and each computer bidder's choice read ahead
+    // at the pass's clock is the slider it holds and the input it last sent).
+    // The people's seats with work are stepped, and so are the computer
+    // bidders whose jump pause runs (it counts down frame by frame) and any
+    // seat with a record or an update owed; every other seat is passed over,
+    // its time in state counting the step. The simulator and the board scene
+    // are not stepped in such a pass.
+    void UpdateQuietAuction(const cTime& time);
 };
 
 class BlueprintModuleTenuraBoard;

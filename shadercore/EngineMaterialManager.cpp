@@ -3,11 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/os/OSMemory.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
-#include "shadercore/RenderRegionManager.h"
-#include "shadercore/Scene.h"
 
 EngineMaterial* EngineMaterialManager::Materials = nullptr;
 EngineMaterial** EngineMaterialManager::MaterialList = nullptr;
@@ -49,94 +46,13 @@ namespace
 {
 using EMM = EngineMaterialManager;
 
-// The texture records as the texture manager keeps them. A handle that names
-// no record (the manager not open, a texture of no table) has id 0, no mip
-// levels and a power-of-two size; the head of its use chain is kept here, by
-// handle, so that its materials still form a chain.
-class TextureManagerSource final : public IEngineMaterialTextureSource
+// The texture records' view a test installed; null: the texture manager's.
+IEngineMaterialTextureSource* s_pTextures = nullptr;
+
+IEngineMaterialTextureSource& Source()
 {
-public:
-    static constexpr u32 kSlots = 2048; // a power of two above the texture table's 1,088
-
-    u32 GetBuiltInHandle(BuiltIn which) override { return BuiltInTextureHandle(which); }
-    u16 GetTextureId(u32 tex) override
-    {
-        const EngineTexture* t = Record(tex);
-        return t != nullptr ? t->texture_id : 0;
-    }
-    u32 GetNoMipMapLevels(u32 tex) override
-    {
-        const EngineTexture* t = Record(tex);
-        return t != nullptr ? t->NoMipMapLevels : 0;
-    }
-    bool GetNonPowerOfTwoScale(u32 tex, f32& u_scale, f32& v_scale) override
-    {
-        const EngineTexture* t = Record(tex);
-        u_scale = t != nullptr ? t->u_scale : 1.0f;
-        v_scale = t != nullptr ? t->v_scale : 1.0f;
-        return t != nullptr && t->nonpwr2texture != 0;
-    }
-    bool BindRegionCopy(u32 tex, long region, void* memory) override
-    {
-        EngineTexture* t = Record(tex);
-        const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
-        if (t == nullptr || r == nullptr || memory == nullptr || r->Width <= 0 || r->Height <= 0)
-        {
-            return false;
-        }
-        // The copy area holds the region in 32-bit colour when it fits, else in
-        // RGB565.
-        const u64 texels = u64(r->Width) * u64(r->Height);
-        const u32 format = texels * 4u <= Scene::kTextureCopyBufferSize ? 6u : 4u;
-        if (texels * 2u > Scene::kTextureCopyBufferSize)
-        {
-            return false;
-        }
-        t->memory_address = OSHostToConsole(memory);
-        return EngineTextureManager::Bind_Texture(static_cast<long>(tex), region, static_cast<u32>(r->Width),
-                                                  static_cast<u32>(r->Height), format, nullptr, 1);
-    }
-    s16* FirstMatUsesTexture(u32 tex) override
-    {
-        if (EngineTexture* t = Record(tex))
-        {
-            return &t->FirstMatUsesTexture;
-        }
-        u32 i = (tex * 2654435761u) & (kSlots - 1);
-        for (u32 n = 0; n < kSlots; ++n, i = (i + 1) & (kSlots - 1))
-        {
-            if (m_Used[i] && m_Handle[i] == tex)
-            {
-                return &m_Head[i];
-            }
-            if (!m_Used[i])
-            {
-                m_Used[i] = true;
-                m_Handle[i] = tex;
-                m_Head[i] = -1;
-                return &m_Head[i];
-            }
-        }
-        return nullptr;
-    }
-    void Reset()
-    {
-        for (u32 i = 0; i < kSlots; ++i)
-        {
-            m_Used[i] = false;
-        }
-    }
-
-private:
-    static EngineTexture* Record(u32 tex) { return EngineTextureManager::FromHandle(static_cast<long>(tex)); }
-
-    bool m_Used[kSlots] = {};
-    u32 m_Handle[kSlots] = {};
-    s16 m_Head[kSlots] = {};
-};
-
-TextureManagerSource s_OwnTextures;
-IEngineMaterialTextureSource* s_pTextures = &s_OwnTextures;
+    return s_pTextures != nullptr ? *s_pTextures : *EngineTextureManager::GetMaterialView();
+}
 
 constexpr u32 kAllStages = EngineMaterial::kStages;
 
@@ -174,8 +90,8 @@ EngineMaterialTextureDescriptor* Stage(short h, u32 stage, const char* what)
 void SetStageTexture(EngineMaterialTextureDescriptor& d, u32 tex)
 {
     d.tex_handle = tex;
-    d.texture_id = s_pTextures->GetTextureId(tex);
-    d.SetNoMipMapLevels(s_pTextures->GetNoMipMapLevels(tex));
+    d.texture_id = Source().GetTextureId(tex);
+    d.SetNoMipMapLevels(Source().GetNoMipMapLevels(tex));
 }
 
 // The EngineMaterial constructor: the defaults of a new material.
@@ -192,7 +108,7 @@ void Construct(EngineMaterial& m, short handle, u32 tex, u32 layer)
     m.texturesUsedMask = 1;
     m.sort_type = 2;
     m.pixel_shader_handle = 1;
-    const u32 none = s_pTextures->GetBuiltInHandle(IEngineMaterialTextureSource::kNoneTexture);
+    const u32 none = Source().GetBuiltInHandle(IEngineMaterialTextureSource::kNoneTexture);
     for (u32 s = 0; s < kAllStages; ++s)
     {
         EngineMaterialTextureDescriptor& d = m.texture_list[s];
@@ -273,7 +189,7 @@ void ChainUnlink(s16& head, s16* next, s16* prev, s16 h)
 
 s16* TextureHead(const EngineMaterial& m)
 {
-    return s_pTextures->FirstMatUsesTexture(m.texture_list[0].tex_handle);
+    return Source().FirstMatUsesTexture(m.texture_list[0].tex_handle);
 }
 
 template <typename T> void FreeArray(T*& p)
@@ -285,12 +201,12 @@ template <typename T> void FreeArray(T*& p)
 
 void EngineMaterialManager::SetTextureSource(IEngineMaterialTextureSource* source)
 {
-    s_pTextures = source != nullptr ? source : &s_OwnTextures;
+    s_pTextures = source;
 }
 
 IEngineMaterialTextureSource& EngineMaterialManager::GetTextureSource()
 {
-    return *s_pTextures;
+    return Source();
 }
 
 void EngineMaterialManager::Init(Jx::Allocator::ITaggedAllocator* _mem)
@@ -375,10 +291,6 @@ void EngineMaterialManager::_Clean()
         MaterialGarbageCollectNext[i] = -1;
     }
     MaterialGarbageCollectHead = -1;
-    if (s_pTextures == &s_OwnTextures)
-    {
-        s_OwnTextures.Reset();
-    }
 }
 
 void EngineMaterialManager::Clean()
@@ -386,9 +298,9 @@ void EngineMaterialManager::Clean()
     _Clean();
     INVALID_MATERIAL_HANDLE = -1;
     INVALID_MATERIAL_HANDLE = _Register_Material(
-        s_pTextures->GetBuiltInHandle(IEngineMaterialTextureSource::kInvalidTexture), 143, 0, 0, "INVALID");
+        Source().GetBuiltInHandle(IEngineMaterialTextureSource::kInvalidTexture), 143, 0, 0, "INVALID");
     COPYBLIT_MATERIAL_HANDLE = _Register_Material(
-        s_pTextures->GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture), 143, 0, 0, "COPYBLIT");
+        Source().GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture), 143, 0, 0, "COPYBLIT");
     SetAlphaMode(COPYBLIT_MATERIAL_HANDLE, BLENDMODE_COPYRGB);
     SetZWriteEnable(COPYBLIT_MATERIAL_HANDLE, false);
     SetZTestMode(COPYBLIT_MATERIAL_HANDLE, ZDEPTHTEST_ALWAYS);

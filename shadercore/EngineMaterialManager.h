@@ -212,9 +212,10 @@ struct EngineMaterial
 };
 
 // What the material manager reads of texture records. By default it reads the
-// texture manager's records (a handle that names none has id 0, no mip levels
-// and a power-of-two size, and the manager keeps its chain's head itself);
-// tests install their own (EngineMaterialManager::SetTextureSource) before Init.
+// texture manager's records (EngineTextureManager::GetMaterialView: a handle
+// that names none has id 0, no mip levels, a power-of-two size and no use
+// chain); tests install their own (EngineMaterialManager::SetTextureSource)
+// before Init.
 class IEngineMaterialTextureSource
 {
 public:
@@ -237,7 +238,8 @@ public:
     // its u_scale and v_scale.
     virtual bool GetNonPowerOfTwoScale(u32 tex, f32& u_scale, f32& v_scale) = 0;
     // Binds the texture to render region `region` with the region's size over
-    // `memory` (the pixel-format change's depth copy area); false when it
+    // `memory` (the pixel-format change's depth copy area, 1 MB), in the
+    // region's format or, where that does not fit, in RGB565; false when it
     // cannot.
     virtual bool BindRegionCopy(u32 tex, long region, void* memory) = 0;
 };

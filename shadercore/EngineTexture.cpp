@@ -198,6 +198,12 @@ u32 ToConsole(const void* p)
 
 } // namespace
 
+bool GraphicsReadsInPlace(const void* p, u64 bytes)
+{
+    return p != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu &&
+           OSIsHostInConsoleMemory(p, static_cast<std::size_t>(bytes)) && OSHostToConsole(p) % 32 == 0;
+}
+
 void EngineTextureMipMap::Init(u32 level)
 {
     *this = EngineTextureMipMap{};
@@ -289,7 +295,7 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
             return false;
         }
         PSM = 4;
-        if (inPlace)
+        if (inPlace && GraphicsReadsInPlace(data, size))
         {
             memory_address = ToConsole(data);
             return true;
@@ -307,9 +313,17 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
     const Family family = FamilyOf(format);
     if (family == Family::None)
     {
-        if (inPlace)
+        // Of a format kept as it is the size is not known, so nothing can be
+        // copied: texels the processor cannot read where they are are not
+        // taken.
+        if (inPlace && GraphicsReadsInPlace(data, 1))
         {
             memory_address = ToConsole(data);
+        }
+        else if (inPlace && data != nullptr)
+        {
+            PlatformTrace("EngineTextureMipMap::Set - texels @ %p are not readable in place; none taken\n",
+                          static_cast<const void*>(data));
         }
         return true;
     }
@@ -321,10 +335,11 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
         return false;
     }
     const u32 size = static_cast<u32>(size64);
-    // In place only where the image has room for its tiled size; an image
-    // smaller than a block gets memory of its own.
+    // In place only where the image has room for its tiled size and the
+    // processor reads it there; an image smaller than a block, or one outside
+    // console memory or off a 32-byte boundary, gets memory of its own.
     u8* destination = data;
-    if (!inPlace || size > dataBytes)
+    if (!inPlace || size > dataBytes || !GraphicsReadsInPlace(data, size))
     {
         destination = static_cast<u8*>(
             AllocTexMem(size, tiling ? "EngineTextureMipMap::Swizzle" : "EngineTextureMipMap::Copy"));
@@ -487,9 +502,15 @@ bool EngineTextureMipMap::SetClut(EngineTextureMipMap& owner, void* clut_data, u
     pitch = uploadpitch = static_cast<u16>(CalculatePitch(psm, w));
     const u32 bytes = static_cast<u32>(entries * 2);
     u8* table = static_cast<u8*>(clut_data);
+    // A table of the record's own memory is given back when the record takes
+    // another one.
+    u8* const held = mem_alloced ? Texels() : nullptr;
+    const u32 heldSize = mem_size;
     if (clut_data != nullptr || (pFlags & TEXFLAG_CLUT32))
     {
-        if (!(pFlags & TEXFLAG_IN_PLACE))
+        // The processor loads a palette from a 32-byte boundary of console
+        // memory: entries anywhere else are copied.
+        if (!(pFlags & TEXFLAG_IN_PLACE) || !GraphicsReadsInPlace(clut_data, bytes))
         {
             u8* own = static_cast<u8*>(AllocTexMem(bytes, "EngineTextureMipMap::SetClut"));
             if (own == nullptr)
@@ -505,9 +526,13 @@ bool EngineTextureMipMap::SetClut(EngineTextureMipMap& owner, void* clut_data, u
                 std::memset(own, 0, bytes);
             }
             table = own;
-            mem_alloced = 1;
-            mem_size = bytes;
         }
+        if (held != nullptr && held != table)
+        {
+            FreeTexMem(held, heldSize);
+        }
+        mem_alloced = table != clut_data || (held != nullptr && held == table) ? 1 : 0;
+        mem_size = mem_alloced ? (held == table ? heldSize : bytes) : 0;
         memory_address = ToConsole(table);
     }
     if (table != nullptr && (owner.flags & (TEXFLAG_ALPHA_PALETTE >> 16)))

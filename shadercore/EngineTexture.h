@@ -34,6 +34,13 @@ enum eTextureLoadFlags : u32
     TEXFLAG_MATCH_CONTEXT = 0x08000000,
 };
 
+// Whether the graphics processor reads the bytes at p where they are: in
+// console memory and from a 32-byte boundary (texture and palette loads take
+// their addresses in 32-byte units, so data elsewhere is read from the
+// boundary below it). Texels and palettes that fail this are copied by the
+// texture that takes them.
+[[nodiscard]] bool GraphicsReadsInPlace(const void* p, u64 bytes);
+
 class EngineTextureMipMap
 {
 public:

@@ -105,7 +105,9 @@ long HandleOf(const EngineTexture* tex)
     return tex != nullptr ? static_cast<long>(tex->Handle()) : EngineTextureManager::INVALID_TEXTURE_HANDLE;
 }
 
-// What the material manager reads of the texture records.
+// What the material manager reads of the texture records (its view unless a
+// test installs another). A handle that names no record has id 0, no mip
+// levels, a power-of-two size and no use chain: its materials are drawn alone.
 class TextureRecords final : public IEngineMaterialTextureSource
 {
 public:
@@ -141,14 +143,38 @@ public:
     {
         EngineTexture* t = EngineTextureManager::FromHandle(tex);
         const RenderRegionManager::Region* r = RenderRegionManager::GetRegion(region);
-        if (t == nullptr || r == nullptr || memory == nullptr || !OSIsHostInConsoleMemory(memory, 1))
+        if (t == nullptr || r == nullptr || r->Width <= 0 || r->Height <= 0 || memory == nullptr ||
+            !OSIsHostInConsoleMemory(memory, Scene::kTextureCopyBufferSize))
+        {
+            return false;
+        }
+        // The copy area takes the region in its own format. A region too large
+        // for it in that format is copied in RGB565 (the change draws the copy
+        // back without alpha), one too large even so not at all: the copy would
+        // run past the area.
+        const u32 w = static_cast<u32>(r->Width);
+        const u32 h = static_cast<u32>(r->Height);
+        u32 format = r->PSM;
+        if (CopyBytes(format, w, h) > Scene::kTextureCopyBufferSize)
+        {
+            format = 4;
+        }
+        if (CopyBytes(format, w, h) > Scene::kTextureCopyBufferSize)
         {
             return false;
         }
         t->ReleaseTextureData();
         t->memory_address = OSHostToConsole(memory);
-        return EngineTextureManager::Bind_Texture(tex, region, static_cast<u32>(r->Width),
-                                                  static_cast<u32>(r->Height), r->PSM, nullptr, 0);
+        return EngineTextureManager::Bind_Texture(tex, region, w, h, format, nullptr, 0);
+    }
+
+private:
+    // The bytes a copy of w × h texels in a format takes; four a texel for a
+    // format the records keep as it is.
+    static u64 CopyBytes(u32 format, u32 w, u32 h)
+    {
+        const u64 bytes = EngineTextureMipMap::TexelBytes(format, w, h, 0);
+        return bytes != 0 ? bytes : u64{w} * h * 4;
     }
 };
 

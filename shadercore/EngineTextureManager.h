@@ -13,8 +13,9 @@
 // 1,086 textures can exist at once, and asking for one more stops the program,
 // as does running out of memory for a texture made from memory. Releases are
 // deferred to GarbageCollect and wait until no frame in flight samples the
-// texture. The manager gives the material manager its view of the texture
-// records from Init to Close. Main thread only.
+// texture. The material manager reads the texture records through the
+// manager's view (GetMaterialView), which Init puts back in place. Main thread
+// only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -83,7 +84,8 @@ public:
     [[nodiscard]] static EngineTexture* GetTextureByID(u32 id);
     [[nodiscard]] static u32 GetHighWaterMark() { return s_HighWaterMark; }
     [[nodiscard]] static u32 HashValue(const char* name);
-    // The view of the records that Init gives the material manager.
+    // The material manager's view of the records (also before Init: every
+    // handle then names no record).
     [[nodiscard]] static IEngineMaterialTextureSource* GetMaterialView();
 
     static EngineTexture* TextureList;

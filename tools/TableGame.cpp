@@ -1565,7 +1565,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // packet or the winner's close) are not stepped (but a bidder's running
     // jump pause is stepped with its seat); the screens are given the time of
     // the last frame played. Answers the last frame played (frame when none).
-    const bool replayAuctions = skipIdle && !o.modulePath && !o.narrate;
+    const bool replayAuctions = skipIdle && !o.narrate;
     const auto replayAuctionFrames = [&](u32 frame) -> u32
     {
         if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || cardScreen.m_IsActive ||
@@ -1638,8 +1638,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             const u32 f = last + 1;
             trace.frame = f;
             ++result.framesStepped;
+            // On the game module's path its dealer's and clients' modules play
+            // the pass.
+            const cTime passTime(static_cast<s64>(clock.m_Ticks));
             tap.SetStep("dealer");
-            if (!standing)
+            if (!standing && o.modulePath)
+                static_cast<void>(modules.dealer.Update(passTime));
+            else if (!standing)
                 static_cast<void>(dealer.Update());
             tap.SetStep("clients");
             for (s32 i = 0; i < numSeats; ++i)
@@ -1647,15 +1652,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     scripts[i].FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i] ? !IsIdle(*humans[i])
-                                : !IsIdle(*computers[i]) && computers[i]->m_Timer.IsRunning())
-                    clients[i]->Update();
+            if (o.modulePath)
+                modules.clients.UpdateQuietAuction(passTime);
+            else
+                for (s32 i = 0; i < numSeats; ++i)
+                    if (scripted[i] ? !IsIdle(*humans[i])
+                                    : !IsIdle(*computers[i]) && computers[i]->m_Timer.IsRunning())
+                        clients[i]->Update();
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
-            game.m_TotalGameElapseTime += kMsPerFrame;
+            // The game module counts the time of play from the clock itself.
+            if (!o.modulePath)
+                game.m_TotalGameElapseTime += kMsPerFrame;
             ++quietFrames;
             ++framesWithoutProgress;
             last = f;
@@ -1925,7 +1935,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const u32 skipped = next - frame - 1;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(skipped * kTicksPerFrame);
-        Tenura::GetSingleton()->m_TotalGameElapseTime += skipped * kMsPerFrame;
+        if (!o.modulePath)
+            Tenura::GetSingleton()->m_TotalGameElapseTime += skipped * kMsPerFrame;
         quietFrames += skipped;
         framesWithoutProgress += skipped;
         // The screens keep the time of their last update: the last skipped one.

@@ -36,9 +36,10 @@
 // answer's packet. In a frame stepped, a seat (a person's or a computer's)
 // with no record waiting, no update owed and no request it times or reads input
 // for is not stepped. No participant draws on a random stream in a frame
-// skipped. In a running auction (the table's own wiring, no story told), the
-// frames in which no step would send anything are played by the dealer and the
-// people's seats alone: a computer bidder's choice is read ahead at that
+// skipped. In a running auction (no story told), the frames in which no step
+// would send anything are played by the dealer and the people's seats alone
+// (on the game module's path by its dealer's module and its clients' module's
+// quiet auction pass): a computer bidder's choice is read ahead at that
 // frame's clock (its slider and its last input stay), the simulator has nothing
 // to read and the screens nothing to show (the winner stays shown until the
 // frame the screen closes, which is stepped); a bidder's running jump pause is
@@ -47,6 +48,8 @@
 // Frame numbers, the scripted humans' presses (on even frames), the stall
 // detector's count and every packet stay as when stepping every frame; only
 // the clients' time-in-state sums, which nothing reads, count fewer frames.
+// The game module counts the time of play from the game clock itself; on the
+// table's wiring the loop counts it, skipped and played frames included.
 #pragma once
 
 #include <cstdio>

@@ -771,7 +771,41 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::InsertIntoLargeBin(u32 chunk, u32 siz
     u32 before = 0;
     bool sameSize = false;
     u32 smallest = 0;
-    if (HasSizeIndex(index))
+    SizeMap* const map = index < kFirstWideBin ? mpSizeMap[index - kFirstLargeBin] : nullptr;
+    if (map)
+    {
+        // RunAtMost, SmallestRun and SetRun of a map in one pass over its words.
+        const u32 slot = (size - SizeMap::kSpans.mBase[index]) >> 4;
+        const u32 at = slot >> 6;
+        const u64 own = map->mWords[at];
+        u32* const leaders = map->Leaders();
+        u64 bits = own & (~0ull >> (63 - (slot & 63)));
+        u32 word = at;
+        if (!bits)
+        {
+            const u64 lower = map->mSummary & ((1ull << at) - 1);
+            if (lower)
+            {
+                word = 63 - static_cast<u32>(std::countl_zero(lower));
+                bits = map->mWords[word];
+            }
+        }
+        if (bits)
+        {
+            const u32 found = (word << 6) + 63 - static_cast<u32>(std::countl_zero(bits));
+            before = leaders[found];
+            sameSize = found == slot;
+        }
+        else
+        {
+            const u32 low = static_cast<u32>(std::countr_zero(map->mSummary));
+            smallest = leaders[(low << 6) + static_cast<u32>(std::countr_zero(map->mWords[low]))];
+        }
+        map->mWords[at] = own | 1ull << (slot & 63);
+        map->mSummary |= 1ull << at;
+        leaders[slot] = chunk;
+    }
+    else if (index >= kFirstWideBin && mGroupIndex[index - kFirstWideBin].mbValid)
     {
         const SizeGroup run = RunAtMost(index, size);
         if (run.mpLeader)
@@ -1158,11 +1192,17 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
                     group = LC(group)->mpPrevSize;
                 start = group == smallest ? h->mpPrevChunk : Ch(LC(group)->mpNextSize)->mpPrevChunk;
             }
-            for (u32 chunk = start; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+            for (u32 chunk = start; chunk != head;)
             {
-                const u32 size = SizeOf(chunk);
+                // The next chunk is requested before the fence test, whose
+                // outcome branch prediction cannot know.
+                const HeapChunk* c = Ch(chunk);
+                const u32 prev = c->mpPrevChunk;
+                __builtin_prefetch(Ch(prev));
+                const u32 size = c->mnSize & kSizeMask;
                 if (Qualifies(chunk, size, high))
                     return TakeChunk(chunk, size, chunkSize);
+                chunk = prev;
             }
         }
     }
@@ -1189,13 +1229,17 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::TakeFromBins(u32 chunkSize, u32
             continue;
         u32 lowest = ~0u;
         u32 highestEnd = 0;
-        for (; chunk != head; chunk = Ch(chunk)->mpPrevChunk)
+        while (chunk != head)
         {
-            const u32 size = SizeOf(chunk);
+            const HeapChunk* c = Ch(chunk);
+            const u32 prev = c->mpPrevChunk;
+            __builtin_prefetch(Ch(prev));
+            const u32 size = c->mnSize & kSizeMask;
             if (Qualifies(chunk, size, high))
                 return TakeChunk(chunk, size, chunkSize);
             lowest = std::min(lowest, chunk);
             highestEnd = std::max(highestEnd, chunk + size);
+            chunk = prev;
         }
         // Every chunk of the bin was read: its bounds are exact now.
         mBinLowest[index] = lowest;
@@ -1781,10 +1825,15 @@ TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeThroughFront(HeapFrontCach
     front.mRing[head % HeapFrontCache::kRingSize].store(chunk, std::memory_order_relaxed);
     front.mnRingHead.store(head + 1, std::memory_order_release);
     if (head + 1 - front.mnRingTail.load(std::memory_order_acquire) >= HeapFrontCache::kRingSize)
-    {
-        KWMAutoMutex lock(mpMutex);
-        ApplyPending(front);
-    }
+        ApplyFullRing(front);
+}
+
+// The ring is full: it is applied under one lock (a call of its own, so that the
+// recording path saves no registers for it).
+TENURA_HEAP_NO_ASAN void GeneralAllocator::ApplyFullRing(HeapFrontCache& front)
+{
+    KWMAutoMutex lock(mpMutex);
+    ApplyPending(front);
 }
 
 // Moves the calling thread's front to this heap, returning what it held for

@@ -272,6 +272,7 @@ private:
     void SpillFront(HeapFrontCache& front, u32 cls, u32 count);
     void SpillOwnFront();
     [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
+    [[gnu::noinline]] void ApplyFullRing(HeapFrontCache& front);
     void FreeUnbound(HeapFrontCache& front, void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);

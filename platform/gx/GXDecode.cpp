@@ -1,6 +1,7 @@
 // The command decoder: registers, markers, called lists and vertices.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gx/detail/GXInternal.h"
 
@@ -52,8 +53,15 @@ struct AttrLayout
     u32 mCount; // components
     u32 mComp;  // GXCompType
     u32 mFrac;
-    u32 mBytes; // bytes in the vertex
+    u32 mBytes;   // bytes in the vertex
+    float mScale; // of a fixed-point component: 2^−frac
 };
+
+// 2^−frac for a component's fraction bits (at most 30 count).
+float FracScale(u32 frac)
+{
+    return 1.0f / static_cast<float>(1u << (frac > 30 ? 30 : frac));
+}
 
 u32 CompBytes(u32 comp)
 {
@@ -84,7 +92,7 @@ u32 AttrType(u32 attr)
 
 AttrLayout Layout(u32 format, u32 attr)
 {
-    AttrLayout l{AttrType(attr), 0, 0, 0, 0};
+    AttrLayout l{AttrType(attr), 0, 0, 0, 0, 1.0f};
     if (l.mType == GX_NONE)
     {
         return l;
@@ -99,6 +107,7 @@ AttrLayout Layout(u32 format, u32 attr)
     const u32 cnt = field & 1;
     l.mComp = (field >> 1) & 7;
     l.mFrac = (field >> 4) & 31;
+    l.mScale = FracScale(l.mFrac);
     if (attr == GX_VA_POS)
     {
         l.mCount = cnt ? 3 : 2;
@@ -128,9 +137,9 @@ AttrLayout Layout(u32 format, u32 attr)
     return l;
 }
 
-float ReadComp(const u8* p, u32 comp, u32 frac)
+// scale: FracScale of the component's fraction bits.
+float ReadComp(const u8* p, u32 comp, float scale)
 {
-    const float scale = 1.0f / static_cast<float>(1u << (frac > 30 ? 30 : frac));
     switch (comp)
     {
     case GX_U8:
@@ -244,7 +253,9 @@ bool Finite(float f)
 
 void MulRow(u32 base, const float v[4], float& out)
 {
-    out = XF(base) * v[0] + XF(base + 1) * v[1] + XF(base + 2) * v[2] + XF(base + 3) * v[3];
+    const u32* row = S().xf + base;
+    out = BitsToFloat(row[0]) * v[0] + BitsToFloat(row[1]) * v[1] + BitsToFloat(row[2]) * v[2] +
+          BitsToFloat(row[3]) * v[3];
 }
 
 void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, bool alpha, float* out)
@@ -265,7 +276,6 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     for (u32 i = first; i < first + n; ++i) // the channels this call writes
     {
         material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
-        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     if (!lighting)
     {
@@ -274,6 +284,10 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
             out[i] = material[i];
         }
         return;
+    }
+    for (u32 i = first; i < first + n; ++i)
+    {
+        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
     for (u32 l = 0; l < 8; ++l)
@@ -397,8 +411,22 @@ bool Transform(const RawVertex& rv, Vertex& out)
     {
         if (c < chans)
         {
-            Light(rv, view, normal, c, false, out.colour[c]);
-            Light(rv, view, normal, c, true, out.colour[c]);
+            // Unlit, a channel is its material (Light's first step).
+            const u32 mat = s.xf[GXXF::kMaterial + c];
+            for (u32 alpha = 0; alpha < 2; ++alpha)
+            {
+                const u32 ctrl = s.xf[(alpha ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + c];
+                if ((ctrl >> 1) & 1)
+                {
+                    Light(rv, view, normal, c, alpha != 0, out.colour[c]);
+                    continue;
+                }
+                const bool vtxMat = (ctrl & 1) && rv.hasClr[c];
+                for (u32 i = alpha ? 3 : 0; i < (alpha ? 4u : 3u); ++i)
+                {
+                    out.colour[c][i] = vtxMat ? rv.clr[c][i] : float((mat >> (24 - 8 * i)) & 255);
+                }
+            }
         }
         else
         {
@@ -486,12 +514,12 @@ bool Transform(const RawVertex& rv, Vertex& out)
     return true;
 }
 
-// layouts: the draw's vertex format, by attribute; present: the attributes
-// it has, in order.
-bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount, RawVertex& rv)
+// A vertex before its attributes are read: the matrix indices of the
+// matrix-index registers.
+RawVertex VertexDefaults()
 {
     const State& s = S();
-    rv = RawVertex{};
+    RawVertex rv{};
     rv.pnmtx = s.xf[GXXF::kMatrixIndexA] & 63;
     for (u32 t = 0; t < 8; ++t)
     {
@@ -503,22 +531,31 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
         }
     }
     rv.clr[0][3] = rv.clr[1][3] = 255.0f;
+    return rv;
+}
+
+// layouts: the draw's vertex format, by attribute; present: the attributes
+// it has, in order; rv starts as VertexDefaults.
+bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount, RawVertex& rv)
+{
     bool ok = true;
     for (u32 a = 0; a < presentCount; ++a)
     {
         const u32 attr = present[a];
         const AttrLayout& l = layouts[attr];
-        u8 bytes[64];
+        // In place, unless the attribute runs round the end of the ring.
+        u8 copy[64];
+        const u8* bytes = copy;
         if (r.mPos + l.mBytes <= r.mSize)
         {
-            std::memcpy(bytes, r.mBase + r.mPos, l.mBytes);
+            bytes = r.mBase + r.mPos;
             r.Skip(l.mBytes);
         }
         else
         {
             for (u32 i = 0; i < l.mBytes; ++i)
             {
-                bytes[i] = r.U8();
+                copy[i] = r.U8();
             }
         }
         if (attr == GX_VA_PNMTXIDX)
@@ -542,15 +579,15 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
         {
             for (u32 i = 0; i < l.mCount; ++i)
             {
-                rv.pos[i] = ReadComp(d + i * cb, l.mComp, l.mFrac);
+                rv.pos[i] = ReadComp(d + i * cb, l.mComp, l.mScale);
             }
         }
         else if (attr == GX_VA_NRM)
         {
-            const u32 frac = l.mComp == GX_S8 ? 6 : (l.mComp == GX_S16 ? 14 : 0);
+            const float scale = FracScale(l.mComp == GX_S8 ? 6 : (l.mComp == GX_S16 ? 14 : 0));
             for (u32 i = 0; i < 3; ++i)
             {
-                rv.nrm[i] = ReadComp(d + i * cb, l.mComp, frac);
+                rv.nrm[i] = ReadComp(d + i * cb, l.mComp, scale);
             }
             rv.hasNrm = true;
         }
@@ -564,7 +601,7 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
             const u32 t = attr - GX_VA_TEX0;
             for (u32 i = 0; i < l.mCount; ++i)
             {
-                rv.tex[t][i] = ReadComp(d + i * cb, l.mComp, l.mFrac);
+                rv.tex[t][i] = ReadComp(d + i * cb, l.mComp, l.mScale);
             }
         }
     }
@@ -605,6 +642,48 @@ bool Closes(u32 primitive, u32 i, Kept& a, Kept& b)
     }
 }
 
+// A vertex format's attributes as the descriptor and the format's
+// registers give them, kept while those registers stay as they were.
+struct FormatLayout
+{
+    u32 mKey[7]; // descriptor (2 words), format registers (4); mKey[6]: 1 when made
+    AttrLayout mAttr[GX_VA_TEX7 + 1];
+    u8 mPresent[GX_VA_TEX7 + 1]; // the attributes there are, in order
+    u32 mPresentCount;
+    u32 mStride; // bytes a vertex
+};
+
+const FormatLayout& LayoutOf(u32 format)
+{
+    static FormatLayout s_Layouts[8];
+    const State& s = S();
+    const u32 key[7] = {s.cp[GXCP::kVcdLo],
+                        s.cp[GXCP::kVcdHi],
+                        s.cp[GXCP::kVat + format * 4],
+                        s.cp[GXCP::kVat + format * 4 + 1],
+                        s.cp[GXCP::kVat + format * 4 + 2],
+                        s.cp[GXCP::kVat + format * 4 + 3],
+                        1};
+    FormatLayout& fl = s_Layouts[format];
+    if (std::memcmp(fl.mKey, key, sizeof key) == 0)
+    {
+        return fl;
+    }
+    std::memcpy(fl.mKey, key, sizeof key);
+    fl.mStride = 0;
+    fl.mPresentCount = 0;
+    for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
+    {
+        fl.mAttr[attr] = Layout(format, attr);
+        fl.mStride += fl.mAttr[attr].mBytes;
+        if (fl.mAttr[attr].mType != GX_NONE)
+        {
+            fl.mPresent[fl.mPresentCount++] = u8(attr);
+        }
+    }
+    return fl;
+}
+
 Step Draw(Reader& r, const Reader& start, u8 command)
 {
     const u32 format = command & 7;
@@ -615,19 +694,10 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     }
     r.U8();
     const u32 count = r.U16();
-    u32 stride = 0;
-    AttrLayout layouts[GX_VA_TEX7 + 1];
-    u8 present[GX_VA_TEX7 + 1];
-    u32 presentCount = 0;
-    for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
-    {
-        layouts[attr] = Layout(format, attr);
-        stride += layouts[attr].mBytes;
-        if (layouts[attr].mType != GX_NONE)
-        {
-            present[presentCount++] = u8(attr);
-        }
-    }
+    const FormatLayout& fl = LayoutOf(format);
+    const AttrLayout* layouts = fl.mAttr;
+    const u8* present = fl.mPresent;
+    const u32 presentCount = fl.mPresentCount, stride = fl.mStride;
     const u64 bytes = u64{count} * stride;
     if (!r.Have(static_cast<u32>(bytes > 0xFFFFFFFFull ? 0xFFFFFFFFull : bytes)) || bytes > 0xFFFFFFFFull)
     {
@@ -648,9 +718,10 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     Vertex kept[3]{};
     bool keptOk[3] = {false, false, false};
     bool dropped = false;
+    const RawVertex defaults = VertexDefaults();
     for (u32 i = 0; i < count; ++i)
     {
-        RawVertex rv;
+        RawVertex rv = defaults;
         Vertex v{};
         const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, v);
         dropped = dropped || !ok;

@@ -46,9 +46,19 @@ bool Valid(const Fifo* f)
     return f != nullptr && f->mMagic == kFifoMagic && f->mSize != 0;
 }
 
+// The ring in host memory (the last ring asked for is kept: the translation
+// is a function of its place and size alone). Under the processor lock.
 u8* RingHost(const Fifo* f)
 {
-    return TranslateWritable(f->mBase, f->mSize);
+    static u32 s_Base = 0, s_Size = 0;
+    static u8* s_pHost = nullptr;
+    if (s_pHost == nullptr || f->mBase != s_Base || f->mSize != s_Size)
+    {
+        s_pHost = TranslateWritable(f->mBase, f->mSize);
+        s_Base = f->mBase;
+        s_Size = f->mSize;
+    }
+    return s_pHost;
 }
 
 void RunGp();

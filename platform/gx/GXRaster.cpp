@@ -1048,19 +1048,22 @@ struct Prepared
     s32 initialRegs[4][4];
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
+    bool alphaAlways;    // every alpha passes
     bool overwrites;     // a written pixel's stored colour is the new one alone
     bool dither;         // dithered to the 6-bit format
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
 // pixels they may sample a level for; once those reach a quarter of its
-// texels, the next tile decodes it. Until it is ready, tiles read the texels
-// in place, which gives the same values.
+// texels, the next tile starts decoding it, and every tile that wants it
+// meanwhile decodes rows of it too, until all are done. Until then, tiles
+// read the texels in place, which gives the same values.
 struct Decoded
 {
     TexMap mMap;
     std::atomic<u32> mState;  // 0 not yet, 1 being decoded, 2 ready
     std::atomic<u64> mDemand; // pixels
+    std::atomic<u32> mNextRow, mRowsDone;
     u32* mTexels;
     u32 mCapacity; // texels
 };
@@ -1134,6 +1137,8 @@ s32 DecodedEntry(const TexMap& t)
     d.mMap = t;
     d.mState.store(0, std::memory_order_relaxed);
     d.mDemand.store(0, std::memory_order_relaxed);
+    d.mNextRow.store(0, std::memory_order_relaxed);
+    d.mRowsDone.store(0, std::memory_order_relaxed);
     return s32(s_DecodedCount++);
 }
 
@@ -1155,19 +1160,37 @@ const u32* DecodedTexels(s32 entry, u32 pixels)
     {
         return nullptr;
     }
-    if (state != 0 || !d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+    if (state == 0 && d.mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
     {
-        return nullptr;
+        state = 1;
     }
-    const TexMap& t = d.mMap;
-    for (u32 y = 0; y < t.mHeight; ++y)
+    if (state != 1)
     {
+        return state == 2 ? d.mTexels : nullptr;
+    }
+    // Rows are shared out among the tiles that want them; the last waits the
+    // moment the others take to finish theirs.
+    const TexMap& t = d.mMap;
+    for (;;)
+    {
+        const u32 y = d.mNextRow.fetch_add(1, std::memory_order_relaxed);
+        if (y >= t.mHeight)
+        {
+            break;
+        }
         for (u32 x = 0; x < t.mWidth; ++x)
         {
             d.mTexels[y * t.mWidth + x] = FetchTexel(t, x, y);
         }
+        if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
+        {
+            d.mState.store(2, std::memory_order_release);
+        }
     }
-    d.mState.store(2, std::memory_order_release);
+    while (d.mState.load(std::memory_order_acquire) != 2)
+    {
+        std::this_thread::yield();
+    }
     return d.mTexels;
 }
 
@@ -1257,9 +1280,11 @@ void Prepare(const Snapshot& s, Prepared& p)
     // Coordinates nothing reads are not computed; the coordinates stop at 8.
     p.usedGens = p.anyMap ? (gens < 8 ? gens : 8) : 0;
     InitialRegisters(s, p.initialRegs);
+    p.alphaAlways = true;
     for (s32 a = 0; a < 256; ++a)
     {
         p.alphaPass[a] = AlphaPasses(p.acmp, a);
+        p.alphaAlways = p.alphaAlways && p.alphaPass[a];
     }
     const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
@@ -1539,6 +1564,25 @@ typedef u32 VU __attribute__((vector_size(32)));
     return (a & mask) | (b & ~mask);
 }
 
+// The larger and the smaller of a and b, lane by lane.
+[[gnu::always_inline]] inline VS MaxLanes(const VS& a, const VS& b)
+{
+#if defined(__clang__)
+    return __builtin_elementwise_max(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+
+[[gnu::always_inline]] inline VS MinLanes(const VS& a, const VS& b)
+{
+#if defined(__clang__)
+    return __builtin_elementwise_min(a, b);
+#else
+    return a < b ? a : b;
+#endif
+}
+
 [[gnu::always_inline]] inline VF SelectF(const VS& mask, const VF& a, const VF& b)
 {
     return (VF)Select(mask, (VS)a, (VS)b);
@@ -1688,8 +1732,7 @@ StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
         const VS m = v & (2 * size - 1);
         return Select(m < size, m, (2 * size - 1) - m);
     }
-    const VS low = Select(v < 0, Splat(0), v);
-    return Select(low > size - 1, Splat(size - 1), low);
+    return MinLanes(MaxLanes(v, Splat(0)), Splat(size - 1));
 }
 
 // The lanes' texels at wrapped x and the starts of wrapped rows y.
@@ -1734,14 +1777,27 @@ struct LaneFootprint
     const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
     const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
     const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
-    const VU a = GatherLanes(m, x0, y0), b = GatherLanes(m, x1, y0);
-    const VU c = GatherLanes(m, x0, y1), d = GatherLanes(m, x1, y1);
+    // Where a clamp makes both columns or both rows one, its texels are
+    // fetched once.
+    const bool oneColumn = AllLanes(x0 == x1), oneRow = AllLanes(y0 == y1);
+    const VU a = GatherLanes(m, x0, y0), b = oneColumn ? a : GatherLanes(m, x1, y0);
+    const VU c = oneRow ? a : GatherLanes(m, x0, y1),
+             d = oneRow ? b : (oneColumn ? c : GatherLanes(m, x1, y1));
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
+    // The mix along x of two channels at once, 16 bits apart: each is at
+    // most 255 × 256, so neither reaches the other.
+    constexpr u32 kEven = 0x00FF00FF;
+    const VU top0 = (a & kEven) * bx + (b & kEven) * ax;
+    const VU top1 = ((a >> 8) & kEven) * bx + ((b >> 8) & kEven) * ax;
+    const VU bottom0 = (c & kEven) * bx + (d & kEven) * ax;
+    const VU bottom1 = ((c >> 8) & kEven) * bx + ((d >> 8) & kEven) * ax;
     VU out = VU{};
     for (u32 shift = 0; shift < 32; shift += 8)
     {
-        const VU top = ((a >> shift) & 255) * bx + ((b >> shift) & 255) * ax;
-        const VU bottom = ((c >> shift) & 255) * bx + ((d >> shift) & 255) * ax;
+        const VU& tops = (shift & 8) ? top1 : top0;
+        const VU& bottoms = (shift & 8) ? bottom1 : bottom0;
+        const u32 field = shift & 16;
+        const VU top = (tops >> field) & 0xFFFF, bottom = (bottoms >> field) & 0xFFFF;
         out |= ((top * by + bottom * ay + 32768) >> 16) << shift;
     }
     return out;
@@ -1804,7 +1860,7 @@ struct LaneCombiner
     VS bank[kBankSize];
     VS initial[16];       // the registers at the first stage
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
-    u32 regsRead;         // bank registers some stage reads: reset for each row
+    u32 regsRead;         // bank registers a stage reads before one writes them: reset for each row
     u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
     u8 live[16];          // by stage: the channels whose results something reads
     bool rasConst;
@@ -1815,12 +1871,7 @@ struct LaneCombiner
     // channels: all of its stage's matter, with all their arguments.
     void FindLive(const Prepared& p)
     {
-        bool alphaTestPasses = true;
-        for (bool pass : p.alphaPass)
-        {
-            alphaTestPasses = alphaTestPasses && pass;
-        }
-        const bool alpha = !alphaTestPasses || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+        const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
         u32 needed = 0; // bank registers read later
         for (u32 st = p.stages; st-- > 0;)
         {
@@ -1855,6 +1906,26 @@ struct LaneCombiner
             bank[i] = initial[i];
         }
         FindLive(p);
+        // A stage reads only its live channels' arguments and writes only its
+        // live channels.
+        u32 written = 0;
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const StageInfo& g = p.stage[st];
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                for (u32 k = 0; k < 4 && ((live[st] >> ch) & 1); ++k)
+                {
+                    const u8 index = g.arg[k][ch];
+                    regsRead |= index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                }
+            }
+            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+            for (u32 ch = 0; ch < 4; ++ch)
+            {
+                written |= ((live[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
+            }
+        }
         for (u32 i = 0; i < 4; ++i)
         {
             bank[kBankZero + i] = Splat(0);
@@ -1870,7 +1941,6 @@ struct LaneCombiner
                 for (u32 ch = 0; ch < 4; ++ch)
                 {
                     const u8 index = g.arg[k][ch];
-                    regsRead |= index < kBankTex ? 1u << index : 0;
                     reads[st] |= index >= kBankTex && index < kBankRas      ? 1
                                  : index >= kBankRas && index < kBankKonst  ? 2
                                  : index >= kBankKonst && index < kBankZero ? 4
@@ -1929,8 +1999,8 @@ struct LaneCombiner
             cc[ch] = bank[g.arg[2][ch]];
             cd[ch] = bank[g.arg[3][ch]];
             const VS a = ca[ch] & 255, b = cb[ch] & 255, c = cc[ch] & 255;
-            const VS cw = c - (c == 255); // a true lane is −1
-            const VS lerp = a * (256 - cw) + b * cw;
+            const VS cw = c - (c == 255);            // a true lane is −1
+            const VS lerp = (a << 8) + (b - a) * cw; // a · (256 − cw) + b · cw
             VS x = g.sign[ch] < 0 ? cd[ch] * 256 - lerp : cd[ch] * 256 + lerp;
             if (g.bias[ch] != 0)
             {
@@ -1982,18 +2052,16 @@ struct LaneCombiner
             }
             // Clamped to 0..255 or to the registers' −1024..1023.
             const bool clamp = g.lo[ch] == 0;
-            const VS low =
-                clamp ? Select(v[ch] < 0, Splat(0), v[ch]) : Select(v[ch] < -1024, Splat(-1024), v[ch]);
             bank[(ch < 3 ? cdest : adest) * 4 + ch] =
-                clamp ? Select(low > 255, Splat(255), low) : Select(low > 1023, Splat(1023), low);
+                clamp ? MinLanes(MaxLanes(v[ch], Splat(0)), Splat(255))
+                      : MinLanes(MaxLanes(v[ch], Splat(-1024)), Splat(1023));
         }
         if (last)
         {
             for (u32 ch = 0; ch < 4; ++ch)
             {
                 const VS x = bank[(ch < 3 ? cdest : adest) * 4 + ch];
-                const VS low = Select(x < 0, Splat(0), x);
-                out[ch] = Select(low > 255, Splat(255), low);
+                out[ch] = MinLanes(MaxLanes(x, Splat(0)), Splat(255));
             }
         }
     }
@@ -2288,7 +2356,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     {
         const float fy = float(py) + 0.5f;
         u32 z[kLanes] = {};
-        for (u32 l = 0; l < kLanes; ++l)
+        for (u32 l = 0; l < kLanes && (needZ || (p.zOn && p.zEarly)); ++l)
         {
             if (!((live >> l) & 1))
             {
@@ -2382,7 +2450,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         if (simpleWrite)
         {
             const VU packed = (VU)colour[0] << 24 | (VU)colour[1] << 16 | (VU)colour[2] << 8 | 0xFF;
-            for (u32 l = 0; l < kLanes; ++l)
+            if (live == 0xFF && p.alphaAlways)
+            {
+                std::memcpy(g_pEfbColour + efb(bx, py), &packed, sizeof packed); // the lanes' row
+                written = 0xFF;
+            }
+            for (u32 l = 0; l < kLanes && written != 0xFF; ++l)
             {
                 if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
                 {
@@ -2652,7 +2725,12 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     const float vsx = BitsToFloat(st.xf[GXXF::kViewport]), vsy = BitsToFloat(st.xf[GXXF::kViewport + 1]);
     const float vsz = BitsToFloat(st.xf[GXXF::kViewport + 2]), vox = BitsToFloat(st.xf[GXXF::kViewport + 3]);
     const float voy = BitsToFloat(st.xf[GXXF::kViewport + 4]), voz = BitsToFloat(st.xf[GXXF::kViewport + 5]);
-    Triangle tri{};
+    // Made in the queue's next place, which counts once it is complete.
+    if (s_Queued == kMaxQueued)
+    {
+        FinishDrawing();
+    }
+    Triangle& tri = s_pQueue[s_Queued];
     for (u32 i = 0; i < 3; ++i)
     {
         const float w = v[i]->clip[3];
@@ -2719,21 +2797,23 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         }
     }
     const u32 gens = st.bp[GXBP::kGenMode] & 15;
-    for (u32 t = 0; t < gens && t < 8; ++t)
+    for (u32 t = 0; t < 8; ++t)
     {
         for (u32 k = 0; k < 3; ++k)
         {
             tri.tex[t][k] =
-                corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2]);
+                t < gens ? corners(o[0]->tex[t][k] * ow[0], o[1]->tex[t][k] * ow[1], o[2]->tex[t][k] * ow[2])
+                         : Plane{0.0f, 0.0f, 0.0f};
         }
     }
-    if (s_Queued == kMaxQueued)
+    const u32 at = s_Queued;
+    tri.snapshot = TakeSnapshot(); // a full table draws the queue first
+    if (s_Queued != at)
     {
-        FinishDrawing();
+        s_pQueue[s_Queued] = tri;
     }
-    tri.snapshot = TakeSnapshot();
     s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
-    s_pQueue[s_Queued++] = tri;
+    ++s_Queued;
 }
 
 // Clipping: the depth range, then a guard band.

@@ -106,10 +106,11 @@ bool FONT::Load(void* file, u32 size)
     twidth = static_cast<short>(mView.Image().Width);
     theight = static_cast<short>(mView.Image().Height);
     unsigned long flags = kFontTextureFlags;
-    if (!mView.UsableInPlace() || !GraphicsReadsInPlace(clut, sizeof mGeneratedClut))
+    if (!mView.UsableInPlace())
     {
         // Sheet or palette where the graphics processor cannot read them: the
-        // texture keeps copies of its own.
+        // texture keeps copies of both (a generated palette it copies itself
+        // when it must).
         flags &= ~static_cast<unsigned long>(TEXFLAG_IN_PLACE);
     }
     fonttexture_id = EngineTextureManager::Register_Texture(mName, mView.Image().Width, mView.Image().Height,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
-#include "platform/os/OSMemory.h"
 #include "shadercore/EngineTexture.h"
 
 using Bytes::InRange;
@@ -30,12 +29,6 @@ u64 PaletteBytesRead(const sSHAPE_DESCRIPTOR& image, const sSHAPE_CLUT_DESCRIPTO
 }
 
 } // namespace
-
-bool GraphicsReadsInPlace(const void* p, u64 bytes)
-{
-    return p != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu &&
-           OSIsHostInConsoleMemory(p, static_cast<std::size_t>(bytes)) && OSHostToConsole(p) % 32 == 0;
-}
 
 bool FontFileView::UsableInPlace() const
 {

@@ -15,13 +15,8 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "shadercore/EngineTexture.h"
 #include "shadercore/ShapeFile.h"
-
-// Whether the graphics processor reads the bytes at p where they are: in
-// console memory and from a 32-byte boundary (texture and palette loads take
-// their addresses in 32-byte units, so data elsewhere is read from the
-// boundary below it).
-[[nodiscard]] bool GraphicsReadsInPlace(const void* p, u64 bytes);
 
 struct FONTCHARACTER
 {

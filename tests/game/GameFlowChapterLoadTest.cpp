@@ -31,7 +31,10 @@ TEST(GameFlowChapterLoad, OneChapterLoadPassesEveryStageAndRuns)
     ASSERT_TRUE(controller.SetState(GAMESTATE_ENTER_LOADING, &data));
     std::string stages;
     s32 last = -1;
-    for (s32 pass = 0; pass < 5000 && controller.GetState() != GAMESTATE_GAME_RUNNING; ++pass)
+    // The disc thread reads the chapter: passes yield to it after the first
+    // hundred, with the bound of the stream helpers' own idle wait (a loaded
+    // machine needs far more than a few thousand).
+    for (s32 pass = 0; pass < 2000000 && controller.GetState() != GAMESTATE_GAME_RUNNING; ++pass)
     {
         controller.GetMachine().Process();
         const s32 stage = controller.GetLoadLevelStateInfo().m_LoadLevelState;

@@ -289,7 +289,15 @@ struct RunningGame : GameCycle
         for (s32 i = 0; i < 400 && game.GetClient(0) == nullptr; ++i)
             Pass();
         ASSERT_NE(game.GetClient(0), nullptr);
+        step = KESTRA::Clocks::Dispatcher::GetSimRate();
+        person = game.GetSeatPerson(0);
+        computer = game.GetSeatComputer(1);
+        ASSERT_NE(person, nullptr);
+        ASSERT_NE(computer, nullptr);
     }
+    cTQCPlayerClient* person = nullptr;
+    cTQCAIClient* computer = nullptr;
+    f32 step = 0.0f; // the simulation step, in seconds
     ~RunningGame() override
     {
         game.m_SaveSettings = Tenura::sSaveSettings();
@@ -362,16 +370,11 @@ TEST_F(RunningGame, TheClientsModuleStepsEverySeatWithWorkAndCountsTheOthersTime
 {
     namespace TT = TenuraTransactionType;
     Start(4);
-    cTQCPlayerClient* person = game.GetSeatPerson(0);
-    cTQCAIClient* computer = game.GetSeatComputer(1);
-    ASSERT_NE(person, nullptr);
-    ASSERT_NE(computer, nullptr);
     EXPECT_EQ(game.GetSeatComputer(0), nullptr);
     EXPECT_EQ(game.GetSeatPerson(1), nullptr);
     EXPECT_EQ(game.GetSeatPerson(4), nullptr);
     const auto queue = [](const cTQCClient& client) -> const sPacketBuffer&
     { return cSharedMemoryPacketHandler::m_MessageBuffers[client.m_PacketHandler.m_uiBufferIndex]; };
-    const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
     struct Case
     {
         const char* what;
@@ -424,6 +427,67 @@ TEST_F(RunningGame, TheClientsModuleStepsEverySeatWithWorkAndCountsTheOthersTime
         }
     }
     person->m_Timer.Stop();
+}
+
+// In a quiet auction pass the host has found every computer bidder's choice
+// unchanged: the clients' module steps only a person with work and a computer
+// whose jump pause runs (or that has a record or an update owed); every other
+// seat is passed over, its time in state counting the step.
+TEST_F(RunningGame, AQuietAuctionPassStepsOnlyPeopleWithWorkAndRunningJumpPauses)
+{
+    namespace TT = TenuraTransactionType;
+    Start(4);
+    struct Case
+    {
+        const char* what;
+        cTQCClient* seat;
+        bool owed;
+        bool timer;
+        bool stepped;
+    };
+    const Case cases[] = {
+        {"a computer bidder holding its choice", computer, false, false, false},
+        {"a computer bidder whose jump pause runs", computer, false, true, true},
+        {"a computer bidder owed an update", computer, true, false, true},
+        {"a person with nothing to do", person, false, false, false},
+        {"a person whose timer runs", person, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        static_cast<void>(engine.clients.Update(cTime(now)));
+        // An auction request the computer's own step would act on.
+        computer->m_CurrentTransaction = TT::AUCTION_UPDATE_BIDS;
+        person->m_CurrentTransaction = cTQCClient::kNoTransaction;
+        c.seat->m_SkipUpdate = c.owed;
+        person->m_Timer.Stop();
+        computer->m_Timer.Stop();
+        if (c.timer && c.seat == person)
+            person->m_Timer.Start(10.0f);
+        if (c.timer && c.seat == computer)
+            computer->m_Timer.Start(10.0f);
+        // A computer's auction step begins by taking its first-run flag.
+        bool& firstRun = game.GetGameState()->m_AuctionClientInitialRun[computer->GetPlayer()->GetPlayerID()];
+        firstRun = c.seat == computer && !c.owed;
+        const f32 before = c.seat->m_fTimeInState;
+        now += 160;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        engine.clients.UpdateQuietAuction(cTime(now));
+        EXPECT_FALSE(c.seat->m_SkipUpdate) << c.what;
+        EXPECT_EQ(c.seat->m_fTimeInState, before + step) << c.what;
+        if (c.timer)
+        {
+            const BasicGameTimer& timer = c.seat == person ? person->m_Timer : computer->m_Timer;
+            EXPECT_EQ(timer.m_Time < 10.0f, c.stepped) << c.what;
+        }
+        if (c.seat == computer && !c.owed)
+        {
+            EXPECT_EQ(firstRun, !c.stepped) << c.what;
+        }
+        firstRun = false;
+    }
+    person->m_Timer.Stop();
+    computer->m_Timer.Stop();
+    computer->m_CurrentTransaction = cTQCClient::kNoTransaction;
 }
 
 } // namespace

@@ -21,22 +21,26 @@ namespace
 
 using namespace TextureFixture;
 
-// Bytes in console memory, as a loaded asset's are.
+// Bytes in console memory, as a loaded asset's are, starting `lead` bytes past
+// a 32-byte boundary.
 class ConsoleBytes
 {
 public:
-    explicit ConsoleBytes(const std::vector<u8>& bytes) : m_Size(u32(bytes.size()))
+    explicit ConsoleBytes(const std::vector<u8>& bytes, u32 lead = 0) : m_Size(u32(bytes.size()))
     {
-        m_p = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size + 32, "test", 0, 32, 0));
+        m_Block =
+            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size + 64, "test", 0, 32, 0));
+        m_p = m_Block + lead % 32;
         std::memcpy(m_p, bytes.data(), bytes.size());
     }
-    ~ConsoleBytes() { KESTRA::GlobalAllocator::GetSingleton().Free(m_p, m_Size + 32); }
+    ~ConsoleBytes() { KESTRA::GlobalAllocator::GetSingleton().Free(m_Block, m_Size + 64); }
     ConsoleBytes(const ConsoleBytes&) = delete;
     ConsoleBytes& operator=(const ConsoleBytes&) = delete;
     u8* data() const { return m_p; }
     u32 size() const { return m_Size; }
 
 private:
+    u8* m_Block;
     u8* m_p;
     u32 m_Size;
 };
@@ -205,9 +209,12 @@ TEST_F(TextureManager, AMegapixelRgba8TargaLoads)
 
 TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
 {
+    // The image's texels sit 40 bytes into the file: a file 24 bytes past a
+    // boundary has them on one.
+    constexpr u32 kTexelsOnABoundary = 24;
     // Not twiddled: tiled in the file's own memory, the bit written back.
     std::vector<u8> plain = CountingRgb565Shape(0, 8);
-    ConsoleBytes file(plain);
+    ConsoleBytes file(plain, kTexelsOnABoundary);
     EngineTexture* t = Named("shape_plain", SHAPEFILETYPE);
     ASSERT_TRUE(t->OnLoad(file.data(), file.size(), nullptr));
     EXPECT_EQ(t->Texels(), file.data() + 40);
@@ -218,7 +225,7 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
     EXPECT_EQ(Texel(*t, 5, 1) >> 24, ((x5y1 >> 11) << 3 | (x5y1 >> 13)));
     // Relocated to a copy of the (now tiled) file: used as it is, not tiled twice.
     std::vector<u8> moved(file.data(), file.data() + file.size());
-    ConsoleBytes copy(moved);
+    ConsoleBytes copy(moved, kTexelsOnABoundary);
     ASSERT_TRUE(t->OnRelocate(copy.data(), copy.size(), nullptr));
     EXPECT_EQ(t->Texels(), copy.data() + 40);
     EXPECT_EQ(std::memcmp(copy.data(), file.data(), file.size()), 0);
@@ -226,7 +233,7 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
 
     // Twiddled: used in place, untouched.
     std::vector<u8> tw = CountingRgb565Shape(sSHAPE_DESCRIPTOR::kTwiddledBit, 8);
-    ConsoleBytes twFile(tw);
+    ConsoleBytes twFile(tw, kTexelsOnABoundary);
     EngineTexture* u = Named("shape_twiddled", SHAPEFILETYPE);
     ASSERT_TRUE(u->OnLoad(twFile.data(), twFile.size(), nullptr));
     EXPECT_EQ(u->Texels(), twFile.data() + 40);
@@ -240,6 +247,25 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
     EXPECT_TRUE(v->mem_alloced);
     EXPECT_EQ(std::memcmp(smallFile.data(), small.data(), small.size()), 0);
     EXPECT_EQ(Texel(*v, 1, 1), GXHostDecodeTexel(v->Texels(), 2, 2, GX_TF_RGB565, nullptr, 0, 0, 1, 1));
+
+    // Texels off a boundary, twiddled or not, are not read where they lie (the
+    // processor would start at the boundary below): the texture tiles or
+    // copies them into aligned memory of its own and leaves the file as it is.
+    for (const u32 flags : {0u, sSHAPE_DESCRIPTOR::kTwiddledBit})
+    {
+        SCOPED_TRACE(flags);
+        const std::vector<u8> bytes = CountingRgb565Shape(flags, 8);
+        ConsoleBytes offFile(bytes, kTexelsOnABoundary + 8);
+        EngineTexture* w = Named(flags != 0 ? "shape_off_twiddled" : "shape_off", SHAPEFILETYPE);
+        ASSERT_TRUE(w->OnLoad(offFile.data(), offFile.size(), nullptr));
+        EXPECT_TRUE(w->mem_alloced);
+        EXPECT_EQ(w->memory_address % 32, 0u);
+        EXPECT_EQ(std::memcmp(offFile.data(), bytes.data(), bytes.size()), 0);
+        if (flags != 0)
+            EXPECT_EQ(std::memcmp(w->Texels(), bytes.data() + 40, 128), 0);
+        else
+            EXPECT_EQ(Texel(*w, 5, 1), Texel(*t, 5, 1));
+    }
 }
 
 TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
@@ -413,6 +439,61 @@ TEST_F(TextureManager, ABoundRegionIsCopiedAtHalfSizeUnlessTiled)
     EXPECT_EQ(ta->bind_state, 0u);
     Scene::End(false);
     Scene::WaitRender(true);
+}
+
+// The pixel-format change binds its texture over the 1 MB depth copy area: in
+// the region's own format where the region fits it, else in RGB565, and not at
+// all where even that would run past the area. The texels it held are freed.
+TEST_F(TextureManager, ARegionCopyForAPixelFormatChangeFitsTheCopyArea)
+{
+    struct Case
+    {
+        const char* what;
+        s32 width, height;
+        u32 format;
+        bool bound;
+        u32 psm;
+    };
+    const Case cases[] = {
+        {"in its own format", 320, 240, 6, true, 6},
+        {"a 16-bit region", 640, 448, 4, true, 4},
+        {"too large in 32 bits", 640, 448, 6, true, 4},
+        {"too large even in 16 bits", 1024, 1024, 6, false, 0},
+    };
+    IEngineMaterialTextureSource& records = *EngineTextureManager::GetMaterialView();
+    const long tex = Keep(EngineTextureManager::Register_TextureUnBound("psm_copy", 1));
+    const u32 psmTexture = static_cast<u32>(tex);
+    EngineTexture* t = EngineTextureManager::FromHandle(tex);
+    ASSERT_NE(t, nullptr);
+    ConsoleBytes texels(std::vector<u8>(256, 7));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const long region =
+            RenderRegionManager::Create(c.what, 0, 0, c.width, c.height, 0x06, -1, c.format, 48, 0, 0);
+        ASSERT_GE(region, 0);
+        ASSERT_TRUE(t->Set(6, 8, 8, 256, texels.data(), 0, 0, 0, nullptr, 0, 1));
+        ASSERT_TRUE(t->mem_alloced);
+        u8* const own = t->Texels();
+        EXPECT_EQ(records.BindRegionCopy(psmTexture, region, Scene::ZTextureCopyBuffer), c.bound);
+        if (c.bound)
+        {
+            EXPECT_EQ(t->Texels(), Scene::ZTextureCopyBuffer);
+            EXPECT_FALSE(t->mem_alloced);
+            EXPECT_EQ(t->PSM, c.psm);
+            EXPECT_EQ(t->width, static_cast<u32>(c.width));
+            EXPECT_EQ(t->region_togeneratefrom, region);
+        }
+        else
+        {
+            EXPECT_EQ(t->Texels(), own);
+            EXPECT_TRUE(t->mem_alloced);
+        }
+    }
+    // Memory the processor does not reach is refused.
+    static u8 s_Host[64];
+    EXPECT_FALSE(records.BindRegionCopy(psmTexture, 0, s_Host));
+    EXPECT_TRUE(EngineTextureManager::UnBind_Texture(tex));
 }
 
 TEST(TextureManagerDeathTest, TextureOneThousandAndEightySevenStopsTheProgram)

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GX.h"
 #include "platform/gx/GXCommands.h"
@@ -370,6 +372,83 @@ TEST_F(SceneTexture, AVideoFrameDrawsAsColourThroughTheFiveStages)
         }
     EXPECT_LE(worst, 3u);
     EXPECT_EQ(SceneShadow::Get().LastPrim_Type, 0);
+}
+
+// A 4-bit 8 × 8 texture (one tiled block, so its rows are in order) over 16
+// RGB565 entries: entry i is red, green and blue by its bits 0 to 2, the upper
+// eight the complements of the lower, so a table read from 16 bytes early
+// shows other colours.
+u16 Entry(u32 i)
+{
+    const u16 c = static_cast<u16>((i & 1 ? 0xF800 : 0) | (i & 2 ? 0x07E0 : 0) | (i & 4 ? 0x001F : 0));
+    return i < 8 ? c : static_cast<u16>(~c);
+}
+
+u32 Rgb565(u16 e)
+{
+    const u32 r = e >> 11, g = (e >> 5) & 63, b = e & 31;
+    return (r << 3 | r >> 2) << 24 | (g << 2 | g >> 4) << 16 | (b << 3 | b >> 2) << 8;
+}
+
+// Palette and texels where the processor cannot read them (off a 32-byte
+// boundary, or outside console memory) are drawn from aligned copies the
+// texture owns: the picture shows the texture's own entries.
+TEST_F(SceneTexture, APaletteOrTexelsOffABoundaryDrawFromTheTexturesOwnCopies)
+{
+    struct Case
+    {
+        const char* what;
+        u32 paletteLead, texelLead;
+        bool hostMemory;
+    };
+    const Case cases[] = {
+        {"on boundaries", 0, 0, false},
+        {"palette 16 bytes off a boundary", 16, 0, false},
+        {"texels 16 bytes off a boundary", 0, 16, false},
+        {"both outside console memory", 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Host memory: the program's statics (operator new gives console memory).
+        static u8 s_Host[256];
+        u8* block = c.hostMemory ? s_Host : Texels(256, 0);
+        // The 16 bytes before each sit on the boundary below: a decoy.
+        u8* base = block + (c.hostMemory ? 32 - reinterpret_cast<std::uintptr_t>(block) % 32 + 32 : 32);
+        u8* clut = base + c.paletteLead;
+        u8* texels = base + 64 + c.texelLead;
+        std::memset(clut - 16, 0x5A, 16);
+        std::memset(texels - 16, 0xA5, 16);
+        for (u32 i = 0; i < 16; ++i)
+            Bytes::StoreBE16(clut + i * 2, Entry(i));
+        for (u32 i = 0; i < 32; ++i)
+            texels[i] = static_cast<u8>(((i * 2) % 16) << 4 | (i * 2 + 1) % 16);
+        long tex =
+            EngineTextureManager::Register_Texture(c.what, 8, 8, texels, clut, 8, 4, TEXFLAG_IN_PLACE, 1);
+        const EngineTexture* t = EngineTextureManager::FromHandle(tex);
+        ASSERT_NE(t, nullptr);
+        const bool texelsInPlace = !c.hostMemory && c.texelLead == 0;
+        const bool paletteInPlace = !c.hostMemory && c.paletteLead == 0;
+        EXPECT_EQ(t->Texels() == texels, texelsInPlace);
+        EXPECT_EQ(t->GetPalette(0)->Texels() == clut, paletteInPlace);
+
+        const EngineMaterialTextureDescriptor list[1] = {Stage(tex, 0, 0, true, true)};
+        TextureDraw::Quad(1, list, 8, 8, true);
+        const GXTlutObj& tlut = Scene::LastTlutObj[0];
+        const GXTexObj& obj = Scene::LastTexObj[0];
+        EXPECT_EQ(tlut.mTable % 32, 0u);
+        EXPECT_EQ(obj.mImage % 32, 0u);
+        EXPECT_EQ(std::memcmp(OSConsoleToHost(tlut.mTable + kOSConsoleMemBase), clut, 32), 0);
+        EXPECT_EQ(std::memcmp(OSConsoleToHost(obj.mImage + kOSConsoleMemBase), texels, 32), 0);
+        u32 wrong = 0;
+        for (u32 y = 0; y < 8; ++y)
+            for (u32 x = 0; x < 8; ++x)
+                wrong += (GXHostPeekColour(x, y) & 0xFFFFFF00u) != Rgb565(Entry((y * 8 + x) % 16));
+        EXPECT_EQ(wrong, 0u) << "pixels not of the texture's own entries";
+        // The copies go with the texture.
+        EXPECT_TRUE(EngineTextureManager::UnRegister_Texture(tex));
+        EngineTextureManager::GarbageCollect();
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
 #include "tests/shadercore/GXRecordSupport.h"
+#include "tests/shadercore/MaterialTestSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 
 namespace
@@ -107,7 +108,23 @@ protected:
             }
         }
         EngineMaterialManager::GarbageCollect();
+        if (mTestTextures)
+        {
+            EngineMaterialManager::SetTextureSource(nullptr);
+        }
         Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
+    }
+
+    // Made-up textures with use chains of their own (the texture manager's
+    // records chain only the textures it holds): texture i's handle.
+    u32 ChainedTexture(u32 i)
+    {
+        if (!mTestTextures)
+        {
+            EngineMaterialManager::SetTextureSource(&mTextures);
+            mTestTextures = true;
+        }
+        return MaterialTest::Textures::Handle(4 + i);
     }
 
     short Material(u32 tex, s32 layer, u32 flags = 2)
@@ -175,6 +192,8 @@ protected:
     }
 
     std::vector<short> mMaterials;
+    MaterialTest::Textures mTextures;
+    bool mTestTextures = false;
     GXRecord::Recording mRec;
     std::vector<GXRecord::Command> mMain;
 };
@@ -221,11 +240,12 @@ TEST_F(SceneWalk, MaterialsSharingAStageZeroTextureAreDrawnBackToBackWithinTheir
 {
     // Layer chain (most recent first): d, c, b, a; a and c share a texture,
     // e shares it too but lies on another layer.
-    const short a = Material(0x1000, 3);
-    const short b = Material(0x2000, 3);
-    const short c = Material(0x1000, 3);
-    const short d = Material(0x4000, 3);
-    const short e = Material(0x1000, 4);
+    const u32 shared = ChainedTexture(0);
+    const short a = Material(shared, 3);
+    const short b = Material(ChainedTexture(1), 3);
+    const short c = Material(shared, 3);
+    const short d = Material(ChainedTexture(2), 3);
+    const short e = Material(shared, 4);
     Frame();
     Submit(a, Triangle(0));
     Submit(b, Triangle(1));
@@ -780,8 +800,8 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
 
 TEST_F(SceneWalk, ASortTypeThreeMaterialDrawsItsTexturesChainAndThenItsOwnLists)
 {
-    const short sorted = Material(0x1000, 2, 2);
-    const short layerOnly = Material(0x1000, 2, 3);
+    const short sorted = Material(ChainedTexture(0), 2, 2);
+    const short layerOnly = Material(ChainedTexture(0), 2, 3);
     ASSERT_EQ(EngineMaterialManager::GetMaterial(layerOnly)->sort_type, 3u);
     Frame();
     Submit(sorted, Triangle(0));

@@ -21,8 +21,11 @@ namespace TextureDraw
 {
 
 // Draws w × h pixels at (0, 0), texture coordinates 0..1, vertex colour at
-// full scale, through ProcessTextureState of the stages in `mask`.
-inline void Quad(u32 mask, const EngineMaterialTextureDescriptor* list, u32 w, u32 h)
+// full scale, through ProcessTextureState of the stages in `mask`. With
+// `showTexture` one stage draws texture 0 as it is, for textures whose format
+// sets no stages of its own.
+inline void Quad(u32 mask, const EngineMaterialTextureDescriptor* list, u32 w, u32 h,
+                 bool showTexture = false)
 {
     SceneTest::Drawing drawing;
     GXRecord::ImmediateFifo fifo;
@@ -62,6 +65,14 @@ inline void Quad(u32 mask, const EngineMaterialTextureDescriptor* list, u32 w, u
     GXSetColorUpdate(true);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetFog(GX_FOG_NONE, 0, 0, 0, 0, GXColor{0, 0, 0, 0});
+    if (showTexture)
+    {
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    }
     Scene::ProcessTextureState(mask, list, 1);
     GXBegin(GX_QUADS, GX_VTXFMT1, 4);
     const f32 fw = static_cast<f32>(w), fh = static_cast<f32>(h);

@@ -194,8 +194,11 @@ void FinishDrawing();
 // and returns when every one has returned (a fork and join under the processor
 // lock); the job shares out its work itself.
 void RunParallel(void (*job)(void*), void* context);
-// f(begin, end) over [0, rows) in chunks of `chunk` rows shared out among the
-// drawing threads; one chunk or less runs on the caller alone.
+// f(begin, end) over [0, rows) in chunks of at most `chunk` rows shared out
+// among the drawing threads; one chunk or less runs on the caller alone.
+// More than one makes at least kRowPieces pieces (fewer rows each), so that
+// the threads end close together.
+inline constexpr u32 kRowPieces = 32;
 template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
 {
     if (rows <= chunk)
@@ -206,6 +209,8 @@ template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
         }
         return;
     }
+    const u32 piece = rows / kRowPieces;
+    chunk = piece == 0 ? 1 : (piece < chunk ? piece : chunk);
     struct Context
     {
         const F* mF;
