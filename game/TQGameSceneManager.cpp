@@ -167,11 +167,6 @@ void cTQGameSceneManager::Update(u32 nowMs)
     }
 }
 
-eTQDieState cTQGameSceneManager::GetDieState(s32 die) const
-{
-    return die >= 0 && die < kNumDice ? m_Dice[die].mState : DIESTATE_NONE;
-}
-
 s32 cTQGameSceneManager::GetDieResult(s32 die) const
 {
     if (die < 0 || die >= kNumDice || m_Dice[die].mSubstate != eSub_NotRolling || m_Dice[die].mResult < 0)

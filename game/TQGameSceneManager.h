@@ -51,7 +51,10 @@ public:
 
     void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override;
     void SetDiceStopped(bool stopped) override { m_bDiceStopped = stopped; }
-    [[nodiscard]] eTQDieState GetDieState(s32 die) const override;
+    [[nodiscard]] eTQDieState GetDieState(s32 die) const override
+    {
+        return die >= 0 && die < kNumDice ? m_Dice[die].mState : DIESTATE_NONE;
+    }
     void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) override;
     void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) override;
     void HideDice(s32 firstDie, s32 numDice) override;

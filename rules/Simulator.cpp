@@ -247,13 +247,6 @@ void cTQCSimulator::RegisterSubMachineForPlayerTurnState(ePTS state, iTQSubState
 
 // ---- Player lookup and flags
 
-cTQPlayerState* cTQCSimulator::GetPlayerByGlobalID(u32 id)
-{
-    if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers())
-        return nullptr;
-    return m_pGameState->GetPlayer(static_cast<s32>(id));
-}
-
 cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetGlobalSimPlayerByGlobalID(u32 id)
 {
     if (m_pGameState == nullptr || id >= kMaxPlayers || id >= m_pGameState->GetNumPlayers())
@@ -275,15 +268,6 @@ bool cTQCSimulator::IsPlayerLocal(u32 id) const
         if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
             return true;
     return false;
-}
-
-u32 cTQCSimulator::GetActivePlayerID() const
-{
-    const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
-    for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
-        if (m_SimPlayers[i].m_bActive)
-            return i;
-    return 0;
 }
 
 void cTQCSimulator::SetPlayerReady(u32 id, bool ready)

@@ -189,11 +189,24 @@ public:
     void SendDiceStopMessage(unsigned long player) override;
 
     void ProcessSetPlayer(u32 sender, const cPacketHandler::sPacket& packet);
-    [[nodiscard]] cTQPlayerState* GetPlayerByGlobalID(u32 id);
+    [[nodiscard]] cTQPlayerState* GetPlayerByGlobalID(u32 id)
+    {
+        if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers())
+            return nullptr;
+        return m_pGameState->GetPlayer(static_cast<s32>(id));
+    }
     [[nodiscard]] sSimulatorPlayer* GetGlobalSimPlayerByGlobalID(u32 id);
     [[nodiscard]] sSimulatorPlayer* GetLocalSimPlayerByGlobalID(u32 id);
     [[nodiscard]] bool IsPlayerLocal(u32 id) const;
-    [[nodiscard]] u32 GetActivePlayerID() const;
+    // The first active seat (0 when none is).
+    [[nodiscard]] u32 GetActivePlayerID() const
+    {
+        const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
+        for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
+            if (m_SimPlayers[i].m_bActive)
+                return i;
+        return 0;
+    }
     void SetPlayerReady(u32 id, bool ready);
     void SetAllPlayerReady(bool ready);
     void SetPlayerActive(u32 id, bool active);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "entities/Entity.h"
@@ -278,7 +279,7 @@ struct Snapshot
 
 // The seat as it stands; the money and what it owns are read again only when
 // the board has changed since the snapshot was (the board version says).
-Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = nullptr)
+inline Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = nullptr)
 {
     Snapshot s;
     if (unchangedBoard != nullptr)
@@ -521,10 +522,15 @@ struct SceneTap
     static constexpr char kZoom[] = "scene dice-zoom player ";
     static constexpr char kCorner[] = "scene dice-corner player ";
     static constexpr char kWinner[] = "auction-screen winner ";
+    static constexpr char kDice[] = "scene dice-";
 
+    // Read up to the first difference (a shorter text differs at its end).
     template <size_t N> static bool Starts(const char* text, const char (&prefix)[N])
     {
-        return std::strncmp(text, prefix, N - 1) == 0;
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (text[i] != prefix[i])
+                return false;
+        return true;
     }
 
     // Every line is counted; without a trace none is formatted.
@@ -534,9 +540,9 @@ struct SceneTap
         ++t->lines;
         // Every dice line begins "scene dice-" (most lines differ at the start
         // or at the "d").
-        if (t->scene != nullptr && format[0] == 's' && std::strncmp(format, "scene dice-", 11) == 0)
+        if (t->scene != nullptr && Starts(format, kDice))
             t->Dice(format);
-        else if (format[0] == 'a' && Starts(format, kWinner))
+        else if (Starts(format, kWinner))
             t->winnerFrame = t->trace->frame;
         return t->trace->file != nullptr;
     }
@@ -670,37 +676,40 @@ private:
 };
 
 // What the participants show of their state between steps; a frame that leaves
-// it, the packets and the call log unchanged did nothing.
+// it, the packets and the call log unchanged did nothing. Laid out without
+// padding, so two are compared byte for byte.
 struct Fingerprint
 {
+    s64 diceTime = 0;
+    s64 cardStart = 0;
     s32 state = 0;
     s32 lastState = 0;
     s32 currentPlayer = 0;
     s32 turnIndex = 0;
     s32 turnState[kNumSeats] = {};
     u32 transaction[kNumSeats] = {};
-    bool waitingOnTimer[kNumSeats] = {};
-    bool simReady[kNumSeats] = {};
-    bool simActive[kNumSeats] = {};
     s32 diceState = 0;
-    s64 diceTime = 0;
-    s64 cardStart = 0;
     s32 endGame = 0;
     s32 money = 0;
     s32 dealerState = 0;
     u32 dealerActive = 0;
     u32 auctionSeconds = 0;
-    s32 dieState[iTQPresenterGameScene::kNumDice] = {};
-    bool rolling = false;
-    bool event = false;
-    bool modal = false;
     s32 choicePopup = -1;
-    bool card = false;
-    bool auction = false;
-    bool auctionEnd = false;
+    u8 dieState[iTQPresenterGameScene::kNumDice] = {};
+    u8 waitingOnTimer[kNumSeats] = {};
+    u8 simReady[kNumSeats] = {};
+    u8 simActive[kNumSeats] = {};
+    u8 rolling = 0;
+    u8 event = 0;
+    u8 modal = 0;
+    u8 card = 0;
+    u8 auction = 0;
+    u8 auctionEnd = 0;
+    u8 unused[6] = {};
 
-    bool operator==(const Fingerprint&) const = default;
+    bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<Fingerprint>);
 
 // The frame of the first client step at which a computer seat's thinking timer,
 // updated every frame after frame, runs out, within limit frames; true only when
@@ -1365,9 +1374,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     };
     tellSeats(false);
 
+    // The seats' states stay where the game state keeps them for the whole game.
+    const cTQPlayerState* players[kNumSeats] = {};
+    for (s32 i = 0; i < numSeats; ++i)
+        players[i] = gs.GetPlayer(i);
     Snapshot before[kNumSeats];
     for (s32 i = 0; i < numSeats; ++i)
-        before[i] = Take(*gs.GetPlayer(i));
+        before[i] = Take(*players[i]);
     eTQCState::eTQCState lastState = gs.m_State;
     s32 lastPlayer = -1;
     u64 lastPackets = 0;
@@ -1401,7 +1414,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         f.turnIndex = gs.m_CurrentTurnIndex;
         for (s32 i = 0; i < numSeats; ++i)
         {
-            f.turnState[i] = gs.GetPlayer(i)->m_ePlayerState;
+            f.turnState[i] = players[i]->m_ePlayerState;
             f.transaction[i] = clients[i]->m_CurrentTransaction;
             f.waitingOnTimer[i] = !scripted[i] && computers[i]->m_WaitingOnTimer;
             f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
@@ -1416,7 +1429,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         f.dealerActive = dealer.m_ActivePlayer;
         f.auctionSeconds = dealer.m_AuctionTimeLeftSeconds;
         for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
-            f.dieState[d] = scene.GetDieState(d);
+            f.dieState[d] = static_cast<u8>(scene.GetDieState(d));
         f.rolling = scene.IsRolling();
         f.event = scene.IsPausedForEvent();
         f.modal = box.IsPausedForModalMessage();
@@ -1720,7 +1733,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         bool statusChanged = false;
         for (s32 i = 0; i < numSeats; ++i)
         {
-            const ePlayerStatus status = gs.GetPlayer(i)->GetPlayerStatus();
+            const ePlayerStatus status = players[i]->GetPlayerStatus();
             statusChanged = statusChanged || status != checkedStatus[i];
             checkedStatus[i] = status;
         }
@@ -1845,7 +1858,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         Snapshot now[kNumSeats];
         for (s32 i = 0; i < numSeats; ++i)
         {
-            now[i] = Take(*gs.GetPlayer(i), sBoardVersion::Get() == snapshotVersion ? &before[i] : nullptr);
+            now[i] = Take(*players[i], sBoardVersion::Get() == snapshotVersion ? &before[i] : nullptr);
             const Snapshot& was = before[i];
             const bool moved = now[i].money != was.money || now[i].tile != was.tile ||
                                now[i].ownedSet != was.ownedSet || now[i].jail != was.jail ||

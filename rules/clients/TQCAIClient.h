@@ -124,12 +124,19 @@ public:
     // assumed), kept while one trade check or one answer to an offer runs:
     // nothing on the board changes during either, so every look-up answers
     // what the full valuation would.
+    // The kept trade values below are checked against the board once in that
+    // time, and which properties can be traded is read once each.
     struct sStandingWorth
     {
         f32 m_Value[kNumSeats][kNumProperties] = {};
         u64 m_Known[kNumSeats] = {};
+        bool m_TradeValuesChecked = false;
+        u32 m_TradableKnown = 0;
+        u32 m_Tradable = 0;
     };
     sStandingWorth* m_pStandingWorth = nullptr;
+    // Whether property (at index) can change hands, as kept for the running check.
+    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index) const;
     // The parts of the trade valuation kept while the board's holdings stand:
     // what one property adds to my value and to the opponent's, for one
     // opponent and one choice of the traded properties within the property's

@@ -300,37 +300,56 @@ void AppendDeck(std::vector<s32>& key, const cTQCCardDeck& deck)
     }
 }
 
-s32 NearestSquare(const cTQCGameState& state, s32 square, ePropertyType type)
-{
-    const cTQPropertyTile* nearest = state.GetNearestPropertyOfType(square, type);
-    return nearest != nullptr ? static_cast<s32>(nearest->GetTileID()) % cTQCSquareEvaluator::kNumSquares
-                              : -1;
-}
-
 // What the walks read of the game: the tile types, the card squares' nearest
-// stations and utilities, the jail and both decks' cards.
-std::vector<s32> BoardKey(cTQCGameState& state)
+// stations and utilities (the first property of that type after the square,
+// going round), the jail and both decks' cards. Built into key, which is
+// emptied first.
+void BoardKey(cTQCGameState& state, std::vector<s32>& key)
 {
-    std::vector<s32> key;
-    key.reserve(160);
-    for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+    constexpr s32 kSquares = cTQCSquareEvaluator::kNumSquares;
+    static_assert(kSquares == static_cast<s32>(cTQGameState::kNumTiles));
+    // Per square: its tile's type, and its square as a station or utility.
+    s32 type[kSquares];
+    s32 station[kSquares];
+    s32 utility[kSquares];
+    for (s32 square = 0; square < kSquares; ++square)
     {
         const cTQTile* tile = state.GetTile(square);
-        const s32 type = tile != nullptr ? static_cast<s32>(tile->GetType()) : -1;
-        key.push_back(type);
-        if (type == eTT_Skellan || type == eTT_TolvaneChest)
+        type[square] = tile != nullptr ? static_cast<s32>(tile->GetType()) : -1;
+        station[square] = -1;
+        utility[square] = -1;
+        if (tile == nullptr || tile->GetType() != eTT_Property)
+            continue;
+        const ePropertyType kind = static_cast<const cTQPropertyTile*>(tile)->GetPropertyType();
+        const s32 at = static_cast<s32>(tile->GetTileID()) % kSquares;
+        if (kind == ePT_Station)
+            station[square] = at;
+        else if (kind == ePT_Utility)
+            utility[square] = at;
+    }
+    const auto nearest = [&](const s32(&of)[kSquares], s32 square)
+    {
+        for (s32 step = 1; step <= kSquares; ++step)
+            if (const s32 at = of[(square + step) % kSquares]; at >= 0)
+                return at;
+        return -1;
+    };
+    key.clear();
+    for (s32 square = 0; square < kSquares; ++square)
+    {
+        key.push_back(type[square]);
+        if (type[square] == eTT_Skellan || type[square] == eTT_TolvaneChest)
         {
-            key.push_back(NearestSquare(state, square, ePT_Station));
-            key.push_back(NearestSquare(state, square, ePT_Utility));
+            key.push_back(nearest(station, square));
+            key.push_back(nearest(utility, square));
         }
     }
     key.push_back(state.GetJailSquare());
     AppendDeck(key, state.GetSkellanCards());
     AppendDeck(key, state.GetTolvaneChestCards());
-    return key;
 }
 
-std::shared_ptr<cTQCSquareEvaluator::Board> FindBoard(std::vector<s32>&& key)
+std::shared_ptr<cTQCSquareEvaluator::Board> FindBoard(const std::vector<s32>& key)
 {
     for (const std::shared_ptr<cTQCSquareEvaluator::Board>& board : t_Boards)
         if (board->key == key)
@@ -338,7 +357,7 @@ std::shared_ptr<cTQCSquareEvaluator::Board> FindBoard(std::vector<s32>&& key)
     if (t_Boards.size() >= kBoardsKept)
         t_Boards.erase(t_Boards.begin());
     auto board = std::make_shared<cTQCSquareEvaluator::Board>();
-    board->key = std::move(key);
+    board->key = key;
     t_Boards.push_back(board);
     return board;
 }
@@ -386,7 +405,9 @@ void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
     CollectStarts(playerId);
     if (m_Starts.empty())
         return;
-    std::shared_ptr<Board> board = FindBoard(BoardKey(*m_pGameState));
+    thread_local std::vector<s32> key;
+    BoardKey(*m_pGameState, key);
+    std::shared_ptr<Board> board = FindBoard(key);
     for (const s32 start : m_Starts)
     {
         if (board->walks[start] != nullptr)

@@ -139,7 +139,11 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     sTradeValues::sTrade* whole = nullptr;
     if (keep)
     {
-        kept.Refresh(sBoardVersion::GetHoldings(), *game);
+        if (!me->m_pStandingWorth->m_TradeValuesChecked)
+        {
+            kept.Refresh(sBoardVersion::GetHoldings(), *game);
+            me->m_pStandingWorth->m_TradeValuesChecked = true;
+        }
         const sTradeValues::sTrade key{kept.m_Stamp,
                                        mGetPropertiesList.m_PropertyList,
                                        mGivePropertiesList.m_PropertyList,
@@ -405,7 +409,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         for (s32 i = 0; i < kNumProperties; ++i)
         {
             cTQPropertyTile* property = m_pGameState->GetProperty(i);
-            if (!property || !property->CanTrade() || trade.mGetPropertiesList.Contains(i) ||
+            if (!property || !CanTrade(*property, i) || trade.mGetPropertiesList.Contains(i) ||
                 trade.mGivePropertiesList.Contains(i))
                 continue;
             const cTQPlayerState* owner = property->GetOwner();
@@ -460,6 +464,20 @@ f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& prop
     return value;
 }
 
+bool cTQCAIClient::CanTrade(const cTQPropertyTile& property, s32 index) const
+{
+    if (m_pStandingWorth == nullptr || index < 0 || index >= kNumProperties)
+        return property.CanTrade();
+    const u32 bit = 1u << index;
+    if ((m_pStandingWorth->m_TradableKnown & bit) == 0)
+    {
+        m_pStandingWorth->m_TradableKnown |= bit;
+        if (property.CanTrade())
+            m_pStandingWorth->m_Tradable |= bit;
+    }
+    return (m_pStandingWorth->m_Tradable & bit) != 0;
+}
+
 bool cTQCAIClient::CheckToTrade()
 {
     if (!m_pPlayer || !m_pGameState || WillRollAgain() || m_TradesDoneThisTurn >= kMaxTradesPerTurn)
@@ -481,7 +499,7 @@ bool cTQCAIClient::CheckToTradeOnBoard()
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         cTQPropertyTile* property = m_pGameState->GetProperty(i);
-        if (!property || !property->CanTrade())
+        if (!property || !CanTrade(*property, i))
             continue;
         cTQPlayerState* owner = property->GetOwner();
         if (!InGame(owner) || owner == m_pPlayer)

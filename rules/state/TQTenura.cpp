@@ -3,22 +3,6 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
 
-namespace
-{
-
-// Group index by board square; 255 for the squares that are no property.
-constexpr u8 s_TenuraIndexOfTile[Tenz::kBoardSquares] = {
-    255, 0, 255, 0, 255, 8, 1, 255, 1, 1, 255, 2, 9, 2,   2, 8, 3,   255, 3,   3,
-    255, 4, 255, 4, 4,   8, 5, 5,   9, 5, 255, 6, 6, 255, 6, 8, 255, 7,   255, 7,
-};
-
-} // namespace
-
-u32 cTQTenura::GetTenuraIndexOfTile(u32 tileIndex)
-{
-    return tileIndex < Tenz::kBoardSquares ? s_TenuraIndexOfTile[tileIndex] : kNoGroup;
-}
-
 void cTQTenura::Create(const Tenz::cTQPlayerState* banker)
 {
     Destroy();
@@ -108,11 +92,4 @@ bool cTQTenura::FullyBuilt() const
         if (!m_ppaProperties[i] || m_ppaProperties[i]->m_PropertyCondition != m_ppaProperties[i]->m_LockLevel)
             return false;
     return true;
-}
-
-u32 cTQTenura::GetTenuraIndex() const
-{
-    if (m_NumProperties <= 0 || !m_ppaProperties[0])
-        return kNoGroup;
-    return GetTenuraIndexOfTile(m_ppaProperties[0]->GetTileID());
 }

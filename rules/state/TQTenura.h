@@ -7,6 +7,8 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQBoardSize.h"
+#include "rules/state/TQPropertyTile.h"
 
 namespace Tenz
 {
@@ -60,9 +62,24 @@ public:
     // Every member stands at its hotel level.
     [[nodiscard]] bool FullyBuilt() const;
     // The group index 0-9 by the first member's square; 255 for no members.
-    [[nodiscard]] u32 GetTenuraIndex() const;
+    [[nodiscard]] u32 GetTenuraIndex() const
+    {
+        if (m_NumProperties <= 0 || !m_ppaProperties[0])
+            return kNoGroup;
+        return GetTenuraIndexOfTile(m_ppaProperties[0]->GetTileID());
+    }
 
     // The group index of a board square, 255 for a square that is no property of
     // the classic layout (and for an index outside 0-39).
-    [[nodiscard]] static u32 GetTenuraIndexOfTile(u32 tileIndex);
+    [[nodiscard]] static u32 GetTenuraIndexOfTile(u32 tileIndex)
+    {
+        return tileIndex < Tenz::kBoardSquares ? kTenuraIndexOfTile[tileIndex] : kNoGroup;
+    }
+
+private:
+    // Group index by board square; 255 for the squares that are no property.
+    static constexpr u8 kTenuraIndexOfTile[Tenz::kBoardSquares] = {
+        255, 0, 255, 0, 255, 8, 1, 255, 1, 1, 255, 2, 9, 2,   2, 8, 3,   255, 3,   3,
+        255, 4, 255, 4, 4,   8, 5, 5,   9, 5, 255, 6, 6, 255, 6, 8, 255, 7,   255, 7,
+    };
 };
