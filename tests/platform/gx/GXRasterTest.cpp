@@ -196,8 +196,7 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
     auto scene = []
     {
         Result out;
-        GXInit(s_pRing, 8 * 1024);
-        GXHostResetCounters();
+        Start(s_pRing, 8 * 1024);
         GXHostSetRecorder(
             [](const u8* b, u32 n, void* c)
             {
@@ -208,16 +207,6 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
                 }
             },
             &out.bytes);
-        const GXMtx44 ortho = {{2.0f / 640, 0, 0, -1}, {0, -2.0f / 528, 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        GXSetViewport(0, 0, 640, 528, 0, 1);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
         GXSetLineWidth(12, 0);
         GXSetPointSize(18, 0);
         GXSetZMode(true, GX_LEQUAL, true);
