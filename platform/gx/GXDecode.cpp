@@ -9,6 +9,7 @@
 namespace GXDetail
 {
 State* g_pState = nullptr;
+u64 g_StateWrites = 0;
 
 namespace
 {
@@ -977,6 +978,7 @@ void WriteBPRegister(u32 reg, u32 value)
 {
     State& s = S();
     s.bp[reg] = value;
+    ++g_StateWrites;
     switch (reg)
     {
     case GXBP::kTlutLoad:
@@ -1027,6 +1029,7 @@ Step LoadIndexed(Reader& r, u8 command)
     {
         s.xf[xfBase + address + i] = Be32(p + 4 * i);
     }
+    ++g_StateWrites;
     return Step::Done;
 }
 } // namespace
@@ -1113,6 +1116,7 @@ Step ExecuteOne(Reader& r, bool inCall)
         {
             s.xf[address + i] = r.U32();
         }
+        ++g_StateWrites;
         break;
     }
     case GXCmd::kLoadIndexA:
