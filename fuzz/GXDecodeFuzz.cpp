@@ -1,5 +1,6 @@
 // The graphics stand-in's command decoder over untrusted lists: as a called
-// display list and as FIFO contents, drawing on one rasteriser thread.
+// display list and as FIFO contents, drawing on one rasteriser thread, or on
+// two for inputs of odd sizes (where runs of draws decode on both).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    GXHostSetThreads(1);
+    GXHostSetThreads(size % 2 == 0 ? 1 : 2);
     GXInit(s_pFifo, kFifoSize);
     std::memset(s_pList, 0, kListSize);
     std::memcpy(s_pList, data, size);

@@ -1224,6 +1224,7 @@ void GXHostReset()
     if (g_pState != nullptr)
     {
         std::memset(g_pState, 0, sizeof(State));
+        ++g_StateWrites;
     }
     std::memset(g_ShadowBP, 0, sizeof g_ShadowBP);
     std::memset(g_ShadowCP, 0, sizeof g_ShadowCP);

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gx/GXHost.h"
 #include "platform/gx/detail/GXInternal.h"
 
 namespace GXDetail
 {
 State* g_pState = nullptr;
+u64 g_StateWrites = 0;
 
 namespace
 {
@@ -684,6 +686,72 @@ const FormatLayout& LayoutOf(u32 format)
     return fl;
 }
 
+// Streaming assembly: the first vertex of a quad or fan and the last two.
+class Assembly
+{
+public:
+    explicit Assembly(u32 primitive) : mPrimitive(primitive) {}
+
+    // Vertex i of the draw (ok: it decoded and transformed).
+    void Feed(u32 i, const Vertex& v, bool ok)
+    {
+        mDropped = mDropped || !ok;
+        Kept ka, kb;
+        if (Closes(mPrimitive, i, ka, kb) && mKeptOk[ka] && mKeptOk[kb] && ok && !g_bRecordOnly)
+        {
+            ++g_Counters.mTriangles;
+            DrawTriangle(mKept[ka], mKept[kb], v);
+        }
+        if (ok && !g_bRecordOnly)
+        {
+            if (mPrimitive == GX_POINTS)
+            {
+                ++g_Counters.mPoints;
+                DrawPoint(v);
+            }
+            else if (((mPrimitive == GX_LINES && i % 2 == 1) || (mPrimitive == GX_LINESTRIP && i >= 1)) &&
+                     mKeptOk[kPrev1])
+            {
+                ++g_Counters.mLines;
+                DrawLine(mKept[kPrev1], v);
+            }
+        }
+        if ((mPrimitive == GX_QUADS && i % 4 == 0) || (mPrimitive == GX_TRIANGLEFAN && i == 0))
+        {
+            mKept[kFirst] = v;
+            mKeptOk[kFirst] = ok;
+        }
+        mKept[kPrev2] = mKept[kPrev1];
+        mKeptOk[kPrev2] = mKeptOk[kPrev1];
+        mKept[kPrev1] = v;
+        mKeptOk[kPrev1] = ok;
+    }
+
+    void Finish(u8 command) const
+    {
+        if (mDropped)
+        {
+            ++g_Counters.mBadGeometry;
+            Trace("draw 0x%02X: vertices with bad coordinates or indices dropped", command);
+        }
+    }
+
+private:
+    u32 mPrimitive;
+    Vertex mKept[3]{};
+    bool mKeptOk[3] = {false, false, false};
+    bool mDropped = false;
+};
+
+// The counters and the recorder's bytes of a draw about to run.
+void CountDraw(const Reader& start, u32 count, u32 bytes)
+{
+    Record(start, 3 + bytes);
+    ++g_Counters.mCommands;
+    ++g_Counters.mDraws;
+    g_Counters.mVertices += count;
+}
+
 Step Draw(Reader& r, const Reader& start, u8 command)
 {
     const u32 format = command & 7;
@@ -703,10 +771,7 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     {
         return Step::NeedMore;
     }
-    Record(start, 3 + static_cast<u32>(bytes));
-    ++g_Counters.mCommands;
-    ++g_Counters.mDraws;
-    g_Counters.mVertices += count;
+    CountDraw(start, count, static_cast<u32>(bytes));
     if (AttrType(GX_VA_POS) == GX_NONE)
     {
         ++g_Counters.mBadCount;
@@ -714,52 +779,163 @@ Step Draw(Reader& r, const Reader& start, u8 command)
         r.Skip(static_cast<u32>(bytes));
         return Step::Done;
     }
-    // Streaming assembly: the first vertex of a quad or fan and the last two.
-    Vertex kept[3]{};
-    bool keptOk[3] = {false, false, false};
-    bool dropped = false;
+    Assembly assembly(primitive);
     const RawVertex defaults = VertexDefaults();
     for (u32 i = 0; i < count; ++i)
     {
         RawVertex rv = defaults;
         Vertex v{};
         const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, v);
-        dropped = dropped || !ok;
-        Kept ka, kb;
-        if (Closes(primitive, i, ka, kb) && keptOk[ka] && keptOk[kb] && ok && !g_bRecordOnly)
-        {
-            ++g_Counters.mTriangles;
-            DrawTriangle(kept[ka], kept[kb], v);
-        }
-        if (ok && !g_bRecordOnly)
-        {
-            if (primitive == GX_POINTS)
-            {
-                ++g_Counters.mPoints;
-                DrawPoint(v);
-            }
-            else if (((primitive == GX_LINES && i % 2 == 1) || (primitive == GX_LINESTRIP && i >= 1)) &&
-                     keptOk[kPrev1])
-            {
-                ++g_Counters.mLines;
-                DrawLine(kept[kPrev1], v);
-            }
-        }
-        if ((primitive == GX_QUADS && i % 4 == 0) || (primitive == GX_TRIANGLEFAN && i == 0))
-        {
-            kept[kFirst] = v;
-            keptOk[kFirst] = ok;
-        }
-        kept[kPrev2] = kept[kPrev1];
-        keptOk[kPrev2] = keptOk[kPrev1];
-        kept[kPrev1] = v;
-        keptOk[kPrev1] = ok;
+        assembly.Feed(i, v, ok);
     }
-    if (dropped)
+    assembly.Finish(command);
+    return Step::Done;
+}
+
+// ---- runs of draws ---------------------------------------------------------------
+//
+// Consecutive draws with nothing between them see the same state, and a vertex
+// decodes and transforms to what its bytes and that state make it, wherever
+// that happens: a long enough run has its vertices worked out by the drawing
+// threads together, and then made triangles on this thread in draw order, as
+// one draw after another would. Only draws whose attributes are all in the
+// vertex take part (an index can fail with a trace and a counter, which keep
+// their order on this thread).
+
+struct RunDraw
+{
+    Reader mStart;    // at the command
+    Reader mVertices; // at its first vertex
+    const FormatLayout* mLayout;
+    u32 mCount, mFirst; // vertices; the first one's place in the run
+    u32 mBytes;
+    u8 mCommand;
+};
+constexpr u32 kMaxRunDraws = 2048;
+constexpr u32 kMaxRunVertices = 8192;
+constexpr u32 kMinRunVertices = 128; // fewer: one thread is quicker
+RunDraw* s_pRun = nullptr;
+Vertex* s_pRunVertices = nullptr;
+bool* s_pRunOk = nullptr;
+RawVertex s_RunDefaults;
+// Draws just seen to be too few for a run, which go one at a time.
+u32 s_SingleDraws = 0;
+
+bool AllDirect(const FormatLayout& fl)
+{
+    for (u32 a = 0; a < fl.mPresentCount; ++a)
     {
-        ++g_Counters.mBadGeometry;
-        Trace("draw 0x%02X: vertices with bad coordinates or indices dropped", command);
+        const u32 attr = fl.mPresent[a];
+        if (attr >= GX_VA_POS && fl.mAttr[attr].mType != GX_DIRECT)
+        {
+            return false;
+        }
     }
+    return true;
+}
+
+// The draws from r on that can run together: how many, and their vertices.
+u32 FindRun(const Reader& r, u32& vertices)
+{
+    vertices = 0;
+    if (AttrType(GX_VA_POS) == GX_NONE)
+    {
+        return 0;
+    }
+    if (s_pRun == nullptr)
+    {
+        s_pRun = static_cast<RunDraw*>(std::calloc(kMaxRunDraws, sizeof(RunDraw)));
+        s_pRunVertices = static_cast<Vertex*>(std::calloc(kMaxRunVertices, sizeof(Vertex)));
+        s_pRunOk = static_cast<bool*>(std::calloc(kMaxRunVertices, sizeof(bool)));
+        if (!s_pRun || !s_pRunVertices || !s_pRunOk)
+        {
+            std::abort();
+        }
+    }
+    Reader p = r;
+    u32 draws = 0;
+    while (draws < kMaxRunDraws && p.Have(3))
+    {
+        const u8 command = p.Peek(0);
+        if (command < GXCmd::kDrawFirst || command >= 0xC0)
+        {
+            break;
+        }
+        const u32 count = u32{p.Peek(1)} << 8 | p.Peek(2);
+        const FormatLayout& fl = LayoutOf(command & 7);
+        const u64 bytes = u64{count} * fl.mStride;
+        if (!AllDirect(fl) || vertices + count > kMaxRunVertices || bytes + 3 > p.mAvail)
+        {
+            break;
+        }
+        RunDraw& d = s_pRun[draws++];
+        d.mStart = p;
+        p.Skip(3);
+        d.mVertices = p;
+        p.Skip(static_cast<u32>(bytes));
+        d.mLayout = &fl;
+        d.mCount = count;
+        d.mFirst = vertices;
+        d.mBytes = static_cast<u32>(bytes);
+        d.mCommand = command;
+        vertices += count;
+    }
+    return draws;
+}
+
+void DecodeRun(u32 begin, u32 end)
+{
+    for (u32 k = begin; k < end; ++k)
+    {
+        const RunDraw& d = s_pRun[k];
+        Reader r = d.mVertices;
+        const FormatLayout& fl = *d.mLayout;
+        for (u32 i = 0; i < d.mCount; ++i)
+        {
+            RawVertex rv = s_RunDefaults;
+            Vertex& v = s_pRunVertices[d.mFirst + i];
+            v = Vertex{};
+            s_pRunOk[d.mFirst + i] =
+                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, v);
+        }
+    }
+}
+
+// Runs the draw at r alone or with the draws after it.
+Step DrawOrRun(Reader& r, const Reader& start, u8 command)
+{
+    if (s_SingleDraws > 0)
+    {
+        --s_SingleDraws;
+        return Draw(r, start, command);
+    }
+    if (g_bRecordOnly || GXHostGetThreads() < 2)
+    {
+        return Draw(r, start, command);
+    }
+    u32 vertices = 0;
+    const u32 draws = FindRun(r, vertices);
+    if (draws < 2 || vertices < kMinRunVertices)
+    {
+        s_SingleDraws = draws > 0 ? draws - 1 : 0;
+        return Draw(r, start, command);
+    }
+    s_RunDefaults = VertexDefaults();
+    ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
+    for (u32 k = 0; k < draws; ++k)
+    {
+        const RunDraw& d = s_pRun[k];
+        CountDraw(d.mStart, d.mCount, d.mBytes);
+        Assembly assembly(d.mCommand & 0xF8);
+        for (u32 i = 0; i < d.mCount; ++i)
+        {
+            assembly.Feed(i, s_pRunVertices[d.mFirst + i], s_pRunOk[d.mFirst + i]);
+        }
+        assembly.Finish(d.mCommand);
+    }
+    const RunDraw& last = s_pRun[draws - 1];
+    r = last.mVertices;
+    r.Skip(last.mBytes);
     return Step::Done;
 }
 
@@ -802,6 +978,7 @@ void WriteBPRegister(u32 reg, u32 value)
 {
     State& s = S();
     s.bp[reg] = value;
+    ++g_StateWrites;
     switch (reg)
     {
     case GXBP::kTlutLoad:
@@ -852,6 +1029,7 @@ Step LoadIndexed(Reader& r, u8 command)
     {
         s.xf[xfBase + address + i] = Be32(p + 4 * i);
     }
+    ++g_StateWrites;
     return Step::Done;
 }
 } // namespace
@@ -868,8 +1046,9 @@ Step ExecuteOne(Reader& r, bool inCall)
     }
     if (command >= GXCmd::kDrawFirst && command < 0xC0)
     {
-        return Draw(r, start, command);
+        return DrawOrRun(r, start, command);
     }
+    s_SingleDraws = 0;
     u32 size = 0;
     switch (command)
     {
@@ -937,6 +1116,7 @@ Step ExecuteOne(Reader& r, bool inCall)
         {
             s.xf[address + i] = r.U32();
         }
+        ++g_StateWrites;
         break;
     }
     case GXCmd::kLoadIndexA:

@@ -2621,15 +2621,23 @@ void RunTiles()
     }
 }
 
+// The state writes counted when the last snapshot was found or made.
+u64 s_SnapshotWrites = 0;
+
 u32 TakeSnapshot()
 {
     const State& st = *g_pState;
     if (s_Snapshots > 0)
     {
+        if (s_SnapshotWrites == g_StateWrites)
+        {
+            return s_Snapshots - 1; // nothing written since
+        }
         const Snapshot& last = s_pSnapshots[s_Snapshots - 1];
         if (std::memcmp(last.bp, st.bp, sizeof last.bp) == 0 &&
             std::memcmp(last.xfFog, &st.xf[GXXF::kFog], sizeof last.xfFog) == 0)
         {
+            s_SnapshotWrites = g_StateWrites;
             return s_Snapshots - 1;
         }
     }
@@ -2640,6 +2648,7 @@ u32 TakeSnapshot()
     Snapshot& n = s_pSnapshots[s_Snapshots];
     std::memcpy(n.bp, st.bp, sizeof n.bp);
     std::memcpy(n.xfFog, &st.xf[GXXF::kFog], sizeof n.xfFog);
+    s_SnapshotWrites = g_StateWrites;
     return s_Snapshots++;
 }
 

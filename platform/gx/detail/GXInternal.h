@@ -81,6 +81,9 @@ struct State
 
 extern std::recursive_mutex g_Lock; // the processor: decoding, state, frame buffer
 extern State* g_pState;
+// Bumped by every write to the state's bp or xf registers: while it stands,
+// the state a triangle's snapshot holds is the state as it was.
+extern u64 g_StateWrites;
 extern GXHostCounters g_Counters;
 extern bool g_bRecordOnly;
 extern GXHostRecorder g_Recorder;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/platform/gx/GXTestScene.h"
@@ -176,6 +177,93 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
             first = h;
         }
         EXPECT_EQ(h, first) << threads << " threads";
+    }
+    GXHostSetThreads(0);
+}
+
+// Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
+// coordinate) through a ring small enough that they run round its end: the
+// pixels, depths, counters and executed bytes are the same on any thread
+// count.
+TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
+{
+    struct Result
+    {
+        u64 pixels = 1469598103934665603ull, bytes = 1469598103934665603ull;
+        GXHostCounters counters{};
+    };
+    static void* s_pRing = GXTestAlloc(8 * 1024);
+    auto scene = []
+    {
+        Result out;
+        Start(s_pRing, 8 * 1024);
+        GXHostSetRecorder(
+            [](const u8* b, u32 n, void* c)
+            {
+                u64& h = *static_cast<u64*>(c);
+                for (u32 i = 0; i < n; ++i)
+                {
+                    h = (h ^ b[i]) * 1099511628211ull;
+                }
+            },
+            &out.bytes);
+        GXSetLineWidth(12, 0);
+        GXSetPointSize(18, 0);
+        GXSetZMode(true, GX_LEQUAL, true);
+        const GXPrimitive kinds[6] = {GX_QUADS,     GX_TRIANGLESTRIP, GX_TRIANGLEFAN,
+                                      GX_LINESTRIP, GX_POINTS,        GX_QUADS};
+        u32 seed = 12345;
+        auto next = [&seed](u32 n)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (u32 i = 0; i < 300; ++i)
+        {
+            if (i == 200)
+            {
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            }
+            const GXPrimitive kind = kinds[i % 6];
+            const u16 count = kind == GX_QUADS ? 4 : u16(3 + next(6));
+            GXBegin(kind, GX_VTXFMT0, count);
+            for (u32 v = 0; v < count; ++v)
+            {
+                const float x = i == 77 && v == 1 ? __builtin_nanf("") : float(next(256 * 8)) / 8.0f;
+                GXPosition3f32(x, float(next(256 * 8)) / 8.0f, -float(next(1000)) / 1000.0f);
+                GXColor1u32(next(0x7FFFFFFF) * 2 + 1);
+            }
+            GXEnd();
+        }
+        GXFlush();
+        GXHostSetRecorder(nullptr, nullptr);
+        for (u32 y = 0; y < 264; ++y)
+        {
+            for (u32 x = 0; x < 264; ++x)
+            {
+                out.pixels = (out.pixels ^ GXHostPeekColour(x, y) ^ u64{GXHostPeekDepth(x, y)} << 32) *
+                             1099511628211ull;
+            }
+        }
+        out.counters = GXHostGetCounters();
+        return out;
+    };
+    Result first;
+    for (u32 threads : {1u, 2u, 3u, 8u})
+    {
+        SCOPED_TRACE(threads);
+        GXHostSetThreads(threads);
+        const Result r = scene();
+        if (threads == 1)
+        {
+            first = r;
+            EXPECT_EQ(r.counters.mBadGeometry, 1u);
+            EXPECT_GT(r.counters.mTriangles, 500u);
+            continue;
+        }
+        EXPECT_EQ(r.pixels, first.pixels);
+        EXPECT_EQ(r.bytes, first.bytes);
+        EXPECT_EQ(std::memcmp(&r.counters, &first.counters, sizeof r.counters), 0);
     }
     GXHostSetThreads(0);
 }

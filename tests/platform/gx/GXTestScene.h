@@ -24,7 +24,14 @@ protected:
     void SetUp() override
     {
         static void* s_pFifo = GXTestAlloc(kFifoSize);
-        mFifo = GXInit(s_pFifo, kFifoSize);
+        mFifo = Start(s_pFifo, kFifoSize);
+    }
+
+    // The processor started on the ring fifo: counters reset, positions in
+    // pixels, vertex colours passed through.
+    static GXFifoObj* Start(void* fifo, u32 size)
+    {
+        GXFifoObj* obj = GXInit(fifo, size);
         GXHostResetCounters();
         const GXMtx44 ortho = {{2.0f / 640, 0, 0, -1}, {0, -2.0f / 528, 0, 1}, {0, 0, -1, -1}, {0, 0, 0, 1}};
         GXSetProjection(ortho, GX_ORTHOGRAPHIC);
@@ -44,6 +51,7 @@ protected:
         GXSetCullMode(GX_CULL_NONE);
         GXSetZMode(false, GX_ALWAYS, false);
         GXFlush();
+        return obj;
     }
 
     // A rectangle of pixels [x0, x1) × [y0, y1) at depth z (0 near, 1 far).
