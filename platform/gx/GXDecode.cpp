@@ -923,7 +923,7 @@ void DecodeRun(u32 begin, u32 end)
         }
         // Each draw's assembly starts afresh, so its triangles can be made
         // here too, aside, and queued in draw order afterwards.
-        d.mMade = MadeTriangles{MadeFirst(k), MadeCapacity(d.mCount), 0, 0, false, false};
+        d.mMade = MadeTriangles{MadeFirst(k), MadeCapacity(d.mCount), 0, 0, false, false, 0};
         d.mCounts = GXHostCounters{};
         SetMadeTriangles(&d.mMade);
         Assembly assembly(d.mCommand & 0xF8, d.mCounts);
@@ -958,6 +958,31 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
     s_RunDefaults = VertexDefaults();
     ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
     ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
+    bool over = false;
+    u32 total = 0;
+    for (u32 k = 0; k < draws; ++k)
+    {
+        MadeTriangles& m = s_pRun[k].mMade;
+        over = over || m.mOverflow;
+        m.mAt = total;
+        total += m.mCount;
+    }
+    if (!over &&
+        QueueMadeTogether(draws, total, [](u32 k) -> const MadeTriangles& { return s_pRun[k].mMade; }))
+    {
+        for (u32 k = 0; k < draws; ++k)
+        {
+            const RunDraw& d = s_pRun[k];
+            CountDraw(d.mStart, d.mCount, d.mBytes);
+            g_Counters.mTriangles += d.mCounts.mTriangles;
+            g_Counters.mLines += d.mCounts.mLines;
+            g_Counters.mPoints += d.mCounts.mPoints;
+            Assembly::Finish(d.mCommand, d.mDropped);
+        }
+        r = s_pRun[draws - 1].mVertices;
+        r.Skip(s_pRun[draws - 1].mBytes);
+        return Step::Done;
+    }
     for (u32 k = 0; k < draws; ++k)
     {
         const RunDraw& d = s_pRun[k];

@@ -2978,16 +2978,64 @@ void SetMadeTriangles(MadeTriangles* made)
     t_pMade = made;
 }
 
+// The bytes of a made triangle worth copying: the state stands through a
+// run, and no triangle of it reads the coordinate planes past the generators
+// there are.
+size_t MadeBytes()
+{
+    const u32 gens = std::min(g_pState->bp[GXBP::kGenMode] & 15, 8u);
+    return offsetof(Triangle, tex) + gens * sizeof(Triangle::tex[0]);
+}
+
+bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 draw))
+{
+    // Room to spare: no set-up of the run, made or not, finds the queue full.
+    if (s_Queued + total >= kMaxQueued)
+    {
+        return false;
+    }
+    u32 bad = 0;
+    for (u32 k = 0; k < draws; ++k)
+    {
+        bad += made(k).mBadGeometry;
+    }
+    g_Counters.mBadGeometry += bad;
+    if (total == 0)
+    {
+        return true;
+    }
+    // Nothing is written in between, so every triangle of the run takes the
+    // snapshot the first takes (which draws the queue first if the table is
+    // full).
+    const u32 snapshot = TakeSnapshot();
+    const u32 base = s_Queued;
+    const size_t bytes = MadeBytes();
+    ParallelRows(draws, 16,
+                 [&](u32 begin, u32 end)
+                 {
+                     for (u32 k = begin; k < end; ++k)
+                     {
+                         const MadeTriangles& m = made(k);
+                         for (u32 i = 0; i < m.mCount; ++i)
+                         {
+                             Triangle& tri = s_pQueue[base + m.mAt + i];
+                             std::memcpy(&tri, &s_pMade[m.mFirst + i], bytes);
+                             tri.snapshot = snapshot;
+                             s_PlaneState[base + m.mAt + i].store(0, std::memory_order_relaxed);
+                         }
+                     }
+                 });
+    s_Queued += total;
+    return true;
+}
+
 void QueueMadeTriangles(const MadeTriangles& made)
 {
     if (made.mLeadingNothing && s_Queued == kMaxQueued)
     {
         FinishDrawing();
     }
-    // The state stands through the run: no triangle of it reads the
-    // coordinate planes past the generators there are, so those stay uncopied.
-    const u32 gens = std::min(g_pState->bp[GXBP::kGenMode] & 15, 8u);
-    const size_t bytes = offsetof(Triangle, tex) + gens * sizeof(Triangle::tex[0]);
+    const size_t bytes = MadeBytes();
     for (u32 i = made.mFirst; i < made.mFirst + made.mCount; ++i)
     {
         if (s_Queued == kMaxQueued)
