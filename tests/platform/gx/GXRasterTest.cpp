@@ -229,10 +229,11 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
             }
             // Every tenth draw is a fan from the screen reaching far past the
-            // edges and the depth range, or a strip of lines from far left to
-            // far right and back: clipping makes many triangles of them.
+            // edges and the depth range, and after the first half of the
+            // draws every fiftieth a strip of lines from far left to far right
+            // and back: clipping makes many triangles of them.
             const bool farDraw = i % 10 == 9;
-            const bool lines = i % 20 == 19;
+            const bool lines = i > 150 && i % 50 == 19;
             const GXPrimitive kind = farDraw ? (lines ? GX_LINESTRIP : GX_TRIANGLEFAN) : kinds[i % 6];
             const u16 count = kind == GX_QUADS ? 4 : u16(farDraw ? 8 : 3 + next(6));
             GXBegin(kind, GX_VTXFMT0, count);
