@@ -690,7 +690,11 @@ const FormatLayout& LayoutOf(u32 format)
 class Assembly
 {
 public:
-    explicit Assembly(u32 primitive) : mPrimitive(primitive) {}
+    // counters: where the triangles, lines and points made are counted.
+    explicit Assembly(u32 primitive, GXHostCounters& counters = g_Counters)
+        : mPrimitive(primitive), mCounters(counters)
+    {
+    }
 
     // Vertex i of the draw (ok: it decoded and transformed).
     void Feed(u32 i, const Vertex& v, bool ok)
@@ -699,20 +703,20 @@ public:
         Kept ka, kb;
         if (Closes(mPrimitive, i, ka, kb) && mKeptOk[ka] && mKeptOk[kb] && ok && !g_bRecordOnly)
         {
-            ++g_Counters.mTriangles;
+            ++mCounters.mTriangles;
             DrawTriangle(mKept[ka], mKept[kb], v);
         }
         if (ok && !g_bRecordOnly)
         {
             if (mPrimitive == GX_POINTS)
             {
-                ++g_Counters.mPoints;
+                ++mCounters.mPoints;
                 DrawPoint(v);
             }
             else if (((mPrimitive == GX_LINES && i % 2 == 1) || (mPrimitive == GX_LINESTRIP && i >= 1)) &&
                      mKeptOk[kPrev1])
             {
-                ++g_Counters.mLines;
+                ++mCounters.mLines;
                 DrawLine(mKept[kPrev1], v);
             }
         }
@@ -727,17 +731,20 @@ public:
         mKeptOk[kPrev1] = ok;
     }
 
-    void Finish(u8 command) const
+    void Finish(u8 command) const { Finish(command, mDropped); }
+    static void Finish(u8 command, bool dropped)
     {
-        if (mDropped)
+        if (dropped)
         {
             ++g_Counters.mBadGeometry;
             Trace("draw 0x%02X: vertices with bad coordinates or indices dropped", command);
         }
     }
+    bool Dropped() const { return mDropped; }
 
 private:
     u32 mPrimitive;
+    GXHostCounters& mCounters;
     Vertex mKept[3]{};
     bool mKeptOk[3] = {false, false, false};
     bool mDropped = false;
@@ -810,6 +817,10 @@ struct RunDraw
     u32 mCount, mFirst; // vertices; the first one's place in the run
     u32 mBytes;
     u8 mCommand;
+    // Made by the drawing thread that decoded it.
+    MadeTriangles mMade;
+    GXHostCounters mCounts; // triangles, lines and points
+    bool mDropped;
 };
 constexpr u32 kMaxRunDraws = 2048;
 constexpr u32 kMaxRunVertices = 8192;
@@ -883,11 +894,23 @@ u32 FindRun(const Reader& r, u32& vertices)
     return draws;
 }
 
+// Scratch slots for a draw's triangles: room for two a vertex (points and
+// lines make two, clipping can make more; a draw that makes more than its room
+// is made again on this thread).
+u32 MadeFirst(u32 draw)
+{
+    return 2 * s_pRun[draw].mFirst + 8 * draw;
+}
+u32 MadeCapacity(u32 count)
+{
+    return 2 * count + 8;
+}
+
 void DecodeRun(u32 begin, u32 end)
 {
     for (u32 k = begin; k < end; ++k)
     {
-        const RunDraw& d = s_pRun[k];
+        RunDraw& d = s_pRun[k];
         Reader r = d.mVertices;
         const FormatLayout& fl = *d.mLayout;
         for (u32 i = 0; i < d.mCount; ++i)
@@ -898,6 +921,18 @@ void DecodeRun(u32 begin, u32 end)
             s_pRunOk[d.mFirst + i] =
                 DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, v);
         }
+        // Each draw's assembly starts afresh, so its triangles can be made
+        // here too, aside, and queued in draw order afterwards.
+        d.mMade = MadeTriangles{MadeFirst(k), MadeCapacity(d.mCount), 0, 0, false, false, 0};
+        d.mCounts = GXHostCounters{};
+        SetMadeTriangles(&d.mMade);
+        Assembly assembly(d.mCommand & 0xF8, d.mCounts);
+        for (u32 i = 0; i < d.mCount; ++i)
+        {
+            assembly.Feed(i, s_pRunVertices[d.mFirst + i], s_pRunOk[d.mFirst + i]);
+        }
+        SetMadeTriangles(nullptr);
+        d.mDropped = assembly.Dropped();
     }
 }
 
@@ -921,17 +956,52 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
         return Draw(r, start, command);
     }
     s_RunDefaults = VertexDefaults();
+    ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
     ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
+    bool over = false;
+    u32 total = 0;
+    for (u32 k = 0; k < draws; ++k)
+    {
+        MadeTriangles& m = s_pRun[k].mMade;
+        over = over || m.mOverflow;
+        m.mAt = total;
+        total += m.mCount;
+    }
+    if (!over &&
+        QueueMadeTogether(draws, total, [](u32 k) -> const MadeTriangles& { return s_pRun[k].mMade; }))
+    {
+        for (u32 k = 0; k < draws; ++k)
+        {
+            const RunDraw& d = s_pRun[k];
+            CountDraw(d.mStart, d.mCount, d.mBytes);
+            g_Counters.mTriangles += d.mCounts.mTriangles;
+            g_Counters.mLines += d.mCounts.mLines;
+            g_Counters.mPoints += d.mCounts.mPoints;
+            Assembly::Finish(d.mCommand, d.mDropped);
+        }
+        r = s_pRun[draws - 1].mVertices;
+        r.Skip(s_pRun[draws - 1].mBytes);
+        return Step::Done;
+    }
     for (u32 k = 0; k < draws; ++k)
     {
         const RunDraw& d = s_pRun[k];
         CountDraw(d.mStart, d.mCount, d.mBytes);
-        Assembly assembly(d.mCommand & 0xF8);
-        for (u32 i = 0; i < d.mCount; ++i)
+        if (d.mMade.mOverflow)
         {
-            assembly.Feed(i, s_pRunVertices[d.mFirst + i], s_pRunOk[d.mFirst + i]);
+            Assembly assembly(d.mCommand & 0xF8);
+            for (u32 i = 0; i < d.mCount; ++i)
+            {
+                assembly.Feed(i, s_pRunVertices[d.mFirst + i], s_pRunOk[d.mFirst + i]);
+            }
+            assembly.Finish(d.mCommand);
+            continue;
         }
-        assembly.Finish(d.mCommand);
+        QueueMadeTriangles(d.mMade);
+        g_Counters.mTriangles += d.mCounts.mTriangles;
+        g_Counters.mLines += d.mCounts.mLines;
+        g_Counters.mPoints += d.mCounts.mPoints;
+        Assembly::Finish(d.mCommand, d.mDropped);
     }
     const RunDraw& last = s_pRun[draws - 1];
     r = last.mVertices;

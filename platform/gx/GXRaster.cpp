@@ -8,8 +8,10 @@
 // the next barrier (a copy, a marker, a read of the frame buffer, a full queue).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -2725,6 +2727,24 @@ u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
     return m;
 }
 
+// Counts the triangle in the queue's next place (tri is that place).
+void Queue(Triangle& tri)
+{
+    const u32 at = s_Queued;
+    tri.snapshot = TakeSnapshot(); // a full table draws the queue first
+    if (s_Queued != at)
+    {
+        s_pQueue[s_Queued] = tri;
+    }
+    s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
+    ++s_Queued;
+}
+
+Triangle* s_pMade = nullptr;
+bool* s_pMadeThenNothing = nullptr; // by slot: a set-up that made nothing came next
+u32 s_MadeSlots = 0;
+thread_local MadeTriangles* t_pMade = nullptr;
+
 // cull: false for the triangles of lines and points, which face either way.
 void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
 {
@@ -2734,12 +2754,44 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     const float vsx = BitsToFloat(st.xf[GXXF::kViewport]), vsy = BitsToFloat(st.xf[GXXF::kViewport + 1]);
     const float vsz = BitsToFloat(st.xf[GXXF::kViewport + 2]), vox = BitsToFloat(st.xf[GXXF::kViewport + 3]);
     const float voy = BitsToFloat(st.xf[GXXF::kViewport + 4]), voz = BitsToFloat(st.xf[GXXF::kViewport + 5]);
-    // Made in the queue's next place, which counts once it is complete.
-    if (s_Queued == kMaxQueued)
+    // Made in the queue's next place (or the thread's next scratch slot),
+    // which counts once it is complete.
+    MadeTriangles* const made = t_pMade;
+    Triangle* place;
+    if (made != nullptr)
     {
-        FinishDrawing();
+        if (made->mCount == made->mCapacity)
+        {
+            made->mOverflow = true;
+            return;
+        }
+        place = &s_pMade[made->mFirst + made->mCount];
+        s_pMadeThenNothing[made->mFirst + made->mCount] = false;
     }
-    Triangle& tri = s_pQueue[s_Queued];
+    else
+    {
+        if (s_Queued == kMaxQueued)
+        {
+            FinishDrawing();
+        }
+        place = &s_pQueue[s_Queued];
+    }
+    // A set-up that makes nothing still draws a full queue first.
+    auto nothing = [made]
+    {
+        if (made != nullptr)
+        {
+            if (made->mCount == 0)
+            {
+                made->mLeadingNothing = true;
+            }
+            else
+            {
+                s_pMadeThenNothing[made->mFirst + made->mCount - 1] = true;
+            }
+        }
+    };
+    Triangle& tri = *place;
     for (u32 i = 0; i < 3; ++i)
     {
         const float w = v[i]->clip[3];
@@ -2751,7 +2803,15 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
         if (fx < -kGuard * 16 || fx > kGuard * 16 || fy < -kGuard * 16 || fy > kGuard * 16 ||
             !(sz[i] == sz[i]))
         {
-            ++g_Counters.mBadGeometry;
+            if (made != nullptr)
+            {
+                ++made->mBadGeometry;
+            }
+            else
+            {
+                ++g_Counters.mBadGeometry;
+            }
+            nothing();
             return;
         }
         tri.x[i] = fx;
@@ -2760,6 +2820,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     tri.area2 = (tri.x[1] - tri.x[0]) * (tri.y[2] - tri.y[0]) - (tri.y[1] - tri.y[0]) * (tri.x[2] - tri.x[0]);
     if (tri.area2 == 0)
     {
+        nothing();
         return;
     }
     const u32 cullMode = cull ? (st.bp[GXBP::kGenMode] >> 14) & 3 : GX_CULL_NONE;
@@ -2767,6 +2828,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     if (cullMode == GX_CULL_ALL || (cullMode == GX_CULL_BACK && !front) ||
         (cullMode == GX_CULL_FRONT && front))
     {
+        nothing();
         return;
     }
     u32 order[3] = {0, 1, 2};
@@ -2815,14 +2877,12 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
                          : Plane{0.0f, 0.0f, 0.0f};
         }
     }
-    const u32 at = s_Queued;
-    tri.snapshot = TakeSnapshot(); // a full table draws the queue first
-    if (s_Queued != at)
+    if (made != nullptr)
     {
-        s_pQueue[s_Queued] = tri;
+        ++made->mCount;
+        return;
     }
-    s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
-    ++s_Queued;
+    Queue(tri);
 }
 
 // Clipping: the depth range, then a guard band.
@@ -2893,6 +2953,104 @@ void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
             SetupTriangle(poly[cur][0], poly[cur][i], poly[cur][i + 1], cull);
         }
     }
+}
+
+void ReserveMadeTriangles(u32 slots)
+{
+    EnsureBuffers();
+    if (slots <= s_MadeSlots)
+    {
+        return;
+    }
+    std::free(s_pMade);
+    std::free(s_pMadeThenNothing);
+    s_pMade = static_cast<Triangle*>(std::calloc(slots, sizeof(Triangle)));
+    s_pMadeThenNothing = static_cast<bool*>(std::calloc(slots, sizeof(bool)));
+    if (!s_pMade || !s_pMadeThenNothing)
+    {
+        std::abort();
+    }
+    s_MadeSlots = slots;
+}
+
+void SetMadeTriangles(MadeTriangles* made)
+{
+    t_pMade = made;
+}
+
+// The bytes of a made triangle worth copying: the state stands through a
+// run, and no triangle of it reads the coordinate planes past the generators
+// there are.
+size_t MadeBytes()
+{
+    const u32 gens = std::min(g_pState->bp[GXBP::kGenMode] & 15, 8u);
+    return offsetof(Triangle, tex) + gens * sizeof(Triangle::tex[0]);
+}
+
+bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 draw))
+{
+    // Room to spare: no set-up of the run, made or not, finds the queue full.
+    if (s_Queued + total >= kMaxQueued)
+    {
+        return false;
+    }
+    u32 bad = 0;
+    for (u32 k = 0; k < draws; ++k)
+    {
+        bad += made(k).mBadGeometry;
+    }
+    g_Counters.mBadGeometry += bad;
+    if (total == 0)
+    {
+        return true;
+    }
+    // Nothing is written in between, so every triangle of the run takes the
+    // snapshot the first takes (which draws the queue first if the table is
+    // full).
+    const u32 snapshot = TakeSnapshot();
+    const u32 base = s_Queued;
+    const size_t bytes = MadeBytes();
+    ParallelRows(draws, 16,
+                 [&](u32 begin, u32 end)
+                 {
+                     for (u32 k = begin; k < end; ++k)
+                     {
+                         const MadeTriangles& m = made(k);
+                         for (u32 i = 0; i < m.mCount; ++i)
+                         {
+                             Triangle& tri = s_pQueue[base + m.mAt + i];
+                             std::memcpy(&tri, &s_pMade[m.mFirst + i], bytes);
+                             tri.snapshot = snapshot;
+                             s_PlaneState[base + m.mAt + i].store(0, std::memory_order_relaxed);
+                         }
+                     }
+                 });
+    s_Queued += total;
+    return true;
+}
+
+void QueueMadeTriangles(const MadeTriangles& made)
+{
+    if (made.mLeadingNothing && s_Queued == kMaxQueued)
+    {
+        FinishDrawing();
+    }
+    const size_t bytes = MadeBytes();
+    for (u32 i = made.mFirst; i < made.mFirst + made.mCount; ++i)
+    {
+        if (s_Queued == kMaxQueued)
+        {
+            FinishDrawing();
+        }
+        Triangle& tri = s_pQueue[s_Queued];
+        std::memcpy(&tri, &s_pMade[i], bytes);
+        Queue(tri);
+        if (s_pMadeThenNothing[i] && s_Queued == kMaxQueued)
+        {
+            FinishDrawing();
+        }
+    }
+    g_Counters.mBadGeometry += made.mBadGeometry;
 }
 
 // A line is the quad of its end points moved half its width either way along

@@ -193,6 +193,30 @@ void DrawLine(const Vertex& a, const Vertex& b);
 void DrawPoint(const Vertex& a);
 // Waits for every queued triangle (before copies, reads and markers).
 void FinishDrawing();
+// Triangles made aside: while a thread has one set (SetMadeTriangles), the
+// triangles its DrawTriangle, DrawLine and DrawPoint calls make go into
+// slots [mFirst, mFirst + mCapacity) of a scratch table instead of the queue,
+// so that threads can make the triangles of separate draws at once; this
+// thread then queues them in draw order (QueueMadeTriangles), as though they
+// had been made there.
+struct MadeTriangles
+{
+    u32 mFirst, mCapacity;
+    u32 mCount;           // made
+    u32 mBadGeometry;     // dropped at set-up for coordinates past the guard band
+    bool mLeadingNothing; // a set-up that made nothing came before the first
+    bool mOverflow;       // more than mCapacity: make the draw again in place
+    u32 mAt;              // QueueMadeTogether: the first one's place after the run's first
+};
+// At least `slots` scratch slots (this thread, before any thread uses them).
+void ReserveMadeTriangles(u32 slots);
+// The calling thread's table, or null for the queue.
+void SetMadeTriangles(MadeTriangles* made);
+void QueueMadeTriangles(const MadeTriangles& made);
+// Queues the `total` triangles of draws 0 .. draws - 1 (made(k), none over,
+// each's mAt set) on the drawing threads at once, when they fit in the queue
+// with room to spare; false: nothing done.
+bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 draw));
 // Runs job(context) on the calling thread and on the drawing workers at once
 // and returns when every one has returned (a fork and join under the processor
 // lock); the job shares out its work itself.

@@ -182,9 +182,9 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
 }
 
 // Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
-// coordinate) through a ring small enough that they run round its end: the
-// pixels, depths, counters and executed bytes are the same on any thread
-// count.
+// coordinate, culled faces, draws clipped into many pieces) through a ring
+// small enough that they run round its end: the pixels, depths, counters and
+// executed bytes are the same on any thread count.
 TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
 {
     struct Result
@@ -220,17 +220,34 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
         };
         for (u32 i = 0; i < 300; ++i)
         {
+            if (i == 100)
+            {
+                GXSetCullMode(GX_CULL_BACK);
+            }
             if (i == 200)
             {
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
             }
-            const GXPrimitive kind = kinds[i % 6];
-            const u16 count = kind == GX_QUADS ? 4 : u16(3 + next(6));
+            // Every tenth draw is a fan from the screen reaching far past the
+            // edges and the depth range, and after the first half of the
+            // draws every fiftieth a strip of lines from far left to far right
+            // and back: clipping makes many triangles of them.
+            const bool farDraw = i % 10 == 9;
+            const bool lines = i > 150 && i % 50 == 19;
+            const GXPrimitive kind = farDraw ? (lines ? GX_LINESTRIP : GX_TRIANGLEFAN) : kinds[i % 6];
+            const u16 count = kind == GX_QUADS ? 4 : u16(farDraw ? 8 : 3 + next(6));
             GXBegin(kind, GX_VTXFMT0, count);
             for (u32 v = 0; v < count; ++v)
             {
-                const float x = i == 77 && v == 1 ? __builtin_nanf("") : float(next(256 * 8)) / 8.0f;
-                GXPosition3f32(x, float(next(256 * 8)) / 8.0f, -float(next(1000)) / 1000.0f);
+                const bool far = farDraw && !lines && v != 0;
+                const float side = v % 2 ? 1.0f : -1.0f;
+                const float x = i == 77 && v == 1 ? __builtin_nanf("")
+                                : lines           ? side * float(20000 + next(30000))
+                                : far             ? float(next(100000)) - 50000.0f
+                                                  : float(next(256 * 8)) / 8.0f;
+                const float y = far ? float(next(100000)) - 50000.0f : float(next(256 * 8)) / 8.0f;
+                const float z = far ? float(next(6000)) / 1000.0f - 3.0f : -float(next(1000)) / 1000.0f;
+                GXPosition3f32(x, y, z);
                 GXColor1u32(next(0x7FFFFFFF) * 2 + 1);
             }
             GXEnd();
