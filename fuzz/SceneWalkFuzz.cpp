@@ -15,6 +15,7 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -93,7 +94,9 @@ struct Bytes32
 };
 
 // A pointer field from a word: into the bytes' area, into the frame's stream
-// block, or the word itself.
+// block, or the word itself when it names no console memory (callers hand the
+// scene records they own, never other memory: a word inside console memory is
+// taken into the area instead).
 u32 Pointer(u32 word, u32 stream, u32 streamSize)
 {
     switch (word >> 30)
@@ -105,8 +108,40 @@ u32 Pointer(u32 word, u32 stream, u32 streamSize)
     case 2:
         return 0;
     default:
-        return word;
+        return OSIsConsoleRange(word, 1) ? OSHostToConsole(s_pArea) + (word % kAreaSize & ~3u) : word;
     }
+}
+
+// A primitive's pointer: as any pointer, but the header and the data its size
+// word gives lie inside the block holding it, as a model file's primitives lie
+// inside the file its loader checked; else none.
+u32 PrimitivePointer(u32 word, u32 stream, u32 streamSize)
+{
+    const u32 p = Pointer(word, stream, streamSize);
+    const u32 area = OSHostToConsole(s_pArea);
+    u32 base = 0;
+    u32 size = 0;
+    if (p >= area && p - area < kAreaSize)
+    {
+        base = area;
+        size = kAreaSize;
+    }
+    else if (stream != 0 && p >= stream && p - stream < streamSize)
+    {
+        base = stream;
+        size = streamSize;
+    }
+    else
+    {
+        return 0;
+    }
+    const u32 left = size - (p - base);
+    if (left < PRIMITIVE_HEADER::kBytes)
+    {
+        return 0;
+    }
+    const u32 data = reinterpret_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(p))->DataSize();
+    return data <= left - PRIMITIVE_HEADER::kBytes ? p : 0;
 }
 } // namespace
 
@@ -205,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p.matref1 = Pointer(in.Next(), stream, streamSize);
         // Callback records carry a host function: the bytes never make one.
         p.flags = in.Next() & ~0x02000000u;
-        p.prim = Pointer(in.Next(), stream, streamSize);
+        p.prim = PrimitivePointer(in.Next(), stream, streamSize);
         p.rgba = in.Next();
         p.litref1 = Pointer(in.Next(), stream, streamSize);
         p.matref2 = Pointer(in.Next(), stream, streamSize);
