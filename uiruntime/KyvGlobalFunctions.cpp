@@ -109,17 +109,6 @@ KyvValue* BooleanFn(KyvValue*, int nParams)
     return KyvBoolean::Create(b);
 }
 
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // The text of a string argument after spaces and a "-" (null for others).
 const char* NumberText(KyvValue* v, bool& negative)
 {
@@ -159,7 +148,7 @@ KyvValue* ParseInt(KyvValue*, int nParams)
     u32 value = 0;
     for (; *p; ++p)
     {
-        const int d = DigitValue(*p);
+        const int d = KyvDigitValue(*p);
         if (d >= radix)
             break;
         value = value * static_cast<u32>(radix) + static_cast<u32>(d);
@@ -240,13 +229,8 @@ KyvNativeFunction* sGlobals[kNumGlobals] = {};
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int d = KyvDigitValue(c);
+    return d < 16 ? d : -1;
 }
 
 // Two characters after "%": read as hexadecimal while they are hex digits;

@@ -21,7 +21,13 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int DigitValue(char c)
+bool BeginsHex(const JxStringC& s)
+{
+    return s.GetLength() > 2 && s[0] == '0' && s[1] == 'x';
+}
+} // namespace
+
+int KyvDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -31,12 +37,6 @@ int DigitValue(char c)
         return c - 'A' + 10;
     return 99;
 }
-
-bool BeginsHex(const JxStringC& s)
-{
-    return s.GetLength() > 2 && s[0] == '0' && s[1] == 'x';
-}
-} // namespace
 
 int KyvFloatToInt(float f)
 {
@@ -57,10 +57,10 @@ s32 KyvStrtol32(const char* text, int base)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) < 16)
+    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && KyvDigitValue(p[2]) < 16)
         p += 2;
     s64 value = 0;
-    for (int d; (d = DigitValue(*p)) < base; ++p)
+    for (int d; (d = KyvDigitValue(*p)) < base; ++p)
     {
         value = value * base + d;
         if (value > 0x80000000ll)
