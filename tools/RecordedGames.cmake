@@ -1,8 +1,9 @@
 # Plays seeded games with a trace and compares the figures of every game
 # (--json) with a recorded file and the trace with the recorded MD5 of its
-# bytes. The recordings were played by the engine wired by the table's loop
-# itself (router, dealer, simulator and clients called in turn), which played
-# the same games as the game module's path, packet for packet.
+# bytes. The games were recorded on the table's old wiring of the engine (the
+# loop calling router, dealer, simulator and clients in turn), which played the
+# same games as the game module's path, packet for packet; frames_stepped
+# counts the frames the idle-frame planner steps now.
 # Arguments: SIM, OUT, NAME (the recordings' stem under RECORDED), RECORDED,
 # SEATS, RULES, GAMES, SEED, MAX_TURNS, optional EXTRA.
 file(MAKE_DIRECTORY ${OUT})
@@ -12,7 +13,7 @@ execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} 
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "tenura-sim failed (${result})\n${err}")
 endif()
-if(err MATCHES "skipped frame" OR err MATCHES "played auction frame")
+if(err MATCHES "skipped frame" OR err MATCHES "played auction frame" OR err MATCHES "predicted wait")
   message(FATAL_ERROR "tenura-sim: ${err}")
 endif()
 file(READ ${RECORDED}/${NAME}.json expected)

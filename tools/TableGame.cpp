@@ -695,6 +695,31 @@ struct Fingerprint
 };
 static_assert(std::has_unique_object_representations_v<Fingerprint>);
 
+// Whether a frame began a wait whose end the idle-frame planner knows: the
+// simulator's dice began waiting for the throw, the zoom or the pause at the
+// centre of the screen, a computer seat began waiting on its thinking timer, or
+// a card screen opened (the card's minimum display time runs), and no seat's
+// turn moved on but to the card. Such a wait ends the chain of steps that a
+// packet or a deadline set off, so the planner is asked at once instead of
+// after a frame stepped to see that nothing changed. Stepping every frame
+// reports any frame inside a wait so predicted that does something (the CTests
+// compare its traces with skipping's).
+bool BeganWait(const Fingerprint& before, const Fingerprint& after)
+{
+    const bool diceWait = after.diceState != before.diceState &&
+                          (after.diceState == cTQCSimulator::eDiceState_Rolling ||
+                           after.diceState == cTQCSimulator::eDiceState_Zooming ||
+                           after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
+    bool thinking = false;
+    for (s32 i = 0; i < kNumSeats; ++i)
+        thinking = thinking || (before.waitingOnTimer[i] == 0 && after.waitingOnTimer[i] != 0);
+    const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
+    // A seat's turn moving on is worked on in the next frame, but for the card
+    // it turned to.
+    const bool turnMoved = std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) != 0;
+    return (diceWait || thinking || card) && (!turnMoved || card);
+}
+
 // The frame of the first client step at which a computer seat's thinking timer,
 // updated every frame after frame, runs out, within limit frames; true only when
 // a single update at that frame (the clock having jumped) runs it out too.
@@ -1637,12 +1662,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
     bool lastCardShown = false;
+    // Stepping every frame: the frames after predictedFrom, before predictedUntil,
+    // which skipping would pass over after the wait that frame began.
+    u32 predictedFrom = 0;
+    u32 predictedUntil = 0;
     u32 frame = 0;
     for (;; ++frame)
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const Fingerprint atStart = skipIdle ? fingerprint() : Fingerprint();
+        const Fingerprint atStart = fingerprint();
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
         tellSeats(false);
@@ -1797,9 +1826,30 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
 
         // Skipping idle frames: jump to the frame before the next busy one, as if
-        // every frame between had been stepped and found nothing to do.
-        if (!skipIdle || changed || tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart ||
-            !(fingerprint() == atStart))
+        // every frame between had been stepped and found nothing to do; after a
+        // frame that did something, only when it began a wait the planner knows.
+        const Fingerprint atEnd = fingerprint();
+        const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
+                          atEnd == atStart;
+        if (!skipIdle)
+        {
+            // Stepping every frame checks that the frames inside a wait so
+            // predicted find nothing to do.
+            if (!idle && frame < predictedUntil)
+                std::fprintf(
+                    stderr,
+                    "tenura-sim: game %d: frame %u did something inside a predicted wait (from frame "
+                    "%u to %u)\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(frame),
+                    static_cast<unsigned>(predictedFrom), static_cast<unsigned>(predictedUntil));
+            if (!idle && BeganWait(atStart, atEnd))
+            {
+                predictedFrom = frame;
+                predictedUntil = nextBusyFrame(frame, quietFrames);
+            }
+            continue;
+        }
+        if (!idle && !BeganWait(atStart, atEnd))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames);
         if (next <= frame + 1)
@@ -1813,10 +1863,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // The screens keep the time of their last update: the last skipped one.
         const u32 lastMs = (next - 1) * kMsPerFrame;
         trace.frame = next - 1;
+        const u64 linesBeforeSkip = sceneTap.lines;
         scene.Update(lastMs);
         auctionScreen.Update(lastMs);
         cardScreen.Update(lastMs);
-        if (sceneTap.lines != linesAtStart)
+        if (sceneTap.lines != linesBeforeSkip)
             std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
                          static_cast<int>(gameIndex), static_cast<unsigned>(next - 1));
         frame = next - 1;

@@ -22,10 +22,14 @@
 // or when nothing changes for a long stretch (a stall: reported with a dump).
 //
 // Skipping idle frames (GameOptions::skipIdle): after a frame in which nothing
-// happened, when no packet waits in any queue and no participant has work
-// before its next deadline, the clock jumps straight to the frame of the
-// earliest deadline, in whole frames, and that frame is stepped in full; the
-// screens are given the time of the last frame skipped. The deadlines are: a
+// happened, or one that began a wait whose end is known (the dice's throw,
+// zoom or pause at the centre of the screen, a computer seat's thinking timer,
+// a card on the screen) without moving a seat's turn on but to the card, when
+// no packet waits in any queue and no participant has work before its next
+// deadline, the clock jumps straight to the frame of the earliest deadline, in
+// whole frames, and that frame is stepped in full; the screens are given the
+// time of the last frame skipped. Stepping every frame reports on standard
+// error any frame inside a wait so predicted that does something. The deadlines are: a
 // computer seat's thinking or trade pause (the frame its timer runs out when
 // updated every frame, and only when a single update there runs it out too: the
 // timer counts down in floating point), each phase of the dice (the wait for the
