@@ -99,6 +99,8 @@ public:
     void SetStep(const char* step) override { m_Step = step; }
 
     [[nodiscard]] u64 GetCount() const { return m_Count; }
+    // The dice stops sent (a die that saw its thrower's press sends one).
+    [[nodiscard]] u64 GetDiceStops() const { return m_DiceStops; }
     // Whether a trade packet went to the address since the last Take.
     [[nodiscard]] bool TakeTrade(u32 address) override
     {
@@ -138,6 +140,8 @@ private:
             std::fprintf(m_Trace.file, "]\n");
         }
         ++m_Count;
+        if (p.uiMessageID == TenuraTransactionType::DICE_STOPPED)
+            ++m_DiceStops;
         if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
              p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
             p.uiDestinationID < 32)
@@ -159,6 +163,7 @@ private:
     cSharedMemoryPacketHandler::sSendObserver m_Observer;
     const char* m_Step = "setup";
     u32 m_TradeTo = 0;
+    u64 m_DiceStops = 0;
     s32 m_AnswerFrom = -1;
     s32 m_AnswerTo = -1;
     u64 m_Count = 0;
@@ -501,6 +506,10 @@ struct SceneTap
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
     u32 winnerFrame = 0;       // the frame the auction screen was last told its winner
+    // A person's tumbling dice froze at this scene time, in the presenter step
+    // that saw the thrower's press (and sent the stop); cleared by a new roll.
+    bool pressed = false;
+    u32 pressedAtMs = 0;
 
     static constexpr char kRoll[] = "scene dice-roll player ";
     static constexpr char kZoom[] = "scene dice-zoom player ";
@@ -541,6 +550,7 @@ struct SceneTap
             if (scene->IsRolling() && !waiting)
                 throwUnknown = true;
             throwAtMs = waiting && throwAtMs < at ? throwAtMs : at;
+            pressed = false;
         }
         if (Starts(format, kZoom) || Starts(format, kCorner))
         {
@@ -1472,6 +1482,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 due(frozen / kMsPerFrame);
             else if (computer && sceneNow < resting)
                 due(resting / kMsPerFrame);
+            else if (!computer && sceneTap.pressed && sceneNow >= tumbling &&
+                     sceneNow < sceneStep(sceneTap.pressedAtMs + cTQGameSceneManager::kFrozenOnScreenMs) *
+                                    kMsPerFrame)
+                // A person's dice froze at the press and stay frozen for
+                // kFrozenOnScreenMs.
+                due(sceneStep(sceneTap.pressedAtMs + cTQGameSceneManager::kFrozenOnScreenMs));
             else
                 return busyNow;
         }
@@ -1719,7 +1735,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
+        const u64 diceStops = tap.GetDiceStops();
         engine.StepScene(passTime, nowMs);
+        if (tap.GetDiceStops() != diceStops && scene.IsRolling())
+        {
+            sceneTap.pressed = true;
+            sceneTap.pressedAtMs = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
+        }
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();

@@ -29,14 +29,16 @@
 // deadline, the clock jumps straight to the frame of the earliest deadline, in
 // whole frames, and that frame is stepped in full; the screens are given the
 // time of the last frame skipped. Stepping every frame reports on standard
-// error any frame inside a wait so predicted that does something. The deadlines are: a
-// computer seat's thinking or trade pause (the frame its timer runs out when
-// updated every frame, and only when a single update there runs it out too: the
-// timer counts down in floating point), each phase of the dice (the wait for the
-// throw, the throw, a computer thrower's tumble, the frozen dice, a zoom or a
-// flight), the simulator's pause with the dice at the centre of the screen and
-// the card minimum. Frames with a scene event, a modal message or a choice up,
-// a person's dice tumbling, an auction, a scripted human with a request, or a
+// error any frame inside a wait so predicted that does something. The
+// deadlines are: a computer seat's thinking or trade pause (the frame its timer
+// runs out when updated every frame, and only when a single update there runs
+// it out too: the timer counts down in floating point), each phase of the dice
+// (the wait for the throw, the throw, a computer thrower's tumble, the frozen
+// dice: a person's from the scripted seat's press, which the scene answers with
+// the dice's stop in the same step; a zoom or a flight), the simulator's pause
+// with the dice at the centre of the screen and the card minimum. Frames with a
+// scene event, a modal message or a choice up, a person's dice tumbling until
+// the press, an auction, a scripted human with a request, or a
 // computer seat with any other request are stepped; a computer seat that asked
 // something after a trade, building or unmortgaging check only waits for the
 // answer's packet. In a frame stepped, a seat (a person's or a computer's)
