@@ -1682,12 +1682,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // which skipping would pass over after the wait that frame began.
     u32 predictedFrom = 0;
     u32 predictedUntil = 0;
+    // The fingerprint a frame ended with is the next one's start, unless the
+    // clock jumped or auction frames were played between.
+    Fingerprint carried;
+    bool haveCarried = false;
     u32 frame = 0;
     for (;; ++frame)
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const Fingerprint atStart = fingerprint();
+        const Fingerprint atStart = haveCarried ? carried : fingerprint();
+        haveCarried = false;
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
         tellSeats(false);
@@ -1851,6 +1856,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // every frame between had been stepped and found nothing to do; after a
         // frame that did something, only when it began a wait the planner knows.
         const Fingerprint atEnd = fingerprint();
+        carried = atEnd;
+        haveCarried = true;
         const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
                           atEnd == atStart;
         if (!skipIdle)
@@ -1877,6 +1884,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (next <= frame + 1)
             continue;
         const u32 skipped = next - frame - 1;
+        haveCarried = false;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(skipped * kTicksPerFrame);
         engine.CountPlayTime(skipped * kMsPerFrame);
