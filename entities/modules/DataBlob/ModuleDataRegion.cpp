@@ -80,15 +80,7 @@ std::span<const Registration::ModuleTypeRow> DataBlobModuleTypes()
     return kDataBlobTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleDataRegion::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleDataRegion>("GeneratedBlueprintModuleDataRegion");
-}
-
-ModuleBase* BlueprintModuleDataRegion::InstantiateModule(Entity& entity)
-{
-    return new ModuleDataRegion(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleDataRegion, ModuleDataRegion)
 
 KindOfBits BlueprintModuleDataRegion::GetRegionKindOf() const
 {

@@ -53,25 +53,8 @@ std::span<const Registration::ModuleTypeRow> StopwatchModuleTypes()
     return kStopwatchTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleTimeStopwatch::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimeStopwatch>("GeneratedBlueprintModuleTimeStopwatch");
-}
-
-ModuleBase* BlueprintModuleTimeStopwatch::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimeStopwatch(this, entity);
-}
-
-BlueprintModuleBase* BlueprintModuleTimeAlarm::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimeAlarm>("GeneratedBlueprintModuleTimeAlarm");
-}
-
-ModuleBase* BlueprintModuleTimeAlarm::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimeAlarm(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleTimeStopwatch, ModuleTimeStopwatch)
+KILNOR_MODULE_FACTORY(BlueprintModuleTimeAlarm, ModuleTimeAlarm)
 
 ModuleTimeStopwatch::ModuleTimeStopwatch(BlueprintModuleTimeStopwatch* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_StartTime_Seconds(blueprint->StartTime_Seconds)

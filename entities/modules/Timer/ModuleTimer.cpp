@@ -83,15 +83,7 @@ std::span<const Registration::ModuleTypeRow> TimerModuleTypes()
     return kTimerTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleTimer::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimer>("GeneratedBlueprintModuleTimer");
-}
-
-ModuleBase* BlueprintModuleTimer::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimer(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleTimer, ModuleTimer)
 
 ModuleTimer::ModuleTimer(BlueprintModuleTimer* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_DurationMS(blueprint->DurationMS), m_Loop(blueprint->Loop),
