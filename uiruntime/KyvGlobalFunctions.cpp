@@ -150,7 +150,7 @@ KyvValue* ParseInt(KyvValue*, int nParams)
     for (; *p; ++p)
     {
         const int d = DigitValue(static_cast<unsigned char>(*p));
-        if (d >= radix)
+        if (d == kNotDigit || d >= radix)
             break;
         value = value * static_cast<u32>(radix) + static_cast<u32>(d);
         digits = true;

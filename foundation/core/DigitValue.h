@@ -1,7 +1,8 @@
 // A character's value as a digit, shared by the number readers: '0' to '9' are
 // 0 to 9 and the letters of either case 10 to 35, so a digit of base b is a
 // value below b. Every other character, also one past the ASCII range, is
-// kNotDigit, which is above every base. A char is passed as unsigned char.
+// kNotDigit, above every base up to 36 (a reader taking a larger base checks
+// for it). A char is passed as unsigned char.
 #pragma once
 
 #include "platform/os/OSTypes.h"
