@@ -1,5 +1,6 @@
 #include "rules/DealerAuctionHandler.h"
 
+#include "foundation/loop/Clocks.h"
 #include "rules/PresenterGameScene.h"
 
 namespace AuctionSupportClasses
@@ -42,6 +43,21 @@ bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
     default:
         return false;
     }
+}
+
+// A timer's update. A slider's timer counts up without a limit the whole
+// auction; that update is done here in place, every other takes the timer's own.
+void Advance(GameTimer& timer)
+{
+    if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
+        !timer.m_bDeferredReset)
+    {
+        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+        timer.m_Time += now - timer.m_LastTickTime;
+        timer.m_LastTickTime = now;
+    }
+    else if (timer.m_State != GameTimer::STATE_STOPPED)
+        timer.Update();
 }
 
 } // namespace
@@ -128,7 +144,7 @@ void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
     if (timer.m_State != GameTimer::STATE_STOPPED &&
         (m_CurrentInputDirection[p] == UP || m_CurrentInputDirection[p] == DOWN))
     {
-        timer.Update();
+        Advance(timer);
         const u32 jumped = m_LastKnownBidAmount[p];
         // The slide so far is folded in on top of the jump.
         const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
@@ -157,8 +173,7 @@ u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 p)
     if (p >= kMaxPlayers)
         return 0;
     GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    if (timer.m_State != GameTimer::STATE_STOPPED)
-        timer.Update();
+    Advance(timer);
     const f32 seconds = static_cast<f32>(timer.m_Time) / 1000.0f;
     m_TimeElapsedSinceLastBid[p] = seconds;
     return SlidBid(p, seconds);
