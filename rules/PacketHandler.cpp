@@ -56,23 +56,6 @@ u32 cPacketHandler::WriteRecord(std::span<u8> out, u32 sender, u32 destination, 
     return static_cast<u32>(kRecordHeaderSize + payload.size());
 }
 
-u32 cPacketHandler::TakeRecord(const u8* in, std::size_t size, u32& sender, sPacket& packet)
-{
-    if (size < kRecordHeaderSize)
-        return 0;
-    u32 header[4];
-    std::memcpy(header, in, sizeof header);
-    const u32 length = BigEndian(header[3]);
-    if (length > size - kRecordHeaderSize)
-        return 0;
-    sender = BigEndian(header[0]);
-    packet.uiDestinationID = BigEndian(header[1]);
-    packet.uiMessageID = BigEndian(header[2]);
-    const u8* payload = in + kRecordHeaderSize;
-    packet.mData.assign(payload, payload + length);
-    return kRecordHeaderSize + length;
-}
-
 bool cPacketHandler::ReadRecord(Bytes::ByteReader& in, u32& sender, sPacket& packet)
 {
     const std::size_t rest = in.remaining();

@@ -105,7 +105,22 @@ public:
     // Reads the record at the start of the size bytes at in into sender and
     // packet. Answers the bytes it takes, or 0, with sender and packet untouched,
     // when the header or the payload runs past size.
-    [[nodiscard]] static u32 TakeRecord(const u8* in, std::size_t size, u32& sender, sPacket& packet);
+    [[nodiscard]] static u32 TakeRecord(const u8* in, std::size_t size, u32& sender, sPacket& packet)
+    {
+        if (size < kRecordHeaderSize)
+            return 0;
+        u32 header[4];
+        std::memcpy(header, in, sizeof header);
+        const u32 length = BigEndian(header[3]);
+        if (length > size - kRecordHeaderSize)
+            return 0;
+        sender = BigEndian(header[0]);
+        packet.uiDestinationID = BigEndian(header[1]);
+        packet.uiMessageID = BigEndian(header[2]);
+        const u8* payload = in + kRecordHeaderSize;
+        packet.mData.assign(payload, payload + length);
+        return kRecordHeaderSize + length;
+    }
 
     static u32 s_ClientUID;   // the next client id to hand out
     static bool s_UseNetwork; // online routing: every address above 7 goes to the router

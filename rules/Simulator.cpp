@@ -94,17 +94,6 @@ bool cTQCSimulator::SendReadyPayload(u32 destination, TT type, u32 id, u32 state
     return size > 0 && SendPacket(destination, type, buffer, size);
 }
 
-u32 cTQCSimulator::GetClientAddress(u32 player) const
-{
-    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
-    {
-        const sSimulatorPlayer* local = m_pLocalPlayers[i];
-        if (local != nullptr && local->m_GlobalPlayerID == player && local->m_ClientID >= 0)
-            return static_cast<u32>(local->m_ClientID);
-    }
-    return kNoUID;
-}
-
 void cTQCSimulator::SendReadyMessage()
 {
     if (m_pGameState == nullptr)
@@ -260,14 +249,6 @@ cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetLocalSimPlayerByGlobalID(u32 
         if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
             return m_pLocalPlayers[i];
     return nullptr;
-}
-
-bool cTQCSimulator::IsPlayerLocal(u32 id) const
-{
-    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
-        if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
-            return true;
-    return false;
 }
 
 void cTQCSimulator::SetPlayerReady(u32 id, bool ready)
