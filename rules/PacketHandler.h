@@ -95,6 +95,20 @@ public:
     // untouched, when the header or the payload runs past the reader's end.
     [[nodiscard]] static bool ReadRecord(Bytes::ByteReader& in, u32& sender, sPacket& packet);
 
+    // Makes the size bytes at payload the packet's payload (none for size 0).
+    static void SetPayload(sPacket& packet, const u8* payload, std::size_t size)
+    {
+        std::vector<u8>& data = packet.mData;
+        if (size <= data.size())
+        {
+            // One copy, then the size cut to the payload's.
+            if (size != 0)
+                std::memcpy(data.data(), payload, size);
+            data.resize(size);
+        }
+        else
+            data.assign(payload, payload + size);
+    }
     // Writes a record's header at out, which must hold kRecordHeaderSize bytes.
     static void StoreRecordHeader(u8* out, u32 sender, u32 destination, u32 type, u32 length)
     {
@@ -118,7 +132,7 @@ public:
         packet.uiDestinationID = BigEndian(header[1]);
         packet.uiMessageID = BigEndian(header[2]);
         const u8* payload = in + kRecordHeaderSize;
-        packet.mData.assign(payload, payload + length);
+        SetPayload(packet, payload, length);
         return kRecordHeaderSize + length;
     }
 
