@@ -1,11 +1,12 @@
 // Complete games at the table: the fixed seed set 1-200, rule template 0,
 // seats easy, medium and hard computers and one scripted human, turn cap 1000,
-// played on one thread, by the table's own loop (router, dealer, simulator,
-// clients, presenter) once stepping every frame and once skipping idle frames
-// (which leaves every game as it is, packet for packet), and through the game
-// module (its set-up, the engine's modules, the board scene, its router step
-// and tear-down) skipping idle frames: speedup table-module-path is the table
-// loop's time over the module path's, for the same games.
+// played on one thread, by the baseline loop that calls the router, dealer,
+// simulator and clients itself (TableBaseline.h) once stepping every frame and
+// once skipping idle frames (which leaves every game as it is, packet for
+// packet), and through the game module (its set-up, the engine's modules, the
+// board scene, its router step and tear-down) skipping idle frames as
+// tenura-sim plays: speedup table-module-path is the baseline loop's time over
+// the module path's, for the same games (the same turns and frames, checked).
 //
 // Reported per mode: complete games per second, player turns per second,
 // simulated frames per second (skipped frames count as simulated), mean turns
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 #include "bench/BenchReporters.h"
+#include "bench/TableBaseline.h"
 #include "tools/TableGame.h"
 
 namespace
@@ -55,9 +57,6 @@ SetResult PlaySeedSet(bool skipIdle, bool modulePath)
     options.rules = kRules;
     options.maxTurns = kMaxTurns;
     options.skipIdle = skipIdle;
-    // The computer seats' trading is timed where the table steps each client.
-    options.timeComputerTrading = !modulePath;
-    options.modulePath = modulePath;
     TableSim::GameTrace noTrace;
     SetResult set;
     set.checksum = 14695981039346656037ull;
@@ -65,15 +64,28 @@ SetResult PlaySeedSet(bool skipIdle, bool modulePath)
     for (s32 g = 0; g < kNumGames; ++g)
     {
         TableSim::GameResult r;
-        if (!TableSim::PlayGame(options, g, noTrace, r) || r.stalled || r.invariantFailures != 0)
+        bool played = false;
+        if (modulePath)
+        {
+            played = TableSim::PlayGame(options, g, noTrace, r);
+        }
+        else
+        {
+            // The computer seats' trading is timed where the baseline steps each
+            // client.
+            TableBench::TableBaseline baseline;
+            played = TableSim::PlayGame(options, g, noTrace, r, baseline);
+            set.tradeSeconds += baseline.GetTradeSeconds();
+        }
+        if (!played || r.stalled || r.invariantFailures != 0)
             set.failed = true;
         ++set.games;
         set.ended += r.ending != "turn-cap" && r.ending != "stall" ? 1 : 0;
         set.turns += r.turns;
         set.frames += r.frames;
         set.framesStepped += r.framesStepped;
-        set.tradeSeconds += r.tradeSeconds;
         set.checksum = Mix(set.checksum, r.turns);
+        set.checksum = Mix(set.checksum, r.frames);
         set.checksum = Mix(set.checksum, r.ending.size());
         for (s32 seat : r.ranking)
             set.checksum = Mix(set.checksum, static_cast<u64>(seat));
@@ -158,8 +170,17 @@ int main(int argc, char** argv)
         Print("through the game module", module);
     if (skip.games != 0 && module.games != 0)
     {
-        std::printf("same games through the game module: %s\n",
-                    skip.checksum == module.checksum ? "yes" : "NO");
+        const bool same = skip.checksum == module.checksum && skip.turns == module.turns &&
+                          skip.frames == module.frames && skip.framesStepped == module.framesStepped;
+        std::printf("same games through the game module: %s\n", same ? "yes" : "NO");
+        if (!same)
+            std::printf(
+                "the baseline loop and the game module played different games: turns %llu and %llu, "
+                "frames %llu and %llu, stepped %llu and %llu\n",
+                static_cast<unsigned long long>(skip.turns), static_cast<unsigned long long>(module.turns),
+                static_cast<unsigned long long>(skip.frames), static_cast<unsigned long long>(module.frames),
+                static_cast<unsigned long long>(skip.framesStepped),
+                static_cast<unsigned long long>(module.framesStepped));
         std::printf("speedup table-module-path %.3f\n", skip.seconds / module.seconds);
     }
     std::fflush(stdout);

@@ -8,9 +8,7 @@
 #include "game/Tenura.h"
 #include "registration/RegistrationTables.h"
 #include "rules/Dealer.h"
-#include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
-#include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCClient.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -65,33 +63,13 @@ s32 ModuleTenuraSimulator::Update(const cTime& time)
 namespace
 {
 
-// Whether a record waits for the client (a client without a queue reads none).
-bool HasRecordWaiting(const Tenz::cTQCClient& client)
-{
-    const u32 queue = client.m_PacketHandler.m_uiBufferIndex;
-    return queue >= Tenz::cSharedMemoryPacketHandler::kNumMessageBuffers ||
-           Tenz::cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
-}
-
-// A seat whose client's step would only add the step to its time in state: no
-// record to read, no skipped update owed, and no request it reads input for or
-// times. A computer that asked the dealer to check a trade, a building or an
-// unmortgaging only waits for the answer's record; a person's seat also needs
-// its timer stopped (it counts down in every step).
+// A seat whose client's step would only add the step to its time in state (a
+// client of neither kind is always stepped).
 bool IsIdleSeat(const Tenura& game, s32 seat, const Tenz::cTQCClient& client)
 {
-    namespace TT = TenuraTransactionType;
-    if (client.m_SkipUpdate || HasRecordWaiting(client))
-        return false;
-    const TT::TenuraTransactionType request = client.m_CurrentTransaction;
-    if (request == Tenz::cTQCClient::kNoTransaction)
-    {
-        const cTQCPlayerClient* person = game.GetSeatPerson(seat);
-        return person != nullptr ? !person->m_Timer.IsRunning() : game.GetSeatComputer(seat) != nullptr;
-    }
-    return (request == TT::AI_TRADE_CHECK || request == TT::AI_BUILD_HOUSES_CHECK ||
-            request == TT::AI_UNMORTGAGE_CHECK) &&
-           game.GetSeatComputer(seat) != nullptr;
+    if (const cTQCPlayerClient* person = game.GetSeatPerson(seat))
+        return client.IsIdle(false, person->m_Timer.IsRunning());
+    return game.GetSeatComputer(seat) != nullptr && client.IsIdle(true, false);
 }
 
 } // namespace
@@ -122,7 +100,7 @@ void StepSeats(bool quietAuction)
             continue;
         const Tenz::cTQCAIClient* computer = quietAuction ? game->GetSeatComputer(i) : nullptr;
         const bool holds = computer != nullptr && !computer->m_Timer.IsRunning() && !client->m_SkipUpdate &&
-                           !HasRecordWaiting(*client);
+                           !client->HasRecordWaiting();
         if (holds || IsIdleSeat(*game, i, *client))
             client->m_fTimeInState += step;
         else

@@ -2,9 +2,7 @@
 # each with a trace, and compares the traces byte for byte (frame numbers,
 # every packet and every presenter call).
 # The figures of every game (--json) must match too, but for the frames stepped.
-# Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS; PATH_FLAG (optional:
-# --table-path plays the table's own wiring, which plays an auction's quiet
-# frames by the dealer and the people's seats alone).
+# Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS.
 file(MAKE_DIRECTORY ${OUT})
 foreach(run step skip)
   set(extra --every-frame)
@@ -12,12 +10,12 @@ foreach(run step skip)
     set(extra --skip-idle)
   endif()
   execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
-                          --max-turns ${MAX_TURNS} --json ${extra} ${PATH_FLAG} --trace ${OUT}/skip-idle-${run}.trace
+                          --max-turns ${MAX_TURNS} --json ${extra} --trace ${OUT}/skip-idle-${run}.trace
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "tenura-sim (${run}) failed (${result})\n${err}")
   endif()
-  if(err MATCHES "skipped frame" OR err MATCHES "played auction frame")
+  if(err MATCHES "skipped frame" OR err MATCHES "played auction frame" OR err MATCHES "predicted wait")
     message(FATAL_ERROR "tenura-sim (${run}): ${err}")
   endif()
   string(REGEX MATCHALL "\"frames\":[0-9]+,\"frames_stepped\":[0-9]+" frames_${run} "${out}")

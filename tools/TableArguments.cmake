@@ -10,6 +10,8 @@ set(cases
     "no-games|--games|0|2|--games 0: the number of games"
     "games-missing|--games|2|--games needs a value"
     "unknown|--bogus|2|unknown argument --bogus"
+    "table-path|--table-path|2|unknown argument --table-path \\(tenura-sim --help lists them\\)"
+    "table-order|--table-order|2|unknown argument --table-order"
     "seed-text|--seed|abc|2|--seed abc: a seed is"
     "seed-range|--seed|4294967296|2|--seed 4294967296: a seed is"
     "seed-last|--seed|2147483647|--games|2|2|the last game's seed would pass 2147483647"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +32,6 @@
 #include "platform/os/OSThread.h"
 #include "rules/Dealer.h"
 #include "rules/DealerAuctionHandler.h"
-#include "rules/NetworkRouter.h"
 #include "rules/Simulator.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/clients/TQCAIClient.h"
@@ -83,7 +81,7 @@ s32 SeatType(const std::string& seat)
 // it, also those a participant sends to itself and reads back in the same
 // update (a simulator's packets to every simulator). It notes the addresses
 // that were sent a trade check or a trade offer.
-class PacketTap
+class PacketTap final : public TableTap
 {
 public:
     // answers: whether the trade answers are read (the story tells them).
@@ -93,16 +91,18 @@ public:
         m_Observer.m_pOnSend = &OnSend;
         cSharedMemoryPacketHandler::s_pSendObserver = &m_Observer;
     }
-    ~PacketTap() { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
+    ~PacketTap() override { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
     PacketTap(const PacketTap&) = delete;
     PacketTap& operator=(const PacketTap&) = delete;
 
     // The step whose packets follow.
-    void SetStep(const char* step) { m_Step = step; }
+    void SetStep(const char* step) override { m_Step = step; }
 
     [[nodiscard]] u64 GetCount() const { return m_Count; }
+    // The dice stops sent (a die that saw its thrower's press sends one).
+    [[nodiscard]] u64 GetDiceStops() const { return m_DiceStops; }
     // Whether a trade packet went to the address since the last Take.
-    [[nodiscard]] bool TakeTrade(u32 address)
+    [[nodiscard]] bool TakeTrade(u32 address) override
     {
         if (address >= 32 || (m_TradeTo >> address & 1u) == 0)
             return false;
@@ -140,6 +140,8 @@ private:
             std::fprintf(m_Trace.file, "]\n");
         }
         ++m_Count;
+        if (p.uiMessageID == TenuraTransactionType::DICE_STOPPED)
+            ++m_DiceStops;
         if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
              p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
             p.uiDestinationID < 32)
@@ -161,6 +163,7 @@ private:
     cSharedMemoryPacketHandler::sSendObserver m_Observer;
     const char* m_Step = "setup";
     u32 m_TradeTo = 0;
+    u64 m_DiceStops = 0;
     s32 m_AnswerFrom = -1;
     s32 m_AnswerTo = -1;
     u64 m_Count = 0;
@@ -251,20 +254,6 @@ public:
                tile->GetType() == eTT_Property &&
                static_cast<const cTQPropertyTile*>(tile)->GetPropertyType() == ePT_Utility;
     }
-};
-
-// The game around the rules engine: the seats' difficulties; no scripts.
-class SeatHost final : public iTQGameHost
-{
-public:
-    s32 difficulty[kNumSeats] = {kNoClient, kNoClient, kNoClient, kNoClient};
-
-    [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override
-    {
-        return playerId >= 0 && playerId < kNumSeats ? difficulty[playerId] : kNoClient;
-    }
-    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
-    void RunScript(s32, s32) override {}
 };
 
 struct Snapshot
@@ -517,6 +506,10 @@ struct SceneTap
     bool throwUnknown = false; // a roll started over dice already thrown
     u32 moveEndMs = 0;         // the earliest end of a pending zoom or flight
     u32 winnerFrame = 0;       // the frame the auction screen was last told its winner
+    // A person's tumbling dice froze at this scene time, in the presenter step
+    // that saw the thrower's press (and sent the stop); cleared by a new roll.
+    bool pressed = false;
+    u32 pressedAtMs = 0;
 
     static constexpr char kRoll[] = "scene dice-roll player ";
     static constexpr char kZoom[] = "scene dice-zoom player ";
@@ -557,6 +550,7 @@ struct SceneTap
             if (scene->IsRolling() && !waiting)
                 throwUnknown = true;
             throwAtMs = waiting && throwAtMs < at ? throwAtMs : at;
+            pressed = false;
         }
         if (Starts(format, kZoom) || Starts(format, kCorner))
         {
@@ -711,6 +705,31 @@ struct Fingerprint
 };
 static_assert(std::has_unique_object_representations_v<Fingerprint>);
 
+// Whether a frame began a wait whose end the idle-frame planner knows: the
+// simulator's dice began waiting for the throw, the zoom or the pause at the
+// centre of the screen, a computer seat began waiting on its thinking timer, or
+// a card screen opened (the card's minimum display time runs), and no seat's
+// turn moved on but to the card. Such a wait ends the chain of steps that a
+// packet or a deadline set off, so the planner is asked at once instead of
+// after a frame stepped to see that nothing changed. Stepping every frame
+// reports any frame inside a wait so predicted that does something (the CTests
+// compare its traces with skipping's).
+bool BeganWait(const Fingerprint& before, const Fingerprint& after)
+{
+    const bool diceWait = after.diceState != before.diceState &&
+                          (after.diceState == cTQCSimulator::eDiceState_Rolling ||
+                           after.diceState == cTQCSimulator::eDiceState_Zooming ||
+                           after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
+    bool thinking = false;
+    for (s32 i = 0; i < kNumSeats; ++i)
+        thinking = thinking || (before.waitingOnTimer[i] == 0 && after.waitingOnTimer[i] != 0);
+    const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
+    // A seat's turn moving on is worked on in the next frame, but for the card
+    // it turned to.
+    const bool turnMoved = std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) != 0;
+    return (diceWait || thinking || card) && (!turnMoved || card);
+}
+
 // The frame of the first client step at which a computer seat's thinking timer,
 // updated every frame after frame, runs out, within limit frames; true only when
 // a single update at that frame (the clock having jumped) runs it out too.
@@ -743,40 +762,11 @@ bool IsTimedWait(u32 transaction)
            transaction == TT::C_BEGIN_ROUND || transaction == TT::SEND_TRADE_OFFER;
 }
 
-// A computer seat's request that, once asked, only waits for a packet: the
-// checks after an action (a trade offer, a building or an unmortgaging), which
-// the client's step neither times nor reads input for.
-bool IsPacketWait(u32 transaction)
-{
-    namespace TT = TenuraTransactionType;
-    return transaction == TT::AI_TRADE_CHECK || transaction == TT::AI_BUILD_HOUSES_CHECK ||
-           transaction == TT::AI_UNMORTGAGE_CHECK;
-}
-
 // Whether a computer seat's step waits on its thinking timer.
 bool IsTimed(const cTQCAIClient& c)
 {
-    return c.m_CurrentTransaction != cTQCClient::kNoTransaction && !IsPacketWait(c.m_CurrentTransaction);
-}
-
-// A computer seat whose step would do nothing but count its time in state: no
-// record to read, no skipped update owed, no request it times or reads input for.
-bool IsIdle(const cTQCAIClient& c)
-{
-    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
-    return !c.m_SkipUpdate && !IsTimed(c) && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
-           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
-}
-
-// A person's seat whose step would do nothing but count its time in state: no
-// record to read, no skipped update owed, no request (so no prompt to show and
-// no input read) and no timer running.
-bool IsIdle(const cTQCPlayerClient& c)
-{
-    const u32 queue = c.m_PacketHandler.m_uiBufferIndex;
-    return !c.m_SkipUpdate && c.m_CurrentTransaction == cTQCClient::kNoTransaction &&
-           !c.m_Timer.IsRunning() && queue < cSharedMemoryPacketHandler::kNumMessageBuffers &&
-           cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead == nullptr;
+    return c.m_CurrentTransaction != cTQCClient::kNoTransaction &&
+           !cTQCClient::IsRecordWait(c.m_CurrentTransaction);
 }
 
 // What the presenter showed in a frame that the story tells.
@@ -1039,68 +1029,150 @@ private:
     bool m_PassedStart[kNumSeats] = {}; // moved past the start square this turn
 };
 
-// A debug line of the rules engine: into the trace, never onto the screen.
 // What the table gives the game module as it starts the engine: the presenter
 // and the seats' personalities, on the simulator before its Init.
 struct ModulePathSetup
 {
-    const sTQPresenter& presenter;
-    std::function<bool(cTQCGameState&)> holdPersonalities;
-    cTQCGameState& state;
-    bool personalitiesHeld;
+    const sTQPresenter* presenter = nullptr;
+    const std::function<bool(cTQCGameState&)>* holdPersonalities = nullptr;
+    cTQCGameState* state = nullptr;
+    bool personalitiesHeld = true;
     static void Configure(void* context, cTQCSimulator& simulator)
     {
         ModulePathSetup& self = *static_cast<ModulePathSetup*>(context);
-        self.personalitiesHeld = self.holdPersonalities(self.state);
-        simulator.SetPresenter(self.presenter);
+        self.personalitiesHeld = (*self.holdPersonalities)(*self.state);
+        simulator.SetPresenter(*self.presenter);
         cTQCPlayerClient::SetTenurizeSequenceFlag(&simulator.m_IsPlayingTenurizeSeq);
         iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
     }
 };
 
-// The passes of the game module outside play: the stream layer, the engine's
-// modules, the board scene, the game module, the front end; the game clock
-// stands. False (with the state) when the state is not reached within the cap.
-bool RunSetUpPasses(TableWorld& world, Entities::TenuraEngineModules& modules, Tenura::State target)
+// The game module's wiring on the table's world: the module sets the game up
+// as the front end asks and builds, seeds and starts the engine once its stream
+// and zone are in; its three engine modules step the dealer, simulator and
+// clients (passing over the idle seats), the board scene steps the scene
+// manager and the game module's in-game step the message box and the router;
+// after the game it tears the engine down on its way back to the front end.
+// The game module counts the time of play from the game clock itself.
+class ModulePath final : public TableEngine
 {
-    Tenura& game = *Tenura::GetSingleton();
-    constexpr s32 kPassCap = 200000;
-    for (s32 i = 0; i < kPassCap; ++i)
+public:
+    explicit ModulePath(TableWorld& world) : m_World(world), m_Game(*Tenura::GetSingleton()) {}
+
+    bool Open(const TableGameSetUp& g) override
     {
-        if (game.GetState() == target)
-            return true;
-        const cTime time(
-            static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
-        world.LoadUpdate();
-        modules.Update(time);
-        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
-        static_cast<void>(game.SimUpdate(time));
-        world.FrontEndStep(game.GetState());
-        // The disc works on threads of its own.
-        if (i > 100)
-            OSYieldThread();
+        // The game module starts afresh, takes its first pass and sets the game
+        // up as the front end would.
+        static_cast<void>(m_Game.Init());
+        m_Game.SetWorld(&m_World);
+        m_Game.SetProfileLoadOptions(&g.setup);
+        m_Game.SetUiNumClients(g.numSeats);
+        m_Game.ResetForGame();
+        if (!RunSetUpPasses(Tenura::LANGUAGESELECT) || !m_Game.InitGameUpdate())
+        {
+            static_cast<void>(Close());
+            return false;
+        }
+        return true;
     }
-    std::fprintf(stderr, "tenura-sim: the game module is still in state %d, waiting for state %d\n",
-                 static_cast<int>(game.GetState()), static_cast<int>(target));
-    return false;
-}
+    cTQCGameState& GetGameState() override { return *m_Game.GetGameState(); }
+    cTQCDealer& GetDealer() override { return *m_Game.GetEngineDealer(); }
+    cTQCSimulator& GetSimulator() override { return *m_Game.GetEngineSimulator(); }
 
-// Quits a game still in play and steps the game module back to the front end,
-// where it has destroyed the engine.
-bool TearDownModuleGame(TableWorld& world, Entities::TenuraEngineModules& modules)
-{
-    Tenura& game = *Tenura::GetSingleton();
-    if (game.GetState() == Tenura::IN_GAME)
-        game.QuitGame();
-    const bool back = game.GetState() == Tenura::FRONTEND || RunSetUpPasses(world, modules, Tenura::FRONTEND);
-    // A game that never reached play is released.
-    static_cast<void>(game.Init());
-    game.SetWorld(nullptr);
-    game.SetProfileLoadOptions(nullptr);
-    cTQGameSceneBoard::GetSingleton()->SetSceneManager(nullptr);
-    return back;
-}
+    bool Start(const TableGameSetUp& g, const sTQPresenter& presenter, cTQGameSceneManager& scene,
+               cTQCClient** clients) override
+    {
+        cTQGameSceneBoard::GetSingleton()->SetSceneManager(&scene);
+        m_Hook.presenter = &presenter;
+        m_Hook.holdPersonalities = &g.holdPersonalities;
+        m_Hook.state = &GetGameState();
+        m_World.SetGame(g.rules, &ModulePathSetup::Configure, &m_Hook);
+        m_World.RequestGameStream(g.gameIndex);
+        if (!RunSetUpPasses(Tenura::IN_GAME) || !m_Hook.personalitiesHeld)
+            return false;
+        GetSimulator().SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
+        for (s32 i = 0; i < g.numSeats && i < kNumSeats; ++i)
+            clients[i] = m_Game.GetSeatClient(i);
+        return true;
+    }
 
+    void StepDealer(const cTime& time, TableTap& tap) override
+    {
+        m_World.LoadUpdate();
+        tap.SetStep("dealer");
+        static_cast<void>(m_Modules.dealer.Update(time));
+    }
+    void StepSimulator(const cTime& time) override { static_cast<void>(m_Modules.simulator.Update(time)); }
+    // The game module lets the clients step once it has seen every one ready.
+    bool ClientsStep(cTQCClient* const*, s32) const override { return m_Game.GetClient(0) != nullptr; }
+    void StepClients(const cTime& time, TableTap&) override
+    {
+        static_cast<void>(m_Modules.clients.Update(time));
+    }
+    void StepScene(const cTime& time, u32) override
+    {
+        static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
+    }
+    // The game module's in-game step: the message box, then the router.
+    void StepLast(const cTime& time, TableTap& tap) override
+    {
+        tap.SetStep("router");
+        static_cast<void>(m_Game.SimUpdate(time));
+        m_World.FrontEndStep(m_Game.GetState());
+    }
+    void StepQuietDealer(const cTime& time) override { static_cast<void>(m_Modules.dealer.Update(time)); }
+    void StepQuietClients(const cTime& time) override { m_Modules.clients.UpdateQuietAuction(time); }
+
+    // Quits a game still in play and steps the game module back to the front
+    // end, where it has destroyed the engine.
+    bool Close() override
+    {
+        if (m_Game.GetState() == Tenura::IN_GAME)
+            m_Game.QuitGame();
+        const bool back = m_Game.GetState() == Tenura::FRONTEND || RunSetUpPasses(Tenura::FRONTEND);
+        // A game that never reached play is released.
+        static_cast<void>(m_Game.Init());
+        m_Game.SetWorld(nullptr);
+        m_Game.SetProfileLoadOptions(nullptr);
+        cTQGameSceneBoard::GetSingleton()->SetSceneManager(nullptr);
+        return back;
+    }
+
+private:
+    // The passes of the game module outside play: the stream layer, the
+    // engine's modules, the board scene, the game module, the front end; the
+    // game clock stands. False (with the state) when the state is not reached
+    // within the cap.
+    bool RunSetUpPasses(Tenura::State target)
+    {
+        constexpr s32 kPassCap = 200000;
+        for (s32 i = 0; i < kPassCap; ++i)
+        {
+            if (m_Game.GetState() == target)
+                return true;
+            const cTime time(
+                static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+            m_World.LoadUpdate();
+            m_Modules.Update(time);
+            static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
+            static_cast<void>(m_Game.SimUpdate(time));
+            m_World.FrontEndStep(m_Game.GetState());
+            // The disc works on threads of its own.
+            if (i > 100)
+                OSYieldThread();
+        }
+        std::fprintf(stderr, "tenura-sim: the game module is still in state %d, waiting for state %d\n",
+                     static_cast<int>(m_Game.GetState()), static_cast<int>(target));
+        return false;
+    }
+
+    TableWorld& m_World;
+    Tenura& m_Game;
+    Entities::TenuraEngineModules m_Modules;
+    ModulePathSetup m_Hook;
+};
+
+// A debug line of the rules engine: into the trace, never onto the screen.
 void DebugLine(const char* text, void* context)
 {
     const GameTrace& trace = *static_cast<const GameTrace*>(context);
@@ -1114,7 +1186,7 @@ void DebugLine(const char* text, void* context)
 }
 
 bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap,
-                 GameResult& result)
+                 TableEngine& engine, GameResult& result)
 {
     const s64 wideSeed = static_cast<s64>(o.seed) + gameIndex;
     if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
@@ -1126,8 +1198,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const s32 seed = static_cast<s32>(wideSeed);
     result.seed = seed;
     const s32 numSeats = static_cast<s32>(o.seats.size());
-    // The game module's path skips whole passes; inside a pass its clients'
-    // module passes over the idle seats itself.
     const bool skipIdle = o.skipIdle;
 
     cTenuraProfile::ClassicRuleSet rules;
@@ -1145,8 +1215,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     KESTRA::Clocks::PreOpen();
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
-    if (!o.modulePath)
-        cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
     PacketTap tap(trace, o.narrate);
     // The game's seed enters as the game module's fixed seed.
     Tenura::sbRandomNumberSeedRandom = false;
@@ -1179,63 +1247,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         return true;
     };
 
-    // Every game starts from fresh participants: the table's own, or the game
-    // module's, which it builds at set-up.
-    Tenura& game = *Tenura::GetSingleton();
-    TableWorld* world = o.modulePath ? TableWorld::Get() : nullptr;
-    if (o.modulePath && world == nullptr)
-        return false;
+    // Every game starts from fresh participants, which the wiring builds.
     cTQPlayerState::s_BankruptcyCounter = 0;
-    std::unique_ptr<cTQCGameState> gameState;
-    std::unique_ptr<cTQCDealer> dealerObject;
-    std::unique_ptr<cTQCSimulator> simObject;
-    SeatHost host;
-    Entities::TenuraEngineModules modules;
-    if (o.modulePath)
-    {
-        // The game module starts afresh, takes its first pass and sets the game
-        // up as the front end would.
-        static_cast<void>(game.Init());
-        game.SetWorld(world);
-        game.SetProfileLoadOptions(&setup);
-        game.SetUiNumClients(numSeats);
-        game.ResetForGame();
-        if (!RunSetUpPasses(*world, modules, Tenura::LANGUAGESELECT) || !game.InitGameUpdate())
-        {
-            static_cast<void>(TearDownModuleGame(*world, modules));
-            return false;
-        }
-    }
-    else
-    {
-        gameState = std::make_unique<cTQCGameState>();
-        dealerObject = std::make_unique<cTQCDealer>();
-        simObject = std::make_unique<cTQCSimulator>();
-        cTQCGameState& state = *gameState;
-        if (!state.Load(Entities::GetClassicWorldData()))
-        {
-            std::fprintf(stderr, "tenura-sim: the board data does not load\n");
-            return false;
-        }
-        state.m_uiNumPlayers = static_cast<u32>(numSeats);
-        if (!state.Initialise(setup, &rules))
-        {
-            std::fprintf(stderr, "tenura-sim: the game state does not start\n");
-            return false;
-        }
-        for (s32 i = 0; i < numSeats; ++i)
-            host.difficulty[i] = setup.mPlayerTypes[i];
-        state.SetHost(&host);
-        if (!holdPersonalities(state))
-        {
-            state.SetHost(nullptr);
-            return false;
-        }
-        game.ResetForGame();
-    }
-    cTQCGameState& gs = o.modulePath ? *game.GetGameState() : *gameState;
-    cTQCDealer& dealer = o.modulePath ? *game.GetEngineDealer() : *dealerObject;
-    cTQCSimulator& sim = o.modulePath ? *game.GetEngineSimulator() : *simObject;
+    const TableGameSetUp table{o, gameIndex, numSeats, setup, rules, holdPersonalities};
+    if (!engine.Open(table))
+        return false;
+    cTQCGameState& gs = engine.GetGameState();
+    cTQCDealer& dealer = engine.GetDealer();
+    cTQCSimulator& sim = engine.GetSimulator();
     cTQGameSceneMessageBox::GetSingleton()->Reset();
     TurnSummary::Instance().Reset();
     cTQGameSceneManager scene;
@@ -1249,7 +1268,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     Entities::ManagerTenuraKyv moveNotices;
     Entities::ModuleAuction& auctionScreen = Entities::ModuleAuction::Instance();
     Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
-    cNetworkRouter router;
     RulesBinding binding;
     binding.sim = &sim;
     binding.state = &gs;
@@ -1263,8 +1281,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     sceneTap.state = &gs;
 
     scene.Bind(&binding, &gs);
-    if (o.modulePath)
-        cTQGameSceneBoard::GetSingleton()->SetSceneManager(&scene);
     auctionScreen.Bind(&binding);
     towers.Bind(&binding);
     towers.Initialize();
@@ -1282,54 +1298,27 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     presenter.m_pPropertyManagement = &Entities::ModulePropertyManagement::Instance();
     presenter.m_pUIManager = &moveNotices;
 
-    cTQCPlayerClient humanSeats[kNumSeats];
-    cTQCAIClient computerSeats[kNumSeats];
     cTQCPlayerClient* humans[kNumSeats] = {};
     cTQCAIClient* computers[kNumSeats] = {};
     cTQCClient* clients[kNumSeats] = {};
     TableSim::ScriptedHuman scripts[kNumSeats];
     bool scripted[kNumSeats] = {};
-    if (o.modulePath)
+    // Once the engine is started, and when it cannot be: the wiring tears it
+    // down and the screens let go of the game.
+    const auto finish = [&]()
     {
-        // The game module starts the engine on the table's world once its stream
-        // and zone are in; the simulator's presenter and the seats' personalities
-        // are given as it does.
-        ModulePathSetup hook{presenter, holdPersonalities, gs, true};
-        world->SetGame(rules, &ModulePathSetup::Configure, &hook);
-        world->RequestGameStream(gameIndex);
-        if (!RunSetUpPasses(*world, modules, Tenura::IN_GAME) || !hook.personalitiesHeld)
-        {
-            TearDownModuleGame(*world, modules);
-            return false;
-        }
-        sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
-        for (s32 i = 0; i < numSeats; ++i)
-            clients[i] = game.GetSeatClient(i);
-    }
-    else
+        const bool tornDown = engine.Close();
+        cTQCClient::SetGameSetup(nullptr, false);
+        cTQCPlayerClient::SetTenurizeSequenceFlag(nullptr);
+        auctionScreen.Bind(nullptr);
+        Entities::ModuleAuction::CloseAuctionScreen();
+        cardScreen.HideCard();
+        return tornDown;
+    };
+    if (!engine.Start(table, presenter, scene, clients))
     {
-        cTQCClient::SetGameSetup(&setup, false);
-        static_cast<void>(dealer.Init(&gs));
-        dealer.SetSimulator(&sim);
-        dealer.SetLocalHost(true);
-        cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
-        sim.SetPresenter(presenter);
-        static_cast<void>(sim.Init(&gs, kFirstSimulatorID));
-        sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
-        cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
-        iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
-        cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
-        for (s32 i = 0; i < numSeats; ++i)
-        {
-            if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
-                clients[i] = &humanSeats[i];
-            else
-                clients[i] = &computerSeats[i];
-            static_cast<void>(clients[i]->Init());
-            sim.AddClient(clients[i], i);
-        }
-        sim.SetNumPlayersInStartRoll(static_cast<u32>(numSeats));
-        static_cast<void>(router.Init(true, kFirstSimulatorID));
+        static_cast<void>(finish());
+        return false;
     }
     story.Begin(gs, numSeats);
     for (s32 i = 0; i < numSeats; ++i)
@@ -1493,6 +1482,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 due(frozen / kMsPerFrame);
             else if (computer && sceneNow < resting)
                 due(resting / kMsPerFrame);
+            else if (!computer && sceneTap.pressed && sceneNow >= tumbling &&
+                     sceneNow < sceneStep(sceneTap.pressedAtMs + cTQGameSceneManager::kFrozenOnScreenMs) *
+                                    kMsPerFrame)
+                // A person's dice froze at the press and stay frozen for
+                // kFrozenOnScreenMs.
+                due(sceneStep(sceneTap.pressedAtMs + cTQGameSceneManager::kFrozenOnScreenMs));
             else
                 return busyNow;
         }
@@ -1590,7 +1585,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                                  h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
             if (h.m_SkipUpdate || (holding ? id < 0 || id >= kNumSeats ||
                                                  h.m_PrevAuctionInput[id] != cTQCAIClient::kAuctionInputStop
-                                           : !IsIdle(h)))
+                                           : !h.IsIdle(false, h.m_Timer.IsRunning())))
                 return frame;
         }
         // Once told its winner (in the simulator's step of the winner's frame,
@@ -1626,7 +1621,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 bool stand = dealer.AuctionBidsStand();
                 for (s32 i = 0; i < numSeats && quiet; ++i)
                 {
-                    if (scripted[i] || IsIdle(*computers[i]))
+                    if (scripted[i] || computers[i]->IsIdle(true, false))
                         continue;
                     quiet = computers[i]->AuctionStepIsQuiet(nowMs);
                     stand = stand && computers[i]->AuctionBidsStand();
@@ -1638,34 +1633,23 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             const u32 f = last + 1;
             trace.frame = f;
             ++result.framesStepped;
-            // On the game module's path its dealer's and clients' modules play
-            // the pass.
+            // The wiring's dealer and clients play the pass.
             const cTime passTime(static_cast<s64>(clock.m_Ticks));
             tap.SetStep("dealer");
-            if (!standing && o.modulePath)
-                static_cast<void>(modules.dealer.Update(passTime));
-            else if (!standing)
-                static_cast<void>(dealer.Update());
+            if (!standing)
+                engine.StepQuietDealer(passTime);
             tap.SetStep("clients");
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
-            if (o.modulePath)
-                modules.clients.UpdateQuietAuction(passTime);
-            else
-                for (s32 i = 0; i < numSeats; ++i)
-                    if (scripted[i] ? !IsIdle(*humans[i])
-                                    : !IsIdle(*computers[i]) && computers[i]->m_Timer.IsRunning())
-                        clients[i]->Update();
+            engine.StepQuietClients(passTime);
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
-            // The game module counts the time of play from the clock itself.
-            if (!o.modulePath)
-                game.m_TotalGameElapseTime += kMsPerFrame;
+            engine.CountPlayTime(kMsPerFrame);
             ++quietFrames;
             ++framesWithoutProgress;
             last = f;
@@ -1694,39 +1678,29 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
     bool lastCardShown = false;
+    // Stepping every frame: the frames after predictedFrom, before predictedUntil,
+    // which skipping would pass over after the wait that frame began.
+    u32 predictedFrom = 0;
+    u32 predictedUntil = 0;
+    // The fingerprint a frame ended with is the next one's start, unless the
+    // clock jumped or auction frames were played between.
+    Fingerprint carried;
+    bool haveCarried = false;
     u32 frame = 0;
     for (;; ++frame)
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const Fingerprint atStart = skipIdle ? fingerprint() : Fingerprint();
+        const Fingerprint atStart = haveCarried ? carried : fingerprint();
+        haveCarried = false;
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
-        // The game module's order routes the packets last, with the message box,
-        // after the board scene and screens; the table's order routes them first.
-        if (o.tableOrder)
-        {
-            tap.SetStep("router");
-            static_cast<void>(router.Update());
-        }
         tellSeats(false);
         const cTime passTime(
             static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
-        if (o.modulePath)
-        {
-            world->LoadUpdate();
-            tap.SetStep("dealer");
-            static_cast<void>(modules.dealer.Update(passTime));
-            tap.SetStep("simulator");
-            static_cast<void>(modules.simulator.Update(passTime));
-        }
-        else
-        {
-            tap.SetStep("dealer");
-            static_cast<void>(dealer.Update());
-            tap.SetStep("simulator");
-            static_cast<void>(sim.Update());
-        }
+        engine.StepDealer(passTime, tap);
+        tap.SetStep("simulator");
+        engine.StepSimulator(passTime);
         tap.SetStep("clients");
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
@@ -1753,79 +1727,33 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             debtsPayer = owing.m_pPayer;
             debtsAmount = owing.m_Amount;
         }
-        bool allReady = true;
-        for (s32 i = 0; i < numSeats; ++i)
-            allReady = allReady && clients[i]->Ready();
-        // The game module lets the clients step once it has seen every one ready.
-        if (o.modulePath)
-            allReady = game.GetClient(0) != nullptr;
-        if (allReady && o.modulePath)
+        if (engine.ClientsStep(clients, numSeats))
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].FeedController(frame, scene, active);
-            static_cast<void>(modules.clients.Update(passTime));
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].Decide();
-        }
-        else if (allReady)
-        {
-            const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].FeedController(frame, scene, active);
-            for (s32 i = 0; i < numSeats; ++i)
-            {
-                const bool trading =
-                    o.timeComputerTrading && !scripted[i] &&
-                    (tap.TakeTrade(clients[i]->m_PacketHandler.GetUID()) ||
-                     clients[i]->m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER);
-                if (!trading && skipIdle && (scripted[i] ? IsIdle(*humans[i]) : IsIdle(*computers[i])))
-                    continue;
-                if (!trading)
-                {
-                    clients[i]->Update();
-                    continue;
-                }
-                const auto t0 = std::chrono::steady_clock::now();
-                clients[i]->Update();
-                result.tradeSeconds +=
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            }
+            engine.StepClients(passTime, tap);
             for (s32 i = 0; i < numSeats; ++i)
                 if (scripted[i])
                     scripts[i].Decide();
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
-        if (o.modulePath)
-            static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(passTime));
-        else
-            scene.Update(nowMs);
-        if (o.tableOrder)
-            box.Update();
+        const u64 diceStops = tap.GetDiceStops();
+        engine.StepScene(passTime, nowMs);
+        if (tap.GetDiceStops() != diceStops && scene.IsRolling())
+        {
+            sceneTap.pressed = true;
+            sceneTap.pressedAtMs = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
+        }
         auctionScreen.Update(nowMs);
         cardScreen.Update(nowMs);
         towers.UpdateScene();
-        if (o.modulePath)
-        {
-            // The game module's in-game step: the message box, then the router.
-            tap.SetStep("router");
-            static_cast<void>(game.SimUpdate(passTime));
-            world->FrontEndStep(game.GetState());
-        }
-        else if (!o.tableOrder)
-        {
-            box.Update();
-            tap.SetStep("router");
-            static_cast<void>(router.Update());
-        }
+        engine.StepLast(passTime, tap);
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(kTicksPerFrame);
-        if (!o.modulePath)
-            game.m_TotalGameElapseTime += kMsPerFrame;
+        engine.CountPlayTime(kMsPerFrame);
         if (!scene.IsRolling())
             sceneTap.throwUnknown = false;
 
@@ -1925,27 +1853,51 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
 
         // Skipping idle frames: jump to the frame before the next busy one, as if
-        // every frame between had been stepped and found nothing to do.
-        if (!skipIdle || changed || tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart ||
-            !(fingerprint() == atStart))
+        // every frame between had been stepped and found nothing to do; after a
+        // frame that did something, only when it began a wait the planner knows.
+        const Fingerprint atEnd = fingerprint();
+        carried = atEnd;
+        haveCarried = true;
+        const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
+                          atEnd == atStart;
+        if (!skipIdle)
+        {
+            // Stepping every frame checks that the frames inside a wait so
+            // predicted find nothing to do.
+            if (!idle && frame < predictedUntil)
+                std::fprintf(
+                    stderr,
+                    "tenura-sim: game %d: frame %u did something inside a predicted wait (from frame "
+                    "%u to %u)\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(frame),
+                    static_cast<unsigned>(predictedFrom), static_cast<unsigned>(predictedUntil));
+            if (!idle && BeganWait(atStart, atEnd))
+            {
+                predictedFrom = frame;
+                predictedUntil = nextBusyFrame(frame, quietFrames);
+            }
+            continue;
+        }
+        if (!idle && !BeganWait(atStart, atEnd))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames);
         if (next <= frame + 1)
             continue;
         const u32 skipped = next - frame - 1;
+        haveCarried = false;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(skipped * kTicksPerFrame);
-        if (!o.modulePath)
-            Tenura::GetSingleton()->m_TotalGameElapseTime += skipped * kMsPerFrame;
+        engine.CountPlayTime(skipped * kMsPerFrame);
         quietFrames += skipped;
         framesWithoutProgress += skipped;
         // The screens keep the time of their last update: the last skipped one.
         const u32 lastMs = (next - 1) * kMsPerFrame;
         trace.frame = next - 1;
+        const u64 linesBeforeSkip = sceneTap.lines;
         scene.Update(lastMs);
         auctionScreen.Update(lastMs);
         cardScreen.Update(lastMs);
-        if (sceneTap.lines != linesAtStart)
+        if (sceneTap.lines != linesBeforeSkip)
             std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
                          static_cast<int>(gameIndex), static_cast<unsigned>(next - 1));
         frame = next - 1;
@@ -2010,30 +1962,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         result.squareActions[k] = sceneTap.squareActions[k];
     result.squareActions[eTT_NumTileTypes] = binding.inJail;
 
-    bool tornDown = true;
-    if (o.modulePath)
-    {
-        tornDown = TearDownModuleGame(*world, modules);
-    }
-    else
-    {
-        for (s32 i = 0; i < numSeats; ++i)
-            clients[i]->Deinit();
-        gs.SetHost(nullptr);
-        router.Deinit();
-        sim.Deinit();
-        dealer.Deinit();
-        gs.Deinit();
-        cSharedMemoryPacketHandler::DestroyMessageBuffers();
-    }
-    cTQCClient::SetGameSetup(nullptr, false);
-    cTQCPlayerClient::SetTenurizeSequenceFlag(nullptr);
-    auctionScreen.Bind(nullptr);
-    Entities::ModuleAuction::CloseAuctionScreen();
-    cardScreen.HideCard();
-    return tornDown;
+    return finish();
 }
-
 } // namespace
 
 bool GameTrace::Open(const std::string& path)
@@ -2118,13 +2048,22 @@ std::vector<std::string> PersonalityNames()
 
 bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
 {
+    TableWorld* world = TableWorld::Get();
+    if (world == nullptr)
+        return false;
+    ModulePath engine(*world);
+    return PlayGame(o, gameIndex, trace, result, engine);
+}
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, TableEngine& engine)
+{
     // The call log goes to the trace; the idle-frame planner and the square
     // actions' count read it too. The rules engine's debug lines go to the trace.
     SceneTap sceneTap;
     sceneTap.trace = &trace;
     SceneLog::SetSink(&SceneTap::Sink, &sceneTap, &SceneTap::Filter);
     SetTenzPrintSink(&DebugLine, &trace);
-    const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, result);
+    const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, engine, result);
     SetTenzPrintSink(nullptr, nullptr);
     SceneLog::SetSink(nullptr, nullptr);
     return ok;

@@ -1,17 +1,19 @@
 // One complete game at the table: the real dealer, simulator and clients
-// exchanging packets on the board scene and screens without a picture. The
-// table program and the benchmarks play games through PlayGame.
+// exchanging packets on the board scene and screens without a picture, played
+// through the game module (its set-up, seeding, seat choice, the engine's
+// modules, the board scene, its router step and tear-down) on the table's world
+// (TableWorld.h). The table program and the benchmarks play games through
+// PlayGame; a benchmark may give its own wiring of the engine (TableEngine.h).
 //
 // Frame loop, in the game module's order, one simulation step (1/25 s) per frame:
 //   1. the engine's modules: dealer Update, simulator Update, the scripted
 //      humans' controllers, then every client's Update in seat order (only once
-//      every seated client is Ready), then the scripted humans' choices,
+//      the game module has seen every seated client ready), then the scripted
+//      humans' choices,
 //   2. the board scene and screens: scene (dice, then events), auction screen,
 //      card screen, bankruptcy scene,
 //   3. the game module's in-game step: message box, then router Update,
 //   4. the game clock advances 160 ticks.
-// GameOptions::tableOrder keeps the table's old order for comparison (router
-// first; the message box after the scene).
 // Seats are scripted humans (the human client driven by TableSeats) or
 // computer opponents of the seat's difficulty; a computer seat's personality is
 // drawn on the client channel unless pinned by name.
@@ -20,17 +22,23 @@
 // or when nothing changes for a long stretch (a stall: reported with a dump).
 //
 // Skipping idle frames (GameOptions::skipIdle): after a frame in which nothing
-// happened, when no packet waits in any queue and no participant has work
-// before its next deadline, the clock jumps straight to the frame of the
-// earliest deadline, in whole frames, and that frame is stepped in full; the
-// screens are given the time of the last frame skipped. The deadlines are: a
-// computer seat's thinking or trade pause (the frame its timer runs out when
-// updated every frame, and only when a single update there runs it out too: the
-// timer counts down in floating point), each phase of the dice (the wait for the
-// throw, the throw, a computer thrower's tumble, the frozen dice, a zoom or a
-// flight), the simulator's pause with the dice at the centre of the screen and
-// the card minimum. Frames with a scene event, a modal message or a choice up,
-// a person's dice tumbling, an auction, a scripted human with a request, or a
+// happened, or one that began a wait whose end is known (the dice's throw,
+// zoom or pause at the centre of the screen, a computer seat's thinking timer,
+// a card on the screen) without moving a seat's turn on but to the card, when
+// no packet waits in any queue and no participant has work before its next
+// deadline, the clock jumps straight to the frame of the earliest deadline, in
+// whole frames, and that frame is stepped in full; the screens are given the
+// time of the last frame skipped. Stepping every frame reports on standard
+// error any frame inside a wait so predicted that does something. The
+// deadlines are: a computer seat's thinking or trade pause (the frame its timer
+// runs out when updated every frame, and only when a single update there runs
+// it out too: the timer counts down in floating point), each phase of the dice
+// (the wait for the throw, the throw, a computer thrower's tumble, the frozen
+// dice: a person's from the scripted seat's press, which the scene answers with
+// the dice's stop in the same step; a zoom or a flight), the simulator's pause
+// with the dice at the centre of the screen and the card minimum. Frames with a
+// scene event, a modal message or a choice up, a person's dice tumbling until
+// the press, an auction, a scripted human with a request, or a
 // computer seat with any other request are stepped; a computer seat that asked
 // something after a trade, building or unmortgaging check only waits for the
 // answer's packet. In a frame stepped, a seat (a person's or a computer's)
@@ -38,8 +46,8 @@
 // for is not stepped. No participant draws on a random stream in a frame
 // skipped. In a running auction (no story told), the frames in which no step
 // would send anything are played by the dealer and the people's seats alone
-// (on the game module's path by its dealer's module and its clients' module's
-// quiet auction pass): a computer bidder's choice is read ahead at that
+// (by the game module's dealer module and its clients' module's quiet auction
+// pass): a computer bidder's choice is read ahead at that
 // frame's clock (its slider and its last input stay), the simulator has nothing
 // to read and the screens nothing to show (the winner stays shown until the
 // frame the screen closes, which is stepped); a bidder's running jump pause is
@@ -48,8 +56,7 @@
 // Frame numbers, the scripted humans' presses (on even frames), the stall
 // detector's count and every packet stay as when stepping every frame; only
 // the clients' time-in-state sums, which nothing reads, count fewer frames.
-// The game module counts the time of play from the game clock itself; on the
-// table's wiring the loop counts it, skipped and played frames included.
+// The game module counts the time of play from the game clock itself.
 #pragma once
 
 #include <cstdio>
@@ -58,6 +65,7 @@
 
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardSize.h"
+#include "tools/TableEngine.h"
 
 namespace TableSim
 {
@@ -85,18 +93,6 @@ struct GameOptions
     s32 maxTurns = 1000;  // the game stops once this many turns are played
     bool narrate = false; // tell the game on standard output as a person reads it
     bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
-    // The table's old pass order (router first) instead of the game module's
-    // (see the frame loop above), for comparison: in local play the router's
-    // queue stays empty, so both orders play the same games, packet for packet.
-    bool tableOrder = false;
-    // Play through the game module (set-up, seeding, seat choice, the engine's
-    // modules, the board scene, tear-down) on the table's world (TableWorld.h);
-    // false: the table wires the engine itself, for comparison (the games stay
-    // the same, packet for packet).
-    bool modulePath = true;
-    // Measure the time the computer seats' client steps spend on trading
-    // (steps that receive a trade check or answer a trade offer).
-    bool timeComputerTrading = false;
 };
 
 struct GameResult
@@ -117,7 +113,6 @@ struct GameResult
     s32 tradesRefused = 0;
     u64 frames = 0;        // simulated frames, skipped ones included
     u64 framesStepped = 0; // frames stepped in full
-    double tradeSeconds = 0.0;
 };
 
 // The trace file: every packet in the order sent, every presenter call and the
@@ -163,10 +158,13 @@ private:
 // The personalities of the board data a computer seat can be given by name.
 [[nodiscard]] std::vector<std::string> PersonalityNames();
 
-// Plays game gameIndex (seed options.seed + gameIndex). False when the game
-// cannot start (a seed past the 32-bit range, board data, game state or a pinned
-// personality refused); a game that stalls or breaks an invariant answers true
-// and says so in the result.
+// Plays game gameIndex (seed options.seed + gameIndex) through the game module.
+// False when the game cannot start (a seed past the 32-bit range, the table's
+// world, board data, game state or a pinned personality refused); a game that
+// stalls or breaks an invariant answers true and says so in the result.
 [[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result);
+// The same on the engine as the wiring builds and steps it.
+[[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result,
+                            TableEngine& engine);
 
 } // namespace TableSim

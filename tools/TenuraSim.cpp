@@ -1,6 +1,7 @@
-// tenura-sim: plays complete games of the board game with the real dealer,
-// simulator and clients exchanging packets, on the board scene and screens
-// without a picture. The game loop and its frame order are in TableGame.h.
+// tenura-sim: plays complete games of the board game through the game module,
+// with the real dealer, simulator and clients exchanging packets, on the board
+// scene and screens without a picture. The game loop and its frame order are in
+// TableGame.h.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +34,10 @@ void Help()
     std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
                 "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
                 "                  [--max-turns N] [--trace FILE] [--json] [--every-frame]\n"
-                "                  [--table-order] [--table-path] [--help]\n"
+                "                  [--help]\n"
                 "\n"
-                "Plays N games (1 by default); game k uses seed S + k (S is 1 by default).\n"
+                "Plays N games (1 by default) through the game module on the table's world;\n"
+                "game k uses seed S + k (S is 1 by default).\n"
                 "  --seats           2 to 4 seats, at least one of them human (a game without a\n"
                 "                    person is over once the start roll is thrown): human is a\n"
                 "                    scripted person; easy, medium, hard are computer opponents\n"
@@ -50,16 +52,6 @@ void Help()
                 "  --every-frame     step every frame instead of jumping the clock over idle\n"
                 "                    frames (for comparison: the games stay the same)\n"
                 "  --skip-idle       jump the clock over idle frames (the default)\n"
-                "  --table-order     step the table's old order (router first) instead of the\n"
-                "                    game module's (for comparison: the games stay the same)\n"
-                "  --module-order    the game module's order: dealer, simulator, clients, board\n"
-                "                    scene and screens, message box, router (the default)\n"
-                "  --table-path      the table wires the rules engine itself instead of playing\n"
-                "                    through the game module (for comparison: the games stay\n"
-                "                    the same)\n"
-                "  --module-path     play through the game module on the table's world (its\n"
-                "                    set-up, stream and zone waits, modules, tear-down; the\n"
-                "                    default)\n"
                 "Personalities:",
                 static_cast<int>(kMaxStartCash));
     for (const std::string& name : PersonalityNames())
@@ -120,16 +112,6 @@ bool ParseOptions(int argc, char** argv, Options& o)
         if (a == "--skip-idle" || a == "--every-frame")
         {
             o.game.skipIdle = a == "--skip-idle";
-            continue;
-        }
-        if (a == "--module-path" || a == "--table-path")
-        {
-            o.game.modulePath = a == "--module-path";
-            continue;
-        }
-        if (a == "--module-order" || a == "--table-order")
-        {
-            o.game.tableOrder = a == "--table-order";
             continue;
         }
         const bool takesValue = a == "--games" || a == "--seed" || a == "--rules" || a == "--start-cash" ||

@@ -128,6 +128,37 @@ public:
     {
         return m_pPlayer;
     }
+    // Whether a record waits in the client's queue (a client without a queue
+    // counts as having one: its step is never passed over).
+    [[nodiscard]] bool HasRecordWaiting() const
+    {
+        const u32 queue = m_PacketHandler.m_uiBufferIndex;
+        return queue >= cSharedMemoryPacketHandler::kNumMessageBuffers ||
+               cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
+    }
+    // A computer's request that, once asked, only waits for the answer's
+    // record: the checks after an action (a trade offer, a building or an
+    // unmortgaging), which its step neither times nor reads input for.
+    [[nodiscard]] static bool IsRecordWait(eTransaction request)
+    {
+        return request == TenuraTransactionType::AI_TRADE_CHECK ||
+               request == TenuraTransactionType::AI_BUILD_HOUSES_CHECK ||
+               request == TenuraTransactionType::AI_UNMORTGAGE_CHECK;
+    }
+    // Whether the seat's Update would do nothing but add the step to its time
+    // in state: no record waits, no skipped update is owed, and there is no
+    // request it reads input for or times. computer: the seat is a computer
+    // opponent, for which a record wait is no work. timerRunning: the seat's
+    // decision timer runs; a person's counts down in every step (a computer's
+    // runs only for a request it times, so it is not asked).
+    [[nodiscard]] bool IsIdle(bool computer, bool timerRunning) const
+    {
+        if (m_SkipUpdate || HasRecordWaiting())
+            return false;
+        if (m_CurrentTransaction == kNoTransaction)
+            return computer || !timerRunning;
+        return computer && IsRecordWait(m_CurrentTransaction);
+    }
     virtual void AbortCurrentActions() {}
     virtual void OpenAccounts();
     virtual void ResetAccounts() {}
