@@ -6,10 +6,7 @@
 
 namespace Tenz
 {
-namespace
-{
-cTQGameSceneMessageBox s_MessageBox;
-} // namespace
+constinit cTQGameSceneMessageBox cTQGameSceneMessageBox::s_MessageBox;
 
 // The parameters as one short line: texts narrowed to their low byte.
 void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
@@ -35,11 +32,6 @@ void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, ch
         }
         out[used] = '\0';
     }
-}
-
-cTQGameSceneMessageBox* cTQGameSceneMessageBox::GetSingleton()
-{
-    return &s_MessageBox;
 }
 
 void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
@@ -147,13 +139,6 @@ void cTQGameSceneMessageBox::ShowMessage(const char* textKey, std::initializer_l
     DisplayMessagePopup(textKey, parameters);
     m_bPausedForMessage = true;
     m_bNonModal = nonModal;
-}
-
-void cTQGameSceneMessageBox::Update()
-{
-    // No screen holds a modal message up past the frame it was raised in.
-    if (m_bPausedForMessage && !m_bNonModal)
-        m_bPausedForMessage = false;
 }
 
 void cTQGameSceneMessageBox::Reset()
