@@ -273,7 +273,8 @@ public:
     bool ShowGameSummary() const override { return m_ShowGameSummary; }
     void EnableGameSummary() override { m_ShowGameSummary = true; }
     void QuitGame() override;
-    bool IsProfileGameLoaded() const override { return m_LoadProfileGame != -1; }
+    // The save manager owns the saved game being played; the game shell answers for it.
+    bool IsProfileGameLoaded() const override { return Script::GetGameShell().GetLoadProfileGame() != -1; }
     bool IsOnlineGame() const override { return m_MultiplayerMode == eMultiplayerMode::ONLINE; }
     s64 GetElapsedGameMilliseconds() const override { return m_TotalGameElapseTime; }
     // Unknown slots are ignored.
@@ -346,7 +347,6 @@ public:
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.
     bool m_bSavingGameData = false;
-    s32 m_LoadProfileGame = -1; // -1: no profile game loaded
 
     const char* GetpModuleName() const override { return "Tenura"; }
 
