@@ -1,5 +1,7 @@
 #include "game/TQGameSceneManager.h"
 
+#include <bit>
+
 #include "foundation/core/SceneLog.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "input/InputManManager.h"
@@ -165,12 +167,15 @@ void cTQGameSceneManager::Update(u32 nowMs)
     m_Now = nowMs;
     // Die by die in die order, as every die's step would run; the mask is read
     // again for each die, since a step's calls may set other dice moving.
-    for (s32 i = 0; m_MovingDice >> i != 0; ++i)
+    for (u32 ahead = m_MovingDice; ahead != 0;)
     {
-        if ((m_MovingDice >> i & 1u) == 0)
-            continue;
-        UpdateDie(i, nowMs);
-        MarkMoving(i, 1);
+        const s32 i = std::countr_zero(ahead);
+        if (!WaitsAt(m_Dice[i], nowMs))
+        {
+            UpdateDie(i, nowMs);
+            MarkMoving(i, 1);
+        }
+        ahead = m_MovingDice >> (i + 1) << (i + 1);
     }
     if (m_NumRollingDice > 0)
         CheckRollCompletion();

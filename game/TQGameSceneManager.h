@@ -119,6 +119,14 @@ private:
         return die.mSubstate != eSub_NotRolling || die.mState == DIESTATE_ZOOMING ||
                die.mState == DIESTATE_FLYING;
     }
+    // Whether a moving die's step at nowMs would leave it as it is: its time
+    // has not come, and it does not tumble for a person (whose press is read in
+    // every step) or after the stop.
+    [[nodiscard]] bool WaitsAt(const sDie& die, u32 nowMs) const
+    {
+        return nowMs < die.mEndTime &&
+               (die.mSubstate != eSub_Tumbling || (die.mThrowerIsAI && !m_bDiceStopped));
+    }
     // Keeps the moving mask in step with the dice of a range.
     void MarkMoving(s32 firstDie, s32 numDice);
 
