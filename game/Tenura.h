@@ -44,6 +44,7 @@
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
 #include "script/GameShell.h"
@@ -182,7 +183,10 @@ public:
         return i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady ? nullptr : m_pClients[i];
     }
     [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
-    [[nodiscard]] s32 GetNumPlayers() const;
+    [[nodiscard]] s32 GetNumPlayers() const
+    {
+        return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
+    }
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
     [[nodiscard]] bool AreAllPlayersLocal() const;
     [[nodiscard]] bool IsLocallyProcessedPlayer(s32 seat) const;

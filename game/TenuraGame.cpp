@@ -436,11 +436,6 @@ bool Tenura::AllStreamsHaveState(StreamState state) const
     return true;
 }
 
-s32 Tenura::GetNumPlayers() const
-{
-    return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
-}
-
 cTQCClient* Tenura::GetClientThatBelongsToPlayer(s32 playerId) const
 {
     for (cTQCClient* client : m_pClients)
