@@ -8,6 +8,28 @@ namespace Tenz
 {
 constinit cTQGameSceneMessageBox cTQGameSceneMessageBox::s_MessageBox;
 
+namespace
+{
+// A number in decimal as "%d" writes it; the count of characters.
+u32 WriteDecimal(s32 value, char (&out)[12])
+{
+    char reversed[10];
+    u32 n = 0;
+    u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
+    do
+    {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    u32 length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = reversed[--n];
+    return length;
+}
+} // namespace
+
 // The parameters as one short line: texts narrowed to their low byte.
 void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
 {
@@ -26,9 +48,11 @@ void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, ch
         }
         else
         {
-            const int n = std::snprintf(out + used, size - used, "%d", static_cast<int>(p.mValue));
-            if (n > 0)
-                used = used + static_cast<u32>(n) < size ? used + static_cast<u32>(n) : size - 1;
+            // Cut at the end of the line, as a bounded print would.
+            char digits[12];
+            const u32 n = WriteDecimal(p.mValue, digits);
+            for (u32 k = 0; k < n && used + 1 < size; ++k)
+                out[used++] = digits[k];
         }
         out[used] = '\0';
     }

@@ -171,6 +171,35 @@ TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)
     EXPECT_EQ(board->GetTokenSquare(-1), -1);
 }
 
+TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
+{
+    using Locale::IntParam;
+    using Locale::StringParam;
+    struct Case
+    {
+        std::initializer_list<Locale::Param> parameters;
+        u32 size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, 16, ""},
+        {{IntParam(0)}, 16, "0"},
+        {{IntParam(-7), IntParam(1500)}, 16, "-7,1500"},
+        {{IntParam(INT32_MIN)}, 16, "-2147483648"},
+        {{IntParam(INT32_MAX)}, 16, "2147483647"},
+        {{StringParam(u"Caf\u00e9"), IntParam(12)}, 16, "Caf?,12"},
+        {{IntParam(1234567)}, 6, "12345"},
+        {{IntParam(12), IntParam(-345)}, 6, "12,-3"},
+        {{IntParam(1), IntParam(2), IntParam(3)}, 4, "1,2"},
+    };
+    for (const Case& c : cases)
+    {
+        char line[16];
+        FormatMessageParameters(c.parameters, line, c.size);
+        EXPECT_STREQ(line, c.line);
+    }
+}
+
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)
 {
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
