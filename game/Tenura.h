@@ -145,7 +145,11 @@ public:
     // Module calls.
     eCallResult Init() override;
     eCallResult DeInit() override { return eCALL_SUCCESS; }
-    eCallResult SimUpdate(const cTime& time) override;
+    eCallResult SimUpdate(const cTime& time) override
+    {
+        StepCycle(time);
+        return eCALL_SUCCESS;
+    }
     eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
 
     // The game cycle.

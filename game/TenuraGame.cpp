@@ -97,12 +97,6 @@ eCallResult Tenura::Init()
     return eCALL_SUCCESS;
 }
 
-eCallResult Tenura::SimUpdate(const cTime& time)
-{
-    StepCycle(time);
-    return eCALL_SUCCESS;
-}
-
 void Tenura::Wait(const char* what)
 {
     if (m_WaitState != m_State)
