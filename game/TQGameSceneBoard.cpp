@@ -12,11 +12,6 @@ eCallResult cTQGameSceneBoard::SimUpdate(const cTime& time)
     return eCALL_SUCCESS;
 }
 
-cTQGameSceneBoard* cTQGameSceneBoard::GetSingleton()
-{
-    return &s_Singleton;
-}
-
 void cTQGameSceneBoard::EnableDiceShaking(s32 player)
 {
     m_DiceShakingPlayer = player;

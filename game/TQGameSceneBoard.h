@@ -22,7 +22,7 @@ class cTQGameSceneBoard final : public iModule
 public:
     static constexpr u32 kDiceCount = 12;
 
-    static cTQGameSceneBoard* GetSingleton();
+    static cTQGameSceneBoard* GetSingleton() { return &s_Singleton; }
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).

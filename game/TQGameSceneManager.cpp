@@ -1,5 +1,7 @@
 #include "game/TQGameSceneManager.h"
 
+#include <bit>
+
 #include "foundation/core/SceneLog.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "input/InputManManager.h"
@@ -33,6 +35,15 @@ bool cTQGameSceneManager::ValidRange(s32 firstDie, s32 numDice) const
     return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;
 }
 
+void cTQGameSceneManager::MarkMoving(s32 firstDie, s32 numDice)
+{
+    for (s32 i = firstDie; i < firstDie + numDice; ++i)
+    {
+        const u32 bit = 1u << i;
+        m_MovingDice = IsMoving(m_Dice[i]) ? (m_MovingDice | bit) : (m_MovingDice & ~bit);
+    }
+}
+
 void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
 {
     if (!ValidRange(firstDie, numDice))
@@ -59,6 +70,7 @@ void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
         die.mOwner = static_cast<s32>(player);
         die.mEndTime = m_Now + kThrowFailSafeMs;
     }
+    MarkMoving(firstDie, numDice);
     m_StartDie = firstDie;
     m_NumRollingDice = numDice;
 }
@@ -153,9 +165,20 @@ void cTQGameSceneManager::CheckRollCompletion()
 void cTQGameSceneManager::Update(u32 nowMs)
 {
     m_Now = nowMs;
-    for (s32 i = 0; i < kNumDice; ++i)
-        UpdateDie(i, nowMs);
-    CheckRollCompletion();
+    // Die by die in die order, as every die's step would run; the mask is read
+    // again for each die, since a step's calls may set other dice moving.
+    for (u32 ahead = m_MovingDice; ahead != 0;)
+    {
+        const s32 i = std::countr_zero(ahead);
+        if (!WaitsAt(m_Dice[i], nowMs))
+        {
+            UpdateDie(i, nowMs);
+            MarkMoving(i, 1);
+        }
+        ahead = m_MovingDice >> (i + 1) << (i + 1);
+    }
+    if (m_NumRollingDice > 0)
+        CheckRollCompletion();
     // A scene event is shown for one frame.
     if (m_PendingEvent >= 0)
     {
@@ -186,6 +209,7 @@ void cTQGameSceneManager::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice
         m_Dice[i].mState = DIESTATE_ZOOMING;
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
+    MarkMoving(firstDie, numDice);
 }
 
 void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
@@ -200,6 +224,7 @@ void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
         m_Dice[i].mState = DIESTATE_FLYING;
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
+    MarkMoving(firstDie, numDice);
 }
 
 void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
@@ -211,6 +236,7 @@ void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
         if (m_Dice[i].mSubstate == eSub_NotRolling)
             m_Dice[i].mState = DIESTATE_NONE;
     }
+    MarkMoving(firstDie, numDice);
 }
 
 void cTQGameSceneManager::ClearAllDice()

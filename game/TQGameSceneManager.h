@@ -112,10 +112,29 @@ private:
     [[nodiscard]] bool ValidRange(s32 firstDie, s32 numDice) const;
     void UpdateDie(s32 index, u32 nowMs);
     void CheckRollCompletion();
+    // Whether a die's step can change it: it rolls, zooms or flies. A resting
+    // or hidden die's step does nothing.
+    [[nodiscard]] static bool IsMoving(const sDie& die)
+    {
+        return die.mSubstate != eSub_NotRolling || die.mState == DIESTATE_ZOOMING ||
+               die.mState == DIESTATE_FLYING;
+    }
+    // Whether a moving die's step at nowMs would leave it as it is: its time
+    // has not come, and it does not tumble for a person (whose press is read in
+    // every step) or after the stop.
+    [[nodiscard]] bool WaitsAt(const sDie& die, u32 nowMs) const
+    {
+        return nowMs < die.mEndTime &&
+               (die.mSubstate != eSub_Tumbling || (die.mThrowerIsAI && !m_bDiceStopped));
+    }
+    // Keeps the moving mask in step with the dice of a range.
+    void MarkMoving(s32 firstDie, s32 numDice);
 
     iTQSceneCallbacks* m_pCallbacks = nullptr;
     cTQCGameState* m_pGameState = nullptr;
     sDie m_Dice[kNumDice];
+    // A bit per die whose step can change it; the frame steps only those.
+    u32 m_MovingDice = 0;
     s32 m_StartDie = 0;
     s32 m_NumRollingDice = 0;
     bool m_bDiceStopped = false;

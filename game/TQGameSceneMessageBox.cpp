@@ -6,9 +6,28 @@
 
 namespace Tenz
 {
+constinit cTQGameSceneMessageBox cTQGameSceneMessageBox::s_MessageBox;
+
 namespace
 {
-cTQGameSceneMessageBox s_MessageBox;
+// A number in decimal as "%d" writes it; the count of characters.
+u32 WriteDecimal(s32 value, char (&out)[12])
+{
+    char reversed[10];
+    u32 n = 0;
+    u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
+    do
+    {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    u32 length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = reversed[--n];
+    return length;
+}
 } // namespace
 
 // The parameters as one short line: texts narrowed to their low byte.
@@ -29,17 +48,14 @@ void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, ch
         }
         else
         {
-            const int n = std::snprintf(out + used, size - used, "%d", static_cast<int>(p.mValue));
-            if (n > 0)
-                used = used + static_cast<u32>(n) < size ? used + static_cast<u32>(n) : size - 1;
+            // Cut at the end of the line, as a bounded print would.
+            char digits[12];
+            const u32 n = WriteDecimal(p.mValue, digits);
+            for (u32 k = 0; k < n && used + 1 < size; ++k)
+                out[used++] = digits[k];
         }
         out[used] = '\0';
     }
-}
-
-cTQGameSceneMessageBox* cTQGameSceneMessageBox::GetSingleton()
-{
-    return &s_MessageBox;
 }
 
 void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
@@ -147,13 +163,6 @@ void cTQGameSceneMessageBox::ShowMessage(const char* textKey, std::initializer_l
     DisplayMessagePopup(textKey, parameters);
     m_bPausedForMessage = true;
     m_bNonModal = nonModal;
-}
-
-void cTQGameSceneMessageBox::Update()
-{
-    // No screen holds a modal message up past the frame it was raised in.
-    if (m_bPausedForMessage && !m_bNonModal)
-        m_bPausedForMessage = false;
 }
 
 void cTQGameSceneMessageBox::Reset()

@@ -28,7 +28,7 @@ public:
     static constexpr s32 kNumGameMessages = 60;
     static constexpr u32 kMaxButtons = 3;
 
-    static cTQGameSceneMessageBox* GetSingleton();
+    static cTQGameSceneMessageBox* GetSingleton() { return &s_MessageBox; }
 
     bool m_bPausedForMessage = false;
     bool m_bNonModal = false;
@@ -73,12 +73,19 @@ public:
         return m_bPausedForMessage && !m_bNonModal;
     }
 
-    // Once a frame: a modal message ends (no screen holds it up).
-    void Update();
+    // Once a frame: a modal message ends (no screen holds it up past the frame
+    // it was raised in).
+    void Update()
+    {
+        if (m_bPausedForMessage && !m_bNonModal)
+            m_bPausedForMessage = false;
+    }
     // Back to the state after construction.
     void Reset();
 
 private:
+    static cTQGameSceneMessageBox s_MessageBox;
+
     s32 m_GameMessage = -1;
     s32 m_ChoicePopup = -1;
     s32 m_ChoiceResult = -1;

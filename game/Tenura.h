@@ -44,6 +44,7 @@
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
 #include "script/GameShell.h"
@@ -144,7 +145,11 @@ public:
     // Module calls.
     eCallResult Init() override;
     eCallResult DeInit() override { return eCALL_SUCCESS; }
-    eCallResult SimUpdate(const cTime& time) override;
+    eCallResult SimUpdate(const cTime& time) override
+    {
+        StepCycle(time);
+        return eCALL_SUCCESS;
+    }
     eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
 
     // The game cycle.
@@ -182,7 +187,10 @@ public:
         return i < 0 || i >= kMaxClients || m_State != IN_GAME || !m_bAllReady ? nullptr : m_pClients[i];
     }
     [[nodiscard]] cTQCGameState* GetGameState() const { return m_pGameState; }
-    [[nodiscard]] s32 GetNumPlayers() const;
+    [[nodiscard]] s32 GetNumPlayers() const
+    {
+        return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
+    }
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
     [[nodiscard]] bool AreAllPlayersLocal() const;
     [[nodiscard]] bool IsLocallyProcessedPlayer(s32 seat) const;
@@ -273,7 +281,8 @@ public:
     bool ShowGameSummary() const override { return m_ShowGameSummary; }
     void EnableGameSummary() override { m_ShowGameSummary = true; }
     void QuitGame() override;
-    bool IsProfileGameLoaded() const override { return m_LoadProfileGame != -1; }
+    // The save manager owns the saved game being played; the game shell answers for it.
+    bool IsProfileGameLoaded() const override { return Script::GetGameShell().GetLoadProfileGame() != -1; }
     bool IsOnlineGame() const override { return m_MultiplayerMode == eMultiplayerMode::ONLINE; }
     s64 GetElapsedGameMilliseconds() const override { return m_TotalGameElapseTime; }
     // Unknown slots are ignored.
@@ -346,7 +355,6 @@ public:
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.
     bool m_bSavingGameData = false;
-    s32 m_LoadProfileGame = -1; // -1: no profile game loaded
 
     const char* GetpModuleName() const override { return "Tenura"; }
 

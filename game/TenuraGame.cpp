@@ -97,12 +97,6 @@ eCallResult Tenura::Init()
     return eCALL_SUCCESS;
 }
 
-eCallResult Tenura::SimUpdate(const cTime& time)
-{
-    StepCycle(time);
-    return eCALL_SUCCESS;
-}
-
 void Tenura::Wait(const char* what)
 {
     if (m_WaitState != m_State)
@@ -434,11 +428,6 @@ bool Tenura::AllStreamsHaveState(StreamState state) const
             return false;
     }
     return true;
-}
-
-s32 Tenura::GetNumPlayers() const
-{
-    return m_pGameState != nullptr ? static_cast<s32>(m_pGameState->GetNumPlayers()) : 0;
 }
 
 cTQCClient* Tenura::GetClientThatBelongsToPlayer(s32 playerId) const

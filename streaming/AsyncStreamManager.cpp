@@ -7,11 +7,7 @@
 namespace VOQ
 {
 
-AsyncStreamManager* AsyncStreamManager::It()
-{
-    static AsyncStreamManager s_Manager;
-    return &s_Manager;
-}
+constinit AsyncStreamManager AsyncStreamManager::s_Manager;
 
 bool AsyncStreamManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
@@ -85,12 +81,8 @@ bool AsyncStreamManager::StreamsPending() const
     return mStreamQueueHandler && mStreamQueueHandler->GetFirst() != nullptr;
 }
 
-void AsyncStreamManager::Process()
+void AsyncStreamManager::ProcessStep()
 {
-    if (mStreamQueueHandler == nullptr || mProcessing)
-    {
-        return;
-    }
     mProcessing = true;
     if (!mTaskPending)
     {

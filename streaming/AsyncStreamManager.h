@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/memory/Allocator.h"
+#include "streaming/Stream.h"
 #include "streaming/StreamQueueHandler.h"
 
 namespace VOQ
@@ -19,7 +20,7 @@ public:
         StreamStateBusy = 3,
     };
 
-    static AsyncStreamManager* It();
+    static AsyncStreamManager* It() { return &s_Manager; }
 
     // Creates the queue (once); false when its memory cannot be had.
     bool AppInit(Jx::Allocator::ITaggedAllocator* allocator);
@@ -32,7 +33,16 @@ public:
     bool CancelSlot(StreamBufferId id);
     bool IsFileStillLoading(s32 entryId) const;
     bool IsFileInQueue(FileNameHash name, const StreamBufferId& id) const;
-    void Process();
+    // One load update's work of the queue and the deferred unloads; with
+    // nothing queued and no unload under way there is none.
+    void Process()
+    {
+        if (mStreamQueueHandler != nullptr && !mProcessing &&
+            (mTaskPending || Stream::It()->UnloadsMayPend()))
+        {
+            ProcessStep();
+        }
+    }
     void StartServicing() { mTaskPending = true; }
     void StopServicing() { mTaskPending = false; }
     bool StreamsPending() const;
@@ -47,6 +57,9 @@ public:
 
 private:
     AsyncStreamManager() = default;
+    void ProcessStep();
+
+    static AsyncStreamManager s_Manager;
 
     EStreamState mStreamState = StreamStateIdle;
     StreamQueueHandler* mStreamQueueHandler = nullptr;

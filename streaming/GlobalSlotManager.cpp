@@ -1,5 +1,6 @@
 #include "streaming/GlobalSlotManager.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -37,7 +38,7 @@ void LogRequest(const Slot& slot, const FileName& name, s32 subType, u32 group, 
 
 void Slot::Unsettle()
 {
-    GlobalSlotManager::It()->mSlotsSettled = false;
+    GlobalSlotManager::It()->MarkUnsettled(*this);
 }
 
 s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
@@ -224,11 +225,7 @@ void Slot::OnSlotOperationFailed(StreamBufferId id, void* userData, const char* 
 
 // ---- the manager -----------------------------------------------------------------------
 
-GlobalSlotManager* GlobalSlotManager::It()
-{
-    static GlobalSlotManager s_Manager;
-    return &s_Manager;
-}
+constinit GlobalSlotManager GlobalSlotManager::s_Manager;
 
 bool GlobalSlotManager::Init(const StreamDefinition* table, int count)
 {
@@ -251,7 +248,7 @@ bool GlobalSlotManager::Init(const StreamDefinition* table, int count)
         groups += twins;
     }
     // The group records hold slot indices in 8 bits.
-    if (slots <= 0 || slots > 127 || groups > 127)
+    if (slots <= 0 || slots > kMaxSlots || groups > 127)
     {
         return false;
     }
@@ -341,24 +338,43 @@ void GlobalSlotManager::InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count,
     }
 }
 
-bool GlobalSlotManager::AllSlotsSettled() const
+bool GlobalSlotManager::IsSettled(const Slot& slot)
 {
-    for (s32 i = 0; i < mSlotNum; ++i)
+    return slot.mSlotState != Slot::ssLoading && slot.mFileName.mHashCode == slot.mDesiredFileName.mHashCode;
+}
+
+void GlobalSlotManager::MarkUnsettled(const Slot& slot)
+{
+    mSlotsSettled = false;
+    // A slot outside the table is never stepped.
+    const s32 i = slot.mSlotID.mSlotIDValue;
+    if (i >= 0 && i < mSlotNum && &mSlotList[i] == &slot)
     {
-        const Slot& slot = mSlotList[i];
-        if (slot.mSlotState == Slot::ssLoading || slot.mFileName.mHashCode != slot.mDesiredFileName.mHashCode)
+        mUnsettled[i >> 6] |= u64{1} << (i & 63);
+    }
+}
+
+s32 GlobalSlotManager::NextUnsettled(s32 index) const
+{
+    for (; index < mSlotNum; index = (index | 63) + 1)
+    {
+        const u64 bits = mUnsettled[index >> 6] >> (index & 63);
+        if (bits != 0)
         {
-            return false;
+            const s32 next = index + std::countr_zero(bits);
+            return next < mSlotNum ? next : mSlotNum;
         }
     }
-    return true;
+    return mSlotNum;
 }
 
 void GlobalSlotManager::StepSlotsAndManagers()
 {
-    // Settled slots stay as they are and none is busy: only the managers run.
+    // Only the slots marked unsettled are stepped, in slot order: a settled
+    // slot's step does nothing. The mark is read again for each slot, since a
+    // step's notifications may change a later slot.
     const bool settled = mSlotsSettled;
-    for (s32 i = 0; i < mSlotNum && !settled; ++i)
+    for (s32 i = settled ? mSlotNum : NextUnsettled(0); i < mSlotNum; i = NextUnsettled(i + 1))
     {
         mSlotList[i].Update();
     }
@@ -374,18 +390,29 @@ void GlobalSlotManager::StepSlotsAndManagers()
     {
         return;
     }
+    // Busy slots are never settled, so the marked slots hold all of them.
     // quirk: the scan skips a group's size past a busy slot, as the bookkeeping always did.
-    for (s32 i = 0; i < mSlotNum; ++i)
+    s32 scanFrom = 0;
+    for (s32 i = NextUnsettled(0); i < mSlotNum; i = NextUnsettled(i + 1))
     {
-        if (mSlotList[i].IsBusy())
+        Slot& slot = mSlotList[i];
+        if (slot.IsBusy())
         {
-            mLastChange = mFrameCount;
-            sSlotGroup* g = mSlotList[i].mSlotGroupHandle;
-            g->mLastChange = mFrameCount;
-            i += g->mGroupSize - 1;
+            if (i >= scanFrom)
+            {
+                mLastChange = mFrameCount;
+                sSlotGroup* g = slot.mSlotGroupHandle;
+                g->mLastChange = mFrameCount;
+                // A group left empty by a failed allocation still moves the scan on.
+                scanFrom = i + (g->mGroupSize > 1 ? g->mGroupSize : 1);
+            }
+        }
+        else if (IsSettled(slot))
+        {
+            mUnsettled[i >> 6] &= ~(u64{1} << (i & 63));
         }
     }
-    mSlotsSettled = AllSlotsSettled();
+    mSlotsSettled = mUnsettled[0] == 0 && mUnsettled[1] == 0;
 }
 
 Slot* GlobalSlotManager::GetSlotByID(SlotId id) const

@@ -100,8 +100,8 @@ private:
     friend class GlobalSlotManager;
 
     // Every change to the slot's state or files passes here: the manager's
-    // update steps the slots again.
-    static void Unsettle();
+    // update steps the slot again.
+    void Unsettle();
 
     eSlotState mSlotState = ssEmpty;
     SlotId mSlotID;
@@ -135,7 +135,7 @@ struct sSlotGroup
 class GlobalSlotManager
 {
 public:
-    static GlobalSlotManager* It();
+    static GlobalSlotManager* It() { return &s_Manager; }
 
     // Builds the groups, slots and stream buffers of the table (and the stream
     // queue when it does not exist yet). False when it was built already, the
@@ -189,12 +189,23 @@ private:
     void InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count, s32 basePriority, u32 bufferSize,
                        s32 firstSlot, s32 subType);
     void StepSlotsAndManagers();
-    // Every slot empty or ready with the file it was asked for.
-    [[nodiscard]] bool AllSlotsSettled() const;
+    // Empty, or ready with the file it was asked for: its step does nothing.
+    [[nodiscard]] static bool IsSettled(const Slot& slot);
+    // A slot of the table changed: it is stepped and scanned again.
+    void MarkUnsettled(const Slot& slot);
+    // The first slot from index on marked unsettled; mSlotNum when none.
+    [[nodiscard]] s32 NextUnsettled(s32 index) const;
+
+    static constexpr s32 kMaxSlots = 127;
+    static GlobalSlotManager s_Manager;
 
     // True while every slot is settled and none has changed since: stepping
     // the slots and scanning them for busy ones would do nothing.
     bool mSlotsSettled = false;
+    // A bit per slot changed or not settled since the last step; every other
+    // slot is settled, so its step and its scan would do nothing.
+    u64 mUnsettled[2] = {0, 0};
+    static_assert(kMaxSlots <= 128, "a bit per slot");
     // Groups with a manager (the update visits the groups only when one has).
     s32 mManagedGroups = 0;
     u32 mFrameCount = 0;

@@ -57,11 +57,7 @@ void* StreamBuffer::BSS_Alloc(u32 bytes)
 
 // ---- set-up ------------------------------------------------------------------------------
 
-Stream* Stream::It()
-{
-    static Stream s_Stream;
-    return &s_Stream;
-}
+constinit Stream Stream::s_Stream;
 
 void Stream::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
 {

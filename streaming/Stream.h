@@ -112,7 +112,7 @@ public:
     using BusyCallback = bool (*)();
     using FrameIdCallback = u32 (*)();
 
-    static Stream* It();
+    static Stream* It() { return &s_Stream; }
 
     void AppInit(Jx::Allocator::ITaggedAllocator* allocator);
     void AppDeInit();
@@ -131,6 +131,8 @@ public:
     // when started or when it holds no assets.
     [[nodiscard]] bool PloskUnload(const StreamBufferId& id);
     void DeferredProcessing();
+    // Whether an unload may still be under way (the deferred pass has work).
+    [[nodiscard]] bool UnloadsMayPend() const { return mUnloadsMayPend; }
     bool PloskUnloadPending() const;
     StreamBufferId FindStreamBufferId(const void* address) const;
     u8* GetWriteBufferAddress() const;
@@ -174,6 +176,7 @@ public:
 
 private:
     Stream() = default;
+    static Stream s_Stream;
     [[nodiscard]] u32 SceneFrameId() const { return mSceneFrameIdCallback ? mSceneFrameIdCallback() : 0; }
 
     bool StepOnce(); // true when the state completed and another step may run

@@ -12,11 +12,6 @@ namespace VOQ
 
 VOQModule VOQModule::s_Singleton;
 
-VOQModule* VOQModule::GetSingleton()
-{
-    return &s_Singleton;
-}
-
 eCallResult VOQModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     Jx::Allocator::ITaggedAllocator* use = allocator ? allocator : &KESTRA::GlobalAllocator::GetSingleton();

@@ -15,7 +15,7 @@ namespace VOQ
 class VOQModule final : public iModule
 {
 public:
-    static VOQModule* GetSingleton();
+    static VOQModule* GetSingleton() { return &s_Singleton; }
 
     const char* GetpModuleName() const override { return "VOQModule"; }
     // Starts the stream queue and the asset manager.

@@ -33,6 +33,15 @@ protected:
         for (; now <= untilMs; now += 40)
             scene.Update(now);
     }
+    // Player 1 as a computer throws dice first..first+count-1 and the frames
+    // run until they rest (a computer's throw stops by itself).
+    void ComputerRoll(s32 first, s32 count)
+    {
+        game.Player(1).SetPlayerType(ePT_AI);
+        rules.activePlayer = 1;
+        scene.StartDiceRoll(1, first, count);
+        RunTo(now + 3000 + 300 + 500 + 240 + 80);
+    }
     void PressAccept(u32 player, bool pressed)
     {
         Jx::Input::ControllerState s;
@@ -74,10 +83,7 @@ TEST_F(HeadlessScene, DiceDrawTheirFacesInTheRealOrderAndCount)
 
 TEST_F(HeadlessScene, ComputerThrowersStopByThemselvesAndHumansAfterFourSeconds)
 {
-    game.Player(1).SetPlayerType(ePT_AI);
-    rules.activePlayer = 1;
-    scene.StartDiceRoll(1, 0, 3);
-    RunTo(3000 + 300 + 500 + 240 + 80);
+    ComputerRoll(0, 3);
     ASSERT_EQ(rules.rolls.size(), 1u);
     EXPECT_EQ(rules.rolls[0].faces.size(), 3u);
     EXPECT_TRUE(rules.stops.empty());
@@ -106,6 +112,37 @@ TEST_F(HeadlessScene, TheStartRollIsNotReportedDuringItsPrompt)
     EXPECT_EQ(rules.rolls[0].player, 3);
 }
 
+TEST_F(HeadlessScene, ZoomsAndFliesEndAQuarterSecondOnAndAHiddenDieStaysHidden)
+{
+    ComputerRoll(3, 3);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    for (s32 die = 3; die < 6; ++die)
+        EXPECT_EQ(scene.GetDieState(die), DIESTATE_WORLD) << die;
+
+    scene.ZoomDiceToCentre(1, 3, 3);
+    scene.HideDice(5, 1); // hidden while it zooms
+    const u32 zoomed = now;
+    RunTo(zoomed + 200);
+    EXPECT_EQ(scene.GetDieState(3), DIESTATE_ZOOMING);
+    RunTo(zoomed + 280);
+    EXPECT_EQ(scene.GetDieState(3), DIESTATE_SELECTION);
+    EXPECT_EQ(scene.GetDieState(4), DIESTATE_SELECTION);
+    EXPECT_EQ(scene.GetDieState(5), DIESTATE_NONE);
+
+    scene.FlyDiceToCorner(1, 3, 3); // a hidden die does not fly
+    const u32 flown = now;
+    RunTo(flown + 200);
+    EXPECT_EQ(scene.GetDieState(4), DIESTATE_FLYING);
+    RunTo(flown + 280);
+    EXPECT_EQ(scene.GetDieState(3), DIESTATE_AT_CORNER);
+    EXPECT_EQ(scene.GetDieState(4), DIESTATE_AT_CORNER);
+    EXPECT_EQ(scene.GetDieState(5), DIESTATE_NONE);
+    EXPECT_GT(scene.GetDieResult(4), 0); // the faces stay
+
+    // A new throw of the same dice starts from the fail-safe again.
+    ComputerRoll(3, 3);
+    EXPECT_EQ(rules.rolls.size(), 2u);
+}
 TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRound)
 {
     scene.TriggerEvent(eSE_MoveToken, 0, 5, false);
@@ -132,6 +169,35 @@ TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)
     EXPECT_EQ(board->GetTokenSquare(2), 31);
     EXPECT_EQ(board->GetTokenSquare(7), -1);
     EXPECT_EQ(board->GetTokenSquare(-1), -1);
+}
+
+TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
+{
+    using Locale::IntParam;
+    using Locale::StringParam;
+    struct Case
+    {
+        std::initializer_list<Locale::Param> parameters;
+        u32 size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, 16, ""},
+        {{IntParam(0)}, 16, "0"},
+        {{IntParam(-7), IntParam(1500)}, 16, "-7,1500"},
+        {{IntParam(INT32_MIN)}, 16, "-2147483648"},
+        {{IntParam(INT32_MAX)}, 16, "2147483647"},
+        {{StringParam(u"Caf\u00e9"), IntParam(12)}, 16, "Caf?,12"},
+        {{IntParam(1234567)}, 6, "12345"},
+        {{IntParam(12), IntParam(-345)}, 6, "12,-3"},
+        {{IntParam(1), IntParam(2), IntParam(3)}, 4, "1,2"},
+    };
+    for (const Case& c : cases)
+    {
+        char line[16];
+        FormatMessageParameters(c.parameters, line, c.size);
+        EXPECT_STREQ(line, c.line);
+    }
 }
 
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)

@@ -471,4 +471,49 @@ TEST_F(SlotStreaming, ASettledLayerStillTakesRequestsAndUnloadsBegunBetweenOrDur
     EXPECT_EQ(Stream::It()->GetUnloadState(first->GetStreamBufferId()), UNLOADSTATE_NULL);
 }
 
+TEST_F(SlotStreaming, TheBusyScanMarksTheGroupsItReachesAndSkipsAGroupsSizePastABusySlot)
+{
+    // Group a's second slot, then group b, which follows a in the table.
+    Slot* a1 = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    sSlotGroup* a = a1->GetSlotGroupHandle();
+    SlotId id;
+    id.mSlotIDValue = a->mFirstSlotIndx + a->mGroupSize;
+    Slot* b0 = slots->GetSlotByID(id);
+    ASSERT_NE(b0, nullptr);
+    sSlotGroup* b = b0->GetSlotGroupHandle();
+    ASSERT_GE(b->mGroupSize, 2);
+    Slot* b1 = slots->GetSlotFromGroup(b, 1);
+    disc.Write("tokens/a.rpk", PackLiteral(Container({Text("a.txt", "A")})));
+    disc.Write("tokens/b.rpk", PackLiteral(Container({Text("b.txt", "B")})));
+    const auto loadBoth = [&](Slot* first, Slot* second)
+    {
+        ASSERT_TRUE(SlotLoad(first->GetSlotId(), "tokens/a.str", nullptr, nullptr));
+        ASSERT_TRUE(SlotLoad(second->GetSlotId(), "tokens/b.str", nullptr, nullptr));
+        StreamTest::LoadUpdate();
+    };
+
+    // quirk: past a's busy second slot the scan moves on a's size, over b's first slot.
+    loadBoth(a1, b0);
+    EXPECT_TRUE(b0->IsBusy());
+    EXPECT_EQ(a->mLastChange, slots->GetFrameCount());
+    EXPECT_NE(b->mLastChange, slots->GetFrameCount());
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    EXPECT_FALSE(a1->IsBusy());
+    EXPECT_FALSE(b0->IsBusy());
+
+    // b's second slot lies where the scan goes on: both groups are marked.
+    SlotUnload(a1->GetSlotId());
+    SlotUnload(b0->GetSlotId());
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    loadBoth(a1, b1);
+    EXPECT_EQ(a->mLastChange, slots->GetFrameCount());
+    EXPECT_EQ(b->mLastChange, slots->GetFrameCount());
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    const u32 change = slots->GetLastChange();
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(slots->GetLastChange(), change) << "settled again";
+}
+
 } // namespace

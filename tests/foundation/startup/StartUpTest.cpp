@@ -901,9 +901,12 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_FALSE(launcher.m_IsOnlineGame);
     Entities::ManagerTenuraVrelMemCard& memCard = *Entities::ManagerTenuraVrelMemCard::GetSingleton();
     EXPECT_EQ(CallNative("SkipIntro").answer, 0);
+    EXPECT_FALSE(game.IsProfileGameLoaded());
     memCard.m_LoadProfileGame = 1;
     EXPECT_EQ(CallNative("SkipIntro").answer, 1) << "a profile game to load skips the intro";
+    EXPECT_TRUE(game.IsProfileGameLoaded()) << "the rules see the save manager's saved game";
     memCard.m_LoadProfileGame = -1;
+    EXPECT_FALSE(game.IsProfileGameLoaded());
 
     // The colour groups gained.
     Entities::ManagerTenuriesGained& gained = *Entities::ManagerTenuriesGained::GetSingleton();
