@@ -1691,7 +1691,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const Fingerprint atStart = haveCarried ? carried : fingerprint();
+        const bool fingerprints = skipIdle || o.checkWaits;
+        const Fingerprint atStart = haveCarried ? carried : fingerprints ? fingerprint() : Fingerprint();
         haveCarried = false;
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
@@ -1855,6 +1856,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // Skipping idle frames: jump to the frame before the next busy one, as if
         // every frame between had been stepped and found nothing to do; after a
         // frame that did something, only when it began a wait the planner knows.
+        if (!fingerprints)
+            continue;
         const Fingerprint atEnd = fingerprint();
         carried = atEnd;
         haveCarried = true;

@@ -93,6 +93,9 @@ struct GameOptions
     s32 maxTurns = 1000;  // the game stops once this many turns are played
     bool narrate = false; // tell the game on standard output as a person reads it
     bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
+    // Stepping every frame, report a frame that does something inside a wait
+    // skipping would jump over (tenura-sim does; the bench times the bare steps).
+    bool checkWaits = false;
 };
 
 struct GameResult

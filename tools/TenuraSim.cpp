@@ -112,6 +112,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
         if (a == "--skip-idle" || a == "--every-frame")
         {
             o.game.skipIdle = a == "--skip-idle";
+            o.game.checkWaits = !o.game.skipIdle;
             continue;
         }
         const bool takesValue = a == "--games" || a == "--seed" || a == "--rules" || a == "--start-cash" ||
