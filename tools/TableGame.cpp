@@ -526,25 +526,80 @@ struct SceneTap
         return true;
     }
 
+    // What a line's format is to the tap.
+    enum class Kind : u8
+    {
+        Other,
+        Roll,   // a roll started
+        Move,   // a zoom or a flight to the corner began
+        Dice,   // another dice line
+        Winner, // the auction screen was told its winner
+    };
+    static Kind Classify(const char* format)
+    {
+        // Every dice line begins "scene dice-" (most lines differ at the start
+        // or at the "d").
+        if (Starts(format, kDice))
+        {
+            if (Starts(format, kRoll))
+                return Kind::Roll;
+            if (Starts(format, kZoom) || Starts(format, kCorner))
+                return Kind::Move;
+            return Kind::Dice;
+        }
+        return Starts(format, kWinner) ? Kind::Winner : Kind::Other;
+    }
+    // The kinds of the formats seen, by the format's address: every line's
+    // format is a literal of the code that writes it, so an address keeps its
+    // text for the whole program.
+    struct KnownFormat
+    {
+        const char* format = nullptr;
+        Kind kind = Kind::Other;
+    };
+    static constexpr size_t kKnownFormats = 256;
+    KnownFormat known[kKnownFormats] = {};
+
+    Kind KindOf(const char* format)
+    {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(format);
+        KnownFormat& slot = known[(at ^ (at >> 8)) % kKnownFormats];
+        if (slot.format != format)
+        {
+            slot.format = format;
+            slot.kind = Classify(format);
+        }
+        return slot.kind;
+    }
+
     // Every line is counted; without a trace none is formatted.
     static bool Filter(void* self, const char* format)
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        // Every dice line begins "scene dice-" (most lines differ at the start
-        // or at the "d").
-        if (t->scene != nullptr && Starts(format, kDice))
-            t->Dice(format);
-        else if (Starts(format, kWinner))
+        const Kind kind = t->KindOf(format);
+        switch (kind)
+        {
+        case Kind::Roll:
+        case Kind::Move:
+            if (t->scene != nullptr)
+                t->Dice(kind);
+            break;
+        case Kind::Winner:
             t->winnerFrame = t->trace->frame;
+            break;
+        case Kind::Dice:
+        case Kind::Other:
+            break;
+        }
         return t->trace->file != nullptr;
     }
 
-    void Dice(const char* format)
+    void Dice(Kind kind)
     {
-        if (Starts(format, kRoll))
+        const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
+        if (kind == Kind::Roll)
         {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
             const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
             const bool waiting = scene->IsRolling() && now < throwAtMs;
             if (scene->IsRolling() && !waiting)
@@ -552,9 +607,8 @@ struct SceneTap
             throwAtMs = waiting && throwAtMs < at ? throwAtMs : at;
             pressed = false;
         }
-        if (Starts(format, kZoom) || Starts(format, kCorner))
+        else
         {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
             const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
             moveEndMs = now < moveEndMs && moveEndMs < end ? moveEndMs : end;
         }
@@ -1529,23 +1583,24 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
         // A thinking timer is stepped exactly only when it runs out at the frame
-        // landed on.
+        // landed on: every timed seat's must run out at the earliest one (a
+        // timer running out later would be passed over). The frame a timer runs
+        // out at does not depend on the limit it is looked for within, as long
+        // as it is inside it.
+        u32 fires[kNumSeats] = {};
+        bool timed[kNumSeats] = {};
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (scripted[i] || !IsTimed(*computers[i]))
                 continue;
-            u32 fire = 0;
-            if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire > next)
+            if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fires[i]) || fires[i] > next)
                 return busyNow;
-            due(fire);
+            timed[i] = true;
+            due(fires[i]);
         }
         for (s32 i = 0; i < numSeats; ++i)
-        {
-            u32 fire = 0;
-            if (!scripted[i] && IsTimed(*computers[i]) &&
-                (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire != next))
+            if (timed[i] && fires[i] != next)
                 return busyNow;
-        }
         return next > frame ? next : busyNow;
     };
 
