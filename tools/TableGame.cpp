@@ -1882,8 +1882,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         bool anyMoved = false;
         for (s32 i = 0; i < numSeats; ++i)
         {
-            const Snapshot now = Take(*players[i], boardSame ? &before[i] : nullptr);
             Snapshot& last = before[i];
+            if (boardSame)
+            {
+                // The money and the properties stand: only the square, jail
+                // and status are read.
+                const Snapshot now = Take(*players[i], &last);
+                anyMoved =
+                    anyMoved || now.tile != last.tile || now.jail != last.jail || now.status != last.status;
+                last.tile = now.tile;
+                last.jail = now.jail;
+                last.status = now.status;
+                continue;
+            }
+            const Snapshot now = Take(*players[i]);
             anyMoved = anyMoved || Moved(now, last);
             last = now;
         }
