@@ -52,6 +52,7 @@ public:
     // roll from each start square are recorded once per board and decks (per
     // thread), and a square's estimate is summed from them on its first read,
     // in the order the rolls add them, so it equals the full walk bit for bit.
+    // The board is looked up again only once the board's layout count moves.
     void EvaluateProbabilityOfLanding(s32 playerId);
     // The same estimate walked in full into every square at once.
     void EvaluateProbabilityOfLandingEagerly(s32 playerId);
@@ -74,7 +75,12 @@ private:
     void SumCell(s32 square) const;
 
     cTQCGameState* m_pGameState = nullptr;
-    std::shared_ptr<Board> m_pBoard;  // the board the last estimate read
+    std::shared_ptr<Board> m_pBoard; // the board the last estimate read
+    // The board last looked up, for the game state and the layout count it
+    // was looked up with: while neither moves, its key would come out the same.
+    std::shared_ptr<Board> m_pKnownBoard;
+    const cTQCGameState* m_pKnownState = nullptr;
+    u64 m_KnownLayout = 0;
     std::vector<s32> m_Starts;        // its start squares, in order
     mutable u64 m_PendingCells = 0;   // squares not summed yet
     Landings* m_pRecording = nullptr; // where a walk adds, while recording
@@ -137,35 +143,57 @@ public:
     sStandingWorth* m_pStandingWorth = nullptr;
     // Whether property (at index) can change hands, as kept for the running check.
     [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index) const;
-    // The parts of the trade valuation kept while the board's holdings stand:
-    // what one property adds to my value and to the opponent's, for one
-    // opponent and one choice of the traded properties within the property's
-    // group and itself (all it depends on besides the owners, buildings and
-    // mortgages; no money). Kept until the holdings count moves, the game or a
-    // seat's personality changes, and used only while a trade check or an
-    // answer to an offer runs; direct-mapped, a miss is worked out and takes
-    // the slot.
+    // The parts of the trade valuation kept from one trade check or answer to
+    // an offer to the next. What one group of properties (or a property
+    // without a group) adds to my value and to the opponent's, for one
+    // opponent and one choice of the traded properties within the group: all
+    // it depends on besides the group's owners, buildings and mortgages, which
+    // are checked on every use. And whole trades (their lists, opponent, cash
+    // and cards), kept while every property's owner, building level and
+    // mortgage stand as they were kept with. Both are dropped when the game,
+    // the board's layout, a seat's personality or difficulty, the rules the
+    // values read or the card's worth changes. Used only while a trade check
+    // or an answer to an offer runs; direct-mapped, a miss is worked out and
+    // takes the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;
         struct sEntry
         {
             u64 m_Key = 0;
-            u64 m_Stamp = 0; // the valid entries carry the current stamp
+            u64 m_Holdings = 0; // the group's owners, levels and mortgages it was worked out on
+            u64 m_Stamp = 0;    // the valid entries carry the current stamp
             s64 m_ToMe = 0;
             s64 m_ToOpponent = 0;
         };
         std::vector<sEntry> m_Slots;
-        u64 m_Stamp = 0;
-        u64 m_Version = 0;
+        u64 m_Stamp = 0;      // of the group entries
+        u64 m_TradeStamp = 0; // of the whole trades
+        u64 m_Layout = 0;
         const cTQGameState* m_pGame = nullptr;
+        const cTQPlayerState* m_pMine = nullptr;
         s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
         const sTQPersonalityData* m_pPersonality[kNumSeats] = {};
+        s32 m_Difficulty[kNumSeats] = {};
+        bool m_HasRules = false;
+        s32 m_MortgageRate = 0;
+        s32 m_SellRate = 0;
+        s32 m_WinCondition = 0;
+        bool m_TradeImproved = false;
         u32 m_GroupMask[kNumProperties] = {}; // per property: its group's members (itself without one)
+        // Whether every property's group mask holds exactly its group's members
+        // and each member's mask is the same: only then are group entries kept.
+        bool m_GroupsKept = false;
+        // Per property, as the whole trades were kept with them: the owner and
+        // the building level and mortgage (Holding).
+        const cTQPlayerState* m_Owner[kNumProperties] = {};
+        u8 m_Holding[kNumProperties] = {};
 
-        // Drops what was kept unless it was kept for this board version, game
-        // and personalities.
-        void Refresh(u64 version, const cTQGameState& game);
+        // Drops what no longer holds for this game, board and seat (mine).
+        void Refresh(const cTQGameState& game, const cTQPlayerState* mine);
+        // A property's building level (as its worth reads it) and mortgage in
+        // one small number.
+        [[nodiscard]] static u8 Holding(const cTQPropertyTile& property);
         [[nodiscard]] sEntry& Slot(u64 key)
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];

@@ -16,6 +16,7 @@
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCAIClient.h"
+#include "rules/state/BoardVersion.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
@@ -131,20 +132,26 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
     // Kept while a trade check or an offer's answer runs, and from one to the
-    // next while the board's holdings stand: whole trades, and what each
-    // property adds to one.
+    // next: whole trades while the board's holdings stand, and what each group
+    // of properties adds to one while its own holdings stand.
     sTradeValues& kept = me->m_TradeValues;
     const s32 otherSeat = other->GetPlayerID();
-    const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
+    bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats &&
+                game->GetPlayer(otherSeat) == other && game->GetPlayer(mine->GetPlayerID()) == mine &&
+                mine->m_pGameState == game && other->m_pGameState == game;
     sTradeValues::sTrade* whole = nullptr;
     if (keep)
     {
         if (!me->m_pStandingWorth->m_TradeValuesChecked)
         {
-            kept.Refresh(sBoardVersion::GetHoldings(), *game);
+            kept.Refresh(*game, mine);
             me->m_pStandingWorth->m_TradeValuesChecked = true;
         }
-        const sTradeValues::sTrade key{kept.m_Stamp,
+        keep = kept.m_GroupsKept;
+    }
+    if (keep)
+    {
+        const sTradeValues::sTrade key{kept.m_TradeStamp,
                                        mGetPropertiesList.m_PropertyList,
                                        mGivePropertiesList.m_PropertyList,
                                        otherSeat,
@@ -177,6 +184,11 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             continue;
         n += gets ? 1 : -1;
         (gets ? received : given) += TradeValue(*property, rate);
+        if (keep)
+        {
+            affected |= kept.m_GroupMask[i];
+            continue;
+        }
         affected |= 1u << i;
         if (const cTQTenura* group = property->GetTenura())
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
@@ -208,13 +220,10 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         return p.GetOwner();
     };
     // What property i adds to my value and to the opponent's. It depends on the
-    // board and on the lists within the property's group only, so it is kept
-    // with that part of the lists until the board changes; the sums are whole
-    // numbers, the same in any order.
+    // owners, buildings and mortgages of its group and on the lists within the
+    // group only.
     const auto contribution = [&](const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
     {
-        toMe = 0;
-        toOpponent = 0;
         const cTQPlayerState* owner = property.GetOwner();
         const cTQPlayerState* after = effectiveOwner(property);
         bool changesHands = false;
@@ -252,36 +261,60 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
             (after == mine ? toMe : toOpponent) += value;
         }
     };
-    for (; affected != 0; affected &= affected - 1)
+    if (!keep)
     {
-        const s32 i = std::countr_zero(affected);
-        const cTQPropertyTile* property = game->GetProperty(i);
-        if (!property)
-            continue;
-        s64 toMe = 0;
-        s64 toOpponent = 0;
-        if (!keep)
+        for (; affected != 0; affected &= affected - 1)
         {
-            contribution(*property, i, toMe, toOpponent);
-        }
-        else
-        {
-            const u32 group = kept.m_GroupMask[i];
-            const u64 key = static_cast<u64>(i) | static_cast<u64>(otherSeat) << 5 |
-                            static_cast<u64>(mGetPropertiesList.m_PropertyList & group) << 8 |
-                            static_cast<u64>(mGivePropertiesList.m_PropertyList & group) << 36;
-            sTradeValues::sEntry& e = kept.Slot(key);
-            if (e.m_Stamp != kept.m_Stamp || e.m_Key != key)
+            const s32 i = std::countr_zero(affected);
+            if (const cTQPropertyTile* property = game->GetProperty(i))
             {
-                contribution(*property, i, e.m_ToMe, e.m_ToOpponent);
-                e.m_Key = key;
-                e.m_Stamp = kept.m_Stamp;
+                s64 toMe = 0;
+                s64 toOpponent = 0;
+                contribution(*property, i, toMe, toOpponent);
+                forMe += toMe;
+                forOpponent += toOpponent;
             }
-            toMe = e.m_ToMe;
-            toOpponent = e.m_ToOpponent;
         }
-        forMe += toMe;
-        forOpponent += toOpponent;
+    }
+    // A group at a time: its members' holdings, as the owners stand to me and to
+    // the opponent, tell whether its kept part still holds.
+    const cTQPlayerState* banker = game->GetBanker();
+    while (affected != 0)
+    {
+        const s32 first = std::countr_zero(affected);
+        const u32 members = kept.m_GroupMask[first];
+        affected &= ~members;
+        u64 holdings = 0;
+        for (u32 m = members; m != 0; m &= m - 1)
+        {
+            const cTQPropertyTile& member = *game->GetProperty(std::countr_zero(m));
+            const cTQPlayerState* owner = member.GetOwner();
+            const u64 side = owner == mine ? 1 : owner == other ? 2 : owner == banker || !owner ? 0 : 3;
+            holdings = holdings << 6 | side << 4 | sTradeValues::Holding(member);
+        }
+        const u64 key = static_cast<u64>(first) | static_cast<u64>(otherSeat) << 5 |
+                        static_cast<u64>(mGetPropertiesList.m_PropertyList & members) << 7 |
+                        static_cast<u64>(mGivePropertiesList.m_PropertyList & members) << 35;
+        sTradeValues::sEntry& e = kept.Slot(key);
+        if (e.m_Stamp != kept.m_Stamp || e.m_Key != key || e.m_Holdings != holdings)
+        {
+            e.m_ToMe = 0;
+            e.m_ToOpponent = 0;
+            for (u32 m = members; m != 0; m &= m - 1)
+            {
+                const s32 i = std::countr_zero(m);
+                s64 toMe = 0;
+                s64 toOpponent = 0;
+                contribution(*game->GetProperty(i), i, toMe, toOpponent);
+                e.m_ToMe += toMe;
+                e.m_ToOpponent += toOpponent;
+            }
+            e.m_Key = key;
+            e.m_Holdings = holdings;
+            e.m_Stamp = kept.m_Stamp;
+        }
+        forMe += e.m_ToMe;
+        forOpponent += e.m_ToOpponent;
     }
     mNetValueForMe = SaturateS32(forMe);
     mNetValueForOpponent = SaturateS32(forOpponent);
@@ -293,17 +326,46 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     }
 }
 
-void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
+u8 cTQCAIClient::sTradeValues::Holding(const cTQPropertyTile& property)
 {
-    bool same = m_Stamp != 0 && version == m_Version && &game == m_pGame && m_CardValue == smGOOJValue;
-    m_CardValue = smGOOJValue;
+    // The worth reads the levels built up to the top one.
+    const s32 level = std::clamp(property.GetLevel(), 0, cTQPropertyTile::kTopLevel);
+    return static_cast<u8>(level | (property.IsMortgaged() ? 8 : 0));
+}
+
+void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlayerState* mine)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
+    const bool hasRules = rules != nullptr;
+    const s32 mortgageRate = hasRules ? rules->mMortgageRate : 0;
+    const s32 sellRate = hasRules ? rules->mSellHouseRate : 0;
+    const s32 winCondition = hasRules ? static_cast<s32>(rules->mWinCondition) : 0;
+    const bool tradeImproved = hasRules && rules->mTradeImproved;
+    bool same = m_Stamp != 0 && &game == m_pGame && sBoardVersion::GetLayout() == m_Layout &&
+                mine == m_pMine && m_CardValue == smGOOJValue && hasRules == m_HasRules &&
+                mortgageRate == m_MortgageRate && sellRate == m_SellRate && winCondition == m_WinCondition &&
+                tradeImproved == m_TradeImproved;
     for (s32 seat = 0; seat < kNumSeats; ++seat)
     {
         const cTQPlayerState* p = game.GetPlayer(seat);
         const sTQPersonalityData* personality = p ? p->m_pPersonalitySettings : nullptr;
-        same = same && personality == m_pPersonality[seat];
+        const s32 difficulty = p ? p->m_eAIDifficultyLevel : -1;
+        same = same && personality == m_pPersonality[seat] && difficulty == m_Difficulty[seat];
         m_pPersonality[seat] = personality;
+        m_Difficulty[seat] = difficulty;
     }
+    bool held = same;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = game.GetProperty(i);
+        const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
+        const u8 holding = property ? Holding(*property) : 0;
+        held = held && owner == m_Owner[i] && holding == m_Holding[i];
+        m_Owner[i] = owner;
+        m_Holding[i] = holding;
+    }
+    if (!held)
+        ++m_TradeStamp;
     if (same)
         return;
     if (m_Slots.empty())
@@ -311,19 +373,38 @@ void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
     if (m_Trades.empty())
         m_Trades.resize(kNumTradeSlots);
     ++m_Stamp;
-    m_Version = version;
     m_pGame = &game;
+    m_Layout = sBoardVersion::GetLayout();
+    m_pMine = mine;
+    m_CardValue = smGOOJValue;
+    m_HasRules = hasRules;
+    m_MortgageRate = mortgageRate;
+    m_SellRate = sellRate;
+    m_WinCondition = winCondition;
+    m_TradeImproved = tradeImproved;
+    bool closed = true;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
+        closed = closed && property != nullptr && property->GetPropertyIndex() == i;
         const cTQTenura* group = property ? property->GetTenura() : nullptr;
         u32 mask = 1u << i;
         for (s32 m = 0; group && m < group->GetNumProperties(); ++m)
-            if (const cTQPropertyTile* member = group->GetProperty(m))
-                if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
-                    mask |= 1u << member->GetPropertyIndex();
+        {
+            const cTQPropertyTile* member = group->GetProperty(m);
+            const bool fits =
+                member && member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties;
+            closed = closed && fits && member->GetTenura() == group;
+            if (fits)
+                mask |= 1u << member->GetPropertyIndex();
+        }
         m_GroupMask[i] = mask;
     }
+    // Every member of a group reads the same group.
+    for (s32 i = 0; i < kNumProperties; ++i)
+        for (u32 m = m_GroupMask[i]; closed && m != 0; m &= m - 1)
+            closed = m_GroupMask[std::countr_zero(m)] == m_GroupMask[i];
+    m_GroupsKept = closed;
 }
 
 bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)

@@ -63,6 +63,8 @@ cTQGameState::cTQGameState()
     for (cTQPlayerState& player : m_Players)
         player.m_pGameState = this;
     m_Banker.m_pGameState = this;
+    // A new game is a new board, even where an old one stood.
+    sBoardVersion::BumpLayout();
 }
 
 bool cTQGameState::AreAllPlayersAI() const
@@ -305,6 +307,7 @@ bool cTQGameState::Load(const iTQBoardData& world)
     CreateSkellanCards();
     CreateChestCards();
     (void)CustomLoad();
+    sBoardVersion::BumpLayout();
     return true;
 }
 

@@ -249,6 +249,59 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     EXPECT_NE(built, owned);
 }
 
+// The kept values are checked against the squares themselves: a mortgage or a
+// building set straight on a square (no count moves), a purchase in another
+// group and a third seat buying into a traded group each leave every kept
+// value equal to a fresh valuation, and each changes what the trades are worth.
+TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
+{
+    game.Give(kOther, 3);
+    game.Give(kOther, 39);
+    game.Give(kMe, 1);
+    game.Give(kMe, 6);
+    const auto values = [this](bool fresh)
+    {
+        if (fresh)
+            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+        std::vector<s32> out;
+        const s32 trades[][2] = {{3, -1}, {3, 6}, {39, 1}, {39, 6}};
+        for (const auto& [get, give] : trades)
+        {
+            cTQCAIClient::sStandingWorth standing; // as a check keeps them
+            client.m_pStandingWorth = &standing;
+            cTQCAIClient::cTradeFleshedOut trade = Getting(get);
+            if (give >= 0)
+                trade.mGivePropertiesList.Add(Index(give));
+            trade.RecalculateValues(&client, false);
+            client.m_pStandingWorth = nullptr;
+            out.insert(out.end(),
+                       {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize});
+        }
+        return out;
+    };
+    struct Change
+    {
+        const char* what;
+        void (*apply)(StateTest::Game&);
+    };
+    const Change changes[] = {
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a purchase in another group", [](StateTest::Game& g) { g.Give(kMe, 8); }},
+        {"a third seat buys into a traded group", [](StateTest::Game& g) { g.Give(2, 37); }},
+        {"the mortgage lifted on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = false; }},
+    };
+    std::vector<s32> before = values(true);
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        const std::vector<s32> kept = values(false);
+        EXPECT_NE(kept, before) << c.what;
+        EXPECT_EQ(kept, values(true)) << c.what;
+        before = kept;
+    }
+}
+
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
 {
     struct Case
