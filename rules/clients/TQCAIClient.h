@@ -139,10 +139,14 @@ public:
         bool m_TradeValuesChecked = false;
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
+        // Per seat: the player whose trades were found keepable in this check.
+        const cTQPlayerState* m_KeptWith[kNumSeats] = {};
     };
     sStandingWorth* m_pStandingWorth = nullptr;
     // Whether property (at index) can change hands, as kept for the running check.
-    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index) const;
+    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
+    // Checks the kept trade values against the board, once a check.
+    void RefreshTradeValues();
     // The parts of the trade valuation kept from one trade check or answer to
     // an offer to the next. What one group of properties (or a property
     // without a group) adds to my value and to the opponent's, for one
@@ -161,7 +165,7 @@ public:
         struct sEntry
         {
             u64 m_Key = 0;
-            u64 m_Holdings = 0; // the group's owners, levels and mortgages it was worked out on
+            u64 m_Holdings = 0; // the group's holdings it was worked out on
             u64 m_Stamp = 0;    // the valid entries carry the current stamp
             s64 m_ToMe = 0;
             s64 m_ToOpponent = 0;
@@ -184,16 +188,23 @@ public:
         // Whether every property's group mask holds exactly its group's members
         // and each member's mask is the same: only then are group entries kept.
         bool m_GroupsKept = false;
-        // Per property, as the whole trades were kept with them: the owner and
-        // the building level and mortgage (Holding).
+        // Per property, as the whole trades were kept with them: the owner,
+        // the building level and the mortgage; and which properties can be
+        // traded, as far as asked (kept as long).
         const cTQPlayerState* m_Owner[kNumProperties] = {};
-        u8 m_Holding[kNumProperties] = {};
+        s32 m_Level[kNumProperties] = {};
+        bool m_Mortgaged[kNumProperties] = {};
+        u32 m_TradableKnown = 0;
+        u32 m_Tradable = 0;
+        // Per group, at its lowest member: the members' owners (by seat) and
+        // holdings as the running check found them.
+        u32 m_GroupHoldings[kNumProperties] = {};
 
-        // Drops what no longer holds for this game, board and seat (mine).
+        // Drops what no longer holds for this game, board and seat (mine), and
+        // reads the holdings for the check that starts.
         void Refresh(const cTQGameState& game, const cTQPlayerState* mine);
-        // A property's building level (as its worth reads it) and mortgage in
-        // one small number.
-        [[nodiscard]] static u8 Holding(const cTQPropertyTile& property);
+        // Starts over for this game, board and seat: new stamps, the group masks.
+        void Relayout(const cTQGameState& game, const cTQPlayerState* mine);
         [[nodiscard]] sEntry& Slot(u64 key)
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
@@ -277,6 +288,26 @@ public:
 
     // The worth of a get-out-of-jail card in trades: half the bail.
     static s32 smGOOJValue;
+
+    // A trade's values before they are held to 32 bits: the parts a property
+    // added to one of its lists moves.
+    struct sTradeSums
+    {
+        s64 m_ForMe = 0;
+        s64 m_ForOpponent = 0;
+        s64 m_Received = 0; // the worth of the properties I get
+        s64 m_Given = 0;
+    };
+    // Whether the trade's values are kept while the running check lasts (its
+    // first use checks what was kept against the board).
+    [[nodiscard]] bool KeepsTradeValues(const cTradeFleshedOut& trade);
+    // A kept trade's sums, from the kept parts of the groups it touches.
+    void KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums);
+    // The kept trade, whose sums are given, with the property at index (mine:
+    // to my give list, else to my get list; on neither list yet) added, its
+    // values as RecalculateValues gives them, into out.
+    void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
+                           cTradeFleshedOut& out);
 
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.
