@@ -4,86 +4,34 @@
 // with the flags and material the first eight bytes pick, also with the
 // environment-reflection flag. Frames run on the stepped clock; a frame whose
 // stream has filled is ended and the next begun.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
+#include "bench/BenchScene.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
-#include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
-#include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneReflection.h"
-#include "shadercore/Screen.h"
 
 namespace
 {
-class HeapAllocator final : public Jx::Allocator::ITaggedAllocator
-{
-public:
-    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 32, 0); }
-    void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32 offset) override
-    {
-        return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, name, flags, align < 32 ? 32 : align,
-                                                             offset);
-    }
-    void Free(void* block, u32 size) override { KESTRA::GlobalAllocator::GetSingleton().Free(block, size); }
-    void* Alloc(u32 size, const Jx::TagValuePair&) override { return Alloc(size, "", 0); }
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-};
-
-void StepOneMillisecond()
-{
-    OSAdvanceClock(OSMillisecondsToTicks(1));
-}
-
-// Runs fn while a helper thread moves the stepped clock (the screen's waits).
-template <typename Fn> void WithMovingClock(Fn fn)
-{
-    std::atomic<bool> done{false};
-    std::thread stepper(
-        [&done]
-        {
-            while (!done.load())
-            {
-                OSAdvanceClock(OSMillisecondsToTicks(1));
-                std::this_thread::yield();
-            }
-        });
-    fn();
-    done.store(true);
-    stepper.join();
-}
-
 constexpr u32 kSceneBytes = 4u << 20;
 constexpr u32 kBlockBytes = 16u << 10;
 short s_Materials[3] = {-1, -1, -1};
 
 bool Start()
 {
-    static HeapAllocator s_Heap;
-    static u8* s_pScene = nullptr;
-    OSUseSteppedClock(true);
     EngineMaterialManager::Init(nullptr);
-    WithMovingClock([]
-                    { Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &s_Heap); });
-    s_pScene =
-        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(kSceneBytes, "scene", 0, 128, 0));
-    bool ok = false;
-    WithMovingClock([&ok] { ok = Scene::Init(s_pScene, kSceneBytes, 2); });
-    if (!ok)
+    if (!OpenHostScene(kSceneBytes, 2, "scene", false))
     {
         return false;
     }
     Scene::SetWaitStep(&StepOneMillisecond);
-    GXHostSetRecordOnly(true);
     s_Materials[0] =
         EngineMaterialManager::_Register_Material(EngineMaterialManager::kNoTexture, 3, 0, 0, "a");
     s_Materials[1] =

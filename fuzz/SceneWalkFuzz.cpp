@@ -3,22 +3,19 @@
 // primitive pointers into the bytes or the frame's stream) and the primitives
 // and display lists they point at; the frame is walked and its main list
 // executed, the graphics processor recording only.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
+#include "bench/BenchScene.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
-#include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
-#include "shadercore/Screen.h"
 
 namespace
 {
@@ -29,11 +26,6 @@ constexpr u32 kMaxRecords = 256;
 u8* s_pArea = nullptr;
 short s_Materials[kMaterials];
 
-void StepOneMillisecond()
-{
-    OSAdvanceClock(OSMillisecondsToTicks(1));
-}
-
 bool Start()
 {
     static bool s_bStarted = false;
@@ -43,27 +35,10 @@ bool Start()
         return s_bOk;
     }
     s_bStarted = true;
-    OSUseSteppedClock(true);
-    std::atomic<bool> done{false};
-    std::thread stepper(
-        [&done]
-        {
-            while (!done.load())
-            {
-                OSAdvanceClock(OSMillisecondsToTicks(1));
-                std::this_thread::yield();
-            }
-        });
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &heap);
-    const u32 bytes = 4u << 20;
-    s_bOk = Scene::Init(heap.Alloc(bytes, "SceneWalkFuzz", 0, 128, 0), bytes, 2);
-    done.store(true);
-    stepper.join();
+    s_bOk = OpenHostScene(4u << 20, 2, "SceneWalkFuzz", false);
     Scene::SetWaitStep(&StepOneMillisecond);
-    GXHostSetRecordOnly(true);
     GXHostSetThreads(1);
-    EngineMaterialManager::Init(&heap);
+    EngineMaterialManager::Init(&KESTRA::GlobalAllocator::GetSingleton());
     s_pArea = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kAreaSize, 64));
     // Sort types 2, 1 and 3; shaders and blend modes vary below.
     for (u32 i = 0; i < kMaterials; ++i)

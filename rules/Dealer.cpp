@@ -44,10 +44,7 @@ bool cTQCDealer::Send(u32 destination, TT type, const u8* payload, u32 size)
     cPacketHandler::sPacket& packet = m_SendPacket;
     packet.uiDestinationID = destination;
     packet.uiMessageID = type;
-    if (payload != nullptr && size > 0)
-        packet.mData.assign(payload, payload + size);
-    else
-        packet.mData.clear();
+    cPacketHandler::SetPayload(packet, payload, payload != nullptr ? size : 0);
     return m_PacketHandler.SendMsg(destination, packet, kNoUID);
 }
 

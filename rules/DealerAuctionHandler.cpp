@@ -8,15 +8,6 @@ namespace AuctionSupportClasses
 namespace
 {
 
-// The whole part of the slide over seconds.
-u32 SlideAmount(f32 seconds)
-{
-    if (seconds <= 0.0f)
-        return 0;
-    const f32 slide = static_cast<f32>(DealerAuctionHandler::kSlideRate) * seconds;
-    return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
-}
-
 // The time a timer would hold after an update at game time nowMs; false for
 // the states whose update does more than add or take away the elapsed time.
 bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
@@ -45,18 +36,6 @@ bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
 }
 
 } // namespace
-
-u32 DealerAuctionHandler::SlidBid(u32 p, f32 seconds) const
-{
-    const u32 bid = m_LastKnownBidAmount[p];
-    const u32 slide = SlideAmount(seconds);
-    u32 result = bid;
-    if (m_CurrentInputDirection[p] == UP)
-        result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
-    else if (m_CurrentInputDirection[p] == DOWN)
-        result = bid > slide ? bid - slide : 0;
-    return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
-}
 
 void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
 {
@@ -128,7 +107,7 @@ void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
     if (timer.m_State != GameTimer::STATE_STOPPED &&
         (m_CurrentInputDirection[p] == UP || m_CurrentInputDirection[p] == DOWN))
     {
-        timer.Update();
+        AdvanceTimer(timer);
         const u32 jumped = m_LastKnownBidAmount[p];
         // The slide so far is folded in on top of the jump.
         const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
@@ -150,18 +129,6 @@ void DealerAuctionHandler::OverWriteBidAmount(u32 p, u32 amount)
 {
     if (p < kMaxPlayers && !m_EndState)
         m_LastKnownBidAmount[p] = amount;
-}
-
-u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 p)
-{
-    if (p >= kMaxPlayers)
-        return 0;
-    GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    if (timer.m_State != GameTimer::STATE_STOPPED)
-        timer.Update();
-    const f32 seconds = static_cast<f32>(timer.m_Time) / 1000.0f;
-    m_TimeElapsedSinceLastBid[p] = seconds;
-    return SlidBid(p, seconds);
 }
 
 bool DealerAuctionHandler::BidAmountAt(u32 p, u32 nowMs, u32& amount) const

@@ -9,6 +9,7 @@
 // clock (GameTimer). Main thread only.
 #pragma once
 
+#include "foundation/loop/Clocks.h"
 #include "foundation/services/GameTimer.h"
 #include "platform/os/OSTypes.h"
 #include "rules/state/TenuraProfile.h"
@@ -68,7 +69,15 @@ public:
     [[nodiscard]] f32 AuctionTimeLeft();
     void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
     void OverWriteBidAmount(u32 playerIndex, u32 amount);
-    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
+    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex)
+    {
+        if (playerIndex >= kMaxPlayers)
+            return 0;
+        AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
+        const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
+        m_TimeElapsedSinceLastBid[playerIndex] = seconds;
+        return SlidBid(playerIndex, seconds);
+    }
     // Read ahead without changing anything: the bid CalculateLatestBidAmount
     // would answer at game time nowMs (whole milliseconds) with no change to the
     // slider before then; false when the seat's timer cannot be read ahead (a
@@ -90,8 +99,40 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // The whole part of the slide over seconds.
+    [[nodiscard]] static u32 SlideAmount(f32 seconds)
+    {
+        if (seconds <= 0.0f)
+            return 0;
+        const f32 slide = static_cast<f32>(kSlideRate) * seconds;
+        return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
+    }
     // The bid with the slide since the last change, capped at the ceiling.
-    [[nodiscard]] u32 SlidBid(u32 playerIndex, f32 seconds) const;
+    [[nodiscard]] u32 SlidBid(u32 p, f32 seconds) const
+    {
+        const u32 bid = m_LastKnownBidAmount[p];
+        const u32 slide = SlideAmount(seconds);
+        u32 result = bid;
+        if (m_CurrentInputDirection[p] == UP)
+            result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
+        else if (m_CurrentInputDirection[p] == DOWN)
+            result = bid > slide ? bid - slide : 0;
+        return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
+    }
+    // A timer's update. A slider's timer counts up without a limit the whole
+    // auction; that update is done here in place, every other takes the timer's own.
+    static void AdvanceTimer(GameTimer& timer)
+    {
+        if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
+            !timer.m_bDeferredReset)
+        {
+            const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+            timer.m_Time += now - timer.m_LastTickTime;
+            timer.m_LastTickTime = now;
+        }
+        else if (timer.m_State != GameTimer::STATE_STOPPED)
+            timer.Update();
+    }
 
     const cTenuraProfile::ClassicRuleSet* m_pRules = nullptr;
     Tenz::iTQPresenterGameScene* m_pAudio = nullptr;

@@ -14,45 +14,25 @@ u32 sPacketBuffer::FreeBytes() const
     return m_uiBufferSize - static_cast<u32>(m_pWriteHead - m_pBuffer);
 }
 
-bool sPacketBuffer::Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack)
+bool sPacketBuffer::TakeWaiting(u32& sender, cPacketHandler::sPacket& packet)
 {
-    if (m_pBuffer == nullptr)
-        return false;
-    if (m_pWriteHead == nullptr)
-        m_pWriteHead = m_pBuffer;
-    const u64 needed = u64{cPacketHandler::kRecordHeaderSize} + payload.size() + slack;
-    const u32 room = FreeBytes();
-    if (needed > room)
-        return false;
-    const u32 written =
-        cPacketHandler::WriteRecord(std::span<u8>(m_pWriteHead, room), sender, destination, type, payload);
-    if (written == 0)
-        return false;
-    m_pWriteHead += written;
-    if (m_pReadHead == nullptr)
-        m_pReadHead = m_pBuffer;
-    ++m_uiNumMessagesWaiting;
-    return true;
-}
-
-bool sPacketBuffer::Take(u32& sender, cPacketHandler::sPacket& packet)
-{
-    if (m_pReadHead == nullptr)
-        return false;
     const u8* end = m_pWriteHead != nullptr ? m_pWriteHead : m_pBuffer;
     if (m_pBuffer == nullptr || m_pReadHead < m_pBuffer || m_pReadHead > end)
     {
         Rewind();
         return false;
     }
-    Bytes::ByteReader in(m_pReadHead, static_cast<std::size_t>(end - m_pReadHead));
-    if (m_uiNumMessagesWaiting == 0 || !cPacketHandler::ReadRecord(in, sender, packet))
+    const u32 taken = m_uiNumMessagesWaiting == 0
+                          ? 0
+                          : cPacketHandler::TakeRecord(
+                                m_pReadHead, static_cast<std::size_t>(end - m_pReadHead), sender, packet);
+    if (taken == 0)
     {
         OSReport("Packet buffer damaged: %u waiting messages dropped\n", m_uiNumMessagesWaiting);
         Rewind();
         return false;
     }
-    m_pReadHead += in.tell();
+    m_pReadHead += taken;
     if (--m_uiNumMessagesWaiting == 0)
         Rewind();
     return true;

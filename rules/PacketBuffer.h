@@ -6,6 +6,7 @@
 // does not own its bytes; the transport that allocates them frees them.
 #pragma once
 
+#include <cstring>
 #include <span>
 
 #include "rules/PacketHandler.h"
@@ -26,15 +27,40 @@ struct sPacketBuffer
     [[nodiscard]] u32 FreeBytes() const;
     // Appends one record when it fits with slack bytes to spare after it.
     // False, and nothing written, otherwise.
-    [[nodiscard]] bool Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack);
+    [[nodiscard]] bool Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack)
+    {
+        if (m_pBuffer == nullptr)
+            return false;
+        if (m_pWriteHead == nullptr)
+            m_pWriteHead = m_pBuffer;
+        const std::size_t room = m_uiBufferSize - static_cast<std::size_t>(m_pWriteHead - m_pBuffer);
+        const std::size_t size = payload.size();
+        if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
+            return false;
+        cPacketHandler::StoreRecordHeader(m_pWriteHead, sender, destination, type, static_cast<u32>(size));
+        if (size != 0)
+            std::memcpy(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        m_pWriteHead += cPacketHandler::kRecordHeaderSize + size;
+        if (m_pReadHead == nullptr)
+            m_pReadHead = m_pBuffer;
+        ++m_uiNumMessagesWaiting;
+        return true;
+    }
     // Takes the oldest record. False when none waits, and also when the waiting
     // bytes do not hold a whole record: the queue is then emptied, because the
     // records after a damaged one cannot be found.
-    [[nodiscard]] bool Take(u32& sender, cPacketHandler::sPacket& packet);
+    [[nodiscard]] bool Take(u32& sender, cPacketHandler::sPacket& packet)
+    {
+        return m_pReadHead != nullptr && TakeWaiting(sender, packet);
+    }
     // Empties the queue: read head null, write head at the start, count 0.
     void Rewind();
     // Forgets the heads and counts (the bytes stay allocated).
     void Reset();
+
+private:
+    // Take once a read head is set.
+    [[nodiscard]] bool TakeWaiting(u32& sender, cPacketHandler::sPacket& packet);
 };
 
 } // namespace Tenz

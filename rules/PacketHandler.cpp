@@ -6,18 +6,6 @@
 namespace Tenz
 {
 
-namespace
-{
-// A word as its big-endian bytes lie in memory.
-u32 BigEndian(u32 v)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap32(v);
-    else
-        return v;
-}
-} // namespace
-
 u32 cPacketHandler::s_ClientUID = kFirstClientUID;
 bool cPacketHandler::s_UseNetwork = false;
 
@@ -62,30 +50,23 @@ u32 cPacketHandler::WriteRecord(std::span<u8> out, u32 sender, u32 destination, 
     if (payload.size() > out.size() || out.size() - payload.size() < kRecordHeaderSize)
         return 0;
     // Checked once above: the header and the payload fit.
-    u8* at = out.data();
-    const u32 header[4] = {BigEndian(sender), BigEndian(destination), BigEndian(type),
-                           BigEndian(static_cast<u32>(payload.size()))};
-    static_assert(sizeof header == kRecordHeaderSize);
-    std::memcpy(at, header, sizeof header);
+    StoreRecordHeader(out.data(), sender, destination, type, static_cast<u32>(payload.size()));
     if (!payload.empty())
-        std::memcpy(at + kRecordHeaderSize, payload.data(), payload.size());
+        std::memcpy(out.data() + kRecordHeaderSize, payload.data(), payload.size());
     return static_cast<u32>(kRecordHeaderSize + payload.size());
 }
 
 bool cPacketHandler::ReadRecord(Bytes::ByteReader& in, u32& sender, sPacket& packet)
 {
-    const std::span<const u8> header = in.bytes(kRecordHeaderSize);
-    if (!in.ok())
+    const std::size_t rest = in.remaining();
+    const u32 taken = rest == 0 ? 0 : TakeRecord(in.data().data() + in.tell(), rest, sender, packet);
+    if (taken == 0)
+    {
+        // Marks the reader failed, as a read past its end does.
+        (void)in.skip(rest + 1);
         return false;
-    const u32 length = Bytes::LoadBE32(header.data() + 12);
-    const std::span<const u8> payload = in.bytes(length);
-    if (!in.ok())
-        return false;
-    sender = Bytes::LoadBE32(header.data());
-    packet.uiDestinationID = Bytes::LoadBE32(header.data() + 4);
-    packet.uiMessageID = Bytes::LoadBE32(header.data() + 8);
-    packet.mData.assign(payload.begin(), payload.end());
-    return true;
+    }
+    return in.skip(taken);
 }
 
 } // namespace Tenz

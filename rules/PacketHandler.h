@@ -14,6 +14,8 @@
 // All participants run on the main thread; nothing here takes a lock.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -93,8 +95,59 @@ public:
     // untouched, when the header or the payload runs past the reader's end.
     [[nodiscard]] static bool ReadRecord(Bytes::ByteReader& in, u32& sender, sPacket& packet);
 
+    // Makes the size bytes at payload the packet's payload (none for size 0).
+    static void SetPayload(sPacket& packet, const u8* payload, std::size_t size)
+    {
+        std::vector<u8>& data = packet.mData;
+        if (size <= data.size())
+        {
+            // One copy, then the size cut to the payload's.
+            if (size != 0)
+                std::memcpy(data.data(), payload, size);
+            data.resize(size);
+        }
+        else
+            data.assign(payload, payload + size);
+    }
+    // Writes a record's header at out, which must hold kRecordHeaderSize bytes.
+    static void StoreRecordHeader(u8* out, u32 sender, u32 destination, u32 type, u32 length)
+    {
+        const u32 header[4] = {BigEndian(sender), BigEndian(destination), BigEndian(type), BigEndian(length)};
+        static_assert(sizeof header == kRecordHeaderSize);
+        std::memcpy(out, header, sizeof header);
+    }
+    // Reads the record at the start of the size bytes at in into sender and
+    // packet. Answers the bytes it takes, or 0, with sender and packet untouched,
+    // when the header or the payload runs past size.
+    [[nodiscard]] static u32 TakeRecord(const u8* in, std::size_t size, u32& sender, sPacket& packet)
+    {
+        if (size < kRecordHeaderSize)
+            return 0;
+        u32 header[4];
+        std::memcpy(header, in, sizeof header);
+        const u32 length = BigEndian(header[3]);
+        if (length > size - kRecordHeaderSize)
+            return 0;
+        sender = BigEndian(header[0]);
+        packet.uiDestinationID = BigEndian(header[1]);
+        packet.uiMessageID = BigEndian(header[2]);
+        const u8* payload = in + kRecordHeaderSize;
+        SetPayload(packet, payload, length);
+        return kRecordHeaderSize + length;
+    }
+
     static u32 s_ClientUID;   // the next client id to hand out
     static bool s_UseNetwork; // online routing: every address above 7 goes to the router
+
+private:
+    // A word as its big-endian bytes lie in memory, and back.
+    static constexpr u32 BigEndian(u32 v)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return __builtin_bswap32(v);
+        else
+            return v;
+    }
 };
 
 } // namespace Tenz

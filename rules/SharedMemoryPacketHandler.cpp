@@ -30,42 +30,16 @@ void cSharedMemoryPacketHandler::Deinit()
         m_MessageBuffers[m_uiBufferIndex].Reset();
 }
 
-sPacketBuffer* cSharedMemoryPacketHandler::ResolveDestination(u32 id)
+bool cSharedMemoryPacketHandler::RefuseAddress(u32 destination)
 {
-    if (s_UseNetwork)
-    {
-        if (id > kNumMessageBuffers)
-            return &m_MessageBuffers[kRouterUID];
-    }
-    else
-    {
-        if (id >= kFirstSimulatorID && id <= kAllSimulatorsAddress)
-            return &m_MessageBuffers[kSimulatorBufferUID];
-        if (id == kDealerAddress)
-            return &m_MessageBuffers[kDealerUID];
-    }
-    return id < kNumMessageBuffers ? &m_MessageBuffers[id] : nullptr;
+    OSReport("Packet address %u has no buffer!\n", destination);
+    return false;
 }
 
-bool cSharedMemoryPacketHandler::SendMsg(u32 destination, const sPacket& packet, u32 sender)
+bool cSharedMemoryPacketHandler::RefuseSize()
 {
-    sPacketBuffer* buffer = ResolveDestination(destination);
-    if (buffer == nullptr)
-    {
-        OSReport("Packet address %u has no buffer!\n", destination);
-        return false;
-    }
-    if (sender == kNoUID)
-        sender = m_uiUID;
-    if (!buffer->Append(sender, packet.uiDestinationID, packet.uiMessageID, packet.mData, kRecordSlack))
-    {
-        OSReport("Message exceeds buffer size!\n");
-        return false;
-    }
-    if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
-        s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext, static_cast<u32>(buffer - m_MessageBuffers),
-                                   sender, packet);
-    return true;
+    OSReport("Message exceeds buffer size!\n");
+    return false;
 }
 
 bool cSharedMemoryPacketHandler::SendMsgToAll(const sPacket& packet)
@@ -77,13 +51,6 @@ bool cSharedMemoryPacketHandler::SendMsgToAll(const sPacket& packet)
             all = false;
     }
     return all;
-}
-
-bool cSharedMemoryPacketHandler::ReceiveMsg(u32& sender, sPacket& packet)
-{
-    if (m_uiBufferIndex >= kNumMessageBuffers)
-        return false;
-    return m_MessageBuffers[m_uiBufferIndex].Take(sender, packet);
 }
 
 void cSharedMemoryPacketHandler::CreateMessageBuffers(u32 size)

@@ -34,11 +34,27 @@ public:
     bool Init(cPacketHandler* other) override;
     // Empties this handler's queue (its bytes stay allocated).
     void Deinit() override;
-    bool SendMsg(u32 destination, const sPacket& packet, u32 sender) override;
+    bool SendMsg(u32 destination, const sPacket& packet, u32 sender) override
+    {
+        sPacketBuffer* buffer = ResolveDestination(destination);
+        if (buffer == nullptr)
+            return RefuseAddress(destination);
+        if (sender == kNoUID)
+            sender = m_uiUID;
+        if (!buffer->Append(sender, packet.uiDestinationID, packet.uiMessageID, packet.mData, kRecordSlack))
+            return RefuseSize();
+        if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
+            s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
+                                       static_cast<u32>(buffer - m_MessageBuffers), sender, packet);
+        return true;
+    }
     // Sends to every id 0 to 6 except this handler's own; true only when every
     // send succeeded.
     bool SendMsgToAll(const sPacket& packet) override;
-    bool ReceiveMsg(u32& sender, sPacket& packet) override;
+    bool ReceiveMsg(u32& sender, sPacket& packet) override
+    {
+        return m_uiBufferIndex < kNumMessageBuffers && m_MessageBuffers[m_uiBufferIndex].Take(sender, packet);
+    }
     void SetHostingDealer(bool) override {}
     u32 GetUID() const override { return m_uiUID; }
 
@@ -48,7 +64,22 @@ public:
     // Frees every allocated queue and clears its heads and count.
     static void DestroyMessageBuffers();
     // The queue an address resolves to, null when it has none.
-    [[nodiscard]] static sPacketBuffer* ResolveDestination(u32 id);
+    [[nodiscard]] static sPacketBuffer* ResolveDestination(u32 id)
+    {
+        if (s_UseNetwork)
+        {
+            if (id > kNumMessageBuffers)
+                return &m_MessageBuffers[kRouterUID];
+        }
+        else
+        {
+            if (id >= kFirstSimulatorID && id <= kAllSimulatorsAddress)
+                return &m_MessageBuffers[kSimulatorBufferUID];
+            if (id == kDealerAddress)
+                return &m_MessageBuffers[kDealerUID];
+        }
+        return id < kNumMessageBuffers ? &m_MessageBuffers[id] : nullptr;
+    }
 
     // The game's multiplayer mode, read by Init: true for an online game. The game
     // module sets it before its participants are initialised; it stays false in
@@ -72,6 +103,10 @@ public:
     u32 m_uiBufferIndex = kNumMessageBuffers; // kNumMessageBuffers: no queue
 
 private:
+    // The reports of a refused send; both answer false.
+    static bool RefuseAddress(u32 destination);
+    static bool RefuseSize();
+
     static bool s_bOnlineMultiplayer;
 };
 

@@ -68,10 +68,7 @@ bool cTQCSimulator::SendPacket(u32 destination, TT type, const u8* payload, u32 
     cPacketHandler::sPacket& packet = m_SendPacket;
     packet.uiDestinationID = destination;
     packet.uiMessageID = type;
-    if (payload != nullptr && size > 0)
-        packet.mData.assign(payload, payload + size);
-    else
-        packet.mData.clear();
+    cPacketHandler::SetPayload(packet, payload, payload != nullptr ? size : 0);
     return m_PacketHandler.SendMsg(destination, packet, kNoUID);
 }
 
@@ -92,17 +89,6 @@ bool cTQCSimulator::SendReadyPayload(u32 destination, TT type, u32 id, u32 state
     u8 buffer[kPayloadSize];
     const u32 size = TransactionHelper::SetReadyMessage(r, buffer, sizeof(buffer));
     return size > 0 && SendPacket(destination, type, buffer, size);
-}
-
-u32 cTQCSimulator::GetClientAddress(u32 player) const
-{
-    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
-    {
-        const sSimulatorPlayer* local = m_pLocalPlayers[i];
-        if (local != nullptr && local->m_GlobalPlayerID == player && local->m_ClientID >= 0)
-            return static_cast<u32>(local->m_ClientID);
-    }
-    return kNoUID;
 }
 
 void cTQCSimulator::SendReadyMessage()
@@ -260,14 +246,6 @@ cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetLocalSimPlayerByGlobalID(u32 
         if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
             return m_pLocalPlayers[i];
     return nullptr;
-}
-
-bool cTQCSimulator::IsPlayerLocal(u32 id) const
-{
-    for (u32 i = 0; i < m_NumLocalPlayers; ++i)
-        if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
-            return true;
-    return false;
 }
 
 void cTQCSimulator::SetPlayerReady(u32 id, bool ready)

@@ -197,7 +197,13 @@ public:
     }
     [[nodiscard]] sSimulatorPlayer* GetGlobalSimPlayerByGlobalID(u32 id);
     [[nodiscard]] sSimulatorPlayer* GetLocalSimPlayerByGlobalID(u32 id);
-    [[nodiscard]] bool IsPlayerLocal(u32 id) const;
+    [[nodiscard]] bool IsPlayerLocal(u32 id) const
+    {
+        for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+            if (m_pLocalPlayers[i] != nullptr && m_pLocalPlayers[i]->m_GlobalPlayerID == id)
+                return true;
+        return false;
+    }
     // The first active seat (0 when none is).
     [[nodiscard]] u32 GetActivePlayerID() const
     {
@@ -360,7 +366,16 @@ public:
     bool SendIdMessage(u32 destination, TT type, u32 id);
     bool SendReadyPayload(u32 destination, TT type, u32 id, u32 state);
     // The packet address of the player's client when it is local, else kNoUID.
-    [[nodiscard]] u32 GetClientAddress(u32 player) const;
+    [[nodiscard]] u32 GetClientAddress(u32 player) const
+    {
+        for (u32 i = 0; i < m_NumLocalPlayers; ++i)
+        {
+            const sSimulatorPlayer* local = m_pLocalPlayers[i];
+            if (local != nullptr && local->m_GlobalPlayerID == player && local->m_ClientID >= 0)
+                return static_cast<u32>(local->m_ClientID);
+        }
+        return kNoUID;
+    }
 
     // Buying, rent, auctions, building, accounts, bankruptcy
     //

@@ -5,6 +5,7 @@
 // 32-bit wrap-around arithmetic, written unsigned.
 #include "uiruntime/KyvGlobalFunctions.h"
 
+#include "foundation/core/DigitValue.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvSharedMethods.h"
@@ -148,8 +149,8 @@ KyvValue* ParseInt(KyvValue*, int nParams)
     u32 value = 0;
     for (; *p; ++p)
     {
-        const int d = KyvDigitValue(*p);
-        if (d >= radix)
+        const int d = DigitValue(static_cast<unsigned char>(*p));
+        if (d == kNotDigit || d >= radix)
             break;
         value = value * static_cast<u32>(radix) + static_cast<u32>(d);
         digits = true;
@@ -227,20 +228,14 @@ constexpr Global kGlobals[] = {
 constexpr int kNumGlobals = sizeof kGlobals / sizeof kGlobals[0];
 KyvNativeFunction* sGlobals[kNumGlobals] = {};
 
-int HexDigit(char c)
-{
-    const int d = KyvDigitValue(c);
-    return d < 16 ? d : -1;
-}
-
 // Two characters after "%": read as hexadecimal while they are hex digits;
 // a first character that is none gives the second itself.
 char Escape2Char(char a, char b)
 {
-    const int ha = HexDigit(a);
+    const int ha = HexDigitValue(static_cast<unsigned char>(a));
     if (ha < 0)
         return b;
-    const int hb = HexDigit(b);
+    const int hb = HexDigitValue(static_cast<unsigned char>(b));
     if (hb < 0)
         return static_cast<char>(ha);
     return static_cast<char>(ha * 16 + hb);
@@ -337,7 +332,7 @@ JxStringC KyvUnescape(const char* p)
             }
             if (!p[2])
             {
-                const int h = HexDigit(p[1]);
+                const int h = HexDigitValue(static_cast<unsigned char>(p[1]));
                 if (h > 0)
                 {
                     const char ch = static_cast<char>(h);

@@ -1,7 +1,5 @@
 #include "entities/modules/ModuleEvents.h"
 
-#include <cstring>
-
 #include "entities/Blueprint.h"
 #include "entities/Enums/FXParams.h"
 #include "entities/ManagerBlueprint.h"
@@ -62,20 +60,6 @@ s32 RegisterScriptName(const std::string& name)
 void TakeScriptName(std::string& name, s32 literalId)
 {
     name = GetScriptHost().GetStringLiteral(literalId);
-}
-
-s32 FloatBits(f32 value)
-{
-    s32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-f32 BitsFloat(s32 bits)
-{
-    f32 value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 } // namespace Entities

@@ -9,6 +9,7 @@
 // looked up, -1 for none, else the script host's id. Main thread only.
 #pragma once
 
+#include <bit>
 #include <string>
 
 #include "entities/Entity.h"
@@ -41,7 +42,7 @@ void TriggerEvent(Entity& entity, s32 messageId, s32& scriptId, const std::strin
                   const ResourceIdentifier& blueprintParam);
 
 // Runs blueprint fxId on entity with default parameters whose calling seed is
-// seed; an unknown id runs nothing.
+// seed (the module's); an unknown id runs nothing.
 void RunEffectBlueprint(Entity& entity, u32 fxId, s32 seed);
 
 // Script access to a string attribute: the literal's id, and the text of an id.
@@ -49,7 +50,13 @@ s32 RegisterScriptName(const std::string& name);
 void TakeScriptName(std::string& name, s32 literalId);
 
 // The raw bits of a float and back, as scripts pass them.
-s32 FloatBits(f32 value);
-f32 BitsFloat(s32 bits);
+[[nodiscard]] inline s32 FloatBits(f32 value)
+{
+    return std::bit_cast<s32>(value);
+}
+[[nodiscard]] inline f32 BitsFloat(s32 bits)
+{
+    return std::bit_cast<f32>(bits);
+}
 
 } // namespace Entities

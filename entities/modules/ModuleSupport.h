@@ -1,9 +1,8 @@
-// Small helpers the interaction modules share: table names by hash, floats as
-// script words, effect blueprints run on an entity; and the shared declarations
+// Small helpers the interaction modules share: table names by hash and look-ups
+// by id; with what every module folder shares (ModuleEvents.h: floats as script
+// words, effect blueprints run on an entity) and the shared declarations
 // (ModuleDeclare.h).
 #pragma once
-
-#include <bit>
 
 #include "entities/Blueprint.h"
 #include "entities/Entity.h"
@@ -11,6 +10,7 @@
 #include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "entities/modules/ModuleEvents.h"
 #include "foundation/core/ElfHash.h"
 #include "platform/os/OSTypes.h"
 
@@ -21,12 +21,6 @@ namespace Entities
 [[nodiscard]] constexpr bool IsTable(s32 variableEnumTypeHash, u32 tableHash)
 {
     return static_cast<u32>(variableEnumTypeHash) == tableHash;
-}
-
-// A float handed to a script as its 32-bit pattern.
-[[nodiscard]] inline s32 FloatWord(f32 value)
-{
-    return std::bit_cast<s32>(value);
 }
 
 // The loaded blueprint of that id, or null (also without a manager).
@@ -40,19 +34,6 @@ namespace Entities
 {
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
     return manager != nullptr ? manager->FindEntity(entityId) : nullptr;
-}
-
-// Runs an effect blueprint on the entity with default parameters whose calling
-// seed is the module's seed; an unknown id runs nothing. Answers whether it ran.
-inline bool RunEffectBlueprint(Entity& entity, u32 blueprintId, s32 moduleSeed)
-{
-    Blueprint* effect = FindBlueprint(blueprintId);
-    if (effect == nullptr)
-        return false;
-    FXParams params;
-    params.SetParam(FXParamType::CALLING_SEED, moduleSeed);
-    effect->Execute(entity, kNoEntity, &params);
-    return true;
 }
 
 } // namespace Entities

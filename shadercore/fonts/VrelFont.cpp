@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "foundation/core/DigitValue.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -75,21 +76,12 @@ u32 ReadHexDigits(const u16* text, u32 count)
     u32 value = 0;
     for (u32 i = 0; i < count; ++i)
     {
-        const u32 c = text[i];
-        u32 d = 0;
-        if (c - '0' <= 9u)
-        {
-            d = c - '0';
-        }
-        else if ((c | 0x20u) - 'a' <= 5u)
-        {
-            d = (c | 0x20u) - 'a' + 10;
-        }
-        else
+        const int d = HexDigitValue(text[i]);
+        if (d < 0)
         {
             return GetHexValueU32(text, count);
         }
-        value = value * 16 + d;
+        value = value * 16 + static_cast<u32>(d);
     }
     return value;
 }
@@ -334,26 +326,16 @@ u32 GetHexValueU32(const u16* text, u32 count)
     u32 i = 0;
     const auto at = [&](u32 k)
     { return k < count && text[k] != 0 ? static_cast<u8>(text[k] & 0xFF) : u8{0}; };
-    const auto digit = [](u8 c) -> s32
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     while (at(i) == ' ' || (at(i) >= '\t' && at(i) <= '\r'))
         ++i;
     const bool negative = at(i) == '-';
     if (at(i) == '-' || at(i) == '+')
         ++i;
-    if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X') && digit(at(i + 2)) >= 0)
+    if (at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X') && HexDigitValue(at(i + 2)) >= 0)
         i += 2;
     u32 value = 0;
-    for (; digit(at(i)) >= 0; ++i)
-        value = value * 16 + static_cast<u32>(digit(at(i)));
+    for (; HexDigitValue(at(i)) >= 0; ++i)
+        value = value * 16 + static_cast<u32>(HexDigitValue(at(i)));
     return negative ? 0u - value : value;
 }
 

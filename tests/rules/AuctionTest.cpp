@@ -248,6 +248,43 @@ TEST_F(AuctionHandlerTest, ReadAheadAnswersWhatTheUpdatesAnswer)
     EXPECT_FALSE(handler.BidAmountAt(3, KESTRA::Clocks::GetActiveGameClockMs(), amount));
 }
 
+// A live bid advances the seat's timer as the timer's own update does, in
+// every state the timer can be in; a stopped timer is left alone.
+TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(GameTimer&);
+    };
+    const Case cases[] = {
+        {"counting up", [](GameTimer& t) { t.CountUpSeconds(0.0f); }},
+        {"counting up to a limit", [](GameTimer& t) { t.CountUpSeconds(1.5f); }},
+        {"paused", [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_bPaused = 1; }},
+        {"reset deferred", [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_bDeferredReset = 1; }},
+        {"counting down", [](GameTimer& t) { t.CountDownMs(3000); }},
+        {"stopped", [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_Time = 700, t.Stop(); }},
+    };
+    for (const Case& c : cases)
+    {
+        handler.OverWriteBidAmount(0, 100);
+        handler.UpdateBidDirection(0, Slider::UP);
+        GameTimer& timer = handler.m_TimerSinceLastBidPlayer[0];
+        c.set(timer);
+        GameTimer expected = timer;
+        AdvanceClockMs(2000);
+        if (expected.m_State != GameTimer::STATE_STOPPED)
+            expected.Update();
+        const u32 bid = handler.CalculateLatestBidAmount(0);
+        EXPECT_EQ(timer.m_Time, expected.m_Time) << c.name;
+        EXPECT_EQ(timer.m_LastTickTime, expected.m_LastTickTime) << c.name;
+        EXPECT_EQ(timer.m_State, expected.m_State) << c.name;
+        EXPECT_EQ(timer.m_TimedOut, expected.m_TimedOut) << c.name;
+        EXPECT_EQ(bid, 100u + 20u * expected.m_Time / 1000u) << c.name;
+        handler.UpdateBidDirection(0, Slider::STOP);
+    }
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);

@@ -130,6 +130,40 @@ TEST_F(PacketTransport, RecordIsSixteenByteBigEndianHeaderThenPayload)
     EXPECT_EQ(q.m_uiNumMessagesWaiting, 2u);
 }
 
+// A record read from bytes: whole records in order, then a record cut short
+// fails with the reader failed and the packet as it was.
+TEST(PacketRecord, ReadsWholeRecordsAndStopsAtAShortOne)
+{
+    std::vector<u8> bytes(64, 0);
+    const u8 payload[5] = {9, 8, 7, 6, 5};
+    const u32 first = cPacketHandler::WriteRecord(bytes, 3, 8, 57, payload);
+    ASSERT_EQ(first, 21u);
+    const u32 second = cPacketHandler::WriteRecord(std::span<u8>(bytes).subspan(first), 4, 13, 58, {});
+    ASSERT_EQ(second, 16u);
+    EXPECT_EQ(cPacketHandler::WriteRecord(std::span<u8>(bytes).first(20), 3, 8, 57, payload), 0u);
+
+    for (const u32 cut : {first + second, first + second - 1, first + 15})
+    {
+        Bytes::ByteReader in(bytes.data(), cut);
+        u32 sender = 0;
+        Packet p;
+        ASSERT_TRUE(cPacketHandler::ReadRecord(in, sender, p)) << cut;
+        EXPECT_EQ(sender, 3u);
+        EXPECT_EQ(p.uiDestinationID, 8u);
+        EXPECT_EQ(p.uiMessageID, 57u);
+        EXPECT_EQ(p.mData, std::vector<u8>(payload, payload + 5));
+        EXPECT_EQ(in.tell(), first);
+        const bool whole = cut == first + second;
+        EXPECT_EQ(cPacketHandler::ReadRecord(in, sender, p), whole) << cut;
+        EXPECT_EQ(in.ok(), whole) << cut;
+        EXPECT_EQ(sender, whole ? 4u : 3u) << cut;
+        EXPECT_EQ(p.uiMessageID, whole ? 58u : 57u) << cut;
+        EXPECT_EQ(p.mData.size(), whole ? 0u : 5u) << cut;
+        EXPECT_FALSE(cPacketHandler::ReadRecord(in, sender, p)) << cut;
+        EXPECT_FALSE(in.ok()) << cut;
+    }
+}
+
 struct RouteCase
 {
     u32 address;

@@ -96,6 +96,8 @@ inline const Snippet kGlobals[] = {
     {"parseInt radix 16", "Push 16 \"ff\" 2 \"parseInt\"\nCallFunction\nTrace", {"255"}},
     // quirk: the prefix stays consumed under radix 10
     {"parseInt 0x1F, 10", "Push 10 \"0x1F\" 2 \"parseInt\"\nCallFunction\nTrace", {"1"}},
+    // A character that is no digit ends the number whatever the radix.
+    {"parseInt radix 100", "Push 100 \"12-3\" 2 \"parseInt\"\nCallFunction\nTrace", {"102"}},
     {"parseInt wraps", "Push \"4294967297\" 1 \"parseInt\"\nCallFunction\nTrace", {"1"}},
     {"parseInt of a number", "Push 5 1 \"parseInt\"\nCallFunction\nTrace", {"undefined"}},
     {"parseFloat", "Push \"3.25\" 1 \"parseFloat\"\nCallFunction\nTrace", {"3.250000"}},

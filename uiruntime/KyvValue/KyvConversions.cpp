@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/core/DigitValue.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvArrayMethods.h"
 #include "uiruntime/KyvValue/KyvObject.h"
@@ -26,17 +27,6 @@ bool BeginsHex(const JxStringC& s)
     return s.GetLength() > 2 && s[0] == '0' && s[1] == 'x';
 }
 } // namespace
-
-int KyvDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
 
 int KyvFloatToInt(float f)
 {
@@ -57,10 +47,11 @@ s32 KyvStrtol32(const char* text, int base)
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && KyvDigitValue(p[2]) < 16)
+    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+        DigitValue(static_cast<unsigned char>(p[2])) < 16)
         p += 2;
     s64 value = 0;
-    for (int d; (d = KyvDigitValue(*p)) < base; ++p)
+    for (int d; (d = DigitValue(static_cast<unsigned char>(*p))) < base; ++p)
     {
         value = value * base + d;
         if (value > 0x80000000ll)

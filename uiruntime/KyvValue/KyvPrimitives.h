@@ -154,9 +154,6 @@ s32 KyvGetMovieVersion();
 
 // Float to integer as the script converts: saturating, NaN -> INT32_MIN.
 int KyvFloatToInt(float f);
-// A character's digit value in bases up to 36 (letters in either case from
-// 10); 99 for any other character.
-int KyvDigitValue(char c);
 // The console C library's conversions, with 32-bit long.
 s32 KyvStrtol32(const char* text, int base);
 s32 KyvAtoi(const char* text);

@@ -248,13 +248,13 @@ bool ModuleBodyBase::GetKilnishModuleData(s32 hash, s32 index, s32& out)
     switch (index)
     {
     case 0:
-        out = FloatWord(data.m_MaxHealth);
+        out = FloatBits(data.m_MaxHealth);
         return true;
     case 1:
-        out = FloatWord(data.m_InitialHealth);
+        out = FloatBits(data.m_InitialHealth);
         return true;
     case 2:
-        out = FloatWord(data.m_DamagedHealth);
+        out = FloatBits(data.m_DamagedHealth);
         return true;
     case 3:
     case 6:
@@ -266,7 +266,7 @@ bool ModuleBodyBase::GetKilnishModuleData(s32 hash, s32 index, s32& out)
         out = data.m_DamagedRenderModuleSeed;
         return true;
     case 5:
-        out = FloatWord(data.m_ReallyDamagedHealth);
+        out = FloatBits(data.m_ReallyDamagedHealth);
         return true;
     case 7:
         out = data.m_ReallyDamagedRenderModuleSeed;
@@ -391,10 +391,10 @@ bool ModuleDamager::GetKilnishModuleData(s32 hash, s32 index, s32& out)
     switch (index)
     {
     case 0:
-        out = FloatWord(data.m_DamageAmount);
+        out = FloatBits(data.m_DamageAmount);
         return true;
     case 1:
-        out = FloatWord(data.m_MinVelocityToDamage);
+        out = FloatBits(data.m_MinVelocityToDamage);
         return true;
     case 2:
         out = data.m_NumTimesToCauseDamage;
@@ -451,7 +451,7 @@ void ModuleDeathGeneric::OnDeath()
         const u32 id = GetDeathFX(index);
         if (id == kNoEntity)
             return;
-        (void)RunEffectBlueprint(m_Entity, id, m_pBlueprint->m_Seed);
+        RunEffectBlueprint(m_Entity, id, m_pBlueprint->m_Seed);
     }
 }
 

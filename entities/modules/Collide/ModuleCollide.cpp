@@ -62,7 +62,7 @@ GetRow Word(s32 value)
 }
 GetRow Word(f32 value)
 {
-    return {true, FloatWord(value)};
+    return {true, FloatBits(value)};
 }
 GetRow Word(bool value)
 {

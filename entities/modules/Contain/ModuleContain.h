@@ -23,6 +23,7 @@
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/Collide/ModuleCollide.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -35,8 +36,7 @@ class BlueprintModuleContainGeneric : public BlueprintModuleBase
 {
 public:
     BlueprintModuleContainGeneric() { SetKindOf(KindOf::KINDOF_CONTAIN); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     KilnorArray<u32> m_EntityToContain;
 };
@@ -45,8 +45,7 @@ class BlueprintModuleContainAtBone final : public BlueprintModuleContainGeneric
 {
 public:
     BlueprintModuleContainAtBone() { SetKindOf(KindOf::KINDOF_CONTAIN_AT_BONE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     std::string m_BoneName;
     KilnorArray<u32> m_EntityToContainOnBone;
@@ -77,10 +76,7 @@ public:
     void OnStreamLoadFinished() override;
     void LoadPostProcess() override;
     void OnRemoveFromWorld(Entity* entity, bool destroy) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     virtual void OnAddToContainer(Entity* entity, const cVector* offset, f32 releaseTime, bool inObjectSpace);
     virtual void OnAddToContainer(u32 entityId, const cVector* offset, f32 releaseTime, bool inObjectSpace);
@@ -131,10 +127,7 @@ public:
     void Deactivate() override;
     void OnStreamLoadFinished() override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     void OnReleaseFromContainer(u32 entityId) override;
     bool SendMessageToContained(const Message& message) override;
     [[nodiscard]] bool IsContainingEntities() const override { return !m_ContainAtBonePairs.empty(); }

@@ -8,6 +8,7 @@
 #include "entities/Message.h"
 #include "entities/ScriptHost.h"
 #include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
 #include "platform/os/OSFloatToInt.h"
@@ -203,7 +204,7 @@ bool ModuleCounter::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
                                          s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleCounterGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const s32 i = variableEnumAttributeId;
     if (i == 0)
@@ -229,7 +230,7 @@ bool ModuleCounter::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableE
                                          s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleCounterSet");
-    if (static_cast<u32>(variableEnumTypeHash) != kSet)
+    if (!IsTable(variableEnumTypeHash, kSet))
         return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const s32 i = variableEnumAttributeId;
     if (i == 0)
@@ -319,7 +320,7 @@ bool ModuleVariable::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variable
                                           s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleVariableGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const BlueprintModuleVariable& data = Data();
     switch (variableEnumAttributeId)
@@ -357,7 +358,7 @@ bool ModuleVariable::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variable
                                           s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleVariableSet");
-    if (static_cast<u32>(variableEnumTypeHash) == kSet)
+    if (IsTable(variableEnumTypeHash, kSet))
         return false;
     return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }
@@ -462,7 +463,7 @@ bool ModuleScore::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
                                        s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleScoreGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     switch (variableEnumAttributeId)
     {
@@ -481,7 +482,7 @@ bool ModuleScore::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
                                        s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleScoreSet");
-    if (static_cast<u32>(variableEnumTypeHash) == kSet)
+    if (IsTable(variableEnumTypeHash, kSet))
         return false;
     return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }

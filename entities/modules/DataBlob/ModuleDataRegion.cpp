@@ -7,6 +7,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/ScriptHost.h"
+#include "entities/modules/ModuleSupport.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/services/RandomNumberManager.h"
@@ -80,15 +81,7 @@ std::span<const Registration::ModuleTypeRow> DataBlobModuleTypes()
     return kDataBlobTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleDataRegion::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleDataRegion>("GeneratedBlueprintModuleDataRegion");
-}
-
-ModuleBase* BlueprintModuleDataRegion::InstantiateModule(Entity& entity)
-{
-    return new ModuleDataRegion(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleDataRegion, ModuleDataRegion)
 
 KindOfBits BlueprintModuleDataRegion::GetRegionKindOf() const
 {
@@ -154,7 +147,7 @@ bool ModuleDataRegion::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variab
                                             s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleDataRegionGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const BlueprintModuleDataRegion& blueprint = GetRegionBlueprint();
     switch (variableEnumAttributeId)
@@ -183,7 +176,7 @@ bool ModuleDataRegion::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variab
                                             s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleDataRegionSet");
-    if (static_cast<u32>(variableEnumTypeHash) == kSet)
+    if (IsTable(variableEnumTypeHash, kSet))
         return true;
     return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }
@@ -192,8 +185,7 @@ bool ModuleDataRegion::IsEntityInRegion(u32 entityId, bool force)
 {
     if (!IsActivated() && !force)
         return false;
-    ManagerEntity* manager = ManagerEntity::GetSingleton();
-    const Entity* entity = manager != nullptr ? manager->FindEntity(entityId) : nullptr;
+    const Entity* entity = FindEntity(entityId);
     if (entity == nullptr)
         return false;
     return IsPointInRegion(entity->GetPosition(), force);

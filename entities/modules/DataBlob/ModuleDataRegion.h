@@ -18,6 +18,7 @@
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "entities/modules/ModuleRows.h"
 #include "foundation/math/Vector.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -38,8 +39,7 @@ class BlueprintModuleDataRegion : public BlueprintModuleBase
 {
 public:
     BlueprintModuleDataRegion() { SetKindOf(KindOf::KINDOF_DATABLOB_REGION); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     // KindOf1 to KindOf4 as a set (KINDOF_NONE and kinds out of range add nothing).
     [[nodiscard]] KindOfBits GetRegionKindOf() const;
@@ -66,10 +66,7 @@ public:
 
     bool HandleMessage(const Message& message, u32 sender) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // False while deactivated unless forced, and for an id no entity has.
     virtual bool IsEntityInRegion(u32 entityId, bool force);

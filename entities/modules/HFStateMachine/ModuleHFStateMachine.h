@@ -15,6 +15,7 @@
 
 #include "entities/ManagerGameState.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Vector.h"
 #include "script/HFStateMachine.h"
 #include "script/IntrinsicModuleViews.h"
@@ -28,8 +29,7 @@ class BlueprintModuleHFStateMachineGeneric : public BlueprintModuleBase
 {
 public:
     BlueprintModuleHFStateMachineGeneric() { SetKindOf(KindOf::KINDOF_HFSTATEMACHINE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     std::string m_CreationScriptName;
     s32 m_DebugKindOf = KindOf::KINDOF_NONE;
@@ -43,8 +43,7 @@ class BlueprintModuleHFStateMachineAI final : public BlueprintModuleHFStateMachi
 {
 public:
     BlueprintModuleHFStateMachineAI() { SetKindOf(KindOf::KINDOF_HFSTATEMACHINE_AI); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     bool m_DebugDrawGenericInfo = false;
     bool m_DebugDrawAIStateInfo = false;
@@ -54,8 +53,7 @@ class BlueprintModuleHFStateMachineGame final : public BlueprintModuleHFStateMac
 {
 public:
     BlueprintModuleHFStateMachineGame() { SetKindOf(KindOf::KINDOF_HFSTATEMACHINE_GAME); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     s32 m_MachineLevel = MachineLevel::TOPLEVEL;
 };
@@ -71,10 +69,7 @@ public:
     void Activate(bool deactivateOthers) override;
     void OnStreamLoadFinished() override;
     void LoadPostProcess() override {}
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     virtual void Restart();
     s32 DoesStateExist(const std::string& name) override;
@@ -125,10 +120,7 @@ public:
     bool HandleMessage(const Message& message, u32 senderId) override;
     s32 Update(const cTime& time) override;
     void OnStreamLoadFinished() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     [[nodiscard]] virtual Entity* GetGoalEntity() const;
     virtual ModuleHFStateMachineScriptData* GetAIScriptData() { return &m_ScriptData; }
@@ -153,10 +145,7 @@ public:
 
     s32 Update(const cTime& time) override;
     void OnStreamLoadFinished() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     s32 UpdateGameState(const cTime& time) override;
     [[nodiscard]] bool IsLevelManagerDone() override { return IsDone(); }
 

@@ -13,6 +13,7 @@
 #include "entities/EntityRef.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
 #include "platform/os/OSTypes.h"
@@ -24,8 +25,7 @@ class BlueprintModuleHandleMessage final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleHandleMessage() { SetKindOf(KindOf::KINDOF_HANDLE_MESSAGE); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     s32 m_MessageId = KilnorMessage::MESSAGE_INVALID;
     std::string m_MessageScript;
@@ -46,10 +46,7 @@ public:
     s32 Update(const cTime& time) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     // Finds a required sender that was not there yet; true once none is required.
     virtual bool SenderValid();
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
@@ -23,8 +24,7 @@ class BlueprintModuleLocomotorGeneric : public BlueprintModuleBase
 {
 public:
     BlueprintModuleLocomotorGeneric() { SetKindOf(KindOf::KINDOF_LOCOMOTOR); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     bool m_UseContainOrientation = false;
     bool m_UseContainOffsetLock = false;

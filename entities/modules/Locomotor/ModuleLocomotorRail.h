@@ -7,6 +7,7 @@
 #pragma once
 
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Vector.h"
 
 namespace Entities
@@ -16,8 +17,7 @@ class BlueprintModuleLocomotorRail final : public BlueprintModuleLocomotorGeneri
 {
 public:
     BlueprintModuleLocomotorRail() { SetKindOf(KindOf::KINDOF_LOCOMOTOR_RAIL); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 };
 
 class ModuleLocomotorRail final : public ModuleLocomotorGeneric,

@@ -309,7 +309,7 @@ bool ModuleSpawnerSingle::GetKilnishModuleData(s32 variableEnumTypeHash, s32 var
         kilnishParam = m_SpawnCount;
         return true;
     case 1:
-        kilnishParam = FloatWord(Data().SpawnDelay);
+        kilnishParam = FloatBits(Data().SpawnDelay);
         return true;
     case 2:
         kilnishParam = static_cast<s32>(Data().SpawnBlueprint);

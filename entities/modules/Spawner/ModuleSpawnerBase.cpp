@@ -7,6 +7,7 @@
 #include "entities/MessagePayloads.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/ModuleEvents.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/services/RandomNumberManager.h"
 
@@ -14,12 +15,6 @@ namespace Entities
 {
 namespace
 {
-
-Entity* Find(u32 id)
-{
-    ManagerEntity* manager = ManagerEntity::GetSingleton();
-    return manager != nullptr ? manager->FindEntity(id) : nullptr;
-}
 
 // A body module at zero health or below marks its entity dead for a spawner.
 bool IsDead(const Entity& entity)
@@ -172,7 +167,7 @@ void ModuleSpawnerBase::OnSpawnEntity()
     }
     else if (const u32 templateId = GetCurrentSpawnEntity(); templateId != kNoEntity)
     {
-        if (const Entity* source = Find(templateId))
+        if (const Entity* source = FindEntity(templateId))
             id = SpawnEntity(source->GetBlueprintId());
     }
     if (id != kNoEntity)
@@ -197,7 +192,7 @@ void ModuleSpawnerBase::UpdateDeadEntities()
     for (size_t i = 0; i < m_SpawnedEntities.size();)
     {
         const u32 id = m_SpawnedEntities[i];
-        const Entity* entity = Find(id);
+        const Entity* entity = FindEntity(id);
         const bool died = entity != nullptr && IsDead(*entity);
         if (entity != nullptr && !died)
         {
@@ -211,7 +206,7 @@ void ModuleSpawnerBase::UpdateDeadEntities()
     }
     for (size_t i = 0; i < m_DeadEntities.size();)
     {
-        const Entity* entity = Find(m_DeadEntities[i]);
+        const Entity* entity = FindEntity(m_DeadEntities[i]);
         if (entity != nullptr && !entity->IsFlagged())
         {
             ++i;
@@ -267,7 +262,7 @@ void ModuleSpawnerBase::OnPauseSpawn()
 bool ModuleSpawnerBase::IsLastSpawnedEntityAlive()
 {
     UpdateDeadEntities();
-    return !m_SpawnedEntities.empty() && Find(m_SpawnedEntities.front()) != nullptr;
+    return !m_SpawnedEntities.empty() && FindEntity(m_SpawnedEntities.front()) != nullptr;
 }
 
 u32 ModuleSpawnerBase::GetLastSpawnedEntityId() const
@@ -277,7 +272,7 @@ u32 ModuleSpawnerBase::GetLastSpawnedEntityId() const
 
 Entity* ModuleSpawnerBase::GetLastSpawnedEntity() const
 {
-    return m_SpawnedEntities.empty() ? nullptr : Find(m_SpawnedEntities.front());
+    return m_SpawnedEntities.empty() ? nullptr : FindEntity(m_SpawnedEntities.front());
 }
 
 u32 ModuleSpawnerBase::Create(u32 blueprintId, const cMatrix& matrix)
@@ -319,7 +314,7 @@ u32 ModuleSpawnerBase::SpawnAt(u32 blueprintId, const SpawnLocations& locations)
 
 u32 ModuleSpawnerBase::SpawnFromEntity(u32 blueprintId, u32 locationEntityId)
 {
-    const Entity* location = Find(locationEntityId);
+    const Entity* location = FindEntity(locationEntityId);
     if (location == nullptr)
         return kNoEntity;
     cMatrix matrix = location->GetWorldMatrix();
@@ -381,7 +376,7 @@ bool ModuleSpawnerBase::GetKilnishModuleData(s32 variableEnumTypeHash, s32 varia
                                              s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleSpawnerBaseGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     switch (variableEnumAttributeId)
     {
@@ -403,7 +398,7 @@ bool ModuleSpawnerBase::SetKilnishModuleData(s32 variableEnumTypeHash, s32 varia
                                              s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleSpawnerBaseSet");
-    if (static_cast<u32>(variableEnumTypeHash) != kSet)
+    if (!IsTable(variableEnumTypeHash, kSet))
         return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     if (variableEnumAttributeId != 0)
         return false;

@@ -5,6 +5,7 @@
 #include "entities/Message.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 
 namespace Entities
@@ -53,25 +54,8 @@ std::span<const Registration::ModuleTypeRow> StopwatchModuleTypes()
     return kStopwatchTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleTimeStopwatch::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimeStopwatch>("GeneratedBlueprintModuleTimeStopwatch");
-}
-
-ModuleBase* BlueprintModuleTimeStopwatch::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimeStopwatch(this, entity);
-}
-
-BlueprintModuleBase* BlueprintModuleTimeAlarm::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimeAlarm>("GeneratedBlueprintModuleTimeAlarm");
-}
-
-ModuleBase* BlueprintModuleTimeAlarm::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimeAlarm(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleTimeStopwatch, ModuleTimeStopwatch)
+KILNOR_MODULE_FACTORY(BlueprintModuleTimeAlarm, ModuleTimeAlarm)
 
 ModuleTimeStopwatch::ModuleTimeStopwatch(BlueprintModuleTimeStopwatch* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_StartTime_Seconds(blueprint->StartTime_Seconds)
@@ -169,7 +153,7 @@ bool ModuleTimeStopwatch::GetKilnishModuleData(s32 variableEnumTypeHash, s32 var
                                                s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleTimeStopwatchGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     switch (variableEnumAttributeId)
     {
@@ -191,7 +175,7 @@ bool ModuleTimeStopwatch::SetKilnishModuleData(s32 variableEnumTypeHash, s32 var
                                                s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleTimeStopwatchSet");
-    if (static_cast<u32>(variableEnumTypeHash) != kSet)
+    if (!IsTable(variableEnumTypeHash, kSet))
         return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     if (variableEnumAttributeId != 0)
         return false;
@@ -266,7 +250,7 @@ bool ModuleTimeAlarm::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variabl
                                            s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleTimeAlarmGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleTimeStopwatch::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
                                                          kilnishParam);
     switch (variableEnumAttributeId)
@@ -289,7 +273,7 @@ bool ModuleTimeAlarm::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variabl
                                            s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleTimeAlarmSet");
-    if (static_cast<u32>(variableEnumTypeHash) == kSet)
+    if (IsTable(variableEnumTypeHash, kSet))
         return false;
     return ModuleTimeStopwatch::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
                                                      kilnishParam);

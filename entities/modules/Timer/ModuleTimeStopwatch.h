@@ -13,6 +13,7 @@
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/services/Timer.h"
 #include "registration/RegistrationTables.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -24,8 +25,7 @@ class BlueprintModuleTimeStopwatch : public BlueprintModuleBase
 {
 public:
     BlueprintModuleTimeStopwatch() { SetKindOf(KindOf::KINDOF_TIMESTOPWATCH); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     u32 CountDirection = 0;
     u32 TimerStartFX = 0xFFFFFFFFu;
@@ -36,8 +36,7 @@ class BlueprintModuleTimeAlarm final : public BlueprintModuleTimeStopwatch
 {
 public:
     BlueprintModuleTimeAlarm() { SetKindOf(KindOf::KINDOF_TIMEALARM); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     f32 Alarm_Seconds = 0.0f;
     u32 TimerEndFX = 0xFFFFFFFFu;
@@ -57,10 +56,7 @@ public:
     void LoadPostProcess() override;
     void OnAddToWorld() override;
     void OnRemoveFromWorld(Entity* entity, bool destroy) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     virtual f32 GetTime_Seconds();
     // The reading for the natives; an alarm's reading may notice it going off,
@@ -91,10 +87,7 @@ public:
     ModuleTimeAlarm(BlueprintModuleTimeAlarm* blueprint, Entity& entity);
 
     s32 Update(const cTime& time) override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
     // quirk: once gone off, the reading is the blueprint's Alarm_Seconds, also
     // after ResetAlarmSeconds changed the module's alarm time.
     f32 GetTime_Seconds() override;

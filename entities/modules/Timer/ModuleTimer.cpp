@@ -7,6 +7,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
 #include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 
 namespace Entities
@@ -83,15 +84,7 @@ std::span<const Registration::ModuleTypeRow> TimerModuleTypes()
     return kTimerTypes;
 }
 
-BlueprintModuleBase* BlueprintModuleTimer::Construct()
-{
-    return ConstructBlueprintModule<BlueprintModuleTimer>("GeneratedBlueprintModuleTimer");
-}
-
-ModuleBase* BlueprintModuleTimer::InstantiateModule(Entity& entity)
-{
-    return new ModuleTimer(this, entity);
-}
+KILNOR_MODULE_FACTORY(BlueprintModuleTimer, ModuleTimer)
 
 ModuleTimer::ModuleTimer(BlueprintModuleTimer* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_DurationMS(blueprint->DurationMS), m_Loop(blueprint->Loop),
@@ -328,7 +321,7 @@ bool ModuleTimer::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
                                        s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleTimerGet");
-    if (static_cast<u32>(variableEnumTypeHash) != kGet)
+    if (!IsTable(variableEnumTypeHash, kGet))
         return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const s32 i = variableEnumAttributeId;
     const s32 alert = (i - 7) / 4;
@@ -359,7 +352,7 @@ bool ModuleTimer::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
                                        s32 kilnishParam)
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleTimerSet");
-    if (static_cast<u32>(variableEnumTypeHash) != kSet)
+    if (!IsTable(variableEnumTypeHash, kSet))
         return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
     const s32 i = variableEnumAttributeId;
     const s32 alert = (i - 7) / 4;

@@ -16,6 +16,7 @@
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "entities/modules/ModuleEvents.h"
 #include "foundation/core/cTime.h"
 #include "foundation/services/ResourceIdentifier.h"
@@ -29,8 +30,7 @@ class BlueprintModuleTimer final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleTimer() { SetKindOf(KindOf::KINDOF_TIMER); }
-    static BlueprintModuleBase* Construct();
-    ModuleBase* InstantiateModule(Entity& entity) override;
+    KILNOR_MODULE_FACTORY_DECL;
 
     s32 DurationMS = 0;
     bool Loop = false;
@@ -86,10 +86,7 @@ public:
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void Activate(bool deactivateOthers) override;
     void LoadPostProcess() override;
-    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     // Running when the duration is positive; the run begins at the next update.
     void Start() override;

@@ -215,7 +215,7 @@ bool ModuleTriggerBase::GetKilnishModuleData(s32 hash, s32 index, s32& out)
         out = TriggerData().m_KindOfTrigger;
         return true;
     case 3:
-        out = FloatWord(TriggerData().m_TriggerRange);
+        out = FloatBits(TriggerData().m_TriggerRange);
         return true;
     default:
         out = 0;
@@ -479,13 +479,13 @@ bool ModuleTriggerCamera::GetKilnishModuleData(s32 hash, s32 index, s32& out)
     switch (index)
     {
     case 3:
-        out = FloatWord(data.m_FOV);
+        out = FloatBits(data.m_FOV);
         return true;
     case 6:
-        out = FloatWord(data.m_TargetOffsetRadius);
+        out = FloatBits(data.m_TargetOffsetRadius);
         return true;
     case 7:
-        out = FloatWord(data.m_AttachOffsetRadius);
+        out = FloatBits(data.m_AttachOffsetRadius);
         return true;
     case 8:
         out = Literal(data.m_AttachBone);
@@ -494,13 +494,13 @@ bool ModuleTriggerCamera::GetKilnishModuleData(s32 hash, s32 index, s32& out)
         out = Literal(data.m_TargetBone);
         return true;
     case 10:
-        out = FloatWord(data.m_Pitch);
+        out = FloatBits(data.m_Pitch);
         return true;
     case 11:
-        out = FloatWord(data.m_Pan);
+        out = FloatBits(data.m_Pan);
         return true;
     case 12:
-        out = FloatWord(data.m_Tilt);
+        out = FloatBits(data.m_Tilt);
         return true;
     case 13:
         out = data.m_DoPitch ? 1 : 0;
@@ -512,7 +512,7 @@ bool ModuleTriggerCamera::GetKilnishModuleData(s32 hash, s32 index, s32& out)
         out = data.m_DoTilt ? 1 : 0;
         return true;
     case 16:
-        out = FloatWord(data.m_TransitionTime);
+        out = FloatBits(data.m_TransitionTime);
         return true;
     default:
         out = 0;
