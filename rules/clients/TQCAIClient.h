@@ -143,7 +143,8 @@ public:
         const cTQPlayerState* m_KeptWith[kNumSeats] = {};
     };
     sStandingWorth* m_pStandingWorth = nullptr;
-    // Whether property (at index) can change hands, as kept for the running check.
+    // Whether property (at index) can change hands: kept from check to check
+    // with the kept trade values, else for the running check.
     [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
     // Checks the kept trade values against the board, once a check.
     void RefreshTradeValues();
@@ -152,13 +153,13 @@ public:
     // without a group) adds to my value and to the opponent's, for one
     // opponent and one choice of the traded properties within the group: all
     // it depends on besides the group's owners, buildings and mortgages, which
-    // are checked on every use. And whole trades (their lists, opponent, cash
-    // and cards), kept while every property's owner, building level and
-    // mortgage stand as they were kept with. Both are dropped when the game,
-    // the board's layout, a seat's personality or difficulty, the rules the
-    // values read or the card's worth changes. Used only while a trade check
-    // or an answer to an offer runs; direct-mapped, a miss is worked out and
-    // takes the slot.
+    // are read from the squares as each check starts and compared on every
+    // use. And whole trades (their lists, opponent, cash and cards), kept
+    // while every property's owner, building level and mortgage stand as they
+    // were kept with. Both are dropped when the game, the board's layout, a
+    // seat's personality or difficulty, the rules the values read or the
+    // card's worth changes. Used only while a trade check or an answer to an
+    // offer runs; direct-mapped, a miss is worked out and takes the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;
