@@ -52,6 +52,7 @@ public:
     // roll from each start square are recorded once per board and decks (per
     // thread), and a square's estimate is summed from them on its first read,
     // in the order the rolls add them, so it equals the full walk bit for bit.
+    // The board is looked up again only once the board's layout count moves.
     void EvaluateProbabilityOfLanding(s32 playerId);
     // The same estimate walked in full into every square at once.
     void EvaluateProbabilityOfLandingEagerly(s32 playerId);
@@ -74,7 +75,12 @@ private:
     void SumCell(s32 square) const;
 
     cTQCGameState* m_pGameState = nullptr;
-    std::shared_ptr<Board> m_pBoard;  // the board the last estimate read
+    std::shared_ptr<Board> m_pBoard; // the board the last estimate read
+    // The board last looked up, for the game state and the layout count it
+    // was looked up with: while neither moves, its key would come out the same.
+    std::shared_ptr<Board> m_pKnownBoard;
+    const cTQCGameState* m_pKnownState = nullptr;
+    u64 m_KnownLayout = 0;
     std::vector<s32> m_Starts;        // its start squares, in order
     mutable u64 m_PendingCells = 0;   // squares not summed yet
     Landings* m_pRecording = nullptr; // where a walk adds, while recording
@@ -133,39 +139,73 @@ public:
         bool m_TradeValuesChecked = false;
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
+        // Per seat: the player whose trades were found keepable in this check.
+        const cTQPlayerState* m_KeptWith[kNumSeats] = {};
     };
     sStandingWorth* m_pStandingWorth = nullptr;
-    // Whether property (at index) can change hands, as kept for the running check.
-    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index) const;
-    // The parts of the trade valuation kept while the board's holdings stand:
-    // what one property adds to my value and to the opponent's, for one
-    // opponent and one choice of the traded properties within the property's
-    // group and itself (all it depends on besides the owners, buildings and
-    // mortgages; no money). Kept until the holdings count moves, the game or a
-    // seat's personality changes, and used only while a trade check or an
-    // answer to an offer runs; direct-mapped, a miss is worked out and takes
-    // the slot.
+    // Whether property (at index) can change hands: kept from check to check
+    // with the kept trade values, else for the running check.
+    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
+    // Checks the kept trade values against the board, once a check.
+    void RefreshTradeValues();
+    // The parts of the trade valuation kept from one trade check or answer to
+    // an offer to the next. What one group of properties (or a property
+    // without a group) adds to my value and to the opponent's, for one
+    // opponent and one choice of the traded properties within the group: all
+    // it depends on besides the group's owners, buildings and mortgages, which
+    // are read from the squares as each check starts and compared on every
+    // use. And whole trades (their lists, opponent, cash and cards), kept
+    // while every property's owner, building level and mortgage stand as they
+    // were kept with. Both are dropped when the game, the board's layout, a
+    // seat's personality or difficulty, the rules the values read or the
+    // card's worth changes. Used only while a trade check or an answer to an
+    // offer runs; direct-mapped, a miss is worked out and takes the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;
         struct sEntry
         {
             u64 m_Key = 0;
-            u64 m_Stamp = 0; // the valid entries carry the current stamp
+            u64 m_Holdings = 0; // the group's holdings it was worked out on
+            u64 m_Stamp = 0;    // the valid entries carry the current stamp
             s64 m_ToMe = 0;
             s64 m_ToOpponent = 0;
         };
         std::vector<sEntry> m_Slots;
-        u64 m_Stamp = 0;
-        u64 m_Version = 0;
+        u64 m_Stamp = 0;      // of the group entries
+        u64 m_TradeStamp = 0; // of the whole trades
+        u64 m_Layout = 0;
         const cTQGameState* m_pGame = nullptr;
+        const cTQPlayerState* m_pMine = nullptr;
         s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
         const sTQPersonalityData* m_pPersonality[kNumSeats] = {};
+        s32 m_Difficulty[kNumSeats] = {};
+        bool m_HasRules = false;
+        s32 m_MortgageRate = 0;
+        s32 m_SellRate = 0;
+        s32 m_WinCondition = 0;
+        bool m_TradeImproved = false;
         u32 m_GroupMask[kNumProperties] = {}; // per property: its group's members (itself without one)
+        // Whether every property's group mask holds exactly its group's members
+        // and each member's mask is the same: only then are group entries kept.
+        bool m_GroupsKept = false;
+        // Per property, as the whole trades were kept with them: the owner,
+        // the building level and the mortgage; and which properties can be
+        // traded, as far as asked (kept as long).
+        const cTQPlayerState* m_Owner[kNumProperties] = {};
+        s32 m_Level[kNumProperties] = {};
+        bool m_Mortgaged[kNumProperties] = {};
+        u32 m_TradableKnown = 0;
+        u32 m_Tradable = 0;
+        // Per group, at its lowest member: the members' owners (by seat) and
+        // holdings as the running check found them.
+        u32 m_GroupHoldings[kNumProperties] = {};
 
-        // Drops what was kept unless it was kept for this board version, game
-        // and personalities.
-        void Refresh(u64 version, const cTQGameState& game);
+        // Drops what no longer holds for this game, board and seat (mine), and
+        // reads the holdings for the check that starts.
+        void Refresh(const cTQGameState& game, const cTQPlayerState* mine);
+        // Starts over for this game, board and seat: new stamps, the group masks.
+        void Relayout(const cTQGameState& game, const cTQPlayerState* mine);
         [[nodiscard]] sEntry& Slot(u64 key)
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
@@ -249,6 +289,26 @@ public:
 
     // The worth of a get-out-of-jail card in trades: half the bail.
     static s32 smGOOJValue;
+
+    // A trade's values before they are held to 32 bits: the parts a property
+    // added to one of its lists moves.
+    struct sTradeSums
+    {
+        s64 m_ForMe = 0;
+        s64 m_ForOpponent = 0;
+        s64 m_Received = 0; // the worth of the properties I get
+        s64 m_Given = 0;
+    };
+    // Whether the trade's values are kept while the running check lasts (its
+    // first use checks what was kept against the board).
+    [[nodiscard]] bool KeepsTradeValues(const cTradeFleshedOut& trade);
+    // A kept trade's sums, from the kept parts of the groups it touches.
+    void KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums);
+    // The kept trade, whose sums are given, with the property at index (mine:
+    // to my give list, else to my get list; on neither list yet) added, its
+    // values as RecalculateValues gives them, into out.
+    void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
+                           cTradeFleshedOut& out);
 
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/clients/TQCAIClient.h"
+#include "rules/state/BoardVersion.h"
 #include "rules/state/Money.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -405,9 +406,16 @@ void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
     CollectStarts(playerId);
     if (m_Starts.empty())
         return;
-    thread_local std::vector<s32> key;
-    BoardKey(*m_pGameState, key);
-    std::shared_ptr<Board> board = FindBoard(key);
+    if (m_pKnownBoard == nullptr || m_pKnownState != m_pGameState ||
+        m_KnownLayout != sBoardVersion::GetLayout())
+    {
+        thread_local std::vector<s32> key;
+        BoardKey(*m_pGameState, key);
+        m_pKnownBoard = FindBoard(key);
+        m_pKnownState = m_pGameState;
+        m_KnownLayout = sBoardVersion::GetLayout();
+    }
+    std::shared_ptr<Board> board = m_pKnownBoard;
     for (const s32 start : m_Starts)
     {
         if (board->walks[start] != nullptr)

@@ -16,6 +16,7 @@
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCAIClient.h"
+#include "rules/state/BoardVersion.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
@@ -107,122 +108,68 @@ bool cTQCAIClient::cTradeFleshedOut::IsEmpty() const
            mGiveCash == 0;
 }
 
-void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
+namespace
 {
-    cTQPlayerState* mine = me ? me->m_pPlayer : nullptr;
-    cTQPlayerState* other = mpTradeWithPlayer;
-    cTQCGameState* game = me ? me->m_pGameState : nullptr;
-    if (!mine || !other || !game)
-    {
-        mNetValueForMe = 0;
-        mNetValueForOpponent = 0;
-        mTradeOverallSize = 0;
-        return;
-    }
-    const cTenuraProfile::ClassicRuleSet* rules = game->GetRuleSet();
-    const s32 rate = MortgageRate(game);
-    const bool tradeImproved = rules && rules->mTradeImproved;
 
-    if (mpTradeGetProperty)
-        mGetPropertiesList.Add(mpTradeGetProperty->GetPropertyIndex());
-    if (mpTradeGiveProperty)
-        mGivePropertiesList.Add(mpTradeGiveProperty->GetPropertyIndex());
-    mGetPropertiesList.m_PropertyList &= kPropertyMask;
-    mGivePropertiesList.m_PropertyList &= kPropertyMask;
-
-    // Kept while a trade check or an offer's answer runs, and from one to the
-    // next while the board's holdings stand: whole trades, and what each
-    // property adds to one.
-    sTradeValues& kept = me->m_TradeValues;
-    const s32 otherSeat = other->GetPlayerID();
-    const bool keep = me->m_pStandingWorth != nullptr && otherSeat >= 0 && otherSeat < kNumSeats;
-    sTradeValues::sTrade* whole = nullptr;
-    if (keep)
-    {
-        if (!me->m_pStandingWorth->m_TradeValuesChecked)
-        {
-            kept.Refresh(sBoardVersion::GetHoldings(), *game);
-            me->m_pStandingWorth->m_TradeValuesChecked = true;
-        }
-        const sTradeValues::sTrade key{kept.m_Stamp,
-                                       mGetPropertiesList.m_PropertyList,
-                                       mGivePropertiesList.m_PropertyList,
-                                       otherSeat,
-                                       mGiveCash,
-                                       mGiveJailCards};
-        whole = &kept.TradeSlot(key);
-        if (whole->SameTrade(key))
-        {
-            mNetValueForMe = whole->m_NetValueForMe;
-            mNetValueForOpponent = whole->m_NetValueForOpponent;
-            mTradeOverallSize = whole->m_TradeOverallSize;
-            return;
-        }
-        *whole = key;
-    }
-
-    // The lists, their values and every property whose group they touch (the
-    // sums are whole numbers: the order they are taken in does not matter).
-    u32 affected = 0;
-    s64 received = 0;
-    s64 given = 0;
-    s32 n = 0;
-    for (u32 listed = mGetPropertiesList.m_PropertyList | mGivePropertiesList.m_PropertyList; listed != 0;
-         listed &= listed - 1)
-    {
-        const s32 i = std::countr_zero(listed);
-        const bool gets = mGetPropertiesList.Contains(i);
-        const cTQPropertyTile* property = game->GetProperty(i);
-        if (!property)
-            continue;
-        n += gets ? 1 : -1;
-        (gets ? received : given) += TradeValue(*property, rate);
-        affected |= 1u << i;
-        if (const cTQTenura* group = property->GetTenura())
-            for (s32 m = 0; m < group->GetNumProperties(); ++m)
-                if (const cTQPropertyTile* member = group->GetProperty(m))
-                    if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
-                        affected |= 1u << member->GetPropertyIndex();
-    }
-    mTradeOverallSize = SaturateS32(std::max(received, given));
-
-    const s64 goods = static_cast<s64>(mGiveCash) + static_cast<s64>(mGiveJailCards) * smGOOJValue;
-    s64 forOpponent = goods;
-    s64 forMe = -goods;
-    forMe += static_cast<s64>(n) * Premium(*me->Personality());
-    if (other->m_pPersonalitySettings)
-        forOpponent += -static_cast<s64>(n) * Premium(*other->m_pPersonalitySettings);
-
+// One valuation of a trade's lists between me and the other side: what each
+// property adds to my value and to the other's. A property's part depends on
+// the owners of its group, its own building level and mortgage and the lists
+// within the group only.
+struct sValuation
+{
+    cTQCAIClient& me;
+    cTQPlayerState* mine;
+    cTQPlayerState* other;
+    cTQCGameState& game;
+    cTQC_PropertyList get;
+    cTQC_PropertyList give;
+    // What the parts read of the rules and the lists as owners, once a part
+    // is worked out.
+    bool prepared = false;
+    s32 rate = 0;
+    bool tradeImproved = false;
     cTQPlayerState::sWhatIf whatIfs[2];
-    whatIfs[0].mWhatIfOwner = mine;
-    whatIfs[0].mWhatIfProperties = mGetPropertiesList;
-    whatIfs[1].mWhatIfOwner = other;
-    whatIfs[1].mWhatIfProperties = mGivePropertiesList;
 
-    const auto effectiveOwner = [&](const cTQPropertyTile& p) -> const cTQPlayerState*
+    sValuation(cTQCAIClient& client, cTQPlayerState* other_, cTQC_PropertyList get_, cTQC_PropertyList give_)
+        : me(client), mine(client.m_pPlayer), other(other_), game(*client.m_pGameState), get(get_),
+          give(give_)
     {
-        if (mGetPropertiesList.Contains(p.GetPropertyIndex()))
+    }
+
+    void Prepare()
+    {
+        const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
+        rate = MortgageRate(&game);
+        tradeImproved = rules && rules->mTradeImproved;
+        whatIfs[0].mWhatIfOwner = mine;
+        whatIfs[0].mWhatIfProperties = get;
+        whatIfs[1].mWhatIfOwner = other;
+        whatIfs[1].mWhatIfProperties = give;
+        prepared = true;
+    }
+
+    [[nodiscard]] const cTQPlayerState* EffectiveOwner(const cTQPropertyTile& p) const
+    {
+        if (get.Contains(p.GetPropertyIndex()))
             return mine;
-        if (mGivePropertiesList.Contains(p.GetPropertyIndex()))
+        if (give.Contains(p.GetPropertyIndex()))
             return other;
         return p.GetOwner();
-    };
-    // What property i adds to my value and to the opponent's. It depends on the
-    // board and on the lists within the property's group only, so it is kept
-    // with that part of the lists until the board changes; the sums are whole
-    // numbers, the same in any order.
-    const auto contribution = [&](const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
+    }
+
+    // Adds what property i adds to my value and to the other's.
+    void Add(const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
     {
-        toMe = 0;
-        toOpponent = 0;
+        if (!prepared)
+            Prepare();
         const cTQPlayerState* owner = property.GetOwner();
-        const cTQPlayerState* after = effectiveOwner(property);
+        const cTQPlayerState* after = EffectiveOwner(property);
         bool changesHands = false;
         if (const cTQTenura* group = property.GetTenura())
         {
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
-                    changesHands = changesHands || effectiveOwner(*member) != member->GetOwner();
+                    changesHands = changesHands || EffectiveOwner(*member) != member->GetOwner();
         }
         else
         {
@@ -235,7 +182,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         if (owner == mine || owner == other)
         {
             cTQPlayerState* who = owner == mine ? mine : other;
-            const s64 before = Trunc(me->StandingWorth(*who, property, i) * static_cast<f32>(price)) -
+            const s64 before = Trunc(me.StandingWorth(*who, property, i) * static_cast<f32>(price)) -
                                unmortgage + property.GetBuildingWorth();
             (owner == mine ? toMe : toOpponent) -= before;
             if (sellBuildings)
@@ -251,79 +198,350 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
                 value += property.GetBuildingWorth();
             (after == mine ? toMe : toOpponent) += value;
         }
-    };
-    for (; affected != 0; affected &= affected - 1)
-    {
-        const s32 i = std::countr_zero(affected);
-        const cTQPropertyTile* property = game->GetProperty(i);
-        if (!property)
-            continue;
-        s64 toMe = 0;
-        s64 toOpponent = 0;
-        if (!keep)
-        {
-            contribution(*property, i, toMe, toOpponent);
-        }
-        else
-        {
-            const u32 group = kept.m_GroupMask[i];
-            const u64 key = static_cast<u64>(i) | static_cast<u64>(otherSeat) << 5 |
-                            static_cast<u64>(mGetPropertiesList.m_PropertyList & group) << 8 |
-                            static_cast<u64>(mGivePropertiesList.m_PropertyList & group) << 36;
-            sTradeValues::sEntry& e = kept.Slot(key);
-            if (e.m_Stamp != kept.m_Stamp || e.m_Key != key)
-            {
-                contribution(*property, i, e.m_ToMe, e.m_ToOpponent);
-                e.m_Key = key;
-                e.m_Stamp = kept.m_Stamp;
-            }
-            toMe = e.m_ToMe;
-            toOpponent = e.m_ToOpponent;
-        }
-        forMe += toMe;
-        forOpponent += toOpponent;
     }
-    mNetValueForMe = SaturateS32(forMe);
-    mNetValueForOpponent = SaturateS32(forOpponent);
-    if (whole != nullptr)
+
+    // What the group whose lowest member is first adds, kept while the
+    // group's holdings stand as the running check found them.
+    void AddGroup(cTQCAIClient::sTradeValues& kept, s32 first, s64& toMe, s64& toOpponent)
     {
-        whole->m_NetValueForMe = mNetValueForMe;
-        whole->m_NetValueForOpponent = mNetValueForOpponent;
-        whole->m_TradeOverallSize = mTradeOverallSize;
+        const u32 members = kept.m_GroupMask[first];
+        const u32 holdings = kept.m_GroupHoldings[first];
+        const u64 key = static_cast<u64>(first) | static_cast<u64>(other->GetPlayerID()) << 5 |
+                        static_cast<u64>(get.m_PropertyList & members) << 7 |
+                        static_cast<u64>(give.m_PropertyList & members) << 35;
+        cTQCAIClient::sTradeValues::sEntry& e = kept.Slot(key);
+        if (e.m_Stamp != kept.m_Stamp || e.m_Key != key || e.m_Holdings != holdings)
+        {
+            e.m_ToMe = 0;
+            e.m_ToOpponent = 0;
+            for (u32 m = members; m != 0; m &= m - 1)
+            {
+                const s32 i = std::countr_zero(m);
+                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent);
+            }
+            e.m_Key = key;
+            e.m_Holdings = holdings;
+            e.m_Stamp = kept.m_Stamp;
+        }
+        toMe += e.m_ToMe;
+        toOpponent += e.m_ToOpponent;
+    }
+};
+
+// What the listed properties' count adds through the personalities' premium.
+void AddPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s64& forMe, s64& forOpponent)
+{
+    forMe += count * Premium(*me.Personality());
+    if (other.m_pPersonalitySettings)
+        forOpponent += -count * Premium(*other.m_pPersonalitySettings);
+}
+
+cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValues& kept,
+                                                 const cTQCAIClient::cTradeFleshedOut& trade)
+{
+    return cTQCAIClient::sTradeValues::sTrade{kept.m_TradeStamp,
+                                              trade.mGetPropertiesList.m_PropertyList,
+                                              trade.mGivePropertiesList.m_PropertyList,
+                                              trade.mpTradeWithPlayer->GetPlayerID(),
+                                              trade.mGiveCash,
+                                              trade.mGiveJailCards};
+}
+
+void Finish(const cTQCAIClient::sTradeSums& sums, cTQCAIClient::sTradeValues::sTrade& whole,
+            cTQCAIClient::cTradeFleshedOut& trade)
+{
+    whole.m_NetValueForMe = SaturateS32(sums.m_ForMe);
+    whole.m_NetValueForOpponent = SaturateS32(sums.m_ForOpponent);
+    whole.m_TradeOverallSize = SaturateS32(std::max(sums.m_Received, sums.m_Given));
+    trade.mNetValueForMe = whole.m_NetValueForMe;
+    trade.mNetValueForOpponent = whole.m_NetValueForOpponent;
+    trade.mTradeOverallSize = whole.m_TradeOverallSize;
+}
+
+} // namespace
+
+bool cTQCAIClient::KeepsTradeValues(const cTradeFleshedOut& trade)
+{
+    const cTQPlayerState* other = trade.mpTradeWithPlayer;
+    if (m_pStandingWorth == nullptr || !m_pPlayer || !other || !m_pGameState)
+        return false;
+    const s32 seat = other->GetPlayerID();
+    if (seat < 0 || seat >= kNumSeats)
+        return false;
+    if (m_pStandingWorth->m_KeptWith[seat] == other)
+        return m_TradeValues.m_GroupsKept;
+    if (m_pGameState->GetPlayer(seat) != other ||
+        m_pGameState->GetPlayer(m_pPlayer->GetPlayerID()) != m_pPlayer ||
+        m_pPlayer->m_pGameState != m_pGameState || other->m_pGameState != m_pGameState)
+        return false;
+    RefreshTradeValues();
+    m_pStandingWorth->m_KeptWith[seat] = other;
+    return m_TradeValues.m_GroupsKept;
+}
+
+void cTQCAIClient::RefreshTradeValues()
+{
+    if (m_pStandingWorth == nullptr || m_pStandingWorth->m_TradeValuesChecked || !m_pPlayer || !m_pGameState)
+        return;
+    m_TradeValues.Refresh(*m_pGameState, m_pPlayer);
+    m_pStandingWorth->m_TradeValuesChecked = true;
+}
+
+void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums)
+{
+    sValuation v(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList);
+    const s32 rate = MortgageRate(m_pGameState);
+    u32 groups = 0;
+    s64 n = 0;
+    sums = sTradeSums{};
+    for (u32 listed = v.get.m_PropertyList | v.give.m_PropertyList; listed != 0; listed &= listed - 1)
+    {
+        const s32 i = std::countr_zero(listed);
+        const bool gets = v.get.Contains(i);
+        n += gets ? 1 : -1;
+        (gets ? sums.m_Received : sums.m_Given) += TradeValue(*m_pGameState->GetProperty(i), rate);
+        groups |= m_TradeValues.m_GroupMask[i];
+    }
+    const s64 goods =
+        static_cast<s64>(trade.mGiveCash) + static_cast<s64>(trade.mGiveJailCards) * smGOOJValue;
+    sums.m_ForOpponent = goods;
+    sums.m_ForMe = -goods;
+    AddPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
+    while (groups != 0)
+    {
+        const s32 first = std::countr_zero(groups);
+        groups &= ~m_TradeValues.m_GroupMask[first];
+        v.AddGroup(m_TradeValues, first, sums.m_ForMe, sums.m_ForOpponent);
     }
 }
 
-void cTQCAIClient::sTradeValues::Refresh(u64 version, const cTQGameState& game)
+void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
+                                     cTradeFleshedOut& out)
 {
-    bool same = m_Stamp != 0 && version == m_Version && &game == m_pGame && m_CardValue == smGOOJValue;
-    m_CardValue = smGOOJValue;
+    out = trade;
+    const cTQPropertyTile& property = *m_pGameState->GetProperty(index);
+    const bool gives = property.GetOwner() == m_pPlayer;
+    (gives ? out.mGivePropertiesList : out.mGetPropertiesList).Add(index);
+    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, out);
+    sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
+    if (whole.SameTrade(key))
+    {
+        out.mNetValueForMe = whole.m_NetValueForMe;
+        out.mNetValueForOpponent = whole.m_NetValueForOpponent;
+        out.mTradeOverallSize = whole.m_TradeOverallSize;
+        return;
+    }
+    whole = key;
+    sTradeSums with = sums;
+    (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
+    AddPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
+    // The property's group is valued again with the new lists.
+    const u32 members = m_TradeValues.m_GroupMask[index];
+    const s32 first = std::countr_zero(members);
+    if (((trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList) & members) != 0)
+    {
+        s64 toMe = 0;
+        s64 toOpponent = 0;
+        sValuation(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList)
+            .AddGroup(m_TradeValues, first, toMe, toOpponent);
+        with.m_ForMe -= toMe;
+        with.m_ForOpponent -= toOpponent;
+    }
+    sValuation(*this, trade.mpTradeWithPlayer, out.mGetPropertiesList, out.mGivePropertiesList)
+        .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
+    Finish(with, whole, out);
+}
+
+void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
+{
+    cTQPlayerState* mine = me ? me->m_pPlayer : nullptr;
+    cTQPlayerState* other = mpTradeWithPlayer;
+    cTQCGameState* game = me ? me->m_pGameState : nullptr;
+    if (!mine || !other || !game)
+    {
+        mNetValueForMe = 0;
+        mNetValueForOpponent = 0;
+        mTradeOverallSize = 0;
+        return;
+    }
+    if (mpTradeGetProperty)
+        mGetPropertiesList.Add(mpTradeGetProperty->GetPropertyIndex());
+    if (mpTradeGiveProperty)
+        mGivePropertiesList.Add(mpTradeGiveProperty->GetPropertyIndex());
+    mGetPropertiesList.m_PropertyList &= kPropertyMask;
+    mGivePropertiesList.m_PropertyList &= kPropertyMask;
+
+    // Kept while a trade check or an offer's answer runs, and from one to the
+    // next: whole trades while the board's holdings stand, and what each group
+    // of properties adds to one while its own holdings stand.
+    if (me->KeepsTradeValues(*this))
+    {
+        sTradeValues& kept = me->m_TradeValues;
+        const sTradeValues::sTrade key = WholeTradeKey(kept, *this);
+        sTradeValues::sTrade& whole = kept.TradeSlot(key);
+        if (whole.SameTrade(key))
+        {
+            mNetValueForMe = whole.m_NetValueForMe;
+            mNetValueForOpponent = whole.m_NetValueForOpponent;
+            mTradeOverallSize = whole.m_TradeOverallSize;
+            return;
+        }
+        whole = key;
+        sTradeSums sums;
+        me->KeptTradeSums(*this, sums);
+        Finish(sums, whole, *this);
+        return;
+    }
+
+    // The lists, their values and every property whose group they touch (the
+    // sums are whole numbers: the order they are taken in does not matter).
+    sValuation v(*me, other, mGetPropertiesList, mGivePropertiesList);
+    v.Prepare();
+    u32 affected = 0;
+    s64 received = 0;
+    s64 given = 0;
+    s64 n = 0;
+    for (u32 listed = mGetPropertiesList.m_PropertyList | mGivePropertiesList.m_PropertyList; listed != 0;
+         listed &= listed - 1)
+    {
+        const s32 i = std::countr_zero(listed);
+        const bool gets = mGetPropertiesList.Contains(i);
+        const cTQPropertyTile* property = game->GetProperty(i);
+        if (!property)
+            continue;
+        n += gets ? 1 : -1;
+        (gets ? received : given) += TradeValue(*property, v.rate);
+        affected |= 1u << i;
+        if (const cTQTenura* group = property->GetTenura())
+            for (s32 m = 0; m < group->GetNumProperties(); ++m)
+                if (const cTQPropertyTile* member = group->GetProperty(m))
+                    if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
+                        affected |= 1u << member->GetPropertyIndex();
+    }
+    mTradeOverallSize = SaturateS32(std::max(received, given));
+
+    const s64 goods = static_cast<s64>(mGiveCash) + static_cast<s64>(mGiveJailCards) * smGOOJValue;
+    s64 forOpponent = goods;
+    s64 forMe = -goods;
+    AddPremiums(*me, *other, n, forMe, forOpponent);
+    for (; affected != 0; affected &= affected - 1)
+    {
+        const s32 i = std::countr_zero(affected);
+        if (const cTQPropertyTile* property = game->GetProperty(i))
+            v.Add(*property, i, forMe, forOpponent);
+    }
+    mNetValueForMe = SaturateS32(forMe);
+    mNetValueForOpponent = SaturateS32(forOpponent);
+}
+
+void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlayerState* mine)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
+    const bool hasRules = rules != nullptr;
+    const s32 mortgageRate = hasRules ? rules->mMortgageRate : 0;
+    const s32 sellRate = hasRules ? rules->mSellHouseRate : 0;
+    const s32 winCondition = hasRules ? static_cast<s32>(rules->mWinCondition) : 0;
+    const bool tradeImproved = hasRules && rules->mTradeImproved;
+    bool same = m_Stamp != 0 && &game == m_pGame && sBoardVersion::GetLayout() == m_Layout &&
+                mine == m_pMine && m_CardValue == smGOOJValue && hasRules == m_HasRules &&
+                mortgageRate == m_MortgageRate && sellRate == m_SellRate && winCondition == m_WinCondition &&
+                tradeImproved == m_TradeImproved;
     for (s32 seat = 0; seat < kNumSeats; ++seat)
     {
         const cTQPlayerState* p = game.GetPlayer(seat);
         const sTQPersonalityData* personality = p ? p->m_pPersonalitySettings : nullptr;
-        same = same && personality == m_pPersonality[seat];
+        const s32 difficulty = p ? p->m_eAIDifficultyLevel : -1;
+        same = same && personality == m_pPersonality[seat] && difficulty == m_Difficulty[seat];
         m_pPersonality[seat] = personality;
+        m_Difficulty[seat] = difficulty;
     }
-    if (same)
+    bool held = same;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = game.GetProperty(i);
+        const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
+        const s32 level = property ? property->GetLevel() : 0;
+        const bool mortgaged = property && property->IsMortgaged();
+        held = held && owner == m_Owner[i] && level == m_Level[i] && mortgaged == m_Mortgaged[i];
+        m_Owner[i] = owner;
+        m_Level[i] = level;
+        m_Mortgaged[i] = mortgaged;
+    }
+    if (!held)
+    {
+        ++m_TradeStamp;
+        m_TradableKnown = 0;
+        m_Tradable = 0;
+    }
+    if (!same)
+        Relayout(game, mine);
+    if (held || !m_GroupsKept)
         return;
+    // Each group's holdings: per member, its owner's seat (4: the bank or no
+    // one, 5: anyone else) and its building level and mortgage.
+    const cTQPlayerState* seats[kNumSeats] = {};
+    for (s32 seat = 0; seat < kNumSeats; ++seat)
+        seats[seat] = game.GetPlayer(seat);
+    const cTQPlayerState* banker = game.GetBanker();
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        if (std::countr_zero(m_GroupMask[i]) != i)
+            continue;
+        u32 holdings = 0;
+        for (u32 m = m_GroupMask[i]; m != 0; m &= m - 1)
+        {
+            const s32 member = std::countr_zero(m);
+            const cTQPlayerState* owner = m_Owner[member];
+            u32 code = owner == banker || !owner ? 4 : 5;
+            for (u32 seat = 0; code == 5 && seat < static_cast<u32>(kNumSeats); ++seat)
+                code = seats[seat] == owner ? seat : 5;
+            const s32 level = std::clamp(m_Level[member], 0, cTQPropertyTile::kTopLevel);
+            holdings = holdings << 7 | code << 4 | static_cast<u32>(level) | (m_Mortgaged[member] ? 8u : 0u);
+        }
+        m_GroupHoldings[i] = holdings;
+    }
+}
+
+void cTQCAIClient::sTradeValues::Relayout(const cTQGameState& game, const cTQPlayerState* mine)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game.GetRuleSet();
     if (m_Slots.empty())
         m_Slots.resize(kNumSlots);
     if (m_Trades.empty())
         m_Trades.resize(kNumTradeSlots);
     ++m_Stamp;
-    m_Version = version;
     m_pGame = &game;
+    m_Layout = sBoardVersion::GetLayout();
+    m_pMine = mine;
+    m_CardValue = smGOOJValue;
+    m_HasRules = rules != nullptr;
+    m_MortgageRate = rules ? rules->mMortgageRate : 0;
+    m_SellRate = rules ? rules->mSellHouseRate : 0;
+    m_WinCondition = rules ? static_cast<s32>(rules->mWinCondition) : 0;
+    m_TradeImproved = rules && rules->mTradeImproved;
+    bool closed = true;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
+        closed = closed && property != nullptr && property->GetPropertyIndex() == i;
         const cTQTenura* group = property ? property->GetTenura() : nullptr;
         u32 mask = 1u << i;
         for (s32 m = 0; group && m < group->GetNumProperties(); ++m)
-            if (const cTQPropertyTile* member = group->GetProperty(m))
-                if (member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties)
-                    mask |= 1u << member->GetPropertyIndex();
+        {
+            const cTQPropertyTile* member = group->GetProperty(m);
+            const bool fits =
+                member && member->GetPropertyIndex() >= 0 && member->GetPropertyIndex() < kNumProperties;
+            closed = closed && fits && member->GetTenura() == group;
+            if (fits)
+                mask |= 1u << member->GetPropertyIndex();
+        }
         m_GroupMask[i] = mask;
     }
+    // Every member of a group reads the same group.
+    for (s32 i = 0; i < kNumProperties; ++i)
+        for (u32 m = m_GroupMask[i]; closed && m != 0; m &= m - 1)
+            closed = m_GroupMask[std::countr_zero(m)] == m_GroupMask[i];
+    m_GroupsKept = closed;
 }
 
 bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)
@@ -402,10 +620,17 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             continue;
 
         // The one property, mine or theirs, that most reduces the shortfall.
+        // With the values kept, a trial values the trade again only in the
+        // added property's group.
         const s64 current = shortfall(trade);
         s64 best = current;
         cTradeFleshedOut bestTrade;
         bool found = false;
+        const bool kept = KeepsTradeValues(trade);
+        sTradeSums sums;
+        if (kept)
+            KeptTradeSums(trade, sums);
+        cTradeFleshedOut trial;
         for (s32 i = 0; i < kNumProperties; ++i)
         {
             cTQPropertyTile* property = m_pGameState->GetProperty(i);
@@ -415,9 +640,16 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             const cTQPlayerState* owner = property->GetOwner();
             if (owner != m_pPlayer && owner != other)
                 continue;
-            cTradeFleshedOut trial = trade;
-            (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
-            trial.RecalculateValues(this, false);
+            if (kept)
+            {
+                ValueWithProperty(trade, sums, i, trial);
+            }
+            else
+            {
+                trial = trade;
+                (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
+                trial.RecalculateValues(this, false);
+            }
             const s64 s = shortfall(trial);
             if (s < best)
             {
@@ -464,18 +696,25 @@ f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& prop
     return value;
 }
 
-bool cTQCAIClient::CanTrade(const cTQPropertyTile& property, s32 index) const
+bool cTQCAIClient::CanTrade(const cTQPropertyTile& property, s32 index)
 {
     if (m_pStandingWorth == nullptr || index < 0 || index >= kNumProperties)
         return property.CanTrade();
+    // Kept from check to check while the holdings, the layout and the rules
+    // stand; else for the running check only.
+    RefreshTradeValues();
+    const bool lasting = m_pStandingWorth->m_TradeValuesChecked && property.m_pGameState == m_pGameState &&
+                         m_pGameState->GetProperty(index) == &property;
+    u32& known = lasting ? m_TradeValues.m_TradableKnown : m_pStandingWorth->m_TradableKnown;
+    u32& tradable = lasting ? m_TradeValues.m_Tradable : m_pStandingWorth->m_Tradable;
     const u32 bit = 1u << index;
-    if ((m_pStandingWorth->m_TradableKnown & bit) == 0)
+    if ((known & bit) == 0)
     {
-        m_pStandingWorth->m_TradableKnown |= bit;
+        known |= bit;
         if (property.CanTrade())
-            m_pStandingWorth->m_Tradable |= bit;
+            tradable |= bit;
     }
-    return (m_pStandingWorth->m_Tradable & bit) != 0;
+    return (tradable & bit) != 0;
 }
 
 bool cTQCAIClient::CheckToTrade()
@@ -494,8 +733,12 @@ bool cTQCAIClient::CheckToTradeOnBoard()
     ++m_TradesDoneThisTurn;
     m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
 
+    // Each property of a seat still playing, wanted alone; with the values
+    // kept, valued from its group's kept part.
     cTradeFleshedOut best;
     bool found = false;
+    const sTradeSums none;
+    cTradeFleshedOut trade;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         cTQPropertyTile* property = m_pGameState->GetProperty(i);
@@ -504,10 +747,19 @@ bool cTQCAIClient::CheckToTradeOnBoard()
         cTQPlayerState* owner = property->GetOwner();
         if (!InGame(owner) || owner == m_pPlayer)
             continue;
-        cTradeFleshedOut trade;
-        trade.mpTradeWithPlayer = owner;
-        trade.mpTradeGetProperty = property;
-        trade.RecalculateValues(this, false);
+        cTradeFleshedOut wanted;
+        wanted.mpTradeWithPlayer = owner;
+        if (property->GetPropertyIndex() == i && KeepsTradeValues(wanted))
+        {
+            ValueWithProperty(wanted, none, i, trade);
+            trade.mpTradeGetProperty = property;
+        }
+        else
+        {
+            trade = wanted;
+            trade.mpTradeGetProperty = property;
+            trade.RecalculateValues(this, false);
+        }
         if (!IsAcceptableTradeOffer(trade) && trade.mNetValueForMe < m_OpportunityTradeSize)
             continue;
         if (!found || trade.mNetValueForMe > best.mNetValueForMe)

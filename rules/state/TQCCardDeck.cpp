@@ -1,5 +1,6 @@
 #include "rules/state/TQCCardDeck.h"
 
+#include "rules/state/BoardVersion.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQGameState.h"
 
@@ -22,7 +23,23 @@ bool cTQCCardDeck::RegisterCard(const sTQCardData& card)
     for (u32 i = 0; i + 1 < cTQCard::kDescriptionLength && text[i] != '\0'; ++i)
         c.m_DescriptionStringID[i] = text[i];
     ++m_NumCards;
+    sBoardVersion::BumpLayout();
     return true;
+}
+
+bool cTQCCardDeck::SetCard(s32 id, const cTQCard& card)
+{
+    if (id < 0 || id >= kMaxCards)
+        return false;
+    m_Cards[id] = card;
+    sBoardVersion::BumpLayout();
+    return true;
+}
+
+void cTQCCardDeck::SetNumCards(s32 count)
+{
+    m_NumCards = count < 0 ? 0 : count > kMaxCards ? kMaxCards : count;
+    sBoardVersion::BumpLayout();
 }
 
 void cTQCCardDeck::Clear()
@@ -35,6 +52,7 @@ void cTQCCardDeck::Clear()
     m_Head = 0;
     m_ShuffleSeed = 0;
     m_GOOJFInUse = false;
+    sBoardVersion::BumpLayout();
 }
 
 void cTQCCardDeck::ShuffleDeck(s32 seed)

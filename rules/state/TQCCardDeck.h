@@ -42,6 +42,8 @@ public:
     static constexpr s32 kShuffleSwaps = 100;
     static constexpr s32 kFreshSeed = -1;
 
+    // The cards and their count: changed through RegisterCard, SetCard,
+    // SetNumCards and Clear, which move the board's layout count.
     cTQCard m_Cards[kMaxCards];
     s32 m_CardDeck[kMaxCards] = {}; // the draw order (card ids)
     s32 m_NumCards = 0;
@@ -55,6 +57,10 @@ public:
     // Fills the next card from the module's blueprint (text cut to 31 characters);
     // false, the deck unchanged, once sixteen cards are held.
     bool RegisterCard(const sTQCardData& card);
+    // Replaces the card with that id (0-15); false outside.
+    bool SetCard(s32 id, const cTQCard& card);
+    // The cards held: the first count (held to 0-16) of the registered ones.
+    void SetNumCards(s32 count);
     // Empties the deck.
     void Clear();
     // Orders the cards by 100 swaps drawn on the dealer channel, seeded with seed

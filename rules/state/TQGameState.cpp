@@ -63,6 +63,8 @@ cTQGameState::cTQGameState()
     for (cTQPlayerState& player : m_Players)
         player.m_pGameState = this;
     m_Banker.m_pGameState = this;
+    // A new game is a new board, even where an old one stood.
+    sBoardVersion::BumpLayout();
 }
 
 bool cTQGameState::AreAllPlayersAI() const
@@ -305,15 +307,35 @@ bool cTQGameState::Load(const iTQBoardData& world)
     CreateSkellanCards();
     CreateChestCards();
     (void)CustomLoad();
+    sBoardVersion::BumpLayout();
     return true;
 }
 
 cTQTenura* cTQGameState::GetTenura(u32 groupIndex)
 {
-    for (s32 i = 0; i < m_iNumTenuries; ++i)
-        if (m_Tenuries[i].GetTenuraIndex() == groupIndex)
-            return &m_Tenuries[i];
-    return nullptr;
+    const s32 count = m_iNumTenuries < 0                                ? 0
+                      : m_iNumTenuries > static_cast<s32>(kNumTenuries) ? static_cast<s32>(kNumTenuries)
+                                                                        : m_iNumTenuries;
+    if (groupIndex >= kNumTenuries)
+    {
+        for (s32 i = 0; i < count; ++i)
+            if (m_Tenuries[i].GetTenuraIndex() == groupIndex)
+                return &m_Tenuries[i];
+        return nullptr;
+    }
+    // A group's index comes from its first member's square: both move only
+    // with the layout.
+    if (m_TenuraSlotsLayout != sBoardVersion::GetLayout())
+    {
+        for (s8& slot : m_TenuraSlot)
+            slot = kNoSlot;
+        for (s32 i = count - 1; i >= 0; --i)
+            if (const u32 index = m_Tenuries[i].GetTenuraIndex(); index < kNumTenuries)
+                m_TenuraSlot[index] = static_cast<s8>(i);
+        m_TenuraSlotsLayout = sBoardVersion::GetLayout();
+    }
+    const s8 slot = m_TenuraSlot[groupIndex];
+    return slot == kNoSlot ? nullptr : &m_Tenuries[slot];
 }
 
 s32 cTQGameState::GetPropertyID(s32 tileIndex) const

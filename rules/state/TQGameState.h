@@ -151,7 +151,9 @@ public:
     [[nodiscard]] const iTQBoardData* GetWorldData() const { return m_pWorldData; }
 
     [[nodiscard]] s32 GetNumTenuries() const { return m_iNumTenuries; }
-    // The colour group whose group index is groupIndex, or none.
+    // The colour group whose group index is groupIndex, or none (the first in
+    // the list when two share one). The list's slot of each index is looked up
+    // again once the board's layout count moves.
     [[nodiscard]] cTQTenura* GetTenura(u32 groupIndex);
     [[nodiscard]] u32 GetNumTiles() const { return kNumTiles; }
     // Square 0-39, or none (also before Load).
@@ -193,6 +195,13 @@ protected:
     cTQPlayerState m_Banker;
     const iTQBoardData* m_pWorldData = nullptr;
     iTQGameHost* m_pHost = nullptr;
+
+private:
+    static constexpr s8 kNoSlot = -1;
+    // Per group index below kNumTenuries: its slot in m_Tenuries, for the
+    // layout count m_TenuraSlotsLayout (0: none looked up yet).
+    s8 m_TenuraSlot[kNumTenuries] = {};
+    u64 m_TenuraSlotsLayout = 0;
 };
 
 } // namespace Tenz

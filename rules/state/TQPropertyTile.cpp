@@ -18,6 +18,7 @@ void cTQPropertyTile::Create()
     m_Mortgaged = false;
     m_PropertyCondition = 0;
     Tenz::sBoardVersion::BumpHoldings();
+    Tenz::sBoardVersion::BumpLayout();
     m_PropertyType = ePT_Site;
     m_Value = 0;
     m_MortgageValue = 0;
@@ -34,6 +35,7 @@ bool cTQPropertyTile::Init(ePropertyType type, s32 value, s32 propertyIndex)
     m_PropertyType = type;
     m_Value = value;
     m_PropertyIndex = propertyIndex;
+    Tenz::sBoardVersion::BumpLayout();
     return true;
 }
 
@@ -41,18 +43,21 @@ void cTQPropertyTile::SetMortgageValue(s32 amount)
 {
     m_MortgageValue = amount;
     m_Value = SaturateS32(2 * static_cast<s64>(amount));
+    Tenz::sBoardVersion::BumpLayout();
 }
 
 void cTQPropertyTile::SetRentLevels(const s32 (&levels)[kNumLevels])
 {
     for (s32 i = 0; i < kNumLevels; ++i)
         m_aRentLevels[i] = levels[i];
+    Tenz::sBoardVersion::BumpLayout();
 }
 
 void cTQPropertyTile::SetUpgradeCost(s32 cost)
 {
     for (s32& c : m_aUpgradeCosts)
         c = cost;
+    Tenz::sBoardVersion::BumpLayout();
 }
 
 bool cTQPropertyTile::IsSetComplete() const

@@ -1,5 +1,6 @@
 #include "rules/state/TQTenura.h"
 
+#include "rules/state/BoardVersion.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
 
@@ -14,6 +15,7 @@ void cTQTenura::Destroy()
     m_NumProperties = 0;
     for (cTQPropertyTile*& p : m_ppaProperties)
         p = nullptr;
+    Tenz::sBoardVersion::BumpLayout();
 }
 
 bool cTQTenura::Init(s32 count)
@@ -23,6 +25,7 @@ bool cTQTenura::Init(s32 count)
     m_NumProperties = count;
     for (cTQPropertyTile*& p : m_ppaProperties)
         p = nullptr;
+    Tenz::sBoardVersion::BumpLayout();
     return true;
 }
 
@@ -33,6 +36,7 @@ bool cTQTenura::SetProperty(s32 i, cTQPropertyTile* property)
     m_ppaProperties[i] = property;
     if (property)
         property->AddToTenura(this);
+    Tenz::sBoardVersion::BumpLayout();
     return true;
 }
 

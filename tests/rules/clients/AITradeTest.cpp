@@ -249,6 +249,121 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     EXPECT_NE(built, owned);
 }
 
+// The kept values are checked against the squares themselves: a mortgage or a
+// building set straight on a square (no count moves), a purchase in another
+// group and a third seat buying into a traded group each leave every kept
+// value equal to a fresh valuation, and each changes what the trades are worth.
+TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
+{
+    game.Give(kOther, 3);
+    game.Give(kOther, 39);
+    game.Give(kMe, 1);
+    game.Give(kMe, 6);
+    const auto values = [this](bool fresh)
+    {
+        if (fresh)
+            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+        std::vector<s32> out;
+        const s32 trades[][2] = {{3, -1}, {3, 6}, {39, 1}, {39, 6}};
+        for (const auto& [get, give] : trades)
+        {
+            cTQCAIClient::sStandingWorth standing; // as a check keeps them
+            client.m_pStandingWorth = &standing;
+            cTQCAIClient::cTradeFleshedOut trade = Getting(get);
+            if (give >= 0)
+                trade.mGivePropertiesList.Add(Index(give));
+            trade.RecalculateValues(&client, false);
+            client.m_pStandingWorth = nullptr;
+            out.insert(out.end(),
+                       {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize});
+        }
+        return out;
+    };
+    struct Change
+    {
+        const char* what;
+        void (*apply)(StateTest::Game&);
+    };
+    const Change changes[] = {
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a purchase in another group", [](StateTest::Game& g) { g.Give(kMe, 8); }},
+        {"a third seat buys into a traded group", [](StateTest::Game& g) { g.Give(2, 37); }},
+        {"the mortgage lifted on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = false; }},
+    };
+    std::vector<s32> before = values(true);
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        const std::vector<s32> kept = values(false);
+        EXPECT_NE(kept, before) << c.what;
+        EXPECT_EQ(kept, values(true)) << c.what;
+        before = kept;
+    }
+}
+
+// A property added to a kept trade is valued from the trade's sums as a full
+// valuation values the longer trade: every property either side could add, to
+// trades with and without properties of the same group, cash and cards, with
+// a premium on both sides, a mortgage and a building on the board.
+TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
+{
+    persona.m_TradePropertyMagnatePremium = 30.0f;
+    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    for (const s32 square : {1, 3, 5, 12, 39})
+        game.Give(kOther, square);
+    for (const s32 square : {6, 8, 15, 37})
+        game.Give(kMe, square);
+    game.Give(2, 9);
+    game.OnSquare(39).m_Mortgaged = true;
+    ASSERT_TRUE(game.OnSquare(8).AddBuilding());
+    struct Base
+    {
+        s32 get;
+        s32 give; // -1: none
+        s32 cash;
+        s32 cards;
+    };
+    const Base bases[] = {{3, -1, 0, 0}, {39, 6, 20, 0}, {1, 37, -35, 1}, {12, 15, 0, -1}};
+    for (const Base& b : bases)
+    {
+        cTQCAIClient::sStandingWorth standing;
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut base = Getting(b.get);
+        if (b.give >= 0)
+            base.mGivePropertiesList.Add(Index(b.give));
+        base.mGiveCash = b.cash;
+        base.mGiveJailCards = b.cards;
+        base.RecalculateValues(&client, false);
+        ASSERT_TRUE(client.KeepsTradeValues(base));
+        cTQCAIClient::sTradeSums sums;
+        client.KeptTradeSums(base, sums);
+        s32 added = 0;
+        for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
+        {
+            const cTQPropertyTile& property = *game.state.GetProperty(i);
+            if (base.mGetPropertiesList.Contains(i) || base.mGivePropertiesList.Contains(i) ||
+                (property.GetOwner() != &Me() && property.GetOwner() != &Other()))
+                continue;
+            cTQCAIClient::cTradeFleshedOut longer;
+            client.m_pStandingWorth = &standing;
+            client.ValueWithProperty(base, sums, i, longer);
+            cTQCAIClient::cTradeFleshedOut full = base;
+            (property.GetOwner() == &Me() ? full.mGivePropertiesList : full.mGetPropertiesList).Add(i);
+            client.m_pStandingWorth = nullptr; // valued in full
+            full.RecalculateValues(&client, false);
+            EXPECT_EQ(longer.mGetPropertiesList.m_PropertyList, full.mGetPropertiesList.m_PropertyList);
+            EXPECT_EQ(longer.mGivePropertiesList.m_PropertyList, full.mGivePropertiesList.m_PropertyList);
+            EXPECT_EQ(longer.mNetValueForMe, full.mNetValueForMe) << b.get << " + " << i;
+            EXPECT_EQ(longer.mNetValueForOpponent, full.mNetValueForOpponent) << b.get << " + " << i;
+            EXPECT_EQ(longer.mTradeOverallSize, full.mTradeOverallSize) << b.get << " + " << i;
+            ++added;
+        }
+        EXPECT_GE(added, 6) << b.get;
+        client.m_pStandingWorth = nullptr;
+    }
+}
+
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
 {
     struct Case

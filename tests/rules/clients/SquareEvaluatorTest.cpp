@@ -103,21 +103,23 @@ TEST(SquareEvaluatorLazy, TheEstimateKeepsTheDecksItWasMadeOn)
     // Changed cards make another board: the estimate already made still reads the
     // old one, a new estimate the new one.
     const cTQCard saved = deck.m_Cards[0];
-    deck.m_Cards[0].m_CardType = CardType::MOVEBACK;
-    deck.m_Cards[0].m_Value = 3;
+    cTQCard moveBack = saved;
+    moveBack.m_CardType = CardType::MOVEBACK;
+    moveBack.m_Value = 3;
+    ASSERT_TRUE(deck.SetCard(0, moveBack));
     const Estimate changed = Eager(game, playerId);
     EXPECT_NE(std::memcmp(before.bits, changed.bits, sizeof before.bits), 0) << "the card moves a player";
     ExpectLazyMatches(lazy, before, "made before the change", 2);
     lazy.EvaluateProbabilityOfLanding(playerId);
     ExpectLazyMatches(lazy, changed, "moved back", 2);
 
-    --deck.m_NumCards;
+    deck.SetNumCards(deck.GetNumCards() - 1);
     const Estimate shorter = Eager(game, playerId);
     lazy.EvaluateProbabilityOfLanding(playerId);
     ExpectLazyMatches(lazy, shorter, "one card fewer", 2);
 
-    ++deck.m_NumCards;
-    deck.m_Cards[0] = saved;
+    deck.SetNumCards(deck.GetNumCards() + 1);
+    ASSERT_TRUE(deck.SetCard(0, saved));
     lazy.EvaluateProbabilityOfLanding(playerId);
     ExpectLazyMatches(lazy, before, "restored", 2);
 }

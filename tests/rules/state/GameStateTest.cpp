@@ -156,6 +156,30 @@ TEST(GameStateLoadTest, GroupsFollowTheDataAndTaxTypesFollowBoardOrder)
     EXPECT_EQ(g.state.GetTenura(8)->GetNumProperties(), 4);
 }
 
+// Groups are found by their index again once the board changes under them: a
+// group rebuilt in place answers for its new first square (the first of two
+// groups sharing an index wins) and a new load brings the board's own back.
+TEST(GameStateLoadTest, GroupsAreFoundByIndexAfterTheBoardChanges)
+{
+    Game g;
+    ASSERT_TRUE(g.loaded);
+    cTQCGameState& s = g.state;
+    cTQTenura* brown = s.GetTenura(0);
+    cTQTenura* darkBlue = s.GetTenura(cTQTenura::GetTenuraIndexOfTile(39));
+    ASSERT_TRUE(brown != nullptr && darkBlue != nullptr);
+    ASSERT_LT(brown, darkBlue) << "the brown group is listed first";
+    brown->Destroy();
+    ASSERT_TRUE(brown->Init(1));
+    ASSERT_TRUE(brown->SetProperty(0, &g.OnSquare(37)));
+    EXPECT_EQ(s.GetTenura(0), nullptr);
+    EXPECT_EQ(s.GetTenura(cTQTenura::GetTenuraIndexOfTile(39)), brown);
+    ASSERT_TRUE(s.Load(Entities::GetClassicWorldData()));
+    ASSERT_NE(s.GetTenura(0), nullptr);
+    EXPECT_EQ(s.GetTenura(0)->GetNumProperties(), 2);
+    EXPECT_EQ(s.GetTenura(0)->GetProperty(0), &g.OnSquare(1));
+    EXPECT_EQ(s.GetTenura(cTQTenura::GetTenuraIndexOfTile(39))->GetProperty(1), &g.OnSquare(39));
+}
+
 TEST(GameStateTest, InitialiseStartsANewGameFromTheSetupAndRules)
 {
     Game g(4);

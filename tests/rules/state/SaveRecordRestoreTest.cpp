@@ -165,7 +165,7 @@ TEST(SaveRecordRestore, DecksAreShuffledAgainFromTheirSeedsAndPositionsAreChecke
 
     // A position beyond the deck's cards changes neither deck.
     Tenz::cTQCCardDeck small;
-    small.m_NumCards = 4;
+    small.SetNumCards(4);
     small.ShuffleDeck(1);
     const Tenz::cTQCCardDeck firstBefore = first;
     r.m_SkellanCardDeck = {99, 1, 1};

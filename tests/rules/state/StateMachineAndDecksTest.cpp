@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StateTestSupport.h"
+#include "rules/state/BoardVersion.h"
 
 namespace
 {
@@ -280,6 +281,40 @@ TEST(CardDeckTest, CardsAreFiledByDeckTypeAndASeventeenthIsDropped)
     EXPECT_EQ(card->m_Value, 40);
     EXPECT_EQ(card->m_SecondaryValue, 115);
     EXPECT_EQ(card->m_ePopup, Tenz::eQPGP_NumOfGamePopupMessages);
+}
+
+// Whatever a board load sets up moves the layout count (those who derive
+// figures from the squares and cards redo them then); shuffles, draws and the
+// seats' play do not.
+TEST(CardDeckTest, TheLayoutCountMovesWithTheBoardAndTheCardsOnly)
+{
+    Game g;
+    ASSERT_TRUE(g.loaded && g.initialised);
+    cTQCCardDeck& deck = g.state.GetSkellanCards();
+    ASSERT_GT(deck.GetNumCards(), 2);
+    const auto moves = [](const char* what, bool expected, auto&& change)
+    {
+        const u64 before = Tenz::sBoardVersion::GetLayout();
+        change();
+        EXPECT_EQ(Tenz::sBoardVersion::GetLayout() != before, expected) << what;
+    };
+    cTQCard card = *deck.GetCard(1);
+    card.m_Value = 7;
+    moves("a card replaced", true, [&] { EXPECT_TRUE(deck.SetCard(1, card)); });
+    moves("no card outside the deck", false, [&] { EXPECT_FALSE(deck.SetCard(16, card)); });
+    moves("a card cut", true, [&] { deck.SetNumCards(deck.GetNumCards() - 1); });
+    moves("a card registered", true, [&] { EXPECT_TRUE(deck.RegisterCard(Tenz::sTQCardData{})); });
+    moves("a shuffle", false, [&] { deck.ShuffleDeck(5); });
+    moves("a draw", false, [&] { EXPECT_GE(deck.DrawCardID(), 0); });
+    moves("a purchase", false, [&] { g.Give(0, 1); });
+    moves("a building", false, [&] { EXPECT_TRUE(g.OnSquare(1).AddBuilding()); });
+    moves("the deck cleared", true, [&] { deck.Clear(); });
+    moves("the board loaded", true, [&] { EXPECT_TRUE(g.state.Load(Entities::GetClassicWorldData())); });
+    moves("a new game", true, [] { const Tenz::cTQCGameState fresh; });
+    deck.SetNumCards(40);
+    EXPECT_EQ(deck.GetNumCards(), cTQCCardDeck::kMaxCards);
+    deck.SetNumCards(-2);
+    EXPECT_EQ(deck.GetNumCards(), 0);
 }
 
 } // namespace
