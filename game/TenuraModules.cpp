@@ -60,20 +60,6 @@ s32 ModuleTenuraSimulator::Update(const cTime& time)
     return 0;
 }
 
-namespace
-{
-
-// A seat whose client's step would only add the step to its time in state (a
-// client of neither kind is always stepped).
-bool IsIdleSeat(const Tenura& game, s32 seat, const Tenz::cTQCClient& client)
-{
-    if (const cTQCPlayerClient* person = game.GetSeatPerson(seat))
-        return client.IsIdle(false, person->m_Timer.IsRunning());
-    return game.GetSeatComputer(seat) != nullptr && client.IsIdle(true, false);
-}
-
-} // namespace
-
 ModuleTenuraClient::ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity)
     : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraClientGet"),
                        ELFHASH::BuildHash("ModuleTenuraClientSet"))
@@ -85,23 +71,35 @@ namespace
 
 // Steps every seated client with work and gives every other its step's time in
 // state without the step, which would do nothing else. GetClient answers null
-// past the four seats, so a larger player count polls no further than them. In
-// a quiet auction pass a computer bidder holding its choice (no jump pause
-// running, no record, no update owed) is passed over too.
+// past the four seats, so a larger player count polls no further than them. A
+// seat with a record waiting or an update owed is always stepped; otherwise a
+// person's seat is idle with no request and its decision timer stopped, a
+// computer's with no request or one that only waits for its answer's record
+// (a client of neither kind is always stepped). In a quiet auction pass a
+// computer bidder holding its choice (no jump pause running) is passed over
+// too.
 void StepSeats(bool quietAuction)
 {
     const Tenura* game = Tenura::GetSingleton();
     const s32 players = game->GetNumPlayers();
+    const s32 seats = players < Tenura::kMaxClients ? players : Tenura::kMaxClients;
     const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
-    for (s32 i = 0; i < players && i < Tenura::kMaxClients; ++i)
+    for (s32 i = 0; i < seats; ++i)
     {
         Tenz::cTQCClient* client = game->GetClient(i);
         if (client == nullptr)
             continue;
-        const Tenz::cTQCAIClient* computer = quietAuction ? game->GetSeatComputer(i) : nullptr;
-        const bool holds = computer != nullptr && !computer->m_Timer.IsRunning() && !client->m_SkipUpdate &&
-                           !client->HasRecordWaiting();
-        if (holds || IsIdleSeat(*game, i, *client))
+        bool idle = false;
+        if (!client->m_SkipUpdate && !client->HasRecordWaiting())
+        {
+            const bool noRequest = client->m_CurrentTransaction == Tenz::cTQCClient::kNoTransaction;
+            if (const cTQCPlayerClient* person = game->GetSeatPerson(i))
+                idle = noRequest && !person->m_Timer.IsRunning();
+            else if (const Tenz::cTQCAIClient* computer = game->GetSeatComputer(i))
+                idle = noRequest || Tenz::cTQCClient::IsRecordWait(client->m_CurrentTransaction) ||
+                       (quietAuction && !computer->m_Timer.IsRunning());
+        }
+        if (idle)
             client->m_fTimeInState += step;
         else
             client->Update();

@@ -56,9 +56,12 @@ class TableTap
 {
 public:
     virtual ~TableTap() = default;
-    virtual void SetStep(const char* step) = 0;
+    void SetStep(const char* step) { m_Step = step; }
     // Whether a trade check or offer went to the address since the last ask.
     [[nodiscard]] virtual bool TakeTrade(u32 address) = 0;
+
+protected:
+    const char* m_Step = "setup";
 };
 
 class TableEngine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -88,15 +89,13 @@ public:
     PacketTap(GameTrace& trace, bool answers) : m_Trace(trace), m_ReadAnswers(answers)
     {
         m_Observer.m_pContext = this;
-        m_Observer.m_pOnSend = &OnSend;
+        // Without a trace or a story a packet is only counted and looked at.
+        m_Observer.m_pOnSend = trace.file != nullptr || answers ? &OnSend : &OnSendCounted;
         cSharedMemoryPacketHandler::s_pSendObserver = &m_Observer;
     }
     ~PacketTap() override { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
     PacketTap(const PacketTap&) = delete;
     PacketTap& operator=(const PacketTap&) = delete;
-
-    // The step whose packets follow.
-    void SetStep(const char* step) override { m_Step = step; }
 
     [[nodiscard]] u64 GetCount() const { return m_Count; }
     // The dice stops sent (a die that saw its thrower's press sends one).
@@ -126,6 +125,29 @@ private:
     {
         static_cast<PacketTap*>(context)->Record(queue, sender, p);
     }
+    static void OnSendCounted(void* context, u32, u32, const cPacketHandler::sPacket& p)
+    {
+        static_cast<PacketTap*>(context)->Count(p.uiMessageID, p.uiDestinationID);
+    }
+
+    // The count, the dice stops and the trade packets' addresses.
+    void Count(u32 type, u32 destination)
+    {
+        ++m_Count;
+        switch (type)
+        {
+        case TenuraTransactionType::DICE_STOPPED:
+            ++m_DiceStops;
+            break;
+        case TenuraTransactionType::AI_TRADE_CHECK:
+        case TenuraTransactionType::SEND_TRADE_OFFER:
+            if (destination < 32)
+                m_TradeTo |= 1u << destination;
+            break;
+        default:
+            break;
+        }
+    }
 
     void Record(u32 queue, u32 sender, const cPacketHandler::sPacket& p)
     {
@@ -139,13 +161,7 @@ private:
                 std::fprintf(m_Trace.file, "%02x", p.mData[k]);
             std::fprintf(m_Trace.file, "]\n");
         }
-        ++m_Count;
-        if (p.uiMessageID == TenuraTransactionType::DICE_STOPPED)
-            ++m_DiceStops;
-        if ((p.uiMessageID == TenuraTransactionType::AI_TRADE_CHECK ||
-             p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER) &&
-            p.uiDestinationID < 32)
-            m_TradeTo |= 1u << p.uiDestinationID;
+        Count(p.uiMessageID, p.uiDestinationID);
         if (!m_ReadAnswers)
             return;
         TransactionHelper::sCTradeOffer answer;
@@ -161,7 +177,6 @@ private:
     GameTrace& m_Trace;
     bool m_ReadAnswers = false;
     cSharedMemoryPacketHandler::sSendObserver m_Observer;
-    const char* m_Step = "setup";
     u32 m_TradeTo = 0;
     u64 m_DiceStops = 0;
     s32 m_AnswerFrom = -1;
@@ -258,13 +273,23 @@ public:
 
 struct Snapshot
 {
+    // A seat has moved when any of these differ (Moved compares them as bytes).
     s32 money = 0;
     s32 tile = -1;
-    s32 owned = 0;
     u32 ownedSet = 0; // bit i: property i
-    bool jail = false;
     ePlayerStatus status = ePS_Inactive;
+    bool jail = false;
+    u8 unused[3] = {};
+    // The count of what it owns, which ownedSet follows.
+    s32 owned = 0;
 };
+static_assert(std::has_unique_object_representations_v<Snapshot>);
+
+// Whether a seat's money, square, properties, jail or status differ.
+inline bool Moved(const Snapshot& a, const Snapshot& b)
+{
+    return std::memcmp(&a, &b, offsetof(Snapshot, owned)) != 0;
+}
 
 // The seat as it stands; the money and what it owns are read again only when
 // the board has changed since the snapshot was (the board version says).
@@ -526,25 +551,80 @@ struct SceneTap
         return true;
     }
 
+    // What a line's format is to the tap.
+    enum class Kind : u8
+    {
+        Other,
+        Roll,   // a roll started
+        Move,   // a zoom or a flight to the corner began
+        Dice,   // another dice line
+        Winner, // the auction screen was told its winner
+    };
+    static Kind Classify(const char* format)
+    {
+        // Every dice line begins "scene dice-" (most lines differ at the start
+        // or at the "d").
+        if (Starts(format, kDice))
+        {
+            if (Starts(format, kRoll))
+                return Kind::Roll;
+            if (Starts(format, kZoom) || Starts(format, kCorner))
+                return Kind::Move;
+            return Kind::Dice;
+        }
+        return Starts(format, kWinner) ? Kind::Winner : Kind::Other;
+    }
+    // The kinds of the formats seen, by the format's address: every line's
+    // format is a literal of the code that writes it, so an address keeps its
+    // text for the whole program.
+    struct KnownFormat
+    {
+        const char* format = nullptr;
+        Kind kind = Kind::Other;
+    };
+    static constexpr size_t kKnownFormats = 256;
+    KnownFormat known[kKnownFormats] = {};
+
+    Kind KindOf(const char* format)
+    {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(format);
+        KnownFormat& slot = known[(at ^ (at >> 8)) % kKnownFormats];
+        if (slot.format != format)
+        {
+            slot.format = format;
+            slot.kind = Classify(format);
+        }
+        return slot.kind;
+    }
+
     // Every line is counted; without a trace none is formatted.
     static bool Filter(void* self, const char* format)
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        // Every dice line begins "scene dice-" (most lines differ at the start
-        // or at the "d").
-        if (t->scene != nullptr && Starts(format, kDice))
-            t->Dice(format);
-        else if (Starts(format, kWinner))
+        const Kind kind = t->KindOf(format);
+        switch (kind)
+        {
+        case Kind::Roll:
+        case Kind::Move:
+            if (t->scene != nullptr)
+                t->Dice(kind);
+            break;
+        case Kind::Winner:
             t->winnerFrame = t->trace->frame;
+            break;
+        case Kind::Dice:
+        case Kind::Other:
+            break;
+        }
         return t->trace->file != nullptr;
     }
 
-    void Dice(const char* format)
+    void Dice(Kind kind)
     {
-        if (Starts(format, kRoll))
+        const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
+        if (kind == Kind::Roll)
         {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
             const u32 at = now + cTQGameSceneManager::kThrowFailSafeMs;
             const bool waiting = scene->IsRolling() && now < throwAtMs;
             if (scene->IsRolling() && !waiting)
@@ -552,9 +632,8 @@ struct SceneTap
             throwAtMs = waiting && throwAtMs < at ? throwAtMs : at;
             pressed = false;
         }
-        if (Starts(format, kZoom) || Starts(format, kCorner))
+        else
         {
-            const u32 now = static_cast<u32>(cTime::TicksToMs(scene->GetGameTicks()));
             const u32 end = now + cTQGameSceneManager::kZoomDurationMs;
             moveEndMs = now < moveEndMs && moveEndMs < end ? moveEndMs : end;
         }
@@ -1365,9 +1444,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     // The seats' states stay where the game state keeps them for the whole game.
     const cTQPlayerState* players[kNumSeats] = {};
+    // Whether a seat waits on its thinking timer: a computer's flag; a person
+    // never does.
+    static constexpr bool kNeverWaits = false;
+    const bool* waitingOnTimer[kNumSeats] = {};
+    for (s32 i = 0; i < numSeats; ++i)
+        waitingOnTimer[i] = scripted[i] ? &kNeverWaits : &computers[i]->m_WaitingOnTimer;
     for (s32 i = 0; i < numSeats; ++i)
         players[i] = gs.GetPlayer(i);
     Snapshot before[kNumSeats];
+    Snapshot was[kNumSeats]; // a frame's start, for the story
     for (s32 i = 0; i < numSeats; ++i)
         before[i] = Take(*players[i]);
     eTQCState::eTQCState lastState = gs.m_State;
@@ -1394,9 +1480,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     sceneTap.scene = &scene;
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
-    const auto fingerprint = [&]()
+    // Fills every field a game's seats reach; those of seats past numSeats stay
+    // as they were made (zero), so that two prints compare as wholes.
+    const auto fingerprint = [&](Fingerprint& f)
     {
-        Fingerprint f;
         f.state = gs.m_State;
         f.lastState = gs.m_LastState;
         f.currentPlayer = gs.m_CurrentPlayer;
@@ -1405,7 +1492,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         {
             f.turnState[i] = players[i]->m_ePlayerState;
             f.transaction[i] = clients[i]->m_CurrentTransaction;
-            f.waitingOnTimer[i] = !scripted[i] && computers[i]->m_WaitingOnTimer;
+            f.waitingOnTimer[i] = *waitingOnTimer[i];
             f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
             f.simActive[i] = sim.m_SimPlayers[i].m_bActive;
         }
@@ -1426,7 +1513,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         f.card = cardScreen.m_IsActive;
         f.auction = auctionScreen.IsActive();
         f.auctionEnd = auctionScreen.m_IsAuctionEnd;
-        return f;
     };
 
     // After a frame in which nothing happened: the first frame at which a
@@ -1529,23 +1615,24 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
         // A thinking timer is stepped exactly only when it runs out at the frame
-        // landed on.
+        // landed on: every timed seat's must run out at the earliest one (a
+        // timer running out later would be passed over). The frame a timer runs
+        // out at does not depend on the limit it is looked for within, as long
+        // as it is inside it.
+        u32 fires[kNumSeats] = {};
+        bool timed[kNumSeats] = {};
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (scripted[i] || !IsTimed(*computers[i]))
                 continue;
-            u32 fire = 0;
-            if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire > next)
+            if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fires[i]) || fires[i] > next)
                 return busyNow;
-            due(fire);
+            timed[i] = true;
+            due(fires[i]);
         }
         for (s32 i = 0; i < numSeats; ++i)
-        {
-            u32 fire = 0;
-            if (!scripted[i] && IsTimed(*computers[i]) &&
-                (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fire) || fire != next))
+            if (timed[i] && fires[i] != next)
                 return busyNow;
-        }
         return next > frame ? next : busyNow;
     };
 
@@ -1684,7 +1771,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     u32 predictedUntil = 0;
     // The fingerprint a frame ended with is the next one's start, unless the
     // clock jumped or auction frames were played between.
-    Fingerprint carried;
+    // prints[startPrint] holds the current frame's start, the other its end.
+    Fingerprint prints[2];
+    u32 startPrint = 0;
     bool haveCarried = false;
     u32 frame = 0;
     for (;; ++frame)
@@ -1692,7 +1781,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         trace.frame = frame;
         ++result.framesStepped;
         const bool fingerprints = skipIdle || o.checkWaits;
-        const Fingerprint atStart = haveCarried ? carried : fingerprints ? fingerprint() : Fingerprint();
+        if (fingerprints && !haveCarried)
+            fingerprint(prints[startPrint]);
+        const Fingerprint& atStart = prints[startPrint];
         haveCarried = false;
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
@@ -1784,17 +1875,32 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         bool progressed = stateChanged;
         lastState = state;
         lastPackets = tap.GetCount();
-        Snapshot now[kNumSeats];
+        // The seats are taken in place; the story reads them as they were too.
+        if (o.narrate)
+            std::copy(before, before + numSeats, was);
+        const bool boardSame = sBoardVersion::Get() == snapshotVersion;
+        bool anyMoved = false;
         for (s32 i = 0; i < numSeats; ++i)
         {
-            now[i] = Take(*players[i], sBoardVersion::Get() == snapshotVersion ? &before[i] : nullptr);
-            const Snapshot& was = before[i];
-            const bool moved = now[i].money != was.money || now[i].tile != was.tile ||
-                               now[i].ownedSet != was.ownedSet || now[i].jail != was.jail ||
-                               now[i].status != was.status;
-            changed = changed || moved;
-            progressed = progressed || moved;
+            Snapshot& last = before[i];
+            if (boardSame)
+            {
+                // The money and the properties stand: only the square, jail
+                // and status are read.
+                const Snapshot now = Take(*players[i], &last);
+                anyMoved =
+                    anyMoved || now.tile != last.tile || now.jail != last.jail || now.status != last.status;
+                last.tile = now.tile;
+                last.jail = now.jail;
+                last.status = now.status;
+                continue;
+            }
+            const Snapshot now = Take(*players[i]);
+            anyMoved = anyMoved || Moved(now, last);
+            last = now;
         }
+        changed = changed || anyMoved;
+        progressed = progressed || anyMoved;
         if (o.narrate)
         {
             FrameNews news;
@@ -1803,13 +1909,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             news.tradeFrom = tap.GetAnswerFrom();
             news.tradeTo = tap.GetAnswerTo();
             news.cardShown = cardScreen.m_IsActive && !lastCardShown;
-            story.Frame(gs, before, now, news);
+            story.Frame(gs, was, before, news);
         }
         lastCardShown = cardScreen.m_IsActive;
         lastAccepted = sim.m_NumTradesAccepted;
         lastRefused = sim.m_NumTradesRefused;
-        for (s32 i = 0; i < numSeats; ++i)
-            before[i] = now[i];
         snapshotVersion = sBoardVersion::Get();
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
@@ -1858,8 +1962,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // frame that did something, only when it began a wait the planner knows.
         if (!fingerprints)
             continue;
-        const Fingerprint atEnd = fingerprint();
-        carried = atEnd;
+        Fingerprint& atEnd = prints[startPrint ^ 1u];
+        fingerprint(atEnd);
+        startPrint ^= 1u;
         haveCarried = true;
         const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
                           atEnd == atStart;
