@@ -91,8 +91,7 @@ eCallResult Tenura::Init()
     m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
-    for (cTQCClient*& client : m_pClients)
-        client = nullptr;
+    ClearSeats();
     ResetStreamLoadingInfo();
     return eCALL_SUCCESS;
 }
@@ -224,7 +223,7 @@ bool Tenura::InitGameUpdate()
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
     {
         const bool human = m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
-        m_pClients[seat] = human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat];
+        SetSeat(seat, human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
     SeedRandomNumbers();
     m_bAllReady = false;
@@ -249,7 +248,7 @@ void Tenura::ReleaseEngine()
 {
     for (s32 seat = 0; seat < kMaxClients; ++seat)
     {
-        m_pClients[seat] = nullptr;
+        SetSeat(seat, nullptr);
         FreeEngineObject(m_AIClients[seat]);
         FreeEngineObject(m_HumanClients[seat]);
     }
@@ -365,8 +364,7 @@ void Tenura::DeinitGameUpdate()
         m_OnlineGameStarted = false;
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
-    for (cTQCClient*& client : m_pClients)
-        client = nullptr;
+    ClearSeats();
     UnloadAllStreams();
 }
 

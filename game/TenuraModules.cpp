@@ -70,39 +70,50 @@ namespace
 {
 
 // Steps every seated client with work and gives every other its step's time in
-// state without the step, which would do nothing else. GetClient answers null
-// past the four seats, so a larger player count polls no further than them. A
-// seat with a record waiting or an update owed is always stepped; otherwise a
-// person's seat is idle with no request and its decision timer stopped, a
-// computer's with no request or one that only waits for its answer's record
-// (a client of neither kind is always stepped). In a quiet auction pass a
-// computer bidder holding its choice (no jump pause running) is passed over
-// too.
+// state without the step, which would do nothing else. Only the four seats are
+// polled, however many players the game has. A seat with a record waiting or
+// an update owed is always stepped; otherwise a person's seat is idle with no
+// request and its decision timer stopped, a computer's with no request or one
+// that only waits for its answer's record (a client of neither kind is always
+// stepped). In a quiet auction pass a computer bidder holding its choice (no
+// jump pause running) is passed over too. A client's step may end the game or
+// hand its seat to another client: the seats after it are looked at afresh, and
+// none once the clients may no longer step.
 void StepSeats(bool quietAuction)
 {
     const Tenura* game = Tenura::GetSingleton();
-    const s32 players = game->GetNumPlayers();
-    const s32 seats = players < Tenura::kMaxClients ? players : Tenura::kMaxClients;
+    const s32 seats = game->GetSteppingSeats();
     const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
     for (s32 i = 0; i < seats; ++i)
     {
-        Tenz::cTQCClient* client = game->GetClient(i);
+        Tenz::cTQCClient* client = game->GetSteppingClient(i);
         if (client == nullptr)
             continue;
         bool idle = false;
         if (!client->m_SkipUpdate && !client->HasRecordWaiting())
         {
             const bool noRequest = client->m_CurrentTransaction == Tenz::cTQCClient::kNoTransaction;
-            if (const cTQCPlayerClient* person = game->GetSeatPerson(i))
-                idle = noRequest && !person->m_Timer.IsRunning();
-            else if (const Tenz::cTQCAIClient* computer = game->GetSeatComputer(i))
+            switch (game->GetSteppingSeatKind(i))
+            {
+            case Tenura::eSeatKind::PERSON:
+                idle = noRequest && !static_cast<const cTQCPlayerClient*>(client)->m_Timer.IsRunning();
+                break;
+            case Tenura::eSeatKind::COMPUTER:
                 idle = noRequest || Tenz::cTQCClient::IsRecordWait(client->m_CurrentTransaction) ||
-                       (quietAuction && !computer->m_Timer.IsRunning());
+                       (quietAuction && !static_cast<const Tenz::cTQCAIClient*>(client)->m_Timer.IsRunning());
+                break;
+            default:
+                break;
+            }
         }
         if (idle)
+        {
             client->m_fTimeInState += step;
-        else
-            client->Update();
+            continue;
+        }
+        client->Update();
+        if (!game->ClientsMayStep())
+            return;
     }
 }
 
