@@ -799,9 +799,11 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    bool thinking = false;
+    // The timer flags are 0 or 1.
+    u8 began = 0;
     for (s32 i = 0; i < kNumSeats; ++i)
-        thinking = thinking || (before.waitingOnTimer[i] == 0 && after.waitingOnTimer[i] != 0);
+        began |= static_cast<u8>(after.waitingOnTimer[i] & ~before.waitingOnTimer[i]);
+    const bool thinking = began != 0;
     const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
     // A seat's turn moving on is worked on in the next frame, but for the card
     // it turned to.
@@ -1454,8 +1456,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         players[i] = gs.GetPlayer(i);
     Snapshot before[kNumSeats];
     Snapshot was[kNumSeats]; // a frame's start, for the story
+    // The square each seat stood on at its snapshot: on an unchanged board a
+    // seat that stands on the same square has the same square number.
+    const cTQTile* tileAt[kNumSeats] = {};
     for (s32 i = 0; i < numSeats; ++i)
+    {
         before[i] = Take(*players[i]);
+        tileAt[i] = players[i]->GetCurrentTile();
+    }
     eTQCState::eTQCState lastState = gs.m_State;
     s32 lastPlayer = -1;
     u64 lastPackets = 0;
@@ -1800,7 +1808,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             const ePlayerStatus status = players[i]->GetPlayerStatus();
-            statusChanged = statusChanged || status != checkedStatus[i];
+            statusChanged |= status != checkedStatus[i];
             checkedStatus[i] = status;
         }
         if (statusChanged || sBoardVersion::Get() != checkedVersion)
@@ -1883,19 +1891,28 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             Snapshot& last = before[i];
+            const cTQPlayerState& p = *players[i];
+            const cTQTile* tile = p.GetCurrentTile();
             if (boardSame)
             {
                 // The money and the properties stand: only the square, jail
-                // and status are read.
-                const Snapshot now = Take(*players[i], &last);
-                anyMoved =
-                    anyMoved || now.tile != last.tile || now.jail != last.jail || now.status != last.status;
-                last.tile = now.tile;
-                last.jail = now.jail;
-                last.status = now.status;
+                // and status are read, the square's number only once it moved.
+                const ePlayerStatus status = p.GetPlayerStatus();
+                const bool inJail = p.m_bInJail || status == ePS_InJail;
+                anyMoved |= (inJail != last.jail) | (status != last.status);
+                if (tile != tileAt[i])
+                {
+                    const s32 number = tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1;
+                    anyMoved |= number != last.tile;
+                    tileAt[i] = tile;
+                    last.tile = number;
+                }
+                last.jail = inJail;
+                last.status = status;
                 continue;
             }
-            const Snapshot now = Take(*players[i]);
+            tileAt[i] = tile;
+            const Snapshot now = Take(p);
             anyMoved = anyMoved || Moved(now, last);
             last = now;
         }
