@@ -1266,8 +1266,11 @@ void DebugLine(const char* text, void* context)
                  text);
 }
 
-bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap,
-                 TableEngine& engine, GameResult& result)
+// Engine is the wiring's own type where it is known, so that its steps are
+// called directly.
+template <class Engine>
+bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, Engine& engine,
+                 GameResult& result)
 {
     const s64 wideSeed = static_cast<s64>(o.seed) + gameIndex;
     if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
@@ -2171,16 +2174,11 @@ std::vector<std::string> PersonalityNames()
     return names;
 }
 
-bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
+namespace
 {
-    TableWorld* world = TableWorld::Get();
-    if (world == nullptr)
-        return false;
-    ModulePath engine(*world);
-    return PlayGame(o, gameIndex, trace, result, engine);
-}
 
-bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, TableEngine& engine)
+template <class Engine>
+bool PlayWith(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, Engine& engine)
 {
     // The call log goes to the trace; the idle-frame planner and the square
     // actions' count read it too. The rules engine's debug lines go to the trace.
@@ -2192,6 +2190,22 @@ bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult&
     SetTenzPrintSink(nullptr, nullptr);
     SceneLog::SetSink(nullptr, nullptr);
     return ok;
+}
+
+} // namespace
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
+{
+    TableWorld* world = TableWorld::Get();
+    if (world == nullptr)
+        return false;
+    ModulePath engine(*world);
+    return PlayWith(o, gameIndex, trace, result, engine);
+}
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, TableEngine& engine)
+{
+    return PlayWith(o, gameIndex, trace, result, engine);
 }
 
 } // namespace TableSim
