@@ -60,6 +60,19 @@ public:
     bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
     bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
+protected:
+    // The module's step: the engine part the game module's accessor gives (none
+    // outside the states it allows) takes its own step while the module is
+    // active.
+    template <class GetPart> s32 StepPart(const cTime& time, GetPart part)
+    {
+        static_cast<void>(ModuleBase::Update(time));
+        if (IsActivated())
+            if (auto* engine = part())
+                static_cast<void>(engine->Update());
+        return 0;
+    }
+
 private:
     u32 m_GetHash;
     u32 m_SetHash;
@@ -71,11 +84,7 @@ public:
     ModuleTenuraDealer(BlueprintModuleBase* blueprint, Entity& entity);
     s32 Update(const cTime& time) override
     {
-        static_cast<void>(ModuleBase::Update(time));
-        if (IsActivated())
-            if (Tenz::cTQCDealer* dealer = Tenura::GetSingleton()->GetDealer())
-                static_cast<void>(dealer->Update());
-        return 0;
+        return StepPart(time, [] { return Tenura::GetSingleton()->GetDealer(); });
     }
 };
 
@@ -85,11 +94,7 @@ public:
     ModuleTenuraSimulator(BlueprintModuleBase* blueprint, Entity& entity);
     s32 Update(const cTime& time) override
     {
-        static_cast<void>(ModuleBase::Update(time));
-        if (IsActivated())
-            if (Tenz::cTQCSimulator* simulator = Tenura::GetSingleton()->GetSimulator())
-                static_cast<void>(simulator->Update());
-        return 0;
+        return StepPart(time, [] { return Tenura::GetSingleton()->GetSimulator(); });
     }
 };
 
