@@ -147,7 +147,10 @@ public:
     eCallResult DeInit() override { return eCALL_SUCCESS; }
     eCallResult SimUpdate(const cTime& time) override
     {
-        StepCycle(time);
+        if (m_State == IN_GAME)
+            InGameStep(time);
+        else
+            StepCycle(time);
         return eCALL_SUCCESS;
     }
     eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
@@ -386,6 +389,17 @@ private:
     void ReleaseEngine();
     void DestroyEngine();
     void StepCycle(const cTime& now);
+    // The step in IN_GAME: the time of play, the auto-save timer, the in-game
+    // update.
+    void InGameStep(const cTime& now)
+    {
+        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
+        m_OldTime = now.m_Ticks;
+        // A stopped timer's update changes nothing.
+        if (m_AutoSaveTimer.IsRunning())
+            m_AutoSaveTimer.Update();
+        InGameUpdate(false);
+    }
     void Wait(const char* what);
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);

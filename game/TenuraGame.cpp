@@ -156,12 +156,7 @@ void Tenura::StepCycle(const cTime& now)
         m_State = IN_GAME;
         break;
     case IN_GAME:
-        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
-        m_OldTime = now.m_Ticks;
-        // A stopped timer's update changes nothing.
-        if (m_AutoSaveTimer.IsRunning())
-            m_AutoSaveTimer.Update();
-        InGameUpdate(false);
+        InGameStep(now);
         break;
     case DEINIT_GAME:
         if (m_pWorld != nullptr && m_pWorld->GetGameStateManagerState() == kGameStateLoadChapter)
