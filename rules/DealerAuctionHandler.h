@@ -78,6 +78,26 @@ public:
         m_TimeElapsedSinceLastBid[playerIndex] = seconds;
         return SlidBid(playerIndex, seconds);
     }
+    // CalculateLatestBidAmount at the game time nowMs the caller has read. A
+    // slider's timer that counts up without a limit is read without being
+    // advanced: its update only adds the time since its last tick, so every
+    // later update or read finds the same time. Any other running timer takes
+    // its own update as CalculateLatestBidAmount does.
+    [[nodiscard]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
+    {
+        if (playerIndex >= kMaxPlayers)
+            return 0;
+        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        u32 ms = timer.m_Time;
+        if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
+            !timer.m_bDeferredReset)
+            ms += nowMs - timer.m_LastTickTime;
+        else if (timer.m_State != GameTimer::STATE_STOPPED)
+            return CalculateLatestBidAmount(playerIndex);
+        const f32 seconds = static_cast<f32>(ms) / 1000.0f;
+        m_TimeElapsedSinceLastBid[playerIndex] = seconds;
+        return SlidBid(playerIndex, seconds);
+    }
     // Read ahead without changing anything: the bid CalculateLatestBidAmount
     // would answer at game time nowMs (whole milliseconds) with no change to the
     // slider before then; false when the seat's timer cannot be read ahead (a
@@ -111,12 +131,18 @@ private:
     [[nodiscard]] u32 SlidBid(u32 p, f32 seconds) const
     {
         const u32 bid = m_LastKnownBidAmount[p];
-        const u32 slide = SlideAmount(seconds);
+        const AuctionSliderDirection direction = m_CurrentInputDirection[p];
         u32 result = bid;
-        if (m_CurrentInputDirection[p] == UP)
+        if (direction == UP)
+        {
+            const u32 slide = SlideAmount(seconds);
             result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
-        else if (m_CurrentInputDirection[p] == DOWN)
+        }
+        else if (direction == DOWN)
+        {
+            const u32 slide = SlideAmount(seconds);
             result = bid > slide ? bid - slide : 0;
+        }
         return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
     }
     // A timer's update. A slider's timer counts up without a limit the whole
