@@ -5,12 +5,7 @@
 namespace AuctionSupportClasses
 {
 
-namespace
-{
-
-// The time a timer would hold after an update at game time nowMs; false for
-// the states whose update does more than add or take away the elapsed time.
-bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
+bool DealerAuctionHandler::TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
 {
     if (timer.m_bPaused || timer.m_bDeferredReset)
         return false;
@@ -34,8 +29,6 @@ bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
         return false;
     }
 }
-
-} // namespace
 
 void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
 {
@@ -129,21 +122,6 @@ void DealerAuctionHandler::OverWriteBidAmount(u32 p, u32 amount)
 {
     if (p < kMaxPlayers && !m_EndState)
         m_LastKnownBidAmount[p] = amount;
-}
-
-bool DealerAuctionHandler::BidAmountAt(u32 p, u32 nowMs, u32& amount) const
-{
-    if (p >= kMaxPlayers)
-    {
-        amount = 0;
-        return true;
-    }
-    const GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    u32 ms = timer.m_Time;
-    if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
-        return false;
-    amount = SlidBid(p, static_cast<f32>(ms) / 1000.0f);
-    return true;
 }
 
 bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const

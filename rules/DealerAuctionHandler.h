@@ -89,8 +89,7 @@ public:
             return 0;
         const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
         u32 ms = timer.m_Time;
-        if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
-            !timer.m_bDeferredReset)
+        if (CountsUpFreely(timer))
             ms += nowMs - timer.m_LastTickTime;
         else if (timer.m_State != GameTimer::STATE_STOPPED)
             return CalculateLatestBidAmount(playerIndex);
@@ -102,7 +101,22 @@ public:
     // would answer at game time nowMs (whole milliseconds) with no change to the
     // slider before then; false when the seat's timer cannot be read ahead (a
     // pause, a deferred reset or a limit pending).
-    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const;
+    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const
+    {
+        if (playerIndex >= kMaxPlayers)
+        {
+            amount = 0;
+            return true;
+        }
+        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        u32 ms = timer.m_Time;
+        if (CountsUpFreely(timer))
+            ms += nowMs - timer.m_LastTickTime;
+        else if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
+            return false;
+        amount = SlidBid(playerIndex, static_cast<f32>(ms) / 1000.0f);
+        return true;
+    }
     // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
     // when that read would end the auction or the clock cannot be read ahead.
     [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const;
@@ -119,6 +133,9 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // The time a timer would hold after an update at game time nowMs; false for
+    // the states whose update does more than add or take away the elapsed time.
+    [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
     // The whole part of the slide over seconds.
     [[nodiscard]] static u32 SlideAmount(f32 seconds)
     {
@@ -145,12 +162,18 @@ private:
         }
         return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
     }
+    // A timer counting up without a limit, neither paused nor waiting for a
+    // reset: its update only adds the time since its last tick.
+    [[nodiscard]] static bool CountsUpFreely(const GameTimer& timer)
+    {
+        return timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
+               !timer.m_bDeferredReset;
+    }
     // A timer's update. A slider's timer counts up without a limit the whole
     // auction; that update is done here in place, every other takes the timer's own.
     static void AdvanceTimer(GameTimer& timer)
     {
-        if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
-            !timer.m_bDeferredReset)
+        if (CountsUpFreely(timer))
         {
             const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
             timer.m_Time += now - timer.m_LastTickTime;
