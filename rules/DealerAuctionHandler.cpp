@@ -114,14 +114,14 @@ void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
     m_TimeElapsedSinceLastBid[p] = 0.0f;
     m_ShouldPropagateBids[p] = true;
     m_CurrentInputDirection[p] = d;
-    timer.Reset();
-    timer.CountUpSeconds(0.0f);
-}
-
-void DealerAuctionHandler::OverWriteBidAmount(u32 p, u32 amount)
-{
-    if (p < kMaxPlayers && !m_EndState)
-        m_LastKnownBidAmount[p] = amount;
+    // Reset, then counting up from 0 without a limit.
+    timer.m_State = GameTimer::STATE_COUNTING_UP;
+    timer.m_Time = 0;
+    timer.m_TimeOut = 0;
+    timer.m_TimedOut = 0;
+    timer.m_bPaused = 0;
+    timer.m_bDeferredReset = 0;
+    timer.m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
 }
 
 bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const

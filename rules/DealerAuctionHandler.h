@@ -68,7 +68,11 @@ public:
     // Seconds left with fraction; 0 once ended or not running (see the header).
     [[nodiscard]] f32 AuctionTimeLeft();
     void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
-    void OverWriteBidAmount(u32 playerIndex, u32 amount);
+    void OverWriteBidAmount(u32 playerIndex, u32 amount)
+    {
+        if (playerIndex < kMaxPlayers && !m_EndState)
+            m_LastKnownBidAmount[playerIndex] = amount;
+    }
     [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex)
     {
         if (playerIndex >= kMaxPlayers)

@@ -293,6 +293,15 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
         read.UpdateBidDirection(0, Slider::JUMP_UP);
         handler.UpdateBidDirection(0, Slider::JUMP_UP);
         EXPECT_EQ(read.m_LastKnownBidAmount[0], handler.m_LastKnownBidAmount[0]) << c.name;
+        // A slider change restarts the timer as Reset and CountUpSeconds(0) do.
+        GameTimer restarted = timer;
+        restarted.Reset();
+        restarted.CountUpSeconds(0.0f);
+        EXPECT_EQ(timer.m_State, restarted.m_State) << c.name;
+        EXPECT_EQ(timer.m_Time, restarted.m_Time) << c.name;
+        EXPECT_EQ(timer.m_TimeOut, restarted.m_TimeOut) << c.name;
+        EXPECT_EQ(timer.m_LastTickTime, restarted.m_LastTickTime) << c.name;
+        EXPECT_EQ(timer.m_TimedOut + timer.m_bPaused + timer.m_bDeferredReset, 0u) << c.name;
         handler.UpdateBidDirection(0, Slider::STOP);
     }
 }
