@@ -38,8 +38,7 @@ struct sPacketBuffer
         if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
             return false;
         cPacketHandler::StoreRecordHeader(m_pWriteHead, sender, destination, type, static_cast<u32>(size));
-        if (size != 0)
-            std::memcpy(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        cPacketHandler::CopyBytes(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
         m_pWriteHead += cPacketHandler::kRecordHeaderSize + size;
         if (m_pReadHead == nullptr)
             m_pReadHead = m_pBuffer;
