@@ -92,8 +92,9 @@ void cTQCDealer::AuctionState()
     const u32 seconds = timeLeft > 0.0f ? static_cast<u32>(timeLeft) : 0;
 
     u32 amounts[DealerAuctionHandler::kMaxPlayers] = {};
+    const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
-        amounts[i] = i < h.m_NumPlayers ? h.CalculateLatestBidAmount(i) : 0;
+        amounts[i] = i < h.m_NumPlayers ? h.LatestBidAt(i, nowMs) : 0;
     u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;
     // Seats in order from 0: among bids that pass the holder together, the
     // lower seat wins; a tie with the holder keeps the holder.

@@ -5,12 +5,7 @@
 namespace AuctionSupportClasses
 {
 
-namespace
-{
-
-// The time a timer would hold after an update at game time nowMs; false for
-// the states whose update does more than add or take away the elapsed time.
-bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
+bool DealerAuctionHandler::TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
 {
     if (timer.m_bPaused || timer.m_bDeferredReset)
         return false;
@@ -34,8 +29,6 @@ bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
         return false;
     }
 }
-
-} // namespace
 
 void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
 {
@@ -121,29 +114,14 @@ void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
     m_TimeElapsedSinceLastBid[p] = 0.0f;
     m_ShouldPropagateBids[p] = true;
     m_CurrentInputDirection[p] = d;
-    timer.Reset();
-    timer.CountUpSeconds(0.0f);
-}
-
-void DealerAuctionHandler::OverWriteBidAmount(u32 p, u32 amount)
-{
-    if (p < kMaxPlayers && !m_EndState)
-        m_LastKnownBidAmount[p] = amount;
-}
-
-bool DealerAuctionHandler::BidAmountAt(u32 p, u32 nowMs, u32& amount) const
-{
-    if (p >= kMaxPlayers)
-    {
-        amount = 0;
-        return true;
-    }
-    const GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    u32 ms = timer.m_Time;
-    if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
-        return false;
-    amount = SlidBid(p, static_cast<f32>(ms) / 1000.0f);
-    return true;
+    // Reset, then counting up from 0 without a limit.
+    timer.m_State = GameTimer::STATE_COUNTING_UP;
+    timer.m_Time = 0;
+    timer.m_TimeOut = 0;
+    timer.m_TimedOut = 0;
+    timer.m_bPaused = 0;
+    timer.m_bDeferredReset = 0;
+    timer.m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
 }
 
 bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const

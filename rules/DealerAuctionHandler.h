@@ -68,7 +68,11 @@ public:
     // Seconds left with fraction; 0 once ended or not running (see the header).
     [[nodiscard]] f32 AuctionTimeLeft();
     void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
-    void OverWriteBidAmount(u32 playerIndex, u32 amount);
+    void OverWriteBidAmount(u32 playerIndex, u32 amount)
+    {
+        if (playerIndex < kMaxPlayers && !m_EndState)
+            m_LastKnownBidAmount[playerIndex] = amount;
+    }
     [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex)
     {
         if (playerIndex >= kMaxPlayers)
@@ -78,11 +82,45 @@ public:
         m_TimeElapsedSinceLastBid[playerIndex] = seconds;
         return SlidBid(playerIndex, seconds);
     }
+    // CalculateLatestBidAmount at the game time nowMs the caller has read. A
+    // slider's timer that counts up without a limit is read without being
+    // advanced: its update only adds the time since its last tick, so every
+    // later update or read finds the same time. Any other running timer takes
+    // its own update as CalculateLatestBidAmount does.
+    [[nodiscard]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
+    {
+        if (playerIndex >= kMaxPlayers)
+            return 0;
+        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        u32 ms = timer.m_Time;
+        if (CountsUpFreely(timer))
+            ms += nowMs - timer.m_LastTickTime;
+        else if (timer.m_State != GameTimer::STATE_STOPPED)
+            return CalculateLatestBidAmount(playerIndex);
+        const f32 seconds = static_cast<f32>(ms) / 1000.0f;
+        m_TimeElapsedSinceLastBid[playerIndex] = seconds;
+        return SlidBid(playerIndex, seconds);
+    }
     // Read ahead without changing anything: the bid CalculateLatestBidAmount
     // would answer at game time nowMs (whole milliseconds) with no change to the
     // slider before then; false when the seat's timer cannot be read ahead (a
     // pause, a deferred reset or a limit pending).
-    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const;
+    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const
+    {
+        if (playerIndex >= kMaxPlayers)
+        {
+            amount = 0;
+            return true;
+        }
+        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        u32 ms = timer.m_Time;
+        if (CountsUpFreely(timer))
+            ms += nowMs - timer.m_LastTickTime;
+        else if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
+            return false;
+        amount = SlidBid(playerIndex, static_cast<f32>(ms) / 1000.0f);
+        return true;
+    }
     // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
     // when that read would end the auction or the clock cannot be read ahead.
     [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const;
@@ -99,6 +137,9 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // The time a timer would hold after an update at game time nowMs; false for
+    // the states whose update does more than add or take away the elapsed time.
+    [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
     // The whole part of the slide over seconds.
     [[nodiscard]] static u32 SlideAmount(f32 seconds)
     {
@@ -111,20 +152,32 @@ private:
     [[nodiscard]] u32 SlidBid(u32 p, f32 seconds) const
     {
         const u32 bid = m_LastKnownBidAmount[p];
-        const u32 slide = SlideAmount(seconds);
+        const AuctionSliderDirection direction = m_CurrentInputDirection[p];
         u32 result = bid;
-        if (m_CurrentInputDirection[p] == UP)
+        if (direction == UP)
+        {
+            const u32 slide = SlideAmount(seconds);
             result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
-        else if (m_CurrentInputDirection[p] == DOWN)
+        }
+        else if (direction == DOWN)
+        {
+            const u32 slide = SlideAmount(seconds);
             result = bid > slide ? bid - slide : 0;
+        }
         return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
+    }
+    // A timer counting up without a limit, neither paused nor waiting for a
+    // reset: its update only adds the time since its last tick.
+    [[nodiscard]] static bool CountsUpFreely(const GameTimer& timer)
+    {
+        return timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
+               !timer.m_bDeferredReset;
     }
     // A timer's update. A slider's timer counts up without a limit the whole
     // auction; that update is done here in place, every other takes the timer's own.
     static void AdvanceTimer(GameTimer& timer)
     {
-        if (timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
-            !timer.m_bDeferredReset)
+        if (CountsUpFreely(timer))
         {
             const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
             timer.m_Time += now - timer.m_LastTickTime;

@@ -38,8 +38,7 @@ struct sPacketBuffer
         if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
             return false;
         cPacketHandler::StoreRecordHeader(m_pWriteHead, sender, destination, type, static_cast<u32>(size));
-        if (size != 0)
-            std::memcpy(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        cPacketHandler::CopyBytes(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
         m_pWriteHead += cPacketHandler::kRecordHeaderSize + size;
         if (m_pReadHead == nullptr)
             m_pReadHead = m_pBuffer;
@@ -51,16 +50,38 @@ struct sPacketBuffer
     // records after a damaged one cannot be found.
     [[nodiscard]] bool Take(u32& sender, cPacketHandler::sPacket& packet)
     {
-        return m_pReadHead != nullptr && TakeWaiting(sender, packet);
+        if (m_pReadHead == nullptr)
+            return false;
+        const u8* end = m_pWriteHead != nullptr ? m_pWriteHead : m_pBuffer;
+        if (m_pBuffer == nullptr || m_pReadHead < m_pBuffer || m_pReadHead > end)
+        {
+            Rewind();
+            return false;
+        }
+        const u32 taken = m_uiNumMessagesWaiting == 0
+                              ? 0
+                              : cPacketHandler::TakeRecord(
+                                    m_pReadHead, static_cast<std::size_t>(end - m_pReadHead), sender, packet);
+        if (taken == 0)
+            return DropDamaged();
+        m_pReadHead += taken;
+        if (--m_uiNumMessagesWaiting == 0)
+            Rewind();
+        return true;
     }
     // Empties the queue: read head null, write head at the start, count 0.
-    void Rewind();
+    void Rewind()
+    {
+        m_pReadHead = nullptr;
+        m_pWriteHead = m_pBuffer;
+        m_uiNumMessagesWaiting = 0;
+    }
     // Forgets the heads and counts (the bytes stay allocated).
     void Reset();
 
 private:
-    // Take once a read head is set.
-    [[nodiscard]] bool TakeWaiting(u32& sender, cPacketHandler::sPacket& packet);
+    // Reports the waiting records dropped and empties the queue; false.
+    [[nodiscard]] bool DropDamaged();
 };
 
 } // namespace Tenz

@@ -95,6 +95,32 @@ public:
     // untouched, when the header or the payload runs past the reader's end.
     [[nodiscard]] static bool ReadRecord(Bytes::ByteReader& in, u32& sender, sPacket& packet);
 
+    // Copies size bytes between areas that do not overlap. Most payloads are
+    // a few words: up to 32 bytes are copied as two fixed-size pieces that may
+    // overlap each other, without a call.
+    static void CopyBytes(u8* out, const u8* in, std::size_t size)
+    {
+        if (size > 32)
+            std::memcpy(out, in, size);
+        else if (size >= 16)
+        {
+            std::memcpy(out, in, 16);
+            std::memcpy(out + size - 16, in + size - 16, 16);
+        }
+        else if (size >= 8)
+        {
+            std::memcpy(out, in, 8);
+            std::memcpy(out + size - 8, in + size - 8, 8);
+        }
+        else if (size >= 4)
+        {
+            std::memcpy(out, in, 4);
+            std::memcpy(out + size - 4, in + size - 4, 4);
+        }
+        else
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = in[i];
+    }
     // Makes the size bytes at payload the packet's payload (none for size 0).
     static void SetPayload(sPacket& packet, const u8* payload, std::size_t size)
     {
@@ -102,8 +128,7 @@ public:
         if (size <= data.size())
         {
             // One copy, then the size cut to the payload's.
-            if (size != 0)
-                std::memcpy(data.data(), payload, size);
+            CopyBytes(data.data(), payload, size);
             data.resize(size);
         }
         else

@@ -488,11 +488,12 @@ s32 cTQCAIClient::DecideAuction()
     }
 
     const u32 id = static_cast<u32>(me);
-    const s64 cur = m_AuctionHandler.CalculateLatestBidAmount(id);
+    const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+    const s64 cur = m_AuctionHandler.LatestBidAt(id, nowMs);
     const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
     const AuctionSliderDirection next = ChooseSlider(
         id, cur, dir, m_Timer.IsRunning(),
-        [this](u32 i) { return static_cast<s64>(m_AuctionHandler.CalculateLatestBidAmount(i)); });
+        [this, nowMs](u32 i) { return static_cast<s64>(m_AuctionHandler.LatestBidAt(i, nowMs)); });
     if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
     {
         m_Timer.Start(p.m_AuctionBidJump10Delay);

@@ -130,12 +130,6 @@ bool cTQCGameState::SetState(s32 state)
     return true;
 }
 
-eTQCState::eTQCState cTQCGameState::GetCurrentState()
-{
-    CheckForStateTransitions();
-    return m_State;
-}
-
 void cTQCGameState::CheckForStateTransitions()
 {
     if (m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE || m_NextState == eTQCState::NO_NEXT_STATE)

@@ -69,7 +69,12 @@ public:
     // Deinit.
     void Deinit() override;
     // Completes a pending transition when it can, then answers the state.
-    [[nodiscard]] eTQCState::eTQCState GetCurrentState() override;
+    [[nodiscard]] eTQCState::eTQCState GetCurrentState() override
+    {
+        if (m_State == eTQCState::TRANSITIONING_TO_NEXT_STATE)
+            CheckForStateTransitions();
+        return m_State;
+    }
     [[nodiscard]] eTQCState::eTQCState GetPreviousState() const override { return m_LastState; }
     [[nodiscard]] eTQCState::eTQCState GetNextState() const override { return m_NextState; }
     // Starts the move to state; false (nothing changed) for a value outside the

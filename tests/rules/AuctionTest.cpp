@@ -249,7 +249,9 @@ TEST_F(AuctionHandlerTest, ReadAheadAnswersWhatTheUpdatesAnswer)
 }
 
 // A live bid advances the seat's timer as the timer's own update does, in
-// every state the timer can be in; a stopped timer is left alone.
+// every state the timer can be in; a stopped timer is left alone. A live bid
+// read at a given time answers the same, and the seat's later bids and slider
+// changes find the same time on its timer.
 TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
 {
     struct Case
@@ -272,6 +274,7 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
         GameTimer& timer = handler.m_TimerSinceLastBidPlayer[0];
         c.set(timer);
         GameTimer expected = timer;
+        DealerAuctionHandler read = handler;
         AdvanceClockMs(2000);
         if (expected.m_State != GameTimer::STATE_STOPPED)
             expected.Update();
@@ -281,6 +284,24 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
         EXPECT_EQ(timer.m_State, expected.m_State) << c.name;
         EXPECT_EQ(timer.m_TimedOut, expected.m_TimedOut) << c.name;
         EXPECT_EQ(bid, 100u + 20u * expected.m_Time / 1000u) << c.name;
+
+        EXPECT_EQ(read.LatestBidAt(0, KESTRA::Clocks::GetActiveGameClockMs()), bid) << c.name;
+        EXPECT_EQ(read.m_TimeElapsedSinceLastBid[0], handler.m_TimeElapsedSinceLastBid[0]) << c.name;
+        AdvanceClockMs(700);
+        EXPECT_EQ(read.CalculateLatestBidAmount(0), handler.CalculateLatestBidAmount(0)) << c.name;
+        AdvanceClockMs(300);
+        read.UpdateBidDirection(0, Slider::JUMP_UP);
+        handler.UpdateBidDirection(0, Slider::JUMP_UP);
+        EXPECT_EQ(read.m_LastKnownBidAmount[0], handler.m_LastKnownBidAmount[0]) << c.name;
+        // A slider change restarts the timer as Reset and CountUpSeconds(0) do.
+        GameTimer restarted = timer;
+        restarted.Reset();
+        restarted.CountUpSeconds(0.0f);
+        EXPECT_EQ(timer.m_State, restarted.m_State) << c.name;
+        EXPECT_EQ(timer.m_Time, restarted.m_Time) << c.name;
+        EXPECT_EQ(timer.m_TimeOut, restarted.m_TimeOut) << c.name;
+        EXPECT_EQ(timer.m_LastTickTime, restarted.m_LastTickTime) << c.name;
+        EXPECT_EQ(timer.m_TimedOut + timer.m_bPaused + timer.m_bDeferredReset, 0u) << c.name;
         handler.UpdateBidDirection(0, Slider::STOP);
     }
 }

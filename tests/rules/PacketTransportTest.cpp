@@ -164,6 +164,31 @@ TEST(PacketRecord, ReadsWholeRecordsAndStopsAtAShortOne)
     }
 }
 
+// Every payload length, across the short-copy sizes and past them, is copied
+// whole into a packet that held a longer, a shorter or no payload before, and
+// nothing after the payload's end is written.
+TEST(PacketRecord, PayloadsOfEveryLengthAreCopiedWhole)
+{
+    std::vector<u8> source(48);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<u8>(i * 7 + 1);
+    for (std::size_t size = 0; size <= 40; ++size)
+    {
+        for (const std::size_t before : {std::size_t{0}, size / 2, std::size_t{48}})
+        {
+            Packet p;
+            p.mData.assign(before, 0xee);
+            cPacketHandler::SetPayload(p, source.data(), size);
+            EXPECT_EQ(p.mData, std::vector<u8>(source.begin(), source.begin() + static_cast<long>(size)))
+                << size << " over " << before;
+        }
+        std::vector<u8> out(48, 0xee);
+        cPacketHandler::CopyBytes(out.data(), source.data(), size);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], i < size ? source[i] : 0xee) << size << " at " << i;
+    }
+}
+
 struct RouteCase
 {
     u32 address;
