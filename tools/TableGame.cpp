@@ -1967,7 +1967,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             break;
         }
 
-        if (replayAuctions)
+        // Only a running auction has such frames.
+        if (replayAuctions && gs.m_State == eTQCState::AUCTION)
         {
             const u32 played = replayAuctionFrames(frame);
             if (played != frame)
