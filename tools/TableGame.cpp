@@ -1419,6 +1419,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
         accounts.SetSeatClient(static_cast<u32>(i), clients[i]);
     }
+    // The scripted seats in seat order, which their controllers and choices
+    // are fed in.
+    s32 scriptedSeats[kNumSeats] = {};
+    s32 numScripted = 0;
+    for (s32 i = 0; i < numSeats; ++i)
+        if (scripted[i])
+            scriptedSeats[numScripted++] = i;
     if (o.narrate)
         std::printf("Game %d (seed %d), rule template %d, start cash %d\n", static_cast<int>(gameIndex + 1),
                     static_cast<int>(seed), static_cast<int>(o.rules), static_cast<int>(rules.mStartCash));
@@ -1737,15 +1744,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!standing)
                 engine.StepQuietDealer(passTime);
             tap.SetStep("clients");
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].FeedController(f, scene, active);
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
             engine.StepQuietClients(passTime);
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].Decide();
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
             engine.CountPlayTime(kMsPerFrame);
             ++quietFrames;
@@ -1833,13 +1838,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (engine.ClientsStep(clients, numSeats))
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].FeedController(frame, scene, active);
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].FeedController(frame, scene, active);
             engine.StepClients(passTime, tap);
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].Decide();
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].Decide();
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
