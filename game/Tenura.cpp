@@ -166,6 +166,25 @@ void Tenura::SetPlayerToControllerMap(s32 player, s32 controller)
         input->SetPlayerToControllerMap(player, controller);
 }
 
+void Tenura::SetSeat(s32 seat, cTQCClient* client)
+{
+    m_pClients[seat] = client;
+    if (client == nullptr)
+        m_SeatKinds[seat] = eSeatKind::NONE;
+    else if (client == m_HumanClients[seat])
+        m_SeatKinds[seat] = eSeatKind::PERSON;
+    else if (client == m_AIClients[seat])
+        m_SeatKinds[seat] = eSeatKind::COMPUTER;
+    else
+        m_SeatKinds[seat] = eSeatKind::OTHER;
+}
+
+void Tenura::ClearSeats()
+{
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+        SetSeat(seat, nullptr);
+}
+
 void Tenura::ReplaceWithAiPlayer(u32 player, bool keepSimulator)
 {
     if (OwnsGame())
@@ -179,7 +198,7 @@ void Tenura::ReplaceWithAiPlayer(u32 player, bool keepSimulator)
                 continue;
             client->AbortCurrentActions();
             static_cast<void>(m_AIClients[seat]->Init(client));
-            m_pClients[seat] = m_AIClients[seat];
+            SetSeat(seat, m_AIClients[seat]);
             if (cTQPlayerState* state = m_pGameState->GetPlayer(id))
                 state->SetPlayerType(Tenz::ePT_AI);
             static_cast<void>(m_AIClients[seat]->Setup(id, m_pSimulator));
@@ -196,7 +215,7 @@ void Tenura::ReplaceWithAiPlayer(u32 player, bool keepSimulator)
             static_cast<void>(computer->Init());
             computer->SetImmitatePreviousPlayer(true);
             static_cast<void>(computer->Setup(id, m_pSimulator));
-            m_pClients[seat] = computer;
+            SetSeat(seat, computer);
             m_pSimulator->ChangeClientToAI(computer, id, keepSimulator);
             ++m_NumClientsToInit;
             ++m_SeatReplacements;

@@ -147,7 +147,10 @@ public:
     eCallResult DeInit() override { return eCALL_SUCCESS; }
     eCallResult SimUpdate(const cTime& time) override
     {
-        StepCycle(time);
+        if (m_State == IN_GAME)
+            InGameStep(time);
+        else
+            StepCycle(time);
         return eCALL_SUCCESS;
     }
     eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
@@ -198,6 +201,29 @@ public:
     // Kept within 0-4.
     void SetUiNumClients(s32 n);
     [[nodiscard]] s32 GetNumClientsToInit() const { return m_NumClientsToInit; }
+    // What sits in a seat, kept as the seat's client is chosen: a seat's kind
+    // belongs to that game's choice, never to the client's address.
+    enum class eSeatKind : u8
+    {
+        NONE = 0,
+        PERSON = 1,
+        COMPUTER = 2,
+        OTHER = 3,
+    };
+    // Whether the clients may step now: IN_GAME once every seated one is ready.
+    [[nodiscard]] bool ClientsMayStep() const { return m_State == IN_GAME && m_bAllReady; }
+    // The seats the clients' module steps: the players within the four seats
+    // while the clients may step, else none.
+    [[nodiscard]] s32 GetSteppingSeats() const
+    {
+        if (!ClientsMayStep())
+            return 0;
+        const s32 players = GetNumPlayers();
+        return players < kMaxClients ? players : kMaxClients;
+    }
+    // A seat's client and kind below GetSteppingSeats() (seat within 0-3).
+    [[nodiscard]] cTQCClient* GetSteppingClient(s32 seat) const { return m_pClients[seat]; }
+    [[nodiscard]] eSeatKind GetSteppingSeatKind(s32 seat) const { return m_SeatKinds[seat]; }
     // The client chosen for a seat, whatever the state (null outside 0-3).
     [[nodiscard]] cTQCClient* GetSeatClient(s32 seat) const
     {
@@ -205,17 +231,14 @@ public:
     }
     [[nodiscard]] bool IsSeatHuman(s32 seat) const
     {
-        return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
-               m_pClients[seat] == m_HumanClients[seat];
+        return seat >= 0 && seat < kMaxClients && m_SeatKinds[seat] == eSeatKind::PERSON;
     }
     // The seat's client when it is the seat's computer (person's) client; null
     // when the seat has the other kind or none, and outside 0-3.
     [[nodiscard]] cTQCAIClient* GetSeatComputer(s32 seat) const
     {
-        return seat >= 0 && seat < kMaxClients && m_pClients[seat] != nullptr &&
-                       m_pClients[seat] == m_AIClients[seat]
-                   ? m_AIClients[seat]
-                   : nullptr;
+        return seat >= 0 && seat < kMaxClients && m_SeatKinds[seat] == eSeatKind::COMPUTER ? m_AIClients[seat]
+                                                                                           : nullptr;
     }
     [[nodiscard]] cTQCPlayerClient* GetSeatPerson(s32 seat) const
     {
@@ -366,7 +389,21 @@ private:
     void ReleaseEngine();
     void DestroyEngine();
     void StepCycle(const cTime& now);
+    // The step in IN_GAME: the time of play, the auto-save timer, the in-game
+    // update.
+    void InGameStep(const cTime& now)
+    {
+        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
+        m_OldTime = now.m_Ticks;
+        // A stopped timer's update changes nothing.
+        if (m_AutoSaveTimer.IsRunning())
+            m_AutoSaveTimer.Update();
+        InGameUpdate(false);
+    }
     void Wait(const char* what);
+    // Seats a client (null: none) and notes its kind.
+    void SetSeat(s32 seat, cTQCClient* client);
+    void ClearSeats();
     [[nodiscard]] bool OwnsGame() const { return m_pDealer != nullptr; }
     [[nodiscard]] bool MaySaveGame() const;
     void StatisticsStep();
@@ -377,6 +414,7 @@ private:
     cTQCDealer* m_pDealer = nullptr;
     cTQCSimulator* m_pSimulator = nullptr;
     cTQCClient* m_pClients[kMaxClients] = {};
+    eSeatKind m_SeatKinds[kMaxClients] = {};
     cTQCAIClient* m_AIClients[kMaxClients] = {};
     cTQCPlayerClient* m_HumanClients[kMaxClients] = {};
     s32 m_NumClientsToInit = kMaxClients;

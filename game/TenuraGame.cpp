@@ -91,8 +91,7 @@ eCallResult Tenura::Init()
     m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
-    for (cTQCClient*& client : m_pClients)
-        client = nullptr;
+    ClearSeats();
     ResetStreamLoadingInfo();
     return eCALL_SUCCESS;
 }
@@ -157,12 +156,7 @@ void Tenura::StepCycle(const cTime& now)
         m_State = IN_GAME;
         break;
     case IN_GAME:
-        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
-        m_OldTime = now.m_Ticks;
-        // A stopped timer's update changes nothing.
-        if (m_AutoSaveTimer.IsRunning())
-            m_AutoSaveTimer.Update();
-        InGameUpdate(false);
+        InGameStep(now);
         break;
     case DEINIT_GAME:
         if (m_pWorld != nullptr && m_pWorld->GetGameStateManagerState() == kGameStateLoadChapter)
@@ -224,7 +218,7 @@ bool Tenura::InitGameUpdate()
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
     {
         const bool human = m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
-        m_pClients[seat] = human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat];
+        SetSeat(seat, human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
     SeedRandomNumbers();
     m_bAllReady = false;
@@ -249,7 +243,7 @@ void Tenura::ReleaseEngine()
 {
     for (s32 seat = 0; seat < kMaxClients; ++seat)
     {
-        m_pClients[seat] = nullptr;
+        SetSeat(seat, nullptr);
         FreeEngineObject(m_AIClients[seat]);
         FreeEngineObject(m_HumanClients[seat]);
     }
@@ -365,8 +359,7 @@ void Tenura::DeinitGameUpdate()
         m_OnlineGameStarted = false;
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
-    for (cTQCClient*& client : m_pClients)
-        client = nullptr;
+    ClearSeats();
     UnloadAllStreams();
 }
 

@@ -3,15 +3,9 @@
 #include <cstddef>
 
 #include "foundation/core/ElfHash.h"
-#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "registration/RegistrationTables.h"
-#include "rules/Dealer.h"
-#include "rules/Simulator.h"
-#include "rules/clients/TQCAIClient.h"
-#include "rules/clients/TQCClient.h"
-#include "rules/clients/TQCPlayerClient.h"
 
 namespace Entities
 {
@@ -36,91 +30,16 @@ ModuleTenuraDealer::ModuleTenuraDealer(BlueprintModuleBase* blueprint, Entity& e
 {
 }
 
-s32 ModuleTenuraDealer::Update(const cTime& time)
-{
-    static_cast<void>(ModuleBase::Update(time));
-    if (IsActivated())
-        if (Tenz::cTQCDealer* dealer = Tenura::GetSingleton()->GetDealer())
-            static_cast<void>(dealer->Update());
-    return 0;
-}
-
 ModuleTenuraSimulator::ModuleTenuraSimulator(BlueprintModuleBase* blueprint, Entity& entity)
     : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraSimulatorGet"),
                        ELFHASH::BuildHash("ModuleTenuraSimulatorSet"))
 {
 }
 
-s32 ModuleTenuraSimulator::Update(const cTime& time)
-{
-    static_cast<void>(ModuleBase::Update(time));
-    if (IsActivated())
-        if (Tenz::cTQCSimulator* simulator = Tenura::GetSingleton()->GetSimulator())
-            static_cast<void>(simulator->Update());
-    return 0;
-}
-
 ModuleTenuraClient::ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity)
     : ModuleTenuraBase(blueprint, entity, ELFHASH::BuildHash("ModuleTenuraClientGet"),
                        ELFHASH::BuildHash("ModuleTenuraClientSet"))
 {
-}
-
-namespace
-{
-
-// Steps every seated client with work and gives every other its step's time in
-// state without the step, which would do nothing else. GetClient answers null
-// past the four seats, so a larger player count polls no further than them. A
-// seat with a record waiting or an update owed is always stepped; otherwise a
-// person's seat is idle with no request and its decision timer stopped, a
-// computer's with no request or one that only waits for its answer's record
-// (a client of neither kind is always stepped). In a quiet auction pass a
-// computer bidder holding its choice (no jump pause running) is passed over
-// too.
-void StepSeats(bool quietAuction)
-{
-    const Tenura* game = Tenura::GetSingleton();
-    const s32 players = game->GetNumPlayers();
-    const s32 seats = players < Tenura::kMaxClients ? players : Tenura::kMaxClients;
-    const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
-    for (s32 i = 0; i < seats; ++i)
-    {
-        Tenz::cTQCClient* client = game->GetClient(i);
-        if (client == nullptr)
-            continue;
-        bool idle = false;
-        if (!client->m_SkipUpdate && !client->HasRecordWaiting())
-        {
-            const bool noRequest = client->m_CurrentTransaction == Tenz::cTQCClient::kNoTransaction;
-            if (const cTQCPlayerClient* person = game->GetSeatPerson(i))
-                idle = noRequest && !person->m_Timer.IsRunning();
-            else if (const Tenz::cTQCAIClient* computer = game->GetSeatComputer(i))
-                idle = noRequest || Tenz::cTQCClient::IsRecordWait(client->m_CurrentTransaction) ||
-                       (quietAuction && !computer->m_Timer.IsRunning());
-        }
-        if (idle)
-            client->m_fTimeInState += step;
-        else
-            client->Update();
-    }
-}
-
-} // namespace
-
-s32 ModuleTenuraClient::Update(const cTime& time)
-{
-    static_cast<void>(ModuleBase::Update(time));
-    if (IsActivated())
-        StepSeats(false);
-    return 0;
-}
-
-void ModuleTenuraClient::UpdateQuietAuction(const cTime& time)
-{
-    static_cast<void>(ModuleBase::Update(time));
-    if (IsActivated())
-        StepSeats(true);
 }
 
 ModuleTenuraBoard::ModuleTenuraBoard(BlueprintModuleTenuraBoard* blueprint, Entity& entity)

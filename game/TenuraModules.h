@@ -23,8 +23,15 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ModuleBase.h"
+#include "foundation/loop/Clocks.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
+#include "game/Tenura.h"
+#include "rules/Dealer.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TQCAIClient.h"
+#include "rules/clients/TQCClient.h"
+#include "rules/clients/TQCPlayerClient.h"
 
 namespace Entities
 {
@@ -53,6 +60,19 @@ public:
     bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
     bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
+protected:
+    // The module's step: the engine part the game module's accessor gives (none
+    // outside the states it allows) takes its own step while the module is
+    // active.
+    template <class GetPart> s32 StepPart(const cTime& time, GetPart part)
+    {
+        static_cast<void>(ModuleBase::Update(time));
+        if (IsActivated())
+            if (auto* engine = part())
+                static_cast<void>(engine->Update());
+        return 0;
+    }
+
 private:
     u32 m_GetHash;
     u32 m_SetHash;
@@ -62,14 +82,20 @@ class ModuleTenuraDealer final : public ModuleTenuraBase
 {
 public:
     ModuleTenuraDealer(BlueprintModuleBase* blueprint, Entity& entity);
-    s32 Update(const cTime& time) override;
+    s32 Update(const cTime& time) override
+    {
+        return StepPart(time, [] { return Tenura::GetSingleton()->GetDealer(); });
+    }
 };
 
 class ModuleTenuraSimulator final : public ModuleTenuraBase
 {
 public:
     ModuleTenuraSimulator(BlueprintModuleBase* blueprint, Entity& entity);
-    s32 Update(const cTime& time) override;
+    s32 Update(const cTime& time) override
+    {
+        return StepPart(time, [] { return Tenura::GetSingleton()->GetSimulator(); });
+    }
 };
 
 class ModuleTenuraClient final : public ModuleTenuraBase
@@ -86,8 +112,71 @@ public:
     // seat with a record or an update owed; every other seat is passed over,
     // its time in state counting the step. The simulator and the board scene
     // are not stepped in such a pass.
-    void UpdateQuietAuction(const cTime& time);
+    void UpdateQuietAuction(const cTime& time)
+    {
+        static_cast<void>(ModuleBase::Update(time));
+        if (IsActivated())
+            StepSeats(true);
+    }
+
+private:
+    // Steps every seated client with work and gives every other its step's time in
+    // state without the step, which would do nothing else. Only the four seats are
+    // polled, however many players the game has. A seat with a record waiting or
+    // an update owed is always stepped; otherwise a person's seat is idle with no
+    // request and its decision timer stopped, a computer's with no request or one
+    // that only waits for its answer's record (a client of neither kind is always
+    // stepped). In a quiet auction pass a computer bidder holding its choice (no
+    // jump pause running) is passed over too. A client's step may end the game or
+    // hand its seat to another client: the seats after it are looked at afresh, and
+    // none once the clients may no longer step.
+    static void StepSeats(bool quietAuction)
+    {
+        const Tenura* game = Tenura::GetSingleton();
+        const s32 seats = game->GetSteppingSeats();
+        const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
+        for (s32 i = 0; i < seats; ++i)
+        {
+            Tenz::cTQCClient* client = game->GetSteppingClient(i);
+            if (client == nullptr)
+                continue;
+            bool idle = false;
+            if (!client->m_SkipUpdate && !client->HasRecordWaiting())
+            {
+                const bool noRequest = client->m_CurrentTransaction == Tenz::cTQCClient::kNoTransaction;
+                switch (game->GetSteppingSeatKind(i))
+                {
+                case Tenura::eSeatKind::PERSON:
+                    idle = noRequest && !static_cast<const cTQCPlayerClient*>(client)->m_Timer.IsRunning();
+                    break;
+                case Tenura::eSeatKind::COMPUTER:
+                    idle = noRequest || Tenz::cTQCClient::IsRecordWait(client->m_CurrentTransaction) ||
+                           (quietAuction &&
+                            !static_cast<const Tenz::cTQCAIClient*>(client)->m_Timer.IsRunning());
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (idle)
+            {
+                client->m_fTimeInState += step;
+                continue;
+            }
+            client->Update();
+            if (!game->ClientsMayStep())
+                return;
+        }
+    }
 };
+
+inline s32 ModuleTenuraClient::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (IsActivated())
+        StepSeats(false);
+    return 0;
+}
 
 class BlueprintModuleTenuraBoard;
 

@@ -799,9 +799,11 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    bool thinking = false;
+    // The timer flags are 0 or 1.
+    u8 began = 0;
     for (s32 i = 0; i < kNumSeats; ++i)
-        thinking = thinking || (before.waitingOnTimer[i] == 0 && after.waitingOnTimer[i] != 0);
+        began |= static_cast<u8>(after.waitingOnTimer[i] & ~before.waitingOnTimer[i]);
+    const bool thinking = began != 0;
     const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
     // A seat's turn moving on is worked on in the next frame, but for the card
     // it turned to.
@@ -1264,8 +1266,11 @@ void DebugLine(const char* text, void* context)
                  text);
 }
 
-bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap,
-                 TableEngine& engine, GameResult& result)
+// Engine is the wiring's own type where it is known, so that its steps are
+// called directly.
+template <class Engine>
+bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, Engine& engine,
+                 GameResult& result)
 {
     const s64 wideSeed = static_cast<s64>(o.seed) + gameIndex;
     if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
@@ -1414,6 +1419,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
         accounts.SetSeatClient(static_cast<u32>(i), clients[i]);
     }
+    // The scripted seats in seat order, which their controllers and choices
+    // are fed in.
+    s32 scriptedSeats[kNumSeats] = {};
+    s32 numScripted = 0;
+    for (s32 i = 0; i < numSeats; ++i)
+        if (scripted[i])
+            scriptedSeats[numScripted++] = i;
     if (o.narrate)
         std::printf("Game %d (seed %d), rule template %d, start cash %d\n", static_cast<int>(gameIndex + 1),
                     static_cast<int>(seed), static_cast<int>(o.rules), static_cast<int>(rules.mStartCash));
@@ -1454,8 +1466,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         players[i] = gs.GetPlayer(i);
     Snapshot before[kNumSeats];
     Snapshot was[kNumSeats]; // a frame's start, for the story
+    // The square each seat stood on at its snapshot: on an unchanged board a
+    // seat that stands on the same square has the same square number.
+    const cTQTile* tileAt[kNumSeats] = {};
     for (s32 i = 0; i < numSeats; ++i)
+    {
         before[i] = Take(*players[i]);
+        tileAt[i] = players[i]->GetCurrentTile();
+    }
     eTQCState::eTQCState lastState = gs.m_State;
     s32 lastPlayer = -1;
     u64 lastPackets = 0;
@@ -1726,15 +1744,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!standing)
                 engine.StepQuietDealer(passTime);
             tap.SetStep("clients");
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].FeedController(f, scene, active);
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
             engine.StepQuietClients(passTime);
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].Decide();
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
             engine.CountPlayTime(kMsPerFrame);
             ++quietFrames;
@@ -1800,7 +1816,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             const ePlayerStatus status = players[i]->GetPlayerStatus();
-            statusChanged = statusChanged || status != checkedStatus[i];
+            statusChanged |= status != checkedStatus[i];
             checkedStatus[i] = status;
         }
         if (statusChanged || sBoardVersion::Get() != checkedVersion)
@@ -1822,13 +1838,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (engine.ClientsStep(clients, numSeats))
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].FeedController(frame, scene, active);
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].FeedController(frame, scene, active);
             engine.StepClients(passTime, tap);
-            for (s32 i = 0; i < numSeats; ++i)
-                if (scripted[i])
-                    scripts[i].Decide();
+            for (s32 k = 0; k < numScripted; ++k)
+                scripts[scriptedSeats[k]].Decide();
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
@@ -1883,19 +1897,28 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             Snapshot& last = before[i];
+            const cTQPlayerState& p = *players[i];
+            const cTQTile* tile = p.GetCurrentTile();
             if (boardSame)
             {
                 // The money and the properties stand: only the square, jail
-                // and status are read.
-                const Snapshot now = Take(*players[i], &last);
-                anyMoved =
-                    anyMoved || now.tile != last.tile || now.jail != last.jail || now.status != last.status;
-                last.tile = now.tile;
-                last.jail = now.jail;
-                last.status = now.status;
+                // and status are read, the square's number only once it moved.
+                const ePlayerStatus status = p.GetPlayerStatus();
+                const bool inJail = p.m_bInJail || status == ePS_InJail;
+                anyMoved |= (inJail != last.jail) | (status != last.status);
+                if (tile != tileAt[i])
+                {
+                    const s32 number = tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1;
+                    anyMoved |= number != last.tile;
+                    tileAt[i] = tile;
+                    last.tile = number;
+                }
+                last.jail = inJail;
+                last.status = status;
                 continue;
             }
-            const Snapshot now = Take(*players[i]);
+            tileAt[i] = tile;
+            const Snapshot now = Take(p);
             anyMoved = anyMoved || Moved(now, last);
             last = now;
         }
@@ -1947,7 +1970,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             break;
         }
 
-        if (replayAuctions)
+        // Only a running auction has such frames.
+        if (replayAuctions && gs.m_State == eTQCState::AUCTION)
         {
             const u32 played = replayAuctionFrames(frame);
             if (played != frame)
@@ -2154,16 +2178,11 @@ std::vector<std::string> PersonalityNames()
     return names;
 }
 
-bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
+namespace
 {
-    TableWorld* world = TableWorld::Get();
-    if (world == nullptr)
-        return false;
-    ModulePath engine(*world);
-    return PlayGame(o, gameIndex, trace, result, engine);
-}
 
-bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, TableEngine& engine)
+template <class Engine>
+bool PlayWith(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, Engine& engine)
 {
     // The call log goes to the trace; the idle-frame planner and the square
     // actions' count read it too. The rules engine's debug lines go to the trace.
@@ -2175,6 +2194,22 @@ bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult&
     SetTenzPrintSink(nullptr, nullptr);
     SceneLog::SetSink(nullptr, nullptr);
     return ok;
+}
+
+} // namespace
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
+{
+    TableWorld* world = TableWorld::Get();
+    if (world == nullptr)
+        return false;
+    ModulePath engine(*world);
+    return PlayWith(o, gameIndex, trace, result, engine);
+}
+
+bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result, TableEngine& engine)
+{
+    return PlayWith(o, gameIndex, trace, result, engine);
 }
 
 } // namespace TableSim

@@ -325,6 +325,38 @@ TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
     EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME) << passes;
 }
 
+// A seat's kind is the choice of the game being played: a seat handed to the
+// computer steps as a computer's, and the next game seats its own kinds.
+TEST_F(RunningGame, ASeatsKindFollowsItsClientFromGameToGame)
+{
+    Start(4);
+    EXPECT_EQ(game.GetSteppingSeatKind(0), Tenura::eSeatKind::PERSON);
+    EXPECT_EQ(game.GetSteppingSeatKind(1), Tenura::eSeatKind::COMPUTER);
+    game.ReplaceWithAiPlayer(static_cast<u32>(game.GetSeatClient(0)->GetPlayer()->GetPlayerID()), false);
+    EXPECT_EQ(game.GetSteppingSeatKind(0), Tenura::eSeatKind::COMPUTER);
+    EXPECT_EQ(game.GetSeatPerson(0), nullptr);
+    EXPECT_EQ(game.GetSeatComputer(0), game.GetSeatClient(0));
+    game.QuitGame();
+    g_GameState = Tenura::kGameStateLoadChapter;
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+    g_GameState = Tenura::kGameStateLevelManagerControl;
+    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+    g_GameState = 0;
+    for (s32 seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(game.GetSteppingSeatKind(seat), Tenura::eSeatKind::NONE) << seat;
+    // The next game has its person at seat 1 and computers elsewhere.
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = seat == 1 ? 0 : 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    EXPECT_EQ(game.GetSeatPerson(0), nullptr);
+    EXPECT_NE(game.GetSeatComputer(0), nullptr);
+    EXPECT_NE(game.GetSeatPerson(1), nullptr);
+    EXPECT_EQ(game.GetSeatComputer(1), nullptr);
+    EXPECT_TRUE(game.IsSeatHuman(1));
+    EXPECT_FALSE(game.IsSeatHuman(2));
+    EXPECT_EQ(game.GetSteppingSeats(), 0) << "no client steps before play";
+}
+
 TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)
 {
     Start(3);
