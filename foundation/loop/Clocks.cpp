@@ -273,6 +273,7 @@ void SetCallbacks(iDispatch* dispatch)
 void SetSimRate(f32 seconds)
 {
     mSteps[kSimClock].Set_s(seconds);
+    Detail::sSimRateSeconds = mSteps[kSimClock].Get_s();
 }
 
 void SetRenderRate(f32 seconds)
@@ -284,11 +285,6 @@ void ResetRenderRate(f32 displayRefreshRate)
 {
     const s32 refreshes = sMaxDisplayRate ? sMaxDisplayRate->load() : 1;
     SetRenderRate(static_cast<f32>(refreshes) / displayRefreshRate);
-}
-
-f32 GetSimRate()
-{
-    return mSteps[kSimClock].Get_s();
 }
 
 void SetPassPreparation(void (*prepare)())

@@ -142,7 +142,15 @@ void SetSimRate(f32 seconds);
 void SetRenderRate(f32 seconds);
 // The render step becomes MaxDisplayRate display refreshes.
 void ResetRenderRate(f32 displayRefreshRate);
-f32 GetSimRate();
+namespace Detail
+{
+// The simulation step in seconds, as its stamp reads; kept by SetSimRate.
+inline f32 sSimRateSeconds = 0.0f;
+} // namespace Detail
+inline f32 GetSimRate()
+{
+    return Detail::sSimRateSeconds;
+}
 
 // What start-up hands in: the model preparation run first in every pass, the
 // module whose load update fills passes without a step, and the display rate

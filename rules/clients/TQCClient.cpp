@@ -184,11 +184,6 @@ void cTQCClient::EndCurrentTask()
     InternalEndCurrentTask();
 }
 
-s32 cTQCClient::PlayerId() const
-{
-    return m_pPlayer != nullptr ? m_pPlayer->m_PlayerID : -1;
-}
-
 void cTQCClient::StoreRequestWord(s32 word)
 {
     if (m_PlayerRequestBuffer.m_pBuffer != nullptr)

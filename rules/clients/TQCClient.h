@@ -19,6 +19,7 @@
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TenzTradeData.h"
+#include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfile.h"
 
 namespace Tenz
@@ -225,7 +226,10 @@ public:
 
 protected:
     bool Send(eTransaction type, const u8* payload, u32 size);
-    [[nodiscard]] s32 PlayerId() const;
+    [[nodiscard]] s32 PlayerId() const
+    {
+        return m_pPlayer != nullptr ? m_pPlayer->m_PlayerID : -1;
+    }
     // The request buffer's first word.
     void StoreRequestWord(s32 word);
 
