@@ -1,7 +1,7 @@
 // Complete games at the table: the fixed seed set 1-200, rule template 0,
 // seats easy, medium and hard computers and one scripted human, turn cap 1000,
 // played on one thread, by the baseline loop that calls the router, dealer,
-// simulator and clients itself (TableBaseline.h) once stepping every frame and
+// simulator and clients itself (table/TableBaseline.h) once stepping every frame and
 // once skipping idle frames (which leaves every game as it is, packet for
 // packet), and through the game module (its set-up, the engine's modules, the
 // board scene, its router step and tear-down) skipping idle frames as
@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "bench/BenchReporters.h"
-#include "bench/TableBaseline.h"
+#include "bench/table/TableBaseline.h"
 #include "tools/TableGame.h"
 
 namespace

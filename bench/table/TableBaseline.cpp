@@ -1,4 +1,4 @@
-#include "bench/TableBaseline.h"
+#include "bench/table/TableBaseline.h"
 
 #include <chrono>
 #include <cstdio>
