@@ -7,15 +7,8 @@
 # Arguments: SIM, OUT, NAME (the recordings' stem under RECORDED), RECORDED,
 # SEATS, RULES, GAMES, SEED, MAX_TURNS, optional EXTRA.
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
-                        --max-turns ${MAX_TURNS} --json ${EXTRA} --trace ${OUT}/${NAME}.trace
-                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "tenura-sim failed (${result})\n${err}")
-endif()
-if(err MATCHES "skipped frame" OR err MATCHES "played auction frame" OR err MATCHES "predicted wait")
-  message(FATAL_ERROR "tenura-sim: ${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/PlayTracedGames.cmake)
+play_traced_games(${NAME} ${OUT}/${NAME}.trace out ${EXTRA})
 file(READ ${RECORDED}/${NAME}.json expected)
 if(NOT out STREQUAL expected)
   file(WRITE ${OUT}/${NAME}.json "${out}")

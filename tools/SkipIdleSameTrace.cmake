@@ -3,21 +3,14 @@
 # every packet and every presenter call).
 # The figures of every game (--json) must match too, but for the frames stepped.
 # Arguments: SIM, OUT, SEATS, RULES, GAMES, SEED, MAX_TURNS.
+include(${CMAKE_CURRENT_LIST_DIR}/PlayTracedGames.cmake)
 file(MAKE_DIRECTORY ${OUT})
 foreach(run step skip)
   set(extra --every-frame)
   if(run STREQUAL "skip")
     set(extra --skip-idle)
   endif()
-  execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
-                          --max-turns ${MAX_TURNS} --json ${extra} --trace ${OUT}/skip-idle-${run}.trace
-                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "tenura-sim (${run}) failed (${result})\n${err}")
-  endif()
-  if(err MATCHES "skipped frame" OR err MATCHES "played auction frame" OR err MATCHES "predicted wait")
-    message(FATAL_ERROR "tenura-sim (${run}): ${err}")
-  endif()
+  play_traced_games(${run} ${OUT}/skip-idle-${run}.trace out ${extra})
   string(REGEX MATCHALL "\"frames\":[0-9]+,\"frames_stepped\":[0-9]+" frames_${run} "${out}")
   string(REGEX REPLACE "\"frames_stepped\":[0-9]+," "" figures_${run} "${out}")
 endforeach()
