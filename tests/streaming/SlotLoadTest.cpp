@@ -120,6 +120,10 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
             const u32 step = gResourceDePacker.GetOutputCount() - before;
             largestStep = step > largestStep ? step : largestStep;
         }
+        if (n > 100)
+        {
+            OSYieldThread(); // the disc's threads may share this processor
+        }
     }
     ASSERT_TRUE(StreamTest::Idle());
     StreamTest::LoadUpdate();
