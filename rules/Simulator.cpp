@@ -347,10 +347,10 @@ bool cTQCSimulator::IsUpdatePaused()
     return false;
 }
 
-bool cTQCSimulator::Update()
+void cTQCSimulator::RunUpdate()
 {
-    if (m_pGameState == nullptr || IsUpdatePaused())
-        return true;
+    if (IsUpdatePaused())
+        return;
     u32 sender = 0;
     cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (!m_pGameState->IsTransitioning() && m_PacketHandler.ReceiveMsg(sender, packet))
@@ -406,7 +406,6 @@ bool cTQCSimulator::Update()
     default:
         break;
     }
-    return true;
 }
 
 bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet)

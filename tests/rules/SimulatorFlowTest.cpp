@@ -684,6 +684,47 @@ TEST_F(FlowTable, TheZoomedDiceStayAtTheCentreForTheStallBeforeTheMove)
     EXPECT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_None);
 }
 
+// A step that only waits ends at once; a record, a pending state change or a
+// state whose step acts makes it run.
+TEST_F(FlowTable, AWaitingStepDoesNothingUntilARecordOrAStateChangeArrives)
+{
+    Tenz::cSharedMemoryPacketHandler writer;
+    (void)writer.Init(true, Tenz::kDealerUID);
+    const auto readySent = []
+    {
+        for (const auto& packet : Drain(Tenz::kDealerUID))
+            if (packet.uiMessageID == T::SIM_READY)
+                return true;
+        return false;
+    };
+
+    Enter(eTQCState::CHECK_JAIL_OPTIONS);
+    EXPECT_TRUE(sim.HasNothingToDo()); // seat 0 has not answered
+    (void)sim.Update();
+    EXPECT_FALSE(readySent());
+    (void)writer.SendMsg(Tenz::kFirstSimulatorID, Packet(T::READY, {0}), Tenz::kDealerUID);
+    EXPECT_FALSE(sim.HasNothingToDo());
+    (void)sim.Update();
+    EXPECT_TRUE(readySent());
+
+    // The answer is in before the state change completes: the step that
+    // completes it acts at once.
+    (void)game.state.SetState(eTQCState::BEGIN_ROUND);
+    sim.SetPlayerReady(0, true);
+    EXPECT_FALSE(sim.HasNothingToDo());
+    (void)sim.Update();
+    EXPECT_EQ(game.state.m_State, eTQCState::BEGIN_ROUND);
+    EXPECT_TRUE(readySent());
+
+    Enter(eTQCState::ROLL_DICE);
+    sim.m_eDiceState = Tenz::cTQCSimulator::eDiceState_Rolling;
+    EXPECT_TRUE(sim.HasNothingToDo());
+    sim.m_eDiceState = Tenz::cTQCSimulator::eDiceState_StallCentreScreen; // its clock is read
+    EXPECT_FALSE(sim.HasNothingToDo());
+    Enter(eTQCState::PROCESS_BOARD);
+    EXPECT_FALSE(sim.HasNothingToDo());
+}
+
 TEST_F(FlowTable, BonusDieDestinations)
 {
     game.rules.mUseSpeedDie = SPEEDDIE_ON;
