@@ -256,6 +256,13 @@ public:
     void SendBeginRoundMessage(u32 player);
     void EndRound();
     [[nodiscard]] bool IsUpdatePaused();
+    // The first active seat (seat 0 when none is) is active and played on
+    // another console.
+    [[nodiscard]] bool IsActivePlayerRemote() const
+    {
+        const u32 active = GetActivePlayerID();
+        return active < kMaxPlayers && m_SimPlayers[active].m_bActive && !IsPlayerLocal(active);
+    }
     // The step of Update that does something.
     void RunUpdate();
 

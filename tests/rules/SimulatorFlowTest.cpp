@@ -515,6 +515,39 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
     EXPECT_TRUE(sim.IsUpdatePaused());
 }
 
+// The closed auction screen holds a local player's game, also right when the
+// step is about to complete the change into the auction; a remote one's never.
+TEST_F(FlowTable, TheClosedAuctionScreenHoldsOnlyALocalPlayersGame)
+{
+    struct ClosedScreen final : Tenz::iTQPresenterAuctionScreen
+    {
+        void SetGameState(Tenz::cTQGameState*) override {}
+        void StartAuction(u32, u32, u32, bool) override {}
+        void NewBid(u32, u32, u32) override {}
+        void UpdateTimer(u32) override {}
+        void StartTimer() override {}
+        void WinningBid(u32, u32) override {}
+        bool IsActive() const override { return false; }
+        bool IsAuctionEnd() const override { return false; }
+    } screen;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pAuctionScreen = &screen;
+    sim.SetPresenter(presenter);
+    sim.m_IsAuctionScreenTriggered = true;
+
+    (void)game.state.SetState(eTQCState::AUCTION);
+    EXPECT_FALSE(sim.IsUpdatePaused()); // seat 0 is remote: the change stays pending
+    EXPECT_EQ(game.state.m_State, eTQCState::TRANSITIONING_TO_NEXT_STATE);
+    MakeLocal(0);
+    EXPECT_TRUE(sim.IsUpdatePaused());
+    EXPECT_EQ(game.state.m_State, eTQCState::AUCTION);
+    sim.m_IsAuctionScreenTriggered = false;
+    EXPECT_FALSE(sim.IsUpdatePaused());
+    Enter(eTQCState::PROCESS_BOARD);
+    sim.m_IsAuctionScreenTriggered = true;
+    EXPECT_FALSE(sim.IsUpdatePaused());
+}
+
 TEST_F(FlowTable, FinishingTheGameClosesTheHudAndSilencesTheBoardOnce)
 {
     sim.ProcessFinishGame();
