@@ -30,6 +30,16 @@ bool DealerAuctionHandler::TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
     }
 }
 
+u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 playerIndex)
+{
+    if (playerIndex >= kMaxPlayers)
+        return 0;
+    AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
+    const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
+    m_TimeElapsedSinceLastBid[playerIndex] = seconds;
+    return SlidBid(playerIndex, seconds);
+}
+
 void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
 {
     m_AuctionStartingPlayerIndex = startingPlayer;
@@ -55,7 +65,7 @@ void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers)
         SetNormalAuctionMusic(seconds);
 }
 
-f32 DealerAuctionHandler::AuctionTimeLeft()
+f32 DealerAuctionHandler::AuctionTimeLeftInFull()
 {
     if (m_EndState || m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
         return 0.0f;
@@ -124,7 +134,7 @@ void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
     timer.m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
 }
 
-bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const
+bool DealerAuctionHandler::SecondsLeftAtInFull(u32 nowMs, u32& seconds) const
 {
     if (m_EndState)
     {

@@ -66,28 +66,37 @@ public:
     // high bidder and the pending flags stay.
     void SetAuctionStartInfo(u32 numPlayers);
     // Seconds left with fraction; 0 once ended or not running (see the header).
-    [[nodiscard]] f32 AuctionTimeLeft();
+    // A clock counting down with a second or more left is advanced in place, as
+    // its own update would.
+    [[nodiscard]] f32 AuctionTimeLeft()
+    {
+        GameTimer& timer = m_TimerSinceAuctionStarted;
+        if (!m_EndState && CountsDownFreely(timer))
+        {
+            const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+            const u32 elapsed = now - timer.m_LastTickTime;
+            if (elapsed < timer.m_Time && timer.m_Time - elapsed >= 1000)
+            {
+                timer.m_LastTickTime = now;
+                timer.m_Time -= elapsed;
+                return static_cast<f32>(timer.m_Time) / 1000.0f;
+            }
+        }
+        return AuctionTimeLeftInFull();
+    }
     void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
     void OverWriteBidAmount(u32 playerIndex, u32 amount)
     {
         if (playerIndex < kMaxPlayers && !m_EndState)
             m_LastKnownBidAmount[playerIndex] = amount;
     }
-    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex)
-    {
-        if (playerIndex >= kMaxPlayers)
-            return 0;
-        AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
-        const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
-        m_TimeElapsedSinceLastBid[playerIndex] = seconds;
-        return SlidBid(playerIndex, seconds);
-    }
+    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
     // CalculateLatestBidAmount at the game time nowMs the caller has read. A
     // slider's timer that counts up without a limit is read without being
     // advanced: its update only adds the time since its last tick, so every
     // later update or read finds the same time. Any other running timer takes
     // its own update as CalculateLatestBidAmount does.
-    [[nodiscard]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
+    [[nodiscard, gnu::always_inline]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
     {
         if (playerIndex >= kMaxPlayers)
             return 0;
@@ -123,7 +132,17 @@ public:
     }
     // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
     // when that read would end the auction or the clock cannot be read ahead.
-    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const;
+    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const
+    {
+        const GameTimer& timer = m_TimerSinceAuctionStarted;
+        if (m_EndState || !CountsDownFreely(timer))
+            return SecondsLeftAtInFull(nowMs, seconds);
+        const u32 elapsed = nowMs - timer.m_LastTickTime;
+        if (elapsed >= timer.m_Time || timer.m_Time - elapsed < 1000)
+            return false;
+        seconds = static_cast<u32>(static_cast<f32>(timer.m_Time - elapsed) / 1000.0f);
+        return true;
+    }
     // Whether no seat's bid moves with time: every slider stopped or out.
     [[nodiscard]] bool SlidersStand() const;
     [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const;
@@ -137,6 +156,9 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // AuctionTimeLeft and SecondsLeftAt for every state of the auction clock.
+    [[nodiscard]] f32 AuctionTimeLeftInFull();
+    [[nodiscard]] bool SecondsLeftAtInFull(u32 nowMs, u32& seconds) const;
     // The time a timer would hold after an update at game time nowMs; false for
     // the states whose update does more than add or take away the elapsed time.
     [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
@@ -172,6 +194,12 @@ private:
     {
         return timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
                !timer.m_bDeferredReset;
+    }
+    // A timer counting down, neither paused nor waiting for a reset: its update
+    // only takes away the time since its last tick, or times it out.
+    [[nodiscard]] static bool CountsDownFreely(const GameTimer& timer)
+    {
+        return timer.m_State == GameTimer::STATE_COUNTING_DOWN && !timer.m_bPaused && !timer.m_bDeferredReset;
     }
     // A timer's update. A slider's timer counts up without a limit the whole
     // auction; that update is done here in place, every other takes the timer's own.

@@ -306,6 +306,59 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
     }
 }
 
+// The auction clock advances as its own update does in every state it can be
+// in, and the seconds read ahead are those the read then answers; fewer than
+// one whole second left ends the auction.
+TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
+{
+    struct Case
+    {
+        const char* name;
+        u32 elapseMs;
+        void (*set)(GameTimer&);
+        bool ends;
+    };
+    const Case cases[] = {
+        {"counting down", 1500, [](GameTimer& t) { t.CountDownMs(5000); }, false},
+        {"a whole second left", 1000, [](GameTimer& t) { t.CountDownMs(2000); }, false},
+        {"just under a second left", 1001, [](GameTimer& t) { t.CountDownMs(2000); }, true},
+        {"run out", 3000, [](GameTimer& t) { t.CountDownMs(2000); }, true},
+        {"paused", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.m_bPaused = 1; }, false},
+        {"reset deferred", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.m_bDeferredReset = 1; }, true},
+        {"counting up", 1500, [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_Time = 4000; }, false},
+        {"stopped", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.Stop(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        handler.SetAuctionStartInfo(4);
+        GameTimer& clock = handler.m_TimerSinceAuctionStarted;
+        c.set(clock);
+        GameTimer expected = clock;
+        AdvanceClockMs(c.elapseMs);
+        u32 ahead = 0;
+        const bool known = handler.SecondsLeftAt(KESTRA::Clocks::GetActiveGameClockMs(), ahead);
+        const bool stopped = expected.m_State == GameTimer::STATE_STOPPED;
+        if (!stopped)
+            expected.Update();
+        const f32 left = handler.AuctionTimeLeft();
+        EXPECT_EQ(handler.m_EndState, c.ends) << c.name;
+        if (c.ends || stopped)
+        {
+            EXPECT_EQ(left, 0.0f) << c.name;
+            EXPECT_FALSE(known) << c.name;
+            continue;
+        }
+        EXPECT_EQ(left, static_cast<f32>(expected.m_Time) / 1000.0f) << c.name;
+        EXPECT_EQ(clock.m_Time, expected.m_Time) << c.name;
+        EXPECT_EQ(clock.m_LastTickTime, expected.m_LastTickTime) << c.name;
+        EXPECT_EQ(clock.m_State, expected.m_State) << c.name;
+        if (known)
+        {
+            EXPECT_EQ(ahead, static_cast<u32>(left)) << c.name;
+        }
+    }
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);
