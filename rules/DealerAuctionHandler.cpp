@@ -90,48 +90,22 @@ f32 DealerAuctionHandler::AuctionTimeLeftInFull()
     return 0.0f;
 }
 
-void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
+void DealerAuctionHandler::UpdateBidDirectionInFull(u32 p, AuctionSliderDirection d)
 {
-    if (p >= kMaxPlayers || m_CurrentInputDirection[p] == INVALID || m_EndState || d > INVALID)
-        return;
-    u32 bid = m_LastKnownBidAmount[p];
-    if (d == JUMP_DOWN)
-    {
-        bid = bid > kJumpStep ? bid - kJumpStep : 0;
-        d = STOP;
-    }
-    else if (d == JUMP_UP)
-    {
-        bid = bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
-        d = STOP;
-    }
-    m_LastKnownBidAmount[p] = bid;
+    u32 bid = Jumped(m_LastKnownBidAmount[p], d);
     GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    if (timer.m_State != GameTimer::STATE_STOPPED &&
-        (m_CurrentInputDirection[p] == UP || m_CurrentInputDirection[p] == DOWN))
+    const AuctionSliderDirection previous = m_CurrentInputDirection[p];
+    if (timer.m_State != GameTimer::STATE_STOPPED && (previous == UP || previous == DOWN))
     {
         AdvanceTimer(timer);
-        const u32 jumped = m_LastKnownBidAmount[p];
         // The slide so far is folded in on top of the jump.
         const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
-        if (m_CurrentInputDirection[p] == UP)
-            m_LastKnownBidAmount[p] = jumped > 0xffffffffu - slide ? 0xffffffffu : jumped + slide;
+        if (previous == UP)
+            bid = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
         else
-            m_LastKnownBidAmount[p] = jumped > slide ? jumped - slide : 0;
+            bid = bid > slide ? bid - slide : 0;
     }
-    if (m_LastKnownBidAmount[p] > m_CeilingBidAmount[p])
-        m_LastKnownBidAmount[p] = m_CeilingBidAmount[p];
-    m_TimeElapsedSinceLastBid[p] = 0.0f;
-    m_ShouldPropagateBids[p] = true;
-    m_CurrentInputDirection[p] = d;
-    // Reset, then counting up from 0 without a limit.
-    timer.m_State = GameTimer::STATE_COUNTING_UP;
-    timer.m_Time = 0;
-    timer.m_TimeOut = 0;
-    timer.m_TimedOut = 0;
-    timer.m_bPaused = 0;
-    timer.m_bDeferredReset = 0;
-    timer.m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
+    FinishBidChange(p, bid, d, KESTRA::Clocks::GetActiveGameClockMs());
 }
 
 bool DealerAuctionHandler::SecondsLeftAtInFull(u32 nowMs, u32& seconds) const

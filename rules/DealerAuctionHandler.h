@@ -84,7 +84,32 @@ public:
         }
         return AuctionTimeLeftInFull();
     }
-    void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
+    // A slider change. A seat's timer counting up without a limit, or stopped,
+    // is read here and restarted in place; any other takes its own update first.
+    void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction)
+    {
+        if (playerIndex >= kMaxPlayers || direction > INVALID || m_EndState)
+            return;
+        const AuctionSliderDirection previous = m_CurrentInputDirection[playerIndex];
+        if (previous == INVALID)
+            return;
+        GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        const bool sliding =
+            (previous == UP || previous == DOWN) && timer.m_State != GameTimer::STATE_STOPPED;
+        if (sliding && !CountsUpFreely(timer))
+            return UpdateBidDirectionInFull(playerIndex, direction);
+        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+        u32 bid = Jumped(m_LastKnownBidAmount[playerIndex], direction);
+        if (sliding)
+        {
+            // The slide so far is folded in on top of the jump.
+            const u32 slide =
+                SlideAmount(static_cast<f32>(timer.m_Time + (now - timer.m_LastTickTime)) / 1000.0f);
+            bid = previous == UP ? (bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide)
+                                 : (bid > slide ? bid - slide : 0);
+        }
+        FinishBidChange(playerIndex, bid, direction, now);
+    }
     void OverWriteBidAmount(u32 playerIndex, u32 amount)
     {
         if (playerIndex < kMaxPlayers && !m_EndState)
@@ -156,6 +181,41 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // UpdateBidDirection for every state of the seat's timer.
+    void UpdateBidDirectionInFull(u32 playerIndex, AuctionSliderDirection direction);
+    // The bid after a jump; the jumps become STOP.
+    [[nodiscard]] static u32 Jumped(u32 bid, AuctionSliderDirection& direction)
+    {
+        if (direction == JUMP_DOWN)
+        {
+            direction = STOP;
+            return bid > kJumpStep ? bid - kJumpStep : 0;
+        }
+        if (direction == JUMP_UP)
+        {
+            direction = STOP;
+            return bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
+        }
+        return bid;
+    }
+    // The end of a slider change at game time now: the new bid under the
+    // ceiling, pending; the seat's timer reset, then counting up from 0
+    // without a limit.
+    void FinishBidChange(u32 p, u32 bid, AuctionSliderDirection direction, u32 now)
+    {
+        m_LastKnownBidAmount[p] = bid > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : bid;
+        m_TimeElapsedSinceLastBid[p] = 0.0f;
+        m_ShouldPropagateBids[p] = true;
+        m_CurrentInputDirection[p] = direction;
+        GameTimer& timer = m_TimerSinceLastBidPlayer[p];
+        timer.m_State = GameTimer::STATE_COUNTING_UP;
+        timer.m_Time = 0;
+        timer.m_TimeOut = 0;
+        timer.m_TimedOut = 0;
+        timer.m_bPaused = 0;
+        timer.m_bDeferredReset = 0;
+        timer.m_LastTickTime = now;
+    }
     // AuctionTimeLeft and SecondsLeftAt for every state of the auction clock.
     [[nodiscard]] f32 AuctionTimeLeftInFull();
     [[nodiscard]] bool SecondsLeftAtInFull(u32 nowMs, u32& seconds) const;
