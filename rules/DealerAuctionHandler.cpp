@@ -132,20 +132,6 @@ bool DealerAuctionHandler::SlidersStand() const
     return true;
 }
 
-bool DealerAuctionHandler::IsBidUpdated(u32 p) const
-{
-    return p < kMaxPlayers && m_ShouldPropagateBids[p];
-}
-
-void DealerAuctionHandler::GetLatestBid(u32 p, AuctionSliderDirection& direction, u32& amount)
-{
-    if (p >= kMaxPlayers || !m_ShouldPropagateBids[p])
-        return;
-    direction = m_CurrentInputDirection[p];
-    amount = m_LastKnownBidAmount[p];
-    m_ShouldPropagateBids[p] = false;
-}
-
 void DealerAuctionHandler::GetWinningBid(u32& player, u32& amount) const
 {
     if (!m_EndState || m_CurrentHighBidder >= kMaxPlayers)

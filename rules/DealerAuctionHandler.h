@@ -86,7 +86,7 @@ public:
     }
     // A slider change. A seat's timer counting up without a limit, or stopped,
     // is read here and restarted in place; any other takes its own update first.
-    void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction)
+    [[gnu::always_inline]] void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction)
     {
         if (playerIndex >= kMaxPlayers || direction > INVALID || m_EndState)
             return;
@@ -170,8 +170,18 @@ public:
     }
     // Whether no seat's bid moves with time: every slider stopped or out.
     [[nodiscard]] bool SlidersStand() const;
-    [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const;
-    void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount);
+    [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const
+    {
+        return playerIndex < kMaxPlayers && m_ShouldPropagateBids[playerIndex];
+    }
+    void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount)
+    {
+        if (playerIndex >= kMaxPlayers || !m_ShouldPropagateBids[playerIndex])
+            return;
+        direction = m_CurrentInputDirection[playerIndex];
+        amount = m_LastKnownBidAmount[playerIndex];
+        m_ShouldPropagateBids[playerIndex] = false;
+    }
     void GetWinningBid(u32& player, u32& amount) const;
     [[nodiscard]] bool GetFinalBids(u32 (&amounts)[kMaxPlayers]) const;
     void SetNormalAuctionMusic(s32 seconds);
@@ -222,13 +232,12 @@ private:
     // The time a timer would hold after an update at game time nowMs; false for
     // the states whose update does more than add or take away the elapsed time.
     [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
-    // The whole part of the slide over seconds.
+    // The whole part of the slide over seconds, which are a timer's whole
+    // milliseconds over 1000: never negative, and the slide of the longest time
+    // a timer holds (2^32 ms, about 86 million) fits 32 bits.
     [[nodiscard]] static u32 SlideAmount(f32 seconds)
     {
-        if (seconds <= 0.0f)
-            return 0;
-        const f32 slide = static_cast<f32>(kSlideRate) * seconds;
-        return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
+        return static_cast<u32>(static_cast<f32>(kSlideRate) * seconds);
     }
     // The bid with the slide since the last change, capped at the ceiling.
     [[nodiscard]] u32 SlidBid(u32 p, f32 seconds) const

@@ -359,6 +359,39 @@ TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
     }
 }
 
+// A slide is the whole part of 20 a second over the seat timer's whole
+// milliseconds, up to the longest time the timer holds, and a bid slid down
+// stops at 0.
+TEST_F(AuctionHandlerTest, SlidesOverAnyTimeTheTimerHolds)
+{
+    struct Case
+    {
+        u32 ms;
+        u32 slide;
+    };
+    const Case cases[] = {{0, 0}, {49, 0}, {50, 1}, {999, 19}, {2500, 50}, {0xffffffffu, 85899352}};
+    for (const Case& c : cases)
+    {
+        for (const Slider::AuctionSliderDirection d : {Slider::UP, Slider::DOWN})
+        {
+            handler.m_CeilingBidAmount[0] = 0xffffffffu;
+            handler.OverWriteBidAmount(0, d == Slider::UP ? 7 : 0xffffffffu);
+            handler.UpdateBidDirection(0, d);
+            GameTimer& timer = handler.m_TimerSinceLastBidPlayer[0];
+            timer.m_Time = c.ms; // counting up, the clock standing
+            const u32 expected = d == Slider::UP ? 7 + c.slide : 0xffffffffu - c.slide;
+            EXPECT_EQ(handler.CalculateLatestBidAmount(0), expected) << c.ms;
+            EXPECT_EQ(handler.LatestBidAt(0, KESTRA::Clocks::GetActiveGameClockMs()), expected) << c.ms;
+            // A slider change folds the same slide in.
+            handler.UpdateBidDirection(0, Slider::STOP);
+            EXPECT_EQ(handler.m_LastKnownBidAmount[0], expected) << c.ms;
+        }
+    }
+    handler.OverWriteBidAmount(1, 30);
+    Hold(1, Slider::DOWN, 1600);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(1), 0u);
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);
