@@ -93,6 +93,8 @@ void cTQCDealer::AuctionState()
 
     u32 amounts[DealerAuctionHandler::kMaxPlayers] = {};
     const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+    // Unrolled, each seat's read finds its fields at fixed places.
+#pragma GCC unroll 4
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         amounts[i] = i < h.m_NumPlayers ? h.LatestBidAt(i, nowMs) : 0;
     u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;

@@ -521,6 +521,8 @@ AuctionSliderDirection cTQCAIClient::ChooseSlider(u32 id, s64 cur, AuctionSlider
     if (timeLeft <= m_ReactiveBidTime)
     {
         s64 best = 0;
+        // Unrolled, each seat's read finds its fields at fixed places.
+#pragma GCC unroll 4
         for (u32 i = 0; i < static_cast<u32>(kNumSeats); ++i)
         {
             if (i != id)
