@@ -124,14 +124,6 @@ bool DealerAuctionHandler::SecondsLeftAtInFull(u32 nowMs, u32& seconds) const
     return true;
 }
 
-bool DealerAuctionHandler::SlidersStand() const
-{
-    for (u32 i = 0; i < kMaxPlayers; ++i)
-        if (m_CurrentInputDirection[i] == UP || m_CurrentInputDirection[i] == DOWN)
-            return false;
-    return true;
-}
-
 void DealerAuctionHandler::GetWinningBid(u32& player, u32& amount) const
 {
     if (!m_EndState || m_CurrentHighBidder >= kMaxPlayers)

@@ -169,7 +169,13 @@ public:
         return true;
     }
     // Whether no seat's bid moves with time: every slider stopped or out.
-    [[nodiscard]] bool SlidersStand() const;
+    [[nodiscard]] bool SlidersStand() const
+    {
+        for (const AuctionSliderDirection direction : m_CurrentInputDirection)
+            if (direction == UP || direction == DOWN)
+                return false;
+        return true;
+    }
     [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const
     {
         return playerIndex < kMaxPlayers && m_ShouldPropagateBids[playerIndex];
