@@ -139,13 +139,22 @@ public:
         bool m_TradeValuesChecked = false;
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
-        // Per seat: the player whose trades were found keepable in this check.
+        // Per seat: the player whose trades were found keepable in this check,
+        // and the premiums a listed property adds to the kept valuations with
+        // that player (mine and theirs).
         const cTQPlayerState* m_KeptWith[kNumSeats] = {};
+        s64 m_MyPremium[kNumSeats] = {};
+        s64 m_OpponentPremium[kNumSeats] = {};
+        // Which properties can be traded, all read at the first ask.
+        bool m_TradableRead = false;
+        u32 m_TradableAll = 0;
     };
     sStandingWorth* m_pStandingWorth = nullptr;
     // Whether property (at index) can change hands: kept from check to check
     // with the kept trade values, else for the running check.
     [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
+    // Which properties can change hands (bit per index), read once a check.
+    [[nodiscard]] u32 TradableProperties();
     // Checks the kept trade values against the board, once a check.
     void RefreshTradeValues();
     // The parts of the trade valuation kept from one trade check or answer to
@@ -197,6 +206,9 @@ public:
         bool m_Mortgaged[kNumProperties] = {};
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
+        // Whether every property stands on the checked game's board, as the
+        // running check found them.
+        bool m_AllOnBoard = false;
         // Per group, at its lowest member: the members' owners (by seat) and
         // holdings as the running check found them.
         u32 m_GroupHoldings[kNumProperties] = {};
@@ -229,6 +241,20 @@ public:
                        m_Opponent == o.m_Opponent && m_Cash == o.m_Cash && m_Cards == o.m_Cards;
             }
         };
+        // The trade of one property alone from its owner (seat), by property:
+        // kept while the property's group holdings and both premiums stand.
+        struct sSingle
+        {
+            u64 m_Stamp = 0; // the group entries' stamp
+            u32 m_Holdings = 0;
+            s32 m_Opponent = -1;
+            s64 m_MyPremium = 0;
+            s64 m_OpponentPremium = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+        };
+        sSingle m_Single[kNumProperties] = {};
         static constexpr u32 kNumTradeSlots = 512;
         std::vector<sTrade> m_Trades;
         [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
@@ -290,6 +316,13 @@ public:
     // The worth of a get-out-of-jail card in trades: half the bail.
     static s32 smGOOJValue;
 
+    // A trade's values as a valuation gives them.
+    struct sNetValues
+    {
+        s32 m_NetValueForMe = 0;
+        s32 m_NetValueForOpponent = 0;
+        s32 m_TradeOverallSize = 0;
+    };
     // A trade's values before they are held to 32 bits: the parts a property
     // added to one of its lists moves.
     struct sTradeSums
@@ -309,6 +342,9 @@ public:
     // values as RecalculateValues gives them, into out.
     void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
                            cTradeFleshedOut& out);
+    // The values alone of that longer trade.
+    [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                                s32 index);
 
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.

@@ -236,6 +236,21 @@ void AddPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s64& 
         forOpponent += -count * Premium(*other.m_pPersonalitySettings);
 }
 
+// The same for a kept valuation, from the premiums read once a check.
+void AddKeptPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s64& forMe, s64& forOpponent)
+{
+    const cTQCAIClient::sStandingWorth* standing = me.m_pStandingWorth;
+    const s32 seat = other.GetPlayerID();
+    if (standing == nullptr || seat < 0 || seat >= cTQCAIClient::kNumSeats ||
+        standing->m_KeptWith[seat] != &other)
+    {
+        AddPremiums(me, other, count, forMe, forOpponent);
+        return;
+    }
+    forMe += count * standing->m_MyPremium[seat];
+    forOpponent += -count * standing->m_OpponentPremium[seat];
+}
+
 cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValues& kept,
                                                  const cTQCAIClient::cTradeFleshedOut& trade)
 {
@@ -247,15 +262,25 @@ cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValue
                                               trade.mGiveJailCards};
 }
 
-void Finish(const cTQCAIClient::sTradeSums& sums, cTQCAIClient::sTradeValues::sTrade& whole,
-            cTQCAIClient::cTradeFleshedOut& trade)
+cTQCAIClient::sNetValues Values(const cTQCAIClient::sTradeValues::sTrade& whole)
+{
+    return {whole.m_NetValueForMe, whole.m_NetValueForOpponent, whole.m_TradeOverallSize};
+}
+
+void SetValues(cTQCAIClient::cTradeFleshedOut& trade, const cTQCAIClient::sNetValues& values)
+{
+    trade.mNetValueForMe = values.m_NetValueForMe;
+    trade.mNetValueForOpponent = values.m_NetValueForOpponent;
+    trade.mTradeOverallSize = values.m_TradeOverallSize;
+}
+
+cTQCAIClient::sNetValues Finish(const cTQCAIClient::sTradeSums& sums,
+                                cTQCAIClient::sTradeValues::sTrade& whole)
 {
     whole.m_NetValueForMe = SaturateS32(sums.m_ForMe);
     whole.m_NetValueForOpponent = SaturateS32(sums.m_ForOpponent);
     whole.m_TradeOverallSize = SaturateS32(std::max(sums.m_Received, sums.m_Given));
-    trade.mNetValueForMe = whole.m_NetValueForMe;
-    trade.mNetValueForOpponent = whole.m_NetValueForOpponent;
-    trade.mTradeOverallSize = whole.m_TradeOverallSize;
+    return Values(whole);
 }
 
 } // namespace
@@ -276,6 +301,9 @@ bool cTQCAIClient::KeepsTradeValues(const cTradeFleshedOut& trade)
         return false;
     RefreshTradeValues();
     m_pStandingWorth->m_KeptWith[seat] = other;
+    m_pStandingWorth->m_MyPremium[seat] = Premium(*Personality());
+    m_pStandingWorth->m_OpponentPremium[seat] =
+        other->m_pPersonalitySettings ? Premium(*other->m_pPersonalitySettings) : 0;
     return m_TradeValues.m_GroupsKept;
 }
 
@@ -306,7 +334,7 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
         static_cast<s64>(trade.mGiveCash) + static_cast<s64>(trade.mGiveJailCards) * smGOOJValue;
     sums.m_ForOpponent = goods;
     sums.m_ForMe = -goods;
-    AddPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
+    AddKeptPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
     while (groups != 0)
     {
         const s32 first = std::countr_zero(groups);
@@ -318,23 +346,35 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
 void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
                                      cTradeFleshedOut& out)
 {
+    const sNetValues values = ValuesWithProperty(trade, sums, index);
     out = trade;
+    (m_pGameState->GetProperty(index)->GetOwner() == m_pPlayer ? out.mGivePropertiesList
+                                                               : out.mGetPropertiesList)
+        .Add(index);
+    SetValues(out, values);
+}
+
+cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut& trade,
+                                                          const sTradeSums& sums, s32 index)
+{
     const cTQPropertyTile& property = *m_pGameState->GetProperty(index);
     const bool gives = property.GetOwner() == m_pPlayer;
-    (gives ? out.mGivePropertiesList : out.mGetPropertiesList).Add(index);
-    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, out);
+    cTQC_PropertyList get = trade.mGetPropertiesList;
+    cTQC_PropertyList give = trade.mGivePropertiesList;
+    (gives ? give : get).Add(index);
+    const sTradeValues::sTrade key{m_TradeValues.m_TradeStamp,
+                                   get.m_PropertyList,
+                                   give.m_PropertyList,
+                                   trade.mpTradeWithPlayer->GetPlayerID(),
+                                   trade.mGiveCash,
+                                   trade.mGiveJailCards};
     sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
     if (whole.SameTrade(key))
-    {
-        out.mNetValueForMe = whole.m_NetValueForMe;
-        out.mNetValueForOpponent = whole.m_NetValueForOpponent;
-        out.mTradeOverallSize = whole.m_TradeOverallSize;
-        return;
-    }
+        return Values(whole);
     whole = key;
     sTradeSums with = sums;
     (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
-    AddPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
+    AddKeptPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
     // The property's group is valued again with the new lists.
     const u32 members = m_TradeValues.m_GroupMask[index];
     const s32 first = std::countr_zero(members);
@@ -347,9 +387,9 @@ void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTrade
         with.m_ForMe -= toMe;
         with.m_ForOpponent -= toOpponent;
     }
-    sValuation(*this, trade.mpTradeWithPlayer, out.mGetPropertiesList, out.mGivePropertiesList)
+    sValuation(*this, trade.mpTradeWithPlayer, get, give)
         .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
-    Finish(with, whole, out);
+    return Finish(with, whole);
 }
 
 void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
@@ -381,15 +421,13 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         sTradeValues::sTrade& whole = kept.TradeSlot(key);
         if (whole.SameTrade(key))
         {
-            mNetValueForMe = whole.m_NetValueForMe;
-            mNetValueForOpponent = whole.m_NetValueForOpponent;
-            mTradeOverallSize = whole.m_TradeOverallSize;
+            SetValues(*this, Values(whole));
             return;
         }
         whole = key;
         sTradeSums sums;
         me->KeptTradeSums(*this, sums);
-        Finish(sums, whole, *this);
+        SetValues(*this, Finish(sums, whole));
         return;
     }
 
@@ -456,9 +494,11 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         m_Difficulty[seat] = difficulty;
     }
     bool held = same;
+    bool onBoard = true;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
+        onBoard = onBoard && property && property->m_pGameState == &game;
         const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
         const s32 level = property ? property->GetLevel() : 0;
         const bool mortgaged = property && property->IsMortgaged();
@@ -467,6 +507,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         m_Level[i] = level;
         m_Mortgaged[i] = mortgaged;
     }
+    m_AllOnBoard = onBoard;
     if (!held)
     {
         ++m_TradeStamp;
@@ -553,11 +594,13 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     const s32 e = Premium(*Personality()) == 0 ? 1 : 3;
     const auto met = [&]
     { return trade.mNetValueForMe >= needMe && trade.mNetValueForOpponent >= needOpponent; };
-    const auto shortfall = [&](const cTradeFleshedOut& t)
+    const auto short_of = [&](s32 forMe, s32 forOpponent)
     {
-        return std::max<s64>(0, static_cast<s64>(needMe) - t.mNetValueForMe) +
-               std::max<s64>(0, static_cast<s64>(needOpponent) - t.mNetValueForOpponent);
+        return std::max<s64>(0, static_cast<s64>(needMe) - forMe) +
+               std::max<s64>(0, static_cast<s64>(needOpponent) - forOpponent);
     };
+    const auto shortfall = [&](const cTradeFleshedOut& t)
+    { return short_of(t.mNetValueForMe, t.mNetValueForOpponent); };
     // My cards to the other while I hold more than I give; answers what is left of f.
     const auto giveCards = [&](s64 f)
     {
@@ -619,48 +662,63 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         if (padded && shortfall(trade) < before)
             continue;
 
-        // The one property, mine or theirs, that most reduces the shortfall.
-        // With the values kept, a trial values the trade again only in the
-        // added property's group.
+        // The one property, mine or theirs, that most reduces the shortfall
+        // (the first of equals). With the values kept, a trial values the trade
+        // again only in the added property's group, and only the chosen one is
+        // added to the trade.
         const s64 current = shortfall(trade);
         s64 best = current;
         cTradeFleshedOut bestTrade;
-        bool found = false;
+        s32 bestIndex = -1;
+        sNetValues bestValues;
         const bool kept = KeepsTradeValues(trade);
         sTradeSums sums;
         if (kept)
             KeptTradeSums(trade, sums);
         cTradeFleshedOut trial;
-        for (s32 i = 0; i < kNumProperties; ++i)
+        const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+        for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
         {
-            cTQPropertyTile* property = m_pGameState->GetProperty(i);
-            if (!property || !CanTrade(*property, i) || trade.mGetPropertiesList.Contains(i) ||
-                trade.mGivePropertiesList.Contains(i))
-                continue;
-            const cTQPlayerState* owner = property->GetOwner();
+            const s32 i = std::countr_zero(open);
+            const cTQPlayerState* owner = m_pGameState->GetProperty(i)->GetOwner();
             if (owner != m_pPlayer && owner != other)
                 continue;
             if (kept)
             {
-                ValueWithProperty(trade, sums, i, trial);
+                const sNetValues values = ValuesWithProperty(trade, sums, i);
+                const s64 s = short_of(values.m_NetValueForMe, values.m_NetValueForOpponent);
+                if (s < best)
+                {
+                    best = s;
+                    bestIndex = i;
+                    bestValues = values;
+                }
+                continue;
             }
-            else
-            {
-                trial = trade;
-                (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
-                trial.RecalculateValues(this, false);
-            }
+            trial = trade;
+            (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
+            trial.RecalculateValues(this, false);
             const s64 s = shortfall(trial);
             if (s < best)
             {
                 best = s;
                 bestTrade = trial;
-                found = true;
+                bestIndex = i;
             }
         }
-        if (!found)
+        if (bestIndex < 0)
             break;
-        trade = bestTrade;
+        if (kept)
+        {
+            (m_pGameState->GetProperty(bestIndex)->GetOwner() == m_pPlayer ? trade.mGivePropertiesList
+                                                                           : trade.mGetPropertiesList)
+                .Add(bestIndex);
+            SetValues(trade, bestValues);
+        }
+        else
+        {
+            trade = bestTrade;
+        }
     }
 
     // What is still short is made up with cards and cash, without a cap here.
@@ -694,6 +752,32 @@ f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& prop
         m_pStandingWorth->m_Known[seat] |= bit;
     }
     return value;
+}
+
+u32 cTQCAIClient::TradableProperties()
+{
+    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradableRead)
+        return m_pStandingWorth->m_TradableAll;
+    // Every property's answer kept from an earlier check stands for this one.
+    RefreshTradeValues();
+    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && m_TradeValues.m_AllOnBoard &&
+        m_TradeValues.m_TradableKnown == kPropertyMask)
+    {
+        m_pStandingWorth->m_TradableRead = true;
+        m_pStandingWorth->m_TradableAll = m_TradeValues.m_Tradable;
+        return m_TradeValues.m_Tradable;
+    }
+    u32 tradable = 0;
+    for (s32 i = 0; i < kNumProperties; ++i)
+        if (const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+            property && CanTrade(*property, i))
+            tradable |= 1u << i;
+    if (m_pStandingWorth != nullptr)
+    {
+        m_pStandingWorth->m_TradableRead = true;
+        m_pStandingWorth->m_TradableAll = tradable;
+    }
+    return tradable;
 }
 
 bool cTQCAIClient::CanTrade(const cTQPropertyTile& property, s32 index)
@@ -735,38 +819,75 @@ bool cTQCAIClient::CheckToTradeOnBoard()
 
     // Each property of a seat still playing, wanted alone; with the values
     // kept, valued from its group's kept part.
+    // With the values kept, one property's trade alone is kept too while the
+    // board's holdings stand.
     cTradeFleshedOut best;
     bool found = false;
     const sTradeSums none;
     cTradeFleshedOut trade;
-    for (s32 i = 0; i < kNumProperties; ++i)
+    for (u32 open = TradableProperties(); open != 0; open &= open - 1)
     {
+        const s32 i = std::countr_zero(open);
         cTQPropertyTile* property = m_pGameState->GetProperty(i);
-        if (!property || !CanTrade(*property, i))
-            continue;
         cTQPlayerState* owner = property->GetOwner();
         if (!InGame(owner) || owner == m_pPlayer)
             continue;
         cTradeFleshedOut wanted;
         wanted.mpTradeWithPlayer = owner;
-        if (property->GetPropertyIndex() == i && KeepsTradeValues(wanted))
+        const s32 seat = owner->GetPlayerID();
+        const bool keptWith = seat >= 0 && seat < kNumSeats && m_pStandingWorth != nullptr &&
+                              m_pStandingWorth->m_KeptWith[seat] == owner;
+        const bool kept = property->GetPropertyIndex() == i &&
+                          (keptWith ? m_TradeValues.m_GroupsKept : KeepsTradeValues(wanted));
+        sNetValues values;
+        if (kept)
         {
-            ValueWithProperty(wanted, none, i, trade);
-            trade.mpTradeGetProperty = property;
+            sTradeValues::sSingle& single = m_TradeValues.m_Single[i];
+            const u32 holdings =
+                m_TradeValues.m_GroupHoldings[std::countr_zero(m_TradeValues.m_GroupMask[i])];
+            const s64 myPremium = m_pStandingWorth->m_MyPremium[seat];
+            const s64 theirPremium = m_pStandingWorth->m_OpponentPremium[seat];
+            if (single.m_Stamp != m_TradeValues.m_Stamp || single.m_Holdings != holdings ||
+                single.m_Opponent != seat || single.m_MyPremium != myPremium ||
+                single.m_OpponentPremium != theirPremium)
+            {
+                values = ValuesWithProperty(wanted, none, i);
+                single = {m_TradeValues.m_Stamp,
+                          holdings,
+                          seat,
+                          myPremium,
+                          theirPremium,
+                          values.m_NetValueForMe,
+                          values.m_NetValueForOpponent,
+                          values.m_TradeOverallSize};
+            }
+            values = {single.m_NetValueForMe, single.m_NetValueForOpponent, single.m_TradeOverallSize};
         }
         else
         {
             trade = wanted;
             trade.mpTradeGetProperty = property;
             trade.RecalculateValues(this, false);
+            values = {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
         }
-        if (!IsAcceptableTradeOffer(trade) && trade.mNetValueForMe < m_OpportunityTradeSize)
+        if (found && values.m_NetValueForMe <= best.mNetValueForMe)
             continue;
-        if (!found || trade.mNetValueForMe > best.mNetValueForMe)
+        cTradeOffer offer;
+        offer.mpTradeGetProperty = property;
+        if (!IsAcceptableTradeOffer(offer) && values.m_NetValueForMe < m_OpportunityTradeSize)
+            continue;
+        if (kept)
+        {
+            best = wanted;
+            best.mGetPropertiesList.Add(i);
+            SetValues(best, values);
+            best.mpTradeGetProperty = property;
+        }
+        else
         {
             best = trade;
-            found = true;
         }
+        found = true;
     }
     if (!found)
     {
