@@ -345,6 +345,9 @@ public:
     // The values alone of that longer trade.
     [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
                                                 s32 index);
+    // Whether the trade of the property at index alone, from its owner, is
+    // valued from kept values in the running check; its values when so.
+    [[nodiscard]] bool KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values);
 
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.

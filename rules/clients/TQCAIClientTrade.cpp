@@ -498,11 +498,11 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
-        onBoard = onBoard && property && property->m_pGameState == &game;
+        onBoard = onBoard & (property && property->m_pGameState == &game);
         const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
         const s32 level = property ? property->GetLevel() : 0;
         const bool mortgaged = property && property->IsMortgaged();
-        held = held && owner == m_Owner[i] && level == m_Level[i] && mortgaged == m_Mortgaged[i];
+        held = held & (owner == m_Owner[i]) & (level == m_Level[i]) & (mortgaged == m_Mortgaged[i]);
         m_Owner[i] = owner;
         m_Level[i] = level;
         m_Mortgaged[i] = mortgaged;
@@ -758,11 +758,15 @@ u32 cTQCAIClient::TradableProperties()
 {
     if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradableRead)
         return m_pStandingWorth->m_TradableAll;
-    // Every property's answer kept from an earlier check stands for this one.
+    // With every property on this board each answer is kept from check to
+    // check (as CanTrade keeps it); those not kept yet are read.
     RefreshTradeValues();
-    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && m_TradeValues.m_AllOnBoard &&
-        m_TradeValues.m_TradableKnown == kPropertyMask)
+    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && m_TradeValues.m_AllOnBoard)
     {
+        for (u32 unread = kPropertyMask & ~m_TradeValues.m_TradableKnown; unread != 0; unread &= unread - 1)
+            if (m_pGameState->GetProperty(std::countr_zero(unread))->CanTrade())
+                m_TradeValues.m_Tradable |= unread & (0u - unread);
+        m_TradeValues.m_TradableKnown = kPropertyMask;
         m_pStandingWorth->m_TradableRead = true;
         m_pStandingWorth->m_TradableAll = m_TradeValues.m_Tradable;
         return m_TradeValues.m_Tradable;
@@ -812,18 +816,49 @@ bool cTQCAIClient::CheckToTrade()
     return sent;
 }
 
+bool cTQCAIClient::KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values)
+{
+    const s32 seat = owner.GetPlayerID();
+    if (m_pStandingWorth == nullptr || seat < 0 || seat >= kNumSeats || index < 0 || index >= kNumProperties)
+        return false;
+    cTradeFleshedOut wanted;
+    wanted.mpTradeWithPlayer = &owner;
+    if (m_pStandingWorth->m_KeptWith[seat] == &owner ? !m_TradeValues.m_GroupsKept
+                                                     : !KeepsTradeValues(wanted))
+        return false;
+    sTradeValues::sSingle& single = m_TradeValues.m_Single[index];
+    const u32 holdings = m_TradeValues.m_GroupHoldings[std::countr_zero(m_TradeValues.m_GroupMask[index])];
+    const s64 myPremium = m_pStandingWorth->m_MyPremium[seat];
+    const s64 theirPremium = m_pStandingWorth->m_OpponentPremium[seat];
+    if (single.m_Stamp != m_TradeValues.m_Stamp || single.m_Holdings != holdings ||
+        single.m_Opponent != seat || single.m_MyPremium != myPremium ||
+        single.m_OpponentPremium != theirPremium)
+    {
+        values = ValuesWithProperty(wanted, sTradeSums{}, index);
+        single = {m_TradeValues.m_Stamp,
+                  holdings,
+                  seat,
+                  myPremium,
+                  theirPremium,
+                  values.m_NetValueForMe,
+                  values.m_NetValueForOpponent,
+                  values.m_TradeOverallSize};
+        return true;
+    }
+    values = {single.m_NetValueForMe, single.m_NetValueForOpponent, single.m_TradeOverallSize};
+    return true;
+}
+
 bool cTQCAIClient::CheckToTradeOnBoard()
 {
     ++m_TradesDoneThisTurn;
     m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
 
     // Each property of a seat still playing, wanted alone; with the values
-    // kept, valued from its group's kept part.
-    // With the values kept, one property's trade alone is kept too while the
-    // board's holdings stand.
+    // kept, its value is kept while its group's holdings stand. Only a trade
+    // that would be the best so far is checked against the recent targets.
     cTradeFleshedOut best;
     bool found = false;
-    const sTradeSums none;
     cTradeFleshedOut trade;
     for (u32 open = TradableProperties(); open != 0; open &= open - 1)
     {
@@ -832,40 +867,12 @@ bool cTQCAIClient::CheckToTradeOnBoard()
         cTQPlayerState* owner = property->GetOwner();
         if (!InGame(owner) || owner == m_pPlayer)
             continue;
-        cTradeFleshedOut wanted;
-        wanted.mpTradeWithPlayer = owner;
-        const s32 seat = owner->GetPlayerID();
-        const bool keptWith = seat >= 0 && seat < kNumSeats && m_pStandingWorth != nullptr &&
-                              m_pStandingWorth->m_KeptWith[seat] == owner;
-        const bool kept = property->GetPropertyIndex() == i &&
-                          (keptWith ? m_TradeValues.m_GroupsKept : KeepsTradeValues(wanted));
         sNetValues values;
-        if (kept)
+        const bool kept = property->GetPropertyIndex() == i && KeptValuesAlone(*owner, i, values);
+        if (!kept)
         {
-            sTradeValues::sSingle& single = m_TradeValues.m_Single[i];
-            const u32 holdings =
-                m_TradeValues.m_GroupHoldings[std::countr_zero(m_TradeValues.m_GroupMask[i])];
-            const s64 myPremium = m_pStandingWorth->m_MyPremium[seat];
-            const s64 theirPremium = m_pStandingWorth->m_OpponentPremium[seat];
-            if (single.m_Stamp != m_TradeValues.m_Stamp || single.m_Holdings != holdings ||
-                single.m_Opponent != seat || single.m_MyPremium != myPremium ||
-                single.m_OpponentPremium != theirPremium)
-            {
-                values = ValuesWithProperty(wanted, none, i);
-                single = {m_TradeValues.m_Stamp,
-                          holdings,
-                          seat,
-                          myPremium,
-                          theirPremium,
-                          values.m_NetValueForMe,
-                          values.m_NetValueForOpponent,
-                          values.m_TradeOverallSize};
-            }
-            values = {single.m_NetValueForMe, single.m_NetValueForOpponent, single.m_TradeOverallSize};
-        }
-        else
-        {
-            trade = wanted;
+            trade = cTradeFleshedOut{};
+            trade.mpTradeWithPlayer = owner;
             trade.mpTradeGetProperty = property;
             trade.RecalculateValues(this, false);
             values = {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
@@ -878,7 +885,8 @@ bool cTQCAIClient::CheckToTradeOnBoard()
             continue;
         if (kept)
         {
-            best = wanted;
+            best = cTradeFleshedOut{};
+            best.mpTradeWithPlayer = owner;
             best.mGetPropertiesList.Add(i);
             SetValues(best, values);
             best.mpTradeGetProperty = property;

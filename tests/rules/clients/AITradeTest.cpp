@@ -37,6 +37,13 @@ TransactionHelper::sCTradeOffer Record(const Reply& reply)
     return offer;
 }
 
+// A change made on the board, named.
+struct Change
+{
+    const char* what;
+    void (*apply)(StateTest::Game&);
+};
+
 class AITrade : public TransportTest
 {
 protected:
@@ -279,11 +286,6 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
         }
         return out;
     };
-    struct Change
-    {
-        const char* what;
-        void (*apply)(StateTest::Game&);
-    };
     const Change changes[] = {
         {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
         {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
@@ -299,6 +301,69 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
         EXPECT_NE(kept, before) << c.what;
         EXPECT_EQ(kept, values(true)) << c.what;
         before = kept;
+    }
+}
+
+// One property's trade alone and which properties can change hands are kept
+// from check to check; a mortgage or a level set straight on a square, a
+// purchase in another group and a third seat buying into a group each leave
+// them equal to a full reading, and each changes what some trade is worth.
+TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckToCheck)
+{
+    persona.m_TradePropertyMagnatePremium = 30.0f;
+    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    for (const s32 square : {1, 3, 39, 12})
+        game.Give(kOther, square);
+    game.Give(kMe, 6);
+    game.Give(2, 37);
+    const auto read = [this]
+    {
+        std::vector<s32> kept;
+        std::vector<s32> full;
+        cTQCAIClient::sStandingWorth standing; // one check
+        u32 tradable = 0;
+        for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
+        {
+            cTQPropertyTile& property = *game.state.GetProperty(i);
+            tradable |= property.CanTrade() ? 1u << i : 0u;
+            cTQPlayerState* owner = property.GetOwner();
+            if (owner == nullptr || owner == &Me() || owner->IsBanker())
+                continue;
+            cTQCAIClient::sNetValues values;
+            client.m_pStandingWorth = &standing;
+            EXPECT_TRUE(client.KeptValuesAlone(*owner, i, values)) << i;
+            client.m_pStandingWorth = nullptr;
+            kept.insert(kept.end(),
+                        {i, values.m_NetValueForMe, values.m_NetValueForOpponent, values.m_TradeOverallSize});
+            cTQCAIClient::cTradeFleshedOut alone;
+            alone.mpTradeWithPlayer = owner;
+            alone.mGetPropertiesList.Add(i);
+            alone.RecalculateValues(&client, false); // valued in full
+            full.insert(full.end(),
+                        {i, alone.mNetValueForMe, alone.mNetValueForOpponent, alone.mTradeOverallSize});
+        }
+        client.m_pStandingWorth = &standing;
+        EXPECT_EQ(client.TradableProperties(), tradable);
+        client.m_pStandingWorth = nullptr;
+        EXPECT_EQ(kept, full);
+        return kept;
+    };
+    const Change changes[] = {
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a purchase in another group", [](StateTest::Game& g) { g.Give(kOther, 15); }},
+        {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 11); }},
+        {"the level taken off the square",
+         [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
+    };
+    std::vector<s32> before = read();
+    EXPECT_EQ(read(), before); // kept, unchanged
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        const std::vector<s32> now = read();
+        EXPECT_NE(now, before) << c.what;
+        before = now;
     }
 }
 
