@@ -255,6 +255,30 @@ public:
             s32 m_TradeOverallSize = 0;
         };
         sSingle m_Single[kNumProperties] = {};
+        // The last check's trades of one property alone, best first (the most
+        // for me, then the lowest index), kept when every one was: they stand
+        // while the whole trades do, with every owner the bank, no one or a
+        // seat, and the seats, those still playing and the premiums as then.
+        struct sAloneStanding
+        {
+            const cTQPlayerState* m_pSeats[kNumSeats] = {};
+            u32 m_Playing = 0; // bit per seat
+            u32 m_OnGame = 0;  // bit per seat: the seat's player reads this game
+            s64 m_MyPremium = 0;
+            s64 m_Premium[kNumSeats] = {};
+            bool operator==(const sAloneStanding&) const = default;
+        };
+        struct sAlone
+        {
+            s32 m_Index = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+        };
+        sAlone m_Alone[kNumProperties] = {};
+        s32 m_NumAlone = 0;
+        u64 m_AloneStamp = 0; // the whole trades' stamp they were found with (0: none)
+        sAloneStanding m_AloneStanding;
         static constexpr u32 kNumTradeSlots = 512;
         std::vector<sTrade> m_Trades;
         [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
@@ -345,6 +369,9 @@ public:
     // The values alone of that longer trade.
     [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
                                                 s32 index);
+    // The best trade of one property alone from a seat still playing that is
+    // no recent target or is worth the opportunity size; false when none is.
+    [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);
     // Whether the trade of the property at index alone, from its owner, is
     // valued from kept values in the running check; its values when so.
     [[nodiscard]] bool KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values);

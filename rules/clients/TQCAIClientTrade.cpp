@@ -502,10 +502,13 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
         const s32 level = property ? property->GetLevel() : 0;
         const bool mortgaged = property && property->IsMortgaged();
-        held = held & (owner == m_Owner[i]) & (level == m_Level[i]) & (mortgaged == m_Mortgaged[i]);
-        m_Owner[i] = owner;
-        m_Level[i] = level;
-        m_Mortgaged[i] = mortgaged;
+        if ((owner != m_Owner[i]) | (level != m_Level[i]) | (mortgaged != m_Mortgaged[i]))
+        {
+            held = false;
+            m_Owner[i] = owner;
+            m_Level[i] = level;
+            m_Mortgaged[i] = mortgaged;
+        }
     }
     m_AllOnBoard = onBoard;
     if (!held)
@@ -849,54 +852,114 @@ bool cTQCAIClient::KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues&
     return true;
 }
 
-bool cTQCAIClient::CheckToTradeOnBoard()
+bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
 {
-    ++m_TradesDoneThisTurn;
-    m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
+    const u32 tradable = TradableProperties();
+    sTradeValues& keptValues = m_TradeValues;
+    sTradeValues::sAloneStanding seats;
+    seats.m_MyPremium = Premium(*Personality());
+    for (s32 seat = 0; seat < kNumSeats; ++seat)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(seat);
+        seats.m_pSeats[seat] = p;
+        seats.m_Playing |= InGame(p) ? 1u << seat : 0u;
+        seats.m_OnGame |= p && p->m_pGameState == m_pGameState ? 1u << seat : 0u;
+        seats.m_Premium[seat] = p && p->m_pPersonalitySettings ? Premium(*p->m_pPersonalitySettings) : 0;
+    }
+    const auto take = [&](s32 index, const sNetValues& values)
+    {
+        cTQPropertyTile* property = m_pGameState->GetProperty(index);
+        best = cTradeFleshedOut{};
+        best.mpTradeWithPlayer = property->GetOwner();
+        best.mGetPropertiesList.Add(index);
+        SetValues(best, values);
+        best.mpTradeGetProperty = property;
+    };
+    const auto eligible = [this](s32 index, s32 forMe)
+    {
+        cTradeOffer offer;
+        offer.mpTradeGetProperty = m_pGameState->GetProperty(index);
+        return IsAcceptableTradeOffer(offer) || forMe >= m_OpportunityTradeSize;
+    };
+    const bool lasting =
+        m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && keptValues.m_AllOnBoard;
+    if (lasting && keptValues.m_AloneStamp == keptValues.m_TradeStamp && keptValues.m_AloneStanding == seats)
+    {
+        for (s32 k = 0; k < keptValues.m_NumAlone; ++k)
+        {
+            const sTradeValues::sAlone& alone = keptValues.m_Alone[k];
+            if (eligible(alone.m_Index, alone.m_NetValueForMe))
+            {
+                take(alone.m_Index,
+                     {alone.m_NetValueForMe, alone.m_NetValueForOpponent, alone.m_TradeOverallSize});
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Each property of a seat still playing, wanted alone; with the values
     // kept, its value is kept while its group's holdings stand. Only a trade
     // that would be the best so far is checked against the recent targets.
-    cTradeFleshedOut best;
     bool found = false;
+    bool ranked = lasting;
+    s32 count = 0;
     cTradeFleshedOut trade;
-    for (u32 open = TradableProperties(); open != 0; open &= open - 1)
+    for (u32 open = tradable; open != 0; open &= open - 1)
     {
         const s32 i = std::countr_zero(open);
         cTQPropertyTile* property = m_pGameState->GetProperty(i);
         cTQPlayerState* owner = property->GetOwner();
+        const s32 seat = owner ? owner->GetPlayerID() : -1;
+        ranked = ranked && (owner == nullptr || owner->IsBanker() ||
+                            (seat >= 0 && seat < kNumSeats && seats.m_pSeats[seat] == owner));
         if (!InGame(owner) || owner == m_pPlayer)
             continue;
         sNetValues values;
         const bool kept = property->GetPropertyIndex() == i && KeptValuesAlone(*owner, i, values);
-        if (!kept)
+        if (kept)
         {
+            keptValues.m_Alone[count++] = {i, values.m_NetValueForMe, values.m_NetValueForOpponent,
+                                           values.m_TradeOverallSize};
+        }
+        else
+        {
+            ranked = false;
             trade = cTradeFleshedOut{};
             trade.mpTradeWithPlayer = owner;
             trade.mpTradeGetProperty = property;
             trade.RecalculateValues(this, false);
             values = {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
         }
-        if (found && values.m_NetValueForMe <= best.mNetValueForMe)
-            continue;
-        cTradeOffer offer;
-        offer.mpTradeGetProperty = property;
-        if (!IsAcceptableTradeOffer(offer) && values.m_NetValueForMe < m_OpportunityTradeSize)
+        if ((found && values.m_NetValueForMe <= best.mNetValueForMe) || !eligible(i, values.m_NetValueForMe))
             continue;
         if (kept)
-        {
-            best = cTradeFleshedOut{};
-            best.mpTradeWithPlayer = owner;
-            best.mGetPropertiesList.Add(i);
-            SetValues(best, values);
-            best.mpTradeGetProperty = property;
-        }
+            take(i, values);
         else
-        {
             best = trade;
-        }
         found = true;
     }
+    keptValues.m_AloneStamp = 0;
+    if (ranked)
+    {
+        // Found in the order of the indices: equals stay in it.
+        std::stable_sort(keptValues.m_Alone, keptValues.m_Alone + count,
+                         [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
+                         { return a.m_NetValueForMe > b.m_NetValueForMe; });
+        keptValues.m_NumAlone = count;
+        keptValues.m_AloneStamp = keptValues.m_TradeStamp;
+        keptValues.m_AloneStanding = seats;
+    }
+    return found;
+}
+
+bool cTQCAIClient::CheckToTradeOnBoard()
+{
+    ++m_TradesDoneThisTurn;
+    m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
+
+    cTradeFleshedOut best;
+    const bool found = BestTradeAlone(best);
     if (!found)
     {
         AddToTradeOfferHistory(cTradeOffer{});

@@ -5,6 +5,7 @@
 // keep it from pestering.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,78 @@ TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckT
         EXPECT_NE(now, before) << c.what;
         before = now;
     }
+}
+
+// The best trade of one property alone is kept from check to check: after a
+// change on the board, a seat leaving the game, a recent target and a new
+// opportunity size it is the one a check without kept values finds.
+TEST_F(AITrade, TheBestTradeAloneKeptFromCheckToCheckFollowsTheBoardTheSeatsAndTheHistory)
+{
+    for (const s32 square : {1, 3, 39, 12})
+        game.Give(kOther, square);
+    game.Give(kMe, 6);
+    game.Give(2, 37);
+    game.Give(2, 8);
+    client.m_OpportunityTradeSize = 100000; // only trades that are no recent target
+    const auto best = [this](bool fresh)
+    {
+        if (fresh)
+            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+        cTQCAIClient::sStandingWorth standing; // one check
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut trade;
+        const bool found = client.BestTradeAlone(trade);
+        client.m_pStandingWorth = nullptr;
+        return std::vector<s64>{found,
+                                trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1,
+                                trade.mGetPropertiesList.m_PropertyList,
+                                trade.mGivePropertiesList.m_PropertyList,
+                                trade.mNetValueForMe,
+                                trade.mNetValueForOpponent,
+                                trade.mTradeOverallSize};
+    };
+    const auto target = [this](s32 square)
+    {
+        cTQCAIClient::cTradeOffer offer;
+        offer.mpTradeGetProperty = &game.OnSquare(square);
+        client.AddToTradeOfferHistory(offer);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}},
+        {"the best property a recent target", [&] { target(39); }},
+        {"a mortgage set on the square", [this] { game.OnSquare(37).m_Mortgaged = true; }},
+        {"a seat leaves the game", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_Bankrupt; }},
+        {"its properties in play again", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_OnBoard; }},
+        {"the opportunity size under every value", [this] { client.m_OpportunityTradeSize = 0; }},
+        {"every target recent and the size back",
+         [&]
+         {
+             client.m_OpportunityTradeSize = 100000;
+             for (const s32 square : {1, 3, 12, 37, 8})
+                 target(square);
+         }},
+    };
+    std::vector<std::vector<s64>> found;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        const std::vector<s64> kept = best(false);
+        EXPECT_EQ(kept, best(false)) << step.what;
+        EXPECT_EQ(kept, best(true)) << step.what;
+        found.push_back(kept);
+    }
+    // Each step changes what is found, or shows that it stands.
+    EXPECT_NE(found[1], found[0]); // a recent target is passed over
+    EXPECT_NE(found[2], found[1]); // the mortgaged best is worth less
+    EXPECT_NE(found[3], found[2]); // no trade with a seat out of the game
+    EXPECT_EQ(found[4], found[2]);
+    EXPECT_EQ(found[5], found[0]); // worth the size, recent or not
+    EXPECT_EQ(found[6][0], 0);     // every property a recent target
 }
 
 // A property added to a kept trade is valued from the trade's sums as a full
