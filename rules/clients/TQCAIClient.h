@@ -222,23 +222,23 @@ public:
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
         }
-        // A whole trade's values: its lists, opponent, cash and cards.
+        // A whole trade's sums without its cash and cards (which only move
+        // value from one side to the other): by its lists and opponent.
         struct sTrade
         {
             u64 m_Stamp = 0;
             u32 m_Get = 0;
             u32 m_Give = 0;
             s32 m_Opponent = -1;
-            s32 m_Cash = 0;
-            s32 m_Cards = 0;
-            s32 m_NetValueForMe = 0;
-            s32 m_NetValueForOpponent = 0;
-            s32 m_TradeOverallSize = 0;
+            s64 m_ForMe = 0;
+            s64 m_ForOpponent = 0;
+            s64 m_Received = 0;
+            s64 m_Given = 0;
 
             [[nodiscard]] bool SameTrade(const sTrade& o) const
             {
                 return m_Stamp == o.m_Stamp && m_Get == o.m_Get && m_Give == o.m_Give &&
-                       m_Opponent == o.m_Opponent && m_Cash == o.m_Cash && m_Cards == o.m_Cards;
+                       m_Opponent == o.m_Opponent;
             }
         };
         // The trade of one property alone from its owner (seat), by property:
@@ -284,9 +284,7 @@ public:
         [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
         {
             const u64 h =
-                (u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56) ^
-                (u64(static_cast<u32>(key.m_Cash)) * 0xC2B2AE3D27D4EB4Full) ^
-                (u64(static_cast<u32>(key.m_Cards)) << 40);
+                u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56;
             return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
         }
     };
@@ -347,8 +345,8 @@ public:
         s32 m_NetValueForOpponent = 0;
         s32 m_TradeOverallSize = 0;
     };
-    // A trade's values before they are held to 32 bits: the parts a property
-    // added to one of its lists moves.
+    // A trade's values before they are held to 32 bits, without its cash and
+    // cards: the parts a property added to one of its lists moves.
     struct sTradeSums
     {
         s64 m_ForMe = 0;

@@ -252,19 +252,37 @@ void AddKeptPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s
 }
 
 cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValues& kept,
-                                                 const cTQCAIClient::cTradeFleshedOut& trade)
+                                                 cTQC_PropertyList get, cTQC_PropertyList give,
+                                                 const cTQPlayerState& other)
 {
-    return cTQCAIClient::sTradeValues::sTrade{kept.m_TradeStamp,
-                                              trade.mGetPropertiesList.m_PropertyList,
-                                              trade.mGivePropertiesList.m_PropertyList,
-                                              trade.mpTradeWithPlayer->GetPlayerID(),
-                                              trade.mGiveCash,
-                                              trade.mGiveJailCards};
+    cTQCAIClient::sTradeValues::sTrade key;
+    key.m_Stamp = kept.m_TradeStamp;
+    key.m_Get = get.m_PropertyList;
+    key.m_Give = give.m_PropertyList;
+    key.m_Opponent = other.GetPlayerID();
+    return key;
 }
 
-cTQCAIClient::sNetValues Values(const cTQCAIClient::sTradeValues::sTrade& whole)
+cTQCAIClient::sTradeSums SumsOf(const cTQCAIClient::sTradeValues::sTrade& whole)
 {
-    return {whole.m_NetValueForMe, whole.m_NetValueForOpponent, whole.m_TradeOverallSize};
+    return {whole.m_ForMe, whole.m_ForOpponent, whole.m_Received, whole.m_Given};
+}
+
+void Keep(cTQCAIClient::sTradeValues::sTrade& whole, const cTQCAIClient::sTradeValues::sTrade& key,
+          const cTQCAIClient::sTradeSums& sums)
+{
+    whole = key;
+    whole.m_ForMe = sums.m_ForMe;
+    whole.m_ForOpponent = sums.m_ForOpponent;
+    whole.m_Received = sums.m_Received;
+    whole.m_Given = sums.m_Given;
+}
+
+// What the trade's cash and cards move from me to the other.
+s64 Goods(const cTQCAIClient::cTradeFleshedOut& trade)
+{
+    return static_cast<s64>(trade.mGiveCash) +
+           static_cast<s64>(trade.mGiveJailCards) * cTQCAIClient::smGOOJValue;
 }
 
 void SetValues(cTQCAIClient::cTradeFleshedOut& trade, const cTQCAIClient::sNetValues& values)
@@ -274,13 +292,11 @@ void SetValues(cTQCAIClient::cTradeFleshedOut& trade, const cTQCAIClient::sNetVa
     trade.mTradeOverallSize = values.m_TradeOverallSize;
 }
 
-cTQCAIClient::sNetValues Finish(const cTQCAIClient::sTradeSums& sums,
-                                cTQCAIClient::sTradeValues::sTrade& whole)
+// The values of a trade with these sums and goods.
+cTQCAIClient::sNetValues Finish(const cTQCAIClient::sTradeSums& sums, s64 goods)
 {
-    whole.m_NetValueForMe = SaturateS32(sums.m_ForMe);
-    whole.m_NetValueForOpponent = SaturateS32(sums.m_ForOpponent);
-    whole.m_TradeOverallSize = SaturateS32(std::max(sums.m_Received, sums.m_Given));
-    return Values(whole);
+    return {SaturateS32(sums.m_ForMe - goods), SaturateS32(sums.m_ForOpponent + goods),
+            SaturateS32(std::max(sums.m_Received, sums.m_Given))};
 }
 
 } // namespace
@@ -317,6 +333,14 @@ void cTQCAIClient::RefreshTradeValues()
 
 void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums)
 {
+    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, trade.mGetPropertiesList,
+                                                   trade.mGivePropertiesList, *trade.mpTradeWithPlayer);
+    sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
+    if (whole.SameTrade(key))
+    {
+        sums = SumsOf(whole);
+        return;
+    }
     sValuation v(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList);
     const s32 rate = MortgageRate(m_pGameState);
     u32 groups = 0;
@@ -330,10 +354,6 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
         (gets ? sums.m_Received : sums.m_Given) += TradeValue(*m_pGameState->GetProperty(i), rate);
         groups |= m_TradeValues.m_GroupMask[i];
     }
-    const s64 goods =
-        static_cast<s64>(trade.mGiveCash) + static_cast<s64>(trade.mGiveJailCards) * smGOOJValue;
-    sums.m_ForOpponent = goods;
-    sums.m_ForMe = -goods;
     AddKeptPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
     while (groups != 0)
     {
@@ -341,6 +361,7 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
         groups &= ~m_TradeValues.m_GroupMask[first];
         v.AddGroup(m_TradeValues, first, sums.m_ForMe, sums.m_ForOpponent);
     }
+    Keep(whole, key, sums);
 }
 
 void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
@@ -362,16 +383,10 @@ cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut
     cTQC_PropertyList get = trade.mGetPropertiesList;
     cTQC_PropertyList give = trade.mGivePropertiesList;
     (gives ? give : get).Add(index);
-    const sTradeValues::sTrade key{m_TradeValues.m_TradeStamp,
-                                   get.m_PropertyList,
-                                   give.m_PropertyList,
-                                   trade.mpTradeWithPlayer->GetPlayerID(),
-                                   trade.mGiveCash,
-                                   trade.mGiveJailCards};
+    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, get, give, *trade.mpTradeWithPlayer);
     sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
     if (whole.SameTrade(key))
-        return Values(whole);
-    whole = key;
+        return Finish(SumsOf(whole), Goods(trade));
     sTradeSums with = sums;
     (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
     AddKeptPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
@@ -389,7 +404,8 @@ cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut
     }
     sValuation(*this, trade.mpTradeWithPlayer, get, give)
         .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
-    return Finish(with, whole);
+    Keep(whole, key, with);
+    return Finish(with, Goods(trade));
 }
 
 void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
@@ -412,22 +428,14 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
     // Kept while a trade check or an offer's answer runs, and from one to the
-    // next: whole trades while the board's holdings stand, and what each group
-    // of properties adds to one while its own holdings stand.
+    // next: whole trades (without cash and cards) while the board's holdings
+    // stand, and what each group of properties adds to one while its own
+    // holdings stand.
     if (me->KeepsTradeValues(*this))
     {
-        sTradeValues& kept = me->m_TradeValues;
-        const sTradeValues::sTrade key = WholeTradeKey(kept, *this);
-        sTradeValues::sTrade& whole = kept.TradeSlot(key);
-        if (whole.SameTrade(key))
-        {
-            SetValues(*this, Values(whole));
-            return;
-        }
-        whole = key;
         sTradeSums sums;
         me->KeptTradeSums(*this, sums);
-        SetValues(*this, Finish(sums, whole));
+        SetValues(*this, Finish(sums, Goods(*this)));
         return;
     }
 
