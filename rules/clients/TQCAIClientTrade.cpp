@@ -503,6 +503,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     }
     bool held = same;
     bool onBoard = true;
+    u32 relevelled = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
@@ -513,6 +514,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         if ((owner != m_Owner[i]) | (level != m_Level[i]) | (mortgaged != m_Mortgaged[i]))
         {
             held = false;
+            relevelled |= level != m_Level[i] ? 1u << i : 0u;
             m_Owner[i] = owner;
             m_Level[i] = level;
             m_Mortgaged[i] = mortgaged;
@@ -522,8 +524,17 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     if (!held)
     {
         ++m_TradeStamp;
-        m_TradableKnown = 0;
-        m_Tradable = 0;
+        // Whether a property can be traded reads the building levels of its
+        // group only (with the layout and the rules as they were).
+        u32 stale = kPropertyMask;
+        if (same && m_GroupsKept)
+        {
+            stale = 0;
+            for (u32 r = relevelled; r != 0; r &= r - 1)
+                stale |= m_GroupMask[std::countr_zero(r)];
+        }
+        m_TradableKnown &= ~stale;
+        m_Tradable &= ~stale;
     }
     if (!same)
         Relayout(game, mine);
