@@ -163,12 +163,13 @@ public:
     // opponent and one choice of the traded properties within the group: all
     // it depends on besides the group's owners, buildings and mortgages, which
     // are read from the squares as each check starts and compared on every
-    // use. And whole trades (their lists, opponent, cash and cards), kept
-    // while every property's owner, building level and mortgage stand as they
-    // were kept with. Both are dropped when the game, the board's layout, a
-    // seat's personality or difficulty, the rules the values read or the
-    // card's worth changes. Used only while a trade check or an answer to an
-    // offer runs; direct-mapped, a miss is worked out and takes the slot.
+    // use. And whole trades (their lists and opponent; cash and cards are
+    // added to their sums on use), kept while every property's owner,
+    // building level and mortgage stand as they were kept with. Both are
+    // dropped when the game, the board's layout, a seat's personality or
+    // difficulty, the rules the values read or the card's worth changes. Used
+    // only while a trade check or an answer to an offer runs; direct-mapped, a
+    // miss is worked out and takes the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;
