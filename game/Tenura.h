@@ -40,6 +40,7 @@
 
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
@@ -162,7 +163,16 @@ public:
     static s32 SeedRandomNumbers();
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
-    void InGameUpdate(bool intro);
+    // The in-game update: the clients' readiness until every seated one is
+    // ready, the message box, the router (only with a packet waiting).
+    void InGameUpdate(bool /*intro*/)
+    {
+        if (!m_bAllReady)
+            UpdateReadiness();
+        Tenz::cTQGameSceneMessageBox::GetSingleton()->Update();
+        if (RouterHasRecord())
+            static_cast<void>(m_NetworkRouter.Update());
+    }
     void UnpauseGame();
     void DeinitGameUpdate();
     void ImmediatelyEndGame();
@@ -400,6 +410,15 @@ private:
             m_AutoSaveTimer.Update();
         InGameUpdate(false);
     }
+    // Whether the router's queue may hold a packet (a router without a queue
+    // counts as having one): an update of an empty queue forwards nothing.
+    [[nodiscard]] bool RouterHasRecord() const
+    {
+        const u32 queue = m_NetworkRouter.m_LocalHandler.m_uiBufferIndex;
+        return queue >= Tenz::cSharedMemoryPacketHandler::kNumMessageBuffers ||
+               Tenz::cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
+    }
+    void UpdateReadiness();
     void Wait(const char* what);
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);

@@ -61,12 +61,18 @@ public:
     bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
 protected:
+    // The base module's step, which only runs an owed add-to-world hook.
+    void StepBase(const cTime& time)
+    {
+        if (m_bNeedToAddToWorld)
+            static_cast<void>(ModuleBase::Update(time));
+    }
     // The module's step: the engine part the game module's accessor gives (none
     // outside the states it allows) takes its own step while the module is
     // active.
     template <class GetPart> s32 StepPart(const cTime& time, GetPart part)
     {
-        static_cast<void>(ModuleBase::Update(time));
+        StepBase(time);
         if (IsActivated())
             if (auto* engine = part())
                 static_cast<void>(engine->Update());
@@ -114,7 +120,7 @@ public:
     // are not stepped in such a pass.
     void UpdateQuietAuction(const cTime& time)
     {
-        static_cast<void>(ModuleBase::Update(time));
+        StepBase(time);
         if (IsActivated())
             StepSeats(true);
     }
@@ -172,7 +178,7 @@ private:
 
 inline s32 ModuleTenuraClient::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    StepBase(time);
     if (IsActivated())
         StepSeats(false);
     return 0;
