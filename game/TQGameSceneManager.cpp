@@ -42,7 +42,6 @@ void cTQGameSceneManager::MarkMoving(s32 firstDie, s32 numDice)
         const u32 bit = 1u << i;
         m_MovingDice = IsMoving(m_Dice[i]) ? (m_MovingDice | bit) : (m_MovingDice & ~bit);
     }
-    Wake();
 }
 
 void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
@@ -74,6 +73,7 @@ void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
     MarkMoving(firstDie, numDice);
     m_StartDie = firstDie;
     m_NumRollingDice = numDice;
+    Refresh();
 }
 
 void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
@@ -188,7 +188,7 @@ void cTQGameSceneManager::Step(u32 nowMs)
         if (event == eSE_EndTileProcessing && m_pCallbacks != nullptr)
             m_pCallbacks->EndRound();
     }
-    m_QuietUntil = NextDueTime();
+    Refresh();
 }
 
 u32 cTQGameSceneManager::NextDueTime() const
@@ -238,6 +238,7 @@ void cTQGameSceneManager::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
@@ -253,6 +254,7 @@ void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
@@ -265,6 +267,7 @@ void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
             m_Dice[i].mState = DIESTATE_NONE;
     }
     MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::ClearAllDice()
@@ -282,7 +285,7 @@ void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile
     if (m_PendingEvent == eSE_EndTileProcessing)
         return; // the end of tile processing is already waiting to be reported
     m_PendingEvent = event;
-    Wake();
+    m_QuietUntil = 0;
 }
 
 void cTQGameSceneManager::PlaceToken(u32 player, s32 tile, bool inJailCell)

@@ -61,7 +61,7 @@ public:
     void SetDiceStopped(bool stopped) override
     {
         m_bDiceStopped = stopped;
-        Wake();
+        Refresh();
     }
     [[nodiscard]] eTQDieState GetDieState(s32 die) const override
     {
@@ -125,12 +125,12 @@ private:
     // The frame's work: every moving die whose time has come, the roll report,
     // the event's end; then the next due time.
     void Step(u32 nowMs);
-    // A call that changes the dice or the events has the next frame look at
-    // everything (that frame works out the next due time again).
-    void Wake() { m_QuietUntil = 0; }
     // The first time at which a frame may find work, from the dice and events
     // as they stand (0: the next frame).
     [[nodiscard]] u32 NextDueTime() const;
+    // A call that changes the dice, the stop or the events works out the next
+    // due time again.
+    void Refresh() { m_QuietUntil = NextDueTime(); }
     void UpdateDie(s32 index, u32 nowMs);
     void CheckRollCompletion();
     // Whether a die's step can change it: it rolls, zooms or flies. A resting
@@ -148,8 +148,7 @@ private:
         return nowMs < die.mEndTime &&
                (die.mSubstate != eSub_Tumbling || (die.mThrowerIsAI && !m_bDiceStopped));
     }
-    // Keeps the moving mask in step with the dice of a range (and wakes the
-    // next frame).
+    // Keeps the moving mask in step with the dice of a range.
     void MarkMoving(s32 firstDie, s32 numDice);
 
     iTQSceneCallbacks* m_pCallbacks = nullptr;
