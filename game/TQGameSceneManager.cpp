@@ -261,12 +261,15 @@ void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
 {
     if (!ValidRange(firstDie, numDice))
         return;
+    // A hidden die stands still; a rolling one goes on.
     for (s32 i = firstDie; i < firstDie + numDice; ++i)
     {
         if (m_Dice[i].mSubstate == eSub_NotRolling)
+        {
             m_Dice[i].mState = DIESTATE_NONE;
+            m_MovingDice &= ~(1u << i);
+        }
     }
-    MarkMoving(firstDie, numDice);
     Refresh();
 }
 
