@@ -164,14 +164,13 @@ public:
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
     // The in-game update: the clients' readiness until every seated one is
-    // ready, the message box, the router (only with a packet waiting).
+    // ready, the message box, the router.
     void InGameUpdate(bool /*intro*/)
     {
         if (!m_bAllReady)
             UpdateReadiness();
         Tenz::cTQGameSceneMessageBox::GetSingleton()->Update();
-        if (RouterHasRecord())
-            static_cast<void>(m_NetworkRouter.Update());
+        static_cast<void>(m_NetworkRouter.Update());
     }
     void UnpauseGame();
     void DeinitGameUpdate();
@@ -409,14 +408,6 @@ private:
         if (m_AutoSaveTimer.IsRunning())
             m_AutoSaveTimer.Update();
         InGameUpdate(false);
-    }
-    // Whether the router's queue may hold a packet (a router without a queue
-    // counts as having one): an update of an empty queue forwards nothing.
-    [[nodiscard]] bool RouterHasRecord() const
-    {
-        const u32 queue = m_NetworkRouter.m_LocalHandler.m_uiBufferIndex;
-        return queue >= Tenz::cSharedMemoryPacketHandler::kNumMessageBuffers ||
-               Tenz::cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
     }
     void UpdateReadiness();
     void Wait(const char* what);
