@@ -385,6 +385,10 @@ public:
     [[nodiscard]] s32 DecideBuyProperty();
     [[nodiscard]] s32 DecidePayFine();
     [[nodiscard]] s32 DecideAuction();
+    // An auction's first call for this seat: the bids it aims at, its budget and
+    // its reaction time, its copy of the auction started; false without a
+    // property on the requested square. Kept out of the per-frame bidding step.
+    [[gnu::noinline]] bool BeginAuctionBidding();
     // The slider a bidding seat chooses with its own bid at cur and its slider
     // at dir; bidOf(i) reads seat i's bid.
     template <class BidOf>
