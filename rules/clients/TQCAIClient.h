@@ -61,17 +61,18 @@ public:
     // 0 outside the board.
     [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
 
-    // What a walk adds to each square, in order; one per start square.
+    // What a walk adds to each square, in order; one per start square. The
+    // adds to square s are values[begin[s]] up to values[begin[s + 1]].
     struct Landings
     {
-        std::vector<f32> adds[kNumSquares];
+        std::vector<f32> values;
+        u32 begin[kNumSquares + 1] = {};
     };
     // Everything on the board a walk reads, and the landings walked on it.
     struct Board;
 
 private:
     void CollectStarts(s32 playerId);
-    void Add(s32 square, f32 p);
     void SumCell(s32 square) const;
 
     cTQCGameState* m_pGameState = nullptr;
@@ -81,9 +82,8 @@ private:
     std::shared_ptr<Board> m_pKnownBoard;
     const cTQCGameState* m_pKnownState = nullptr;
     u64 m_KnownLayout = 0;
-    std::vector<s32> m_Starts;        // its start squares, in order
-    mutable u64 m_PendingCells = 0;   // squares not summed yet
-    Landings* m_pRecording = nullptr; // where a walk adds, while recording
+    std::vector<s32> m_Starts;      // its start squares, in order
+    mutable u64 m_PendingCells = 0; // squares not summed yet
 };
 
 class cTQCAIClient final : public cTQCClient
