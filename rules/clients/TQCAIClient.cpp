@@ -70,6 +70,7 @@ void cTQCAIClient::ResetSeatState()
         entry = nullptr;
     m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     m_TradesDoneThisTurn = 0;
+    m_RentsSeen = sRentsSeen{};
 }
 
 bool cTQCAIClient::Init()

@@ -351,6 +351,23 @@ public:
 
     void UpdateMistakeFactor();
     void UpdateReserveLimits();
+    // The rent each property asked at a roll of 12 when last worked out, and
+    // what it was worked out on: the game, the board's layout count and each
+    // property's owner, building level and hotel level. A rent is asked again
+    // once one of those moves for the property or its group (for a utility:
+    // for any utility).
+    struct sRentsSeen
+    {
+        const cTQCGameState* m_pGame = nullptr;
+        u64 m_Layout = 0;
+        const cTQPlayerState* m_Owner[kNumProperties] = {};
+        s32 m_Level[kNumProperties] = {};
+        s32 m_LockLevel[kNumProperties] = {};
+        s32 m_Rent[kNumProperties] = {};
+    };
+    sRentsSeen m_RentsSeen;
+    // The highest rent a roll of 12 costs on a property another holds.
+    [[nodiscard]] s32 HighestRentAgainstMe();
     [[nodiscard]] s32 ReservedCashAvailable(bool useReserve) const;
     [[nodiscard]] s32 ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const;
     [[nodiscard]] s32 ReservedSellHousesAvailable(bool useReserve) const;

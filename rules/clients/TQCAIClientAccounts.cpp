@@ -22,15 +22,60 @@ constexpr s32 kRentDiceForLanding = 7;
 constexpr s32 kNumSiteGroups = 8;
 } // namespace
 
-void cTQCAIClient::UpdateReserveLimits()
+s32 cTQCAIClient::HighestRentAgainstMe()
 {
+    if (m_pGameState == nullptr)
+        return 0;
+    sRentsSeen& seen = m_RentsSeen;
+    const u64 layout = sBoardVersion::GetLayout();
+    const bool sameBoard = seen.m_pGame == m_pGameState && seen.m_Layout == layout;
+    seen.m_pGame = m_pGameState;
+    seen.m_Layout = layout;
+    // A site's or a station's rent reads its own level and its group's owners,
+    // a utility's the utilities its owner holds.
+    const cTQPropertyTile* properties[kNumProperties];
+    bool changed[kNumProperties];
+    const cTQTenura* changedGroups[kNumProperties];
+    s32 numChangedGroups = 0;
+    bool utilityChanged = false;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        properties[i] = property;
+        const cTQPlayerState* owner = property != nullptr ? property->GetOwner() : nullptr;
+        const s32 level = property != nullptr ? property->m_PropertyCondition : 0;
+        const s32 lock = property != nullptr ? property->m_LockLevel : 0;
+        changed[i] =
+            !sameBoard || seen.m_Owner[i] != owner || seen.m_Level[i] != level || seen.m_LockLevel[i] != lock;
+        if (!changed[i])
+            continue;
+        seen.m_Owner[i] = owner;
+        seen.m_Level[i] = level;
+        seen.m_LockLevel[i] = lock;
+        if (property != nullptr && property->GetTenura() != nullptr)
+            changedGroups[numChangedGroups++] = property->GetTenura();
+        utilityChanged = utilityChanged || (property != nullptr && property->m_PropertyType == ePT_Utility);
+    }
     s32 highest = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
-        const cTQPropertyTile* property = PropertyByIndex(i);
-        if (property != nullptr && property->GetOwner() != m_pPlayer)
-            highest = std::max(highest, property->GetRent(kRentDiceForReserve));
+        const cTQPropertyTile* property = properties[i];
+        if (property == nullptr)
+            continue;
+        bool ask = changed[i] || (utilityChanged && property->m_PropertyType == ePT_Utility);
+        for (s32 g = 0; g < numChangedGroups && !ask; ++g)
+            ask = changedGroups[g] == property->GetTenura();
+        if (ask)
+            seen.m_Rent[i] = property->GetRent(kRentDiceForReserve);
+        if (seen.m_Owner[i] != m_pPlayer)
+            highest = std::max(highest, seen.m_Rent[i]);
     }
+    return highest;
+}
+
+void cTQCAIClient::UpdateReserveLimits()
+{
+    const s32 highest = HighestRentAgainstMe();
     for (ReserveStruct* r : {&m_Reserve.cash, &m_Reserve.mortgage, &m_Reserve.sellHouses})
         r->currentLimit = std::max(r->dollars, Truncate(static_cast<f32>(highest) * r->expensiveRatio));
 }
