@@ -43,18 +43,6 @@ s32 Trunc(f32 v)
 
 } // namespace
 
-s32 cTQCAIClient::Truncate(f32 value)
-{
-    // Towards zero, held inside the 32-bit range; not-a-number gives 0.
-    if (value != value)
-        return 0;
-    if (value <= -2147483520.0f)
-        return -0x7fffffff;
-    if (value >= 2147483520.0f)
-        return 0x7fffffff;
-    return static_cast<s32>(value);
-}
-
 void cTQCAIClient::ResetSeatState()
 {
     m_MistakeMultiplier = 1.0f;

@@ -414,7 +414,16 @@ public:
     [[nodiscard]] s32 DecideIncomeTax() const;
 
     // Truncation towards zero held inside the 32-bit range (not-a-number: 0).
-    [[nodiscard]] static s32 Truncate(f32 value);
+    [[nodiscard]] static s32 Truncate(f32 value)
+    {
+        if (value != value)
+            return 0;
+        if (value <= -2147483520.0f)
+            return -0x7fffffff;
+        if (value >= 2147483520.0f)
+            return 0x7fffffff;
+        return static_cast<s32>(value);
+    }
 
 private:
     // The per-seat decision state both Init forms start from.
