@@ -37,7 +37,10 @@ s32 cTQCAIClient::HighestRentAgainstMe()
     bool changed[kNumProperties];
     const cTQTenura* changedGroups[kNumProperties];
     s32 numChangedGroups = 0;
+    bool anyChanged = !sameBoard;
     bool utilityChanged = false;
+    // While nothing has moved, the kept rents answer at once.
+    s32 highest = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = m_pGameState->GetProperty(i);
@@ -48,7 +51,12 @@ s32 cTQCAIClient::HighestRentAgainstMe()
         changed[i] =
             !sameBoard || seen.m_Owner[i] != owner || seen.m_Level[i] != level || seen.m_LockLevel[i] != lock;
         if (!changed[i])
+        {
+            if (property != nullptr && owner != m_pPlayer)
+                highest = std::max(highest, seen.m_Rent[i]);
             continue;
+        }
+        anyChanged = true;
         seen.m_Owner[i] = owner;
         seen.m_Level[i] = level;
         seen.m_LockLevel[i] = lock;
@@ -56,7 +64,9 @@ s32 cTQCAIClient::HighestRentAgainstMe()
             changedGroups[numChangedGroups++] = property->GetTenura();
         utilityChanged = utilityChanged || (property != nullptr && property->m_PropertyType == ePT_Utility);
     }
-    s32 highest = 0;
+    if (!anyChanged)
+        return highest;
+    highest = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = properties[i];
@@ -242,8 +252,9 @@ bool cTQCAIClient::CheckToBuildHouses()
     }
     m_pSingleColourTenuraFrenzy = p.m_SingleColorTenurist && fullyBuilt == 0 ? chosen : nullptr;
 
+    // The last member that can take a building (asking changes nothing).
     cTQPropertyTile* property = nullptr;
-    for (s32 i = 0; i < chosen->GetNumProperties(); ++i)
+    for (s32 i = chosen->GetNumProperties() - 1; i >= 0 && property == nullptr; --i)
     {
         cTQPropertyTile* member = chosen->GetProperty(i);
         if (member != nullptr && member->GetOwner() == m_pPlayer && member->CanBuild())
