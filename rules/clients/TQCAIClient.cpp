@@ -201,10 +201,32 @@ bool cTQCAIClient::Think(f32 minSeconds, f32 maxSeconds)
     return true;
 }
 
+namespace
+{
+// Another seat's slider and bid as the simulator passes them on.
+void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32 me,
+                       const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) == ePayloadResult::Ok &&
+        static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < cTQCClient::kNumSeats &&
+        bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
+    {
+        handler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+        handler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
+    }
+}
+} // namespace
+
 bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
+    // Most records of an auction: nothing else to do for them here.
+    if (packet.uiMessageID == TT::AUCTION_PROPAGATE_BIDS)
+    {
+        TakePropagatedBid(m_AuctionHandler, PlayerId(), packet);
+        return cTQCClient::ProcessTransaction(sender, packet);
+    }
     const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
-    const s32 me = PlayerId();
     bool done = false;
     switch (packet.uiMessageID)
     {
@@ -237,19 +259,6 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
         if (rules != nullptr)
             m_pGameState->m_AuctionTimeLeft =
                 rules->mAuctionTimer > 0 ? static_cast<u32>(rules->mAuctionTimer) : 0u;
-        break;
-    }
-    case TT::AUCTION_PROPAGATE_BIDS:
-    {
-        TransactionHelper::BidDirectionMessage bid;
-        if (TransactionHelper::GetBidDirectionMessage(payload, bid) == ePayloadResult::Ok &&
-            static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < kNumSeats &&
-            bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
-        {
-            m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId,
-                                                static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
-            m_AuctionHandler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
-        }
         break;
     }
     case TT::AUCTION_PROPAGATE_STATE:
