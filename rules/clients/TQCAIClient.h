@@ -62,11 +62,14 @@ public:
     [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
 
     // What a walk adds to each square, in order; one per start square. The
-    // adds to square s are values[begin[s]] up to values[begin[s + 1]].
+    // adds to square s are values[begin[s]] up to values[begin[s + 1]], and
+    // first[s] is their sum from zero in that order (an estimate's sum up to
+    // the end of its first start's adds).
     struct Landings
     {
         std::vector<f32> values;
         u32 begin[kNumSquares + 1] = {};
+        f32 first[kNumSquares] = {};
     };
     // Everything on the board a walk reads, and the landings walked on it.
     struct Board;

@@ -593,6 +593,13 @@ std::unique_ptr<cTQCSquareEvaluator::Landings> RecordWalk(const WalkTable& table
     walk->values.resize(adds.size());
     for (const WalkRecorder::Add& add : adds)
         walk->values[next[add.square]++] = add.p;
+    for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+    {
+        f32 sum = 0.0f;
+        for (u32 i = walk->begin[square]; i < walk->begin[square + 1]; ++i)
+            sum += walk->values[i];
+        walk->first[square] = sum;
+    }
     return walk;
 }
 } // namespace
@@ -663,10 +670,12 @@ void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
 
 void cTQCSquareEvaluator::SumCell(s32 square) const
 {
-    f32 sum = 0.0f;
-    for (const s32 start : m_Starts)
+    // The sum runs from zero through every start's adds in order: up to the end
+    // of the first start's it is that walk's own sum.
+    f32 sum = m_pBoard->walks[m_Starts[0]]->first[square];
+    for (size_t k = 1; k < m_Starts.size(); ++k)
     {
-        const Landings& walk = *m_pBoard->walks[start];
+        const Landings& walk = *m_pBoard->walks[m_Starts[k]];
         for (u32 i = walk.begin[square]; i < walk.begin[square + 1]; ++i)
             sum += walk.values[i];
     }
