@@ -536,7 +536,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
 void cTQCClient::Update()
 {
     u32 sender = 0;
-    while (m_PacketHandler.ReceiveMsg(sender, m_CurrentPacket))
+    while (HasRecordWaiting() && m_PacketHandler.ReceiveMsg(sender, m_CurrentPacket))
         static_cast<void>(ProcessTransaction(sender, m_CurrentPacket));
 
     const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
