@@ -19,13 +19,10 @@ namespace TT = TenuraTransactionType;
 using AuctionSupportClasses::AuctionSliderDirection;
 
 s32 cTQCAIClient::smGOOJValue = 25;
+const sTQPersonalityData cTQCAIClient::s_DefaultPersonality{};
 
 namespace
 {
-// Used when a seat has no personality (the blueprint's defaults), so that no
-// decision reads through a missing one.
-const sTQPersonalityData s_DefaultPersonality{};
-
 constexpr s32 kBidDeadBand = 15;
 constexpr s32 kLastSecondsWindow = 4;
 constexpr s32 kLateWindow = 9;
@@ -156,13 +153,6 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     if (setup != nullptr && playerIndex >= 0)
         setup->SetPlayerName(static_cast<u32>(playerIndex), m_pPlayer->GetName());
     return ok;
-}
-
-const sTQPersonalityData* cTQCAIClient::Personality() const
-{
-    if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
-        return &s_DefaultPersonality;
-    return m_pPlayer->m_pPersonalitySettings;
 }
 
 cTQPropertyTile* cTQCAIClient::PropertyOnSquare(s32 square) const

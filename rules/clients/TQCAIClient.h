@@ -415,7 +415,15 @@ public:
 
     // The personality of the seat's player; the blueprint's defaults when the
     // seat has no player or the player no personality.
-    [[nodiscard]] const sTQPersonalityData* Personality() const;
+    [[nodiscard]] const sTQPersonalityData* Personality() const
+    {
+        if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
+            return &s_DefaultPersonality;
+        return m_pPlayer->m_pPersonalitySettings;
+    }
+    // Used when a seat has no personality, so that no decision reads through a
+    // missing one.
+    static const sTQPersonalityData s_DefaultPersonality;
 
     void UpdateMistakeFactor();
     void UpdateReserveLimits();
