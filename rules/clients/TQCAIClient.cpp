@@ -19,13 +19,10 @@ namespace TT = TenuraTransactionType;
 using AuctionSupportClasses::AuctionSliderDirection;
 
 s32 cTQCAIClient::smGOOJValue = 25;
+const sTQPersonalityData cTQCAIClient::s_DefaultPersonality{};
 
 namespace
 {
-// Used when a seat has no personality (the blueprint's defaults), so that no
-// decision reads through a missing one.
-const sTQPersonalityData s_DefaultPersonality{};
-
 constexpr s32 kBidDeadBand = 15;
 constexpr s32 kLastSecondsWindow = 4;
 constexpr s32 kLateWindow = 9;
@@ -43,18 +40,6 @@ s32 Trunc(f32 v)
 
 } // namespace
 
-s32 cTQCAIClient::Truncate(f32 value)
-{
-    // Towards zero, held inside the 32-bit range; not-a-number gives 0.
-    if (value != value)
-        return 0;
-    if (value <= -2147483520.0f)
-        return -0x7fffffff;
-    if (value >= 2147483520.0f)
-        return 0x7fffffff;
-    return static_cast<s32>(value);
-}
-
 void cTQCAIClient::ResetSeatState()
 {
     m_MistakeMultiplier = 1.0f;
@@ -70,6 +55,7 @@ void cTQCAIClient::ResetSeatState()
         entry = nullptr;
     m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     m_TradesDoneThisTurn = 0;
+    m_RentsSeen = sRentsSeen{};
 }
 
 bool cTQCAIClient::Init()
@@ -169,13 +155,6 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     return ok;
 }
 
-const sTQPersonalityData* cTQCAIClient::Personality() const
-{
-    if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
-        return &s_DefaultPersonality;
-    return m_pPlayer->m_pPersonalitySettings;
-}
-
 cTQPropertyTile* cTQCAIClient::PropertyOnSquare(s32 square) const
 {
     if (m_pGameState == nullptr || square < 0 || square >= cTQCSquareEvaluator::kNumSquares)
@@ -212,10 +191,32 @@ bool cTQCAIClient::Think(f32 minSeconds, f32 maxSeconds)
     return true;
 }
 
+namespace
+{
+// Another seat's slider and bid as the simulator passes them on.
+void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32 me,
+                       const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) == ePayloadResult::Ok &&
+        static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < cTQCClient::kNumSeats &&
+        bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
+    {
+        handler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+        handler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
+    }
+}
+} // namespace
+
 bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
+    // Most records of an auction: nothing else to do for them here.
+    if (packet.uiMessageID == TT::AUCTION_PROPAGATE_BIDS)
+    {
+        TakePropagatedBid(m_AuctionHandler, PlayerId(), packet);
+        return cTQCClient::ProcessTransaction(sender, packet);
+    }
     const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
-    const s32 me = PlayerId();
     bool done = false;
     switch (packet.uiMessageID)
     {
@@ -248,19 +249,6 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
         if (rules != nullptr)
             m_pGameState->m_AuctionTimeLeft =
                 rules->mAuctionTimer > 0 ? static_cast<u32>(rules->mAuctionTimer) : 0u;
-        break;
-    }
-    case TT::AUCTION_PROPAGATE_BIDS:
-    {
-        TransactionHelper::BidDirectionMessage bid;
-        if (TransactionHelper::GetBidDirectionMessage(payload, bid) == ePayloadResult::Ok &&
-            static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < kNumSeats &&
-            bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
-        {
-            m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId,
-                                                static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
-            m_AuctionHandler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
-        }
         break;
     }
     case TT::AUCTION_PROPAGATE_STATE:

@@ -61,17 +61,21 @@ public:
     // 0 outside the board.
     [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
 
-    // What a walk adds to each square, in order; one per start square.
+    // What a walk adds to each square, in order; one per start square. The
+    // adds to square s are values[begin[s]] up to values[begin[s + 1]], and
+    // first[s] is their sum from zero in that order (an estimate's sum up to
+    // the end of its first start's adds).
     struct Landings
     {
-        std::vector<f32> adds[kNumSquares];
+        std::vector<f32> values;
+        u32 begin[kNumSquares + 1] = {};
+        f32 first[kNumSquares] = {};
     };
     // Everything on the board a walk reads, and the landings walked on it.
     struct Board;
 
 private:
     void CollectStarts(s32 playerId);
-    void Add(s32 square, f32 p);
     void SumCell(s32 square) const;
 
     cTQCGameState* m_pGameState = nullptr;
@@ -81,9 +85,8 @@ private:
     std::shared_ptr<Board> m_pKnownBoard;
     const cTQCGameState* m_pKnownState = nullptr;
     u64 m_KnownLayout = 0;
-    std::vector<s32> m_Starts;        // its start squares, in order
-    mutable u64 m_PendingCells = 0;   // squares not summed yet
-    Landings* m_pRecording = nullptr; // where a walk adds, while recording
+    std::vector<s32> m_Starts;      // its start squares, in order
+    mutable u64 m_PendingCells = 0; // squares not summed yet
 };
 
 class cTQCAIClient final : public cTQCClient
@@ -412,10 +415,35 @@ public:
 
     // The personality of the seat's player; the blueprint's defaults when the
     // seat has no player or the player no personality.
-    [[nodiscard]] const sTQPersonalityData* Personality() const;
+    [[nodiscard]] const sTQPersonalityData* Personality() const
+    {
+        if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
+            return &s_DefaultPersonality;
+        return m_pPlayer->m_pPersonalitySettings;
+    }
+    // Used when a seat has no personality, so that no decision reads through a
+    // missing one.
+    static const sTQPersonalityData s_DefaultPersonality;
 
     void UpdateMistakeFactor();
     void UpdateReserveLimits();
+    // The rent each property asked at a roll of 12 when last worked out, and
+    // what it was worked out on: the game, the board's layout count and each
+    // property's owner, building level and hotel level. A rent is asked again
+    // once one of those moves for the property or its group (for a utility:
+    // for any utility).
+    struct sRentsSeen
+    {
+        const cTQCGameState* m_pGame = nullptr;
+        u64 m_Layout = 0;
+        const cTQPlayerState* m_Owner[kNumProperties] = {};
+        s32 m_Level[kNumProperties] = {};
+        s32 m_LockLevel[kNumProperties] = {};
+        s32 m_Rent[kNumProperties] = {};
+    };
+    sRentsSeen m_RentsSeen;
+    // The highest rent a roll of 12 costs on a property another holds.
+    [[nodiscard]] s32 HighestRentAgainstMe();
     [[nodiscard]] s32 ReservedCashAvailable(bool useReserve) const;
     [[nodiscard]] s32 ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const;
     [[nodiscard]] s32 ReservedSellHousesAvailable(bool useReserve) const;
@@ -466,7 +494,16 @@ public:
     [[nodiscard]] s32 DecideIncomeTax() const;
 
     // Truncation towards zero held inside the 32-bit range (not-a-number: 0).
-    [[nodiscard]] static s32 Truncate(f32 value);
+    [[nodiscard]] static s32 Truncate(f32 value)
+    {
+        if (value != value)
+            return 0;
+        if (value <= -2147483520.0f)
+            return -0x7fffffff;
+        if (value >= 2147483520.0f)
+            return 0x7fffffff;
+        return static_cast<s32>(value);
+    }
 
 private:
     // The per-seat decision state both Init forms start from.
