@@ -182,6 +182,13 @@ TEST(PacketRecord, PayloadsOfEveryLengthAreCopiedWhole)
             EXPECT_EQ(p.mData, std::vector<u8>(source.begin(), source.begin() + static_cast<long>(size)))
                 << size << " over " << before;
         }
+        // A shorter payload in storage that has room for the longer one.
+        Packet p;
+        p.mData.assign(48, 0xee);
+        p.mData.resize(size / 2);
+        cPacketHandler::SetPayload(p, source.data(), size);
+        EXPECT_EQ(p.mData, std::vector<u8>(source.begin(), source.begin() + static_cast<long>(size)))
+            << size << " over a shortened payload";
         std::vector<u8> out(48, 0xee);
         cPacketHandler::CopyBytes(out.data(), source.data(), size);
         for (std::size_t i = 0; i < out.size(); ++i)
