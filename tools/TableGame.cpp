@@ -379,12 +379,43 @@ struct MoneyWatch
     }
 };
 
+// What the checks over the holdings found, and what they read: the owners,
+// the seats' lists, the building levels, the bank's buildings and the seats'
+// status. The board's holdings count moves with every owner, building level
+// and mortgage, so while it, the layout and the statuses stand the checks
+// would find the same again and their findings are told once more as they were.
+struct HoldingsCheck
+{
+    static constexpr u32 kProps = cTQGameState::kNumProperties;
+    struct Failure
+    {
+        const char* what = nullptr;
+        s32 at = 0;
+    };
+
+    bool known = false;
+    u64 holdings = 0;
+    u64 layout = 0;
+    const cTenuraProfile::ClassicRuleSet* rules = nullptr;
+    ePlayerStatus status[kNumSeats] = {};
+    // Per seat, in the order told: bankrupt-owns, then each owner-list failure.
+    bool bankruptOwns[kNumSeats] = {};
+    u32 ownerList[kNumSeats] = {};
+    // The board's failures (level, owner-link) in property order, then the
+    // bank's buildings.
+    Failure board[2 * kProps + 1] = {};
+    u32 numBoard = 0;
+};
+
 // Checks that hold after every simulator step; answers the number broken.
 // Money: the seats' cash changes by exactly the bank flows reported since the
 // last check. The pot: never below 0; it grows only by what the seats have just
 // paid the bank (a credit for a payment that did not happen shows here) and
 // shrinks only to 0 when paid out (then it may take a new credit the same way).
-u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrace& trace)
+// The holdings: every owned property on its owner's list and the other way
+// round, levels within the hotel's, a bankrupt seat owning nothing, the bank's
+// buildings not below 0 (worked out again only once the holdings moved).
+u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, HoldingsCheck& held, GameTrace& trace)
 {
     u32 broken = 0;
     const auto fail = [&](const char* what, s32 a)
@@ -394,58 +425,81 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrac
             std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what,
                          static_cast<int>(a));
     };
-    // The board's properties lie in one array: listed[k] has bit i when seat
-    // i's list holds property k (what OwnsProperty would find).
-    constexpr u32 kProps = cTQGameState::kNumProperties;
-    const cTQPropertyTile* const board = gs.GetProperty(0);
-    const auto boardIndex = [board](const cTQPropertyTile* t) -> u32
+    constexpr u32 kProps = HoldingsCheck::kProps;
+    const u32 seats = numSeats < static_cast<u32>(kNumSeats) ? numSeats : static_cast<u32>(kNumSeats);
+    const cTenuraProfile::ClassicRuleSet* rules = gs.GetRuleSet();
+    bool same = held.known && held.holdings == sBoardVersion::GetHoldings() &&
+                held.layout == sBoardVersion::GetLayout() && held.rules == rules;
+    for (u32 i = 0; i < seats && same; ++i)
+        same = held.status[i] == gs.GetPlayer(static_cast<s32>(i))->GetPlayerStatus();
+    if (!same)
     {
-        const auto at = reinterpret_cast<std::uintptr_t>(t);
-        const auto first = reinterpret_cast<std::uintptr_t>(board);
-        if (board == nullptr || at < first || (at - first) % sizeof(cTQPropertyTile) != 0)
-            return kProps;
-        const std::uintptr_t k = (at - first) / sizeof(cTQPropertyTile);
-        return k < kProps ? static_cast<u32>(k) : kProps;
-    };
-    u8 listed[kProps] = {};
-    const cTQPlayerState* seat[kNumSeats] = {};
-    for (u32 i = 0; i < numSeats; ++i)
-    {
-        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
-        if (i < static_cast<u32>(kNumSeats))
-            seat[i] = &p;
-        if (p.GetMoney() < 0)
-            fail("negative-cash", static_cast<s32>(i));
-        if (p.GetPlayerStatus() == ePS_Bankrupt && p.GetNumOwnedProperties() != 0)
-            fail("bankrupt-owns", static_cast<s32>(i));
-        for (s32 k = 0; k < p.GetNumOwnedProperties(); ++k)
+        held = HoldingsCheck{};
+        held.known = true;
+        held.holdings = sBoardVersion::GetHoldings();
+        held.layout = sBoardVersion::GetLayout();
+        held.rules = rules;
+        // The board's properties lie in one array: listed[k] has bit i when
+        // seat i's list holds property k (what OwnsProperty would find).
+        const cTQPropertyTile* const board = gs.GetProperty(0);
+        const auto boardIndex = [board](const cTQPropertyTile* t) -> u32
         {
-            const cTQPropertyTile* t = p.GetOwnedProperties()[k];
-            if (t == nullptr || t->GetOwner() != &p)
-                fail("owner-list", static_cast<s32>(i));
-            const u32 at = boardIndex(t);
-            if (at < kProps && i < static_cast<u32>(kNumSeats))
-                listed[at] = static_cast<u8>(listed[at] | 1u << i);
+            const auto at = reinterpret_cast<std::uintptr_t>(t);
+            const auto first = reinterpret_cast<std::uintptr_t>(board);
+            if (board == nullptr || at < first || (at - first) % sizeof(cTQPropertyTile) != 0)
+                return kProps;
+            const std::uintptr_t k = (at - first) / sizeof(cTQPropertyTile);
+            return k < kProps ? static_cast<u32>(k) : kProps;
+        };
+        u8 listed[kProps] = {};
+        const cTQPlayerState* seat[kNumSeats] = {};
+        for (u32 i = 0; i < seats; ++i)
+        {
+            const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
+            seat[i] = &p;
+            held.status[i] = p.GetPlayerStatus();
+            held.bankruptOwns[i] = p.GetPlayerStatus() == ePS_Bankrupt && p.GetNumOwnedProperties() != 0;
+            for (s32 k = 0; k < p.GetNumOwnedProperties(); ++k)
+            {
+                const cTQPropertyTile* t = p.GetOwnedProperties()[k];
+                if (t == nullptr || t->GetOwner() != &p)
+                    ++held.ownerList[i];
+                const u32 at = boardIndex(t);
+                if (at < kProps)
+                    listed[at] = static_cast<u8>(listed[at] | 1u << i);
+            }
         }
+        const auto boardFail = [&held](const char* what, s32 a) { held.board[held.numBoard++] = {what, a}; };
+        const cTQPlayerState* banker = gs.GetBanker();
+        for (u32 k = 0; board != nullptr && k < kProps; ++k)
+        {
+            const cTQPropertyTile* t = board + k;
+            if (t->GetLevel() < 0 || t->GetLevel() > t->m_LockLevel)
+                boardFail("level", static_cast<s32>(k));
+            const cTQPlayerState* owner = t->GetOwner();
+            if (owner == nullptr || owner == banker)
+                continue;
+            s32 at = 0;
+            while (at < kNumSeats && seat[at] != owner)
+                ++at;
+            const bool owns = at < kNumSeats ? (listed[k] >> at & 1u) != 0 : owner->OwnsProperty(t);
+            if (!owns)
+                boardFail("owner-link", static_cast<s32>(k));
+        }
+        if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
+            boardFail("bank-buildings", gs.GetNumHousesLeft());
     }
-    const cTQPlayerState* banker = gs.GetBanker();
-    for (u32 k = 0; board != nullptr && k < kProps; ++k)
+    for (u32 i = 0; i < seats; ++i)
     {
-        const cTQPropertyTile* t = board + k;
-        if (t->GetLevel() < 0 || t->GetLevel() > t->m_LockLevel)
-            fail("level", static_cast<s32>(k));
-        const cTQPlayerState* owner = t->GetOwner();
-        if (owner == nullptr || owner == banker)
-            continue;
-        s32 at = 0;
-        while (at < kNumSeats && seat[at] != owner)
-            ++at;
-        const bool owns = at < kNumSeats ? (listed[k] >> at & 1u) != 0 : owner->OwnsProperty(t);
-        if (!owns)
-            fail("owner-link", static_cast<s32>(k));
+        if (gs.GetPlayer(static_cast<s32>(i))->GetMoney() < 0)
+            fail("negative-cash", static_cast<s32>(i));
+        if (held.bankruptOwns[i])
+            fail("bankrupt-owns", static_cast<s32>(i));
+        for (u32 n = 0; n < held.ownerList[i]; ++n)
+            fail("owner-list", static_cast<s32>(i));
     }
-    if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
-        fail("bank-buildings", gs.GetNumHousesLeft());
+    for (u32 n = 0; n < held.numBoard; ++n)
+        fail(held.board[n].what, held.board[n].at);
 
     const s64 cash = MoneyWatch::SeatCash(gs, numSeats);
     if (cash - money.lastCash != money.bankFlow)
@@ -582,13 +636,15 @@ struct SceneTap
         const char* format = nullptr;
         Kind kind = Kind::Other;
     };
-    static constexpr size_t kKnownFormats = 256;
+    static constexpr size_t kKnownFormats = 256; // the hash's top eight bits
     KnownFormat known[kKnownFormats] = {};
 
     Kind KindOf(const char* format)
     {
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(format);
-        KnownFormat& slot = known[(at ^ (at >> 8)) % kKnownFormats];
+        // The formats lie close together among the code's literals: a
+        // multiplicative hash spreads them over the slots.
+        KnownFormat& slot = known[static_cast<u64>(at) * 0x9E3779B97F4A7C15ull >> 56];
         if (slot.format != format)
         {
             slot.format = format;
@@ -783,6 +839,82 @@ struct Fingerprint
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
 static_assert(std::has_unique_object_representations_v<Fingerprint>);
+
+// What stands for a seat past the game's in a print: zeros, as a print is made.
+constexpr eTQPlayerTurnState::eTQPlayerTurnState kNoSeatTurnState{};
+constexpr cTQCClient::eTransaction kNoSeatTransaction{};
+constexpr bool kNoSeatFlag = false;
+const cTQCSimulator::sSimulatorPlayer kNoSimSeat{};
+
+// Where a frame's fingerprint is read. Each seat's fields are reached through
+// pointers bound once the game has its seats; a seat past the game's points at
+// zeros, so every print reads the same fields without a seat count.
+struct PrintSources
+{
+    const cTQCGameState* gs = nullptr;
+    const cTQCSimulator* sim = nullptr;
+    const cTQCDealer* dealer = nullptr;
+    const cTQGameSceneManager* scene = nullptr;
+    const cTQGameSceneMessageBox* box = nullptr;
+    const Entities::ModuleSkellanCard* card = nullptr;
+    const Entities::ModuleAuction* auction = nullptr;
+    const eTQPlayerTurnState::eTQPlayerTurnState* turnState[kNumSeats] = {
+        &kNoSeatTurnState, &kNoSeatTurnState, &kNoSeatTurnState, &kNoSeatTurnState};
+    const cTQCClient::eTransaction* transaction[kNumSeats] = {&kNoSeatTransaction, &kNoSeatTransaction,
+                                                              &kNoSeatTransaction, &kNoSeatTransaction};
+    const bool* waitingOnTimer[kNumSeats] = {&kNoSeatFlag, &kNoSeatFlag, &kNoSeatFlag, &kNoSeatFlag};
+    const cTQCSimulator::sSimulatorPlayer* simSeat[kNumSeats] = {&kNoSimSeat, &kNoSimSeat, &kNoSimSeat,
+                                                                 &kNoSimSeat};
+
+    // The print is made in a local of its own (whose byte fields cannot
+    // overlap the sources, so the pointers are not read again after each),
+    // then copied out whole.
+    void Take(Fingerprint& out) const
+    {
+        Fingerprint f;
+        f.state = gs->m_State;
+        f.lastState = gs->m_LastState;
+        f.currentPlayer = gs->m_CurrentPlayer;
+        f.turnIndex = gs->m_CurrentTurnIndex;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+        {
+            f.turnState[i] = *turnState[i];
+            f.transaction[i] = *transaction[i];
+            f.waitingOnTimer[i] = *waitingOnTimer[i];
+            f.simReady[i] = simSeat[i]->m_bReady;
+            f.simActive[i] = simSeat[i]->m_bActive;
+        }
+        f.diceState = sim->m_eDiceState;
+        f.diceTime = sim->m_DiceTime;
+        f.cardStart = sim->m_CardDisplayStartTicks;
+        f.endGame = sim->m_EndGameStateStatus;
+        f.money = sim->m_MoneyTransaction.m_Amount;
+        f.dealerState = dealer->m_eState;
+        f.dealerActive = dealer->m_ActivePlayer;
+        f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
+        scene->GetDieStates(f.dieState);
+        f.rolling = scene->IsRolling();
+        f.event = scene->IsPausedForEvent();
+        f.modal = box->IsPausedForModalMessage();
+        f.choicePopup = box->GetChoicePopup();
+        f.card = card->m_IsActive;
+        f.auction = auction->IsActive();
+        f.auctionEnd = auction->m_IsAuctionEnd;
+        out = f;
+    }
+};
+
+// Whether a die zooms to the centre of the screen or flies to a corner.
+bool AnyDieMoving(const cTQGameSceneManager& scene)
+{
+    u8 states[iTQPresenterGameScene::kNumDice];
+    scene.GetDieStates(states);
+    bool moving = false;
+    for (const u8 state : states)
+        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
+    return moving;
+}
 
 // Whether a frame began a wait whose end the idle-frame planner knows: the
 // simulator's dice began waiting for the throw, the zoom or the pause at the
@@ -1482,6 +1614,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
+    HoldingsCheck holdings;
     DebtWatch debts;
     // What the bankruptcy check last read (the first frame is checked in any case).
     u64 debtsVersion = ~u64{0};
@@ -1498,40 +1631,24 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     sceneTap.scene = &scene;
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
-    // Fills every field a game's seats reach; those of seats past numSeats stay
-    // as they were made (zero), so that two prints compare as wholes.
-    const auto fingerprint = [&](Fingerprint& f)
+    // Every print reads the same fields; those of seats past numSeats read
+    // zeros (as a print is made), so that two prints compare as wholes.
+    PrintSources printSources;
+    printSources.gs = &gs;
+    printSources.sim = &sim;
+    printSources.dealer = &dealer;
+    printSources.scene = &scene;
+    printSources.box = &box;
+    printSources.card = &cardScreen;
+    printSources.auction = &auctionScreen;
+    for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
     {
-        f.state = gs.m_State;
-        f.lastState = gs.m_LastState;
-        f.currentPlayer = gs.m_CurrentPlayer;
-        f.turnIndex = gs.m_CurrentTurnIndex;
-        for (s32 i = 0; i < numSeats; ++i)
-        {
-            f.turnState[i] = players[i]->m_ePlayerState;
-            f.transaction[i] = clients[i]->m_CurrentTransaction;
-            f.waitingOnTimer[i] = *waitingOnTimer[i];
-            f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
-            f.simActive[i] = sim.m_SimPlayers[i].m_bActive;
-        }
-        f.diceState = sim.m_eDiceState;
-        f.diceTime = sim.m_DiceTime;
-        f.cardStart = sim.m_CardDisplayStartTicks;
-        f.endGame = sim.m_EndGameStateStatus;
-        f.money = sim.m_MoneyTransaction.m_Amount;
-        f.dealerState = dealer.m_eState;
-        f.dealerActive = dealer.m_ActivePlayer;
-        f.auctionSeconds = dealer.m_AuctionTimeLeftSeconds;
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
-            f.dieState[d] = static_cast<u8>(scene.GetDieState(d));
-        f.rolling = scene.IsRolling();
-        f.event = scene.IsPausedForEvent();
-        f.modal = box.IsPausedForModalMessage();
-        f.choicePopup = box.GetChoicePopup();
-        f.card = cardScreen.m_IsActive;
-        f.auction = auctionScreen.IsActive();
-        f.auctionEnd = auctionScreen.m_IsAuctionEnd;
-    };
+        printSources.turnState[i] = &players[i]->m_ePlayerState;
+        printSources.transaction[i] = &clients[i]->m_CurrentTransaction;
+        printSources.waitingOnTimer[i] = waitingOnTimer[i];
+        printSources.simSeat[i] = &sim.m_SimPlayers[i];
+    }
+    const auto fingerprint = [&printSources](Fingerprint& f) { printSources.Take(f); };
 
     // After a frame in which nothing happened: the first frame at which a
     // participant may have work (frame + 1 when one has work now or its next
@@ -1555,10 +1672,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // reaches a die's end time.
         const u32 sceneNow = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
         const auto sceneStep = [](u32 ms) { return (ms + kMsPerFrame - 1) / kMsPerFrame; };
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+        if (AnyDieMoving(scene))
         {
-            if (scene.GetDieState(d) != DIESTATE_ZOOMING && scene.GetDieState(d) != DIESTATE_FLYING)
-                continue;
             if (sceneNow >= sceneTap.moveEndMs)
                 return busyNow;
             due(sceneStep(sceneTap.moveEndMs));
@@ -1672,9 +1787,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
             box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
             return frame;
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
-            if (scene.GetDieState(d) == DIESTATE_ZOOMING || scene.GetDieState(d) == DIESTATE_FLYING)
-                return frame;
+        if (AnyDieMoving(scene))
+            return frame;
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (!clients[i]->Ready())
@@ -1821,7 +1935,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
         if (statusChanged || sBoardVersion::Get() != checkedVersion)
         {
-            result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+            result.invariantFailures +=
+                CheckInvariants(gs, static_cast<u32>(numSeats), money, holdings, trace);
             checkedVersion = sBoardVersion::Get();
         }
         // The bankruptcy check reads the board, the seats' status and the debt
