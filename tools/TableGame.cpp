@@ -709,15 +709,21 @@ struct PrintSources
     }
 };
 
-// Whether a die zooms to the centre of the screen or flies to a corner.
+// Whether a die of these states zooms to the centre of the screen or flies to
+// a corner.
+bool AnyDieMoving(const u8 (&states)[iTQPresenterGameScene::kNumDice])
+{
+    bool moving = false;
+#pragma GCC unroll 12
+    for (const u8 state : states)
+        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
+    return moving;
+}
 bool AnyDieMoving(const cTQGameSceneManager& scene)
 {
     u8 states[iTQPresenterGameScene::kNumDice];
     scene.GetDieStates(states);
-    bool moving = false;
-    for (const u8 state : states)
-        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
-    return moving;
+    return AnyDieMoving(states);
 }
 
 // Whether a frame began a wait whose end the idle-frame planner knows: the
@@ -1405,10 +1411,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The square each seat stood on at its snapshot: on an unchanged board a
     // seat that stands on the same square has the same square number.
     const cTQTile* tileAt[kNumSeats] = {};
+    // The seat's own jail flag at its snapshot: with the status and the square
+    // standing, the snapshot stands too.
+    bool jailFlagAt[kNumSeats] = {};
     for (s32 i = 0; i < numSeats; ++i)
     {
         before[i] = Take(*players[i]);
         tileAt[i] = players[i]->GetCurrentTile();
+        jailFlagAt[i] = players[i]->m_bInJail;
     }
     eTQCState::eTQCState lastState = gs.m_State;
     s32 lastPlayer = -1;
@@ -1427,9 +1437,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The board version and the seats' status at the last invariant check (the
     // first frame is checked in any case).
     u64 checkedVersion = ~u64{0};
+    // Each seat's status where its state keeps it; a seat past the game's
+    // reads one that never changes.
+    static constexpr ePlayerStatus kNoSeatStatus = ePS_Inactive;
+    const ePlayerStatus* statusOf[kNumSeats] = {&kNoSeatStatus, &kNoSeatStatus, &kNoSeatStatus,
+                                                &kNoSeatStatus};
+    for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
+        statusOf[i] = &players[i]->m_CurrentPlayerStatus;
     ePlayerStatus checkedStatus[kNumSeats] = {};
-    for (s32 i = 0; i < numSeats; ++i)
-        checkedStatus[i] = gs.GetPlayer(i)->GetPlayerStatus();
+    for (s32 i = 0; i < kNumSeats; ++i)
+        checkedStatus[i] = *statusOf[i];
     u64 snapshotVersion = sBoardVersion::Get();
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
@@ -1456,14 +1473,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
 
     // After a frame in which nothing happened: the first frame at which a
     // participant may have work (frame + 1 when one has work now or its next
-    // deadline is not known).
-    const auto nextBusyFrame = [&](u32 frame, u32 quiet) -> u32
+    // deadline is not known). now is the frame's print, taken at its end.
+    const auto nextBusyFrame = [&](u32 frame, u32 quiet, const Fingerprint& now) -> u32
     {
         const u32 busyNow = frame + 1;
-        if (PacketTap::AnyUnread() || gs.m_State == eTQCState::AUCTION ||
-            gs.m_State == eTQCState::INITIAL_AUCTION || auctionScreen.IsActive() ||
-            auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
-            box.GetChoicePopup() >= 0)
+        if (PacketTap::AnyUnread() || now.state == eTQCState::AUCTION ||
+            now.state == eTQCState::INITIAL_AUCTION || now.auction != 0 || now.auctionEnd != 0 ||
+            now.event != 0 || now.modal != 0 || now.choicePopup >= 0)
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
@@ -1476,14 +1492,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // reaches a die's end time.
         const u32 sceneNow = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
         const auto sceneStep = [](u32 ms) { return (ms + kMsPerFrame - 1) / kMsPerFrame; };
-        if (AnyDieMoving(scene))
+        if (AnyDieMoving(now.dieState))
         {
             if (sceneNow >= sceneTap.moveEndMs)
                 return busyNow;
             due(sceneStep(sceneTap.moveEndMs));
         }
         const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-        if (scene.IsRolling())
+        if (now.rolling != 0)
         {
             // Thrown at the first step past the fail-safe, the dice fly, then
             // tumble (a computer thrower's for kMaxAITumbleMs; a person's until the
@@ -1537,18 +1553,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const s64 kCardTicks = cTime::MsToTicks(cTQCSimulator::kCardMinimumDisplayMs);
         for (s32 i = 0; i < numSeats; ++i)
         {
-            const eTQPlayerTurnState::eTQPlayerTurnState ts = gs.GetPlayer(i)->m_ePlayerState;
+            const s32 ts = now.turnState[i];
             if (ts == eTQPlayerTurnState::CARD_DISMISSED || ts == eTQPlayerTurnState::CARD_EFFECT)
             {
                 // The simulator step of frame j sees the scene time of frame j - 1.
-                const s64 end = sim.m_CardDisplayStartTicks + kCardTicks;
+                const s64 end = now.cardStart + kCardTicks;
                 const s64 j = (end + kTicksPerFrame - 1) / kTicksPerFrame + 1;
                 due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
             }
         }
-        if (sim.m_eDiceState == cTQCSimulator::eDiceState_StallCentreScreen)
+        if (now.diceState == cTQCSimulator::eDiceState_StallCentreScreen)
         {
-            const s64 j = (sim.m_DiceTime >= 0 ? sim.m_DiceTime / kTicksPerFrame : -1) + 2;
+            const s64 j = (now.diceTime >= 0 ? now.diceTime / kTicksPerFrame : -1) + 2;
             due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
         // A thinking timer is stepped exactly only when it runs out at the frame
@@ -1731,9 +1747,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
         bool statusChanged = false;
-        for (s32 i = 0; i < numSeats; ++i)
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
         {
-            const ePlayerStatus status = players[i]->GetPlayerStatus();
+            const ePlayerStatus status = *statusOf[i];
             statusChanged |= status != checkedStatus[i];
             checkedStatus[i] = status;
         }
@@ -1818,12 +1835,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             Snapshot& last = before[i];
             const cTQPlayerState& p = *players[i];
             const cTQTile* tile = p.GetCurrentTile();
+            const bool jailFlag = p.m_bInJail;
             if (boardSame)
             {
                 // The money and the properties stand: only the square, jail
                 // and status are read, the square's number only once it moved.
                 const ePlayerStatus status = p.GetPlayerStatus();
-                const bool inJail = p.m_bInJail || status == ePS_InJail;
+                if (status == last.status && jailFlag == jailFlagAt[i] && tile == tileAt[i])
+                    continue;
+                jailFlagAt[i] = jailFlag;
+                const bool inJail = jailFlag || status == ePS_InJail;
                 anyMoved |= (inJail != last.jail) | (status != last.status);
                 if (tile != tileAt[i])
                 {
@@ -1837,6 +1858,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 continue;
             }
             tileAt[i] = tile;
+            jailFlagAt[i] = jailFlag;
             const Snapshot now = Take(p);
             anyMoved = anyMoved || Moved(now, last);
             last = now;
@@ -1925,13 +1947,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!idle && BeganWait(atStart, atEnd))
             {
                 predictedFrom = frame;
-                predictedUntil = nextBusyFrame(frame, quietFrames);
+                predictedUntil = nextBusyFrame(frame, quietFrames, atEnd);
             }
             continue;
         }
         if (!idle && !BeganWait(atStart, atEnd))
             continue;
-        const u32 next = nextBusyFrame(frame, quietFrames);
+        const u32 next = nextBusyFrame(frame, quietFrames, atEnd);
         if (next <= frame + 1)
             continue;
         const u32 skipped = next - frame - 1;
