@@ -670,6 +670,17 @@ struct PrintSources
     const cTQCSimulator::sSimulatorPlayer* simSeat[kNumSeats] = {&kNoSimSeat, &kNoSimSeat, &kNoSimSeat,
                                                                  &kNoSimSeat};
 
+    // Only the fields the board scene and the auction and card screens keep.
+    void TakeScreens(Fingerprint& f) const
+    {
+        scene->GetDieStates(f.dieState);
+        f.rolling = scene->IsRolling();
+        f.event = scene->IsPausedForEvent();
+        f.card = card->m_IsActive;
+        f.auction = auction->IsActive();
+        f.auctionEnd = auction->m_IsAuctionEnd;
+    }
+
     // The print is made in a local of its own (whose byte fields cannot
     // overlap the sources, so the pointers are not read again after each),
     // then copied out whole.
@@ -1957,7 +1968,6 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (next <= frame + 1)
             continue;
         const u32 skipped = next - frame - 1;
-        haveCarried = false;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(skipped * kTicksPerFrame);
         engine.CountPlayTime(skipped * kMsPerFrame);
@@ -1967,12 +1977,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const u32 lastMs = (next - 1) * kMsPerFrame;
         trace.frame = next - 1;
         const u64 linesBeforeSkip = sceneTap.lines;
+        const u64 packetsBeforeSkip = tap.GetCount();
         scene.Update(lastMs);
         auctionScreen.Update(lastMs);
         cardScreen.Update(lastMs);
         if (sceneTap.lines != linesBeforeSkip)
             std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
                          static_cast<int>(gameIndex), static_cast<unsigned>(next - 1));
+        // The screens reach the participants only with a line or a packet
+        // (a roll's end, an event's end, a press's stop): without either, the
+        // print carried on differs from the frame's start only in the
+        // screens' own fields.
+        haveCarried = sceneTap.lines == linesBeforeSkip && tap.GetCount() == packetsBeforeSkip;
+        if (haveCarried)
+            printSources.TakeScreens(prints[startPrint]);
         frame = next - 1;
     }
     result.frames = static_cast<u64>(frame) + 1;
