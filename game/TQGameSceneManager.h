@@ -89,12 +89,12 @@ public:
     // The face a die rests with, 0 before it rests.
     [[nodiscard]] s32 GetDieResult(s32 die) const;
     [[nodiscard]] bool IsRolling() const { return m_NumRollingDice > 0; }
-    // Every die's state at once, a byte each in die order.
-    void GetDieStates(u8 (&states)[kNumDice]) const
+    // Every die's state at once, in die order.
+    void GetDieStates(eTQDieState (&states)[kNumDice]) const
     {
 #pragma GCC unroll 12
         for (s32 d = 0; d < kNumDice; ++d)
-            states[d] = static_cast<u8>(m_Dice[d].mState);
+            states[d] = m_Dice[d].mState;
     }
 
 private:

@@ -628,17 +628,19 @@ struct Fingerprint
     u32 dealerActive = 0;
     u32 auctionSeconds = 0;
     s32 choicePopup = -1;
-    u8 dieState[iTQPresenterGameScene::kNumDice] = {};
-    u8 waitingOnTimer[kNumSeats] = {};
-    u8 simReady[kNumSeats] = {};
-    u8 simActive[kNumSeats] = {};
-    u8 rolling = 0;
-    u8 event = 0;
-    u8 modal = 0;
-    u8 card = 0;
-    u8 auction = 0;
-    u8 auctionEnd = 0;
-    u8 unused[6] = {};
+    eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
+    // The flags are kept a word each: a print is written field by field into
+    // its place, none of them a byte that could stand for any of the sources.
+    u32 waitingOnTimer[kNumSeats] = {};
+    u32 simReady[kNumSeats] = {};
+    u32 simActive[kNumSeats] = {};
+    u32 rolling = 0;
+    u32 event = 0;
+    u32 modal = 0;
+    u32 card = 0;
+    u32 auction = 0;
+    u32 auctionEnd = 0;
+    u32 unused = 0;
 
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
@@ -681,12 +683,8 @@ struct PrintSources
         f.auctionEnd = auction->m_IsAuctionEnd;
     }
 
-    // The print is made in a local of its own (whose byte fields cannot
-    // overlap the sources, so the pointers are not read again after each),
-    // then copied out whole.
-    void Take(Fingerprint& out) const
+    void Take(Fingerprint& f) const
     {
-        Fingerprint f;
         f.state = gs->m_State;
         f.lastState = gs->m_LastState;
         f.currentPlayer = gs->m_CurrentPlayer;
@@ -708,31 +706,25 @@ struct PrintSources
         f.dealerState = dealer->m_eState;
         f.dealerActive = dealer->m_ActivePlayer;
         f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
-        scene->GetDieStates(f.dieState);
-        f.rolling = scene->IsRolling();
-        f.event = scene->IsPausedForEvent();
         f.modal = box->IsPausedForModalMessage();
         f.choicePopup = box->GetChoicePopup();
-        f.card = card->m_IsActive;
-        f.auction = auction->IsActive();
-        f.auctionEnd = auction->m_IsAuctionEnd;
-        out = f;
+        TakeScreens(f);
     }
 };
 
 // Whether a die of these states zooms to the centre of the screen or flies to
 // a corner.
-bool AnyDieMoving(const u8 (&states)[iTQPresenterGameScene::kNumDice])
+bool AnyDieMoving(const eTQDieState (&states)[iTQPresenterGameScene::kNumDice])
 {
     bool moving = false;
 #pragma GCC unroll 12
-    for (const u8 state : states)
+    for (const eTQDieState state : states)
         moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
     return moving;
 }
 bool AnyDieMoving(const cTQGameSceneManager& scene)
 {
-    u8 states[iTQPresenterGameScene::kNumDice];
+    eTQDieState states[iTQPresenterGameScene::kNumDice];
     scene.GetDieStates(states);
     return AnyDieMoving(states);
 }
@@ -748,20 +740,22 @@ bool AnyDieMoving(const cTQGameSceneManager& scene)
 // compare its traces with skipping's).
 bool BeganWait(const Fingerprint& before, const Fingerprint& after)
 {
+    // A card screen that opened began a wait whatever the turns did.
+    if (before.card == 0 && after.card != 0 && after.cardStart != before.cardStart)
+        return true;
     const bool diceWait = after.diceState != before.diceState &&
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
     // The timer flags are 0 or 1.
-    u8 began = 0;
+    u32 began = 0;
+#pragma GCC unroll 4
     for (s32 i = 0; i < kNumSeats; ++i)
-        began |= static_cast<u8>(after.waitingOnTimer[i] & ~before.waitingOnTimer[i]);
-    const bool thinking = began != 0;
-    const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
-    // A seat's turn moving on is worked on in the next frame, but for the card
-    // it turned to.
-    const bool turnMoved = std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) != 0;
-    return (diceWait || thinking || card) && (!turnMoved || card);
+        began |= after.waitingOnTimer[i] & ~before.waitingOnTimer[i];
+    if (!diceWait && began == 0)
+        return false;
+    // A seat's turn moving on is worked on in the next frame.
+    return std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) == 0;
 }
 
 // The frame of the first client step at which a computer seat's thinking timer,
