@@ -320,6 +320,58 @@ inline Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = n
     return s;
 }
 
+// Where each seat's square, status and own jail flag are kept, read through
+// pointers bound once per game; a seat past the game's reads a square, status
+// and flag that never change (none, inactive and out of jail, as a snapshot is
+// made).
+struct SeatPlaces
+{
+    static constexpr const cTQTile* kNoTile = nullptr;
+    static constexpr ePlayerStatus kNoStatus = ePS_Inactive;
+    static constexpr bool kNoFlag = false;
+
+    const cTQTile* const* tile[kNumSeats] = {&kNoTile, &kNoTile, &kNoTile, &kNoTile};
+    const ePlayerStatus* status[kNumSeats] = {&kNoStatus, &kNoStatus, &kNoStatus, &kNoStatus};
+    const bool* jail[kNumSeats] = {&kNoFlag, &kNoFlag, &kNoFlag, &kNoFlag};
+
+    void Bind(const cTQPlayerState* const* players, s32 numSeats)
+    {
+        for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
+        {
+            tile[i] = &players[i]->m_pCurrentTile;
+            status[i] = &players[i]->m_CurrentPlayerStatus;
+            jail[i] = &players[i]->m_bInJail;
+        }
+    }
+    // Whether a seat's status differs from the one seen; seen takes them all.
+    bool StatusMoved(ePlayerStatus (&seen)[kNumSeats]) const
+    {
+        bool moved = false;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+        {
+            const ePlayerStatus now = *status[i];
+            moved |= now != seen[i];
+            seen[i] = now;
+        }
+        return moved;
+    }
+    // The seats (bit i for seat i) whose square, status or jail flag differ
+    // from those of their snapshot.
+    u32 Moved(const cTQTile* const (&tiles)[kNumSeats], const Snapshot (&last)[kNumSeats],
+              const bool (&jails)[kNumSeats]) const
+    {
+        u32 moved = 0;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+        {
+            const bool same = *tile[i] == tiles[i] && *status[i] == last[i].status && *jail[i] == jails[i];
+            moved |= static_cast<u32>(!same) << i;
+        }
+        return moved;
+    }
+};
+
 // A seat made bankrupt must not have been able to pay: the money it could raise
 // from its assets before the update that made it bankrupt was short of its last
 // debt (the last amount it was seen owing). Answers the number broken.
@@ -1442,16 +1494,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The board version and the seats' status at the last invariant check (the
     // first frame is checked in any case).
     u64 checkedVersion = ~u64{0};
-    // Each seat's status where its state keeps it; a seat past the game's
-    // reads one that never changes.
-    static constexpr ePlayerStatus kNoSeatStatus = ePS_Inactive;
-    const ePlayerStatus* statusOf[kNumSeats] = {&kNoSeatStatus, &kNoSeatStatus, &kNoSeatStatus,
-                                                &kNoSeatStatus};
-    for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
-        statusOf[i] = &players[i]->m_CurrentPlayerStatus;
+    SeatPlaces places;
+    places.Bind(players, numSeats);
     ePlayerStatus checkedStatus[kNumSeats] = {};
-    for (s32 i = 0; i < kNumSeats; ++i)
-        checkedStatus[i] = *statusOf[i];
+    static_cast<void>(places.StatusMoved(checkedStatus));
     u64 snapshotVersion = sBoardVersion::Get();
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
@@ -1751,14 +1797,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         tap.SetStep("clients");
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
-        bool statusChanged = false;
-#pragma GCC unroll 4
-        for (s32 i = 0; i < kNumSeats; ++i)
-        {
-            const ePlayerStatus status = *statusOf[i];
-            statusChanged |= status != checkedStatus[i];
-            checkedStatus[i] = status;
-        }
+        const bool statusChanged = places.StatusMoved(checkedStatus);
         if (statusChanged || sBoardVersion::Get() != checkedVersion)
         {
             result.invariantFailures +=
@@ -1835,8 +1874,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             std::copy(before, before + numSeats, was);
         const bool boardSame = sBoardVersion::Get() == snapshotVersion;
         bool anyMoved = false;
-        for (s32 i = 0; i < numSeats; ++i)
+        // On an unchanged board only the seats whose square, status or jail
+        // flag moved are read again.
+        const u32 seatsToRead = boardSame ? places.Moved(tileAt, before, jailFlagAt) : ~0u;
+        for (s32 i = 0; i < numSeats && seatsToRead != 0; ++i)
         {
+            if ((seatsToRead >> i & 1u) == 0)
+                continue;
             Snapshot& last = before[i];
             const cTQPlayerState& p = *players[i];
             const cTQTile* tile = p.GetCurrentTile();
