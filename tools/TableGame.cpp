@@ -384,6 +384,31 @@ struct DebtWatch
     // money and the properties only).
     u64 raisableVersion = 0;
     bool raisableKnown = false;
+    // What a seat's properties add to its money in the raisable amount, at the
+    // holdings and layout counts it was worked out at; known only while the
+    // amount was inside the 32-bit range (it is cut to that range).
+    s64 assets[kNumSeats] = {};
+    bool assetsKnown[kNumSeats] = {};
+    u64 assetsHoldings = 0;
+    u64 assetsLayout = 0;
+
+    // The money the seat could raise from its assets, its cash with them.
+    s32 Raisable(const cTQPlayerState& p, u32 seat)
+    {
+        const s64 money = p.GetMoney();
+        if (assetsKnown[seat])
+        {
+            const s64 sum = money + assets[seat];
+            return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<s32>(sum);
+        }
+        const s32 amount = p.CalcMoneyFromAssets();
+        if (amount > INT32_MIN && amount < INT32_MAX)
+        {
+            assets[seat] = amount - money;
+            assetsKnown[seat] = true;
+        }
+        return amount;
+    }
 };
 
 u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
@@ -394,6 +419,14 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
     const bool boardChanged = !watch.raisableKnown || version != watch.raisableVersion;
     watch.raisableVersion = version;
     watch.raisableKnown = true;
+    if (boardChanged && (sBoardVersion::GetHoldings() != watch.assetsHoldings ||
+                         sBoardVersion::GetLayout() != watch.assetsLayout))
+    {
+        watch.assetsHoldings = sBoardVersion::GetHoldings();
+        watch.assetsLayout = sBoardVersion::GetLayout();
+        for (bool& known : watch.assetsKnown)
+            known = false;
+    }
     for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
     {
         const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
@@ -404,7 +437,7 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
         if (p.GetPlayerStatus() != ePS_Bankrupt)
         {
             if (boardChanged)
-                watch.raisable[i] = p.CalcMoneyFromAssets();
+                watch.raisable[i] = watch.Raisable(p, i);
             continue;
         }
         watch.bankrupt[i] = true;
@@ -816,20 +849,23 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
 bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32& fire)
 {
     const s64 nextTicks = KESTRA::Clocks::GetActiveGameClock().m_Ticks; // the clock of frame + 1
+    // A frame is a whole number of milliseconds: each update after the first
+    // counts the same kMsPerFrame down.
+    static_assert(kTicksPerFrame % cTime::kTicksPerMs == 0);
+    constexpr f32 kFrameSeconds = 0.001f * static_cast<f32>(kMsPerFrame);
     f32 left = timer.m_Time;
-    u32 last = timer.m_LastTickTime;
+    u32 now = static_cast<u32>(cTime::TicksToMs(nextTicks));
+    f32 elapsed = 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
     for (u32 j = frame + 1; j <= frame + limit; ++j)
     {
-        const u32 now =
-            static_cast<u32>(cTime::TicksToMs(nextTicks + static_cast<s64>(j - frame - 1) * kTicksPerFrame));
-        const f32 elapsed = 0.001f * static_cast<f32>(now - last);
         if (left <= elapsed)
         {
             fire = j;
             return timer.m_Time <= 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
         }
         left -= elapsed;
-        last = now;
+        now += kMsPerFrame;
+        elapsed = kFrameSeconds;
     }
     return false;
 }
