@@ -365,8 +365,9 @@ struct SeatPlaces
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
         {
-            const bool same = *tile[i] == tiles[i] && *status[i] == last[i].status && *jail[i] == jails[i];
-            moved |= static_cast<u32>(!same) << i;
+            const bool differs =
+                (*tile[i] != tiles[i]) | (*status[i] != last[i].status) | (*jail[i] != jails[i]);
+            moved |= static_cast<u32>(differs) << i;
         }
         return moved;
     }
@@ -715,7 +716,8 @@ struct Fingerprint
     s32 choicePopup = -1;
     eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
     // The flags are kept a word each: a print is written field by field into
-    // its place, none of them a byte that could stand for any of the sources.
+    // its place, and a byte's store could be taken for a change to the
+    // pointers the print is read through, which would then be read again.
     u32 waitingOnTimer[kNumSeats] = {};
     u32 simReady[kNumSeats] = {};
     u32 simActive[kNumSeats] = {};
