@@ -424,67 +424,74 @@ s32 cTQCAIClient::DecidePayFine()
     return 0;
 }
 
+bool cTQCAIClient::BeginAuctionBidding()
+{
+    const sTQPersonalityData& p = *Personality();
+    if (m_AuctionStartedByMe)
+        m_AuctionStartedByMe = false;
+    else
+        UpdateMistakeFactor();
+    UpdateReserveLimits();
+    const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
+    if (property == nullptr)
+        return false;
+    const f32 m = PropertyMultiple(property);
+    const f32 worth = m * static_cast<f32>(property->m_Value);
+    m_AuctionTargetBid = Trunc(worth);
+    const f32 r = FRand(RAND_CLIENT);
+    m_AuctionInitialBid = Trunc(worth * (1.0f + (2.0f * r - 1.0f) * p.m_AuctionInitialBluffSize));
+    s32 budget = MoneyAvailableForProfitMultiple(m, nullptr);
+    if (!m_AuctionCanUseMortgageMoney)
+        budget = std::min(budget, m_pPlayer->GetMoney());
+    s32 players = 0;
+    for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
+    {
+        const cTQPlayerState* seat = m_pGameState->GetPlayer(i);
+        if (seat != nullptr && seat->GetPlayerStatus() != ePS_Bankrupt &&
+            seat->GetPlayerStatus() != ePS_Inactive)
+            ++players;
+    }
+    const f32 ratio =
+        static_cast<f32>(players) / static_cast<f32>(std::max<u32>(1u, m_AuctionRemainingBatchSize));
+    if (static_cast<s32>(m_eDifficultyLevel) - 1 >= static_cast<s32>(p.m_PaceBatchAuctionDifficulty) &&
+        ratio < 1.0f)
+        budget = Trunc(static_cast<f32>(budget) * ratio + 0.5f);
+    const s32 mortgageValue = property->m_MortgageValue;
+    if (m_AuctionCanUseMortgageMoney && budget < mortgageValue)
+    {
+        if (m_pPlayer->GetMoney() >= mortgageValue)
+            budget = mortgageValue;
+        else
+        {
+            const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+            const f32 rate = rules != nullptr ? static_cast<f32>(rules->mMortgageRate) : 0.0f;
+            const s32 raised = std::min(Trunc(static_cast<f32>(mortgageValue) / (1.0f + rate / 100.0f)),
+                                        m_pPlayer->CalcMoneyFromMortgaging());
+            budget = std::max(budget, raised);
+        }
+    }
+    m_AuctionTargetBid = std::min(m_AuctionTargetBid, budget);
+    RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
+    const s32 reactive =
+        nonCritical != nullptr ? nonCritical->NonCriticalRand(kReactiveTimeMin, kReactiveTimeMax) : 0;
+    m_ReactiveBidTime =
+        nonCritical != nullptr && reactive >= 0 ? static_cast<u32>(reactive) : kReactiveTimeFallback;
+    m_AuctionHandler.SetAuctionStartInfo(kNumSeats);
+    m_Timer.Stop();
+    return true;
+}
+
 s32 cTQCAIClient::DecideAuction()
 {
     const s32 me = PlayerId();
     if (m_pGameState == nullptr || me < 0 || me >= kNumSeats)
         return -1;
-    const sTQPersonalityData& p = *Personality();
     bool& initialRun = m_pGameState->m_AuctionClientInitialRun[me];
     if (initialRun)
     {
         initialRun = false;
-        if (m_AuctionStartedByMe)
-            m_AuctionStartedByMe = false;
-        else
-            UpdateMistakeFactor();
-        UpdateReserveLimits();
-        const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
-        if (property == nullptr)
+        if (!BeginAuctionBidding())
             return kAuctionInputStop;
-        const f32 m = PropertyMultiple(property);
-        const f32 worth = m * static_cast<f32>(property->m_Value);
-        m_AuctionTargetBid = Trunc(worth);
-        const f32 r = FRand(RAND_CLIENT);
-        m_AuctionInitialBid = Trunc(worth * (1.0f + (2.0f * r - 1.0f) * p.m_AuctionInitialBluffSize));
-        s32 budget = MoneyAvailableForProfitMultiple(m, nullptr);
-        if (!m_AuctionCanUseMortgageMoney)
-            budget = std::min(budget, m_pPlayer->GetMoney());
-        s32 players = 0;
-        for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
-        {
-            const cTQPlayerState* seat = m_pGameState->GetPlayer(i);
-            if (seat != nullptr && seat->GetPlayerStatus() != ePS_Bankrupt &&
-                seat->GetPlayerStatus() != ePS_Inactive)
-                ++players;
-        }
-        const f32 ratio =
-            static_cast<f32>(players) / static_cast<f32>(std::max<u32>(1u, m_AuctionRemainingBatchSize));
-        if (static_cast<s32>(m_eDifficultyLevel) - 1 >= static_cast<s32>(p.m_PaceBatchAuctionDifficulty) &&
-            ratio < 1.0f)
-            budget = Trunc(static_cast<f32>(budget) * ratio + 0.5f);
-        const s32 mortgageValue = property->m_MortgageValue;
-        if (m_AuctionCanUseMortgageMoney && budget < mortgageValue)
-        {
-            if (m_pPlayer->GetMoney() >= mortgageValue)
-                budget = mortgageValue;
-            else
-            {
-                const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-                const f32 rate = rules != nullptr ? static_cast<f32>(rules->mMortgageRate) : 0.0f;
-                const s32 raised = std::min(Trunc(static_cast<f32>(mortgageValue) / (1.0f + rate / 100.0f)),
-                                            m_pPlayer->CalcMoneyFromMortgaging());
-                budget = std::max(budget, raised);
-            }
-        }
-        m_AuctionTargetBid = std::min(m_AuctionTargetBid, budget);
-        RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
-        const s32 reactive =
-            nonCritical != nullptr ? nonCritical->NonCriticalRand(kReactiveTimeMin, kReactiveTimeMax) : 0;
-        m_ReactiveBidTime =
-            nonCritical != nullptr && reactive >= 0 ? static_cast<u32>(reactive) : kReactiveTimeFallback;
-        m_AuctionHandler.SetAuctionStartInfo(kNumSeats);
-        m_Timer.Stop();
     }
 
     const u32 id = static_cast<u32>(me);
@@ -496,7 +503,7 @@ s32 cTQCAIClient::DecideAuction()
         [this, nowMs](u32 i) { return static_cast<s64>(m_AuctionHandler.LatestBidAt(i, nowMs)); });
     if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
     {
-        m_Timer.Start(p.m_AuctionBidJump10Delay);
+        m_Timer.Start(Personality()->m_AuctionBidJump10Delay);
         if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
             view->TriggerAudioEvent(me);
     }
@@ -514,6 +521,8 @@ AuctionSliderDirection cTQCAIClient::ChooseSlider(u32 id, s64 cur, AuctionSlider
     if (timeLeft <= m_ReactiveBidTime)
     {
         s64 best = 0;
+        // Unrolled, each seat's read finds its fields at fixed places.
+#pragma GCC unroll 4
         for (u32 i = 0; i < static_cast<u32>(kNumSeats); ++i)
         {
             if (i != id)
@@ -582,6 +591,11 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
     if (m_pGameState->m_AuctionClientInitialRun[me])
         return false;
     const u32 id = static_cast<u32>(me);
+    // The step is quiet only when it keeps the slider it holds and that slider
+    // is the input it last sent (after a jump it holds STOP, having sent the jump).
+    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
+    if (SliderInput(dir) != m_PrevAuctionInput[me])
+        return false;
     u32 own = 0;
     if (!m_AuctionHandler.BidAmountAt(id, nowMs, own))
         return false;
@@ -589,7 +603,6 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
     const bool pausing =
         m_Timer.IsRunning() && !(m_Timer.m_Time <= 0.001f * static_cast<f32>(nowMs - m_Timer.m_LastTickTime));
     bool known = true;
-    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
     const AuctionSliderDirection next =
         ChooseSlider(id, own, dir, pausing,
                      [&](u32 i)
@@ -598,7 +611,7 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
                          known = m_AuctionHandler.BidAmountAt(i, nowMs, amount) && known;
                          return static_cast<s64>(amount);
                      });
-    return known && next == dir && SliderInput(next) == m_PrevAuctionInput[me];
+    return known && next == dir;
 }
 
 s32 cTQCAIClient::DecideBusChoice()
