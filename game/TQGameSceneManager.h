@@ -104,9 +104,7 @@ public:
     // Every die's state at once, in die order.
     void GetDieStates(eTQDieState (&states)[kNumDice]) const
     {
-#pragma GCC unroll 12
-        for (s32 d = 0; d < kNumDice; ++d)
-            states[d] = m_Dice[d].mState;
+        _Pragma("GCC unroll 12") for (s32 d = 0; d < kNumDice; ++d) states[d] = m_Dice[d].mState;
     }
 
 private:
