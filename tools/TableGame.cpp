@@ -320,37 +320,28 @@ inline Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = n
     return s;
 }
 
-// Where each seat's square, status and own jail flag are kept, read through
-// pointers bound once per game; a seat past the game's reads a square, status
-// and flag that never change (none, inactive and out of jail, as a snapshot is
-// made).
+// Each seat's square, status and own jail flag, read from its state; a seat
+// past the game's reads the first seat's state and counts for nothing.
 struct SeatPlaces
 {
-    static constexpr const cTQTile* kNoTile = nullptr;
-    static constexpr ePlayerStatus kNoStatus = ePS_Inactive;
-    static constexpr bool kNoFlag = false;
-
-    const cTQTile* const* tile[kNumSeats] = {&kNoTile, &kNoTile, &kNoTile, &kNoTile};
-    const ePlayerStatus* status[kNumSeats] = {&kNoStatus, &kNoStatus, &kNoStatus, &kNoStatus};
-    const bool* jail[kNumSeats] = {&kNoFlag, &kNoFlag, &kNoFlag, &kNoFlag};
+    const cTQPlayerState* player[kNumSeats] = {};
+    u32 inGame = 0; // bit i: seat i plays
 
     void Bind(const cTQPlayerState* const* players, s32 numSeats)
     {
-        for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
-        {
-            tile[i] = &players[i]->m_pCurrentTile;
-            status[i] = &players[i]->m_CurrentPlayerStatus;
-            jail[i] = &players[i]->m_bInJail;
-        }
+        for (s32 i = 0; i < kNumSeats; ++i)
+            player[i] = players[i < numSeats ? i : 0];
+        inGame = numSeats >= kNumSeats ? (1u << kNumSeats) - 1 : (1u << numSeats) - 1;
     }
-    // Whether a seat's status differs from the one seen; seen takes them all.
+    // Whether a seat's status differs from the one seen; seen takes them all
+    // (a seat past the game's sees the first seat's, which that seat tells).
     bool StatusMoved(ePlayerStatus (&seen)[kNumSeats]) const
     {
         bool moved = false;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
         {
-            const ePlayerStatus now = *status[i];
+            const ePlayerStatus now = player[i]->m_CurrentPlayerStatus;
             moved |= now != seen[i];
             seen[i] = now;
         }
@@ -365,11 +356,12 @@ struct SeatPlaces
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
         {
-            const bool differs =
-                (*tile[i] != tiles[i]) | (*status[i] != last[i].status) | (*jail[i] != jails[i]);
+            const cTQPlayerState& p = *player[i];
+            const bool differs = (p.m_pCurrentTile != tiles[i]) |
+                                 (p.m_CurrentPlayerStatus != last[i].status) | (p.m_bInJail != jails[i]);
             moved |= static_cast<u32>(differs) << i;
         }
-        return moved;
+        return moved & inGame;
     }
 };
 
