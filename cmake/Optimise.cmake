@@ -29,6 +29,12 @@ function(tenura_pgo_order)
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     list(APPEND dirs ${subdirs})
   endwhile()
+  # The general heap keeps its own optimised code: inlined across the whole
+  # program, or with the games' counts, its allocation paths inline less.
+  set_property(TARGET foundation_memory PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
+  get_property(options TARGET foundation_memory PROPERTY COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-fprofile-")
+  set_property(TARGET foundation_memory PROPERTY COMPILE_OPTIONS ${options})
 endfunction()
 
 set(TENURA_PGO_ACTIVE OFF)
@@ -57,12 +63,13 @@ endforeach()
 # without a profile; a source the games never compile has no counts at all.
 add_compile_options(-fprofile-use=${TENURA_PGO_DIR} -fprofile-partial-training
                     -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile -Wno-error=coverage-mismatch)
-# Inlined across the whole program, gcc 12 reports copies and allocations past
-# any object's size on paths that the size checks before them rule out (a
-# record's payload copy, a vector's growth); the compile of every source, and
-# the other builds, keep these warnings.
+# Inlined across the whole program, gcc 12 reports copies, allocations and
+# frees on paths that the checks before them rule out (a record's payload copy
+# past its size, a vector's growth past any object's size, the release of a
+# string's static empty text that the string's own flag keeps from delete); the
+# compile of every source, and the other builds, keep these warnings.
 add_link_options(-fprofile-use=${TENURA_PGO_DIR} -fprofile-partial-training -Wno-stringop-overflow
-                 -Wno-stringop-overread -Wno-alloc-size-larger-than)
+                 -Wno-stringop-overread -Wno-alloc-size-larger-than -Wno-free-nonheap-object)
 
 add_custom_target(
   tenura_pgo_profile
