@@ -1,16 +1,8 @@
 #include "game/TQGameSceneBoard.h"
 
 #include "foundation/core/SceneLog.h"
-#include "game/TQGameSceneManager.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
-
-eCallResult cTQGameSceneBoard::SimUpdate(const cTime& time)
-{
-    if (m_pSceneManager != nullptr)
-        m_pSceneManager->Update(static_cast<u32>(cTime::TicksToMs(time.m_Ticks)));
-    return eCALL_SUCCESS;
-}
 
 void cTQGameSceneBoard::EnableDiceShaking(s32 player)
 {

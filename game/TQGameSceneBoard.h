@@ -7,14 +7,11 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "game/TQGameSceneManager.h"
 
 namespace Entities
 {
 class ModuleTenuraBoard;
-}
-namespace Tenz
-{
-class cTQGameSceneManager;
 }
 
 class cTQGameSceneBoard final : public iModule
@@ -58,7 +55,12 @@ public:
     // The scene of the running game, stepped by this module's simulation update
     // at the game time (none: nothing is stepped). Not owned.
     void SetSceneManager(Tenz::cTQGameSceneManager* scene) { m_pSceneManager = scene; }
-    eCallResult SimUpdate(const cTime& time) override;
+    eCallResult SimUpdate(const cTime& time) override
+    {
+        if (m_pSceneManager != nullptr)
+            m_pSceneManager->Update(static_cast<u32>(cTime::TicksToMs(time.m_Ticks)));
+        return eCALL_SUCCESS;
+    }
 
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }

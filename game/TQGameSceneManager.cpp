@@ -73,6 +73,7 @@ void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
     MarkMoving(firstDie, numDice);
     m_StartDie = firstDie;
     m_NumRollingDice = numDice;
+    Refresh();
 }
 
 void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
@@ -162,9 +163,8 @@ void cTQGameSceneManager::CheckRollCompletion()
         m_pCallbacks->DiceRollFinished(owner, count, faces);
 }
 
-void cTQGameSceneManager::Update(u32 nowMs)
+void cTQGameSceneManager::Step(u32 nowMs)
 {
-    m_Now = nowMs;
     // Die by die in die order, as every die's step would run; the mask is read
     // again for each die, since a step's calls may set other dice moving.
     for (u32 ahead = m_MovingDice; ahead != 0;)
@@ -188,6 +188,34 @@ void cTQGameSceneManager::Update(u32 nowMs)
         if (event == eSE_EndTileProcessing && m_pCallbacks != nullptr)
             m_pCallbacks->EndRound();
     }
+    Refresh();
+}
+
+u32 cTQGameSceneManager::NextDueTime() const
+{
+    if (m_PendingEvent >= 0)
+        return 0;
+    // A roll whose dice all rest is looked at every frame: its report may be
+    // held while the start roll is prompted.
+    if (m_NumRollingDice > 0)
+    {
+        bool rolling = false;
+        for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice && !rolling; ++i)
+            rolling = m_Dice[i].mSubstate != eSub_NotRolling;
+        if (!rolling)
+            return 0;
+    }
+    u32 due = ~0u;
+    for (u32 ahead = m_MovingDice; ahead != 0; ahead &= ahead - 1)
+    {
+        const sDie& die = m_Dice[std::countr_zero(ahead)];
+        // A person's tumbling die reads the press every frame; the stop ends
+        // any tumbling die.
+        if (die.mSubstate == eSub_Tumbling && (!die.mThrowerIsAI || m_bDiceStopped))
+            return 0;
+        due = die.mEndTime < due ? die.mEndTime : due;
+    }
+    return due;
 }
 
 s32 cTQGameSceneManager::GetDieResult(s32 die) const
@@ -210,6 +238,7 @@ void cTQGameSceneManager::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
@@ -225,18 +254,23 @@ void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
 {
     if (!ValidRange(firstDie, numDice))
         return;
+    // A hidden die stands still; a rolling one goes on.
     for (s32 i = firstDie; i < firstDie + numDice; ++i)
     {
         if (m_Dice[i].mSubstate == eSub_NotRolling)
+        {
             m_Dice[i].mState = DIESTATE_NONE;
+            m_MovingDice &= ~(1u << i);
+        }
     }
-    MarkMoving(firstDie, numDice);
+    Refresh();
 }
 
 void cTQGameSceneManager::ClearAllDice()
@@ -254,6 +288,7 @@ void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile
     if (m_PendingEvent == eSE_EndTileProcessing)
         return; // the end of tile processing is already waiting to be reported
     m_PendingEvent = event;
+    m_QuietUntil = 0;
 }
 
 void cTQGameSceneManager::PlaceToken(u32 player, s32 tile, bool inJailCell)

@@ -46,11 +46,23 @@ public:
     // The rules engine to call back and the game state read for the roll report
     // and the throwers (not owned).
     void Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState);
-    // One frame at game time nowMs: dice first, then the scene events.
-    void Update(u32 nowMs);
+    // One frame at game time nowMs: dice first, then the scene events. A frame
+    // before the scene's next due time only notes the time: no die's time has
+    // come, none tumbles for a person or after the stop, no roll can be
+    // reported and no event waits.
+    void Update(u32 nowMs)
+    {
+        m_Now = nowMs;
+        if (nowMs >= m_QuietUntil)
+            Step(nowMs);
+    }
 
     void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override;
-    void SetDiceStopped(bool stopped) override { m_bDiceStopped = stopped; }
+    void SetDiceStopped(bool stopped) override
+    {
+        m_bDiceStopped = stopped;
+        Refresh();
+    }
     [[nodiscard]] eTQDieState GetDieState(s32 die) const override
     {
         return die >= 0 && die < kNumDice ? m_Dice[die].mState : DIESTATE_NONE;
@@ -110,6 +122,15 @@ private:
     };
 
     [[nodiscard]] bool ValidRange(s32 firstDie, s32 numDice) const;
+    // The frame's work: every moving die whose time has come, the roll report,
+    // the event's end; then the next due time.
+    void Step(u32 nowMs);
+    // The first time at which a frame may find work, from the dice and events
+    // as they stand (0: the next frame).
+    [[nodiscard]] u32 NextDueTime() const;
+    // A call that changes the dice, the stop or the events works out the next
+    // due time again.
+    void Refresh() { m_QuietUntil = NextDueTime(); }
     void UpdateDie(s32 index, u32 nowMs);
     void CheckRollCompletion();
     // Whether a die's step can change it: it rolls, zooms or flies. A resting
@@ -140,6 +161,8 @@ private:
     bool m_bDiceStopped = false;
     u32 m_Now = 0;
     s32 m_PendingEvent = -1;
+    // Frames before this game time find nothing to do (see Update).
+    u32 m_QuietUntil = 0;
 };
 
 } // namespace Tenz

@@ -40,6 +40,7 @@
 
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
@@ -162,7 +163,15 @@ public:
     static s32 SeedRandomNumbers();
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
-    void InGameUpdate(bool intro);
+    // The in-game update: the clients' readiness until every seated one is
+    // ready, the message box, the router.
+    void InGameUpdate(bool /*intro*/)
+    {
+        if (!m_bAllReady)
+            UpdateReadiness();
+        Tenz::cTQGameSceneMessageBox::GetSingleton()->Update();
+        static_cast<void>(m_NetworkRouter.Update());
+    }
     void UnpauseGame();
     void DeinitGameUpdate();
     void ImmediatelyEndGame();
@@ -400,6 +409,7 @@ private:
             m_AutoSaveTimer.Update();
         InGameUpdate(false);
     }
+    void UpdateReadiness();
     void Wait(const char* what);
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);

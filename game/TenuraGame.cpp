@@ -310,17 +310,12 @@ bool Tenura::SetupGame()
     return true;
 }
 
-void Tenura::InGameUpdate(bool /*intro*/)
+void Tenura::UpdateReadiness()
 {
-    if (!m_bAllReady)
-    {
-        m_bAllReady = true;
-        for (cTQCClient* client : m_pClients)
-            if (client != nullptr)
-                m_bAllReady = m_bAllReady && client->Ready();
-    }
-    cTQGameSceneMessageBox::GetSingleton()->Update();
-    static_cast<void>(m_NetworkRouter.Update());
+    m_bAllReady = true;
+    for (cTQCClient* client : m_pClients)
+        if (client != nullptr)
+            m_bAllReady = m_bAllReady && client->Ready();
 }
 
 void Tenura::QuitGame()

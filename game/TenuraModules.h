@@ -61,12 +61,18 @@ public:
     bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
 protected:
+    // The base module's step, which only runs an owed add-to-world hook.
+    void StepBase(const cTime& time)
+    {
+        if (m_bNeedToAddToWorld)
+            static_cast<void>(ModuleBase::Update(time));
+    }
     // The module's step: the engine part the game module's accessor gives (none
     // outside the states it allows) takes its own step while the module is
     // active.
     template <class GetPart> s32 StepPart(const cTime& time, GetPart part)
     {
-        static_cast<void>(ModuleBase::Update(time));
+        StepBase(time);
         if (IsActivated())
             if (auto* engine = part())
                 static_cast<void>(engine->Update());
@@ -114,7 +120,7 @@ public:
     // are not stepped in such a pass.
     void UpdateQuietAuction(const cTime& time)
     {
-        static_cast<void>(ModuleBase::Update(time));
+        StepBase(time);
         if (IsActivated())
             StepSeats(true);
     }
@@ -137,28 +143,12 @@ private:
         const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
         for (s32 i = 0; i < seats; ++i)
         {
-            Tenz::cTQCClient* client = game->GetSteppingClient(i);
-            if (client == nullptr)
+            // A seat's kind is NONE exactly when no client sits in it.
+            const Tenura::eSeatKind kind = game->GetSteppingSeatKind(i);
+            if (kind == Tenura::eSeatKind::NONE)
                 continue;
-            bool idle = false;
-            if (!client->m_SkipUpdate && !client->HasRecordWaiting())
-            {
-                const bool noRequest = client->m_CurrentTransaction == Tenz::cTQCClient::kNoTransaction;
-                switch (game->GetSteppingSeatKind(i))
-                {
-                case Tenura::eSeatKind::PERSON:
-                    idle = noRequest && !static_cast<const cTQCPlayerClient*>(client)->m_Timer.IsRunning();
-                    break;
-                case Tenura::eSeatKind::COMPUTER:
-                    idle = noRequest || Tenz::cTQCClient::IsRecordWait(client->m_CurrentTransaction) ||
-                           (quietAuction &&
-                            !static_cast<const Tenz::cTQCAIClient*>(client)->m_Timer.IsRunning());
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (idle)
+            Tenz::cTQCClient* client = game->GetSteppingClient(i);
+            if (IsIdle(*client, kind, quietAuction))
             {
                 client->m_fTimeInState += step;
                 continue;
@@ -168,11 +158,25 @@ private:
                 return;
         }
     }
+    [[nodiscard]] static bool IsIdle(const Tenz::cTQCClient& client, Tenura::eSeatKind kind,
+                                     bool quietAuction)
+    {
+        if (client.m_SkipUpdate || client.HasRecordWaiting())
+            return false;
+        const Tenz::cTQCClient::eTransaction request = client.m_CurrentTransaction;
+        if (kind == Tenura::eSeatKind::PERSON)
+            return request == Tenz::cTQCClient::kNoTransaction &&
+                   !static_cast<const cTQCPlayerClient&>(client).m_Timer.IsRunning();
+        if (kind == Tenura::eSeatKind::COMPUTER)
+            return request == Tenz::cTQCClient::kNoTransaction || Tenz::cTQCClient::IsRecordWait(request) ||
+                   (quietAuction && !static_cast<const Tenz::cTQCAIClient&>(client).m_Timer.IsRunning());
+        return false;
+    }
 };
 
 inline s32 ModuleTenuraClient::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    StepBase(time);
     if (IsActivated())
         StepSeats(false);
     return 0;

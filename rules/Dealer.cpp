@@ -53,14 +53,14 @@ bool cTQCDealer::SendSimpleMessage(TT type)
     return Send(kAllSimulatorsAddress, type, nullptr, 0);
 }
 
-bool cTQCDealer::Update()
+void cTQCDealer::RunUpdate()
 {
     u32 sender = 0;
     cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (m_PacketHandler.ReceiveMsg(sender, packet))
         ProcessTransaction(sender, &packet);
     if (m_pGameState == nullptr)
-        return true;
+        return;
 
     switch (m_pGameState->GetCurrentState())
     {
@@ -110,7 +110,6 @@ bool cTQCDealer::Update()
     default:
         break;
     }
-    return true;
 }
 
 bool cTQCDealer::ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet)
@@ -161,19 +160,8 @@ bool cTQCDealer::AllSimulatorsReady()
 {
     if (m_NumSimulators <= 0 || m_pGameState == nullptr)
         return false;
-    const s32 state = m_pGameState->GetCurrentState();
-    if (state < 0 || state >= static_cast<s32>(kNumGameStates))
-        return false;
-    bool anyConnected = false;
-    for (u32 s = 0; s < kMaxSimulators; ++s)
-    {
-        if (!m_bSimulatorsConnected[s])
-            continue;
-        anyConnected = true;
-        if (!m_bSimulatorsReadyState[s][state])
-            return false;
-    }
-    return anyConnected;
+    (void)m_pGameState->GetCurrentState(); // completes a pending state change
+    return BarrierPassable();
 }
 
 void cTQCDealer::SetAllSimulatorsReady(bool ready)

@@ -61,7 +61,43 @@ public:
 
     bool Init(cTQGameState* gameState) override;
     void Deinit() override;
-    bool Update() override;
+    // One step: the waiting records are processed and the game state's step
+    // runs. A step that would change nothing (HasNothingToDo) ends at once.
+    bool Update() override
+    {
+        if (!HasNothingToDo())
+            RunUpdate();
+        return true;
+    }
+    // No record waits for the dealer, no state change is pending, and the
+    // state's step only waits: at the barrier until every simulator has
+    // reported the state done, or in a state that has no step (an auction
+    // always steps: its clock runs).
+    [[nodiscard]] bool HasNothingToDo() const
+    {
+        if (m_PacketHandler.HasRecordWaiting())
+            return false;
+        if (m_pGameState == nullptr)
+            return true;
+        switch (m_pGameState->m_State)
+        {
+        case eTQCState::AUCTION:
+        case eTQCState::TRANSITIONING_TO_NEXT_STATE:
+            return false;
+        case eTQCState::END_GAME:
+        case eTQCState::TRADING:
+        case eTQCState::EXIT_GAME_TO_FE:
+        case eTQCState::DEMOMODE_ENDGAME_WAIT:
+        case eTQCState::NO_NEXT_STATE:
+            return true;
+        case eTQCState::ROLL_DICE:
+            return m_eState != eGSSS_Ready && !BarrierPassable();
+        case eTQCState::PROCESS_BOARD:
+            return !m_BankPropertyAuctionInProgress && m_eState == eGSSS_Ready && !BarrierPassable();
+        default:
+            return !BarrierPassable();
+        }
+    }
     bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
     // Whether an update at game time nowMs (whole milliseconds), with no packet
     // for the dealer, would send nothing in a running auction: the clock shows
@@ -145,6 +181,26 @@ public:
     s32 m_StartingPlayerOverride = -1;
 
 private:
+    // The step of Update that does something.
+    void RunUpdate();
+    // AllSimulatorsReady for a state that is not changing, which it then
+    // leaves as it is.
+    [[nodiscard]] bool BarrierPassable() const
+    {
+        const s32 state = m_pGameState->m_State;
+        if (m_NumSimulators <= 0 || state < 0 || state >= static_cast<s32>(kNumGameStates))
+            return false;
+        bool anyConnected = false;
+        for (u32 s = 0; s < kMaxSimulators; ++s)
+        {
+            if (!m_bSimulatorsConnected[s])
+                continue;
+            anyConnected = true;
+            if (!m_bSimulatorsReadyState[s][state])
+                return false;
+        }
+        return anyConnected;
+    }
     bool Send(u32 destination, TT type, const u8* payload, u32 size);
     // Waits for the barrier; true once passed (flags cleared, eGSSS_Ready).
     bool PassBarrier();

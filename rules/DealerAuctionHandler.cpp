@@ -30,6 +30,16 @@ bool DealerAuctionHandler::TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
     }
 }
 
+u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 playerIndex)
+{
+    if (playerIndex >= kMaxPlayers)
+        return 0;
+    AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
+    const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
+    m_TimeElapsedSinceLastBid[playerIndex] = seconds;
+    return SlidBid(playerIndex, seconds);
+}
+
 void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers, u32 startingPlayer, u32 propertyIndex)
 {
     m_AuctionStartingPlayerIndex = startingPlayer;
@@ -55,7 +65,7 @@ void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers)
         SetNormalAuctionMusic(seconds);
 }
 
-f32 DealerAuctionHandler::AuctionTimeLeft()
+f32 DealerAuctionHandler::AuctionTimeLeftInFull()
 {
     if (m_EndState || m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
         return 0.0f;
@@ -80,51 +90,25 @@ f32 DealerAuctionHandler::AuctionTimeLeft()
     return 0.0f;
 }
 
-void DealerAuctionHandler::UpdateBidDirection(u32 p, AuctionSliderDirection d)
+void DealerAuctionHandler::UpdateBidDirectionInFull(u32 p, AuctionSliderDirection d)
 {
-    if (p >= kMaxPlayers || m_CurrentInputDirection[p] == INVALID || m_EndState || d > INVALID)
-        return;
-    u32 bid = m_LastKnownBidAmount[p];
-    if (d == JUMP_DOWN)
-    {
-        bid = bid > kJumpStep ? bid - kJumpStep : 0;
-        d = STOP;
-    }
-    else if (d == JUMP_UP)
-    {
-        bid = bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
-        d = STOP;
-    }
-    m_LastKnownBidAmount[p] = bid;
+    u32 bid = Jumped(m_LastKnownBidAmount[p], d);
     GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    if (timer.m_State != GameTimer::STATE_STOPPED &&
-        (m_CurrentInputDirection[p] == UP || m_CurrentInputDirection[p] == DOWN))
+    const AuctionSliderDirection previous = m_CurrentInputDirection[p];
+    if (timer.m_State != GameTimer::STATE_STOPPED && (previous == UP || previous == DOWN))
     {
         AdvanceTimer(timer);
-        const u32 jumped = m_LastKnownBidAmount[p];
         // The slide so far is folded in on top of the jump.
         const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
-        if (m_CurrentInputDirection[p] == UP)
-            m_LastKnownBidAmount[p] = jumped > 0xffffffffu - slide ? 0xffffffffu : jumped + slide;
+        if (previous == UP)
+            bid = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
         else
-            m_LastKnownBidAmount[p] = jumped > slide ? jumped - slide : 0;
+            bid = bid > slide ? bid - slide : 0;
     }
-    if (m_LastKnownBidAmount[p] > m_CeilingBidAmount[p])
-        m_LastKnownBidAmount[p] = m_CeilingBidAmount[p];
-    m_TimeElapsedSinceLastBid[p] = 0.0f;
-    m_ShouldPropagateBids[p] = true;
-    m_CurrentInputDirection[p] = d;
-    // Reset, then counting up from 0 without a limit.
-    timer.m_State = GameTimer::STATE_COUNTING_UP;
-    timer.m_Time = 0;
-    timer.m_TimeOut = 0;
-    timer.m_TimedOut = 0;
-    timer.m_bPaused = 0;
-    timer.m_bDeferredReset = 0;
-    timer.m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
+    FinishBidChange(p, bid, d, KESTRA::Clocks::GetActiveGameClockMs());
 }
 
-bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const
+bool DealerAuctionHandler::SecondsLeftAtInFull(u32 nowMs, u32& seconds) const
 {
     if (m_EndState)
     {
@@ -138,28 +122,6 @@ bool DealerAuctionHandler::SecondsLeftAt(u32 nowMs, u32& seconds) const
     const f32 left = static_cast<f32>(remainingMs) / 1000.0f;
     seconds = left > 0.0f ? static_cast<u32>(left) : 0;
     return true;
-}
-
-bool DealerAuctionHandler::SlidersStand() const
-{
-    for (u32 i = 0; i < kMaxPlayers; ++i)
-        if (m_CurrentInputDirection[i] == UP || m_CurrentInputDirection[i] == DOWN)
-            return false;
-    return true;
-}
-
-bool DealerAuctionHandler::IsBidUpdated(u32 p) const
-{
-    return p < kMaxPlayers && m_ShouldPropagateBids[p];
-}
-
-void DealerAuctionHandler::GetLatestBid(u32 p, AuctionSliderDirection& direction, u32& amount)
-{
-    if (p >= kMaxPlayers || !m_ShouldPropagateBids[p])
-        return;
-    direction = m_CurrentInputDirection[p];
-    amount = m_LastKnownBidAmount[p];
-    m_ShouldPropagateBids[p] = false;
 }
 
 void DealerAuctionHandler::GetWinningBid(u32& player, u32& amount) const

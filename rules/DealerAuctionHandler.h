@@ -66,28 +66,62 @@ public:
     // high bidder and the pending flags stay.
     void SetAuctionStartInfo(u32 numPlayers);
     // Seconds left with fraction; 0 once ended or not running (see the header).
-    [[nodiscard]] f32 AuctionTimeLeft();
-    void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction);
+    // A clock counting down with a second or more left is advanced in place, as
+    // its own update would.
+    [[nodiscard]] f32 AuctionTimeLeft()
+    {
+        GameTimer& timer = m_TimerSinceAuctionStarted;
+        if (!m_EndState && CountsDownFreely(timer))
+        {
+            const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+            const u32 elapsed = now - timer.m_LastTickTime;
+            if (elapsed < timer.m_Time && timer.m_Time - elapsed >= 1000)
+            {
+                timer.m_LastTickTime = now;
+                timer.m_Time -= elapsed;
+                return static_cast<f32>(timer.m_Time) / 1000.0f;
+            }
+        }
+        return AuctionTimeLeftInFull();
+    }
+    // A slider change. A seat's timer counting up without a limit, or stopped,
+    // is read here and restarted in place; any other takes its own update first.
+    [[gnu::always_inline]] void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction)
+    {
+        if (playerIndex >= kMaxPlayers || direction > INVALID || m_EndState)
+            return;
+        const AuctionSliderDirection previous = m_CurrentInputDirection[playerIndex];
+        if (previous == INVALID)
+            return;
+        GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        const bool sliding =
+            (previous == UP || previous == DOWN) && timer.m_State != GameTimer::STATE_STOPPED;
+        if (sliding && !CountsUpFreely(timer))
+            return UpdateBidDirectionInFull(playerIndex, direction);
+        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+        u32 bid = Jumped(m_LastKnownBidAmount[playerIndex], direction);
+        if (sliding)
+        {
+            // The slide so far is folded in on top of the jump.
+            const u32 slide =
+                SlideAmount(static_cast<f32>(timer.m_Time + (now - timer.m_LastTickTime)) / 1000.0f);
+            bid = previous == UP ? (bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide)
+                                 : (bid > slide ? bid - slide : 0);
+        }
+        FinishBidChange(playerIndex, bid, direction, now);
+    }
     void OverWriteBidAmount(u32 playerIndex, u32 amount)
     {
         if (playerIndex < kMaxPlayers && !m_EndState)
             m_LastKnownBidAmount[playerIndex] = amount;
     }
-    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex)
-    {
-        if (playerIndex >= kMaxPlayers)
-            return 0;
-        AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
-        const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
-        m_TimeElapsedSinceLastBid[playerIndex] = seconds;
-        return SlidBid(playerIndex, seconds);
-    }
+    [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
     // CalculateLatestBidAmount at the game time nowMs the caller has read. A
     // slider's timer that counts up without a limit is read without being
     // advanced: its update only adds the time since its last tick, so every
     // later update or read finds the same time. Any other running timer takes
     // its own update as CalculateLatestBidAmount does.
-    [[nodiscard]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
+    [[nodiscard, gnu::always_inline]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
     {
         if (playerIndex >= kMaxPlayers)
             return 0;
@@ -123,11 +157,37 @@ public:
     }
     // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
     // when that read would end the auction or the clock cannot be read ahead.
-    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const;
+    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const
+    {
+        const GameTimer& timer = m_TimerSinceAuctionStarted;
+        if (m_EndState || !CountsDownFreely(timer))
+            return SecondsLeftAtInFull(nowMs, seconds);
+        const u32 elapsed = nowMs - timer.m_LastTickTime;
+        if (elapsed >= timer.m_Time || timer.m_Time - elapsed < 1000)
+            return false;
+        seconds = static_cast<u32>(static_cast<f32>(timer.m_Time - elapsed) / 1000.0f);
+        return true;
+    }
     // Whether no seat's bid moves with time: every slider stopped or out.
-    [[nodiscard]] bool SlidersStand() const;
-    [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const;
-    void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount);
+    [[nodiscard]] bool SlidersStand() const
+    {
+        for (const AuctionSliderDirection direction : m_CurrentInputDirection)
+            if (direction == UP || direction == DOWN)
+                return false;
+        return true;
+    }
+    [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const
+    {
+        return playerIndex < kMaxPlayers && m_ShouldPropagateBids[playerIndex];
+    }
+    void GetLatestBid(u32 playerIndex, AuctionSliderDirection& direction, u32& amount)
+    {
+        if (playerIndex >= kMaxPlayers || !m_ShouldPropagateBids[playerIndex])
+            return;
+        direction = m_CurrentInputDirection[playerIndex];
+        amount = m_LastKnownBidAmount[playerIndex];
+        m_ShouldPropagateBids[playerIndex] = false;
+    }
     void GetWinningBid(u32& player, u32& amount) const;
     [[nodiscard]] bool GetFinalBids(u32 (&amounts)[kMaxPlayers]) const;
     void SetNormalAuctionMusic(s32 seconds);
@@ -137,16 +197,53 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
+    // UpdateBidDirection for every state of the seat's timer.
+    void UpdateBidDirectionInFull(u32 playerIndex, AuctionSliderDirection direction);
+    // The bid after a jump; the jumps become STOP.
+    [[nodiscard]] static u32 Jumped(u32 bid, AuctionSliderDirection& direction)
+    {
+        if (direction == JUMP_DOWN)
+        {
+            direction = STOP;
+            return bid > kJumpStep ? bid - kJumpStep : 0;
+        }
+        if (direction == JUMP_UP)
+        {
+            direction = STOP;
+            return bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
+        }
+        return bid;
+    }
+    // The end of a slider change at game time now: the new bid under the
+    // ceiling, pending; the seat's timer reset, then counting up from 0
+    // without a limit.
+    void FinishBidChange(u32 p, u32 bid, AuctionSliderDirection direction, u32 now)
+    {
+        m_LastKnownBidAmount[p] = bid > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : bid;
+        m_TimeElapsedSinceLastBid[p] = 0.0f;
+        m_ShouldPropagateBids[p] = true;
+        m_CurrentInputDirection[p] = direction;
+        GameTimer& timer = m_TimerSinceLastBidPlayer[p];
+        timer.m_State = GameTimer::STATE_COUNTING_UP;
+        timer.m_Time = 0;
+        timer.m_TimeOut = 0;
+        timer.m_TimedOut = 0;
+        timer.m_bPaused = 0;
+        timer.m_bDeferredReset = 0;
+        timer.m_LastTickTime = now;
+    }
+    // AuctionTimeLeft and SecondsLeftAt for every state of the auction clock.
+    [[nodiscard]] f32 AuctionTimeLeftInFull();
+    [[nodiscard]] bool SecondsLeftAtInFull(u32 nowMs, u32& seconds) const;
     // The time a timer would hold after an update at game time nowMs; false for
     // the states whose update does more than add or take away the elapsed time.
     [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
-    // The whole part of the slide over seconds.
+    // The whole part of the slide over seconds, which are a timer's whole
+    // milliseconds over 1000: never negative, and the slide of the longest time
+    // a timer holds (2^32 ms, about 86 million) fits 32 bits.
     [[nodiscard]] static u32 SlideAmount(f32 seconds)
     {
-        if (seconds <= 0.0f)
-            return 0;
-        const f32 slide = static_cast<f32>(kSlideRate) * seconds;
-        return slide >= 4294967040.0f ? 0xffffffffu : static_cast<u32>(slide);
+        return static_cast<u32>(static_cast<f32>(kSlideRate) * seconds);
     }
     // The bid with the slide since the last change, capped at the ceiling.
     [[nodiscard]] u32 SlidBid(u32 p, f32 seconds) const
@@ -172,6 +269,12 @@ private:
     {
         return timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
                !timer.m_bDeferredReset;
+    }
+    // A timer counting down, neither paused nor waiting for a reset: its update
+    // only takes away the time since its last tick, or times it out.
+    [[nodiscard]] static bool CountsDownFreely(const GameTimer& timer)
+    {
+        return timer.m_State == GameTimer::STATE_COUNTING_DOWN && !timer.m_bPaused && !timer.m_bDeferredReset;
     }
     // A timer's update. A slider's timer counts up without a limit the whole
     // auction; that update is done here in place, every other takes the timer's own.

@@ -10,7 +10,7 @@ bool cNetworkRouter::Init(bool hosting, u32 simUID)
     return m_LocalHandler.Init(false, kRouterUID);
 }
 
-bool cNetworkRouter::Update()
+void cNetworkRouter::ForwardWaiting()
 {
     u32 sender = 0;
     sPacket& packet = m_Packet;
@@ -27,7 +27,6 @@ bool cNetworkRouter::Update()
             (void)m_LocalHandler.SendMsg(kSimulatorBufferUID, packet, sender);
         }
     }
-    return true;
 }
 
 void cNetworkRouter::SetHostingDealer(bool hosting)

@@ -22,8 +22,14 @@ public:
     bool Init(bool hosting, u32 simUID) override;
     using cPacketHandler::Init;
     void Deinit() override { m_LocalHandler.Deinit(); }
-    // Forwards every waiting packet of queue 6.
-    bool Update() override;
+    // Forwards every waiting packet of queue 6 (in local play it is always
+    // empty, and the update ends at once).
+    bool Update() override
+    {
+        if (m_LocalHandler.HasRecordWaiting())
+            ForwardWaiting();
+        return true;
+    }
     void SetHostingDealer(bool hosting) override;
     u32 GetUID() const override { return m_LocalHandler.GetUID(); }
 
@@ -33,6 +39,9 @@ public:
     sPacket m_Packet;
     bool m_bHosting = false;
     u32 m_uiSimUID = kFirstSimulatorID;
+
+private:
+    void ForwardWaiting();
 };
 
 } // namespace Tenz

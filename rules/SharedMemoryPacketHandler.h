@@ -55,6 +55,14 @@ public:
     {
         return m_uiBufferIndex < kNumMessageBuffers && m_MessageBuffers[m_uiBufferIndex].Take(sender, packet);
     }
+    // Whether ReceiveMsg may find a record: false when this handler has no
+    // queue or nothing waits in it (a damaged rest counts as waiting, so that
+    // ReceiveMsg reports and drops it).
+    [[nodiscard]] bool HasRecordWaiting() const
+    {
+        return m_uiBufferIndex < kNumMessageBuffers &&
+               m_MessageBuffers[m_uiBufferIndex].m_pReadHead != nullptr;
+    }
     void SetHostingDealer(bool) override {}
     u32 GetUID() const override { return m_uiUID; }
 

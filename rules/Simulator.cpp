@@ -329,28 +329,28 @@ void cTQCSimulator::StopDecisionTimer(u32 player, u32 type)
 
 bool cTQCSimulator::IsUpdatePaused()
 {
-    const u32 active = GetActivePlayerID();
-    if (active < kMaxPlayers && m_SimPlayers[active].m_bActive && !IsPlayerLocal(active))
+    // A seat played on another console never holds the game; that is asked
+    // only when something would hold it. Outside an auction and a pending
+    // state change nothing but the scene and the message box can.
+    if ((m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent()) ||
+        (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage()))
+        return !IsActivePlayerRemote();
+    if (m_pGameState == nullptr || (m_pGameState->m_State != eTQCState::AUCTION &&
+                                    m_pGameState->m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE))
         return false;
-    if (m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent())
-        return true;
-    if (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage())
-        return true;
-    if (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::AUCTION &&
-        m_Presenter.m_pAuctionScreen != nullptr)
-    {
-        const bool isActive = m_Presenter.m_pAuctionScreen->IsActive();
-        if ((m_IsAuctionScreenTriggered && !isActive) ||
-            (isActive && m_Presenter.m_pAuctionScreen->IsAuctionEnd()))
-            return true;
-    }
-    return false;
+    // Reading the state completes a pending change, as the step itself would.
+    if (IsActivePlayerRemote() || m_pGameState->GetCurrentState() != eTQCState::AUCTION ||
+        m_Presenter.m_pAuctionScreen == nullptr)
+        return false;
+    const bool isActive = m_Presenter.m_pAuctionScreen->IsActive();
+    return (m_IsAuctionScreenTriggered && !isActive) ||
+           (isActive && m_Presenter.m_pAuctionScreen->IsAuctionEnd());
 }
 
-bool cTQCSimulator::Update()
+void cTQCSimulator::RunUpdate()
 {
-    if (m_pGameState == nullptr || IsUpdatePaused())
-        return true;
+    if (IsUpdatePaused())
+        return;
     u32 sender = 0;
     cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (!m_pGameState->IsTransitioning() && m_PacketHandler.ReceiveMsg(sender, packet))
@@ -406,7 +406,6 @@ bool cTQCSimulator::Update()
     default:
         break;
     }
-    return true;
 }
 
 bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet)

@@ -174,7 +174,38 @@ public:
     void AddClient(cTQClient* client, long index) override;
     void ChangeClientToAI(cTQClient* client, long index, bool keepSimulator) override;
     cTQClient* GetClient(long index) override;
-    bool Update() override;
+    // One step: unless the scene holds the game, the waiting records are
+    // processed and the game state's step runs. A step that would change
+    // nothing (HasNothingToDo) ends at once.
+    bool Update() override
+    {
+        if (m_pGameState != nullptr && !HasNothingToDo())
+            RunUpdate();
+        return true;
+    }
+    // No record waits for this simulator, no state change is pending, and the
+    // state's step only waits: in an auction or at the end of the game, while
+    // the dice roll or have not been rolled yet, and in the round's start or the
+    // jail options until every active player has answered.
+    [[nodiscard]] bool HasNothingToDo() const
+    {
+        if (m_PacketHandler.HasRecordWaiting())
+            return false;
+        switch (m_pGameState->m_State)
+        {
+        case eTQCState::AUCTION:
+        case eTQCState::END_GAME:
+            return true;
+        case eTQCState::ROLL_DICE:
+            return m_Presenter.m_pScene == nullptr || m_eDiceState == eDiceState_None ||
+                   m_eDiceState == eDiceState_Rolling;
+        case eTQCState::BEGIN_ROUND:
+        case eTQCState::CHECK_JAIL_OPTIONS:
+            return !AllActivePlayersReady();
+        default:
+            return false;
+        }
+    }
     bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
     void QueryGameState(void** state, unsigned long& size) override;
     cTQGameState* GetGameState() override { return m_pGameState; }
@@ -225,6 +256,15 @@ public:
     void SendBeginRoundMessage(u32 player);
     void EndRound();
     [[nodiscard]] bool IsUpdatePaused();
+    // The first active seat (seat 0 when none is) is active and played on
+    // another console.
+    [[nodiscard]] bool IsActivePlayerRemote() const
+    {
+        const u32 active = GetActivePlayerID();
+        return active < kMaxPlayers && m_SimPlayers[active].m_bActive && !IsPlayerLocal(active);
+    }
+    // The step of Update that does something.
+    void RunUpdate();
 
     void StateBeginGame();
     void StateIntroIntro();

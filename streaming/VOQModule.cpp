@@ -28,19 +28,6 @@ eCallResult VOQModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
     return eCALL_SUCCESS;
 }
 
-eCallResult VOQModule::LoadUpdate(const cTime&)
-{
-    ++mLoadUpdateCount;
-    GlobalSlotManager* slots = GlobalSlotManager::It();
-    if (slots->IsInitialised())
-    {
-        slots->Update();
-    }
-    AsyncStreamManager::It()->Process();
-    SYNCTASK_run();
-    return eCALL_SUCCESS;
-}
-
 eCallResult VOQModule::PostDeInit()
 {
     gPloskAssetManager.DeInit();

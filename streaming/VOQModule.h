@@ -6,7 +6,10 @@
 // framework's call order at pre-initialisation.
 #pragma once
 
+#include "filesys/VrelSystem.h"
 #include "foundation/modules/Module.h"
+#include "streaming/AsyncStreamManager.h"
+#include "streaming/GlobalSlotManager.h"
 #include "streaming/StreamNames.h"
 
 namespace VOQ
@@ -20,7 +23,17 @@ public:
     const char* GetpModuleName() const override { return "VOQModule"; }
     // Starts the stream queue and the asset manager.
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
-    eCallResult LoadUpdate(const cTime& time) override;
+    // The slots (once they are built), the stream queue, the periodic tasks.
+    eCallResult LoadUpdate(const cTime&) override
+    {
+        ++mLoadUpdateCount;
+        GlobalSlotManager* slots = GlobalSlotManager::It();
+        if (slots->IsInitialised())
+            slots->Update();
+        AsyncStreamManager::It()->Process();
+        SYNCTASK_run();
+        return eCALL_SUCCESS;
+    }
     // Ends the asset manager and releases the stream's memory.
     eCallResult PostDeInit() override;
 

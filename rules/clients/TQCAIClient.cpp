@@ -19,13 +19,10 @@ namespace TT = TenuraTransactionType;
 using AuctionSupportClasses::AuctionSliderDirection;
 
 s32 cTQCAIClient::smGOOJValue = 25;
+const sTQPersonalityData cTQCAIClient::s_DefaultPersonality{};
 
 namespace
 {
-// Used when a seat has no personality (the blueprint's defaults), so that no
-// decision reads through a missing one.
-const sTQPersonalityData s_DefaultPersonality{};
-
 constexpr s32 kBidDeadBand = 15;
 constexpr s32 kLastSecondsWindow = 4;
 constexpr s32 kLateWindow = 9;
@@ -43,18 +40,6 @@ s32 Trunc(f32 v)
 
 } // namespace
 
-s32 cTQCAIClient::Truncate(f32 value)
-{
-    // Towards zero, held inside the 32-bit range; not-a-number gives 0.
-    if (value != value)
-        return 0;
-    if (value <= -2147483520.0f)
-        return -0x7fffffff;
-    if (value >= 2147483520.0f)
-        return 0x7fffffff;
-    return static_cast<s32>(value);
-}
-
 void cTQCAIClient::ResetSeatState()
 {
     m_MistakeMultiplier = 1.0f;
@@ -70,6 +55,7 @@ void cTQCAIClient::ResetSeatState()
         entry = nullptr;
     m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     m_TradesDoneThisTurn = 0;
+    m_RentsSeen = sRentsSeen{};
 }
 
 bool cTQCAIClient::Init()
@@ -169,13 +155,6 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     return ok;
 }
 
-const sTQPersonalityData* cTQCAIClient::Personality() const
-{
-    if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
-        return &s_DefaultPersonality;
-    return m_pPlayer->m_pPersonalitySettings;
-}
-
 cTQPropertyTile* cTQCAIClient::PropertyOnSquare(s32 square) const
 {
     if (m_pGameState == nullptr || square < 0 || square >= cTQCSquareEvaluator::kNumSquares)
@@ -212,10 +191,32 @@ bool cTQCAIClient::Think(f32 minSeconds, f32 maxSeconds)
     return true;
 }
 
+namespace
+{
+// Another seat's slider and bid as the simulator passes them on.
+void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32 me,
+                       const cPacketHandler::sPacket& packet)
+{
+    TransactionHelper::BidDirectionMessage bid;
+    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) == ePayloadResult::Ok &&
+        static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < cTQCClient::kNumSeats &&
+        bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
+    {
+        handler.UpdateBidDirection(bid.m_PlayerId, static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
+        handler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
+    }
+}
+} // namespace
+
 bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
+    // Most records of an auction: nothing else to do for them here.
+    if (packet.uiMessageID == TT::AUCTION_PROPAGATE_BIDS)
+    {
+        TakePropagatedBid(m_AuctionHandler, PlayerId(), packet);
+        return cTQCClient::ProcessTransaction(sender, packet);
+    }
     const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
-    const s32 me = PlayerId();
     bool done = false;
     switch (packet.uiMessageID)
     {
@@ -248,19 +249,6 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
         if (rules != nullptr)
             m_pGameState->m_AuctionTimeLeft =
                 rules->mAuctionTimer > 0 ? static_cast<u32>(rules->mAuctionTimer) : 0u;
-        break;
-    }
-    case TT::AUCTION_PROPAGATE_BIDS:
-    {
-        TransactionHelper::BidDirectionMessage bid;
-        if (TransactionHelper::GetBidDirectionMessage(payload, bid) == ePayloadResult::Ok &&
-            static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < kNumSeats &&
-            bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
-        {
-            m_AuctionHandler.UpdateBidDirection(bid.m_PlayerId,
-                                                static_cast<AuctionSliderDirection>(bid.m_PlayerInput));
-            m_AuctionHandler.OverWriteBidAmount(bid.m_PlayerId, bid.m_CurrentBidAmount);
-        }
         break;
     }
     case TT::AUCTION_PROPAGATE_STATE:
@@ -424,67 +412,74 @@ s32 cTQCAIClient::DecidePayFine()
     return 0;
 }
 
+bool cTQCAIClient::BeginAuctionBidding()
+{
+    const sTQPersonalityData& p = *Personality();
+    if (m_AuctionStartedByMe)
+        m_AuctionStartedByMe = false;
+    else
+        UpdateMistakeFactor();
+    UpdateReserveLimits();
+    const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
+    if (property == nullptr)
+        return false;
+    const f32 m = PropertyMultiple(property);
+    const f32 worth = m * static_cast<f32>(property->m_Value);
+    m_AuctionTargetBid = Trunc(worth);
+    const f32 r = FRand(RAND_CLIENT);
+    m_AuctionInitialBid = Trunc(worth * (1.0f + (2.0f * r - 1.0f) * p.m_AuctionInitialBluffSize));
+    s32 budget = MoneyAvailableForProfitMultiple(m, nullptr);
+    if (!m_AuctionCanUseMortgageMoney)
+        budget = std::min(budget, m_pPlayer->GetMoney());
+    s32 players = 0;
+    for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
+    {
+        const cTQPlayerState* seat = m_pGameState->GetPlayer(i);
+        if (seat != nullptr && seat->GetPlayerStatus() != ePS_Bankrupt &&
+            seat->GetPlayerStatus() != ePS_Inactive)
+            ++players;
+    }
+    const f32 ratio =
+        static_cast<f32>(players) / static_cast<f32>(std::max<u32>(1u, m_AuctionRemainingBatchSize));
+    if (static_cast<s32>(m_eDifficultyLevel) - 1 >= static_cast<s32>(p.m_PaceBatchAuctionDifficulty) &&
+        ratio < 1.0f)
+        budget = Trunc(static_cast<f32>(budget) * ratio + 0.5f);
+    const s32 mortgageValue = property->m_MortgageValue;
+    if (m_AuctionCanUseMortgageMoney && budget < mortgageValue)
+    {
+        if (m_pPlayer->GetMoney() >= mortgageValue)
+            budget = mortgageValue;
+        else
+        {
+            const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+            const f32 rate = rules != nullptr ? static_cast<f32>(rules->mMortgageRate) : 0.0f;
+            const s32 raised = std::min(Trunc(static_cast<f32>(mortgageValue) / (1.0f + rate / 100.0f)),
+                                        m_pPlayer->CalcMoneyFromMortgaging());
+            budget = std::max(budget, raised);
+        }
+    }
+    m_AuctionTargetBid = std::min(m_AuctionTargetBid, budget);
+    RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
+    const s32 reactive =
+        nonCritical != nullptr ? nonCritical->NonCriticalRand(kReactiveTimeMin, kReactiveTimeMax) : 0;
+    m_ReactiveBidTime =
+        nonCritical != nullptr && reactive >= 0 ? static_cast<u32>(reactive) : kReactiveTimeFallback;
+    m_AuctionHandler.SetAuctionStartInfo(kNumSeats);
+    m_Timer.Stop();
+    return true;
+}
+
 s32 cTQCAIClient::DecideAuction()
 {
     const s32 me = PlayerId();
     if (m_pGameState == nullptr || me < 0 || me >= kNumSeats)
         return -1;
-    const sTQPersonalityData& p = *Personality();
     bool& initialRun = m_pGameState->m_AuctionClientInitialRun[me];
     if (initialRun)
     {
         initialRun = false;
-        if (m_AuctionStartedByMe)
-            m_AuctionStartedByMe = false;
-        else
-            UpdateMistakeFactor();
-        UpdateReserveLimits();
-        const cTQPropertyTile* property = PropertyOnSquare(GetRequestedSquare());
-        if (property == nullptr)
+        if (!BeginAuctionBidding())
             return kAuctionInputStop;
-        const f32 m = PropertyMultiple(property);
-        const f32 worth = m * static_cast<f32>(property->m_Value);
-        m_AuctionTargetBid = Trunc(worth);
-        const f32 r = FRand(RAND_CLIENT);
-        m_AuctionInitialBid = Trunc(worth * (1.0f + (2.0f * r - 1.0f) * p.m_AuctionInitialBluffSize));
-        s32 budget = MoneyAvailableForProfitMultiple(m, nullptr);
-        if (!m_AuctionCanUseMortgageMoney)
-            budget = std::min(budget, m_pPlayer->GetMoney());
-        s32 players = 0;
-        for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
-        {
-            const cTQPlayerState* seat = m_pGameState->GetPlayer(i);
-            if (seat != nullptr && seat->GetPlayerStatus() != ePS_Bankrupt &&
-                seat->GetPlayerStatus() != ePS_Inactive)
-                ++players;
-        }
-        const f32 ratio =
-            static_cast<f32>(players) / static_cast<f32>(std::max<u32>(1u, m_AuctionRemainingBatchSize));
-        if (static_cast<s32>(m_eDifficultyLevel) - 1 >= static_cast<s32>(p.m_PaceBatchAuctionDifficulty) &&
-            ratio < 1.0f)
-            budget = Trunc(static_cast<f32>(budget) * ratio + 0.5f);
-        const s32 mortgageValue = property->m_MortgageValue;
-        if (m_AuctionCanUseMortgageMoney && budget < mortgageValue)
-        {
-            if (m_pPlayer->GetMoney() >= mortgageValue)
-                budget = mortgageValue;
-            else
-            {
-                const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
-                const f32 rate = rules != nullptr ? static_cast<f32>(rules->mMortgageRate) : 0.0f;
-                const s32 raised = std::min(Trunc(static_cast<f32>(mortgageValue) / (1.0f + rate / 100.0f)),
-                                            m_pPlayer->CalcMoneyFromMortgaging());
-                budget = std::max(budget, raised);
-            }
-        }
-        m_AuctionTargetBid = std::min(m_AuctionTargetBid, budget);
-        RandomNumberManager* nonCritical = RandomNumberManager::GetSingleton();
-        const s32 reactive =
-            nonCritical != nullptr ? nonCritical->NonCriticalRand(kReactiveTimeMin, kReactiveTimeMax) : 0;
-        m_ReactiveBidTime =
-            nonCritical != nullptr && reactive >= 0 ? static_cast<u32>(reactive) : kReactiveTimeFallback;
-        m_AuctionHandler.SetAuctionStartInfo(kNumSeats);
-        m_Timer.Stop();
     }
 
     const u32 id = static_cast<u32>(me);
@@ -496,7 +491,7 @@ s32 cTQCAIClient::DecideAuction()
         [this, nowMs](u32 i) { return static_cast<s64>(m_AuctionHandler.LatestBidAt(i, nowMs)); });
     if (next == AuctionSupportClasses::JUMP_UP || next == AuctionSupportClasses::JUMP_DOWN)
     {
-        m_Timer.Start(p.m_AuctionBidJump10Delay);
+        m_Timer.Start(Personality()->m_AuctionBidJump10Delay);
         if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
             view->TriggerAudioEvent(me);
     }
@@ -514,6 +509,8 @@ AuctionSliderDirection cTQCAIClient::ChooseSlider(u32 id, s64 cur, AuctionSlider
     if (timeLeft <= m_ReactiveBidTime)
     {
         s64 best = 0;
+        // Unrolled, each seat's read finds its fields at fixed places.
+#pragma GCC unroll 4
         for (u32 i = 0; i < static_cast<u32>(kNumSeats); ++i)
         {
             if (i != id)
@@ -582,6 +579,11 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
     if (m_pGameState->m_AuctionClientInitialRun[me])
         return false;
     const u32 id = static_cast<u32>(me);
+    // The step is quiet only when it keeps the slider it holds and that slider
+    // is the input it last sent (after a jump it holds STOP, having sent the jump).
+    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
+    if (SliderInput(dir) != m_PrevAuctionInput[me])
+        return false;
     u32 own = 0;
     if (!m_AuctionHandler.BidAmountAt(id, nowMs, own))
         return false;
@@ -589,7 +591,6 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
     const bool pausing =
         m_Timer.IsRunning() && !(m_Timer.m_Time <= 0.001f * static_cast<f32>(nowMs - m_Timer.m_LastTickTime));
     bool known = true;
-    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
     const AuctionSliderDirection next =
         ChooseSlider(id, own, dir, pausing,
                      [&](u32 i)
@@ -598,7 +599,7 @@ bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
                          known = m_AuctionHandler.BidAmountAt(i, nowMs, amount) && known;
                          return static_cast<s64>(amount);
                      });
-    return known && next == dir && SliderInput(next) == m_PrevAuctionInput[me];
+    return known && next == dir;
 }
 
 s32 cTQCAIClient::DecideBusChoice()

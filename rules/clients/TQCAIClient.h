@@ -61,17 +61,21 @@ public:
     // 0 outside the board.
     [[nodiscard]] f32 GetProbabilityOfLandingOnTile(s32 square) const;
 
-    // What a walk adds to each square, in order; one per start square.
+    // What a walk adds to each square, in order; one per start square. The
+    // adds to square s are values[begin[s]] up to values[begin[s + 1]], and
+    // first[s] is their sum from zero in that order (an estimate's sum up to
+    // the end of its first start's adds).
     struct Landings
     {
-        std::vector<f32> adds[kNumSquares];
+        std::vector<f32> values;
+        u32 begin[kNumSquares + 1] = {};
+        f32 first[kNumSquares] = {};
     };
     // Everything on the board a walk reads, and the landings walked on it.
     struct Board;
 
 private:
     void CollectStarts(s32 playerId);
-    void Add(s32 square, f32 p);
     void SumCell(s32 square) const;
 
     cTQCGameState* m_pGameState = nullptr;
@@ -81,9 +85,8 @@ private:
     std::shared_ptr<Board> m_pKnownBoard;
     const cTQCGameState* m_pKnownState = nullptr;
     u64 m_KnownLayout = 0;
-    std::vector<s32> m_Starts;        // its start squares, in order
-    mutable u64 m_PendingCells = 0;   // squares not summed yet
-    Landings* m_pRecording = nullptr; // where a walk adds, while recording
+    std::vector<s32> m_Starts;      // its start squares, in order
+    mutable u64 m_PendingCells = 0; // squares not summed yet
 };
 
 class cTQCAIClient final : public cTQCClient
@@ -139,13 +142,22 @@ public:
         bool m_TradeValuesChecked = false;
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
-        // Per seat: the player whose trades were found keepable in this check.
+        // Per seat: the player whose trades were found keepable in this check,
+        // and the premiums a listed property adds to the kept valuations with
+        // that player (mine and theirs).
         const cTQPlayerState* m_KeptWith[kNumSeats] = {};
+        s64 m_MyPremium[kNumSeats] = {};
+        s64 m_OpponentPremium[kNumSeats] = {};
+        // Which properties can be traded, all read at the first ask.
+        bool m_TradableRead = false;
+        u32 m_TradableAll = 0;
     };
     sStandingWorth* m_pStandingWorth = nullptr;
     // Whether property (at index) can change hands: kept from check to check
     // with the kept trade values, else for the running check.
     [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
+    // Which properties can change hands (bit per index), read once a check.
+    [[nodiscard]] u32 TradableProperties();
     // Checks the kept trade values against the board, once a check.
     void RefreshTradeValues();
     // The parts of the trade valuation kept from one trade check or answer to
@@ -154,12 +166,13 @@ public:
     // opponent and one choice of the traded properties within the group: all
     // it depends on besides the group's owners, buildings and mortgages, which
     // are read from the squares as each check starts and compared on every
-    // use. And whole trades (their lists, opponent, cash and cards), kept
-    // while every property's owner, building level and mortgage stand as they
-    // were kept with. Both are dropped when the game, the board's layout, a
-    // seat's personality or difficulty, the rules the values read or the
-    // card's worth changes. Used only while a trade check or an answer to an
-    // offer runs; direct-mapped, a miss is worked out and takes the slot.
+    // use. And whole trades (their lists and opponent; cash and cards are
+    // added to their sums on use), kept while every property's owner,
+    // building level and mortgage stand as they were kept with. Both are
+    // dropped when the game, the board's layout, a seat's personality or
+    // difficulty, the rules the values read or the card's worth changes. Used
+    // only while a trade check or an answer to an offer runs; direct-mapped, a
+    // miss is worked out and takes the slot.
     struct sTradeValues
     {
         static constexpr u32 kNumSlots = 1024;
@@ -197,6 +210,9 @@ public:
         bool m_Mortgaged[kNumProperties] = {};
         u32 m_TradableKnown = 0;
         u32 m_Tradable = 0;
+        // Whether every property stands on the checked game's board, as the
+        // running check found them.
+        bool m_AllOnBoard = false;
         // Per group, at its lowest member: the members' owners (by seat) and
         // holdings as the running check found them.
         u32 m_GroupHoldings[kNumProperties] = {};
@@ -210,33 +226,69 @@ public:
         {
             return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
         }
-        // A whole trade's values: its lists, opponent, cash and cards.
+        // A whole trade's sums without its cash and cards (which only move
+        // value from one side to the other): by its lists and opponent.
         struct sTrade
         {
             u64 m_Stamp = 0;
             u32 m_Get = 0;
             u32 m_Give = 0;
             s32 m_Opponent = -1;
-            s32 m_Cash = 0;
-            s32 m_Cards = 0;
-            s32 m_NetValueForMe = 0;
-            s32 m_NetValueForOpponent = 0;
-            s32 m_TradeOverallSize = 0;
+            s64 m_ForMe = 0;
+            s64 m_ForOpponent = 0;
+            s64 m_Received = 0;
+            s64 m_Given = 0;
 
             [[nodiscard]] bool SameTrade(const sTrade& o) const
             {
                 return m_Stamp == o.m_Stamp && m_Get == o.m_Get && m_Give == o.m_Give &&
-                       m_Opponent == o.m_Opponent && m_Cash == o.m_Cash && m_Cards == o.m_Cards;
+                       m_Opponent == o.m_Opponent;
             }
         };
+        // The trade of one property alone from its owner (seat), by property:
+        // kept while the property's group holdings and both premiums stand.
+        struct sSingle
+        {
+            u64 m_Stamp = 0; // the group entries' stamp
+            u32 m_Holdings = 0;
+            s32 m_Opponent = -1;
+            s64 m_MyPremium = 0;
+            s64 m_OpponentPremium = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+        };
+        sSingle m_Single[kNumProperties] = {};
+        // The last check's trades of one property alone, best first (the most
+        // for me, then the lowest index), kept when every one was: they stand
+        // while the whole trades do, with every owner the bank, no one or a
+        // seat, and the seats, those still playing and the premiums as then.
+        struct sAloneStanding
+        {
+            const cTQPlayerState* m_pSeats[kNumSeats] = {};
+            u32 m_Playing = 0; // bit per seat
+            u32 m_OnGame = 0;  // bit per seat: the seat's player reads this game
+            s64 m_MyPremium = 0;
+            s64 m_Premium[kNumSeats] = {};
+            bool operator==(const sAloneStanding&) const = default;
+        };
+        struct sAlone
+        {
+            s32 m_Index = 0;
+            s32 m_NetValueForMe = 0;
+            s32 m_NetValueForOpponent = 0;
+            s32 m_TradeOverallSize = 0;
+        };
+        sAlone m_Alone[kNumProperties] = {};
+        s32 m_NumAlone = 0;
+        u64 m_AloneStamp = 0; // the whole trades' stamp they were found with (0: none)
+        sAloneStanding m_AloneStanding;
         static constexpr u32 kNumTradeSlots = 512;
         std::vector<sTrade> m_Trades;
         [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
         {
             const u64 h =
-                (u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56) ^
-                (u64(static_cast<u32>(key.m_Cash)) * 0xC2B2AE3D27D4EB4Full) ^
-                (u64(static_cast<u32>(key.m_Cards)) << 40);
+                u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56;
             return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
         }
     };
@@ -290,8 +342,15 @@ public:
     // The worth of a get-out-of-jail card in trades: half the bail.
     static s32 smGOOJValue;
 
-    // A trade's values before they are held to 32 bits: the parts a property
-    // added to one of its lists moves.
+    // A trade's values as a valuation gives them.
+    struct sNetValues
+    {
+        s32 m_NetValueForMe = 0;
+        s32 m_NetValueForOpponent = 0;
+        s32 m_TradeOverallSize = 0;
+    };
+    // A trade's values before they are held to 32 bits, without its cash and
+    // cards: the parts a property added to one of its lists moves.
     struct sTradeSums
     {
         s64 m_ForMe = 0;
@@ -309,6 +368,15 @@ public:
     // values as RecalculateValues gives them, into out.
     void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
                            cTradeFleshedOut& out);
+    // The values alone of that longer trade.
+    [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                                s32 index);
+    // The best trade of one property alone from a seat still playing that is
+    // no recent target or is worth the opportunity size; false when none is.
+    [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);
+    // Whether the trade of the property at index alone, from its owner, is
+    // valued from kept values in the running check; its values when so.
+    [[nodiscard]] bool KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values);
 
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.
@@ -347,10 +415,35 @@ public:
 
     // The personality of the seat's player; the blueprint's defaults when the
     // seat has no player or the player no personality.
-    [[nodiscard]] const sTQPersonalityData* Personality() const;
+    [[nodiscard]] const sTQPersonalityData* Personality() const
+    {
+        if (m_pPlayer == nullptr || m_pPlayer->m_pPersonalitySettings == nullptr)
+            return &s_DefaultPersonality;
+        return m_pPlayer->m_pPersonalitySettings;
+    }
+    // Used when a seat has no personality, so that no decision reads through a
+    // missing one.
+    static const sTQPersonalityData s_DefaultPersonality;
 
     void UpdateMistakeFactor();
     void UpdateReserveLimits();
+    // The rent each property asked at a roll of 12 when last worked out, and
+    // what it was worked out on: the game, the board's layout count and each
+    // property's owner, building level and hotel level. A rent is asked again
+    // once one of those moves for the property or its group (for a utility:
+    // for any utility).
+    struct sRentsSeen
+    {
+        const cTQCGameState* m_pGame = nullptr;
+        u64 m_Layout = 0;
+        const cTQPlayerState* m_Owner[kNumProperties] = {};
+        s32 m_Level[kNumProperties] = {};
+        s32 m_LockLevel[kNumProperties] = {};
+        s32 m_Rent[kNumProperties] = {};
+    };
+    sRentsSeen m_RentsSeen;
+    // The highest rent a roll of 12 costs on a property another holds.
+    [[nodiscard]] s32 HighestRentAgainstMe();
     [[nodiscard]] s32 ReservedCashAvailable(bool useReserve) const;
     [[nodiscard]] s32 ReservedMortgageAvailable(bool useReserve, const cTQC_PropertyList* excluded) const;
     [[nodiscard]] s32 ReservedSellHousesAvailable(bool useReserve) const;
@@ -385,6 +478,10 @@ public:
     [[nodiscard]] s32 DecideBuyProperty();
     [[nodiscard]] s32 DecidePayFine();
     [[nodiscard]] s32 DecideAuction();
+    // An auction's first call for this seat: the bids it aims at, its budget and
+    // its reaction time, its copy of the auction started; false without a
+    // property on the requested square. Kept out of the per-frame bidding step.
+    [[gnu::noinline]] bool BeginAuctionBidding();
     // The slider a bidding seat chooses with its own bid at cur and its slider
     // at dir; bidOf(i) reads seat i's bid.
     template <class BidOf>
@@ -397,7 +494,16 @@ public:
     [[nodiscard]] s32 DecideIncomeTax() const;
 
     // Truncation towards zero held inside the 32-bit range (not-a-number: 0).
-    [[nodiscard]] static s32 Truncate(f32 value);
+    [[nodiscard]] static s32 Truncate(f32 value)
+    {
+        if (value != value)
+            return 0;
+        if (value <= -2147483520.0f)
+            return -0x7fffffff;
+        if (value >= 2147483520.0f)
+            return 0x7fffffff;
+        return static_cast<s32>(value);
+    }
 
 private:
     // The per-seat decision state both Init forms start from.

@@ -22,15 +22,70 @@ constexpr s32 kRentDiceForLanding = 7;
 constexpr s32 kNumSiteGroups = 8;
 } // namespace
 
-void cTQCAIClient::UpdateReserveLimits()
+s32 cTQCAIClient::HighestRentAgainstMe()
 {
+    if (m_pGameState == nullptr)
+        return 0;
+    sRentsSeen& seen = m_RentsSeen;
+    const u64 layout = sBoardVersion::GetLayout();
+    const bool sameBoard = seen.m_pGame == m_pGameState && seen.m_Layout == layout;
+    seen.m_pGame = m_pGameState;
+    seen.m_Layout = layout;
+    // A site's or a station's rent reads its own level and its group's owners,
+    // a utility's the utilities its owner holds.
+    const cTQPropertyTile* properties[kNumProperties];
+    bool changed[kNumProperties];
+    const cTQTenura* changedGroups[kNumProperties];
+    s32 numChangedGroups = 0;
+    bool anyChanged = !sameBoard;
+    bool utilityChanged = false;
+    // While nothing has moved, the kept rents answer at once.
     s32 highest = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
-        const cTQPropertyTile* property = PropertyByIndex(i);
-        if (property != nullptr && property->GetOwner() != m_pPlayer)
-            highest = std::max(highest, property->GetRent(kRentDiceForReserve));
+        const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        properties[i] = property;
+        const cTQPlayerState* owner = property != nullptr ? property->GetOwner() : nullptr;
+        const s32 level = property != nullptr ? property->m_PropertyCondition : 0;
+        const s32 lock = property != nullptr ? property->m_LockLevel : 0;
+        changed[i] =
+            !sameBoard || seen.m_Owner[i] != owner || seen.m_Level[i] != level || seen.m_LockLevel[i] != lock;
+        if (!changed[i])
+        {
+            if (property != nullptr && owner != m_pPlayer)
+                highest = std::max(highest, seen.m_Rent[i]);
+            continue;
+        }
+        anyChanged = true;
+        seen.m_Owner[i] = owner;
+        seen.m_Level[i] = level;
+        seen.m_LockLevel[i] = lock;
+        if (property != nullptr && property->GetTenura() != nullptr)
+            changedGroups[numChangedGroups++] = property->GetTenura();
+        utilityChanged = utilityChanged || (property != nullptr && property->m_PropertyType == ePT_Utility);
     }
+    if (!anyChanged)
+        return highest;
+    highest = 0;
+    for (s32 i = 0; i < kNumProperties; ++i)
+    {
+        const cTQPropertyTile* property = properties[i];
+        if (property == nullptr)
+            continue;
+        bool ask = changed[i] || (utilityChanged && property->m_PropertyType == ePT_Utility);
+        for (s32 g = 0; g < numChangedGroups && !ask; ++g)
+            ask = changedGroups[g] == property->GetTenura();
+        if (ask)
+            seen.m_Rent[i] = property->GetRent(kRentDiceForReserve);
+        if (seen.m_Owner[i] != m_pPlayer)
+            highest = std::max(highest, seen.m_Rent[i]);
+    }
+    return highest;
+}
+
+void cTQCAIClient::UpdateReserveLimits()
+{
+    const s32 highest = HighestRentAgainstMe();
     for (ReserveStruct* r : {&m_Reserve.cash, &m_Reserve.mortgage, &m_Reserve.sellHouses})
         r->currentLimit = std::max(r->dollars, Truncate(static_cast<f32>(highest) * r->expensiveRatio));
 }
@@ -197,8 +252,9 @@ bool cTQCAIClient::CheckToBuildHouses()
     }
     m_pSingleColourTenuraFrenzy = p.m_SingleColorTenurist && fullyBuilt == 0 ? chosen : nullptr;
 
+    // The last member that can take a building (asking changes nothing).
     cTQPropertyTile* property = nullptr;
-    for (s32 i = 0; i < chosen->GetNumProperties(); ++i)
+    for (s32 i = chosen->GetNumProperties() - 1; i >= 0 && property == nullptr; --i)
     {
         cTQPropertyTile* member = chosen->GetProperty(i);
         if (member != nullptr && member->GetOwner() == m_pPlayer && member->CanBuild())
@@ -275,9 +331,167 @@ bool cTQCAIClient::CheckToUnmortgage()
 
 const s32 cTQCSquareEvaluator::ms_DieRollProbability[11] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
 
+namespace
+{
+// Where a card drawn on square sends the player, and whether a roll owed
+// after it stands (a card to jail ends the turn): false for a card that moves
+// nowhere (no card, another kind, no square of that kind on the board).
+bool CardDestination(cTQCGameState& state, s32 square, const cTQCard* card, s32& to, bool& keepsRoll)
+{
+    constexpr s32 kSquares = cTQCSquareEvaluator::kNumSquares;
+    to = -1;
+    keepsRoll = true;
+    if (card == nullptr)
+        return false;
+    switch (card->m_CardType)
+    {
+    case CardType::MOVE:
+        if (card->m_Value < 0)
+        {
+            to = state.GetJailSquare();
+            keepsRoll = false;
+        }
+        else
+            to = card->m_Value % kSquares;
+        break;
+    case CardType::MOVENEARESTRAIL:
+    case CardType::MOVENEARESTUTILITY:
+    {
+        const cTQPropertyTile* nearest = state.GetNearestPropertyOfType(
+            square, card->m_CardType == CardType::MOVENEARESTRAIL ? ePT_Station : ePT_Utility);
+        to = nearest != nullptr ? static_cast<s32>(nearest->GetTileID()) % kSquares : -1;
+        break;
+    }
+    case CardType::MOVEBACK:
+        to = ((square - card->m_Value) % kSquares + kSquares) % kSquares;
+        break;
+    default:
+        break;
+    }
+    return to >= 0 && to < kSquares;
+}
+
+bool IsCardSquare(eTileType type)
+{
+    return type == eTT_Skellan || type == eTT_TolvaneChest;
+}
+
+// The walk's view of one board: what each square does to a roll, and each
+// card square's deck as the moves it makes from there.
+struct WalkTable
+{
+    enum eKind : u8
+    {
+        kPlain,
+        kCards,
+        kGoTo,
+    };
+    struct Move
+    {
+        s32 to = 0;
+        bool keepsRoll = true;
+    };
+    struct Deck
+    {
+        s32 numCards = 0;
+        s32 others = 0;          // cards that move nowhere
+        std::vector<Move> moves; // the others left out, in deck order
+    };
+    eKind kind[cTQCSquareEvaluator::kNumSquares] = {};
+    Deck decks[cTQCSquareEvaluator::kNumSquares];
+
+    explicit WalkTable(cTQCGameState& state)
+    {
+        for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+        {
+            const cTQTile* tile = state.GetTile(square);
+            const eTileType type = tile != nullptr ? tile->GetType() : eTT_Free;
+            kind[square] = IsCardSquare(type) ? kCards : (type == eTT_GoTo ? kGoTo : kPlain);
+            if (kind[square] != kCards)
+                continue;
+            const cTQCCardDeck& deck =
+                type == eTT_Skellan ? state.GetSkellanCards() : state.GetTolvaneChestCards();
+            Deck& d = decks[square];
+            d.numCards = deck.GetNumCards();
+            for (s32 i = 0; i < d.numCards; ++i)
+            {
+                Move move;
+                if (CardDestination(state, square, deck.GetCard(i), move.to, move.keepsRoll))
+                    d.moves.push_back(move);
+                else
+                    ++d.others;
+            }
+        }
+    }
+};
+
+// The full walk on a table: the same additions in the same order as
+// EvaluateRoll and EvaluateCardMove make, each noted with its square.
+class WalkRecorder
+{
+public:
+    struct Add
+    {
+        s32 square;
+        f32 p;
+    };
+
+    WalkRecorder(const WalkTable& table, std::vector<Add>& out) : m_Table(table), m_Out(out) {}
+
+    void Roll(s32 square, s32 depth, f32 weight)
+    {
+        const s32 level = depth + 1;
+        if (level > cTQCSquareEvaluator::kMaxDepth)
+            return;
+        for (s32 total = 2; total <= 12; ++total)
+        {
+            const s32 to = (square + total) % cTQCSquareEvaluator::kNumSquares;
+            const s32 ways = cTQCSquareEvaluator::ms_DieRollProbability[total - 2];
+            const f32 p = weight * static_cast<f32>(ways) / 36.0f;
+            m_Out.push_back({to, p});
+            const f32 doubles = total % 2 == 0 ? 1.0f / static_cast<f32>(ways) : 0.0f;
+            const WalkTable::eKind kind = m_Table.kind[to];
+            if (kind == WalkTable::kCards)
+            {
+                if (doubles < 1.0f)
+                    Cards(to, level, p * (1.0f - doubles), false);
+                if (doubles > 0.0f)
+                    Cards(to, level, p * doubles, true);
+            }
+            else if (kind != WalkTable::kGoTo && doubles > 0.0f)
+            {
+                Roll(to, level, p * doubles);
+            }
+        }
+    }
+
+private:
+    void Cards(s32 square, s32 depth, f32 weight, bool rollAgain)
+    {
+        const WalkTable::Deck& deck = m_Table.decks[square];
+        const s32 n = deck.numCards;
+        if (n <= 0)
+            return;
+        const f32 share = weight / static_cast<f32>(n);
+        for (const WalkTable::Move& move : deck.moves)
+        {
+            m_Out.push_back({move.to, share});
+            if (rollAgain && move.keepsRoll)
+                Roll(move.to, depth, share);
+        }
+        if (rollAgain && deck.others > 0)
+            Roll(square, depth, static_cast<f32>(deck.others) * weight / static_cast<f32>(n));
+    }
+
+    const WalkTable& m_Table;
+    std::vector<Add>& m_Out;
+};
+} // namespace
+
 struct cTQCSquareEvaluator::Board
 {
     std::vector<s32> key;                         // every tile, card and target a walk reads
+    std::unique_ptr<WalkTable> table;             // made on the first walk
     std::unique_ptr<Landings> walks[kNumSquares]; // the walk from each start, once taken
 };
 
@@ -362,6 +576,32 @@ std::shared_ptr<cTQCSquareEvaluator::Board> FindBoard(const std::vector<s32>& ke
     t_Boards.push_back(board);
     return board;
 }
+
+// The walk from start on table, its additions grouped by square in order.
+std::unique_ptr<cTQCSquareEvaluator::Landings> RecordWalk(const WalkTable& table, s32 start)
+{
+    thread_local std::vector<WalkRecorder::Add> adds;
+    adds.clear();
+    WalkRecorder(table, adds).Roll(start, 0, 1.0f);
+    auto walk = std::make_unique<cTQCSquareEvaluator::Landings>();
+    for (const WalkRecorder::Add& add : adds)
+        ++walk->begin[add.square + 1];
+    for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+        walk->begin[square + 1] += walk->begin[square];
+    u32 next[cTQCSquareEvaluator::kNumSquares];
+    std::copy(walk->begin, walk->begin + cTQCSquareEvaluator::kNumSquares, next);
+    walk->values.resize(adds.size());
+    for (const WalkRecorder::Add& add : adds)
+        walk->values[next[add.square]++] = add.p;
+    for (s32 square = 0; square < cTQCSquareEvaluator::kNumSquares; ++square)
+    {
+        f32 sum = 0.0f;
+        for (u32 i = walk->begin[square]; i < walk->begin[square + 1]; ++i)
+            sum += walk->values[i];
+        walk->first[square] = sum;
+    }
+    return walk;
+}
 } // namespace
 
 void cTQCSquareEvaluator::ResetProbability()
@@ -420,30 +660,25 @@ void cTQCSquareEvaluator::EvaluateProbabilityOfLanding(s32 playerId)
     {
         if (board->walks[start] != nullptr)
             continue;
-        auto walk = std::make_unique<Landings>();
-        m_pRecording = walk.get();
-        EvaluateRoll(start, 0, 1.0f);
-        m_pRecording = nullptr;
-        board->walks[start] = std::move(walk);
+        if (board->table == nullptr)
+            board->table = std::make_unique<WalkTable>(*m_pGameState);
+        board->walks[start] = RecordWalk(*board->table, start);
     }
     m_pBoard = std::move(board);
     m_PendingCells = kAllCells;
 }
 
-void cTQCSquareEvaluator::Add(s32 square, f32 p)
-{
-    if (m_pRecording != nullptr)
-        m_pRecording->adds[square].push_back(p);
-    else
-        m_fSquareProbability[square] += p;
-}
-
 void cTQCSquareEvaluator::SumCell(s32 square) const
 {
-    f32 sum = 0.0f;
-    for (const s32 start : m_Starts)
-        for (const f32 p : m_pBoard->walks[start]->adds[square])
-            sum += p;
+    // The sum runs from zero through every start's adds in order: up to the end
+    // of the first start's it is that walk's own sum.
+    f32 sum = m_pBoard->walks[m_Starts[0]]->first[square];
+    for (size_t k = 1; k < m_Starts.size(); ++k)
+    {
+        const Landings& walk = *m_pBoard->walks[m_Starts[k]];
+        for (u32 i = walk.begin[square]; i < walk.begin[square + 1]; ++i)
+            sum += walk.values[i];
+    }
     m_fSquareProbability[square] = sum;
 }
 
@@ -457,11 +692,11 @@ void cTQCSquareEvaluator::EvaluateRoll(s32 square, s32 depth, f32 weight)
         const s32 to = (square + total) % kNumSquares;
         const s32 ways = ms_DieRollProbability[total - 2];
         const f32 p = weight * static_cast<f32>(ways) / 36.0f;
-        Add(to, p);
+        m_fSquareProbability[to] += p;
         const f32 doubles = total % 2 == 0 ? 1.0f / static_cast<f32>(ways) : 0.0f;
         const cTQTile* tile = m_pGameState->GetTile(to);
         const eTileType type = tile != nullptr ? tile->GetType() : eTT_Free;
-        if (type == eTT_Skellan || type == eTT_TolvaneChest)
+        if (IsCardSquare(type))
         {
             if (doubles < 1.0f)
                 EvaluateCardMove(to, level, p * (1.0f - doubles), false);
@@ -480,7 +715,7 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
     if (m_pGameState == nullptr || square < 0 || square >= kNumSquares)
         return;
     const cTQTile* tile = m_pGameState->GetTile(square);
-    if (tile == nullptr || (tile->GetType() != eTT_Skellan && tile->GetType() != eTT_TolvaneChest))
+    if (tile == nullptr || !IsCardSquare(tile->GetType()))
         return;
     const cTQCCardDeck& deck = tile->GetType() == eTT_Skellan ? m_pGameState->GetSkellanCards()
                                                               : m_pGameState->GetTolvaneChestCards();
@@ -491,46 +726,15 @@ void cTQCSquareEvaluator::EvaluateCardMove(s32 square, s32 depth, f32 weight, bo
     s32 others = 0;
     for (s32 i = 0; i < n; ++i)
     {
-        const cTQCard* card = deck.GetCard(i);
-        if (card == nullptr)
-        {
-            ++others;
-            continue;
-        }
         s32 to = -1;
-        bool again = rollAgain;
-        switch (card->m_CardType)
-        {
-        case CardType::MOVE:
-            if (card->m_Value < 0)
-            {
-                to = m_pGameState->GetJailSquare();
-                again = false;
-            }
-            else
-                to = card->m_Value % kNumSquares;
-            break;
-        case CardType::MOVENEARESTRAIL:
-        case CardType::MOVENEARESTUTILITY:
-        {
-            const cTQPropertyTile* nearest = m_pGameState->GetNearestPropertyOfType(
-                square, card->m_CardType == CardType::MOVENEARESTRAIL ? ePT_Station : ePT_Utility);
-            to = nearest != nullptr ? static_cast<s32>(nearest->GetTileID()) % kNumSquares : -1;
-            break;
-        }
-        case CardType::MOVEBACK:
-            to = ((square - card->m_Value) % kNumSquares + kNumSquares) % kNumSquares;
-            break;
-        default:
-            break;
-        }
-        if (to < 0)
+        bool keepsRoll = true;
+        if (!CardDestination(*m_pGameState, square, deck.GetCard(i), to, keepsRoll))
         {
             ++others;
             continue;
         }
-        Add(to, share);
-        if (again)
+        m_fSquareProbability[to] += share;
+        if (rollAgain && keepsRoll)
             EvaluateRoll(to, depth, share);
     }
     if (rollAgain && others > 0)

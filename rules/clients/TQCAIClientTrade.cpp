@@ -236,26 +236,67 @@ void AddPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s64& 
         forOpponent += -count * Premium(*other.m_pPersonalitySettings);
 }
 
-cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValues& kept,
-                                                 const cTQCAIClient::cTradeFleshedOut& trade)
+// The same for a kept valuation, from the premiums read once a check.
+void AddKeptPremiums(cTQCAIClient& me, const cTQPlayerState& other, s64 count, s64& forMe, s64& forOpponent)
 {
-    return cTQCAIClient::sTradeValues::sTrade{kept.m_TradeStamp,
-                                              trade.mGetPropertiesList.m_PropertyList,
-                                              trade.mGivePropertiesList.m_PropertyList,
-                                              trade.mpTradeWithPlayer->GetPlayerID(),
-                                              trade.mGiveCash,
-                                              trade.mGiveJailCards};
+    const cTQCAIClient::sStandingWorth* standing = me.m_pStandingWorth;
+    const s32 seat = other.GetPlayerID();
+    if (standing == nullptr || seat < 0 || seat >= cTQCAIClient::kNumSeats ||
+        standing->m_KeptWith[seat] != &other)
+    {
+        AddPremiums(me, other, count, forMe, forOpponent);
+        return;
+    }
+    forMe += count * standing->m_MyPremium[seat];
+    forOpponent += -count * standing->m_OpponentPremium[seat];
 }
 
-void Finish(const cTQCAIClient::sTradeSums& sums, cTQCAIClient::sTradeValues::sTrade& whole,
-            cTQCAIClient::cTradeFleshedOut& trade)
+cTQCAIClient::sTradeValues::sTrade WholeTradeKey(const cTQCAIClient::sTradeValues& kept,
+                                                 cTQC_PropertyList get, cTQC_PropertyList give,
+                                                 const cTQPlayerState& other)
 {
-    whole.m_NetValueForMe = SaturateS32(sums.m_ForMe);
-    whole.m_NetValueForOpponent = SaturateS32(sums.m_ForOpponent);
-    whole.m_TradeOverallSize = SaturateS32(std::max(sums.m_Received, sums.m_Given));
-    trade.mNetValueForMe = whole.m_NetValueForMe;
-    trade.mNetValueForOpponent = whole.m_NetValueForOpponent;
-    trade.mTradeOverallSize = whole.m_TradeOverallSize;
+    cTQCAIClient::sTradeValues::sTrade key;
+    key.m_Stamp = kept.m_TradeStamp;
+    key.m_Get = get.m_PropertyList;
+    key.m_Give = give.m_PropertyList;
+    key.m_Opponent = other.GetPlayerID();
+    return key;
+}
+
+cTQCAIClient::sTradeSums SumsOf(const cTQCAIClient::sTradeValues::sTrade& whole)
+{
+    return {whole.m_ForMe, whole.m_ForOpponent, whole.m_Received, whole.m_Given};
+}
+
+void Keep(cTQCAIClient::sTradeValues::sTrade& whole, const cTQCAIClient::sTradeValues::sTrade& key,
+          const cTQCAIClient::sTradeSums& sums)
+{
+    whole = key;
+    whole.m_ForMe = sums.m_ForMe;
+    whole.m_ForOpponent = sums.m_ForOpponent;
+    whole.m_Received = sums.m_Received;
+    whole.m_Given = sums.m_Given;
+}
+
+// What the trade's cash and cards move from me to the other.
+s64 Goods(const cTQCAIClient::cTradeFleshedOut& trade)
+{
+    return static_cast<s64>(trade.mGiveCash) +
+           static_cast<s64>(trade.mGiveJailCards) * cTQCAIClient::smGOOJValue;
+}
+
+void SetValues(cTQCAIClient::cTradeFleshedOut& trade, const cTQCAIClient::sNetValues& values)
+{
+    trade.mNetValueForMe = values.m_NetValueForMe;
+    trade.mNetValueForOpponent = values.m_NetValueForOpponent;
+    trade.mTradeOverallSize = values.m_TradeOverallSize;
+}
+
+// The values of a trade with these sums and goods.
+cTQCAIClient::sNetValues Finish(const cTQCAIClient::sTradeSums& sums, s64 goods)
+{
+    return {SaturateS32(sums.m_ForMe - goods), SaturateS32(sums.m_ForOpponent + goods),
+            SaturateS32(std::max(sums.m_Received, sums.m_Given))};
 }
 
 } // namespace
@@ -276,6 +317,9 @@ bool cTQCAIClient::KeepsTradeValues(const cTradeFleshedOut& trade)
         return false;
     RefreshTradeValues();
     m_pStandingWorth->m_KeptWith[seat] = other;
+    m_pStandingWorth->m_MyPremium[seat] = Premium(*Personality());
+    m_pStandingWorth->m_OpponentPremium[seat] =
+        other->m_pPersonalitySettings ? Premium(*other->m_pPersonalitySettings) : 0;
     return m_TradeValues.m_GroupsKept;
 }
 
@@ -289,6 +333,14 @@ void cTQCAIClient::RefreshTradeValues()
 
 void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums)
 {
+    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, trade.mGetPropertiesList,
+                                                   trade.mGivePropertiesList, *trade.mpTradeWithPlayer);
+    sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
+    if (whole.SameTrade(key))
+    {
+        sums = SumsOf(whole);
+        return;
+    }
     sValuation v(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList);
     const s32 rate = MortgageRate(m_pGameState);
     u32 groups = 0;
@@ -302,39 +354,42 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
         (gets ? sums.m_Received : sums.m_Given) += TradeValue(*m_pGameState->GetProperty(i), rate);
         groups |= m_TradeValues.m_GroupMask[i];
     }
-    const s64 goods =
-        static_cast<s64>(trade.mGiveCash) + static_cast<s64>(trade.mGiveJailCards) * smGOOJValue;
-    sums.m_ForOpponent = goods;
-    sums.m_ForMe = -goods;
-    AddPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
+    AddKeptPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
     while (groups != 0)
     {
         const s32 first = std::countr_zero(groups);
         groups &= ~m_TradeValues.m_GroupMask[first];
         v.AddGroup(m_TradeValues, first, sums.m_ForMe, sums.m_ForOpponent);
     }
+    Keep(whole, key, sums);
 }
 
 void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
                                      cTradeFleshedOut& out)
 {
+    const sNetValues values = ValuesWithProperty(trade, sums, index);
     out = trade;
+    (m_pGameState->GetProperty(index)->GetOwner() == m_pPlayer ? out.mGivePropertiesList
+                                                               : out.mGetPropertiesList)
+        .Add(index);
+    SetValues(out, values);
+}
+
+cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut& trade,
+                                                          const sTradeSums& sums, s32 index)
+{
     const cTQPropertyTile& property = *m_pGameState->GetProperty(index);
     const bool gives = property.GetOwner() == m_pPlayer;
-    (gives ? out.mGivePropertiesList : out.mGetPropertiesList).Add(index);
-    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, out);
+    cTQC_PropertyList get = trade.mGetPropertiesList;
+    cTQC_PropertyList give = trade.mGivePropertiesList;
+    (gives ? give : get).Add(index);
+    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, get, give, *trade.mpTradeWithPlayer);
     sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
     if (whole.SameTrade(key))
-    {
-        out.mNetValueForMe = whole.m_NetValueForMe;
-        out.mNetValueForOpponent = whole.m_NetValueForOpponent;
-        out.mTradeOverallSize = whole.m_TradeOverallSize;
-        return;
-    }
-    whole = key;
+        return Finish(SumsOf(whole), Goods(trade));
     sTradeSums with = sums;
     (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
-    AddPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
+    AddKeptPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
     // The property's group is valued again with the new lists.
     const u32 members = m_TradeValues.m_GroupMask[index];
     const s32 first = std::countr_zero(members);
@@ -347,9 +402,10 @@ void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTrade
         with.m_ForMe -= toMe;
         with.m_ForOpponent -= toOpponent;
     }
-    sValuation(*this, trade.mpTradeWithPlayer, out.mGetPropertiesList, out.mGivePropertiesList)
+    sValuation(*this, trade.mpTradeWithPlayer, get, give)
         .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
-    Finish(with, whole, out);
+    Keep(whole, key, with);
+    return Finish(with, Goods(trade));
 }
 
 void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
@@ -372,24 +428,14 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
     mGivePropertiesList.m_PropertyList &= kPropertyMask;
 
     // Kept while a trade check or an offer's answer runs, and from one to the
-    // next: whole trades while the board's holdings stand, and what each group
-    // of properties adds to one while its own holdings stand.
+    // next: whole trades (without cash and cards) while the board's holdings
+    // stand, and what each group of properties adds to one while its own
+    // holdings stand.
     if (me->KeepsTradeValues(*this))
     {
-        sTradeValues& kept = me->m_TradeValues;
-        const sTradeValues::sTrade key = WholeTradeKey(kept, *this);
-        sTradeValues::sTrade& whole = kept.TradeSlot(key);
-        if (whole.SameTrade(key))
-        {
-            mNetValueForMe = whole.m_NetValueForMe;
-            mNetValueForOpponent = whole.m_NetValueForOpponent;
-            mTradeOverallSize = whole.m_TradeOverallSize;
-            return;
-        }
-        whole = key;
         sTradeSums sums;
         me->KeptTradeSums(*this, sums);
-        Finish(sums, whole, *this);
+        SetValues(*this, Finish(sums, Goods(*this)));
         return;
     }
 
@@ -456,22 +502,39 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         m_Difficulty[seat] = difficulty;
     }
     bool held = same;
+    bool onBoard = true;
+    u32 relevelled = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
+        onBoard = onBoard & (property && property->m_pGameState == &game);
         const cTQPlayerState* owner = property ? property->GetOwner() : nullptr;
         const s32 level = property ? property->GetLevel() : 0;
         const bool mortgaged = property && property->IsMortgaged();
-        held = held && owner == m_Owner[i] && level == m_Level[i] && mortgaged == m_Mortgaged[i];
-        m_Owner[i] = owner;
-        m_Level[i] = level;
-        m_Mortgaged[i] = mortgaged;
+        if ((owner != m_Owner[i]) | (level != m_Level[i]) | (mortgaged != m_Mortgaged[i]))
+        {
+            held = false;
+            relevelled |= level != m_Level[i] ? 1u << i : 0u;
+            m_Owner[i] = owner;
+            m_Level[i] = level;
+            m_Mortgaged[i] = mortgaged;
+        }
     }
+    m_AllOnBoard = onBoard;
     if (!held)
     {
         ++m_TradeStamp;
-        m_TradableKnown = 0;
-        m_Tradable = 0;
+        // Whether a property can be traded reads the building levels of its
+        // group only (with the layout and the rules as they were).
+        u32 stale = kPropertyMask;
+        if (same && m_GroupsKept)
+        {
+            stale = 0;
+            for (u32 r = relevelled; r != 0; r &= r - 1)
+                stale |= m_GroupMask[std::countr_zero(r)];
+        }
+        m_TradableKnown &= ~stale;
+        m_Tradable &= ~stale;
     }
     if (!same)
         Relayout(game, mine);
@@ -553,11 +616,13 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     const s32 e = Premium(*Personality()) == 0 ? 1 : 3;
     const auto met = [&]
     { return trade.mNetValueForMe >= needMe && trade.mNetValueForOpponent >= needOpponent; };
-    const auto shortfall = [&](const cTradeFleshedOut& t)
+    const auto short_of = [&](s32 forMe, s32 forOpponent)
     {
-        return std::max<s64>(0, static_cast<s64>(needMe) - t.mNetValueForMe) +
-               std::max<s64>(0, static_cast<s64>(needOpponent) - t.mNetValueForOpponent);
+        return std::max<s64>(0, static_cast<s64>(needMe) - forMe) +
+               std::max<s64>(0, static_cast<s64>(needOpponent) - forOpponent);
     };
+    const auto shortfall = [&](const cTradeFleshedOut& t)
+    { return short_of(t.mNetValueForMe, t.mNetValueForOpponent); };
     // My cards to the other while I hold more than I give; answers what is left of f.
     const auto giveCards = [&](s64 f)
     {
@@ -619,48 +684,63 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         if (padded && shortfall(trade) < before)
             continue;
 
-        // The one property, mine or theirs, that most reduces the shortfall.
-        // With the values kept, a trial values the trade again only in the
-        // added property's group.
+        // The one property, mine or theirs, that most reduces the shortfall
+        // (the first of equals). With the values kept, a trial values the trade
+        // again only in the added property's group, and only the chosen one is
+        // added to the trade.
         const s64 current = shortfall(trade);
         s64 best = current;
         cTradeFleshedOut bestTrade;
-        bool found = false;
+        s32 bestIndex = -1;
+        sNetValues bestValues;
         const bool kept = KeepsTradeValues(trade);
         sTradeSums sums;
         if (kept)
             KeptTradeSums(trade, sums);
         cTradeFleshedOut trial;
-        for (s32 i = 0; i < kNumProperties; ++i)
+        const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+        for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
         {
-            cTQPropertyTile* property = m_pGameState->GetProperty(i);
-            if (!property || !CanTrade(*property, i) || trade.mGetPropertiesList.Contains(i) ||
-                trade.mGivePropertiesList.Contains(i))
-                continue;
-            const cTQPlayerState* owner = property->GetOwner();
+            const s32 i = std::countr_zero(open);
+            const cTQPlayerState* owner = m_pGameState->GetProperty(i)->GetOwner();
             if (owner != m_pPlayer && owner != other)
                 continue;
             if (kept)
             {
-                ValueWithProperty(trade, sums, i, trial);
+                const sNetValues values = ValuesWithProperty(trade, sums, i);
+                const s64 s = short_of(values.m_NetValueForMe, values.m_NetValueForOpponent);
+                if (s < best)
+                {
+                    best = s;
+                    bestIndex = i;
+                    bestValues = values;
+                }
+                continue;
             }
-            else
-            {
-                trial = trade;
-                (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
-                trial.RecalculateValues(this, false);
-            }
+            trial = trade;
+            (owner == m_pPlayer ? trial.mGivePropertiesList : trial.mGetPropertiesList).Add(i);
+            trial.RecalculateValues(this, false);
             const s64 s = shortfall(trial);
             if (s < best)
             {
                 best = s;
                 bestTrade = trial;
-                found = true;
+                bestIndex = i;
             }
         }
-        if (!found)
+        if (bestIndex < 0)
             break;
-        trade = bestTrade;
+        if (kept)
+        {
+            (m_pGameState->GetProperty(bestIndex)->GetOwner() == m_pPlayer ? trade.mGivePropertiesList
+                                                                           : trade.mGetPropertiesList)
+                .Add(bestIndex);
+            SetValues(trade, bestValues);
+        }
+        else
+        {
+            trade = bestTrade;
+        }
     }
 
     // What is still short is made up with cards and cash, without a cap here.
@@ -696,6 +776,36 @@ f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& prop
     return value;
 }
 
+u32 cTQCAIClient::TradableProperties()
+{
+    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradableRead)
+        return m_pStandingWorth->m_TradableAll;
+    // With every property on this board each answer is kept from check to
+    // check (as CanTrade keeps it); those not kept yet are read.
+    RefreshTradeValues();
+    if (m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && m_TradeValues.m_AllOnBoard)
+    {
+        for (u32 unread = kPropertyMask & ~m_TradeValues.m_TradableKnown; unread != 0; unread &= unread - 1)
+            if (m_pGameState->GetProperty(std::countr_zero(unread))->CanTrade())
+                m_TradeValues.m_Tradable |= unread & (0u - unread);
+        m_TradeValues.m_TradableKnown = kPropertyMask;
+        m_pStandingWorth->m_TradableRead = true;
+        m_pStandingWorth->m_TradableAll = m_TradeValues.m_Tradable;
+        return m_TradeValues.m_Tradable;
+    }
+    u32 tradable = 0;
+    for (s32 i = 0; i < kNumProperties; ++i)
+        if (const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+            property && CanTrade(*property, i))
+            tradable |= 1u << i;
+    if (m_pStandingWorth != nullptr)
+    {
+        m_pStandingWorth->m_TradableRead = true;
+        m_pStandingWorth->m_TradableAll = tradable;
+    }
+    return tradable;
+}
+
 bool cTQCAIClient::CanTrade(const cTQPropertyTile& property, s32 index)
 {
     if (m_pStandingWorth == nullptr || index < 0 || index >= kNumProperties)
@@ -728,46 +838,147 @@ bool cTQCAIClient::CheckToTrade()
     return sent;
 }
 
+bool cTQCAIClient::KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values)
+{
+    const s32 seat = owner.GetPlayerID();
+    if (m_pStandingWorth == nullptr || seat < 0 || seat >= kNumSeats || index < 0 || index >= kNumProperties)
+        return false;
+    cTradeFleshedOut wanted;
+    wanted.mpTradeWithPlayer = &owner;
+    if (m_pStandingWorth->m_KeptWith[seat] == &owner ? !m_TradeValues.m_GroupsKept
+                                                     : !KeepsTradeValues(wanted))
+        return false;
+    sTradeValues::sSingle& single = m_TradeValues.m_Single[index];
+    const u32 holdings = m_TradeValues.m_GroupHoldings[std::countr_zero(m_TradeValues.m_GroupMask[index])];
+    const s64 myPremium = m_pStandingWorth->m_MyPremium[seat];
+    const s64 theirPremium = m_pStandingWorth->m_OpponentPremium[seat];
+    if (single.m_Stamp != m_TradeValues.m_Stamp || single.m_Holdings != holdings ||
+        single.m_Opponent != seat || single.m_MyPremium != myPremium ||
+        single.m_OpponentPremium != theirPremium)
+    {
+        values = ValuesWithProperty(wanted, sTradeSums{}, index);
+        single = {m_TradeValues.m_Stamp,
+                  holdings,
+                  seat,
+                  myPremium,
+                  theirPremium,
+                  values.m_NetValueForMe,
+                  values.m_NetValueForOpponent,
+                  values.m_TradeOverallSize};
+        return true;
+    }
+    values = {single.m_NetValueForMe, single.m_NetValueForOpponent, single.m_TradeOverallSize};
+    return true;
+}
+
+bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
+{
+    const u32 tradable = TradableProperties();
+    sTradeValues& keptValues = m_TradeValues;
+    sTradeValues::sAloneStanding seats;
+    seats.m_MyPremium = Premium(*Personality());
+    for (s32 seat = 0; seat < kNumSeats; ++seat)
+    {
+        const cTQPlayerState* p = m_pGameState->GetPlayer(seat);
+        seats.m_pSeats[seat] = p;
+        seats.m_Playing |= InGame(p) ? 1u << seat : 0u;
+        seats.m_OnGame |= p && p->m_pGameState == m_pGameState ? 1u << seat : 0u;
+        seats.m_Premium[seat] = p && p->m_pPersonalitySettings ? Premium(*p->m_pPersonalitySettings) : 0;
+    }
+    const auto take = [&](s32 index, const sNetValues& values)
+    {
+        cTQPropertyTile* property = m_pGameState->GetProperty(index);
+        best = cTradeFleshedOut{};
+        best.mpTradeWithPlayer = property->GetOwner();
+        best.mGetPropertiesList.Add(index);
+        SetValues(best, values);
+        best.mpTradeGetProperty = property;
+    };
+    const auto eligible = [this](s32 index, s32 forMe)
+    {
+        cTradeOffer offer;
+        offer.mpTradeGetProperty = m_pGameState->GetProperty(index);
+        return IsAcceptableTradeOffer(offer) || forMe >= m_OpportunityTradeSize;
+    };
+    const bool lasting =
+        m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && keptValues.m_AllOnBoard;
+    if (lasting && keptValues.m_AloneStamp == keptValues.m_TradeStamp && keptValues.m_AloneStanding == seats)
+    {
+        for (s32 k = 0; k < keptValues.m_NumAlone; ++k)
+        {
+            const sTradeValues::sAlone& alone = keptValues.m_Alone[k];
+            if (eligible(alone.m_Index, alone.m_NetValueForMe))
+            {
+                take(alone.m_Index,
+                     {alone.m_NetValueForMe, alone.m_NetValueForOpponent, alone.m_TradeOverallSize});
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Each property of a seat still playing, wanted alone; with the values
+    // kept, its value is kept while its group's holdings stand. Only a trade
+    // that would be the best so far is checked against the recent targets.
+    bool found = false;
+    bool ranked = lasting;
+    s32 count = 0;
+    cTradeFleshedOut trade;
+    for (u32 open = tradable; open != 0; open &= open - 1)
+    {
+        const s32 i = std::countr_zero(open);
+        cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        cTQPlayerState* owner = property->GetOwner();
+        const s32 seat = owner ? owner->GetPlayerID() : -1;
+        ranked = ranked && (owner == nullptr || owner->IsBanker() ||
+                            (seat >= 0 && seat < kNumSeats && seats.m_pSeats[seat] == owner));
+        if (!InGame(owner) || owner == m_pPlayer)
+            continue;
+        sNetValues values;
+        const bool kept = property->GetPropertyIndex() == i && KeptValuesAlone(*owner, i, values);
+        if (kept)
+        {
+            keptValues.m_Alone[count++] = {i, values.m_NetValueForMe, values.m_NetValueForOpponent,
+                                           values.m_TradeOverallSize};
+        }
+        else
+        {
+            ranked = false;
+            trade = cTradeFleshedOut{};
+            trade.mpTradeWithPlayer = owner;
+            trade.mpTradeGetProperty = property;
+            trade.RecalculateValues(this, false);
+            values = {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
+        }
+        if ((found && values.m_NetValueForMe <= best.mNetValueForMe) || !eligible(i, values.m_NetValueForMe))
+            continue;
+        if (kept)
+            take(i, values);
+        else
+            best = trade;
+        found = true;
+    }
+    keptValues.m_AloneStamp = 0;
+    if (ranked)
+    {
+        // Found in the order of the indices: equals stay in it.
+        std::stable_sort(keptValues.m_Alone, keptValues.m_Alone + count,
+                         [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
+                         { return a.m_NetValueForMe > b.m_NetValueForMe; });
+        keptValues.m_NumAlone = count;
+        keptValues.m_AloneStamp = keptValues.m_TradeStamp;
+        keptValues.m_AloneStanding = seats;
+    }
+    return found;
+}
+
 bool cTQCAIClient::CheckToTradeOnBoard()
 {
     ++m_TradesDoneThisTurn;
     m_OpportunityTradeSize -= m_OpportunityTradeSize / 16;
 
-    // Each property of a seat still playing, wanted alone; with the values
-    // kept, valued from its group's kept part.
     cTradeFleshedOut best;
-    bool found = false;
-    const sTradeSums none;
-    cTradeFleshedOut trade;
-    for (s32 i = 0; i < kNumProperties; ++i)
-    {
-        cTQPropertyTile* property = m_pGameState->GetProperty(i);
-        if (!property || !CanTrade(*property, i))
-            continue;
-        cTQPlayerState* owner = property->GetOwner();
-        if (!InGame(owner) || owner == m_pPlayer)
-            continue;
-        cTradeFleshedOut wanted;
-        wanted.mpTradeWithPlayer = owner;
-        if (property->GetPropertyIndex() == i && KeepsTradeValues(wanted))
-        {
-            ValueWithProperty(wanted, none, i, trade);
-            trade.mpTradeGetProperty = property;
-        }
-        else
-        {
-            trade = wanted;
-            trade.mpTradeGetProperty = property;
-            trade.RecalculateValues(this, false);
-        }
-        if (!IsAcceptableTradeOffer(trade) && trade.mNetValueForMe < m_OpportunityTradeSize)
-            continue;
-        if (!found || trade.mNetValueForMe > best.mNetValueForMe)
-        {
-            best = trade;
-            found = true;
-        }
-    }
+    const bool found = BestTradeAlone(best);
     if (!found)
     {
         AddToTradeOfferHistory(cTradeOffer{});

@@ -14,6 +14,11 @@ namespace TT = TenuraTransactionType;
 
 const s32 cTQCClient::smTenuraOrder[kNumGroupsSearched] = {3, 4, 5, 2, 8, 7, 1, 6, 0, 9};
 cTenuraProfile::LoadData* cTQCClient::s_pLoadData = nullptr;
+namespace
+{
+u8 s_NoQueueMark = 0;
+} // namespace
+u8* const cTQCClient::s_pNoQueueHead = &s_NoQueueMark;
 bool cTQCClient::s_bContinuingSavedGame = false;
 
 namespace
@@ -65,6 +70,7 @@ bool cTQCClient::Init()
     m_pGameState = nullptr;
     m_ClientID = static_cast<s32>(cPacketHandler::AllocClientUID());
     const bool handler = m_PacketHandler.Init(false, static_cast<u32>(m_ClientID));
+    FindQueueHead();
     const bool buffers = m_MessageBuffer.Init(kBufferSize) && m_PlayerRequestBuffer.Init(kBufferSize) &&
                          m_AuctionStartFlagBuffer.Init(kBufferSize);
     m_pMultiTransactionStartBuffer = nullptr;
@@ -90,6 +96,7 @@ bool cTQCClient::Init(cTQCClient* other)
     m_pGameState = other->m_pGameState;
     m_ClientID = other->m_ClientID;
     m_PacketHandler = other->m_PacketHandler;
+    FindQueueHead();
     m_AmountOwed = other->m_AmountOwed;
     m_PlayerOwedID = other->m_PlayerOwedID;
     m_CurrentPacket = other->m_CurrentPacket;
@@ -119,6 +126,14 @@ bool cTQCClient::Init(cTQCClient* other)
     m_fTimeInState = 0.0f;
     m_SkipUpdate = false;
     return buffers;
+}
+
+void cTQCClient::FindQueueHead()
+{
+    const u32 queue = m_PacketHandler.m_uiBufferIndex;
+    m_pQueueHead = queue < cSharedMemoryPacketHandler::kNumMessageBuffers
+                       ? &cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead
+                       : &s_pNoQueueHead;
 }
 
 void cTQCClient::Deinit()
@@ -521,7 +536,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
 void cTQCClient::Update()
 {
     u32 sender = 0;
-    while (m_PacketHandler.ReceiveMsg(sender, m_CurrentPacket))
+    while (HasRecordWaiting() && m_PacketHandler.ReceiveMsg(sender, m_CurrentPacket))
         static_cast<void>(ProcessTransaction(sender, m_CurrentPacket));
 
     const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();

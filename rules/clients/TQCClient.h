@@ -86,6 +86,7 @@ public:
     s32 m_ClientID = 0;
     u8* m_pMultiTransactionStartBuffer = nullptr;
     u8* m_pMultiTransactionEndBuffer = nullptr;
+    // Changed only by Init, which also points m_pQueueHead at its queue.
     cSharedMemoryPacketHandler m_PacketHandler;
     // The packet a send builds, kept from one to the next so that its payload
     // storage is reused, not allocated per packet.
@@ -133,9 +134,7 @@ public:
     // counts as having one: its step is never passed over).
     [[nodiscard]] bool HasRecordWaiting() const
     {
-        const u32 queue = m_PacketHandler.m_uiBufferIndex;
-        return queue >= cSharedMemoryPacketHandler::kNumMessageBuffers ||
-               cSharedMemoryPacketHandler::m_MessageBuffers[queue].m_pReadHead != nullptr;
+        return *m_pQueueHead != nullptr;
     }
     // A computer's request that, once asked, only waits for the answer's
     // record: the checks after an action (a trade offer, a building or an
@@ -234,6 +233,13 @@ protected:
     void StoreRequestWord(s32 word);
 
 private:
+    // Points m_pQueueHead at the read head of the handler's queue.
+    void FindQueueHead();
+
+    // The read head of the client's queue; without a queue, a head that never
+    // empties.
+    u8* const* m_pQueueHead = &s_pNoQueueHead;
+    static u8* const s_pNoQueueHead;
     static cTenuraProfile::LoadData* s_pLoadData;
     static bool s_bContinuingSavedGame;
 };

@@ -340,17 +340,22 @@ void cTQCPlayerClient::ShowPrompt()
     iTQPresenterClients* view = Presenter();
     if (m_pPlayer == nullptr || view == nullptr)
         return;
-    const cTenuraProfile::ClassicRuleSet* rules =
-        m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr;
-    const s32 bail = rules != nullptr ? rules->mBailAmount : 0;
-    const char16_t* name = m_pPlayer->GetName();
-    const s32 id = m_pPlayer->m_PlayerID;
+    // Read by the prompts that show them only: most steps of a request without
+    // a prompt (an auction's) come here.
+    const auto rules = [this] { return m_pGameState != nullptr ? m_pGameState->GetRuleSet() : nullptr; };
+    const auto bail = [&rules]
+    {
+        const cTenuraProfile::ClassicRuleSet* set = rules();
+        return set != nullptr ? set->mBailAmount : 0;
+    };
+    const cTQPlayerState& player = *m_pPlayer;
     switch (m_CurrentTransaction)
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:
     case TT::ROLL_DICE_FOR_FINE_PROMPT:
-        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 1, {Locale::StringParam(name)});
-        view->EnableDiceShaking(id);
+        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, player.m_PlayerID, 1,
+                                 {Locale::StringParam(player.GetName())});
+        view->EnableDiceShaking(player.m_PlayerID);
         break;
     case TT::C_BEGIN_ROUND:
     {
@@ -361,11 +366,11 @@ void cTQCPlayerClient::ShowPrompt()
         view->RegisterPlayerClient(this);
         // The heads-up display's awaiting-roll mark and call-outs come with the
         // game UI.
-        view->EnableDiceShaking(id);
+        view->EnableDiceShaking(player.m_PlayerID);
         break;
     }
     case TT::CHECK_JAIL_OPTIONS:
-        view->DisplayChoicePopup(20, {"Yes", "No"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(20, {"Yes", "No"}, {Locale::IntParam(bail())});
         break;
     case TT::BUY_PROPERTY:
     {
@@ -382,20 +387,20 @@ void cTQCPlayerClient::ShowPrompt()
     }
     case TT::USE_GET_OUT_OF_JAIL_FREE:
         view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice", "CLA_Use_Card"},
-                                 {Locale::IntParam(bail)});
+                                 {Locale::IntParam(bail())});
         break;
     case TT::PAY_FINE:
-        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(22, {"CLA_Pay_Bail", "CLA_Roll_Dice"}, {Locale::IntParam(bail())});
         break;
     case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
-        view->DisplayChoicePopup(40, {"CLA_Use_Card", "CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(40, {"CLA_Use_Card", "CLA_Pay_Bail"}, {Locale::IntParam(bail())});
         break;
     case TT::PAY_FINE_TIME_UP:
-        view->DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail)});
+        view->DisplayChoicePopup(41, {"CLA_Pay_Bail"}, {Locale::IntParam(bail())});
         break;
     case TT::BANKRUPTCY_DANGER:
         view->DisplayChoicePopup(45, {"T_ManualCashGenerate", "T_AutoCashGenerate"},
-                                 {Locale::StringParam(name)});
+                                 {Locale::StringParam(player.GetName())});
         Broadcast(kMessageDecisionTimerShow, TT::BANKRUPTCY_DANGER);
         break;
     case TT::DEMO_MODE_CHOOSEENDGAME:
@@ -417,8 +422,9 @@ void cTQCPlayerClient::ShowPrompt()
     }
     case TT::PAY_INCOMETAX:
     {
-        const s32 fixed = rules != nullptr ? rules->mIncomeTaxAmount : 0;
-        const s32 percent = rules != nullptr ? rules->mIncomeTaxPercent : 0;
+        const cTenuraProfile::ClassicRuleSet* set = rules();
+        const s32 fixed = set != nullptr ? set->mIncomeTaxAmount : 0;
+        const s32 percent = set != nullptr ? set->mIncomeTaxPercent : 0;
         const s64 share = static_cast<s64>(percent) * m_pPlayer->GetTotalWorth();
         const s32 byWorth = static_cast<s32>((share + (share >= 0 ? 50 : -50)) / 100);
         view->DisplayChoicePopup(49, {"T_IncomeTaxDefaultValue", "T_IncomeTaxPlayerWorth"},
@@ -426,7 +432,8 @@ void cTQCPlayerClient::ShowPrompt()
         break;
     }
     case TT::CONTINUE:
-        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, id, 25, {Locale::StringParam(name)});
+        view->DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, player.m_PlayerID, 25,
+                                 {Locale::StringParam(player.GetName())});
         break;
     default:
         return;

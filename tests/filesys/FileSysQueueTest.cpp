@@ -9,6 +9,7 @@
 #include "filesys/VrelSystem.h"
 #include "filesys/VrelThread.h"
 #include "tests/filesys/FileSysTestSupport.h"
+#include "tests/platform/os/SteppedClock.h"
 
 namespace
 {
@@ -182,11 +183,7 @@ std::atomic<int> g_TaskRuns{0};
 TEST_F(FileSysQueueTest, TheInitialThreadsWaitRunsTheSystemTasksAndEndsOnCompletion)
 {
     // The clock stands still: only the read's completion can end the wait.
-    struct SteppedClock
-    {
-        SteppedClock() { OSUseSteppedClock(true); }
-        ~SteppedClock() { OSUseSteppedClock(false); }
-    } stepped;
+    SteppedClock stepped;
     THREAD_init();
     g_TaskRuns = 0;
     const int task = SYNCTASK_add([](void*, int) { ++g_TaskRuns; }, nullptr, 0);

@@ -112,6 +112,36 @@ TEST_F(HeadlessScene, TheStartRollIsNotReportedDuringItsPrompt)
     EXPECT_EQ(rules.rolls[0].player, 3);
 }
 
+// Between the dice's due times a frame only notes the game time; a stop or an
+// event raised meanwhile is seen by the very next frame.
+TEST_F(HeadlessScene, TheStopOrAnEventBetweenDueTimesIsSeenByTheNextFrame)
+{
+    game.Player(1).SetPlayerType(ePT_AI);
+    rules.activePlayer = 1;
+    scene.StartDiceRoll(1, 0, 2);
+    RunTo(1000);
+    EXPECT_EQ(scene.GetGameTicks(), cTime::MsToTicks(1000));
+    scene.TriggerEvent(eSE_BeginTileProcessing, 1, 5, false);
+    RunTo(1040);
+    EXPECT_FALSE(scene.IsPausedForEvent());
+    // The computer's dice tumble from 3320 until 3820 unless stopped.
+    RunTo(3360);
+    ASSERT_EQ(scene.GetDieState(0), DIESTATE_ROLLING);
+    scene.SetDiceStopped(true);
+    RunTo(3400); // frozen here, at rest 240 ms on
+    EXPECT_TRUE(rules.rolls.empty());
+    RunTo(3640);
+    EXPECT_EQ(rules.rolls.size(), 1u);
+    EXPECT_EQ(scene.GetDieState(1), DIESTATE_WORLD);
+    // A zoom asked in a quiet stretch starts from that frame's time.
+    RunTo(5000);
+    scene.ZoomDiceToCentre(1, 0, 2);
+    RunTo(5240);
+    EXPECT_EQ(scene.GetDieState(0), DIESTATE_ZOOMING);
+    RunTo(5280);
+    EXPECT_EQ(scene.GetDieState(0), DIESTATE_SELECTION);
+}
+
 TEST_F(HeadlessScene, ZoomsAndFliesEndAQuarterSecondOnAndAHiddenDieStaysHidden)
 {
     ComputerRoll(3, 3);

@@ -395,6 +395,25 @@ TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_EQ(game.m_StorageActivations, before + 3);
 }
 
+// The game's step drains the router's queue whenever a packet waits in it;
+// here one addressed to another console's simulator, which is dropped.
+TEST_F(RunningGame, TheGamesStepForwardsWhatWaitsForTheRouter)
+{
+    Start(4);
+    const sPacketBuffer& routerQueue = cSharedMemoryPacketHandler::m_MessageBuffers[kRouterUID];
+    const sPacketBuffer& simulatorQueue = cSharedMemoryPacketHandler::m_MessageBuffers[kSimulatorBufferUID];
+    ASSERT_EQ(routerQueue.m_pReadHead, nullptr);
+    cPacketHandler::sPacket packet;
+    packet.uiMessageID = TenuraTransactionType::ACCOUNTS;
+    packet.uiDestinationID = Tenura::kSimID + 1;
+    ASSERT_TRUE(game.GetEngineSimulator()->m_PacketHandler.SendMsg(kRouterUID, packet, kNoUID));
+    ASSERT_NE(routerQueue.m_pReadHead, nullptr);
+    const u32 waiting = simulatorQueue.m_uiNumMessagesWaiting;
+    static_cast<void>(game.SimUpdate(cTime(now)));
+    EXPECT_EQ(routerQueue.m_pReadHead, nullptr);
+    EXPECT_EQ(simulatorQueue.m_uiNumMessagesWaiting, waiting);
+}
+
 // The clients' module steps a seat with work: a record to read, an update
 // owed, a person's timer running; a seat without any is passed over. Either
 // way the seat's time in state counts the step (a record read restarts it).

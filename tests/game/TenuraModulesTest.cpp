@@ -73,8 +73,14 @@ TEST(TenuraModules, WithoutAGameOrDeactivatedTheEngineModulesTickNothingAndRunAg
         for (ModuleBase* module : std::initializer_list<ModuleBase*>{&dealer, &simulator, &client})
         {
             module->m_Activated = active;
+            // An owed add-to-world hook runs in the module's next step.
+            module->m_bNeedToAddToWorld = true;
             EXPECT_EQ(module->Update(cTime()), 0);
+            EXPECT_FALSE(module->m_bNeedToAddToWorld);
         }
+        client.m_bNeedToAddToWorld = true;
+        client.UpdateQuietAuction(cTime());
+        EXPECT_FALSE(client.m_bNeedToAddToWorld);
     }
 }
 

@@ -306,6 +306,92 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
     }
 }
 
+// The auction clock advances as its own update does in every state it can be
+// in, and the seconds read ahead are those the read then answers; fewer than
+// one whole second left ends the auction.
+TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
+{
+    struct Case
+    {
+        const char* name;
+        u32 elapseMs;
+        void (*set)(GameTimer&);
+        bool ends;
+    };
+    const Case cases[] = {
+        {"counting down", 1500, [](GameTimer& t) { t.CountDownMs(5000); }, false},
+        {"a whole second left", 1000, [](GameTimer& t) { t.CountDownMs(2000); }, false},
+        {"just under a second left", 1001, [](GameTimer& t) { t.CountDownMs(2000); }, true},
+        {"run out", 3000, [](GameTimer& t) { t.CountDownMs(2000); }, true},
+        {"paused", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.m_bPaused = 1; }, false},
+        {"reset deferred", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.m_bDeferredReset = 1; }, true},
+        {"counting up", 1500, [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_Time = 4000; }, false},
+        {"stopped", 1500, [](GameTimer& t) { t.CountDownMs(5000), t.Stop(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        handler.SetAuctionStartInfo(4);
+        GameTimer& clock = handler.m_TimerSinceAuctionStarted;
+        c.set(clock);
+        GameTimer expected = clock;
+        AdvanceClockMs(c.elapseMs);
+        u32 ahead = 0;
+        const bool known = handler.SecondsLeftAt(KESTRA::Clocks::GetActiveGameClockMs(), ahead);
+        const bool stopped = expected.m_State == GameTimer::STATE_STOPPED;
+        if (!stopped)
+            expected.Update();
+        const f32 left = handler.AuctionTimeLeft();
+        EXPECT_EQ(handler.m_EndState, c.ends) << c.name;
+        if (c.ends || stopped)
+        {
+            EXPECT_EQ(left, 0.0f) << c.name;
+            EXPECT_FALSE(known) << c.name;
+            continue;
+        }
+        EXPECT_EQ(left, static_cast<f32>(expected.m_Time) / 1000.0f) << c.name;
+        EXPECT_EQ(clock.m_Time, expected.m_Time) << c.name;
+        EXPECT_EQ(clock.m_LastTickTime, expected.m_LastTickTime) << c.name;
+        EXPECT_EQ(clock.m_State, expected.m_State) << c.name;
+        if (known)
+        {
+            EXPECT_EQ(ahead, static_cast<u32>(left)) << c.name;
+        }
+    }
+}
+
+// A slide is the whole part of 20 a second over the seat timer's whole
+// milliseconds, up to the longest time the timer holds, and a bid slid down
+// stops at 0.
+TEST_F(AuctionHandlerTest, SlidesOverAnyTimeTheTimerHolds)
+{
+    struct Case
+    {
+        u32 ms;
+        u32 slide;
+    };
+    const Case cases[] = {{0, 0}, {49, 0}, {50, 1}, {999, 19}, {2500, 50}, {0xffffffffu, 85899352}};
+    for (const Case& c : cases)
+    {
+        for (const Slider::AuctionSliderDirection d : {Slider::UP, Slider::DOWN})
+        {
+            handler.m_CeilingBidAmount[0] = 0xffffffffu;
+            handler.OverWriteBidAmount(0, d == Slider::UP ? 7 : 0xffffffffu);
+            handler.UpdateBidDirection(0, d);
+            GameTimer& timer = handler.m_TimerSinceLastBidPlayer[0];
+            timer.m_Time = c.ms; // counting up, the clock standing
+            const u32 expected = d == Slider::UP ? 7 + c.slide : 0xffffffffu - c.slide;
+            EXPECT_EQ(handler.CalculateLatestBidAmount(0), expected) << c.ms;
+            EXPECT_EQ(handler.LatestBidAt(0, KESTRA::Clocks::GetActiveGameClockMs()), expected) << c.ms;
+            // A slider change folds the same slide in.
+            handler.UpdateBidDirection(0, Slider::STOP);
+            EXPECT_EQ(handler.m_LastKnownBidAmount[0], expected) << c.ms;
+        }
+    }
+    handler.OverWriteBidAmount(1, 30);
+    Hold(1, Slider::DOWN, 1600);
+    EXPECT_EQ(handler.CalculateLatestBidAmount(1), 0u);
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);

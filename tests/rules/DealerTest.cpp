@@ -82,6 +82,40 @@ TEST_F(DealerTable, NoStepIsSentUntilEveryConnectedSimulatorReported)
     EXPECT_FALSE(dealer.m_bSimulatorsReadyState[0][eTQCState::CHECK_JAIL_OPTIONS]); // flags cleared
 }
 
+// A barrier step with no record ends at once until the last report is in;
+// a report, or a pending state change whose reports are in, makes it run.
+TEST_F(DealerTable, AWaitingStepDoesNothingUntilAReportOrAStateChangeArrives)
+{
+    for (const auto state : {eTQCState::INTRO_START, eTQCState::BEGIN_ROUND, eTQCState::CHECK_JAIL_OPTIONS,
+                             eTQCState::END_ROUND})
+    {
+        Enter(state);
+        dealer.SetAllSimulatorsReady(false);
+        EXPECT_TRUE(dealer.HasNothingToDo()) << state;
+        (void)dealer.Update();
+        EXPECT_TRUE(Drain(Tenz::kFirstSimulatorID).empty()) << state;
+        ToDealer(Tenz::kFirstSimulatorID, Packet(T::SIM_READY, {0, static_cast<u32>(state)}));
+        EXPECT_FALSE(dealer.HasNothingToDo()) << state;
+        (void)dealer.Update();
+        EXPECT_FALSE(Drain(Tenz::kFirstSimulatorID).empty()) << state;
+    }
+
+    (void)game.state.SetState(eTQCState::CHECK_JAIL_OPTIONS);
+    dealer.m_bSimulatorsReadyState[0][eTQCState::CHECK_JAIL_OPTIONS] = true;
+    EXPECT_FALSE(dealer.HasNothingToDo());
+    (void)dealer.Update();
+    EXPECT_EQ(Types(Drain(Tenz::kFirstSimulatorID)), std::vector<u32>{T::ROLL_DICE});
+
+    // The dice state's first step arms the barrier; an auction always steps.
+    Enter(eTQCState::ROLL_DICE);
+    dealer.m_eState = Tenz::cTQCDealer::eGSSS_Ready;
+    EXPECT_FALSE(dealer.HasNothingToDo());
+    (void)dealer.Update();
+    EXPECT_TRUE(dealer.HasNothingToDo());
+    Enter(eTQCState::AUCTION);
+    EXPECT_FALSE(dealer.HasNothingToDo());
+}
+
 TEST_F(DealerTable, FourComputerSeatsFinishTheGameRightAfterTheStartRoll)
 {
     for (s32 i = 0; i < 4; ++i)

@@ -515,6 +515,39 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
     EXPECT_TRUE(sim.IsUpdatePaused());
 }
 
+// The closed auction screen holds a local player's game, also right when the
+// step is about to complete the change into the auction; a remote one's never.
+TEST_F(FlowTable, TheClosedAuctionScreenHoldsOnlyALocalPlayersGame)
+{
+    struct ClosedScreen final : Tenz::iTQPresenterAuctionScreen
+    {
+        void SetGameState(Tenz::cTQGameState*) override {}
+        void StartAuction(u32, u32, u32, bool) override {}
+        void NewBid(u32, u32, u32) override {}
+        void UpdateTimer(u32) override {}
+        void StartTimer() override {}
+        void WinningBid(u32, u32) override {}
+        bool IsActive() const override { return false; }
+        bool IsAuctionEnd() const override { return false; }
+    } screen;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pAuctionScreen = &screen;
+    sim.SetPresenter(presenter);
+    sim.m_IsAuctionScreenTriggered = true;
+
+    (void)game.state.SetState(eTQCState::AUCTION);
+    EXPECT_FALSE(sim.IsUpdatePaused()); // seat 0 is remote: the change stays pending
+    EXPECT_EQ(game.state.m_State, eTQCState::TRANSITIONING_TO_NEXT_STATE);
+    MakeLocal(0);
+    EXPECT_TRUE(sim.IsUpdatePaused());
+    EXPECT_EQ(game.state.m_State, eTQCState::AUCTION);
+    sim.m_IsAuctionScreenTriggered = false;
+    EXPECT_FALSE(sim.IsUpdatePaused());
+    Enter(eTQCState::PROCESS_BOARD);
+    sim.m_IsAuctionScreenTriggered = true;
+    EXPECT_FALSE(sim.IsUpdatePaused());
+}
+
 TEST_F(FlowTable, FinishingTheGameClosesTheHudAndSilencesTheBoardOnce)
 {
     sim.ProcessFinishGame();
@@ -682,6 +715,47 @@ TEST_F(FlowTable, TheZoomedDiceStayAtTheCentreForTheStallBeforeTheMove)
     EXPECT_EQ(P(0).m_ePlayerState, S::WAIT_TO_MOVE);
     EXPECT_EQ(P(0).m_iDieValue, 5);
     EXPECT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_None);
+}
+
+// A step that only waits ends at once; a record, a pending state change or a
+// state whose step acts makes it run.
+TEST_F(FlowTable, AWaitingStepDoesNothingUntilARecordOrAStateChangeArrives)
+{
+    Tenz::cSharedMemoryPacketHandler writer;
+    (void)writer.Init(true, Tenz::kDealerUID);
+    const auto readySent = []
+    {
+        for (const auto& packet : Drain(Tenz::kDealerUID))
+            if (packet.uiMessageID == T::SIM_READY)
+                return true;
+        return false;
+    };
+
+    Enter(eTQCState::CHECK_JAIL_OPTIONS);
+    EXPECT_TRUE(sim.HasNothingToDo()); // seat 0 has not answered
+    (void)sim.Update();
+    EXPECT_FALSE(readySent());
+    (void)writer.SendMsg(Tenz::kFirstSimulatorID, Packet(T::READY, {0}), Tenz::kDealerUID);
+    EXPECT_FALSE(sim.HasNothingToDo());
+    (void)sim.Update();
+    EXPECT_TRUE(readySent());
+
+    // The answer is in before the state change completes: the step that
+    // completes it acts at once.
+    (void)game.state.SetState(eTQCState::BEGIN_ROUND);
+    sim.SetPlayerReady(0, true);
+    EXPECT_FALSE(sim.HasNothingToDo());
+    (void)sim.Update();
+    EXPECT_EQ(game.state.m_State, eTQCState::BEGIN_ROUND);
+    EXPECT_TRUE(readySent());
+
+    Enter(eTQCState::ROLL_DICE);
+    sim.m_eDiceState = Tenz::cTQCSimulator::eDiceState_Rolling;
+    EXPECT_TRUE(sim.HasNothingToDo());
+    sim.m_eDiceState = Tenz::cTQCSimulator::eDiceState_StallCentreScreen; // its clock is read
+    EXPECT_FALSE(sim.HasNothingToDo());
+    Enter(eTQCState::PROCESS_BOARD);
+    EXPECT_FALSE(sim.HasNothingToDo());
 }
 
 TEST_F(FlowTable, BonusDieDestinations)

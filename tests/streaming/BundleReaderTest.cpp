@@ -10,6 +10,7 @@
 #include "platform/os/OSTime.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskStreamReader.h"
+#include "tests/platform/os/SteppedClock.h"
 #include "tests/streaming/BundleWriter.h"
 
 namespace
@@ -65,6 +66,7 @@ std::vector<std::string> Files(const std::vector<Seen>& seen)
 
 TEST(BundleReader, LoadingFixesTheHeadersUpAndListsEveryAssetInPlace)
 {
+    SteppedClock stepped; // the hand-over budget below is never reached
     BundleWrite::ConsoleBytes bundle(BundleWrite::Write(TwoGroups()));
     auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
     ASSERT_TRUE(reader->ParseData(bundle.data(), int(bundle.size()), true));
@@ -110,7 +112,7 @@ TEST(BundleReader, LoadingFixesTheHeadersUpAndListsEveryAssetInPlace)
 
 TEST(BundleReader, HandOverIsBoundedByTheMillisecondBudgetButAlwaysMovesOn)
 {
-    OSUseSteppedClock(true);
+    auto stepped = std::make_unique<SteppedClock>();
     BundleWrite::ConsoleBytes bundle(BundleWrite::Write(TwoGroups()));
     auto reader = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
     reader->mAdvanceMs = 1;
@@ -125,7 +127,7 @@ TEST(BundleReader, HandOverIsBoundedByTheMillisecondBudgetButAlwaysMovesOn)
     EXPECT_EQ(Files(reader->mSeen).front(), "Fire.LEF") << "backwards from the end of the list";
     EXPECT_TRUE(reader->ProcessAssets(5, true, &processed)) << "idle: nothing to do";
     EXPECT_EQ(processed, 0u);
-    OSUseSteppedClock(false);
+    stepped.reset();
 
     // Without a list the assets are handed over during the walk.
     BundleWrite::ConsoleBytes again(BundleWrite::Write(TwoGroups()));
@@ -264,6 +266,7 @@ private:
 
 TEST(BundleReader, BundlesLoadIntoTheAssetManagerAndUnloadInTwoPhases)
 {
+    SteppedClock stepped; // the hand-over budget below is never reached
     gPloskAssetManager.Init(nullptr);
     gPloskAssetList.Init();
     std::vector<std::string> log;

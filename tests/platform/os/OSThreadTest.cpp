@@ -7,16 +7,10 @@
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "tests/platform/os/SteppedClock.h"
 
 namespace
 {
-// Every test here that steps the clock switches back to the real one.
-struct SteppedClock
-{
-    SteppedClock() { OSUseSteppedClock(true); }
-    ~SteppedClock() { OSUseSteppedClock(false); }
-};
-
 void* Double(void* arg)
 {
     *static_cast<int*>(arg) *= 2;

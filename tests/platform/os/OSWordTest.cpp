@@ -5,15 +5,10 @@
 #include <thread>
 
 #include "platform/os/OSTime.h"
+#include "tests/platform/os/SteppedClock.h"
 
 namespace
 {
-
-struct SteppedClock
-{
-    SteppedClock() { OSUseSteppedClock(true); }
-    ~SteppedClock() { OSUseSteppedClock(false); }
-};
 
 TEST(OSWord, AWaitEndsOnAStoreFromAnotherThreadAndSeesWhatCameBefore)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/loop/Clocks.h"
@@ -195,6 +196,54 @@ TEST_F(AIClient, ReservesAtGameStartAndTheJailCardValue)
     Me().SetMoney(60);
     EXPECT_EQ(client.ReservedCashAvailable(true), 0);
     EXPECT_EQ(client.ReservedCashAvailable(false), 60);
+}
+
+// The rents the reserves are held against are kept from one look to the next:
+// each look answers what asking every property would, whatever moved in
+// between (a group completed around an unchanged square, the second utility,
+// a level or a hotel level written straight onto a square).
+TEST_F(AIClient, TheHighestRentFollowsEveryOwnerAndLevelThatMoves)
+{
+    Seat(3);
+    const auto asked = [&]
+    {
+        s32 highest = 0;
+        for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
+        {
+            const cTQPropertyTile* property = game.state.GetProperty(i);
+            if (property->GetOwner() != &Me())
+                highest = std::max(highest, property->GetRent(12));
+        }
+        return highest;
+    };
+    // The stations and utilities are mine, so the sites' rents lead.
+    for (const s32 square : {5, 15, 25, 35, 12, 28})
+        game.Give(kSeat, square);
+    struct Change
+    {
+        const char* what;
+        void (*apply)(StateTest::Game&);
+    };
+    const Change changes[] = {
+        {"a site bought", [](StateTest::Game& g) { g.Give(2, 39); }},
+        {"its group completed", [](StateTest::Game& g) { g.Give(2, 37); }},
+        {"one utility handed over", [](StateTest::Game& g) { g.Give(2, 12); }},
+        {"the second utility handed over", [](StateTest::Game& g) { g.Give(2, 28); }},
+        {"a level written on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 3; }},
+        {"a hotel level written on the square", [](StateTest::Game& g) { g.OnSquare(39).m_LockLevel = 2; }},
+        {"the square bought by me", [](StateTest::Game& g) { g.Give(kSeat, 39); }},
+    };
+    std::vector<s32> seen = {client.HighestRentAgainstMe()};
+    EXPECT_EQ(seen.back(), asked()) << "at the start";
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        seen.push_back(client.HighestRentAgainstMe());
+        EXPECT_EQ(seen.back(), asked()) << c.what;
+        EXPECT_EQ(client.HighestRentAgainstMe(), seen.back()) << c.what << ", asked twice";
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 5) << "the changes move the highest rent";
 }
 
 TEST_F(AIClient, ImitatingSeatTakesItsDifficultyFromItsStanding)

@@ -5,6 +5,7 @@
 // keep it from pestering.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ TransactionHelper::sCTradeOffer Record(const Reply& reply)
     EXPECT_EQ(TransactionHelper::GetCTradeOfferMessage(reply.data, offer), ePayloadResult::Ok);
     return offer;
 }
+
+// A change made on the board, named.
+struct Change
+{
+    const char* what;
+    void (*apply)(StateTest::Game&);
+};
 
 class AITrade : public TransportTest
 {
@@ -279,11 +287,6 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
         }
         return out;
     };
-    struct Change
-    {
-        const char* what;
-        void (*apply)(StateTest::Game&);
-    };
     const Change changes[] = {
         {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
         {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
@@ -300,6 +303,141 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
         EXPECT_EQ(kept, values(true)) << c.what;
         before = kept;
     }
+}
+
+// One property's trade alone and which properties can change hands are kept
+// from check to check; a mortgage or a level set straight on a square, a
+// purchase in another group and a third seat buying into a group each leave
+// them equal to a full reading, and each changes what some trade is worth.
+TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckToCheck)
+{
+    persona.m_TradePropertyMagnatePremium = 30.0f;
+    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    for (const s32 square : {1, 3, 39, 12})
+        game.Give(kOther, square);
+    game.Give(kMe, 6);
+    game.Give(2, 37);
+    const auto read = [this]
+    {
+        std::vector<s32> kept;
+        std::vector<s32> full;
+        cTQCAIClient::sStandingWorth standing; // one check
+        u32 tradable = 0;
+        for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
+        {
+            cTQPropertyTile& property = *game.state.GetProperty(i);
+            tradable |= property.CanTrade() ? 1u << i : 0u;
+            cTQPlayerState* owner = property.GetOwner();
+            if (owner == nullptr || owner == &Me() || owner->IsBanker())
+                continue;
+            cTQCAIClient::sNetValues values;
+            client.m_pStandingWorth = &standing;
+            EXPECT_TRUE(client.KeptValuesAlone(*owner, i, values)) << i;
+            client.m_pStandingWorth = nullptr;
+            kept.insert(kept.end(),
+                        {i, values.m_NetValueForMe, values.m_NetValueForOpponent, values.m_TradeOverallSize});
+            cTQCAIClient::cTradeFleshedOut alone;
+            alone.mpTradeWithPlayer = owner;
+            alone.mGetPropertiesList.Add(i);
+            alone.RecalculateValues(&client, false); // valued in full
+            full.insert(full.end(),
+                        {i, alone.mNetValueForMe, alone.mNetValueForOpponent, alone.mTradeOverallSize});
+        }
+        client.m_pStandingWorth = &standing;
+        EXPECT_EQ(client.TradableProperties(), tradable);
+        client.m_pStandingWorth = nullptr;
+        EXPECT_EQ(kept, full);
+        return kept;
+    };
+    const Change changes[] = {
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a purchase in another group", [](StateTest::Game& g) { g.Give(kOther, 15); }},
+        {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 11); }},
+        {"the level taken off the square",
+         [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
+    };
+    std::vector<s32> before = read();
+    EXPECT_EQ(read(), before); // kept, unchanged
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        const std::vector<s32> now = read();
+        EXPECT_NE(now, before) << c.what;
+        before = now;
+    }
+}
+
+// The best trade of one property alone is kept from check to check: after a
+// change on the board, a seat leaving the game, a recent target and a new
+// opportunity size it is the one a check without kept values finds.
+TEST_F(AITrade, TheBestTradeAloneKeptFromCheckToCheckFollowsTheBoardTheSeatsAndTheHistory)
+{
+    for (const s32 square : {1, 3, 39, 12})
+        game.Give(kOther, square);
+    game.Give(kMe, 6);
+    game.Give(2, 37);
+    game.Give(2, 8);
+    client.m_OpportunityTradeSize = 100000; // only trades that are no recent target
+    const auto best = [this](bool fresh)
+    {
+        if (fresh)
+            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+        cTQCAIClient::sStandingWorth standing; // one check
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut trade;
+        const bool found = client.BestTradeAlone(trade);
+        client.m_pStandingWorth = nullptr;
+        return std::vector<s64>{found,
+                                trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1,
+                                trade.mGetPropertiesList.m_PropertyList,
+                                trade.mGivePropertiesList.m_PropertyList,
+                                trade.mNetValueForMe,
+                                trade.mNetValueForOpponent,
+                                trade.mTradeOverallSize};
+    };
+    const auto target = [this](s32 square)
+    {
+        cTQCAIClient::cTradeOffer offer;
+        offer.mpTradeGetProperty = &game.OnSquare(square);
+        client.AddToTradeOfferHistory(offer);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}},
+        {"the best property a recent target", [&] { target(39); }},
+        {"a mortgage set on the square", [this] { game.OnSquare(37).m_Mortgaged = true; }},
+        {"a seat leaves the game", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_Bankrupt; }},
+        {"its properties in play again", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_OnBoard; }},
+        {"the opportunity size under every value", [this] { client.m_OpportunityTradeSize = 0; }},
+        {"every target recent and the size back",
+         [&]
+         {
+             client.m_OpportunityTradeSize = 100000;
+             for (const s32 square : {1, 3, 12, 37, 8})
+                 target(square);
+         }},
+    };
+    std::vector<std::vector<s64>> found;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        const std::vector<s64> kept = best(false);
+        EXPECT_EQ(kept, best(false)) << step.what;
+        EXPECT_EQ(kept, best(true)) << step.what;
+        found.push_back(kept);
+    }
+    // Each step changes what is found, or shows that it stands.
+    EXPECT_NE(found[1], found[0]); // a recent target is passed over
+    EXPECT_NE(found[2], found[1]); // the mortgaged best is worth less
+    EXPECT_NE(found[3], found[2]); // no trade with a seat out of the game
+    EXPECT_EQ(found[4], found[2]);
+    EXPECT_EQ(found[5], found[0]); // worth the size, recent or not
+    EXPECT_EQ(found[6][0], 0);     // every property a recent target
 }
 
 // A property added to a kept trade is valued from the trade's sums as a full

@@ -259,6 +259,35 @@ TEST_F(ClientBase, TakingOverASeatKeepsTheAddressAndThePendingRequest)
     other.Deinit();
 }
 
+// A waiting record is seen in the client's own queue only, also by the client
+// that takes the seat over; a client never set up counts as having one.
+TEST_F(ClientBase, ARecordWaitsInTheClientsOwnQueueAcrossAHandOver)
+{
+    ScriptedClient unset;
+    EXPECT_TRUE(unset.HasRecordWaiting()) << "no queue: never passed over";
+    EXPECT_FALSE(client.HasRecordWaiting());
+    ScriptedClient neighbour;
+    ASSERT_TRUE(neighbour.Init());
+    ASSERT_NE(neighbour.GetClientID(), client.GetClientID());
+    ASSERT_TRUE(sim.Send(static_cast<u32>(neighbour.GetClientID()), TT::CONTINUE, {}));
+    EXPECT_FALSE(client.HasRecordWaiting()) << "another client's record";
+    EXPECT_TRUE(neighbour.HasRecordWaiting());
+
+    ASSERT_TRUE(sim.Send(static_cast<u32>(client.GetClientID()), TT::CONTINUE, {}));
+    ScriptedClient other;
+    ASSERT_TRUE(other.Init(&client));
+    EXPECT_TRUE(client.HasRecordWaiting());
+    EXPECT_TRUE(other.HasRecordWaiting()) << "the seat's queue comes with it";
+    other.Update();
+    EXPECT_FALSE(other.HasRecordWaiting());
+    EXPECT_FALSE(client.HasRecordWaiting());
+    EXPECT_EQ(other.m_CurrentTransaction, TT::CONTINUE);
+    neighbour.Update();
+    EXPECT_FALSE(neighbour.HasRecordWaiting());
+    other.Deinit();
+    neighbour.Deinit();
+}
+
 TEST_F(ClientBase, SetupClosesEmptySeatsFromTheGameSetup)
 {
     struct Case
