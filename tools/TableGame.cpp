@@ -1934,8 +1934,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const bool boardSame = sBoardVersion::Get() == snapshotVersion;
         bool anyMoved = false;
         // On an unchanged board only the seats whose square, status or jail
-        // flag moved are read again.
-        const u32 seatsToRead = boardSame ? places.Moved(tileAt, before, jailFlagAt) : ~0u;
+        // flag moved are read again; those move only in a frame that sends a
+        // packet or writes a scene line (stepping every frame checks that).
+        const bool sentSomething = tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart;
+        u32 seatsToRead = ~0u;
+        if (boardSame)
+            seatsToRead = sentSomething || checkSent ? places.Moved(tileAt, before, jailFlagAt) : 0u;
+        if (checkSent && !sentSomething && boardSame && seatsToRead != 0)
+            std::fprintf(
+                stderr,
+                "tenura-sim: game %d: frame %u moved a seat's square, status or jail flag without a packet "
+                "or a scene line\n",
+                static_cast<int>(gameIndex), static_cast<unsigned>(frame));
         for (s32 i = 0; i < numSeats && seatsToRead != 0; ++i)
         {
             if ((seatsToRead >> i & 1u) == 0)
@@ -1982,10 +1992,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             news.tradeTo = tap.GetAnswerTo();
             news.cardShown = cardScreen.m_IsActive && !lastCardShown;
             story.Frame(gs, was, before, news);
+            lastCardShown = cardScreen.m_IsActive;
+            lastAccepted = sim.m_NumTradesAccepted;
+            lastRefused = sim.m_NumTradesRefused;
         }
-        lastCardShown = cardScreen.m_IsActive;
-        lastAccepted = sim.m_NumTradesAccepted;
-        lastRefused = sim.m_NumTradesRefused;
         snapshotVersion = sBoardVersion::Get();
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
