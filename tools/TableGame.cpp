@@ -688,42 +688,57 @@ private:
 
 // What the participants show of their state between steps; a frame that leaves
 // it, the packets and the call log unchanged did nothing. Laid out without
-// padding, so two are compared byte for byte.
+// padding, so two are compared byte for byte. The fields that move only in a
+// frame that sends a packet or writes a scene line (SentFields) are left out:
+// such a frame did something whatever the print says. The ones here move in
+// frames that send nothing (the dice's clock and state, the seats' turns, the
+// money owed) or are what the idle-frame planner reads.
 struct Fingerprint
 {
     s64 diceTime = 0;
     s64 cardStart = 0;
     s32 state = 0;
-    s32 lastState = 0;
-    s32 currentPlayer = 0;
-    s32 turnIndex = 0;
     s32 turnState[kNumSeats] = {};
-    u32 transaction[kNumSeats] = {};
     s32 diceState = 0;
-    s32 endGame = 0;
     s32 money = 0;
-    s32 dealerState = 0;
-    u32 dealerActive = 0;
-    u32 auctionSeconds = 0;
     s32 choicePopup = -1;
     eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
     // The flags are kept a word each: a print is written field by field into
     // its place, and a byte's store could be taken for a change to the
     // pointers the print is read through, which would then be read again.
     u32 waitingOnTimer[kNumSeats] = {};
-    u32 simReady[kNumSeats] = {};
-    u32 simActive[kNumSeats] = {};
     u32 rolling = 0;
     u32 event = 0;
     u32 modal = 0;
     u32 card = 0;
     u32 auction = 0;
     u32 auctionEnd = 0;
-    u32 unused = 0;
 
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
 static_assert(std::has_unique_object_representations_v<Fingerprint>);
+
+// The participants' fields that move only in a frame that sends a packet or
+// writes a scene line: the game's turn bookkeeping, the seats' requests, the
+// dealer's state and the simulator's seat flags. Stepping every frame checks
+// that a frame that did neither left them as they were.
+struct SentFields
+{
+    s32 lastState = 0;
+    s32 currentPlayer = 0;
+    s32 turnIndex = 0;
+    s32 endGame = 0;
+    u32 transaction[kNumSeats] = {};
+    s32 dealerState = 0;
+    u32 dealerActive = 0;
+    u32 auctionSeconds = 0;
+    u32 simReady[kNumSeats] = {};
+    u32 simActive[kNumSeats] = {};
+    u32 unused = 0;
+
+    bool operator==(const SentFields& o) const { return std::memcmp(this, &o, sizeof(SentFields)) == 0; }
+};
+static_assert(std::has_unique_object_representations_v<SentFields>);
 
 // What stands for a seat past the game's in a print: zeros, as a print is made.
 constexpr eTQPlayerTurnState::eTQPlayerTurnState kNoSeatTurnState{};
@@ -765,29 +780,36 @@ struct PrintSources
     void Take(Fingerprint& f) const
     {
         f.state = gs->m_State;
-        f.lastState = gs->m_LastState;
-        f.currentPlayer = gs->m_CurrentPlayer;
-        f.turnIndex = gs->m_CurrentTurnIndex;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
         {
             f.turnState[i] = *turnState[i];
-            f.transaction[i] = *transaction[i];
             f.waitingOnTimer[i] = *waitingOnTimer[i];
-            f.simReady[i] = simSeat[i]->m_bReady;
-            f.simActive[i] = simSeat[i]->m_bActive;
         }
         f.diceState = sim->m_eDiceState;
         f.diceTime = sim->m_DiceTime;
         f.cardStart = sim->m_CardDisplayStartTicks;
-        f.endGame = sim->m_EndGameStateStatus;
         f.money = sim->m_MoneyTransaction.m_Amount;
-        f.dealerState = dealer->m_eState;
-        f.dealerActive = dealer->m_ActivePlayer;
-        f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
         f.modal = box->IsPausedForModalMessage();
         f.choicePopup = box->GetChoicePopup();
         TakeScreens(f);
+    }
+
+    void TakeSent(SentFields& f) const
+    {
+        f.lastState = gs->m_LastState;
+        f.currentPlayer = gs->m_CurrentPlayer;
+        f.turnIndex = gs->m_CurrentTurnIndex;
+        for (s32 i = 0; i < kNumSeats; ++i)
+        {
+            f.transaction[i] = *transaction[i];
+            f.simReady[i] = simSeat[i]->m_bReady;
+            f.simActive[i] = simSeat[i]->m_bActive;
+        }
+        f.endGame = sim->m_EndGameStateStatus;
+        f.dealerState = dealer->m_eState;
+        f.dealerActive = dealer->m_ActivePlayer;
+        f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
     }
 };
 
@@ -1805,6 +1827,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // prints[startPrint] holds the current frame's start, the other its end.
     Fingerprint prints[2];
     u32 startPrint = 0;
+    // Stepping every frame, the fields left out of the print are read at each
+    // frame's start and, after a frame that sent nothing and wrote no line,
+    // compared.
+    const bool checkSent = !skipIdle && o.checkWaits;
+    SentFields sentAtStart;
     bool haveCarried = false;
     u32 frame = 0;
     for (;; ++frame)
@@ -1816,6 +1843,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             fingerprint(prints[startPrint]);
         const Fingerprint& atStart = prints[startPrint];
         haveCarried = false;
+        if (checkSent)
+            printSources.TakeSent(sentAtStart);
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
         tellSeats(false);
@@ -1905,8 +1934,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const bool boardSame = sBoardVersion::Get() == snapshotVersion;
         bool anyMoved = false;
         // On an unchanged board only the seats whose square, status or jail
-        // flag moved are read again.
-        const u32 seatsToRead = boardSame ? places.Moved(tileAt, before, jailFlagAt) : ~0u;
+        // flag moved are read again; those move only in a frame that sends a
+        // packet or writes a scene line (stepping every frame checks that).
+        const bool sentSomething = tap.GetCount() != packetsAtStart || sceneTap.lines != linesAtStart;
+        u32 seatsToRead = ~0u;
+        if (boardSame)
+            seatsToRead = sentSomething || checkSent ? places.Moved(tileAt, before, jailFlagAt) : 0u;
+        if (checkSent && !sentSomething && boardSame && seatsToRead != 0)
+            std::fprintf(
+                stderr,
+                "tenura-sim: game %d: frame %u moved a seat's square, status or jail flag without a packet "
+                "or a scene line\n",
+                static_cast<int>(gameIndex), static_cast<unsigned>(frame));
         for (s32 i = 0; i < numSeats && seatsToRead != 0; ++i)
         {
             if ((seatsToRead >> i & 1u) == 0)
@@ -1953,10 +1992,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             news.tradeTo = tap.GetAnswerTo();
             news.cardShown = cardScreen.m_IsActive && !lastCardShown;
             story.Frame(gs, was, before, news);
+            lastCardShown = cardScreen.m_IsActive;
+            lastAccepted = sim.m_NumTradesAccepted;
+            lastRefused = sim.m_NumTradesRefused;
         }
-        lastCardShown = cardScreen.m_IsActive;
-        lastAccepted = sim.m_NumTradesAccepted;
-        lastRefused = sim.m_NumTradesRefused;
         snapshotVersion = sBoardVersion::Get();
         quietFrames = changed ? 0 : quietFrames + 1;
         framesWithoutProgress = progressed ? 0 : framesWithoutProgress + 1;
@@ -2014,6 +2053,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                           atEnd == atStart;
         if (!skipIdle)
         {
+            SentFields sentAtEnd;
+            if (checkSent && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart)
+                printSources.TakeSent(sentAtEnd);
+            else
+                sentAtEnd = sentAtStart;
+            if (!(sentAtEnd == sentAtStart))
+                std::fprintf(
+                    stderr,
+                    "tenura-sim: game %d: frame %u moved a request, a turn or the dealer without a packet "
+                    "or a scene line\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(frame));
             // Stepping every frame checks that the frames inside a wait so
             // predicted find nothing to do.
             if (!idle && frame < predictedUntil)

@@ -22,12 +22,14 @@ void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, con
     m_Seat = seat;
     m_pFed = nullptr;
     m_FedController = -1;
+    m_FedReleased = false;
 }
 
 void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
 {
     const s32 controller = input.GetControllerIndexFromPlayerIndex(m_Seat);
     m_pFed = nullptr;
+    m_FedReleased = false;
     if (controller < 0)
         return;
     // The scripted seats are the only writers of the controllers' states and
@@ -39,8 +41,12 @@ void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
         m_pFed = &input.GetControllerState(index);
         m_pFedInput = &input;
         m_FedController = controller;
+        m_FedReleased = !press;
         if (ReadsAs(*m_pFed, press))
+        {
+            m_FeedsSeen = s_Feeds;
             return;
+        }
     }
     Jx::Input::ControllerState state;
     if (press)
@@ -49,6 +55,7 @@ void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
         state.mChangedOn[kAccept] = true;
     }
     input.SetControllerState(index, state);
+    m_FeedsSeen = ++s_Feeds;
 }
 
 void ScriptedHuman::DecideNow()

@@ -45,10 +45,20 @@ public:
             return;
         const bool wantsAccept = m_pClient->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
                                  (scene.IsRolling() && activePlayer == m_Seat);
+        // While no prompt of this seat is up, a controller it found or left
+        // released stays so until a seat writes a controller again (a person's
+        // controller is given at the game's set-up; the rules hand only the
+        // computer seats' on).
+        if (!wantsAccept && m_FedReleased && m_FeedsSeen == s_Feeds && input == m_pFedInput)
+            return;
         const bool press = wantsAccept && frame % 2 == 0;
         if (m_pFed != nullptr && input == m_pFedInput &&
             input->GetControllerIndexFromPlayerIndex(m_Seat) == m_FedController && ReadsAs(*m_pFed, press))
+        {
+            m_FedReleased = !press;
+            m_FeedsSeen = s_Feeds;
             return;
+        }
         Feed(*input, press);
     }
     // After the clients' step: the popup's choice, trade answers and building.
@@ -91,10 +101,15 @@ private:
     s32 m_Seat = -1;
     u32 m_LastPacketType = 0xffffffffu;
     // The controller's state record as last fed or found fed, its manager and
-    // its index.
+    // its index; whether it was released then, and the count of the seats'
+    // writes to the controllers at that time.
     const Jx::Input::ControllerState* m_pFed = nullptr;
     const Jx::Input::InputManManager* m_pFedInput = nullptr;
     s32 m_FedController = -1;
+    bool m_FedReleased = false;
+    u64 m_FeedsSeen = 0;
+    // The scripted seats are the only writers of the controllers' states.
+    static inline u64 s_Feeds = 0;
 };
 
 } // namespace TableSim

@@ -128,4 +128,32 @@ TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
     }
 }
 
+// A seat with nothing to accept leaves the controller it left released alone,
+// but once another seat on that controller pressed it, it releases it again.
+TEST_F(ScriptedHumanBuilding, AControllerAnotherSeatPressedIsReleasedAgain)
+{
+    constexpr s32 kOther = 2;
+    Jx::Input::InputManManager input;
+    input.SetPlayerToControllerMap(kSeat, 2);
+    input.SetPlayerToControllerMap(kOther, 2);
+    const cTQGameSceneManager scene;
+    const auto pressed = [&input]
+    { return input.GetControllerState(2).mState[cTQCPlayerClient::kSlotAccept] == 1.0f; };
+    cTQCPlayerClient otherClient;
+    otherClient.m_CurrentTransaction = TT::C_BEGIN_ROUND;
+    TableSim::ScriptedHuman other;
+    other.Bind(&otherClient, &game.state, sim.get(), kOther);
+    client.m_CurrentTransaction = cTQCClient::kNoTransaction;
+
+    human.FeedController(0, scene, -1);
+    human.FeedController(1, scene, -1);
+    EXPECT_FALSE(pressed());
+    other.FeedController(2, scene, -1);
+    EXPECT_TRUE(pressed());
+    human.FeedController(3, scene, -1);
+    EXPECT_FALSE(pressed());
+    human.FeedController(4, scene, -1);
+    EXPECT_FALSE(pressed());
+}
+
 } // namespace
