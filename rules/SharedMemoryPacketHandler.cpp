@@ -8,6 +8,7 @@ namespace Tenz
 
 sPacketBuffer cSharedMemoryPacketHandler::m_MessageBuffers[kNumMessageBuffers];
 bool cSharedMemoryPacketHandler::s_bOnlineMultiplayer = false;
+u64 cSharedMemoryPacketHandler::s_uiRecordsAccepted = 0;
 const cSharedMemoryPacketHandler::sSendObserver* cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
 
 bool cSharedMemoryPacketHandler::Init(bool, u32 uid)
