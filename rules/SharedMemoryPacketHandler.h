@@ -133,7 +133,7 @@ public:
     // in the order it was sent, also records read back within the sender's own
     // update). Only the types it asks for are told: those below kObservedTypes
     // whose bit is set in m_Types, and every type from kObservedTypes up when
-    // m_bHigherTypes is set. Null: nobody is told.
+    // m_bHigherTypes is set.
     static constexpr u32 kObservedTypes = 128;
     struct sSendObserver
     {
@@ -143,12 +143,6 @@ public:
         u64 m_Types[kObservedTypes / 64] = {~u64{0}, ~u64{0}};
         bool m_bHigherTypes = true;
 
-        [[nodiscard]] bool Wants(u32 type) const
-        {
-            if (type >= kObservedTypes)
-                return m_bHigherTypes;
-            return (m_Types[type / 64] >> (type % 64) & 1u) != 0;
-        }
         // Asks for the type only (of those below kObservedTypes), or for no
         // type at all.
         void WantOnly(u32 type)
@@ -163,7 +157,12 @@ public:
                 m_Types[type / 64] |= u64{1} << (type % 64);
         }
     };
-    static const sSendObserver* s_pSendObserver;
+    // Installs the observer (null, or one without m_pOnSend: nobody is told).
+    // The types it asks for are read here: a change to them afterwards takes
+    // effect when it is installed again. The observer must outlive its
+    // installation.
+    static void SetSendObserver(const sSendObserver* observer);
+    [[nodiscard]] static const sSendObserver* GetSendObserver() { return s_pSendObserver; }
 
     // Records every queue has accepted since the process started (it never
     // goes back, also not when a queue is emptied or freed).
@@ -173,15 +172,18 @@ public:
     u32 m_uiBufferIndex = kNumMessageBuffers; // kNumMessageBuffers: no queue
 
 private:
-    // Counts the record the queue has accepted and tells the observer.
+    // Counts the record the queue has accepted and tells the observer when it
+    // asked for the type.
     static void Accepted(const sPacketBuffer* buffer, u32 sender, u32 destination, u32 type,
                          std::span<const u8> payload)
     {
         ++s_uiRecordsAccepted;
-        const sSendObserver* observer = s_pSendObserver;
-        if (observer != nullptr && observer->m_pOnSend != nullptr && observer->Wants(type))
-            observer->m_pOnSend(observer->m_pContext, static_cast<u32>(buffer - m_MessageBuffers), sender,
-                                destination, type, payload);
+        // Types from kObservedTypes up all read the last word, all ones or none.
+        const u32 word = type / 64 < kObservedWords - 1 ? type / 64 : kObservedWords - 1;
+        if ((s_ObservedTypes[word] >> (type % 64) & 1u) != 0)
+            s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
+                                       static_cast<u32>(buffer - m_MessageBuffers), sender, destination, type,
+                                       payload);
     }
     // The reports of a refused send; both answer false.
     static bool RefuseAddress(u32 destination);
@@ -189,6 +191,11 @@ private:
 
     static bool s_bOnlineMultiplayer;
     static u64 s_uiRecordsAccepted;
+    static const sSendObserver* s_pSendObserver;
+    // The installed observer's types: its m_Types, then a word of all ones
+    // when it asks for the higher types; all zero without an observer.
+    static constexpr u32 kObservedWords = kObservedTypes / 64 + 1;
+    static u64 s_ObservedTypes[kObservedWords];
 };
 
 } // namespace Tenz

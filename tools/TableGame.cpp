@@ -100,9 +100,9 @@ public:
             m_Observer.Want(TenuraTransactionType::AI_TRADE_CHECK);
             m_Observer.Want(TenuraTransactionType::SEND_TRADE_OFFER);
         }
-        cSharedMemoryPacketHandler::s_pSendObserver = &m_Observer;
+        cSharedMemoryPacketHandler::SetSendObserver(&m_Observer);
     }
-    ~PacketTap() override { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
+    ~PacketTap() override { cSharedMemoryPacketHandler::SetSendObserver(nullptr); }
     PacketTap(const PacketTap&) = delete;
     PacketTap& operator=(const PacketTap&) = delete;
 

@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
+        cSharedMemoryPacketHandler::SetSendObserver(nullptr);
         cSharedMemoryPacketHandler::DestroyMessageBuffers();
         cSharedMemoryPacketHandler::SetOnlineMultiplayer(false);
         cPacketHandler::s_UseNetwork = false;
@@ -397,7 +397,7 @@ TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
 {
     std::vector<Seen>& seen = g_Seen;
     const cSharedMemoryPacketHandler::sSendObserver observer = SeeingObserver();
-    cSharedMemoryPacketHandler::s_pSendObserver = &observer;
+    cSharedMemoryPacketHandler::SetSendObserver(&observer);
 
     cSharedMemoryPacketHandler sim;
     ASSERT_TRUE(sim.Init(false, 9));
@@ -462,7 +462,7 @@ TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
                 EXPECT_TRUE(other == each) << size << " " << static_cast<int>(how);
             }
         }
-    cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
+    cSharedMemoryPacketHandler::SetSendObserver(nullptr);
 }
 
 // An observer that asks for some types is told of those only, also through a
@@ -475,7 +475,7 @@ TEST_F(PacketTransport, ObserverIsToldOnlyTheTypesItAsksFor)
     observer.Want(0);
     observer.Want(127);
     observer.Want(5000); // beyond the mask: asks for nothing
-    cSharedMemoryPacketHandler::s_pSendObserver = &observer;
+    cSharedMemoryPacketHandler::SetSendObserver(&observer);
     g_Seen.clear();
 
     cSharedMemoryPacketHandler sim;
@@ -501,11 +501,19 @@ TEST_F(PacketTransport, ObserverIsToldOnlyTheTypesItAsksFor)
     // The default observer asks for every type.
     g_Seen.clear();
     const cSharedMemoryPacketHandler::sSendObserver every = SeeingObserver();
-    cSharedMemoryPacketHandler::s_pSendObserver = &every;
+    cSharedMemoryPacketHandler::SetSendObserver(&every);
     for (const u32 type : {0u, 64u, 127u, 128u, 5000u})
         ASSERT_TRUE(sim.SendRecord(13, 13, type, {}, Tenz::kNoUID));
     EXPECT_EQ(g_Seen.size(), 5u);
-    cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
+
+    // One without a function is none; sends are still counted.
+    const cSharedMemoryPacketHandler::sSendObserver silent;
+    cSharedMemoryPacketHandler::SetSendObserver(&silent);
+    EXPECT_EQ(cSharedMemoryPacketHandler::GetSendObserver(), nullptr);
+    const u64 accepted = cSharedMemoryPacketHandler::GetRecordsAccepted();
+    ASSERT_TRUE(sim.SendRecord(13, 13, 83, {}, Tenz::kNoUID));
+    EXPECT_EQ(cSharedMemoryPacketHandler::GetRecordsAccepted(), accepted + 1);
+    EXPECT_EQ(g_Seen.size(), 5u);
 }
 
 TEST_F(PacketTransport, DamagedRecordEmptiesTheQueueWithoutReadingPastIt)
