@@ -41,11 +41,8 @@ void cTQCDealer::Deinit()
 
 bool cTQCDealer::Send(u32 destination, TT type, const u8* payload, u32 size)
 {
-    cPacketHandler::sPacket& packet = m_SendPacket;
-    packet.uiDestinationID = destination;
-    packet.uiMessageID = type;
-    cPacketHandler::SetPayload(packet, payload, payload != nullptr ? size : 0);
-    return m_PacketHandler.SendMsg(destination, packet, kNoUID);
+    return m_PacketHandler.SendRecord(destination, destination, type,
+                                      std::span<const u8>(payload, payload != nullptr ? size : 0), kNoUID);
 }
 
 bool cTQCDealer::SendSimpleMessage(TT type)
@@ -484,11 +481,8 @@ void cTQCDealer::ProcessNewPlayer(const cPacketHandler::sPacket& packet)
     const u32 size = TransactionHelper::SetSetPlayerMessage(set, buffer, sizeof(buffer));
     if (size == 0)
         return;
-    cPacketHandler::sPacket out;
-    out.uiDestinationID = request.id;
-    out.uiMessageID = TenuraTransactionType::SET_PLAYER;
-    out.mData.assign(buffer, buffer + size);
-    m_PacketHandler.SendMsg(kAllSimulatorsAddress, out, kNoUID);
+    m_PacketHandler.SendRecord(kAllSimulatorsAddress, request.id, TenuraTransactionType::SET_PLAYER,
+                               std::span<const u8>(buffer, size), kNoUID);
     ++m_NumPlayersConnected;
 }
 

@@ -155,9 +155,9 @@ public:
     bool m_bSimulatorsConnected[kMaxSimulators] = {};
     s32 m_NumPlayersConnected = 0;
     cSharedMemoryPacketHandler m_PacketHandler;
-    // The packets a send builds and an update reads into, kept from one to the
-    // next so that their payload storage is reused, not allocated per packet.
-    cPacketHandler::sPacket m_SendPacket;
+    // The packet an update reads into, kept from one to the next so that its
+    // payload storage is reused, not allocated per packet. Sends write their
+    // records straight into the queues.
     cPacketHandler::sPacket m_ReceivePacket;
     cMessageBuffer m_MessageBuffer;
     eDealerSubState m_eState = eGSSS_Ready;

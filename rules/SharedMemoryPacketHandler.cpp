@@ -8,7 +8,24 @@ namespace Tenz
 
 sPacketBuffer cSharedMemoryPacketHandler::m_MessageBuffers[kNumMessageBuffers];
 bool cSharedMemoryPacketHandler::s_bOnlineMultiplayer = false;
+u64 cSharedMemoryPacketHandler::s_uiRecordsAccepted = 0;
 const cSharedMemoryPacketHandler::sSendObserver* cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
+u64 cSharedMemoryPacketHandler::s_ObservedTypes[kObservedWords] = {};
+
+void cSharedMemoryPacketHandler::SetSendObserver(const sSendObserver* observer)
+{
+    if (observer == nullptr || observer->m_pOnSend == nullptr)
+    {
+        s_pSendObserver = nullptr;
+        for (u64& word : s_ObservedTypes)
+            word = 0;
+        return;
+    }
+    s_pSendObserver = observer;
+    for (u32 i = 0; i + 1 < kObservedWords; ++i)
+        s_ObservedTypes[i] = observer->m_Types[i];
+    s_ObservedTypes[kObservedWords - 1] = observer->m_bHigherTypes ? ~u64{0} : 0;
+}
 
 bool cSharedMemoryPacketHandler::Init(bool, u32 uid)
 {

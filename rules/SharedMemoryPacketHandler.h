@@ -12,6 +12,8 @@
 // queue (7, and 14 and above except in online play) are refused with a report.
 #pragma once
 
+#include <span>
+
 #include "rules/PacketBuffer.h"
 #include "rules/PacketHandler.h"
 
@@ -36,16 +38,22 @@ public:
     void Deinit() override;
     bool SendMsg(u32 destination, const sPacket& packet, u32 sender) override
     {
+        return SendRecord(destination, packet.uiDestinationID, packet.uiMessageID, packet.mData, sender);
+    }
+    // Queues one record for the participant at destination straight from its
+    // fields, as SendMsg would a packet holding them (the same refusals,
+    // reports and observer call). A sender of kNoUID stands for this
+    // handler's own id.
+    bool SendRecord(u32 destination, u32 recordDestination, u32 type, std::span<const u8> payload, u32 sender)
+    {
         sPacketBuffer* buffer = ResolveDestination(destination);
         if (buffer == nullptr)
             return RefuseAddress(destination);
         if (sender == kNoUID)
             sender = m_uiUID;
-        if (!buffer->Append(sender, packet.uiDestinationID, packet.uiMessageID, packet.mData, kRecordSlack))
+        if (!buffer->Append(sender, recordDestination, type, payload, kRecordSlack))
             return RefuseSize();
-        if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
-            s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
-                                       static_cast<u32>(buffer - m_MessageBuffers), sender, packet);
+        Accepted(buffer, sender, recordDestination, type, payload);
         return true;
     }
     // Sends the packet to each of count destinations in turn, as that many
@@ -67,9 +75,8 @@ public:
                 all = RefuseAddress(destinations[i]) && all;
             else if (!buffer->AppendRecord(header, packet.mData, kRecordSlack))
                 all = RefuseSize() && all;
-            else if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
-                s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
-                                           static_cast<u32>(buffer - m_MessageBuffers), sender, packet);
+            else
+                Accepted(buffer, sender, packet.uiDestinationID, packet.uiMessageID, packet.mData);
         }
         return all;
     }
@@ -121,26 +128,74 @@ public:
 
     static sPacketBuffer m_MessageBuffers[kNumMessageBuffers];
 
-    // Told of every record a queue accepts, as it is accepted: the queue, the
-    // record's sender and the packet (a trace sees the traffic in the order it
-    // was sent, also records read back within the sender's own update). Null:
-    // nobody is told.
+    // Told of the records a queue accepts, as each is accepted: the queue, the
+    // record's sender, destination, type and payload (a trace sees the traffic
+    // in the order it was sent, also records read back within the sender's own
+    // update). Only the types it asks for are told: those below kObservedTypes
+    // whose bit is set in m_Types, and every type from kObservedTypes up when
+    // m_bHigherTypes is set.
+    static constexpr u32 kObservedTypes = 128;
     struct sSendObserver
     {
         void* m_pContext = nullptr;
-        void (*m_pOnSend)(void* context, u32 queue, u32 sender, const sPacket& packet) = nullptr;
+        void (*m_pOnSend)(void* context, u32 queue, u32 sender, u32 destination, u32 type,
+                          std::span<const u8> payload) = nullptr;
+        u64 m_Types[kObservedTypes / 64] = {~u64{0}, ~u64{0}};
+        bool m_bHigherTypes = true;
+
+        // Asks for the type only (of those below kObservedTypes), or for no
+        // type at all.
+        void WantOnly(u32 type)
+        {
+            m_Types[0] = m_Types[1] = 0;
+            m_bHigherTypes = false;
+            Want(type);
+        }
+        void Want(u32 type)
+        {
+            if (type < kObservedTypes)
+                m_Types[type / 64] |= u64{1} << (type % 64);
+        }
     };
-    static const sSendObserver* s_pSendObserver;
+    // Installs the observer (null, or one without m_pOnSend: nobody is told).
+    // The types it asks for are read here: a change to them afterwards takes
+    // effect when it is installed again. The observer must outlive its
+    // installation.
+    static void SetSendObserver(const sSendObserver* observer);
+    [[nodiscard]] static const sSendObserver* GetSendObserver() { return s_pSendObserver; }
+
+    // Records every queue has accepted since the process started (it never
+    // goes back, also not when a queue is emptied or freed).
+    [[nodiscard]] static u64 GetRecordsAccepted() { return s_uiRecordsAccepted; }
 
     u32 m_uiUID = kNoUID;
     u32 m_uiBufferIndex = kNumMessageBuffers; // kNumMessageBuffers: no queue
 
 private:
+    // Counts the record the queue has accepted and tells the observer when it
+    // asked for the type.
+    static void Accepted(const sPacketBuffer* buffer, u32 sender, u32 destination, u32 type,
+                         std::span<const u8> payload)
+    {
+        ++s_uiRecordsAccepted;
+        // Types from kObservedTypes up all read the last word, all ones or none.
+        const u32 word = type / 64 < kObservedWords - 1 ? type / 64 : kObservedWords - 1;
+        if ((s_ObservedTypes[word] >> (type % 64) & 1u) != 0)
+            s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
+                                       static_cast<u32>(buffer - m_MessageBuffers), sender, destination, type,
+                                       payload);
+    }
     // The reports of a refused send; both answer false.
     static bool RefuseAddress(u32 destination);
     static bool RefuseSize();
 
     static bool s_bOnlineMultiplayer;
+    static u64 s_uiRecordsAccepted;
+    static const sSendObserver* s_pSendObserver;
+    // The installed observer's types: its m_Types, then a word of all ones
+    // when it asks for the higher types; all zero without an observer.
+    static constexpr u32 kObservedWords = kObservedTypes / 64 + 1;
+    static u64 s_ObservedTypes[kObservedWords];
 };
 
 } // namespace Tenz

@@ -65,11 +65,8 @@ void cTQCSimulator::Deinit()
 
 bool cTQCSimulator::SendPacket(u32 destination, TT type, const u8* payload, u32 size)
 {
-    cPacketHandler::sPacket& packet = m_SendPacket;
-    packet.uiDestinationID = destination;
-    packet.uiMessageID = type;
-    cPacketHandler::SetPayload(packet, payload, payload != nullptr ? size : 0);
-    return m_PacketHandler.SendMsg(destination, packet, kNoUID);
+    return m_PacketHandler.SendRecord(destination, destination, type,
+                                      std::span<const u8>(payload, payload != nullptr ? size : 0), kNoUID);
 }
 
 bool cTQCSimulator::SendIdMessage(u32 destination, TT type, u32 id)

@@ -82,7 +82,8 @@ s32 SeatType(const std::string& seat)
 // writes each to the trace in the order sent, labelled with the step that sent
 // it, also those a participant sends to itself and reads back in the same
 // update (a simulator's packets to every simulator). It notes the addresses
-// that were sent a trade check or a trade offer.
+// that were sent a trade check or a trade offer. The packets are counted by
+// the queues themselves.
 class PacketTap final : public TableTap
 {
 public:
@@ -90,15 +91,24 @@ public:
     PacketTap(GameTrace& trace, bool answers) : m_Trace(trace), m_ReadAnswers(answers)
     {
         m_Observer.m_pContext = this;
-        // Without a trace or a story a packet is only counted and looked at.
-        m_Observer.m_pOnSend = trace.file != nullptr || answers ? &OnSend : &OnSendCounted;
-        cSharedMemoryPacketHandler::s_pSendObserver = &m_Observer;
+        m_Observer.m_pOnSend = &OnSend;
+        // Without a trace or a story only the dice stops and the trade
+        // packets are looked at.
+        if (trace.file == nullptr && !answers)
+        {
+            m_Observer.WantOnly(TenuraTransactionType::DICE_STOPPED);
+            m_Observer.Want(TenuraTransactionType::AI_TRADE_CHECK);
+            m_Observer.Want(TenuraTransactionType::SEND_TRADE_OFFER);
+        }
+        cSharedMemoryPacketHandler::SetSendObserver(&m_Observer);
     }
-    ~PacketTap() override { cSharedMemoryPacketHandler::s_pSendObserver = nullptr; }
+    ~PacketTap() override { cSharedMemoryPacketHandler::SetSendObserver(nullptr); }
     PacketTap(const PacketTap&) = delete;
     PacketTap& operator=(const PacketTap&) = delete;
 
-    [[nodiscard]] u64 GetCount() const { return m_Count; }
+    // The packets the queues have accepted (a difference of two counts is the
+    // packets sent between them).
+    [[nodiscard]] static u64 GetCount() { return cSharedMemoryPacketHandler::GetRecordsAccepted(); }
     // The dice stops sent (a die that saw its thrower's press sends one).
     [[nodiscard]] u64 GetDiceStops() const { return m_DiceStops; }
     // Whether a trade packet went to the address since the last Take.
@@ -122,19 +132,15 @@ public:
     }
 
 private:
-    static void OnSend(void* context, u32 queue, u32 sender, const cPacketHandler::sPacket& p)
+    static void OnSend(void* context, u32 queue, u32 sender, u32 destination, u32 type,
+                       std::span<const u8> payload)
     {
-        static_cast<PacketTap*>(context)->Record(queue, sender, p);
-    }
-    static void OnSendCounted(void* context, u32, u32, const cPacketHandler::sPacket& p)
-    {
-        static_cast<PacketTap*>(context)->Count(p.uiMessageID, p.uiDestinationID);
+        static_cast<PacketTap*>(context)->Record(queue, sender, destination, type, payload);
     }
 
-    // The count, the dice stops and the trade packets' addresses.
-    void Count(u32 type, u32 destination)
+    // The dice stops and the trade packets' addresses.
+    void Note(u32 type, u32 destination)
     {
-        ++m_Count;
         switch (type)
         {
         case TenuraTransactionType::DICE_STOPPED:
@@ -150,25 +156,25 @@ private:
         }
     }
 
-    void Record(u32 queue, u32 sender, const cPacketHandler::sPacket& p)
+    void Record(u32 queue, u32 sender, u32 destination, u32 type, std::span<const u8> payload)
     {
         if (m_Trace.file != nullptr)
         {
             std::fprintf(m_Trace.file, "%u packet %s q%u %u->%u type %u [",
                          static_cast<unsigned>(m_Trace.frame), m_Step, static_cast<unsigned>(queue),
-                         static_cast<unsigned>(sender), static_cast<unsigned>(p.uiDestinationID),
-                         static_cast<unsigned>(p.uiMessageID));
-            for (size_t k = 0; k < p.mData.size(); ++k)
-                std::fprintf(m_Trace.file, "%02x", p.mData[k]);
+                         static_cast<unsigned>(sender), static_cast<unsigned>(destination),
+                         static_cast<unsigned>(type));
+            for (const u8 byte : payload)
+                std::fprintf(m_Trace.file, "%02x", byte);
             std::fprintf(m_Trace.file, "]\n");
         }
-        Count(p.uiMessageID, p.uiDestinationID);
+        Note(type, destination);
         if (!m_ReadAnswers)
             return;
         TransactionHelper::sCTradeOffer answer;
-        if ((p.uiMessageID == TenuraTransactionType::SEND_TRADE_OFFER ||
-             p.uiMessageID == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
-            TransactionHelper::GetCTradeOfferMessage(p.mData, answer) == ePayloadResult::Ok && !answer.bOffer)
+        if ((type == TenuraTransactionType::SEND_TRADE_OFFER ||
+             type == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
+            TransactionHelper::GetCTradeOfferMessage(payload, answer) == ePayloadResult::Ok && !answer.bOffer)
         {
             m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
             m_AnswerTo = static_cast<s32>(answer.ToPlayerID);
@@ -182,7 +188,6 @@ private:
     u64 m_DiceStops = 0;
     s32 m_AnswerFrom = -1;
     s32 m_AnswerTo = -1;
-    u64 m_Count = 0;
 };
 
 // The presenter's call-backs into the simulator, and the roll statistics.

@@ -217,11 +217,8 @@ bool cTQCClient::Send(eTransaction type, const u8* payload, u32 size)
 {
     if (size == 0 && payload == nullptr)
         return false;
-    cPacketHandler::sPacket& packet = m_SendPacket;
-    packet.uiDestinationID = kAllSimulatorsAddress;
-    packet.uiMessageID = type;
-    packet.mData.assign(payload, payload + size);
-    return m_PacketHandler.SendMsg(kAllSimulatorsAddress, packet, static_cast<u32>(m_ClientID));
+    return m_PacketHandler.SendRecord(kAllSimulatorsAddress, kAllSimulatorsAddress, type,
+                                      std::span<const u8>(payload, size), static_cast<u32>(m_ClientID));
 }
 
 // Every reply needs the seat's player (its id travels in the payload) and the

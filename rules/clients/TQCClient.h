@@ -88,9 +88,6 @@ public:
     u8* m_pMultiTransactionEndBuffer = nullptr;
     // Changed only by Init, which also points m_pQueueHead at its queue.
     cSharedMemoryPacketHandler m_PacketHandler;
-    // The packet a send builds, kept from one to the next so that its payload
-    // storage is reused, not allocated per packet.
-    cPacketHandler::sPacket m_SendPacket;
     cMessageBuffer m_MessageBuffer;
     cMessageBuffer m_PlayerRequestBuffer;    // first word: the square of the buy or auction request
     cMessageBuffer m_AuctionStartFlagBuffer; // first word: this seat's auction initial-run flag

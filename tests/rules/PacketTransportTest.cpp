@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override
     {
+        cSharedMemoryPacketHandler::SetSendObserver(nullptr);
         cSharedMemoryPacketHandler::DestroyMessageBuffers();
         cSharedMemoryPacketHandler::SetOnlineMultiplayer(false);
         cPacketHandler::s_UseNetwork = false;
@@ -369,23 +371,33 @@ TEST_F(PacketTransport, SendToAllSkipsTheOwnQueueAndReportsAnyFailure)
     EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 2u);
 }
 
-// One packet sent to several addresses at once leaves every queue, report
-// and observer call as the same SendMsg calls in turn would: a refused
-// address or a full queue in the middle stops nothing after it.
+struct Seen
+{
+    u32 queue, sender, destination, type;
+    std::vector<u8> payload;
+    bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> g_Seen;
+
+cSharedMemoryPacketHandler::sSendObserver SeeingObserver()
+{
+    cSharedMemoryPacketHandler::sSendObserver observer;
+    observer.m_pOnSend = [](void*, u32 queue, u32 sender, u32 destination, u32 type,
+                            std::span<const u8> payload) {
+        g_Seen.push_back({queue, sender, destination, type, std::vector<u8>(payload.begin(), payload.end())});
+    };
+    return observer;
+}
+
+// One packet sent to several addresses at once, or sent as a record's fields,
+// leaves every queue, report, observer call and record count as the same
+// SendMsg calls in turn would: a refused address or a full queue in the
+// middle stops nothing after it.
 TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
 {
-    struct Seen
-    {
-        u32 queue, sender, type;
-        std::size_t size;
-        bool operator==(const Seen&) const = default;
-    };
-    static std::vector<Seen> seen;
-    const cSharedMemoryPacketHandler::sSendObserver observer{
-        nullptr, [](void*, u32 queue, u32 sender, const Packet& p) {
-            seen.push_back({queue, sender, p.uiMessageID, p.mData.size()});
-        }};
-    cSharedMemoryPacketHandler::s_pSendObserver = &observer;
+    std::vector<Seen>& seen = g_Seen;
+    const cSharedMemoryPacketHandler::sSendObserver observer = SeeingObserver();
+    cSharedMemoryPacketHandler::SetSendObserver(&observer);
 
     cSharedMemoryPacketHandler sim;
     ASSERT_TRUE(sim.Init(false, 9));
@@ -395,9 +407,17 @@ TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
         std::vector<QueueImage> queues;
         std::string reports;
         std::vector<Seen> seen;
+        u64 accepted;
         bool all;
+        bool operator==(const Run&) const = default;
     };
-    const auto run = [&](bool atOnce, u32 sender, const Packet& packet)
+    enum class How
+    {
+        EachMsg,
+        EachRecord,
+        AtOnce
+    };
+    const auto run = [&](How how, u32 sender, const Packet& packet)
     {
         // Queue 4 is nearly full, so the packet is refused there.
         for (sPacketBuffer& q : cSharedMemoryPacketHandler::m_MessageBuffers)
@@ -408,16 +428,21 @@ TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
         EXPECT_TRUE(sim.SendMsg(4, MakePacket(1, Queue(4).FreeBytes() - 28), Tenz::kNoUID));
         seen.clear();
         Run r;
+        const u64 acceptedBefore = cSharedMemoryPacketHandler::GetRecordsAccepted();
         ::testing::internal::CaptureStderr();
-        if (atOnce)
+        if (how == How::AtOnce)
             r.all = sim.SendMsgToEach(addresses, std::size(addresses), packet, sender);
         else
         {
             r.all = true;
             for (u32 a : addresses)
-                r.all = sim.SendMsg(a, packet, sender) && r.all;
+                r.all = (how == How::EachMsg ? sim.SendMsg(a, packet, sender)
+                                             : sim.SendRecord(a, packet.uiDestinationID, packet.uiMessageID,
+                                                              packet.mData, sender)) &&
+                        r.all;
         }
         r.reports = ::testing::internal::GetCapturedStderr();
+        r.accepted = cSharedMemoryPacketHandler::GetRecordsAccepted() - acceptedBefore;
         r.queues = AllQueues();
         r.seen = seen;
         return r;
@@ -426,16 +451,69 @@ TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
         for (const u32 sender : {Tenz::kNoUID, 6u})
         {
             const Packet packet = MakePacket(33, size, 13);
-            const Run each = run(false, sender, packet);
-            const Run once = run(true, sender, packet);
-            EXPECT_FALSE(once.all);
-            EXPECT_EQ(once.all, each.all);
-            EXPECT_EQ(once.reports, each.reports);
-            EXPECT_EQ(once.seen, each.seen);
-            EXPECT_EQ(once.seen.size(), 5u);
-            EXPECT_TRUE(once.queues == each.queues) << size;
+            const Run each = run(How::EachMsg, sender, packet);
+            EXPECT_FALSE(each.all);
+            ASSERT_EQ(each.seen.size(), 5u);
+            EXPECT_EQ(each.accepted, 5u);
+            EXPECT_EQ(each.seen[0], (Seen{2, sender == 6u ? 6u : 9u, 13, 33, packet.mData}));
+            for (const How how : {How::EachRecord, How::AtOnce})
+            {
+                const Run other = run(how, sender, packet);
+                EXPECT_TRUE(other == each) << size << " " << static_cast<int>(how);
+            }
         }
-    cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
+    cSharedMemoryPacketHandler::SetSendObserver(nullptr);
+}
+
+// An observer that asks for some types is told of those only, also through a
+// send to several addresses; every accepted record is counted, a refused one
+// is not.
+TEST_F(PacketTransport, ObserverIsToldOnlyTheTypesItAsksFor)
+{
+    cSharedMemoryPacketHandler::sSendObserver observer = SeeingObserver();
+    observer.WantOnly(83);
+    observer.Want(0);
+    observer.Want(127);
+    observer.Want(5000); // beyond the mask: asks for nothing
+    cSharedMemoryPacketHandler::SetSendObserver(&observer);
+    g_Seen.clear();
+
+    cSharedMemoryPacketHandler sim;
+    ASSERT_TRUE(sim.Init(false, 9));
+    const u64 before = cSharedMemoryPacketHandler::GetRecordsAccepted();
+    const u32 twoClients[] = {2, 3};
+    for (const u32 type : {83u, 82u, 84u, 0u, 64u, 127u, 128u, 5000u})
+    {
+        ASSERT_TRUE(sim.SendRecord(13, 13, type, MakePacket(type, 4).mData, Tenz::kNoUID));
+        ASSERT_TRUE(sim.SendMsgToEach(twoClients, 2, MakePacket(type, 2, 2), Tenz::kNoUID));
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(sim.SendRecord(7, 7, 83, {}, Tenz::kNoUID));
+    EXPECT_FALSE(sim.SendRecord(2, 2, 83, std::vector<u8>(kQueueSize), Tenz::kNoUID));
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(cSharedMemoryPacketHandler::GetRecordsAccepted() - before, 24u);
+
+    std::vector<u32> told;
+    for (const Seen& s : g_Seen)
+        told.push_back(s.type);
+    EXPECT_EQ(told, (std::vector<u32>{83, 83, 83, 0, 0, 0, 127, 127, 127}));
+
+    // The default observer asks for every type.
+    g_Seen.clear();
+    const cSharedMemoryPacketHandler::sSendObserver every = SeeingObserver();
+    cSharedMemoryPacketHandler::SetSendObserver(&every);
+    for (const u32 type : {0u, 64u, 127u, 128u, 5000u})
+        ASSERT_TRUE(sim.SendRecord(13, 13, type, {}, Tenz::kNoUID));
+    EXPECT_EQ(g_Seen.size(), 5u);
+
+    // One without a function is none; sends are still counted.
+    const cSharedMemoryPacketHandler::sSendObserver silent;
+    cSharedMemoryPacketHandler::SetSendObserver(&silent);
+    EXPECT_EQ(cSharedMemoryPacketHandler::GetSendObserver(), nullptr);
+    const u64 accepted = cSharedMemoryPacketHandler::GetRecordsAccepted();
+    ASSERT_TRUE(sim.SendRecord(13, 13, 83, {}, Tenz::kNoUID));
+    EXPECT_EQ(cSharedMemoryPacketHandler::GetRecordsAccepted(), accepted + 1);
+    EXPECT_EQ(g_Seen.size(), 5u);
 }
 
 TEST_F(PacketTransport, DamagedRecordEmptiesTheQueueWithoutReadingPastIt)
