@@ -157,15 +157,45 @@ struct sValuation
         return p.GetOwner();
     }
 
-    // Adds what property i adds to my value and to the other's.
-    void Add(const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
+    // What every member of one group shares in Add: whether any member
+    // changes hands, and how the group stands for each side after the trade.
+    struct sGroupAfter
+    {
+        bool changesHands = false;
+        cTQPlayerState::sGroupStanding mine;
+        cTQPlayerState::sGroupStanding other;
+    };
+
+    [[nodiscard]] sGroupAfter GroupAfter(const cTQTenura& group)
+    {
+        if (!prepared)
+            Prepare();
+        sGroupAfter after;
+        const cTQPlayerState* banker = game.GetBanker();
+        for (s32 m = 0; m < group.GetNumProperties(); ++m)
+            if (const cTQPropertyTile* member = group.GetProperty(m))
+            {
+                const cTQPlayerState* owner = EffectiveOwner(*member);
+                after.changesHands = after.changesHands || owner != member->GetOwner();
+                after.mine.Count(member, owner, mine, banker);
+                after.other.Count(member, owner, other, banker);
+            }
+        return after;
+    }
+
+    // Adds what property i adds to my value and to the other's; shared, its
+    // group's part of that worked out once (the property a member of it).
+    void Add(const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent,
+             const sGroupAfter* shared = nullptr)
     {
         if (!prepared)
             Prepare();
         const cTQPlayerState* owner = property.GetOwner();
         const cTQPlayerState* after = EffectiveOwner(property);
         bool changesHands = false;
-        if (const cTQTenura* group = property.GetTenura())
+        if (shared != nullptr)
+            changesHands = shared->changesHands;
+        else if (const cTQTenura* group = property.GetTenura())
         {
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
@@ -191,9 +221,11 @@ struct sValuation
         if (after == mine || after == other)
         {
             cTQPlayerState* who = after == mine ? mine : other;
-            s64 value =
-                Trunc(who->WorthFactorOfProperty(&property, false, whatIfs, 2) * static_cast<f32>(price)) -
-                unmortgage;
+            const f32 worth =
+                shared != nullptr
+                    ? who->WorthFactorInGroup(&property, after, after == mine ? shared->mine : shared->other)
+                    : who->WorthFactorOfProperty(&property, false, whatIfs, 2);
+            s64 value = Trunc(worth * static_cast<f32>(price)) - unmortgage;
             if (!sellBuildings)
                 value += property.GetBuildingWorth();
             (after == mine ? toMe : toOpponent) += value;
@@ -214,10 +246,14 @@ struct sValuation
         {
             e.m_ToMe = 0;
             e.m_ToOpponent = 0;
+            // The kept groups are closed: every member listed in its group, the
+            // mask holding just those members.
+            const cTQTenura* group = kept.m_GroupsKept ? game.GetProperty(first)->GetTenura() : nullptr;
+            const sGroupAfter shared = group ? GroupAfter(*group) : sGroupAfter{};
             for (u32 m = members; m != 0; m &= m - 1)
             {
                 const s32 i = std::countr_zero(m);
-                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent);
+                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent, group ? &shared : nullptr);
             }
             e.m_Key = key;
             e.m_Holdings = holdings;
