@@ -533,7 +533,11 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         const cTQPlayerState* p = game.GetPlayer(seat);
         const sTQPersonalityData* personality = p ? p->m_pPersonalitySettings : nullptr;
         const s32 difficulty = p ? p->m_eAIDifficultyLevel : -1;
-        same = same && personality == m_pPersonality[seat] && difficulty == m_Difficulty[seat];
+        // A difficulty resolved since is the one every value kept since read:
+        // each valuation by a seat resolves that seat's.
+        const bool resolved = m_Difficulty[seat] == cTQPlayerState::kUnresolvedDifficulty &&
+                              difficulty >= 0 && difficulty != cTQPlayerState::kUnresolvedDifficulty;
+        same = same && personality == m_pPersonality[seat] && (difficulty == m_Difficulty[seat] || resolved);
         m_pPersonality[seat] = personality;
         m_Difficulty[seat] = difficulty;
     }
