@@ -544,6 +544,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     bool held = same;
     bool onBoard = true;
     u32 relevelled = 0;
+    u32 changed = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
@@ -554,6 +555,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         if ((owner != m_Owner[i]) | (level != m_Level[i]) | (mortgaged != m_Mortgaged[i]))
         {
             held = false;
+            changed |= 1u << i;
             relevelled |= level != m_Level[i] ? 1u << i : 0u;
             m_Owner[i] = owner;
             m_Level[i] = level;
@@ -581,13 +583,25 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     if (held || !m_GroupsKept)
         return;
     // Each group's holdings: per member, its owner's seat (4: the bank or no
-    // one, 5: anyone else) and its building level and mortgage.
+    // one, 5: anyone else) and its building level and mortgage. Only the
+    // groups of the changed properties are read again while the layout, the
+    // seats and the bank stand.
     const cTQPlayerState* seats[kNumSeats] = {};
     for (s32 seat = 0; seat < kNumSeats; ++seat)
         seats[seat] = game.GetPlayer(seat);
     const cTQPlayerState* banker = game.GetBanker();
-    for (s32 i = 0; i < kNumProperties; ++i)
+    u32 stale = kPropertyMask;
+    if (same && banker == m_pHoldingsBanker && std::equal(seats, seats + kNumSeats, m_HoldingsSeats))
     {
+        stale = 0;
+        for (u32 c = changed; c != 0; c &= c - 1)
+            stale |= m_GroupMask[std::countr_zero(c)];
+    }
+    m_pHoldingsBanker = banker;
+    std::copy(seats, seats + kNumSeats, m_HoldingsSeats);
+    for (u32 groups = stale; groups != 0; groups &= groups - 1)
+    {
+        const s32 i = std::countr_zero(groups);
         if (std::countr_zero(m_GroupMask[i]) != i)
             continue;
         u32 holdings = 0;
