@@ -215,7 +215,7 @@ struct sValuation
             const s64 before = Trunc(me.StandingWorth(*who, property, i) * static_cast<f32>(price)) -
                                unmortgage + property.GetBuildingWorth();
             (owner == mine ? toMe : toOpponent) -= before;
-            if (sellBuildings)
+            if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
                 (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
         }
         if (after == mine || after == other)
