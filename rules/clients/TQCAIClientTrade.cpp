@@ -241,7 +241,10 @@ struct sValuation
         const u64 key = static_cast<u64>(first) | static_cast<u64>(other->GetPlayerID()) << 5 |
                         static_cast<u64>(get.m_PropertyList & members) << 7 |
                         static_cast<u64>(give.m_PropertyList & members) << 35;
-        cTQCAIClient::sTradeValues::sEntry& e = kept.Slot(key);
+        // The holdings pick the slot too: a group's earlier holdings, come
+        // back, find their parts again.
+        cTQCAIClient::sTradeValues::sEntry& e =
+            kept.Slot(key ^ static_cast<u64>(holdings) * 0xD6E8FEB86659FD93ull);
         if (e.m_Stamp != kept.m_Stamp || e.m_Key != key || e.m_Holdings != holdings)
         {
             e.m_ToMe = 0;
