@@ -10,8 +10,9 @@
 //
 // Reported per mode: complete games per second, player turns per second,
 // simulated frames per second (skipped frames count as simulated), mean turns
-// per game and the share of the time spent in computer trading (the computer
-// seats' client steps that receive a trade check or answer a trade offer).
+// per game and, on the baseline loop, the share of the time spent in computer
+// trading (the computer seats' client steps that receive a trade check or
+// answer a trade offer).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -109,19 +110,24 @@ void BM_SeedSet(benchmark::State& state)
     state.counters["games/s"] = static_cast<double>(set.games) / set.seconds;
     state.counters["turns/s"] = static_cast<double>(set.turns) / set.seconds;
     state.counters["frames/s"] = static_cast<double>(set.frames) / set.seconds;
-    state.counters["trade_share"] = set.tradeSeconds / set.seconds;
+    if (!modulePath)
+        state.counters["trade_share"] = set.tradeSeconds / set.seconds;
 }
 
-void Print(const char* mode, const SetResult& s)
+// The trading share is known only where the baseline loop times it.
+void Print(const char* mode, const SetResult& s, bool tradeTimed)
 {
+    char trading[64] = "";
+    if (tradeTimed)
+        std::snprintf(trading, sizeof(trading), ", %.1f%% of the time in computer trading",
+                      100.0 * s.tradeSeconds / s.seconds);
     std::printf(
         "%s: %.2f games/s, %.0f player turns/s, %.0f simulated frames/s (%.0f stepped/s, %.1f%% of frames "
-        "stepped), %.1f turns per game, %.1f%% of the time in computer trading, %.2f s\n",
+        "stepped), %.1f turns per game%s, %.2f s\n",
         mode, static_cast<double>(s.games) / s.seconds, static_cast<double>(s.turns) / s.seconds,
         static_cast<double>(s.frames) / s.seconds, static_cast<double>(s.framesStepped) / s.seconds,
         s.frames != 0 ? 100.0 * static_cast<double>(s.framesStepped) / static_cast<double>(s.frames) : 0.0,
-        s.games != 0 ? static_cast<double>(s.turns) / static_cast<double>(s.games) : 0.0,
-        100.0 * s.tradeSeconds / s.seconds, s.seconds);
+        s.games != 0 ? static_cast<double>(s.turns) / static_cast<double>(s.games) : 0.0, trading, s.seconds);
 }
 
 } // namespace
@@ -157,17 +163,17 @@ int main(int argc, char** argv)
     {
         std::printf("games ended %llu of %llu (the rest reached the turn cap)\n",
                     static_cast<unsigned long long>(step.ended), static_cast<unsigned long long>(step.games));
-        Print("stepping every frame", step);
+        Print("stepping every frame", step, true);
     }
     if (skip.games != 0)
-        Print("skipping idle frames", skip);
+        Print("skipping idle frames", skip, true);
     if (step.games != 0 && skip.games != 0)
     {
         std::printf("same games in both modes: %s\n", step.checksum == skip.checksum ? "yes" : "NO");
         std::printf("speedup skip-idle %.3f\n", step.seconds / skip.seconds);
     }
     if (module.games != 0)
-        Print("through the game module", module);
+        Print("through the game module", module, false);
     if (skip.games != 0 && module.games != 0)
     {
         const bool same = skip.checksum == module.checksum && skip.turns == module.turns &&

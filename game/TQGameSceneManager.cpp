@@ -331,11 +331,15 @@ void cTQGameSceneManager::TriggerAchievement(u32 player, s32 achievement)
 void cTQGameSceneManager::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
                                           const char16_t* param1, const char16_t* param2)
 {
+    // The texts are narrowed for the log alone.
+    static constexpr char kLine[] = "scene message %d %s [%s,%s,%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char a[64];
     char b[64];
     char c[64];
-    SceneLog::Write("scene message %d %s [%s,%s,%s]", static_cast<int>(id), textKey != nullptr ? textKey : "",
-                    Narrow(param0, a), Narrow(param1, b), Narrow(param2, c));
+    SceneLog::WriteWanted(kLine, static_cast<int>(id), textKey != nullptr ? textKey : "", Narrow(param0, a),
+                          Narrow(param1, b), Narrow(param2, c));
 }
 
 void cTQGameSceneManager::ClearGameMessage()
@@ -345,9 +349,11 @@ void cTQGameSceneManager::ClearGameMessage()
 
 void cTQGameSceneManager::ShowGamePopup(s32 id, const char* textKey, const char16_t* param)
 {
+    static constexpr char kLine[] = "scene popup %d %s [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char a[64];
-    SceneLog::Write("scene popup %d %s [%s]", static_cast<int>(id), textKey != nullptr ? textKey : "",
-                    Narrow(param, a));
+    SceneLog::WriteWanted(kLine, static_cast<int>(id), textKey != nullptr ? textKey : "", Narrow(param, a));
 }
 
 } // namespace Tenz

@@ -101,6 +101,11 @@ public:
     // The face a die rests with, 0 before it rests.
     [[nodiscard]] s32 GetDieResult(s32 die) const;
     [[nodiscard]] bool IsRolling() const { return m_NumRollingDice > 0; }
+    // Every die's state at once, in die order.
+    void GetDieStates(eTQDieState (&states)[kNumDice]) const
+    {
+        _Pragma("GCC unroll 12") for (s32 d = 0; d < kNumDice; ++d) states[d] = m_Dice[d].mState;
+    }
 
 private:
     enum eSubstate : s32

@@ -64,10 +64,14 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
     if (messageIndex < 0 || messageIndex >= kNumGameMessages)
         return;
     m_GameMessage = messageIndex;
+    // The parameters are put in words for the log alone.
+    static constexpr char kLine[] = "msgbox game-message %d pos %d player %d [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char text[160];
     FormatMessageParameters(parameters, text, sizeof(text));
-    SceneLog::Write("msgbox game-message %d pos %d player %d [%s]", static_cast<int>(messageIndex),
-                    static_cast<int>(position), static_cast<int>(player), text);
+    SceneLog::WriteWanted(kLine, static_cast<int>(messageIndex), static_cast<int>(position),
+                          static_cast<int>(player), text);
 }
 
 void cTQGameSceneMessageBox::ClearGameMessage()
@@ -82,6 +86,9 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(s32 popupId, std::initializer_li
 {
     m_ChoicePopup = popupId;
     m_ChoiceResult = -1;
+    static constexpr char kLine[] = "msgbox choice-popup %d {%s} [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char text[160];
     FormatMessageParameters(parameters, text, sizeof(text));
     char labels[96] = {};
@@ -97,7 +104,7 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(s32 popupId, std::initializer_li
             used =
                 used + static_cast<u32>(n) < sizeof(labels) ? used + static_cast<u32>(n) : sizeof(labels) - 1;
     }
-    SceneLog::Write("msgbox choice-popup %d {%s} [%s]", static_cast<int>(popupId), labels, text);
+    SceneLog::WriteWanted(kLine, static_cast<int>(popupId), labels, text);
 }
 
 void cTQGameSceneMessageBox::ClearChoicePopup()
@@ -137,9 +144,12 @@ void cTQGameSceneMessageBox::ClearGamePopup()
 void cTQGameSceneMessageBox::DisplayMessagePopup(const char* textId,
                                                  std::initializer_list<Locale::Param> parameters)
 {
+    static constexpr char kLine[] = "msgbox message-popup %s [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char text[160];
     FormatMessageParameters(parameters, text, sizeof(text));
-    SceneLog::Write("msgbox message-popup %s [%s]", textId != nullptr ? textId : "", text);
+    SceneLog::WriteWanted(kLine, textId != nullptr ? textId : "", text);
 }
 
 void cTQGameSceneMessageBox::ClearReminder() {}
@@ -147,9 +157,12 @@ void cTQGameSceneMessageBox::ClearReminder() {}
 void cTQGameSceneMessageBox::ShowDialog(const char16_t* text)
 {
     m_bShowingDialog = true;
+    static constexpr char kLine[] = "msgbox dialog [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char line[160];
     FormatMessageParameters({Locale::StringParam(text)}, line, sizeof(line));
-    SceneLog::Write("msgbox dialog [%s]", line);
+    SceneLog::WriteWanted(kLine, line);
 }
 
 void cTQGameSceneMessageBox::DismissDialog()

@@ -29,20 +29,27 @@ struct sPacketBuffer
     // False, and nothing written, otherwise.
     [[nodiscard]] bool Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack)
     {
-        if (m_pBuffer == nullptr)
-            return false;
-        if (m_pWriteHead == nullptr)
-            m_pWriteHead = m_pBuffer;
-        const std::size_t room = m_uiBufferSize - static_cast<std::size_t>(m_pWriteHead - m_pBuffer);
         const std::size_t size = payload.size();
-        if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
+        u8* out = RecordSpace(size, slack);
+        if (out == nullptr)
             return false;
-        cPacketHandler::StoreRecordHeader(m_pWriteHead, sender, destination, type, static_cast<u32>(size));
-        cPacketHandler::CopyBytes(m_pWriteHead + cPacketHandler::kRecordHeaderSize, payload.data(), size);
-        m_pWriteHead += cPacketHandler::kRecordHeaderSize + size;
-        if (m_pReadHead == nullptr)
-            m_pReadHead = m_pBuffer;
-        ++m_uiNumMessagesWaiting;
+        cPacketHandler::StoreRecordHeader(out, sender, destination, type, static_cast<u32>(size));
+        cPacketHandler::CopyBytes(out + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        CommitRecord(size);
+        return true;
+    }
+    // Appends one record whose header is already written out (kRecordHeaderSize
+    // bytes, its length word naming payload's size), under the same rule as
+    // Append.
+    [[nodiscard]] bool AppendRecord(const u8* header, std::span<const u8> payload, u32 slack)
+    {
+        const std::size_t size = payload.size();
+        u8* out = RecordSpace(size, slack);
+        if (out == nullptr)
+            return false;
+        std::memcpy(out, header, cPacketHandler::kRecordHeaderSize);
+        cPacketHandler::CopyBytes(out + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        CommitRecord(size);
         return true;
     }
     // Takes the oldest record. False when none waits, and also when the waiting
@@ -68,6 +75,27 @@ struct sPacketBuffer
         if (--m_uiNumMessagesWaiting == 0)
             Rewind();
         return true;
+    }
+    // Where a record of size payload bytes goes (the write head) when it fits
+    // with slack bytes to spare after it; null when it does not.
+    [[nodiscard]] u8* RecordSpace(std::size_t size, u32 slack)
+    {
+        if (m_pBuffer == nullptr)
+            return nullptr;
+        if (m_pWriteHead == nullptr)
+            m_pWriteHead = m_pBuffer;
+        const std::size_t room = m_uiBufferSize - static_cast<std::size_t>(m_pWriteHead - m_pBuffer);
+        if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
+            return nullptr;
+        return m_pWriteHead;
+    }
+    // Makes the record of size payload bytes written at the write head wait.
+    void CommitRecord(std::size_t size)
+    {
+        m_pWriteHead += cPacketHandler::kRecordHeaderSize + size;
+        if (m_pReadHead == nullptr)
+            m_pReadHead = m_pBuffer;
+        ++m_uiNumMessagesWaiting;
     }
     // Empties the queue: read head null, write head at the start, count 0.
     void Rewind()

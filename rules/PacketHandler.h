@@ -132,7 +132,11 @@ public:
             data.resize(size);
         }
         else
+        {
+            // Emptied first, the bytes are copied once, not in two parts.
+            data.clear();
             data.assign(payload, payload + size);
+        }
     }
     // Writes a record's header at out, which must hold kRecordHeaderSize bytes.
     static void StoreRecordHeader(u8* out, u32 sender, u32 destination, u32 type, u32 length)

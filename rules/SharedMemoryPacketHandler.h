@@ -48,6 +48,31 @@ public:
                                        static_cast<u32>(buffer - m_MessageBuffers), sender, packet);
         return true;
     }
+    // Sends the packet to each of count destinations in turn, as that many
+    // SendMsg calls would (the same refusals, reports and observer calls, in
+    // the same order), with the record's header built once. True only when
+    // every send succeeded.
+    bool SendMsgToEach(const u32* destinations, u32 count, const sPacket& packet, u32 sender)
+    {
+        if (sender == kNoUID)
+            sender = m_uiUID;
+        u8 header[kRecordHeaderSize];
+        StoreRecordHeader(header, sender, packet.uiDestinationID, packet.uiMessageID,
+                          static_cast<u32>(packet.mData.size()));
+        bool all = true;
+        for (u32 i = 0; i < count; ++i)
+        {
+            sPacketBuffer* buffer = ResolveDestination(destinations[i]);
+            if (buffer == nullptr)
+                all = RefuseAddress(destinations[i]) && all;
+            else if (!buffer->AppendRecord(header, packet.mData, kRecordSlack))
+                all = RefuseSize() && all;
+            else if (s_pSendObserver != nullptr && s_pSendObserver->m_pOnSend != nullptr)
+                s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
+                                           static_cast<u32>(buffer - m_MessageBuffers), sender, packet);
+        }
+        return all;
+    }
     // Sends to every id 0 to 6 except this handler's own; true only when every
     // send succeeded.
     bool SendMsgToAll(const sPacket& packet) override;

@@ -15,18 +15,38 @@ namespace Tenz
 namespace
 {
 
-// An auction announcement goes on unchanged to every local client.
+// An auction announcement goes on unchanged to every local client. A seat's
+// address depends only on the seat, so each seat is looked up once; a seat
+// not met before whose record has a client is its own first match.
 void ForwardToLocalClients(cTQCSimulator& sim, const cPacketHandler::sPacket& packet)
 {
-    for (u32 i = 0; i < sim.m_NumLocalPlayers && i < cTQCSimulator::kMaxPlayers; ++i)
+    constexpr u32 kSeats = cTQCSimulator::kMaxPlayers;
+    u32 seatAddress[kSeats];
+    u32 seatsKnown = 0;
+    u32 addresses[kSeats];
+    u32 count = 0;
+    for (u32 i = 0; i < sim.m_NumLocalPlayers && i < kSeats; ++i)
     {
         const cTQCSimulator::sSimulatorPlayer* local = sim.m_pLocalPlayers[i];
         if (!local)
             continue;
-        const u32 address = sim.GetClientAddress(local->m_GlobalPlayerID);
+        const u32 seat = local->m_GlobalPlayerID;
+        u32 address;
+        if (seat >= kSeats)
+            address = sim.GetClientAddress(seat);
+        else if ((seatsKnown >> seat & 1u) != 0)
+            address = seatAddress[seat];
+        else
+        {
+            address =
+                local->m_ClientID >= 0 ? static_cast<u32>(local->m_ClientID) : sim.GetClientAddress(seat);
+            seatAddress[seat] = address;
+            seatsKnown |= 1u << seat;
+        }
         if (address != kNoUID)
-            (void)sim.m_PacketHandler.SendMsg(address, packet, kNoUID);
+            addresses[count++] = address;
     }
+    (void)sim.m_PacketHandler.SendMsgToEach(addresses, count, packet, kNoUID);
 }
 
 void AuctionAchievements(cTQCSimulator& sim, const cTQPlayerState& winner, const cTQPropertyTile& property,

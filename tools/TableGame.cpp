@@ -40,6 +40,7 @@
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "tools/TableChecks.h"
 #include "tools/TableNames.h"
 #include "tools/TableSeats.h"
 #include "tools/TableWorld.h"
@@ -319,148 +320,50 @@ inline Snapshot Take(const cTQPlayerState& p, const Snapshot* unchangedBoard = n
     return s;
 }
 
-// The money that Pay and SetMoney move, as the player state's money observer
-// reports it, between two checks. Money only enters or leaves the seats through
-// the bank: payments to or from the banker (or to nobody), and SetMoney (start
-// cash and the rules that set a balance outright). A payment between two seats
-// moves nothing in total.
-struct MoneyWatch
+// Each seat's square, status and own jail flag, read from its state; a seat
+// past the game's reads the first seat's state and counts for nothing.
+struct SeatPlaces
 {
-    s64 bankFlow = 0;   // the seats' cash gained from the bank, less what they paid it
-    s64 paidToBank = 0; // what the seats paid the bank
-    s64 lastCash = 0;   // the seats' cash at the last check
-    s32 lastPot = 0;    // the free-parking pot at the last check
-    cTQPlayerState::sMoneyObserver observer;
+    const cTQPlayerState* player[kNumSeats] = {};
+    u32 inGame = 0; // bit i: seat i plays
 
-    MoneyWatch()
+    void Bind(const cTQPlayerState* const* players, s32 numSeats)
     {
-        observer.m_pContext = this;
-        observer.m_pOnPay = &OnPay;
-        observer.m_pOnSetMoney = &OnSetMoney;
+        for (s32 i = 0; i < kNumSeats; ++i)
+            player[i] = players[i < numSeats ? i : 0];
+        inGame = numSeats >= kNumSeats ? (1u << kNumSeats) - 1 : (1u << numSeats) - 1;
     }
-
-    static bool IsBank(const cTQPlayerState* p) { return p == nullptr || p->IsBanker(); }
-
-    static void OnPay(void* context, const cTQPlayerState* payer, const cTQPlayerState* payee, s32 amount)
+    // Whether a seat's status differs from the one seen; seen takes them all
+    // (a seat past the game's sees the first seat's, which that seat tells).
+    bool StatusMoved(ePlayerStatus (&seen)[kNumSeats]) const
     {
-        MoneyWatch& w = *static_cast<MoneyWatch*>(context);
-        if (IsBank(payer) == IsBank(payee))
-            return;
-        if (IsBank(payee))
+        bool moved = false;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
         {
-            w.bankFlow -= amount;
-            w.paidToBank += amount;
+            const ePlayerStatus now = player[i]->m_CurrentPlayerStatus;
+            moved |= now != seen[i];
+            seen[i] = now;
         }
-        else
+        return moved;
+    }
+    // The seats (bit i for seat i) whose square, status or jail flag differ
+    // from those of their snapshot.
+    u32 Moved(const cTQTile* const (&tiles)[kNumSeats], const Snapshot (&last)[kNumSeats],
+              const bool (&jails)[kNumSeats]) const
+    {
+        u32 moved = 0;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
         {
-            w.bankFlow += amount;
+            const cTQPlayerState& p = *player[i];
+            const bool differs = (p.m_pCurrentTile != tiles[i]) |
+                                 (p.m_CurrentPlayerStatus != last[i].status) | (p.m_bInJail != jails[i]);
+            moved |= static_cast<u32>(differs) << i;
         }
-    }
-
-    static void OnSetMoney(void* context, const cTQPlayerState* player, s32 before, s32 after)
-    {
-        if (!IsBank(player))
-            static_cast<MoneyWatch*>(context)->bankFlow += static_cast<s64>(after) - before;
-    }
-
-    static s64 SeatCash(cTQCGameState& gs, u32 numSeats)
-    {
-        s64 sum = 0;
-        for (u32 i = 0; i < numSeats; ++i)
-            sum += gs.GetPlayer(static_cast<s32>(i))->GetMoney();
-        return sum;
-    }
-
-    void Start(cTQCGameState& gs, u32 numSeats)
-    {
-        bankFlow = paidToBank = 0;
-        lastCash = SeatCash(gs, numSeats);
-        lastPot = gs.m_TaxBucket;
+        return moved & inGame;
     }
 };
-
-// Checks that hold after every simulator step; answers the number broken.
-// Money: the seats' cash changes by exactly the bank flows reported since the
-// last check. The pot: never below 0; it grows only by what the seats have just
-// paid the bank (a credit for a payment that did not happen shows here) and
-// shrinks only to 0 when paid out (then it may take a new credit the same way).
-u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, GameTrace& trace)
-{
-    u32 broken = 0;
-    const auto fail = [&](const char* what, s32 a)
-    {
-        ++broken;
-        if (trace.file != nullptr)
-            std::fprintf(trace.file, "%u invariant %s %d\n", static_cast<unsigned>(trace.frame), what,
-                         static_cast<int>(a));
-    };
-    // The board's properties lie in one array: listed[k] has bit i when seat
-    // i's list holds property k (what OwnsProperty would find).
-    constexpr u32 kProps = cTQGameState::kNumProperties;
-    const cTQPropertyTile* const board = gs.GetProperty(0);
-    const auto boardIndex = [board](const cTQPropertyTile* t) -> u32
-    {
-        const auto at = reinterpret_cast<std::uintptr_t>(t);
-        const auto first = reinterpret_cast<std::uintptr_t>(board);
-        if (board == nullptr || at < first || (at - first) % sizeof(cTQPropertyTile) != 0)
-            return kProps;
-        const std::uintptr_t k = (at - first) / sizeof(cTQPropertyTile);
-        return k < kProps ? static_cast<u32>(k) : kProps;
-    };
-    u8 listed[kProps] = {};
-    const cTQPlayerState* seat[kNumSeats] = {};
-    for (u32 i = 0; i < numSeats; ++i)
-    {
-        const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
-        if (i < static_cast<u32>(kNumSeats))
-            seat[i] = &p;
-        if (p.GetMoney() < 0)
-            fail("negative-cash", static_cast<s32>(i));
-        if (p.GetPlayerStatus() == ePS_Bankrupt && p.GetNumOwnedProperties() != 0)
-            fail("bankrupt-owns", static_cast<s32>(i));
-        for (s32 k = 0; k < p.GetNumOwnedProperties(); ++k)
-        {
-            const cTQPropertyTile* t = p.GetOwnedProperties()[k];
-            if (t == nullptr || t->GetOwner() != &p)
-                fail("owner-list", static_cast<s32>(i));
-            const u32 at = boardIndex(t);
-            if (at < kProps && i < static_cast<u32>(kNumSeats))
-                listed[at] = static_cast<u8>(listed[at] | 1u << i);
-        }
-    }
-    const cTQPlayerState* banker = gs.GetBanker();
-    for (u32 k = 0; board != nullptr && k < kProps; ++k)
-    {
-        const cTQPropertyTile* t = board + k;
-        if (t->GetLevel() < 0 || t->GetLevel() > t->m_LockLevel)
-            fail("level", static_cast<s32>(k));
-        const cTQPlayerState* owner = t->GetOwner();
-        if (owner == nullptr || owner == banker)
-            continue;
-        s32 at = 0;
-        while (at < kNumSeats && seat[at] != owner)
-            ++at;
-        const bool owns = at < kNumSeats ? (listed[k] >> at & 1u) != 0 : owner->OwnsProperty(t);
-        if (!owns)
-            fail("owner-link", static_cast<s32>(k));
-    }
-    if (gs.GetNumHousesLeft() < 0 || gs.GetNumHotelsLeft() < 0)
-        fail("bank-buildings", gs.GetNumHousesLeft());
-
-    const s64 cash = MoneyWatch::SeatCash(gs, numSeats);
-    if (cash - money.lastCash != money.bankFlow)
-        fail("money", static_cast<s32>(cash - money.lastCash - money.bankFlow));
-    const s32 pot = gs.m_TaxBucket;
-    const s32 potBase = pot < money.lastPot ? 0 : money.lastPot;
-    if (pot < 0)
-        fail("pot-negative", pot);
-    else if (pot - potBase > money.paidToBank)
-        fail("pot-credit", pot - potBase);
-    money.bankFlow = money.paidToBank = 0;
-    money.lastCash = cash;
-    money.lastPot = pot;
-    return broken;
-}
 
 // A seat made bankrupt must not have been able to pay: the money it could raise
 // from its assets before the update that made it bankrupt was short of its last
@@ -474,6 +377,31 @@ struct DebtWatch
     // money and the properties only).
     u64 raisableVersion = 0;
     bool raisableKnown = false;
+    // What a seat's properties add to its money in the raisable amount, at the
+    // holdings and layout counts it was worked out at; known only while the
+    // amount was inside the 32-bit range (it is cut to that range).
+    s64 assets[kNumSeats] = {};
+    bool assetsKnown[kNumSeats] = {};
+    u64 assetsHoldings = 0;
+    u64 assetsLayout = 0;
+
+    // The money the seat could raise from its assets, its cash with them.
+    s32 Raisable(const cTQPlayerState& p, u32 seat)
+    {
+        const s64 money = p.GetMoney();
+        if (assetsKnown[seat])
+        {
+            const s64 sum = money + assets[seat];
+            return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<s32>(sum);
+        }
+        const s32 amount = p.CalcMoneyFromAssets();
+        if (amount > INT32_MIN && amount < INT32_MAX)
+        {
+            assets[seat] = amount - money;
+            assetsKnown[seat] = true;
+        }
+        return amount;
+    }
 };
 
 u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats, DebtWatch& watch,
@@ -484,6 +412,14 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
     const bool boardChanged = !watch.raisableKnown || version != watch.raisableVersion;
     watch.raisableVersion = version;
     watch.raisableKnown = true;
+    if (boardChanged && (sBoardVersion::GetHoldings() != watch.assetsHoldings ||
+                         sBoardVersion::GetLayout() != watch.assetsLayout))
+    {
+        watch.assetsHoldings = sBoardVersion::GetHoldings();
+        watch.assetsLayout = sBoardVersion::GetLayout();
+        for (bool& known : watch.assetsKnown)
+            known = false;
+    }
     for (u32 i = 0; i < numSeats && i < static_cast<u32>(kNumSeats); ++i)
     {
         const cTQPlayerState& p = *gs.GetPlayer(static_cast<s32>(i));
@@ -494,7 +430,7 @@ u32 CheckBankruptcies(cTQCGameState& gs, const cTQCSimulator& sim, u32 numSeats,
         if (p.GetPlayerStatus() != ePS_Bankrupt)
         {
             if (boardChanged)
-                watch.raisable[i] = p.CalcMoneyFromAssets();
+                watch.raisable[i] = watch.Raisable(p, i);
             continue;
         }
         watch.bankrupt[i] = true;
@@ -582,13 +518,15 @@ struct SceneTap
         const char* format = nullptr;
         Kind kind = Kind::Other;
     };
-    static constexpr size_t kKnownFormats = 256;
+    static constexpr size_t kKnownFormats = 256; // the hash's top eight bits
     KnownFormat known[kKnownFormats] = {};
 
     Kind KindOf(const char* format)
     {
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(format);
-        KnownFormat& slot = known[(at ^ (at >> 8)) % kKnownFormats];
+        // The formats lie close together among the code's literals: a
+        // multiplicative hash spreads them over the slots.
+        KnownFormat& slot = known[static_cast<u64>(at) * 0x9E3779B97F4A7C15ull >> 56];
         if (slot.format != format)
         {
             slot.format = format;
@@ -768,21 +706,107 @@ struct Fingerprint
     u32 dealerActive = 0;
     u32 auctionSeconds = 0;
     s32 choicePopup = -1;
-    u8 dieState[iTQPresenterGameScene::kNumDice] = {};
-    u8 waitingOnTimer[kNumSeats] = {};
-    u8 simReady[kNumSeats] = {};
-    u8 simActive[kNumSeats] = {};
-    u8 rolling = 0;
-    u8 event = 0;
-    u8 modal = 0;
-    u8 card = 0;
-    u8 auction = 0;
-    u8 auctionEnd = 0;
-    u8 unused[6] = {};
+    eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
+    // The flags are kept a word each: a print is written field by field into
+    // its place, and a byte's store could be taken for a change to the
+    // pointers the print is read through, which would then be read again.
+    u32 waitingOnTimer[kNumSeats] = {};
+    u32 simReady[kNumSeats] = {};
+    u32 simActive[kNumSeats] = {};
+    u32 rolling = 0;
+    u32 event = 0;
+    u32 modal = 0;
+    u32 card = 0;
+    u32 auction = 0;
+    u32 auctionEnd = 0;
+    u32 unused = 0;
 
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
 static_assert(std::has_unique_object_representations_v<Fingerprint>);
+
+// What stands for a seat past the game's in a print: zeros, as a print is made.
+constexpr eTQPlayerTurnState::eTQPlayerTurnState kNoSeatTurnState{};
+constexpr cTQCClient::eTransaction kNoSeatTransaction{};
+constexpr bool kNoSeatFlag = false;
+const cTQCSimulator::sSimulatorPlayer kNoSimSeat{};
+
+// Where a frame's fingerprint is read. Each seat's fields are reached through
+// pointers bound once the game has its seats; a seat past the game's points at
+// zeros, so every print reads the same fields without a seat count.
+struct PrintSources
+{
+    const cTQCGameState* gs = nullptr;
+    const cTQCSimulator* sim = nullptr;
+    const cTQCDealer* dealer = nullptr;
+    const cTQGameSceneManager* scene = nullptr;
+    const cTQGameSceneMessageBox* box = nullptr;
+    const Entities::ModuleSkellanCard* card = nullptr;
+    const Entities::ModuleAuction* auction = nullptr;
+    const eTQPlayerTurnState::eTQPlayerTurnState* turnState[kNumSeats] = {
+        &kNoSeatTurnState, &kNoSeatTurnState, &kNoSeatTurnState, &kNoSeatTurnState};
+    const cTQCClient::eTransaction* transaction[kNumSeats] = {&kNoSeatTransaction, &kNoSeatTransaction,
+                                                              &kNoSeatTransaction, &kNoSeatTransaction};
+    const bool* waitingOnTimer[kNumSeats] = {&kNoSeatFlag, &kNoSeatFlag, &kNoSeatFlag, &kNoSeatFlag};
+    const cTQCSimulator::sSimulatorPlayer* simSeat[kNumSeats] = {&kNoSimSeat, &kNoSimSeat, &kNoSimSeat,
+                                                                 &kNoSimSeat};
+
+    // Only the fields the board scene and the auction and card screens keep.
+    void TakeScreens(Fingerprint& f) const
+    {
+        scene->GetDieStates(f.dieState);
+        f.rolling = scene->IsRolling();
+        f.event = scene->IsPausedForEvent();
+        f.card = card->m_IsActive;
+        f.auction = auction->IsActive();
+        f.auctionEnd = auction->m_IsAuctionEnd;
+    }
+
+    void Take(Fingerprint& f) const
+    {
+        f.state = gs->m_State;
+        f.lastState = gs->m_LastState;
+        f.currentPlayer = gs->m_CurrentPlayer;
+        f.turnIndex = gs->m_CurrentTurnIndex;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+        {
+            f.turnState[i] = *turnState[i];
+            f.transaction[i] = *transaction[i];
+            f.waitingOnTimer[i] = *waitingOnTimer[i];
+            f.simReady[i] = simSeat[i]->m_bReady;
+            f.simActive[i] = simSeat[i]->m_bActive;
+        }
+        f.diceState = sim->m_eDiceState;
+        f.diceTime = sim->m_DiceTime;
+        f.cardStart = sim->m_CardDisplayStartTicks;
+        f.endGame = sim->m_EndGameStateStatus;
+        f.money = sim->m_MoneyTransaction.m_Amount;
+        f.dealerState = dealer->m_eState;
+        f.dealerActive = dealer->m_ActivePlayer;
+        f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
+        f.modal = box->IsPausedForModalMessage();
+        f.choicePopup = box->GetChoicePopup();
+        TakeScreens(f);
+    }
+};
+
+// Whether a die of these states zooms to the centre of the screen or flies to
+// a corner.
+bool AnyDieMoving(const eTQDieState (&states)[iTQPresenterGameScene::kNumDice])
+{
+    bool moving = false;
+#pragma GCC unroll 12
+    for (const eTQDieState state : states)
+        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
+    return moving;
+}
+bool AnyDieMoving(const cTQGameSceneManager& scene)
+{
+    eTQDieState states[iTQPresenterGameScene::kNumDice];
+    scene.GetDieStates(states);
+    return AnyDieMoving(states);
+}
 
 // Whether a frame began a wait whose end the idle-frame planner knows: the
 // simulator's dice began waiting for the throw, the zoom or the pause at the
@@ -795,20 +819,22 @@ static_assert(std::has_unique_object_representations_v<Fingerprint>);
 // compare its traces with skipping's).
 bool BeganWait(const Fingerprint& before, const Fingerprint& after)
 {
+    // A card screen that opened began a wait whatever the turns did.
+    if (before.card == 0 && after.card != 0 && after.cardStart != before.cardStart)
+        return true;
     const bool diceWait = after.diceState != before.diceState &&
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
     // The timer flags are 0 or 1.
-    u8 began = 0;
+    u32 began = 0;
+#pragma GCC unroll 4
     for (s32 i = 0; i < kNumSeats; ++i)
-        began |= static_cast<u8>(after.waitingOnTimer[i] & ~before.waitingOnTimer[i]);
-    const bool thinking = began != 0;
-    const bool card = before.card == 0 && after.card != 0 && after.cardStart != before.cardStart;
-    // A seat's turn moving on is worked on in the next frame, but for the card
-    // it turned to.
-    const bool turnMoved = std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) != 0;
-    return (diceWait || thinking || card) && (!turnMoved || card);
+        began |= after.waitingOnTimer[i] & ~before.waitingOnTimer[i];
+    if (!diceWait && began == 0)
+        return false;
+    // A seat's turn moving on is worked on in the next frame.
+    return std::memcmp(before.turnState, after.turnState, sizeof(before.turnState)) == 0;
 }
 
 // The frame of the first client step at which a computer seat's thinking timer,
@@ -817,20 +843,23 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
 bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32& fire)
 {
     const s64 nextTicks = KESTRA::Clocks::GetActiveGameClock().m_Ticks; // the clock of frame + 1
+    // A frame is a whole number of milliseconds: each update after the first
+    // counts the same kMsPerFrame down.
+    static_assert(kTicksPerFrame % cTime::kTicksPerMs == 0);
+    constexpr f32 kFrameSeconds = 0.001f * static_cast<f32>(kMsPerFrame);
     f32 left = timer.m_Time;
-    u32 last = timer.m_LastTickTime;
+    u32 now = static_cast<u32>(cTime::TicksToMs(nextTicks));
+    f32 elapsed = 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
     for (u32 j = frame + 1; j <= frame + limit; ++j)
     {
-        const u32 now =
-            static_cast<u32>(cTime::TicksToMs(nextTicks + static_cast<s64>(j - frame - 1) * kTicksPerFrame));
-        const f32 elapsed = 0.001f * static_cast<f32>(now - last);
         if (left <= elapsed)
         {
             fire = j;
             return timer.m_Time <= 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
         }
         left -= elapsed;
-        last = now;
+        now += kMsPerFrame;
+        elapsed = kFrameSeconds;
     }
     return false;
 }
@@ -1469,10 +1498,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The square each seat stood on at its snapshot: on an unchanged board a
     // seat that stands on the same square has the same square number.
     const cTQTile* tileAt[kNumSeats] = {};
+    // The seat's own jail flag at its snapshot: with the status and the square
+    // standing, the snapshot stands too.
+    bool jailFlagAt[kNumSeats] = {};
     for (s32 i = 0; i < numSeats; ++i)
     {
         before[i] = Take(*players[i]);
         tileAt[i] = players[i]->GetCurrentTile();
+        jailFlagAt[i] = players[i]->m_bInJail;
     }
     eTQCState::eTQCState lastState = gs.m_State;
     s32 lastPlayer = -1;
@@ -1482,6 +1515,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     bool capped = false;
     MoneyWatch money;
     money.Start(gs, static_cast<u32>(numSeats));
+    HoldingsCheck holdings;
     DebtWatch debts;
     // What the bankruptcy check last read (the first frame is checked in any case).
     u64 debtsVersion = ~u64{0};
@@ -1490,59 +1524,43 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The board version and the seats' status at the last invariant check (the
     // first frame is checked in any case).
     u64 checkedVersion = ~u64{0};
+    SeatPlaces places;
+    places.Bind(players, numSeats);
     ePlayerStatus checkedStatus[kNumSeats] = {};
-    for (s32 i = 0; i < numSeats; ++i)
-        checkedStatus[i] = gs.GetPlayer(i)->GetPlayerStatus();
+    static_cast<void>(places.StatusMoved(checkedStatus));
     u64 snapshotVersion = sBoardVersion::Get();
     cTQPlayerState::s_pMoneyObserver = &money.observer;
 
     sceneTap.scene = &scene;
     cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
-    // Fills every field a game's seats reach; those of seats past numSeats stay
-    // as they were made (zero), so that two prints compare as wholes.
-    const auto fingerprint = [&](Fingerprint& f)
+    // Every print reads the same fields; those of seats past numSeats read
+    // zeros (as a print is made), so that two prints compare as wholes.
+    PrintSources printSources;
+    printSources.gs = &gs;
+    printSources.sim = &sim;
+    printSources.dealer = &dealer;
+    printSources.scene = &scene;
+    printSources.box = &box;
+    printSources.card = &cardScreen;
+    printSources.auction = &auctionScreen;
+    for (s32 i = 0; i < numSeats && i < kNumSeats; ++i)
     {
-        f.state = gs.m_State;
-        f.lastState = gs.m_LastState;
-        f.currentPlayer = gs.m_CurrentPlayer;
-        f.turnIndex = gs.m_CurrentTurnIndex;
-        for (s32 i = 0; i < numSeats; ++i)
-        {
-            f.turnState[i] = players[i]->m_ePlayerState;
-            f.transaction[i] = clients[i]->m_CurrentTransaction;
-            f.waitingOnTimer[i] = *waitingOnTimer[i];
-            f.simReady[i] = sim.m_SimPlayers[i].m_bReady;
-            f.simActive[i] = sim.m_SimPlayers[i].m_bActive;
-        }
-        f.diceState = sim.m_eDiceState;
-        f.diceTime = sim.m_DiceTime;
-        f.cardStart = sim.m_CardDisplayStartTicks;
-        f.endGame = sim.m_EndGameStateStatus;
-        f.money = sim.m_MoneyTransaction.m_Amount;
-        f.dealerState = dealer.m_eState;
-        f.dealerActive = dealer.m_ActivePlayer;
-        f.auctionSeconds = dealer.m_AuctionTimeLeftSeconds;
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
-            f.dieState[d] = static_cast<u8>(scene.GetDieState(d));
-        f.rolling = scene.IsRolling();
-        f.event = scene.IsPausedForEvent();
-        f.modal = box.IsPausedForModalMessage();
-        f.choicePopup = box.GetChoicePopup();
-        f.card = cardScreen.m_IsActive;
-        f.auction = auctionScreen.IsActive();
-        f.auctionEnd = auctionScreen.m_IsAuctionEnd;
-    };
+        printSources.turnState[i] = &players[i]->m_ePlayerState;
+        printSources.transaction[i] = &clients[i]->m_CurrentTransaction;
+        printSources.waitingOnTimer[i] = waitingOnTimer[i];
+        printSources.simSeat[i] = &sim.m_SimPlayers[i];
+    }
+    const auto fingerprint = [&printSources](Fingerprint& f) { printSources.Take(f); };
 
     // After a frame in which nothing happened: the first frame at which a
     // participant may have work (frame + 1 when one has work now or its next
-    // deadline is not known).
-    const auto nextBusyFrame = [&](u32 frame, u32 quiet) -> u32
+    // deadline is not known). now is the frame's print, taken at its end.
+    const auto nextBusyFrame = [&](u32 frame, u32 quiet, const Fingerprint& now) -> u32
     {
         const u32 busyNow = frame + 1;
-        if (PacketTap::AnyUnread() || gs.m_State == eTQCState::AUCTION ||
-            gs.m_State == eTQCState::INITIAL_AUCTION || auctionScreen.IsActive() ||
-            auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
-            box.GetChoicePopup() >= 0)
+        if (PacketTap::AnyUnread() || now.state == eTQCState::AUCTION ||
+            now.state == eTQCState::INITIAL_AUCTION || now.auction != 0 || now.auctionEnd != 0 ||
+            now.event != 0 || now.modal != 0 || now.choicePopup >= 0)
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
@@ -1555,16 +1573,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // reaches a die's end time.
         const u32 sceneNow = static_cast<u32>(cTime::TicksToMs(scene.GetGameTicks()));
         const auto sceneStep = [](u32 ms) { return (ms + kMsPerFrame - 1) / kMsPerFrame; };
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
+        if (AnyDieMoving(now.dieState))
         {
-            if (scene.GetDieState(d) != DIESTATE_ZOOMING && scene.GetDieState(d) != DIESTATE_FLYING)
-                continue;
             if (sceneNow >= sceneTap.moveEndMs)
                 return busyNow;
             due(sceneStep(sceneTap.moveEndMs));
         }
         const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-        if (scene.IsRolling())
+        if (now.rolling != 0)
         {
             // Thrown at the first step past the fail-safe, the dice fly, then
             // tumble (a computer thrower's for kMaxAITumbleMs; a person's until the
@@ -1618,18 +1634,18 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const s64 kCardTicks = cTime::MsToTicks(cTQCSimulator::kCardMinimumDisplayMs);
         for (s32 i = 0; i < numSeats; ++i)
         {
-            const eTQPlayerTurnState::eTQPlayerTurnState ts = gs.GetPlayer(i)->m_ePlayerState;
+            const s32 ts = now.turnState[i];
             if (ts == eTQPlayerTurnState::CARD_DISMISSED || ts == eTQPlayerTurnState::CARD_EFFECT)
             {
                 // The simulator step of frame j sees the scene time of frame j - 1.
-                const s64 end = sim.m_CardDisplayStartTicks + kCardTicks;
+                const s64 end = now.cardStart + kCardTicks;
                 const s64 j = (end + kTicksPerFrame - 1) / kTicksPerFrame + 1;
                 due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
             }
         }
-        if (sim.m_eDiceState == cTQCSimulator::eDiceState_StallCentreScreen)
+        if (now.diceState == cTQCSimulator::eDiceState_StallCentreScreen)
         {
-            const s64 j = (sim.m_DiceTime >= 0 ? sim.m_DiceTime / kTicksPerFrame : -1) + 2;
+            const s64 j = (now.diceTime >= 0 ? now.diceTime / kTicksPerFrame : -1) + 2;
             due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
         // A thinking timer is stepped exactly only when it runs out at the frame
@@ -1672,9 +1688,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
             box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
             return frame;
-        for (s32 d = 0; d < iTQPresenterGameScene::kNumDice; ++d)
-            if (scene.GetDieState(d) == DIESTATE_ZOOMING || scene.GetDieState(d) == DIESTATE_FLYING)
-                return frame;
+        if (AnyDieMoving(scene))
+            return frame;
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (!clients[i]->Ready())
@@ -1812,16 +1827,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         tap.SetStep("clients");
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
-        bool statusChanged = false;
-        for (s32 i = 0; i < numSeats; ++i)
-        {
-            const ePlayerStatus status = players[i]->GetPlayerStatus();
-            statusChanged |= status != checkedStatus[i];
-            checkedStatus[i] = status;
-        }
+        const bool statusChanged = places.StatusMoved(checkedStatus);
         if (statusChanged || sBoardVersion::Get() != checkedVersion)
         {
-            result.invariantFailures += CheckInvariants(gs, static_cast<u32>(numSeats), money, trace);
+            result.invariantFailures +=
+                CheckInvariants(gs, static_cast<u32>(numSeats), money, holdings, trace);
             checkedVersion = sBoardVersion::Get();
         }
         // The bankruptcy check reads the board, the seats' status and the debt
@@ -1894,17 +1904,26 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             std::copy(before, before + numSeats, was);
         const bool boardSame = sBoardVersion::Get() == snapshotVersion;
         bool anyMoved = false;
-        for (s32 i = 0; i < numSeats; ++i)
+        // On an unchanged board only the seats whose square, status or jail
+        // flag moved are read again.
+        const u32 seatsToRead = boardSame ? places.Moved(tileAt, before, jailFlagAt) : ~0u;
+        for (s32 i = 0; i < numSeats && seatsToRead != 0; ++i)
         {
+            if ((seatsToRead >> i & 1u) == 0)
+                continue;
             Snapshot& last = before[i];
             const cTQPlayerState& p = *players[i];
             const cTQTile* tile = p.GetCurrentTile();
+            const bool jailFlag = p.m_bInJail;
             if (boardSame)
             {
                 // The money and the properties stand: only the square, jail
                 // and status are read, the square's number only once it moved.
                 const ePlayerStatus status = p.GetPlayerStatus();
-                const bool inJail = p.m_bInJail || status == ePS_InJail;
+                if (status == last.status && jailFlag == jailFlagAt[i] && tile == tileAt[i])
+                    continue;
+                jailFlagAt[i] = jailFlag;
+                const bool inJail = jailFlag || status == ePS_InJail;
                 anyMoved |= (inJail != last.jail) | (status != last.status);
                 if (tile != tileAt[i])
                 {
@@ -1918,6 +1937,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 continue;
             }
             tileAt[i] = tile;
+            jailFlagAt[i] = jailFlag;
             const Snapshot now = Take(p);
             anyMoved = anyMoved || Moved(now, last);
             last = now;
@@ -2006,17 +2026,16 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!idle && BeganWait(atStart, atEnd))
             {
                 predictedFrom = frame;
-                predictedUntil = nextBusyFrame(frame, quietFrames);
+                predictedUntil = nextBusyFrame(frame, quietFrames, atEnd);
             }
             continue;
         }
         if (!idle && !BeganWait(atStart, atEnd))
             continue;
-        const u32 next = nextBusyFrame(frame, quietFrames);
+        const u32 next = nextBusyFrame(frame, quietFrames, atEnd);
         if (next <= frame + 1)
             continue;
         const u32 skipped = next - frame - 1;
-        haveCarried = false;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(skipped * kTicksPerFrame);
         engine.CountPlayTime(skipped * kMsPerFrame);
@@ -2026,12 +2045,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const u32 lastMs = (next - 1) * kMsPerFrame;
         trace.frame = next - 1;
         const u64 linesBeforeSkip = sceneTap.lines;
+        const u64 packetsBeforeSkip = tap.GetCount();
         scene.Update(lastMs);
         auctionScreen.Update(lastMs);
         cardScreen.Update(lastMs);
         if (sceneTap.lines != linesBeforeSkip)
             std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
                          static_cast<int>(gameIndex), static_cast<unsigned>(next - 1));
+        // The screens reach the participants only with a line or a packet
+        // (a roll's end, an event's end, a press's stop): without either, the
+        // print carried on differs from the frame's start only in the
+        // screens' own fields.
+        haveCarried = sceneTap.lines == linesBeforeSkip && tap.GetCount() == packetsBeforeSkip;
+        if (haveCarried)
+            printSources.TakeScreens(prints[startPrint]);
         frame = next - 1;
     }
     result.frames = static_cast<u64>(frame) + 1;

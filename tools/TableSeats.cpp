@@ -20,29 +20,26 @@ void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, con
     m_pGameState = gameState;
     m_pSimulator = simulator;
     m_Seat = seat;
+    m_pFed = nullptr;
+    m_FedController = -1;
 }
 
-void ScriptedHuman::FeedController(u32 frame, const cTQGameSceneManager& scene, s32 activePlayer)
+void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
 {
-    auto* input = Jx::Input::InputManManager::GetSingleton();
-    if (input == nullptr || m_pClient == nullptr)
-        return;
-    const bool wantsAccept =
-        m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat);
-    const bool press = wantsAccept && frame % 2 == 0;
-    const s32 controller = input->GetControllerIndexFromPlayerIndex(m_Seat);
+    const s32 controller = input.GetControllerIndexFromPlayerIndex(m_Seat);
+    m_pFed = nullptr;
     if (controller < 0)
         return;
     // The scripted seats are the only writers of the controllers' states and
     // set nothing but the accept slot: a state that already reads as this
     // frame's is left as it is.
-    constexpr u32 kAccept = cTQCPlayerClient::kSlotAccept;
     const u32 index = static_cast<u32>(controller);
     if (index < Jx::Input::InputManManager::kControllerCount)
     {
-        const Jx::Input::ControllerState& now = input->GetControllerState(index);
-        if (now.mState[kAccept] == (press ? 1.0f : 0.0f) && now.mChangedOn[kAccept] == press &&
-            !now.mChangedOff[kAccept])
+        m_pFed = &input.GetControllerState(index);
+        m_pFedInput = &input;
+        m_FedController = controller;
+        if (ReadsAs(*m_pFed, press))
             return;
     }
     Jx::Input::ControllerState state;
@@ -51,10 +48,10 @@ void ScriptedHuman::FeedController(u32 frame, const cTQGameSceneManager& scene, 
         state.mState[kAccept] = 1.0f;
         state.mChangedOn[kAccept] = true;
     }
-    input->SetControllerState(index, state);
+    input.SetControllerState(index, state);
 }
 
-void ScriptedHuman::Decide()
+void ScriptedHuman::DecideNow()
 {
     if (m_pClient == nullptr || m_pClient->GetPlayer() == nullptr || m_pGameState == nullptr)
         return;

@@ -11,13 +11,15 @@
 // any square may be chosen.
 #pragma once
 
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
 
 namespace Tenz
 {
 class cTQCGameState;
 class cTQCSimulator;
-class cTQGameSceneManager;
 } // namespace Tenz
 
 namespace TableSim
@@ -35,14 +37,49 @@ public:
               const Tenz::cTQCSimulator* simulator, s32 seat);
     // Before the clients' step: this frame's controller (accept is tapped, one
     // frame pressed and one released, while the round waits or the seat's dice
-    // tumble).
-    void FeedController(u32 frame, const Tenz::cTQGameSceneManager& scene, s32 activePlayer);
+    // tumble). A controller that already reads as this frame's is left as it is.
+    void FeedController(u32 frame, const Tenz::cTQGameSceneManager& scene, s32 activePlayer)
+    {
+        Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+        if (input == nullptr || m_pClient == nullptr)
+            return;
+        const bool wantsAccept = m_pClient->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
+                                 (scene.IsRolling() && activePlayer == m_Seat);
+        const bool press = wantsAccept && frame % 2 == 0;
+        if (m_pFed != nullptr && input == m_pFedInput &&
+            input->GetControllerIndexFromPlayerIndex(m_Seat) == m_FedController && ReadsAs(*m_pFed, press))
+            return;
+        Feed(*input, press);
+    }
     // After the clients' step: the popup's choice, trade answers and building.
-    void Decide();
+    // Nothing is to be done while the seat's packet is the one seen last (and
+    // no trade offer), no bonus-die choice is asked and no choice of this
+    // seat's prompt is up.
+    void Decide()
+    {
+        namespace TT = TenuraTransactionType;
+        if (m_pClient != nullptr && m_pClient->m_CurrentPacket.uiMessageID == m_LastPacketType &&
+            m_LastPacketType != TT::SEND_TRADE_OFFER &&
+            m_pClient->m_CurrentTransaction != TT::SPEED_DIE_BUS_CHOICE &&
+            m_pClient->m_CurrentTransaction != TT::SPEED_DIE_ANY_TILE_CHOICE &&
+            (m_pClient->m_iDialogBoxHandle != 1 ||
+             Tenz::cTQGameSceneMessageBox::GetSingleton()->GetChoicePopup() < 0))
+            return;
+        DecideNow();
+    }
 
     [[nodiscard]] s32 GetSeat() const { return m_Seat; }
 
 private:
+    static constexpr u32 kAccept = Tenz::cTQCPlayerClient::kSlotAccept;
+    // Whether a controller's state is the one fed for press.
+    static bool ReadsAs(const Jx::Input::ControllerState& state, bool press)
+    {
+        return state.mState[kAccept] == (press ? 1.0f : 0.0f) && state.mChangedOn[kAccept] == press &&
+               !state.mChangedOff[kAccept];
+    }
+    void Feed(Jx::Input::InputManManager& input, bool press);
+    void DecideNow();
     // Whether the seat owes money: a payment of its own waits to be settled, or
     // cash is being raised for it.
     [[nodiscard]] bool InDebt() const;
@@ -53,6 +90,11 @@ private:
     const Tenz::cTQCSimulator* m_pSimulator = nullptr;
     s32 m_Seat = -1;
     u32 m_LastPacketType = 0xffffffffu;
+    // The controller's state record as last fed or found fed, its manager and
+    // its index.
+    const Jx::Input::ControllerState* m_pFed = nullptr;
+    const Jx::Input::InputManManager* m_pFedInput = nullptr;
+    s32 m_FedController = -1;
 };
 
 } // namespace TableSim

@@ -15,11 +15,14 @@ ModuleSkellanCard& ModuleSkellanCard::Instance()
 void ModuleSkellanCard::SetupCard(u8 cardId, s32 deck, Tenz::eTQCardViewer viewer, const char* textKey,
                                   std::initializer_list<Tenz::Locale::Param> parameters)
 {
+    // Without a picture the card is only written to the log.
+    static constexpr char kLine[] = "card-screen setup card %u deck %d viewer %d %s [%s]";
+    if (!SceneLog::Wants(kLine))
+        return;
     char text[96];
     Tenz::FormatMessageParameters(parameters, text, sizeof(text));
-    SceneLog::Write("card-screen setup card %u deck %d viewer %d %s [%s]", static_cast<unsigned>(cardId),
-                    static_cast<int>(deck), static_cast<int>(viewer), textKey != nullptr ? textKey : "",
-                    text);
+    SceneLog::WriteWanted(kLine, static_cast<unsigned>(cardId), static_cast<int>(deck),
+                          static_cast<int>(viewer), textKey != nullptr ? textKey : "", text);
 }
 
 void ModuleSkellanCard::ShowCard(u32 player, u8 cardId, s32 displayedAmount)

@@ -9,6 +9,7 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 
@@ -228,6 +229,52 @@ TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
         FormatMessageParameters(c.parameters, line, c.size);
         EXPECT_STREQ(line, c.line);
     }
+}
+
+// The scene's and the box's lines put their parameters in words only for a
+// line the log wants; each line is asked about once either way.
+TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
+{
+    cTQGameSceneManager scene;
+    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    box.Reset();
+    SceneLogTest::Recorder log;
+    const auto show = [&]
+    {
+        scene.ShowGameMessage(5, "T_PropertyBought", u"Ann", u"Caf\u00e9", nullptr);
+        scene.ShowGamePopup(2, nullptr, u"Bo");
+        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, 1, 25,
+                               {Locale::StringParam(u"Cy"), Locale::IntParam(-4)});
+        box.DisplayChoicePopup(20, {"Yes", nullptr, "No", "Extra"}, {Locale::IntParam(50)});
+        box.DisplayMessagePopup("T_PayRent", {Locale::IntParam(12)});
+        box.ShowDialog(u"Saving");
+    };
+    show();
+    const std::vector<std::string> lines = {
+        "scene message 5 T_PropertyBought [Ann,Caf?,]",
+        "scene popup 2  [Bo]",
+        "msgbox game-message 25 pos " + std::to_string(static_cast<int>(eTQGMPos_DICE_ROLL_SCREEN)) +
+            " player 1 [Cy,-4]",
+        "msgbox choice-popup 20 {Yes||No} [50]",
+        "msgbox message-popup T_PayRent [12]",
+        "msgbox dialog [Saving]",
+    };
+    EXPECT_EQ(log.lines, lines);
+    ASSERT_EQ(log.asked.size(), 6u);
+
+    // Dropped: nothing is written, every line is still asked about once, and
+    // what the box shows is kept.
+    log.keep = false;
+    box.Reset();
+    show();
+    EXPECT_EQ(log.lines.size(), 6u);
+    EXPECT_EQ(log.asked.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(log.asked.begin() + 6, log.asked.end()),
+              std::vector<std::string>(log.asked.begin(), log.asked.begin() + 6));
+    EXPECT_EQ(box.GetGameMessage(), 25);
+    EXPECT_EQ(box.GetChoicePopup(), 20);
+    EXPECT_TRUE(box.IsShowingDialog());
+    box.Reset();
 }
 
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)

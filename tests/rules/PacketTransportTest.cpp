@@ -182,6 +182,13 @@ TEST(PacketRecord, PayloadsOfEveryLengthAreCopiedWhole)
             EXPECT_EQ(p.mData, std::vector<u8>(source.begin(), source.begin() + static_cast<long>(size)))
                 << size << " over " << before;
         }
+        // A shorter payload in storage that has room for the longer one.
+        Packet p;
+        p.mData.assign(48, 0xee);
+        p.mData.resize(size / 2);
+        cPacketHandler::SetPayload(p, source.data(), size);
+        EXPECT_EQ(p.mData, std::vector<u8>(source.begin(), source.begin() + static_cast<long>(size)))
+            << size << " over a shortened payload";
         std::vector<u8> out(48, 0xee);
         cPacketHandler::CopyBytes(out.data(), source.data(), size);
         for (std::size_t i = 0; i < out.size(); ++i)
@@ -360,6 +367,75 @@ TEST_F(PacketTransport, SendToAllSkipsTheOwnQueueAndReportsAnyFailure)
     EXPECT_EQ(Queue(0).m_uiNumMessagesWaiting, 2u);
     EXPECT_EQ(Queue(4).m_uiNumMessagesWaiting, 2u);
     EXPECT_EQ(Queue(6).m_uiNumMessagesWaiting, 2u);
+}
+
+// One packet sent to several addresses at once leaves every queue, report
+// and observer call as the same SendMsg calls in turn would: a refused
+// address or a full queue in the middle stops nothing after it.
+TEST_F(PacketTransport, SendingToEachAddressEqualsOneSendPerAddress)
+{
+    struct Seen
+    {
+        u32 queue, sender, type;
+        std::size_t size;
+        bool operator==(const Seen&) const = default;
+    };
+    static std::vector<Seen> seen;
+    const cSharedMemoryPacketHandler::sSendObserver observer{
+        nullptr, [](void*, u32 queue, u32 sender, const Packet& p) {
+            seen.push_back({queue, sender, p.uiMessageID, p.mData.size()});
+        }};
+    cSharedMemoryPacketHandler::s_pSendObserver = &observer;
+
+    cSharedMemoryPacketHandler sim;
+    ASSERT_TRUE(sim.Init(false, 9));
+    const u32 addresses[] = {2, 7, 3, 4, 8, 3, 5};
+    struct Run
+    {
+        std::vector<QueueImage> queues;
+        std::string reports;
+        std::vector<Seen> seen;
+        bool all;
+    };
+    const auto run = [&](bool atOnce, u32 sender, const Packet& packet)
+    {
+        // Queue 4 is nearly full, so the packet is refused there.
+        for (sPacketBuffer& q : cSharedMemoryPacketHandler::m_MessageBuffers)
+        {
+            q.Rewind();
+            std::memset(q.m_pBuffer, 0xCD, q.m_uiBufferSize);
+        }
+        EXPECT_TRUE(sim.SendMsg(4, MakePacket(1, Queue(4).FreeBytes() - 28), Tenz::kNoUID));
+        seen.clear();
+        Run r;
+        ::testing::internal::CaptureStderr();
+        if (atOnce)
+            r.all = sim.SendMsgToEach(addresses, std::size(addresses), packet, sender);
+        else
+        {
+            r.all = true;
+            for (u32 a : addresses)
+                r.all = sim.SendMsg(a, packet, sender) && r.all;
+        }
+        r.reports = ::testing::internal::GetCapturedStderr();
+        r.queues = AllQueues();
+        r.seen = seen;
+        return r;
+    };
+    for (const std::size_t size : {0u, 3u, 12u, 40u})
+        for (const u32 sender : {Tenz::kNoUID, 6u})
+        {
+            const Packet packet = MakePacket(33, size, 13);
+            const Run each = run(false, sender, packet);
+            const Run once = run(true, sender, packet);
+            EXPECT_FALSE(once.all);
+            EXPECT_EQ(once.all, each.all);
+            EXPECT_EQ(once.reports, each.reports);
+            EXPECT_EQ(once.seen, each.seen);
+            EXPECT_EQ(once.seen.size(), 5u);
+            EXPECT_TRUE(once.queues == each.queues) << size;
+        }
+    cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
 }
 
 TEST_F(PacketTransport, DamagedRecordEmptiesTheQueueWithoutReadingPastIt)

@@ -484,6 +484,32 @@ TEST_F(FlowTable, EverySimulatorSeedsTheRoundChannelsFromTheSeedAndARerollSeedsN
     EXPECT_EQ(g_RandomNumberChannelManager.GetSeed(RAND_DICE), before);
 }
 
+// An auction announcement goes to the client of every local record, once a
+// record: a record without a client is served by the first record of its seat
+// that has one, and a seat with no client anywhere gets nothing.
+TEST_F(FlowTable, AuctionAnnouncementsReachTheClientOfEveryLocalRecord)
+{
+    using Record = Tenz::cTQCSimulator::sSimulatorPlayer;
+    Record seat1NoClient{-1, 1, nullptr, true, false};
+    Record seat1{3, 1, nullptr, true, false};
+    Record seat0NoClient{-1, 0, nullptr, true, false};
+    sim.m_pLocalPlayers[0] = &seat1NoClient;
+    sim.m_pLocalPlayers[1] = &seat0NoClient;
+    sim.m_pLocalPlayers[2] = &seat1;
+    sim.m_SimPlayers[2].m_ClientID = 4;
+    sim.m_pLocalPlayers[3] = &sim.m_SimPlayers[2];
+    sim.m_NumLocalPlayers = 4;
+    const auto state = Packet(T::AUCTION_PROPAGATE_STATE, {1, 2, 3, 4, 5, 6, 7, 8});
+    sim.ProcessAuctionState(state);
+    EXPECT_EQ(Drain(2).size(), 0u);
+    const auto toSeat1 = Drain(3);
+    ASSERT_EQ(toSeat1.size(), 2u);
+    EXPECT_EQ(toSeat1[1].mData, state.mData);
+    EXPECT_EQ(toSeat1[1].uiMessageID, state.uiMessageID);
+    EXPECT_EQ(Drain(4).size(), 1u);
+    EXPECT_EQ(Drain(5).size(), 0u);
+}
+
 TEST_F(FlowTable, ASetPlayerForASeatOutsideTheGameBindsNothing)
 {
     int dummy = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "ui/ModuleAuction.h"
@@ -43,6 +44,22 @@ TEST(Screens, CardMinimumAndAuctionClocksStay)
     auction.Update(20000);
     EXPECT_EQ(rules.endAuctions, 1);
     auction.Bind(nullptr);
+}
+
+TEST(Screens, TheCardsTextIsPutInWordsOnlyForALineTheLogWants)
+{
+    Entities::ModuleSkellanCard& card = Entities::ModuleSkellanCard::Instance();
+    SceneLogTest::Recorder log;
+    card.SetupCard(7, 1, eTQCardViewer_LocalHuman, "T_Card7",
+                   {Locale::StringParam(u"Go"), Locale::IntParam(200)});
+    log.keep = false;
+    card.SetupCard(8, 0, eTQCardViewer_AI, nullptr, {Locale::IntParam(-50)});
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"card-screen setup card 7 deck 1 viewer " +
+                                        std::to_string(static_cast<int>(eTQCardViewer_LocalHuman)) +
+                                        " T_Card7 [Go,200]"}));
+    EXPECT_EQ(log.asked.size(), 2u);
+    EXPECT_EQ(log.asked[0], log.asked[1]);
 }
 
 TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/core/SceneLog.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 
 namespace
 {
@@ -38,6 +39,48 @@ TEST(SceneLogTest, FilterSeesEveryFormatAndOnlyKeptLinesAreFormatted)
 
     EXPECT_EQ(r.formats, (std::vector<std::string>{"dice %d", "token %d", "dice %d"}));
     EXPECT_EQ(r.lines, (std::vector<std::string>{"dice 3", "token 6"}));
+}
+
+TEST(SceneLogTest, AskingFirstAsksTheFilterOnceAndWritingTheWantedLineDoesNotAskAgain)
+{
+    EXPECT_FALSE(SceneLog::Wants("dice %d")); // no sink
+    {
+        SceneLogTest::Recorder r;
+        ASSERT_TRUE(SceneLog::Wants("dice %d"));
+        SceneLog::WriteWanted("dice %d", 4);
+        r.keep = false;
+        EXPECT_FALSE(SceneLog::Wants("token %d"));
+        EXPECT_EQ(r.asked, (std::vector<std::string>{"dice %d", "token %d"}));
+        EXPECT_EQ(r.lines, (std::vector<std::string>{"dice 4"}));
+    }
+    {
+        SceneLogTest::Recorder r(false); // no filter: every line is wanted
+        EXPECT_TRUE(SceneLog::Wants("token %d"));
+    }
+    SceneLog::SetSink(nullptr, nullptr, &SceneLogTest::Recorder::Filter); // a filter without a sink
+    EXPECT_FALSE(SceneLog::Wants("dice %d"));
+    SceneLog::SetSink(nullptr, nullptr);
+}
+
+TEST(SceneLogTest, LinesReadTheirArgumentsAsPrintfDoesAndAreCutAtTheLongestLine)
+{
+    SceneLogTest::Recorder r;
+    enum Kind
+    {
+        kKindA = 3
+    };
+    const std::string word(300, 'w');
+    SceneLog::Write("camera overhead");
+    SceneLog::Write("a %d %u %s %lld %.0fs %d %c%% %x", -2, 7u, "t", -9000000000LL, 2.5, true, 'z', 255u);
+    SceneLog::Write("kind %d [%s]", kKindA, "");
+    SceneLog::Write("long %s", word.c_str());
+
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[0], "camera overhead");
+    EXPECT_EQ(r.lines[1], "a -2 7 t -9000000000 2s 1 z% ff");
+    EXPECT_EQ(r.lines[2], "kind 3 []");
+    EXPECT_EQ(r.lines[3], ("long " + word).substr(0, SceneLog::kMaxLine));
+    EXPECT_EQ(r.asked.size(), 4u);
 }
 
 } // namespace
