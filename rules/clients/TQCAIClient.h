@@ -216,6 +216,9 @@ public:
         // Per group, at its lowest member: the members' owners (by seat) and
         // holdings as the running check found them.
         u32 m_GroupHoldings[kNumProperties] = {};
+        // The seats' players and the bank the holdings were read with.
+        const cTQPlayerState* m_HoldingsSeats[kNumSeats] = {};
+        const cTQPlayerState* m_pHoldingsBanker = nullptr;
 
         // Drops what no longer holds for this game, board and seat (mine), and
         // reads the holdings for the check that starts.

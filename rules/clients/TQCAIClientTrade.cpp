@@ -157,15 +157,45 @@ struct sValuation
         return p.GetOwner();
     }
 
-    // Adds what property i adds to my value and to the other's.
-    void Add(const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent)
+    // What every member of one group shares in Add: whether any member
+    // changes hands, and how the group stands for each side after the trade.
+    struct sGroupAfter
+    {
+        bool changesHands = false;
+        cTQPlayerState::sGroupStanding mine;
+        cTQPlayerState::sGroupStanding other;
+    };
+
+    [[nodiscard]] sGroupAfter GroupAfter(const cTQTenura& group)
+    {
+        if (!prepared)
+            Prepare();
+        sGroupAfter after;
+        const cTQPlayerState* banker = game.GetBanker();
+        for (s32 m = 0; m < group.GetNumProperties(); ++m)
+            if (const cTQPropertyTile* member = group.GetProperty(m))
+            {
+                const cTQPlayerState* owner = EffectiveOwner(*member);
+                after.changesHands = after.changesHands || owner != member->GetOwner();
+                after.mine.Count(member, owner, mine, banker);
+                after.other.Count(member, owner, other, banker);
+            }
+        return after;
+    }
+
+    // Adds what property i adds to my value and to the other's; shared, its
+    // group's part of that worked out once (the property a member of it).
+    void Add(const cTQPropertyTile& property, s32 i, s64& toMe, s64& toOpponent,
+             const sGroupAfter* shared = nullptr)
     {
         if (!prepared)
             Prepare();
         const cTQPlayerState* owner = property.GetOwner();
         const cTQPlayerState* after = EffectiveOwner(property);
         bool changesHands = false;
-        if (const cTQTenura* group = property.GetTenura())
+        if (shared != nullptr)
+            changesHands = shared->changesHands;
+        else if (const cTQTenura* group = property.GetTenura())
         {
             for (s32 m = 0; m < group->GetNumProperties(); ++m)
                 if (const cTQPropertyTile* member = group->GetProperty(m))
@@ -185,15 +215,17 @@ struct sValuation
             const s64 before = Trunc(me.StandingWorth(*who, property, i) * static_cast<f32>(price)) -
                                unmortgage + property.GetBuildingWorth();
             (owner == mine ? toMe : toOpponent) -= before;
-            if (sellBuildings)
+            if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
                 (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
         }
         if (after == mine || after == other)
         {
             cTQPlayerState* who = after == mine ? mine : other;
-            s64 value =
-                Trunc(who->WorthFactorOfProperty(&property, false, whatIfs, 2) * static_cast<f32>(price)) -
-                unmortgage;
+            const f32 worth =
+                shared != nullptr
+                    ? who->WorthFactorInGroup(&property, after, after == mine ? shared->mine : shared->other)
+                    : who->WorthFactorOfProperty(&property, false, whatIfs, 2);
+            s64 value = Trunc(worth * static_cast<f32>(price)) - unmortgage;
             if (!sellBuildings)
                 value += property.GetBuildingWorth();
             (after == mine ? toMe : toOpponent) += value;
@@ -209,15 +241,22 @@ struct sValuation
         const u64 key = static_cast<u64>(first) | static_cast<u64>(other->GetPlayerID()) << 5 |
                         static_cast<u64>(get.m_PropertyList & members) << 7 |
                         static_cast<u64>(give.m_PropertyList & members) << 35;
-        cTQCAIClient::sTradeValues::sEntry& e = kept.Slot(key);
+        // The holdings pick the slot too: a group's earlier holdings, come
+        // back, find their parts again.
+        cTQCAIClient::sTradeValues::sEntry& e =
+            kept.Slot(key ^ static_cast<u64>(holdings) * 0xD6E8FEB86659FD93ull);
         if (e.m_Stamp != kept.m_Stamp || e.m_Key != key || e.m_Holdings != holdings)
         {
             e.m_ToMe = 0;
             e.m_ToOpponent = 0;
+            // The kept groups are closed: every member listed in its group, the
+            // mask holding just those members.
+            const cTQTenura* group = kept.m_GroupsKept ? game.GetProperty(first)->GetTenura() : nullptr;
+            const sGroupAfter shared = group ? GroupAfter(*group) : sGroupAfter{};
             for (u32 m = members; m != 0; m &= m - 1)
             {
                 const s32 i = std::countr_zero(m);
-                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent);
+                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent, group ? &shared : nullptr);
             }
             e.m_Key = key;
             e.m_Holdings = holdings;
@@ -497,13 +536,18 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         const cTQPlayerState* p = game.GetPlayer(seat);
         const sTQPersonalityData* personality = p ? p->m_pPersonalitySettings : nullptr;
         const s32 difficulty = p ? p->m_eAIDifficultyLevel : -1;
-        same = same && personality == m_pPersonality[seat] && difficulty == m_Difficulty[seat];
+        // A difficulty resolved since is the one every value kept since read:
+        // each valuation by a seat resolves that seat's.
+        const bool resolved = m_Difficulty[seat] == cTQPlayerState::kUnresolvedDifficulty &&
+                              difficulty >= 0 && difficulty != cTQPlayerState::kUnresolvedDifficulty;
+        same = same && personality == m_pPersonality[seat] && (difficulty == m_Difficulty[seat] || resolved);
         m_pPersonality[seat] = personality;
         m_Difficulty[seat] = difficulty;
     }
     bool held = same;
     bool onBoard = true;
     u32 relevelled = 0;
+    u32 changed = 0;
     for (s32 i = 0; i < kNumProperties; ++i)
     {
         const cTQPropertyTile* property = game.GetProperty(i);
@@ -514,6 +558,7 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
         if ((owner != m_Owner[i]) | (level != m_Level[i]) | (mortgaged != m_Mortgaged[i]))
         {
             held = false;
+            changed |= 1u << i;
             relevelled |= level != m_Level[i] ? 1u << i : 0u;
             m_Owner[i] = owner;
             m_Level[i] = level;
@@ -541,13 +586,25 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     if (held || !m_GroupsKept)
         return;
     // Each group's holdings: per member, its owner's seat (4: the bank or no
-    // one, 5: anyone else) and its building level and mortgage.
+    // one, 5: anyone else) and its building level and mortgage. Only the
+    // groups of the changed properties are read again while the layout, the
+    // seats and the bank stand.
     const cTQPlayerState* seats[kNumSeats] = {};
     for (s32 seat = 0; seat < kNumSeats; ++seat)
         seats[seat] = game.GetPlayer(seat);
     const cTQPlayerState* banker = game.GetBanker();
-    for (s32 i = 0; i < kNumProperties; ++i)
+    u32 stale = kPropertyMask;
+    if (same && banker == m_pHoldingsBanker && std::equal(seats, seats + kNumSeats, m_HoldingsSeats))
     {
+        stale = 0;
+        for (u32 c = changed; c != 0; c &= c - 1)
+            stale |= m_GroupMask[std::countr_zero(c)];
+    }
+    m_pHoldingsBanker = banker;
+    std::copy(seats, seats + kNumSeats, m_HoldingsSeats);
+    for (u32 groups = stale; groups != 0; groups &= groups - 1)
+    {
+        const s32 i = std::countr_zero(groups);
         if (std::countr_zero(m_GroupMask[i]) != i)
             continue;
         u32 holdings = 0;

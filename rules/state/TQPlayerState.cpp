@@ -709,8 +709,8 @@ const cTQPlayerState* cTQPlayerState::EffectiveOwner(const cTQPropertyTile* memb
     return member->m_pOwnedPlayer;
 }
 
-f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool, const sWhatIf* whatIfs,
-                                          s32 whatIfCount)
+inline f32 cTQPlayerState::FactorInGroup(const cTQPropertyTile* property, const cTQPlayerState* ownerOfThis,
+                                         const sGroupStanding& standing)
 {
     if (!m_pPersonalitySettings || !property || !property->m_pTenura || !m_pGameState)
         return 1.0f;
@@ -724,28 +724,10 @@ f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool,
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
     const f32 w = rules && rules->mWinCondition == WIN_MOSTTENURIES ? s_GroupCountFactor[L] : 1.0f;
 
-    s32 unowned = 0, mine = 0, theirs = 0;
-    const cTQPropertyTile* firstMine = nullptr;
-    const cTQPlayerState* ownerOfThis = property->m_pOwnedPlayer;
-    for (s32 i = 0; i < G->GetNumProperties(); ++i)
-    {
-        const cTQPropertyTile* member = G->GetProperty(i);
-        if (!member)
-            continue;
-        const cTQPlayerState* owner = EffectiveOwner(member, whatIfs, whatIfCount);
-        if (member == property)
-            ownerOfThis = owner;
-        if (owner == banker || !owner)
-            ++unowned;
-        else if (owner == this)
-        {
-            ++mine;
-            if (!firstMine)
-                firstMine = member;
-        }
-        else
-            ++theirs;
-    }
+    const s32 unowned = standing.m_Unowned;
+    const s32 mine = standing.m_Mine;
+    const s32 theirs = standing.m_Theirs;
+    const cTQPropertyTile* firstMine = standing.m_pFirstMine;
 
     if (ownerOfThis == banker || !ownerOfThis)
     {
@@ -794,6 +776,35 @@ f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool,
     if (!property->m_Mortgaged && v < kWorthFloor)
         return kWorthFloor;
     return v;
+}
+
+f32 cTQPlayerState::WorthFactorOfProperty(const cTQPropertyTile* property, bool, const sWhatIf* whatIfs,
+                                          s32 whatIfCount)
+{
+    if (!m_pPersonalitySettings || !property || !property->m_pTenura || !m_pGameState)
+        return 1.0f;
+    const cTQTenura* G = property->m_pTenura;
+    const cTQPlayerState* banker = m_pGameState->GetBanker();
+    sGroupStanding standing;
+    // The property's own owner as the what-ifs make it, when it is a member.
+    const cTQPlayerState* ownerOfThis = property->m_pOwnedPlayer;
+    for (s32 i = 0; i < G->GetNumProperties(); ++i)
+    {
+        const cTQPropertyTile* member = G->GetProperty(i);
+        if (!member)
+            continue;
+        const cTQPlayerState* owner = EffectiveOwner(member, whatIfs, whatIfCount);
+        if (member == property)
+            ownerOfThis = owner;
+        standing.Count(member, owner, this, banker);
+    }
+    return FactorInGroup(property, ownerOfThis, standing);
+}
+
+f32 cTQPlayerState::WorthFactorInGroup(const cTQPropertyTile* property, const cTQPlayerState* ownerOfThis,
+                                       const sGroupStanding& standing)
+{
+    return FactorInGroup(property, ownerOfThis, standing);
 }
 
 void cTQPlayerState::MetricsUpdateAmountCollectedInRentFromPlayer(s32 seat, s32 amount)

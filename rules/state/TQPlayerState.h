@@ -23,6 +23,7 @@
 #include "rules/state/TQSubStateMachine.h"
 
 struct cTQCard;
+class cTQTenura;
 
 namespace Tenz
 {
@@ -266,6 +267,37 @@ public:
     // personality or a group. Never below 0.45 for an unmortgaged property.
     [[nodiscard]] f32 WorthFactorOfProperty(const cTQPropertyTile* property, bool explain,
                                             const sWhatIf* whatIfs, s32 whatIfCount);
+    // How a group's members stand for a player, the what-ifs applied: the
+    // bank's or no one's, the player's and the others', and the first of the
+    // player's in the group's order.
+    struct sGroupStanding
+    {
+        s32 m_Unowned = 0;
+        s32 m_Mine = 0;
+        s32 m_Theirs = 0;
+        const cTQPropertyTile* m_pFirstMine = nullptr;
+
+        // Counts member, owned by owner, for player.
+        void Count(const cTQPropertyTile* member, const cTQPlayerState* owner, const cTQPlayerState* player,
+                   const cTQPlayerState* banker)
+        {
+            if (owner == banker || !owner)
+                ++m_Unowned;
+            else if (owner == player)
+            {
+                ++m_Mine;
+                if (!m_pFirstMine)
+                    m_pFirstMine = member;
+            }
+            else
+                ++m_Theirs;
+        }
+    };
+    // WorthFactorOfProperty from the standing of the property's group and the
+    // property's owner, both as the what-ifs make them: one group's standing
+    // serves every member's factor.
+    [[nodiscard]] f32 WorthFactorInGroup(const cTQPropertyTile* property, const cTQPlayerState* ownerOfThis,
+                                         const sGroupStanding& standing);
     // The difficulty used for valuation, resolved on first use.
     [[nodiscard]] s32 GetAIDifficultyLevel();
 
@@ -305,6 +337,10 @@ public:
     static const sMoneyObserver* s_pMoneyObserver;
 
 private:
+    // WorthFactorInGroup's work, inlined into both ways in.
+    [[gnu::always_inline]] inline f32 FactorInGroup(const cTQPropertyTile* property,
+                                                    const cTQPlayerState* ownerOfThis,
+                                                    const sGroupStanding& standing);
     [[nodiscard]] const cTQPlayerState* EffectiveOwner(const cTQPropertyTile* member, const sWhatIf* whatIfs,
                                                        s32 whatIfCount) const;
     [[nodiscard]] bool IsCurrentPlayer() const;

@@ -305,6 +305,36 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
     }
 }
 
+// A seat's difficulty first resolved by a valuation is the one the values kept
+// since then read, so they stay; a resolved difficulty that changes drops them.
+TEST_F(AITrade, KeptTradeValuesStayWhileADifficultyResolvesAndGoWhenItChanges)
+{
+    game.Give(kOther, 3);
+    game.Give(kMe, 1);
+    const auto value = [this](bool kept)
+    {
+        cTQCAIClient::sStandingWorth standing;
+        client.m_pStandingWorth = kept ? &standing : nullptr;
+        cTQCAIClient::cTradeFleshedOut trade = Getting(3);
+        trade.RecalculateValues(&client, false);
+        client.m_pStandingWorth = nullptr;
+        return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
+    };
+    Me().m_eAIDifficultyLevel = cTQPlayerState::kUnresolvedDifficulty;
+    const std::vector<s32> first = value(true);
+    ASSERT_NE(Me().m_eAIDifficultyLevel, cTQPlayerState::kUnresolvedDifficulty);
+    const u64 stamp = client.m_TradeValues.m_Stamp;
+    EXPECT_EQ(value(true), first);
+    EXPECT_EQ(client.m_TradeValues.m_Stamp, stamp);
+    EXPECT_EQ(value(false), first);
+
+    Me().m_eAIDifficultyLevel = AIDifficultyLevel::AILEVELEASY;
+    const std::vector<s32> easy = value(true);
+    EXPECT_NE(client.m_TradeValues.m_Stamp, stamp);
+    EXPECT_NE(easy, first);
+    EXPECT_EQ(easy, value(false));
+}
+
 // One property's trade alone and which properties can change hands are kept
 // from check to check; a mortgage or a level set straight on a square, a
 // purchase in another group and a third seat buying into a group each leave

@@ -406,9 +406,23 @@ TEST_P(ValuationTest, WorthFactor)
     cTQPlayerState::sWhatIf whatIf;
     whatIf.mWhatIfOwner = &p;
     whatIf.mWhatIfProperties.Add(g.state.GetPropertyID(c.square));
-    EXPECT_FLOAT_EQ(
-        p.WorthFactorOfProperty(&g.OnSquare(c.square), false, c.whatIfOwnsIt ? &whatIf : nullptr, 1),
-        c.factor);
+    const cTQPropertyTile* property = &g.OnSquare(c.square);
+    const f32 factor = p.WorthFactorOfProperty(property, false, c.whatIfOwnsIt ? &whatIf : nullptr, 1);
+    EXPECT_FLOAT_EQ(factor, c.factor);
+
+    // The group's standing counted once gives the same factor to the bit.
+    const cTQTenura& group = *property->GetTenura();
+    cTQPlayerState::sGroupStanding standing;
+    const cTQPlayerState* ownerOfThis = nullptr;
+    for (s32 m = 0; m < group.GetNumProperties(); ++m)
+    {
+        const cTQPropertyTile* member = group.GetProperty(m);
+        const cTQPlayerState* owner = c.whatIfOwnsIt && member == property ? &p : member->GetOwner();
+        standing.Count(member, owner, &p, g.state.GetBanker());
+        if (member == property)
+            ownerOfThis = owner;
+    }
+    EXPECT_EQ(p.WorthFactorInGroup(property, ownerOfThis, standing), factor) << c.what;
 }
 
 // Square 16 has a payoff factor of 1.5 and is in a group of three; square 1 a
