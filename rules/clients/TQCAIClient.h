@@ -263,9 +263,11 @@ public:
         };
         sSingle m_Single[kNumProperties] = {};
         // The last check's trades of one property alone, best first (the most
-        // for me, then the lowest index), kept when every one was: they stand
-        // while the whole trades do, with every owner the bank, no one or a
-        // seat, and the seats, those still playing and the premiums as then.
+        // for me, then the lowest index), kept when every one was: with every
+        // owner the bank, no one or a seat, and the seats, those still playing
+        // and the premiums as then, a group's trades stand while its holdings
+        // and which of its members can be traded do; only the groups that
+        // moved are valued again and merged into the rest.
         struct sAloneStanding
         {
             const cTQPlayerState* m_pSeats[kNumSeats] = {};
@@ -284,8 +286,10 @@ public:
         };
         sAlone m_Alone[kNumProperties] = {};
         s32 m_NumAlone = 0;
-        u64 m_AloneStamp = 0; // the whole trades' stamp they were found with (0: none)
+        u64 m_AloneStamp = 0; // the group entries' stamp they were found with (0: none)
         sAloneStanding m_AloneStanding;
+        u32 m_AloneHoldings[kNumProperties] = {}; // per group, at its lowest member
+        u32 m_AloneTradable = 0;
         static constexpr u32 kNumTradeSlots = 512;
         std::vector<sTrade> m_Trades;
         [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
@@ -377,6 +381,10 @@ public:
     // The best trade of one property alone from a seat still playing that is
     // no recent target or is worth the opportunity size; false when none is.
     [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);
+    // The kept ranking of one-property trades with the trades of the groups
+    // in redo (their members' bits) valued again; false, the ranking as it
+    // was, when one of them cannot be valued from kept values.
+    [[nodiscard]] bool RerankTradesAlone(u32 redo, u32 tradable, const sTradeValues::sAloneStanding& seats);
     // Whether the trade of the property at index alone, from its owner, is
     // valued from kept values in the running check; its values when so.
     [[nodiscard]] bool KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values);

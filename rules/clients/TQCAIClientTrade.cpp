@@ -959,7 +959,26 @@ bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
     };
     const bool lasting =
         m_pStandingWorth != nullptr && m_pStandingWorth->m_TradeValuesChecked && keptValues.m_AllOnBoard;
-    if (lasting && keptValues.m_AloneStamp == keptValues.m_TradeStamp && keptValues.m_AloneStanding == seats)
+    bool reuse = lasting && keptValues.m_GroupsKept && keptValues.m_AloneStamp == keptValues.m_Stamp &&
+                 keptValues.m_AloneStanding == seats;
+    if (reuse)
+    {
+        // The groups whose holdings or tradable members moved since the
+        // ranking was made (the kept groups are closed: the lowest member
+        // left is its group's lowest).
+        u32 redo = 0;
+        for (u32 heads = kPropertyMask; heads != 0;)
+        {
+            const s32 first = std::countr_zero(heads);
+            const u32 members = keptValues.m_GroupMask[first];
+            heads &= ~members;
+            if (keptValues.m_GroupHoldings[first] != keptValues.m_AloneHoldings[first] ||
+                ((tradable ^ keptValues.m_AloneTradable) & members) != 0)
+                redo |= members;
+        }
+        reuse = redo == 0 || RerankTradesAlone(redo, tradable, seats);
+    }
+    if (reuse)
     {
         for (s32 k = 0; k < keptValues.m_NumAlone; ++k)
         {
@@ -1023,10 +1042,54 @@ bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
                          [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
                          { return a.m_NetValueForMe > b.m_NetValueForMe; });
         keptValues.m_NumAlone = count;
-        keptValues.m_AloneStamp = keptValues.m_TradeStamp;
+        keptValues.m_AloneStamp = keptValues.m_Stamp;
         keptValues.m_AloneStanding = seats;
+        std::copy(keptValues.m_GroupHoldings, keptValues.m_GroupHoldings + kNumProperties,
+                  keptValues.m_AloneHoldings);
+        keptValues.m_AloneTradable = tradable;
     }
     return found;
+}
+
+bool cTQCAIClient::RerankTradesAlone(u32 redo, u32 tradable, const sTradeValues::sAloneStanding& seats)
+{
+    sTradeValues& kept = m_TradeValues;
+    sTradeValues::sAlone fresh[kNumProperties];
+    s32 count = 0;
+    for (u32 open = tradable & redo; open != 0; open &= open - 1)
+    {
+        const s32 i = std::countr_zero(open);
+        cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        cTQPlayerState* owner = property->GetOwner();
+        const s32 seat = owner ? owner->GetPlayerID() : -1;
+        if (owner != nullptr && !owner->IsBanker() &&
+            (seat < 0 || seat >= kNumSeats || seats.m_pSeats[seat] != owner))
+            return false;
+        if (!InGame(owner) || owner == m_pPlayer)
+            continue;
+        sNetValues values;
+        if (property->GetPropertyIndex() != i || !KeptValuesAlone(*owner, i, values))
+            return false;
+        fresh[count++] = {i, values.m_NetValueForMe, values.m_NetValueForOpponent, values.m_TradeOverallSize};
+    }
+    // The most for me first, equals by index: the order a full ranking gives.
+    const auto before = [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
+    {
+        return a.m_NetValueForMe > b.m_NetValueForMe ||
+               (a.m_NetValueForMe == b.m_NetValueForMe && a.m_Index < b.m_Index);
+    };
+    std::sort(fresh, fresh + count, before);
+    sTradeValues::sAlone rest[kNumProperties];
+    s32 left = 0;
+    for (s32 k = 0; k < kept.m_NumAlone; ++k)
+        if ((redo >> kept.m_Alone[k].m_Index & 1u) == 0)
+            rest[left++] = kept.m_Alone[k];
+    kept.m_NumAlone = static_cast<s32>(
+        std::merge(rest, rest + left, fresh, fresh + count, kept.m_Alone, before) - kept.m_Alone);
+    for (u32 heads = redo; heads != 0; heads &= ~kept.m_GroupMask[std::countr_zero(heads)])
+        kept.m_AloneHoldings[std::countr_zero(heads)] = kept.m_GroupHoldings[std::countr_zero(heads)];
+    kept.m_AloneTradable = (kept.m_AloneTradable & ~redo) | (tradable & redo);
+    return true;
 }
 
 bool cTQCAIClient::CheckToTradeOnBoard()

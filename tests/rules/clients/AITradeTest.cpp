@@ -470,6 +470,82 @@ TEST_F(AITrade, TheBestTradeAloneKeptFromCheckToCheckFollowsTheBoardTheSeatsAndT
     EXPECT_EQ(found[6][0], 0);     // every property a recent target
 }
 
+// The kept ranking of one-property trades values again only the groups whose
+// holdings moved and merges them into the rest: after purchases, mortgages
+// and building changes it is, ties included, the ranking a check without kept
+// values makes, and a change in one group leaves the other groups unread.
+TEST_F(AITrade, TheRankingOfTradesAloneKeptPerGroupIsTheFreshRankingAfterEachChange)
+{
+    for (const s32 square : {1, 3, 39, 12})
+        game.Give(kOther, square);
+    for (const s32 square : {37, 16})
+        game.Give(2, square);
+    for (const s32 square : {6, 8})
+        game.Give(3, square);
+    game.Give(kMe, 9);
+    client.m_OpportunityTradeSize = 0; // every trade may be proposed
+    struct Ranked
+    {
+        std::vector<s32> ranking; // index and values, best first
+        bool otherRead = false;   // whether seat 0's holdings were valued again
+        bool operator==(const Ranked&) const = default;
+    };
+    const auto rank = [this](cTQCAIClient::sTradeValues& values)
+    {
+        std::swap(client.m_TradeValues, values);
+        cTQCAIClient::sStandingWorth standing; // one check
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut best;
+        const bool found = client.BestTradeAlone(best);
+        client.m_pStandingWorth = nullptr;
+        std::swap(client.m_TradeValues, values);
+        Ranked r;
+        EXPECT_TRUE(found);
+        EXPECT_NE(values.m_AloneStamp, 0u); // every trade was valued from kept values
+        for (s32 k = 0; k < values.m_NumAlone; ++k)
+        {
+            const cTQCAIClient::sTradeValues::sAlone& a = values.m_Alone[k];
+            r.ranking.insert(r.ranking.end(),
+                             {a.m_Index, a.m_NetValueForMe, a.m_NetValueForOpponent, a.m_TradeOverallSize});
+        }
+        EXPECT_EQ(best.mGetPropertiesList.m_PropertyList, 1u << r.ranking.at(0));
+        EXPECT_EQ(best.mNetValueForMe, r.ranking.at(1));
+        r.otherRead = standing.m_KeptWith[kOther] != nullptr;
+        return r;
+    };
+    const auto fresh = [&]
+    {
+        cTQCAIClient::sTradeValues none;
+        return rank(none).ranking;
+    };
+    cTQCAIClient::sTradeValues kept;
+    Ranked before = rank(kept);
+    EXPECT_EQ(before.ranking, fresh());
+    const Change changes[] = {
+        {"a third seat buys into a group only it holds in", [](StateTest::Game& g) { g.Give(2, 18); }},
+        {"I buy into another's group", [](StateTest::Game& g) { g.Give(kMe, 19); }},
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"the level taken off the square",
+         [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
+        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = false; }},
+        {"a purchase from the bank into a new group", [](StateTest::Game& g) { g.Give(kOther, 11); }},
+    };
+    for (const Change& c : changes)
+    {
+        c.apply(game);
+        const Ranked now = rank(kept);
+        EXPECT_EQ(now.ranking, fresh()) << c.what;
+        EXPECT_NE(now.ranking, before.ranking) << c.what;
+        EXPECT_EQ(rank(kept), (Ranked{now.ranking, false})) << c.what; // kept, unchanged
+        before = now;
+    }
+    // The third seat's purchase valued its own group alone.
+    game.Give(2, 26);
+    EXPECT_FALSE(rank(kept).otherRead);
+    EXPECT_EQ(rank(kept).ranking, fresh());
+}
+
 // A property added to a kept trade is valued from the trade's sums as a full
 // valuation values the longer trade: every property either side could add, to
 // trades with and without properties of the same group, cash and cards, with
