@@ -854,11 +854,14 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    // The timer flags are 0 or 1.
-    u32 began = 0;
-#pragma GCC unroll 4
-    for (s32 i = 0; i < kNumSeats; ++i)
-        began |= after.waitingOnTimer[i] & ~before.waitingOnTimer[i];
+    // The timer flags are 0 or 1, a word each: a flag that rose is set after
+    // and clear before, read two seats to a double word.
+    static_assert(sizeof(Fingerprint::waitingOnTimer) == 2 * sizeof(u64));
+    u64 flagsAfter[2];
+    u64 flagsBefore[2];
+    std::memcpy(flagsAfter, after.waitingOnTimer, sizeof(flagsAfter));
+    std::memcpy(flagsBefore, before.waitingOnTimer, sizeof(flagsBefore));
+    const u64 began = (flagsAfter[0] & ~flagsBefore[0]) | (flagsAfter[1] & ~flagsBefore[1]);
     if (!diceWait && began == 0)
         return false;
     // A seat's turn moving on is worked on in the next frame.
