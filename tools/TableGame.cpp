@@ -878,19 +878,26 @@ bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32&
     // counts the same kMsPerFrame down.
     static_assert(kTicksPerFrame % cTime::kTicksPerMs == 0);
     constexpr f32 kFrameSeconds = 0.001f * static_cast<f32>(kMsPerFrame);
-    f32 left = timer.m_Time;
-    u32 now = static_cast<u32>(cTime::TicksToMs(nextTicks));
-    f32 elapsed = 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
-    for (u32 j = frame + 1; j <= frame + limit; ++j)
+    const u32 first = static_cast<u32>(cTime::TicksToMs(nextTicks));
+    const f32 firstElapsed = 0.001f * static_cast<f32>(first - timer.m_LastTickTime);
+    if (limit == 0)
+        return false;
+    if (timer.m_Time <= firstElapsed)
     {
-        if (left <= elapsed)
+        fire = frame + 1;
+        return true;
+    }
+    // The steps after the first, k frames after it, each counting kMsPerFrame.
+    f32 left = timer.m_Time - firstElapsed;
+    for (u32 k = 1; k < limit; ++k)
+    {
+        if (left <= kFrameSeconds)
         {
-            fire = j;
+            fire = frame + 1 + k;
+            const u32 now = first + k * kMsPerFrame;
             return timer.m_Time <= 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
         }
-        left -= elapsed;
-        now += kMsPerFrame;
-        elapsed = kFrameSeconds;
+        left -= kFrameSeconds;
     }
     return false;
 }
