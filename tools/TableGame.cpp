@@ -346,12 +346,14 @@ struct SeatPlaces
         bool moved = false;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
-        {
-            const ePlayerStatus now = player[i]->m_CurrentPlayerStatus;
-            moved |= now != seen[i];
-            seen[i] = now;
-        }
-        return moved;
+            moved |= player[i]->m_CurrentPlayerStatus != seen[i];
+        // Most frames move none: seen is written only when one moved.
+        if (!moved)
+            return false;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+            seen[i] = player[i]->m_CurrentPlayerStatus;
+        return true;
     }
     // The seats (bit i for seat i) whose square, status or jail flag differ
     // from those of their snapshot.
