@@ -1,6 +1,7 @@
 #include "tools/TableGame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -345,12 +346,14 @@ struct SeatPlaces
         bool moved = false;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
-        {
-            const ePlayerStatus now = player[i]->m_CurrentPlayerStatus;
-            moved |= now != seen[i];
-            seen[i] = now;
-        }
-        return moved;
+            moved |= player[i]->m_CurrentPlayerStatus != seen[i];
+        // Most frames move none: seen is written only when one moved.
+        if (!moved)
+            return false;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+            seen[i] = player[i]->m_CurrentPlayerStatus;
+        return true;
     }
     // The seats (bit i for seat i) whose square, status or jail flag differ
     // from those of their snapshot.
@@ -853,11 +856,14 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    // The timer flags are 0 or 1.
-    u32 began = 0;
-#pragma GCC unroll 4
-    for (s32 i = 0; i < kNumSeats; ++i)
-        began |= after.waitingOnTimer[i] & ~before.waitingOnTimer[i];
+    // The timer flags are 0 or 1, a word each: a flag that rose is set after
+    // and clear before, read two seats to a double word.
+    static_assert(sizeof(Fingerprint::waitingOnTimer) == 2 * sizeof(u64));
+    u64 flagsAfter[2];
+    u64 flagsBefore[2];
+    std::memcpy(flagsAfter, after.waitingOnTimer, sizeof(flagsAfter));
+    std::memcpy(flagsBefore, before.waitingOnTimer, sizeof(flagsBefore));
+    const u64 began = (flagsAfter[0] & ~flagsBefore[0]) | (flagsAfter[1] & ~flagsBefore[1]);
     if (!diceWait && began == 0)
         return false;
     // A seat's turn moving on is worked on in the next frame.
@@ -874,19 +880,26 @@ bool TimerRunsOutExactly(const BasicGameTimer& timer, u32 frame, u32 limit, u32&
     // counts the same kMsPerFrame down.
     static_assert(kTicksPerFrame % cTime::kTicksPerMs == 0);
     constexpr f32 kFrameSeconds = 0.001f * static_cast<f32>(kMsPerFrame);
-    f32 left = timer.m_Time;
-    u32 now = static_cast<u32>(cTime::TicksToMs(nextTicks));
-    f32 elapsed = 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
-    for (u32 j = frame + 1; j <= frame + limit; ++j)
+    const u32 first = static_cast<u32>(cTime::TicksToMs(nextTicks));
+    const f32 firstElapsed = 0.001f * static_cast<f32>(first - timer.m_LastTickTime);
+    if (limit == 0)
+        return false;
+    if (timer.m_Time <= firstElapsed)
     {
-        if (left <= elapsed)
+        fire = frame + 1;
+        return true;
+    }
+    // The steps after the first, k frames after it, each counting kMsPerFrame.
+    f32 left = timer.m_Time - firstElapsed;
+    for (u32 k = 1; k < limit; ++k)
+    {
+        if (left <= kFrameSeconds)
         {
-            fire = j;
+            fire = frame + 1 + k;
+            const u32 now = first + k * kMsPerFrame;
             return timer.m_Time <= 0.001f * static_cast<f32>(now - timer.m_LastTickTime);
         }
-        left -= elapsed;
-        now += kMsPerFrame;
-        elapsed = kFrameSeconds;
+        left -= kFrameSeconds;
     }
     return false;
 }
@@ -1482,6 +1495,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     for (s32 i = 0; i < numSeats; ++i)
         if (scripted[i])
             scriptedSeats[numScripted++] = i;
+    // The computer seats in seat order.
+    s32 computerSeats[kNumSeats] = {};
+    s32 numComputers = 0;
+    for (s32 i = 0; i < numSeats; ++i)
+        if (!scripted[i])
+            computerSeats[numComputers++] = i;
     if (o.narrate)
         std::printf("Game %d (seed %d), rule template %d, start cash %d\n", static_cast<int>(gameIndex + 1),
                     static_cast<int>(seed), static_cast<int>(o.rules), static_cast<int>(rules.mStartCash));
@@ -1638,18 +1657,20 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             else
                 return busyNow;
         }
-        for (s32 i = 0; i < numSeats; ++i)
+        for (s32 k = 0; k < numScripted; ++k)
         {
-            if (scripted[i])
-            {
-                const cTQCPlayerClient& h = *humans[i];
-                // The seat's controller presses accept while its dice roll; only
-                // tumbling dice read it, and those are stepped.
-                if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() ||
-                    h.m_SkipUpdate)
-                    return busyNow;
-                continue;
-            }
+            const cTQCPlayerClient& h = *humans[scriptedSeats[k]];
+            // The seat's controller presses accept while its dice roll; only
+            // tumbling dice read it, and those are stepped.
+            if (h.m_CurrentTransaction != cTQCClient::kNoTransaction || h.m_Timer.IsRunning() ||
+                h.m_SkipUpdate)
+                return busyNow;
+        }
+        // The computer seats waiting on their thinking timers (bit i for seat i).
+        u32 timedSeats = 0;
+        for (s32 k = 0; k < numComputers; ++k)
+        {
+            const s32 i = computerSeats[k];
             const cTQCAIClient& c = *computers[i];
             if (c.m_SkipUpdate)
                 return busyNow;
@@ -1657,42 +1678,44 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 continue;
             if (!IsTimedWait(c.m_CurrentTransaction) || !c.m_WaitingOnTimer || !c.m_Timer.IsRunning())
                 return busyNow;
+            timedSeats |= 1u << i;
         }
-        const s64 kCardTicks = cTime::MsToTicks(cTQCSimulator::kCardMinimumDisplayMs);
-        for (s32 i = 0; i < numSeats; ++i)
+        // A seat past the game's has no turn (zero) in the print.
+        static_assert(eTQPlayerTurnState::CARD_DISMISSED != 0 && eTQPlayerTurnState::CARD_EFFECT != 0);
+        bool onCard = false;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+            onCard |= (now.turnState[i] == eTQPlayerTurnState::CARD_DISMISSED) |
+                      (now.turnState[i] == eTQPlayerTurnState::CARD_EFFECT);
+        if (onCard)
         {
-            const s32 ts = now.turnState[i];
-            if (ts == eTQPlayerTurnState::CARD_DISMISSED || ts == eTQPlayerTurnState::CARD_EFFECT)
-            {
-                // The simulator step of frame j sees the scene time of frame j - 1.
-                const s64 end = now.cardStart + kCardTicks;
-                const s64 j = (end + kTicksPerFrame - 1) / kTicksPerFrame + 1;
-                due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
-            }
+            // The simulator step of frame j sees the scene time of frame j - 1.
+            const s64 end = now.cardStart + cTime::MsToTicks(cTQCSimulator::kCardMinimumDisplayMs);
+            const s64 j = (end + kTicksPerFrame - 1) / kTicksPerFrame + 1;
+            due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
         if (now.diceState == cTQCSimulator::eDiceState_StallCentreScreen)
         {
             const s64 j = (now.diceTime >= 0 ? now.diceTime / kTicksPerFrame : -1) + 2;
             due(j > static_cast<s64>(frame) ? static_cast<u32>(j) : busyNow);
         }
+        if (timedSeats == 0)
+            return next > frame ? next : busyNow;
         // A thinking timer is stepped exactly only when it runs out at the frame
         // landed on: every timed seat's must run out at the earliest one (a
         // timer running out later would be passed over). The frame a timer runs
         // out at does not depend on the limit it is looked for within, as long
         // as it is inside it.
         u32 fires[kNumSeats] = {};
-        bool timed[kNumSeats] = {};
-        for (s32 i = 0; i < numSeats; ++i)
+        for (u32 left = timedSeats; left != 0; left &= left - 1)
         {
-            if (scripted[i] || !IsTimed(*computers[i]))
-                continue;
+            const s32 i = std::countr_zero(left);
             if (!TimerRunsOutExactly(computers[i]->m_Timer, frame, next - frame, fires[i]) || fires[i] > next)
                 return busyNow;
-            timed[i] = true;
             due(fires[i]);
         }
-        for (s32 i = 0; i < numSeats; ++i)
-            if (timed[i] && fires[i] != next)
+        for (u32 left = timedSeats; left != 0; left &= left - 1)
+            if (fires[std::countr_zero(left)] != next)
                 return busyNow;
         return next > frame ? next : busyNow;
     };
