@@ -117,6 +117,13 @@ public:
     static constexpr s32 kAuctionInputJumpUp = 3;
     static constexpr s32 kAuctionInputJumpDown = 4;
 
+    // A trade's values as a valuation gives them.
+    struct sNetValues
+    {
+        s32 m_NetValueForMe = 0;
+        s32 m_NetValueForOpponent = 0;
+        s32 m_TradeOverallSize = 0;
+    };
     s32 m_NumHousesBuiltThisTurn = 0;
     s32 m_MoneySpentOnHousesThisTurn = 0;
     s32 m_MoneySpentOnUnmortgagingThisTurn = 0;
@@ -257,9 +264,7 @@ public:
             s32 m_Opponent = -1;
             s64 m_MyPremium = 0;
             s64 m_OpponentPremium = 0;
-            s32 m_NetValueForMe = 0;
-            s32 m_NetValueForOpponent = 0;
-            s32 m_TradeOverallSize = 0;
+            sNetValues m_Values;
         };
         sSingle m_Single[kNumProperties] = {};
         // The last check's trades of one property alone, best first (the most
@@ -280,9 +285,7 @@ public:
         struct sAlone
         {
             s32 m_Index = 0;
-            s32 m_NetValueForMe = 0;
-            s32 m_NetValueForOpponent = 0;
-            s32 m_TradeOverallSize = 0;
+            sNetValues m_Values;
         };
         sAlone m_Alone[kNumProperties] = {};
         s32 m_NumAlone = 0;
@@ -349,13 +352,6 @@ public:
     // The worth of a get-out-of-jail card in trades: half the bail.
     static s32 smGOOJValue;
 
-    // A trade's values as a valuation gives them.
-    struct sNetValues
-    {
-        s32 m_NetValueForMe = 0;
-        s32 m_NetValueForOpponent = 0;
-        s32 m_TradeOverallSize = 0;
-    };
     // A trade's values before they are held to 32 bits, without its cash and
     // cards: the parts a property added to one of its lists moves.
     struct sTradeSums

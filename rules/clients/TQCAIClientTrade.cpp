@@ -914,17 +914,10 @@ bool cTQCAIClient::KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues&
         single.m_OpponentPremium != theirPremium)
     {
         values = ValuesWithProperty(wanted, sTradeSums{}, index);
-        single = {m_TradeValues.m_Stamp,
-                  holdings,
-                  seat,
-                  myPremium,
-                  theirPremium,
-                  values.m_NetValueForMe,
-                  values.m_NetValueForOpponent,
-                  values.m_TradeOverallSize};
+        single = {m_TradeValues.m_Stamp, holdings, seat, myPremium, theirPremium, values};
         return true;
     }
-    values = {single.m_NetValueForMe, single.m_NetValueForOpponent, single.m_TradeOverallSize};
+    values = single.m_Values;
     return true;
 }
 
@@ -983,10 +976,9 @@ bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
         for (s32 k = 0; k < keptValues.m_NumAlone; ++k)
         {
             const sTradeValues::sAlone& alone = keptValues.m_Alone[k];
-            if (eligible(alone.m_Index, alone.m_NetValueForMe))
+            if (eligible(alone.m_Index, alone.m_Values.m_NetValueForMe))
             {
-                take(alone.m_Index,
-                     {alone.m_NetValueForMe, alone.m_NetValueForOpponent, alone.m_TradeOverallSize});
+                take(alone.m_Index, alone.m_Values);
                 return true;
             }
         }
@@ -1014,8 +1006,7 @@ bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
         const bool kept = property->GetPropertyIndex() == i && KeptValuesAlone(*owner, i, values);
         if (kept)
         {
-            keptValues.m_Alone[count++] = {i, values.m_NetValueForMe, values.m_NetValueForOpponent,
-                                           values.m_TradeOverallSize};
+            keptValues.m_Alone[count++] = {i, values};
         }
         else
         {
@@ -1040,7 +1031,7 @@ bool cTQCAIClient::BestTradeAlone(cTradeFleshedOut& best)
         // Found in the order of the indices: equals stay in it.
         std::stable_sort(keptValues.m_Alone, keptValues.m_Alone + count,
                          [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
-                         { return a.m_NetValueForMe > b.m_NetValueForMe; });
+                         { return a.m_Values.m_NetValueForMe > b.m_Values.m_NetValueForMe; });
         keptValues.m_NumAlone = count;
         keptValues.m_AloneStamp = keptValues.m_Stamp;
         keptValues.m_AloneStanding = seats;
@@ -1070,13 +1061,13 @@ bool cTQCAIClient::RerankTradesAlone(u32 redo, u32 tradable, const sTradeValues:
         sNetValues values;
         if (property->GetPropertyIndex() != i || !KeptValuesAlone(*owner, i, values))
             return false;
-        fresh[count++] = {i, values.m_NetValueForMe, values.m_NetValueForOpponent, values.m_TradeOverallSize};
+        fresh[count++] = {i, values};
     }
     // The most for me first, equals by index: the order a full ranking gives.
     const auto before = [](const sTradeValues::sAlone& a, const sTradeValues::sAlone& b)
     {
-        return a.m_NetValueForMe > b.m_NetValueForMe ||
-               (a.m_NetValueForMe == b.m_NetValueForMe && a.m_Index < b.m_Index);
+        return a.m_Values.m_NetValueForMe > b.m_Values.m_NetValueForMe ||
+               (a.m_Values.m_NetValueForMe == b.m_Values.m_NetValueForMe && a.m_Index < b.m_Index);
     };
     std::sort(fresh, fresh + count, before);
     sTradeValues::sAlone rest[kNumProperties];

@@ -506,7 +506,8 @@ TEST_F(AITrade, TheRankingOfTradesAloneKeptPerGroupIsTheFreshRankingAfterEachCha
         {
             const cTQCAIClient::sTradeValues::sAlone& a = values.m_Alone[k];
             r.ranking.insert(r.ranking.end(),
-                             {a.m_Index, a.m_NetValueForMe, a.m_NetValueForOpponent, a.m_TradeOverallSize});
+                             {a.m_Index, a.m_Values.m_NetValueForMe, a.m_Values.m_NetValueForOpponent,
+                              a.m_Values.m_TradeOverallSize});
         }
         EXPECT_EQ(best.mGetPropertiesList.m_PropertyList, 1u << r.ranking.at(0));
         EXPECT_EQ(best.mNetValueForMe, r.ranking.at(1));
