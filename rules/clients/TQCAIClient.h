@@ -267,6 +267,21 @@ public:
             sNetValues m_Values;
         };
         sSingle m_Single[kNumProperties] = {};
+        // What one property adds to a trade with a seat in which no other
+        // member of its group is listed: its group's part with it alone listed
+        // (on my give list when I hold it, else on my get list) and its worth
+        // to the side that gets it; by seat and property, kept while the
+        // group's holdings stand.
+        struct sAlonePart
+        {
+            u64 m_Stamp = 0; // the group entries' stamp
+            u32 m_Holdings = 0;
+            bool m_Gives = false;
+            s64 m_ToMe = 0;
+            s64 m_ToOpponent = 0;
+            s64 m_Worth = 0;
+        };
+        sAlonePart m_AlonePart[kNumSeats][kNumProperties] = {};
         // The last check's trades of one property alone, best first (the most
         // for me, then the lowest index), kept when every one was: with every
         // owner the bank, no one or a seat, and the seats, those still playing
@@ -374,6 +389,9 @@ public:
     // The values alone of that longer trade.
     [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
                                                 s32 index);
+    // Its sums, without its cash and cards.
+    [[nodiscard]] sTradeSums SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                              s32 index);
     // The best trade of one property alone from a seat still playing that is
     // no recent target or is worth the opportunity size; false when none is.
     [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);

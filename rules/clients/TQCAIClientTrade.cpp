@@ -417,34 +417,63 @@ void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTrade
 cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut& trade,
                                                           const sTradeSums& sums, s32 index)
 {
+    return Finish(SumsWithProperty(trade, sums, index), Goods(trade));
+}
+
+cTQCAIClient::sTradeSums cTQCAIClient::SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                                        s32 index)
+{
     const cTQPropertyTile& property = *m_pGameState->GetProperty(index);
     const bool gives = property.GetOwner() == m_pPlayer;
+    cTQPlayerState* other = trade.mpTradeWithPlayer;
+    sTradeSums with = sums;
+    AddKeptPremiums(*this, *other, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
+    const u32 members = m_TradeValues.m_GroupMask[index];
+    const s32 first = std::countr_zero(members);
+    const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+    const s32 seat = other->GetPlayerID();
+    if ((listed & members) == 0 && seat >= 0 && seat < kNumSeats)
+    {
+        // No other member of its group is listed: its group's part with it
+        // alone listed, kept by seat and property.
+        sTradeValues::sAlonePart& part = m_TradeValues.m_AlonePart[seat][index];
+        const u32 holdings = m_TradeValues.m_GroupHoldings[first];
+        if (part.m_Stamp != m_TradeValues.m_Stamp || part.m_Holdings != holdings || part.m_Gives != gives)
+        {
+            cTQC_PropertyList alone;
+            alone.Add(index);
+            s64 toMe = 0;
+            s64 toOpponent = 0;
+            sValuation(*this, other, gives ? cTQC_PropertyList{} : alone, gives ? alone : cTQC_PropertyList{})
+                .AddGroup(m_TradeValues, first, toMe, toOpponent);
+            part = {m_TradeValues.m_Stamp,
+                    holdings,
+                    gives,
+                    toMe,
+                    toOpponent,
+                    TradeValue(property, MortgageRate(m_pGameState))};
+        }
+        (gives ? with.m_Given : with.m_Received) += part.m_Worth;
+        with.m_ForMe += part.m_ToMe;
+        with.m_ForOpponent += part.m_ToOpponent;
+        return with;
+    }
+    (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
     cTQC_PropertyList get = trade.mGetPropertiesList;
     cTQC_PropertyList give = trade.mGivePropertiesList;
     (gives ? give : get).Add(index);
-    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, get, give, *trade.mpTradeWithPlayer);
-    sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
-    if (whole.SameTrade(key))
-        return Finish(SumsOf(whole), Goods(trade));
-    sTradeSums with = sums;
-    (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
-    AddKeptPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
     // The property's group is valued again with the new lists.
-    const u32 members = m_TradeValues.m_GroupMask[index];
-    const s32 first = std::countr_zero(members);
-    if (((trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList) & members) != 0)
+    if ((listed & members) != 0)
     {
         s64 toMe = 0;
         s64 toOpponent = 0;
-        sValuation(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList)
+        sValuation(*this, other, trade.mGetPropertiesList, trade.mGivePropertiesList)
             .AddGroup(m_TradeValues, first, toMe, toOpponent);
         with.m_ForMe -= toMe;
         with.m_ForOpponent -= toOpponent;
     }
-    sValuation(*this, trade.mpTradeWithPlayer, get, give)
-        .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
-    Keep(whole, key, with);
-    return Finish(with, Goods(trade));
+    sValuation(*this, other, get, give).AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
+    return with;
 }
 
 void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
@@ -750,10 +779,12 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         cTradeFleshedOut bestTrade;
         s32 bestIndex = -1;
         sNetValues bestValues;
+        sTradeSums bestSums;
         const bool kept = KeepsTradeValues(trade);
         sTradeSums sums;
         if (kept)
             KeptTradeSums(trade, sums);
+        const s64 goods = Goods(trade);
         cTradeFleshedOut trial;
         const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
         for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
@@ -764,13 +795,15 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 continue;
             if (kept)
             {
-                const sNetValues values = ValuesWithProperty(trade, sums, i);
+                const sTradeSums with = SumsWithProperty(trade, sums, i);
+                const sNetValues values = Finish(with, goods);
                 const s64 s = short_of(values.m_NetValueForMe, values.m_NetValueForOpponent);
                 if (s < best)
                 {
                     best = s;
                     bestIndex = i;
                     bestValues = values;
+                    bestSums = with;
                 }
                 continue;
             }
@@ -793,6 +826,11 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                                                                            : trade.mGetPropertiesList)
                 .Add(bestIndex);
             SetValues(trade, bestValues);
+            // Only the chosen trial is kept whole: the next round and the
+            // padding read its sums back.
+            const sTradeValues::sTrade key =
+                WholeTradeKey(m_TradeValues, trade.mGetPropertiesList, trade.mGivePropertiesList, *other);
+            Keep(m_TradeValues.TradeSlot(key), key, bestSums);
         }
         else
         {
