@@ -728,6 +728,19 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         }
         return f;
     };
+    // With the values kept, the sums of the trade's lists are carried from
+    // round to round: cash and cards only move value between the sides.
+    const bool kept = KeepsTradeValues(trade);
+    sTradeSums sums;
+    if (kept)
+        KeptTradeSums(trade, sums);
+    const auto revalue = [&]
+    {
+        if (kept)
+            SetValues(trade, Finish(sums, Goods(trade)));
+        else
+            trade.RecalculateValues(this, false);
+    };
 
     // Each round adds cards, cash or one property; a round that closes nothing
     // of the gap ends the padding (there are at most 28 properties to add). The
@@ -747,7 +760,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 f = std::min<s64>(f, static_cast<s64>(ReservedCashAvailable(true)) - trade.mGiveCash);
                 trade.mGiveCash = SaturateS32(trade.mGiveCash + f);
             }
-            trade.RecalculateValues(this, false);
+            revalue();
             padded = true;
             if (met())
                 break;
@@ -760,7 +773,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 f = std::min<s64>(f, static_cast<s64>(other->GetMoney()) + trade.mGiveCash);
                 trade.mGiveCash = SaturateS32(trade.mGiveCash - f);
             }
-            trade.RecalculateValues(this, false);
+            revalue();
             padded = true;
             if (met())
                 break;
@@ -778,15 +791,15 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         s64 best = current;
         cTradeFleshedOut bestTrade;
         s32 bestIndex = -1;
-        sNetValues bestValues;
         sTradeSums bestSums;
-        const bool kept = KeepsTradeValues(trade);
-        sTradeSums sums;
-        if (kept)
-            KeptTradeSums(trade, sums);
         const s64 goods = Goods(trade);
         cTradeFleshedOut trial;
         const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+        // A property alone in its group adds its kept part and the premiums.
+        const s32 seat = other->GetPlayerID();
+        const sTradeValues::sAlonePart* parts = kept ? m_TradeValues.m_AlonePart[seat] : nullptr;
+        const s64 myPremium = kept ? m_pStandingWorth->m_MyPremium[seat] : 0;
+        const s64 theirPremium = kept ? m_pStandingWorth->m_OpponentPremium[seat] : 0;
         for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
         {
             const s32 i = std::countr_zero(open);
@@ -795,14 +808,28 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 continue;
             if (kept)
             {
-                const sTradeSums with = SumsWithProperty(trade, sums, i);
-                const sNetValues values = Finish(with, goods);
-                const s64 s = short_of(values.m_NetValueForMe, values.m_NetValueForOpponent);
+                const bool mine = owner == m_pPlayer;
+                const u32 members = m_TradeValues.m_GroupMask[i];
+                const sTradeValues::sAlonePart& part = parts[i];
+                sTradeSums with = sums;
+                if ((listed & members) == 0 && part.m_Stamp == m_TradeValues.m_Stamp &&
+                    part.m_Holdings == m_TradeValues.m_GroupHoldings[std::countr_zero(members)] &&
+                    part.m_Gives == mine)
+                {
+                    (mine ? with.m_Given : with.m_Received) += part.m_Worth;
+                    with.m_ForMe += part.m_ToMe + (mine ? -myPremium : myPremium);
+                    with.m_ForOpponent += part.m_ToOpponent + (mine ? theirPremium : -theirPremium);
+                }
+                else
+                {
+                    with = SumsWithProperty(trade, sums, i);
+                }
+                const s64 s =
+                    short_of(SaturateS32(with.m_ForMe - goods), SaturateS32(with.m_ForOpponent + goods));
                 if (s < best)
                 {
                     best = s;
                     bestIndex = i;
-                    bestValues = values;
                     bestSums = with;
                 }
                 continue;
@@ -825,12 +852,13 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             (m_pGameState->GetProperty(bestIndex)->GetOwner() == m_pPlayer ? trade.mGivePropertiesList
                                                                            : trade.mGetPropertiesList)
                 .Add(bestIndex);
-            SetValues(trade, bestValues);
-            // Only the chosen trial is kept whole: the next round and the
-            // padding read its sums back.
+            sums = bestSums;
+            revalue();
+            // Only the chosen trial is kept whole, for a later valuation of
+            // the same lists.
             const sTradeValues::sTrade key =
                 WholeTradeKey(m_TradeValues, trade.mGetPropertiesList, trade.mGivePropertiesList, *other);
-            Keep(m_TradeValues.TradeSlot(key), key, bestSums);
+            Keep(m_TradeValues.TradeSlot(key), key, sums);
         }
         else
         {
@@ -852,7 +880,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     // The cash is held to what the other has and what I can spare.
     trade.mGiveCash =
         std::clamp(trade.mGiveCash, -other->GetMoney(), std::max(0, ReservedCashAvailable(true)));
-    trade.RecalculateValues(this, false);
+    revalue();
     return true;
 }
 
