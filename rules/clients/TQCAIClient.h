@@ -226,6 +226,8 @@ public:
         // The seats' players and the bank the holdings were read with.
         const cTQPlayerState* m_HoldingsSeats[kNumSeats] = {};
         const cTQPlayerState* m_pHoldingsBanker = nullptr;
+        // Per seat: the properties its player holds, read with the holdings.
+        u32 m_OwnedBy[kNumSeats] = {};
 
         // Drops what no longer holds for this game, board and seat (mine), and
         // reads the holdings for the check that starts.

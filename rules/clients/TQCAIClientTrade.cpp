@@ -709,6 +709,15 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     }
     m_pHoldingsBanker = banker;
     std::copy(seats, seats + kNumSeats, m_HoldingsSeats);
+    // The seats' properties: those that changed hands, or all of them when
+    // the groups are read again.
+    for (u32 c = stale == kPropertyMask ? kPropertyMask : changed; c != 0; c &= c - 1)
+    {
+        const s32 i = std::countr_zero(c);
+        for (s32 seat = 0; seat < kNumSeats; ++seat)
+            m_OwnedBy[seat] = (m_OwnedBy[seat] & ~(1u << i)) |
+                              (seats[seat] != nullptr && m_Owner[i] == seats[seat] ? 1u << i : 0u);
+    }
     for (u32 groups = stale; groups != 0; groups &= groups - 1)
     {
         const s32 i = std::countr_zero(groups);
@@ -881,10 +890,21 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         const sTradeValues::sKeptPart* parts = kept ? m_TradeValues.m_AlonePart[seat] : nullptr;
         const s64 myPremium = kept ? m_pStandingWorth->m_MyPremium[seat] : 0;
         const s64 theirPremium = kept ? m_pStandingWorth->m_OpponentPremium[seat] : 0;
-        for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
+        u32 open = TradableProperties() & ~listed;
+        // With the values kept, only the two sides' properties, known from the
+        // holdings the running check read.
+        const s32 mySeat = m_pPlayer->GetPlayerID();
+        const bool owners = kept && mySeat >= 0 && mySeat < kNumSeats &&
+                            m_TradeValues.m_HoldingsSeats[mySeat] == m_pPlayer &&
+                            m_TradeValues.m_HoldingsSeats[seat] == other;
+        if (owners)
+            open &= m_TradeValues.m_OwnedBy[mySeat] | m_TradeValues.m_OwnedBy[seat];
+        for (; open != 0; open &= open - 1)
         {
             const s32 i = std::countr_zero(open);
-            const cTQPlayerState* owner = m_pGameState->GetProperty(i)->GetOwner();
+            const cTQPlayerState* owner =
+                owners ? ((m_TradeValues.m_OwnedBy[mySeat] >> i & 1u) != 0 ? m_pPlayer : other)
+                       : m_pGameState->GetProperty(i)->GetOwner();
             if (owner != m_pPlayer && owner != other)
                 continue;
             if (kept)
