@@ -660,7 +660,16 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
             full.insert(full.end(),
                         {i, whole.mNetValueForMe, whole.mNetValueForOpponent, whole.mTradeOverallSize});
         }
+        // A third seat's property listed alone (as an offer may ask).
+        cTQCAIClient::cTradeFleshedOut third = Getting(9);
+        cTQCAIClient::cTradeFleshedOut thirdFull = third;
+        client.m_pStandingWorth = &standing;
+        third.RecalculateValues(&client, false);
         client.m_pStandingWorth = nullptr;
+        thirdFull.RecalculateValues(&client, false);
+        kept.insert(kept.end(), {third.mNetValueForMe, third.mNetValueForOpponent, third.mTradeOverallSize});
+        full.insert(full.end(),
+                    {thirdFull.mNetValueForMe, thirdFull.mNetValueForOpponent, thirdFull.mTradeOverallSize});
         EXPECT_EQ(kept, full);
         return kept;
     };
@@ -671,6 +680,8 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
         {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
         {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 37); }},
         {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = false; }},
+        {"a mortgage set on a third seat's square",
+         [](StateTest::Game& g) { g.OnSquare(9).m_Mortgaged = true; }},
     };
     ExpectEachChangeRead(changes, read);
 }
