@@ -291,7 +291,9 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
 
 s32 cTQCAIClient::GetPlayerInput()
 {
-    m_Timer.Update();
+    // A stopped timer's step changes nothing.
+    if (m_Timer.IsRunning())
+        m_Timer.Update();
     if (m_pPlayer == nullptr)
         return -1;
     switch (m_CurrentTransaction)

@@ -115,14 +115,16 @@ void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer,
 
 void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
 {
+    const s32 player = PlayerId();
+    SceneLog::Write("entities decision-timer %u request %u player %d", static_cast<unsigned>(message),
+                    static_cast<unsigned>(type), static_cast<int>(player));
+    if (s_DecisionTimerListener == nullptr)
+        return;
     Entities::DecisionTimerData data;
     data.m_TransactionType = type;
-    data.m_PlayerId = PlayerId();
+    data.m_PlayerId = player;
     data.m_pClient = const_cast<cTQCPlayerClient*>(this);
-    SceneLog::Write("entities decision-timer %u request %u player %d", static_cast<unsigned>(message),
-                    static_cast<unsigned>(type), static_cast<int>(data.m_PlayerId));
-    if (s_DecisionTimerListener != nullptr)
-        s_DecisionTimerListener(message, data);
+    s_DecisionTimerListener(message, data);
 }
 
 ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
@@ -330,9 +332,34 @@ s32 cTQCPlayerClient::GetPlayerInput()
 
 void cTQCPlayerClient::InternalUpdate()
 {
-    m_Timer.Update();
-    if (m_iDialogBoxHandle == -1 && !ShowsModalMessage())
+    // A stopped timer's step changes nothing.
+    if (m_Timer.IsRunning())
+        m_Timer.Update();
+    if (m_iDialogBoxHandle == -1 && HasPrompt(m_CurrentTransaction) && !ShowsModalMessage())
         ShowPrompt();
+}
+
+bool cTQCPlayerClient::HasPrompt(eTransaction request)
+{
+    switch (request)
+    {
+    case TT::ROLL_DICE_FOR_INTRO_PROMPT:
+    case TT::ROLL_DICE_FOR_FINE_PROMPT:
+    case TT::C_BEGIN_ROUND:
+    case TT::CHECK_JAIL_OPTIONS:
+    case TT::BUY_PROPERTY:
+    case TT::USE_GET_OUT_OF_JAIL_FREE:
+    case TT::PAY_FINE:
+    case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+    case TT::PAY_FINE_TIME_UP:
+    case TT::BANKRUPTCY_DANGER:
+    case TT::DEMO_MODE_CHOOSEENDGAME:
+    case TT::PAY_INCOMETAX:
+    case TT::CONTINUE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void cTQCPlayerClient::ShowPrompt()
@@ -349,6 +376,7 @@ void cTQCPlayerClient::ShowPrompt()
         return set != nullptr ? set->mBailAmount : 0;
     };
     const cTQPlayerState& player = *m_pPlayer;
+    // Every request named here is one HasPrompt answers true for.
     switch (m_CurrentTransaction)
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:

@@ -105,6 +105,10 @@ public:
     // m_IsPlayingTenurizeSeq.
     static void SetTenurizeSequenceFlag(const bool* flag) { s_pPlayingTenurizeSeq = flag; }
 
+    // Whether a request shows a prompt on the message box (its steps before the
+    // prompt is shown try to show it).
+    [[nodiscard]] static bool HasPrompt(eTransaction request);
+
 private:
     void Broadcast(u32 message, u32 type) const;
     void ShowPrompt();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
@@ -255,6 +257,44 @@ TEST_F(PlayerClient, TradeAnswersFromOthersAreAcknowledged)
     EXPECT_TRUE(
         Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
     EXPECT_TRUE(Step().empty()); // the trade screen answers an offer
+}
+
+TEST_F(PlayerClient, EveryRequestWithAPromptShowsItAndNoOtherAsksForOne)
+{
+    const u32 prompted[] = {TT::ROLL_DICE_FOR_INTRO_PROMPT,
+                            TT::ROLL_DICE_FOR_FINE_PROMPT,
+                            TT::C_BEGIN_ROUND,
+                            TT::CHECK_JAIL_OPTIONS,
+                            TT::BUY_PROPERTY,
+                            TT::USE_GET_OUT_OF_JAIL_FREE,
+                            TT::PAY_FINE,
+                            TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP,
+                            TT::PAY_FINE_TIME_UP,
+                            TT::BANKRUPTCY_DANGER,
+                            TT::DEMO_MODE_CHOOSEENDGAME,
+                            TT::PAY_INCOMETAX,
+                            TT::CONTINUE};
+    for (u32 type = 0; type <= TT::TenuraTransactionType_TOTAL; ++type)
+    {
+        const auto request = static_cast<cTQCClient::eTransaction>(type);
+        const bool expected = std::find(std::begin(prompted), std::end(prompted), type) != std::end(prompted);
+        EXPECT_EQ(cTQCPlayerClient::HasPrompt(request), expected) << type;
+        Box().Reset();
+        client.m_CurrentTransaction = request;
+        client.m_iDialogBoxHandle = -1;
+        client.InternalUpdate();
+        EXPECT_EQ(client.m_iDialogBoxHandle, expected ? 1 : -1) << type;
+    }
+    // A modal message holds the prompt back until it ends.
+    Box().Reset();
+    Box().ShowMessage("T_Key", {}, false);
+    client.m_CurrentTransaction = TT::CONTINUE;
+    client.m_iDialogBoxHandle = -1;
+    client.InternalUpdate();
+    EXPECT_EQ(client.m_iDialogBoxHandle, -1);
+    Box().Update();
+    client.InternalUpdate();
+    EXPECT_EQ(client.m_iDialogBoxHandle, 1);
 }
 
 } // namespace
