@@ -1,5 +1,6 @@
 #include "rules/clients/TQCPlayerClient.h"
 
+#include <bit>
 #include <string>
 
 #include "foundation/core/SceneLog.h"
@@ -113,16 +114,27 @@ void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer,
     PtrReturnAvailableInput = callback;
 }
 
+namespace
+{
+constexpr const char* kDecisionTimerLine = "entities decision-timer %u request %u player %d";
+
+// Formats the wanted decision-timer line away from the steps that ask for it.
+[[gnu::noinline]] void WriteDecisionTimerLine(u32 message, u32 type, s32 player)
+{
+    SceneLog::WriteWanted(kDecisionTimerLine, static_cast<unsigned>(message), static_cast<unsigned>(type),
+                          static_cast<int>(player));
+}
+} // namespace
+
 void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
 {
-    const s32 player = PlayerId();
-    SceneLog::Write("entities decision-timer %u request %u player %d", static_cast<unsigned>(message),
-                    static_cast<unsigned>(type), static_cast<int>(player));
+    if (SceneLog::Wants(kDecisionTimerLine))
+        WriteDecisionTimerLine(message, type, PlayerId());
     if (s_DecisionTimerListener == nullptr)
         return;
     Entities::DecisionTimerData data;
     data.m_TransactionType = type;
-    data.m_PlayerId = player;
+    data.m_PlayerId = PlayerId();
     data.m_pClient = const_cast<cTQCPlayerClient*>(this);
     s_DecisionTimerListener(message, data);
 }
@@ -133,6 +145,13 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
     if (input == nullptr || m_iControllerIndex < 0)
         return ePInput_None;
     const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(m_iControllerIndex));
+    // Most frames nothing read here is held: every slot at zero (of either
+    // sign) answers none at once.
+    const auto bits = [&state](u32 slot) { return std::bit_cast<u32>(state.mState[slot]); };
+    const u32 any = bits(kSlotAccept) | bits(kSlotDecline) | bits(kSlotFinish) | bits(kSlotUp) |
+                    bits(kSlotDown) | bits(kSlotFlyby) | bits(kSlotStickAxis);
+    if ((any & 0x7fffffffu) == 0)
+        return ePInput_None;
     const auto pressed = [&state](u32 slot) { return state.mState[slot] != 0.0f && state.mChangedOn[slot]; };
     const auto held = [&state](u32 slot) { return state.mState[slot] != 0.0f; };
     if (pressed(kSlotAccept))
@@ -337,29 +356,6 @@ void cTQCPlayerClient::InternalUpdate()
         m_Timer.Update();
     if (m_iDialogBoxHandle == -1 && HasPrompt(m_CurrentTransaction) && !ShowsModalMessage())
         ShowPrompt();
-}
-
-bool cTQCPlayerClient::HasPrompt(eTransaction request)
-{
-    switch (request)
-    {
-    case TT::ROLL_DICE_FOR_INTRO_PROMPT:
-    case TT::ROLL_DICE_FOR_FINE_PROMPT:
-    case TT::C_BEGIN_ROUND:
-    case TT::CHECK_JAIL_OPTIONS:
-    case TT::BUY_PROPERTY:
-    case TT::USE_GET_OUT_OF_JAIL_FREE:
-    case TT::PAY_FINE:
-    case TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
-    case TT::PAY_FINE_TIME_UP:
-    case TT::BANKRUPTCY_DANGER:
-    case TT::DEMO_MODE_CHOOSEENDGAME:
-    case TT::PAY_INCOMETAX:
-    case TT::CONTINUE:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void cTQCPlayerClient::ShowPrompt()

@@ -94,6 +94,8 @@ TEST_F(PlayerClient, ButtonsAreReadInOrderOfPriority)
         {"stick just below", {}, {}, 0.29f, ePInput_None},
         {"stick down", {}, {}, -0.3f, ePInput_Down},
         {"nothing", {}, {}, 0.0f, ePInput_None},
+        {"stick at minus zero", {}, {}, -0.0f, ePInput_None},
+        {"stick only just off zero", {}, {}, 1e-30f, ePInput_None},
     };
     for (const Case& c : cases)
     {
