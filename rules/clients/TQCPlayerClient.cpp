@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/core/SceneLog.h"
+#include "foundation/loop/Clocks.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -172,6 +173,19 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
     if (axis <= -kStickThreshold)
         return ePInput_Down;
     return ePInput_None;
+}
+
+void cTQCPlayerClient::Update()
+{
+    if (m_SkipUpdate || HasRecordWaiting() || !IsBidRequest(m_CurrentTransaction))
+    {
+        cTQCClient::Update();
+        return;
+    }
+    // As the client's step runs it for a bidding request.
+    AnswerBidInput(GetPlayerInput());
+    m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
+    InternalUpdate();
 }
 
 bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)

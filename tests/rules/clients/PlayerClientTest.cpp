@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
@@ -216,10 +217,23 @@ TEST_F(PlayerClient, AuctionInputCountsOnlyWhileTheScreenIsActive)
     Controller({}, {cTQCPlayerClient::kSlotUp});
     EXPECT_TRUE(Request(TT::AUCTION_UPDATE_BIDS).empty());
     Entities::ModuleAuction::OpenAuctionScreen();
+    const f32 before = client.m_fTimeInState;
     std::vector<Reply> r = Step();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Word(1), 0u); // raising
+    EXPECT_FLOAT_EQ(client.m_fTimeInState, before + KESTRA::Clocks::Dispatcher::GetSimRate());
     EXPECT_TRUE(Step().empty()); // still up: unchanged
+    Controller({}, {cTQCPlayerClient::kSlotDown});
+    r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Word(1), 1u); // lowering
+    // A record waiting in a bidding step is taken first.
+    TransactionHelper::sReady timer;
+    timer.id = 7;
+    EXPECT_TRUE(
+        Request(TT::AUCTION_UPDATE_TIMER, Payload(timer, TransactionHelper::SetReadyMessage)).empty());
+    EXPECT_EQ(game.state.m_AuctionTimeLeft, 7u);
+    EXPECT_EQ(client.m_CurrentTransaction, TT::AUCTION_UPDATE_TIMER);
 
     client.AbortCurrentActions();
     EXPECT_EQ(Entities::ModuleAuction::GetModule(), nullptr);
