@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
@@ -287,6 +288,19 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     if (done)
         m_CurrentTransaction = kNoTransaction;
     return ok;
+}
+
+void cTQCAIClient::Update()
+{
+    if (m_SkipUpdate || HasRecordWaiting() || !IsBidRequest(m_CurrentTransaction))
+    {
+        cTQCClient::Update();
+        return;
+    }
+    // As the client's step runs it for a bidding request (the computer's own
+    // update does nothing).
+    AnswerBidInput(GetPlayerInput());
+    m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
 }
 
 s32 cTQCAIClient::GetPlayerInput()
