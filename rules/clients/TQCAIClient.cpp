@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
@@ -292,15 +291,12 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
 
 void cTQCAIClient::Update()
 {
-    if (m_SkipUpdate || HasRecordWaiting() || !IsBidRequest(m_CurrentTransaction))
+    if (!IsPlainBidStep())
     {
         cTQCClient::Update();
         return;
     }
-    // As the client's step runs it for a bidding request (the computer's own
-    // update does nothing).
-    AnswerBidInput(GetPlayerInput());
-    m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
+    AnswerBidStep(GetPlayerInput());
 }
 
 s32 cTQCAIClient::GetPlayerInput()
