@@ -126,10 +126,10 @@ public:
     // Whether a record waits unread in any queue.
     [[nodiscard]] static bool AnyUnread()
     {
+        u32 waiting = 0;
         for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
-            if (cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting != 0)
-                return true;
-        return false;
+            waiting |= cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting;
+        return waiting != 0;
     }
 
 private:
@@ -700,21 +700,22 @@ private:
 // frame that sends a packet or writes a scene line (SentFields) are left out:
 // such a frame did something whatever the print says. The ones here move in
 // frames that send nothing (the dice's clock and state, the seats' turns, the
-// money owed) or are what the idle-frame planner reads.
+// money owed) or are what the idle-frame planner reads. The game's state is
+// left out too: a frame that moves it has changed whatever the print says.
 struct Fingerprint
 {
     s64 diceTime = 0;
     s64 cardStart = 0;
-    s32 state = 0;
     s32 turnState[kNumSeats] = {};
     s32 diceState = 0;
     s32 money = 0;
     s32 choicePopup = -1;
     eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
-    // The flags are kept a word each: a print is written field by field into
-    // its place, and a byte's store could be taken for a change to the
+    // The seats' timer flags, a byte each (seat i in bits 8i to 8i + 7). The
+    // other flags are kept a word each: a print is written field by field
+    // into its place, and a byte's store could be taken for a change to the
     // pointers the print is read through, which would then be read again.
-    u32 waitingOnTimer[kNumSeats] = {};
+    u32 waitingOnTimer = 0;
     u32 rolling = 0;
     u32 event = 0;
     u32 modal = 0;
@@ -781,19 +782,23 @@ struct PrintSources
         f.rolling = scene->IsRolling();
         f.event = scene->IsPausedForEvent();
         f.card = card->m_IsActive;
-        f.auction = auction->IsActive();
+        // The auction screen is active only while it is open (it opens and
+        // closes both together): its own flag says what IsActive says.
+        f.auction = auction->m_IsActive;
         f.auctionEnd = auction->m_IsAuctionEnd;
     }
 
     void Take(Fingerprint& f) const
     {
-        f.state = gs->m_State;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
-        {
             f.turnState[i] = *turnState[i];
-            f.waitingOnTimer[i] = *waitingOnTimer[i];
-        }
+        static_assert(kNumSeats * 8 <= 32);
+        u32 waiting = 0;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+            waiting |= static_cast<u32>(*waitingOnTimer[i]) << (8 * i);
+        f.waitingOnTimer = waiting;
         f.diceState = sim->m_eDiceState;
         f.diceTime = sim->m_DiceTime;
         f.cardStart = sim->m_CardDisplayStartTicks;
@@ -825,11 +830,12 @@ struct PrintSources
 // a corner.
 bool AnyDieMoving(const eTQDieState (&states)[iTQPresenterGameScene::kNumDice])
 {
-    bool moving = false;
-#pragma GCC unroll 12
+    // Counted as words without a branch, so that the dice are compared a few
+    // at a time.
+    u32 moving = 0;
     for (const eTQDieState state : states)
-        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
-    return moving;
+        moving |= static_cast<u32>(state == DIESTATE_ZOOMING) | static_cast<u32>(state == DIESTATE_FLYING);
+    return moving != 0;
 }
 bool AnyDieMoving(const cTQGameSceneManager& scene)
 {
@@ -856,14 +862,9 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    // The timer flags are 0 or 1, a word each: a flag that rose is set after
-    // and clear before, read two seats to a double word.
-    static_assert(sizeof(Fingerprint::waitingOnTimer) == 2 * sizeof(u64));
-    u64 flagsAfter[2];
-    u64 flagsBefore[2];
-    std::memcpy(flagsAfter, after.waitingOnTimer, sizeof(flagsAfter));
-    std::memcpy(flagsBefore, before.waitingOnTimer, sizeof(flagsBefore));
-    const u64 began = (flagsAfter[0] & ~flagsBefore[0]) | (flagsAfter[1] & ~flagsBefore[1]);
+    // The timer flags are 0 or 1, a byte each: a flag that rose is set after
+    // and clear before.
+    const u32 began = after.waitingOnTimer & ~before.waitingOnTimer;
     if (!diceWait && began == 0)
         return false;
     // A seat's turn moving on is worked on in the next frame.
@@ -1604,9 +1605,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const auto nextBusyFrame = [&](u32 frame, u32 quiet, const Fingerprint& now) -> u32
     {
         const u32 busyNow = frame + 1;
-        if (PacketTap::AnyUnread() || now.state == eTQCState::AUCTION ||
-            now.state == eTQCState::INITIAL_AUCTION || now.auction != 0 || now.auctionEnd != 0 ||
-            now.event != 0 || now.modal != 0 || now.choicePopup >= 0)
+        if (gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION ||
+            now.auction != 0 || now.auctionEnd != 0 || now.event != 0 || now.modal != 0 ||
+            now.choicePopup >= 0 || PacketTap::AnyUnread())
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
@@ -1861,12 +1862,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const bool checkSent = !skipIdle && o.checkWaits;
     SentFields sentAtStart;
     bool haveCarried = false;
+    const bool fingerprints = skipIdle || o.checkWaits;
     u32 frame = 0;
     for (;; ++frame)
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const bool fingerprints = skipIdle || o.checkWaits;
         if (fingerprints && !haveCarried)
             fingerprint(prints[startPrint]);
         const Fingerprint& atStart = prints[startPrint];
@@ -1875,7 +1876,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             printSources.TakeSent(sentAtStart);
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
-        tellSeats(false);
+        if (!seatsTold)
+            tellSeats(false);
         const cTime passTime(
             static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
         engine.StepDealer(passTime, tap);
@@ -2057,8 +2059,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             break;
         }
 
-        // Only a running auction has such frames.
-        if (replayAuctions && gs.m_State == eTQCState::AUCTION)
+        // Only a running auction has such frames (its screen's own flag is
+        // set while it is active).
+        if (replayAuctions && gs.m_State == eTQCState::AUCTION && auctionScreen.m_IsActive &&
+            !cardScreen.m_IsActive)
         {
             const u32 played = replayAuctionFrames(frame);
             if (played != frame)
@@ -2091,6 +2095,13 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     stderr,
                     "tenura-sim: game %d: frame %u moved a request, a turn or the dealer without a packet "
                     "or a scene line\n",
+                    static_cast<int>(gameIndex), static_cast<unsigned>(frame));
+            // The print reads the auction screen's own flag for whether it is
+            // active.
+            if (checkSent && auctionScreen.IsActive() != auctionScreen.m_IsActive)
+                std::fprintf(
+                    stderr,
+                    "tenura-sim: game %d: frame %u left the auction screen active while it is closed\n",
                     static_cast<int>(gameIndex), static_cast<unsigned>(frame));
             // Stepping every frame checks that the frames inside a wait so
             // predicted find nothing to do.
