@@ -127,6 +127,7 @@ public:
     [[nodiscard]] static bool AnyUnread()
     {
         u32 waiting = 0;
+#pragma GCC unroll 8
         for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
             waiting |= cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting;
         return waiting != 0;
@@ -1733,14 +1734,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // jump pause is stepped with its seat); the screens are given the time of
     // the last frame played. Answers the last frame played (frame when none).
     const bool replayAuctions = skipIdle && !o.narrate;
+    // Whether the screens and the queues leave the frames after this one to
+    // the auction's participants alone.
+    const auto auctionAlone = [&]()
+    {
+        return gs.m_State == eTQCState::AUCTION && auctionScreen.IsActive() && !cardScreen.m_IsActive &&
+               !scene.IsRolling() && !scene.IsPausedForEvent() && !box.IsPausedForModalMessage() &&
+               box.GetChoicePopup() < 0 && !PacketTap::AnyUnread() && !AnyDieMoving(scene);
+    };
+    // Called only when auctionAlone().
     const auto replayAuctionFrames = [&](u32 frame) -> u32
     {
-        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || cardScreen.m_IsActive ||
-            scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
-            box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
-            return frame;
-        if (AnyDieMoving(scene))
-            return frame;
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (!clients[i]->Ready())
@@ -2059,10 +2063,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             break;
         }
 
-        // Only a running auction has such frames (its screen's own flag is
-        // set while it is active).
-        if (replayAuctions && gs.m_State == eTQCState::AUCTION && auctionScreen.m_IsActive &&
-            !cardScreen.m_IsActive)
+        // Only a running auction has such frames.
+        if (replayAuctions && auctionAlone())
         {
             const u32 played = replayAuctionFrames(frame);
             if (played != frame)
