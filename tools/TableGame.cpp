@@ -1493,10 +1493,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The scripted seats in seat order, which their controllers and choices
     // are fed in.
     s32 scriptedSeats[kNumSeats] = {};
+    ScriptedHuman* scriptedList[kNumSeats] = {};
     s32 numScripted = 0;
     for (s32 i = 0; i < numSeats; ++i)
         if (scripted[i])
-            scriptedSeats[numScripted++] = i;
+        {
+            scriptedSeats[numScripted] = i;
+            scriptedList[numScripted++] = &scripts[i];
+        }
     // The computer seats in seat order.
     s32 computerSeats[kNumSeats] = {};
     s32 numComputers = 0;
@@ -1815,12 +1819,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 engine.StepQuietDealer(passTime);
             tap.SetStep("clients");
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].FeedController(f, scene, active);
+                scriptedList[k]->FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
             engine.StepQuietClients(passTime);
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].Decide();
+                scriptedList[k]->Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
             engine.CountPlayTime(kMsPerFrame);
             ++quietFrames;
@@ -1912,10 +1916,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].FeedController(frame, scene, active);
+                scriptedList[k]->FeedController(frame, scene, active);
             engine.StepClients(passTime, tap);
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].Decide();
+                scriptedList[k]->Decide();
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
