@@ -1569,8 +1569,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     money.Start(gs, static_cast<u32>(numSeats));
     HoldingsCheck holdings;
     DebtWatch debts;
-    // What the bankruptcy check last read (the first frame is checked in any case).
-    u64 debtsVersion = ~u64{0};
+    // What the bankruptcy check last read besides the board version and the
+    // statuses (the first frame is checked in any case).
     const cTQPlayerState* debtsPayer = nullptr;
     s32 debtsAmount = 0;
     // The board version and the seats' status at the last invariant check (the
@@ -1895,20 +1895,19 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
         const bool statusChanged = places.StatusMoved(checkedStatus);
-        if (statusChanged || sBoardVersion::Get() != checkedVersion)
-        {
+        const u64 boardVersion = sBoardVersion::Get();
+        const bool boardOrStatus = statusChanged || boardVersion != checkedVersion;
+        if (boardOrStatus)
             result.invariantFailures +=
                 CheckInvariants(gs, static_cast<u32>(numSeats), money, holdings, trace);
-            checkedVersion = sBoardVersion::Get();
-        }
         // The bankruptcy check reads the board, the seats' status and the debt
-        // the simulator holds: run after a change to any of them.
+        // the simulator holds: run after a change to any of them (it sees
+        // every board version the invariants see).
+        checkedVersion = boardVersion;
         const sMoneyTransaction& owing = sim.m_MoneyTransaction;
-        if (statusChanged || sBoardVersion::Get() != debtsVersion || owing.m_pPayer != debtsPayer ||
-            owing.m_Amount != debtsAmount)
+        if (boardOrStatus || owing.m_pPayer != debtsPayer || owing.m_Amount != debtsAmount)
         {
             result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
-            debtsVersion = sBoardVersion::Get();
             debtsPayer = owing.m_pPayer;
             debtsAmount = owing.m_Amount;
         }
