@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "entities/Entity.h"
@@ -1861,9 +1862,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     u32 predictedUntil = 0;
     // The fingerprint a frame ended with is the next one's start, unless the
     // clock jumped or auction frames were played between.
-    // prints[startPrint] holds the current frame's start, the other its end.
+    // startPrint holds the current frame's start, endPrint its end.
     Fingerprint prints[2];
-    u32 startPrint = 0;
+    Fingerprint* startPrint = &prints[0];
+    Fingerprint* endPrint = &prints[1];
     // Stepping every frame, the fields left out of the print are read at each
     // frame's start and, after a frame that sent nothing and wrote no line,
     // compared.
@@ -1877,8 +1879,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         trace.frame = frame;
         ++result.framesStepped;
         if (fingerprints && !haveCarried)
-            fingerprint(prints[startPrint]);
-        const Fingerprint& atStart = prints[startPrint];
+            fingerprint(*startPrint);
+        const Fingerprint& atStart = *startPrint;
         haveCarried = false;
         if (checkSent)
             printSources.TakeSent(sentAtStart);
@@ -2082,9 +2084,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // frame that did something, only when it began a wait the planner knows.
         if (!fingerprints)
             continue;
-        Fingerprint& atEnd = prints[startPrint ^ 1u];
+        Fingerprint& atEnd = *endPrint;
         fingerprint(atEnd);
-        startPrint ^= 1u;
+        std::swap(startPrint, endPrint);
         haveCarried = true;
         const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
                           atEnd == atStart;
@@ -2152,7 +2154,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // screens' own fields.
         haveCarried = sceneTap.lines == linesBeforeSkip && tap.GetCount() == packetsBeforeSkip;
         if (haveCarried)
-            printSources.TakeScreens(prints[startPrint]);
+            printSources.TakeScreens(*startPrint);
         frame = next - 1;
     }
     result.frames = static_cast<u64>(frame) + 1;
