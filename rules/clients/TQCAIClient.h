@@ -504,7 +504,9 @@ public:
     bool CheckToUnmortgage();
     [[nodiscard]] s32 HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* group) const;
 
-    // The decisions behind GetPlayerInput.
+    // The decisions behind GetPlayerInput: every request but the auction's,
+    // out of the auction's per-frame step.
+    [[gnu::noinline]] [[nodiscard]] s32 DecideOtherRequest();
     [[nodiscard]] s32 DecideBuyProperty();
     [[nodiscard]] s32 DecidePayFine();
     [[nodiscard]] s32 DecideAuction();
