@@ -322,17 +322,8 @@ void cTQCSimulator::StopDecisionTimer(u32 player, u32 type)
 
 // ---- Update and dispatch
 
-bool cTQCSimulator::IsUpdatePaused()
+bool cTQCSimulator::IsAuctionScreenHolding()
 {
-    // A seat played on another console never holds the game; that is asked
-    // only when something would hold it. Outside an auction and a pending
-    // state change nothing but the scene and the message box can.
-    if ((m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent()) ||
-        (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage()))
-        return !IsActivePlayerRemote();
-    if (m_pGameState == nullptr || (m_pGameState->m_State != eTQCState::AUCTION &&
-                                    m_pGameState->m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE))
-        return false;
     // Reading the state completes a pending change, as the step itself would.
     if (IsActivePlayerRemote() || m_pGameState->GetCurrentState() != eTQCState::AUCTION ||
         m_Presenter.m_pAuctionScreen == nullptr)

@@ -261,7 +261,22 @@ public:
     void SendReadyMessage();
     void SendBeginRoundMessage(u32 player);
     void EndRound();
-    [[nodiscard]] bool IsUpdatePaused();
+    // The scene, the message box or the auction screen holds the game of a
+    // seat played here. A seat played on another console never holds it;
+    // that is asked only when something would hold it. Outside an auction
+    // and a pending state change nothing but the scene and the message box can.
+    [[nodiscard]] bool IsUpdatePaused()
+    {
+        if (IsSceneBusy())
+            return !IsActivePlayerRemote();
+        if (m_pGameState == nullptr || (m_pGameState->m_State != eTQCState::AUCTION &&
+                                        m_pGameState->m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE))
+            return false;
+        return IsAuctionScreenHolding();
+    }
+    // In an auction or a pending state change: the auction screen holds the
+    // game of a seat played here.
+    [[nodiscard]] bool IsAuctionScreenHolding();
     // The first active seat (seat 0 when none is) is active and played on
     // another console.
     [[nodiscard]] bool IsActivePlayerRemote() const
@@ -551,7 +566,11 @@ public:
     void SendPlayerRequest(u32 player, TT type);
     void SendToPlayerClient(u32 player, TT type, const u8* payload, u32 size);
     // The scene shows an event or a modal message.
-    [[nodiscard]] bool IsSceneBusy() const;
+    [[nodiscard]] bool IsSceneBusy() const
+    {
+        return (m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent()) ||
+               (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage());
+    }
     // A human can raise cash and manage property by hand: the HUD's overlay
     // exists and user input is required.
     [[nodiscard]] bool CanShowAccountsOverlay() const;
