@@ -85,7 +85,8 @@ struct sPacketBuffer
         if (m_pWriteHead == nullptr)
             m_pWriteHead = m_pBuffer;
         const std::size_t room = m_uiBufferSize - static_cast<std::size_t>(m_pWriteHead - m_pBuffer);
-        if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
+        const std::size_t overhead = std::size_t{cPacketHandler::kRecordHeaderSize} + slack;
+        if (room < overhead || size > room - overhead)
             return nullptr;
         return m_pWriteHead;
     }

@@ -53,24 +53,6 @@ ePayloadResult CheckCounted(std::span<const u8> payload, std::size_t countOffset
 
 } // namespace
 
-u32 TransactionHelper::SetReadyMessage(const sReady& in, u8* buffer, u32 size)
-{
-    return WireOut(buffer, size, kReadySize).Word(in.id).Word(in.state).Done();
-}
-
-ePayloadResult TransactionHelper::GetReadyMessage(std::span<const u8> payload, sReady& out)
-{
-    if (payload.size() != kReadySize && payload.size() != kShortReadySize)
-        return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
-    sReady rec;
-    rec.id = r.be32();
-    if (payload.size() == kReadySize)
-        rec.state = r.be32();
-    out = rec;
-    return ePayloadResult::Ok;
-}
-
 u32 TransactionHelper::SetSkipSequenceMessage(const sReady& in, u8* buffer, u32 size)
 {
     return WireOut(buffer, size, kShortReadySize).Word(in.id).Done();
@@ -227,27 +209,6 @@ ePayloadResult TransactionHelper::GetAuctionStartMessage(std::span<const u8> pay
     out.m_TileId = r.be32();
     out.m_bMortgagingAllowed = Flag(r.be32());
     out.m_nPropertiesRemainingInBatch = r.be32();
-    return ePayloadResult::Ok;
-}
-
-u32 TransactionHelper::SetBidDirectionMessage(const BidDirectionMessage& in, u8* buffer, u32 size)
-{
-    return WireOut(buffer, size, kBidDirectionSize)
-        .Word(in.m_PlayerId)
-        .Word(in.m_PlayerInput)
-        .Word(in.m_CurrentBidAmount)
-        .Done();
-}
-
-ePayloadResult TransactionHelper::GetBidDirectionMessage(std::span<const u8> payload,
-                                                         BidDirectionMessage& out)
-{
-    if (payload.size() != kBidDirectionSize)
-        return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
-    out.m_PlayerId = r.be32();
-    out.m_PlayerInput = r.be32();
-    out.m_CurrentBidAmount = r.be32();
     return ePayloadResult::Ok;
 }
 
