@@ -846,6 +846,13 @@ bool AnyDieMoving(const cTQGameSceneManager& scene)
     return AnyDieMoving(states);
 }
 
+// Whether the fields a wait begins with differ between two prints.
+inline bool WaitFieldsMoved(const Fingerprint& before, const Fingerprint& after)
+{
+    return (static_cast<u32>(after.diceState ^ before.diceState) |
+            (after.waitingOnTimer ^ before.waitingOnTimer) | (after.card ^ before.card)) != 0;
+}
+
 // Whether a frame began a wait whose end the idle-frame planner knows: the
 // simulator's dice began waiting for the throw, the zoom or the pause at the
 // centre of the screen, a computer seat began waiting on its thinking timer, or
@@ -2126,7 +2133,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             }
             continue;
         }
-        if (!idle && !BeganWait(atStart, atEnd))
+        // A wait begins only where the dice's state, a timer flag or the card
+        // screen moved.
+        if (!idle && (!WaitFieldsMoved(atStart, atEnd) || !BeganWait(atStart, atEnd)))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames, atEnd);
         if (next <= frame + 1)
