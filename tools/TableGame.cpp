@@ -702,8 +702,9 @@ private:
 // frame that sends a packet or writes a scene line (SentFields) are left out:
 // such a frame did something whatever the print says. The ones here move in
 // frames that send nothing (the dice's clock and state, the seats' turns, the
-// money owed) or are what the idle-frame planner reads. The game's state is
-// left out too: a frame that moves it has changed whatever the print says.
+// money owed) or are what the check for a wait that began reads of a frame's
+// start. The game's state is left out too: a frame that moves it has changed
+// whatever the print says.
 struct Fingerprint
 {
     s64 diceTime = 0;
@@ -711,19 +712,13 @@ struct Fingerprint
     s32 turnState[kNumSeats] = {};
     s32 diceState = 0;
     s32 money = 0;
-    s32 choicePopup = -1;
     eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
     // The seats' timer flags, a byte each (seat i in bits 8i to 8i + 7). The
     // other flags are kept a word each: a print is written field by field
     // into its place, and a byte's store could be taken for a change to the
     // pointers the print is read through, which would then be read again.
     u32 waitingOnTimer = 0;
-    u32 rolling = 0;
-    u32 event = 0;
-    u32 modal = 0;
     u32 card = 0;
-    u32 auction = 0;
-    u32 auctionEnd = 0;
 
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
@@ -731,8 +726,9 @@ static_assert(std::has_unique_object_representations_v<Fingerprint>);
 
 // The participants' fields that move only in a frame that sends a packet or
 // writes a scene line: the game's turn bookkeeping, the seats' requests, the
-// dealer's state and the simulator's seat flags. Stepping every frame checks
-// that a frame that did neither left them as they were.
+// dealer's state, the simulator's seat flags, the scene's roll and event, the
+// message box's modal message and choice, the auction screen. Stepping every
+// frame checks that a frame that did neither left them as they were.
 struct SentFields
 {
     s32 lastState = 0;
@@ -745,7 +741,12 @@ struct SentFields
     u32 auctionSeconds = 0;
     u32 simReady[kNumSeats] = {};
     u32 simActive[kNumSeats] = {};
-    u32 unused = 0;
+    u32 rolling = 0;
+    u32 event = 0;
+    u32 modal = 0;
+    s32 choicePopup = -1;
+    u32 auction = 0;
+    u32 auctionEnd = 0;
 
     bool operator==(const SentFields& o) const { return std::memcmp(this, &o, sizeof(SentFields)) == 0; }
 };
@@ -777,17 +778,11 @@ struct PrintSources
     const cTQCSimulator::sSimulatorPlayer* simSeat[kNumSeats] = {&kNoSimSeat, &kNoSimSeat, &kNoSimSeat,
                                                                  &kNoSimSeat};
 
-    // Only the fields the board scene and the auction and card screens keep.
+    // Only the fields the board scene and the card screen keep.
     void TakeScreens(Fingerprint& f) const
     {
         scene->GetDieStates(f.dieState);
-        f.rolling = scene->IsRolling();
-        f.event = scene->IsPausedForEvent();
         f.card = card->m_IsActive;
-        // The auction screen is active only while it is open (it opens and
-        // closes both together): its own flag says what IsActive says.
-        f.auction = auction->m_IsActive;
-        f.auctionEnd = auction->m_IsAuctionEnd;
     }
 
     void Take(Fingerprint& f) const
@@ -805,8 +800,6 @@ struct PrintSources
         f.diceTime = sim->m_DiceTime;
         f.cardStart = sim->m_CardDisplayStartTicks;
         f.money = sim->m_MoneyTransaction.m_Amount;
-        f.modal = box->IsPausedForModalMessage();
-        f.choicePopup = box->GetChoicePopup();
         TakeScreens(f);
     }
 
@@ -825,6 +818,12 @@ struct PrintSources
         f.dealerState = dealer->m_eState;
         f.dealerActive = dealer->m_ActivePlayer;
         f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
+        f.rolling = scene->IsRolling();
+        f.event = scene->IsPausedForEvent();
+        f.modal = box->IsPausedForModalMessage();
+        f.choicePopup = box->GetChoicePopup();
+        f.auction = auction->IsActive();
+        f.auctionEnd = auction->m_IsAuctionEnd;
     }
 };
 
@@ -844,6 +843,13 @@ bool AnyDieMoving(const cTQGameSceneManager& scene)
     eTQDieState states[iTQPresenterGameScene::kNumDice];
     scene.GetDieStates(states);
     return AnyDieMoving(states);
+}
+
+// Whether the fields a wait begins with differ between two prints.
+inline bool WaitFieldsMoved(const Fingerprint& before, const Fingerprint& after)
+{
+    return (static_cast<u32>(after.diceState ^ before.diceState) |
+            (after.waitingOnTimer ^ before.waitingOnTimer) | (after.card ^ before.card)) != 0;
 }
 
 // Whether a frame began a wait whose end the idle-frame planner knows: the
@@ -1611,9 +1617,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const auto nextBusyFrame = [&](u32 frame, u32 quiet, const Fingerprint& now) -> u32
     {
         const u32 busyNow = frame + 1;
+        // The state, the screens and the message box as they stand (as at the
+        // print: nothing runs between).
         if (gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION ||
-            now.auction != 0 || now.auctionEnd != 0 || now.event != 0 || now.modal != 0 ||
-            now.choicePopup >= 0 || PacketTap::AnyUnread())
+            auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() ||
+            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
@@ -1633,7 +1641,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             due(sceneStep(sceneTap.moveEndMs));
         }
         const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-        if (now.rolling != 0)
+        if (scene.IsRolling())
         {
             // Thrown at the first step past the fail-safe, the dice fly, then
             // tumble (a computer thrower's for kMaxAITumbleMs; a person's until the
@@ -2100,15 +2108,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!(sentAtEnd == sentAtStart))
                 std::fprintf(
                     stderr,
-                    "tenura-sim: game %d: frame %u moved a request, a turn or the dealer without a packet "
-                    "or a scene line\n",
-                    static_cast<int>(gameIndex), static_cast<unsigned>(frame));
-            // The print reads the auction screen's own flag for whether it is
-            // active.
-            if (checkSent && auctionScreen.IsActive() != auctionScreen.m_IsActive)
-                std::fprintf(
-                    stderr,
-                    "tenura-sim: game %d: frame %u left the auction screen active while it is closed\n",
+                    "tenura-sim: game %d: frame %u moved a request, a turn, the dealer or a screen without a "
+                    "packet or a scene line\n",
                     static_cast<int>(gameIndex), static_cast<unsigned>(frame));
             // Stepping every frame checks that the frames inside a wait so
             // predicted find nothing to do.
@@ -2126,7 +2127,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             }
             continue;
         }
-        if (!idle && !BeganWait(atStart, atEnd))
+        // A wait begins only where the dice's state, a timer flag or the card
+        // screen moved.
+        if (!idle && (!WaitFieldsMoved(atStart, atEnd) || !BeganWait(atStart, atEnd)))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames, atEnd);
         if (next <= frame + 1)
