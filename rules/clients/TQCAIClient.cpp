@@ -289,6 +289,16 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     return ok;
 }
 
+void cTQCAIClient::Update()
+{
+    if (!IsPlainBidStep())
+    {
+        cTQCClient::Update();
+        return;
+    }
+    AnswerBidStep(GetPlayerInput());
+}
+
 s32 cTQCAIClient::GetPlayerInput()
 {
     // A stopped timer's step changes nothing.

@@ -432,6 +432,9 @@ public:
     bool Init() override;
     bool Init(cTQCClient* other) override;
     void Deinit() override;
+    // A bidding step with nothing waiting and no update owed goes straight to
+    // the bidder's choice; every other step is the client's own.
+    void Update() override;
     bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet) override;
     bool Setup(s32 playerIndex, cTQCSimulator* simulator) override;
     void SetImmitatePreviousPlayer(bool flag) override { m_bImmitatePreviousPlayer = flag; }

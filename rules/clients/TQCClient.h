@@ -15,6 +15,7 @@
 // refuses is lost. Main thread only.
 #pragma once
 
+#include "foundation/loop/Clocks.h"
 #include "rules/MessageBuffer.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
@@ -240,6 +241,18 @@ protected:
             SendBidInput(id, input);
     }
     void SendBidInput(s32 id, s32 input);
+    // A bidding step with no record waiting and no update owed, which a derived
+    // client may answer by itself: AnswerBidStep with its input, then its own
+    // update, as Update would.
+    [[nodiscard]] bool IsPlainBidStep() const
+    {
+        return !m_SkipUpdate && !HasRecordWaiting() && IsBidRequest(m_CurrentTransaction);
+    }
+    void AnswerBidStep(s32 input)
+    {
+        AnswerBidInput(input);
+        m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
+    }
     [[nodiscard]] s32 PlayerId() const
     {
         return m_pPlayer != nullptr ? m_pPlayer->m_PlayerID : -1;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/core/SceneLog.h"
-#include "foundation/loop/Clocks.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -177,14 +176,12 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
 
 void cTQCPlayerClient::Update()
 {
-    if (m_SkipUpdate || HasRecordWaiting() || !IsBidRequest(m_CurrentTransaction))
+    if (!IsPlainBidStep())
     {
         cTQCClient::Update();
         return;
     }
-    // As the client's step runs it for a bidding request.
-    AnswerBidInput(GetPlayerInput());
-    m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
+    AnswerBidStep(GetPlayerInput());
     InternalUpdate();
 }
 
