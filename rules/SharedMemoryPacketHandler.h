@@ -44,7 +44,8 @@ public:
     // fields, as SendMsg would a packet holding them (the same refusals,
     // reports and observer call). A sender of kNoUID stands for this
     // handler's own id.
-    bool SendRecord(u32 destination, u32 recordDestination, u32 type, std::span<const u8> payload, u32 sender)
+    [[gnu::always_inline]] bool SendRecord(u32 destination, u32 recordDestination, u32 type,
+                                           std::span<const u8> payload, u32 sender)
     {
         sPacketBuffer* buffer = ResolveDestination(destination);
         if (buffer == nullptr)
