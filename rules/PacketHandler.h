@@ -168,7 +168,7 @@ public:
     static u32 s_ClientUID;   // the next client id to hand out
     static bool s_UseNetwork; // online routing: every address above 7 goes to the router
 
-private:
+protected:
     // A word as its big-endian bytes lie in memory, and back.
     static constexpr u32 BigEndian(u32 v)
     {
