@@ -4,7 +4,7 @@
 # failed run and on any line of the table's own checks (a skipped frame or a
 # played auction frame that acted, a frame that did something inside a
 # predicted wait, a frame that sent nothing and moved what the fingerprint leaves
-# out).
+# out, an auction screen active while closed).
 function(play_traced_games label trace out_var)
   execute_process(COMMAND ${SIM} --games ${GAMES} --seed ${SEED} --rules ${RULES} --seats ${SEATS}
                           --max-turns ${MAX_TURNS} --json ${ARGN} --trace ${trace}
@@ -13,7 +13,7 @@ function(play_traced_games label trace out_var)
     message(FATAL_ERROR "tenura-sim (${label}) failed (${result})\n${err}")
   endif()
   if(err MATCHES "skipped frame" OR err MATCHES "played auction frame" OR err MATCHES "predicted wait"
-     OR err MATCHES "without a packet")
+     OR err MATCHES "without a packet" OR err MATCHES "while it is closed")
     message(FATAL_ERROR "tenura-sim (${label}): ${err}")
   endif()
   set(${out_var} "${out}" PARENT_SCOPE)

@@ -144,7 +144,7 @@ public:
     // time, and which properties can be traded is read once each.
     struct sStandingWorth
     {
-        f32 m_Value[kNumSeats][kNumProperties] = {};
+        f32 m_Value[kNumSeats][kNumProperties]; // read only where m_Known has its bit
         u64 m_Known[kNumSeats] = {};
         bool m_TradeValuesChecked = false;
         u32 m_TradableKnown = 0;
@@ -267,6 +267,26 @@ public:
             sNetValues m_Values;
         };
         sSingle m_Single[kNumProperties] = {};
+        // A group's part kept by seat and property while the group's holdings
+        // stand: what it adds to my value and to the other's, and a worth.
+        struct sKeptPart
+        {
+            u64 m_Stamp = 0; // the group entries' stamp
+            u32 m_Holdings = 0;
+            bool m_Variant = false; // as below
+            s64 m_ToMe = 0;
+            s64 m_ToOpponent = 0;
+            s64 m_Worth = 0;
+        };
+        // What one property adds to a trade with a seat in which no other
+        // member of its group is listed: its group's part with it alone listed
+        // (variant: on my give list, else on my get list) and its worth to
+        // the side that gets it.
+        sKeptPart m_AlonePart[kNumSeats][kNumProperties] = {};
+        // What a group's members are worth to me and to a seat as they stand
+        // (taken off both sides in a trade that moves one of them), at the
+        // group's lowest member (variant: with the buildings sold back).
+        sKeptPart m_BeforePart[kNumSeats][kNumProperties] = {};
         // The last check's trades of one property alone, best first (the most
         // for me, then the lowest index), kept when every one was: with every
         // owner the bank, no one or a seat, and the seats, those still playing
@@ -374,6 +394,9 @@ public:
     // The values alone of that longer trade.
     [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
                                                 s32 index);
+    // Its sums, without its cash and cards.
+    [[nodiscard]] sTradeSums SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                              s32 index);
     // The best trade of one property alone from a seat still playing that is
     // no recent target or is worth the opportunity size; false when none is.
     [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);
@@ -481,7 +504,9 @@ public:
     bool CheckToUnmortgage();
     [[nodiscard]] s32 HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* group) const;
 
-    // The decisions behind GetPlayerInput.
+    // The decisions behind GetPlayerInput: every request but the auction's,
+    // out of the auction's per-frame step.
+    [[gnu::noinline]] [[nodiscard]] s32 DecideOtherRequest();
     [[nodiscard]] s32 DecideBuyProperty();
     [[nodiscard]] s32 DecidePayFine();
     [[nodiscard]] s32 DecideAuction();

@@ -64,6 +64,15 @@ s64 TradeValue(const cTQPropertyTile& property, s32 mortgageRate)
            (property.IsMortgaged() ? property.GetUnMortgageValue(mortgageRate) : 0);
 }
 
+// Whether the list holds at least n properties.
+bool AtLeast(cTQC_PropertyList list, s32 n)
+{
+    u32 left = list.m_PropertyList;
+    for (; n > 1 && left != 0; --n)
+        left &= left - 1;
+    return n <= 0 || left != 0;
+}
+
 s32 MortgageRate(const cTQCGameState* game)
 {
     const cTenuraProfile::ClassicRuleSet* rules = game ? game->GetRuleSet() : nullptr;
@@ -190,8 +199,6 @@ struct sValuation
     {
         if (!prepared)
             Prepare();
-        const cTQPlayerState* owner = property.GetOwner();
-        const cTQPlayerState* after = EffectiveOwner(property);
         bool changesHands = false;
         if (shared != nullptr)
             changesHands = shared->changesHands;
@@ -203,33 +210,46 @@ struct sValuation
         }
         else
         {
-            changesHands = after != owner;
+            changesHands = EffectiveOwner(property) != property.GetOwner();
         }
         const bool sellBuildings = changesHands && !tradeImproved;
-        const s64 price = property.m_Value;
-        const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
+        Before(property, i, sellBuildings, toMe, toOpponent);
+        After(property, sellBuildings, shared, toMe, toOpponent);
+    }
 
-        if (owner == mine || owner == other)
-        {
-            cTQPlayerState* who = owner == mine ? mine : other;
-            const s64 before = Trunc(me.StandingWorth(*who, property, i) * static_cast<f32>(price)) -
-                               unmortgage + property.GetBuildingWorth();
-            (owner == mine ? toMe : toOpponent) -= before;
-            if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
-                (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
-        }
-        if (after == mine || after == other)
-        {
-            cTQPlayerState* who = after == mine ? mine : other;
-            const f32 worth =
-                shared != nullptr
-                    ? who->WorthFactorInGroup(&property, after, after == mine ? shared->mine : shared->other)
-                    : who->WorthFactorOfProperty(&property, false, whatIfs, 2);
-            s64 value = Trunc(worth * static_cast<f32>(price)) - unmortgage;
-            if (!sellBuildings)
-                value += property.GetBuildingWorth();
-            (after == mine ? toMe : toOpponent) += value;
-        }
+    // What property i is worth to its owner now, taken off (its buildings
+    // sold back when they are).
+    void Before(const cTQPropertyTile& property, s32 i, bool sellBuildings, s64& toMe, s64& toOpponent)
+    {
+        const cTQPlayerState* owner = property.GetOwner();
+        if (owner != mine && owner != other)
+            return;
+        cTQPlayerState* who = owner == mine ? mine : other;
+        const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
+        const s64 before = Trunc(me.StandingWorth(*who, property, i) * static_cast<f32>(property.m_Value)) -
+                           unmortgage + property.GetBuildingWorth();
+        (owner == mine ? toMe : toOpponent) -= before;
+        if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
+            (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
+    }
+
+    // What the property is worth to its owner after the trade, added.
+    void After(const cTQPropertyTile& property, bool sellBuildings, const sGroupAfter* shared, s64& toMe,
+               s64& toOpponent)
+    {
+        const cTQPlayerState* after = EffectiveOwner(property);
+        if (after != mine && after != other)
+            return;
+        cTQPlayerState* who = after == mine ? mine : other;
+        const f32 worth =
+            shared != nullptr
+                ? who->WorthFactorInGroup(&property, after, after == mine ? shared->mine : shared->other)
+                : who->WorthFactorOfProperty(&property, false, whatIfs, 2);
+        const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
+        s64 value = Trunc(worth * static_cast<f32>(property.m_Value)) - unmortgage;
+        if (!sellBuildings)
+            value += property.GetBuildingWorth();
+        (after == mine ? toMe : toOpponent) += value;
     }
 
     // What the group whose lowest member is first adds, kept while the
@@ -253,10 +273,38 @@ struct sValuation
             // mask holding just those members.
             const cTQTenura* group = kept.m_GroupsKept ? game.GetProperty(first)->GetTenura() : nullptr;
             const sGroupAfter shared = group ? GroupAfter(*group) : sGroupAfter{};
-            for (u32 m = members; m != 0; m &= m - 1)
+            const u32 moved = (get.m_PropertyList | give.m_PropertyList) & members;
+            const s32 seat = other->GetPlayerID();
+            if (group != nullptr && moved != 0 && (moved & (moved - 1)) == 0 &&
+                (get.m_PropertyList & give.m_PropertyList & moved) == 0 && seat >= 0 &&
+                seat < cTQCAIClient::kNumSeats)
             {
-                const s32 i = std::countr_zero(m);
-                Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent, group ? &shared : nullptr);
+                // One member moves: what the members are worth to their
+                // owners now is the same whichever it is, kept per seat.
+                const bool sellBuildings = shared.changesHands && !tradeImproved;
+                cTQCAIClient::sTradeValues::sKeptPart& b = kept.m_BeforePart[seat][first];
+                if (b.m_Stamp != kept.m_Stamp || b.m_Holdings != holdings || b.m_Variant != sellBuildings)
+                {
+                    b = {kept.m_Stamp, holdings, sellBuildings, 0, 0, 0};
+                    for (u32 m = members; m != 0; m &= m - 1)
+                    {
+                        const s32 i = std::countr_zero(m);
+                        Before(*game.GetProperty(i), i, sellBuildings, b.m_ToMe, b.m_ToOpponent);
+                    }
+                }
+                e.m_ToMe = b.m_ToMe;
+                e.m_ToOpponent = b.m_ToOpponent;
+                for (u32 m = members; m != 0; m &= m - 1)
+                    After(*game.GetProperty(std::countr_zero(m)), sellBuildings, &shared, e.m_ToMe,
+                          e.m_ToOpponent);
+            }
+            else
+            {
+                for (u32 m = members; m != 0; m &= m - 1)
+                {
+                    const s32 i = std::countr_zero(m);
+                    Add(*game.GetProperty(i), i, e.m_ToMe, e.m_ToOpponent, group ? &shared : nullptr);
+                }
             }
             e.m_Key = key;
             e.m_Holdings = holdings;
@@ -338,6 +386,32 @@ cTQCAIClient::sNetValues Finish(const cTQCAIClient::sTradeSums& sums, s64 goods)
             SaturateS32(std::max(sums.m_Received, sums.m_Given))};
 }
 
+// What the property at index adds to a kept trade with other (at seat, a seat
+// index) in which it is the only member of its group listed, on my give list
+// or my get list: kept by seat and property while its group's holdings stand.
+const cTQCAIClient::sTradeValues::sKeptPart& AlonePart(cTQCAIClient& me, cTQPlayerState* other, s32 seat,
+                                                       s32 index, bool gives)
+{
+    cTQCAIClient::sTradeValues& kept = me.m_TradeValues;
+    cTQCAIClient::sTradeValues::sKeptPart& part = kept.m_AlonePart[seat][index];
+    const s32 first = std::countr_zero(kept.m_GroupMask[index]);
+    const u32 holdings = kept.m_GroupHoldings[first];
+    if (part.m_Stamp != kept.m_Stamp || part.m_Holdings != holdings || part.m_Variant != gives)
+    {
+        cTQC_PropertyList alone;
+        alone.Add(index);
+        s64 toMe = 0;
+        s64 toOpponent = 0;
+        sValuation(me, other, gives ? cTQC_PropertyList{} : alone, gives ? alone : cTQC_PropertyList{})
+            .AddGroup(kept, first, toMe, toOpponent);
+        part = {
+            kept.m_Stamp, holdings,
+            gives,        toMe,
+            toOpponent,   TradeValue(*me.m_pGameState->GetProperty(index), MortgageRate(me.m_pGameState))};
+    }
+    return part;
+}
+
 } // namespace
 
 bool cTQCAIClient::KeepsTradeValues(const cTradeFleshedOut& trade)
@@ -382,23 +456,37 @@ void cTQCAIClient::KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums
     }
     sValuation v(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList);
     const s32 rate = MortgageRate(m_pGameState);
-    u32 groups = 0;
-    s64 n = 0;
+    const s32 seat = v.other->GetPlayerID();
+    const u32 listed = v.get.m_PropertyList | v.give.m_PropertyList;
     sums = sTradeSums{};
-    for (u32 listed = v.get.m_PropertyList | v.give.m_PropertyList; listed != 0; listed &= listed - 1)
+    AddKeptPremiums(*this, *v.other,
+                    std::popcount(v.get.m_PropertyList) -
+                        std::popcount(v.give.m_PropertyList & ~v.get.m_PropertyList),
+                    sums.m_ForMe, sums.m_ForOpponent);
+    for (u32 groups = listed; groups != 0;)
     {
-        const s32 i = std::countr_zero(listed);
-        const bool gets = v.get.Contains(i);
-        n += gets ? 1 : -1;
-        (gets ? sums.m_Received : sums.m_Given) += TradeValue(*m_pGameState->GetProperty(i), rate);
-        groups |= m_TradeValues.m_GroupMask[i];
-    }
-    AddKeptPremiums(*this, *v.other, n, sums.m_ForMe, sums.m_ForOpponent);
-    while (groups != 0)
-    {
-        const s32 first = std::countr_zero(groups);
-        groups &= ~m_TradeValues.m_GroupMask[first];
-        v.AddGroup(m_TradeValues, first, sums.m_ForMe, sums.m_ForOpponent);
+        const u32 members = m_TradeValues.m_GroupMask[std::countr_zero(groups)];
+        groups &= ~members;
+        const u32 inGroup = listed & members;
+        if ((inGroup & (inGroup - 1)) == 0 && (inGroup & v.get.m_PropertyList & v.give.m_PropertyList) == 0 &&
+            seat >= 0 && seat < kNumSeats)
+        {
+            // The group's only listed member: its kept part alone.
+            const s32 i = std::countr_zero(inGroup);
+            const bool gives = !v.get.Contains(i);
+            const sTradeValues::sKeptPart& part = AlonePart(*this, v.other, seat, i, gives);
+            (gives ? sums.m_Given : sums.m_Received) += part.m_Worth;
+            sums.m_ForMe += part.m_ToMe;
+            sums.m_ForOpponent += part.m_ToOpponent;
+            continue;
+        }
+        for (u32 m = inGroup; m != 0; m &= m - 1)
+        {
+            const s32 i = std::countr_zero(m);
+            (v.get.Contains(i) ? sums.m_Received : sums.m_Given) +=
+                TradeValue(*m_pGameState->GetProperty(i), rate);
+        }
+        v.AddGroup(m_TradeValues, std::countr_zero(members), sums.m_ForMe, sums.m_ForOpponent);
     }
     Keep(whole, key, sums);
 }
@@ -417,34 +505,47 @@ void cTQCAIClient::ValueWithProperty(const cTradeFleshedOut& trade, const sTrade
 cTQCAIClient::sNetValues cTQCAIClient::ValuesWithProperty(const cTradeFleshedOut& trade,
                                                           const sTradeSums& sums, s32 index)
 {
+    return Finish(SumsWithProperty(trade, sums, index), Goods(trade));
+}
+
+cTQCAIClient::sTradeSums cTQCAIClient::SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                                        s32 index)
+{
     const cTQPropertyTile& property = *m_pGameState->GetProperty(index);
     const bool gives = property.GetOwner() == m_pPlayer;
+    cTQPlayerState* other = trade.mpTradeWithPlayer;
+    sTradeSums with = sums;
+    AddKeptPremiums(*this, *other, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
+    const u32 members = m_TradeValues.m_GroupMask[index];
+    const s32 first = std::countr_zero(members);
+    const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+    const s32 seat = other->GetPlayerID();
+    if ((listed & members) == 0 && seat >= 0 && seat < kNumSeats)
+    {
+        // No other member of its group is listed: its group's part with it
+        // alone listed.
+        const sTradeValues::sKeptPart& part = AlonePart(*this, other, seat, index, gives);
+        (gives ? with.m_Given : with.m_Received) += part.m_Worth;
+        with.m_ForMe += part.m_ToMe;
+        with.m_ForOpponent += part.m_ToOpponent;
+        return with;
+    }
+    (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
     cTQC_PropertyList get = trade.mGetPropertiesList;
     cTQC_PropertyList give = trade.mGivePropertiesList;
     (gives ? give : get).Add(index);
-    const sTradeValues::sTrade key = WholeTradeKey(m_TradeValues, get, give, *trade.mpTradeWithPlayer);
-    sTradeValues::sTrade& whole = m_TradeValues.TradeSlot(key);
-    if (whole.SameTrade(key))
-        return Finish(SumsOf(whole), Goods(trade));
-    sTradeSums with = sums;
-    (gives ? with.m_Given : with.m_Received) += TradeValue(property, MortgageRate(m_pGameState));
-    AddKeptPremiums(*this, *trade.mpTradeWithPlayer, gives ? -1 : 1, with.m_ForMe, with.m_ForOpponent);
     // The property's group is valued again with the new lists.
-    const u32 members = m_TradeValues.m_GroupMask[index];
-    const s32 first = std::countr_zero(members);
-    if (((trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList) & members) != 0)
+    if ((listed & members) != 0)
     {
         s64 toMe = 0;
         s64 toOpponent = 0;
-        sValuation(*this, trade.mpTradeWithPlayer, trade.mGetPropertiesList, trade.mGivePropertiesList)
+        sValuation(*this, other, trade.mGetPropertiesList, trade.mGivePropertiesList)
             .AddGroup(m_TradeValues, first, toMe, toOpponent);
         with.m_ForMe -= toMe;
         with.m_ForOpponent -= toOpponent;
     }
-    sValuation(*this, trade.mpTradeWithPlayer, get, give)
-        .AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
-    Keep(whole, key, with);
-    return Finish(with, Goods(trade));
+    sValuation(*this, other, get, give).AddGroup(m_TradeValues, first, with.m_ForMe, with.m_ForOpponent);
+    return with;
 }
 
 void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
@@ -699,6 +800,19 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         }
         return f;
     };
+    // With the values kept, the sums of the trade's lists are carried from
+    // round to round: cash and cards only move value between the sides.
+    const bool kept = KeepsTradeValues(trade);
+    sTradeSums sums;
+    if (kept)
+        KeptTradeSums(trade, sums);
+    const auto revalue = [&]
+    {
+        if (kept)
+            SetValues(trade, Finish(sums, Goods(trade)));
+        else
+            trade.RecalculateValues(this, false);
+    };
 
     // Each round adds cards, cash or one property; a round that closes nothing
     // of the gap ends the padding (there are at most 28 properties to add). The
@@ -706,11 +820,11 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     // e of them are listed.
     for (s32 round = 0; !met() && round <= 2 * kNumProperties; ++round)
     {
-        const s32 gives = trade.mGivePropertiesList.GetCount();
-        const s32 gets = trade.mGetPropertiesList.GetCount();
+        const bool gives = AtLeast(trade.mGivePropertiesList, e);
+        const bool gets = AtLeast(trade.mGetPropertiesList, e);
         const s64 before = shortfall(trade);
         bool padded = false;
-        if (gets >= e && needOpponent > trade.mNetValueForOpponent)
+        if (gets && needOpponent > trade.mNetValueForOpponent)
         {
             s64 f = giveCards(static_cast<s64>(needOpponent) - trade.mNetValueForOpponent);
             if (f > 0)
@@ -718,12 +832,12 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 f = std::min<s64>(f, static_cast<s64>(ReservedCashAvailable(true)) - trade.mGiveCash);
                 trade.mGiveCash = SaturateS32(trade.mGiveCash + f);
             }
-            trade.RecalculateValues(this, false);
+            revalue();
             padded = true;
             if (met())
                 break;
         }
-        if (gives >= e && needMe > trade.mNetValueForMe)
+        if (gives && needMe > trade.mNetValueForMe)
         {
             s64 f = askCards(static_cast<s64>(needMe) - trade.mNetValueForMe);
             if (f > 0)
@@ -731,7 +845,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 f = std::min<s64>(f, static_cast<s64>(other->GetMoney()) + trade.mGiveCash);
                 trade.mGiveCash = SaturateS32(trade.mGiveCash - f);
             }
-            trade.RecalculateValues(this, false);
+            revalue();
             padded = true;
             if (met())
                 break;
@@ -749,13 +863,15 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         s64 best = current;
         cTradeFleshedOut bestTrade;
         s32 bestIndex = -1;
-        sNetValues bestValues;
-        const bool kept = KeepsTradeValues(trade);
-        sTradeSums sums;
-        if (kept)
-            KeptTradeSums(trade, sums);
+        sTradeSums bestSums;
+        const s64 goods = Goods(trade);
         cTradeFleshedOut trial;
         const u32 listed = trade.mGetPropertiesList.m_PropertyList | trade.mGivePropertiesList.m_PropertyList;
+        // A property alone in its group adds its kept part and the premiums.
+        const s32 seat = other->GetPlayerID();
+        const sTradeValues::sKeptPart* parts = kept ? m_TradeValues.m_AlonePart[seat] : nullptr;
+        const s64 myPremium = kept ? m_pStandingWorth->m_MyPremium[seat] : 0;
+        const s64 theirPremium = kept ? m_pStandingWorth->m_OpponentPremium[seat] : 0;
         for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
         {
             const s32 i = std::countr_zero(open);
@@ -764,13 +880,29 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
                 continue;
             if (kept)
             {
-                const sNetValues values = ValuesWithProperty(trade, sums, i);
-                const s64 s = short_of(values.m_NetValueForMe, values.m_NetValueForOpponent);
+                const bool mine = owner == m_pPlayer;
+                const u32 members = m_TradeValues.m_GroupMask[i];
+                const sTradeValues::sKeptPart& part = parts[i];
+                sTradeSums with = sums;
+                if ((listed & members) == 0 && part.m_Stamp == m_TradeValues.m_Stamp &&
+                    part.m_Holdings == m_TradeValues.m_GroupHoldings[std::countr_zero(members)] &&
+                    part.m_Variant == mine)
+                {
+                    (mine ? with.m_Given : with.m_Received) += part.m_Worth;
+                    with.m_ForMe += part.m_ToMe + (mine ? -myPremium : myPremium);
+                    with.m_ForOpponent += part.m_ToOpponent + (mine ? theirPremium : -theirPremium);
+                }
+                else
+                {
+                    with = SumsWithProperty(trade, sums, i);
+                }
+                const s64 s =
+                    short_of(SaturateS32(with.m_ForMe - goods), SaturateS32(with.m_ForOpponent + goods));
                 if (s < best)
                 {
                     best = s;
                     bestIndex = i;
-                    bestValues = values;
+                    bestSums = with;
                 }
                 continue;
             }
@@ -792,7 +924,13 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             (m_pGameState->GetProperty(bestIndex)->GetOwner() == m_pPlayer ? trade.mGivePropertiesList
                                                                            : trade.mGetPropertiesList)
                 .Add(bestIndex);
-            SetValues(trade, bestValues);
+            sums = bestSums;
+            revalue();
+            // Only the chosen trial is kept whole, for a later valuation of
+            // the same lists.
+            const sTradeValues::sTrade key =
+                WholeTradeKey(m_TradeValues, trade.mGetPropertiesList, trade.mGivePropertiesList, *other);
+            Keep(m_TradeValues.TradeSlot(key), key, sums);
         }
         else
         {
@@ -814,7 +952,7 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
     // The cash is held to what the other has and what I can spare.
     trade.mGiveCash =
         std::clamp(trade.mGiveCash, -other->GetMoney(), std::max(0, ReservedCashAvailable(true)));
-    trade.RecalculateValues(this, false);
+    revalue();
     return true;
 }
 

@@ -133,6 +133,15 @@ public:
     {
         return *m_pQueueHead != nullptr;
     }
+    // The requests of a running auction's bidding, for which every step reads
+    // the seat's slider input and sends it when it moved.
+    [[nodiscard]] static bool IsBidRequest(eTransaction request)
+    {
+        return request == TenuraTransactionType::AUCTION_UPDATE_BIDS ||
+               request == TenuraTransactionType::AUCTION_PROPAGATE_BIDS ||
+               request == TenuraTransactionType::AUCTION_UPDATE_TIMER ||
+               request == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
+    }
     // A computer's request that, once asked, only waits for the answer's
     // record: the checks after an action (a trade offer, a building or an
     // unmortgaging), which its step neither times nor reads input for.
@@ -222,6 +231,15 @@ public:
 
 protected:
     bool Send(eTransaction type, const u8* payload, u32 size);
+    // A bidding step's answer: a decided input (not -1) other than the last one
+    // this seat sent goes to the simulator as the slider's direction.
+    void AnswerBidInput(s32 input)
+    {
+        const s32 id = PlayerId();
+        if (input != -1 && id >= 0 && id < kNumSeats && input != m_PrevAuctionInput[id])
+            SendBidInput(id, input);
+    }
+    void SendBidInput(s32 id, s32 input);
     [[nodiscard]] s32 PlayerId() const
     {
         return m_pPlayer != nullptr ? m_pPlayer->m_PlayerID : -1;

@@ -111,6 +111,22 @@ protected:
         packet.mData = Payload(record, TransactionHelper::SetCTradeOfferMessage);
         simulator.ProcessTradeOffer(packet);
     }
+    // Read twice on the board as it is and after each change: a reading
+    // stays while nothing changes and moves with every change.
+    template <size_t N>
+    void ExpectEachChangeRead(const Change (&changes)[N], const std::function<std::vector<s32>()>& read)
+    {
+        std::vector<s32> before = read();
+        EXPECT_EQ(read(), before); // kept, unchanged
+        for (const Change& c : changes)
+        {
+            c.apply(game);
+            const std::vector<s32> now = read();
+            EXPECT_NE(now, before) << c.what;
+            EXPECT_EQ(read(), now) << c.what;
+            before = now;
+        }
+    }
     cTQCAIClient::cTradeFleshedOut Getting(s32 square)
     {
         cTQCAIClient::cTradeFleshedOut trade;
@@ -387,15 +403,7 @@ TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckT
         {"the level taken off the square",
          [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
     };
-    std::vector<s32> before = read();
-    EXPECT_EQ(read(), before); // kept, unchanged
-    for (const Change& c : changes)
-    {
-        c.apply(game);
-        const std::vector<s32> now = read();
-        EXPECT_NE(now, before) << c.what;
-        before = now;
-    }
+    ExpectEachChangeRead(changes, read);
 }
 
 // The best trade of one property alone is kept from check to check: after a
@@ -607,6 +615,63 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
         EXPECT_GE(added, 6) << b.get;
         client.m_pStandingWorth = nullptr;
     }
+}
+
+// What a property alone adds to a kept trade (no other member of its group
+// listed) is kept by seat and property from check to check: after each change
+// on the board, given or got, it is what a full valuation finds.
+TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck)
+{
+    persona.m_TradePropertyMagnatePremium = 30.0f;
+    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    for (const s32 square : {1, 3, 12, 39})
+        game.Give(kOther, square);
+    for (const s32 square : {6, 8, 15})
+        game.Give(kMe, square);
+    game.Give(2, 9);
+    const auto read = [this]
+    {
+        std::vector<s32> kept;
+        std::vector<s32> full;
+        cTQCAIClient::sStandingWorth standing; // one check
+        client.m_pStandingWorth = &standing;
+        cTQCAIClient::cTradeFleshedOut base = Getting(12);
+        base.mGiveCash = 15;
+        base.RecalculateValues(&client, false);
+        EXPECT_TRUE(client.KeepsTradeValues(base));
+        cTQCAIClient::sTradeSums sums;
+        client.KeptTradeSums(base, sums);
+        for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
+        {
+            const cTQPropertyTile& property = *game.state.GetProperty(i);
+            if (base.mGetPropertiesList.Contains(i) ||
+                (property.GetOwner() != &Me() && property.GetOwner() != &Other()))
+                continue;
+            cTQCAIClient::cTradeFleshedOut longer;
+            client.m_pStandingWorth = &standing;
+            client.ValueWithProperty(base, sums, i, longer);
+            kept.insert(kept.end(),
+                        {i, longer.mNetValueForMe, longer.mNetValueForOpponent, longer.mTradeOverallSize});
+            cTQCAIClient::cTradeFleshedOut whole = base;
+            (property.GetOwner() == &Me() ? whole.mGivePropertiesList : whole.mGetPropertiesList).Add(i);
+            client.m_pStandingWorth = nullptr; // valued in full
+            whole.RecalculateValues(&client, false);
+            full.insert(full.end(),
+                        {i, whole.mNetValueForMe, whole.mNetValueForOpponent, whole.mTradeOverallSize});
+        }
+        client.m_pStandingWorth = nullptr;
+        EXPECT_EQ(kept, full);
+        return kept;
+    };
+    const Change changes[] = {
+        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = true; }},
+        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"their square passes to me", [](StateTest::Game& g) { g.Give(kMe, 3); }},
+        {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
+        {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 37); }},
+        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = false; }},
+    };
+    ExpectEachChangeRead(changes, read);
 }
 
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
