@@ -28,11 +28,14 @@ void cSharedMemoryPacketHandler::SetSendObserver(const sSendObserver* observer)
     s_ObservedTypes[kObservedWords - 1] = observer->m_bHigherTypes ? ~u64{0} : 0;
 }
 
-bool cSharedMemoryPacketHandler::Tell(const sPacketBuffer* buffer, u32 sender, u32 destination, u32 type,
-                                      std::span<const u8> payload)
+bool cSharedMemoryPacketHandler::Tell(const sPacketBuffer* buffer, const u8* record)
 {
+    u32 header[4];
+    std::memcpy(header, record, sizeof header);
+    const u32 length = BigEndian(header[3]);
     s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext, static_cast<u32>(buffer - m_MessageBuffers),
-                               sender, destination, type, payload);
+                               BigEndian(header[0]), BigEndian(header[1]), BigEndian(header[2]),
+                               std::span<const u8>(record + kRecordHeaderSize, length));
     return true;
 }
 

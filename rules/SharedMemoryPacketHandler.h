@@ -44,19 +44,22 @@ public:
     // fields, as SendMsg would a packet holding them (the same refusals,
     // reports and observer call). A sender of kNoUID stands for this
     // handler's own id.
-    bool SendRecord(u32 destination, u32 recordDestination, u32 type, std::span<const u8> payload, u32 sender)
+    [[gnu::always_inline]] bool SendRecord(u32 destination, u32 recordDestination, u32 type,
+                                           std::span<const u8> payload, u32 sender)
     {
         sPacketBuffer* buffer = ResolveDestination(destination);
         if (buffer == nullptr)
             return RefuseAddress(destination);
         if (sender == kNoUID)
             sender = m_uiUID;
-        if (!buffer->Append(sender, recordDestination, type, payload, kRecordSlack))
+        const u8* record = buffer->AppendAt(sender, recordDestination, type, payload, kRecordSlack);
+        if (record == nullptr)
             return RefuseSize();
         ++s_uiRecordsAccepted;
-        // The observer is told last, so the common send keeps nothing across a call.
+        // The observer is told last and reads the record where it was written,
+        // so the common send keeps nothing across a call.
         if (IsObserved(type))
-            return Tell(buffer, sender, recordDestination, type, payload);
+            return Tell(buffer, record);
         return true;
     }
     // Sends the packet to each of count destinations in turn, as that many
@@ -77,15 +80,19 @@ public:
         {
             sPacketBuffer* buffer = ResolveDestination(destinations[i]);
             if (buffer == nullptr)
-                all = RefuseAddress(destinations[i]) && all;
-            else if (!buffer->AppendRecord(header, packet.mData, kRecordSlack))
-                all = RefuseSize() && all;
-            else
             {
-                ++s_uiRecordsAccepted;
-                if (observed)
-                    (void)Tell(buffer, sender, packet.uiDestinationID, packet.uiMessageID, packet.mData);
+                all = RefuseAddress(destinations[i]) && all;
+                continue;
             }
+            const u8* record = buffer->AppendRecord(header, packet.mData, kRecordSlack);
+            if (record == nullptr)
+            {
+                all = RefuseSize() && all;
+                continue;
+            }
+            ++s_uiRecordsAccepted;
+            if (observed)
+                (void)Tell(buffer, record);
         }
         return all;
     }
@@ -182,9 +189,8 @@ private:
         const u32 word = type / 64 < kObservedWords - 1 ? type / 64 : kObservedWords - 1;
         return (s_ObservedTypes[word] >> (type % 64) & 1u) != 0;
     }
-    // Tells the observer of a record the queue accepted; true.
-    [[gnu::noinline]] static bool Tell(const sPacketBuffer* buffer, u32 sender, u32 destination, u32 type,
-                                       std::span<const u8> payload);
+    // Tells the observer of the whole record the queue accepted at record; true.
+    [[gnu::noinline]] static bool Tell(const sPacketBuffer* buffer, const u8* record);
 
     // The queue of each local address below kNumLocalRoutes (kNoRoute: none):
     // the dealer's address reads queue 0, one simulator or all of them queue 1.

@@ -35,7 +35,9 @@ enum class ePayloadResult : u8
 
 class TransactionHelper
 {
-    // A big-endian word at p, and back, each one load or store.
+public:
+    // A big-endian word at p, and back, each one load or store; p must hold
+    // four bytes.
     static u32 GetWord(const u8* p)
     {
         u32 v;
@@ -51,7 +53,6 @@ class TransactionHelper
         std::memcpy(p, &v, sizeof v);
     }
 
-public:
     static constexpr u32 kMaxRoundPlayers = 4;
     static constexpr u32 kMaxDice = 3;
     static constexpr u32 kNumAuctionPlayers = 4;
