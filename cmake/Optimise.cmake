@@ -9,6 +9,19 @@ option(TENURA_PGO "Release builds with gcc: link-time optimisation guided by a p
 set(TENURA_LTO_JOBS "auto" CACHE STRING "Parallel jobs of one link-time optimisation (-flto=N)")
 # TENURA_PGO_STAGE=train and TENURA_PGO_DIR are set by the optimised build for
 # its training build, not by hand.
+option(TENURA_NATIVE "Release builds: code for the processor of the machine that builds (-march=native)" ON)
+
+# The optimised build runs where it is built (scripts/play, scripts/test), so
+# it uses every instruction the processor has. Floating-point contraction stays
+# off (the top CMakeLists.txt), so the results do not change with the processor.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND TENURA_NATIVE AND NOT TENURA_SANITIZE AND NOT TENURA_TSAN
+   AND NOT TENURA_FUZZ)
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-march=native TENURA_HAS_MARCH_NATIVE)
+  if(TENURA_HAS_MARCH_NATIVE)
+    add_compile_options(-march=native)
+  endif()
+endif()
 
 # Every target of the build compiles after the profile is written: call once,
 # after every add_subdirectory.

@@ -40,7 +40,7 @@ void cTQGameSceneManager::MarkMoving(s32 firstDie, s32 numDice)
     for (s32 i = firstDie; i < firstDie + numDice; ++i)
     {
         const u32 bit = 1u << i;
-        m_MovingDice = IsMoving(m_Dice[i]) ? (m_MovingDice | bit) : (m_MovingDice & ~bit);
+        m_MovingDice = IsMoving(i) ? (m_MovingDice | bit) : (m_MovingDice & ~bit);
     }
 }
 
@@ -65,7 +65,7 @@ void cTQGameSceneManager::StartDiceRoll(u32 player, s32 firstDie, s32 numDice)
         for (int k = 0; nonCritical != nullptr && k < 3; ++k)
             static_cast<void>(nonCritical->NonCriticalFRand());
         die = sDie();
-        die.mState = DIESTATE_ROLLING;
+        m_DieStates[i] = DIESTATE_ROLLING;
         die.mSubstate = eSub_WaitingForThrow;
         die.mOwner = static_cast<s32>(player);
         die.mEndTime = m_Now + kThrowFailSafeMs;
@@ -129,13 +129,16 @@ void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
         if (nowMs >= die.mEndTime)
         {
             die.mSubstate = eSub_NotRolling;
-            die.mState = DIESTATE_WORLD;
+            m_DieStates[index] = DIESTATE_WORLD;
         }
         break;
     case eSub_NotRolling:
-        if ((die.mState == DIESTATE_ZOOMING || die.mState == DIESTATE_FLYING) && nowMs >= die.mEndTime)
-            die.mState = die.mState == DIESTATE_ZOOMING ? DIESTATE_SELECTION : DIESTATE_AT_CORNER;
+    {
+        eTQDieState& state = m_DieStates[index];
+        if ((state == DIESTATE_ZOOMING || state == DIESTATE_FLYING) && nowMs >= die.mEndTime)
+            state = state == DIESTATE_ZOOMING ? DIESTATE_SELECTION : DIESTATE_AT_CORNER;
         break;
+    }
     }
 }
 
@@ -232,9 +235,9 @@ void cTQGameSceneManager::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice
     SceneLog::Write("scene dice-zoom player %u", static_cast<unsigned>(player));
     for (s32 i = firstDie; i < firstDie + numDice; ++i)
     {
-        if (m_Dice[i].mState != DIESTATE_WORLD)
+        if (m_DieStates[i] != DIESTATE_WORLD)
             continue;
-        m_Dice[i].mState = DIESTATE_ZOOMING;
+        m_DieStates[i] = DIESTATE_ZOOMING;
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
@@ -248,9 +251,9 @@ void cTQGameSceneManager::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
     SceneLog::Write("scene dice-corner player %u", static_cast<unsigned>(player));
     for (s32 i = firstDie; i < firstDie + numDice; ++i)
     {
-        if (m_Dice[i].mSubstate != eSub_NotRolling || m_Dice[i].mState == DIESTATE_NONE)
+        if (m_Dice[i].mSubstate != eSub_NotRolling || m_DieStates[i] == DIESTATE_NONE)
             continue;
-        m_Dice[i].mState = DIESTATE_FLYING;
+        m_DieStates[i] = DIESTATE_FLYING;
         m_Dice[i].mEndTime = m_Now + kZoomDurationMs;
     }
     MarkMoving(firstDie, numDice);
@@ -266,7 +269,7 @@ void cTQGameSceneManager::HideDice(s32 firstDie, s32 numDice)
     {
         if (m_Dice[i].mSubstate == eSub_NotRolling)
         {
-            m_Dice[i].mState = DIESTATE_NONE;
+            m_DieStates[i] = DIESTATE_NONE;
             m_MovingDice &= ~(1u << i);
         }
     }

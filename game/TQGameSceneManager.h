@@ -21,6 +21,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/core/cTime.h"
 #include "rules/PresenterGameScene.h"
 
@@ -65,7 +67,7 @@ public:
     }
     [[nodiscard]] eTQDieState GetDieState(s32 die) const override
     {
-        return die >= 0 && die < kNumDice ? m_Dice[die].mState : DIESTATE_NONE;
+        return die >= 0 && die < kNumDice ? m_DieStates[die] : DIESTATE_NONE;
     }
     void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) override;
     void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) override;
@@ -104,7 +106,7 @@ public:
     // Every die's state at once, in die order.
     void GetDieStates(eTQDieState (&states)[kNumDice]) const
     {
-        _Pragma("GCC unroll 12") for (s32 d = 0; d < kNumDice; ++d) states[d] = m_Dice[d].mState;
+        std::memcpy(states, m_DieStates, sizeof(m_DieStates));
     }
 
 private:
@@ -118,7 +120,6 @@ private:
     };
     struct sDie
     {
-        eTQDieState mState = DIESTATE_NONE;
         eSubstate mSubstate = eSub_NotRolling;
         s32 mOwner = -1;
         u32 mEndTime = 0;
@@ -140,10 +141,10 @@ private:
     void CheckRollCompletion();
     // Whether a die's step can change it: it rolls, zooms or flies. A resting
     // or hidden die's step does nothing.
-    [[nodiscard]] static bool IsMoving(const sDie& die)
+    [[nodiscard]] bool IsMoving(s32 index) const
     {
-        return die.mSubstate != eSub_NotRolling || die.mState == DIESTATE_ZOOMING ||
-               die.mState == DIESTATE_FLYING;
+        return m_Dice[index].mSubstate != eSub_NotRolling || m_DieStates[index] == DIESTATE_ZOOMING ||
+               m_DieStates[index] == DIESTATE_FLYING;
     }
     // Whether a moving die's step at nowMs would leave it as it is: its time
     // has not come, and it does not tumble for a person (whose press is read in
@@ -159,6 +160,9 @@ private:
     iTQSceneCallbacks* m_pCallbacks = nullptr;
     cTQCGameState* m_pGameState = nullptr;
     sDie m_Dice[kNumDice];
+    // Each die's state, kept apart from its roll so that all of them are read
+    // at once.
+    eTQDieState m_DieStates[kNumDice] = {};
     // A bit per die whose step can change it; the frame steps only those.
     u32 m_MovingDice = 0;
     s32 m_StartDie = 0;

@@ -267,8 +267,9 @@ private:
     // reset: its update only adds the time since its last tick.
     [[nodiscard]] static bool CountsUpFreely(const GameTimer& timer)
     {
-        return timer.m_State == GameTimer::STATE_COUNTING_UP && timer.m_TimeOut == 0 && !timer.m_bPaused &&
-               !timer.m_bDeferredReset;
+        // The flags first: their tests fold into one of their common word.
+        return timer.m_State == GameTimer::STATE_COUNTING_UP && !timer.m_bPaused && !timer.m_bDeferredReset &&
+               timer.m_TimeOut == 0;
     }
     // A timer counting down, neither paused nor waiting for a reset: its update
     // only takes away the time since its last tick, or times it out.

@@ -29,28 +29,33 @@ struct sPacketBuffer
     // False, and nothing written, otherwise.
     [[nodiscard]] bool Append(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack)
     {
-        const std::size_t size = payload.size();
-        u8* out = RecordSpace(size, slack);
-        if (out == nullptr)
-            return false;
-        cPacketHandler::StoreRecordHeader(out, sender, destination, type, static_cast<u32>(size));
-        cPacketHandler::CopyBytes(out + cPacketHandler::kRecordHeaderSize, payload.data(), size);
-        CommitRecord(size);
-        return true;
+        return AppendAt(sender, destination, type, payload, slack) != nullptr;
     }
-    // Appends one record whose header is already written out (kRecordHeaderSize
-    // bytes, its length word naming payload's size), under the same rule as
-    // Append.
-    [[nodiscard]] bool AppendRecord(const u8* header, std::span<const u8> payload, u32 slack)
+    // Append, answering where the record was written (null: not written).
+    [[nodiscard]] u8* AppendAt(u32 sender, u32 destination, u32 type, std::span<const u8> payload, u32 slack)
     {
         const std::size_t size = payload.size();
         u8* out = RecordSpace(size, slack);
         if (out == nullptr)
-            return false;
+            return nullptr;
+        cPacketHandler::StoreRecordHeader(out, sender, destination, type, static_cast<u32>(size));
+        cPacketHandler::CopyBytes(out + cPacketHandler::kRecordHeaderSize, payload.data(), size);
+        CommitRecord(size);
+        return out;
+    }
+    // Appends one record whose header is already written out (kRecordHeaderSize
+    // bytes, its length word naming payload's size), under the same rule as
+    // Append; answers where it was written (null: not written).
+    [[nodiscard]] u8* AppendRecord(const u8* header, std::span<const u8> payload, u32 slack)
+    {
+        const std::size_t size = payload.size();
+        u8* out = RecordSpace(size, slack);
+        if (out == nullptr)
+            return nullptr;
         std::memcpy(out, header, cPacketHandler::kRecordHeaderSize);
         cPacketHandler::CopyBytes(out + cPacketHandler::kRecordHeaderSize, payload.data(), size);
         CommitRecord(size);
-        return true;
+        return out;
     }
     // Takes the oldest record. False when none waits, and also when the waiting
     // bytes do not hold a whole record: the queue is then emptied, because the
@@ -85,7 +90,8 @@ struct sPacketBuffer
         if (m_pWriteHead == nullptr)
             m_pWriteHead = m_pBuffer;
         const std::size_t room = m_uiBufferSize - static_cast<std::size_t>(m_pWriteHead - m_pBuffer);
-        if (size > room || room - size < std::size_t{cPacketHandler::kRecordHeaderSize} + slack)
+        const std::size_t overhead = std::size_t{cPacketHandler::kRecordHeaderSize} + slack;
+        if (room < overhead || size > room - overhead)
             return nullptr;
         return m_pWriteHead;
     }

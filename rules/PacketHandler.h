@@ -100,7 +100,13 @@ public:
     // overlap each other, without a call.
     static void CopyBytes(u8* out, const u8* in, std::size_t size)
     {
-        if (size > 32)
+        // Most payloads are two or three words: one test finds them.
+        if (size - 8 <= 8)
+        {
+            std::memcpy(out, in, 8);
+            std::memcpy(out + size - 8, in + size - 8, 8);
+        }
+        else if (size > 32)
             std::memcpy(out, in, size);
         else if (size >= 16)
         {
@@ -168,7 +174,7 @@ public:
     static u32 s_ClientUID;   // the next client id to hand out
     static bool s_UseNetwork; // online routing: every address above 7 goes to the router
 
-private:
+protected:
     // A word as its big-endian bytes lie in memory, and back.
     static constexpr u32 BigEndian(u32 v)
     {

@@ -7,6 +7,7 @@ namespace Tenz
 {
 
 sPacketBuffer cSharedMemoryPacketHandler::m_MessageBuffers[kNumMessageBuffers];
+sPacketBuffer cSharedMemoryPacketHandler::s_NoQueue;
 bool cSharedMemoryPacketHandler::s_bOnlineMultiplayer = false;
 u64 cSharedMemoryPacketHandler::s_uiRecordsAccepted = 0;
 const cSharedMemoryPacketHandler::sSendObserver* cSharedMemoryPacketHandler::s_pSendObserver = nullptr;
@@ -27,11 +28,23 @@ void cSharedMemoryPacketHandler::SetSendObserver(const sSendObserver* observer)
     s_ObservedTypes[kObservedWords - 1] = observer->m_bHigherTypes ? ~u64{0} : 0;
 }
 
+bool cSharedMemoryPacketHandler::Tell(const sPacketBuffer* buffer, const u8* record)
+{
+    u32 header[4];
+    std::memcpy(header, record, sizeof header);
+    const u32 length = BigEndian(header[3]);
+    s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext, static_cast<u32>(buffer - m_MessageBuffers),
+                               BigEndian(header[0]), BigEndian(header[1]), BigEndian(header[2]),
+                               std::span<const u8>(record + kRecordHeaderSize, length));
+    return true;
+}
+
 bool cSharedMemoryPacketHandler::Init(bool, u32 uid)
 {
     m_uiUID = uid;
     // Id 7 would name an eighth queue; it reads none.
     m_uiBufferIndex = uid < kNumMessageBuffers ? uid : (uid == kNumMessageBuffers ? kNumMessageBuffers : 1);
+    m_pQueue = m_uiBufferIndex < kNumMessageBuffers ? &m_MessageBuffers[m_uiBufferIndex] : &s_NoQueue;
     s_UseNetwork = s_bOnlineMultiplayer;
     return m_uiBufferIndex < kNumMessageBuffers && m_MessageBuffers[m_uiBufferIndex].m_uiBufferSize != 0;
 }

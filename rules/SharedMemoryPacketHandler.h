@@ -44,16 +44,22 @@ public:
     // fields, as SendMsg would a packet holding them (the same refusals,
     // reports and observer call). A sender of kNoUID stands for this
     // handler's own id.
-    bool SendRecord(u32 destination, u32 recordDestination, u32 type, std::span<const u8> payload, u32 sender)
+    [[gnu::always_inline]] bool SendRecord(u32 destination, u32 recordDestination, u32 type,
+                                           std::span<const u8> payload, u32 sender)
     {
         sPacketBuffer* buffer = ResolveDestination(destination);
         if (buffer == nullptr)
             return RefuseAddress(destination);
         if (sender == kNoUID)
             sender = m_uiUID;
-        if (!buffer->Append(sender, recordDestination, type, payload, kRecordSlack))
+        const u8* record = buffer->AppendAt(sender, recordDestination, type, payload, kRecordSlack);
+        if (record == nullptr)
             return RefuseSize();
-        Accepted(buffer, sender, recordDestination, type, payload);
+        ++s_uiRecordsAccepted;
+        // The observer is told last and reads the record where it was written,
+        // so the common send keeps nothing across a call.
+        if (IsObserved(type))
+            return Tell(buffer, record);
         return true;
     }
     // Sends the packet to each of count destinations in turn, as that many
@@ -67,34 +73,37 @@ public:
         u8 header[kRecordHeaderSize];
         StoreRecordHeader(header, sender, packet.uiDestinationID, packet.uiMessageID,
                           static_cast<u32>(packet.mData.size()));
+        // Every record has the same type: whether the observer wants it is asked once.
+        const bool observed = IsObserved(packet.uiMessageID);
         bool all = true;
         for (u32 i = 0; i < count; ++i)
         {
             sPacketBuffer* buffer = ResolveDestination(destinations[i]);
             if (buffer == nullptr)
+            {
                 all = RefuseAddress(destinations[i]) && all;
-            else if (!buffer->AppendRecord(header, packet.mData, kRecordSlack))
+                continue;
+            }
+            const u8* record = buffer->AppendRecord(header, packet.mData, kRecordSlack);
+            if (record == nullptr)
+            {
                 all = RefuseSize() && all;
-            else
-                Accepted(buffer, sender, packet.uiDestinationID, packet.uiMessageID, packet.mData);
+                continue;
+            }
+            ++s_uiRecordsAccepted;
+            if (observed)
+                (void)Tell(buffer, record);
         }
         return all;
     }
     // Sends to every id 0 to 6 except this handler's own; true only when every
     // send succeeded.
     bool SendMsgToAll(const sPacket& packet) override;
-    bool ReceiveMsg(u32& sender, sPacket& packet) override
-    {
-        return m_uiBufferIndex < kNumMessageBuffers && m_MessageBuffers[m_uiBufferIndex].Take(sender, packet);
-    }
+    bool ReceiveMsg(u32& sender, sPacket& packet) override { return m_pQueue->Take(sender, packet); }
     // Whether ReceiveMsg may find a record: false when this handler has no
     // queue or nothing waits in it (a damaged rest counts as waiting, so that
     // ReceiveMsg reports and drops it).
-    [[nodiscard]] bool HasRecordWaiting() const
-    {
-        return m_uiBufferIndex < kNumMessageBuffers &&
-               m_MessageBuffers[m_uiBufferIndex].m_pReadHead != nullptr;
-    }
+    [[nodiscard]] bool HasRecordWaiting() const { return m_pQueue->m_pReadHead != nullptr; }
     void SetHostingDealer(bool) override {}
     u32 GetUID() const override { return m_uiUID; }
 
@@ -110,15 +119,11 @@ public:
         {
             if (id > kNumMessageBuffers)
                 return &m_MessageBuffers[kRouterUID];
+            return id < kNumMessageBuffers ? &m_MessageBuffers[id] : nullptr;
         }
-        else
-        {
-            if (id >= kFirstSimulatorID && id <= kAllSimulatorsAddress)
-                return &m_MessageBuffers[kSimulatorBufferUID];
-            if (id == kDealerAddress)
-                return &m_MessageBuffers[kDealerUID];
-        }
-        return id < kNumMessageBuffers ? &m_MessageBuffers[id] : nullptr;
+        if (id >= kNumLocalRoutes || kLocalRoutes[id] == kNoRoute)
+            return nullptr;
+        return &m_MessageBuffers[kLocalRoutes[id]];
     }
 
     // The game's multiplayer mode, read by Init: true for an online game. The game
@@ -172,19 +177,29 @@ public:
     u32 m_uiBufferIndex = kNumMessageBuffers; // kNumMessageBuffers: no queue
 
 private:
-    // Counts the record the queue has accepted and tells the observer when it
-    // asked for the type.
-    static void Accepted(const sPacketBuffer* buffer, u32 sender, u32 destination, u32 type,
-                         std::span<const u8> payload)
+    // The queue this handler reads, chosen by Init; without one, a queue that
+    // is never allocated and so never holds a record.
+    sPacketBuffer* m_pQueue = &s_NoQueue;
+    static sPacketBuffer s_NoQueue;
+
+    // Whether the installed observer asked for the type.
+    [[nodiscard]] static bool IsObserved(u32 type)
     {
-        ++s_uiRecordsAccepted;
         // Types from kObservedTypes up all read the last word, all ones or none.
         const u32 word = type / 64 < kObservedWords - 1 ? type / 64 : kObservedWords - 1;
-        if ((s_ObservedTypes[word] >> (type % 64) & 1u) != 0)
-            s_pSendObserver->m_pOnSend(s_pSendObserver->m_pContext,
-                                       static_cast<u32>(buffer - m_MessageBuffers), sender, destination, type,
-                                       payload);
+        return (s_ObservedTypes[word] >> (type % 64) & 1u) != 0;
     }
+    // Tells the observer of the whole record the queue accepted at record; true.
+    [[gnu::noinline]] static bool Tell(const sPacketBuffer* buffer, const u8* record);
+
+    // The queue of each local address below kNumLocalRoutes (kNoRoute: none):
+    // the dealer's address reads queue 0, one simulator or all of them queue 1.
+    static constexpr u32 kNumLocalRoutes = 16;
+    static constexpr u8 kNoRoute = 0xff;
+    static constexpr u8 kLocalRoutes[kNumLocalRoutes] = {
+        0, 1, 2, 3, 4, 5, 6, kNoRoute, kDealerUID, 1, 1, 1, 1, 1, kNoRoute, kNoRoute,
+    };
+    static_assert(kAllSimulatorsAddress == 13 && kDealerAddress == 8 && kFirstSimulatorID == 9);
     // The reports of a refused send; both answer false.
     static bool RefuseAddress(u32 destination);
     static bool RefuseSize();

@@ -24,6 +24,8 @@ bool cTQCSimulator::Init(cTQGameState* gameState, long simUID)
         m_pLocalPlayers[i] = nullptr;
         m_SimPlayers[i] = sSimulatorPlayer{};
     }
+    m_ActiveSeats = 0;
+    m_ReadySeats = 0;
     m_IsAuctionScreenTriggered = false;
     if (m_pGameState != nullptr)
     {
@@ -247,14 +249,17 @@ cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetLocalSimPlayerByGlobalID(u32 
 
 void cTQCSimulator::SetPlayerReady(u32 id, bool ready)
 {
-    if (m_pGameState != nullptr && id < m_pGameState->GetNumPlayers() && id < kMaxPlayers)
-        m_SimPlayers[id].m_bReady = ready;
+    if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers() || id >= kMaxPlayers)
+        return;
+    m_SimPlayers[id].m_bReady = ready;
+    m_ReadySeats = ready ? m_ReadySeats | 1u << id : m_ReadySeats & ~(1u << id);
 }
 
 void cTQCSimulator::SetAllPlayerReady(bool ready)
 {
     for (auto& p : m_SimPlayers)
         p.m_bReady = ready;
+    m_ReadySeats = ready ? (1u << kMaxPlayers) - 1 : 0;
 }
 
 void cTQCSimulator::SetPlayerActive(u32 id, bool active)
@@ -262,6 +267,7 @@ void cTQCSimulator::SetPlayerActive(u32 id, bool active)
     if (m_pGameState == nullptr || id >= m_pGameState->GetNumPlayers() || id >= kMaxPlayers)
         return;
     m_SimPlayers[id].m_bActive = active;
+    m_ActiveSeats = active ? m_ActiveSeats | 1u << id : m_ActiveSeats & ~(1u << id);
     if (active)
         SetPlayerWithOnScreenControl(static_cast<s32>(id));
 }
@@ -270,20 +276,12 @@ void cTQCSimulator::SetAllPlayerActive(bool active)
 {
     for (auto& p : m_SimPlayers)
         p.m_bActive = active;
+    m_ActiveSeats = active ? (1u << kMaxPlayers) - 1 : 0;
 }
 
 bool cTQCSimulator::GetPlayerActive(u32 id) const
 {
     return id < kMaxPlayers && m_SimPlayers[id].m_bActive;
-}
-
-bool cTQCSimulator::AllActivePlayersReady() const
-{
-    const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
-    for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
-        if (m_SimPlayers[i].m_bActive && !m_SimPlayers[i].m_bReady)
-            return false;
-    return true;
 }
 
 void cTQCSimulator::SetInactivePlayer(s32 player)
@@ -324,17 +322,8 @@ void cTQCSimulator::StopDecisionTimer(u32 player, u32 type)
 
 // ---- Update and dispatch
 
-bool cTQCSimulator::IsUpdatePaused()
+bool cTQCSimulator::IsAuctionScreenHolding()
 {
-    // A seat played on another console never holds the game; that is asked
-    // only when something would hold it. Outside an auction and a pending
-    // state change nothing but the scene and the message box can.
-    if ((m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent()) ||
-        (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage()))
-        return !IsActivePlayerRemote();
-    if (m_pGameState == nullptr || (m_pGameState->m_State != eTQCState::AUCTION &&
-                                    m_pGameState->m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE))
-        return false;
     // Reading the state completes a pending change, as the step itself would.
     if (IsActivePlayerRemote() || m_pGameState->GetCurrentState() != eTQCState::AUCTION ||
         m_Presenter.m_pAuctionScreen == nullptr)

@@ -9,6 +9,7 @@
 // modal message. Main thread only.
 #pragma once
 
+#include <bit>
 #include <vector>
 
 #include "rules/MessageBuffer.h"
@@ -236,26 +237,46 @@ public:
         return false;
     }
     // The first active seat (0 when none is).
+    // The first active seat of the game's seats, 0 when none is active.
     [[nodiscard]] u32 GetActivePlayerID() const
     {
-        const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
-        for (u32 i = 0; i < n && i < kMaxPlayers; ++i)
-            if (m_SimPlayers[i].m_bActive)
-                return i;
-        return 0;
+        if (m_ActiveSeats == 0 || m_pGameState == nullptr)
+            return 0;
+        const u32 first = static_cast<u32>(std::countr_zero(m_ActiveSeats));
+        return first < m_pGameState->GetNumPlayers() ? first : 0;
     }
     void SetPlayerReady(u32 id, bool ready);
     void SetAllPlayerReady(bool ready);
     void SetPlayerActive(u32 id, bool active);
     void SetAllPlayerActive(bool active);
     [[nodiscard]] bool GetPlayerActive(u32 id) const;
-    [[nodiscard]] bool AllActivePlayersReady() const;
+    [[nodiscard]] bool AllActivePlayersReady() const
+    {
+        const u32 n = m_pGameState != nullptr ? m_pGameState->GetNumPlayers() : 0;
+        const u32 seats = n < kMaxPlayers ? (1u << n) - 1 : (1u << kMaxPlayers) - 1;
+        return (m_ActiveSeats & ~m_ReadySeats & seats) == 0;
+    }
     void SetPlayerWithOnScreenControl(s32 player) { m_PlayerWithOnScreenControl = player; }
     void SetInactivePlayer(s32 player);
     void SendReadyMessage();
     void SendBeginRoundMessage(u32 player);
     void EndRound();
-    [[nodiscard]] bool IsUpdatePaused();
+    // The scene, the message box or the auction screen holds the game of a
+    // seat played here. A seat played on another console never holds it;
+    // that is asked only when something would hold it. Outside an auction
+    // and a pending state change nothing but the scene and the message box can.
+    [[nodiscard]] bool IsUpdatePaused()
+    {
+        if (IsSceneBusy())
+            return !IsActivePlayerRemote();
+        if (m_pGameState == nullptr || (m_pGameState->m_State != eTQCState::AUCTION &&
+                                        m_pGameState->m_State != eTQCState::TRANSITIONING_TO_NEXT_STATE))
+            return false;
+        return IsAuctionScreenHolding();
+    }
+    // In an auction or a pending state change: the auction screen holds the
+    // game of a seat played here.
+    [[nodiscard]] bool IsAuctionScreenHolding();
     // The first active seat (seat 0 when none is) is active and played on
     // another console.
     [[nodiscard]] bool IsActivePlayerRemote() const
@@ -545,7 +566,11 @@ public:
     void SendPlayerRequest(u32 player, TT type);
     void SendToPlayerClient(u32 player, TT type, const u8* payload, u32 size);
     // The scene shows an event or a modal message.
-    [[nodiscard]] bool IsSceneBusy() const;
+    [[nodiscard]] bool IsSceneBusy() const
+    {
+        return (m_Presenter.m_pScene != nullptr && m_Presenter.m_pScene->IsPausedForEvent()) ||
+               (m_Presenter.m_pMessageBox != nullptr && m_Presenter.m_pMessageBox->IsPausedForModalMessage());
+    }
     // A human can raise cash and manage property by hand: the HUD's overlay
     // exists and user input is required.
     [[nodiscard]] bool CanShowAccountsOverlay() const;
@@ -560,6 +585,11 @@ public:
     // progress (dice, cards, auctions, trades, the end of the game).
     cTQCGameState* m_pGameState = nullptr;
     sSimulatorPlayer m_SimPlayers[kMaxPlayers];
+    // Bit i set while m_SimPlayers[i].m_bActive (m_bReady) is; both are
+    // written only by Init and SetPlayerActive, SetAllPlayerActive
+    // (SetPlayerReady, SetAllPlayerReady).
+    u32 m_ActiveSeats = 0;
+    u32 m_ReadySeats = 0;
     sSimulatorPlayer* m_pLocalPlayers[kMaxPlayers] = {};
     u32 m_NumLocalPlayers = 0;
     cSharedMemoryPacketHandler m_PacketHandler;

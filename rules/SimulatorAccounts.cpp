@@ -349,12 +349,6 @@ bool cTQCSimulator::HasPendingDebt(const cTQPlayerState& player) const
     return m_MoneyTransaction.m_pPayer == &player && m_MoneyTransaction.m_Amount > 0;
 }
 
-bool cTQCSimulator::IsSceneBusy() const
-{
-    return (m_Presenter.m_pScene && m_Presenter.m_pScene->IsPausedForEvent()) ||
-           (m_Presenter.m_pMessageBox && m_Presenter.m_pMessageBox->IsPausedForModalMessage());
-}
-
 bool cTQCSimulator::CanShowAccountsOverlay() const
 {
     return m_Presenter.m_pScene && m_Presenter.m_pScene->HasHud() && IsUserInputRequired();

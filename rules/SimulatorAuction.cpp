@@ -21,27 +21,30 @@ namespace
 void ForwardToLocalClients(cTQCSimulator& sim, const cPacketHandler::sPacket& packet)
 {
     constexpr u32 kSeats = cTQCSimulator::kMaxPlayers;
+    const u32 numLocal = sim.m_NumLocalPlayers < kSeats ? sim.m_NumLocalPlayers : kSeats;
+    cTQCSimulator::sSimulatorPlayer* const* locals = sim.m_pLocalPlayers;
     u32 seatAddress[kSeats];
     u32 seatsKnown = 0;
     u32 addresses[kSeats];
     u32 count = 0;
-    for (u32 i = 0; i < sim.m_NumLocalPlayers && i < kSeats; ++i)
+    for (u32 i = 0; i < numLocal; ++i)
     {
-        const cTQCSimulator::sSimulatorPlayer* local = sim.m_pLocalPlayers[i];
+        const cTQCSimulator::sSimulatorPlayer* local = locals[i];
         if (!local)
             continue;
         const u32 seat = local->m_GlobalPlayerID;
+        const u32 bit = seat < kSeats ? 1u << seat : 0u;
         u32 address;
-        if (seat >= kSeats)
-            address = sim.GetClientAddress(seat);
-        else if ((seatsKnown >> seat & 1u) != 0)
+        if ((seatsKnown & bit) != 0)
             address = seatAddress[seat];
+        else if (bit != 0 && local->m_ClientID >= 0)
+            address = static_cast<u32>(local->m_ClientID);
         else
+            address = sim.GetClientAddress(seat);
+        if (bit != 0)
         {
-            address =
-                local->m_ClientID >= 0 ? static_cast<u32>(local->m_ClientID) : sim.GetClientAddress(seat);
             seatAddress[seat] = address;
-            seatsKnown |= 1u << seat;
+            seatsKnown |= bit;
         }
         if (address != kNoUID)
             addresses[count++] = address;

@@ -14,22 +14,50 @@ class WireOut
 {
 public:
     WireOut(u8* buffer, u32 size, u64 needed)
-        : m_bFits(buffer != nullptr && needed <= size),
-          m_Writer(std::span<u8>(buffer, m_bFits ? static_cast<std::size_t>(needed) : 0))
+        : m_pOut(buffer != nullptr && needed <= size ? buffer : nullptr),
+          m_Needed(m_pOut != nullptr ? needed : 0)
     {
     }
     WireOut& Word(u32 v)
     {
-        m_Writer.be32(v);
+        // A word past the record's size fails the record, and so every word after it.
+        if (m_At + 4 <= m_Needed)
+        {
+            TransactionHelper::PutWord(m_pOut + m_At, v);
+            m_At += 4;
+        }
+        else
+            m_bOk = false;
         return *this;
     }
     WireOut& Signed(s32 v) { return Word(static_cast<u32>(v)); }
     WireOut& Flag(bool set) { return Word(set ? 1u : 0u); }
-    u32 Done() const { return m_bFits && m_Writer.ok() ? static_cast<u32>(m_Writer.tell()) : 0; }
+    u32 Done() const { return m_pOut != nullptr && m_bOk ? static_cast<u32>(m_At) : 0; }
 
 private:
-    bool m_bFits;
-    Bytes::ByteWriter m_Writer;
+    u8* m_pOut;
+    u64 m_Needed;
+    u64 m_At = 0;
+    bool m_bOk = true;
+};
+
+// Reads the words of a payload in order. Every Get operation checks the
+// payload's length against its record (and its count) first, so the words
+// read are always there.
+class WireIn
+{
+public:
+    explicit WireIn(std::span<const u8> payload) : m_pAt(payload.data()) {}
+    u32 be32()
+    {
+        const u32 v = TransactionHelper::GetWord(m_pAt);
+        m_pAt += 4;
+        return v;
+    }
+    s32 bes32() { return static_cast<s32>(be32()); }
+
+private:
+    const u8* m_pAt;
 };
 
 bool Flag(u32 word)
@@ -52,24 +80,6 @@ ePayloadResult CheckCounted(std::span<const u8> payload, std::size_t countOffset
 }
 
 } // namespace
-
-u32 TransactionHelper::SetReadyMessage(const sReady& in, u8* buffer, u32 size)
-{
-    return WireOut(buffer, size, kReadySize).Word(in.id).Word(in.state).Done();
-}
-
-ePayloadResult TransactionHelper::GetReadyMessage(std::span<const u8> payload, sReady& out)
-{
-    if (payload.size() != kReadySize && payload.size() != kShortReadySize)
-        return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
-    sReady rec;
-    rec.id = r.be32();
-    if (payload.size() == kReadySize)
-        rec.state = r.be32();
-    out = rec;
-    return ePayloadResult::Ok;
-}
 
 u32 TransactionHelper::SetSkipSequenceMessage(const sReady& in, u8* buffer, u32 size)
 {
@@ -103,7 +113,7 @@ ePayloadResult TransactionHelper::GetCBeginRoundMessage(std::span<const u8> payl
     const ePayloadResult result = CheckCounted(payload, 0, kCBeginRoundBaseSize, kMaxRoundPlayers, count);
     if (result != ePayloadResult::Ok)
         return result;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     sCBeginRound rec;
     rec.numPlayers = r.be32();
     for (u32 i = 0; i < count; ++i)
@@ -130,7 +140,7 @@ ePayloadResult TransactionHelper::GetDiceRollMessage(std::span<const u8> payload
     const ePayloadResult result = CheckCounted(payload, 4, kDiceRollBaseSize, kMaxDice, count);
     if (result != ePayloadResult::Ok)
         return result;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     sDiceRoll rec;
     rec.playerID = r.be32();
     rec.numDice = r.be32();
@@ -150,7 +160,7 @@ ePayloadResult TransactionHelper::GetSelectedPropertyMessage(std::span<const u8>
 {
     if (payload.size() != kSelectedPropertySize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.tile = r.be32();
     return ePayloadResult::Ok;
@@ -165,7 +175,7 @@ ePayloadResult TransactionHelper::GetDrawCardMessage(std::span<const u8> payload
 {
     if (payload.size() != kDrawCardSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     const u32 player = r.be32();
     const u32 card = r.be32();
     if (card > 0xff)
@@ -184,7 +194,7 @@ ePayloadResult TransactionHelper::GetAcceptedMessage(std::span<const u8> payload
 {
     if (payload.size() != kAcceptedSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.bAccepted = Flag(r.be32()) ? 1 : 0;
     return ePayloadResult::Ok;
@@ -200,7 +210,7 @@ ePayloadResult TransactionHelper::GetAuctionIntroMessage(std::span<const u8> pay
 {
     if (payload.size() != kAuctionIntroSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.m_TileId = r.be32();
     return ePayloadResult::Ok;
 }
@@ -221,33 +231,12 @@ ePayloadResult TransactionHelper::GetAuctionStartMessage(std::span<const u8> pay
 {
     if (payload.size() != kAuctionStartSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.m_NumPlayers = r.be32();
     out.m_StartPlayerIndex = r.be32();
     out.m_TileId = r.be32();
     out.m_bMortgagingAllowed = Flag(r.be32());
     out.m_nPropertiesRemainingInBatch = r.be32();
-    return ePayloadResult::Ok;
-}
-
-u32 TransactionHelper::SetBidDirectionMessage(const BidDirectionMessage& in, u8* buffer, u32 size)
-{
-    return WireOut(buffer, size, kBidDirectionSize)
-        .Word(in.m_PlayerId)
-        .Word(in.m_PlayerInput)
-        .Word(in.m_CurrentBidAmount)
-        .Done();
-}
-
-ePayloadResult TransactionHelper::GetBidDirectionMessage(std::span<const u8> payload,
-                                                         BidDirectionMessage& out)
-{
-    if (payload.size() != kBidDirectionSize)
-        return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
-    out.m_PlayerId = r.be32();
-    out.m_PlayerInput = r.be32();
-    out.m_CurrentBidAmount = r.be32();
     return ePayloadResult::Ok;
 }
 
@@ -265,7 +254,7 @@ ePayloadResult TransactionHelper::GetAuctionEndMessage(std::span<const u8> paylo
 {
     if (payload.size() != kAuctionEndSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.m_StartPlayerIndex = r.be32();
     out.m_TileId = r.be32();
     out.m_WinningPlayerIndex = r.be32();
@@ -287,7 +276,7 @@ ePayloadResult TransactionHelper::GetAuctionPropagateDataMessage(std::span<const
 {
     if (payload.size() != kAuctionPropagateDataSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     for (u32 i = 0; i < kNumAuctionPlayers; ++i)
     {
         out.m_BidAmount[i] = r.be32();
@@ -305,7 +294,7 @@ ePayloadResult TransactionHelper::GetSetPlayerMessage(std::span<const u8> payloa
 {
     if (payload.size() != kSetPlayerSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.simID = r.be32();
     out.playerID = r.be32();
     return ePayloadResult::Ok;
@@ -315,7 +304,7 @@ ePayloadResult TransactionHelper::GetHouseBuiltMessage(std::span<const u8> paylo
 {
     if (payload.size() != kHouseBuiltSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.tile = r.be32();
     out.number = r.be32();
@@ -331,7 +320,7 @@ ePayloadResult TransactionHelper::GetGenerateCashMessage(std::span<const u8> pay
 {
     if (payload.size() != kGenerateCashSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.amount = r.be32();
     return ePayloadResult::Ok;
@@ -346,7 +335,7 @@ ePayloadResult TransactionHelper::GetSettleDebtMessage(std::span<const u8> paylo
 {
     if (payload.size() != kSettleDebtSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.payerID = r.be32();
     out.payeeID = r.be32();
     out.amount = r.be32();
@@ -363,7 +352,7 @@ ePayloadResult TransactionHelper::GetMortgagePropertyMessage(std::span<const u8>
 {
     if (payload.size() != kMortgagePropertySize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.TileID = r.be32();
     out.bMortgage = Flag(r.be32()) ? 1 : 0;
     return ePayloadResult::Ok;
@@ -383,7 +372,7 @@ ePayloadResult TransactionHelper::GetBuySellHouseMessage(std::span<const u8> pay
 {
     if (payload.size() != kBuySellHouseSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.tile = r.be32();
     out.number = r.be32();
@@ -399,7 +388,7 @@ ePayloadResult TransactionHelper::GetMultiTransactionMessage(std::span<const u8>
         CheckCounted(payload, 0, kMultiTransactionBaseSize, kMaxPropertyTransactions, count);
     if (result != ePayloadResult::Ok)
         return result;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     sMultiTransaction rec;
     rec.numTransactions = r.be32();
     rec.playerID = r.be32();
@@ -427,7 +416,7 @@ ePayloadResult TransactionHelper::GetCTradeOfferMessage(std::span<const u8> payl
 {
     if (payload.size() != kCTradeOfferSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.FromPlayerID = r.be32();
     out.ToPlayerID = r.be32();
     out.GivePropertyList = r.be32();
@@ -459,7 +448,7 @@ ePayloadResult TransactionHelper::GetGenerateCashMethodMessage(std::span<const u
 {
     if (payload.size() != kGenerateCashMethodSize)
         return ePayloadResult::WrongLength;
-    Bytes::ByteReader r(payload);
+    WireIn r(payload);
     out.playerID = r.be32();
     out.autoGenerate = r.be32();
     return ePayloadResult::Ok;

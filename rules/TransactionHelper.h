@@ -16,6 +16,9 @@
 
 #include <span>
 
+#include <bit>
+#include <cstring>
+
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardSize.h"
 
@@ -33,6 +36,23 @@ enum class ePayloadResult : u8
 class TransactionHelper
 {
 public:
+    // A big-endian word at p, and back, each one load or store; p must hold
+    // four bytes.
+    static u32 GetWord(const u8* p)
+    {
+        u32 v;
+        std::memcpy(&v, p, sizeof v);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap32(v);
+        return v;
+    }
+    static void PutWord(u8* p, u32 v)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap32(v);
+        std::memcpy(p, &v, sizeof v);
+    }
+
     static constexpr u32 kMaxRoundPlayers = 4;
     static constexpr u32 kMaxDice = 3;
     static constexpr u32 kNumAuctionPlayers = 4;
@@ -199,8 +219,26 @@ public:
     static constexpr u32 kAccountsSize = 16;
     static constexpr u32 kGenerateCashMethodSize = 8;
 
-    [[nodiscard]] static u32 SetReadyMessage(const sReady& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetReadyMessage(std::span<const u8> payload, sReady& out);
+    // The ready and bid records travel with nearly every step and bid: they
+    // are written and read inline.
+    [[nodiscard]] static u32 SetReadyMessage(const sReady& in, u8* buffer, u32 size)
+    {
+        if (buffer == nullptr || size < kReadySize)
+            return 0;
+        PutWord(buffer, in.id);
+        PutWord(buffer + 4, in.state);
+        return kReadySize;
+    }
+    [[nodiscard]] static ePayloadResult GetReadyMessage(std::span<const u8> payload, sReady& out)
+    {
+        if (payload.size() == kReadySize)
+            out = sReady{GetWord(payload.data()), GetWord(payload.data() + 4)};
+        else if (payload.size() == kShortReadySize)
+            out = sReady{GetWord(payload.data()), 0};
+        else
+            return ePayloadResult::WrongLength;
+        return ePayloadResult::Ok;
+    }
     // The short forms: the id alone.
     [[nodiscard]] static u32 SetSkipSequenceMessage(const sReady& in, u8* buffer, u32 size);
     [[nodiscard]] static u32 SetDiceStopMessage(const sReady& in, u8* buffer, u32 size);
@@ -225,9 +263,26 @@ public:
     [[nodiscard]] static u32 SetAuctionStartMessage(const AuctionStartDataMessage& in, u8* buffer, u32 size);
     [[nodiscard]] static ePayloadResult GetAuctionStartMessage(std::span<const u8> payload,
                                                                AuctionStartDataMessage& out);
-    [[nodiscard]] static u32 SetBidDirectionMessage(const BidDirectionMessage& in, u8* buffer, u32 size);
+    [[nodiscard]] static u32 SetBidDirectionMessage(const BidDirectionMessage& in, u8* buffer, u32 size)
+    {
+        if (buffer == nullptr || size < kBidDirectionSize)
+            return 0;
+        PutWord(buffer, in.m_PlayerId);
+        PutWord(buffer + 4, in.m_PlayerInput);
+        PutWord(buffer + 8, in.m_CurrentBidAmount);
+        return kBidDirectionSize;
+    }
     [[nodiscard]] static ePayloadResult GetBidDirectionMessage(std::span<const u8> payload,
-                                                               BidDirectionMessage& out);
+                                                               BidDirectionMessage& out)
+    {
+        if (payload.size() != kBidDirectionSize)
+            return ePayloadResult::WrongLength;
+        const u8* in = payload.data();
+        out.m_PlayerId = GetWord(in);
+        out.m_PlayerInput = GetWord(in + 4);
+        out.m_CurrentBidAmount = GetWord(in + 8);
+        return ePayloadResult::Ok;
+    }
     [[nodiscard]] static u32 SetAuctionEndMessage(const AuctionEndMessage& in, u8* buffer, u32 size);
     [[nodiscard]] static ePayloadResult GetAuctionEndMessage(std::span<const u8> payload,
                                                              AuctionEndMessage& out);

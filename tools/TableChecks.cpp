@@ -30,7 +30,15 @@ u32 CheckInvariants(cTQCGameState& gs, u32 numSeats, MoneyWatch& money, Holdings
         same = held.status[i] == gs.GetPlayer(static_cast<s32>(i))->GetPlayerStatus();
     if (!same)
     {
-        held = HoldingsCheck{};
+        // The board's failures are written from the first again; the rest
+        // starts afresh.
+        for (u32 i = 0; i < static_cast<u32>(kNumSeats); ++i)
+        {
+            held.status[i] = ePlayerStatus{};
+            held.bankruptOwns[i] = false;
+            held.ownerList[i] = 0;
+        }
+        held.numBoard = 0;
         held.known = true;
         held.holdings = sBoardVersion::GetHoldings();
         held.layout = sBoardVersion::GetLayout();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "entities/Entity.h"
@@ -126,10 +127,11 @@ public:
     // Whether a record waits unread in any queue.
     [[nodiscard]] static bool AnyUnread()
     {
+        u32 waiting = 0;
+#pragma GCC unroll 8
         for (u32 q = 0; q < cSharedMemoryPacketHandler::kNumMessageBuffers; ++q)
-            if (cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting != 0)
-                return true;
-        return false;
+            waiting |= cSharedMemoryPacketHandler::m_MessageBuffers[q].m_uiNumMessagesWaiting;
+        return waiting != 0;
     }
 
 private:
@@ -700,27 +702,23 @@ private:
 // frame that sends a packet or writes a scene line (SentFields) are left out:
 // such a frame did something whatever the print says. The ones here move in
 // frames that send nothing (the dice's clock and state, the seats' turns, the
-// money owed) or are what the idle-frame planner reads.
+// money owed) or are what the check for a wait that began reads of a frame's
+// start. The game's state is left out too: a frame that moves it has changed
+// whatever the print says.
 struct Fingerprint
 {
     s64 diceTime = 0;
     s64 cardStart = 0;
-    s32 state = 0;
     s32 turnState[kNumSeats] = {};
     s32 diceState = 0;
     s32 money = 0;
-    s32 choicePopup = -1;
     eTQDieState dieState[iTQPresenterGameScene::kNumDice] = {};
-    // The flags are kept a word each: a print is written field by field into
-    // its place, and a byte's store could be taken for a change to the
+    // The seats' timer flags, a byte each (seat i in bits 8i to 8i + 7). The
+    // other flags are kept a word each: a print is written field by field
+    // into its place, and a byte's store could be taken for a change to the
     // pointers the print is read through, which would then be read again.
-    u32 waitingOnTimer[kNumSeats] = {};
-    u32 rolling = 0;
-    u32 event = 0;
-    u32 modal = 0;
+    u32 waitingOnTimer = 0;
     u32 card = 0;
-    u32 auction = 0;
-    u32 auctionEnd = 0;
 
     bool operator==(const Fingerprint& o) const { return std::memcmp(this, &o, sizeof(Fingerprint)) == 0; }
 };
@@ -728,8 +726,9 @@ static_assert(std::has_unique_object_representations_v<Fingerprint>);
 
 // The participants' fields that move only in a frame that sends a packet or
 // writes a scene line: the game's turn bookkeeping, the seats' requests, the
-// dealer's state and the simulator's seat flags. Stepping every frame checks
-// that a frame that did neither left them as they were.
+// dealer's state, the simulator's seat flags, the scene's roll and event, the
+// message box's modal message and choice, the auction screen. Stepping every
+// frame checks that a frame that did neither left them as they were.
 struct SentFields
 {
     s32 lastState = 0;
@@ -742,7 +741,12 @@ struct SentFields
     u32 auctionSeconds = 0;
     u32 simReady[kNumSeats] = {};
     u32 simActive[kNumSeats] = {};
-    u32 unused = 0;
+    u32 rolling = 0;
+    u32 event = 0;
+    u32 modal = 0;
+    s32 choicePopup = -1;
+    u32 auction = 0;
+    u32 auctionEnd = 0;
 
     bool operator==(const SentFields& o) const { return std::memcmp(this, &o, sizeof(SentFields)) == 0; }
 };
@@ -774,32 +778,28 @@ struct PrintSources
     const cTQCSimulator::sSimulatorPlayer* simSeat[kNumSeats] = {&kNoSimSeat, &kNoSimSeat, &kNoSimSeat,
                                                                  &kNoSimSeat};
 
-    // Only the fields the board scene and the auction and card screens keep.
+    // Only the fields the board scene and the card screen keep.
     void TakeScreens(Fingerprint& f) const
     {
         scene->GetDieStates(f.dieState);
-        f.rolling = scene->IsRolling();
-        f.event = scene->IsPausedForEvent();
         f.card = card->m_IsActive;
-        f.auction = auction->IsActive();
-        f.auctionEnd = auction->m_IsAuctionEnd;
     }
 
     void Take(Fingerprint& f) const
     {
-        f.state = gs->m_State;
 #pragma GCC unroll 4
         for (s32 i = 0; i < kNumSeats; ++i)
-        {
             f.turnState[i] = *turnState[i];
-            f.waitingOnTimer[i] = *waitingOnTimer[i];
-        }
+        static_assert(kNumSeats * 8 <= 32);
+        u32 waiting = 0;
+#pragma GCC unroll 4
+        for (s32 i = 0; i < kNumSeats; ++i)
+            waiting |= static_cast<u32>(*waitingOnTimer[i]) << (8 * i);
+        f.waitingOnTimer = waiting;
         f.diceState = sim->m_eDiceState;
         f.diceTime = sim->m_DiceTime;
         f.cardStart = sim->m_CardDisplayStartTicks;
         f.money = sim->m_MoneyTransaction.m_Amount;
-        f.modal = box->IsPausedForModalMessage();
-        f.choicePopup = box->GetChoicePopup();
         TakeScreens(f);
     }
 
@@ -818,6 +818,12 @@ struct PrintSources
         f.dealerState = dealer->m_eState;
         f.dealerActive = dealer->m_ActivePlayer;
         f.auctionSeconds = dealer->m_AuctionTimeLeftSeconds;
+        f.rolling = scene->IsRolling();
+        f.event = scene->IsPausedForEvent();
+        f.modal = box->IsPausedForModalMessage();
+        f.choicePopup = box->GetChoicePopup();
+        f.auction = auction->IsActive();
+        f.auctionEnd = auction->m_IsAuctionEnd;
     }
 };
 
@@ -825,17 +831,25 @@ struct PrintSources
 // a corner.
 bool AnyDieMoving(const eTQDieState (&states)[iTQPresenterGameScene::kNumDice])
 {
-    bool moving = false;
-#pragma GCC unroll 12
+    // Counted as words without a branch, so that the dice are compared a few
+    // at a time.
+    u32 moving = 0;
     for (const eTQDieState state : states)
-        moving |= state == DIESTATE_ZOOMING || state == DIESTATE_FLYING;
-    return moving;
+        moving |= static_cast<u32>(state == DIESTATE_ZOOMING) | static_cast<u32>(state == DIESTATE_FLYING);
+    return moving != 0;
 }
 bool AnyDieMoving(const cTQGameSceneManager& scene)
 {
     eTQDieState states[iTQPresenterGameScene::kNumDice];
     scene.GetDieStates(states);
     return AnyDieMoving(states);
+}
+
+// Whether the fields a wait begins with differ between two prints.
+inline bool WaitFieldsMoved(const Fingerprint& before, const Fingerprint& after)
+{
+    return (static_cast<u32>(after.diceState ^ before.diceState) |
+            (after.waitingOnTimer ^ before.waitingOnTimer) | (after.card ^ before.card)) != 0;
 }
 
 // Whether a frame began a wait whose end the idle-frame planner knows: the
@@ -856,14 +870,9 @@ bool BeganWait(const Fingerprint& before, const Fingerprint& after)
                           (after.diceState == cTQCSimulator::eDiceState_Rolling ||
                            after.diceState == cTQCSimulator::eDiceState_Zooming ||
                            after.diceState == cTQCSimulator::eDiceState_StallCentreScreen);
-    // The timer flags are 0 or 1, a word each: a flag that rose is set after
-    // and clear before, read two seats to a double word.
-    static_assert(sizeof(Fingerprint::waitingOnTimer) == 2 * sizeof(u64));
-    u64 flagsAfter[2];
-    u64 flagsBefore[2];
-    std::memcpy(flagsAfter, after.waitingOnTimer, sizeof(flagsAfter));
-    std::memcpy(flagsBefore, before.waitingOnTimer, sizeof(flagsBefore));
-    const u64 began = (flagsAfter[0] & ~flagsBefore[0]) | (flagsAfter[1] & ~flagsBefore[1]);
+    // The timer flags are 0 or 1, a byte each: a flag that rose is set after
+    // and clear before.
+    const u32 began = after.waitingOnTimer & ~before.waitingOnTimer;
     if (!diceWait && began == 0)
         return false;
     // A seat's turn moving on is worked on in the next frame.
@@ -1491,10 +1500,14 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // The scripted seats in seat order, which their controllers and choices
     // are fed in.
     s32 scriptedSeats[kNumSeats] = {};
+    ScriptedHuman* scriptedList[kNumSeats] = {};
     s32 numScripted = 0;
     for (s32 i = 0; i < numSeats; ++i)
         if (scripted[i])
-            scriptedSeats[numScripted++] = i;
+        {
+            scriptedSeats[numScripted] = i;
+            scriptedList[numScripted++] = &scripts[i];
+        }
     // The computer seats in seat order.
     s32 computerSeats[kNumSeats] = {};
     s32 numComputers = 0;
@@ -1563,8 +1576,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     money.Start(gs, static_cast<u32>(numSeats));
     HoldingsCheck holdings;
     DebtWatch debts;
-    // What the bankruptcy check last read (the first frame is checked in any case).
-    u64 debtsVersion = ~u64{0};
+    // What the bankruptcy check last read besides the board version and the
+    // statuses (the first frame is checked in any case).
     const cTQPlayerState* debtsPayer = nullptr;
     s32 debtsAmount = 0;
     // The board version and the seats' status at the last invariant check (the
@@ -1604,9 +1617,11 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     const auto nextBusyFrame = [&](u32 frame, u32 quiet, const Fingerprint& now) -> u32
     {
         const u32 busyNow = frame + 1;
-        if (PacketTap::AnyUnread() || now.state == eTQCState::AUCTION ||
-            now.state == eTQCState::INITIAL_AUCTION || now.auction != 0 || now.auctionEnd != 0 ||
-            now.event != 0 || now.modal != 0 || now.choicePopup >= 0)
+        // The state, the screens and the message box as they stand (as at the
+        // print: nothing runs between).
+        if (gs.m_State == eTQCState::AUCTION || gs.m_State == eTQCState::INITIAL_AUCTION ||
+            auctionScreen.IsActive() || auctionScreen.m_IsAuctionEnd || scene.IsPausedForEvent() ||
+            box.IsPausedForModalMessage() || box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
             return busyNow;
         // The stall detector counts the frames skipped: the frame that would
         // report a stall is stepped.
@@ -1626,7 +1641,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             due(sceneStep(sceneTap.moveEndMs));
         }
         const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-        if (now.rolling != 0)
+        if (scene.IsRolling())
         {
             // Thrown at the first step past the fail-safe, the dice fly, then
             // tumble (a computer thrower's for kMaxAITumbleMs; a person's until the
@@ -1732,14 +1747,17 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // jump pause is stepped with its seat); the screens are given the time of
     // the last frame played. Answers the last frame played (frame when none).
     const bool replayAuctions = skipIdle && !o.narrate;
+    // Whether the screens and the queues leave the frames after this one to
+    // the auction's participants alone.
+    const auto auctionAlone = [&]()
+    {
+        return gs.m_State == eTQCState::AUCTION && auctionScreen.IsActive() && !cardScreen.m_IsActive &&
+               !scene.IsRolling() && !scene.IsPausedForEvent() && !box.IsPausedForModalMessage() &&
+               box.GetChoicePopup() < 0 && !PacketTap::AnyUnread() && !AnyDieMoving(scene);
+    };
+    // Called only when auctionAlone().
     const auto replayAuctionFrames = [&](u32 frame) -> u32
     {
-        if (gs.m_State != eTQCState::AUCTION || !auctionScreen.IsActive() || cardScreen.m_IsActive ||
-            scene.IsRolling() || scene.IsPausedForEvent() || box.IsPausedForModalMessage() ||
-            box.GetChoicePopup() >= 0 || PacketTap::AnyUnread())
-            return frame;
-        if (AnyDieMoving(scene))
-            return frame;
         for (s32 i = 0; i < numSeats; ++i)
         {
             if (!clients[i]->Ready())
@@ -1810,12 +1828,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 engine.StepQuietDealer(passTime);
             tap.SetStep("clients");
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].FeedController(f, scene, active);
+                scriptedList[k]->FeedController(f, scene, active);
             // A computer bidder whose jump pause runs is stepped: the pause counts
             // down frame by frame.
             engine.StepQuietClients(passTime);
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].Decide();
+                scriptedList[k]->Decide();
             clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
             engine.CountPlayTime(kMsPerFrame);
             ++quietFrames;
@@ -1852,30 +1870,32 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     u32 predictedUntil = 0;
     // The fingerprint a frame ended with is the next one's start, unless the
     // clock jumped or auction frames were played between.
-    // prints[startPrint] holds the current frame's start, the other its end.
+    // startPrint holds the current frame's start, endPrint its end.
     Fingerprint prints[2];
-    u32 startPrint = 0;
+    Fingerprint* startPrint = &prints[0];
+    Fingerprint* endPrint = &prints[1];
     // Stepping every frame, the fields left out of the print are read at each
     // frame's start and, after a frame that sent nothing and wrote no line,
     // compared.
     const bool checkSent = !skipIdle && o.checkWaits;
     SentFields sentAtStart;
     bool haveCarried = false;
+    const bool fingerprints = skipIdle || o.checkWaits;
     u32 frame = 0;
     for (;; ++frame)
     {
         trace.frame = frame;
         ++result.framesStepped;
-        const bool fingerprints = skipIdle || o.checkWaits;
         if (fingerprints && !haveCarried)
-            fingerprint(prints[startPrint]);
-        const Fingerprint& atStart = prints[startPrint];
+            fingerprint(*startPrint);
+        const Fingerprint& atStart = *startPrint;
         haveCarried = false;
         if (checkSent)
             printSources.TakeSent(sentAtStart);
         const u64 linesAtStart = sceneTap.lines;
         const u64 packetsAtStart = tap.GetCount();
-        tellSeats(false);
+        if (!seatsTold)
+            tellSeats(false);
         const cTime passTime(
             static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
         engine.StepDealer(passTime, tap);
@@ -1885,20 +1905,19 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // The invariants read only the board and the seats' status: checked
         // after a change to either.
         const bool statusChanged = places.StatusMoved(checkedStatus);
-        if (statusChanged || sBoardVersion::Get() != checkedVersion)
-        {
+        const u64 boardVersion = sBoardVersion::Get();
+        const bool boardOrStatus = statusChanged || boardVersion != checkedVersion;
+        if (boardOrStatus)
             result.invariantFailures +=
                 CheckInvariants(gs, static_cast<u32>(numSeats), money, holdings, trace);
-            checkedVersion = sBoardVersion::Get();
-        }
         // The bankruptcy check reads the board, the seats' status and the debt
-        // the simulator holds: run after a change to any of them.
+        // the simulator holds: run after a change to any of them (it sees
+        // every board version the invariants see).
+        checkedVersion = boardVersion;
         const sMoneyTransaction& owing = sim.m_MoneyTransaction;
-        if (statusChanged || sBoardVersion::Get() != debtsVersion || owing.m_pPayer != debtsPayer ||
-            owing.m_Amount != debtsAmount)
+        if (boardOrStatus || owing.m_pPayer != debtsPayer || owing.m_Amount != debtsAmount)
         {
             result.invariantFailures += CheckBankruptcies(gs, sim, static_cast<u32>(numSeats), debts, trace);
-            debtsVersion = sBoardVersion::Get();
             debtsPayer = owing.m_pPayer;
             debtsAmount = owing.m_Amount;
         }
@@ -1906,10 +1925,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         {
             const s32 active = static_cast<s32>(sim.GetActivePlayerID());
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].FeedController(frame, scene, active);
+                scriptedList[k]->FeedController(frame, scene, active);
             engine.StepClients(passTime, tap);
             for (s32 k = 0; k < numScripted; ++k)
-                scripts[scriptedSeats[k]].Decide();
+                scriptedList[k]->Decide();
         }
         tap.SetStep("presenter");
         const u32 nowMs = frame * kMsPerFrame;
@@ -2058,7 +2077,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         }
 
         // Only a running auction has such frames.
-        if (replayAuctions && gs.m_State == eTQCState::AUCTION)
+        if (replayAuctions && auctionAlone())
         {
             const u32 played = replayAuctionFrames(frame);
             if (played != frame)
@@ -2073,9 +2092,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // frame that did something, only when it began a wait the planner knows.
         if (!fingerprints)
             continue;
-        Fingerprint& atEnd = prints[startPrint ^ 1u];
+        Fingerprint& atEnd = *endPrint;
         fingerprint(atEnd);
-        startPrint ^= 1u;
+        std::swap(startPrint, endPrint);
         haveCarried = true;
         const bool idle = !changed && tap.GetCount() == packetsAtStart && sceneTap.lines == linesAtStart &&
                           atEnd == atStart;
@@ -2089,8 +2108,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             if (!(sentAtEnd == sentAtStart))
                 std::fprintf(
                     stderr,
-                    "tenura-sim: game %d: frame %u moved a request, a turn or the dealer without a packet "
-                    "or a scene line\n",
+                    "tenura-sim: game %d: frame %u moved a request, a turn, the dealer or a screen without a "
+                    "packet or a scene line\n",
                     static_cast<int>(gameIndex), static_cast<unsigned>(frame));
             // Stepping every frame checks that the frames inside a wait so
             // predicted find nothing to do.
@@ -2108,7 +2127,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             }
             continue;
         }
-        if (!idle && !BeganWait(atStart, atEnd))
+        // A wait begins only where the dice's state, a timer flag or the card
+        // screen moved.
+        if (!idle && (!WaitFieldsMoved(atStart, atEnd) || !BeganWait(atStart, atEnd)))
             continue;
         const u32 next = nextBusyFrame(frame, quietFrames, atEnd);
         if (next <= frame + 1)
@@ -2136,7 +2157,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         // screens' own fields.
         haveCarried = sceneTap.lines == linesBeforeSkip && tap.GetCount() == packetsBeforeSkip;
         if (haveCarried)
-            printSources.TakeScreens(prints[startPrint]);
+            printSources.TakeScreens(*startPrint);
         frame = next - 1;
     }
     result.frames = static_cast<u64>(frame) + 1;

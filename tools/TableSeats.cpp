@@ -22,14 +22,14 @@ void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, con
     m_Seat = seat;
     m_pFed = nullptr;
     m_FedController = -1;
-    m_FedReleased = false;
+    m_ReleasedAtFeed = kNotReleased;
 }
 
 void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
 {
     const s32 controller = input.GetControllerIndexFromPlayerIndex(m_Seat);
     m_pFed = nullptr;
-    m_FedReleased = false;
+    m_ReleasedAtFeed = kNotReleased;
     if (controller < 0)
         return;
     // The scripted seats are the only writers of the controllers' states and
@@ -41,10 +41,9 @@ void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
         m_pFed = &input.GetControllerState(index);
         m_pFedInput = &input;
         m_FedController = controller;
-        m_FedReleased = !press;
         if (ReadsAs(*m_pFed, press))
         {
-            m_FeedsSeen = s_Feeds;
+            m_ReleasedAtFeed = press ? kNotReleased : s_Feeds;
             return;
         }
     }
@@ -55,7 +54,9 @@ void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
         state.mChangedOn[kAccept] = true;
     }
     input.SetControllerState(index, state);
-    m_FeedsSeen = ++s_Feeds;
+    ++s_Feeds;
+    if (!press && index < Jx::Input::InputManManager::kControllerCount)
+        m_ReleasedAtFeed = s_Feeds;
 }
 
 void ScriptedHuman::DecideNow()
@@ -96,6 +97,7 @@ void ScriptedHuman::DecideNow()
     else if (m_pClient->m_CurrentTransaction == TT::SPEED_DIE_ANY_TILE_CHOICE)
         player.SetPlayerSpeedDieAnyTileChoice(kAnyTileChoice);
     m_LastPacketType = packet.uiMessageID;
+    m_QuietPacketType = m_LastPacketType == TT::SEND_TRADE_OFFER ? u64{1} << 32 : m_LastPacketType;
 
     if (m_pClient->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)
         return;

@@ -40,23 +40,24 @@ public:
     // tumble). A controller that already reads as this frame's is left as it is.
     void FeedController(u32 frame, const Tenz::cTQGameSceneManager& scene, s32 activePlayer)
     {
-        Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
-        if (input == nullptr || m_pClient == nullptr)
+        if (m_pClient == nullptr)
             return;
+        Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
         const bool wantsAccept = m_pClient->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
                                  (scene.IsRolling() && activePlayer == m_Seat);
         // While no prompt of this seat is up, a controller it found or left
         // released stays so until a seat writes a controller again (a person's
         // controller is given at the game's set-up; the rules hand only the
-        // computer seats' on).
-        if (!wantsAccept && m_FedReleased && m_FeedsSeen == s_Feeds && input == m_pFedInput)
+        // computer seats' on). The manager it was fed through is never null.
+        if (!wantsAccept && m_ReleasedAtFeed == s_Feeds && input == m_pFedInput)
+            return;
+        if (input == nullptr)
             return;
         const bool press = wantsAccept && frame % 2 == 0;
         if (m_pFed != nullptr && input == m_pFedInput &&
             input->GetControllerIndexFromPlayerIndex(m_Seat) == m_FedController && ReadsAs(*m_pFed, press))
         {
-            m_FedReleased = !press;
-            m_FeedsSeen = s_Feeds;
+            m_ReleasedAtFeed = press ? kNotReleased : s_Feeds;
             return;
         }
         Feed(*input, press);
@@ -68,8 +69,7 @@ public:
     void Decide()
     {
         namespace TT = TenuraTransactionType;
-        if (m_pClient != nullptr && m_pClient->m_CurrentPacket.uiMessageID == m_LastPacketType &&
-            m_LastPacketType != TT::SEND_TRADE_OFFER &&
+        if (m_pClient != nullptr && m_pClient->m_CurrentPacket.uiMessageID == m_QuietPacketType &&
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_BUS_CHOICE &&
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_ANY_TILE_CHOICE &&
             (m_pClient->m_iDialogBoxHandle != 1 ||
@@ -100,14 +100,17 @@ private:
     const Tenz::cTQCSimulator* m_pSimulator = nullptr;
     s32 m_Seat = -1;
     u32 m_LastPacketType = 0xffffffffu;
+    // The packet type that leaves nothing to do when it is the seat's packet
+    // again: the last one seen, but never after a trade offer (a type is 32 bits).
+    u64 m_QuietPacketType = 0xffffffffu;
     // The controller's state record as last fed or found fed, its manager and
-    // its index; whether it was released then, and the count of the seats'
-    // writes to the controllers at that time.
+    // its index; the count of the seats' writes to the controllers at the time
+    // it was left or found released (kNotReleased while it was pressed).
+    static constexpr u64 kNotReleased = ~u64{0};
     const Jx::Input::ControllerState* m_pFed = nullptr;
     const Jx::Input::InputManManager* m_pFedInput = nullptr;
     s32 m_FedController = -1;
-    bool m_FedReleased = false;
-    u64 m_FeedsSeen = 0;
+    u64 m_ReleasedAtFeed = kNotReleased;
     // The scripted seats are the only writers of the controllers' states.
     static inline u64 s_Feeds = 0;
 };

@@ -205,12 +205,4 @@ void TableWorld::LoadUpdate()
     VOQ::VOQModule::GetSingleton()->LoadUpdate(cTime());
 }
 
-void TableWorld::FrontEndStep(Tenura::State state)
-{
-    if (state == Tenura::DEINIT_GAME)
-        m_GameState = Tenura::kGameStateLoadChapter;
-    else if (state == Tenura::WAIT_GAME_STREAMS_UNLOADING)
-        m_GameState = Tenura::kGameStateLevelManagerControl;
-}
-
 } // namespace TableSim

@@ -42,7 +42,13 @@ public:
     void LoadUpdate();
     // The front end after the quit: its chapter loads while the game module
     // tears the game down, then its level manager is in control.
-    void FrontEndStep(Tenura::State state);
+    void FrontEndStep(Tenura::State state)
+    {
+        if (state == Tenura::DEINIT_GAME)
+            m_GameState = Tenura::kGameStateLoadChapter;
+        else if (state == Tenura::WAIT_GAME_STREAMS_UNLOADING)
+            m_GameState = Tenura::kGameStateLevelManagerControl;
+    }
 
 private:
     TableWorld() = default;

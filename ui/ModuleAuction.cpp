@@ -12,17 +12,7 @@
 namespace Entities
 {
 
-ModuleAuction& ModuleAuction::Instance()
-{
-    static ModuleAuction s_Screen;
-    return s_Screen;
-}
-
-ModuleAuction* ModuleAuction::GetModule()
-{
-    ModuleAuction& screen = Instance();
-    return screen.m_bOpen ? &screen : nullptr;
-}
+constinit ModuleAuction ModuleAuction::s_Screen;
 
 ModuleAuction* ModuleAuction::OpenAuctionScreen()
 {
@@ -101,16 +91,8 @@ void ModuleAuction::WinningBid(u32 player, u32 amount)
         winner->MetricsUpdateBestBargainInAuction(propertyId, Tenz::SaturateS32(-difference));
 }
 
-bool ModuleAuction::IsActive() const
+void ModuleAuction::UpdateEnded(u32 nowMs)
 {
-    return m_bOpen && m_IsActive;
-}
-
-void ModuleAuction::Update(u32 nowMs)
-{
-    m_Now = nowMs;
-    if (!m_bOpen || !m_IsAuctionEnd)
-        return;
     const u32 left = m_WinnerShownUntil > nowMs ? m_WinnerShownUntil - nowMs : 0;
     if (left >= kCloseBelowMs)
         return;

@@ -35,8 +35,8 @@ public:
     static constexpr u32 kCloseBelowMs = 2000;
 
     // The one screen, open or not (the presenter hands this to the simulator).
-    [[nodiscard]] static ModuleAuction& Instance();
-    [[nodiscard]] static ModuleAuction* GetModule();
+    [[nodiscard]] static ModuleAuction& Instance() { return s_Screen; }
+    [[nodiscard]] static ModuleAuction* GetModule() { return s_Screen.m_bOpen ? &s_Screen : nullptr; }
     // Opens the screen (active, not ended) and answers it.
     static ModuleAuction* OpenAuctionScreen();
     static void CloseAuctionScreen();
@@ -44,7 +44,12 @@ public:
     // The rules engine to call back (not owned).
     void Bind(Tenz::iTQSceneCallbacks* callbacks) { m_pCallbacks = callbacks; }
     // One frame at game time nowMs.
-    void Update(u32 nowMs);
+    void Update(u32 nowMs)
+    {
+        m_Now = nowMs;
+        if (m_bOpen && m_IsAuctionEnd)
+            UpdateEnded(nowMs);
+    }
 
     // A bidder's input; the last one is kept.
     void ReceiveBid(const AuctionBidData& bid);
@@ -56,13 +61,19 @@ public:
     void UpdateTimer(u32 seconds) override;
     void StartTimer() override;
     void WinningBid(u32 player, u32 amount) override;
-    [[nodiscard]] bool IsActive() const override;
+    [[nodiscard]] bool IsActive() const override { return m_bOpen && m_IsActive; }
     [[nodiscard]] bool IsAuctionEnd() const override { return m_IsAuctionEnd; }
 
     bool m_IsActive = false;
     bool m_IsAuctionEnd = false;
 
 private:
+    // The frame of an open screen after the winning bid: closes it once the
+    // winner has been shown long enough.
+    void UpdateEnded(u32 nowMs);
+
+    static ModuleAuction s_Screen;
+
     AuctionBidData m_LastBid;
     Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
     u32 m_Now = 0;

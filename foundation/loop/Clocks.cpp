@@ -129,12 +129,33 @@ bool IsOpen()
 
 u32 GetTime()
 {
-    return static_cast<u32>(static_cast<u64>(SinceFirstReading()) / kTicksPerMs);
+    // A host's time base can be below the first reading (a stepped clock
+    // started again at the real clock, behind readings it made earlier): the
+    // whole milliseconds are rounded down there too, so the count runs on
+    // modulo 2^32 without a jump as the time base passes the first reading.
+    const OSTime since = SinceFirstReading();
+    const s64 ticksPerMs = static_cast<s64>(kTicksPerMs);
+    s64 ms = since / ticksPerMs;
+    if (since % ticksPerMs < 0)
+    {
+        --ms;
+    }
+    return static_cast<u32>(static_cast<u64>(ms));
 }
 
 TimeStamp GetTimeStamp()
 {
-    return TimeStamp(static_cast<u64>(SinceFirstReading()), kTicksPerMs);
+    const OSTime since = SinceFirstReading();
+    if (since >= 0)
+    {
+        return TimeStamp(static_cast<u64>(since), kTicksPerMs);
+    }
+    // Below the first reading (see GetTime): the same scale, rounded down.
+    const u64 scaled = static_cast<u64>(-since) * static_cast<u64>(TimeStamp::kOneMillisecond);
+    const u64 below = scaled / kTicksPerMs + (scaled % kTicksPerMs != 0 ? 1u : 0u);
+    TimeStamp stamp;
+    stamp.ticks = -static_cast<s64>(below);
+    return stamp;
 }
 
 u32 GetFirstTick()

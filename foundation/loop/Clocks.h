@@ -103,7 +103,8 @@ inline constexpr u64 kTicksPerMs = static_cast<u64>(kOSTimerClock / 1000);
 
 void Open();
 bool IsOpen();
-// Milliseconds since the first reading (the first call makes that reading).
+// Milliseconds since the first reading (the first call makes that reading),
+// modulo 2^32; a host time base below the first reading counts back from it.
 u32 GetTime();
 TimeStamp GetTimeStamp();
 // The low 32 bits of the first reading (made now when there was none).

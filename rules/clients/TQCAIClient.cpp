@@ -289,11 +289,39 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     return ok;
 }
 
+void cTQCAIClient::Update()
+{
+    if (!IsPlainBidStep())
+    {
+        cTQCClient::Update();
+        return;
+    }
+    AnswerBidStep(GetPlayerInput());
+}
+
 s32 cTQCAIClient::GetPlayerInput()
 {
-    m_Timer.Update();
+    // A stopped timer's step changes nothing.
+    if (m_Timer.IsRunning())
+        m_Timer.Update();
     if (m_pPlayer == nullptr)
         return -1;
+    // The auction's requests come every frame of the bidding.
+    switch (m_CurrentTransaction)
+    {
+    case TT::AUCTION_START_AUCTION:
+    case TT::AUCTION_UPDATE_BIDS:
+    case TT::AUCTION_PROPAGATE_BIDS:
+    case TT::AUCTION_UPDATE_TIMER:
+    case TT::AUCTION_PROPAGATE_STATE:
+        return DecideAuction();
+    default:
+        return DecideOtherRequest();
+    }
+}
+
+s32 cTQCAIClient::DecideOtherRequest()
+{
     switch (m_CurrentTransaction)
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:
@@ -323,12 +351,6 @@ s32 cTQCAIClient::GetPlayerInput()
         return DecidePayFine();
     case TT::BUY_PROPERTY:
         return DecideBuyProperty();
-    case TT::AUCTION_START_AUCTION:
-    case TT::AUCTION_UPDATE_BIDS:
-    case TT::AUCTION_PROPAGATE_BIDS:
-    case TT::AUCTION_UPDATE_TIMER:
-    case TT::AUCTION_PROPAGATE_STATE:
-        return DecideAuction();
     case TT::SEND_TRADE_OFFER:
         return GetTradeOfferInput();
     case TT::SPEED_DIE_BUS_CHOICE:

@@ -443,6 +443,9 @@ public:
     bool Init() override;
     bool Init(cTQCClient* other) override;
     void Deinit() override;
+    // A bidding step with nothing waiting and no update owed goes straight to
+    // the bidder's choice; every other step is the client's own.
+    void Update() override;
     bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet) override;
     bool Setup(s32 playerIndex, cTQCSimulator* simulator) override;
     void SetImmitatePreviousPlayer(bool flag) override { m_bImmitatePreviousPlayer = flag; }
@@ -515,7 +518,9 @@ public:
     bool CheckToUnmortgage();
     [[nodiscard]] s32 HowMuchCashFromMortgagingAndSellingAllBut(const cTQTenura* group) const;
 
-    // The decisions behind GetPlayerInput.
+    // The decisions behind GetPlayerInput: every request but the auction's,
+    // out of the auction's per-frame step.
+    [[gnu::noinline]] [[nodiscard]] s32 DecideOtherRequest();
     [[nodiscard]] s32 DecideBuyProperty();
     [[nodiscard]] s32 DecidePayFine();
     [[nodiscard]] s32 DecideAuction();

@@ -530,6 +530,19 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
     return true;
 }
 
+void cTQCClient::SendBidInput(s32 id, s32 input)
+{
+    m_PrevAuctionInput[id] = input;
+    s32 direction = 2;
+    if (input == 1)
+        direction = 0;
+    else if (input == 0)
+        direction = 1;
+    else if (input >= 2 && input <= 4)
+        direction = input;
+    static_cast<void>(SendAuctionUpdatedBidMessage(id, direction));
+}
+
 void cTQCClient::Update()
 {
     u32 sender = 0;
@@ -642,23 +655,8 @@ void cTQCClient::Update()
     case TT::AUCTION_PROPAGATE_BIDS:
     case TT::AUCTION_UPDATE_TIMER:
     case TT::AUCTION_PROPAGATE_STATE:
-    {
-        const s32 d = GetPlayerInput();
-        const s32 id = PlayerId();
-        if (d != -1 && id >= 0 && id < kNumSeats && d != m_PrevAuctionInput[id])
-        {
-            m_PrevAuctionInput[id] = d;
-            s32 direction = 2;
-            if (d == 1)
-                direction = 0;
-            else if (d == 0)
-                direction = 1;
-            else if (d >= 2 && d <= 4)
-                direction = d;
-            static_cast<void>(SendAuctionUpdatedBidMessage(id, direction));
-        }
+        AnswerBidInput(GetPlayerInput());
         break;
-    }
     case TT::CANCEL:
         EndCurrentTask();
         break;

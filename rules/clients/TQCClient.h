@@ -15,6 +15,7 @@
 // refuses is lost. Main thread only.
 #pragma once
 
+#include "foundation/loop/Clocks.h"
 #include "rules/MessageBuffer.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
@@ -133,6 +134,15 @@ public:
     {
         return *m_pQueueHead != nullptr;
     }
+    // The requests of a running auction's bidding, for which every step reads
+    // the seat's slider input and sends it when it moved.
+    [[nodiscard]] static bool IsBidRequest(eTransaction request)
+    {
+        return request == TenuraTransactionType::AUCTION_UPDATE_BIDS ||
+               request == TenuraTransactionType::AUCTION_PROPAGATE_BIDS ||
+               request == TenuraTransactionType::AUCTION_UPDATE_TIMER ||
+               request == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
+    }
     // A computer's request that, once asked, only waits for the answer's
     // record: the checks after an action (a trade offer, a building or an
     // unmortgaging), which its step neither times nor reads input for.
@@ -222,6 +232,27 @@ public:
 
 protected:
     bool Send(eTransaction type, const u8* payload, u32 size);
+    // A bidding step's answer: a decided input (not -1) other than the last one
+    // this seat sent goes to the simulator as the slider's direction.
+    void AnswerBidInput(s32 input)
+    {
+        const s32 id = PlayerId();
+        if (input != -1 && id >= 0 && id < kNumSeats && input != m_PrevAuctionInput[id])
+            SendBidInput(id, input);
+    }
+    void SendBidInput(s32 id, s32 input);
+    // A bidding step with no record waiting and no update owed, which a derived
+    // client may answer by itself: AnswerBidStep with its input, then its own
+    // update, as Update would.
+    [[nodiscard]] bool IsPlainBidStep() const
+    {
+        return !m_SkipUpdate && !HasRecordWaiting() && IsBidRequest(m_CurrentTransaction);
+    }
+    void AnswerBidStep(s32 input)
+    {
+        AnswerBidInput(input);
+        m_fTimeInState += KESTRA::Clocks::Dispatcher::GetSimRate();
+    }
     [[nodiscard]] s32 PlayerId() const
     {
         return m_pPlayer != nullptr ? m_pPlayer->m_PlayerID : -1;

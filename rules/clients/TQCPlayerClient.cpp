@@ -1,5 +1,6 @@
 #include "rules/clients/TQCPlayerClient.h"
 
+#include <bit>
 #include <string>
 
 #include "foundation/core/SceneLog.h"
@@ -113,16 +114,29 @@ void cTQCPlayerClient::StoreDecisionTimer(Entities::ModuleDecisionTimer* timer,
     PtrReturnAvailableInput = callback;
 }
 
+namespace
+{
+constexpr const char* kDecisionTimerLine = "entities decision-timer %u request %u player %d";
+
+// Formats the wanted decision-timer line away from the steps that ask for it.
+[[gnu::noinline]] void WriteDecisionTimerLine(u32 message, u32 type, s32 player)
+{
+    SceneLog::WriteWanted(kDecisionTimerLine, static_cast<unsigned>(message), static_cast<unsigned>(type),
+                          static_cast<int>(player));
+}
+} // namespace
+
 void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
 {
+    if (SceneLog::Wants(kDecisionTimerLine))
+        WriteDecisionTimerLine(message, type, PlayerId());
+    if (s_DecisionTimerListener == nullptr)
+        return;
     Entities::DecisionTimerData data;
     data.m_TransactionType = type;
     data.m_PlayerId = PlayerId();
     data.m_pClient = const_cast<cTQCPlayerClient*>(this);
-    SceneLog::Write("entities decision-timer %u request %u player %d", static_cast<unsigned>(message),
-                    static_cast<unsigned>(type), static_cast<int>(data.m_PlayerId));
-    if (s_DecisionTimerListener != nullptr)
-        s_DecisionTimerListener(message, data);
+    s_DecisionTimerListener(message, data);
 }
 
 ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
@@ -131,6 +145,13 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
     if (input == nullptr || m_iControllerIndex < 0)
         return ePInput_None;
     const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(m_iControllerIndex));
+    // Most frames nothing read here is held: every slot at zero (of either
+    // sign) answers none at once.
+    const auto bits = [&state](u32 slot) { return std::bit_cast<u32>(state.mState[slot]); };
+    const u32 any = bits(kSlotAccept) | bits(kSlotDecline) | bits(kSlotFinish) | bits(kSlotUp) |
+                    bits(kSlotDown) | bits(kSlotFlyby) | bits(kSlotStickAxis);
+    if ((any & 0x7fffffffu) == 0)
+        return ePInput_None;
     const auto pressed = [&state](u32 slot) { return state.mState[slot] != 0.0f && state.mChangedOn[slot]; };
     const auto held = [&state](u32 slot) { return state.mState[slot] != 0.0f; };
     if (pressed(kSlotAccept))
@@ -151,6 +172,17 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
     if (axis <= -kStickThreshold)
         return ePInput_Down;
     return ePInput_None;
+}
+
+void cTQCPlayerClient::Update()
+{
+    if (!IsPlainBidStep())
+    {
+        cTQCClient::Update();
+        return;
+    }
+    AnswerBidStep(GetPlayerInput());
+    InternalUpdate();
 }
 
 bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
@@ -330,8 +362,10 @@ s32 cTQCPlayerClient::GetPlayerInput()
 
 void cTQCPlayerClient::InternalUpdate()
 {
-    m_Timer.Update();
-    if (m_iDialogBoxHandle == -1 && !ShowsModalMessage())
+    // A stopped timer's step changes nothing.
+    if (m_Timer.IsRunning())
+        m_Timer.Update();
+    if (m_iDialogBoxHandle == -1 && HasPrompt(m_CurrentTransaction) && !ShowsModalMessage())
         ShowPrompt();
 }
 
@@ -349,6 +383,7 @@ void cTQCPlayerClient::ShowPrompt()
         return set != nullptr ? set->mBailAmount : 0;
     };
     const cTQPlayerState& player = *m_pPlayer;
+    // Every request named here is one HasPrompt answers true for.
     switch (m_CurrentTransaction)
     {
     case TT::ROLL_DICE_FOR_INTRO_PROMPT:

@@ -80,6 +80,9 @@ public:
     bool Init() override;
     bool Init(cTQCClient* other) override;
     void Deinit() override;
+    // A bidding step with nothing waiting and no update owed goes straight to
+    // the seat's slider; every other step is the client's own.
+    void Update() override;
     bool ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet) override;
     bool Setup(s32 playerIndex, cTQCSimulator* simulator) override;
     void AbortCurrentActions() override;
@@ -104,6 +107,31 @@ public:
     // prompt meanwhile); the game shell points it at the simulator's
     // m_IsPlayingTenurizeSeq.
     static void SetTenurizeSequenceFlag(const bool* flag) { s_pPlayingTenurizeSeq = flag; }
+
+    // Whether a request shows a prompt on the message box (its steps before the
+    // prompt is shown try to show it).
+    [[nodiscard]] static bool HasPrompt(eTransaction request)
+    {
+        switch (request)
+        {
+        case TenuraTransactionType::ROLL_DICE_FOR_INTRO_PROMPT:
+        case TenuraTransactionType::ROLL_DICE_FOR_FINE_PROMPT:
+        case TenuraTransactionType::C_BEGIN_ROUND:
+        case TenuraTransactionType::CHECK_JAIL_OPTIONS:
+        case TenuraTransactionType::BUY_PROPERTY:
+        case TenuraTransactionType::USE_GET_OUT_OF_JAIL_FREE:
+        case TenuraTransactionType::PAY_FINE:
+        case TenuraTransactionType::USE_GET_OUT_OF_JAIL_FREE_TIME_UP:
+        case TenuraTransactionType::PAY_FINE_TIME_UP:
+        case TenuraTransactionType::BANKRUPTCY_DANGER:
+        case TenuraTransactionType::DEMO_MODE_CHOOSEENDGAME:
+        case TenuraTransactionType::PAY_INCOMETAX:
+        case TenuraTransactionType::CONTINUE:
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     void Broadcast(u32 message, u32 type) const;

@@ -218,14 +218,21 @@ FRAME* AV_PLAYER::GetFirstFrame(u32 maxFramesOutstanding, s32 videoLatencyInMs)
     m_pdecoder = SysNew<DECODER>("QVLT::DECODER", &idata);
     m_CurQVLTFrame = m_pdecoder != nullptr ? m_pdecoder->GetFrame(0) : nullptr;
 
+    m_Mutex.Lock();
     m_MSTimer = SysNew<AV_MS_TIMER>("QVLT::AV_MS_TIMER");
     m_refms = NowMs();
+    // A pause asked before the start holds the clock from the start on: its
+    // un-pause adds only the time since now.
+    const bool paused = m_PausedRefCounter != 0;
+    if (paused)
+        m_pausems = m_refms;
     m_oldaudiotime = 0;
     m_filterederror = 0;
     m_VideoLatencyInMs = videoLatencyInMs;
     if (m_ExternalAudioSync == nullptr && m_ap != nullptr)
         m_ap->StartSound();
-    SetSpeed(4096);
+    SetSpeed(paused ? 0 : 4096);
+    m_Mutex.Unlock();
     return m_CurQVLTFrame;
 }
 
@@ -281,6 +288,10 @@ void AV_PLAYER::GetQVLTChunk(DECODER* decoder, CHUNK** out)
 
 u32 AV_PLAYER::SyncedAudioTime()
 {
+    // The clock reference is read and moved under the pause lock, so a pause
+    // or an un-pause asked from another thread lands wholly before or wholly
+    // after this reading, and neither side loses the other's change.
+    m_Mutex.Lock();
     if (m_MSTimer != nullptr)
         m_MSTimer->Update();
     const u32 now = NowMs();
@@ -314,6 +325,7 @@ u32 AV_PLAYER::SyncedAudioTime()
             elapsed = now - m_refms;
         }
     }
+    m_Mutex.Unlock();
     return elapsed;
 }
 
@@ -395,7 +407,10 @@ void AV_PLAYER::UnPause()
 
 bool AV_PLAYER::IsPaused()
 {
-    return m_PausedRefCounter != 0;
+    m_Mutex.Lock();
+    const bool paused = m_PausedRefCounter != 0;
+    m_Mutex.Unlock();
+    return paused;
 }
 
 } // namespace QVLT

@@ -10,7 +10,9 @@
 // external audio clock when one is given). With sound on, the movie audio
 // player (AudioPlayer.h) plays them and the clock follows its position.
 //
-// Main thread only, except Pause and UnPause, which take the player's mutex.
+// Main thread only, except Pause, UnPause and IsPaused, which take the
+// player's mutex; the clock's readings take it too, so that a pause or an
+// un-pause from another thread is counted whole.
 // Memory comes from QVLT::qvlt_sys; a player made without its allocation
 // functions stops the program.
 #pragma once

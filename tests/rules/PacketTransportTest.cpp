@@ -220,15 +220,15 @@ TEST_P(PacketRouting, AddressReachesItsQueue)
 INSTANTIATE_TEST_SUITE_P(Addresses, PacketRouting,
                          ::testing::Values(RouteCase{8, 0}, RouteCase{9, 1}, RouteCase{10, 1},
                                            RouteCase{12, 1}, RouteCase{13, 1}, RouteCase{2, 2},
-                                           RouteCase{5, 5}, RouteCase{0, 0}, RouteCase{1, 1},
-                                           RouteCase{6, 6}));
+                                           RouteCase{5, 5}, RouteCase{0, 0}, RouteCase{1, 1}, RouteCase{6, 6},
+                                           RouteCase{3, 3}, RouteCase{4, 4}, RouteCase{11, 1}));
 
 TEST_F(PacketTransport, AddressWithoutQueueIsRefusedAndTouchesNothing)
 {
     cSharedMemoryPacketHandler client;
     ASSERT_TRUE(client.Init(false, 2));
     const std::vector<QueueImage> before = AllQueues();
-    for (u32 address : {7u, 14u, 100u, 0xffffu, 0xffffffffu})
+    for (u32 address : {7u, 14u, 15u, 16u, 100u, 0xffffu, 0xffffffffu})
     {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(client.SendMsg(address, MakePacket(33, 8), Tenz::kNoUID)) << address;

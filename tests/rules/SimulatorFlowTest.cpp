@@ -510,6 +510,57 @@ TEST_F(FlowTable, AuctionAnnouncementsReachTheClientOfEveryLocalRecord)
     EXPECT_EQ(Drain(5).size(), 0u);
 }
 
+// The active seat and the readiness of the active seats follow the seats'
+// flags through every way they are set, for games of two to four seats.
+TEST_F(FlowTable, TheActiveSeatAndTheReadinessFollowTheSeatsFlags)
+{
+    const auto expectAsFlags = [this](const char* step)
+    {
+        const u32 n = game.state.GetNumPlayers();
+        u32 active = 0;
+        bool found = false;
+        bool ready = true;
+        for (u32 i = 0; i < n; ++i)
+        {
+            const auto& seat = sim.m_SimPlayers[i];
+            if (seat.m_bActive && !found)
+            {
+                active = i;
+                found = true;
+            }
+            ready = ready && (!seat.m_bActive || seat.m_bReady);
+        }
+        EXPECT_EQ(sim.GetActivePlayerID(), active) << step << " seats " << n;
+        EXPECT_EQ(sim.AllActivePlayersReady(), ready) << step << " seats " << n;
+    };
+    for (u32 seats = 2; seats <= 4; ++seats)
+    {
+        game.state.m_uiNumPlayers = seats;
+        sim.SetAllPlayerActive(false);
+        sim.SetAllPlayerReady(false);
+        expectAsFlags("none active");
+        sim.SetPlayerActive(3, true); // outside a game of fewer seats: refused
+        expectAsFlags("fourth active");
+        sim.SetPlayerActive(2, true);
+        expectAsFlags("third active");
+        sim.SetPlayerActive(1, true);
+        sim.SetPlayerReady(1, true);
+        expectAsFlags("second ready");
+        sim.SetPlayerReady(2, true);
+        expectAsFlags("second and third ready");
+        sim.SetPlayerActive(1, false);
+        sim.SetPlayerReady(2, false);
+        expectAsFlags("second inactive, third not ready");
+        sim.SetAllPlayerActive(true);
+        expectAsFlags("all active");
+        sim.SetAllPlayerReady(true);
+        expectAsFlags("all ready");
+        sim.SetPlayerReady(0, false);
+        sim.SetPlayerActive(0, false);
+        expectAsFlags("first inactive and not ready");
+    }
+}
+
 TEST_F(FlowTable, ASetPlayerForASeatOutsideTheGameBindsNothing)
 {
     int dummy = 0;

@@ -6,6 +6,7 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
+#include "rules/TransactionHelper.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 #include "tools/TableSeats.h"
@@ -96,6 +97,35 @@ TEST_F(ScriptedHumanBuilding, BuildsOnlyWithoutDebtAndWithCashToSpare)
         static_cast<void>(simulatorEnd.Drain());
         EXPECT_EQ(BuildingsAsked(), c.asked);
     }
+}
+
+// Every trade offer is answered with a refusal, also an offer that follows
+// another with nothing between (the seat's packet type is the one it saw
+// last), while a packet of another type seen again leaves nothing to do.
+TEST_F(ScriptedHumanBuilding, EveryTradeOfferIsRefusedAlsoTwoInARow)
+{
+    constexpr s32 kFrom = 2;
+    const TransactionHelper::sCTradeOffer offer{
+        static_cast<u32>(kFrom), static_cast<u32>(kSeat), 0, 0, 50, 0, true, false};
+    const auto refusals = [this]
+    {
+        int refused = 0;
+        for (const Reply& r : simulatorEnd.Drain())
+            refused += r.type == TT::PROPOSE_TRADE_OFFER ? 1 : 0;
+        return refused;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(simulatorEnd.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER,
+                                      Payload(offer, TransactionHelper::SetCTradeOfferMessage)));
+        client.Update();
+        human.Decide();
+        EXPECT_EQ(refusals(), 1);
+    }
+    // The seat's last packet again, with no offer: no answer.
+    human.Decide();
+    EXPECT_EQ(refusals(), 0);
 }
 
 // The seat's controller taps accept while the round waits for it, pressed on

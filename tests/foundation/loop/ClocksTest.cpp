@@ -1,7 +1,10 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/events/FrameworkMessages.h"
 #include "foundation/loop/Clocks.h"
@@ -203,6 +206,56 @@ TEST_F(GameClockTest, RenderClocksInterpolateBetweenTheLastTwoSteps)
     // Beyond the later step the weight passes 1 and the time is extrapolated.
     RenderUpdate(cTime::FromMs(100));
     EXPECT_EQ(m_GameRenderClock[eTIMELINE_CONTINUOUS].m_Ticks, 400);
+}
+
+// Readings of the millisecond count and the time stamp at 2.5, 1.5 and 0.5 ms
+// before the first reading and 0.5 and 1.5 ms after it, the time base coming
+// from below (a stepped clock started again at the real clock, 10 s behind the
+// first reading); exits with 0 when both count on without a jump.
+void ReadAcrossTheFirstReadingFromBelow()
+{
+    OSUseSteppedClock(true);
+    OSAdvanceClock(OSSecondsToTicks(10));
+    (void)Time::GetTime();
+    if (Time::GetFirstTick() != static_cast<u32>(OSGetTime()))
+    {
+        std::fprintf(stderr, "the time base was read before\n");
+        std::_Exit(2);
+    }
+    OSUseSteppedClock(false);
+    OSUseSteppedClock(true);
+    const s32 below = static_cast<s32>(Time::GetFirstTick() - static_cast<u32>(OSGetTime()));
+    const OSTime halfMs = OSMicrosecondsToTicks(500);
+    if (below < OSMillisecondsToTicks(3))
+    {
+        std::fprintf(stderr, "the clock is not below the first reading\n");
+        std::_Exit(2);
+    }
+    OSAdvanceClock(below - 5 * halfMs);
+    std::string readings;
+    std::string stamps;
+    std::vector<s32> got;
+    std::vector<s64> gotStamps;
+    for (int i = 0; i < 5; ++i)
+    {
+        got.push_back(static_cast<s32>(Time::GetTime()));
+        readings += " " + std::to_string(got.back());
+        gotStamps.push_back(Time::GetTimeStamp().ticks);
+        stamps += " " + std::to_string(gotStamps.back());
+        OSAdvanceClock(2 * halfMs);
+    }
+    std::fprintf(stderr, "readings%s\nstamps%s\n", readings.c_str(), stamps.c_str());
+    constexpr s64 kHalf = TimeStamp::kOneMillisecond / 2;
+    const bool ok = got == std::vector<s32>{-3, -2, -1, 0, 1} &&
+                    gotStamps == std::vector<s64>{-5 * kHalf, -3 * kHalf, -kHalf, kHalf, 3 * kHalf};
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(TimeBaseDeathTest, MillisecondsCountOnWhenTheTimeBasePassesTheFirstReadingFromBelow)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadAcrossTheFirstReadingFromBelow(), ::testing::ExitedWithCode(0),
+                "readings -3 -2 -1 0 1\n");
 }
 
 TEST(StamperTest, WeightIsZeroForEqualStampsOrTheFirstStamp)

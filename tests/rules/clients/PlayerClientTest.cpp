@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
@@ -92,6 +95,8 @@ TEST_F(PlayerClient, ButtonsAreReadInOrderOfPriority)
         {"stick just below", {}, {}, 0.29f, ePInput_None},
         {"stick down", {}, {}, -0.3f, ePInput_Down},
         {"nothing", {}, {}, 0.0f, ePInput_None},
+        {"stick at minus zero", {}, {}, -0.0f, ePInput_None},
+        {"stick only just off zero", {}, {}, 1e-30f, ePInput_None},
     };
     for (const Case& c : cases)
     {
@@ -212,10 +217,23 @@ TEST_F(PlayerClient, AuctionInputCountsOnlyWhileTheScreenIsActive)
     Controller({}, {cTQCPlayerClient::kSlotUp});
     EXPECT_TRUE(Request(TT::AUCTION_UPDATE_BIDS).empty());
     Entities::ModuleAuction::OpenAuctionScreen();
+    const f32 before = client.m_fTimeInState;
     std::vector<Reply> r = Step();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Word(1), 0u); // raising
+    EXPECT_FLOAT_EQ(client.m_fTimeInState, before + KESTRA::Clocks::Dispatcher::GetSimRate());
     EXPECT_TRUE(Step().empty()); // still up: unchanged
+    Controller({}, {cTQCPlayerClient::kSlotDown});
+    r = Step();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Word(1), 1u); // lowering
+    // A record waiting in a bidding step is taken first.
+    TransactionHelper::sReady timer;
+    timer.id = 7;
+    EXPECT_TRUE(
+        Request(TT::AUCTION_UPDATE_TIMER, Payload(timer, TransactionHelper::SetReadyMessage)).empty());
+    EXPECT_EQ(game.state.m_AuctionTimeLeft, 7u);
+    EXPECT_EQ(client.m_CurrentTransaction, TT::AUCTION_UPDATE_TIMER);
 
     client.AbortCurrentActions();
     EXPECT_EQ(Entities::ModuleAuction::GetModule(), nullptr);
@@ -255,6 +273,44 @@ TEST_F(PlayerClient, TradeAnswersFromOthersAreAcknowledged)
     EXPECT_TRUE(
         Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
     EXPECT_TRUE(Step().empty()); // the trade screen answers an offer
+}
+
+TEST_F(PlayerClient, EveryRequestWithAPromptShowsItAndNoOtherAsksForOne)
+{
+    const u32 prompted[] = {TT::ROLL_DICE_FOR_INTRO_PROMPT,
+                            TT::ROLL_DICE_FOR_FINE_PROMPT,
+                            TT::C_BEGIN_ROUND,
+                            TT::CHECK_JAIL_OPTIONS,
+                            TT::BUY_PROPERTY,
+                            TT::USE_GET_OUT_OF_JAIL_FREE,
+                            TT::PAY_FINE,
+                            TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP,
+                            TT::PAY_FINE_TIME_UP,
+                            TT::BANKRUPTCY_DANGER,
+                            TT::DEMO_MODE_CHOOSEENDGAME,
+                            TT::PAY_INCOMETAX,
+                            TT::CONTINUE};
+    for (u32 type = 0; type <= TT::TenuraTransactionType_TOTAL; ++type)
+    {
+        const auto request = static_cast<cTQCClient::eTransaction>(type);
+        const bool expected = std::find(std::begin(prompted), std::end(prompted), type) != std::end(prompted);
+        EXPECT_EQ(cTQCPlayerClient::HasPrompt(request), expected) << type;
+        Box().Reset();
+        client.m_CurrentTransaction = request;
+        client.m_iDialogBoxHandle = -1;
+        client.InternalUpdate();
+        EXPECT_EQ(client.m_iDialogBoxHandle, expected ? 1 : -1) << type;
+    }
+    // A modal message holds the prompt back until it ends.
+    Box().Reset();
+    Box().ShowMessage("T_Key", {}, false);
+    client.m_CurrentTransaction = TT::CONTINUE;
+    client.m_iDialogBoxHandle = -1;
+    client.InternalUpdate();
+    EXPECT_EQ(client.m_iDialogBoxHandle, -1);
+    Box().Update();
+    client.InternalUpdate();
+    EXPECT_EQ(client.m_iDialogBoxHandle, 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -252,6 +254,65 @@ TEST_F(MovieController, PausedRendersRepeatThePictureAndPausedTimeDoesNotCount)
     RenderAt(9000 + 40);
     RenderAt(9000 + 80);
     EXPECT_EQ(FakeDecoder::s_Decoded, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The time base's first reading is made once for the program. Each test here
+// starts the stepped clock at the real clock, which can be behind a first
+// reading made while an earlier test had moved the stepped clock on; the movie
+// clock then passes the first reading while it plays. Run in a program of its
+// own, whose first reading is made 10 s ahead of the clock the movie starts on.
+class MovieControllerFirstReadingDeathTest : public MovieController
+{
+protected:
+    void SetUp() override
+    {
+        OSUseSteppedClock(true);
+        OSAdvanceClock(OSSecondsToTicks(10));
+        (void)KESTRA::Clocks::Time::GetTime(); // the first reading in a program of its own
+        OSUseSteppedClock(false);
+        MovieController::SetUp();
+    }
+
+    // Milliseconds from the movie's start to the first reading (as seen from
+    // the start's low time-base word).
+    s64 FirstReadingAfterStart() const
+    {
+        return OSTicksToMilliseconds(s32(KESTRA::Clocks::Time::GetFirstTick() - u32(m_Start)));
+    }
+
+    // The pause test with its un-pause 20 ms before the clock passes the first
+    // reading: exits with 0 when the pictures after it come on time.
+    void PauseEndingJustBeforeTheFirstReading()
+    {
+        Load("Intro", Movie(6));
+        StartClock();
+        const s64 firstReading = FirstReadingAfterStart();
+        if (firstReading < 1000)
+        {
+            std::fprintf(stderr, "the first reading is %lld ms after the start\n",
+                         static_cast<long long>(firstReading));
+            std::_Exit(2);
+        }
+        Play("Intro");
+        RenderAt(81);
+        std::thread([&] { m_Controller.Pause(); }).join();
+        const s64 unpause = firstReading - 20;
+        RenderAt(unpause);
+        std::thread([&] { m_Controller.UnPause(); }).join();
+        RenderAt(unpause + 40); // the clock passes the first reading
+        RenderAt(unpause + 80);
+        std::string decoded;
+        for (int picture : FakeDecoder::s_Decoded)
+            decoded += " " + std::to_string(picture);
+        std::fprintf(stderr, "decoded%s\n", decoded.c_str());
+        std::_Exit(FakeDecoder::s_Decoded == std::vector<int>{0, 1, 2, 3} && !s_bWaited ? 0 : 1);
+    }
+};
+
+TEST_F(MovieControllerFirstReadingDeathTest, PausedTimeStillDoesNotCountWhenTheClockPassesTheFirstReading)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PauseEndingJustBeforeTheFirstReading(), ::testing::ExitedWithCode(0), "decoded 0 1 2 3\n");
 }
 
 // The disc-error handling: its pause request is served at the safe point of

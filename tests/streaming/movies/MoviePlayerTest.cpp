@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filesys/ChunkStream.h"
@@ -307,6 +309,55 @@ TEST_F(MoviePlayer, PausesNestAndPausedTimeDoesNotCount)
     EXPECT_FALSE(p->IsPaused());
     Advance(20);
     EXPECT_EQ(p->SyncedAudioTime(), 120u);
+}
+
+TEST_F(MoviePlayer, APauseAskedBeforeTheStartHoldsTheClockFromTheStart)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(3, 3));
+    p->Pause();
+    Advance(5000);
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    EXPECT_TRUE(p->IsPaused());
+    Advance(3000);
+    p->UnPause();
+    EXPECT_EQ(p->SyncedAudioTime(), 0u);
+    Advance(40);
+    EXPECT_EQ(p->SyncedAudioTime(), 40u);
+}
+
+// The disc-error handling pauses and un-pauses from its own thread while the
+// main thread reads the clock: each reading sees a pause whole (the clock
+// stands still here, so every reading is 0 whatever the interleaving).
+TEST_F(MoviePlayer, PausesFromAnotherThreadAreCountedWholeByTheClocksReadings)
+{
+    QVLT::AV_PLAYER* p = Play(Movie(3, 3));
+    QVLT::FRAME* f = p->GetFirstFrame(1, 0);
+    Codec()->ReleaseFrame(f);
+    Advance(100);
+    const u32 start = p->SyncedAudioTime();
+    std::atomic<bool> done{false};
+    std::thread pauser(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                p->Pause();
+                p->UnPause();
+            }
+            done.store(true);
+        });
+    u32 wrong = 0;
+    while (!done.load())
+    {
+        (void)p->IsPaused();
+        wrong += p->SyncedAudioTime() != start ? 1u : 0u;
+    }
+    pauser.join();
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_FALSE(p->IsPaused());
+    Advance(20);
+    EXPECT_EQ(p->SyncedAudioTime(), start + 20u);
 }
 
 class FakeAudioClock final : public iAV_PLAYER_ExternalAudioSync
