@@ -226,6 +226,8 @@ public:
         // The seats' players and the bank the holdings were read with.
         const cTQPlayerState* m_HoldingsSeats[kNumSeats] = {};
         const cTQPlayerState* m_pHoldingsBanker = nullptr;
+        // Per seat: the properties its player holds, read with the holdings.
+        u32 m_OwnedBy[kNumSeats] = {};
 
         // Drops what no longer holds for this game, board and seat (mine), and
         // reads the holdings for the check that starts.
@@ -287,6 +289,15 @@ public:
         // (taken off both sides in a trade that moves one of them), at the
         // group's lowest member (variant: with the buildings sold back).
         sKeptPart m_BeforePart[kNumSeats][kNumProperties] = {};
+        // A seat's worth factor of its own property as the board stands, by
+        // seat and property: kept while the group's holdings stand.
+        struct sStanding
+        {
+            u64 m_Stamp = 0; // the group entries' stamp
+            u32 m_Holdings = 0;
+            f32 m_Value = 0.0f;
+        };
+        sStanding m_Standing[kNumSeats][kNumProperties] = {};
         // The last check's trades of one property alone, best first (the most
         // for me, then the lowest index), kept when every one was: with every
         // owner the bank, no one or a seat, and the seats, those still playing

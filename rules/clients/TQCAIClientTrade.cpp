@@ -372,6 +372,17 @@ s64 Goods(const cTQCAIClient::cTradeFleshedOut& trade)
            static_cast<s64>(trade.mGiveJailCards) * cTQCAIClient::smGOOJValue;
 }
 
+// The offer's properties on the trade's lists, and the lists held to the board.
+void ListOfferedProperties(cTQCAIClient::cTradeFleshedOut& trade)
+{
+    if (trade.mpTradeGetProperty)
+        trade.mGetPropertiesList.Add(trade.mpTradeGetProperty->GetPropertyIndex());
+    if (trade.mpTradeGiveProperty)
+        trade.mGivePropertiesList.Add(trade.mpTradeGiveProperty->GetPropertyIndex());
+    trade.mGetPropertiesList.m_PropertyList &= kPropertyMask;
+    trade.mGivePropertiesList.m_PropertyList &= kPropertyMask;
+}
+
 void SetValues(cTQCAIClient::cTradeFleshedOut& trade, const cTQCAIClient::sNetValues& values)
 {
     trade.mNetValueForMe = values.m_NetValueForMe;
@@ -560,12 +571,7 @@ void cTQCAIClient::cTradeFleshedOut::RecalculateValues(cTQCAIClient* me, bool)
         mTradeOverallSize = 0;
         return;
     }
-    if (mpTradeGetProperty)
-        mGetPropertiesList.Add(mpTradeGetProperty->GetPropertyIndex());
-    if (mpTradeGiveProperty)
-        mGivePropertiesList.Add(mpTradeGiveProperty->GetPropertyIndex());
-    mGetPropertiesList.m_PropertyList &= kPropertyMask;
-    mGivePropertiesList.m_PropertyList &= kPropertyMask;
+    ListOfferedProperties(*this);
 
     // Kept while a trade check or an offer's answer runs, and from one to the
     // next: whole trades (without cash and cards) while the board's holdings
@@ -703,6 +709,15 @@ void cTQCAIClient::sTradeValues::Refresh(const cTQGameState& game, const cTQPlay
     }
     m_pHoldingsBanker = banker;
     std::copy(seats, seats + kNumSeats, m_HoldingsSeats);
+    // The seats' properties: those that changed hands, or all of them when
+    // the groups are read again.
+    for (u32 c = stale == kPropertyMask ? kPropertyMask : changed; c != 0; c &= c - 1)
+    {
+        const s32 i = std::countr_zero(c);
+        for (s32 seat = 0; seat < kNumSeats; ++seat)
+            m_OwnedBy[seat] = (m_OwnedBy[seat] & ~(1u << i)) |
+                              (seats[seat] != nullptr && m_Owner[i] == seats[seat] ? 1u << i : 0u);
+    }
     for (u32 groups = stale; groups != 0; groups &= groups - 1)
     {
         const s32 i = std::countr_zero(groups);
@@ -768,7 +783,23 @@ void cTQCAIClient::sTradeValues::Relayout(const cTQGameState& game, const cTQPla
 bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent)
 {
     cTQPlayerState* other = trade.mpTradeWithPlayer;
-    trade.RecalculateValues(this, false);
+    // With the values kept, the sums of the trade's lists are carried from
+    // round to round: cash and cards only move value between the sides.
+    const bool kept = m_pPlayer && other && m_pGameState && KeepsTradeValues(trade);
+    sTradeSums sums;
+    const auto revalue = [&]
+    {
+        if (kept)
+            SetValues(trade, Finish(sums, Goods(trade)));
+        else
+            trade.RecalculateValues(this, false);
+    };
+    if (kept)
+    {
+        ListOfferedProperties(trade);
+        KeptTradeSums(trade, sums);
+    }
+    revalue();
     if (!m_pPlayer || !other || !m_pGameState)
         return true;
     const s32 e = Premium(*Personality()) == 0 ? 1 : 3;
@@ -799,19 +830,6 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
             f -= smGOOJValue;
         }
         return f;
-    };
-    // With the values kept, the sums of the trade's lists are carried from
-    // round to round: cash and cards only move value between the sides.
-    const bool kept = KeepsTradeValues(trade);
-    sTradeSums sums;
-    if (kept)
-        KeptTradeSums(trade, sums);
-    const auto revalue = [&]
-    {
-        if (kept)
-            SetValues(trade, Finish(sums, Goods(trade)));
-        else
-            trade.RecalculateValues(this, false);
     };
 
     // Each round adds cards, cash or one property; a round that closes nothing
@@ -872,10 +890,21 @@ bool cTQCAIClient::FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOp
         const sTradeValues::sKeptPart* parts = kept ? m_TradeValues.m_AlonePart[seat] : nullptr;
         const s64 myPremium = kept ? m_pStandingWorth->m_MyPremium[seat] : 0;
         const s64 theirPremium = kept ? m_pStandingWorth->m_OpponentPremium[seat] : 0;
-        for (u32 open = TradableProperties() & ~listed; open != 0; open &= open - 1)
+        u32 open = TradableProperties() & ~listed;
+        // With the values kept, only the two sides' properties, known from the
+        // holdings the running check read.
+        const s32 mySeat = m_pPlayer->GetPlayerID();
+        const bool owners = kept && mySeat >= 0 && mySeat < kNumSeats &&
+                            m_TradeValues.m_HoldingsSeats[mySeat] == m_pPlayer &&
+                            m_TradeValues.m_HoldingsSeats[seat] == other;
+        if (owners)
+            open &= m_TradeValues.m_OwnedBy[mySeat] | m_TradeValues.m_OwnedBy[seat];
+        for (; open != 0; open &= open - 1)
         {
             const s32 i = std::countr_zero(open);
-            const cTQPlayerState* owner = m_pGameState->GetProperty(i)->GetOwner();
+            const cTQPlayerState* owner =
+                owners ? ((m_TradeValues.m_OwnedBy[mySeat] >> i & 1u) != 0 ? m_pPlayer : other)
+                       : m_pGameState->GetProperty(i)->GetOwner();
             if (owner != m_pPlayer && owner != other)
                 continue;
             if (kept)
@@ -965,7 +994,23 @@ f32 cTQCAIClient::StandingWorth(cTQPlayerState& who, const cTQPropertyTile& prop
     f32& value = m_pStandingWorth->m_Value[seat][index];
     if ((m_pStandingWorth->m_Known[seat] & bit) == 0)
     {
-        value = who.WorthFactorOfProperty(&property, false, nullptr, 0);
+        // A seat's factor of its own property reads the property's group
+        // only: kept from check to check while the group's holdings stand.
+        sTradeValues& kept = m_TradeValues;
+        if (m_pStandingWorth->m_TradeValuesChecked && kept.m_GroupsKept && kept.m_AllOnBoard &&
+            property.GetOwner() == &who && m_pGameState->GetPlayer(seat) == &who &&
+            m_pGameState->GetProperty(index) == &property)
+        {
+            sTradeValues::sStanding& standing = kept.m_Standing[seat][index];
+            const u32 holdings = kept.m_GroupHoldings[std::countr_zero(kept.m_GroupMask[index])];
+            if (standing.m_Stamp != kept.m_Stamp || standing.m_Holdings != holdings)
+                standing = {kept.m_Stamp, holdings, who.WorthFactorOfProperty(&property, false, nullptr, 0)};
+            value = standing.m_Value;
+        }
+        else
+        {
+            value = who.WorthFactorOfProperty(&property, false, nullptr, 0);
+        }
         m_pStandingWorth->m_Known[seat] |= bit;
     }
     return value;

@@ -5,6 +5,7 @@
 // keep it from pestering.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <string>
 #include <vector>
@@ -659,7 +660,16 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
             full.insert(full.end(),
                         {i, whole.mNetValueForMe, whole.mNetValueForOpponent, whole.mTradeOverallSize});
         }
+        // A third seat's property listed alone (as an offer may ask).
+        cTQCAIClient::cTradeFleshedOut third = Getting(9);
+        cTQCAIClient::cTradeFleshedOut thirdFull = third;
+        client.m_pStandingWorth = &standing;
+        third.RecalculateValues(&client, false);
         client.m_pStandingWorth = nullptr;
+        thirdFull.RecalculateValues(&client, false);
+        kept.insert(kept.end(), {third.mNetValueForMe, third.mNetValueForOpponent, third.mTradeOverallSize});
+        full.insert(full.end(),
+                    {thirdFull.mNetValueForMe, thirdFull.mNetValueForOpponent, thirdFull.mTradeOverallSize});
         EXPECT_EQ(kept, full);
         return kept;
     };
@@ -670,8 +680,69 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
         {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
         {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 37); }},
         {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = false; }},
+        {"a mortgage set on a third seat's square",
+         [](StateTest::Game& g) { g.OnSquare(9).m_Mortgaged = true; }},
     };
     ExpectEachChangeRead(changes, read);
+}
+
+// Padding with the values kept from check to check (the two sides'
+// properties read with the holdings) gives the trade that padding valued in
+// full gives, after each change on the board.
+TEST_F(AITrade, PaddingWithKeptValuesIsPaddingInFullAfterEachChange)
+{
+    persona.m_TradePropertyMagnatePremium = 30.0f;
+    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    for (const s32 square : {1, 3, 12, 16, 39})
+        game.Give(kOther, square);
+    for (const s32 square : {6, 8, 15, 37})
+        game.Give(kMe, square);
+    game.Give(2, 9);
+    s32 padded = 0;
+    const auto compare = [&]
+    {
+        std::vector<s32> kept;
+        std::vector<s32> full;
+        for (const s32 square : {1, 3, 12, 16, 39, 8})
+            for (const s32 need : {0, 120, 400, 900})
+                for (const bool keep : {true, false})
+                {
+                    if (game.OnSquare(square).GetOwner() != &Other())
+                        continue;
+                    cTQCAIClient::sStandingWorth standing; // one check
+                    client.m_pStandingWorth = keep ? &standing : nullptr;
+                    cTQCAIClient::cTradeFleshedOut trade = Getting(square);
+                    EXPECT_TRUE(client.FleshOutTrade(trade, need, need / 4));
+                    client.m_pStandingWorth = nullptr;
+                    padded += keep && std::popcount(trade.mGetPropertiesList.m_PropertyList |
+                                                    trade.mGivePropertiesList.m_PropertyList) > 1
+                                  ? 1
+                                  : 0;
+                    (keep ? kept : full)
+                        .insert((keep ? kept : full).end(),
+                                {square, need, static_cast<s32>(trade.mGetPropertiesList.m_PropertyList),
+                                 static_cast<s32>(trade.mGivePropertiesList.m_PropertyList), trade.mGiveCash,
+                                 trade.mGiveJailCards, trade.mNetValueForMe, trade.mNetValueForOpponent,
+                                 trade.mTradeOverallSize});
+                }
+        EXPECT_EQ(kept, full);
+    };
+    const Change changes[] = {
+        {"their square passes to me", [](StateTest::Game& g) { g.Give(kMe, 3); }},
+        {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
+        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = true; }},
+        {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 11); }},
+        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+    };
+    compare();
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        c.apply(game);
+        compare();
+        compare(); // kept, unchanged
+    }
+    EXPECT_GT(padded, 0);
 }
 
 TEST_F(AITrade, PaddingUsesCardsAndCashOnlyOnceEnoughPropertiesAreListed)
