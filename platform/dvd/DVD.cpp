@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,10 +79,37 @@ struct DriveState
     DVDDiskID m_DiskId{};
     bool m_bDiskIdSet = false;
 
+    // The drive state as DVDGetDriveStatus reports it, published whenever the
+    // lock is let go, so that a status query needs no lock; kAskLocked while an
+    // injected error is active (its polls are counted under the lock).
+    static constexpr s32 kAskLocked = -0x7FFFFFFF;
+    std::atomic<s32> m_Published{DVD_STATE_NO_DISK};
+
     DriveState()
     {
         OSInitMutex(&m_Lock);
         OSInitCond(&m_Changed);
+    }
+
+    // Lock held.
+    void Publish()
+    {
+        s32 status = DVD_STATE_END;
+        if (!m_bMounted)
+            status = DVD_STATE_NO_DISK;
+        else if (m_bIoFatal)
+            status = DVD_STATE_FATAL_ERROR;
+        else if (m_bErrorActive)
+            status = kAskLocked;
+        else if (m_bReading || !m_Queue.empty())
+            status = DVD_STATE_BUSY;
+        m_Published.store(status, std::memory_order_release);
+    }
+    // Waits on the change signal (lock held), the state published first.
+    void Wait()
+    {
+        Publish();
+        OSWaitCond(&m_Changed, &m_Lock);
     }
 };
 
@@ -94,19 +122,22 @@ DriveState& Drive()
 
 struct Locked
 {
-    Locked() { OSLockMutex(&Drive().m_Lock); }
+    Locked() : m_Drive(Drive()) { OSLockMutex(&m_Drive.m_Lock); }
     ~Locked()
     {
         if (m_bHeld)
         {
-            OSUnlockMutex(&Drive().m_Lock);
+            m_Drive.Publish();
+            OSUnlockMutex(&m_Drive.m_Lock);
         }
     }
     void Release()
     {
         m_bHeld = false;
-        OSUnlockMutex(&Drive().m_Lock);
+        m_Drive.Publish();
+        OSUnlockMutex(&m_Drive.m_Lock);
     }
+    DriveState& m_Drive;
     bool m_bHeld = true;
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
@@ -300,7 +331,7 @@ void* DriveThread(void*)
             // A read made on its issuing thread runs to its end first.
             while (Drive().m_Queue.empty() || Drive().m_bReading)
             {
-                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+                Drive().Wait();
             }
             c = Drive().m_Queue.front();
             Drive().m_Queue.erase(Drive().m_Queue.begin());
@@ -317,7 +348,7 @@ void* DriveThread(void*)
             {
                 Drive().m_bHeld = Drive().m_bHold && !Drive().m_bErrorActive;
                 OSSignalCond(&Drive().m_Changed);
-                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+                Drive().Wait();
             }
             Drive().m_bHeld = false;
         }
@@ -484,6 +515,11 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
 
 s32 DVDGetDriveStatus()
 {
+    const s32 published = Drive().m_Published.load(std::memory_order_acquire);
+    if (published != DriveState::kAskLocked)
+    {
+        return published;
+    }
     Locked lock;
     if (!Drive().m_bMounted)
     {
@@ -592,6 +628,6 @@ void DVDTestWaitStopped()
     Locked lock;
     while (!Drive().m_bHeld && !Drive().m_bErrorActive)
     {
-        OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+        Drive().Wait();
     }
 }
