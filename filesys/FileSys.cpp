@@ -225,8 +225,7 @@ struct FileSysInfo
     int m_FreeHandleCount = 0;
     OSMutex m_HandlePoolMutex;
 
-    u32 m_NextSequence = 1;
-    OSMutex m_SequenceMutex;
+    std::atomic<u32> m_NextSequence{1}; // drawn without a lock
 
     DeviceList m_FreeDevices;
     DeviceList m_ActiveDevices;
@@ -481,7 +480,12 @@ void AddToQueue(FILEDEVICE* q, FILEOPERATION* op)
 void Finished(FILEDEVICE* q, OpSlot* slot, u32 id)
 {
     (void)OSCompareExchangeWord(&slot->m_Completion, id, id | kFinishedBit);
-    SIGNAL_set(&q->m_Progress);
+    // Nearly always still pending since the last operation (nobody takes it
+    // but a starter): a look costs less than a dropped set.
+    if (OSLoadWord(&q->m_Progress.m_Word) == 0)
+    {
+        SIGNAL_set(&q->m_Progress);
+    }
 }
 
 int ThreadProc(void* arg)
@@ -560,9 +564,11 @@ int ThreadProc(void* arg)
 u32 NextSequence()
 {
     FileSysInfo* fs = gpFileSysInfo;
-    LockGuard lock(&fs->m_SequenceMutex);
-    const u32 seq = fs->m_NextSequence;
-    fs->m_NextSequence = seq >= kMaxSequence ? 1 : seq + 1;
+    u32 seq = fs->m_NextSequence.load(std::memory_order_relaxed);
+    while (!fs->m_NextSequence.compare_exchange_weak(seq, seq >= kMaxSequence ? 1 : seq + 1,
+                                                     std::memory_order_relaxed))
+    {
+    }
     return seq;
 }
 
@@ -1149,7 +1155,6 @@ int FILE_init(void* memory, int size)
     FileSysInfo* fs = new (base + layout.m_Info) FileSysInfo();
     OSInitMutex(&fs->m_OpPoolMutex);
     OSInitMutex(&fs->m_HandlePoolMutex);
-    OSInitMutex(&fs->m_SequenceMutex);
     OSInitMutex(&fs->m_SearchMutex);
     fs->m_ppLocations = reinterpret_cast<char**>(base + layout.m_Locations);
     fs->m_pPath = reinterpret_cast<char*>(base + layout.m_Path);
@@ -1197,7 +1202,7 @@ int FILE_init(void* memory, int size)
         d->m_Slot = i;
         fs->m_FreeDevices.PushBack(d);
     }
-    fs->m_NextSequence = 1;
+    fs->m_NextSequence.store(1, std::memory_order_relaxed);
     gpFileSysInfo = fs;
     s_bInited = true;
     VrelFile::AddDevice(&gNullFileDevice, 0);
