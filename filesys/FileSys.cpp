@@ -577,10 +577,13 @@ void FreeOperation(FILEOPERATION* op)
     FileSysInfo* fs = gpFileSysInfo;
     OpSlot* slot = op->m_pSlot;
     op->~FILEOPERATION();
+    // Back at the front: the next request takes the record whose lines this
+    // thread has just read.
     LockGuard lock(&fs->m_OpPoolMutex);
-    slot->m_pNextFree = nullptr;
-    (fs->m_pFreeOpTail ? fs->m_pFreeOpTail->m_pNextFree : fs->m_pFreeOpHead) = slot;
-    fs->m_pFreeOpTail = slot;
+    slot->m_pNextFree = fs->m_pFreeOpHead;
+    fs->m_pFreeOpHead = slot;
+    if (!fs->m_pFreeOpTail)
+        fs->m_pFreeOpTail = slot;
     ++fs->m_FreeOpCount;
 }
 
