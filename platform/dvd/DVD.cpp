@@ -264,10 +264,11 @@ bool Mount(const char* folder)
 
 void Log(const Command& c, u32 delivered, bool refused)
 {
-    if (Drive().m_bLogging && Drive().m_Log.size() < kMaxLoggedTransfers)
+    DriveState& d = Drive();
+    if (d.m_bLogging && d.m_Log.size() < kMaxLoggedTransfers)
     {
-        Drive().m_Log.push_back(DVDTransfer{c.m_pInfo ? c.m_pInfo->m_Entry : kDVDNoEntry, c.m_Offset,
-                                            c.m_Length, delivered, c.m_pAddr, c.m_Prio, refused});
+        d.m_Log.push_back(DVDTransfer{c.m_pInfo ? c.m_pInfo->m_Entry : kDVDNoEntry, c.m_Offset, c.m_Length,
+                                      delivered, c.m_pAddr, c.m_Prio, refused});
     }
 }
 
@@ -275,6 +276,7 @@ void Log(const Command& c, u32 delivered, bool refused)
 // the log, a failure, the drive idle again, then the callback on this thread.
 void Transfer(const Command& c, bool onDriveThread)
 {
+    DriveState& d = Drive();
     // The file's size may have changed since it was opened; deliver what is there.
     u32 delivered = 0;
     bool failed = false;
@@ -305,14 +307,14 @@ void Transfer(const Command& c, bool onDriveThread)
         {
             OSReport("DVD: read of entry %d at %u failed: %s\n", static_cast<int>(c.m_pInfo->m_Entry),
                      c.m_Offset, std::strerror(errno));
-            Drive().m_bIoFatal = true;
+            d.m_bIoFatal = true;
         }
-        Drive().m_bReading = false;
+        d.m_bReading = false;
         // The drive thread waits for the end of a read made elsewhere only
         // when something is queued behind it.
-        if (onDriveThread || !Drive().m_Queue.empty())
+        if (onDriveThread || !d.m_Queue.empty())
         {
-            OSSignalCond(&Drive().m_Changed);
+            OSSignalCond(&d.m_Changed);
         }
     }
     if (c.m_pCallback)
@@ -470,6 +472,7 @@ bool DVDClose(DVDFileInfo* fileInfo)
 bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
                       s32 prio)
 {
+    DriveState& d = Drive();
     Command c{fileInfo, addr, static_cast<u32>(length), static_cast<u32>(offset), callback, prio, 0};
     const bool open = fileInfo != nullptr && fileInfo->m_Fd >= 0;
     const u64 fileEnd = open ? ((u64{fileInfo->length} + kDVDAlign - 1) & ~u64{kDVDAlign - 1}) : 0;
@@ -485,31 +488,30 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
         Log(c, 0, true);
         return false;
     }
-    if (!Drive().m_bInited)
+    if (!d.m_bInited)
     {
-        Drive().m_bInited = true;
+        d.m_bInited = true;
         FillDiskId();
         StartDrive();
     }
-    c.m_Sequence = Drive().m_NextSequence++;
-    if (Drive().m_Queue.empty() && !Drive().m_bReading && !Drive().m_bErrorArmed && !Drive().m_bErrorActive &&
-        !Drive().m_bHold)
+    c.m_Sequence = d.m_NextSequence++;
+    if (d.m_Queue.empty() && !d.m_bReading && !d.m_bErrorArmed && !d.m_bErrorActive && !d.m_bHold)
     {
         // An idle drive with nothing to stop it: the read runs here and now, and
         // its callback on this thread before the call returns.
-        Drive().m_bReading = true;
-        ++Drive().m_ReadCount;
+        d.m_bReading = true;
+        ++d.m_ReadCount;
         lock.Release();
         Transfer(c, false);
         return true;
     }
     auto at =
-        std::upper_bound(Drive().m_Queue.begin(), Drive().m_Queue.end(), c,
+        std::upper_bound(d.m_Queue.begin(), d.m_Queue.end(), c,
                          [](const Command& a, const Command& b) {
                              return a.m_Prio != b.m_Prio ? a.m_Prio < b.m_Prio : a.m_Sequence < b.m_Sequence;
                          });
-    Drive().m_Queue.insert(at, c);
-    OSSignalCond(&Drive().m_Changed);
+    d.m_Queue.insert(at, c);
+    OSSignalCond(&d.m_Changed);
     return true;
 }
 
