@@ -157,11 +157,13 @@ struct OpList : LinkedQueue<FILEOPERATION>
 // kFinishedBit once that operation finished and its callback ran. Waiters
 // watch it without the device lock; a slot used again for another operation
 // holds another id, which ends their wait as well.
-struct OpSlot
+struct alignas(64) OpSlot
 {
     OpSlot* m_pNextFree = nullptr;
     OSWord m_Completion;
-    alignas(16) unsigned char m_Storage[sizeof(FILEOPERATION)];
+    // The operation's fields, which its worker writes while a waiter watches
+    // the word, start on the next cache line.
+    alignas(64) unsigned char m_Storage[sizeof(FILEOPERATION)];
 };
 
 constexpr u32 kFinishedBit = 0x80000000u;
@@ -177,20 +179,22 @@ struct LockGuard
 
 } // namespace
 
-struct FILEDEVICE
+// Callers and the worker both write the locked fields and the two signals,
+// each on a cache line of its own, apart from the fields callers only read.
+struct alignas(64) FILEDEVICE
 {
     FILEDEVICE* m_pNext = nullptr;
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bStop{false};
-    FILEOPERATION* m_pCurrent = nullptr;
+    alignas(64) FILEOPERATION* m_pCurrent = nullptr;
     OpList m_Queue;
     OpList m_Done;
     OSMutex m_Mutex; // queue, done list and current operation
-    SIGNAL m_Work;
-    THREAD m_Thread;
+    alignas(64) SIGNAL m_Work;
+    alignas(64) THREAD m_Thread;
     void* m_pStack = nullptr;
-    SIGNAL m_Progress;
-    u8 m_Ceiling = 255;
+    alignas(64) SIGNAL m_Progress;
+    alignas(64) u8 m_Ceiling = 255;
     bool m_bNoOwnWorker = false;
     VrelFile::DeviceDriver* m_pDriver = nullptr;
     int m_Slot = 0;
@@ -221,8 +225,7 @@ struct FileSysInfo
     int m_FreeHandleCount = 0;
     OSMutex m_HandlePoolMutex;
 
-    u32 m_NextSequence = 1;
-    OSMutex m_SequenceMutex;
+    std::atomic<u32> m_NextSequence{1}; // drawn without a lock
 
     DeviceList m_FreeDevices;
     DeviceList m_ActiveDevices;
@@ -232,6 +235,11 @@ struct FileSysInfo
     OpSlot* m_pOps = nullptr;
     FILESYSHANDLE* m_pHandles = nullptr;
     FILEDEVICE* m_pDevices = nullptr;
+    // The record of each recent sequence number (by its low bits), so that a
+    // waiter finds its operation's completion word without the device lock;
+    // the word tells whether the entry still names that operation.
+    std::atomic<OpSlot*>* m_pSlotOfSequence = nullptr;
+    u32 m_SequenceMask = 0;
 
     int m_nOps = 0;
     int m_nHandles = 0;
@@ -256,8 +264,18 @@ struct Counts
 
 struct Layout
 {
-    std::size_t m_Info, m_Locations, m_Path, m_Ops, m_Handles, m_Devices, m_Total;
+    std::size_t m_Info, m_Locations, m_Path, m_Ops, m_Handles, m_Devices, m_SlotTable, m_Total;
 };
+
+// Entries of the sequence table: a power of two of at least twice the records,
+// at most one per sequence number.
+std::size_t SlotTableSize(int nOps)
+{
+    std::size_t n = 2;
+    while (n < 2 * std::size_t(nOps) && n < (std::size_t(kMaxSequence) + 1))
+        n *= 2;
+    return n;
+}
 
 constexpr std::size_t AlignUp(std::size_t v, std::size_t a)
 {
@@ -274,11 +292,13 @@ Layout ComputeLayout(const Counts& c)
     l.m_Handles = AlignUp(l.m_Ops + sizeof(OpSlot) * std::size_t(c.m_nOps), alignof(FILESYSHANDLE));
     l.m_Devices =
         AlignUp(l.m_Handles + sizeof(FILESYSHANDLE) * std::size_t(c.m_nHandles), alignof(FILEDEVICE));
-    l.m_Total = l.m_Devices + sizeof(FILEDEVICE) * std::size_t(c.m_nDevices);
+    l.m_SlotTable =
+        AlignUp(l.m_Devices + sizeof(FILEDEVICE) * std::size_t(c.m_nDevices), alignof(std::atomic<OpSlot*>));
+    l.m_Total = l.m_SlotTable + sizeof(std::atomic<OpSlot*>) * SlotTableSize(c.m_nOps);
     return l;
 }
 
-constexpr std::size_t kBaseAlign = 16;
+constexpr std::size_t kBaseAlign = 64; // the records' cache-line alignment
 
 bool CountsFromOptions(Counts& c)
 {
@@ -459,8 +479,13 @@ void AddToQueue(FILEDEVICE* q, FILEOPERATION* op)
 // waiters go on.
 void Finished(FILEDEVICE* q, OpSlot* slot, u32 id)
 {
-    SIGNAL_set(&q->m_Progress);
     (void)OSCompareExchangeWord(&slot->m_Completion, id, id | kFinishedBit);
+    // Nearly always still pending since the last operation (nobody takes it
+    // but a starter): a look costs less than a dropped set.
+    if (OSLoadWord(&q->m_Progress.m_Word) == 0)
+    {
+        SIGNAL_set(&q->m_Progress);
+    }
 }
 
 int ThreadProc(void* arg)
@@ -468,10 +493,14 @@ int ThreadProc(void* arg)
     FILEDEVICE* d = static_cast<FILEDEVICE*>(arg);
     d->m_bRunning = true;
     SIGNAL_set(&d->m_Progress);
+    // The queue was empty when the last operation was put on the done list:
+    // wait for work before looking again.
+    bool idle = false;
     while (!d->m_bStop.load())
     {
         FILEOPERATION* op = nullptr;
         bool cancelled = false;
+        if (!idle)
         {
             LockGuard lock(&d->m_Mutex);
             d->m_pCurrent = nullptr;
@@ -487,6 +516,7 @@ int ThreadProc(void* arg)
         if (!op)
         {
             SIGNAL_wait(&d->m_Work);
+            idle = false;
             continue;
         }
         if (!cancelled)
@@ -517,6 +547,7 @@ int ThreadProc(void* arg)
                 // ahead of later requests of its priority.
                 AddToQueue(d, op);
             }
+            idle = d->m_Queue.m_pHead == nullptr;
         }
         if (callback)
         {
@@ -533,9 +564,11 @@ int ThreadProc(void* arg)
 u32 NextSequence()
 {
     FileSysInfo* fs = gpFileSysInfo;
-    LockGuard lock(&fs->m_SequenceMutex);
-    const u32 seq = fs->m_NextSequence;
-    fs->m_NextSequence = seq >= kMaxSequence ? 1 : seq + 1;
+    u32 seq = fs->m_NextSequence.load(std::memory_order_relaxed);
+    while (!fs->m_NextSequence.compare_exchange_weak(seq, seq >= kMaxSequence ? 1 : seq + 1,
+                                                     std::memory_order_relaxed))
+    {
+    }
     return seq;
 }
 
@@ -544,10 +577,13 @@ void FreeOperation(FILEOPERATION* op)
     FileSysInfo* fs = gpFileSysInfo;
     OpSlot* slot = op->m_pSlot;
     op->~FILEOPERATION();
+    // Back at the front: the next request takes the record whose lines this
+    // thread has just read.
     LockGuard lock(&fs->m_OpPoolMutex);
-    slot->m_pNextFree = nullptr;
-    (fs->m_pFreeOpTail ? fs->m_pFreeOpTail->m_pNextFree : fs->m_pFreeOpHead) = slot;
-    fs->m_pFreeOpTail = slot;
+    slot->m_pNextFree = fs->m_pFreeOpHead;
+    fs->m_pFreeOpHead = slot;
+    if (!fs->m_pFreeOpTail)
+        fs->m_pFreeOpTail = slot;
     ++fs->m_FreeOpCount;
 }
 
@@ -823,8 +859,10 @@ template <class Kind> Kind* NewOperation(FILEDEVICE* device, int prio, void* use
     op->m_Priority = ClampPriority(prio);
     op->m_pUser = user;
     op->m_pQueueDevice = queue;
-    op->m_Id = (NextSequence() << 8) | u32(device->m_Slot);
+    const u32 sequence = NextSequence();
+    op->m_Id = (sequence << 8) | u32(device->m_Slot);
     OSStoreWord(&slot->m_Completion, op->m_Id);
+    fs->m_pSlotOfSequence[sequence & fs->m_SequenceMask].store(slot, std::memory_order_relaxed);
     return op;
 }
 
@@ -1120,13 +1158,19 @@ int FILE_init(void* memory, int size)
     FileSysInfo* fs = new (base + layout.m_Info) FileSysInfo();
     OSInitMutex(&fs->m_OpPoolMutex);
     OSInitMutex(&fs->m_HandlePoolMutex);
-    OSInitMutex(&fs->m_SequenceMutex);
     OSInitMutex(&fs->m_SearchMutex);
     fs->m_ppLocations = reinterpret_cast<char**>(base + layout.m_Locations);
     fs->m_pPath = reinterpret_cast<char*>(base + layout.m_Path);
     fs->m_pOps = reinterpret_cast<OpSlot*>(base + layout.m_Ops);
     fs->m_pHandles = reinterpret_cast<FILESYSHANDLE*>(base + layout.m_Handles);
     fs->m_pDevices = reinterpret_cast<FILEDEVICE*>(base + layout.m_Devices);
+    const std::size_t tableSize = SlotTableSize(c.m_nOps);
+    fs->m_pSlotOfSequence = reinterpret_cast<std::atomic<OpSlot*>*>(base + layout.m_SlotTable);
+    for (std::size_t i = 0; i < tableSize; ++i)
+    {
+        new (&fs->m_pSlotOfSequence[i]) std::atomic<OpSlot*>(nullptr);
+    }
+    fs->m_SequenceMask = u32(tableSize - 1);
     fs->m_nOps = c.m_nOps;
     fs->m_nHandles = c.m_nHandles;
     fs->m_nLocations = c.m_nLocations;
@@ -1161,7 +1205,7 @@ int FILE_init(void* memory, int size)
         d->m_Slot = i;
         fs->m_FreeDevices.PushBack(d);
     }
-    fs->m_NextSequence = 1;
+    fs->m_NextSequence.store(1, std::memory_order_relaxed);
     gpFileSysInfo = fs;
     s_bInited = true;
     VrelFile::AddDevice(&gNullFileDevice, 0);
@@ -1509,6 +1553,34 @@ int FILESYS_opstatus(int id)
     return IsPending(op) ? int(FILESYS_STATUS_PENDING) : int(op->m_Status);
 }
 
+namespace
+{
+
+// The completion word to wait on for a pending operation, or null when the
+// operation has finished or is unknown.
+OSWord* PendingCompletion(FILEDEVICE* q, u32 id)
+{
+    FileSysInfo* fs = gpFileSysInfo;
+    if (OpSlot* slot = fs->m_pSlotOfSequence[(id >> 8) & fs->m_SequenceMask].load(std::memory_order_relaxed))
+    {
+        const u32 now = OSLoadWord(&slot->m_Completion);
+        if (now == id)
+        {
+            return &slot->m_Completion;
+        }
+        if (now == (id | kFinishedBit))
+        {
+            return nullptr;
+        }
+    }
+    // Not the operation recorded last for its sequence: look it up.
+    LockGuard lock(&q->m_Mutex);
+    const FILEOPERATION* op = FindOperation(q, id);
+    return IsPending(op) ? &op->m_pSlot->m_Completion : nullptr;
+}
+
+} // namespace
+
 int FILESYS_waitop(int id)
 {
     FILEDEVICE* q = QueueDeviceOfId(id);
@@ -1516,15 +1588,7 @@ int FILESYS_waitop(int id)
     {
         return FILESYS_STATUS_UNKNOWN;
     }
-    OSWord* completion = nullptr;
-    {
-        LockGuard lock(&q->m_Mutex);
-        const FILEOPERATION* op = FindOperation(q, u32(id));
-        if (IsPending(op))
-        {
-            completion = &op->m_pSlot->m_Completion;
-        }
-    }
+    OSWord* completion = PendingCompletion(q, u32(id));
     const u32 pending = u32(id);
     if (completion && THREAD_iscurrent(nullptr))
     {

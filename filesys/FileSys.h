@@ -88,7 +88,9 @@ struct FILESYSHANDLE
     FILEDEVICE* m_pDevice = nullptr; // the device whose worker runs its operations
     VrelFile::DeviceDriver* m_pDriver = nullptr;
     u64 m_Size = 0;
-    u64 m_Position = 0;
+    // Written by the worker at each read step: on a cache line apart from the
+    // fields requests read.
+    alignas(64) u64 m_Position = 0;
 };
 
 // Set-up. Each returns 1.

@@ -39,6 +39,11 @@ struct CurrentRead
     u32 m_ToBoundary;
     u32 m_Result;
     u32 m_Direct; // bytes of the direct transfer in flight
+    // The thread in Read, and the steps it posted to itself: a read the idle
+    // drive made at once calls back on this thread, which then needs no trip
+    // through the message queue.
+    const OSThread* m_pReader;
+    u32 m_LocalPosts;
     alignas(32) u8 m_Bounce[RevDvdFileDeviceDriver::kBounceSize];
 };
 
@@ -54,7 +59,23 @@ void* ReadFileThreadMsgData[32];
 
 void Post()
 {
+    if (gCurRead.m_pReader == OSGetCurrentThread())
+    {
+        ++gCurRead.m_LocalPosts;
+        return;
+    }
     OSSendMessage(&ReadFileThreadMsgQ(), reinterpret_cast<void*>(1), OS_MESSAGE_BLOCK);
+}
+
+// Waits for the next step of the read in progress.
+void WaitStep()
+{
+    if (gCurRead.m_LocalPosts != 0)
+    {
+        --gCurRead.m_LocalPosts;
+        return;
+    }
+    OSReceiveMessage(&ReadFileThreadMsgQ(), nullptr, OS_MESSAGE_BLOCK);
 }
 
 void AyncDVDCallback(s32, DVDFileInfo*)
@@ -264,6 +285,8 @@ unsigned long RevDvdFileDeviceDriver::Read(long handle, void* buffer, unsigned l
     r.m_Misalign = r.m_Position & (kAlign - 1);
     r.m_ToBoundary = kAlign - r.m_Misalign;
     r.m_Result = 0;
+    r.m_pReader = OSGetCurrentThread();
+    r.m_LocalPosts = 0;
 
     bool issued = true;
     if (r.m_Size == 0)
@@ -288,7 +311,7 @@ unsigned long RevDvdFileDeviceDriver::Read(long handle, void* buffer, unsigned l
 
     while (issued)
     {
-        OSReceiveMessage(&ReadFileThreadMsgQ(), nullptr, OS_MESSAGE_BLOCK);
+        WaitStep();
         u32 n = 0;
         switch (r.m_Phase)
         {
@@ -340,6 +363,7 @@ unsigned long RevDvdFileDeviceDriver::Read(long handle, void* buffer, unsigned l
         }
         THREAD_yield(100);
     }
+    r.m_pReader = nullptr;
     h->m_Position += r.m_Result;
     return r.m_Result;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,10 +79,37 @@ struct DriveState
     DVDDiskID m_DiskId{};
     bool m_bDiskIdSet = false;
 
+    // The drive state as DVDGetDriveStatus reports it, published whenever the
+    // lock is let go, so that a status query needs no lock; kAskLocked while an
+    // injected error is active (its polls are counted under the lock).
+    static constexpr s32 kAskLocked = -0x7FFFFFFF;
+    std::atomic<s32> m_Published{DVD_STATE_NO_DISK};
+
     DriveState()
     {
         OSInitMutex(&m_Lock);
         OSInitCond(&m_Changed);
+    }
+
+    // Lock held.
+    void Publish()
+    {
+        s32 status = DVD_STATE_END;
+        if (!m_bMounted)
+            status = DVD_STATE_NO_DISK;
+        else if (m_bIoFatal)
+            status = DVD_STATE_FATAL_ERROR;
+        else if (m_bErrorActive)
+            status = kAskLocked;
+        else if (m_bReading || !m_Queue.empty())
+            status = DVD_STATE_BUSY;
+        m_Published.store(status, std::memory_order_release);
+    }
+    // Waits on the change signal (lock held), the state published first.
+    void Wait()
+    {
+        Publish();
+        OSWaitCond(&m_Changed, &m_Lock);
     }
 };
 
@@ -94,19 +122,22 @@ DriveState& Drive()
 
 struct Locked
 {
-    Locked() { OSLockMutex(&Drive().m_Lock); }
+    Locked() : m_Drive(Drive()) { OSLockMutex(&m_Drive.m_Lock); }
     ~Locked()
     {
         if (m_bHeld)
         {
-            OSUnlockMutex(&Drive().m_Lock);
+            m_Drive.Publish();
+            OSUnlockMutex(&m_Drive.m_Lock);
         }
     }
     void Release()
     {
         m_bHeld = false;
-        OSUnlockMutex(&Drive().m_Lock);
+        m_Drive.Publish();
+        OSUnlockMutex(&m_Drive.m_Lock);
     }
+    DriveState& m_Drive;
     bool m_bHeld = true;
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
@@ -233,10 +264,11 @@ bool Mount(const char* folder)
 
 void Log(const Command& c, u32 delivered, bool refused)
 {
-    if (Drive().m_bLogging && Drive().m_Log.size() < kMaxLoggedTransfers)
+    DriveState& d = Drive();
+    if (d.m_bLogging && d.m_Log.size() < kMaxLoggedTransfers)
     {
-        Drive().m_Log.push_back(DVDTransfer{c.m_pInfo ? c.m_pInfo->m_Entry : kDVDNoEntry, c.m_Offset,
-                                            c.m_Length, delivered, c.m_pAddr, c.m_Prio, refused});
+        d.m_Log.push_back(DVDTransfer{c.m_pInfo ? c.m_pInfo->m_Entry : kDVDNoEntry, c.m_Offset, c.m_Length,
+                                      delivered, c.m_pAddr, c.m_Prio, refused});
     }
 }
 
@@ -244,6 +276,7 @@ void Log(const Command& c, u32 delivered, bool refused)
 // the log, a failure, the drive idle again, then the callback on this thread.
 void Transfer(const Command& c, bool onDriveThread)
 {
+    DriveState& d = Drive();
     // The file's size may have changed since it was opened; deliver what is there.
     u32 delivered = 0;
     bool failed = false;
@@ -274,14 +307,14 @@ void Transfer(const Command& c, bool onDriveThread)
         {
             OSReport("DVD: read of entry %d at %u failed: %s\n", static_cast<int>(c.m_pInfo->m_Entry),
                      c.m_Offset, std::strerror(errno));
-            Drive().m_bIoFatal = true;
+            d.m_bIoFatal = true;
         }
-        Drive().m_bReading = false;
+        d.m_bReading = false;
         // The drive thread waits for the end of a read made elsewhere only
         // when something is queued behind it.
-        if (onDriveThread || !Drive().m_Queue.empty())
+        if (onDriveThread || !d.m_Queue.empty())
         {
-            OSSignalCond(&Drive().m_Changed);
+            OSSignalCond(&d.m_Changed);
         }
     }
     if (c.m_pCallback)
@@ -300,7 +333,7 @@ void* DriveThread(void*)
             // A read made on its issuing thread runs to its end first.
             while (Drive().m_Queue.empty() || Drive().m_bReading)
             {
-                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+                Drive().Wait();
             }
             c = Drive().m_Queue.front();
             Drive().m_Queue.erase(Drive().m_Queue.begin());
@@ -317,7 +350,7 @@ void* DriveThread(void*)
             {
                 Drive().m_bHeld = Drive().m_bHold && !Drive().m_bErrorActive;
                 OSSignalCond(&Drive().m_Changed);
-                OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+                Drive().Wait();
             }
             Drive().m_bHeld = false;
         }
@@ -439,6 +472,7 @@ bool DVDClose(DVDFileInfo* fileInfo)
 bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset, DVDCallback callback,
                       s32 prio)
 {
+    DriveState& d = Drive();
     Command c{fileInfo, addr, static_cast<u32>(length), static_cast<u32>(offset), callback, prio, 0};
     const bool open = fileInfo != nullptr && fileInfo->m_Fd >= 0;
     const u64 fileEnd = open ? ((u64{fileInfo->length} + kDVDAlign - 1) & ~u64{kDVDAlign - 1}) : 0;
@@ -454,36 +488,40 @@ bool DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, s32 length, s32 offset,
         Log(c, 0, true);
         return false;
     }
-    if (!Drive().m_bInited)
+    if (!d.m_bInited)
     {
-        Drive().m_bInited = true;
+        d.m_bInited = true;
         FillDiskId();
         StartDrive();
     }
-    c.m_Sequence = Drive().m_NextSequence++;
-    if (Drive().m_Queue.empty() && !Drive().m_bReading && !Drive().m_bErrorArmed && !Drive().m_bErrorActive &&
-        !Drive().m_bHold)
+    c.m_Sequence = d.m_NextSequence++;
+    if (d.m_Queue.empty() && !d.m_bReading && !d.m_bErrorArmed && !d.m_bErrorActive && !d.m_bHold)
     {
         // An idle drive with nothing to stop it: the read runs here and now, and
         // its callback on this thread before the call returns.
-        Drive().m_bReading = true;
-        ++Drive().m_ReadCount;
+        d.m_bReading = true;
+        ++d.m_ReadCount;
         lock.Release();
         Transfer(c, false);
         return true;
     }
     auto at =
-        std::upper_bound(Drive().m_Queue.begin(), Drive().m_Queue.end(), c,
+        std::upper_bound(d.m_Queue.begin(), d.m_Queue.end(), c,
                          [](const Command& a, const Command& b) {
                              return a.m_Prio != b.m_Prio ? a.m_Prio < b.m_Prio : a.m_Sequence < b.m_Sequence;
                          });
-    Drive().m_Queue.insert(at, c);
-    OSSignalCond(&Drive().m_Changed);
+    d.m_Queue.insert(at, c);
+    OSSignalCond(&d.m_Changed);
     return true;
 }
 
 s32 DVDGetDriveStatus()
 {
+    const s32 published = Drive().m_Published.load(std::memory_order_acquire);
+    if (published != DriveState::kAskLocked)
+    {
+        return published;
+    }
     Locked lock;
     if (!Drive().m_bMounted)
     {
@@ -592,6 +630,6 @@ void DVDTestWaitStopped()
     Locked lock;
     while (!Drive().m_bHeld && !Drive().m_bErrorActive)
     {
-        OSWaitCond(&Drive().m_Changed, &Drive().m_Lock);
+        Drive().Wait();
     }
 }

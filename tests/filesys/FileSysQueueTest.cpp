@@ -207,6 +207,43 @@ TEST_F(FileSysQueueTest, TheInitialThreadsWaitRunsTheSystemTasksAndEndsOnComplet
     EXPECT_EQ(RunAll(), (Order{{0, 16}, {1, 16}}));
 }
 
+TEST_F(FileSysQueueTest, AWaitFindsItsOperationAfterManyLaterOnesCameAndWent)
+{
+    // Far more requests than records are issued and completed on another
+    // device while the first one waits; some of them share its sequence
+    // number's low bits. The wait still follows the first one to its end.
+    SteppedClock stepped;
+    THREAD_init();
+    HoldDevice();
+    const int id = Issue(1, 16, 100);
+    FILESYS_callbackop(id, &Record);
+    for (int i = 0; i < 4 * 256; ++i)
+    {
+        const int probe = FILESYS_exists("null:absent", 100, nullptr);
+        ASSERT_NE(probe, 0);
+        FILESYS_waitop(probe);
+        FILESYS_completeop(probe);
+    }
+    EXPECT_EQ(FILESYS_opstatus(id), FILESYS_STATUS_PENDING);
+    g_Calls = 0;
+    g_TaskRuns = 0;
+    const int task = SYNCTASK_add([](void*, int) { ++g_TaskRuns; }, nullptr, 0);
+    ASSERT_GE(task, 0);
+    std::atomic<bool> returned{false};
+    std::thread releaser(
+        [&]
+        {
+            while (g_TaskRuns.load() == 0 && !returned.load())
+                std::this_thread::yield();
+            m_Fake.Release();
+        });
+    EXPECT_EQ(FILESYS_waitop(id), FILESYS_STATUS_DONE) << "the wait ended while the read was held";
+    returned = true;
+    EXPECT_EQ(g_Calls.load(), 1) << "the wait ends after the callback";
+    releaser.join();
+    SYNCTASK_remove(task);
+}
+
 TEST_F(FileSysQueueTest, CancelledOperationsReportMinusOne)
 {
     HoldDevice();
