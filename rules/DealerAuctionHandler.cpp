@@ -100,10 +100,7 @@ void DealerAuctionHandler::UpdateBidDirectionInFull(u32 p, AuctionSliderDirectio
         AdvanceTimer(timer);
         // The slide so far is folded in on top of the jump.
         const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
-        if (previous == UP)
-            bid = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
-        else
-            bid = bid > slide ? bid - slide : 0;
+        bid = WithSlide(bid, previous, slide);
     }
     FinishBidChange(p, bid, d, KESTRA::Clocks::GetActiveGameClockMs());
 }

@@ -105,8 +105,7 @@ public:
             // The slide so far is folded in on top of the jump.
             const u32 slide =
                 SlideAmount(static_cast<f32>(timer.m_Time + (now - timer.m_LastTickTime)) / 1000.0f);
-            bid = previous == UP ? (bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide)
-                                 : (bid > slide ? bid - slide : 0);
+            bid = WithSlide(bid, previous, slide);
         }
         FinishBidChange(playerIndex, bid, direction, now);
     }
@@ -202,17 +201,18 @@ private:
     // The bid after a jump; the jumps become STOP.
     [[nodiscard]] static u32 Jumped(u32 bid, AuctionSliderDirection& direction)
     {
-        if (direction == JUMP_DOWN)
-        {
-            direction = STOP;
-            return bid > kJumpStep ? bid - kJumpStep : 0;
-        }
-        if (direction == JUMP_UP)
-        {
-            direction = STOP;
-            return bid > 0xffffffffu - kJumpStep ? 0xffffffffu : bid + kJumpStep;
-        }
-        return bid;
+        if (direction != JUMP_DOWN && direction != JUMP_UP)
+            return bid;
+        const AuctionSliderDirection way = direction == JUMP_UP ? UP : DOWN;
+        direction = STOP;
+        return WithSlide(bid, way, kJumpStep);
+    }
+    // The bid moved by slide in direction UP or DOWN, held within 32 bits.
+    [[nodiscard]] static u32 WithSlide(u32 bid, AuctionSliderDirection direction, u32 slide)
+    {
+        if (direction == UP)
+            return bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
+        return bid > slide ? bid - slide : 0;
     }
     // The end of a slider change at game time now: the new bid under the
     // ceiling, pending; the seat's timer reset, then counting up from 0
@@ -223,14 +223,7 @@ private:
         m_TimeElapsedSinceLastBid[p] = 0.0f;
         m_ShouldPropagateBids[p] = true;
         m_CurrentInputDirection[p] = direction;
-        GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-        timer.m_State = GameTimer::STATE_COUNTING_UP;
-        timer.m_Time = 0;
-        timer.m_TimeOut = 0;
-        timer.m_TimedOut = 0;
-        timer.m_bPaused = 0;
-        timer.m_bDeferredReset = 0;
-        timer.m_LastTickTime = now;
+        m_TimerSinceLastBidPlayer[p].CountUpMsFrom(0, now);
     }
     // AuctionTimeLeft and SecondsLeftAt for every state of the auction clock.
     [[nodiscard]] f32 AuctionTimeLeftInFull();
@@ -250,17 +243,8 @@ private:
     {
         const u32 bid = m_LastKnownBidAmount[p];
         const AuctionSliderDirection direction = m_CurrentInputDirection[p];
-        u32 result = bid;
-        if (direction == UP)
-        {
-            const u32 slide = SlideAmount(seconds);
-            result = bid > 0xffffffffu - slide ? 0xffffffffu : bid + slide;
-        }
-        else if (direction == DOWN)
-        {
-            const u32 slide = SlideAmount(seconds);
-            result = bid > slide ? bid - slide : 0;
-        }
+        const u32 result =
+            direction == UP || direction == DOWN ? WithSlide(bid, direction, SlideAmount(seconds)) : bid;
         return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
     }
     // A timer counting up without a limit, neither paused nor waiting for a

@@ -23,7 +23,7 @@ public:
         // A word past the record's size fails the record, and so every word after it.
         if (m_At + 4 <= m_Needed)
         {
-            TransactionHelper::PutWord(m_pOut + m_At, v);
+            Bytes::StoreBE32(m_pOut + m_At, v);
             m_At += 4;
         }
         else
@@ -50,7 +50,7 @@ public:
     explicit WireIn(std::span<const u8> payload) : m_pAt(payload.data()) {}
     u32 be32()
     {
-        const u32 v = TransactionHelper::GetWord(m_pAt);
+        const u32 v = Bytes::LoadBE32(m_pAt);
         m_pAt += 4;
         return v;
     }

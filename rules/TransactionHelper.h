@@ -16,9 +16,7 @@
 
 #include <span>
 
-#include <bit>
-#include <cstring>
-
+#include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardSize.h"
 
@@ -36,23 +34,6 @@ enum class ePayloadResult : u8
 class TransactionHelper
 {
 public:
-    // A big-endian word at p, and back, each one load or store; p must hold
-    // four bytes.
-    static u32 GetWord(const u8* p)
-    {
-        u32 v;
-        std::memcpy(&v, p, sizeof v);
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap32(v);
-        return v;
-    }
-    static void PutWord(u8* p, u32 v)
-    {
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap32(v);
-        std::memcpy(p, &v, sizeof v);
-    }
-
     static constexpr u32 kMaxRoundPlayers = 4;
     static constexpr u32 kMaxDice = 3;
     static constexpr u32 kNumAuctionPlayers = 4;
@@ -225,16 +206,16 @@ public:
     {
         if (buffer == nullptr || size < kReadySize)
             return 0;
-        PutWord(buffer, in.id);
-        PutWord(buffer + 4, in.state);
+        Bytes::StoreBE32(buffer, in.id);
+        Bytes::StoreBE32(buffer + 4, in.state);
         return kReadySize;
     }
     [[nodiscard]] static ePayloadResult GetReadyMessage(std::span<const u8> payload, sReady& out)
     {
         if (payload.size() == kReadySize)
-            out = sReady{GetWord(payload.data()), GetWord(payload.data() + 4)};
+            out = sReady{Bytes::LoadBE32(payload.data()), Bytes::LoadBE32(payload.data() + 4)};
         else if (payload.size() == kShortReadySize)
-            out = sReady{GetWord(payload.data()), 0};
+            out = sReady{Bytes::LoadBE32(payload.data()), 0};
         else
             return ePayloadResult::WrongLength;
         return ePayloadResult::Ok;
@@ -267,9 +248,9 @@ public:
     {
         if (buffer == nullptr || size < kBidDirectionSize)
             return 0;
-        PutWord(buffer, in.m_PlayerId);
-        PutWord(buffer + 4, in.m_PlayerInput);
-        PutWord(buffer + 8, in.m_CurrentBidAmount);
+        Bytes::StoreBE32(buffer, in.m_PlayerId);
+        Bytes::StoreBE32(buffer + 4, in.m_PlayerInput);
+        Bytes::StoreBE32(buffer + 8, in.m_CurrentBidAmount);
         return kBidDirectionSize;
     }
     [[nodiscard]] static ePayloadResult GetBidDirectionMessage(std::span<const u8> payload,
@@ -278,9 +259,9 @@ public:
         if (payload.size() != kBidDirectionSize)
             return ePayloadResult::WrongLength;
         const u8* in = payload.data();
-        out.m_PlayerId = GetWord(in);
-        out.m_PlayerInput = GetWord(in + 4);
-        out.m_CurrentBidAmount = GetWord(in + 8);
+        out.m_PlayerId = Bytes::LoadBE32(in);
+        out.m_PlayerInput = Bytes::LoadBE32(in + 4);
+        out.m_CurrentBidAmount = Bytes::LoadBE32(in + 8);
         return ePayloadResult::Ok;
     }
     [[nodiscard]] static u32 SetAuctionEndMessage(const AuctionEndMessage& in, u8* buffer, u32 size);

@@ -1767,10 +1767,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             // A person's seat sends nothing while it holds its slider still.
             const cTQCPlayerClient& h = *humans[i];
             const s32 id = h.GetPlayer() != nullptr ? h.GetPlayer()->m_PlayerID : -1;
-            const bool holding = h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_BIDS ||
-                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_BIDS ||
-                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_UPDATE_TIMER ||
-                                 h.m_CurrentTransaction == TenuraTransactionType::AUCTION_PROPAGATE_STATE;
+            const bool holding = cTQCClient::IsBidRequest(h.m_CurrentTransaction);
             if (h.m_SkipUpdate || (holding ? id < 0 || id >= kNumSeats ||
                                                  h.m_PrevAuctionInput[id] != cTQCAIClient::kAuctionInputStop
                                            : !h.IsIdle(false, h.m_Timer.IsRunning())))

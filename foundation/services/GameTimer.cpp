@@ -85,13 +85,7 @@ void GameTimer::CountDownSeconds(f32 seconds)
 
 void GameTimer::CountUpSeconds(f32 seconds)
 {
-    m_State = STATE_COUNTING_UP;
-    m_Time = 0;
-    m_TimeOut = SecondsToMs(seconds);
-    m_TimedOut = 0;
-    m_bPaused = 0;
-    m_bDeferredReset = 0;
-    m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();
+    CountUpMsFrom(SecondsToMs(seconds), KESTRA::Clocks::GetActiveGameClockMs());
 }
 
 void GameTimer::Reset()

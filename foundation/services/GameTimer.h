@@ -44,6 +44,17 @@ public:
     void CountDownSeconds(f32 seconds);
     // Counts up with a limit of the given seconds; 0 counts without a limit.
     void CountUpSeconds(f32 seconds);
+    // Counts up from 0 with a limit of limitMs (0: none), as from game time nowMs.
+    void CountUpMsFrom(u32 limitMs, u32 nowMs)
+    {
+        m_State = STATE_COUNTING_UP;
+        m_Time = 0;
+        m_TimeOut = limitMs;
+        m_TimedOut = 0;
+        m_bPaused = 0;
+        m_bDeferredReset = 0;
+        m_LastTickTime = nowMs;
+    }
     // Stops counting; times and flags stay.
     void Stop() { m_State = STATE_STOPPED; }
     void Reset();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/loop/Clocks.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -25,20 +26,6 @@ namespace
 {
 constexpr s32 kBufferSize = cMessageBuffer::kDefaultSize;
 constexpr u32 kMultiHeaderSize = TransactionHelper::kMultiTransactionBaseSize;
-
-void PutWord(u8* at, u32 value)
-{
-    at[0] = static_cast<u8>(value >> 24);
-    at[1] = static_cast<u8>(value >> 16);
-    at[2] = static_cast<u8>(value >> 8);
-    at[3] = static_cast<u8>(value);
-}
-
-u32 GetWord(const u8* at)
-{
-    return static_cast<u32>(at[0]) << 24 | static_cast<u32>(at[1]) << 16 | static_cast<u32>(at[2]) << 8 |
-           at[3];
-}
 } // namespace
 
 s32 cTQCClient::BindSeat(cTQClient* client, s32 playerIndex, cTQCSimulator* simulator)
@@ -322,8 +309,8 @@ void cTQCClient::InitialiseMultiTransactionMessage()
     m_pMultiTransactionEndBuffer = nullptr;
     if (m_pMultiTransactionStartBuffer == nullptr)
         return;
-    PutWord(m_pMultiTransactionStartBuffer, 0);
-    PutWord(m_pMultiTransactionStartBuffer + 4, static_cast<u32>(PlayerId()));
+    Bytes::StoreBE32(m_pMultiTransactionStartBuffer, 0);
+    Bytes::StoreBE32(m_pMultiTransactionStartBuffer + 4, static_cast<u32>(PlayerId()));
     m_pMultiTransactionEndBuffer = m_pMultiTransactionStartBuffer + kMultiHeaderSize;
 }
 
@@ -331,12 +318,12 @@ bool cTQCClient::AddSingleMultiTransaction(u32 word)
 {
     if (m_pMultiTransactionStartBuffer == nullptr || m_pMultiTransactionEndBuffer == nullptr)
         return false;
-    const u32 count = GetWord(m_pMultiTransactionStartBuffer);
+    const u32 count = Bytes::LoadBE32(m_pMultiTransactionStartBuffer);
     if (count >= TransactionHelper::kMaxPropertyTransactions)
         return false;
-    PutWord(m_pMultiTransactionEndBuffer, word);
+    Bytes::StoreBE32(m_pMultiTransactionEndBuffer, word);
     m_pMultiTransactionEndBuffer += 4;
-    PutWord(m_pMultiTransactionStartBuffer, count + 1);
+    Bytes::StoreBE32(m_pMultiTransactionStartBuffer, count + 1);
     return true;
 }
 
