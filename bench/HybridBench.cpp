@@ -233,7 +233,9 @@ int main(int argc, char** argv)
 {
     BuildObjects();
     benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
         ->MinTime(kMinTime)
         ->Repetitions(kRepetitions);
@@ -241,7 +243,9 @@ int main(int argc, char** argv)
         ->MinTime(kMinTime)
         ->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -108,7 +108,8 @@ HybridPluginOffset gHybridTQAnimatedEntityOffsets[] = {
 HybridInfo gHybridTQAnimatedEntityInfo("HybridTQAnimatedEntity", &ConstructHybrid<cHybridTQAnimatedEntity>,
                                        gHybridTQAnimatedEntityOffsets, &cHybridTQAnimatedEntity::mBaseID,
                                        sizeof(cHybridTQAnimatedEntity), sizeof(HybridSeedTQAnimatedEntity),
-                                       &gHybridTQAnimatedEntityAttributeTable, &HybridTQAnimatedEntity_SeedInit);
+                                       &gHybridTQAnimatedEntityAttributeTable,
+                                       &HybridTQAnimatedEntity_SeedInit);
 
 HybridAttributeEntry gcTQCameraPluginMetaTags[] = {
     HYBRID_WORD(cTQCameraPluginSeed, mFOV, "FOV"),
@@ -135,8 +136,9 @@ HybridAttributeEntry gHybridTQFlyByCamMetaTags[] = {
 };
 HybridAttributeTable gHybridTQFlyByCamAttributeTable(gHybridTQFlyByCamMetaTags);
 HybridPluginOffset gHybridTQFlyByCamOffsets[] = {HybridPluginOffset::End()};
-HybridInfo gHybridTQFlyByCamInfo("HybridTQFlyByCam", &ConstructHybrid<cHybridTQFlyByCam>, gHybridTQFlyByCamOffsets,
-                                 &cHybridTQFlyByCam::mBaseID, sizeof(cHybridTQFlyByCam), sizeof(HybridSeedTQFlyByCam),
+HybridInfo gHybridTQFlyByCamInfo("HybridTQFlyByCam", &ConstructHybrid<cHybridTQFlyByCam>,
+                                 gHybridTQFlyByCamOffsets, &cHybridTQFlyByCam::mBaseID,
+                                 sizeof(cHybridTQFlyByCam), sizeof(HybridSeedTQFlyByCam),
                                  &gHybridTQFlyByCamAttributeTable, &HybridTQFlyByCam_SeedInit);
 
 // unit 8
@@ -148,9 +150,10 @@ HybridAttributeEntry gHybridTQGeneralMetaTags[] = {
 };
 HybridAttributeTable gHybridTQGeneralAttributeTable(gHybridTQGeneralMetaTags);
 HybridPluginOffset gHybridTQGeneralOffsets[] = {HybridPluginOffset::End()};
-HybridInfo gHybridTQGeneralInfo("HybridTQGeneral", &ConstructHybrid<cHybridTQGeneral>, gHybridTQGeneralOffsets,
-                                &cHybridTQGeneral::mBaseID, sizeof(cHybridTQGeneral), sizeof(HybridSeedTQGeneral),
-                                &gHybridTQGeneralAttributeTable, &HybridTQGeneral_SeedInit);
+HybridInfo gHybridTQGeneralInfo("HybridTQGeneral", &ConstructHybrid<cHybridTQGeneral>,
+                                gHybridTQGeneralOffsets, &cHybridTQGeneral::mBaseID, sizeof(cHybridTQGeneral),
+                                sizeof(HybridSeedTQGeneral), &gHybridTQGeneralAttributeTable,
+                                &HybridTQGeneral_SeedInit);
 
 // unit 9
 HybridAttributeEntry gHybridTQTokenMetaTags[] = {

@@ -150,7 +150,8 @@ void Hybrid::MailboxUpdate(const cTime&)
 
 cVector HybridColour_To_cVector(u32 colour, f32 scale)
 {
-    return cVector(static_cast<f32>((colour >> 24) & 0xFFu) * scale, static_cast<f32>((colour >> 16) & 0xFFu) * scale,
+    return cVector(static_cast<f32>((colour >> 24) & 0xFFu) * scale,
+                   static_cast<f32>((colour >> 16) & 0xFFu) * scale,
                    static_cast<f32>((colour >> 8) & 0xFFu) * scale, static_cast<f32>(colour & 0xFFu) * scale);
 }
 

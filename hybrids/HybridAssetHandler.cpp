@@ -118,9 +118,11 @@ public:
         mLayout.mReferenceTable = Word(kReferenceTable);
         if (!Bytes::InRange(bytes.size(), mLayout.mFixUpTable, u64{mLayout.mFixUpCount} * 4))
             return "is damaged (its fix-up table lies outside)";
-        if (!Bytes::InRange(bytes.size(), mLayout.mReferenceTable, u64{mLayout.mReferenceCount} * kReferenceSize))
+        if (!Bytes::InRange(bytes.size(), mLayout.mReferenceTable,
+                            u64{mLayout.mReferenceCount} * kReferenceSize))
             return "is damaged (its references lie outside)";
-        for (u32 offset : {0u, kFixUpCount, kFixUpTable, kReferenceCount, kReferenceTable, kTypeHash, kAttributeCount})
+        for (u32 offset :
+             {0u, kFixUpCount, kFixUpTable, kReferenceCount, kReferenceTable, kTypeHash, kAttributeCount})
             mLayout.mStructural.push_back(offset);
         if (const char* reason = ReadRecords())
             return reason;
@@ -134,7 +136,8 @@ public:
         mLayout.mpType = gHybridManager.GetpHybridInfoByNameHash(Word(kTypeHash));
         if (mLayout.mpType == nullptr)
         {
-            std::snprintf(mUnknownType, sizeof(mUnknownType), "names no known type (hash %08x)", Word(kTypeHash));
+            std::snprintf(mUnknownType, sizeof(mUnknownType), "names no known type (hash %08x)",
+                          Word(kTypeHash));
             return mUnknownType;
         }
         return CheckTexts();
@@ -281,7 +284,8 @@ void BuildAttributes(const HybridAttributeTable* table, const Layout& layout, u3
     for (u32 i = first; i < first + count; ++i)
     {
         const AttributeRecord& record = layout.mAttributes[i];
-        (void)table->BuildAttribute(record.mKey, image.bytes().subspan(record.mValue, record.mSize), image, seed);
+        (void)table->BuildAttribute(record.mKey, image.bytes().subspan(record.mValue, record.mSize), image,
+                                    seed);
     }
 }
 
@@ -363,7 +367,8 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
     }
     const u32 nameAddress = Bytes::ConsolePtr<char>::ReadAt(image, kEntityName).address();
     const char* name =
-        nameAddress != 0 ? reinterpret_cast<const char*>(image.bytes().data() + (nameAddress - image.base())) : nullptr;
+        nameAddress != 0 ? reinterpret_cast<const char*>(image.bytes().data() + (nameAddress - image.base()))
+                         : nullptr;
 
     alignas(16) u8 scratch[kHybridSeedChainSize];
     auto* chain = reinterpret_cast<HybridSeed*>(scratch);
@@ -374,8 +379,8 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
         const HybridPluginInfo* type = gHybridManager.GetpPluginInfoByNameHash(plugin.mTypeHash);
         HybridPluginSeed* seed = FindSeed(chain, plugin.mTypeHash, plugin.mIndex);
         if (type != nullptr && seed != nullptr)
-            BuildAttributes(type->mpAttributeTable, layout, plugin.mFirstAttribute, plugin.mAttributeCount, image,
-                            seed);
+            BuildAttributes(type->mpAttributeTable, layout, plugin.mFirstAttribute, plugin.mAttributeCount,
+                            image, seed);
     }
     chain->mpEntityName = name;
     chain->mPosition = matrix;

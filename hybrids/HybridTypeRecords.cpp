@@ -26,7 +26,6 @@
 // table of virtual functions: conditionally supported, and supported here.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-
 u32 PluginInteractable::mBaseID = HybridManager::kNoTypeId;
 u32 PluginRenderSkinnedSubordinate::mBaseID = HybridManager::kNoTypeId;
 u32 PluginRenderSkinnedSubordinateSimple::mBaseID = HybridManager::kNoTypeId;
@@ -90,7 +89,9 @@ HybridPluginOffset gHybridBloomOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridBloom, mBloom), cPluginBloom::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridBloomInfo("HybridBloom", &ConstructHybrid<cHybridBloom>, gHybridBloomOffsets, &cHybridBloom::mBaseID, sizeof(cHybridBloom), sizeof(HybridSeed), &gHybridBloomAttributeTable, nullptr);
+HybridInfo gHybridBloomInfo("HybridBloom", &ConstructHybrid<cHybridBloom>, gHybridBloomOffsets,
+                            &cHybridBloom::mBaseID, sizeof(cHybridBloom), sizeof(HybridSeed),
+                            &gHybridBloomAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridAudioTriggerMetaTags[] = {
     HYBRID_TEXT(HybridSeedAudioTrigger, mLineOnEnter, "LineOnEnter"),
@@ -103,7 +104,10 @@ HybridPluginOffset gHybridAudioTriggerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridAudioTrigger, mTriggerBox), PluginTrigger::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridAudioTriggerInfo("HybridAudioTrigger", &ConstructHybrid<cHybridAudioTrigger>, gHybridAudioTriggerOffsets, &cHybridAudioTrigger::mBaseID, sizeof(cHybridAudioTrigger), sizeof(HybridSeedAudioTrigger), &gHybridAudioTriggerAttributeTable, nullptr);
+HybridInfo gHybridAudioTriggerInfo("HybridAudioTrigger", &ConstructHybrid<cHybridAudioTrigger>,
+                                   gHybridAudioTriggerOffsets, &cHybridAudioTrigger::mBaseID,
+                                   sizeof(cHybridAudioTrigger), sizeof(HybridSeedAudioTrigger),
+                                   &gHybridAudioTriggerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginInteractableMetaTags[] = {
     HYBRID_WORD(PluginSeedInteractable, mInteractionTargetable, "InteractionTargetable"),
@@ -117,7 +121,10 @@ HybridAttributeEntry gPluginInteractableMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginInteractableAttributeTable(gPluginInteractableMetaTags);
-HybridPluginInfo gPluginInteractableInfo("PluginInteractable", &PluginInteractable::mBaseID, PluginInteractable::kEnum, sizeof(PluginInteractable), sizeof(PluginSeedInteractable), &gPluginInteractableAttributeTable, &PluginSeedInteractable_Init);
+HybridPluginInfo gPluginInteractableInfo("PluginInteractable", &PluginInteractable::mBaseID,
+                                         PluginInteractable::kEnum, sizeof(PluginInteractable),
+                                         sizeof(PluginSeedInteractable), &gPluginInteractableAttributeTable,
+                                         &PluginSeedInteractable_Init);
 
 HybridAttributeEntry gPluginRenderSkinnedSubordinateMetaTags[] = {
     HYBRID_QUAD(PluginSeedRenderSkinnedSubordinate, mMeshName, "MeshName"),
@@ -125,15 +132,26 @@ HybridAttributeEntry gPluginRenderSkinnedSubordinateMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginRenderSkinnedSubordinateAttributeTable(gPluginRenderSkinnedSubordinateMetaTags);
-HybridPluginInfo gPluginRenderSkinnedSubordinateInfo("PluginRenderSkinnedSubordinate", &PluginRenderSkinnedSubordinate::mBaseID, PluginRenderSkinnedSubordinate::kEnum, sizeof(PluginRenderSkinnedSubordinate), sizeof(PluginSeedRenderSkinnedSubordinate), &gPluginRenderSkinnedSubordinateAttributeTable, &HybridPluginSeedRenderSkinnedSubordinate_Init);
+HybridPluginInfo gPluginRenderSkinnedSubordinateInfo("PluginRenderSkinnedSubordinate",
+                                                     &PluginRenderSkinnedSubordinate::mBaseID,
+                                                     PluginRenderSkinnedSubordinate::kEnum,
+                                                     sizeof(PluginRenderSkinnedSubordinate),
+                                                     sizeof(PluginSeedRenderSkinnedSubordinate),
+                                                     &gPluginRenderSkinnedSubordinateAttributeTable,
+                                                     &HybridPluginSeedRenderSkinnedSubordinate_Init);
 
 HybridAttributeEntry gPluginRenderSkinnedSubordinateSimpleMetaTags[] = {
     HYBRID_QUAD(PluginSeedRenderSkinnedSubordinate, mMeshName, "MeshName"),
     HYBRID_WORD(PluginSeedRenderSkinnedSubordinate, mHidden, "Hidden"),
     kHybridAttributeEnd,
 };
-HybridAttributeTable gPluginRenderSkinnedSubordinateSimpleAttributeTable(gPluginRenderSkinnedSubordinateSimpleMetaTags);
-HybridPluginInfo gPluginRenderSkinnedSubordinateSimpleInfo("PluginRenderSkinnedSubordinateSimple", &PluginRenderSkinnedSubordinateSimple::mBaseID, PluginRenderSkinnedSubordinateSimple::kEnum, sizeof(PluginRenderSkinnedSubordinateSimple), sizeof(PluginSeedRenderSkinnedSubordinate), &gPluginRenderSkinnedSubordinateSimpleAttributeTable, &HybridPluginSeedRenderSkinnedSubordinateSimple_Init);
+HybridAttributeTable
+    gPluginRenderSkinnedSubordinateSimpleAttributeTable(gPluginRenderSkinnedSubordinateSimpleMetaTags);
+HybridPluginInfo gPluginRenderSkinnedSubordinateSimpleInfo(
+    "PluginRenderSkinnedSubordinateSimple", &PluginRenderSkinnedSubordinateSimple::mBaseID,
+    PluginRenderSkinnedSubordinateSimple::kEnum, sizeof(PluginRenderSkinnedSubordinateSimple),
+    sizeof(PluginSeedRenderSkinnedSubordinate), &gPluginRenderSkinnedSubordinateSimpleAttributeTable,
+    &HybridPluginSeedRenderSkinnedSubordinateSimple_Init);
 
 HybridAttributeEntry gPluginTarskMetaTags[] = {
     HYBRID_QUAD(PluginSeedTarsk, mLefName, "LefName"),
@@ -143,7 +161,9 @@ HybridAttributeEntry gPluginTarskMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginTarskAttributeTable(gPluginTarskMetaTags);
-HybridPluginInfo gPluginTarskInfo("PluginTarsk", &PluginTarsk::mBaseID, PluginTarsk::kEnum, sizeof(PluginTarsk), sizeof(PluginSeedTarsk), &gPluginTarskAttributeTable, &HybridPluginSeedTarsk_Init);
+HybridPluginInfo gPluginTarskInfo("PluginTarsk", &PluginTarsk::mBaseID, PluginTarsk::kEnum,
+                                  sizeof(PluginTarsk), sizeof(PluginSeedTarsk), &gPluginTarskAttributeTable,
+                                  &HybridPluginSeedTarsk_Init);
 
 HybridAttributeEntry gPluginMusicMetaTags[] = {
     HYBRID_TEXT(PluginSeedMusic, mMpfName, "MpfName"),
@@ -151,7 +171,9 @@ HybridAttributeEntry gPluginMusicMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginMusicAttributeTable(gPluginMusicMetaTags);
-HybridPluginInfo gPluginMusicInfo("PluginMusic", &PluginMusic::mBaseID, PluginMusic::kEnum, sizeof(PluginMusic), sizeof(PluginSeedMusic), &gPluginMusicAttributeTable, nullptr);
+HybridPluginInfo gPluginMusicInfo("PluginMusic", &PluginMusic::mBaseID, PluginMusic::kEnum,
+                                  sizeof(PluginMusic), sizeof(PluginSeedMusic), &gPluginMusicAttributeTable,
+                                  nullptr);
 
 // ---- unit 2 ----------------------------------------------------------------------
 
@@ -163,7 +185,9 @@ HybridPluginOffset gHybridBloomRayOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridBloomRay, mBloomRay), cPluginBloomRay::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridBloomRayInfo("HybridBloomRay", &ConstructHybrid<cHybridBloomRay>, gHybridBloomRayOffsets, &cHybridBloomRay::mBaseID, sizeof(cHybridBloomRay), sizeof(HybridSeed), &gHybridBloomRayAttributeTable, nullptr);
+HybridInfo gHybridBloomRayInfo("HybridBloomRay", &ConstructHybrid<cHybridBloomRay>, gHybridBloomRayOffsets,
+                               &cHybridBloomRay::mBaseID, sizeof(cHybridBloomRay), sizeof(HybridSeed),
+                               &gHybridBloomRayAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridMixerPlayerMetaTags[] = {
     HYBRID_TEXT(HybridSeedMixerPlayer, mApplyMsg, "ApplyMsg"),
@@ -174,7 +198,10 @@ HybridPluginOffset gHybridMixerPlayerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridMixerPlayer, mMixer), PluginMixer::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridMixerPlayerInfo("HybridMixerPlayer", &ConstructHybrid<cHybridMixerPlayer>, gHybridMixerPlayerOffsets, &cHybridMixerPlayer::mBaseID, sizeof(cHybridMixerPlayer), sizeof(HybridSeedMixerPlayer), &gHybridMixerPlayerAttributeTable, nullptr);
+HybridInfo gHybridMixerPlayerInfo("HybridMixerPlayer", &ConstructHybrid<cHybridMixerPlayer>,
+                                  gHybridMixerPlayerOffsets, &cHybridMixerPlayer::mBaseID,
+                                  sizeof(cHybridMixerPlayer), sizeof(HybridSeedMixerPlayer),
+                                  &gHybridMixerPlayerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginNonCombatMetaTags[] = {
     HYBRID_WORD(PluginSeedNonCombat, mSpellsToReactWith, "Spells To React With"),
@@ -195,7 +222,9 @@ HybridAttributeEntry gPluginNonCombatMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginNonCombatAttributeTable(gPluginNonCombatMetaTags);
-HybridPluginInfo gPluginNonCombatInfo("PluginNonCombat", &PluginNonCombat::mBaseID, PluginNonCombat::kEnum, sizeof(PluginNonCombat), sizeof(PluginSeedNonCombat), &gPluginNonCombatAttributeTable, &HybridPluginSeedNonCombat_Init);
+HybridPluginInfo gPluginNonCombatInfo("PluginNonCombat", &PluginNonCombat::mBaseID, PluginNonCombat::kEnum,
+                                      sizeof(PluginNonCombat), sizeof(PluginSeedNonCombat),
+                                      &gPluginNonCombatAttributeTable, &HybridPluginSeedNonCombat_Init);
 
 HybridAttributeEntry gcPluginAnimModelMetaTags[] = {
     HYBRID_QUAD(cPluginSeedAnimModel, mMeshName, "MeshName"),
@@ -227,14 +256,19 @@ HybridAttributeEntry gcPluginAnimModelMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginAnimModelAttributeTable(gcPluginAnimModelMetaTags);
-HybridPluginInfo gcPluginAnimModelInfo("cPluginAnimModel", &cPluginAnimModel::mBaseID, cPluginAnimModel::kEnum, sizeof(cPluginAnimModel), sizeof(cPluginSeedAnimModel), &gcPluginAnimModelAttributeTable, nullptr);
+HybridPluginInfo gcPluginAnimModelInfo("cPluginAnimModel", &cPluginAnimModel::mBaseID,
+                                       cPluginAnimModel::kEnum, sizeof(cPluginAnimModel),
+                                       sizeof(cPluginSeedAnimModel), &gcPluginAnimModelAttributeTable,
+                                       nullptr);
 
 HybridAttributeEntry gPluginRegionMetaTags[] = {
     HYBRID_WORD(PluginSeedRegion, mRegionType, "RegionType"),
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginRegionAttributeTable(gPluginRegionMetaTags);
-HybridPluginInfo gPluginRegionInfo("PluginRegion", &PluginRegion::mBaseID, PluginRegion::kEnum, sizeof(PluginRegion), sizeof(PluginSeedRegion), &gPluginRegionAttributeTable, &HybridPluginSeedRegion_Init);
+HybridPluginInfo gPluginRegionInfo("PluginRegion", &PluginRegion::mBaseID, PluginRegion::kEnum,
+                                   sizeof(PluginRegion), sizeof(PluginSeedRegion),
+                                   &gPluginRegionAttributeTable, &HybridPluginSeedRegion_Init);
 
 HybridAttributeEntry gPluginReverbMetaTags[] = {
     HYBRID_TEXT(PluginSeedReverb, mSoftwareName, "SoftwareName"),
@@ -245,7 +279,9 @@ HybridAttributeEntry gPluginReverbMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginReverbAttributeTable(gPluginReverbMetaTags);
-HybridPluginInfo gPluginReverbInfo("PluginReverb", &PluginReverb::mBaseID, PluginReverb::kEnum, sizeof(PluginReverb), sizeof(PluginSeedReverb), &gPluginReverbAttributeTable, nullptr);
+HybridPluginInfo gPluginReverbInfo("PluginReverb", &PluginReverb::mBaseID, PluginReverb::kEnum,
+                                   sizeof(PluginReverb), sizeof(PluginSeedReverb),
+                                   &gPluginReverbAttributeTable, nullptr);
 
 // ---- unit 3 ----------------------------------------------------------------------
 
@@ -257,7 +293,9 @@ HybridPluginOffset gHybridFogMapOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridFogMap, mFogMap), cPluginFogMap::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridFogMapInfo("HybridFogMap", &ConstructHybrid<cHybridFogMap>, gHybridFogMapOffsets, &cHybridFogMap::mBaseID, sizeof(cHybridFogMap), sizeof(HybridSeed), &gHybridFogMapAttributeTable, nullptr);
+HybridInfo gHybridFogMapInfo("HybridFogMap", &ConstructHybrid<cHybridFogMap>, gHybridFogMapOffsets,
+                             &cHybridFogMap::mBaseID, sizeof(cHybridFogMap), sizeof(HybridSeed),
+                             &gHybridFogMapAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridMusicPlayerMetaTags[] = {
     HYBRID_TEXT(HybridSeedMusicPlayer, mPlayMsg, "PlayMsg"),
@@ -268,7 +306,10 @@ HybridPluginOffset gHybridMusicPlayerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridMusicPlayer, mMusic), PluginMusic::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridMusicPlayerInfo("HybridMusicPlayer", &ConstructHybrid<cHybridMusicPlayer>, gHybridMusicPlayerOffsets, &cHybridMusicPlayer::mBaseID, sizeof(cHybridMusicPlayer), sizeof(HybridSeedMusicPlayer), &gHybridMusicPlayerAttributeTable, nullptr);
+HybridInfo gHybridMusicPlayerInfo("HybridMusicPlayer", &ConstructHybrid<cHybridMusicPlayer>,
+                                  gHybridMusicPlayerOffsets, &cHybridMusicPlayer::mBaseID,
+                                  sizeof(cHybridMusicPlayer), sizeof(HybridSeedMusicPlayer),
+                                  &gHybridMusicPlayerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginPhysicsMetaTags[] = {
     HYBRID_WORD(PluginSeedPhysics, mPrimitiveType, "PrimitiveType"),
@@ -292,22 +333,21 @@ HybridAttributeEntry gPluginPhysicsMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginPhysicsAttributeTable(gPluginPhysicsMetaTags);
-HybridPluginInfo gPluginPhysicsInfo("PluginPhysics", &PluginPhysics::mBaseID, PluginPhysics::kEnum, sizeof(PluginPhysics), sizeof(PluginSeedPhysics), &gPluginPhysicsAttributeTable, &HybridPluginSeedPhysics_Init);
+HybridPluginInfo gPluginPhysicsInfo("PluginPhysics", &PluginPhysics::mBaseID, PluginPhysics::kEnum,
+                                    sizeof(PluginPhysics), sizeof(PluginSeedPhysics),
+                                    &gPluginPhysicsAttributeTable, &HybridPluginSeedPhysics_Init);
 
 HybridAttributeEntry gcPluginBloomMetaTags[] = {
-    HYBRID_WORD(cPluginSeedBloom, mActive, "Active"),
-    HYBRID_WORD(cPluginSeedBloom, mColour0, "Colour0"),
-    HYBRID_WORD(cPluginSeedBloom, mActive0, "Active0"),
-    HYBRID_WORD(cPluginSeedBloom, mColour1, "Colour1"),
-    HYBRID_WORD(cPluginSeedBloom, mActive1, "Active1"),
-    HYBRID_WORD(cPluginSeedBloom, mColour2, "Colour2"),
-    HYBRID_WORD(cPluginSeedBloom, mActive2, "Active2"),
-    HYBRID_WORD(cPluginSeedBloom, mColour3, "Colour3"),
-    HYBRID_WORD(cPluginSeedBloom, mActive3, "Active3"),
-    kHybridAttributeEnd,
+    HYBRID_WORD(cPluginSeedBloom, mActive, "Active"),   HYBRID_WORD(cPluginSeedBloom, mColour0, "Colour0"),
+    HYBRID_WORD(cPluginSeedBloom, mActive0, "Active0"), HYBRID_WORD(cPluginSeedBloom, mColour1, "Colour1"),
+    HYBRID_WORD(cPluginSeedBloom, mActive1, "Active1"), HYBRID_WORD(cPluginSeedBloom, mColour2, "Colour2"),
+    HYBRID_WORD(cPluginSeedBloom, mActive2, "Active2"), HYBRID_WORD(cPluginSeedBloom, mColour3, "Colour3"),
+    HYBRID_WORD(cPluginSeedBloom, mActive3, "Active3"), kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginBloomAttributeTable(gcPluginBloomMetaTags);
-HybridPluginInfo gcPluginBloomInfo("cPluginBloom", &cPluginBloom::mBaseID, cPluginBloom::kEnum, sizeof(cPluginBloom), sizeof(cPluginSeedBloom), &gcPluginBloomAttributeTable, &HybridPluginSeedBloom_Init);
+HybridPluginInfo gcPluginBloomInfo("cPluginBloom", &cPluginBloom::mBaseID, cPluginBloom::kEnum,
+                                   sizeof(cPluginBloom), sizeof(cPluginSeedBloom),
+                                   &gcPluginBloomAttributeTable, &HybridPluginSeedBloom_Init);
 
 HybridAttributeEntry gPluginTriggerMetaTags[] = {
     HYBRID_WORD(PluginSeedTrigger, mRegionType, "RegionType"),
@@ -321,7 +361,9 @@ HybridAttributeEntry gPluginTriggerMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginTriggerAttributeTable(gPluginTriggerMetaTags);
-HybridPluginInfo gPluginTriggerInfo("PluginTrigger", &PluginTrigger::mBaseID, PluginTrigger::kEnum, sizeof(PluginTrigger), sizeof(PluginSeedTrigger), &gPluginTriggerAttributeTable, &HybridPluginSeedTrigger_Init);
+HybridPluginInfo gPluginTriggerInfo("PluginTrigger", &PluginTrigger::mBaseID, PluginTrigger::kEnum,
+                                    sizeof(PluginTrigger), sizeof(PluginSeedTrigger),
+                                    &gPluginTriggerAttributeTable, &HybridPluginSeedTrigger_Init);
 
 HybridAttributeEntry gPluginSfxMetaTags[] = {
     HYBRID_TEXT(PluginSeedSfx, mPlayMessage, "PlayMessage"),
@@ -331,7 +373,8 @@ HybridAttributeEntry gPluginSfxMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginSfxAttributeTable(gPluginSfxMetaTags);
-HybridPluginInfo gPluginSfxInfo("PluginSfx", &PluginSfx::mBaseID, PluginSfx::kEnum, sizeof(PluginSfx), sizeof(PluginSeedSfx), &gPluginSfxAttributeTable, nullptr);
+HybridPluginInfo gPluginSfxInfo("PluginSfx", &PluginSfx::mBaseID, PluginSfx::kEnum, sizeof(PluginSfx),
+                                sizeof(PluginSeedSfx), &gPluginSfxAttributeTable, nullptr);
 
 // ---- unit 4 ----------------------------------------------------------------------
 
@@ -343,7 +386,9 @@ HybridPluginOffset gHybridLightOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridLight, mLight), cPluginLight::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridLightInfo("HybridLight", &ConstructHybrid<cHybridLight>, gHybridLightOffsets, &cHybridLight::mBaseID, sizeof(cHybridLight), sizeof(HybridSeed), &gHybridLightAttributeTable, nullptr);
+HybridInfo gHybridLightInfo("HybridLight", &ConstructHybrid<cHybridLight>, gHybridLightOffsets,
+                            &cHybridLight::mBaseID, sizeof(cHybridLight), sizeof(HybridSeed),
+                            &gHybridLightAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridReverbPlayerMetaTags[] = {
     HYBRID_TEXT(HybridSeedReverbPlayer, mSetReverbMsg, "SetReverbMsg"),
@@ -356,7 +401,10 @@ HybridPluginOffset gHybridReverbPlayerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridReverbPlayer, mReverb), PluginReverb::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridReverbPlayerInfo("HybridReverbPlayer", &ConstructHybrid<cHybridReverbPlayer>, gHybridReverbPlayerOffsets, &cHybridReverbPlayer::mBaseID, sizeof(cHybridReverbPlayer), sizeof(HybridSeedReverbPlayer), &gHybridReverbPlayerAttributeTable, nullptr);
+HybridInfo gHybridReverbPlayerInfo("HybridReverbPlayer", &ConstructHybrid<cHybridReverbPlayer>,
+                                   gHybridReverbPlayerOffsets, &cHybridReverbPlayer::mBaseID,
+                                   sizeof(cHybridReverbPlayer), sizeof(HybridSeedReverbPlayer),
+                                   &gHybridReverbPlayerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginAnimateMetaTags[] = {
     HYBRID_QUAD(HybridPluginSeedAnimate, mRcbFileName, "RcbFileName"),
@@ -376,7 +424,9 @@ HybridAttributeEntry gPluginAnimateMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginAnimateAttributeTable(gPluginAnimateMetaTags);
-HybridPluginInfo gPluginAnimateInfo("PluginAnimate", &PluginAnimate::mBaseID, PluginAnimate::kEnum, sizeof(PluginAnimate), sizeof(HybridPluginSeedAnimate), &gPluginAnimateAttributeTable, &HybridPluginSeedAnimate_Init);
+HybridPluginInfo gPluginAnimateInfo("PluginAnimate", &PluginAnimate::mBaseID, PluginAnimate::kEnum,
+                                    sizeof(PluginAnimate), sizeof(HybridPluginSeedAnimate),
+                                    &gPluginAnimateAttributeTable, &HybridPluginSeedAnimate_Init);
 
 HybridAttributeEntry gcPluginBloomRayMetaTags[] = {
     HYBRID_WORD(cPluginSeedBloomRay, mActive, "Active"),
@@ -390,21 +440,29 @@ HybridAttributeEntry gcPluginBloomRayMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginBloomRayAttributeTable(gcPluginBloomRayMetaTags);
-HybridPluginInfo gcPluginBloomRayInfo("cPluginBloomRay", &cPluginBloomRay::mBaseID, cPluginBloomRay::kEnum, sizeof(cPluginBloomRay), sizeof(cPluginSeedBloomRay), &gcPluginBloomRayAttributeTable, &HybridPluginSeedBloomRay_Init);
+HybridPluginInfo gcPluginBloomRayInfo("cPluginBloomRay", &cPluginBloomRay::mBaseID, cPluginBloomRay::kEnum,
+                                      sizeof(cPluginBloomRay), sizeof(cPluginSeedBloomRay),
+                                      &gcPluginBloomRayAttributeTable, &HybridPluginSeedBloomRay_Init);
 
 HybridAttributeEntry gPluginBaseCameraMetaTags[] = {
     HYBRID_TEXT(PluginSeedBaseCamera, mCameraName, "CameraName"),
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginBaseCameraAttributeTable(gPluginBaseCameraMetaTags);
-HybridPluginInfo gPluginBaseCameraInfo("PluginBaseCamera", &PluginBaseCamera::mBaseID, PluginBaseCamera::kEnum, sizeof(PluginBaseCamera), sizeof(PluginSeedBaseCamera), &gPluginBaseCameraAttributeTable, nullptr);
+HybridPluginInfo gPluginBaseCameraInfo("PluginBaseCamera", &PluginBaseCamera::mBaseID,
+                                       PluginBaseCamera::kEnum, sizeof(PluginBaseCamera),
+                                       sizeof(PluginSeedBaseCamera), &gPluginBaseCameraAttributeTable,
+                                       nullptr);
 
 HybridAttributeEntry gPluginInformationMetaTags[] = {
     HYBRID_WORD(PluginSeedInformation, mCharId, "CharId"),
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginInformationAttributeTable(gPluginInformationMetaTags);
-HybridPluginInfo gPluginInformationInfo("PluginInformation", &PluginInformation::mBaseID, PluginInformation::kEnum, sizeof(PluginInformation), sizeof(PluginSeedInformation), &gPluginInformationAttributeTable, nullptr);
+HybridPluginInfo gPluginInformationInfo("PluginInformation", &PluginInformation::mBaseID,
+                                        PluginInformation::kEnum, sizeof(PluginInformation),
+                                        sizeof(PluginSeedInformation), &gPluginInformationAttributeTable,
+                                        nullptr);
 
 // ---- unit 5 ----------------------------------------------------------------------
 
@@ -416,7 +474,10 @@ HybridPluginOffset gHybridLightModulatorOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridLightModulator, mLightModulator), cPluginLightModulator::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridLightModulatorInfo("HybridLightModulator", &ConstructHybrid<cHybridLightModulator>, gHybridLightModulatorOffsets, &cHybridLightModulator::mBaseID, sizeof(cHybridLightModulator), sizeof(HybridSeed), &gHybridLightModulatorAttributeTable, nullptr);
+HybridInfo gHybridLightModulatorInfo("HybridLightModulator", &ConstructHybrid<cHybridLightModulator>,
+                                     gHybridLightModulatorOffsets, &cHybridLightModulator::mBaseID,
+                                     sizeof(cHybridLightModulator), sizeof(HybridSeed),
+                                     &gHybridLightModulatorAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridSoundFXPlayerMetaTags[] = {
     HYBRID_TEXT(HybridSeedSoundFXPlayer, mPlayMsg, "PlayMsg"),
@@ -428,7 +489,10 @@ HybridPluginOffset gHybridSoundFXPlayerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridSoundFXPlayer, mAudio), PluginAudio::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridSoundFXPlayerInfo("HybridSoundFXPlayer", &ConstructHybrid<cHybridSoundFXPlayer>, gHybridSoundFXPlayerOffsets, &cHybridSoundFXPlayer::mBaseID, sizeof(cHybridSoundFXPlayer), sizeof(HybridSeedSoundFXPlayer), &gHybridSoundFXPlayerAttributeTable, nullptr);
+HybridInfo gHybridSoundFXPlayerInfo("HybridSoundFXPlayer", &ConstructHybrid<cHybridSoundFXPlayer>,
+                                    gHybridSoundFXPlayerOffsets, &cHybridSoundFXPlayer::mBaseID,
+                                    sizeof(cHybridSoundFXPlayer), sizeof(HybridSeedSoundFXPlayer),
+                                    &gHybridSoundFXPlayerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginFadeMetaTags[] = {
     HYBRID_WORD(PluginSeedFade, mEnableFade, "EnableFade"),
@@ -439,7 +503,9 @@ HybridAttributeEntry gPluginFadeMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginFadeAttributeTable(gPluginFadeMetaTags);
-HybridPluginInfo gPluginFadeInfo("PluginFade", &PluginFade::mBaseID, PluginFade::kEnum, sizeof(PluginFade), sizeof(PluginSeedFade), &gPluginFadeAttributeTable, &HybridPluginSeedFade_Init);
+HybridPluginInfo gPluginFadeInfo("PluginFade", &PluginFade::mBaseID, PluginFade::kEnum, sizeof(PluginFade),
+                                 sizeof(PluginSeedFade), &gPluginFadeAttributeTable,
+                                 &HybridPluginSeedFade_Init);
 
 HybridAttributeEntry gcPluginFogMapMetaTags[] = {
     HYBRID_TEXT(cPluginSeedFogMap, mTexture, "Texture"),
@@ -454,7 +520,9 @@ HybridAttributeEntry gcPluginFogMapMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginFogMapAttributeTable(gcPluginFogMapMetaTags);
-HybridPluginInfo gcPluginFogMapInfo("cPluginFogMap", &cPluginFogMap::mBaseID, cPluginFogMap::kEnum, sizeof(cPluginFogMap), sizeof(cPluginSeedFogMap), &gcPluginFogMapAttributeTable, &HybridPluginSeedFogMap_Init);
+HybridPluginInfo gcPluginFogMapInfo("cPluginFogMap", &cPluginFogMap::mBaseID, cPluginFogMap::kEnum,
+                                    sizeof(cPluginFogMap), sizeof(cPluginSeedFogMap),
+                                    &gcPluginFogMapAttributeTable, &HybridPluginSeedFogMap_Init);
 
 HybridAttributeEntry gPluginNavigationMeshMetaTags[] = {
     HYBRID_QUAD(PluginSeedNavigationMesh, mNavigationResource, "Navigation Mesh"),
@@ -465,7 +533,10 @@ HybridAttributeEntry gPluginNavigationMeshMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginNavigationMeshAttributeTable(gPluginNavigationMeshMetaTags);
-HybridPluginInfo gPluginNavigationMeshInfo("PluginNavigationMesh", &PluginNavigationMesh::mBaseID, PluginNavigationMesh::kEnum, sizeof(PluginNavigationMesh), sizeof(PluginSeedNavigationMesh), &gPluginNavigationMeshAttributeTable, &HybridPluginNavMesh_Init);
+HybridPluginInfo gPluginNavigationMeshInfo("PluginNavigationMesh", &PluginNavigationMesh::mBaseID,
+                                           PluginNavigationMesh::kEnum, sizeof(PluginNavigationMesh),
+                                           sizeof(PluginSeedNavigationMesh),
+                                           &gPluginNavigationMeshAttributeTable, &HybridPluginNavMesh_Init);
 
 HybridAttributeEntry gPluginNavLockMetaTags[] = {
     HYBRID_WORD(PluginSeedNavLock, mActive, "Active"),
@@ -474,7 +545,9 @@ HybridAttributeEntry gPluginNavLockMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginNavLockAttributeTable(gPluginNavLockMetaTags);
-HybridPluginInfo gPluginNavLockInfo("PluginNavLock", &PluginNavLock::mBaseID, PluginNavLock::kEnum, sizeof(PluginNavLock), sizeof(PluginSeedNavLock), &gPluginNavLockAttributeTable, &HybridPluginSeedNavLock_Init);
+HybridPluginInfo gPluginNavLockInfo("PluginNavLock", &PluginNavLock::mBaseID, PluginNavLock::kEnum,
+                                    sizeof(PluginNavLock), sizeof(PluginSeedNavLock),
+                                    &gPluginNavLockAttributeTable, &HybridPluginSeedNavLock_Init);
 
 // ---- unit 6 ----------------------------------------------------------------------
 
@@ -486,7 +559,9 @@ HybridPluginOffset gHybridRenderOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridRender, mRender), PluginRender::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridRenderInfo("HybridRender", &ConstructHybrid<cHybridRender>, gHybridRenderOffsets, &cHybridRender::mBaseID, sizeof(cHybridRender), sizeof(HybridSeed), &gHybridRenderAttributeTable, nullptr);
+HybridInfo gHybridRenderInfo("HybridRender", &ConstructHybrid<cHybridRender>, gHybridRenderOffsets,
+                             &cHybridRender::mBaseID, sizeof(cHybridRender), sizeof(HybridSeed),
+                             &gHybridRenderAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridTarskEffectMetaTags[] = {
     kHybridAttributeEnd,
@@ -497,7 +572,10 @@ HybridPluginOffset gHybridTarskEffectOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridTarskEffect, mAudio), PluginAudio::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridTarskEffectInfo("HybridTarskEffect", &ConstructHybrid<cHybridTarskEffect>, gHybridTarskEffectOffsets, &cHybridTarskEffect::mBaseID, sizeof(cHybridTarskEffect), sizeof(HybridSeed), &gHybridTarskEffectAttributeTable, nullptr);
+HybridInfo gHybridTarskEffectInfo("HybridTarskEffect", &ConstructHybrid<cHybridTarskEffect>,
+                                  gHybridTarskEffectOffsets, &cHybridTarskEffect::mBaseID,
+                                  sizeof(cHybridTarskEffect), sizeof(HybridSeed),
+                                  &gHybridTarskEffectAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginVranerMetaTags[] = {
     HYBRID_TEXT(PluginSeedVraner, mpVarName, "VarName"),
@@ -505,7 +583,9 @@ HybridAttributeEntry gPluginVranerMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginVranerAttributeTable(gPluginVranerMetaTags);
-HybridPluginInfo gPluginVranerInfo("PluginVraner", &PluginVraner::mBaseID, PluginVraner::kEnum, sizeof(PluginVraner), sizeof(PluginSeedVraner), &gPluginVranerAttributeTable, nullptr);
+HybridPluginInfo gPluginVranerInfo("PluginVraner", &PluginVraner::mBaseID, PluginVraner::kEnum,
+                                   sizeof(PluginVraner), sizeof(PluginSeedVraner),
+                                   &gPluginVranerAttributeTable, nullptr);
 
 HybridAttributeEntry gcPluginLightMetaTags[] = {
     HYBRID_WORD(cPluginSeedLight, mType, "Type"),
@@ -527,7 +607,9 @@ HybridAttributeEntry gcPluginLightMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginLightAttributeTable(gcPluginLightMetaTags);
-HybridPluginInfo gcPluginLightInfo("cPluginLight", &cPluginLight::mBaseID, cPluginLight::kEnum, sizeof(cPluginLight), sizeof(cPluginSeedLight), &gcPluginLightAttributeTable, &HybridPluginSeedLight_Init);
+HybridPluginInfo gcPluginLightInfo("cPluginLight", &cPluginLight::mBaseID, cPluginLight::kEnum,
+                                   sizeof(cPluginLight), sizeof(cPluginSeedLight),
+                                   &gcPluginLightAttributeTable, &HybridPluginSeedLight_Init);
 
 // ---- unit 7 ----------------------------------------------------------------------
 
@@ -542,7 +624,9 @@ HybridPluginOffset gHybridWorldOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridWorld, mNavigation), PluginNavigationMesh::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridWorldInfo("HybridWorld", &ConstructHybrid<cHybridWorld>, gHybridWorldOffsets, &cHybridWorld::mBaseID, sizeof(cHybridWorld), sizeof(HybridSeedWorld), &gHybridWorldAttributeTable, &HybridSeedWorld_Init);
+HybridInfo gHybridWorldInfo("HybridWorld", &ConstructHybrid<cHybridWorld>, gHybridWorldOffsets,
+                            &cHybridWorld::mBaseID, sizeof(cHybridWorld), sizeof(HybridSeedWorld),
+                            &gHybridWorldAttributeTable, &HybridSeedWorld_Init);
 
 HybridAttributeEntry gHybridTarskEffectBlenderMetaTags[] = {
     HYBRID_WORD(cHybridSeedTarskEffectBlender, mType, "Type"),
@@ -565,7 +649,12 @@ HybridPluginOffset gHybridTarskEffectBlenderOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridTarskEffectBlender, mTarsk), PluginTarsk::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridTarskEffectBlenderInfo("HybridTarskEffectBlender", &ConstructHybrid<cHybridTarskEffectBlender>, gHybridTarskEffectBlenderOffsets, &cHybridTarskEffectBlender::mBaseID, sizeof(cHybridTarskEffectBlender), sizeof(cHybridSeedTarskEffectBlender), &gHybridTarskEffectBlenderAttributeTable, &HybridTarskEffectBlender_SeedInit);
+HybridInfo
+    gHybridTarskEffectBlenderInfo("HybridTarskEffectBlender", &ConstructHybrid<cHybridTarskEffectBlender>,
+                                  gHybridTarskEffectBlenderOffsets, &cHybridTarskEffectBlender::mBaseID,
+                                  sizeof(cHybridTarskEffectBlender), sizeof(cHybridSeedTarskEffectBlender),
+                                  &gHybridTarskEffectBlenderAttributeTable,
+                                  &HybridTarskEffectBlender_SeedInit);
 
 HybridAttributeEntry gPluginMultiRenderMetaTags[] = {
     HYBRID_QUAD(PluginSeedMultiRender, mMeshName, "MeshName"),
@@ -580,7 +669,10 @@ HybridAttributeEntry gPluginMultiRenderMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginMultiRenderAttributeTable(gPluginMultiRenderMetaTags);
-HybridPluginInfo gPluginMultiRenderInfo("PluginMultiRender", &PluginMultiRender::mBaseID, PluginMultiRender::kEnum, sizeof(PluginMultiRender), sizeof(PluginSeedMultiRender), &gPluginMultiRenderAttributeTable, &HybridPluginSeedMultiRender_Init);
+HybridPluginInfo gPluginMultiRenderInfo("PluginMultiRender", &PluginMultiRender::mBaseID,
+                                        PluginMultiRender::kEnum, sizeof(PluginMultiRender),
+                                        sizeof(PluginSeedMultiRender), &gPluginMultiRenderAttributeTable,
+                                        &HybridPluginSeedMultiRender_Init);
 
 HybridAttributeEntry gcPluginLightModulatorMetaTags[] = {
     HYBRID_QUAD(cPluginSeedLightModulator, mTexture, "Texture"),
@@ -589,7 +681,11 @@ HybridAttributeEntry gcPluginLightModulatorMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginLightModulatorAttributeTable(gcPluginLightModulatorMetaTags);
-HybridPluginInfo gcPluginLightModulatorInfo("cPluginLightModulator", &cPluginLightModulator::mBaseID, cPluginLightModulator::kEnum, sizeof(cPluginLightModulator), sizeof(cPluginSeedLightModulator), &gcPluginLightModulatorAttributeTable, &HybridPluginSeedLightModulator_Init);
+HybridPluginInfo gcPluginLightModulatorInfo("cPluginLightModulator", &cPluginLightModulator::mBaseID,
+                                            cPluginLightModulator::kEnum, sizeof(cPluginLightModulator),
+                                            sizeof(cPluginSeedLightModulator),
+                                            &gcPluginLightModulatorAttributeTable,
+                                            &HybridPluginSeedLightModulator_Init);
 
 HybridAttributeEntry gPluginAudioMetaTags[] = {
     HYBRID_TEXT(PluginSeedAudio, mCatName, "CatName"),
@@ -597,7 +693,9 @@ HybridAttributeEntry gPluginAudioMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginAudioAttributeTable(gPluginAudioMetaTags);
-HybridPluginInfo gPluginAudioInfo("PluginAudio", &PluginAudio::mBaseID, PluginAudio::kEnum, sizeof(PluginAudio), sizeof(PluginSeedAudio), &gPluginAudioAttributeTable, nullptr);
+HybridPluginInfo gPluginAudioInfo("PluginAudio", &PluginAudio::mBaseID, PluginAudio::kEnum,
+                                  sizeof(PluginAudio), sizeof(PluginSeedAudio), &gPluginAudioAttributeTable,
+                                  nullptr);
 
 // ---- unit 8 ----------------------------------------------------------------------
 
@@ -617,7 +715,11 @@ HybridAttributeTable gHybridTarskEffectTimerTriggerAttributeTable(gHybridTarskEf
 HybridPluginOffset gHybridTarskEffectTimerTriggerOffsets[] = {
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridTarskEffectTimerTriggerInfo("HybridTarskEffectTimerTrigger", &ConstructHybrid<cHybridTarskEffectTimerTrigger>, gHybridTarskEffectTimerTriggerOffsets, &cHybridTarskEffectTimerTrigger::mBaseID, sizeof(cHybridTarskEffectTimerTrigger), sizeof(cHybridSeedTarskEffectTimerTrigger), &gHybridTarskEffectTimerTriggerAttributeTable, &HybridTarskEffectTimerTrigger_SeedInit);
+HybridInfo gHybridTarskEffectTimerTriggerInfo(
+    "HybridTarskEffectTimerTrigger", &ConstructHybrid<cHybridTarskEffectTimerTrigger>,
+    gHybridTarskEffectTimerTriggerOffsets, &cHybridTarskEffectTimerTrigger::mBaseID,
+    sizeof(cHybridTarskEffectTimerTrigger), sizeof(cHybridSeedTarskEffectTimerTrigger),
+    &gHybridTarskEffectTimerTriggerAttributeTable, &HybridTarskEffectTimerTrigger_SeedInit);
 
 HybridAttributeEntry gPluginRenderMetaTags[] = {
     HYBRID_QUAD(PluginSeedRender, mMeshName, "MeshName"),
@@ -635,7 +737,9 @@ HybridAttributeEntry gPluginRenderMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginRenderAttributeTable(gPluginRenderMetaTags);
-HybridPluginInfo gPluginRenderInfo("PluginRender", &PluginRender::mBaseID, PluginRender::kEnum, sizeof(PluginRender), sizeof(PluginSeedRender), &gPluginRenderAttributeTable, &HybridPluginSeedRender_Init);
+HybridPluginInfo gPluginRenderInfo("PluginRender", &PluginRender::mBaseID, PluginRender::kEnum,
+                                   sizeof(PluginRender), sizeof(PluginSeedRender),
+                                   &gPluginRenderAttributeTable, &HybridPluginSeedRender_Init);
 
 HybridAttributeEntry gcPluginModelMetaTags[] = {
     HYBRID_QUAD(cPluginSeedModel, mMeshName, "MeshName"),
@@ -657,7 +761,9 @@ HybridAttributeEntry gcPluginModelMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gcPluginModelAttributeTable(gcPluginModelMetaTags);
-HybridPluginInfo gcPluginModelInfo("cPluginModel", &cPluginModel::mBaseID, cPluginModel::kEnum, sizeof(cPluginModel), sizeof(cPluginSeedModel), &gcPluginModelAttributeTable, &HybridPluginSeedModel_Init);
+HybridPluginInfo gcPluginModelInfo("cPluginModel", &cPluginModel::mBaseID, cPluginModel::kEnum,
+                                   sizeof(cPluginModel), sizeof(cPluginSeedModel),
+                                   &gcPluginModelAttributeTable, &HybridPluginSeedModel_Init);
 
 HybridAttributeEntry gPluginCollisionAudioMetaTags[] = {
     HYBRID_TEXT(PluginSeedCollisionAudio, mObjectMaterial, "ObjectMaterial"),
@@ -666,7 +772,10 @@ HybridAttributeEntry gPluginCollisionAudioMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginCollisionAudioAttributeTable(gPluginCollisionAudioMetaTags);
-HybridPluginInfo gPluginCollisionAudioInfo("PluginCollisionAudio", &PluginCollisionAudio::mBaseID, PluginCollisionAudio::kEnum, sizeof(PluginCollisionAudio), sizeof(PluginSeedCollisionAudio), &gPluginCollisionAudioAttributeTable, nullptr);
+HybridPluginInfo gPluginCollisionAudioInfo("PluginCollisionAudio", &PluginCollisionAudio::mBaseID,
+                                           PluginCollisionAudio::kEnum, sizeof(PluginCollisionAudio),
+                                           sizeof(PluginSeedCollisionAudio),
+                                           &gPluginCollisionAudioAttributeTable, nullptr);
 
 // ---- unit 9 ----------------------------------------------------------------------
 
@@ -677,7 +786,10 @@ HybridAttributeTable gHybridScriptGlobalAttributeTable(gHybridScriptGlobalMetaTa
 HybridPluginOffset gHybridScriptGlobalOffsets[] = {
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridScriptGlobalInfo("HybridScriptGlobal", &ConstructHybrid<cHybridScriptGlobal>, gHybridScriptGlobalOffsets, &cHybridScriptGlobal::mBaseID, sizeof(cHybridScriptGlobal), sizeof(HybridSeed), &gHybridScriptGlobalAttributeTable, nullptr);
+HybridInfo gHybridScriptGlobalInfo("HybridScriptGlobal", &ConstructHybrid<cHybridScriptGlobal>,
+                                   gHybridScriptGlobalOffsets, &cHybridScriptGlobal::mBaseID,
+                                   sizeof(cHybridScriptGlobal), sizeof(HybridSeed),
+                                   &gHybridScriptGlobalAttributeTable, nullptr);
 
 HybridAttributeEntry gHybridTarskEffectTriggerMetaTags[] = {
     HYBRID_WORD(HybridSeedTarskEffectTrigger, mFilterFlags, "FilterFlags"),
@@ -692,7 +804,11 @@ HybridPluginOffset gHybridTarskEffectTriggerOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridTarskEffectTrigger, mTriggerBox), PluginTrigger::kEnum),
     HybridPluginOffset::End(),
 };
-HybridInfo gHybridTarskEffectTriggerInfo("HybridTarskEffectTrigger", &ConstructHybrid<cHybridTarskEffectTrigger>, gHybridTarskEffectTriggerOffsets, &cHybridTarskEffectTrigger::mBaseID, sizeof(cHybridTarskEffectTrigger), sizeof(HybridSeedTarskEffectTrigger), &gHybridTarskEffectTriggerAttributeTable, nullptr);
+HybridInfo
+    gHybridTarskEffectTriggerInfo("HybridTarskEffectTrigger", &ConstructHybrid<cHybridTarskEffectTrigger>,
+                                  gHybridTarskEffectTriggerOffsets, &cHybridTarskEffectTrigger::mBaseID,
+                                  sizeof(cHybridTarskEffectTrigger), sizeof(HybridSeedTarskEffectTrigger),
+                                  &gHybridTarskEffectTriggerAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginRenderSkinnedMetaTags[] = {
     HYBRID_QUAD(PluginSeedRenderSkinned, mMeshName, "MeshName"),
@@ -708,14 +824,21 @@ HybridAttributeEntry gPluginRenderSkinnedMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginRenderSkinnedAttributeTable(gPluginRenderSkinnedMetaTags);
-HybridPluginInfo gPluginRenderSkinnedInfo("PluginRenderSkinned", &PluginRenderSkinned::mBaseID, PluginRenderSkinned::kEnum, sizeof(PluginRenderSkinned), sizeof(PluginSeedRenderSkinned), &gPluginRenderSkinnedAttributeTable, &HybridPluginSeedRenderSkinned_Init);
+HybridPluginInfo gPluginRenderSkinnedInfo("PluginRenderSkinned", &PluginRenderSkinned::mBaseID,
+                                          PluginRenderSkinned::kEnum, sizeof(PluginRenderSkinned),
+                                          sizeof(PluginSeedRenderSkinned),
+                                          &gPluginRenderSkinnedAttributeTable,
+                                          &HybridPluginSeedRenderSkinned_Init);
 
 HybridAttributeEntry gPluginCollisionMeshMetaTags[] = {
     HYBRID_QUAD(PluginSeedCollisionMesh, mCollisionMesh, "CollisionMesh"),
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginCollisionMeshAttributeTable(gPluginCollisionMeshMetaTags);
-HybridPluginInfo gPluginCollisionMeshInfo("PluginCollisionMesh", &PluginCollisionMesh::mBaseID, PluginCollisionMesh::kEnum, sizeof(PluginCollisionMesh), sizeof(PluginSeedCollisionMesh), &gPluginCollisionMeshAttributeTable, nullptr);
+HybridPluginInfo gPluginCollisionMeshInfo("PluginCollisionMesh", &PluginCollisionMesh::mBaseID,
+                                          PluginCollisionMesh::kEnum, sizeof(PluginCollisionMesh),
+                                          sizeof(PluginSeedCollisionMesh),
+                                          &gPluginCollisionMeshAttributeTable, nullptr);
 
 HybridAttributeEntry gPluginMixerMetaTags[] = {
     HYBRID_TEXT(PluginSeedMixer, mFaderSnapshotName, "Fader/Snapshot Name"),
@@ -726,14 +849,17 @@ HybridAttributeEntry gPluginMixerMetaTags[] = {
     kHybridAttributeEnd,
 };
 HybridAttributeTable gPluginMixerAttributeTable(gPluginMixerMetaTags);
-HybridPluginInfo gPluginMixerInfo("PluginMixer", &PluginMixer::mBaseID, PluginMixer::kEnum, sizeof(PluginMixer), sizeof(PluginSeedMixer), &gPluginMixerAttributeTable, &HybridPluginSeedMixer_Init);
+HybridPluginInfo gPluginMixerInfo("PluginMixer", &PluginMixer::mBaseID, PluginMixer::kEnum,
+                                  sizeof(PluginMixer), sizeof(PluginSeedMixer), &gPluginMixerAttributeTable,
+                                  &HybridPluginSeedMixer_Init);
 
 const Registration::HybridTypeRow kRows[] = {
     {1, 0, &gHybridBloomAttributeTable, &gHybridBloomInfo, nullptr},
     {1, 1, &gHybridAudioTriggerAttributeTable, &gHybridAudioTriggerInfo, nullptr},
     {1, 2, &gPluginInteractableAttributeTable, nullptr, &gPluginInteractableInfo},
     {1, 3, &gPluginRenderSkinnedSubordinateAttributeTable, nullptr, &gPluginRenderSkinnedSubordinateInfo},
-    {1, 4, &gPluginRenderSkinnedSubordinateSimpleAttributeTable, nullptr, &gPluginRenderSkinnedSubordinateSimpleInfo},
+    {1, 4, &gPluginRenderSkinnedSubordinateSimpleAttributeTable, nullptr,
+     &gPluginRenderSkinnedSubordinateSimpleInfo},
     {1, 5, &gPluginTarskAttributeTable, nullptr, &gPluginTarskInfo},
     {1, 6, &gPluginMusicAttributeTable, nullptr, &gPluginMusicInfo},
     {2, 0, &gHybridBloomRayAttributeTable, &gHybridBloomRayInfo, nullptr},

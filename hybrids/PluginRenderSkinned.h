@@ -70,7 +70,8 @@ public:
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
 };
 
-class PluginRenderSkinnedSubordinate final : public HybridPluginStandIn<PluginSeedRenderSkinnedSubordinate, false>
+class PluginRenderSkinnedSubordinate final
+    : public HybridPluginStandIn<PluginSeedRenderSkinnedSubordinate, false>
 {
 public:
     static constexpr u32 kEnum = 5;

@@ -10,7 +10,8 @@ void HybridSeed_Init(HybridSeed* seed)
         return;
     const u32 size = seed->mHeader.mSize;
     if (size > sizeof(HybridSeedHeader))
-        std::memset(reinterpret_cast<u8*>(seed) + sizeof(HybridSeedHeader), 0, size - sizeof(HybridSeedHeader));
+        std::memset(reinterpret_cast<u8*>(seed) + sizeof(HybridSeedHeader), 0,
+                    size - sizeof(HybridSeedHeader));
     seed->mpEntityName = nullptr;
     seed->mFlags = 0;
     seed->mPosition.BuildIdentity();
@@ -22,7 +23,8 @@ void HybridPluginSeed_Init(HybridPluginSeed* seed)
         return;
     const u32 size = seed->mHeader.mSize;
     if (size > sizeof(HybridSeedHeader))
-        std::memset(reinterpret_cast<u8*>(seed) + sizeof(HybridSeedHeader), 0, size - sizeof(HybridSeedHeader));
+        std::memset(reinterpret_cast<u8*>(seed) + sizeof(HybridSeedHeader), 0,
+                    size - sizeof(HybridSeedHeader));
 }
 
 bool HybridSeedIterator::Next()
@@ -56,7 +58,8 @@ const HybridAttributeEntry* HybridAttributeTable::Find(u32 nameHash) const
 }
 
 HybridAttributeTable::Result HybridAttributeTable::BuildAttribute(u32 nameHash, std::span<const u8> value,
-                                                                  const Bytes::ConsoleImage& image, void* seed) const
+                                                                  const Bytes::ConsoleImage& image,
+                                                                  void* seed) const
 {
     const HybridAttributeEntry* entry = seed != nullptr && value.data() != nullptr ? Find(nameHash) : nullptr;
     if (entry == nullptr)

@@ -85,7 +85,10 @@ struct HybridPluginOffset
     u32 mOffset;
     u32 mBits;
 
-    static constexpr HybridPluginOffset Entry(u32 offset, u32 pluginEnum) { return {offset, pluginEnum << 16}; }
+    static constexpr HybridPluginOffset Entry(u32 offset, u32 pluginEnum)
+    {
+        return {offset, pluginEnum << 16};
+    }
     static constexpr HybridPluginOffset End() { return {0xFFFFFFFFu, 0xFFFFFFFEu}; }
 
     constexpr u32 Enum() const { return mBits >> 16; }
@@ -113,17 +116,20 @@ struct HybridAttributeEntry
 };
 
 // The widths an entry may have; the host field must have the matching size.
-template <class Field> constexpr HybridAttributeEntry HybridAttributeWord(std::size_t offset, const char* name)
+template <class Field>
+constexpr HybridAttributeEntry HybridAttributeWord(std::size_t offset, const char* name)
 {
     static_assert(sizeof(Field) == 4, "a word attribute fills a 4-byte field");
     return {4, 0, static_cast<u32>(offset), 0, name, 0};
 }
-template <class Field> constexpr HybridAttributeEntry HybridAttributeQuad(std::size_t offset, const char* name)
+template <class Field>
+constexpr HybridAttributeEntry HybridAttributeQuad(std::size_t offset, const char* name)
 {
     static_assert(sizeof(Field) == 16, "a 16-byte attribute fills a vector or a resource identifier");
     return {16, 0, static_cast<u32>(offset), 0, name, 0};
 }
-template <class Field> constexpr HybridAttributeEntry HybridAttributeText(std::size_t offset, const char* name)
+template <class Field>
+constexpr HybridAttributeEntry HybridAttributeText(std::size_t offset, const char* name)
 {
     static_assert(std::is_same_v<Field, const char*>, "a text attribute fills a const char*");
     return {4, 1, static_cast<u32>(offset), 0, name, 0};
@@ -132,14 +138,20 @@ inline constexpr HybridAttributeEntry kHybridAttributeEnd = {0, 0, 0, 0, nullptr
 
 #define HYBRID_ATTRIBUTE_FIELD(Seed, field) std::remove_reference_t<decltype(std::declval<Seed&>().field)>
 // A word, 16-byte or text attribute of a seed record.
-#define HYBRID_WORD(Seed, field, name) HybridAttributeWord<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
-#define HYBRID_QUAD(Seed, field, name) HybridAttributeQuad<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
-#define HYBRID_TEXT(Seed, field, name) HybridAttributeText<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
+#define HYBRID_WORD(Seed, field, name)                                                                       \
+    HybridAttributeWord<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
+#define HYBRID_QUAD(Seed, field, name)                                                                       \
+    HybridAttributeQuad<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
+#define HYBRID_TEXT(Seed, field, name)                                                                       \
+    HybridAttributeText<HYBRID_ATTRIBUTE_FIELD(Seed, field)>(offsetof(Seed, field), name)
 
 class HybridAttributeTable
 {
 public:
-    constexpr explicit HybridAttributeTable(HybridAttributeEntry* entries) : mpEntries(entries), mEntryCount(0) {}
+    constexpr explicit HybridAttributeTable(HybridAttributeEntry* entries)
+        : mpEntries(entries), mEntryCount(0)
+    {
+    }
 
     // Counts the entries up to the null-named one, storing each one's name hash
     // and index; a null list stays empty.
@@ -172,11 +184,11 @@ struct HybridInfo
     using SeedInit = void (*)(HybridSeed* seed);
     static constexpr u8 kNoPlugin = 0xFF;
 
-    constexpr HybridInfo(const char* name, Construct construct, HybridPluginOffset* offsets, u32* baseId, u32 size,
-                         u32 seedSize, HybridAttributeTable* attributes, SeedInit seedInit)
-        : mpName(name), mNameHash(0), mfConstruct(construct), mfSeedInit(seedInit), mpOffsets(offsets),
-          mpFirstPluginOffset{}, mpBaseID(baseId), mSize(size), mSeedSize(seedSize), mPlugInCount(0),
-          mUsageCount(0), mpAttributeTable(attributes), mpNext(nullptr)
+    constexpr HybridInfo(const char* name, Construct construct, HybridPluginOffset* offsets, u32* baseId,
+                         u32 size, u32 seedSize, HybridAttributeTable* attributes, SeedInit seedInit)
+        : mpName(name), mNameHash(0), mfConstruct(construct), mfSeedInit(seedInit),
+          mpOffsets(offsets), mpFirstPluginOffset{}, mpBaseID(baseId), mSize(size), mSeedSize(seedSize),
+          mPlugInCount(0), mUsageCount(0), mpAttributeTable(attributes), mpNext(nullptr)
     {
     }
 

@@ -21,8 +21,9 @@ using EntityAssetTest = Hybrids;
 
 cHybridRender* AsRender(Hybrid* object)
 {
-    return object != nullptr && object->mTypeID == cHybridRender::mBaseID ? static_cast<cHybridRender*>(object)
-                                                                            : nullptr;
+    return object != nullptr && object->mTypeID == cHybridRender::mBaseID
+               ? static_cast<cHybridRender*>(object)
+               : nullptr;
 }
 
 TEST_F(EntityAssetTest, TheWorkedFixtureCreatesTheBoardWithItsPluginSeedAndAWaitingReference)
@@ -244,9 +245,12 @@ const DamagedCase kDamaged[] = {
      "changes a word the loader reads"},
     {"an attribute count past the end", [](std::vector<u8>& b) { Put(b, 0x60, 0x100); },
      "attribute count runs past"},
-    {"a plugin count past the end", [](std::vector<u8>& b) { Put(b, 0x64, 0x100); }, "plugin count runs past"},
-    {"a value size past the end", [](std::vector<u8>& b) { Put(b, 0x78, 0x1000); }, "value runs past the end"},
-    {"a value size that wraps", [](std::vector<u8>& b) { Put(b, 0x78, 0xFFFFFFF8u); }, "value runs past the end"},
+    {"a plugin count past the end", [](std::vector<u8>& b) { Put(b, 0x64, 0x100); },
+     "plugin count runs past"},
+    {"a value size past the end", [](std::vector<u8>& b) { Put(b, 0x78, 0x1000); },
+     "value runs past the end"},
+    {"a value size that wraps", [](std::vector<u8>& b) { Put(b, 0x78, 0xFFFFFFF8u); },
+     "value runs past the end"},
     {"a name that is not fixed up", [](std::vector<u8>& b) { Put(b, 0x04, 0); }, "entity name lies outside"},
     {"a name without its end", [](std::vector<u8>& b) { b.back() = 'x'; }, "not terminated"},
     {"an unknown type", [](std::vector<u8>& b) { Put(b, 0x1C, 0x12345678u); },

@@ -34,11 +34,13 @@ TEST_F(ManagerStep, NothingRunsUnlessTheGameFlowRuns)
     Run(false);
     Step();
     EXPECT_TRUE(m_Ticks.empty());
-    EXPECT_EQ(NavigationManager::GetSingleton()->GetProcessPasses(), passes) << "not even the nav-locked list";
+    EXPECT_EQ(NavigationManager::GetSingleton()->GetProcessPasses(), passes)
+        << "not even the nav-locked list";
     Run(true);
     Step();
     EXPECT_EQ(m_Ticks, Strings{"A"});
-    EXPECT_EQ(NavigationManager::GetSingleton()->GetProcessPasses(), passes + 2) << "before and after the objects";
+    EXPECT_EQ(NavigationManager::GetSingleton()->GetProcessPasses(), passes + 2)
+        << "before and after the objects";
 }
 
 TEST_F(ManagerStep, ObjectsWaitForThePrepareCallbackWhichLinksEveryBuffer)
@@ -269,7 +271,9 @@ class ReferenceCases : public TickingObjects, public ::testing::WithParamInterfa
 
 RefState StateOf(const HybridRef& ref)
 {
-    return ref.mpHybrid != nullptr ? RefState::Bound : ref.mNameHash != 0 ? RefState::Waiting : RefState::Empty;
+    return ref.mpHybrid != nullptr ? RefState::Bound
+           : ref.mNameHash != 0    ? RefState::Waiting
+                                   : RefState::Empty;
 }
 
 bool InClients(const Hybrid& object, const HybridRef& ref)

@@ -192,12 +192,14 @@ protected:
         HybridTypeLists::spPluginInfos = m_Plugins;
         (void)gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     }
-    void PreInit() { ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS); }
+    void PreInit()
+    {
+        ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    }
 
     HybridInfo* m_Hybrids = nullptr;
     HybridPluginInfo* m_Plugins = nullptr;
 };
-
 
 // A type of the tests' own without plugins whose ticks and linkings are
 // recorded; an action may run on each tick.
@@ -243,6 +245,7 @@ protected:
         cTicking::sOnTick = nullptr;
         OwnTypes::TearDown();
     }
+
 public:
     static cTicking* Create(const char* name, u32 buffer = 0)
     {
@@ -253,8 +256,9 @@ public:
     }
 
 protected:
-    HybridInfo m_Info{"Ticking",   &ConstructHybrid<cTicking>, gTickingOffsets,          &cTicking::mBaseID,
-                      sizeof(cTicking), sizeof(HybridSeed),    &gTickingAttributeTable, nullptr};
+    HybridInfo m_Info{
+        "Ticking",        &ConstructHybrid<cTicking>, gTickingOffsets,         &cTicking::mBaseID,
+        sizeof(cTicking), sizeof(HybridSeed),         &gTickingAttributeTable, nullptr};
     std::vector<std::string> m_Ticks;
 };
 

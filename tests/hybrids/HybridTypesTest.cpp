@@ -117,7 +117,8 @@ TEST_F(HybridTypes, IdsAreTheReverseOfTheUnitsRegistrationOrder)
     }
     for (const PluginId& type : kPluginIds)
     {
-        const HybridPluginInfo* info = gHybridManager.GetpPluginInfoByNameHash(ELFHASH::BuildHash(type.mName));
+        const HybridPluginInfo* info =
+            gHybridManager.GetpPluginInfoByNameHash(ELFHASH::BuildHash(type.mName));
         ASSERT_NE(info, nullptr) << type.mName;
         EXPECT_EQ(*info->mpBaseID, type.mId) << type.mName;
         EXPECT_EQ(info->mEnum, type.mEnum) << type.mName;
@@ -157,8 +158,8 @@ TEST_F(HybridTypes, TheWorldsPluginsAndThePluginlessChains)
     EXPECT_TRUE(world->mpOffsets[1].HasSimUpdate());
 
     // A type without plugins: the hybrid seed and the end record.
-    for (const char* name :
-         {"HybridTQFlyByCam", "HybridTarskEffectTimerTrigger", "HybridTQGeneral", "HybridScriptGlobal", "HybridTQToken"})
+    for (const char* name : {"HybridTQFlyByCam", "HybridTarskEffectTimerTrigger", "HybridTQGeneral",
+                             "HybridScriptGlobal", "HybridTQToken"})
     {
         alignas(16) static u8 chain[kHybridSeedChainSize];
         auto* seed = reinterpret_cast<HybridSeed*>(chain);
@@ -192,8 +193,8 @@ TEST_F(HybridTypes, AttributesMatchTheirKeyInAnyCaseOnly)
     EXPECT_EQ(render->mpAttributeTable->mEntryCount, 0u);
     alignas(16) u8 seed[sizeof(HybridSeed)] = {};
     const u8 value[4] = {1, 2, 3, 4};
-    EXPECT_EQ(render->mpAttributeTable->BuildAttribute(ELFHASH::BuildHash("MeshName"), value, Bytes::ConsoleImage(),
-                                                       seed),
+    EXPECT_EQ(render->mpAttributeTable->BuildAttribute(ELFHASH::BuildHash("MeshName"), value,
+                                                       Bytes::ConsoleImage(), seed),
               HybridAttributeTable::ATTRIBUTE_UNKNOWN);
     EXPECT_EQ(std::vector<u8>(seed, seed + sizeof(seed)), std::vector<u8>(sizeof(seed), 0));
 
@@ -310,10 +311,11 @@ TEST_F(OwnTypes, SwitchingOffTwiceTellsThePluginsOnce)
     HybridPluginInfo plugin("CountingRender", &CountingRender::mBaseID, kCountingEnum, sizeof(CountingRender),
                             sizeof(HybridPluginSeed), &gNoAttributeTable, nullptr);
     plugin.Register();
-    HybridPluginOffset offsets[] = {HybridPluginOffset::Entry(offsetof(cTwinRender, mCounting), kCountingEnum),
-                                    HybridPluginOffset::End()};
-    HybridInfo counting("Counting", &ConstructHybrid<cTwinRender>, offsets, &cTwinRender::mBaseID, sizeof(cTwinRender),
-                        sizeof(HybridSeed), &gNoAttributeTable, nullptr);
+    HybridPluginOffset offsets[] = {
+        HybridPluginOffset::Entry(offsetof(cTwinRender, mCounting), kCountingEnum),
+        HybridPluginOffset::End()};
+    HybridInfo counting("Counting", &ConstructHybrid<cTwinRender>, offsets, &cTwinRender::mBaseID,
+                        sizeof(cTwinRender), sizeof(HybridSeed), &gNoAttributeTable, nullptr);
     counting.Register();
     PreInit();
     Hybrid* object = CreateDefault("Counting", "Counting");
@@ -404,8 +406,8 @@ TEST_F(OwnTypes, TypesThatCannotBeDescribedAreRefusedWithALine)
     HybridPluginOffset wrongOffsets[] = {HybridPluginOffset::Entry(offsetof(cTwinRender, mCounting), 21),
                                          HybridPluginOffset::End()};
     u32 wrongId = 0;
-    HybridInfo wrongType("WrongType", &ConstructHybrid<cTwinRender>, wrongOffsets, &wrongId, sizeof(cTwinRender),
-                         sizeof(HybridSeed), &gNoAttributeTable, nullptr);
+    HybridInfo wrongType("WrongType", &ConstructHybrid<cTwinRender>, wrongOffsets, &wrongId,
+                         sizeof(cTwinRender), sizeof(HybridSeed), &gNoAttributeTable, nullptr);
     wrongType.Register();
 
     TraceLines trace;
@@ -433,7 +435,8 @@ TEST_F(OwnTypes, RecordsPastTheTablesAreRefusedWithALine)
         hybrids.emplace_back("Extra", &ConstructHybrid<cTwinRender>, gTwinOffsets, &id, sizeof(cTwinRender),
                              sizeof(HybridSeed), &gNoAttributeTable, nullptr);
     for (u32 i = 0; i < HybridManager::kMaxPluginTypes + 1 - 34; ++i)
-        plugins.emplace_back("ExtraPlugin", &id, 99, 16, sizeof(HybridPluginSeed), &gNoAttributeTable, nullptr);
+        plugins.emplace_back("ExtraPlugin", &id, 99, 16, sizeof(HybridPluginSeed), &gNoAttributeTable,
+                             nullptr);
     // The first registered lands last in the lists: the one past the tables.
     for (HybridInfo& info : hybrids)
         info.Register();

@@ -77,7 +77,8 @@ Attribute Words(const std::string& key, u32 a, u32 b, u32 c, u32 d)
 
 Attribute Vector(const std::string& key, f32 x, f32 y, f32 z, f32 w)
 {
-    return Words(key, Bytes::FloatToBits(x), Bytes::FloatToBits(y), Bytes::FloatToBits(z), Bytes::FloatToBits(w));
+    return Words(key, Bytes::FloatToBits(x), Bytes::FloatToBits(y), Bytes::FloatToBits(z),
+                 Bytes::FloatToBits(w));
 }
 
 Attribute Text(const std::string& key, const std::string& text)
@@ -293,7 +294,8 @@ bool Parse(const std::string& text, Object& object, std::string& error)
         {
             Attribute a;
             if (ParseAttribute(std::vector<std::string>(t.begin() + 1, t.end()), a, problem))
-                (object.mPlugins.empty() ? object.mAttributes : object.mPlugins.back().mAttributes).push_back(a);
+                (object.mPlugins.empty() ? object.mAttributes : object.mPlugins.back().mAttributes)
+                    .push_back(a);
         }
         else
             problem = "unknown statement \"" + t[0] + "\" or wrong number of values";
