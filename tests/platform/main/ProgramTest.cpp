@@ -118,6 +118,9 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
         {"TENURA_DISC=" + (m_Disc / "missing").string(),
          "TENURA_DISC=" + (m_Disc / "missing").string() + ": the disc must be a folder that exists"},
         {"TENURA_DISC=" + file, "TENURA_DISC=" + file + ": the disc must be a folder that exists"},
+        {"TENURA_FLASH=" + file,
+         "TENURA_FLASH=" + file +
+             ": the flash memory must be a folder (one that does not exist yet is made)"},
     };
     for (const auto& [setting, line] : cases)
     {
@@ -138,11 +141,10 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     const ProgramRun trace =
         RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
-    EXPECT_EQ(
-        CountOf(trace.output,
-                "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
-                "modules, messages, services, streams, names, scripts, uiruntime, entities, flow, and all\n"),
-        1)
+    EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
+                                    "modules, messages, services, streams, names, scripts, uiruntime, "
+                                    "entities, flow, flash, and all\n"),
+              1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
     EXPECT_EQ(CountOf(trace.output, "OSShutdownSystem"), 1);
