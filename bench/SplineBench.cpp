@@ -55,7 +55,8 @@ void Build()
     for (u32 i = 0; i < 64; ++i)
     {
         const float a = 0.37f * static_cast<float>(i);
-        g_Queries.emplace_back(12.0f * std::cos(a) + static_cast<float>(i) * 0.7f, 1.0f, 11.0f * std::sin(a), 0.0f);
+        g_Queries.emplace_back(12.0f * std::cos(a) + static_cast<float>(i) * 0.7f, 1.0f, 11.0f * std::sin(a),
+                               0.0f);
     }
     (void)g_Spline.GetTetheredSplineT(g_Queries[0], 1.0f, 0.0f); // the samples, made once
 }
@@ -194,7 +195,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GetClosestPoint/brute", BM_ClosestBrute)
         ->MinTime(kMinTime)
         ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("GetTetheredSplineT", BM_Tether)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("GetTetheredSplineT", BM_Tether)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("GetTetheredSplineT/brute", BM_TetherBrute)
         ->MinTime(kMinTime)
         ->Repetitions(kRepetitions);

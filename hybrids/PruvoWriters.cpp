@@ -109,7 +109,8 @@ void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bone
         second->mBones[i] = first->mBones[i];
 }
 
-void PruvoWriterSkinBlendShapes::Create(const char* nodeName, const char* elementName, u32 size, bool interpolate)
+void PruvoWriterSkinBlendShapes::Create(const char* nodeName, const char* elementName, u32 size,
+                                        bool interpolate)
 {
     (void)Replace(mpWriter, nodeName, elementName, "cSkinBlendShapes", size, interpolate, false);
 }

@@ -27,7 +27,8 @@ cMatrix Translation(float x, float y, float z)
 u32 WriterCount(const cPruvoWriter* writer)
 {
     u32 count = 0;
-    for (const cPruvoWriter* w = writer != nullptr ? writer->mpVar->mpWriters : nullptr; w != nullptr; w = w->mpNext)
+    for (const cPruvoWriter* w = writer != nullptr ? writer->mpVar->mpWriters : nullptr; w != nullptr;
+         w = w->mpNext)
         ++count;
     return count;
 }
@@ -39,8 +40,8 @@ TEST(SkinRecords, PoseSizesAndClearedWeights)
         u32 bones;
         u32 bytes;
     };
-    for (const Size s : {Size{0, 128}, Size{1, 192}, Size{60, 3968}, Size{149, 9664}, Size{150, 9728},
-                         Size{400, 9728}})
+    for (const Size s :
+         {Size{0, 128}, Size{1, 192}, Size{60, 3968}, Size{149, 9664}, Size{150, 9728}, Size{400, 9728}})
         EXPECT_EQ(cSkinBones::GetSize(s.bones), s.bytes) << s.bones;
     cSkinBlendShapes shapes;
     shapes.mCount = 7;
@@ -76,7 +77,6 @@ TEST_F(Writers, CreatingAgainLeavesOneWriterAndATeleportIsSeenAtOnce)
         ASSERT_TRUE(PRUVO::ReaderUpdate(reader, &read, cTime(1150)));
         EXPECT_FLOAT_EQ(read.wa.x, 50.0f) << "a teleport does not";
         PRUVO::ReaderDestroy(reader, cTime(1200));
-
     }
     SetClock(0);
 }
@@ -87,7 +87,8 @@ TEST_F(Writers, AWordIsTheNewestWritten)
     {
         PruvoWriterU32NonInterpolate hidden;
         hidden.Create("HybridRender//80003000", "hidden0");
-        cPruvoReader* word = PRUVO::ReaderCreate(nullptr, "HybridRender//80003000", "hidden0", "U32", cTime(3000), 4);
+        cPruvoReader* word =
+            PRUVO::ReaderCreate(nullptr, "HybridRender//80003000", "hidden0", "U32", cTime(3000), 4);
         ASSERT_NE(word, nullptr);
         hidden.Update(1);
         u32 value = 7;

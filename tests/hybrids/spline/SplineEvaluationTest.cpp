@@ -262,8 +262,8 @@ TEST(NonUniformSplines, RepeatedNodesAndBadParametersStayFinite)
         }
     }
     cVector out(5, 5, 5, 9);
-    GetPointOnHermiteCurve(cVector(0, 0, 0, 0), cVector(1, 0, 0, 0), cVector(0, 0, 0, 0), cVector(0, 0, 0, 0), 0.5f,
-                           out);
+    GetPointOnHermiteCurve(cVector(0, 0, 0, 0), cVector(1, 0, 0, 0), cVector(0, 0, 0, 0), cVector(0, 0, 0, 0),
+                           0.5f, out);
     EXPECT_FLOAT_EQ(out.x, 0.5f);
     EXPECT_EQ(out.w, 9.0f) << "w is left as it was";
 }
