@@ -6,6 +6,7 @@
 #include "foundation/memory/LocalAllocator.h"
 #include "foundation/services/EnvironmentManager.h"
 #include "input/InputManManager.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/HeapManager.h"
 #include "script/ManagerScriptKilnish.h"
 #include "script/ScriptManager.h"
@@ -16,7 +17,6 @@
 #include "streaming/Stream.h"
 #include "streaming/YXEventSlotManager.h"
 #include "streaming/YXZoneManager.h"
-#include "streaming/movies/MoviePlayerController.h"
 
 namespace GameState
 {
