@@ -17,6 +17,7 @@
 #include "foundation/services/CommandLine.h"
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/PostOffice.h"
+#include "game/BoardHybrids.h"
 #include "game/DrawSphereAndCircle.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
@@ -28,6 +29,7 @@
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/HybridTypeRecords.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
@@ -251,6 +253,12 @@ void InstallStreamingServices()
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
     GameFlowStateController::SetServices(flow);
+    HybridManager::SetGameFlowStateQuery(
+        []
+        {
+            const GameFlowStateController* controller = GameFlowStateController::GetSingleton();
+            return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
+        });
     TenuraEventPolicyManager::Register();
     VOQ::Stream::It()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
@@ -656,6 +664,8 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    InstallHybridTypes();
+    InstallBoardHybridTypes();
     Registration::RegisterAll();
     QXS::StartUp::Main(argc, argv);
     for (;;)
