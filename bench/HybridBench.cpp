@@ -6,8 +6,12 @@
 //     std::unordered_map<std::string, Hybrid*>;
 //   entity-load: creating and destroying 2,000 fixture images against applying
 //     their fix-ups and reading their attributes into a plain struct with the
-//     big-endian reader.
+//     big-endian reader;
+//   pose-fill: the 150-bone pose written through the bridge's bone writer
+//     against the same products with Eigen's Matrix4f into a plain array.
 #include <benchmark/benchmark.h>
+
+#include <Eigen/Core>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +23,12 @@
 #include "bench/BenchReporters.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "hybrids/PruvoWriters.h"
+#include "renderframework/Pruvo/PruvoModule.h"
 #include "game/BoardHybrids.h"
 #include "hybrids/HybridAssetHandler.h"
+#include "foundation/loop/Clocks.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "hybrids/PluginAudio.h"
@@ -245,10 +253,52 @@ void BM_EntityFloor(benchmark::State& state)
     }
 }
 
+cMatrix g_Origin;
+cMatrix g_Bones[cSkinBones::kMaxBones];
+
+void BuildPose()
+{
+    g_Origin.BuildRotateY(0.5f);
+    g_Origin.SetTrans(1, 2, 3);
+    for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
+    {
+        g_Bones[i].BuildRotateX(0.01f * static_cast<float>(i));
+        g_Bones[i].SetTrans(static_cast<float>(i), -1.0f, 0.5f);
+    }
+}
+
+void BM_PoseFill(benchmark::State& state)
+{
+    PruvoWriterSkinBones pose;
+    pose.Create("HybridBench//80000000", "BONESTACK", cSkinBones::GetSize(150), true);
+    u32 tick = 0;
+    for (auto _ : state)
+    {
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime(++tick);
+        pose.UpdatePose(g_Origin, g_Bones, 150);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PoseEigen(benchmark::State& state)
+{
+    using RowMatrix = Eigen::Matrix<float, 4, 4, Eigen::RowMajor>;
+    std::vector<RowMatrix> out(cSkinBones::kMaxBones);
+    const Eigen::Map<const RowMatrix> origin(&g_Origin.xa.x);
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
+            out[i].noalias() = Eigen::Map<const RowMatrix>(&g_Bones[i].xa.x) * origin;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
     {"hybrid-step", "SimUpdate", "SimUpdate/vector"},
     {"hybrid-name", "GetpHybridFromEntityName", "GetpHybridFromEntityName/unordered_map"},
     {"entity-load", "EntityLoad", "EntityLoad/floor"},
+    {"pose-fill", "PoseFill", "PoseFill/eigen"},
 };
 
 } // namespace
@@ -256,6 +306,11 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     BuildObjects();
+    BuildPose();
+    (void)TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096);
+    (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)->MinTime(kMinTime)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
         ->MinTime(kMinTime)
