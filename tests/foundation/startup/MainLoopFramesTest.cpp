@@ -77,8 +77,9 @@ public:
     {
         const u32 noTexture = EngineMaterialManager::GetTextureSource().GetBuiltInHandle(
             IEngineMaterialTextureSource::kNoTexture);
-        mMaterial = LayerManager::_Register_Material(static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_WORLD,
-                                                     0, 0x51554144, 0, LayerManager::LT_OPAQUE, nullptr);
+        mMaterial =
+            LayerManager::_Register_Material(static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_WORLD,
+                                             0, 0x51554144, 0, LayerManager::LT_OPAQUE, nullptr);
         EngineMaterialManager::SetTexturingEnable(mMaterial, false);
         EngineMaterialManager::SetAlphaMode(mMaterial, BLENDMODE_COPYRGB);
         EngineMaterialManager::SetZCompareEnable(mMaterial, false);
@@ -94,8 +95,9 @@ public:
         RenderRegionManager::SetClearColour(region, kClear);
         (void)RenderRegionManager::SetPerspectiveProjection(region, kFov, kAspect, 0, 0, 1.0f, 100.0f);
         const unsigned long* flat = Quad({kX0, kX1, kX1, kX0}, {kY1, kY1, kY0, kY0}, -1.0f, kQuad);
-        const unsigned long* deep = Quad({ViewX(kSx0), ViewX(kSx1), ViewX(kSx1), ViewX(kSx0)},
-                                         {ViewY(kSy1), ViewY(kSy1), ViewY(kSy0), ViewY(kSy0)}, kDistance, kQuad3D);
+        const unsigned long* deep =
+            Quad({ViewX(kSx0), ViewX(kSx1), ViewX(kSx1), ViewX(kSx0)},
+                 {ViewY(kSy1), ViewY(kSy1), ViewY(kSy0), ViewY(kSy0)}, kDistance, kQuad3D);
         const unsigned long* low = Quad({kLx0, kLx1, kLx1, kLx0}, {kLy1, kLy1, kLy0, kLy0}, -1.0f, kLowQuad);
         ASSERT_NE(flat, nullptr);
         ASSERT_NE(deep, nullptr);
@@ -213,9 +215,9 @@ TEST(MainLoopFrames, TheRenderStepShowsTheClearColourAndTheQuadAtEveryAntiAliasi
             EXPECT_EQ(four.mHash, 0xf93312d8d3e915ceull);
             if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
             {
-                std::printf("golden aa0 %#llx aa2 %#llx aa4 %#llx\n", static_cast<unsigned long long>(none.mHash),
-                            static_cast<unsigned long long>(two.mHash),
-                            static_cast<unsigned long long>(four.mHash));
+                std::printf(
+                    "golden aa0 %#llx aa2 %#llx aa4 %#llx\n", static_cast<unsigned long long>(none.mHash),
+                    static_cast<unsigned long long>(two.mHash), static_cast<unsigned long long>(four.mHash));
             }
         });
 }
