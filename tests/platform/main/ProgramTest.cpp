@@ -122,6 +122,9 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
         {"TENURA_DISC=" + (m_Disc / "missing").string(),
          "TENURA_DISC=" + (m_Disc / "missing").string() + ": the disc must be a folder that exists"},
         {"TENURA_DISC=" + file, "TENURA_DISC=" + file + ": the disc must be a folder that exists"},
+        {"TENURA_FLASH=" + file,
+         "TENURA_FLASH=" + file +
+             ": the flash memory must be a folder (one that does not exist yet is made)"},
     };
     for (const auto& [setting, line] : cases)
     {
@@ -144,7 +147,7 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_EQ(trace.status, 0) << trace.output;
     EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
                                     "modules, messages, services, streams, names, scripts, uiruntime, "
-                                    "entities, flow, hybrids, and all\n"),
+                                    "entities, flow, hybrids, flash, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
