@@ -10,7 +10,6 @@
 
 #include "foundation/events/EventHandler.h"
 #include "foundation/events/FrameworkMessages.h"
-#include "startup/MainLoop.h"
 #include "platform/os/OSMemory.h"
 #include "platform/vi/VI.h"
 #include "renderframework/LayerManager.h"
@@ -20,6 +19,7 @@
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
+#include "startup/MainLoop.h"
 #include "tests/renderframework/FrameGoldenSupport.h"
 
 namespace
