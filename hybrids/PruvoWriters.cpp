@@ -48,11 +48,6 @@ void PruvoWriterMatrix::Destroy()
     Release(mpWriter);
 }
 
-void PruvoWriterMatrix::Update(const cMatrix& matrix)
-{
-    PRUVO::WriterUpdate(mpWriter, &matrix, Now());
-}
-
 void PruvoWriterMatrix::UpdateForTeleport(const cMatrix& matrix)
 {
     PRUVO::WriterUpdateForTeleport(mpWriter, &matrix, Now());
@@ -114,8 +109,8 @@ void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bone
     for (u32 i = 0; i < count; ++i)
     {
         const cMatrix& bone = bones[i];
-        first->mBones[i] = cMatrix(RowTimes(bone.xa, o), RowTimes(bone.ya, o), RowTimes(bone.za, o),
-                                   RowTimes(bone.wa, o));
+        first->mBones[i] =
+            cMatrix(RowTimes(bone.xa, o), RowTimes(bone.ya, o), RowTimes(bone.za, o), RowTimes(bone.wa, o));
     }
     if (second == nullptr)
         return;

@@ -152,23 +152,28 @@ inline Hybrid* CreateDefault(const char* typeName, const char* entityName = null
     return gHybridManager.HybridCreate(chain);
 }
 
+// The registered types and a manager pre-initialised and initialised, the flow
+// not running; and the manager emptied again.
+inline void StartHybrids()
+{
+    RegisterTypes();
+    PlatformResource::SetCurrentContext(0);
+    s_FlowState = 0;
+    HybridManager::SetGameFlowStateQuery([] { return s_FlowState; });
+    ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    ASSERT_EQ(gHybridManager.Init(), eCALL_SUCCESS);
+}
+inline void StopHybrids()
+{
+    DestroyAll();
+    HybridManager::SetGameFlowStateQuery(nullptr);
+}
+
 class Hybrids : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterTypes();
-        PlatformResource::SetCurrentContext(0);
-        s_FlowState = 0;
-        HybridManager::SetGameFlowStateQuery([] { return s_FlowState; });
-        ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
-        ASSERT_EQ(gHybridManager.Init(), eCALL_SUCCESS);
-    }
-    void TearDown() override
-    {
-        DestroyAll();
-        HybridManager::SetGameFlowStateQuery(nullptr);
-    }
+    void SetUp() override { StartHybrids(); }
+    void TearDown() override { StopHybrids(); }
     static void Run(bool running) { s_FlowState = running ? HybridManager::kGameFlowRunning : 1; }
     static void Step(u32 ticks = 100) { (void)gHybridManager.SimUpdate(cTime(ticks)); }
 };
