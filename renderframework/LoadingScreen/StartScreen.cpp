@@ -18,7 +18,7 @@ namespace
 constexpr unsigned long kStartScreenMaterialId = 0x53545254;
 } // namespace
 
-cStartScreen* cStartScreen::GetMe()
+cStartScreen* cStartScreen::GetSingleton()
 {
     static cStartScreen s_StartScreen;
     return &s_StartScreen;

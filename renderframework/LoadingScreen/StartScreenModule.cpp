@@ -24,7 +24,7 @@ eCallResult cStartScreenModule::Render(sRenderView& view, const cTime&)
     {
         const s64 ms =
             KESTRA::Clocks::Time::GetTimeStamp().ticks / KESTRA::Clocks::TimeStamp::kOneMillisecond;
-        cStartScreen::GetMe()->Update(cTime::FromMs(static_cast<u32>(ms)));
+        cStartScreen::GetSingleton()->Update(cTime::FromMs(static_cast<u32>(ms)));
     }
     return eCALL_SUCCESS;
 }

@@ -21,7 +21,7 @@ TEST(StartScreenGoldens, ASwitchedOnStartScreenShowsItsClearedRegion)
             SceneTest::StartScene();
             Scene::WaitRender(true);
             LayerManager::Init();
-            cStartScreen* screen = cStartScreen::GetMe();
+            cStartScreen* screen = cStartScreen::GetSingleton();
             screen->AppInit();
             screen->SetActiveFlag(1);
             SceneTest::Drawing drawing;
