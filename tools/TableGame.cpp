@@ -177,7 +177,7 @@ private:
         TransactionHelper::sCTradeOffer answer;
         if ((type == TenuraTransactionType::SEND_TRADE_OFFER ||
              type == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
-            TransactionHelper::GetCTradeOfferMessage(payload, answer) == ePayloadResult::Ok && !answer.bOffer)
+            TransactionHelper::Get(payload, answer) == ePayloadResult::Ok && !answer.bOffer)
         {
             m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
             m_AnswerTo = static_cast<s32>(answer.ToPlayerID);

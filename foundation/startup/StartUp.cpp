@@ -27,6 +27,7 @@
 #include "foundation/text/Locale.h"
 #include "foundation/text/StringManager.h"
 #include "foundation/text/SystemLanguage.h"
+#include "game/BoardHybrids.h"
 #include "game/DrawSphereAndCircle.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
@@ -38,6 +39,7 @@
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/HybridTypeRecords.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
@@ -256,6 +258,12 @@ void InstallStreamingServices()
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
     GameFlowStateController::SetServices(flow);
+    HybridManager::SetGameFlowStateQuery(
+        []
+        {
+            const GameFlowStateController* controller = GameFlowStateController::GetSingleton();
+            return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
+        });
     TenuraEventPolicyManager::Register();
     VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
     VOQ::Stream::It()->mSceneFrameIdCallback = &Scene::GetID;
@@ -676,6 +684,8 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    InstallHybridTypes();
+    InstallBoardHybridTypes();
     Registration::RegisterAll();
     QXS::StartUp::Main(argc, argv);
     for (;;)

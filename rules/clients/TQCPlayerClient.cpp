@@ -201,7 +201,7 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
     {
         TransactionHelper::sCTradeOffer offer;
         const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
-        if (TransactionHelper::GetCTradeOfferMessage(payload, offer) == ePayloadResult::Ok &&
+        if (TransactionHelper::Get(payload, offer) == ePayloadResult::Ok &&
             static_cast<s32>(offer.ToPlayerID) == PlayerId() && offer.bOffer)
         {
             if (view != nullptr)
@@ -309,7 +309,7 @@ s32 cTQCPlayerClient::GetPlayerInput()
     {
         TransactionHelper::sCTradeOffer offer;
         const std::span<const u8> payload(m_CurrentPacket.mData.data(), m_CurrentPacket.mData.size());
-        if (TransactionHelper::GetCTradeOfferMessage(payload, offer) == ePayloadResult::Ok &&
+        if (TransactionHelper::Get(payload, offer) == ePayloadResult::Ok &&
             static_cast<s32>(offer.FromPlayerID) != PlayerId() && !offer.bOffer)
             d = 1;
         break;
@@ -342,7 +342,7 @@ s32 cTQCPlayerClient::GetPlayerInput()
     {
         TransactionHelper::sGenerateCash request;
         const std::span<const u8> payload(m_CurrentPacket.mData.data(), m_CurrentPacket.mData.size());
-        if (TransactionHelper::GetGenerateCashMessage(payload, request) == ePayloadResult::Ok &&
+        if (TransactionHelper::Get(payload, request) == ePayloadResult::Ok &&
             !GenerateCash(-1, static_cast<s32>(request.amount)))
             d = 1;
         break;

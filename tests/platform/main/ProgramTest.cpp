@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/streaming/BundlePacker.h"
+#include "tests/streaming/BundleWriter.h"
+#include "tools/writers/EntityAssetWriter.h"
+
 namespace
 {
 
@@ -138,11 +142,10 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     const ProgramRun trace =
         RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
-    EXPECT_EQ(
-        CountOf(trace.output,
-                "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
-                "modules, messages, services, streams, names, scripts, uiruntime, entities, flow, and all\n"),
-        1)
+    EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
+                                    "modules, messages, services, streams, names, scripts, uiruntime, "
+                                    "entities, flow, hybrids, and all\n"),
+              1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
     EXPECT_EQ(CountOf(trace.output, "OSShutdownSystem"), 1);
@@ -232,6 +235,51 @@ TEST_F(ProgramTest, DamagedArchivesAndBundlesEachGetALineAndTheProgramGoesOn)
         1)
         << run.output;
     EXPECT_EQ(CountOf(run.output, "Failed to allocate"), 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;
+}
+
+TEST_F(ProgramTest, EntityAssetsOfTheGameBundleBecomePlacedObjectsLinkedAtTheLoadedNotification)
+{
+    std::vector<u8> board, lamp, damaged;
+    std::string error;
+    ASSERT_TRUE(EntityAssetWriter::FromText("type HybridRender\nname Board01\ntranslation 1 2 3\n"
+                                            "plugin PluginRender\nattribute MeshName words 0xDEADBEEF 0 0 0\n"
+                                            "attribute Hidden word 1\nreference Camera01\n",
+                                            board, error))
+        << error;
+    ASSERT_TRUE(
+        EntityAssetWriter::FromText("type HybridLight\nname Lamp01\nreference Board01\n", lamp, error))
+        << error;
+    damaged = board;
+    damaged.resize(0x40); // cut inside its placement
+    // The lamp comes first, so its reference waits for the board.
+    const std::vector<BundleWrite::Group> groups = {{"Entity",
+                                                     16,
+                                                     {{"Lamp01.Entity", "Entity", lamp},
+                                                      {"Board01.Entity", "Entity", board},
+                                                      {"Broken.Entity", "Entity", damaged}}}};
+    const std::vector<uint8_t> bundle = BundleWrite::Write(groups);
+    const BundlePack::Bytes packed =
+        BundlePack::PackLiterals(BundlePack::Bytes(bundle.begin(), bundle.end()));
+    WriteFile(m_Disc / "game.rpk", std::vector<unsigned char>(packed.begin(), packed.end()));
+
+    const ProgramRun run = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=hybrids"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = Lines(run.output);
+    std::vector<std::string> traced;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("trace hybrids: ", 0) == 0)
+            traced.push_back(line.substr(15));
+    }
+    EXPECT_EQ(traced, (std::vector<std::string>{
+                          "created HybridLight \"Lamp01\" in buffer 4",
+                          "created HybridRender \"Board01\" in buffer 4",
+                          "entity \"Broken.Entity\" is damaged (shorter than its header); nothing created",
+                          "linked HybridRender \"Board01\" (1 reference bound)",
+                          "linked HybridLight \"Lamp01\" (0 references bound)",
+                      }))
+        << run.output;
     EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;
 }
 
