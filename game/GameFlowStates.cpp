@@ -7,6 +7,7 @@
 #include "foundation/services/EnvironmentManager.h"
 #include "hybrids/HybridManager.h"
 #include "input/InputManManager.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/HeapManager.h"
 #include "script/ManagerScriptKilnish.h"
 #include "script/ScriptManager.h"
@@ -17,7 +18,6 @@
 #include "streaming/Stream.h"
 #include "streaming/YXEventSlotManager.h"
 #include "streaming/YXZoneManager.h"
-#include "streaming/movies/MoviePlayerController.h"
 
 namespace GameState
 {

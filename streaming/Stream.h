@@ -168,8 +168,11 @@ public:
     // finished preparing the models it was given (none: always finished), and
     // the scene's frame id, which late-release unloads wait on (none: the id
     // never advances, as when nothing is drawn).
-    BusyCallback mIsModelPrepareCompleteCallback = nullptr;
-    FrameIdCallback mSceneFrameIdCallback = nullptr;
+    void SetRenderCallbacks(BusyCallback isModelPrepareComplete, FrameIdCallback sceneFrameId)
+    {
+        mIsModelPrepareCompleteCallback = isModelPrepareComplete;
+        mSceneFrameIdCallback = sceneFrameId;
+    }
     [[nodiscard]] bool IsModelPrepareComplete() const
     {
         return mIsModelPrepareCompleteCallback == nullptr || mIsModelPrepareCompleteCallback();
@@ -181,6 +184,8 @@ public:
 private:
     Stream() = default;
     static Stream s_Stream;
+    BusyCallback mIsModelPrepareCompleteCallback = nullptr;
+    FrameIdCallback mSceneFrameIdCallback = nullptr;
     [[nodiscard]] u32 SceneFrameId() const { return mSceneFrameIdCallback ? mSceneFrameIdCallback() : 0; }
 
     bool StepOnce(); // true when the state completed and another step may run

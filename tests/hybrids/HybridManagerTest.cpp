@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "HybridTestSupport.h"
-#include "effects/TarskBlockAlloc.h"
 #include "foundation/services/PostOffice.h"
 #include "hybrids/HybridRef.h"
 #include "hybrids/NavigationManager.h"
@@ -188,8 +187,6 @@ TEST_F(ManagerStep, LookUpsFindTheNewestOfANameAndOnlyPluginsThatExist)
 
 TEST_F(ManagerStep, TheBaseUpdateDropsEveryMessage)
 {
-    static cTarskBlockAlloc s_Records;
-    gPostOffice.SetBlockAllocator(&s_Records);
     ASSERT_EQ(gPostOffice.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
     cTicking* object = Create("Mailed");
     gHybridManager.LinkDeferredHybrids();
