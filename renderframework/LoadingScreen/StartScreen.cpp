@@ -29,7 +29,7 @@ constexpr float kDotRight = 64.0f;
 constexpr float kDotBottom = 40.0f;
 } // namespace
 
-cStartScreen* cStartScreen::GetMe()
+cStartScreen* cStartScreen::GetSingleton()
 {
     static cStartScreen s_StartScreen;
     return &s_StartScreen;

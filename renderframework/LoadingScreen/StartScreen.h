@@ -23,7 +23,7 @@ extern float gStartScreenDotSpeed; // dots per second
 class cStartScreen
 {
 public:
-    static cStartScreen* GetMe();
+    static cStartScreen* GetSingleton();
 
     void AppInit();
     // One frame when the screen is active and the scene can start one.

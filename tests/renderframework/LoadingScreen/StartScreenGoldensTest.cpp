@@ -23,7 +23,7 @@ TEST(StartScreenGoldens, ASwitchedOnStartScreenShowsItsClearedRegion)
             SceneTest::StartScene();
             Scene::WaitRender(true);
             LayerManager::Init();
-            cStartScreen* screen = cStartScreen::GetMe();
+            cStartScreen* screen = cStartScreen::GetSingleton();
             screen->AppInit();
             screen->SetActiveFlag(1);
             SceneTest::Drawing drawing;
@@ -79,7 +79,7 @@ TEST(StartScreenGoldens, TheDotsGoRoundAndFadeIn)
             SceneTest::StartScene();
             Scene::WaitRender(true);
             LayerManager::Init();
-            cStartScreen* screen = cStartScreen::GetMe();
+            cStartScreen* screen = cStartScreen::GetSingleton();
             screen->AppInit(); // one dot, switched off: the loop's frames draw them
             SceneTest::Drawing drawing;
             const u32 W = Screen::current_ScreenWidth, H = Screen::current_ScreenHeight;
