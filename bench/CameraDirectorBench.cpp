@@ -54,7 +54,8 @@ void BM_CameraStep(benchmark::State& state)
     for (auto _ : state)
     {
         if (!manager->GetDirector().GetShake().IsActive())
-            manager->GetDirector().GetShake().TriggerShake(2, 1.0f, cVector(0, 1, 0), 0.1f, 1e6f, 1e6f, false);
+            manager->GetDirector().GetShake().TriggerShake(2, 1.0f, cVector(0, 1, 0), 0.1f, 1e6f, 1e6f,
+                                                           false);
         AdvanceClock();
         manager->Process(false);
         benchmark::ClobberMemory();

@@ -165,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 CameraShotState& s = shot->m_State;
                 s.m_UseViewMatrix = true;
                 for (int r = 0; r < 4; ++r)
-                    s.m_ViewMatrix[r] = cVector(in.Coordinate(), in.Coordinate(), in.Coordinate(), r == 3 ? 1.0f : 0.0f);
+                    s.m_ViewMatrix[r] =
+                        cVector(in.Coordinate(), in.Coordinate(), in.Coordinate(), r == 3 ? 1.0f : 0.0f);
             }
             break;
         case 6:

@@ -96,13 +96,13 @@ f32 FloatReg(const Script::ScriptKilnish& script, u8 index)
 // Runs one assembled script: natives declared, their arguments pushed, called.
 Script::ScriptKilnish& RunScript(ScriptTest::World& world, const std::string& code)
 {
-    Script::ScriptKilnish& script = world.Load(
-        "DEFFP FUNCTION#0 \"NonCircularCameraTriggerShake\"\nDEFFP FUNCTION#1 \"GetLookAt\"\n"
-        "DEFFP FUNCTION#2 \"ResetCameraShake\"\nDEFFP FUNCTION#3 \"CameraTriggerShake\"\n"
-        "DEFF FLOAT#0 \"0\"\nDEFF FLOAT#1 \"4\"\nDEFF FLOAT#2 \"1\"\nDEFF FLOAT#3 \"2\"\n"
-        "DEFF FLOAT#4 \"0\"\nDEFF FLOAT#5 \"0\"\nDEFF FLOAT#6 \"0\"\n"
-        "DEFI INT#20 \"0\"\nDEFI INT#21 \"1\"\nCODE\n" +
-        code);
+    Script::ScriptKilnish& script =
+        world.Load("DEFFP FUNCTION#0 \"NonCircularCameraTriggerShake\"\nDEFFP FUNCTION#1 \"GetLookAt\"\n"
+                   "DEFFP FUNCTION#2 \"ResetCameraShake\"\nDEFFP FUNCTION#3 \"CameraTriggerShake\"\n"
+                   "DEFF FLOAT#0 \"0\"\nDEFF FLOAT#1 \"4\"\nDEFF FLOAT#2 \"1\"\nDEFF FLOAT#3 \"2\"\n"
+                   "DEFF FLOAT#4 \"0\"\nDEFF FLOAT#5 \"0\"\nDEFF FLOAT#6 \"0\"\n"
+                   "DEFI INT#20 \"0\"\nDEFI INT#21 \"1\"\nCODE\n" +
+                   code);
     script.Execute(cTime(0u));
     return script;
 }
@@ -114,8 +114,9 @@ TEST_F(CameraNatives, ScriptsShakeTheDirectorsCameraAndReadItsView)
     // NonCircularCameraTriggerShake((4, 0, 0), length 1, not the target):
     // type 0 at magnitude 1 for 0.14 s; every draw 1.0 moves it by half the
     // direction.
-    (void)RunScript(m_Scripts, "PUSHARG FLOAT#1\nPUSHARG FLOAT#0\nPUSHARG FLOAT#0\nPUSHARG FLOAT#2\nPUSHARG INT#20\n"
-                         "CALL INT#9 FUNCTION#0\n");
+    (void)RunScript(m_Scripts,
+                    "PUSHARG FLOAT#1\nPUSHARG FLOAT#0\nPUSHARG FLOAT#0\nPUSHARG FLOAT#2\nPUSHARG INT#20\n"
+                    "CALL INT#9 FUNCTION#0\n");
     const CameraShake& shake = m_Manager->GetDirector().GetShake();
     EXPECT_EQ(shake.m_Type, 0);
     EXPECT_FLOAT_EQ(shake.m_SustainPeriod, 0.14f);
@@ -127,7 +128,7 @@ TEST_F(CameraNatives, ScriptsShakeTheDirectorsCameraAndReadItsView)
     // GetLookAt answers the view's forward axis, which now points back from
     // the shaken position to the target.
     Script::ScriptKilnish& look = RunScript(m_Scripts, "PUSHARG FLOAT#4\nPUSHARG FLOAT#5\nPUSHARG FLOAT#6\n"
-                                                 "CALL INT#9 FUNCTION#1\n");
+                                                       "CALL INT#9 FUNCTION#1\n");
     const cVector& forward = m_Manager->GetViewMatrix().za;
     EXPECT_LT(forward.x, 0.0f);
     EXPECT_EQ(FloatReg(look, 4), forward.x);
@@ -141,8 +142,9 @@ TEST_F(CameraNatives, ScriptsShakeTheDirectorsCameraAndReadItsView)
 
     // CameraTriggerShake((0, 2, 0), length 1, the target too): type 2 moves
     // camera and target together, so the view only translates.
-    (void)RunScript(m_Scripts, "PUSHARG FLOAT#0\nPUSHARG FLOAT#3\nPUSHARG FLOAT#0\nPUSHARG FLOAT#2\nPUSHARG INT#21\n"
-                         "CALL INT#9 FUNCTION#3\n");
+    (void)RunScript(m_Scripts,
+                    "PUSHARG FLOAT#0\nPUSHARG FLOAT#3\nPUSHARG FLOAT#0\nPUSHARG FLOAT#2\nPUSHARG INT#21\n"
+                    "CALL INT#9 FUNCTION#3\n");
     Step();
     EXPECT_EQ(shake.m_Type, 2);
     EXPECT_GT(Shown().Pos.x, 0.5f);

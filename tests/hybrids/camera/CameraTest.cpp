@@ -114,7 +114,8 @@ protected:
     sCameraUpdate Hidden() const
     {
         const u16 shown = m_Manager->GetShownBridgeCamera();
-        return Newest(shown == m_Manager->GetBridgeCamera(0) ? m_Manager->GetBridgeCamera(1) : m_Manager->GetBridgeCamera(0));
+        return Newest(shown == m_Manager->GetBridgeCamera(0) ? m_Manager->GetBridgeCamera(1)
+                                                             : m_Manager->GetBridgeCamera(0));
     }
 
     std::unique_ptr<CameraManager> m_Manager;
@@ -127,7 +128,8 @@ bool SameVector(const cVector& a, f32 x, f32 y, f32 z)
 
 bool Near(const cVector& a, f32 x, f32 y, f32 z, f32 tolerance = 1e-5f)
 {
-    return std::fabs(a.x - x) <= tolerance && std::fabs(a.y - y) <= tolerance && std::fabs(a.z - z) <= tolerance;
+    return std::fabs(a.x - x) <= tolerance && std::fabs(a.y - y) <= tolerance &&
+           std::fabs(a.z - z) <= tolerance;
 }
 
 TEST_F(Cameras, BothBridgeCamerasStartWithTheDefaultRecordAndNothingIsSentWithoutAShot)
@@ -303,7 +305,8 @@ TEST_F(Cameras, ACutFlipsTheShownCameraAndTheHiddenOneTrailsAStep)
     cTime stamp;
     (void)Newest(first, &stamp);
     EXPECT_EQ(stamp, KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME]) << "stamped with the game clock";
-    EXPECT_TRUE(SameVector(YXZoneManager::It()->GetTrackedPosition(), 2, 0, 5)) << "streaming tracks the target";
+    EXPECT_TRUE(SameVector(YXZoneManager::It()->GetTrackedPosition(), 2, 0, 5))
+        << "streaming tracks the target";
 }
 
 TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
@@ -334,9 +337,9 @@ TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
     Step();
     EXPECT_EQ(m_Manager->GetDirector().m_pCurrentShot, &a);
     EXPECT_EQ(a.m_Entered, 1);
-    EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), nullptr) << "a shot is current";
+    EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), nullptr)
+        << "a shot is current";
 }
-
 
 TEST_F(Cameras, AShotThatUnregistersMidStepLeavesTheStepToTheNextOne)
 {
@@ -365,7 +368,8 @@ TEST_F(Cameras, AShotThatUnregistersMidStepLeavesTheStepToTheNextOne)
         always->DeInit();
     };
     Step();
-    EXPECT_EQ(m_Manager->GetDirector().m_pCurrentShot, nullptr) << "the current shot went in another's update";
+    EXPECT_EQ(m_Manager->GetDirector().m_pCurrentShot, nullptr)
+        << "the current shot went in another's update";
     EXPECT_EQ(m_Manager->GetNumActiveShots(), 0);
     const u32 updates = static_cast<u32>(always->m_Updates);
     Step();
@@ -399,7 +403,8 @@ TEST_F(Cameras, ShotStatesBuildTheirViews)
     state.m_ViewMatrix.SetTrans(7, 8, 9);
     state.BuildViewMatrix(view);
     for (int r = 0; r < 4; ++r)
-        EXPECT_TRUE(SameVector(view[r], state.m_ViewMatrix[r].x, state.m_ViewMatrix[r].y, state.m_ViewMatrix[r].z));
+        EXPECT_TRUE(
+            SameVector(view[r], state.m_ViewMatrix[r].x, state.m_ViewMatrix[r].y, state.m_ViewMatrix[r].z));
 
     // Straight down (a board view): a right axis, never a zero one.
     CameraShotState down;
