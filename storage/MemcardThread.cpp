@@ -42,9 +42,8 @@ Thread::~Thread()
 void Thread::Begin(int (*entry)(void*))
 {
     mEntryFunc = entry;
-    mStackBuffer = s_pStackHeap != nullptr
-                       ? s_pStackHeap->Alloc(mStackSize, "Memcard Thread Stack", 0, 16, 0)
-                       : nullptr;
+    mStackBuffer =
+        s_pStackHeap != nullptr ? s_pStackHeap->Alloc(mStackSize, "Memcard Thread Stack", 0, 16, 0) : nullptr;
     if (mStackBuffer == nullptr)
     {
         Trace::Line(Trace::kFlash, "the save library's thread has no stack of %u bytes: not started",

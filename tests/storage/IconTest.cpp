@@ -55,7 +55,8 @@ TEST(Icon, AssetsRegisterUnderTheirNameAfterTheLastBackslash)
             Load(data[i], rows[i].path);
             const SIconData* entry = icons.getIcon(rows[i].registered);
             ASSERT_NE(entry, nullptr) << rows[i].path;
-            EXPECT_EQ(entry->mIconData, reinterpret_cast<char*>(data[i].data())) << "the data itself, no copy";
+            EXPECT_EQ(entry->mIconData, reinterpret_cast<char*>(data[i].data()))
+                << "the data itself, no copy";
             EXPECT_EQ(entry->mIconDataSize, 16u);
         }
         EXPECT_EQ(icons.getIcon("icon2.ico"), nullptr);
@@ -110,7 +111,10 @@ TEST(Icon, TheBannerDescriptionHoldsTheLeadingWholeFramesAndAWholeBanner)
         {{{1, 4608}, {2, 4608}, {4, 4608}}, 24576, 2, true},
         {{{1, 4608}, {2, 4607}, {3, 4608}}, 24575, 1, false},
         {{}, 0, 0, false},
-        {{{1, 4608}, {2, 4608}, {3, 4608}, {4, 4608}, {5, 4608}, {6, 4608}, {7, 4608}, {8, 5000}}, 30000, 8, true},
+        {{{1, 4608}, {2, 4608}, {3, 4608}, {4, 4608}, {5, 4608}, {6, 4608}, {7, 4608}, {8, 5000}},
+         30000,
+         8,
+         true},
     };
     for (const Row& row : rows)
     {
@@ -141,7 +145,8 @@ TEST(Icon, TheBannerDescriptionHoldsTheLeadingWholeFramesAndAWholeBanner)
         }
         if (row.numFrames > 0)
         {
-            EXPECT_EQ(frames.imageData[0], reinterpret_cast<const u16*>(icons.getIcon("icon1.ico")->mIconData));
+            EXPECT_EQ(frames.imageData[0],
+                      reinterpret_cast<const u16*>(icons.getIcon("icon1.ico")->mIconData));
         }
         EXPECT_EQ(frames.imageFormat, Vrelmc::REVIF_RGB5A3);
         EXPECT_EQ(frames.animationLoop, Vrelmc::REVIL_REPEAT);

@@ -55,8 +55,7 @@ bool WriteBannerFile(const REVSaveBanner* banner)
     {
         return false;
     }
-    auto* record =
-        static_cast<NANDBanner*>(Vrelmc::AllocateMemSize("Nandbanner", sizeof(NANDBanner), 32));
+    auto* record = static_cast<NANDBanner*>(Vrelmc::AllocateMemSize("Nandbanner", sizeof(NANDBanner), 32));
     if (record == nullptr)
     {
         return false;

@@ -77,7 +77,8 @@ TEST(BannerFile, TheFirstSaveWritesTheImageAndTheFramesItHas)
         const std::vector<u8> file = f.flash.Get("banner.bin");
         ASSERT_EQ(file.size(), 24736u + 4608u * static_cast<u32>(row.frames)) << row.frames;
         EXPECT_EQ(SpeedOf(file), row.speed) << row.frames;
-        EXPECT_EQ(std::vector<u8>(file.begin() + 160, file.begin() + 160 + 24576), std::vector<u8>(24576, 0xbb));
+        EXPECT_EQ(std::vector<u8>(file.begin() + 160, file.begin() + 160 + 24576),
+                  std::vector<u8>(24576, 0xbb));
         for (int i = 0; i < row.frames; ++i)
         {
             const auto at = file.begin() + 24736 + 4608 * i;
