@@ -31,8 +31,8 @@ void SProfileHeader::Write(u8 (&out)[kBytes]) const
 {
     std::memset(out, 0, sizeof(out));
     const KESTRA::System::ETime& c = m_Clock;
-    const s32 clock[9] = {c.Year, c.Month, c.DayOfWeek, c.Day, c.Hour, c.Minute, c.Second, c.Milliseconds,
-                          c.Microseconds};
+    const s32 clock[9] = {c.Year,   c.Month,  c.DayOfWeek,    c.Day,         c.Hour,
+                          c.Minute, c.Second, c.Milliseconds, c.Microseconds};
     Bytes::StoreBE32(out, static_cast<u32>(m_VersionIndex));
     for (int i = 0; i < 9; ++i)
     {

@@ -18,14 +18,14 @@ TEST(ProfileHeader, TheImageIsFieldByFieldBigEndian)
     header.Set(time, 7, 3, 42);
     header.Write(image);
     const std::vector<u8> expected = {
-        0, 0, 0, 1,                                   // version
-        0, 0, 0x07, 0xea, 0, 0, 0, 12, 0, 0, 0, 1,    // year, month, day of week
-        0, 0, 0, 28, 0, 0, 0, 13, 0, 0, 0, 45,        // day, hour, minute
-        0, 0, 0, 30, 0, 0, 0, 0xfa, 0, 0, 0x03, 0xe7, // second, ms, µs
-        0, 0, 0, 0,                                   // not damaged, padding
-        0, 0, 0, 7,                                   // location
-        0, 0, 0, 3,                                   // chapter: a standard game
-        0, 0, 0, 42,                                  // completion
+        0, 0, 0,    1,                                     // version
+        0, 0, 0x07, 0xea, 0, 0, 0, 12,   0, 0, 0,    1,    // year, month, day of week
+        0, 0, 0,    28,   0, 0, 0, 13,   0, 0, 0,    45,   // day, hour, minute
+        0, 0, 0,    30,   0, 0, 0, 0xfa, 0, 0, 0x03, 0xe7, // second, ms, µs
+        0, 0, 0,    0,                                     // not damaged, padding
+        0, 0, 0,    7,                                     // location
+        0, 0, 0,    3,                                     // chapter: a standard game
+        0, 0, 0,    42,                                    // completion
     };
     EXPECT_EQ(std::vector<u8>(image, image + 56), expected);
 
