@@ -8,7 +8,7 @@
 #include "foundation/services/CommandLine.h"
 #include "foundation/startup/GameServices.h"
 #include "renderframework/LayerManager.h"
-#include "renderframework/ModelRender.h"
+#include "renderframework/Models/ModelRender.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
