@@ -38,6 +38,15 @@ cModelInstanceManager cModelInstanceManager::s_Singleton;
 namespace
 {
 constexpr f32 kMoved = 0.00001f;
+
+// The manager's plain setters: a null instance is ignored.
+template <typename T, typename V> void SetField(cModelInstance* ins, T cModelInstance::*field, V value)
+{
+    if (ins != nullptr)
+    {
+        ins->*field = value;
+    }
+}
 constexpr u32 kFogEnableFlag = 0x01000000u;
 constexpr u32 kModelKindWorld = 1;
 constexpr u32 kModelKindCharacter = 4;
@@ -416,6 +425,8 @@ cModelInstanceManager* cModelInstanceManager::GetSingleton()
 eCallResult cModelInstanceManager::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpBaseAllocator = allocator;
+    // A second start gives the first pool back.
+    mInstanceAllocator.DeInit();
     (void)mInstanceAllocator.Init("ModelInstanceManager", sizeof(cModelInstance), kSlots, allocator,
                                   cSlotAllocator::SFB_HEAPALLOC);
     mpInstances = mpHiddenInstances = nullptr;
@@ -578,58 +589,37 @@ void cModelInstanceManager::SetShadowLocator(cModelInstance* apIns, const cMatri
 
 void cModelInstanceManager::SetRGBA(cModelInstance* apIns, u32 aRGBA)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mRGBA = aRGBA;
-    }
+    SetField(apIns, &cModelInstance::mRGBA, aRGBA);
 }
 
 void cModelInstanceManager::SetSpecularLevel(cModelInstance* apIns, u32 aLevel)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mSpecularLevel = aLevel;
-    }
+    SetField(apIns, &cModelInstance::mSpecularLevel, aLevel);
 }
 
 void cModelInstanceManager::SetFadeLevel(cModelInstance* apIns, f32 aLevel)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mFadeLevel = aLevel;
-    }
+    SetField(apIns, &cModelInstance::mFadeLevel, aLevel);
 }
 
 void cModelInstanceManager::SetLightSet(cModelInstance* apIns, u32 aLightSet)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mLightSet = aLightSet;
-    }
+    SetField(apIns, &cModelInstance::mLightSet, aLightSet);
 }
 
 void cModelInstanceManager::SetWorldIndex(cModelInstance* apIns, u32 aWorld)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mWorldIndex = aWorld;
-    }
+    SetField(apIns, &cModelInstance::mWorldIndex, aWorld);
 }
 
 void cModelInstanceManager::SetShadowReceive(cModelInstance* apIns, bool aReceive)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mShadowReceive = aReceive;
-    }
+    SetField(apIns, &cModelInstance::mShadowReceive, aReceive);
 }
 
 void cModelInstanceManager::SetShadowLevel(cModelInstance* apIns, f32 aLevel)
 {
-    if (apIns != nullptr)
-    {
-        apIns->mShadowLevel = aLevel;
-    }
+    SetField(apIns, &cModelInstance::mShadowLevel, aLevel);
 }
 
 void cModelInstanceManager::SetLightingType(cModelInstance* apIns, eLightingType aType)

@@ -137,6 +137,8 @@ cModelPropManager* cModelPropManager::GetSingleton()
 eCallResult cModelPropManager::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpBaseAllocator = allocator;
+    // A second start gives the first pool back.
+    mPropAllocator.DeInit();
     (void)mPropAllocator.Init("ModelPropManager", sizeof(cModelProp), kSlots, allocator,
                               cSlotAllocator::SFB_HEAPALLOC);
     mpProps = nullptr;

@@ -1163,6 +1163,25 @@ void Silhouette(short material, const void* primHeader, const u64* matRef, u32 c
     rec.flags |= 0x8u;
     Scene::AddPrimitive(material, rec);
 }
+// Calls fn(sub-model index, primitive) for every primitive of each
+// sub-model's least detailed level.
+template <typename Fn>
+void EachLeastDetailedPrim(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, Fn&& fn)
+{
+    for (u32 i = 0; i < group.submodels(); ++i)
+    {
+        const FileGeomLODGroup lodGroup = ModelFile::Resolve(image, group.submodel(), i);
+        if (!lodGroup || lodGroup.lods() == 0)
+        {
+            continue;
+        }
+        const FileGeom geom = ModelFile::Resolve(image, lodGroup.lod(), lodGroup.lods() - 1);
+        for (u32 p = 0; geom && p < geom.prims(); ++p)
+        {
+            fn(i, ModelFile::Resolve(image, geom.prim(), p));
+        }
+    }
+}
 } // namespace
 
 bool cModelRender::RenderSilhouette(const cMatrix& aRenderMat, short material, u32 aColour, u32 aFlags)
@@ -1173,29 +1192,21 @@ bool cModelRender::RenderSilhouette(const cMatrix& aRenderMat, short material, u
     }
     const FileGeomModelGroup group = GetModel();
     const u64* matRef = nullptr;
-    for (u32 i = 0; i < group.submodels(); ++i)
-    {
-        const FileGeomLODGroup lodGroup = ModelFile::Resolve(mImage, group.submodel(), i);
-        if (!lodGroup || lodGroup.lods() == 0)
-        {
-            continue;
-        }
-        const FileGeom geom = ModelFile::Resolve(mImage, lodGroup.lod(), lodGroup.lods() - 1);
-        for (u32 p = 0; geom && p < geom.prims(); ++p)
-        {
-            const FilePrim prim = ModelFile::Resolve(mImage, geom.prim(), p);
-            const void* primHeader = Header(mImage, prim.primitive());
-            if (primHeader == nullptr)
-            {
-                continue;
-            }
-            if (matRef == nullptr)
-            {
-                matRef = AddFrameMatrix(group.model_xform() * aRenderMat);
-            }
-            Silhouette(material, primHeader, matRef, aColour, aFlags | 0x8030u, nullptr, nullptr);
-        }
-    }
+    EachLeastDetailedPrim(mImage, group,
+                          [&](u32, const FilePrim& prim)
+                          {
+                              const void* primHeader = Header(mImage, prim.primitive());
+                              if (primHeader == nullptr)
+                              {
+                                  return;
+                              }
+                              if (matRef == nullptr)
+                              {
+                                  matRef = AddFrameMatrix(group.model_xform() * aRenderMat);
+                              }
+                              Silhouette(material, primHeader, matRef, aColour, aFlags | 0x8030u, nullptr,
+                                         nullptr);
+                          });
     return true;
 }
 
@@ -1210,31 +1221,22 @@ bool cModelRender::RenderSilhouetteSkin(const cMatrix& aRenderMat, short materia
     const FileGeomModelGroup group = GetModel();
     const u8* morphIndex = Table(mImage, group.morphTargetIndex().address());
     const u64* matRef = nullptr;
-    for (u32 i = 0; i < group.submodels(); ++i)
-    {
-        const FileGeomLODGroup lodGroup = ModelFile::Resolve(mImage, group.submodel(), i);
-        if (!lodGroup || lodGroup.lods() == 0)
-        {
-            continue;
-        }
-        const FileGeom geom = ModelFile::Resolve(mImage, lodGroup.lod(), lodGroup.lods() - 1);
-        for (u32 p = 0; geom && p < geom.prims(); ++p)
-        {
-            const FilePrim prim = ModelFile::Resolve(mImage, geom.prim(), p);
-            const PRIMITIVE_HEADER* primHeader =
-                ApplyBlendshapePrimitive(prim, aBlendshapeFactor, morphIndex);
-            if (primHeader == nullptr)
-            {
-                continue;
-            }
-            if (matRef == nullptr)
-            {
-                matRef = AddFrameMatrix(aRenderMat);
-            }
-            Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8030u, aMatrixPalette,
-                       Table(mImage, prim.bone_ref()));
-        }
-    }
+    EachLeastDetailedPrim(mImage, group,
+                          [&](u32, const FilePrim& prim)
+                          {
+                              const PRIMITIVE_HEADER* primHeader =
+                                  ApplyBlendshapePrimitive(prim, aBlendshapeFactor, morphIndex);
+                              if (primHeader == nullptr)
+                              {
+                                  return;
+                              }
+                              if (matRef == nullptr)
+                              {
+                                  matRef = AddFrameMatrix(aRenderMat);
+                              }
+                              Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8030u,
+                                         aMatrixPalette, Table(mImage, prim.bone_ref()));
+                          });
     return true;
 }
 
@@ -1246,31 +1248,30 @@ bool cModelRender::RenderSilhouetteRigidAnimation(const cMatrix& aRenderMat, con
         return false;
     }
     mSceneID = Scene::GetID();
+    if (aRigidBones == nullptr)
+    {
+        return true;
+    }
     const FileGeomModelGroup group = GetModel();
     const cMatrix modelXform = group.model_xform();
-    for (u32 i = 0; aRigidBones != nullptr && i < group.submodels(); ++i)
-    {
-        const FileGeomLODGroup lodGroup = ModelFile::Resolve(mImage, group.submodel(), i);
-        if (!lodGroup || lodGroup.lods() == 0)
-        {
-            continue;
-        }
-        const FileGeom geom = ModelFile::Resolve(mImage, lodGroup.lod(), lodGroup.lods() - 1);
-        const u64* matRef = nullptr;
-        for (u32 p = 0; geom && p < geom.prims(); ++p)
-        {
-            const FilePrim prim = ModelFile::Resolve(mImage, geom.prim(), p);
-            const void* primHeader = Header(mImage, prim.primitive());
-            if (primHeader == nullptr)
-            {
-                continue;
-            }
-            if (matRef == nullptr)
-            {
-                matRef = AddFrameMatrix(modelXform * aRigidBones[i] * aRenderMat);
-            }
-            Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8020u, nullptr, nullptr);
-        }
-    }
+    // One matrix per sub-model, added with its first drawn primitive.
+    u32 matSub = ~0u;
+    const u64* matRef = nullptr;
+    EachLeastDetailedPrim(mImage, group,
+                          [&](u32 sub, const FilePrim& prim)
+                          {
+                              const void* primHeader = Header(mImage, prim.primitive());
+                              if (primHeader == nullptr)
+                              {
+                                  return;
+                              }
+                              if (matSub != sub)
+                              {
+                                  matSub = sub;
+                                  matRef = AddFrameMatrix(modelXform * aRigidBones[sub] * aRenderMat);
+                              }
+                              Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8020u, nullptr,
+                                         nullptr);
+                          });
     return true;
 }

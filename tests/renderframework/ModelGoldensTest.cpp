@@ -20,6 +20,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/memory/TarskSmallAlloc.h"
+#include "platform/gx/GXCommands.h"
 #include "platform/gx/GXHost.h"
 #include "platform/vi/VI.h"
 #include "renderframework/CameraMan.h"
@@ -50,6 +51,20 @@ struct Golden
     u64 picture;
     u32 records; // the records the walk draws: one per visible primitive (a list of copies is one)
 };
+
+// The frame recorder of the shader core's goldens, with the address of each
+// display-list call left out too: the model blocks lie where the heap put
+// them, which depends on what the test program allocated before.
+void Record(const u8* bytes, u32 size, void* context)
+{
+    if (size == 9 && bytes[0] == GXCmd::kCallList)
+    {
+        const u8 kept[5] = {bytes[0], bytes[5], bytes[6], bytes[7], bytes[8]};
+        FrameGolden::Record(kept, 5, context);
+        return;
+    }
+    FrameGolden::Record(bytes, size, context);
+}
 
 cMatrix Placed(const cVector& at, f32 yaw = 0.0f, f32 pitch = 0.0f)
 {
@@ -151,7 +166,7 @@ void Check(const Golden& g, const std::function<void(World&)>& set)
         for (int pass = 0; pass < 2; ++pass)
         {
             records = Scene::sWalkStats.mRecords;
-            GXHostSetRecorder(pass == 1 ? &FrameGolden::Record : nullptr, &fnv);
+            GXHostSetRecorder(pass == 1 ? &Record : nullptr, &fnv);
             id = World::Frame();
             for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
             {
@@ -186,17 +201,17 @@ struct Case
 };
 
 const Case kCases[] = {
-    {{"cube", 0x6c3c0a38aa59b4e1ull, 0xabf891cfceaf4b19ull, 1},
+    {{"cube", 0x1df820337e476e8bull, 0xabf891cfceaf4b19ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
-    {{"tile", 0xffdde15c7b1a8b41ull, 0xbb973708bc6a9a62ull, 1},
+    {{"tile", 0x596e9613e167d41bull, 0xbb973708bc6a9a62ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
-    {{"field", 0x8a8387b52cc8db68ull, 0xf4d1a26b11525558ull, 2},
+    {{"field", 0x85bb79bfb4420b09ull, 0xf4d1a26b11525558ull, 2},
      [](World& w) { (void)w.Place("field", Placed(cVector(0, -2.5f, 8, 1), 0.4f)); }},
-    {{"tower_near", 0x4c9d564146b99cc9ull, 0x68d7585f85bb9537ull, 2},
+    {{"tower_near", 0xb9ffc12a898b738ull, 0x68d7585f85bb9537ull, 2},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
-    {{"tower_far", 0x4fc70ee131501530ull, 0xd5b302516eda198eull, 1},
+    {{"tower_far", 0x1df820337e476e8bull, 0xd5b302516eda198eull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x8ba4d0a734987f8cull, 0x23d950f98d567dfaull, 4},
+    {{"sign_fade", 0x17e3ac090503da34ull, 0x23d950f98d567dfaull, 4},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
@@ -204,7 +219,7 @@ const Case kCases[] = {
          cModelInstanceManager::GetSingleton()->SetFadeEnable(sign, true);
          cModelInstanceManager::GetSingleton()->SetFadeLevel(sign, 0.5f);
      }},
-    {{"prop", 0x6c3c0a38aa59b4e1ull, 0xf142cff76892f74aull, 1},
+    {{"prop", 0x1df820337e476e8bull, 0xf142cff76892f74aull, 1},
      [](World& w)
      {
          w.Load("cube");
