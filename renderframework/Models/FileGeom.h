@@ -57,9 +57,13 @@ enum class eCheck : u32
     kPrimitiveHeader,    // a primitive header does not start "PH"
     kPrimitiveData,      // a primitive's command data passes the block's end or is not 32-byte padded
     kPrimitiveStream,    // a vertex array the format names lies outside the block
+    kVertexFetch,        // a vertex's indexed attribute lies outside the block
+    kVertexFormat,       // a format indexes a texture-coordinate set the scene gives no array
+    kPrimitiveCommand,   // command data holds more than no-ops and whole draws in the first vertex format
     kMaterialIndex,      // a primitive names a material that does not exist
     kBlendShapes,        // a blend-shape list is outside the block
     kBlendShapeData,     // a blend shape's deltas pass the block's end
+    kBlendShapeTarget,   // a blend shape's delta falls elsewhere than on a position its primitive holds
     kMorphTargetIndex,   // a morph-target index entry is outside the block or 128 or more
     kBoneRef,            // a bone list is outside the block
     kMaterialTextures,   // a material's texture entries are missing, none, or outside the block
@@ -77,6 +81,8 @@ enum class eCheck : u32
     kMultiBoneIndex,     // a multi-bone entry names a bone that does not exist
     kPaletteIndex,       // a palette entry names a bone or multi-bone entry that does not exist
     kModelToBone,        // the model-to-bone matrices pass the block's end
+    kOverlap,            // a record lies across an offset field or primitive address the relocation rewrites
+    kCheckRoom,          // no memory to check the block
     kCount,
 };
 

@@ -1055,7 +1055,8 @@ bool cModelRender::DrawShadow(const cMatrix& viewproj, const cMatrix* aInstMat, 
     for (u32 i = 0; i < group.submodels(); ++i)
     {
         const FileGeomLODGroup lodGroup = ModelFile::Resolve(mImage, group.submodel(), i);
-        const FileGeom geom = lodGroup ? ModelFile::Resolve(mImage, lodGroup.lod(), 0) : FileGeom();
+        const FileGeom geom =
+            lodGroup && lodGroup.lods() != 0 ? ModelFile::Resolve(mImage, lodGroup.lod(), 0) : FileGeom();
         if (!geom || (geom.base_prims() == 0 && (!world || geom.inst_base_prims() == 0)))
         {
             continue;

@@ -199,6 +199,18 @@ const Edit kEdits[] = {
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b)); }},
     {"colour array past the end", eCheck::kPrimitiveStream,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 28, 0x7FFFFFFFu); }},
+    {"first vertex's position index 0xFFFF", eCheck::kVertexFetch,
+     [](auto& b, auto& l) { Put16(b, l.headers[0] + 32 + 3, 0xFFFF); }},
+    {"position array starting 12 bytes before the end", eCheck::kVertexFetch,
+     [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b) - l.primitiveBase - 12); }},
+    {"a load of a command-processor register", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32, 0x08); }},
+    {"a strip in the second vertex format", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32, 0x99); }},
+    {"a strip of more vertices than the data holds", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put16(b, l.headers[0] + 33, 0x4000); }},
+    {"a second texture set with an index of its own", eCheck::kVertexFormat,
+     [](auto& b, auto& l) { Put32(b, l.headers[0] + 8, Get32(b, l.headers[0] + 8) | 0x20u); }},
     {"material 2 of 2", eCheck::kMaterialIndex, [](auto& b, auto& l) { Put16(b, l.prims[0] + 44, 0x8002); }},
     {"copy material 9", eCheck::kMaterialIndex,
      [](auto& b, auto& l) { Put16(b, l.instancePrims[0] + 4, 9); }},
@@ -215,6 +227,9 @@ const Edit kEdits[] = {
     {"bone list at sz", eCheck::kBoneRef, [](auto& b, auto& l) { Put32(b, l.prims[1] + 40, Sz(b)); }},
     {"material without textures", eCheck::kMaterialTextures,
      [](auto& b, auto& l) { Put8(b, l.materials[0] + 4, 0); }},
+    // The relocation would turn the checked texture index into an address.
+    {"material's texture entries over the sub-model offset", eCheck::kOverlap,
+     [](auto& b, auto& l) { Put32(b, l.materials[0], l.group + 100); }},
     {"material texture 2 of 2", eCheck::kTextureIndex,
      [](auto& b, auto& l) { Put16(b, l.materialTextures[1] + 8, 2); }},
     {"texture name unterminated", eCheck::kTextureName,
@@ -289,6 +304,57 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelBlockEdits, ::testing::ValuesIn(kEdits),
                              }
                              return n;
                          });
+
+// A quad whose positions lie in its command data, with one blend shape of
+// one run over two vertices: on the positions it is taken, anywhere else
+// (also on a primitive whose positions are indices) it is refused.
+TEST_F(ModelBlocks, ABlendShapeMayMoveOnlyPositionsItsPrimitiveHolds)
+{
+    struct Row
+    {
+        const char* name;
+        bool direct;
+        u32 firstOffset; // of the run, from the primitive header
+        u32 stride;
+        bool taken;
+    };
+    // Vertex layout: a 12-byte position, then the normal, colour and
+    // texture indices (2 bytes each): 18 bytes from the first at 35.
+    const Row rows[] = {
+        {"the first two positions", true, 35, 18, true},
+        {"the second and fourth positions", true, 53, 36, true},
+        {"one byte into the first position", true, 36, 18, false},
+        {"the draw command's count", true, 33, 18, false},
+        {"past the last vertex", true, 35 + 3 * 18, 18, false},
+        {"positions that are indices", false, 35, 8, false},
+    };
+    for (const Row& r : rows)
+    {
+        RpmWriter::Model m;
+        ASSERT_TRUE(RpmWriter::Demo("tile", m));
+        RpmWriter::Prim& prim = m.groups[0].levels[0].prims[0];
+        prim.primitive.direct = r.direct;
+        prim.primitive.quantised = false;
+        std::vector<u8> deltas(4 + 2 * 12, 0);
+        const u32 run = (2u << 26) | (r.stride << 20) | r.firstOffset;
+        deltas[0] = static_cast<u8>(run >> 24);
+        deltas[1] = static_cast<u8>(run >> 16);
+        deltas[2] = static_cast<u8>(run >> 8);
+        deltas[3] = static_cast<u8>(run);
+        prim.blendshape_base = 0;
+        prim.blendshapes = {RpmWriter::BlendShape{deltas}};
+        m.morphTargets = 1;
+        m.morphTargetIndex = {0};
+        ConsoleBlock block(RpmWriter::Write(m));
+        ModelFile::sRefusal why;
+        EXPECT_EQ(ModelFile::Check(block.data(), block.size(), &why), r.taken) << r.name;
+        if (!r.taken)
+        {
+            EXPECT_EQ(why.mCheck, eCheck::kBlendShapeTarget)
+                << r.name << ": " << ModelFile::CheckText(why.mCheck);
+        }
+    }
+}
 
 TEST_F(ModelBlocks, TheDeliveredSizeMustBeTheBlocksAndTruncationsAtRecordsAreRefused)
 {

@@ -38,6 +38,7 @@
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "tests/renderframework/FrameGoldenSupport.h"
+#include "tests/renderframework/ModelCrowd.h"
 #include "tests/renderframework/ModelTestSupport.h"
 
 namespace
@@ -149,7 +150,7 @@ public:
 
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
 // pins.
-void Check(const Golden& g, const std::function<void(World&)>& set)
+void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)())
 {
     World world;
     set(world);
@@ -167,7 +168,7 @@ void Check(const Golden& g, const std::function<void(World&)>& set)
         {
             records = Scene::sWalkStats.mRecords;
             GXHostSetRecorder(pass == 1 ? &Record : nullptr, &fnv);
-            id = World::Frame();
+            id = frame();
             for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
             {
                 SceneTest::StepOneMillisecond();
@@ -198,6 +199,7 @@ struct Case
 {
     Golden golden;
     std::function<void(World&)> set;
+    u32 (*frame)() = &World::Frame;
 };
 
 const Case kCases[] = {
@@ -236,6 +238,16 @@ const Case kCases[] = {
          const cMatrix at = Placed(cVector(1.0f, 0.5f, 6.0f, 1.0f), -0.7f, 0.5f);
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
      }},
+    // The model benchmark's frame.
+    {{"crowd", 0x2efe61d0020e357dull, ModelCrowd::kPicture, ModelCrowd::kCount},
+     [](World& w)
+     {
+         for (u32 i = 0; i < ModelCrowd::kCount; ++i)
+         {
+             (void)w.Place("cube", ModelCrowd::Place(i));
+         }
+     },
+     &ModelCrowd::Frame},
 };
 
 class ModelGoldens : public ::testing::TestWithParam<Case>
@@ -245,7 +257,7 @@ class ModelGoldens : public ::testing::TestWithParam<Case>
 TEST_P(ModelGoldens, SecondFrameMatchesItsPins)
 {
     const Case& c = GetParam();
-    FrameGolden::InOwnProcess([&c] { Check(c.golden, c.set); });
+    FrameGolden::InOwnProcess([&c] { Check(c.golden, c.set, c.frame); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, ModelGoldens, ::testing::ValuesIn(kCases),

@@ -105,7 +105,8 @@ protected:
     void Frame(const cVector& camera = cVector(0, 0, 0, 1))
     {
         ASSERT_TRUE(Scene::Begin());
-        view.mRegionHandle = RenderRegionManager::Create("instances", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+        view.mRegionHandle =
+            RenderRegionManager::Create("instances", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
         LayerManager::UpdateLayerMapping();
         sCameraUpdate record = cRenderFrameWork::FallbackCamera();
@@ -119,9 +120,10 @@ protected:
     // The records of the instance's model's material m in the frame.
     size_t Records(const cModelInstance* ins, u32 m = 0, u32* rgba = nullptr) const
     {
-        const cModelRender& model = ins->mpFadeModel != nullptr && ins->mpFadeModel->IsDrawable() && ins->mFadeLevel != 0
-                                        ? *ins->mpFadeModel
-                                        : ins->mModel;
+        const cModelRender& model =
+            ins->mpFadeModel != nullptr && ins->mpFadeModel->IsDrawable() && ins->mFadeLevel != 0
+                ? *ins->mpFadeModel
+                : ins->mModel;
         if (model.vraner == nullptr)
         {
             return 0;
@@ -140,7 +142,8 @@ protected:
             {
                 *rgba = p->rgba;
             }
-            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next)) : nullptr;
+            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                             : nullptr;
         }
         return n;
     }
@@ -178,7 +181,7 @@ TEST_F(Instances, AHiddenFlagMovesAnInstanceToTheHeadOfTheOtherList)
     cModelInstance* b = Make("demo_cube", At(1, 0, 5));
     cModelInstance* c = Make("demo_cube", At(2, 0, 5));
     ASSERT_EQ(manager->GetInstances(), c); // the newest first
-    manager->SetHiddenFlag(b, 0); // the same value: nothing moves
+    manager->SetHiddenFlag(b, 0);          // the same value: nothing moves
     EXPECT_EQ(manager->GetInstances(), c);
     EXPECT_EQ(c->mpNext, b);
     manager->SetHiddenFlag(a, 0x10002u); // the low 16 bits count
@@ -271,7 +274,8 @@ protected:
     {
         Instances::SetUp();
         ASSERT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
-        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+                  eCALL_SUCCESS);
         ASSERT_EQ(props->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
         Bytes::StoreBE32(identifier, cPloskFileIdentifier::HashBaseName("demo_cube"));
         LoadDemo("cube");

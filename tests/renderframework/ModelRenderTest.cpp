@@ -130,8 +130,8 @@ protected:
         ASSERT_TRUE(Scene::Begin());
         region = RenderRegionManager::Create("draws", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(region);
-        (void)RenderRegionManager::SetPerspectiveProjection(region, 2.0f * camera.mVfov * 57.29578f, camera.mAspect,
-                                                            640, 448, camera.mNear, camera.mFar);
+        (void)RenderRegionManager::SetPerspectiveProjection(
+            region, 2.0f * camera.mVfov * 57.29578f, camera.mAspect, 640, 448, camera.mNear, camera.mFar);
         cMatrix tiles[4];
         for (cMatrix& t : tiles)
         {
@@ -156,7 +156,8 @@ protected:
         while (p != nullptr && out.size() < 1000)
         {
             out.push_back(*p);
-            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next)) : nullptr;
+            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                             : nullptr;
         }
         return out;
     }
@@ -252,9 +253,10 @@ TEST_F(ModelDraw, FindLodPassesTheRadiusWhereTheSearchTakesItsSquare)
                   camera.FindLODIndex(c, model.lod_radius, model.lod_max2, 2))
             << z;
     }
-    EXPECT_NE(camera.FindLODIndex(At(0, 0, 9).Apply(model.bounds.center()), model.lod_radius, model.lod_max2, 2),
-              camera.FindLODIndex(At(0, 0, 9).Apply(model.bounds.center()), model.lod_radius * model.lod_radius,
-                                  model.lod_max2, 2));
+    EXPECT_NE(
+        camera.FindLODIndex(At(0, 0, 9).Apply(model.bounds.center()), model.lod_radius, model.lod_max2, 2),
+        camera.FindLODIndex(At(0, 0, 9).Apply(model.bounds.center()), model.lod_radius * model.lod_radius,
+                            model.lod_max2, 2));
 }
 
 TEST_F(ModelDraw, AFadeModelsPriorityZeroMaterialsTakeAPrepassAndItsBloomMaterialStaysNormal)
@@ -313,7 +315,8 @@ TEST_F(ModelDraw, AnAlphaReferenceOfZeroKeepsTheDefault)
     RpmWriter::Model m;
     ASSERT_TRUE(RpmWriter::Demo("cube", m));
     Load(m);
-    const short fresh = LayerManager::_Register_Material(-1, "PROPS", 0, 0, 0, LayerManager::LT_OPAQUE, nullptr);
+    const short fresh =
+        LayerManager::_Register_Material(-1, "PROPS", 0, 0, 0, LayerManager::LT_OPAQUE, nullptr);
     EXPECT_EQ(EngineMaterialManager::GetMaterial(Base(0))->rstate.alphatest_value(),
               EngineMaterialManager::GetMaterial(fresh)->rstate.alphatest_value());
     short h = fresh;
@@ -398,61 +401,65 @@ constexpr u32 kColour = 0x40808080u; // alpha below 128: the fade path where the
 
 const Member kMembers[] = {
     {"Render", Lit::kOne, true, Path::kRender, CopiesAs::kList, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.Render(r, At(0, 0, 5), c, &l, &f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.Render(r, At(0, 0, 5), c, &l, &f, 0); }},
     {"RenderFade", Lit::kOne, false, Path::kFade, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&, const cCamera& c)
-     { return m.RenderFade(r, At(0, 0, 5), c, &l, kColour, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&,
+        const cCamera& c) { return m.RenderFade(r, At(0, 0, 5), c, &l, kColour, 0); }},
     {"RenderFadeFog", Lit::kOne, true, Path::kFade, CopiesAs::kOneByOne, true,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.RenderFadeFog(r, At(0, 0, 5), c, &l, kColour, f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.RenderFadeFog(r, At(0, 0, 5), c, &l, kColour, f, 0); }},
     {"RenderLit", Lit::kPair, false, Path::kRender, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&, const cCamera& c)
-     { return m.RenderLit(r, At(0, 0, 5), c, l, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&,
+        const cCamera& c) { return m.RenderLit(r, At(0, 0, 5), c, l, 0); }},
     {"RenderLitFade", Lit::kPair, false, Path::kFade, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&, const cCamera& c)
-     { return m.RenderLitFade(r, At(0, 0, 5), c, l, kColour, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap&,
+        const cCamera& c) { return m.RenderLitFade(r, At(0, 0, 5), c, l, kColour, 0); }},
     {"RenderFogLit", Lit::kPair, true, Path::kRender, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.RenderFogLit(r, At(0, 0, 5), c, l, f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.RenderFogLit(r, At(0, 0, 5), c, l, f, 0); }},
     {"RenderFogLitFade", Lit::kPair, true, Path::kFade, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.RenderFogLitFade(r, At(0, 0, 5), c, l, kColour, f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.RenderFogLitFade(r, At(0, 0, 5), c, l, kColour, f, 0); }},
     {"RenderFlat", Lit::kNone, false, Path::kFlat, CopiesAs::kOneByOne, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights&, const Fogmap&, const cCamera& c)
-     { return m.RenderFlat(r, At(0, 0, 5), c, kColour, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix*, const cSceneLights&, const Fogmap&,
+        const cCamera& c) { return m.RenderFlat(r, At(0, 0, 5), c, kColour, 0); }},
     {"RenderRigidAnimation", Lit::kOne, false, Path::kFade, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&, const cCamera& c)
-     { return m.RenderRigidAnimation(r, b, c, &l, kColour, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&,
+        const cCamera& c) { return m.RenderRigidAnimation(r, b, c, &l, kColour, 0); }},
     {"RenderLitRigidAnimation", Lit::kPair, false, Path::kRender, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&, const cCamera& c)
-     { return m.RenderLitRigidAnimation(r, b, c, l, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&,
+        const cCamera& c) { return m.RenderLitRigidAnimation(r, b, c, l, 0); }},
     {"RenderFogRigidAnimation", Lit::kOne, true, Path::kFade, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.RenderFogRigidAnimation(r, b, c, &l, kColour, f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.RenderFogRigidAnimation(r, b, c, &l, kColour, f, 0); }},
     {"RenderFogLitRigidAnimation", Lit::kPair, true, Path::kRender, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f, const cCamera& c)
-     { return m.RenderFogLitRigidAnimation(r, b, c, l, f, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f,
+        const cCamera& c) { return m.RenderFogLitRigidAnimation(r, b, c, l, f, 0); }},
     {"RenderSkin", Lit::kOne, false, Path::kFade, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&, const cCamera&)
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&,
+        const cCamera&)
      {
          Culling::Object_CalcVisibility_SetMat(At(0, 0, 5));
          return m.RenderSkin(r, At(0, 0, 5), 0, &l, kColour, b, nullptr, m.bounds, 0);
      }},
     {"RenderLitSkin", Lit::kPair, false, Path::kRender, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&, const cCamera&)
-     { return m.RenderLitSkin(r, At(0, 0, 5), 0, l, b, nullptr, m.bounds, 0); }},
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&,
+        const cCamera&) { return m.RenderLitSkin(r, At(0, 0, 5), 0, l, b, nullptr, m.bounds, 0); }},
     {"RenderLitFadeSkin", Lit::kPair, false, Path::kFade, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&, const cCamera&)
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap&,
+        const cCamera&)
      { return m.RenderLitFadeSkin(r, At(0, 0, 5), 0, l, kColour, b, nullptr, m.bounds, 0); }},
     {"RenderFlatSkin", Lit::kNone, false, Path::kFlat, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights&, const Fogmap&, const cCamera&)
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights&, const Fogmap&,
+        const cCamera&)
      {
          Culling::Object_CalcVisibility_SetMat(At(0, 0, 5));
          return m.RenderFlatSkin(r, At(0, 0, 5), 0, kColour, b, nullptr, m.bounds, 0);
      }},
     {"RenderFogSkin", Lit::kPair, true, Path::kFade, CopiesAs::kNone, false,
-     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f, const cCamera&)
+     [](cModelRender& m, const cMatrix& r, const cMatrix* b, const cSceneLights& l, const Fogmap& f,
+        const cCamera&)
      {
          Culling::Object_CalcVisibility_SetMat(At(0, 0, 5));
          return m.RenderFogSkin(r, 0, &l, kColour, f, b, nullptr, m.bounds, 0);
@@ -470,8 +477,8 @@ struct FogImage
                                                               LayerManager::LT_OPAQUE, nullptr);
         const short tested = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_PROPS, 10, 0, 0,
                                                               LayerManager::LT_PRIORITY, nullptr);
-        const short transparent = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_PROPS, 21, 0, 0,
-                                                                   LayerManager::LT_PRIORITY, nullptr);
+        const short transparent = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_PROPS, 21,
+                                                                   0, 0, LayerManager::LT_PRIORITY, nullptr);
         for (auto& g : image.image)
         {
             g[FOG_IMAGE_OPAQUE] = opaque;
@@ -597,8 +604,8 @@ TEST_F(ModelDraw, ASkinColourAlphaBelow128TakesTheFadePath)
         Frame();
         const u32 colour = (alpha << 24) | 0x00405060u;
         Culling::Object_CalcVisibility_SetMat(At(0, 0, 5));
-        ASSERT_TRUE(model.RenderSkin(At(0, 0, 5) * camera.mView, At(0, 0, 5), 0, nullptr, colour, nullptr, nullptr,
-                                     model.bounds, 0));
+        ASSERT_TRUE(model.RenderSkin(At(0, 0, 5) * camera.mView, At(0, 0, 5), 0, nullptr, colour, nullptr,
+                                     nullptr, model.bounds, 0));
         const Records b = Of(Base(1));
         ASSERT_EQ(b.size(), 1u);
         // The fade path colours the unlit record with the colour given.
@@ -675,7 +682,8 @@ TEST_F(ModelDraw, RenderDrawsAllVisibleCopiesAsOneListAndInvisibleOnesNot)
     model.Clean();
     for (int i = 0; i < 256; ++i)
     {
-        const u32 at = Bytes::LoadBE32(block.data() + layout.levels[0][0] + 52) - OSHostToConsole(block.data()) + 32 * i;
+        const u32 at =
+            Bytes::LoadBE32(block.data() + layout.levels[0][0] + 52) - OSHostToConsole(block.data()) + 32 * i;
         for (u32 c : {0u, 16u})
         {
             Bytes::StoreBE32(block.data() + at + c + 8, Bytes::FloatToBits(-500.0f));
@@ -700,7 +708,8 @@ TEST_F(ModelDraw, RenderFadeFogDrawsOnlyTypeOneMaterialsAndStillAnswersTrue)
     const Fogmap fog = fogImage.Map(10.0f);
     Frame();
     // quirk: nothing is drawn, and the answer is true.
-    EXPECT_TRUE(model.RenderFadeFog(At(0, 0, 5) * camera.mView, At(0, 0, 5), camera, nullptr, 0x40808080u, fog, 0));
+    EXPECT_TRUE(
+        model.RenderFadeFog(At(0, 0, 5) * camera.mView, At(0, 0, 5), camera, nullptr, 0x40808080u, fog, 0));
     for (u32 i = 0; i < 3; ++i)
     {
         EXPECT_TRUE(Of(Base(i)).empty()) << i;
@@ -742,8 +751,8 @@ TEST_F(ModelDraw, RenderFogsWhereTheFogMapReachesAndRenderFogLitWhereverTheFlagI
 TEST_F(ModelDraw, ReceiversDrawTheirBasePrimitivesWithTheShadowMaterialUnderItsProjection)
 {
     Load(DrawModel());
-    const short shadow =
-        LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_SHADOW, 8, 0, 0, LayerManager::LT_OPAQUE, nullptr);
+    const short shadow = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_SHADOW, 8, 0, 0,
+                                                          LayerManager::LT_OPAQUE, nullptr);
     // A hand-made projection: world x and z to the shadow texture.
     cMatrix shadowProj;
     shadowProj.SetAxisX(0.25f, 0, 0, 0);
@@ -753,8 +762,8 @@ TEST_F(ModelDraw, ReceiversDrawTheirBasePrimitivesWithTheShadowMaterialUnderItsP
     const cMatrix view = camera.mView;
     Frame();
     const cMatrix inst = At(0, 0, 5);
-    ASSERT_TRUE(model.RenderShadow(inst * view, inst, inst * shadowProj, shadow, RpmWriter::Box(-3, -3, 2, 3, 3, 8),
-                                   0x60303030u, nullptr));
+    ASSERT_TRUE(model.RenderShadow(inst * view, inst, inst * shadowProj, shadow,
+                                   RpmWriter::Box(-3, -3, 2, 3, 3, 8), 0x60303030u, nullptr));
     Records r = Of(shadow);
     ASSERT_EQ(r.size(), 2u); // the two base primitives
     for (const Scene::PrimitiveParameters& p : r)
@@ -768,8 +777,8 @@ TEST_F(ModelDraw, ReceiversDrawTheirBasePrimitivesWithTheShadowMaterialUnderItsP
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(std::memcmp(OSConsoleToHost(r[0].matref2), expected, 48), 0);
     // Shadow bounds that miss the model: nothing.
-    ASSERT_TRUE(model.RenderShadow(inst * view, inst, inst * shadowProj, shadow, RpmWriter::Box(10, 10, 10, 11, 11, 11),
-                                   0x60303030u, nullptr));
+    ASSERT_TRUE(model.RenderShadow(inst * view, inst, inst * shadowProj, shadow,
+                                   RpmWriter::Box(10, 10, 10, 11, 11, 11), 0x60303030u, nullptr));
     EXPECT_EQ(Of(shadow).size(), 2u);
     Scene::End(false);
     // Cast straight down onto world geometry (the model, seen from z -5): a
@@ -785,8 +794,8 @@ TEST_F(ModelDraw, ReceiversDrawTheirBasePrimitivesWithTheShadowMaterialUnderItsP
     for (const Row row : {Row{0.5f, 2}, Row{1.3f, 4}, Row{-2.0f, 0}})
     {
         Frame();
-        ASSERT_TRUE(model.RenderWorldVerticalShadow(camera.mView, shadowProj,
-                                                    RpmWriter::Box(-3, -3, -3, 3, row.top, 3), shadow, 0x60303030u));
+        ASSERT_TRUE(model.RenderWorldVerticalShadow(
+            camera.mView, shadowProj, RpmWriter::Box(-3, -3, -3, 3, row.top, 3), shadow, 0x60303030u));
         EXPECT_EQ(Of(shadow).size(), row.records) << row.top;
         Scene::End(false);
     }
@@ -799,8 +808,8 @@ TEST_F(ModelDraw, SilhouettesDrawTheLeastDetailedLevelFlatInOneColour)
     RpmWriter::Model m;
     ASSERT_TRUE(RpmWriter::Demo("tower", m));
     Load(m);
-    const short fill =
-        LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_SHADOW, 8, 0, 0, LayerManager::LT_OPAQUE, nullptr);
+    const short fill = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_SHADOW, 8, 0, 0,
+                                                        LayerManager::LT_OPAQUE, nullptr);
     Frame();
     ASSERT_TRUE(model.RenderSilhouette(camera.mView, fill, 0x11223344u, 0));
     Records r = Of(fill);

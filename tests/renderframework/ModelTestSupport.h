@@ -88,76 +88,11 @@ inline std::vector<u8> DemoBlock(const std::string& name, RpmWriter::Layout* lay
     return RpmWriter::Write(m, layout);
 }
 
-// A model with every record of the layout: two sub-models (the first with
-// two levels, the second with eight placed copies), two materials of two
-// textures each, blend shapes with data, bone lists, shader parameters,
-// morph targets with names, clip and light nodes and a bone map with its
-// multi-bone and palette tables.
+// The writer's demo with every record of the layout.
 inline RpmWriter::Model RichModel()
 {
-    using namespace RpmWriter;
-    Model m = Model();
-    (void)Demo("cube", m);
-    m.textures = {"rich_a", "rich_b"};
-    m.materials.resize(2);
-    for (u16 i = 0; i < 2; ++i)
-    {
-        m.materials[i].textures = {{i, 0, 0}, {static_cast<u16>(1 - i), 0, 1}};
-        m.materials[i].priority = static_cast<u8>(i);
-    }
-    const cBound box = Box(-1, -1, -1, 1, 1, 1);
-    const u32 faces[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0x00FFFFFFu, 0xFF00FFFFu};
-    Prim shaped;
-    shaped.bounds = box;
-    shaped.primitive = BoxPrimitive(box, faces);
-    shaped.material = 0x8001; // soft diffuse, material 1
-    shaped.engine_flags = 0x2000;
-    shaped.blendshape_base = 1;
-    shaped.blendshapes = {BlendShape{{0, 0, 0, 0, 0, 0, 0, 0}}, BlendShape{}};
-    shaped.bone_ref = {0, 1, 2};
-    Level near;
-    near.bounds = box;
-    near.prims = {m.groups[0].levels[0].prims[0], shaped};
-    near.base_prims = 2;
-    Level far = m.groups[0].levels[0];
-    m.groups[0].levels = {near, far};
-    LodGroup copies;
-    copies.bounds = box;
-    Level placed;
-    placed.bounds = box;
-    InstancePrim ip;
-    ip.material = 1;
-    for (int c = 0; c < 8; ++c)
-    {
-        cMatrix at;
-        at.BuildTranslation(cVector(static_cast<f32>(c), 0, 0, 1));
-        placed.copyMatrices.push_back(at);
-        placed.copyBounds.push_back(Box(c - 0.5f, -0.5f, -0.5f, c + 0.5f, 0.5f, 0.5f));
-        ip.perCopy.push_back(QuadPrimitive(-0.5f, -0.5f, 0.5f, 0.5f, 0, 0xFFFFFFFFu));
-    }
-    placed.instancePrims = {ip};
-    placed.inst_base_prims = 1;
-    copies.levels = {placed};
-    m.groups.push_back(copies);
-    m.shaderParams = {{1, 2, 3}, {}};
-    m.morphTargets = 3;
-    m.morphTargetIndex = {0, 1, 2, 0};
-    m.morphTargetNames = {"smile", "blink", "frown"};
-    m.clipnode = "Head";
-    m.litnode = "Spine";
-    m.hasBoneMap = true;
-    BoneMap& b = m.boneMap;
-    b.names = {"ROOT", "SPINE", "HEAD"};
-    b.parents = {0, 0, 1};
-    b.multiBones = 1;
-    b.multiIndex = {0, 1, 2, 0};
-    b.multiWeight = {0.5f, 0.25f, 0.25f, 0.0f};
-    b.palette = {0, 1, 2, 3};
-    b.paletteSizeForLOD[0] = 4;
-    b.paletteSizeForLOD[1] = 2;
-    cMatrix identity;
-    identity.BuildIdentity();
-    b.model2bone = {identity, identity, identity};
+    RpmWriter::Model m;
+    EXPECT_TRUE(RpmWriter::Demo("rich", m));
     return m;
 }
 

@@ -55,8 +55,9 @@ protected:
 
     short Material(u32 flags, const cVranerMaterialSettings* settings = nullptr)
     {
-        const short h = EngineHandle(gVranerRender_SC.MaterialRegister(
-            static_cast<u32>(EngineMaterialManager::kNoTexture), settings, "PROPS", 2, 0, flags, 0.0f, 0, nullptr));
+        const short h = EngineHandle(
+            gVranerRender_SC.MaterialRegister(static_cast<u32>(EngineMaterialManager::kNoTexture), settings,
+                                              "PROPS", 2, 0, flags, 0.0f, 0, nullptr));
         made.push_back(h);
         return h;
     }
@@ -66,8 +67,8 @@ protected:
         ASSERT_TRUE(Scene::Begin());
         region = RenderRegionManager::Create("vraners", 0, 0, 64, 64, 0x36, -1, 7, 48, 64, 64);
         RenderRegionManager::SetActiveRenderRegion(region);
-        matrix = AddFrameMatrix(cMatrix(cVector(1, 0, 0, 0), cVector(0, 1, 0, 0), cVector(0, 0, 1, 0),
-                                        cVector(0, 0, 5, 1)));
+        matrix = AddFrameMatrix(
+            cMatrix(cVector(1, 0, 0, 0), cVector(0, 1, 0, 0), cVector(0, 0, 1, 0), cVector(0, 0, 5, 1)));
         ASSERT_NE(matrix, nullptr);
     }
 
@@ -79,8 +80,9 @@ protected:
             return out;
         }
         const Scene::PrimitiveParameters* p = RenderRegionManager::PrimitiveList_list[region].start[material];
-        for (; p != nullptr; p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
-                                              : nullptr)
+        for (; p != nullptr;
+             p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                              : nullptr)
         {
             out.push_back(*p);
         }
@@ -147,7 +149,8 @@ TEST_F(Vraners, TexturesRegisterByNameBoundOrInTheContextAsAsked)
     {
         EXPECT_NE(EngineTextureManager::FromHandle(static_cast<long>(t)), nullptr);
     }
-    EXPECT_EQ(EngineTextureManager::FromHandle(static_cast<long>(context))->mUserData & 0x08000000u, 0x08000000u);
+    EXPECT_EQ(EngineTextureManager::FromHandle(static_cast<long>(context))->mUserData & 0x08000000u,
+              0x08000000u);
     EXPECT_EQ(EngineTextureManager::FromHandle(static_cast<long>(plain))->mUserData & 0x08000000u, 0u);
     for (const u32 t : {plain, context, unbound})
     {

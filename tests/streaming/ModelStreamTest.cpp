@@ -46,7 +46,8 @@ std::vector<u8> ThreeMaterialModel()
 std::vector<u8> Packed(const std::vector<StreamTest::Asset>& assets)
 {
     const std::vector<u8> container = StreamTest::Container(assets);
-    const BundlePack::Bytes packed = BundlePack::PackGreedy(BundlePack::Bytes(container.begin(), container.end()));
+    const BundlePack::Bytes packed =
+        BundlePack::PackGreedy(BundlePack::Bytes(container.begin(), container.end()));
     return std::vector<u8>(packed.begin(), packed.end());
 }
 
@@ -73,8 +74,9 @@ protected:
         ASSERT_EQ(instances->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
         slot = slots->GetSlotFromGroup(slots->GetSlotGroup(SlotGroupId("SSGToken"), eSST_NORMAL), 0);
         ASSERT_NE(slot, nullptr);
-        disc.Write("tokens/sign.rpk", Packed({{"sign3.jx3", ThreeMaterialModel()},
-                                              {"signtex.tga", RpmWriter::CheckerTarga(16, 0xFF0000FFu, 0xFFFFFFFFu)}}));
+        disc.Write("tokens/sign.rpk",
+                   Packed({{"sign3.jx3", ThreeMaterialModel()},
+                           {"signtex.tga", RpmWriter::CheckerTarga(16, 0xFF0000FFu, 0xFFFFFFFFu)}}));
     }
     void TearDown() override
     {
@@ -91,8 +93,7 @@ protected:
     }
 
     // Load updates (each with a scene frame) until `done` holds, at most `limit`.
-    template <typename Done>
-    void RunUntil(Done done, int limit = 20000)
+    template <typename Done> void RunUntil(Done done, int limit = 20000)
     {
         for (int n = 0; n < limit && !done(); ++n)
         {
@@ -145,8 +146,8 @@ TEST_F(ModelStream, TheLoadWaitsForTheThirdMaterialAndTheModelBelongsToItsBuffer
     RunUntil([] { return Stream::It()->GetState() == STREAMSTATE_NULL; });
     EXPECT_EQ(Stream::It()->GetState(), STREAMSTATE_NULL);
     // The texture the model named is the bundle's targa, in the buffer's context.
-    const EngineTexture* texture = EngineTextureManager::FromHandle(
-        static_cast<long>(static_cast<u32>(model.texture[0])));
+    const EngineTexture* texture =
+        EngineTextureManager::FromHandle(static_cast<long>(static_cast<u32>(model.texture[0])));
     ASSERT_NE(texture, nullptr);
     EXPECT_NE(texture->mpData, nullptr);
 }

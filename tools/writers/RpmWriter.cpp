@@ -67,7 +67,7 @@ struct PendingPrimitive
 
 u32 FormatOf(const Primitive& p)
 {
-    u32 f = (p.quantised ? 0x1u : 0x2u) | 0x80000u;
+    u32 f = (p.quantised ? 0x1u : 0x2u) | (p.direct ? 0u : 0x80000u);
     if (p.normals)
     {
         f |= 0x2000u | 0x2000000u;
@@ -92,7 +92,8 @@ u32 WritePrimitive(Out& out, const Primitive& p, u32 primitiveBase)
     {
         indices += static_cast<u32>(c.indices.size());
     }
-    const u32 perIndex = 2u * (1u + (p.normals ? 1u : 0u) + (p.colours ? 1u : 0u) + (p.uvs ? 1u : 0u));
+    const u32 position = p.direct ? (p.quantised ? 6u : 12u) : 2u;
+    const u32 perIndex = position + 2u * ((p.normals ? 1u : 0u) + (p.colours ? 1u : 0u) + (p.uvs ? 1u : 0u));
     const u32 commandBytes = static_cast<u32>(p.commands.size()) * 3u + indices * perIndex;
     const u32 padded = (commandBytes + 31u) & ~31u;
     // The display list through the shader core's writers, in a 32-aligned
@@ -107,7 +108,21 @@ u32 WritePrimitive(Out& out, const Primitive& p, u32 primitiveBase)
         FGDWrite_u16(cur, static_cast<u16>(c.indices.size()));
         for (u16 i : c.indices)
         {
-            FGDWrite_u16(cur, i);
+            if (!p.direct)
+            {
+                FGDWrite_u16(cur, i);
+            }
+            else if (p.quantised)
+            {
+                for (f32 coord : p.vertices[i].pos)
+                {
+                    FGDWrite_u16(cur, static_cast<u16>(std::clamp(coord, 0.0f, 65535.0f)));
+                }
+            }
+            else
+            {
+                FGDPosition3f32(cur, p.vertices[i].pos[0], p.vertices[i].pos[1], p.vertices[i].pos[2]);
+            }
             if (p.normals)
             {
                 FGDWrite_u16(cur, i);
@@ -128,8 +143,8 @@ u32 WritePrimitive(Out& out, const Primitive& p, u32 primitiveBase)
     std::memcpy(out.Bytes().data() + header + 32, aligned, dataSize);
     const u32 n = static_cast<u32>(p.vertices.size());
     u32 arrays[4] = {};
-    arrays[0] = out.Alloc(u64{n} * (p.quantised ? 6u : 12u), 32);
-    for (u32 v = 0; v < n; ++v)
+    arrays[0] = p.direct ? 0u : out.Alloc(u64{n} * (p.quantised ? 6u : 12u), 32);
+    for (u32 v = 0; !p.direct && v < n; ++v)
     {
         for (u32 k = 0; k < 3; ++k)
         {
@@ -737,13 +752,83 @@ void Rigid(Model& m)
     m.boneMap.paletteSizeForLOD[0] = 2;
 }
 
+// Every record of the layout: two sub-models (the first with
+// two levels, the second with eight placed copies), two materials of two
+// textures each, blend shapes with data, bone lists, shader parameters,
+// morph targets with names, clip and light nodes and a bone map with its
+// multi-bone and palette tables.
+void Rich(Model& m)
+{
+    Cube(m);
+    m.textures = {"rich_a", "rich_b"};
+    m.materials.resize(2);
+    for (u16 i = 0; i < 2; ++i)
+    {
+        m.materials[i].textures = {{i, 0, 0}, {static_cast<u16>(1 - i), 0, 1}};
+        m.materials[i].priority = static_cast<u8>(i);
+    }
+    const cBound box = Box(-1, -1, -1, 1, 1, 1);
+    const u32 faces[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0x00FFFFFFu, 0xFF00FFFFu};
+    Prim shaped;
+    shaped.bounds = box;
+    shaped.primitive = BoxPrimitive(box, faces);
+    shaped.material = 0x8001; // soft diffuse, material 1
+    shaped.engine_flags = 0x2000;
+    shaped.blendshape_base = 1;
+    shaped.blendshapes = {BlendShape{{0, 0, 0, 0, 0, 0, 0, 0}}, BlendShape{}};
+    shaped.bone_ref = {0, 1, 2};
+    Level near;
+    near.bounds = box;
+    near.prims = {m.groups[0].levels[0].prims[0], shaped};
+    near.base_prims = 2;
+    Level far = m.groups[0].levels[0];
+    m.groups[0].levels = {near, far};
+    LodGroup copies;
+    copies.bounds = box;
+    Level placed;
+    placed.bounds = box;
+    InstancePrim ip;
+    ip.material = 1;
+    for (int c = 0; c < 8; ++c)
+    {
+        cMatrix at;
+        at.BuildTranslation(cVector(static_cast<f32>(c), 0, 0, 1));
+        placed.copyMatrices.push_back(at);
+        placed.copyBounds.push_back(Box(c - 0.5f, -0.5f, -0.5f, c + 0.5f, 0.5f, 0.5f));
+        ip.perCopy.push_back(QuadPrimitive(-0.5f, -0.5f, 0.5f, 0.5f, 0, 0xFFFFFFFFu));
+    }
+    placed.instancePrims = {ip};
+    placed.inst_base_prims = 1;
+    copies.levels = {placed};
+    m.groups.push_back(copies);
+    m.shaderParams = {{1, 2, 3}, {}};
+    m.morphTargets = 3;
+    m.morphTargetIndex = {0, 1, 2, 0};
+    m.morphTargetNames = {"smile", "blink", "frown"};
+    m.clipnode = "Head";
+    m.litnode = "Spine";
+    m.hasBoneMap = true;
+    BoneMap& b = m.boneMap;
+    b.names = {"ROOT", "SPINE", "HEAD"};
+    b.parents = {0, 0, 1};
+    b.multiBones = 1;
+    b.multiIndex = {0, 1, 2, 0};
+    b.multiWeight = {0.5f, 0.25f, 0.25f, 0.0f};
+    b.palette = {0, 1, 2, 3};
+    b.paletteSizeForLOD[0] = 4;
+    b.paletteSizeForLOD[1] = 2;
+    cMatrix identity;
+    identity.BuildIdentity();
+    b.model2bone = {identity, identity, identity};
+}
+
 struct DemoEntry
 {
     const char* name;
     void (*build)(Model&);
 };
-const DemoEntry kDemos[] = {{"cube", &Cube},   {"tile", &Tile}, {"field", &Field},
-                            {"tower", &Tower}, {"sign", &Sign}, {"rigid", &Rigid}};
+const DemoEntry kDemos[] = {{"cube", &Cube}, {"tile", &Tile},   {"field", &Field}, {"tower", &Tower},
+                            {"sign", &Sign}, {"rigid", &Rigid}, {"rich", &Rich}};
 } // namespace
 
 const std::vector<std::string>& DemoNames()

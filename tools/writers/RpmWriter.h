@@ -35,6 +35,7 @@ struct Vertex
 struct Primitive
 {
     bool quantised = false; // 16-bit positions
+    bool direct = false;    // positions in the command data instead of an indexed array
     bool normals = true;
     bool colours = true;
     bool uvs = true;

@@ -17,8 +17,8 @@ public:
     u32 MaterialRegister(u32 texture, const cVranerMaterialSettings*, const char* group, s32 layer, s32 type,
                          u32 flags, f32, u32, const char*) override
     {
-        log.push_back("material " + std::to_string(texture) + " " + group + " " + std::to_string(layer) + " " +
-                      std::to_string(type) + " " + std::to_string(flags));
+        log.push_back("material " + std::to_string(texture) + " " + group + " " + std::to_string(layer) +
+                      " " + std::to_string(type) + " " + std::to_string(flags));
         return ++next;
     }
     void MaterialUnRegister(u32 h) override { log.push_back("drop material " + std::to_string(h)); }
@@ -60,7 +60,8 @@ TEST_F(Vraners, ASlotMakesItsTextureAndMaterialsThroughTheRendererAndGivesThemBa
     EXPECT_EQ(VRANERS::GetRefCount(slot), 1);
     renderer.log.clear();
     VRANERS::TextureUnRegister(slot);
-    EXPECT_EQ(renderer.log, (std::vector<std::string>{"drop material 1", "drop material 2", "drop texture 100"}));
+    EXPECT_EQ(renderer.log,
+              (std::vector<std::string>{"drop material 1", "drop material 2", "drop texture 100"}));
     EXPECT_FALSE(VRANERS::GetMaterialActiveFlag(slot));
     VRANERS::TextureUnRegister(0);
     VRANERS::TextureUnRegister(5632);
