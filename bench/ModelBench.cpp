@@ -69,8 +69,8 @@ cMatrix At(f32 x, f32 y, f32 z)
 // A block of console memory from the global heap, kept for the run.
 u8* ConsoleCopy(const std::vector<u8>& bytes)
 {
-    u8* block = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
-        static_cast<u32>(bytes.size()), "model bench", 0, 32, 0));
+    u8* block = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size()),
+                                                                               "model bench", 0, 32, 0));
     std::memcpy(block, bytes.data(), bytes.size());
     return block;
 }
@@ -290,8 +290,8 @@ void OpenDrawFrame(const cCamera& camera)
     (void)Scene::Begin();
     const long region = RenderRegionManager::Create("draw", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
     RenderRegionManager::SetActiveRenderRegion(region);
-    (void)RenderRegionManager::SetPerspectiveProjection(region, 2.0f * camera.mVfov * 57.29578f, camera.mAspect,
-                                                        512, 448, camera.mNear, camera.mFar);
+    (void)RenderRegionManager::SetPerspectiveProjection(region, 2.0f * camera.mVfov * 57.29578f,
+                                                        camera.mAspect, 512, 448, camera.mNear, camera.mFar);
     cMatrix tiles[4];
     for (cMatrix& t : tiles)
     {
@@ -428,8 +428,9 @@ u32 DirectFrame(const Crowd& crowd)
     const long region = v.mRegionHandle;
     const RenderRegion* r = RenderRegionManager::GetRegion(region);
     (void)RenderRegionManager::SetPerspectiveProjection(
-        region, 2.0f * v.mCam.mVfov * 57.29578f, v.mCam.mAspect, r != nullptr ? static_cast<f32>(r->Width) : 0.0f,
-        r != nullptr ? static_cast<f32>(r->Height) : 0.0f, v.mCam.mNear, v.mCam.mFar);
+        region, 2.0f * v.mCam.mVfov * 57.29578f, v.mCam.mAspect,
+        r != nullptr ? static_cast<f32>(r->Width) : 0.0f, r != nullptr ? static_cast<f32>(r->Height) : 0.0f,
+        v.mCam.mNear, v.mCam.mFar);
     RenderRegionManager::SetActiveRenderRegion(region);
     cMatrix tiles[4] = {v.mCullTileMatrices[0], v.mCullTileMatrices[1], v.mCullTileMatrices[2],
                         v.mCullTileMatrices[3]};
@@ -511,10 +512,18 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("model_load/ours", BM_LoadOurs)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_load/floor", BM_LoadFloor)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_draw/ours", BM_DrawOurs)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_draw/eigen", BM_DrawEigen)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("model_load/ours", BM_LoadOurs)
+        ->MinTime(kMinTime)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("model_load/floor", BM_LoadFloor)
+        ->MinTime(kMinTime)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("model_draw/ours", BM_DrawOurs)
+        ->MinTime(kMinTime)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("model_draw/eigen", BM_DrawEigen)
+        ->MinTime(kMinTime)
+        ->Unit(benchmark::kMicrosecond);
     for (u32 threads : {1u, 8u})
     {
         const std::string n = std::to_string(threads);

@@ -170,7 +170,7 @@ bool HandlerBlueprintAsset::DeInit(void* data, u32, const cPloskFileIdentifier*)
     if (manager->GetReferenceCount(name) != 0)
     {
         // quirk: an absent blueprint (-1) also takes this path and answers 0.
-        manager->RemoveReference(name);
+        manager->ReleaseFile(name);
         return false;
     }
     cMatrix matrix;

@@ -54,8 +54,12 @@ s32 ManagerBlueprint::AddBlueprint(std::unique_ptr<Blueprint> blueprint)
     if (BlueprintInfo* existing = Find(id))
     {
         // The blueprint already here stays; the one handed in goes with its
-        // owner at the end of this call.
-        ++existing->refCount;
+        // owner at the end of this call. A blueprint whose files had all gone
+        // has a file again.
+        if (existing->unloaded)
+            existing->unloaded = false;
+        else
+            ++existing->refCount;
         return 1;
     }
     Blueprint* kept = blueprint.release();
@@ -129,6 +133,44 @@ s32 ManagerBlueprint::GetReferenceCount(const char* name) const
     return name != nullptr ? GetReferenceCount(ELFHASH::BuildHash(name)) : -1;
 }
 
+s32 ManagerBlueprint::AddEntityReference(u32 id)
+{
+    BlueprintInfo* info = Find(id);
+    if (info == nullptr)
+        return -1;
+    ++info->entityRefs;
+    return ++info->refCount;
+}
+
+s32 ManagerBlueprint::RemoveEntityReference(u32 id)
+{
+    std::vector<BlueprintInfo>& bucket = m_Blueprints[id % kBucketCount];
+    for (size_t i = 0; i < bucket.size(); ++i)
+    {
+        BlueprintInfo& info = bucket[i];
+        if (info.id != id)
+            continue;
+        if (info.entityRefs > 0)
+            --info.entityRefs;
+        const s32 count = --info.refCount;
+        if (info.unloaded && info.entityRefs == 0)
+            Delete(bucket, i);
+        return count;
+    }
+    return -1;
+}
+
+s32 ManagerBlueprint::ReleaseFile(const char* name)
+{
+    BlueprintInfo* info = name != nullptr ? Find(ELFHASH::BuildHash(name)) : nullptr;
+    if (info == nullptr)
+        return -1;
+    if (info->refCount > info->entityRefs)
+        return --info->refCount;
+    info->unloaded = true;
+    return info->refCount;
+}
+
 s32 ManagerBlueprint::DeleteBlueprint(const char* name)
 {
     return name != nullptr ? DeleteBlueprintByNameHash(ELFHASH::BuildHash(name)) : 0;
@@ -146,16 +188,21 @@ s32 ManagerBlueprint::DeleteBlueprintByNameHash(u32 hash)
     {
         if (bucket[i].id != hash)
             continue;
-        if (bucket[i].refCount >= 1)
+        if (bucket[i].refCount >= 1 || bucket[i].entityRefs > 0)
             return 1;
-        Blueprint* blueprint = bucket[i].pBlueprint;
-        bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
-        for (BlueprintModuleBase* module : blueprint->GetBlueprintModuleVector())
-            module->DeInit();
-        delete blueprint;
+        Delete(bucket, i);
         return 1;
     }
     return 0;
+}
+
+void ManagerBlueprint::Delete(std::vector<BlueprintInfo>& bucket, size_t i)
+{
+    Blueprint* blueprint = bucket[i].pBlueprint;
+    bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
+    for (BlueprintModuleBase* module : blueprint->GetBlueprintModuleVector())
+        module->DeInit();
+    delete blueprint;
 }
 
 void ManagerBlueprint::ClearAllBlueprints()

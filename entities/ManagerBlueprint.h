@@ -7,6 +7,14 @@
 // way the caller holds only the id afterwards. A referenced blueprint is not
 // deleted. Look-ups answer null or -1 (0xFFFFFFFF) for absent ids. Created by
 // the entity manager's Init; main thread only.
+//
+// The count holds two kinds of reference: the further loads of a blueprint
+// file of the same name, and the entities built from the blueprint (and the
+// spawn points). A file unload lets go of a further load when there is one;
+// when only entities hold the blueprint, its last file is gone: the blueprint
+// stays while they live and is deleted with the last of them, so a later load
+// of the name brings its own data. A load while such entities still live
+// joins the blueprint they use, as a second file of one name does.
 #pragma once
 
 #include <map>
@@ -56,6 +64,10 @@ struct BlueprintInfo
     u32 id;
     s32 refCount;
     Blueprint* pBlueprint;
+    // The part of refCount that entities hold.
+    s32 entityRefs = 0;
+    // Every file of the blueprint has unloaded; its entities keep it.
+    bool unloaded = false;
 };
 
 class ManagerBlueprint final : public BasicSingleton<ManagerBlueprint>
@@ -88,6 +100,14 @@ public:
     s32 RemoveReference(const char* name);
     [[nodiscard]] s32 GetReferenceCount(u32 id) const;
     [[nodiscard]] s32 GetReferenceCount(const char* name) const;
+    // An entity's reference, taken at its creation and let go after it is
+    // deleted; letting go of the last one of an unloaded blueprint deletes it.
+    s32 AddEntityReference(u32 id);
+    s32 RemoveEntityReference(u32 id);
+    // The unload of a file of a referenced blueprint: a further load's
+    // reference goes, or, with only entities left, the blueprint is marked
+    // unloaded. The new count, or -1 when absent.
+    s32 ReleaseFile(const char* name);
 
     // 0 when absent, 1 otherwise (a referenced blueprint stays).
     s32 DeleteBlueprint(const char* name);
@@ -102,6 +122,9 @@ public:
 private:
     BlueprintInfo* Find(u32 id);
     const BlueprintInfo* Find(u32 id) const;
+    // Unlinks the entry at bucket position i, runs the modules' DeInit and
+    // deletes the blueprint.
+    void Delete(std::vector<BlueprintInfo>& bucket, size_t i);
 
     std::vector<BlueprintInfo> m_Blueprints[kBucketCount];
     GroupLayerMap m_GroupLayerMap;

@@ -275,6 +275,9 @@ u32 ManagerEntity::CreateEntity(u32 blueprintId, const char* blueprintName, cons
     auto* entity =
         new ("Entities::Entity", Jx::TagValuePair(Jx::kTagAlignment, static_cast<u32>(alignof(Entity))))
             Entity(*pEntityName, blueprintId, pMatrix, context);
+    // A spawn point holds its blueprint as every entity does: its modules read
+    // their blueprint's for as long as it lives.
+    m_pBlueprintManager->AddEntityReference(blueprintId);
     if (entity->IsKindOf(KindOf::KINDOF_SPAWN_LAYER))
     {
         // quirk: a spawn-layer entity is created and kept for LayerSpawn, yet
@@ -282,7 +285,6 @@ u32 ManagerEntity::CreateEntity(u32 blueprintId, const char* blueprintName, cons
         m_SpawnPoints.push_back(entity);
         return kNoEntity;
     }
-    m_pBlueprintManager->AddReference(blueprintId);
     return AddEntity(entity, broadcastBirthMessage, callerIsNotManagerPool, addToWorldImmediately);
 }
 
@@ -497,8 +499,7 @@ void ManagerEntity::QuickDeleteEntityAndRemoveCachesInternal(Entity* entity)
         entity->OnRemoveFromWorld(true);
     RemoveEnityFromEntityRefCache(entity->GetId() & kBucketMask, entity);
     RemoveCachedEntity(entity);
-    if (m_pBlueprintManager != nullptr)
-        m_pBlueprintManager->RemoveReference(entity->GetBlueprintId());
+    const u32 blueprintId = entity->GetBlueprintId();
     if (m_bWalking)
     {
         // Deleted from inside an update or render pass (entities should be
@@ -513,6 +514,14 @@ void ManagerEntity::QuickDeleteEntityAndRemoveCachesInternal(Entity* entity)
         }
     }
     delete entity;
+    // After the modules, which may read their blueprint's as they go.
+    ReleaseBlueprint(blueprintId);
+}
+
+void ManagerEntity::ReleaseBlueprint(u32 blueprintId)
+{
+    if (m_pBlueprintManager != nullptr)
+        m_pBlueprintManager->RemoveEntityReference(blueprintId);
 }
 
 void ManagerEntity::ClearAllEntities()
@@ -537,7 +546,9 @@ void ManagerEntity::ClearAllEntities()
     for (Entity* entity : m_SpawnPoints)
     {
         entity->ClearMessageBitSet();
+        const u32 blueprintId = entity->GetBlueprintId();
         delete entity;
+        ReleaseBlueprint(blueprintId);
     }
     m_SpawnPoints.clear();
     DestroyReferenceRecords();

@@ -234,6 +234,8 @@ private:
     void WalkByLevel(const cTime& time, bool render);
     void ResetLevelQueues();
     void DestroyReferenceRecords();
+    // Lets go of a deleted entity's reference to its blueprint.
+    void ReleaseBlueprint(u32 blueprintId);
     [[nodiscard]] Entity* FindFlaggedEntity(u32 entityId) const;
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
 

@@ -73,9 +73,8 @@ World* Start()
     cModelRender::gbShouldPrepareAsync = false;
 
     static World w;
-    const short fogMaterial =
-        LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_FOG, 9, 0, 0, LayerManager::LT_OPAQUE,
-                                         nullptr);
+    const short fogMaterial = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_FOG, 9, 0, 0,
+                                                               LayerManager::LT_OPAQUE, nullptr);
     for (auto& g : w.fogImage.image)
     {
         for (s16& m : g)

@@ -50,17 +50,15 @@ void CheckWrittenBack(std::span<const u8> payload, const std::vector<u8>& out, b
     }
 }
 
-template <class R>
-void FuzzPair(std::span<const u8> payload, const R& sentinel, u32 (*set)(const R&, u8*, u32),
-              ePayloadResult (*get)(std::span<const u8>, R&), bool hasShortForm = false)
+template <class R> void FuzzPair(std::span<const u8> payload, const R& sentinel, bool hasShortForm = false)
 {
     std::vector<u8> before(kScratch);
-    before.resize(set(sentinel, before.data(), kScratch));
+    before.resize(TH::Set(sentinel, before.data(), kScratch));
     Check(!before.empty());
     R record = sentinel;
-    const ePayloadResult result = get(payload, record);
+    const ePayloadResult result = TH::Get(payload, record);
     std::vector<u8> after(kScratch);
-    after.resize(set(record, after.data(), kScratch));
+    after.resize(TH::Set(record, after.data(), kScratch));
     if (result != ePayloadResult::Ok)
     {
         Check(after == before);
@@ -69,7 +67,7 @@ void FuzzPair(std::span<const u8> payload, const R& sentinel, u32 (*set)(const R
     CheckWrittenBack(payload, after, hasShortForm && payload.size() == TH::kShortReadySize);
 }
 
-// Writers for the two records that have no Set operation.
+// Writers of their own for the two records only ever read.
 std::vector<u8> WriteHouseBuilt(const TH::sHouseBuilt& r)
 {
     Bytes::ByteWriter w;
@@ -97,7 +95,7 @@ void FuzzGetOnly(std::span<const u8> payload, bool multi)
         record.playerID = 0xAAAA;
         record.numTransactions = 3;
         const std::vector<u8> before = WriteMultiTransaction(record);
-        const ePayloadResult result = TH::GetMultiTransactionMessage(payload, record);
+        const ePayloadResult result = TH::Get(payload, record);
         Check(record.numTransactions <= TH::kMaxPropertyTransactions);
         const std::vector<u8> after = WriteMultiTransaction(record);
         Check(result == ePayloadResult::Ok ? after.size() == payload.size() &&
@@ -107,7 +105,7 @@ void FuzzGetOnly(std::span<const u8> payload, bool multi)
     }
     TH::sHouseBuilt record{7, 8, 9};
     const std::vector<u8> before = WriteHouseBuilt(record);
-    const ePayloadResult result = TH::GetHouseBuiltMessage(payload, record);
+    const ePayloadResult result = TH::Get(payload, record);
     const std::vector<u8> after = WriteHouseBuilt(record);
     Check(result == ePayloadResult::Ok
               ? std::memcmp(after.data(), payload.data(), 12) == 0 && payload.size() == 12
@@ -119,66 +117,58 @@ void FuzzPayload(int reader, std::span<const u8> p)
     switch (reader)
     {
     case 0:
-        FuzzPair(p, TH::sReady{0xA1, 0xA2}, &TH::SetReadyMessage, &TH::GetReadyMessage, true);
+        FuzzPair(p, TH::sReady{0xA1, 0xA2}, true);
         break;
     case 1:
-        FuzzPair(p, TH::sCBeginRound{2, {5, 6, 7, 8}, -9}, &TH::SetCBeginRoundMessage,
-                 &TH::GetCBeginRoundMessage);
+        FuzzPair(p, TH::sCBeginRound{2, {5, 6, 7, 8}, -9});
         break;
     case 2:
-        FuzzPair(p, TH::sDiceRoll{1, 3, {4, 5, 6}}, &TH::SetDiceRollMessage, &TH::GetDiceRollMessage);
+        FuzzPair(p, TH::sDiceRoll{1, 3, {4, 5, 6}});
         break;
     case 3:
-        FuzzPair(p, TH::sSelectedProperty{1, 2}, &TH::SetSelectedPropertyMessage,
-                 &TH::GetSelectedPropertyMessage);
+        FuzzPair(p, TH::sSelectedProperty{1, 2});
         break;
     case 4:
-        FuzzPair(p, TH::sDrawCard{1, 2}, &TH::SetDrawCardMessage, &TH::GetDrawCardMessage);
+        FuzzPair(p, TH::sDrawCard{1, 2});
         break;
     case 5:
-        FuzzPair(p, TH::sAccepted{1, 1}, &TH::SetAcceptedMessage, &TH::GetAcceptedMessage);
+        FuzzPair(p, TH::sAccepted{1, 1});
         break;
     case 6:
-        FuzzPair(p, TH::AuctionIntroDataMessage{3}, &TH::SetAuctionIntroMessage, &TH::GetAuctionIntroMessage);
+        FuzzPair(p, TH::AuctionIntroDataMessage{3});
         break;
     case 7:
-        FuzzPair(p, TH::AuctionStartDataMessage{1, 2, 3, true, 4}, &TH::SetAuctionStartMessage,
-                 &TH::GetAuctionStartMessage);
+        FuzzPair(p, TH::AuctionStartDataMessage{1, 2, 3, true, 4});
         break;
     case 8:
-        FuzzPair(p, TH::BidDirectionMessage{1, 2, 3}, &TH::SetBidDirectionMessage,
-                 &TH::GetBidDirectionMessage);
+        FuzzPair(p, TH::BidDirectionMessage{1, 2, 3});
         break;
     case 9:
-        FuzzPair(p, TH::AuctionEndMessage{1, 2, 3, 4}, &TH::SetAuctionEndMessage, &TH::GetAuctionEndMessage);
+        FuzzPair(p, TH::AuctionEndMessage{1, 2, 3, 4});
         break;
     case 10:
-        FuzzPair(p, TH::AuctionPropagateDataMessage{{1, 2, 3, 4}, {5, 6, 7, 8}},
-                 &TH::SetAuctionPropagateDataMessage, &TH::GetAuctionPropagateDataMessage);
+        FuzzPair(p, TH::AuctionPropagateDataMessage{{1, 2, 3, 4}, {5, 6, 7, 8}});
         break;
     case 11:
-        FuzzPair(p, TH::sSetPlayer{9, 1}, &TH::SetSetPlayerMessage, &TH::GetSetPlayerMessage);
+        FuzzPair(p, TH::sSetPlayer{9, 1});
         break;
     case 12:
-        FuzzPair(p, TH::sGenerateCash{1, 2}, &TH::SetGenerateCashMessage, &TH::GetGenerateCashMessage);
+        FuzzPair(p, TH::sGenerateCash{1, 2});
         break;
     case 13:
-        FuzzPair(p, TH::sSettleDebt{1, 2, 3}, &TH::SetSettleDebtMessage, &TH::GetSettleDebtMessage);
+        FuzzPair(p, TH::sSettleDebt{1, 2, 3});
         break;
     case 14:
-        FuzzPair(p, TH::sMortgageProperty{1, 1}, &TH::SetMortgagePropertyMessage,
-                 &TH::GetMortgagePropertyMessage);
+        FuzzPair(p, TH::sMortgageProperty{1, 1});
         break;
     case 15:
-        FuzzPair(p, TH::sBuySellHouse{1, 2, 3, 1}, &TH::SetBuySellHouseMessage, &TH::GetBuySellHouseMessage);
+        FuzzPair(p, TH::sBuySellHouse{1, 2, 3, 1});
         break;
     case 16:
-        FuzzPair(p, TH::sCTradeOffer{1, 2, 3, 4, -5, -6, true, true}, &TH::SetCTradeOfferMessage,
-                 &TH::GetCTradeOfferMessage);
+        FuzzPair(p, TH::sCTradeOffer{1, 2, 3, 4, -5, -6, true, true});
         break;
     case 17:
-        FuzzPair(p, TH::sGenerateCashMethod{1, 2}, &TH::SetGenerateCashMethodMessage,
-                 &TH::GetGenerateCashMethodMessage);
+        FuzzPair(p, TH::sGenerateCashMethod{1, 2});
         break;
     case 18:
         FuzzGetOnly(p, false);

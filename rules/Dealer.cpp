@@ -6,11 +6,6 @@
 namespace Tenz
 {
 
-namespace
-{
-constexpr u32 kPayloadSize = 256;
-}
-
 bool cTQCDealer::Init(cTQGameState* gameState)
 {
     m_pGameState = static_cast<cTQCGameState*>(gameState);
@@ -39,15 +34,9 @@ void cTQCDealer::Deinit()
     m_MessageBuffer.Deinit();
 }
 
-bool cTQCDealer::Send(u32 destination, TT type, const u8* payload, u32 size)
-{
-    return m_PacketHandler.SendRecord(destination, destination, type,
-                                      std::span<const u8>(payload, payload != nullptr ? size : 0), kNoUID);
-}
-
 bool cTQCDealer::SendSimpleMessage(TT type)
 {
-    return Send(kAllSimulatorsAddress, type, nullptr, 0);
+    return m_PacketHandler.Send(kAllSimulatorsAddress, type);
 }
 
 void cTQCDealer::RunUpdate()
@@ -134,7 +123,7 @@ bool cTQCDealer::ProcessTransaction(unsigned long sender, cPacketHandler::sPacke
     case TenuraTransactionType::AUCTION_START_AUCTION:
     {
         TransactionHelper::AuctionStartDataMessage record;
-        if (TransactionHelper::GetAuctionStartMessage(packet->mData, record) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(packet->mData, record) == ePayloadResult::Ok)
             ProcessDealerStartAuction(record);
         break;
     }
@@ -338,10 +327,7 @@ void cTQCDealer::BeginNextRound()
         {
             round.numPlayers = listed;
         }
-        u8 buffer[kPayloadSize];
-        const u32 size = TransactionHelper::SetCBeginRoundMessage(round, buffer, sizeof(buffer));
-        if (size > 0)
-            Send(kAllSimulatorsAddress, TenuraTransactionType::C_BEGIN_ROUND, buffer, size);
+        Send(kAllSimulatorsAddress, TenuraTransactionType::C_BEGIN_ROUND, round);
     }
     m_eState = eGSSS_Waiting;
 }
@@ -351,10 +337,7 @@ void cTQCDealer::BeginReroll()
     TransactionHelper::sCBeginRound round;
     round.numPlayers = 1;
     round.playerIDs[0] = m_ActivePlayer;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetCBeginRoundMessage(round, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::BEGIN_REROLL, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::BEGIN_REROLL, round);
     m_eState = eGSSS_Waiting;
 }
 
@@ -441,7 +424,7 @@ s32 cTQCDealer::GetRoundFirstPlayer() const
 void cTQCDealer::ProcessDrawCard(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady request;
-    if (TransactionHelper::GetReadyMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = m_pGameState->GetPlayer(static_cast<s32>(request.id));
     if (player == nullptr)
@@ -452,19 +435,14 @@ void cTQCDealer::ProcessDrawCard(const cPacketHandler::sPacket& packet)
         card = m_pGameState->GetSkellanCards().DrawCardID();
     else if (tile != nullptr && tile->GetType() == eTT_TolvaneChest)
         card = m_pGameState->GetTolvaneChestCards().DrawCardID();
-    TransactionHelper::sDrawCard drawn;
-    drawn.playerID = request.id;
-    drawn.card = static_cast<u8>(card);
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetDrawCardMessage(drawn, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::DRAW_CARD, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::DRAW_CARD,
+         TH::sDrawCard{request.id, static_cast<u8>(card)});
 }
 
 void cTQCDealer::ProcessNewPlayer(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady request;
-    if (TransactionHelper::GetReadyMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     u32 sim = 0;
     if (!GetSimIndexFromSenderId(request.id, sim))
@@ -474,22 +452,17 @@ void cTQCDealer::ProcessNewPlayer(const cPacketHandler::sPacket& packet)
         m_bSimulatorsConnected[sim] = true;
         ++m_NumSimulators;
     }
-    TransactionHelper::sSetPlayer set;
-    set.simID = request.id;
-    set.playerID = static_cast<u32>(m_NumPlayersConnected);
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetSetPlayerMessage(set, buffer, sizeof(buffer));
-    if (size == 0)
-        return;
+    // The one record that names the simulator it is for as its destination.
+    const TransactionPayload set(TH::sSetPlayer{request.id, static_cast<u32>(m_NumPlayersConnected)});
     m_PacketHandler.SendRecord(kAllSimulatorsAddress, request.id, TenuraTransactionType::SET_PLAYER,
-                               std::span<const u8>(buffer, size), kNoUID);
+                               set.Bytes(), kNoUID);
     ++m_NumPlayersConnected;
 }
 
 void cTQCDealer::ProcessSimulatorReplacedPlayer(u32 sender, const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady request; // (id, keep flag)
-    if (TransactionHelper::GetReadyMessage(packet.mData, request) != ePayloadResult::Ok ||
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok ||
         packet.mData.size() != TransactionHelper::kReadySize)
         return;
     u32 sim = 0;
@@ -500,19 +473,13 @@ void cTQCDealer::ProcessSimulatorReplacedPlayer(u32 sender, const cPacketHandler
         m_bSimulatorsConnected[sim] = false;
         --m_NumSimulators;
     }
-    TransactionHelper::sSetPlayer set;
-    set.simID = sender;
-    set.playerID = sim;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetSetPlayerMessage(set, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::SET_PLAYER, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::SET_PLAYER, TH::sSetPlayer{sender, sim});
 }
 
 void cTQCDealer::ProcessSimReady(u32 sender, const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady ready;
-    if (TransactionHelper::GetReadyMessage(packet.mData, ready) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, ready) != ePayloadResult::Ok)
         return;
     u32 sim = 0;
     if (ready.state >= kNumGameStates || !GetSimIndexFromSenderId(sender, sim))
@@ -523,7 +490,7 @@ void cTQCDealer::ProcessSimReady(u32 sender, const cPacketHandler::sPacket& pack
 void cTQCDealer::ProcessSimulatorRemoveSimulator(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady request;
-    if (TransactionHelper::GetReadyMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     u32 sim = 0;
     if (GetSimIndexFromSenderId(request.id, sim) && m_bSimulatorsConnected[sim])
@@ -546,7 +513,7 @@ void cTQCDealer::ProcessCreateLocalSimulator(u32 sender)
 void cTQCDealer::ProcessDealerIntroAuction(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::AuctionIntroDataMessage intro;
-    if (TransactionHelper::GetAuctionIntroMessage(packet.mData, intro) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, intro) != ePayloadResult::Ok)
         return;
     if (m_nPropertiesRemainingForAuction >= kMaxQueuedAuctions ||
         intro.m_TileId >= m_pGameState->GetNumTiles())

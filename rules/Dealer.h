@@ -201,7 +201,13 @@ private:
         }
         return anyConnected;
     }
-    bool Send(u32 destination, TT type, const u8* payload, u32 size);
+    using TH = TransactionHelper;
+    // Sends a packet of type carrying record (one of TransactionHelper's);
+    // false when it was not queued.
+    template <class R> bool Send(u32 destination, TT type, const R& record)
+    {
+        return m_PacketHandler.Send(destination, type, record);
+    }
     // Waits for the barrier; true once passed (flags cleared, eGSSS_Ready).
     bool PassBarrier();
 };

@@ -7,11 +7,6 @@
 namespace Tenz
 {
 
-namespace
-{
-constexpr u32 kPayloadSize = 64;
-}
-
 void cTQCDealer::ProcessDealerStartAuction(const TransactionHelper::AuctionStartDataMessage& record)
 {
     using AuctionSupportClasses::DealerAuctionHandler;
@@ -38,17 +33,14 @@ void cTQCDealer::ProcessDealerStartAuction(const TransactionHelper::AuctionStart
     }
     m_pGameState->SetState(eTQCState::AUCTION);
     m_AuctionTimeLeftSeconds = kAuctionSeconds;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetAuctionStartMessage(record, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_START_AUCTION, record);
 }
 
 void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
 {
     using AuctionSupportClasses::AuctionSliderDirection;
     TransactionHelper::BidDirectionMessage bid;
-    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok ||
+    if (TransactionHelper::Get(packet.mData, bid) != ePayloadResult::Ok ||
         bid.m_PlayerId >= AuctionSupportClasses::DealerAuctionHandler::kMaxPlayers ||
         bid.m_PlayerInput > AuctionSupportClasses::INVALID)
         return;
@@ -59,14 +51,8 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
     AuctionSliderDirection direction = AuctionSupportClasses::STOP;
     u32 amount = 0;
     m_AuctionHandler.GetLatestBid(bid.m_PlayerId, direction, amount);
-    TransactionHelper::BidDirectionMessage out;
-    out.m_PlayerId = bid.m_PlayerId;
-    out.m_PlayerInput = direction;
-    out.m_CurrentBidAmount = amount;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetBidDirectionMessage(out, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS,
+         TH::BidDirectionMessage{bid.m_PlayerId, direction, amount});
 }
 
 bool cTQCDealer::AuctionStepIsQuiet(u32 nowMs) const
@@ -106,24 +92,17 @@ void cTQCDealer::AuctionState()
             high = i;
     h.m_CurrentHighBidder = high;
 
-    u8 buffer[kPayloadSize];
     if (seconds < m_AuctionTimeLeftSeconds)
     {
         m_AuctionTimeLeftSeconds = seconds;
-        TransactionHelper::sReady timer;
-        timer.id = seconds;
-        u32 size = TransactionHelper::SetSkipSequenceMessage(timer, buffer, sizeof(buffer));
-        if (size > 0)
-            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_UPDATE_TIMER, buffer, size);
-        TransactionHelper::AuctionPropagateDataMessage state;
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_UPDATE_TIMER, TH::sReadyId{seconds});
+        TH::AuctionPropagateDataMessage state;
         for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         {
             state.m_BidAmount[i] = amounts[i];
             state.m_BidDirection[i] = h.m_CurrentInputDirection[i];
         }
-        size = TransactionHelper::SetAuctionPropagateDataMessage(state, buffer, sizeof(buffer));
-        if (size > 0)
-            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_STATE, buffer, size);
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_STATE, state);
     }
 
     if (wasEnded || seconds > 0)
@@ -131,22 +110,13 @@ void cTQCDealer::AuctionState()
     u32 finals[DealerAuctionHandler::kMaxPlayers] = {};
     (void)h.GetFinalBids(finals);
     for (u32 i = 0; i < h.m_NumPlayers && i < DealerAuctionHandler::kMaxPlayers; ++i)
-    {
-        TransactionHelper::BidDirectionMessage stop;
-        stop.m_PlayerId = i;
-        stop.m_PlayerInput = AuctionSupportClasses::STOP;
-        stop.m_CurrentBidAmount = finals[i];
-        const u32 size = TransactionHelper::SetBidDirectionMessage(stop, buffer, sizeof(buffer));
-        if (size > 0)
-            Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS, buffer, size);
-    }
-    TransactionHelper::AuctionEndMessage end;
+        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_PROPAGATE_BIDS,
+             TH::BidDirectionMessage{i, AuctionSupportClasses::STOP, finals[i]});
+    TH::AuctionEndMessage end;
     h.GetWinningBid(end.m_WinningPlayerIndex, end.m_WinningBidAmount);
     end.m_TileId = h.m_PropertyIndex;
     end.m_StartPlayerIndex = h.m_AuctionStartingPlayerIndex;
-    const u32 size = TransactionHelper::SetAuctionEndMessage(end, buffer, sizeof(buffer));
-    if (size > 0)
-        Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_WINNING_BID, buffer, size);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::AUCTION_WINNING_BID, end);
 }
 
 } // namespace Tenz

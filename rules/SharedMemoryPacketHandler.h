@@ -16,6 +16,7 @@
 
 #include "rules/PacketBuffer.h"
 #include "rules/PacketHandler.h"
+#include "rules/TransactionHelper.h"
 
 namespace Tenz
 {
@@ -62,6 +63,16 @@ public:
             return Tell(buffer, record);
         return true;
     }
+    // Queues a packet of type for destination whose payload is record (one of
+    // TransactionHelper's records), as SendRecord does; false when it was not
+    // queued or the record could not be written.
+    template <class R> bool Send(u32 destination, u32 type, const R& record, u32 sender = kNoUID)
+    {
+        const TransactionPayload payload(record);
+        return payload.Written() && SendRecord(destination, destination, type, payload.Bytes(), sender);
+    }
+    // A packet of type without a payload.
+    bool Send(u32 destination, u32 type) { return SendRecord(destination, destination, type, {}, kNoUID); }
     // Sends the packet to each of count destinations in turn, as that many
     // SendMsg calls would (the same refusals, reports and observer calls, in
     // the same order), with the record's header built once. True only when

@@ -7,11 +7,6 @@
 namespace Tenz
 {
 
-namespace
-{
-constexpr u32 kPayloadSize = 256;
-}
-
 bool cTQCSimulator::Init(cTQGameState* gameState, long simUID)
 {
     m_pGameState = static_cast<cTQCGameState*>(gameState);
@@ -65,57 +60,32 @@ void cTQCSimulator::Deinit()
 
 // ---- Sending
 
-bool cTQCSimulator::SendPacket(u32 destination, TT type, const u8* payload, u32 size)
-{
-    return m_PacketHandler.SendRecord(destination, destination, type,
-                                      std::span<const u8>(payload, payload != nullptr ? size : 0), kNoUID);
-}
-
-bool cTQCSimulator::SendIdMessage(u32 destination, TT type, u32 id)
-{
-    TransactionHelper::sReady r;
-    r.id = id;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetSkipSequenceMessage(r, buffer, sizeof(buffer));
-    return size > 0 && SendPacket(destination, type, buffer, size);
-}
-
-bool cTQCSimulator::SendReadyPayload(u32 destination, TT type, u32 id, u32 state)
-{
-    TransactionHelper::sReady r;
-    r.id = id;
-    r.state = state;
-    u8 buffer[kPayloadSize];
-    const u32 size = TransactionHelper::SetReadyMessage(r, buffer, sizeof(buffer));
-    return size > 0 && SendPacket(destination, type, buffer, size);
-}
-
 void cTQCSimulator::SendReadyMessage()
 {
     if (m_pGameState == nullptr)
         return;
-    SendReadyPayload(kDealerAddress, TenuraTransactionType::SIM_READY,
-                     static_cast<u32>(m_pGameState->GetCurrentPlayerIdx()),
-                     static_cast<u32>(m_pGameState->GetCurrentState()));
+    Send(kDealerAddress, TenuraTransactionType::SIM_READY,
+         TH::sReady{static_cast<u32>(m_pGameState->GetCurrentPlayerIdx()),
+                    static_cast<u32>(m_pGameState->GetCurrentState())});
 }
 
 void cTQCSimulator::SendBeginRoundMessage(u32 player)
 {
     const u32 address = GetClientAddress(player);
     if (address != kNoUID)
-        SendPacket(address, TenuraTransactionType::C_BEGIN_ROUND, nullptr, 0);
+        Send(address, TenuraTransactionType::C_BEGIN_ROUND);
 }
 
 void cTQCSimulator::SendSkipSequenceMessage(unsigned long player)
 {
-    SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::SKIP_SEQUENCE, static_cast<u32>(player));
+    Send(kAllSimulatorsAddress, TenuraTransactionType::SKIP_SEQUENCE, TH::sReadyId{static_cast<u32>(player)});
 }
 
 void cTQCSimulator::SendProfileTutorialMessage(unsigned long player)
 {
     const bool tutorial = m_Presenter.m_pHostCameo && m_Presenter.m_pHostCameo->IsTutorialEnabled();
-    SendReadyPayload(kAllSimulatorsAddress, TenuraTransactionType::PROFILE_TUTORIAL_CHANGE,
-                     static_cast<u32>(player), tutorial ? 1u : 0u);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::PROFILE_TUTORIAL_CHANGE,
+         TH::sReady{static_cast<u32>(player), tutorial ? 1u : 0u});
 }
 
 void cTQCSimulator::ProcessSkipSequence()
@@ -127,7 +97,7 @@ void cTQCSimulator::ProcessSkipSequence()
 void cTQCSimulator::ProcessProfileTutorialChange(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady change;
-    if (TransactionHelper::GetReadyMessage(packet.mData, change) != ePayloadResult::Ok ||
+    if (TransactionHelper::Get(packet.mData, change) != ePayloadResult::Ok ||
         !GetPlayerByGlobalID(change.id) || !m_Presenter.m_pHostCameo)
         return;
     m_Presenter.m_pHostCameo->SetMrTenzTutorialMode(static_cast<s32>(change.id), change.state == 1);
@@ -135,7 +105,7 @@ void cTQCSimulator::ProcessProfileTutorialChange(const cPacketHandler::sPacket& 
 
 void cTQCSimulator::SendDiceStopMessage(unsigned long player)
 {
-    SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::DICE_STOPPED, static_cast<u32>(player));
+    Send(kAllSimulatorsAddress, TenuraTransactionType::DICE_STOPPED, TH::sReadyId{static_cast<u32>(player)});
 }
 
 // ---- Clients
@@ -148,7 +118,7 @@ void cTQCSimulator::AddClient(cTQClient* client, long index)
         m_NumClientsWaitingToConnect = 0;
     ++m_NumClientsWaitingToConnect;
     m_pClientsWaitingToConnect[index] = client;
-    SendIdMessage(kDealerAddress, TenuraTransactionType::NEW_PLAYER, m_SimUID);
+    Send(kDealerAddress, TenuraTransactionType::NEW_PLAYER, TH::sReadyId{m_SimUID});
 }
 
 void cTQCSimulator::ChangeClientToAI(cTQClient* client, long index, bool keepSimulator)
@@ -159,8 +129,8 @@ void cTQCSimulator::ChangeClientToAI(cTQClient* client, long index, bool keepSim
         m_NumClientsWaitingToConnect = 0;
     ++m_NumClientsWaitingToConnect;
     m_pClientsWaitingToConnect[index] = client;
-    SendReadyPayload(kDealerAddress, TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR,
-                     static_cast<u32>(index) + kFirstSimulatorID, keepSimulator ? 1u : 0u);
+    Send(kDealerAddress, TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR,
+         TH::sReady{static_cast<u32>(index) + kFirstSimulatorID, keepSimulator ? 1u : 0u});
 }
 
 cTQClient* cTQCSimulator::GetClient(long index)
@@ -173,7 +143,7 @@ cTQClient* cTQCSimulator::GetClient(long index)
 void cTQCSimulator::ProcessSetPlayer(u32, const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sSetPlayer set;
-    if (TransactionHelper::GetSetPlayerMessage(packet.mData, set) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, set) != ePayloadResult::Ok)
         return;
     if (set.simID != m_SimUID || m_NumClientsWaitingToConnect <= 0 || m_pGameState == nullptr)
         return;
@@ -580,7 +550,7 @@ bool cTQCSimulator::ProcessTransaction(unsigned long sender, cPacketHandler::sPa
 void cTQCSimulator::ProcessReady(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady ready;
-    if (TransactionHelper::GetReadyMessage(packet.mData, ready) == ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, ready) == ePayloadResult::Ok)
         SetPlayerReady(ready.id, true);
 }
 

@@ -382,6 +382,8 @@ public:
     void ProcessCheckJailOptions();
     void ProcessUseGetOutOfJailFreeCard(const cPacketHandler::sPacket& packet);
     void ProcessPayFine(const cPacketHandler::sPacket& packet);
+    // A seat's answer to the jail offer, passed to every simulator as type.
+    void RelayJailAnswer(const cPacketHandler::sPacket& packet, TT type);
     void ProcessUseGetOutOfJailFreeCardTimeUp(const cPacketHandler::sPacket& packet);
     void ProcessPayFineTimeUp(const cPacketHandler::sPacket& packet);
     void ProcessGetOutOfJailFreeCardUsed(const cPacketHandler::sPacket& packet);
@@ -421,11 +423,14 @@ public:
     [[nodiscard]] cTQPlayerState* GetWinnerPlayer() const { return m_pWinnerPlayer; }
 
     // ---- Sending helpers
-    // Sends a packet of type with payload bytes; false when it was not queued.
-    bool SendPacket(u32 destination, TT type, const u8* payload, u32 size);
-    // A payload of one word (the sReady short form) or of two.
-    bool SendIdMessage(u32 destination, TT type, u32 id);
-    bool SendReadyPayload(u32 destination, TT type, u32 id, u32 state);
+    using TH = TransactionHelper;
+    // Sends a packet of type carrying record (one of TransactionHelper's), or
+    // none; false when it was not queued.
+    template <class R> bool Send(u32 destination, TT type, const R& record)
+    {
+        return m_PacketHandler.Send(destination, type, record);
+    }
+    bool Send(u32 destination, TT type) { return m_PacketHandler.Send(destination, type); }
     // The packet address of the player's client when it is local, else kNoUID.
     [[nodiscard]] u32 GetClientAddress(u32 player) const
     {
@@ -564,7 +569,13 @@ public:
     void CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& property);
     // A request of one player id to the player's client, when it is local.
     void SendPlayerRequest(u32 player, TT type);
-    void SendToPlayerClient(u32 player, TT type, const u8* payload, u32 size);
+    // Sends record to the player's client, when it is local.
+    template <class R> void SendToPlayerClient(u32 player, TT type, const R& record)
+    {
+        const u32 address = GetClientAddress(player);
+        if (address != kNoUID)
+            (void)Send(address, type, record);
+    }
     // The scene shows an event or a modal message.
     [[nodiscard]] bool IsSceneBusy() const
     {

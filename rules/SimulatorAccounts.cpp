@@ -167,7 +167,7 @@ void cTQCSimulator::PlayerAccountsNonLocalPlayerWait(u32 playerId)
 void cTQCSimulator::ProcessAccountsFinished(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady ready;
-    if (TransactionHelper::GetReadyMessage(packet.mData, ready) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, ready) != ePayloadResult::Ok)
         return;
     m_CurrentPlayerAccountsFinished = true;
     SetPlayerReady(ready.id, true);
@@ -207,7 +207,7 @@ void cTQCSimulator::PlayerAIAccountsUnmortgage(u32 playerId)
 void cTQCSimulator::ProcessGenerateCashMethod(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sGenerateCashMethod method;
-    if (TransactionHelper::GetGenerateCashMethodMessage(packet.mData, method) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, method) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(method.playerID);
     if (!player)
@@ -258,7 +258,7 @@ void cTQCSimulator::PlayerGenerateCashManually(u32 playerId)
 void cTQCSimulator::ProcessSettleDebt(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sSettleDebt debt;
-    if (!m_pGameState || TransactionHelper::GetSettleDebtMessage(packet.mData, debt) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, debt) != ePayloadResult::Ok)
         return;
     cTQPlayerState* banker = m_pGameState->GetBanker();
     cTQPlayerState* payer = debt.payerID == kBankerWireId ? banker : GetPlayerByGlobalID(debt.payerID);
@@ -358,30 +358,13 @@ void cTQCSimulator::SendAccountsMessage(u32 uPlayerID, s32 uPlayerOwedID, s32 iA
 {
     if (!GetLocalSimPlayerByGlobalID(uPlayerID))
         return;
-    TransactionHelper::sAccounts out;
-    out.playerID = uPlayerID;
-    out.playerOwedID = static_cast<u32>(uPlayerOwedID);
-    out.amount = iAmountOwed;
-    out.bCanBankrupt = lbCanBankrupt ? 1u : 0u;
-    u8 buffer[TransactionHelper::kAccountsSize];
-    const u32 size = TransactionHelper::SetAccountsMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(uPlayerID, TenuraTransactionType::ACCOUNTS, buffer, size);
-}
-
-void cTQCSimulator::SendToPlayerClient(u32 playerId, TT type, const u8* payload, u32 size)
-{
-    const u32 address = GetClientAddress(playerId);
-    if (address != kNoUID && size != 0)
-        (void)SendPacket(address, type, payload, size);
+    SendToPlayerClient(uPlayerID, TenuraTransactionType::ACCOUNTS,
+                       TH::sAccounts{uPlayerID, static_cast<u32>(uPlayerOwedID), iAmountOwed, lbCanBankrupt});
 }
 
 void cTQCSimulator::SendPlayerRequest(u32 playerId, TT type)
 {
-    TransactionHelper::sReady out;
-    out.id = playerId;
-    u8 buffer[TransactionHelper::kReadySize];
-    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(playerId, type, buffer, size);
+    SendToPlayerClient(playerId, type, TH::sReady{playerId});
 }
 
 void cTQCSimulator::SendBankruptcyDangerMessage(u32 playerId)
@@ -396,12 +379,8 @@ void cTQCSimulator::SendGenerateCashMessage(u32 uiPlayerID, u32 uAmount)
     SetPlayerReady(uiPlayerID, false);
     if (!GetLocalSimPlayerByGlobalID(uiPlayerID))
         return;
-    TransactionHelper::sGenerateCash out;
-    out.playerID = uiPlayerID;
-    out.amount = uAmount;
-    u8 buffer[TransactionHelper::kGenerateCashSize];
-    const u32 size = TransactionHelper::SetGenerateCashMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(uiPlayerID, TenuraTransactionType::GENERATE_CASH, buffer, size);
+    SendToPlayerClient(uiPlayerID, TenuraTransactionType::GENERATE_CASH,
+                       TH::sGenerateCash{uiPlayerID, uAmount});
 }
 
 void cTQCSimulator::SendAIBuildHousesCheckMessage(u32 playerId)
@@ -421,24 +400,15 @@ void cTQCSimulator::SendAIUnmortgageCheckMessage(u32 playerId)
 
 void cTQCSimulator::SendAccountsFinishedMessage(u32 playerId)
 {
-    TransactionHelper::sReady out;
-    out.id = playerId;
-    u8 buffer[TransactionHelper::kReadySize];
-    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::ACCOUNTS_FINISHED, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::ACCOUNTS_FINISHED, TH::sReady{playerId});
 }
 
 void cTQCSimulator::SendSettleDebtMessage(u32 uiPayerID, u32 uiPayeeID, u32 uAmount)
 {
     if (uiPayerID == kBankerWireId || !IsPlayerLocal(uiPayerID))
         return;
-    TransactionHelper::sSettleDebt out;
-    out.payerID = uiPayerID;
-    out.payeeID = uiPayeeID;
-    out.amount = uAmount;
-    u8 buffer[TransactionHelper::kSettleDebtSize];
-    const u32 size = TransactionHelper::SetSettleDebtMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::SETTLE_DEBT, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::SETTLE_DEBT,
+               TH::sSettleDebt{uiPayerID, uiPayeeID, uAmount});
 }
 
 } // namespace Tenz

@@ -96,7 +96,7 @@ void cTQCSimulator::ProcessInitialAuction()
 void cTQCSimulator::ProcessStartAuction(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::AuctionStartDataMessage start;
-    if (!m_pGameState || TransactionHelper::GetAuctionStartMessage(packet.mData, start) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, start) != ePayloadResult::Ok)
         return;
     (void)m_pGameState->SetState(eTQCState::AUCTION);
     m_IsAuctionScreenTriggered = true;
@@ -118,7 +118,7 @@ void cTQCSimulator::ProcessStartAuction(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::ProcessBidDirection(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::BidDirectionMessage bid;
-    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, bid) != ePayloadResult::Ok)
         return;
     if (!IsPlayerLocal(bid.m_PlayerId))
         return;
@@ -128,7 +128,7 @@ void cTQCSimulator::ProcessBidDirection(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::ProcessPropagateBids(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::BidDirectionMessage bid;
-    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, bid) != ePayloadResult::Ok)
         return;
     if (m_Presenter.m_pAuctionScreen)
         m_Presenter.m_pAuctionScreen->NewBid(bid.m_PlayerId, bid.m_CurrentBidAmount, bid.m_PlayerInput);
@@ -143,7 +143,7 @@ void cTQCSimulator::ProcessAuctionState(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::ProcessUpdateAuctionTimer(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady timer;
-    if (!m_pGameState || TransactionHelper::GetReadyMessage(packet.mData, timer) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, timer) != ePayloadResult::Ok)
         return;
     for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
         SendAuctionTimerToClient(i, timer.id);
@@ -162,7 +162,7 @@ void cTQCSimulator::ProcessStartTimer(const cPacketHandler::sPacket&)
 void cTQCSimulator::ProcessAuctionWinningBid(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::AuctionEndMessage end;
-    if (TransactionHelper::GetAuctionEndMessage(packet.mData, end) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, end) != ePayloadResult::Ok)
         return;
     m_AuctionEndData = end;
     if (m_Presenter.m_pAuctionScreen)
@@ -222,15 +222,8 @@ void cTQCSimulator::EndAuction()
 
 void cTQCSimulator::SendStartAuctionMessageToDealer(u32 playerId, u32 numPlayers, u32 square)
 {
-    TransactionHelper::AuctionStartDataMessage out;
-    out.m_NumPlayers = numPlayers;
-    out.m_StartPlayerIndex = playerId;
-    out.m_TileId = square;
-    out.m_bMortgagingAllowed = true;
-    out.m_nPropertiesRemainingInBatch = 1;
-    u8 buffer[TransactionHelper::kAuctionStartSize];
-    const u32 size = TransactionHelper::SetAuctionStartMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kDealerAddress, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+    (void)Send(kDealerAddress, TenuraTransactionType::AUCTION_START_AUCTION,
+               TH::AuctionStartDataMessage{numPlayers, playerId, square, true, 1});
 }
 
 void cTQCSimulator::SendStartAuctionMessageToClient(u32 playerId, u32 numPlayers, u32 start, u32 square,
@@ -238,35 +231,21 @@ void cTQCSimulator::SendStartAuctionMessageToClient(u32 playerId, u32 numPlayers
 {
     if (!GetLocalSimPlayerByGlobalID(playerId))
         return;
-    TransactionHelper::AuctionStartDataMessage out;
-    out.m_NumPlayers = numPlayers;
-    out.m_StartPlayerIndex = start;
-    out.m_TileId = square;
-    out.m_bMortgagingAllowed = mortgaging;
-    out.m_nPropertiesRemainingInBatch = remaining;
-    u8 buffer[TransactionHelper::kAuctionStartSize];
-    const u32 size = TransactionHelper::SetAuctionStartMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_START_AUCTION, buffer, size);
+    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_START_AUCTION,
+                       TH::AuctionStartDataMessage{numPlayers, start, square, mortgaging, remaining});
 }
 
 void cTQCSimulator::SendAuctionTimerToClient(u32 playerId, u32 seconds)
 {
     if (!GetLocalSimPlayerByGlobalID(playerId))
         return;
-    TransactionHelper::sReady out;
-    out.id = seconds;
-    u8 buffer[TransactionHelper::kReadySize];
-    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_UPDATE_TIMER, buffer, size);
+    SendToPlayerClient(playerId, TenuraTransactionType::AUCTION_UPDATE_TIMER, TH::sReady{seconds});
 }
 
 void cTQCSimulator::SendIntroAuctionMessageToDealer(u32 square)
 {
-    TransactionHelper::AuctionIntroDataMessage out;
-    out.m_TileId = square;
-    u8 buffer[TransactionHelper::kAuctionIntroSize];
-    const u32 size = TransactionHelper::SetAuctionIntroMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kDealerAddress, TenuraTransactionType::INTRO_REQUEST_AUCTION, buffer, size);
+    (void)Send(kDealerAddress, TenuraTransactionType::INTRO_REQUEST_AUCTION,
+               TH::AuctionIntroDataMessage{square});
 }
 
 void cTQCSimulator::SendCancelMessage(u32 playerId)

@@ -306,7 +306,7 @@ void cTQCSimulator::ProcessForfeit(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady drop;
-    if (!m_pGameState || TransactionHelper::GetReadyMessage(packet.mData, drop) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, drop) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(drop.id);
     if (!player || player->GetPlayerType() != ePT_Human)
@@ -354,32 +354,24 @@ void cTQCSimulator::HandComputerControllersToFirstHuman(const cTQPlayerState* le
 
 void cTQCSimulator::SendForfeitPlayerMessage(u32 playerId)
 {
-    TransactionHelper::sReady out;
-    out.id = playerId;
-    u8 buffer[TransactionHelper::kReadySize];
-    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::FORFEIT, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::FORFEIT, TH::sReady{playerId});
 }
 
 void cTQCSimulator::SendReplacePlayerWithAiMessage(u32 clientIndex, bool keep)
 {
-    (void)SendReadyPayload(kDealerAddress, TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR,
-                           clientIndex, keep ? 1u : 0u);
+    (void)Send(kDealerAddress, TenuraTransactionType::REPLACE_PLAYER_TO_NEW_SIMULATOR,
+               TH::sReady{clientIndex, keep ? 1u : 0u});
 }
 
 void cTQCSimulator::SendNewPlayerMessage()
 {
-    (void)SendIdMessage(kDealerAddress, TenuraTransactionType::NEW_PLAYER, m_SimUID);
+    (void)Send(kDealerAddress, TenuraTransactionType::NEW_PLAYER, TH::sReadyId{m_SimUID});
 }
 
 void cTQCSimulator::SendDropPlayerMessage(u32 playerId, bool keepSimulator)
 {
-    TransactionHelper::sReady out;
-    out.id = playerId;
-    out.state = keepSimulator ? 1u : 0u;
-    u8 buffer[TransactionHelper::kReadySize];
-    const u32 size = TransactionHelper::SetReadyMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::DROP_PLAYER, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::DROP_PLAYER,
+               TH::sReady{playerId, keepSimulator ? 1u : 0u});
 }
 
 } // namespace Tenz

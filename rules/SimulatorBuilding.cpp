@@ -397,7 +397,7 @@ void cTQCSimulator::PlayerBuyHouse(u32 playerId)
 void cTQCSimulator::ProcessMortgageProperty(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sMortgageProperty request;
-    if (TransactionHelper::GetMortgagePropertyMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     SendPropertyMortgagedMessage(request.TileID, request.bMortgage != 0);
 }
@@ -412,19 +412,14 @@ void cTQCSimulator::SendPropertyMortgagedMessage(u32 square, bool mortgage)
         return;
     if (!IsPlayerLocal(static_cast<u32>(property->GetOwner()->GetPlayerID())))
         return;
-    TransactionHelper::sMortgageProperty out;
-    out.TileID = static_cast<u32>(index);
-    out.bMortgage = mortgage ? 1u : 0u;
-    u8 buffer[TransactionHelper::kMortgagePropertySize];
-    const u32 size = TransactionHelper::SetMortgagePropertyMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::PROPERTY_MORTGAGED, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::PROPERTY_MORTGAGED,
+               TH::sMortgageProperty{static_cast<u32>(index), mortgage});
 }
 
 void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sMortgageProperty request;
-    if (!m_pGameState ||
-        TransactionHelper::GetMortgagePropertyMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     cTQPropertyTile* property = m_pGameState->GetProperty(static_cast<s32>(request.TileID));
     if (!property || !property->GetOwner() || property->GetOwner()->IsBanker())
@@ -458,7 +453,7 @@ void cTQCSimulator::ProcessPropertyMortgaged(const cPacketHandler::sPacket& pack
 void cTQCSimulator::ProcessBuySellHouse(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sBuySellHouse request;
-    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     SendHouseBoughtSoldMessage(request.playerID, request.tile, request.number, request.bBuy != 0);
 }
@@ -467,20 +462,14 @@ void cTQCSimulator::SendHouseBoughtSoldMessage(u32 playerId, u32 property, u32 n
 {
     if (!IsPlayerLocal(playerId))
         return;
-    TransactionHelper::sBuySellHouse out;
-    out.playerID = playerId;
-    out.tile = property;
-    out.number = number;
-    out.bBuy = buy ? 1u : 0u;
-    u8 buffer[TransactionHelper::kBuySellHouseSize];
-    const u32 size = TransactionHelper::SetBuySellHouseMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::HOUSE_BOUGHT_SOLD, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::HOUSE_BOUGHT_SOLD,
+               TH::sBuySellHouse{playerId, property, number, buy});
 }
 
 void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sBuySellHouse request;
-    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     cTQPlayerState* owner = ManagingSeat(m_pGameState, request.playerID);
     cTQPropertyTile* property =
@@ -531,7 +520,7 @@ void cTQCSimulator::ProcessHouseBoughtSold(const cPacketHandler::sPacket& packet
 void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sBuySellHouse request;
-    if (TransactionHelper::GetBuySellHouseMessage(packet.mData, request) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, request) != ePayloadResult::Ok)
         return;
     cTQPlayerState* owner = ManagingSeat(m_pGameState, request.playerID);
     cTQPropertyTile* property =
@@ -594,7 +583,7 @@ void cTQCSimulator::ProcessBuySellHouseSet(const cPacketHandler::sPacket& packet
 void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sMultiTransaction batch;
-    if (TransactionHelper::GetMultiTransactionMessage(packet.mData, batch) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, batch) != ePayloadResult::Ok)
         return;
     cTQPlayerState* owner = ManagingSeat(m_pGameState, batch.playerID);
     if (!owner)
@@ -625,7 +614,7 @@ void cTQCSimulator::ProcessMultiTransaction(const cPacketHandler::sPacket& packe
 void cTQCSimulator::ProcessBuildHouses(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sHouseBuilt built;
-    if (TransactionHelper::GetHouseBuiltMessage(packet.mData, built) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, built) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(built.playerID);
     if (!player || !m_pGameState || built.tile >= cTQGameState::kNumTiles)

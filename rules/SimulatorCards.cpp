@@ -25,12 +25,12 @@ cTQCCardDeck* DeckOfTile(cTQCGameState& state, const cTQTile* tile)
 
 void cTQCSimulator::SendDrawCardMessage(u32 player)
 {
-    SendIdMessage(kDealerAddress, TenuraTransactionType::DRAW_CARD, player);
+    Send(kDealerAddress, TenuraTransactionType::DRAW_CARD, TH::sReadyId{player});
 }
 
 void cTQCSimulator::SendCardDismissedMessageToAllSimulators(u32 player)
 {
-    SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::CARD_DISMISSED, player);
+    Send(kAllSimulatorsAddress, TenuraTransactionType::CARD_DISMISSED, TH::sReadyId{player});
 }
 
 void cTQCSimulator::PlayerDrawCard(u32 player)
@@ -46,7 +46,7 @@ void cTQCSimulator::PlayerDrawCard(u32 player)
 void cTQCSimulator::ProcessDrawCard(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sDrawCard drawn;
-    if (TransactionHelper::GetDrawCardMessage(packet.mData, drawn) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, drawn) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(drawn.playerID);
     if (p == nullptr || p->m_ePlayerState != eTQPlayerTurnState::DRAW_CARD_END)
@@ -109,7 +109,7 @@ void cTQCSimulator::PlayerCardDismissed(u32 player)
 void cTQCSimulator::ProcessCardDismissedMessage(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady r;
-    if (TransactionHelper::GetReadyMessage(packet.mData, r) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, r) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(r.id);
     // The dismissal is sent on every update until it arrives: only the first counts.

@@ -70,7 +70,7 @@ void cTQCSimulator::StartClassicDiceRoll()
 void cTQCSimulator::ProcessDiceRolled(u32, const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sDiceRoll roll;
-    if (TransactionHelper::GetDiceRollMessage(packet.mData, roll) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, roll) != ePayloadResult::Ok)
         return;
     if (GetPlayerByGlobalID(roll.playerID) == nullptr)
         return;
@@ -205,10 +205,10 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
         // player's own client, which chooses the square; a choice left from an
         // earlier roll of the turn is no answer to it.
         p->SetPlayerSpeedDieAnyTileChoice(-1);
-        SendIdMessage(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, player);
+        Send(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, TH::sReadyId{player});
         const u32 address = GetClientAddress(player);
         if (address != kNoUID)
-            SendIdMessage(address, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, player);
+            Send(address, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE, TH::sReadyId{player});
         if (p->GetPlayerType() == ePT_Human)
         {
             StartDecisionTimer(1, TenuraTransactionType::DUMMYTRANSACTION_PREVIEW_TIMER);
@@ -231,7 +231,7 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
         p->SetPlayerSpeedDieBusChoice(-1);
         const u32 address = GetClientAddress(player);
         if (address != kNoUID)
-            SendIdMessage(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, player);
+            Send(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, TH::sReadyId{player});
         (void)p->SetTurnState(eTQPlayerTurnState::SPEED_DIE_BUS_CHOICE);
         return;
     }
@@ -272,7 +272,7 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
                 p->SetPlayerSpeedDieBusChoice(-1);
                 const u32 address = GetClientAddress(player);
                 if (address != kNoUID)
-                    SendIdMessage(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, player);
+                    Send(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, TH::sReadyId{player});
                 next = eTQPlayerTurnState::SPEED_DIE_BUS_CHOICE;
             }
             else if (speed && result == SPEEDDIERESULT_MR_TENURA && scene != nullptr)
@@ -365,7 +365,7 @@ void cTQCSimulator::PlayerRollDiceForRentPrompt(u32 player)
         m_Presenter.m_pScene->ClearGameMessage();
     const u32 address = GetClientAddress(player);
     if (address != kNoUID)
-        SendIdMessage(address, TenuraTransactionType::ROLL_DICE_FOR_FINE_PROMPT, player);
+        Send(address, TenuraTransactionType::ROLL_DICE_FOR_FINE_PROMPT, TH::sReadyId{player});
     (void)p->SetTurnState(eTQPlayerTurnState::ROLL_DICE_FOR_RENT_START);
     SetAllPlayerReady(false);
     if (!IsPlayerLocal(player))

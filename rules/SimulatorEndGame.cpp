@@ -65,8 +65,8 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
     {
         const sSimulatorPlayer* local = m_pLocalPlayers[i];
         if (local != nullptr && local->m_ClientID >= 0)
-            SendIdMessage(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET,
-                          player);
+            Send(static_cast<u32>(local->m_ClientID), TenuraTransactionType::END_GAME_CONDITION_MET,
+                 TH::sReadyId{player});
     }
     m_EndGameStateStatus = eEGS_ConditionSent;
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
@@ -110,7 +110,7 @@ void cTQCSimulator::SendEndGameConditionMessage(u32 player, u32 kind, s32 value)
 void cTQCSimulator::ProcessEndGameCondition(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     if (answer.bAccepted != 0 && GetPlayerByGlobalID(answer.playerID) != nullptr)
         ProcessFinishGame();
@@ -119,8 +119,7 @@ void cTQCSimulator::ProcessEndGameCondition(const cPacketHandler::sPacket& packe
 void cTQCSimulator::ProcessChooseEndGame(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok ||
-        answer.bAccepted == 0)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok || answer.bAccepted == 0)
         return;
     if (m_Presenter.m_pGameShell != nullptr)
         m_Presenter.m_pGameShell->EnableGameSummary();

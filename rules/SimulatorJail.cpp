@@ -78,7 +78,7 @@ void cTQCSimulator::PlayerJail(u32 player)
         {
             const u32 address = GetClientAddress(static_cast<u32>(m_pGameState->GetCurrentPlayerIdx()));
             if (address != kNoUID)
-                SendIdMessage(address, TenuraTransactionType::PAY_FINE_TIME_UP, player);
+                Send(address, TenuraTransactionType::PAY_FINE_TIME_UP, TH::sReadyId{player});
             (void)p->SetTurnState(eTQPlayerTurnState::WAIT);
         }
         else
@@ -114,10 +114,10 @@ void cTQCSimulator::ProcessCheckJailOptions()
     const u32 address = GetClientAddress(current);
     if (address != kNoUID)
     {
-        SendIdMessage(address,
-                      p->GetNumGetOutOfJailCards() > 0 ? TenuraTransactionType::USE_GET_OUT_OF_JAIL_FREE
-                                                       : TenuraTransactionType::PAY_FINE,
-                      current);
+        Send(address,
+             p->GetNumGetOutOfJailCards() > 0 ? TenuraTransactionType::USE_GET_OUT_OF_JAIL_FREE
+                                              : TenuraTransactionType::PAY_FINE,
+             TH::sReadyId{current});
     }
     p->m_eJailState = eJS_WaitForInput;
 }
@@ -134,34 +134,28 @@ void cTQCSimulator::UpdateJail(u32 player, bool released)
     p->m_eJailState = eJS_Enter;
 }
 
+void cTQCSimulator::RelayJailAnswer(const cPacketHandler::sPacket& packet, TT type)
+{
+    TH::sAccepted answer;
+    if (TH::Get(packet.mData, answer) == ePayloadResult::Ok &&
+        GetPlayerByGlobalID(answer.playerID) != nullptr)
+        Send(kAllSimulatorsAddress, type, answer);
+}
+
 void cTQCSimulator::ProcessUseGetOutOfJailFreeCard(const cPacketHandler::sPacket& packet)
 {
-    TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok ||
-        GetPlayerByGlobalID(answer.playerID) == nullptr)
-        return;
-    u8 buffer[64];
-    const u32 size = TransactionHelper::SetAcceptedMessage(answer, buffer, sizeof(buffer));
-    if (size > 0)
-        SendPacket(kAllSimulatorsAddress, TenuraTransactionType::GET_OUT_OF_JAIL_FREE_USED, buffer, size);
+    RelayJailAnswer(packet, TenuraTransactionType::GET_OUT_OF_JAIL_FREE_USED);
 }
 
 void cTQCSimulator::ProcessPayFine(const cPacketHandler::sPacket& packet)
 {
-    TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok ||
-        GetPlayerByGlobalID(answer.playerID) == nullptr)
-        return;
-    u8 buffer[64];
-    const u32 size = TransactionHelper::SetAcceptedMessage(answer, buffer, sizeof(buffer));
-    if (size > 0)
-        SendPacket(kAllSimulatorsAddress, TenuraTransactionType::FINE_PAID, buffer, size);
+    RelayJailAnswer(packet, TenuraTransactionType::FINE_PAID);
 }
 
 void cTQCSimulator::ProcessGetOutOfJailFreeCardUsed(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(answer.playerID);
     if (p == nullptr)
@@ -185,7 +179,7 @@ void cTQCSimulator::ProcessGetOutOfJailFreeCardUsed(const cPacketHandler::sPacke
 void cTQCSimulator::ProcessFinePaid(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(answer.playerID);
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
@@ -212,7 +206,7 @@ void cTQCSimulator::ProcessFinePaid(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::ProcessUseGetOutOfJailFreeCardTimeUp(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(answer.playerID);
     if (p == nullptr || !p->UseGetOutOfJailCard())
@@ -230,7 +224,7 @@ void cTQCSimulator::ProcessUseGetOutOfJailFreeCardTimeUp(const cPacketHandler::s
 void cTQCSimulator::ProcessPayFineTimeUp(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(answer.playerID);
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();

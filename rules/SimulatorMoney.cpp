@@ -141,30 +141,22 @@ void cTQCSimulator::PlayerBuyProperty(u32 playerId)
 
 void cTQCSimulator::SendBuyPropertyMessage(u32 playerId, u32 tileId)
 {
-    TransactionHelper::sSelectedProperty out;
-    out.playerID = playerId;
-    out.tile = tileId;
-    u8 buffer[TransactionHelper::kSelectedPropertySize];
-    const u32 size = TransactionHelper::SetSelectedPropertyMessage(out, buffer, sizeof(buffer));
-    SendToPlayerClient(playerId, TenuraTransactionType::BUY_PROPERTY, buffer, size);
+    SendToPlayerClient(playerId, TenuraTransactionType::BUY_PROPERTY,
+                       TH::sSelectedProperty{playerId, tileId});
 }
 
 void cTQCSimulator::SendPropertyBoughtMessage(u32 playerId, bool accepted)
 {
     if (!GetLocalSimPlayerByGlobalID(playerId))
         return;
-    TransactionHelper::sAccepted out;
-    out.playerID = playerId;
-    out.bAccepted = accepted ? 1u : 0u;
-    u8 buffer[TransactionHelper::kAcceptedSize];
-    const u32 size = TransactionHelper::SetAcceptedMessage(out, buffer, sizeof(buffer));
-    (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::PROPERTY_BOUGHT, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::PROPERTY_BOUGHT,
+               TH::sAccepted{playerId, accepted});
 }
 
 void cTQCSimulator::ProcessBuyProperty(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(answer.playerID);
     if (!player)
@@ -197,7 +189,7 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
 void cTQCSimulator::ProcessPropertyBought(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sAccepted answer;
-    if (TransactionHelper::GetAcceptedMessage(packet.mData, answer) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, answer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* player = GetPlayerByGlobalID(answer.playerID);
     if (!player)

@@ -259,8 +259,8 @@ void cTQCSimulator::PlayerDoSpeedDieBusChoice(u32 player)
     const cTQPlayerState* p = GetPlayerByGlobalID(player);
     if (p == nullptr || p->m_SpeedDieBusChoice == -1 || !IsPlayerLocal(player))
         return;
-    SendReadyPayload(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_BUS_CHOICE_FINISHED, player,
-                     static_cast<u32>(p->m_SpeedDieBusChoice));
+    Send(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_BUS_CHOICE_FINISHED,
+         TH::sReady{player, static_cast<u32>(p->m_SpeedDieBusChoice)});
 }
 
 void cTQCSimulator::PlayerDoSpeedDieSelectTile(u32 player)
@@ -268,14 +268,14 @@ void cTQCSimulator::PlayerDoSpeedDieSelectTile(u32 player)
     const cTQPlayerState* p = GetPlayerByGlobalID(player);
     if (p == nullptr || p->m_SpeedDieAnyTileChoice == -1 || !IsPlayerLocal(player))
         return;
-    SendReadyPayload(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE_FINISHED, player,
-                     static_cast<u32>(p->m_SpeedDieAnyTileChoice));
+    Send(kAllSimulatorsAddress, TenuraTransactionType::SPEED_DIE_ANY_TILE_CHOICE_FINISHED,
+         TH::sReady{player, static_cast<u32>(p->m_SpeedDieAnyTileChoice)});
 }
 
 void cTQCSimulator::ProcessSpeedDieBusChoiceFinished(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady r;
-    if (TransactionHelper::GetReadyMessage(packet.mData, r) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, r) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(r.id);
     if (p == nullptr || r.state < 5 || r.state > 7)
@@ -287,7 +287,7 @@ void cTQCSimulator::ProcessSpeedDieBusChoiceFinished(const cPacketHandler::sPack
 void cTQCSimulator::ProcessSpeedDieAnyTileChoiceFinished(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sReady r;
-    if (TransactionHelper::GetReadyMessage(packet.mData, r) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, r) != ePayloadResult::Ok)
         return;
     cTQPlayerState* p = GetPlayerByGlobalID(r.id);
     if (p == nullptr || r.state >= static_cast<u32>(kBoardSize))

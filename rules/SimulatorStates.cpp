@@ -118,7 +118,7 @@ void cTQCSimulator::StateIntroStart()
         m_Presenter.m_pScene->ClearGameMessage();
     const u32 address = GetClientAddress(active);
     if (address != kNoUID)
-        SendIdMessage(address, TenuraTransactionType::ROLL_DICE_FOR_INTRO_PROMPT, active);
+        Send(address, TenuraTransactionType::ROLL_DICE_FOR_INTRO_PROMPT, TH::sReadyId{active});
     else if (!IsPlayerLocal(active))
         SetPlayerReady(active, true);
     SetAllPlayerReady(false);
@@ -216,7 +216,7 @@ void cTQCSimulator::StateIntroDecideFirstPlayer()
 void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sCBeginRound round;
-    if (TransactionHelper::GetCBeginRoundMessage(packet.mData, round) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, round) != ePayloadResult::Ok)
         return;
     const u32 numPlayers = m_pGameState->GetNumPlayers();
     for (u32 i = 0; i < numPlayers; ++i)
@@ -306,7 +306,7 @@ void cTQCSimulator::RunCameraOnTokenScript()
 void cTQCSimulator::ProcessBeginReroll(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sCBeginRound round;
-    if (TransactionHelper::GetCBeginRoundMessage(packet.mData, round) != ePayloadResult::Ok)
+    if (TransactionHelper::Get(packet.mData, round) != ePayloadResult::Ok)
         return;
     m_pGameState->SetState(eTQCState::BEGIN_ROUND);
     for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
@@ -382,13 +382,9 @@ void cTQCSimulator::ProcessRollDice()
         const sSimulatorPlayer* local = m_pLocalPlayers[i];
         if (local == nullptr || !local->m_bActive)
             continue;
-        TransactionHelper::sDiceRoll roll;
-        roll.playerID = local->m_GlobalPlayerID;
-        roll.numDice = IsSpeedDieRoll(local->m_GlobalPlayerID) ? 3 : 2;
-        u8 buffer[64];
-        const u32 size = TransactionHelper::SetDiceRollMessage(roll, buffer, sizeof(buffer));
-        if (size > 0)
-            SendPacket(kAllSimulatorsAddress, TenuraTransactionType::DICE_ROLLED, buffer, size);
+        const u32 numDice = IsSpeedDieRoll(local->m_GlobalPlayerID) ? 3 : 2;
+        Send(kAllSimulatorsAddress, TenuraTransactionType::DICE_ROLLED,
+             TH::sDiceRoll{local->m_GlobalPlayerID, numDice, {}});
     }
     if (m_Presenter.m_pScene != nullptr)
         m_Presenter.m_pScene->SetOverheadCamera();

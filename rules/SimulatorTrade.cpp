@@ -246,7 +246,7 @@ void cTQCSimulator::PlayerWaitForTrade(u32) {}
 void cTQCSimulator::ProcessProposeTradeOffer(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sCTradeOffer offer;
-    if (!m_pGameState || TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, offer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* proposer = GetPlayerByGlobalID(offer.FromPlayerID);
     cTQPlayerState* receiver = GetPlayerByGlobalID(offer.ToPlayerID);
@@ -270,16 +270,13 @@ void cTQCSimulator::ProcessProposeTradeOffer(const cPacketHandler::sPacket& pack
     }
     if (!IsPlayerLocal(offer.FromPlayerID))
         return;
-    u8 buffer[TransactionHelper::kCTradeOfferSize];
-    const u32 size = TransactionHelper::SetCTradeOfferMessage(offer, buffer, sizeof(buffer));
-    if (size != 0)
-        (void)SendPacket(kAllSimulatorsAddress, TenuraTransactionType::SEND_TRADE_OFFER, buffer, size);
+    (void)Send(kAllSimulatorsAddress, TenuraTransactionType::SEND_TRADE_OFFER, offer);
 }
 
 void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::sCTradeOffer offer;
-    if (!m_pGameState || TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) != ePayloadResult::Ok)
+    if (!m_pGameState || TransactionHelper::Get(packet.mData, offer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* proposer = GetPlayerByGlobalID(offer.FromPlayerID);
     cTQPlayerState* receiver = GetPlayerByGlobalID(offer.ToPlayerID);
@@ -295,9 +292,7 @@ void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
         SetPlayerWithOnScreenControl(to);
         if (from != m_InactiveTradingPlayer)
             (void)proposer->SetTurnState(eTQPlayerTurnState::WAIT_FOR_TRADE);
-        u8 buffer[TransactionHelper::kCTradeOfferSize];
-        const u32 size = TransactionHelper::SetCTradeOfferMessage(offer, buffer, sizeof(buffer));
-        SendToPlayerClient(offer.ToPlayerID, TenuraTransactionType::SEND_TRADE_OFFER, buffer, size);
+        SendToPlayerClient(offer.ToPlayerID, TenuraTransactionType::SEND_TRADE_OFFER, offer);
         return;
     }
 

@@ -6,14 +6,24 @@
 // carry their count on the wire and at most the number of entries their arrays
 // hold.
 //
-// Each Set operation writes a record into a buffer of the given size and answers
-// the bytes written, or 0 (with nothing meaningful written) when the record does
-// not fit or one of its counts is larger than its array. Each Get operation reads
-// a received payload, which is untrusted: it answers ePayloadResult::Ok only when
-// the payload's length is exactly the record's and every count fits; otherwise it
-// answers why, and the record is left as it was.
+// Every record lists its wire words once, in order, in its member template
+//     template <class W, class R> static constexpr void Wire(W& w, R& r)
+// which one writer, one reader and one measure walk (R is the record, const
+// when it is written). The words are Word (a u32), Signed (an s32), Flag (0 or
+// 1), Byte (a word that must fit a u8), Count (a count word that must not pass
+// its array), Entries (that many words of the array) and Trailing (a last word
+// a short form leaves out, read as 0 when absent).
+//
+// Set writes a record into a buffer of the given size and answers the bytes
+// written, or 0 (with nothing written) when the record does not fit or one of
+// its counts is larger than its array. Get reads a received payload, which is
+// untrusted: it answers ePayloadResult::Ok only when the payload's length is
+// exactly the record's and every count and byte fits; otherwise it answers why,
+// and the record is left as it was. A sender hands its packet handler a
+// TransactionPayload, the record's bytes written once.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "foundation/core/ByteReader.h"
@@ -39,47 +49,76 @@ public:
     static constexpr u32 kNumAuctionPlayers = 4;
     static constexpr u32 kMaxPropertyTransactions = kBoardProperties; // one per property
 
-    // Also sent in a short form of the id alone (SetSkipSequenceMessage,
-    // SetDiceStopMessage); GetReadyMessage reads both forms.
+    // Also sent in a short form of the id alone (sReadyId: the skip-sequence and
+    // dice-stop messages, among others); Get reads both forms.
     struct sReady
     {
         u32 id = 0;
         u32 state = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r) { w.Word(r.id).Trailing(r.state); }
+    };
+    // The short form of sReady: its id alone.
+    struct sReadyId
+    {
+        u32 id = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r) { w.Word(r.id); }
     };
     struct sPreviewFlyby
     {
         u32 id = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r) { w.Word(r.id); }
     };
     struct sCBeginRound
     {
         u32 numPlayers = 0;
         u32 playerIDs[kMaxRoundPlayers] = {};
         s32 simSeed = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Count(r.numPlayers, r.playerIDs).Entries(r.playerIDs, r.numPlayers).Signed(r.simSeed);
+        }
     };
     struct sDiceRoll
     {
         u32 playerID = 0;
         u32 numDice = 0; // 2, or 3 with the bonus die
         u32 dice[kMaxDice] = {};
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Count(r.numDice, r.dice).Entries(r.dice, r.numDice);
+        }
     };
     struct sSelectedProperty
     {
         u32 playerID = 0;
         u32 tile = 0; // square index
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.tile);
+        }
     };
     struct sDrawCard
     {
         u32 playerID = 0;
         u8 card = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Byte(r.card);
+        }
     };
     struct sAccepted
     {
         u32 playerID = 0;
         u32 bAccepted = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Flag(r.bAccepted);
+        }
     };
     struct AuctionIntroDataMessage
     {
         u32 m_TileId = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r) { w.Word(r.m_TileId); }
     };
     struct AuctionStartDataMessage
     {
@@ -88,12 +127,24 @@ public:
         u32 m_TileId = 0;
         bool m_bMortgagingAllowed = false;
         u32 m_nPropertiesRemainingInBatch = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.m_NumPlayers)
+                .Word(r.m_StartPlayerIndex)
+                .Word(r.m_TileId)
+                .Flag(r.m_bMortgagingAllowed)
+                .Word(r.m_nPropertiesRemainingInBatch);
+        }
     };
     struct BidDirectionMessage
     {
         u32 m_PlayerId = 0;
         u32 m_PlayerInput = 0;
         u32 m_CurrentBidAmount = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.m_PlayerId).Word(r.m_PlayerInput).Word(r.m_CurrentBidAmount);
+        }
     };
     struct AuctionEndMessage
     {
@@ -101,28 +152,52 @@ public:
         u32 m_TileId = 0;
         u32 m_WinningPlayerIndex = 0;
         u32 m_WinningBidAmount = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.m_StartPlayerIndex)
+                .Word(r.m_TileId)
+                .Word(r.m_WinningPlayerIndex)
+                .Word(r.m_WinningBidAmount);
+        }
     };
     // On the wire, for players 0 to 3 in turn: bid amount, bid direction.
     struct AuctionPropagateDataMessage
     {
         u32 m_BidAmount[kNumAuctionPlayers] = {};
         u32 m_BidDirection[kNumAuctionPlayers] = {};
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            for (u32 i = 0; i < kNumAuctionPlayers; ++i)
+                w.Word(r.m_BidAmount[i]).Word(r.m_BidDirection[i]);
+        }
     };
     struct sSetPlayer
     {
         u32 simID = 0;
         u32 playerID = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.simID).Word(r.playerID);
+        }
     };
     struct sHouseBuilt
     {
         u32 playerID = 0;
         u32 tile = 0; // square index
         u32 number = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.tile).Word(r.number);
+        }
     };
     struct sGenerateCash
     {
         u32 playerID = 0;
         u32 amount = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.amount);
+        }
     };
     // An id of all bits set stands for the banker.
     struct sSettleDebt
@@ -130,11 +205,19 @@ public:
         u32 payerID = 0;
         u32 payeeID = 0;
         u32 amount = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.payerID).Word(r.payeeID).Word(r.amount);
+        }
     };
     struct sMortgageProperty
     {
         u32 TileID = 0;
         u32 bMortgage = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.TileID).Flag(r.bMortgage);
+        }
     };
     struct sBuySellHouse
     {
@@ -142,6 +225,10 @@ public:
         u32 tile = 0; // property index
         u32 number = 0;
         u32 bBuy = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.tile).Word(r.number).Flag(r.bBuy);
+        }
     };
     // The one record whose wire order differs from its field order: the count
     // comes first on the wire, then the player.
@@ -150,6 +237,12 @@ public:
         u32 playerID = 0;
         u32 numTransactions = 0;
         u32 propertyTransactions[kMaxPropertyTransactions] = {};
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Count(r.numTransactions, r.propertyTransactions)
+                .Word(r.playerID)
+                .Entries(r.propertyTransactions, r.numTransactions);
+        }
     };
     struct sCTradeOffer
     {
@@ -161,6 +254,17 @@ public:
         s32 NumGOJ = 0;
         bool bOffer = false;
         bool bAccept = false;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.FromPlayerID)
+                .Word(r.ToPlayerID)
+                .Word(r.GivePropertyList)
+                .Word(r.WantPropertyList)
+                .Signed(r.Money)
+                .Signed(r.NumGOJ)
+                .Flag(r.bOffer)
+                .Flag(r.bAccept);
+        }
     };
     struct sAccounts
     {
@@ -168,11 +272,19 @@ public:
         u32 playerOwedID = 0;
         s32 amount = 0;
         u32 bCanBankrupt = 0;
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.playerOwedID).Signed(r.amount).Flag(r.bCanBankrupt);
+        }
     };
     struct sGenerateCashMethod
     {
         u32 playerID = 0;
         u32 autoGenerate = 0; // 0 = by hand
+        template <class W, class R> static constexpr void Wire(W& w, R& r)
+        {
+            w.Word(r.playerID).Word(r.autoGenerate);
+        }
     };
 
     // Wire sizes of the fixed records, and of the counted ones without entries.
@@ -199,102 +311,305 @@ public:
     static constexpr u32 kCTradeOfferSize = 32;
     static constexpr u32 kAccountsSize = 16;
     static constexpr u32 kGenerateCashMethodSize = 8;
+    // The most bytes any record takes (a batch of a transaction per property).
+    static constexpr u32 kMaxRecordSize = kMultiTransactionBaseSize + 4 * kMaxPropertyTransactions;
 
-    // The ready and bid records travel with nearly every step and bid: they
-    // are written and read inline.
-    [[nodiscard]] static u32 SetReadyMessage(const sReady& in, u8* buffer, u32 size)
+    template <class R> [[nodiscard]] static u32 Set(const R& in, u8* buffer, u32 size);
+    template <class R> [[nodiscard]] static ePayloadResult Get(std::span<const u8> payload, R& out);
+};
+
+namespace TransactionWire
+{
+
+// Measures a record's words: the bytes the record takes with its own counts
+// (none when a count is larger than its array), or without its values the
+// least (every count 0, no trailing word) or the most (every array full).
+class Measure
+{
+public:
+    enum class eOf : u8
     {
-        if (buffer == nullptr || size < kReadySize)
-            return 0;
-        Bytes::StoreBE32(buffer, in.id);
-        Bytes::StoreBE32(buffer + 4, in.state);
-        return kReadySize;
+        Record,
+        Least,
+        Most,
+    };
+    constexpr explicit Measure(eOf of) : m_Of(of) {}
+    constexpr Measure& Word(u32) { return Add(4); }
+    constexpr Measure& Signed(s32) { return Add(4); }
+    constexpr Measure& Flag(u32) { return Add(4); }
+    constexpr Measure& Flag(bool) { return Add(4); }
+    constexpr Measure& Byte(u8) { return Add(4); }
+    template <std::size_t N> constexpr Measure& Count(u32 n, const u32 (&)[N])
+    {
+        m_bCounted = true;
+        m_bFits = m_bFits && (m_Of != eOf::Record || n <= N);
+        return Add(4);
     }
-    [[nodiscard]] static ePayloadResult GetReadyMessage(std::span<const u8> payload, sReady& out)
+    template <std::size_t N> constexpr Measure& Entries(const u32 (&)[N], const u32& n)
     {
-        if (payload.size() == kReadySize)
-            out = sReady{Bytes::LoadBE32(payload.data()), Bytes::LoadBE32(payload.data() + 4)};
-        else if (payload.size() == kShortReadySize)
-            out = sReady{Bytes::LoadBE32(payload.data()), 0};
+        if (m_Of == eOf::Most)
+            return Add(static_cast<u32>(4 * N));
+        return Add(m_Of == eOf::Record && n <= N ? 4 * n : 0);
+    }
+    constexpr Measure& Trailing(u32) { return Add(m_Of == eOf::Least ? 0 : 4); }
+    [[nodiscard]] constexpr u32 Bytes() const { return m_bFits ? m_Size : 0; }
+    [[nodiscard]] constexpr bool Counted() const { return m_bCounted; }
+
+private:
+    constexpr Measure& Add(u32 n)
+    {
+        m_Size += n;
+        return *this;
+    }
+    eOf m_Of;
+    u32 m_Size = 0;
+    bool m_bFits = true;
+    bool m_bCounted = false;
+};
+
+// The least and the most bytes a record's words take on the wire, and whether
+// it has a count.
+struct sBounds
+{
+    u32 min = 0;
+    u32 max = 0;
+    bool counted = false;
+};
+
+template <class R> constexpr sBounds BoundsOf()
+{
+    const R r{};
+    Measure least(Measure::eOf::Least);
+    R::Wire(least, r);
+    Measure most(Measure::eOf::Most);
+    R::Wire(most, r);
+    return sBounds{least.Bytes(), most.Bytes(), least.Counted()};
+}
+
+// Writes a record's words into a buffer its measure has checked.
+class Writer
+{
+public:
+    explicit Writer(u8* out) : m_pOut(out) {}
+    Writer& Word(u32 v)
+    {
+        Bytes::StoreBE32(m_pOut, v);
+        m_pOut += 4;
+        return *this;
+    }
+    Writer& Signed(s32 v) { return Word(static_cast<u32>(v)); }
+    Writer& Flag(u32 v) { return Word(v != 0 ? 1u : 0u); }
+    Writer& Flag(bool v) { return Word(v ? 1u : 0u); }
+    Writer& Byte(u8 v) { return Word(v); }
+    template <std::size_t N> Writer& Count(u32 n, const u32 (&)[N]) { return Word(n); }
+    template <std::size_t N> Writer& Entries(const u32 (&a)[N], const u32& n)
+    {
+        for (u32 i = 0; i < n; ++i)
+            Word(a[i]);
+        return *this;
+    }
+    Writer& Trailing(u32 v) { return Word(v); }
+
+private:
+    u8* m_pOut;
+};
+
+// Reads a record's words from a payload, each only while its bytes are there;
+// the first fault stops the reading and is the answer.
+class Reader
+{
+public:
+    explicit Reader(std::span<const u8> payload) : m_pAt(payload.data()), m_Left(payload.size()) {}
+    Reader& Word(u32& v)
+    {
+        Take(v);
+        return *this;
+    }
+    Reader& Signed(s32& v)
+    {
+        u32 w = 0;
+        if (Take(w))
+            v = static_cast<s32>(w);
+        return *this;
+    }
+    Reader& Flag(u32& v)
+    {
+        u32 w = 0;
+        if (Take(w))
+            v = w != 0 ? 1u : 0u;
+        return *this;
+    }
+    Reader& Flag(bool& v)
+    {
+        u32 w = 0;
+        if (Take(w))
+            v = w != 0;
+        return *this;
+    }
+    Reader& Byte(u8& v)
+    {
+        u32 w = 0;
+        if (Take(w))
+        {
+            if (w > 0xff)
+                m_Result = ePayloadResult::ValueOutOfRange;
+            else
+                v = static_cast<u8>(w);
+        }
+        return *this;
+    }
+    template <std::size_t N> Reader& Count(u32& n, const u32 (&)[N])
+    {
+        u32 w = 0;
+        if (Take(w))
+        {
+            if (w > N)
+                m_Result = ePayloadResult::CountTooLarge;
+            else
+                n = w;
+        }
+        return *this;
+    }
+    template <std::size_t N> Reader& Entries(u32 (&a)[N], const u32& n)
+    {
+        for (u32 i = 0; i < n && i < N; ++i)
+            Word(a[i]);
+        return *this;
+    }
+    Reader& Trailing(u32& v)
+    {
+        if (m_Result == ePayloadResult::Ok && m_Left == 0)
+            v = 0;
         else
-            return ePayloadResult::WrongLength;
-        return ePayloadResult::Ok;
+            Word(v);
+        return *this;
     }
-    // The short forms: the id alone.
-    [[nodiscard]] static u32 SetSkipSequenceMessage(const sReady& in, u8* buffer, u32 size);
-    [[nodiscard]] static u32 SetDiceStopMessage(const sReady& in, u8* buffer, u32 size);
-    [[nodiscard]] static u32 SetPreviewFlybyMessage(const sPreviewFlyby& in, u8* buffer, u32 size);
-
-    [[nodiscard]] static u32 SetCBeginRoundMessage(const sCBeginRound& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetCBeginRoundMessage(std::span<const u8> payload, sCBeginRound& out);
-    [[nodiscard]] static u32 SetDiceRollMessage(const sDiceRoll& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetDiceRollMessage(std::span<const u8> payload, sDiceRoll& out);
-    [[nodiscard]] static u32 SetSelectedPropertyMessage(const sSelectedProperty& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetSelectedPropertyMessage(std::span<const u8> payload,
-                                                                   sSelectedProperty& out);
-    [[nodiscard]] static u32 SetDrawCardMessage(const sDrawCard& in, u8* buffer, u32 size);
-    // ValueOutOfRange for a card word above 255.
-    [[nodiscard]] static ePayloadResult GetDrawCardMessage(std::span<const u8> payload, sDrawCard& out);
-    [[nodiscard]] static u32 SetAcceptedMessage(const sAccepted& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetAcceptedMessage(std::span<const u8> payload, sAccepted& out);
-
-    [[nodiscard]] static u32 SetAuctionIntroMessage(const AuctionIntroDataMessage& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetAuctionIntroMessage(std::span<const u8> payload,
-                                                               AuctionIntroDataMessage& out);
-    [[nodiscard]] static u32 SetAuctionStartMessage(const AuctionStartDataMessage& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetAuctionStartMessage(std::span<const u8> payload,
-                                                               AuctionStartDataMessage& out);
-    [[nodiscard]] static u32 SetBidDirectionMessage(const BidDirectionMessage& in, u8* buffer, u32 size)
+    // The answer once every word was read: a payload longer than its words is
+    // refused too.
+    [[nodiscard]] ePayloadResult Result() const
     {
-        if (buffer == nullptr || size < kBidDirectionSize)
-            return 0;
-        Bytes::StoreBE32(buffer, in.m_PlayerId);
-        Bytes::StoreBE32(buffer + 4, in.m_PlayerInput);
-        Bytes::StoreBE32(buffer + 8, in.m_CurrentBidAmount);
-        return kBidDirectionSize;
+        return m_Result == ePayloadResult::Ok && m_Left != 0 ? ePayloadResult::WrongLength : m_Result;
     }
-    [[nodiscard]] static ePayloadResult GetBidDirectionMessage(std::span<const u8> payload,
-                                                               BidDirectionMessage& out)
-    {
-        if (payload.size() != kBidDirectionSize)
-            return ePayloadResult::WrongLength;
-        const u8* in = payload.data();
-        out.m_PlayerId = Bytes::LoadBE32(in);
-        out.m_PlayerInput = Bytes::LoadBE32(in + 4);
-        out.m_CurrentBidAmount = Bytes::LoadBE32(in + 8);
-        return ePayloadResult::Ok;
-    }
-    [[nodiscard]] static u32 SetAuctionEndMessage(const AuctionEndMessage& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetAuctionEndMessage(std::span<const u8> payload,
-                                                             AuctionEndMessage& out);
-    [[nodiscard]] static u32 SetAuctionPropagateDataMessage(const AuctionPropagateDataMessage& in, u8* buffer,
-                                                            u32 size);
-    [[nodiscard]] static ePayloadResult GetAuctionPropagateDataMessage(std::span<const u8> payload,
-                                                                       AuctionPropagateDataMessage& out);
 
-    [[nodiscard]] static u32 SetSetPlayerMessage(const sSetPlayer& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetSetPlayerMessage(std::span<const u8> payload, sSetPlayer& out);
-    [[nodiscard]] static ePayloadResult GetHouseBuiltMessage(std::span<const u8> payload, sHouseBuilt& out);
-    [[nodiscard]] static u32 SetGenerateCashMessage(const sGenerateCash& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetGenerateCashMessage(std::span<const u8> payload,
-                                                               sGenerateCash& out);
-    [[nodiscard]] static u32 SetSettleDebtMessage(const sSettleDebt& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetSettleDebtMessage(std::span<const u8> payload, sSettleDebt& out);
-    [[nodiscard]] static u32 SetMortgagePropertyMessage(const sMortgageProperty& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetMortgagePropertyMessage(std::span<const u8> payload,
-                                                                   sMortgageProperty& out);
-    [[nodiscard]] static u32 SetBuySellHouseMessage(const sBuySellHouse& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetBuySellHouseMessage(std::span<const u8> payload,
-                                                               sBuySellHouse& out);
-    [[nodiscard]] static ePayloadResult GetMultiTransactionMessage(std::span<const u8> payload,
-                                                                   sMultiTransaction& out);
-    [[nodiscard]] static u32 SetCTradeOfferMessage(const sCTradeOffer& in, u8* buffer, u32 size);
-    [[nodiscard]] static ePayloadResult GetCTradeOfferMessage(std::span<const u8> payload, sCTradeOffer& out);
-    [[nodiscard]] static u32 SetAccountsMessage(const sAccounts& in, u8* buffer, u32 size);
-    [[nodiscard]] static u32 SetGenerateCashMethodMessage(const sGenerateCashMethod& in, u8* buffer,
-                                                          u32 size);
-    [[nodiscard]] static ePayloadResult GetGenerateCashMethodMessage(std::span<const u8> payload,
-                                                                     sGenerateCashMethod& out);
+private:
+    bool Take(u32& v)
+    {
+        if (m_Result != ePayloadResult::Ok)
+            return false;
+        if (m_Left < 4)
+        {
+            m_Result = ePayloadResult::WrongLength;
+            return false;
+        }
+        v = Bytes::LoadBE32(m_pAt);
+        m_pAt += 4;
+        m_Left -= 4;
+        return true;
+    }
+
+    const u8* m_pAt;
+    std::size_t m_Left;
+    ePayloadResult m_Result = ePayloadResult::Ok;
+};
+
+} // namespace TransactionWire
+
+template <class R> u32 TransactionHelper::Set(const R& in, u8* buffer, u32 size)
+{
+    TransactionWire::Measure measure(TransactionWire::Measure::eOf::Record);
+    R::Wire(measure, in);
+    const u32 needed = measure.Bytes();
+    if (buffer == nullptr || needed == 0 || needed > size)
+        return 0;
+    TransactionWire::Writer w(buffer);
+    R::Wire(w, in);
+    return needed;
+}
+
+template <class R> ePayloadResult TransactionHelper::Get(std::span<const u8> payload, R& out)
+{
+    // A payload outside the record's least and most is refused before a word
+    // is read; a count's own fault comes before its payload's length.
+    constexpr TransactionWire::sBounds kBounds = TransactionWire::BoundsOf<R>();
+    if (payload.size() < kBounds.min || (!kBounds.counted && payload.size() > kBounds.max))
+        return ePayloadResult::WrongLength;
+    R record{};
+    TransactionWire::Reader r(payload);
+    R::Wire(r, record);
+    const ePayloadResult result = r.Result();
+    if (result == ePayloadResult::Ok)
+        out = record;
+    return result;
+}
+
+// The wire sizes the layouts give.
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sReady>().max == TransactionHelper::kReadySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sReady>().min ==
+              TransactionHelper::kShortReadySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sReadyId>().max ==
+              TransactionHelper::kShortReadySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sPreviewFlyby>().max ==
+              TransactionHelper::kPreviewFlybySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sCBeginRound>().min ==
+              TransactionHelper::kCBeginRoundBaseSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sDiceRoll>().min ==
+              TransactionHelper::kDiceRollBaseSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sSelectedProperty>().max ==
+              TransactionHelper::kSelectedPropertySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sDrawCard>().max ==
+              TransactionHelper::kDrawCardSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sAccepted>().max ==
+              TransactionHelper::kAcceptedSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::AuctionIntroDataMessage>().max ==
+              TransactionHelper::kAuctionIntroSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::AuctionStartDataMessage>().max ==
+              TransactionHelper::kAuctionStartSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::BidDirectionMessage>().max ==
+              TransactionHelper::kBidDirectionSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::AuctionEndMessage>().max ==
+              TransactionHelper::kAuctionEndSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::AuctionPropagateDataMessage>().max ==
+              TransactionHelper::kAuctionPropagateDataSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sSetPlayer>().max ==
+              TransactionHelper::kSetPlayerSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sHouseBuilt>().max ==
+              TransactionHelper::kHouseBuiltSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sGenerateCash>().max ==
+              TransactionHelper::kGenerateCashSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sSettleDebt>().max ==
+              TransactionHelper::kSettleDebtSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sMortgageProperty>().max ==
+              TransactionHelper::kMortgagePropertySize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sBuySellHouse>().max ==
+              TransactionHelper::kBuySellHouseSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sMultiTransaction>().min ==
+              TransactionHelper::kMultiTransactionBaseSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sMultiTransaction>().max ==
+              TransactionHelper::kMaxRecordSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sCTradeOffer>().max ==
+              TransactionHelper::kCTradeOfferSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sAccounts>().max ==
+              TransactionHelper::kAccountsSize);
+static_assert(TransactionWire::BoundsOf<TransactionHelper::sGenerateCashMethod>().max ==
+              TransactionHelper::kGenerateCashMethodSize);
+
+// A record's wire bytes, written once on the stack: what a sender hands its
+// packet handler. Empty when the record cannot be written (a count larger
+// than its array).
+class TransactionPayload
+{
+public:
+    template <class R> explicit TransactionPayload(const R& record)
+    {
+        static_assert(TransactionWire::BoundsOf<R>().max <= TransactionHelper::kMaxRecordSize);
+        m_Size = TransactionHelper::Set(record, m_Bytes, sizeof m_Bytes);
+    }
+    [[nodiscard]] bool Written() const { return m_Size != 0; }
+    [[nodiscard]] std::span<const u8> Bytes() const { return {m_Bytes, m_Size}; }
+
+private:
+    u8 m_Bytes[TransactionHelper::kMaxRecordSize];
+    u32 m_Size = 0;
 };
 
 } // namespace Tenz

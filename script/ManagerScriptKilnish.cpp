@@ -57,6 +57,15 @@ template <class Fn> void ForEachLive(std::vector<std::unique_ptr<ScriptKilnish>>
     }
 }
 
+template <class Fn> void ForEachLive(ScriptPlaces& places, Fn&& fn)
+{
+    for (std::size_t i = 0; i < places.SlotCount(); ++i)
+    {
+        if (ScriptKilnish* script = places.SlotAt(i).script.get())
+            fn(*script);
+    }
+}
+
 } // namespace
 
 ManagerScriptKilnish::ManagerScriptKilnish() : BasicSingleton<ManagerScriptKilnish>(this) {}
@@ -80,7 +89,6 @@ bool ManagerScriptKilnish::StreamsPending()
 eCallResult ManagerScriptKilnish::Init()
 {
     m_ScriptCapacity = kMaxScripts;
-    m_GlobalScripts.reserve(kMaxScripts);
     m_GlobalVars.reserve(kMaxGlobals);
     gPloskAssetManager.AssetHandlerAdd(&g_HandlerScriptAsset, "KilnishScript");
     return eCALL_SUCCESS;
@@ -123,18 +131,19 @@ eCallResult ManagerScriptKilnish::SimUpdate(const cTime& now)
         state = SRS_LOAD;
     }
 
-    // By index: a pass may load, unload or clone scripts (the lists may grow,
-    // and places may empty).
-    for (std::size_t i = 0; i < m_GlobalScripts.size(); ++i)
+    // By index: a pass may load, unload or clone scripts (the slots may grow,
+    // and places may empty; they are compacted only outside the walk).
+    CompactPlaces();
+    ++m_Walking;
+    for (ScriptPlaces* places : {&m_GlobalScripts, &m_ClonedScripts})
     {
-        if (ScriptKilnish* script = m_GlobalScripts[i].get())
-            AttemptScriptExecution(*script, now, state);
+        for (std::size_t i = 0; i < places->SlotCount(); ++i)
+        {
+            if (ScriptKilnish* script = places->SlotAt(i).script.get())
+                AttemptScriptExecution(*script, now, state);
+        }
     }
-    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
-    {
-        if (ScriptKilnish* script = m_ClonedScripts[i].get())
-            AttemptScriptExecution(*script, now, state);
-    }
+    --m_Walking;
     return eCALL_SUCCESS;
 }
 
@@ -197,7 +206,7 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
         }
         else
         {
-            m_GlobalScripts.push_back(std::move(script));
+            m_GlobalScripts.Add(std::move(script));
         }
         if (consumed <= 0)
             break;
@@ -207,10 +216,11 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
 
 void ManagerScriptKilnish::UnloadScripts(const u8* pData, u32)
 {
-    for (std::size_t i = m_GlobalScripts.size(); i-- > 0;)
+    for (std::size_t i = m_GlobalScripts.SlotCount(); i-- > 0;)
     {
-        if (m_GlobalScripts[i] != nullptr && m_GlobalScripts[i]->TestStreamDataPointer(pData))
-            Destroy(m_GlobalScripts[i]);
+        ScriptPlaces::Slot& slot = m_GlobalScripts.SlotAt(i);
+        if (slot.script != nullptr && slot.script->TestStreamDataPointer(pData))
+            Destroy(m_GlobalScripts, slot);
     }
     // Templates have no ids: their places are taken back at once.
     for (ScriptList* list : {&m_BlueprintScripts, &m_KindOfScripts})
@@ -224,27 +234,28 @@ void ManagerScriptKilnish::UnloadScripts(const u8* pData, u32)
             }
         }
     }
+    CompactPlaces();
 }
 
 s32 ManagerScriptKilnish::StreamLoaded(u32 streamBufferId)
 {
-    for (ScriptList* list : {&m_GlobalScripts, &m_ClonedScripts, &m_BlueprintScripts, &m_KindOfScripts})
+    const auto mark = [streamBufferId](ScriptKilnish& s)
     {
-        ForEachLive(*list,
-                    [streamBufferId](ScriptKilnish& s)
-                    {
-                        if (s.m_StreamContext == streamBufferId)
-                            s.m_StreamLoaded = true;
-                    });
-    }
+        if (s.m_StreamContext == streamBufferId)
+            s.m_StreamLoaded = true;
+    };
+    ForEachLive(m_GlobalScripts, mark);
+    ForEachLive(m_ClonedScripts, mark);
+    ForEachLive(m_BlueprintScripts, mark);
+    ForEachLive(m_KindOfScripts, mark);
     return 1;
 }
 
 void ManagerScriptKilnish::ClearScripts()
 {
     // Every script goes, the borrowers with their lenders: no table is read again.
-    m_ClonedScripts.clear();
-    m_GlobalScripts.clear();
+    m_ClonedScripts.Clear();
+    m_GlobalScripts.Clear();
     m_BlueprintScripts.clear();
     m_KindOfScripts.clear();
     m_GlobalVars.clear();
@@ -256,17 +267,33 @@ void ManagerScriptKilnish::Destroy(std::unique_ptr<ScriptKilnish>& place)
     if (place == nullptr)
         return;
     const ScriptKilnish& lender = *place;
-    for (ScriptList* list : {&m_GlobalScripts, &m_ClonedScripts, &m_BlueprintScripts, &m_KindOfScripts})
+    const auto giveBack = [&lender](ScriptKilnish& s)
     {
-        ForEachLive(*list,
-                    [&lender](ScriptKilnish& s)
-                    {
-                        if (&s != &lender && s.BorrowsFrom(lender))
-                            s.PassByValue();
-                    });
-    }
+        if (&s != &lender && s.BorrowsFrom(lender))
+            s.PassByValue();
+    };
+    ForEachLive(m_GlobalScripts, giveBack);
+    ForEachLive(m_ClonedScripts, giveBack);
+    ForEachLive(m_BlueprintScripts, giveBack);
+    ForEachLive(m_KindOfScripts, giveBack);
     std::unique_ptr<ScriptKilnish> gone = std::move(place);
     place = nullptr;
+}
+
+void ManagerScriptKilnish::Destroy(ScriptPlaces& places, ScriptPlaces::Slot& slot)
+{
+    if (slot.script == nullptr)
+        return;
+    Destroy(slot.script);
+    places.Emptied();
+}
+
+void ManagerScriptKilnish::CompactPlaces()
+{
+    if (m_Walking != 0)
+        return;
+    m_GlobalScripts.Compact();
+    m_ClonedScripts.Compact();
 }
 
 // ---- entity instances
@@ -276,8 +303,8 @@ void ManagerScriptKilnish::CloneForEntity(const ScriptKilnish& templateScript, c
     if (GetBlueprintScriptIdByName(entity.GetId(), templateScript.GetName()) != -1)
         return;
     auto clone = std::make_unique<ScriptKilnish>(m_Services);
-    templateScript.CloneScript(*clone, entity.GetId(), entity.GetName().c_str());
-    m_ClonedScripts.push_back(std::move(clone));
+    if (templateScript.CloneScript(*clone, entity.GetId(), entity.GetName().c_str()))
+        m_ClonedScripts.Add(std::move(clone));
 }
 
 void ManagerScriptKilnish::CreateAllScriptsForEntity(Entities::Entity& entity)
@@ -314,11 +341,13 @@ void ManagerScriptKilnish::CreateScriptForEntity(Entities::Entity& entity, s32 b
 void ManagerScriptKilnish::DestroyAllScriptsForEntity(Entities::Entity& entity)
 {
     const u32 id = entity.GetId();
-    for (std::unique_ptr<ScriptKilnish>& place : m_ClonedScripts)
+    for (std::size_t i = 0; i < m_ClonedScripts.SlotCount(); ++i)
     {
-        if (place != nullptr && place->GetAssociatedEntity() == id)
-            Destroy(place);
+        ScriptPlaces::Slot& slot = m_ClonedScripts.SlotAt(i);
+        if (slot.script != nullptr && slot.script->GetAssociatedEntity() == id)
+            Destroy(m_ClonedScripts, slot);
     }
+    CompactPlaces();
 }
 
 // ---- ids and control
@@ -330,17 +359,13 @@ s32 ManagerScriptKilnish::GetScriptIdByName(const char* name) const
 
 s32 ManagerScriptKilnish::GetScriptIdByHash(u32 nameHash) const
 {
-    for (std::size_t i = 0; i < m_GlobalScripts.size(); ++i)
+    for (std::size_t i = 0; i < m_GlobalScripts.SlotCount(); ++i)
     {
-        if (m_GlobalScripts[i] != nullptr && m_GlobalScripts[i]->GetNameHash() == nameHash)
-            return static_cast<s32>(i);
+        const ScriptPlaces::Slot& slot = m_GlobalScripts.SlotAt(i);
+        if (slot.script != nullptr && slot.script->GetNameHash() == nameHash)
+            return static_cast<s32>(slot.place);
     }
-    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
-    {
-        if (m_ClonedScripts[i] != nullptr && m_ClonedScripts[i]->GetNameHash() == nameHash)
-            return static_cast<s32>(m_GlobalScripts.size() + i);
-    }
-    return -1;
+    return FindInstance(nameHash);
 }
 
 s32 ManagerScriptKilnish::GetBlueprintScriptIdByName(u32 entityId, const char* name) const
@@ -349,11 +374,16 @@ s32 ManagerScriptKilnish::GetBlueprintScriptIdByName(u32 entityId, const char* n
     const Entities::Entity* entity = entities != nullptr ? entities->FindEntity(entityId) : nullptr;
     if (entity == nullptr || name == nullptr)
         return -1;
-    const u32 hash = ELFHASH::BuildHash(entity->GetName().c_str(), 0, ELFHASH::BuildHash(name));
-    for (std::size_t i = 0; i < m_ClonedScripts.size(); ++i)
+    return FindInstance(ELFHASH::BuildHash(entity->GetName().c_str(), 0, ELFHASH::BuildHash(name)));
+}
+
+s32 ManagerScriptKilnish::FindInstance(u32 nameHash) const
+{
+    for (std::size_t i = 0; i < m_ClonedScripts.SlotCount(); ++i)
     {
-        if (m_ClonedScripts[i] != nullptr && m_ClonedScripts[i]->GetNameHash() == hash)
-            return static_cast<s32>(m_GlobalScripts.size() + i);
+        const ScriptPlaces::Slot& slot = m_ClonedScripts.SlotAt(i);
+        if (slot.script != nullptr && slot.script->GetNameHash() == nameHash)
+            return GlobalCount() + static_cast<s32>(slot.place);
     }
     return -1;
 }
@@ -362,12 +392,9 @@ ScriptKilnish* ManagerScriptKilnish::GetScript(s32 id) const
 {
     if (id < 0)
         return nullptr;
-    const std::size_t i = static_cast<std::size_t>(id);
-    if (i < m_GlobalScripts.size())
-        return m_GlobalScripts[i].get();
-    if (i - m_GlobalScripts.size() < m_ClonedScripts.size())
-        return m_ClonedScripts[i - m_GlobalScripts.size()].get();
-    return nullptr;
+    if (id < GlobalCount())
+        return m_GlobalScripts.Find(static_cast<u32>(id));
+    return m_ClonedScripts.Find(static_cast<u32>(id - GlobalCount()));
 }
 
 void ManagerScriptKilnish::ActivateScript(s32 id)

@@ -8,9 +8,11 @@
 // G+C-1 the places of the instances, -1 none. A script that goes (an unloaded
 // global, the instance of a deleted entity) leaves its place empty, so an id a
 // module, a state machine or another script still holds names nothing (GetScript
-// null, calls do nothing) instead of a later script; only ClearScripts reclaims
-// the places. GetScriptCount counts the places, empty ones included. Adding
-// global scripts while instances exist moves the instances' ids up.
+// null, calls do nothing) instead of a later script; only ClearScripts gives
+// the places again. GetScriptCount counts the places, empty ones included. Adding
+// global scripts while instances exist moves the instances' ids up. Empty
+// places cost nothing: the step, the look-ups and an entity's creation and
+// deletion walk the live scripts only (ScriptPlaces.h).
 //
 // String literals keep their addresses for the manager's whole life: a native
 // may hand a literal's text to a message while a handler registers another.
@@ -32,6 +34,7 @@
 #include "script/IScriptServices.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
+#include "script/ScriptPlaces.h"
 
 namespace Script
 {
@@ -89,9 +92,15 @@ public:
     // The id of the entity's instance of the template called name, or -1.
     [[nodiscard]] s32 GetBlueprintScriptIdByName(u32 entityId, const char* name) const;
     [[nodiscard]] ScriptKilnish* GetScript(s32 id) const;
+    // The slots a step walks: the live global scripts and instances, and those
+    // that went since the last step began.
+    [[nodiscard]] u32 GetHeldSlotCount() const
+    {
+        return static_cast<u32>(m_GlobalScripts.SlotCount() + m_ClonedScripts.SlotCount());
+    }
     [[nodiscard]] s32 GetScriptCount() const
     {
-        return static_cast<s32>(m_GlobalScripts.size() + m_ClonedScripts.size());
+        return static_cast<s32>(m_GlobalScripts.PlaceCount() + m_ClonedScripts.PlaceCount());
     }
     void ActivateScript(s32 id);
     void DeactivateScript(s32 id);
@@ -170,6 +179,13 @@ private:
     void CloneForEntity(const ScriptKilnish& templateScript, const Entities::Entity& entity);
     // Empties a place: scripts that borrowed the script's registers get theirs back.
     void Destroy(std::unique_ptr<ScriptKilnish>& place);
+    // Empties a slot of the places and notes it.
+    void Destroy(ScriptPlaces& places, ScriptPlaces::Slot& slot);
+    // Drops the emptied slots unless a step is walking them.
+    void CompactPlaces();
+    // The id of the first instance with the name hash, or -1.
+    [[nodiscard]] s32 FindInstance(u32 nameHash) const;
+    [[nodiscard]] s32 GlobalCount() const { return static_cast<s32>(m_GlobalScripts.PlaceCount()); }
 
     Services m_Services{*this};
     bool m_StartUp = true;
@@ -177,8 +193,11 @@ private:
     bool m_JustLoaded = false;
     bool m_SimulationPaused = false;
     u32 m_ScriptCapacity = 0;
-    ScriptList m_GlobalScripts;
-    ScriptList m_ClonedScripts;
+    // Steps walking the places now (a pass in a step may run another step's
+    // work, but the slots must not move under a walk).
+    u32 m_Walking = 0;
+    ScriptPlaces m_GlobalScripts;
+    ScriptPlaces m_ClonedScripts;
     ScriptList m_BlueprintScripts;
     ScriptList m_KindOfScripts;
     std::vector<GlobalVar> m_GlobalVars;

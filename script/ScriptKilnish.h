@@ -119,7 +119,8 @@ class ScriptKilnish : public ScriptKilnishBase
 {
 public:
     // Lines a pass may run, counted over the pass and every pass nested in it,
-    // before the pass is ended and the script halted.
+    // before the pass is ended and the script halted; each call of a call group
+    // counts as a line.
     static constexpr u32 kDefaultLineBudget = 1000000;
     // Passes that may be running at once (nested through IT_EXEC and natives); a
     // pass beyond them does not run.
@@ -129,6 +130,11 @@ public:
     // Elements a script's registers may hold in all (1 MB); a declaration that
     // would pass it makes the script invalid and its register one element long.
     static constexpr u32 kMaxElements = 1u << 18;
+    // Elements all scripts together may hold (8 MB): a declaration that would
+    // pass it makes its script invalid as above, and a template is not cloned
+    // for an entity when its copy would pass it. A trace line says which.
+    static constexpr u32 kMaxHeldElements = 1u << 21;
+    [[nodiscard]] static u32 GetElementsHeld() { return s_ElementsHeld; }
     // The hash of "MyEntity": an entity register holding it names the instance's
     // own entity once the script is cloned for one.
     static const u32 MY_ENTITY_HASH;
@@ -194,8 +200,9 @@ public:
 
     // Fills a freshly constructed clone as this template's instance for one
     // entity: its name is this name followed by the entity's, hashed as the
-    // continuation of this name's hash.
-    void CloneScript(ScriptKilnish& clone, u32 entityId, const char* entityName) const;
+    // continuation of this name's hash. False, with the clone left empty, when
+    // its registers would pass the elements all scripts may hold.
+    bool CloneScript(ScriptKilnish& clone, u32 entityId, const char* entityName) const;
 
     // Register-table helpers of the loader (reference = two bytes: type code,
     // index). Answer the table index; a new parameter is also appended to the
@@ -264,6 +271,8 @@ private:
     // the line budget, handed on to passes that calls nest in it.
     bool RunLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg, s32& topArg,
                  u32& linesLeft, const RegisterView& view);
+    // The budget is spent: a trace line names the script, which is halted.
+    void BudgetSpent();
 
     // Reads the parameters after an opcode word; answers their number, or -1 when
     // a parameter runs past the end (the cursor is then at the end).
@@ -295,10 +304,14 @@ private:
     s32 ParseCount(const char* countText);
     // The register-table index of a reference whose type byte is 0.
     s32 TypeZeroRegister(u8 index);
+    // Appends a register the script owns to its table, counting its elements.
+    void AddOwnedRegister(std::unique_ptr<RegisterSlot> reg);
 
     // The registers the script owns, in table order.
     std::vector<std::unique_ptr<RegisterSlot>> m_OwnedRegisters;
     u32 m_ElementCount = 0;
+    // Elements the registers of every script hold now.
+    static inline u32 s_ElementsHeld = 0;
     // Passes of this script running now (it may be entered again in its own).
     u32 m_PassesRunning = 0;
     s32 m_LoadArgs[kMaxArgs] = {};

@@ -2,16 +2,26 @@
 #include <string>
 
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
 #include "script/ScriptKilnish.h"
 #include "streaming/AsyncStreamManager.h"
 
 namespace Script
 {
 
-void ScriptKilnish::CloneScript(ScriptKilnish& clone, u32 entityId, const char* entityName) const
+bool ScriptKilnish::CloneScript(ScriptKilnish& clone, u32 entityId, const char* entityName) const
 {
     if (entityName == nullptr)
         entityName = "";
+    clone.ClearRegisters();
+    if (s_ElementsHeld + m_ElementCount > kMaxHeldElements)
+    {
+        Trace::Line(Trace::kScripts,
+                    "script %s: no instance for entity %s, its %u elements would pass the %u all scripts may "
+                    "hold",
+                    GetName(), entityName, m_ElementCount, kMaxHeldElements);
+        return false;
+    }
     clone.m_AssociatedEntity = entityId;
     // The whole name is kept, and its hash is always the continuation of the
     // template's over the entity's name, as the look-ups of instances hash it.
@@ -39,16 +49,13 @@ void ScriptKilnish::CloneScript(ScriptKilnish& clone, u32 entityId, const char* 
     clone.m_BlueprintTemplate = false;
     clone.m_KindOfTemplate = false;
 
-    clone.ClearRegisters();
     for (const std::unique_ptr<RegisterSlot>& reg : m_OwnedRegisters)
     {
         auto copy = std::make_unique<RegisterSlot>(*reg);
         if (copy->regType == RT_ENTITY && copy->count > 0 &&
             static_cast<u32>(copy->values[0]) == MY_ENTITY_HASH)
             copy->values[0] = static_cast<s32>(entityId);
-        clone.m_ElementCount += copy->count;
-        clone.m_Registers.push_back(copy.get());
-        clone.m_OwnedRegisters.push_back(std::move(copy));
+        clone.AddOwnedRegister(std::move(copy));
     }
     clone.m_LineVec = m_LineVec;
     clone.m_PendingLookupsList = m_PendingLookupsList;
@@ -57,6 +64,7 @@ void ScriptKilnish::CloneScript(ScriptKilnish& clone, u32 entityId, const char* 
         if (lookup.instruction == IT_DEFSCR && lookup.lookupHash == m_NameHash)
             lookup.lookupHash = clone.m_NameHash;
     }
+    return true;
 }
 
 } // namespace Script

@@ -11,6 +11,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
 
@@ -205,10 +206,16 @@ s32 ScriptKilnish::TypeZeroRegister(u8 index)
     reg->regType = RT_NONE;
     reg->regIndex = index;
     reg->Allocate(1);
-    ++m_ElementCount;
+    AddOwnedRegister(std::move(reg));
+    return 0;
+}
+
+void ScriptKilnish::AddOwnedRegister(std::unique_ptr<RegisterSlot> reg)
+{
+    m_ElementCount += reg->count;
+    s_ElementsHeld += reg->count;
     m_Registers.push_back(reg.get());
     m_OwnedRegisters.push_back(std::move(reg));
-    return 0;
 }
 
 s32 ScriptKilnish::FindOrAddRegister(const u8* reference, const char* countText, bool isParameter)
@@ -255,13 +262,20 @@ s32 ScriptKilnish::FindOrAddRegister(const u8* reference, const char* countText)
         m_Valid = false;
         count = 1;
     }
+    else if (s_ElementsHeld + static_cast<u32>(count) > kMaxHeldElements)
+    {
+        Trace::Line(Trace::kScripts,
+                    "script %s: a register of %d elements would pass the %u all scripts may hold; the script "
+                    "is invalid",
+                    GetName(), count, kMaxHeldElements);
+        m_Valid = false;
+        count = 1;
+    }
     auto reg = std::make_unique<RegisterSlot>();
     reg->regType = type;
     reg->regIndex = index;
     reg->Allocate(static_cast<u16>(count));
-    m_ElementCount += static_cast<u32>(count);
-    m_Registers.push_back(reg.get());
-    m_OwnedRegisters.push_back(std::move(reg));
+    AddOwnedRegister(std::move(reg));
     return static_cast<s32>(m_OwnedRegisters.size() - 1);
 }
 
@@ -283,6 +297,7 @@ void ScriptKilnish::ClearRegisters()
     m_ParamCopyRegisters.clear();
     m_ParamVec.clear();
     m_OwnedRegisters.clear();
+    s_ElementsHeld -= m_ElementCount;
     m_ElementCount = 0;
 }
 

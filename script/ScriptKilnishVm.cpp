@@ -106,6 +106,12 @@ u32 ScriptKilnish::GetLineBudget()
     return s_LineBudget;
 }
 
+void ScriptKilnish::BudgetSpent()
+{
+    Trace::Line(Trace::kScripts, "script %s: line budget of %u lines spent, halted", GetName(), s_LineBudget);
+    HaltExecution();
+}
+
 void ScriptKilnish::ResolvePendingLookups()
 {
     for (std::size_t i = 0; i < m_PendingLookupsList.size();)
@@ -299,8 +305,15 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
         RegisterSlot* group = stackArg[0];
         RegisterSlot* item = stackArg[1];
         s_LinesLeft = linesLeft;
+        // Every call of the group counts as a line of the budget.
         for (u32 k = 0; k < group->count; ++k)
         {
+            if (s_LinesLeft == 0)
+            {
+                BudgetSpent();
+                break;
+            }
+            --s_LinesLeft;
             s_Scratch.Reset();
             item->Set(0, group->Get(k));
             setV(p[0], CallIntrinsic(handle, stackArg + 1));
@@ -512,9 +525,7 @@ void ScriptKilnish::Execute(const cTime& aTime)
     {
         if (linesLeft == 0)
         {
-            Trace::Line(Trace::kScripts, "script %s: line budget of %u lines spent, halted", GetName(),
-                        s_LineBudget);
-            HaltExecution();
+            BudgetSpent();
             break;
         }
         --linesLeft;

@@ -30,13 +30,13 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/Modules/Shared/WorldData.h"
 #include "input/InputManManager.h"
 #include "platform/os/OSThread.h"
 #include "rules/Dealer.h"
 #include "rules/DealerAuctionHandler.h"
 #include "rules/Simulator.h"
 #include "rules/TQSceneCallbacks.h"
+#include "rules/board/WorldData.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
@@ -177,7 +177,7 @@ private:
         TransactionHelper::sCTradeOffer answer;
         if ((type == TenuraTransactionType::SEND_TRADE_OFFER ||
              type == TenuraTransactionType::PROPOSE_TRADE_OFFER) &&
-            TransactionHelper::GetCTradeOfferMessage(payload, answer) == ePayloadResult::Ok && !answer.bOffer)
+            TransactionHelper::Get(payload, answer) == ePayloadResult::Ok && !answer.bOffer)
         {
             m_AnswerFrom = static_cast<s32>(answer.FromPlayerID);
             m_AnswerTo = static_cast<s32>(answer.ToPlayerID);
@@ -1202,7 +1202,7 @@ struct ModulePathSetup
         self.personalitiesHeld = (*self.holdPersonalities)(*self.state);
         simulator.SetPresenter(*self.presenter);
         cTQCPlayerClient::SetTenurizeSequenceFlag(&simulator.m_IsPlayingTenurizeSeq);
-        iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+        iTQPresenterClients::Install(cTQClientsPresenter::GetSingleton());
     }
 };
 
@@ -1428,8 +1428,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     Entities::ManagerTenuraAccount accounts;
     accounts.Initialize();
     Entities::ManagerTenuraKyv moveNotices;
-    Entities::ModuleAuction& auctionScreen = Entities::ModuleAuction::Instance();
-    Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
+    Entities::ModuleAuction& auctionScreen = *Entities::ModuleAuction::GetSingleton();
+    Entities::ModuleSkellanCard& cardScreen = *Entities::ModuleSkellanCard::GetSingleton();
     RulesBinding binding;
     binding.sim = &sim;
     binding.state = &gs;
@@ -1457,7 +1457,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     presenter.m_pPropertyTag = &tags;
     presenter.m_pTowerManager = &towers;
     presenter.m_pGameShell = Tenura::GetSingleton();
-    presenter.m_pPropertyManagement = &Entities::ModulePropertyManagement::Instance();
+    presenter.m_pPropertyManagement = Entities::ModulePropertyManagement::GetSingleton();
     presenter.m_pUIManager = &moveNotices;
 
     cTQCPlayerClient* humans[kNumSeats] = {};

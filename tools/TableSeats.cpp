@@ -72,8 +72,8 @@ void ScriptedHuman::DecideNow()
     if (packet.uiMessageID == TT::SEND_TRADE_OFFER && m_pClient->m_CurrentTransaction == TT::SEND_TRADE_OFFER)
     {
         TransactionHelper::sCTradeOffer offer;
-        if (TransactionHelper::GetCTradeOfferMessage(packet.mData, offer) == ePayloadResult::Ok &&
-            offer.bOffer && static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
+        if (TransactionHelper::Get(packet.mData, offer) == ePayloadResult::Ok && offer.bOffer &&
+            static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
         {
             TenzTradeData answer;
             answer.mFromPlayerID = static_cast<s32>(offer.FromPlayerID);

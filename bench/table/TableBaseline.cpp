@@ -6,9 +6,9 @@
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
-#include "game/world/Modules/Shared/WorldData.h"
 #include "rules/Dealer.h"
 #include "rules/Simulator.h"
+#include "rules/board/WorldData.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
@@ -92,7 +92,7 @@ bool TableBaseline::Start(const TableSim::TableGameSetUp& g, const sTQPresenter&
     static_cast<void>(sim.Init(&state, kFirstSimulatorID));
     sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
     cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
-    iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+    iTQPresenterClients::Install(cTQClientsPresenter::GetSingleton());
     cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
     for (s32 i = 0; i < m_NumSeats; ++i)
     {

@@ -23,7 +23,7 @@ struct NamedChannel
 constexpr NamedChannel kChannelNames[] = {
     {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
     {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
-    {"flow", kFlow},       {"world", kWorld},
+    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
 };
 } // namespace
 

@@ -198,7 +198,7 @@ void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32
                        const cPacketHandler::sPacket& packet)
 {
     TransactionHelper::BidDirectionMessage bid;
-    if (TransactionHelper::GetBidDirectionMessage(packet.mData, bid) == ePayloadResult::Ok &&
+    if (TransactionHelper::Get(packet.mData, bid) == ePayloadResult::Ok &&
         static_cast<s32>(bid.m_PlayerId) != me && bid.m_PlayerId < cTQCClient::kNumSeats &&
         bid.m_PlayerInput <= AuctionSupportClasses::INVALID)
     {
@@ -223,7 +223,7 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     case TT::GENERATE_CASH:
     {
         TransactionHelper::sGenerateCash request;
-        if (TransactionHelper::GetGenerateCashMessage(payload, request) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(payload, request) == ePayloadResult::Ok)
         {
             const s32 amount = SaturateS32(request.amount);
             if (!GenerateCash(-1, amount))
@@ -237,7 +237,7 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     case TT::AUCTION_START_AUCTION:
     {
         TransactionHelper::AuctionStartDataMessage start;
-        if (TransactionHelper::GetAuctionStartMessage(payload, start) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(payload, start) == ePayloadResult::Ok)
         {
             m_AuctionCanUseMortgageMoney = start.m_bMortgagingAllowed;
             m_AuctionRemainingBatchSize = std::max<u32>(1u, start.m_nPropertiesRemainingInBatch);
@@ -254,7 +254,7 @@ bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket&
     case TT::AUCTION_PROPAGATE_STATE:
     {
         TransactionHelper::AuctionPropagateDataMessage state;
-        if (TransactionHelper::GetAuctionPropagateDataMessage(payload, state) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(payload, state) == ePayloadResult::Ok)
         {
             for (u32 i = 0; i < TransactionHelper::kNumAuctionPlayers && i < kNumSeats; ++i)
             {

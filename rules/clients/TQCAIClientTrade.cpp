@@ -1323,7 +1323,7 @@ void cTQCAIClient::CheckOfferOnBoard()
 {
     TransactionHelper::sCTradeOffer offer;
     if (!m_pPlayer || !m_pGameState ||
-        TransactionHelper::GetCTradeOfferMessage(m_CurrentPacket.mData, offer) != ePayloadResult::Ok)
+        TransactionHelper::Get(m_CurrentPacket.mData, offer) != ePayloadResult::Ok)
         return;
     cTQPlayerState* proposer =
         m_pGameState->GetPlayer(static_cast<s32>(std::min<u32>(offer.FromPlayerID, 0x7fffffffu)));
@@ -1500,8 +1500,7 @@ f32 cTQCAIClient::GetMyGetTradeBalanceProfitMultiple() const
 s32 cTQCAIClient::GetTradeOfferInput()
 {
     TransactionHelper::sCTradeOffer offer;
-    const bool read =
-        TransactionHelper::GetCTradeOfferMessage(m_CurrentPacket.mData, offer) == ePayloadResult::Ok;
+    const bool read = TransactionHelper::Get(m_CurrentPacket.mData, offer) == ePayloadResult::Ok;
     const bool toMe =
         read && m_pPlayer && offer.bOffer && static_cast<s32>(offer.ToPlayerID) == m_pPlayer->GetPlayerID();
     if (!m_WaitingOnTimer)

@@ -200,108 +200,61 @@ s32 cTQCClient::GetRequestedSquare() const
     return word;
 }
 
-bool cTQCClient::Send(eTransaction type, const u8* payload, u32 size)
-{
-    if (size == 0 && payload == nullptr)
-        return false;
-    return m_PacketHandler.SendRecord(kAllSimulatorsAddress, kAllSimulatorsAddress, type,
-                                      std::span<const u8>(payload, size), static_cast<u32>(m_ClientID));
-}
-
-// Every reply needs the seat's player (its id travels in the payload) and the
-// scratch buffer.
-#define TQC_REPLY(type, record, setter)                                                                      \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (m_pPlayer == nullptr || m_MessageBuffer.m_pBuffer == nullptr)                                    \
-            return false;                                                                                    \
-        const u32 n = TransactionHelper::setter(record, m_MessageBuffer.m_pBuffer,                           \
-                                                static_cast<u32>(m_MessageBuffer.m_Size));                   \
-        return n != 0 && Send(type, m_MessageBuffer.m_pBuffer, n);                                           \
-    } while (false)
-
 bool cTQCClient::SendReadyMessage()
 {
-    TransactionHelper::sReady r;
-    r.id = static_cast<u32>(PlayerId());
-    TQC_REPLY(TT::READY, r, SetReadyMessage);
+    return Reply(TT::READY, TH::sReady{static_cast<u32>(PlayerId())});
 }
 
 bool cTQCClient::SendAcceptedMessage(eTransaction type, bool accepted)
 {
-    TransactionHelper::sAccepted r;
-    r.playerID = static_cast<u32>(PlayerId());
-    r.bAccepted = accepted ? 1u : 0u;
-    TQC_REPLY(type, r, SetAcceptedMessage);
+    return Reply(type, TH::sAccepted{static_cast<u32>(PlayerId()), accepted});
 }
 
 bool cTQCClient::SendAuctionUpdatedBidMessage(s32 playerId, s32 direction)
 {
-    TransactionHelper::BidDirectionMessage r;
-    r.m_PlayerId = static_cast<u32>(playerId);
-    r.m_PlayerInput = static_cast<u32>(direction);
-    r.m_CurrentBidAmount = 0;
-    TQC_REPLY(TT::AUCTION_UPDATE_BIDS, r, SetBidDirectionMessage);
+    return Reply(TT::AUCTION_UPDATE_BIDS,
+                 TH::BidDirectionMessage{static_cast<u32>(playerId), static_cast<u32>(direction), 0});
 }
 
 bool cTQCClient::SendMortgagePropertyMessage(s32 squareIndex, bool mortgage)
 {
-    TransactionHelper::sMortgageProperty r;
-    r.TileID = static_cast<u32>(squareIndex);
-    r.bMortgage = mortgage ? 1u : 0u;
-    TQC_REPLY(TT::MORTGAGE_PROPERTY, r, SetMortgagePropertyMessage);
+    return Reply(TT::MORTGAGE_PROPERTY, TH::sMortgageProperty{static_cast<u32>(squareIndex), mortgage});
 }
 
 bool cTQCClient::SendBuySellHouseMessage(s32 propertyIndex, s32 count, bool buy)
 {
-    TransactionHelper::sBuySellHouse r;
-    r.playerID = static_cast<u32>(PlayerId());
-    r.tile = static_cast<u32>(propertyIndex);
-    r.number = static_cast<u32>(count);
-    r.bBuy = buy ? 1u : 0u;
-    TQC_REPLY(TT::BUY_SELL_HOUSE, r, SetBuySellHouseMessage);
+    return SendHouses(TT::BUY_SELL_HOUSE, propertyIndex, count, buy);
 }
 
 bool cTQCClient::SendBuySellHouseSetMessage(s32 propertyIndex, s32 count, bool buy)
 {
-    TransactionHelper::sBuySellHouse r;
-    r.playerID = static_cast<u32>(PlayerId());
-    r.tile = static_cast<u32>(propertyIndex);
-    r.number = static_cast<u32>(count);
-    r.bBuy = buy ? 1u : 0u;
-    TQC_REPLY(TT::BUY_SELL_HOUSE_SET, r, SetBuySellHouseMessage);
+    return SendHouses(TT::BUY_SELL_HOUSE_SET, propertyIndex, count, buy);
+}
+
+bool cTQCClient::SendHouses(eTransaction type, s32 propertyIndex, s32 count, bool buy)
+{
+    return Reply(type, TH::sBuySellHouse{static_cast<u32>(PlayerId()), static_cast<u32>(propertyIndex),
+                                         static_cast<u32>(count), buy});
 }
 
 bool cTQCClient::SendProposeTradeMessage(const TenzTradeData& trade)
 {
-    TransactionHelper::sCTradeOffer r;
-    r.FromPlayerID = static_cast<u32>(trade.mFromPlayerID);
-    r.ToPlayerID = static_cast<u32>(trade.mToPlayerID);
-    r.GivePropertyList = trade.mFromPropertyList.m_PropertyList;
-    r.WantPropertyList = trade.mToPropertyList.m_PropertyList;
-    r.Money = trade.mMoney;
-    r.NumGOJ = trade.mNumGOJ;
-    r.bOffer = trade.mbProposalOffer;
-    r.bAccept = trade.mbAcceptOffer;
-    TQC_REPLY(TT::PROPOSE_TRADE_OFFER, r, SetCTradeOfferMessage);
+    return Reply(TT::PROPOSE_TRADE_OFFER,
+                 TH::sCTradeOffer{static_cast<u32>(trade.mFromPlayerID), static_cast<u32>(trade.mToPlayerID),
+                                  trade.mFromPropertyList.m_PropertyList,
+                                  trade.mToPropertyList.m_PropertyList, trade.mMoney, trade.mNumGOJ,
+                                  trade.mbProposalOffer, trade.mbAcceptOffer});
 }
 
 bool cTQCClient::SendPreviewCamFlyByMessage()
 {
-    TransactionHelper::sPreviewFlyby r;
-    r.id = static_cast<u32>(PlayerId());
-    TQC_REPLY(TT::BEGIN_PREVIEW_FLYBY, r, SetPreviewFlybyMessage);
+    return Reply(TT::BEGIN_PREVIEW_FLYBY, TH::sPreviewFlyby{static_cast<u32>(PlayerId())});
 }
 
 bool cTQCClient::SendGenerateCashMethodMessage(bool automatic)
 {
-    TransactionHelper::sGenerateCashMethod r;
-    r.playerID = static_cast<u32>(PlayerId());
-    r.autoGenerate = automatic ? 1u : 0u;
-    TQC_REPLY(TT::GENERATE_CASH_METHOD, r, SetGenerateCashMethodMessage);
+    return Reply(TT::GENERATE_CASH_METHOD, TH::sGenerateCashMethod{static_cast<u32>(PlayerId()), automatic});
 }
-
-#undef TQC_REPLY
 
 void cTQCClient::InitialiseMultiTransactionMessage()
 {
@@ -333,7 +286,9 @@ bool cTQCClient::SendMultiTransactionMessage()
         m_pMultiTransactionEndBuffer == nullptr)
         return false;
     const u32 size = static_cast<u32>(m_pMultiTransactionEndBuffer - m_pMultiTransactionStartBuffer);
-    return Send(TT::MULTI_PROPERTY_TRANSACTION, m_pMultiTransactionStartBuffer, size);
+    return m_PacketHandler.SendRecord(
+        kAllSimulatorsAddress, kAllSimulatorsAddress, TT::MULTI_PROPERTY_TRANSACTION,
+        std::span<const u8>(m_pMultiTransactionStartBuffer, size), static_cast<u32>(m_ClientID));
 }
 
 void cTQCClient::MortgageProperty(s32 propertyIndex, bool mortgage)
@@ -465,7 +420,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
     case TT::BUY_PROPERTY:
     {
         TransactionHelper::sSelectedProperty selected;
-        if (TransactionHelper::GetSelectedPropertyMessage(payload, selected) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(payload, selected) == ePayloadResult::Ok)
             StoreRequestWord(static_cast<s32>(selected.tile));
         break;
     }
@@ -483,7 +438,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
                 std::memcpy(m_AuctionStartFlagBuffer.m_pBuffer, &flag, sizeof(flag));
         }
         TransactionHelper::AuctionStartDataMessage start;
-        if (TransactionHelper::GetAuctionStartMessage(payload, start) == ePayloadResult::Ok)
+        if (TransactionHelper::Get(payload, start) == ePayloadResult::Ok)
             StoreRequestWord(static_cast<s32>(start.m_TileId));
         for (s32& input : m_PrevAuctionInput)
             input = kNoAuctionInput;
@@ -492,8 +447,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
     case TT::AUCTION_PROPAGATE_STATE:
     {
         TransactionHelper::AuctionPropagateDataMessage state;
-        if (m_pGameState != nullptr &&
-            TransactionHelper::GetAuctionPropagateDataMessage(payload, state) == ePayloadResult::Ok)
+        if (m_pGameState != nullptr && TransactionHelper::Get(payload, state) == ePayloadResult::Ok)
         {
             for (u32 i = 0; i < TransactionHelper::kNumAuctionPlayers; ++i)
                 m_pGameState->m_AuctionCurrentBidAmounts[i] = state.m_BidAmount[i];
@@ -503,8 +457,7 @@ bool cTQCClient::ProcessTransaction(u32 /*sender*/, const cPacketHandler::sPacke
     case TT::AUCTION_UPDATE_TIMER:
     {
         TransactionHelper::sReady timer;
-        if (m_pGameState != nullptr &&
-            TransactionHelper::GetReadyMessage(payload, timer) == ePayloadResult::Ok)
+        if (m_pGameState != nullptr && TransactionHelper::Get(payload, timer) == ePayloadResult::Ok)
             m_pGameState->m_AuctionTimeLeft = timer.id;
         break;
     }

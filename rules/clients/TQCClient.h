@@ -194,6 +194,7 @@ public:
     bool SendMortgagePropertyMessage(s32 squareIndex, bool mortgage);
     bool SendBuySellHouseMessage(s32 propertyIndex, s32 count, bool buy);
     bool SendBuySellHouseSetMessage(s32 propertyIndex, s32 count, bool buy);
+    bool SendHouses(eTransaction type, s32 propertyIndex, s32 count, bool buy);
     // PROPOSE_TRADE_OFFER: from, to, the from and to lists as give and want,
     // money, cards, the proposal and accept flags.
     bool SendProposeTradeMessage(const TenzTradeData& trade) override;
@@ -231,7 +232,16 @@ public:
     [[nodiscard]] s32 GetRequestedSquare() const;
 
 protected:
-    bool Send(eTransaction type, const u8* payload, u32 size);
+    using TH = TransactionHelper;
+    // Sends record to every simulator as this seat's message of type; false
+    // (nothing sent) without the seat's player or the seat's buffers, or when
+    // it was not queued.
+    template <class R> bool Reply(eTransaction type, const R& record)
+    {
+        if (m_pPlayer == nullptr || m_MessageBuffer.m_pBuffer == nullptr)
+            return false;
+        return m_PacketHandler.Send(kAllSimulatorsAddress, type, record, static_cast<u32>(m_ClientID));
+    }
     // A bidding step's answer: a decided input (not -1) other than the last one
     // this seat sent goes to the simulator as the slider's direction.
     void AnswerBidInput(s32 input)

@@ -156,6 +156,39 @@ TEST_F(BlueprintFiles, PlacedEntityWithoutOverridesUsesTheBlueprint)
     EXPECT_EQ(m_Manager->FindEntity(entityId), nullptr);
 }
 
+// The unload of a blueprint's last file while its entities live: they keep
+// the blueprint; once the last has gone it is deleted, and a new load of the
+// name brings its own data. A load while they live joins their blueprint.
+TEST_F(BlueprintFiles, ABlueprintWhoseFileWentGoesWithItsLastEntity)
+{
+    auto timer = [](u32 ms) {
+        return Blup("Timer01", {}, {{"BlueprintModuleTimer", 1, {Record("DurationMS", "S32", Words({ms}))}}});
+    };
+    Image first = timer(1000);
+    ASSERT_TRUE(LoadBlueprint(first));
+    const u32 a = Create("Timer01", "A");
+    const u32 b = Create("Timer01", "B");
+    EXPECT_FALSE(UnloadBlueprint(first));
+    EXPECT_EQ(Blueprints().GetReferenceCount("Timer01"), 2) << "the entities' references stay theirs";
+    ASSERT_TRUE(m_Manager->DeleteEntity(a, false, false));
+    EXPECT_TRUE(Blueprints().BlueprintExists(Hash("Timer01")));
+
+    Image joining = timer(2000);
+    ASSERT_TRUE(LoadBlueprint(joining));
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Timer01")->DurationMS, 1000) << "joins the live blueprint";
+    EXPECT_EQ(Blueprints().GetReferenceCount("Timer01"), 1);
+    EXPECT_FALSE(UnloadBlueprint(joining));
+    ASSERT_TRUE(m_Manager->DeleteEntity(b, false, false));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
+
+    Image fresh = timer(3000);
+    ASSERT_TRUE(LoadBlueprint(fresh));
+    EXPECT_EQ(FirstModule<BlueprintModuleTimer>("Timer01")->DurationMS, 3000);
+    EXPECT_EQ(Blueprints().GetReferenceCount("Timer01"), 0);
+    EXPECT_TRUE(UnloadBlueprint(fresh));
+    EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Timer01")));
+}
+
 TEST_F(BlueprintFiles, OverridesMakeAClone)
 {
     Image blueprint =

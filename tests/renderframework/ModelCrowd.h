@@ -42,7 +42,8 @@ inline bool Begin()
         return false;
     }
     (void)RenderRegionManager::Create("spare", 0, 0, 16, 16, 0x6, -1, 6, 48, 0, 0);
-    const long region = RenderRegionManager::Create("crowd", 0, 0, kWidth, kHeight, 0x36, -1, 7, 48, 800, 450);
+    const long region =
+        RenderRegionManager::Create("crowd", 0, 0, kWidth, kHeight, 0x36, -1, 7, 48, 800, 450);
     RenderRegionManager::SetActiveRenderRegion(region);
     LayerManager::UpdateLayerMapping();
     return true;

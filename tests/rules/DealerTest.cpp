@@ -51,8 +51,9 @@ TEST_F(DealerTable, ReadyReportsFromAnySenderOrStateOutsideTheTablesAreIgnored)
 TEST_F(DealerTable, KeptPacketsCarryOnlyTheirOwnPayload)
 {
     const u8 payload[4] = {1, 2, 3, 4};
-    ASSERT_TRUE(sim.SendPacket(Tenz::kFirstSimulatorID, T::ROLL_DICE, payload, sizeof(payload)));
-    ASSERT_TRUE(sim.SendPacket(Tenz::kFirstSimulatorID, T::ROLL_DICE, nullptr, 0));
+    ASSERT_TRUE(
+        sim.Send(Tenz::kFirstSimulatorID, T::ROLL_DICE, Tenz::TransactionHelper::sReadyId{0x01020304}));
+    ASSERT_TRUE(sim.Send(Tenz::kFirstSimulatorID, T::ROLL_DICE));
     ASSERT_TRUE(dealer.SendSimpleMessage(T::ROLL_DICE));
     const auto sent = Drain(Tenz::kFirstSimulatorID);
     ASSERT_EQ(sent.size(), 3u);
@@ -136,7 +137,7 @@ TEST_F(DealerTable, TheFirstTurnGoesToTheStartRollWinnerWithTheSecondDealerDraw)
     const auto sent = Step(eTQCState::INTRO_DECIDEFIRSTPLAYER);
     ASSERT_EQ(Types(sent), std::vector<u32>{T::C_BEGIN_ROUND});
     Tenz::TransactionHelper::sCBeginRound round;
-    ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round), Tenz::ePayloadResult::Ok);
+    ASSERT_EQ(Tenz::TransactionHelper::Get(sent[0].mData, round), Tenz::ePayloadResult::Ok);
     EXPECT_EQ(round.numPlayers, 1u);
     EXPECT_EQ(round.playerIDs[0], 2u);
     EXPECT_EQ(round.simSeed, seed);
@@ -184,8 +185,7 @@ TEST_F(DealerTable, TheEndOfATurnRerollsADoubleOrPassesTheTurn)
         }
         ASSERT_EQ(sent[0].uiMessageID, T::C_BEGIN_ROUND);
         Tenz::TransactionHelper::sCBeginRound round;
-        ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round),
-                  Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(Tenz::TransactionHelper::Get(sent[0].mData, round), Tenz::ePayloadResult::Ok);
         EXPECT_EQ(round.playerIDs[0], c.expected);
     }
 }
@@ -199,7 +199,7 @@ TEST_F(DealerTable, BankruptAndInactiveSeatsAreSkippedAndNeverListed)
     const auto sent = Drain(Tenz::kFirstSimulatorID);
     ASSERT_EQ(Types(sent), std::vector<u32>{T::C_BEGIN_ROUND});
     Tenz::TransactionHelper::sCBeginRound round;
-    ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(sent[0].mData, round), Tenz::ePayloadResult::Ok);
+    ASSERT_EQ(Tenz::TransactionHelper::Get(sent[0].mData, round), Tenz::ePayloadResult::Ok);
     ASSERT_EQ(round.numPlayers, 2u);
     EXPECT_EQ(round.playerIDs[0], 0u);
     EXPECT_EQ(round.playerIDs[1], 3u);
@@ -208,7 +208,7 @@ TEST_F(DealerTable, BankruptAndInactiveSeatsAreSkippedAndNeverListed)
     game.state.m_CurrentPlayer = 0;
     const auto next = Step(eTQCState::END_ROUND);
     ASSERT_EQ(Types(next), std::vector<u32>{T::C_BEGIN_ROUND});
-    ASSERT_EQ(Tenz::TransactionHelper::GetCBeginRoundMessage(next[0].mData, round), Tenz::ePayloadResult::Ok);
+    ASSERT_EQ(Tenz::TransactionHelper::Get(next[0].mData, round), Tenz::ePayloadResult::Ok);
     EXPECT_EQ(round.playerIDs[0], 3u);
 }
 

@@ -351,7 +351,7 @@ TEST_F(Cameo, SkipAndTutorialPacketsReachTheirServices)
     const auto sent = Drain(Tenz::kFirstSimulatorID);
     ASSERT_EQ(sent.size(), 1u);
     Tenz::TransactionHelper::sReady change;
-    ASSERT_EQ(Tenz::TransactionHelper::GetReadyMessage(sent[0].mData, change), Tenz::ePayloadResult::Ok);
+    ASSERT_EQ(Tenz::TransactionHelper::Get(sent[0].mData, change), Tenz::ePayloadResult::Ok);
     EXPECT_EQ(change.id, 2u);
     EXPECT_EQ(change.state, 1u);
 }

@@ -25,7 +25,7 @@ std::vector<u8> Words(const std::vector<u32>& words)
 
 constexpr u32 kScratch = 1024;
 
-// One record with both a Set and a Get operation.
+// One record written and read back.
 struct PairCase
 {
     std::string name;
@@ -42,18 +42,16 @@ void PrintTo(const PairCase& c, std::ostream* os)
     *os << c.name;
 }
 
-template <class R>
-PairCase Pair(std::string name, R sample, std::vector<u32> words, u32 (*set)(const R&, u8*, u32),
-              ePayloadResult (*get)(std::span<const u8>, R&))
+template <class R> PairCase Pair(std::string name, R sample, std::vector<u32> words)
 {
     PairCase c{std::move(name), std::move(words), {}, {}};
-    c.set = [sample, set](u8* buffer, u32 size) { return set(sample, buffer, size); };
-    c.readThenWrite = [sample, set, get](std::span<const u8> payload, std::vector<u8>& out)
+    c.set = [sample](u8* buffer, u32 size) { return TH::Set(sample, buffer, size); };
+    c.readThenWrite = [sample](std::span<const u8> payload, std::vector<u8>& out)
     {
         R record = sample;
-        const ePayloadResult result = get(payload, record);
+        const ePayloadResult result = TH::Get(payload, record);
         out.assign(kScratch, 0);
-        out.resize(set(record, out.data(), kScratch));
+        out.resize(TH::Set(record, out.data(), kScratch));
         return result;
     };
     return c;
@@ -83,49 +81,31 @@ std::vector<PairCase> PairCases()
     }
 
     return {
-        Pair("Ready", TH::sReady{3, 17}, {3, 17}, &TH::SetReadyMessage, &TH::GetReadyMessage),
-        Pair("CBeginRoundThreePlayers", round3, {3, 2, 0, 3, static_cast<u32>(-5714)},
-             &TH::SetCBeginRoundMessage, &TH::GetCBeginRoundMessage),
-        Pair("CBeginRoundFourPlayers", round4, {4, 2, 0, 3, 1, 32766}, &TH::SetCBeginRoundMessage,
-             &TH::GetCBeginRoundMessage),
-        Pair("CBeginRoundNoPlayers", TH::sCBeginRound{0, {}, 7}, {0, 7}, &TH::SetCBeginRoundMessage,
-             &TH::GetCBeginRoundMessage),
-        Pair("DiceRollTwoDice", two, {1, 2, 4, 3}, &TH::SetDiceRollMessage, &TH::GetDiceRollMessage),
-        Pair("DiceRollBonusDie", three, {3, 3, 6, 6, 5}, &TH::SetDiceRollMessage, &TH::GetDiceRollMessage),
-        Pair("SelectedProperty", TH::sSelectedProperty{2, 39}, {2, 39}, &TH::SetSelectedPropertyMessage,
-             &TH::GetSelectedPropertyMessage),
-        Pair("DrawCard", TH::sDrawCard{1, 255}, {1, 255}, &TH::SetDrawCardMessage, &TH::GetDrawCardMessage),
-        Pair("Accepted", TH::sAccepted{3, 1}, {3, 1}, &TH::SetAcceptedMessage, &TH::GetAcceptedMessage),
-        Pair("AcceptedFlagTravelsAsOne", TH::sAccepted{2, 0x80000000u}, {2, 1}, &TH::SetAcceptedMessage,
-             &TH::GetAcceptedMessage),
-        Pair("AcceptedNo", TH::sAccepted{1, 0}, {1, 0}, &TH::SetAcceptedMessage, &TH::GetAcceptedMessage),
-        Pair("AuctionIntro", TH::AuctionIntroDataMessage{37}, {37}, &TH::SetAuctionIntroMessage,
-             &TH::GetAuctionIntroMessage),
-        Pair("AuctionStart", TH::AuctionStartDataMessage{4, 2, 11, true, 6}, {4, 2, 11, 1, 6},
-             &TH::SetAuctionStartMessage, &TH::GetAuctionStartMessage),
-        Pair("BidDirection", TH::BidDirectionMessage{3, 2, 450}, {3, 2, 450}, &TH::SetBidDirectionMessage,
-             &TH::GetBidDirectionMessage),
-        Pair("AuctionEnd", TH::AuctionEndMessage{1, 24, 3, 260}, {1, 24, 3, 260}, &TH::SetAuctionEndMessage,
-             &TH::GetAuctionEndMessage),
-        Pair("AuctionPropagateData", bids, {100, 1, 101, 2, 102, 3, 103, 4},
-             &TH::SetAuctionPropagateDataMessage, &TH::GetAuctionPropagateDataMessage),
-        Pair("SetPlayer", TH::sSetPlayer{9, 2}, {9, 2}, &TH::SetSetPlayerMessage, &TH::GetSetPlayerMessage),
-        Pair("GenerateCash", TH::sGenerateCash{1, 350}, {1, 350}, &TH::SetGenerateCashMessage,
-             &TH::GetGenerateCashMessage),
-        Pair("SettleDebtToBanker", TH::sSettleDebt{2, 0xFFFFFFFFu, 120}, {2, 0xFFFFFFFFu, 120},
-             &TH::SetSettleDebtMessage, &TH::GetSettleDebtMessage),
-        Pair("MortgageProperty", TH::sMortgageProperty{27, 5}, {27, 1}, &TH::SetMortgagePropertyMessage,
-             &TH::GetMortgagePropertyMessage),
-        Pair("BuySellHouse", TH::sBuySellHouse{3, 21, 2, 9}, {3, 21, 2, 1}, &TH::SetBuySellHouseMessage,
-             &TH::GetBuySellHouseMessage),
-        Pair("SellHouse", TH::sBuySellHouse{0, 1, 1, 0}, {0, 1, 1, 0}, &TH::SetBuySellHouseMessage,
-             &TH::GetBuySellHouseMessage),
-        Pair("CTradeOffer", trade, {0, 2, 0x0F000003, 0x00100400, static_cast<u32>(-150), 1, 1, 0},
-             &TH::SetCTradeOfferMessage, &TH::GetCTradeOfferMessage),
-        Pair("CTradeOfferAnswer", answer, {2, 0, 0x0000FFFF, 0x0FFF0000, 300, static_cast<u32>(-2), 0, 1},
-             &TH::SetCTradeOfferMessage, &TH::GetCTradeOfferMessage),
-        Pair("GenerateCashMethod", TH::sGenerateCashMethod{2, 1}, {2, 1}, &TH::SetGenerateCashMethodMessage,
-             &TH::GetGenerateCashMethodMessage),
+        Pair("Ready", TH::sReady{3, 17}, {3, 17}),
+        Pair("CBeginRoundThreePlayers", round3, {3, 2, 0, 3, static_cast<u32>(-5714)}),
+        Pair("CBeginRoundFourPlayers", round4, {4, 2, 0, 3, 1, 32766}),
+        Pair("CBeginRoundNoPlayers", TH::sCBeginRound{0, {}, 7}, {0, 7}),
+        Pair("DiceRollTwoDice", two, {1, 2, 4, 3}),
+        Pair("DiceRollBonusDie", three, {3, 3, 6, 6, 5}),
+        Pair("SelectedProperty", TH::sSelectedProperty{2, 39}, {2, 39}),
+        Pair("DrawCard", TH::sDrawCard{1, 255}, {1, 255}),
+        Pair("Accepted", TH::sAccepted{3, 1}, {3, 1}),
+        Pair("AcceptedFlagTravelsAsOne", TH::sAccepted{2, 0x80000000u}, {2, 1}),
+        Pair("AcceptedNo", TH::sAccepted{1, 0}, {1, 0}),
+        Pair("AuctionIntro", TH::AuctionIntroDataMessage{37}, {37}),
+        Pair("AuctionStart", TH::AuctionStartDataMessage{4, 2, 11, true, 6}, {4, 2, 11, 1, 6}),
+        Pair("BidDirection", TH::BidDirectionMessage{3, 2, 450}, {3, 2, 450}),
+        Pair("AuctionEnd", TH::AuctionEndMessage{1, 24, 3, 260}, {1, 24, 3, 260}),
+        Pair("AuctionPropagateData", bids, {100, 1, 101, 2, 102, 3, 103, 4}),
+        Pair("SetPlayer", TH::sSetPlayer{9, 2}, {9, 2}),
+        Pair("GenerateCash", TH::sGenerateCash{1, 350}, {1, 350}),
+        Pair("SettleDebtToBanker", TH::sSettleDebt{2, 0xFFFFFFFFu, 120}, {2, 0xFFFFFFFFu, 120}),
+        Pair("MortgageProperty", TH::sMortgageProperty{27, 5}, {27, 1}),
+        Pair("BuySellHouse", TH::sBuySellHouse{3, 21, 2, 9}, {3, 21, 2, 1}),
+        Pair("SellHouse", TH::sBuySellHouse{0, 1, 1, 0}, {0, 1, 1, 0}),
+        Pair("CTradeOffer", trade, {0, 2, 0x0F000003, 0x00100400, static_cast<u32>(-150), 1, 1, 0}),
+        Pair("CTradeOfferAnswer", answer, {2, 0, 0x0000FFFF, 0x0FFF0000, 300, static_cast<u32>(-2), 0, 1}),
+        Pair("GenerateCashMethod", TH::sGenerateCashMethod{2, 1}, {2, 1}),
     };
 }
 
@@ -191,19 +171,16 @@ TEST(TransactionSetOnly, ShortFormsAndAccountsFollowTheLayout)
     };
     const TH::sReady ready{2, 99};
     const std::vector<Case> cases = {
-        {"SkipSequence", [&](u8* b, u32 n) { return TH::SetSkipSequenceMessage(ready, b, n); }, {2}},
-        {"DiceStop", [&](u8* b, u32 n) { return TH::SetDiceStopMessage(ready, b, n); }, {2}},
-        {"PreviewFlyby",
-         [](u8* b, u32 n) { return TH::SetPreviewFlybyMessage(TH::sPreviewFlyby{3}, b, n); },
-         {3}},
+        {"ReadyId", [&](u8* b, u32 n) { return TH::Set(TH::sReadyId{ready.id}, b, n); }, {2}},
+        {"PreviewFlyby", [](u8* b, u32 n) { return TH::Set(TH::sPreviewFlyby{3}, b, n); }, {3}},
         {"Accounts",
          [](u8* b, u32 n) {
-             return TH::SetAccountsMessage(TH::sAccounts{1, 0xFFFFFFFFu, -75, 4}, b, n);
+             return TH::Set(TH::sAccounts{1, 0xFFFFFFFFu, -75, 4}, b, n);
          },
          {1, 0xFFFFFFFFu, static_cast<u32>(-75), 1}},
         {"AccountsCannotBankrupt",
          [](u8* b, u32 n) {
-             return TH::SetAccountsMessage(TH::sAccounts{3, 2, 40, 0}, b, n);
+             return TH::Set(TH::sAccounts{3, 2, 40, 0}, b, n);
          },
          {3, 2, 40, 0}},
     };
@@ -217,11 +194,11 @@ TEST(TransactionSetOnly, ShortFormsAndAccountsFollowTheLayout)
         EXPECT_EQ(c.set(buffer.data(), written - 1), 0u) << c.name;
     }
 
-    // The short form reads back through GetReadyMessage with no state.
+    // The short form reads back as an sReady with no state.
     std::vector<u8> shortForm(4);
-    ASSERT_EQ(TH::SetDiceStopMessage(ready, shortForm.data(), 4), 4u);
+    ASSERT_EQ(TH::Set(TH::sReadyId{ready.id}, shortForm.data(), 4), 4u);
     TH::sReady got{7, 7};
-    ASSERT_EQ(TH::GetReadyMessage(shortForm, got), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(shortForm, got), ePayloadResult::Ok);
     EXPECT_EQ(got.id, 2u);
     EXPECT_EQ(got.state, 0u);
 }
@@ -229,44 +206,44 @@ TEST(TransactionSetOnly, ShortFormsAndAccountsFollowTheLayout)
 TEST(TransactionGetOnly, HouseBuiltAndMultiTransactionFollowTheLayout)
 {
     TH::sHouseBuilt built;
-    ASSERT_EQ(TH::GetHouseBuiltMessage(Words({2, 39, 5}), built), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({2, 39, 5}), built), ePayloadResult::Ok);
     EXPECT_EQ(built.playerID, 2u);
     EXPECT_EQ(built.tile, 39u);
     EXPECT_EQ(built.number, 5u);
-    EXPECT_EQ(TH::GetHouseBuiltMessage(Words({2, 39}), built), ePayloadResult::WrongLength);
+    EXPECT_EQ(TH::Get(Words({2, 39}), built), ePayloadResult::WrongLength);
     EXPECT_EQ(built.tile, 39u);
 
     // The count comes first on the wire, then the player.
     TH::sMultiTransaction batch;
-    ASSERT_EQ(TH::GetMultiTransactionMessage(Words({3, 1, 0x101, 0x202, 0x303}), batch), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({3, 1, 0x101, 0x202, 0x303}), batch), ePayloadResult::Ok);
     EXPECT_EQ(batch.numTransactions, 3u);
     EXPECT_EQ(batch.playerID, 1u);
     EXPECT_EQ(batch.propertyTransactions[0], 0x101u);
     EXPECT_EQ(batch.propertyTransactions[2], 0x303u);
 
     TH::sMultiTransaction empty;
-    ASSERT_EQ(TH::GetMultiTransactionMessage(Words({0, 2}), empty), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({0, 2}), empty), ePayloadResult::Ok);
     EXPECT_EQ(empty.numTransactions, 0u);
     EXPECT_EQ(empty.playerID, 2u);
 
     std::vector<u32> full = {28, 3};
     for (u32 i = 0; i < 28; ++i)
         full.push_back(i);
-    ASSERT_EQ(TH::GetMultiTransactionMessage(Words(full), batch), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words(full), batch), ePayloadResult::Ok);
     EXPECT_EQ(batch.propertyTransactions[27], 27u);
 }
 
 TEST(TransactionGet, NonZeroWordsReadAsSetFlags)
 {
     TH::sAccepted accepted;
-    ASSERT_EQ(TH::GetAcceptedMessage(Words({1, 7}), accepted), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({1, 7}), accepted), ePayloadResult::Ok);
     EXPECT_EQ(accepted.bAccepted, 1u);
     TH::sCTradeOffer offer;
-    ASSERT_EQ(TH::GetCTradeOfferMessage(Words({0, 1, 0, 0, 0, 0, 0x100, 0}), offer), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({0, 1, 0, 0, 0, 0, 0x100, 0}), offer), ePayloadResult::Ok);
     EXPECT_TRUE(offer.bOffer);
     EXPECT_FALSE(offer.bAccept);
     TH::AuctionStartDataMessage start;
-    ASSERT_EQ(TH::GetAuctionStartMessage(Words({2, 0, 5, 2, 1}), start), ePayloadResult::Ok);
+    ASSERT_EQ(TH::Get(Words({2, 0, 5, 2, 1}), start), ePayloadResult::Ok);
     EXPECT_TRUE(start.m_bMortgagingAllowed);
 }
 
@@ -301,9 +278,9 @@ TEST(TransactionCounts, CountsLargerThanTheRecordOrItsPayloadAreRefused)
         TH::sDiceRoll roll{8, 2, {8, 8, 8}};
         TH::sMultiTransaction batch;
         batch.numTransactions = 8;
-        EXPECT_EQ(TH::GetCBeginRoundMessage(payload, round), c.begin) << c.name;
-        EXPECT_EQ(TH::GetDiceRollMessage(payload, roll), c.dice) << c.name;
-        EXPECT_EQ(TH::GetMultiTransactionMessage(payload, batch), c.batch) << c.name;
+        EXPECT_EQ(TH::Get(payload, round), c.begin) << c.name;
+        EXPECT_EQ(TH::Get(payload, roll), c.dice) << c.name;
+        EXPECT_EQ(TH::Get(payload, batch), c.batch) << c.name;
         EXPECT_EQ(round.numPlayers, c.begin == ok ? c.words[0] : 2u) << c.name;
         EXPECT_EQ(roll.playerID, c.dice == ok ? c.words[0] : 8u) << c.name;
         EXPECT_EQ(batch.numTransactions, c.batch == ok ? c.words[0] : 8u) << c.name;
@@ -313,15 +290,15 @@ TEST(TransactionCounts, CountsLargerThanTheRecordOrItsPayloadAreRefused)
 TEST(TransactionCounts, SetRefusesCountsLargerThanTheRecord)
 {
     u8 buffer[kScratch];
-    EXPECT_EQ(TH::SetCBeginRoundMessage(TH::sCBeginRound{5, {}, 0}, buffer, kScratch), 0u);
-    EXPECT_EQ(TH::SetDiceRollMessage(TH::sDiceRoll{0, 4, {}}, buffer, kScratch), 0u);
-    EXPECT_EQ(TH::SetDiceRollMessage(TH::sDiceRoll{0, 0xFFFFFFFFu, {}}, buffer, kScratch), 0u);
+    EXPECT_EQ(TH::Set(TH::sCBeginRound{5, {}, 0}, buffer, kScratch), 0u);
+    EXPECT_EQ(TH::Set(TH::sDiceRoll{0, 4, {}}, buffer, kScratch), 0u);
+    EXPECT_EQ(TH::Set(TH::sDiceRoll{0, 0xFFFFFFFFu, {}}, buffer, kScratch), 0u);
 }
 
 TEST(TransactionGet, CardIdAboveEightBitsIsRefused)
 {
     TH::sDrawCard card{3, 9};
-    EXPECT_EQ(TH::GetDrawCardMessage(Words({1, 256}), card), ePayloadResult::ValueOutOfRange);
+    EXPECT_EQ(TH::Get(Words({1, 256}), card), ePayloadResult::ValueOutOfRange);
     EXPECT_EQ(card.playerID, 3u);
     EXPECT_EQ(card.card, 9);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "entities/ScriptHost.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
@@ -282,6 +284,91 @@ TEST_F(ScriptManagerTest, AnIdleStepKeepsNoMemory)
         ScriptStep();
     KESTRA::GlobalAllocator::GetSingleton().GrabMemInfo(after, largest);
     EXPECT_EQ(before, after);
+}
+
+// Elements of four arrays of 65,535: a quarter of a million, the most one
+// script may hold.
+std::string BigArrays()
+{
+    return "VARDECL INT#1 \"65535\"\nVARDECL INT#2 \"65535\"\nVARDECL INT#3 \"65535\"\n"
+           "VARDECL INT#4 \"65535\"\n";
+}
+
+TEST_F(ScriptManagerTest, TheElementsOfAllScriptsAreBoundedAndAClonePastThemIsRefused)
+{
+    Trace::SetChannels(Trace::kScripts);
+    AddBlueprint("Square", {EntityTest::Module("S")});
+    LoadAsset("NAME \"Big\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB BLUEPRINT#3\n" + BigArrays() + "CODE\n");
+    std::vector<u32> tiles;
+    std::vector<s32> instances;
+    for (int i = 0; i < 12; ++i)
+    {
+        tiles.push_back(Create("Square", ("Tile" + std::to_string(i)).c_str()));
+        ASSERT_NE(tiles.back(), Entities::kNoEntity) << "the entity is made without its instance";
+        instances.push_back(m_Scripts->GetBlueprintScriptIdByName(tiles.back(), "Big"));
+    }
+    EXPECT_LE(ScriptKilnish::GetElementsHeld(), ScriptKilnish::kMaxHeldElements);
+    EXPECT_EQ(std::count(instances.begin(), instances.end(), -1), 5)
+        << "the template and seven instances fit";
+    EXPECT_EQ(instances[11], -1);
+    ASSERT_FALSE(m_Trace.empty());
+    EXPECT_NE(m_Trace.back().find("Tile11"), std::string::npos) << m_Trace.back();
+    // An instance that goes makes room for the next.
+    ASSERT_TRUE(m_Manager->DeleteEntity(tiles[0], false, false));
+    const u32 next = Create("Square", "Tile12");
+    EXPECT_NE(m_Scripts->GetBlueprintScriptIdByName(next, "Big"), -1);
+}
+
+TEST_F(ScriptManagerTest, AScriptWhoseElementsWouldPassTheBoundIsInvalid)
+{
+    Trace::SetChannels(Trace::kScripts);
+    std::string asset;
+    for (int i = 0; i < 9; ++i)
+        asset += "NAME \"Big" + std::to_string(i) + "\"\n" + BigArrays() + "CODE\n";
+    LoadAsset(asset);
+    for (int i = 0; i < 9; ++i)
+    {
+        const ScriptKilnish* script = m_Scripts->GetScript(i);
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->m_Valid, i < 8) << i;
+    }
+    EXPECT_LE(ScriptKilnish::GetElementsHeld(), ScriptKilnish::kMaxHeldElements);
+    ASSERT_FALSE(m_Trace.empty());
+    EXPECT_NE(m_Trace[0].find("Big8"), std::string::npos) << m_Trace[0];
+    m_Scripts->ClearScripts();
+    EXPECT_EQ(ScriptKilnish::GetElementsHeld(), 0u) << "the elements go with their scripts";
+}
+
+// Places emptied by instances that went are not kept: after many entities
+// came and went, the manager walks its live scripts only, while an old
+// instance's id still names nothing and each new instance gets a new id.
+TEST_F(ScriptManagerTest, InstancesThatComeAndGoLeaveNoPlacesBehind)
+{
+    AddBlueprint("Square", {EntityTest::Module("S")});
+    LoadAsset("NAME \"Global\"\nCODE\nNOOP\nNAME \"Walk\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB "
+              "BLUEPRINT#3\nCODE\n");
+    const u32 stays = Create("Square", "Stays");
+    const s32 staysId = m_Scripts->GetBlueprintScriptIdByName(stays, "Walk");
+    s32 firstId = -1;
+    for (int cycle = 0; cycle < 500; ++cycle)
+    {
+        const u32 tile = Create("Square", "Passing");
+        const s32 id = m_Scripts->GetBlueprintScriptIdByName(tile, "Walk");
+        ASSERT_NE(id, -1);
+        if (cycle == 0)
+            firstId = id;
+        else
+            ASSERT_GT(id, firstId) << "ids are not given again";
+        ASSERT_TRUE(m_Manager->DeleteEntity(tile, false, false));
+        if (cycle % 100 == 0)
+            ScriptStep();
+    }
+    ScriptStep();
+    EXPECT_EQ(m_Scripts->GetHeldSlotCount(), 2u) << "the global and the instance that stays";
+    EXPECT_EQ(m_Scripts->GetScript(firstId), nullptr);
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(stays, "Walk"), staysId);
+    EXPECT_NE(m_Scripts->GetScript(staysId), nullptr);
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 1 + 1 + 500) << "every place given is counted";
 }
 
 // The module's name, and the host it is for the entity framework.

@@ -290,6 +290,59 @@ TEST_F(ScriptVm, LoopWithoutWaitIsHaltedByTheLineBudget)
     Trace::SetChannels(0);
 }
 
+// Hostile scripts: every step's pass ends within the line budget, however much
+// work each line asks for. The native counts its calls.
+struct HostileRow
+{
+    const char* name;
+    std::string text;
+};
+
+class ScriptHostile : public NativeFixture, public ::testing::WithParamInterface<HostileRow>
+{
+protected:
+    static s32 Count(RegisterSlot**)
+    {
+        ++s_Count;
+        return 1;
+    }
+    static inline u32 s_Count = 0;
+    IntrinsicInfo m_Count{"Count", &Count};
+};
+
+TEST_P(ScriptHostile, EachStepEndsWithinTheBudget)
+{
+    constexpr u32 kBudget = 2000;
+    RegisterIntrinsic(m_Count);
+    ScriptKilnish& s = m_World.Load(GetParam().text);
+    ScriptKilnish::SetLineBudget(kBudget);
+    for (u32 step = 0; step < 3; ++step)
+    {
+        s_Count = 0;
+        EXPECT_TRUE(World::Step(s, cTime(4u + 160u * step)));
+        EXPECT_GT(s_Count, 0u);
+        EXPECT_LE(s_Count, kBudget) << "step " << step;
+    }
+}
+
+// A group of 65,535 elements calls its native once per element.
+const std::string kGroup = "VARDECL INT#5 \"65535\"\nDEFFP FUNCTION#1 \"Count\"\n";
+const std::string kEvery = "DEFI INT#9 \"1\"\nEVERYF INT#9\n";
+const std::string kGroupCall = "PUSHARG INT#5\nPUSHARG INT#6\nCALLGROUP INT#0 FUNCTION#1\n";
+
+const HostileRow kHostile[] = {
+    {"OneCallGroup", kEvery + kGroup + "CODE\n" + kGroupCall},
+    {"CallGroupInALoop", kEvery + kGroup + "CODE\nLABEL INT#7\n" + kGroupCall + "JUMP INT#7\n"},
+    {"CallGroupOfACalledScript",
+     "NAME \"Outer\"\n" + kEvery +
+         "DEFSCR SCRIPT#0 \"Inner\"\nCODE\nLABEL INT#7\nEXEC SCRIPT#0\nJUMP INT#7\n"
+         "NAME \"Inner\"\nRUNONCALL\n" +
+         kGroup + "CODE\n" + kGroupCall},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptHostile, ::testing::ValuesIn(kHostile),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(ScriptVm, NestingBeyondTheDepthDoesNothing)
 {
     // A run-on-call script that runs itself before recording: 32 passes nest.

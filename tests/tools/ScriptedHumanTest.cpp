@@ -117,8 +117,8 @@ TEST_F(ScriptedHumanBuilding, EveryTradeOfferIsRefusedAlsoTwoInARow)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        EXPECT_TRUE(simulatorEnd.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER,
-                                      Payload(offer, TransactionHelper::SetCTradeOfferMessage)));
+        EXPECT_TRUE(
+            simulatorEnd.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER, Payload(offer)));
         client.Update();
         human.Decide();
         EXPECT_EQ(refusals(), 1);

@@ -40,7 +40,7 @@ std::vector<u8> SquarePayload(u32 square)
     TransactionHelper::sSelectedProperty r;
     r.playerID = kSeat;
     r.tile = square;
-    return Payload(r, TransactionHelper::SetSelectedPropertyMessage);
+    return Payload(r);
 }
 
 class AIClient : public TransportTest
@@ -139,10 +139,21 @@ TEST_F(AIClient, DifficultyAndMistakeSizeComeFromTheSeatType)
         EXPECT_FLOAT_EQ(client.m_MistakeSizeSetting, c.mistakeSize) << c.seatType;
         EXPECT_EQ(Me().GetPlayerType(), Tenz::ePT_AI);
 
-        // The mistake factor is 1 + size x (2r - 1) on the client channel.
-        const f32 r = PeekClientRand();
-        client.UpdateMistakeFactor();
-        EXPECT_FLOAT_EQ(client.m_MistakeMultiplier, 1.0f + c.mistakeSize * (2.0f * r - 1.0f));
+        // The mistake factor stays within the size either side of 1 and,
+        // drawn again and again, lands on both sides of 1 across most of it.
+        f32 lowest = 2.0f;
+        f32 highest = 0.0f;
+        for (int i = 0; i < 64; ++i)
+        {
+            client.UpdateMistakeFactor();
+            const f32 m = client.m_MistakeMultiplier;
+            EXPECT_GE(m, 1.0f - c.mistakeSize) << c.seatType;
+            EXPECT_LE(m, 1.0f + c.mistakeSize) << c.seatType;
+            lowest = std::min(lowest, m);
+            highest = std::max(highest, m);
+        }
+        EXPECT_LT(lowest, 1.0f - 0.5f * c.mistakeSize) << c.seatType;
+        EXPECT_GT(highest, 1.0f + 0.5f * c.mistakeSize) << c.seatType;
     }
 }
 
@@ -150,12 +161,19 @@ TEST_F(AIClient, MistakeFactorIsClamped)
 {
     Seat(3);
     client.m_MistakeSizeSetting = 100.0f;
+    f32 lowest = 10.0f;
+    f32 highest = 0.1f;
     for (int i = 0; i < 20; ++i)
     {
         client.UpdateMistakeFactor();
         EXPECT_GE(client.m_MistakeMultiplier, 0.1f);
         EXPECT_LE(client.m_MistakeMultiplier, 10.0f);
+        lowest = std::min(lowest, client.m_MistakeMultiplier);
+        highest = std::max(highest, client.m_MistakeMultiplier);
     }
+    // So large a size reaches both limits.
+    EXPECT_FLOAT_EQ(lowest, 0.1f);
+    EXPECT_FLOAT_EQ(highest, 10.0f);
 }
 
 TEST_F(AIClient, PersonalityPinnedByNameIsKeptAndNamesTheSeat)
@@ -371,7 +389,14 @@ TEST_F(AIClient, BuysOrSendsToAuctionByTheValuedMultipleAndItsMistake)
     const s32 square = 39;
     Seat(3);
     const f32 m = BuyMultiple(Me(), game.OnSquare(square));
+    // Between the two multiples the chance of an auction falls from 1 at the
+    // always multiple to 0 at the avoid multiple, and the seat's draw decides:
+    // multiples one apart put the chance at their distance above the valued
+    // multiple, just above the draw to come or just below it.
     const f32 r = PeekClientRand();
+    const f32 margin = std::min({0.05f, 0.5f * r, 0.5f * (1.0f - r)});
+    const f32 above = r + margin;
+    const f32 below = r - margin;
     struct Case
     {
         const char* what;
@@ -387,7 +412,8 @@ TEST_F(AIClient, BuysOrSendsToAuctionByTheValuedMultipleAndItsMistake)
         {"below the always multiple", 1.0f, m + 0.5f, m + 0.01f, 1500, 0, true},
         {"the mistake takes it below the always multiple", 0.5f, m, 0.5f * m + 0.01f, 1500, 0, true},
         {"price above the usable money (reserve 100)", 1.0f, m - 0.5f, m - 1.0f, 450, 0, false},
-        {"half way: the client draw decides", 1.0f, m + 0.25f, m - 0.25f, 1500, r < 0.5f ? 0u : 1u, r < 0.5f},
+        {"an auction chance just above the draw", 1.0f, m + above, m + above - 1.0f, 1500, 0, true},
+        {"an auction chance just below the draw", 1.0f, m + below, m + below - 1.0f, 1500, 1, false},
     };
     for (const Case& c : cases)
     {
@@ -460,8 +486,7 @@ protected:
         a.m_TileId = square;
         a.m_bMortgagingAllowed = mortgaging;
         a.m_nPropertiesRemainingInBatch = batch;
-        EXPECT_TRUE(Request(TT::AUCTION_START_AUCTION, Payload(a, TransactionHelper::SetAuctionStartMessage))
-                        .empty());
+        EXPECT_TRUE(Request(TT::AUCTION_START_AUCTION, Payload(a)).empty());
     }
     std::vector<Reply> Timer(u32 seconds) { return Request(TT::AUCTION_UPDATE_TIMER, ReadyPayload(seconds)); }
     void RivalBid(u32 seat, u32 amount)
@@ -470,8 +495,7 @@ protected:
         b.m_PlayerId = seat;
         b.m_PlayerInput = AuctionSupportClasses::STOP;
         b.m_CurrentBidAmount = amount;
-        static_cast<void>(
-            Request(TT::AUCTION_PROPAGATE_BIDS, Payload(b, TransactionHelper::SetBidDirectionMessage)));
+        static_cast<void>(Request(TT::AUCTION_PROPAGATE_BIDS, Payload(b)));
     }
     // The direction the client sends with its own bid standing at own.
     u32 DirectionAt(u32 own)
@@ -642,8 +666,7 @@ TEST_F(AIAuction, AQuietStepIsOneThatSendsNothingAndKeepsTheSlider)
             b.m_PlayerId = 2;
             b.m_PlayerInput = AuctionSupportClasses::UP;
             b.m_CurrentBidAmount = 180;
-            static_cast<void>(
-                Request(TT::AUCTION_PROPAGATE_BIDS, Payload(b, TransactionHelper::SetBidDirectionMessage)));
+            static_cast<void>(Request(TT::AUCTION_PROPAGATE_BIDS, Payload(b)));
         }
         if (frame == 250)
             static_cast<void>(Timer(3));
@@ -847,7 +870,7 @@ TEST_F(AIAccounts, RaisesOwedCashByMortgagingOrAnswersReady)
     TransactionHelper::sGenerateCash owed;
     owed.playerID = kSeat;
     owed.amount = 500;
-    const std::vector<u8> payload = Payload(owed, TransactionHelper::SetGenerateCashMessage);
+    const std::vector<u8> payload = Payload(owed);
     Me().SetMoney(1000);
     std::vector<Reply> r = Request(TT::GENERATE_CASH, payload);
     ASSERT_EQ(r.size(), 1u);

@@ -35,7 +35,7 @@ void AdvanceClockMs(u32 ms)
 TransactionHelper::sCTradeOffer Record(const Reply& reply)
 {
     TransactionHelper::sCTradeOffer offer;
-    EXPECT_EQ(TransactionHelper::GetCTradeOfferMessage(reply.data, offer), ePayloadResult::Ok);
+    EXPECT_EQ(TransactionHelper::Get(reply.data, offer), ePayloadResult::Ok);
     return offer;
 }
 
@@ -90,8 +90,7 @@ protected:
     {
         const TransactionHelper::sCTradeOffer offer{
             static_cast<u32>(kOther), static_cast<u32>(kMe), give, want, money, cards, true, false};
-        EXPECT_TRUE(sim.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER,
-                             Payload(offer, TransactionHelper::SetCTradeOfferMessage)));
+        EXPECT_TRUE(sim.Send(static_cast<u32>(client.GetClientID()), TT::SEND_TRADE_OFFER, Payload(offer)));
         for (int i = 0; i < 40; ++i)
         {
             client.Update();
@@ -109,7 +108,7 @@ protected:
         record.bAccept = true;
         Tenz::cPacketHandler::sPacket packet;
         packet.uiMessageID = TT::SEND_TRADE_OFFER;
-        packet.mData = Payload(record, TransactionHelper::SetCTradeOfferMessage);
+        packet.mData = Payload(record);
         simulator.ProcessTradeOffer(packet);
     }
     // Read twice on the board as it is and after each change: a reading

@@ -239,7 +239,7 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         EXPECT_EQ(replies[0].type, static_cast<u32>(TT::PROPOSE_TRADE_OFFER));
         EXPECT_EQ(replies[0].sender, static_cast<u32>(receiver.GetClientID()));
         TransactionHelper::sCTradeOffer sent;
-        ASSERT_EQ(TransactionHelper::GetCTradeOfferMessage(replies[0].data, sent), Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(TransactionHelper::Get(replies[0].data, sent), Tenz::ePayloadResult::Ok);
         EXPECT_EQ(sent.FromPlayerID, 2u);
         EXPECT_EQ(sent.ToPlayerID, 0u);
         EXPECT_EQ(sent.GivePropertyList, Bits({7}));
@@ -301,7 +301,7 @@ TEST_F(AccountsTrade, ProposingEndsTheHandOverAndSendsOnlyWithAClient)
         EXPECT_FALSE(accounts.mTradeData.mbAcceptOffer);
         ASSERT_EQ(replies.size(), 1u);
         TransactionHelper::sCTradeOffer sent;
-        ASSERT_EQ(TransactionHelper::GetCTradeOfferMessage(replies[0].data, sent), Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(TransactionHelper::Get(replies[0].data, sent), Tenz::ePayloadResult::Ok);
         EXPECT_EQ(sent.FromPlayerID, 2u);
         EXPECT_EQ(sent.ToPlayerID, 1u);
         EXPECT_EQ(sent.GivePropertyList, Bits({7}));
@@ -327,7 +327,7 @@ TEST_F(AccountsTrade, TheSimulatorRecordsEveryProcessedTradeRecordWhileTheManage
     offer.bAccept = true;
     cPacketHandler::sPacket packet;
     packet.uiMessageID = TT::SEND_TRADE_OFFER;
-    packet.mData = Payload(offer, TransactionHelper::SetCTradeOfferMessage);
+    packet.mData = Payload(offer);
     accounts.mTradeData.mpClient = &receiver;
     accounts.mTradeData.mbDeclineOffer = true;
 
@@ -350,7 +350,7 @@ TEST_F(AccountsTrade, TheSimulatorRecordsEveryProcessedTradeRecordWhileTheManage
         Entities::ManagerTenuraAccount other;
         other.Initialize(); // the newest manager records
         offer.Money = 5;
-        packet.mData = Payload(offer, TransactionHelper::SetCTradeOfferMessage);
+        packet.mData = Payload(offer);
         simulator.ProcessTradeOffer(packet);
         EXPECT_EQ(other.mTradeDataAsReceived.mMoney, 5);
         EXPECT_EQ(accounts.mTradeDataAsReceived.mMoney, -75);

@@ -139,9 +139,7 @@ TEST_F(ClientBase, AuctionInputIsSentOnlyWhenItChanges)
     start.m_NumPlayers = 4;
     start.m_TileId = 6;
     client.m_PrevAuctionInput[1] = 3;
-    EXPECT_TRUE(
-        Answer(TT::AUCTION_START_AUCTION, 2, Payload(start, TransactionHelper::SetAuctionStartMessage))
-            .empty());
+    EXPECT_TRUE(Answer(TT::AUCTION_START_AUCTION, 2, Payload(start)).empty());
     EXPECT_EQ(client.m_PrevAuctionInput[1], cTQCClient::kNoAuctionInput);
     EXPECT_EQ(client.GetRequestedSquare(), 6);
     EXPECT_TRUE(game.state.m_AuctionClientInitialRun[1]);
@@ -168,16 +166,14 @@ TEST_F(ClientBase, RequestsCarryTheirDataIntoTheGameStateAndMalformedOnesAreIgno
     TransactionHelper::sSelectedProperty offer;
     offer.playerID = 1;
     offer.tile = 39;
-    static_cast<void>(
-        Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
+    static_cast<void>(Answer(TT::BUY_PROPERTY, -1, Payload(offer)));
     EXPECT_EQ(client.GetRequestedSquare(), 39);
     static_cast<void>(Answer(TT::BUY_PROPERTY, -1, {1, 2, 3}));
     EXPECT_EQ(client.GetRequestedSquare(), 39);
 
     TransactionHelper::AuctionPropagateDataMessage bids;
     bids.m_BidAmount[2] = 120;
-    static_cast<void>(Answer(TT::AUCTION_PROPAGATE_STATE, -1,
-                             Payload(bids, TransactionHelper::SetAuctionPropagateDataMessage)));
+    static_cast<void>(Answer(TT::AUCTION_PROPAGATE_STATE, -1, Payload(bids)));
     EXPECT_EQ(game.state.m_AuctionCurrentBidAmounts[2], 120u);
     static_cast<void>(Answer(TT::AUCTION_UPDATE_TIMER, -1, ReadyPayload(7)));
     EXPECT_EQ(game.state.m_AuctionTimeLeft, 7u);
@@ -217,7 +213,7 @@ TEST_F(ClientBase, MultiTransactionTravelsCountFirstAndHoldsAtMost28Words)
     EXPECT_EQ(r[0].Word(1), 1u);
     EXPECT_EQ(r[0].Word(3), 0x22u);
     TransactionHelper::sMultiTransaction read;
-    EXPECT_EQ(TransactionHelper::GetMultiTransactionMessage(r[0].data, read), ePayloadResult::Ok);
+    EXPECT_EQ(TransactionHelper::Get(r[0].data, read), ePayloadResult::Ok);
 
     client.InitialiseMultiTransactionMessage();
     for (int i = 0; i < 28; ++i)
@@ -229,8 +225,7 @@ TEST_F(ClientBase, TakingOverASeatKeepsTheAddressAndThePendingRequest)
 {
     TransactionHelper::sSelectedProperty offer;
     offer.tile = 11;
-    static_cast<void>(
-        Answer(TT::BUY_PROPERTY, -1, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)));
+    static_cast<void>(Answer(TT::BUY_PROPERTY, -1, Payload(offer)));
     client.m_AmountOwed = 40;
     client.InitialiseMultiTransactionMessage();
     EXPECT_TRUE(client.AddSingleMultiTransaction(5));

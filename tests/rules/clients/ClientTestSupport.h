@@ -66,25 +66,23 @@ private:
     cSharedMemoryPacketHandler m_Handler;
 };
 
-template <class Record, class Setter> std::vector<u8> Payload(const Record& r, Setter setter)
+template <class Record> std::vector<u8> Payload(const Record& r)
 {
-    std::vector<u8> bytes(256);
-    const u32 n = setter(r, bytes.data(), static_cast<u32>(bytes.size()));
-    bytes.resize(n);
-    return bytes;
+    const Tenz::TransactionPayload payload(r);
+    return std::vector<u8>(payload.Bytes().begin(), payload.Bytes().end());
 }
 
 inline std::vector<u8> ReadyPayload(u32 id)
 {
     TransactionHelper::sReady r;
     r.id = id;
-    return Payload(r, TransactionHelper::SetReadyMessage);
+    return Payload(r);
 }
 
 // The clients reach the game's screens and managers as the program installs
 // them.
 inline const bool kClientsPresenterInstalled =
-    (Tenz::iTQPresenterClients::Install(&Tenz::cTQClientsPresenter::Instance()), true);
+    (Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton()), true);
 
 // Every line of the scene log, while alive.
 class SceneRecorder

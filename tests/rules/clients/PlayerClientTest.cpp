@@ -139,8 +139,7 @@ TEST_F(PlayerClient, BuyPromptIsShownOnceAndTheChoiceDecides)
     TransactionHelper::sSelectedProperty offer;
     offer.playerID = 1;
     offer.tile = 39;
-    EXPECT_TRUE(
-        Request(TT::BUY_PROPERTY, Payload(offer, TransactionHelper::SetSelectedPropertyMessage)).empty());
+    EXPECT_TRUE(Request(TT::BUY_PROPERTY, Payload(offer)).empty());
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Step().empty());
     EXPECT_EQ(log.Count("choice-popup 3 "), 1);
@@ -230,8 +229,7 @@ TEST_F(PlayerClient, AuctionInputCountsOnlyWhileTheScreenIsActive)
     // A record waiting in a bidding step is taken first.
     TransactionHelper::sReady timer;
     timer.id = 7;
-    EXPECT_TRUE(
-        Request(TT::AUCTION_UPDATE_TIMER, Payload(timer, TransactionHelper::SetReadyMessage)).empty());
+    EXPECT_TRUE(Request(TT::AUCTION_UPDATE_TIMER, Payload(timer)).empty());
     EXPECT_EQ(game.state.m_AuctionTimeLeft, 7u);
     EXPECT_EQ(client.m_CurrentTransaction, TT::AUCTION_UPDATE_TIMER);
 
@@ -247,8 +245,7 @@ TEST_F(PlayerClient, RaisingCashAnswersOnceNothingMoreCanBeSent)
     request.amount = 100;
     game.Give(1, 28);
     game.Player(1).SetMoney(0);
-    std::vector<Reply> r =
-        Request(TT::GENERATE_CASH, Payload(request, TransactionHelper::SetGenerateCashMessage));
+    std::vector<Reply> r = Request(TT::GENERATE_CASH, Payload(request));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::MORTGAGE_PROPERTY);
     game.Player(1).SetMoney(100);
@@ -263,15 +260,13 @@ TEST_F(PlayerClient, TradeAnswersFromOthersAreAcknowledged)
     answer.FromPlayerID = 2;
     answer.ToPlayerID = 1;
     answer.bOffer = false;
-    std::vector<Reply> r =
-        Request(TT::SEND_TRADE_OFFER, Payload(answer, TransactionHelper::SetCTradeOfferMessage));
+    std::vector<Reply> r = Request(TT::SEND_TRADE_OFFER, Payload(answer));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::READY);
 
     TransactionHelper::sCTradeOffer offer = answer;
     offer.bOffer = true;
-    EXPECT_TRUE(
-        Request(TT::SEND_TRADE_OFFER, Payload(offer, TransactionHelper::SetCTradeOfferMessage)).empty());
+    EXPECT_TRUE(Request(TT::SEND_TRADE_OFFER, Payload(offer)).empty());
     EXPECT_TRUE(Step().empty()); // the trade screen answers an offer
 }
 

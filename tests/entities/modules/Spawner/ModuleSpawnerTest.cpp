@@ -534,6 +534,31 @@ TEST_F(SpawnerTest, LayerSpawnCreatesTheBlueprintsOfOneLayer)
     EXPECT_EQ(EntityOf(made[0]).GetPosition(), cVector(1, 2, 3, 1));
 }
 
+// A spawn point's modules read their blueprint's: the point holds its
+// blueprint through the unload of the blueprint's file, as placed entities do.
+TEST_F(SpawnerTest, ASpawnPointKeepsItsBlueprintThroughItsFilesUnload)
+{
+    using namespace BlueprintWrite;
+    Image file = Blup("Point", {},
+                      {{"BlueprintModuleSpawnLayer",
+                        1,
+                        {Record("BlueprintIdentifier", "BlueprintID", Words({m_Mob})),
+                         Record("SpawnList", "U32", Words({1}))}}});
+    ASSERT_TRUE(g_HandlerBlueprintAsset.Init(file.data(), u32(file.size()), nullptr));
+    EXPECT_EQ(Create("Point", "PointA"), kNoEntity);
+    ASSERT_EQ(m_Manager->GetSpawnPoints().size(), 1u);
+    EXPECT_EQ(m_Manager->GetBlueprintManager()->GetReferenceCount("Point"), 1);
+    EXPECT_FALSE(g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr));
+    EXPECT_EQ(m_Manager->GetBlueprintManager()->DeleteBlueprint("Point"), 1);
+    ASSERT_TRUE(m_Manager->GetBlueprintManager()->BlueprintExists(ELFHASH::BuildHash("Point")));
+    m_Manager->LayerSpawn(0);
+    EXPECT_EQ(m_Manager->GetBlueprintManager()->GetReferenceCount(m_Mob), 1)
+        << "the layer spawned one entity";
+    m_Manager->ClearAllEntities();
+    EXPECT_FALSE(m_Manager->GetBlueprintManager()->BlueprintExists(ELFHASH::BuildHash("Point")))
+        << "gone with its spawn point";
+}
+
 TEST_F(SpawnerTest, GenericAndPooledModules)
 {
     auto* generic = Make<BlueprintModuleSpawnGeneric>();
