@@ -169,7 +169,7 @@ void cModelRender::BuildModel(void* data, unsigned long size, const char* aName,
     }
 
     mContext = PlatformResource::GetCurrentContext();
-    const VOQ::Stream* stream = VOQ::Stream::It();
+    const VOQ::Stream* stream = VOQ::Stream::GetSingleton();
     const VOQ::StreamBufferId id =
         stream != nullptr ? stream->FindStreamBufferId(data) : VOQ::StreamBufferId{};
     if (id.mStreamIndex >= 0)

@@ -108,7 +108,7 @@ protected:
     // the queue stopped the stream's steps.
     static bool WaitingOnPreparation()
     {
-        const StreamState state = Stream::It()->GetState();
+        const StreamState state = Stream::GetSingleton()->GetState();
         return state == STREAMSTATE_MODELPREPARE || state == STREAMSTATE_CLOSING;
     }
 
@@ -127,7 +127,7 @@ TEST_F(ModelStream, TheLoadWaitsForTheThirdMaterialAndTheModelBelongsToItsBuffer
     ASSERT_NE(ins, nullptr);
     ASSERT_TRUE(SlotLoad(slot->GetSlotId(), "tokens/sign.str", nullptr, nullptr));
     RunUntil(&WaitingOnPreparation);
-    ASSERT_TRUE(WaitingOnPreparation()) << Stream::It()->GetState();
+    ASSERT_TRUE(WaitingOnPreparation()) << Stream::GetSingleton()->GetState();
     ASSERT_TRUE(ins->IsLoaded());
     cModelRender& model = ins->mModel;
     EXPECT_EQ(model.mContext, static_cast<u32>(slot->GetStreamBufferId().mStreamIndex));
@@ -139,12 +139,12 @@ TEST_F(ModelStream, TheLoadWaitsForTheThirdMaterialAndTheModelBelongsToItsBuffer
             StreamTest::LoadUpdate();
         }
         // The preparation queue still holds the model until a pass unlinks it.
-        EXPECT_TRUE(WaitingOnPreparation()) << step << " " << Stream::It()->GetState();
+        EXPECT_TRUE(WaitingOnPreparation()) << step << " " << Stream::GetSingleton()->GetState();
     }
     EXPECT_TRUE(model.IsDrawable());
     cModelRender::Update();
-    RunUntil([] { return Stream::It()->GetState() == STREAMSTATE_NULL; });
-    EXPECT_EQ(Stream::It()->GetState(), STREAMSTATE_NULL);
+    RunUntil([] { return Stream::GetSingleton()->GetState() == STREAMSTATE_NULL; });
+    EXPECT_EQ(Stream::GetSingleton()->GetState(), STREAMSTATE_NULL);
     // The texture the model named is the bundle's targa, in the buffer's context.
     const EngineTexture* texture =
         EngineTextureManager::FromHandle(static_cast<long>(static_cast<u32>(model.texture[0])));
