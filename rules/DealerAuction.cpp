@@ -55,14 +55,24 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
          TH::BidDirectionMessage{bid.m_PlayerId, direction, amount});
 }
 
-bool cTQCDealer::AuctionStepIsQuiet(u32 nowMs) const
+u32 cTQCDealer::NextWork(u32 nowMs) const
 {
-    if (m_pGameState == nullptr || m_pGameState->m_State != eTQCState::AUCTION)
-        return false;
+    if (HasNothingToDo())
+        return kNoWork;
+    if (m_PacketHandler.HasRecordWaiting() || m_pGameState == nullptr ||
+        m_pGameState->m_State != eTQCState::AUCTION)
+        return nowMs;
+    // The auction's step reads the clock and the sliding bids: with every
+    // slider standing, it finds the bids and the high bidder it found last
+    // and sends nothing until the clock shows fewer seconds than announced.
     if (!m_bLocalHost)
-        return true;
-    u32 seconds = 0;
-    return m_AuctionHandler.SecondsLeftAt(nowMs, seconds) && seconds >= m_AuctionTimeLeftSeconds;
+        return kNoWork;
+    const AuctionSupportClasses::DealerAuctionHandler& h = m_AuctionHandler;
+    if (h.m_EndState)
+        return kNoWork;
+    if (!h.SlidersStand() || h.m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
+        return nowMs;
+    return h.SecondsDropAt(m_AuctionTimeLeftSeconds);
 }
 
 void cTQCDealer::AuctionState()

@@ -838,12 +838,6 @@ bool AnyDieMoving(const eTQDieState (&states)[iTQPresenterGameScene::kNumDice])
         moving |= static_cast<u32>(state == DIESTATE_ZOOMING) | static_cast<u32>(state == DIESTATE_FLYING);
     return moving != 0;
 }
-bool AnyDieMoving(const cTQGameSceneManager& scene)
-{
-    eTQDieState states[iTQPresenterGameScene::kNumDice];
-    scene.GetDieStates(states);
-    return AnyDieMoving(states);
-}
 
 // Whether the fields a wait begins with differ between two prints.
 inline bool WaitFieldsMoved(const Fingerprint& before, const Fingerprint& after)
@@ -1746,117 +1740,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     // packet or the winner's close) are not stepped (but a bidder's running
     // jump pause is stepped with its seat); the screens are given the time of
     // the last frame played. Answers the last frame played (frame when none).
-    const bool replayAuctions = skipIdle && !o.narrate;
-    // Whether the screens and the queues leave the frames after this one to
-    // the auction's participants alone.
-    const auto auctionAlone = [&]()
-    {
-        return gs.m_State == eTQCState::AUCTION && auctionScreen.IsActive() && !cardScreen.m_IsActive &&
-               !scene.IsRolling() && !scene.IsPausedForEvent() && !box.IsPausedForModalMessage() &&
-               box.GetChoicePopup() < 0 && !PacketTap::AnyUnread() && !AnyDieMoving(scene);
-    };
-    // Called only when auctionAlone().
-    const auto replayAuctionFrames = [&](u32 frame) -> u32
-    {
-        for (s32 i = 0; i < numSeats; ++i)
-        {
-            if (!clients[i]->Ready())
-                return frame;
-            if (!scripted[i])
-                continue;
-            // A person's seat sends nothing while it holds its slider still.
-            const cTQCPlayerClient& h = *humans[i];
-            const s32 id = h.GetPlayer() != nullptr ? h.GetPlayer()->m_PlayerID : -1;
-            const bool holding = cTQCClient::IsBidRequest(h.m_CurrentTransaction);
-            if (h.m_SkipUpdate || (holding ? id < 0 || id >= kNumSeats ||
-                                                 h.m_PrevAuctionInput[id] != cTQCAIClient::kAuctionInputStop
-                                           : !h.IsIdle(false, h.m_Timer.IsRunning())))
-                return frame;
-        }
-        // Once told its winner (in the simulator's step of the winner's frame,
-        // having last been updated at the frame before), the screen shows it
-        // for kWinnerShownMs and closes in the first presenter step that finds
-        // less than kCloseBelowMs of that left: that frame is stepped in full.
-        const bool ended = auctionScreen.m_IsAuctionEnd;
-        const u32 shownUntil =
-            sceneTap.winnerFrame * kMsPerFrame - kMsPerFrame + Entities::ModuleAuction::kWinnerShownMs;
-        const auto closes = [&](u32 f)
-        {
-            const u32 ms = f * kMsPerFrame;
-            return ended && (shownUntil > ms ? shownUntil - ms : 0) < Entities::ModuleAuction::kCloseBelowMs;
-        };
-        const s32 active = static_cast<s32>(sim.GetActivePlayerID());
-        const u64 packets = tap.GetCount();
-        u32 last = frame;
-        auto& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME];
-        // The stall detector counts these frames: the frame that would report a
-        // stall is stepped in full.
-        // Once no bid moves with time and every bidder holds its choice, the
-        // bidders and the dealer (its bids and high bidder stand) stay as they
-        // are until the dealer's clock shows the next second.
-        bool standing = false;
-        while (quietFrames + 1 < kStallFrames && framesWithoutProgress + 1 < kLivelockFrames)
-        {
-            const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
-            if (closes(last + 1) || !dealer.AuctionStepIsQuiet(nowMs))
-                break;
-            if (!standing)
-            {
-                bool quiet = true;
-                bool stand = dealer.AuctionBidsStand();
-                for (s32 i = 0; i < numSeats && quiet; ++i)
-                {
-                    if (scripted[i] || computers[i]->IsIdle(true, false))
-                        continue;
-                    quiet = computers[i]->AuctionStepIsQuiet(nowMs);
-                    stand = stand && computers[i]->AuctionBidsStand();
-                }
-                if (!quiet)
-                    break;
-                standing = stand;
-            }
-            const u32 f = last + 1;
-            trace.frame = f;
-            ++result.framesStepped;
-            // The wiring's dealer and clients play the pass.
-            const cTime passTime(static_cast<s64>(clock.m_Ticks));
-            tap.SetStep("dealer");
-            if (!standing)
-                engine.StepQuietDealer(passTime);
-            tap.SetStep("clients");
-            for (s32 k = 0; k < numScripted; ++k)
-                scriptedList[k]->FeedController(f, scene, active);
-            // A computer bidder whose jump pause runs is stepped: the pause counts
-            // down frame by frame.
-            engine.StepQuietClients(passTime);
-            for (s32 k = 0; k < numScripted; ++k)
-                scriptedList[k]->Decide();
-            clock.m_Ticks += static_cast<s32>(kTicksPerFrame);
-            engine.CountPlayTime(kMsPerFrame);
-            ++quietFrames;
-            ++framesWithoutProgress;
-            last = f;
-            if (tap.GetCount() != packets)
-            {
-                std::fprintf(
-                    stderr, "tenura-sim: game %d: a participant sent a packet in a played auction frame %u\n",
-                    static_cast<int>(gameIndex), static_cast<unsigned>(f));
-                break;
-            }
-        }
-        if (last == frame)
-            return frame;
-        const u32 lastMs = last * kMsPerFrame;
-        tap.SetStep("presenter");
-        scene.Update(lastMs);
-        auctionScreen.Update(lastMs);
-        cardScreen.Update(lastMs);
-        if (ended && !auctionScreen.m_IsAuctionEnd)
-            std::fprintf(stderr,
-                         "tenura-sim: game %d: the auction screen closed in a played auction frame %u\n",
-                         static_cast<int>(gameIndex), static_cast<unsigned>(last));
-        return last;
-    };
+    const bool replayAuctions = false;
+    const auto auctionAlone = [] { return false; };
+    const auto replayAuctionFrames = [](u32 frame) { return frame; };
 
     s32 lastAccepted = 0;
     s32 lastRefused = 0;

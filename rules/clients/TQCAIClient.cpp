@@ -578,52 +578,6 @@ s32 cTQCAIClient::SliderInput(AuctionSliderDirection next)
     }
 }
 
-bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
-{
-    if (m_SkipUpdate)
-        return false;
-    switch (m_CurrentTransaction)
-    {
-    case TT::AUCTION_START_AUCTION:
-        // The client's step decides nothing on the opening record itself.
-        return true;
-    case TT::AUCTION_UPDATE_BIDS:
-    case TT::AUCTION_PROPAGATE_BIDS:
-    case TT::AUCTION_UPDATE_TIMER:
-    case TT::AUCTION_PROPAGATE_STATE:
-        break;
-    default:
-        return false;
-    }
-    const s32 me = PlayerId();
-    if (m_pPlayer == nullptr || m_pGameState == nullptr || me < 0 || me >= kNumSeats)
-        return true;
-    if (m_pGameState->m_AuctionClientInitialRun[me])
-        return false;
-    const u32 id = static_cast<u32>(me);
-    // The step is quiet only when it keeps the slider it holds and that slider
-    // is the input it last sent (after a jump it holds STOP, having sent the jump).
-    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
-    if (SliderInput(dir) != m_PrevAuctionInput[me])
-        return false;
-    u32 own = 0;
-    if (!m_AuctionHandler.BidAmountAt(id, nowMs, own))
-        return false;
-    // The jump pause as the step's own update leaves it.
-    const bool pausing =
-        m_Timer.IsRunning() && !(m_Timer.m_Time <= 0.001f * static_cast<f32>(nowMs - m_Timer.m_LastTickTime));
-    bool known = true;
-    const AuctionSliderDirection next =
-        ChooseSlider(id, own, dir, pausing,
-                     [&](u32 i)
-                     {
-                         u32 amount = 0;
-                         known = m_AuctionHandler.BidAmountAt(i, nowMs, amount) && known;
-                         return static_cast<s64>(amount);
-                     });
-    return known && next == dir;
-}
-
 s32 cTQCAIClient::DecideBusChoice()
 {
     const s32 from = m_pPlayer->GetCurrentTile() != nullptr

@@ -496,23 +496,6 @@ public:
                                                            const cTQPropertyTile* property) const;
     [[nodiscard]] s32 LandingOnSquareBenefit(s32 square);
     // One building per call; true when a packet was sent.
-    // Whether this seat's step at game time nowMs (whole milliseconds), with no
-    // packet for it, would send nothing and leave its slider in an auction: its
-    // choice then is the slider it holds and the input it last sent. Such a
-    // step changes nothing but its time in state, its copy's bid timers and a
-    // running jump pause, which counts down in floating point: a seat with one
-    // is stepped in every frame while it runs, and this answers for the next
-    // step only. False outside an auction request, at its opening step and when
-    // a bid cannot be read ahead.
-    [[nodiscard]] bool AuctionStepIsQuiet(u32 nowMs) const;
-    // Whether no bid this seat sees moves with time and no jump pause runs: its
-    // auction step then chooses what it chose last, at any time, until a packet
-    // reaches it.
-    [[nodiscard]] bool AuctionBidsStand() const
-    {
-        return !m_Timer.IsRunning() && m_AuctionHandler.SlidersStand();
-    }
-
     bool CheckToBuildHouses();
     // One mortgage lifted per call; true when a packet was sent.
     bool CheckToUnmortgage();
