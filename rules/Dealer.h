@@ -164,6 +164,11 @@ public:
     bool m_IsDealerChangeRequested = false;
     u32 m_ActivePlayer = 0;
     u32 m_AuctionTimeLeftSeconds = kAuctionSeconds;
+    // The game time at which the auction's step last read the bids, and
+    // NextWork's time of their next move, kept until the next step or record.
+    u32 m_AuctionReadMs = 0;
+    mutable bool m_bBidsMoveKnown = false;
+    mutable u32 m_BidsMoveAt = 0;
     AuctionSupportClasses::DealerAuctionHandler m_AuctionHandler;
     bool m_BankPropertyAuctionInProgress = false;
     u32 m_nPropertiesRemainingForAuction = 0;

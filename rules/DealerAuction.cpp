@@ -62,17 +62,23 @@ u32 cTQCDealer::NextWork(u32 nowMs) const
     if (m_PacketHandler.HasRecordWaiting() || m_pGameState == nullptr ||
         m_pGameState->m_State != eTQCState::AUCTION)
         return nowMs;
-    // The auction's step reads the clock and the sliding bids: with every
-    // slider standing, it finds the bids and the high bidder it found last
-    // and sends nothing until the clock shows fewer seconds than announced.
+    // The auction's step reads the clock and the sliding bids: until a bid
+    // slides a step on, it finds the bids and the high bidder it found last,
+    // and it sends nothing until the clock shows fewer seconds than announced.
     if (!m_bLocalHost)
         return kNoWork;
     const AuctionSupportClasses::DealerAuctionHandler& h = m_AuctionHandler;
     if (h.m_EndState)
         return kNoWork;
-    if (!h.SlidersStand() || h.m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
+    if (h.m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
         return nowMs;
-    return h.SecondsDropAt(m_AuctionTimeLeftSeconds);
+    // The bids' next move stands until the next step or record.
+    if (!m_bBidsMoveKnown)
+    {
+        m_BidsMoveAt = h.BidsMoveAfter(m_AuctionReadMs);
+        m_bBidsMoveKnown = true;
+    }
+    return EarlierWork(m_BidsMoveAt, h.SecondsDropAt(m_AuctionTimeLeftSeconds));
 }
 
 void cTQCDealer::AuctionState()
@@ -89,6 +95,7 @@ void cTQCDealer::AuctionState()
 
     u32 amounts[DealerAuctionHandler::kMaxPlayers] = {};
     const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+    m_AuctionReadMs = nowMs;
     // Unrolled, each seat's read finds its fields at fixed places.
 #pragma GCC unroll 4
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)

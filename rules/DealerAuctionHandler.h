@@ -40,6 +40,8 @@ public:
     static constexpr u32 kSlideRate = 20; // per second held
     static constexpr u32 kJumpStep = 10;
     static constexpr u32 kInitialCeiling = 1000000000;
+    // How far past the exact millisecond BidMovesAt looks for a slide's step.
+    static constexpr u32 kSlideSearch = 64;
 
     u32 m_AuctionStartingPlayerIndex = 0;
     u32 m_CurrentHighBidder = 0;
@@ -125,13 +127,50 @@ public:
         m_TimeElapsedSinceLastBid[playerIndex] = seconds;
         return SlidBid(playerIndex, seconds);
     }
-    // Whether no seat's bid moves with time: every slider stopped or out.
-    [[nodiscard]] bool SlidersStand() const
+    // The first game time after sinceMs at which a seat's latest bid reads
+    // other than it did at sinceMs: for a sliding seat, the next whole step of
+    // its slide (its slider's change after sinceMs: the change's time);
+    // GameTimer::kNever for a seat whose bid stands. BidsMoveAfter: the
+    // earliest over the bidding seats.
+    [[nodiscard]] u32 BidMovesAfter(u32 playerIndex, u32 sinceMs) const
     {
-        for (const AuctionSliderDirection direction : m_CurrentInputDirection)
-            if (direction == UP || direction == DOWN)
-                return false;
-        return true;
+        if (playerIndex >= kMaxPlayers)
+            return GameTimer::kNever;
+        const AuctionSliderDirection direction = m_CurrentInputDirection[playerIndex];
+        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+        if ((direction != UP && direction != DOWN) || timer.m_State == GameTimer::STATE_STOPPED)
+            return GameTimer::kNever;
+        const u32 since = sinceMs - timer.m_LastTickTime;
+        if (!timer.RunsFreely() || timer.m_State != GameTimer::STATE_COUNTING_UP || timer.m_TimeOut != 0 ||
+            static_cast<s32>(since) < 0)
+            return timer.m_LastTickTime;
+        // As LatestBidAt reads the count: in 32 bits.
+        const u32 ms = timer.m_Time + since;
+        const u32 slid = SlideAmount(static_cast<f32>(ms) / 1000.0f);
+        // The first count past ms whose slide is a step on: near the exact
+        // one, then moved to it (the float reading never moves back as the
+        // count grows); sooner, at worst, when rounding hides it.
+        const u64 first = static_cast<u64>(ms) + 1;
+        const auto slideAt = [](u64 count) { return SlideAmount(static_cast<f32>(count) / 1000.0f); };
+        u64 at = (static_cast<u64>(slid) + 1) * 1000 / kSlideRate;
+        at = at > first ? at : first;
+        while (at > first && slideAt(at - 1) > slid)
+            --at;
+        for (u32 tries = 0; slideAt(at) <= slid; ++tries, ++at)
+            if (tries == kSlideSearch)
+                return sinceMs + 1;
+        const u64 when = static_cast<u64>(sinceMs) + (at - ms);
+        return when >= GameTimer::kNever ? GameTimer::kNever : static_cast<u32>(when);
+    }
+    [[nodiscard]] u32 BidsMoveAfter(u32 sinceMs) const
+    {
+        u32 next = GameTimer::kNever;
+        for (u32 i = 0; i < m_NumPlayers && i < kMaxPlayers; ++i)
+        {
+            const u32 at = BidMovesAfter(i, sinceMs);
+            next = at < next ? at : next;
+        }
+        return next;
     }
     [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const
     {

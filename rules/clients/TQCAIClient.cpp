@@ -56,6 +56,9 @@ void cTQCAIClient::ResetSeatState()
     m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     m_TradesDoneThisTurn = 0;
     m_RentsSeen = sRentsSeen{};
+    m_BidReadMs = 0;
+    m_bBidStepChanged = true;
+    m_bBidWorkKnown = false;
 }
 
 bool cTQCAIClient::Init()
@@ -210,6 +213,8 @@ void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32
 
 bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
+    m_bBidStepChanged = true;
+    m_bBidWorkKnown = false;
     // Most records of an auction: nothing else to do for them here.
     if (packet.uiMessageID == TT::AUCTION_PROPAGATE_BIDS)
     {
@@ -491,6 +496,27 @@ bool cTQCAIClient::BeginAuctionBidding()
     return true;
 }
 
+u32 cTQCAIClient::BidNextWork(u32 nowMs) const
+{
+    const s32 me = PlayerId();
+    if (m_bBidStepChanged || m_pGameState == nullptr || me < 0 || me >= kNumSeats ||
+        m_pGameState->m_AuctionClientInitialRun[me])
+        return nowMs;
+    // Before the seconds of reaction only its own bid counts. The answer
+    // stands until the next decision or record.
+    if (!m_bBidWorkKnown)
+    {
+        const u32 id = static_cast<u32>(me);
+        const u32 moves = m_pGameState->m_AuctionTimeLeft <= m_ReactiveBidTime
+                              ? m_AuctionHandler.BidsMoveAfter(m_BidReadMs)
+                              : m_AuctionHandler.BidMovesAfter(id, m_BidReadMs);
+        m_BidWorkAt =
+            m_Timer.IsRunning() ? EarlierWork(moves, m_Timer.RunsOutAt(BasicGameTimer::StepMs())) : moves;
+        m_bBidWorkKnown = true;
+    }
+    return m_BidWorkAt;
+}
+
 s32 cTQCAIClient::DecideAuction()
 {
     const s32 me = PlayerId();
@@ -517,9 +543,13 @@ s32 cTQCAIClient::DecideAuction()
         if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
             view->TriggerAudioEvent(me);
     }
+    const s32 input = SliderInput(next);
+    m_BidReadMs = nowMs;
+    m_bBidStepChanged = next != dir || input != m_PrevAuctionInput[me];
+    m_bBidWorkKnown = false;
     if (next != dir)
         m_AuctionHandler.UpdateBidDirection(id, next);
-    return SliderInput(next);
+    return input;
 }
 
 template <class BidOf>

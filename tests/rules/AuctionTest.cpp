@@ -1,5 +1,7 @@
 // Auctions and purchases: the winner pays and takes the property, at once or
 // after raising the money; an unowned property can be sold only once.
+#include <algorithm>
+
 #include "foundation/loop/Clocks.h"
 #include "rules/DealerAuctionHandler.h"
 #include "tests/rules/MoneyTestSupport.h"
@@ -199,9 +201,10 @@ TEST_F(AuctionHandlerTest, BidsStayUnderTheCeilingAndTheClockEndsTheAuction)
 }
 
 // A copy read only now and then answers the bids the updates of every frame
-// answer, and the clock's next drop below the seconds announced is the frame
-// at which the frame-by-frame reads show it, up to the read that ends the
-// auction.
+// answer; a seat's bid reads as it did until the time the copy names for its
+// next move, and otherwise from then on (until it stops at 0); and the
+// clock's next drop below the seconds announced is the frame at which the
+// frame-by-frame reads show it, up to the read that ends the auction.
 TEST_F(AuctionHandlerTest, SparseReadsAnswerWhatTheUpdatesOfEveryFrameAnswer)
 {
     handler.OverWriteBidAmount(0, 30);
@@ -210,15 +213,25 @@ TEST_F(AuctionHandlerTest, SparseReadsAnswerWhatTheUpdatesOfEveryFrameAnswer)
     handler.UpdateBidDirection(1, Slider::DOWN);
     handler.OverWriteBidAmount(2, 70);
     handler.UpdateBidDirection(2, Slider::JUMP_UP);
-    EXPECT_FALSE(handler.SlidersStand());
     DealerAuctionHandler sparse = handler;
+    const u32 start = KESTRA::Clocks::GetActiveGameClockMs();
+    u32 seen[4] = {};
+    u32 movesAt[4] = {};
+    for (u32 p = 0; p < 4; ++p)
+    {
+        seen[p] = sparse.LatestBidAt(p, start);
+        movesAt[p] = sparse.BidMovesAfter(p, start);
+    }
+    EXPECT_EQ(sparse.BidMovesAfter(2, start), GameTimer::kNever) << "a jump leaves the slider stopped";
+    EXPECT_EQ(sparse.BidsMoveAfter(start), std::min(movesAt[0], movesAt[1]));
     u32 announced = static_cast<u32>(handler.AuctionTimeLeft());
     u32 drop = handler.SecondsDropAt(announced);
     bool ended = false;
     u32 drops = 0;
+    u32 moves = 0;
     for (u32 frame = 1; frame < 600 && !ended; ++frame)
     {
-        AdvanceClockMs(40);
+        AdvanceClockMs(frame % 3 == 0 ? 17 : 40);
         const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
         for (u32 p = 0; p < 4; ++p)
         {
@@ -226,6 +239,18 @@ TEST_F(AuctionHandlerTest, SparseReadsAnswerWhatTheUpdatesOfEveryFrameAnswer)
             if (frame % 7 == 0)
             {
                 EXPECT_EQ(sparse.LatestBidAt(p, now), expected) << "frame " << frame << " seat " << p;
+            }
+            if (expected != seen[p])
+            {
+                EXPECT_GE(now, movesAt[p]) << "moved early: frame " << frame << " seat " << p;
+                ++moves;
+                seen[p] = expected;
+                movesAt[p] = sparse.BidMovesAfter(p, now);
+                EXPECT_GT(movesAt[p], now);
+            }
+            else if (expected != 0)
+            {
+                EXPECT_LT(now, movesAt[p]) << "did not move: frame " << frame << " seat " << p;
             }
         }
         const u32 seconds = static_cast<u32>(handler.AuctionTimeLeft());
@@ -242,6 +267,7 @@ TEST_F(AuctionHandlerTest, SparseReadsAnswerWhatTheUpdatesOfEveryFrameAnswer)
     }
     EXPECT_TRUE(ended);
     EXPECT_GT(drops, 5u);
+    EXPECT_GT(moves, 100u);
     EXPECT_EQ(handler.SecondsDropAt(announced), GameTimer::kNever) << "an ended auction announces nothing";
 }
 
