@@ -15,7 +15,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
-#include "foundation/startup/GameSessionServices.h"
+#include "startup/GameSessionServices.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
@@ -26,7 +26,6 @@
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/Modules/Shared/WorldData.h"
 #include "input/InputManManager.h"
 #include "platform/os/OSThread.h"
 #include "rules/Dealer.h"
@@ -1016,7 +1015,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     rolls.sim = &sim;
     watch.sim = &sim;
     watch.scene = &scene;
-    Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
+    Entities::ModuleSkellanCard& cardScreen = *Entities::ModuleSkellanCard::GetSingleton();
 
     cTQCClient* clients[kNumSeats] = {};
     TableSim::ScriptedHuman scripts[kNumSeats];

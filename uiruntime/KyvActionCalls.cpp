@@ -285,6 +285,25 @@ bool InProtoChainOf(KyvValue* from, KyvValue* target)
             return true;
     return false;
 }
+
+// super(...) while a constructor of the object under construction runs (its
+// prototype lies on the object's chain): the constructor its class extends,
+// which Extends put in that prototype's super-constructor link; null when
+// the class extends nothing. The prototype super names is its class's base
+// prototype, whose own link names the base's base (or nothing), so taking the
+// constructor from there would lose the base's initialisation.
+bool ExtendedConstructor(KyvIn& in, KyvValue* object, KyvValue*& fn)
+{
+    KyvScriptFunctionBase* running = in.mpCurrentFunction;
+    KyvNativeHash* table = running ? running->GetNativeHashVirtual() : nullptr;
+    KyvValue* proto = table ? table->mpPrototype : nullptr;
+    if (!proto || proto->GetKind() != KyvVFT_Prototype || !InProtoChainOf(object, proto))
+        return false;
+    fn = proto->c_prototype()->mp__constructor__;
+    if (fn == running)
+        fn = nullptr;
+    return true;
+}
 } // namespace
 
 void KyvDoCallMethod(KyvIn& in, KyvCtx& ctx)
@@ -304,7 +323,10 @@ void KyvDoCallMethod(KyvIn& in, KyvCtx& ctx)
             fn = b->c_prototype()->mp__constructor__;
             KyvValue* top = in.createdObjectsStack.at(0);
             if (top && top->GetKind() == KyvVFT_Object && top->getIsDefined())
+            {
                 overrideThis = top;
+                ExtendedConstructor(in, top, fn);
+            }
         }
         else
         {

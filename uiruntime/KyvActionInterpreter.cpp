@@ -8,6 +8,7 @@
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvLoader.h"
@@ -191,6 +192,26 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
     char line[160];
     std::snprintf(line, sizeof line, "KyvAbort: %s (movie %s)\n", ReasonText(why), movie);
     DebugLine(line);
+}
+
+bool KyvScriptBudget::Charge(u64 units)
+{
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    if (in.mnEntryDepth == 0)
+        return true;
+    if (units < in.mnBudgetLeft)
+    {
+        in.mnBudgetLeft -= static_cast<u32>(units);
+        return true;
+    }
+    in.mnBudgetLeft = 0; // the run aborts at its next instruction
+    return false;
+}
+
+void KyvScriptBudget::OutOfMemory()
+{
+    if (gKyvActionInterpreter.mnEntryDepth > 0)
+        gKyvActionInterpreter.Abort(KyvAbort_Memory, nullptr);
 }
 
 void KyvActionInterpreter::ReportRegister()
@@ -435,19 +456,20 @@ const u8* KyvActionInterpreter::runStream(const u8* aActionStream, KyvValue* pCu
 
 namespace
 {
-const u8* LimitOf(const KyvClip* clip)
+// The end of the image that holds a stream (null: no image, no limit).
+const u8* LimitOf(const KyvFile* owner)
 {
-    if (!clip || !clip->mpFile || !clip->mpFile->mKyvData)
+    if (!owner || !owner->mKyvData)
         return nullptr;
-    return clip->mpFile->mKyvData + clip->mpFile->mnDataSize;
+    return owner->mKyvData + owner->mnDataSize;
 }
 
 class FrameScriptRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, KyvClip* clip, bool bInitAction) override
+    void RunStream(u32 stream, const KyvFile* owner, KyvClip* clip, bool bInitAction) override
     {
-        gKyvActionInterpreter.RunBlock(static_cast<const u8*>(OSConsoleToHost(stream)), LimitOf(clip), clip,
+        gKyvActionInterpreter.RunBlock(static_cast<const u8*>(OSConsoleToHost(stream)), LimitOf(owner), clip,
                                        bInitAction);
     }
     void QueueStream(u32 stream, KyvClip* clip) override
@@ -464,7 +486,7 @@ public:
             items[i] = maQueue[i];
         mnQueued = 0;
         for (u32 i = 0; i < n; ++i)
-            RunStream(items[i].stream, items[i].clip, false);
+            RunStream(items[i].stream, items[i].clip ? items[i].clip->mpFile : nullptr, items[i].clip, false);
     }
     void Forget(const KyvClip* clip)
     {

@@ -11,11 +11,11 @@
 // counted against iCallStackDepth, register numbers against the register
 // file, pool indices against the pool in force, and every instruction is
 // charged to a budget: per movie and frame step for frame scripts, per call
-// for a host call by name. An abort ends every nested run back to the native
-// entry like an uncaught throw that no Try catches; the entry puts the value
-// stack, the scope stacks, the register frame, the local scope, the current
-// function and the pool back as it found them, and prints one line through the
-// host's debug print: "KyvAbort: <reason> (movie <name>)".
+// for a host call by name; string and array work is charged by what it
+// touches (KyvScriptBudget.h), and growth that finds no memory aborts. An abort ends every nested run back to
+// the native entry like an uncaught throw that no Try catches; the entry puts the value stack, the scope
+// stacks, the register frame, the local scope, the current function and the pool back as it found them, and
+// prints one line through the host's debug print: "KyvAbort: <reason> (movie <name>)".
 #pragma once
 
 #include <cstdarg>

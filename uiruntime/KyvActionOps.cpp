@@ -6,6 +6,7 @@
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/Movie/KyvActionStream.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/String/StringPool.h"
@@ -157,6 +158,7 @@ bool Near(float x, float y)
 int Compare(const JxStringC& x, const JxStringC& y)
 {
     const u32 nx = x.GetLength(), ny = y.GetLength();
+    KyvScriptBudget::ChargeScan(nx < ny ? nx : ny);
     const int c = std::memcmp(x.c_str(), y.c_str(), nx < ny ? nx : ny);
     if (c != 0)
         return c;

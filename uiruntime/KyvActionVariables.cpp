@@ -3,6 +3,7 @@
 
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/String/StringPool.h"
 #include "uiruntime/detail/KyvActionHandlers.h"
@@ -36,6 +37,7 @@ bool IsSimple(const JxStringC& name)
 
 bool KyvIsSimpleName(const JxStringC& name)
 {
+    KyvScriptBudget::ChargeWalk(name.GetLength());
     const char* s = name.c_str();
     for (u32 i = 0, n = name.GetLength(); i < n; ++i)
         // quirk: bytes 0x80 and above compare as signed and fail the test
@@ -79,6 +81,7 @@ bool getContext(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* pVa
     }
     const char* s = pVarName->c_str();
     const u32 n = pVarName->GetLength();
+    KyvScriptBudget::ChargeWalk(n);
     u32 i = 0;
     bool rooted = false;
     KyvValue* context = pCurrentContext;

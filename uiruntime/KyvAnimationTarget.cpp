@@ -80,9 +80,9 @@ void CallAsEntry(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
 class QueueingRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, KyvClip* clip, bool bInitAction) override
+    void RunStream(u32 stream, const KyvFile* owner, KyvClip* clip, bool bInitAction) override
     {
-        KyvFrameScriptRunner()->RunStream(stream, clip, bInitAction);
+        KyvFrameScriptRunner()->RunStream(stream, owner, clip, bInitAction);
     }
     void QueueStream(u32 stream, KyvClip* clip) override
     {
@@ -302,7 +302,7 @@ void KyvActionQueueC::RunActions()
             if (clip && (e.nFrame >= 0 || -e.nFrame == clip->mpClip->mnFrame))
             {
                 clip->AddRef();
-                KyvFrameScriptRunner()->RunStream(e.stream, clip->mpClip, false);
+                KyvFrameScriptRunner()->RunStream(e.stream, clip->mpClip->mpFile, clip->mpClip, false);
                 clip->Release();
             }
         }

@@ -16,6 +16,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvSharedMethods.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -60,30 +61,6 @@ bool RefuseLength(s64 length)
     return true;
 }
 
-// Room for n elements (capacity a power of two of at least 8).
-bool Reserve(KyvArray* a, s32 n)
-{
-    if (n <= a->mnCapacity)
-        return true;
-    if (RefuseLength(n))
-        return false;
-    s32 capacity = 8;
-    while (capacity < n)
-        capacity *= 2;
-    auto** values = static_cast<KyvValue**>(KyvNonGCAlloc(static_cast<u32>(capacity) * sizeof(KyvValue*)));
-    if (!values)
-        return false;
-    std::memset(values, 0, static_cast<std::size_t>(capacity) * sizeof(KyvValue*));
-    if (a->mpValues)
-    {
-        std::memcpy(values, a->mpValues, static_cast<std::size_t>(a->mnLength) * sizeof(KyvValue*));
-        KyvNonGCFree(a->mpValues, static_cast<u32>(a->mnCapacity) * sizeof(KyvValue*));
-    }
-    a->mpValues = values;
-    a->mnCapacity = capacity;
-    return true;
-}
-
 // Moves elements [from, length) by delta places (room reserved by the caller);
 // the slots left behind are cleared without releases (their values moved).
 void Shift(KyvArray* a, s32 from, s32 delta)
@@ -91,6 +68,7 @@ void Shift(KyvArray* a, s32 from, s32 delta)
     const s32 count = a->mnLength - from;
     if (count <= 0 || delta == 0)
         return;
+    KyvScriptBudget::ChargeElements(static_cast<u64>(count));
     std::memmove(a->mpValues + from + delta, a->mpValues + from,
                  static_cast<std::size_t>(count) * sizeof(KyvValue*));
     if (delta > 0)
@@ -132,13 +110,16 @@ KyvValue* NewInteger(s32 n)
 }
 
 // Merge sort of indices 0..n-1 by less-or-equal of cmp (any answers: every
-// index stays in range and every index appears once).
-template <class Cmp> void MergeSort(std::vector<s32>& order, Cmp&& cmp)
+// index stays in range and every index appears once). Each pass costs the
+// running script n units and cost more; a pass it cannot pay stops the sort.
+template <class Cmp> void MergeSort(std::vector<s32>& order, Cmp&& cmp, u64 cost)
 {
     const s32 n = static_cast<s32>(order.size());
     std::vector<s32> tmp(order.size());
     for (s32 width = 1; width < n; width *= 2)
     {
+        if (!KyvScriptBudget::ChargeElements(static_cast<u64>(n) + cost))
+            return;
         for (s32 lo = 0; lo < n; lo += 2 * width)
         {
             const s32 mid = lo + width < n ? lo + width : n;
@@ -158,7 +139,7 @@ template <class Cmp> void MergeSort(std::vector<s32>& order, Cmp&& cmp)
 }
 
 // Sorts a by cmp over a private copy; writes back when a did not change.
-template <class Cmp> void SortArray(KyvArray* a, Cmp&& cmp, std::vector<KyvValue*>& elems)
+template <class Cmp> void SortArray(KyvArray* a, Cmp&& cmp, std::vector<KyvValue*>& elems, u64 cost = 0)
 {
     const s32 n = a->mnLength;
     elems.resize(static_cast<std::size_t>(n));
@@ -173,7 +154,7 @@ template <class Cmp> void SortArray(KyvArray* a, Cmp&& cmp, std::vector<KyvValue
     std::vector<s32> order(static_cast<std::size_t>(n));
     for (s32 i = 0; i < n; ++i)
         order[i] = i;
-    MergeSort(order, cmp);
+    MergeSort(order, cmp, cost);
     bool same = a->mnLength == n && !gKyvActionInterpreter.Stopped();
     for (s32 i = 0; same && i < n; ++i)
         same = a->mpValues[i] == slots[i];
@@ -242,7 +223,10 @@ int CompareOnField(const JxStringC& field, KyvValue* x, KyvValue* y)
     if (!fx || !fy)
         return 0;
     JxStringC bx, by;
-    return std::strcmp(fx->Get_ToString(bx)->c_str(), fy->Get_ToString(by)->c_str());
+    const JxStringC* tx = fx->Get_ToString(bx);
+    const JxStringC* ty = fy->Get_ToString(by);
+    KyvScriptBudget::ChargeScan(tx->GetLength() < ty->GetLength() ? tx->GetLength() : ty->GetLength());
+    return std::strcmp(tx->c_str(), ty->c_str());
 }
 
 KyvValue* Concat(KyvValue* pThis, int nParams)
@@ -256,8 +240,9 @@ KyvValue* Concat(KyvValue* pThis, int nParams)
     if (RefuseLength(total))
         return gpUndefinedValue;
     KyvArray* r = KyvArray::Create();
-    if (!r || !Reserve(r, static_cast<s32>(total)))
+    if (!r || !r->Reserve(static_cast<s32>(total)))
         return gpUndefinedValue;
+    KyvScriptBudget::ChargeElements(static_cast<u64>(total));
     for (s32 i = 0; i < a->mnLength; ++i)
         r->Push(a->GetAt(i));
     for (int i = 0; i < nParams; ++i)
@@ -281,7 +266,7 @@ KyvValue* Join(KyvValue* pThis, int nParams)
     if (nParams > 0)
         sep = *Arg(0)->Get_ToString(buf);
     JxStringC out;
-    KyvArrayAppendText(a, out, sep.c_str());
+    KyvArrayAppendText(a, out, sep);
     return KyvString::Create(out);
 }
 
@@ -301,7 +286,7 @@ KyvValue* Push(KyvValue* pThis, int nParams)
     KyvArray* a = AsArray(pThis);
     if (!a)
         return gpUndefinedValue;
-    if (!RefuseLength(static_cast<s64>(a->mnLength) + nParams) && Reserve(a, a->mnLength + nParams))
+    if (!RefuseLength(static_cast<s64>(a->mnLength) + nParams) && a->Reserve(a->mnLength + nParams))
         for (int i = 0; i < nParams; ++i)
             a->Push(Arg(i));
     return NewInteger(a->mnLength);
@@ -325,7 +310,7 @@ KyvValue* Unshift(KyvValue* pThis, int nParams)
     if (!a)
         return gpUndefinedValue;
     if (nParams > 0 && !RefuseLength(static_cast<s64>(a->mnLength) + nParams) &&
-        Reserve(a, a->mnLength + nParams))
+        a->Reserve(a->mnLength + nParams))
     {
         Shift(a, 0, nParams);
         a->mnLength += nParams;
@@ -340,6 +325,7 @@ KyvValue* Reverse(KyvValue* pThis, int)
     KyvArray* a = AsArray(pThis);
     if (!a)
         return gpUndefinedValue;
+    KyvScriptBudget::ChargeElements(static_cast<u64>(a->mnLength));
     for (s32 i = 0; i < a->mnLength / 2; ++i)
     {
         KyvValue* t = a->mpValues[i];
@@ -358,10 +344,15 @@ KyvValue* Sort(KyvValue* pThis, int nParams)
     if (nParams == 0)
     {
         std::vector<JxStringC> texts(static_cast<std::size_t>(a->mnLength));
-        for (s32 i = 0; i < a->mnLength; ++i)
+        u64 bytes = 0;
+        for (s32 i = 0; i < a->mnLength && KyvScriptBudget::ChargeElements(1); ++i)
+        {
             a->GetAt(i)->Append_ToString(texts[i]);
+            bytes += texts[i].GetLength();
+        }
         SortArray(
-            a, [&](s32 x, s32 y) { return CompareTexts(texts, x, y); }, elems);
+            a, [&](s32 x, s32 y) { return CompareTexts(texts, x, y); }, elems,
+            bytes / KyvScriptBudget::kScannedBytesPerUnit);
         return gpUndefinedValue;
     }
     KyvValue* fn = Arg(0);
@@ -417,7 +408,7 @@ KyvValue* Splice(KyvValue* pThis, int nParams)
     if (RefuseLength(static_cast<s64>(length) - count + k))
         return gpUndefinedValue;
     KyvArray* r = KyvArray::Create();
-    if (!r || !Reserve(r, count) || !Reserve(a, length - count + k))
+    if (!r || !r->Reserve(count) || !a->Reserve(length - count + k))
         return gpUndefinedValue;
     for (s32 i = 0; i < count; ++i)
     {
@@ -462,8 +453,9 @@ KyvValue* Slice(KyvValue* pThis, int nParams)
     if (!(end >= start && start >= 0 && end >= 0))
         return gpUndefinedValue;
     KyvArray* r = KyvArray::Create();
-    if (!r || !Reserve(r, static_cast<s32>(end - start)))
+    if (!r || !r->Reserve(static_cast<s32>(end - start)))
         return gpUndefinedValue;
+    KyvScriptBudget::ChargeElements(static_cast<u64>(end - start));
     for (s64 i = start; i < end; ++i)
         r->Push(a->GetAt(static_cast<s32>(i)));
     return r;
@@ -497,6 +489,7 @@ bool WholeNumber(const char* s, s32& out)
     const char* p = digits;
     while (*p >= '0' && *p <= '9')
         ++p;
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(p - s));
     if (*p)
         return false;
     out = KyvStrtol32(s, 10);
@@ -527,14 +520,14 @@ KyvArray* KyvArrayFrom(int nElements, KyvValue** values)
     KyvArray* a = KyvArray::Create();
     if (!a || nElements <= 0)
         return a;
-    if (!Reserve(a, nElements))
+    if (!a->Reserve(nElements))
         return a;
     for (int i = 0; i < nElements; ++i)
         a->Push(values[i] ? values[i] : gpUndefinedValue);
     return a;
 }
 
-bool KyvArrayAppendText(const KyvArray* a, JxStringC& out, const char* separator)
+bool KyvArrayAppendText(const KyvArray* a, JxStringC& out, const JxStringC& separator)
 {
     for (int i = 0; i < snInText; ++i)
         if (sInText[i] == a)
@@ -543,7 +536,7 @@ bool KyvArrayAppendText(const KyvArray* a, JxStringC& out, const char* separator
         return true;
     sInText[snInText++] = a;
     bool ok = true;
-    for (s32 i = 0; ok && i < a->GetLength(); ++i)
+    for (s32 i = 0; ok && i < a->GetLength() && KyvScriptBudget::ChargeElements(1); ++i)
     {
         if (i > 0)
             ok = out += separator;

@@ -16,4 +16,4 @@ KyvArray* KyvArrayFrom(int nElements, KyvValue** values);
 
 // Appends the elements' texts with separator between them; an array met again
 // on the way (one holding itself) adds nothing. False when memory ran out.
-bool KyvArrayAppendText(const KyvArray* a, JxStringC& out, const char* separator);
+bool KyvArrayAppendText(const KyvArray* a, JxStringC& out, const JxStringC& separator);

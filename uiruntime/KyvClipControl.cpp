@@ -18,7 +18,11 @@ public:
             clip->mpClip->mnFrame = frame;
     }
     void SetIsPlaying(KyvCIH*, bool) override {}
-    s32 labelToFrame(KyvCIH*, const JxStringC&) override { return -1; }
+    s32 labelToFrame(KyvCIH* clip, const JxStringC& label) override
+    {
+        const KyvClip* c = clip->mpClip;
+        return c && c->mpFile ? KyvMovieFrames(c->mpFile, c->mCharacter).labelToFrame(label.c_str()) : -1;
+    }
     void runFrameActions(KyvCIH* clip, s32 frame) override
     {
         KyvClip* c = clip->mpClip;

@@ -3,9 +3,9 @@
 //
 // What these actions ask of the display tree goes through IKyvClipOperations.
 // Until the display tree exists the default operations work on the thin
-// clips: a jump sets a level root's frame, frame actions run from the root's
-// movie, a duplicate is a new sprite handle registered in its parent, and no
-// clip has a frame label, a bounding rectangle or a playing state to keep.
+// clips: a jump sets a level root's frame, labels and frame actions come from
+// the root's movie, a duplicate is a new sprite handle registered in its
+// parent, and no clip has a bounding rectangle or a playing state to keep.
 #pragma once
 
 #include <vector>

@@ -8,6 +8,7 @@
 #include "foundation/core/DigitValue.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvSharedMethods.h"
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -110,11 +111,13 @@ KyvValue* BooleanFn(KyvValue*, int nParams)
     return KyvBoolean::Create(b);
 }
 
-// The text of a string argument after spaces and a "-" (null for others).
+// The text of a string argument after spaces and a "-" (null for others);
+// reading it costs the running script its length.
 const char* NumberText(KyvValue* v, bool& negative)
 {
     if (!v->isString())
         return nullptr;
+    KyvScriptBudget::ChargeWalk(v->c_string()->str.GetLength());
     const char* p = v->c_string()->str.c_str();
     while (*p == ' ')
         ++p;

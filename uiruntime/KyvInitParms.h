@@ -69,9 +69,10 @@ struct KyvHostLimits
     static constexpr s32 kMaxHashSlots = 65536;
     // Instructions the scripts of one movie may run in one frame step; past it
     // the running script aborts and the movie's later scripts of the step are
-    // skipped.
+    // skipped. String and array work counts by what it touches
+    // (KyvScriptBudget.h).
     static constexpr u32 kInstructionsPerStep = 10'000'000;
-    // Instructions one call by name from the host may run.
+    // Instructions one call by name from the host may run, counted alike.
     static constexpr u32 kInstructionsPerHostCall = 10'000'000;
     // Elements an array may hold.
     static constexpr s32 kMaxArrayLength = 1 << 20;

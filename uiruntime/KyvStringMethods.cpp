@@ -8,6 +8,7 @@
 
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvArrayMethods.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvSharedMethods.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
@@ -157,20 +158,19 @@ KyvValue* Slice(KyvValue* pThis, int nParams)
     return NewString(s.text.UTF8_Mid(static_cast<s32>(start), static_cast<s32>(end - start)));
 }
 
+// False when the piece could not be added or the running script's budget is
+// spent.
 bool Append(KyvArray* a, const JxStringC& piece)
 {
     KyvString* v = KyvString::Create(piece);
-    return v && a->Push(v);
+    return v && a->Push(v) && KyvScriptBudget::ChargeElements(1);
 }
 
 // The first match of sep at or after pos, inside the text's bytes.
 const char* Find(const char* text, u32 length, u32 pos, const JxStringC& sep)
 {
-    const u32 n = sep.GetLength();
-    for (u32 i = pos; n <= length && i <= length - n; ++i)
-        if (std::memcmp(text + i, sep.c_str(), n) == 0)
-            return text + i;
-    return nullptr;
+    const s32 at = JxStringC::SearchBytes(text, length, pos, sep.c_str(), sep.GetLength(), false);
+    return at >= 0 ? text + at : nullptr;
 }
 
 KyvValue* Split(KyvValue* pThis, int nParams)

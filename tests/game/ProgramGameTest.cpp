@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/loop/Clocks.h"
-#include "foundation/startup/ProgramTenuraWorld.h"
+#include "startup/ProgramTenuraWorld.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"

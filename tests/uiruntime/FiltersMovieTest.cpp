@@ -36,7 +36,7 @@ u32 Word(const std::vector<u8>& b, u32 off)
 class InitRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32, KyvClip*, bool init) override { Log(init ? "init" : "run"); }
+    void RunStream(u32, const KyvFile*, KyvClip*, bool init) override { Log(init ? "init" : "run"); }
     void QueueStream(u32, KyvClip*) override { Log("queue"); }
     void Log(std::string what)
     {

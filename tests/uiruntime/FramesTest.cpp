@@ -21,7 +21,7 @@ namespace
 class RecordingRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, KyvClip*, bool init) override
+    void RunStream(u32 stream, const KyvFile*, KyvClip*, bool init) override
     {
         log.push_back((init ? "init " : "run ") + Name(stream));
     }

@@ -214,6 +214,18 @@ inline const Snippet kOpcodes[] = {
     {"finally on both paths",
      "Try 2 0 \"\" {\n Push \"body\"\n Trace\n} {\n} {\n Push \"finally\"\n Trace\n}",
      {"body", "finally"}},
+    {"a try body branching over its catch to the statement's end still runs the finally",
+     "Try 3 0 \"e\" {\n Push \"t\"\n Trace\n BranchAlways after\n} {\n Push \"c\"\n Trace\n} {\n Push "
+     "\"f\"\n Trace\n}\nafter:\nPush \"after\"\nTrace",
+     {"t", "f", "after"}},
+    {"a try body branching into its finally",
+     "Try 3 0 \"e\" {\n Push \"t\"\n Trace\n BranchAlways fin\n} {\n Push \"c\"\n Trace\n} {\n fin:\n "
+     "Push \"f\"\n Trace\n}\nPush \"after\"\nTrace",
+     {"t", "f", "after"}},
+    {"a catch body branching to the statement's end",
+     "Try 3 0 \"e\" {\n Push 1\n Throw\n} {\n Push \"c\"\n Trace\n BranchAlways after\n Push \"no\"\n "
+     "Trace\n} {\n Push \"f\"\n Trace\n}\nafter:\nPush \"after\"\nTrace",
+     {"c", "f", "after"}},
     {"uncaught throw ends the script",
      "Push \"before\"\nTrace\nPush 1\nThrow\nPush \"no\"\nTrace",
      {"before"}},

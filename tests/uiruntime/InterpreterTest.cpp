@@ -467,7 +467,18 @@ TEST_F(InterpreterTest, HostileMoviesAbortOnlyTheirOwnRun)
         s32 metric;              // -1: none
         const char* abortReason; // null: the run is not aborted
         Lines before;            // lines of the hostile frame before its end
+        s32 maxLoops = -1;       // >= 0: the loops counted in n stay at most this many
     };
+    // A loop around body counting its rounds in n until the run stops (once
+    // the texts exist: not in the run at attach).
+    const auto counted = [](const std::string& body)
+    {
+        return "Push \"long\"\nGetVariable\nTypeOf\nPush \"undefined\"\nStringEquals\nBranchIfTrue done\n"
+               "Push \"n\" 0\nSetVariable\nPush \"s\" \"x\"\nSetVariable\ntop:\n" +
+               body +
+               "\nPush \"n\"\nPush \"n\"\nGetVariable\nIncrement\nSetVariable\nBranchAlways top\ndone:";
+    };
+    const char* spent = "the instruction budget is spent";
     const std::string recurseCall =
         "DefineFunction \"f\" {\n Push 0 \"f\"\n CallFunction\n}\nPush 0 \"f\"\nCallFunction";
     const std::string recurseMethod = "DefineFunction \"g\" {\n Push 0\n PushThisVariable\n Push \"g\"\n "
@@ -508,10 +519,97 @@ TEST_F(InterpreterTest, HostileMoviesAbortOnlyTheirOwnRun)
          -1,
          nullptr,
          {"went on"}},
+        // String and array work is charged by what it touches: a loop over
+        // texts of 32,768 bytes and more or arrays of 10^4 elements runs a
+        // few rounds in the step's budget, not the thousands plain
+        // instructions would. A concatenation past 65,535 bytes copies
+        // nothing.
+        {"s = s + s",
+         counted("Push \"s\"\nPush \"s\"\nGetVariable\nPush \"s\"\nGetVariable\nAdd2\nSetVariable"),
+         -1,
+         spent,
+         {}},
+        {"half + half",
+         counted("Push \"half\"\nGetVariable\nPush \"half\"\nGetVariable\nAdd2\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"half.concat(half)",
+         counted("Push \"half\"\nGetVariable\nPush 1\nPush \"half\"\nGetVariable\nPush "
+                 "\"concat\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.substr(1)",
+         counted("Push 1 1\nPush \"long\"\nGetVariable\nPush \"substr\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"big.join(long)",
+         counted(
+             "Push \"long\"\nGetVariable\nPush 1\nPush \"big\"\nGetVariable\nPush \"join\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.split(\"\")",
+         counted("Push \"\"\nPush 1\nPush \"long\"\nGetVariable\nPush \"split\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.split(a separator of 32,768 bytes that never matches)",
+         counted("Push \"half\"\nGetVariable\nPush 1\nPush \"long\"\nGetVariable\nPush "
+                 "\"split\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.charAt(65534)",
+         counted("Push 65534 1\nPush \"long\"\nGetVariable\nPush \"charAt\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.toUpperCase()",
+         counted("Push 0\nPush \"long\"\nGetVariable\nPush \"toUpperCase\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"long.lastIndexOf(half)",
+         counted("Push \"half\"\nGetVariable\nPush 1\nPush \"long\"\nGetVariable\nPush "
+                 "\"lastIndexOf\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"parseInt(digits)",
+         counted("Push \"digits\"\nGetVariable\nPush 1 \"parseInt\"\nCallFunction\nPop"),
+         -1,
+         spent,
+         {},
+         200},
+        {"a variable named by long",
+         counted("Push \"long\"\nGetVariable\nPush 1\nSetVariable"),
+         -1,
+         spent,
+         {},
+         200},
+        {"big.concat(big)",
+         counted("Push \"big\"\nGetVariable\nPush 1\nPush \"big\"\nGetVariable\nPush "
+                 "\"concat\"\nCallMethod\nPop"),
+         -1,
+         spent,
+         {},
+         200},
     };
     OverflowLog log;
     KyvHighwaterMemoryMetrics::sOverflowCallback = &log;
-    gKyvActionInterpreter.mnStepBudget = 200000; // keeps the endless loop short
+    gKyvActionInterpreter.mnStepBudget = 50000; // keeps the endless loops short
     for (const Row& r : rows)
     {
         log.types.clear();
@@ -531,6 +629,11 @@ TEST_F(InterpreterTest, HostileMoviesAbortOnlyTheirOwnRun)
                           a->Push(KyvInteger::Create(i));
                       return a;
                   }());
+        SetMember(Root(), "long", KyvString::Create(JxStringC(65535, 'x')));
+        SetMember(Root(), "digits", KyvString::Create(JxStringC(65535, '1')));
+        JxStringC half(32767, 'x');
+        half += "y";
+        SetMember(Root(), "half", KyvString::Create(half));
         // Frame 0 ran at attach (before "big" existed); run it again now.
         ScriptHarness::Lines();
         log.types.clear();
@@ -541,6 +644,10 @@ TEST_F(InterpreterTest, HostileMoviesAbortOnlyTheirOwnRun)
         if (!r.abortReason || r.metric >= 0)
             expected.push_back("second");
         EXPECT_EQ(ScriptHarness::Lines(), expected) << r.what;
+        if (r.maxLoops >= 0)
+        {
+            EXPECT_LE(Member(Root(), "n")->toInteger(), r.maxLoops) << r.what;
+        }
         if (r.metric >= 0)
         {
             ASSERT_FALSE(log.types.empty()) << r.what;
@@ -603,6 +710,94 @@ TEST_F(InterpreterTest, AFailedAllocationAbortsTheRun)
     EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0);
     ScriptHarness::Step({{0, 2}});
     EXPECT_EQ(ScriptHarness::Lines(), Lines{"after"});
+}
+
+TEST_F(InterpreterTest, AnArrayThatCannotGrowAbortsTheRun)
+{
+    const char* pushes = "Push \"a\" 0\nInitArray\nSetVariable\ntop:\nPush true 1 \"a\"\nGetVariable\n"
+                         "Push \"push\"\nCallMethod\nPop\nBranchAlways top\nEnd\n";
+    ASSERT_TRUE(
+        harness.Load("grow", ScriptHarness::FramesMovie({"End\n", pushes, "Push \"after\"\nTrace\nEnd\n"})));
+    ScriptHarness::Lines();
+    RecordingHost::Get().SetBudget(RecordingHost::Get().LiveBytes() + 256 * 1024);
+    ScriptHarness::Step({{0, 1}});
+    RecordingHost::Get().SetBudget(0);
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"KyvAbort: out of memory (movie grow)"});
+    // Every push that answered went in.
+    KyvValue* a = Member(Root(), "a");
+    ASSERT_EQ(a->GetKind(), KyvVFT_Array);
+    EXPECT_GT(a->c_array()->GetLength(), 1000);
+    EXPECT_LT(a->c_array()->GetLength(), 256 * 1024 / 8);
+    ScriptHarness::Step({{0, 2}});
+    EXPECT_EQ(ScriptHarness::Lines(), Lines{"after"});
+}
+
+TEST_F(InterpreterTest, AClipReadsAsItsTargetPath)
+{
+    const Lines got =
+        RunWith("Push \"this\"\nGetVariable\nTrace\nPush \"at \" \"menu\"\nGetVariable\nAdd2\nTrace\n"
+                "Push \"menu\"\nGetVariable\nPush \"item\"\nGetMember\nToString\nTrace\n"
+                "Push \"box\"\nGetVariable\nTrace\nPush \"_level0\"\nGetVariable\nTypeOf\nTrace",
+                [](KyvCIH* root)
+                {
+                    KyvCIH* menu = KyvCIH::Create(root, 3, KyvCIH::kSprite, "menu");
+                    KyvCIH* item = KyvCIH::Create(menu, 1, KyvCIH::kButton, "item");
+                    KyvCIH* box = KyvCIH::Create(root, 4, KyvCIH::kShape, "box");
+                    for (KyvCIH* c : {menu, item, box})
+                        c->Release();
+                });
+    EXPECT_EQ(got, (Lines{"_level0", "at _level0.menu", "_level0.menu.item", "Shape Instance", "movieclip"}));
+}
+
+TEST_F(InterpreterTest, FrameLabelsNameFramesOfTheClipsMovie)
+{
+    KyvAsm::Movie m = ScriptHarness::FramesMovie(
+        {"End\n", "Push \"two\"\nCallFrame\nPush \"_level0:Two\"\nCallFrame\nGotoLabel \"three\"\nEnd\n",
+         "Push \"in two\"\nTrace\nEnd\n", "End\n", "Push \"three\"\nGotoFrame2 0\nEnd\n"});
+    m.characters[0].frames[2].push_back(KyvAsm::Control::Label("two"));
+    m.characters[0].frames[3].push_back(KyvAsm::Control::Label("three"));
+    ASSERT_TRUE(harness.Load("labels", m, 0));
+    ScriptHarness::Lines();
+    ScriptHarness::Step({{0, 1}});
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"in two", "in two"}));
+    EXPECT_EQ(ScriptHarness::Clip(0)->mnFrame, 3);
+    ScriptHarness::Clip(0)->mnFrame = 0;
+    ScriptHarness::Step({{0, 4}});
+    EXPECT_EQ(ScriptHarness::Clip(0)->mnFrame, 3);
+}
+
+TEST_F(InterpreterTest, AnImportedMoviesInitActionsRunWhereverItsImageLies)
+{
+    for (const bool libraryFirst : {true, false})
+    {
+        const std::string lib = "library" + std::to_string(n), main = "importer" + std::to_string(n++);
+        KyvAsm::Movie library = KyvAsm::NewMovie(2);
+        library.characters[1].kind = 5; // a sprite
+        library.exports.push_back({"Thing", 1});
+        library.characters[0].frames = {{KyvAsm::Control::InitAction(1, "Push \"init\"\nTrace\nEnd\n")}};
+        KyvAsm::Movie importer = KyvAsm::NewMovie(2);
+        importer.imports.push_back({lib, "Thing", 1});
+        importer.characters[0].frames = {{KyvAsm::Control::Place(1, 1)}};
+        for (const bool first : {true, false})
+        {
+            if (first == libraryFirst)
+                ASSERT_TRUE(harness.disc.Add(lib, library));
+            else
+                ASSERT_TRUE(harness.disc.Add(main, importer));
+        }
+        ASSERT_EQ(harness.disc.files.at(lib)->imageBuf.data() < harness.disc.files.at(main)->imageBuf.data(),
+                  libraryFirst);
+        nMovieVersion = 0;
+        KyvLoadAnimation(main.c_str(), "_level0");
+        ScriptHarness::Pump();
+        KyvLoader* loader = GetTargetSim()->GetLoader();
+        ASSERT_TRUE(harness.disc.Complete(loader->findFile(main.c_str()).get(), main));
+        ScriptHarness::Pump();
+        ASSERT_TRUE(harness.disc.Complete(loader->findFile(lib.c_str()).get(), lib));
+        ScriptHarness::Pump();
+        ASSERT_EQ(ScriptHarness::Clip(0)->mpFile, loader->findFile(main.c_str()).get());
+        EXPECT_EQ(ScriptHarness::Lines(), Lines{"init"}) << (libraryFirst ? "below" : "above");
+    }
 }
 
 } // namespace

@@ -318,6 +318,25 @@ std::vector<Refusal> Refusals()
                  "DefineFunction \"f\" {\nBranchAlways out\n}\nPop\nout:\nEnd\n";
          },
          keep, KyvMovieStatus::BranchTarget},
+        {"branch back out of its body",
+         [](KyvAsm::Movie& m) {
+             m.characters[0].frames[0][1].stream =
+                 "back:\nPop\nDefineFunction \"f\" {\nBranchAlways back\n}\nEnd\n";
+         },
+         keep, KyvMovieStatus::BranchTarget},
+        {"branch into a function body",
+         [](KyvAsm::Movie& m) {
+             m.characters[0].frames[0][1].stream =
+                 "BranchAlways in\nDefineFunction \"f\" {\nPop\nin:\nPop\n}\nEnd\n";
+         },
+         keep, KyvMovieStatus::BranchTarget},
+        {"branch from a try body out of its function",
+         [](KyvAsm::Movie& m)
+         {
+             m.characters[0].frames[0][1].stream =
+                 "DefineFunction \"f\" {\nTry 2 0 \"\" {\nBranchAlways out\n} {\n} {\n}\n}\nPop\nout:\nEnd\n";
+         },
+         keep, KyvMovieStatus::BranchTarget},
         {"branch past the End",
          [](KyvAsm::Movie& m) { m.characters[0].frames[0][1].stream = "BranchAlways +1\nEnd\nPop\n"; }, keep,
          KyvMovieStatus::BranchTarget},

@@ -75,6 +75,22 @@ inline const Snippet kCreation[] = {
      "InstanceOf\nTrace\nPush \"J\"\nGetVariable\nPush \"k\"\nGetVariable\nCastOp\nTypeOf\nTrace\n"
      "Push \"C\"\nGetVariable\nPush \"k\"\nGetVariable\nCastOp\nTrace",
      {"true", "object", "undefined"}},
+    // super(...) in a constructor runs the constructor its class extends, on
+    // the object under construction, however deep the chain.
+    {"super(...) in constructors",
+     "DefineFunction \"C\" {\n Push \"this\"\n GetVariable\n Push \"c\" 3\n SetMember\n}\n"
+     "DefineFunction \"A\" \"v\" {\n Push \"v\"\n GetVariable\n Push 1\n Push \"super\"\n GetVariable\n "
+     "Push undefined\n CallMethod\n Pop\n Push \"this\"\n GetVariable\n Push \"a\" 1\n SetMember\n}\n"
+     "DefineFunction2 \"B\" 3 17 {\n Push 7 1\n PushRegister 2\n Push undefined\n CallMethod\n Pop\n "
+     "PushRegister 1\n Push \"b\" 2\n SetMember\n}\n"
+     "Push \"A\"\nGetVariable\nPush \"C\"\nGetVariable\nExtends\n"
+     "Push \"B\"\nGetVariable\nPush \"A\"\nGetVariable\nExtends\n"
+     "Push \"o\" 0 \"B\"\nNewObject\nSetVariable\n"
+     "Push \"o\"\nGetVariable\nPush \"a\"\nGetMember\nTrace\nPush \"o\"\nGetVariable\nPush "
+     "\"b\"\nGetMember\nTrace\nPush \"o\"\nGetVariable\nPush \"c\"\nGetMember\nTrace\n"
+     "Push \"a\" 0 \"A\"\nNewObject\nSetVariable\nPush \"a\"\nGetVariable\nPush \"c\"\nGetMember\nTrace\n"
+     "Push \"k\" 0 \"C\"\nNewObject\nSetVariable\nPush \"k\"\nGetVariable\nPush \"c\"\nGetMember\nTrace",
+     {"1", "2", "3", "3", "3"}},
     {"the constructor runs on the new object",
      "DefineFunction \"P\" \"v\" {\n Push \"this\"\n GetVariable\n Push \"v\"\n Push \"v\"\n GetVariable\n "
      "SetMember\n}\n"

@@ -19,7 +19,10 @@ namespace
 class QueueRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32, KyvClip*, bool init) override { log.push_back(init ? "init" : "run"); }
+    void RunStream(u32, const KyvFile*, KyvClip*, bool init) override
+    {
+        log.push_back(init ? "init" : "run");
+    }
     void QueueStream(u32, KyvClip*) override { log.push_back("queue"); }
     std::vector<std::string> log;
 };

@@ -12,8 +12,10 @@
 #include "foundation/core/DigitValue.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvArrayMethods.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/Movie/KyvCIH.h"
 
 namespace
 {
@@ -57,6 +59,7 @@ s32 KyvStrtol32(const char* text, int base)
         if (value > 0x80000000ll)
             value = 0x80000000ll; // saturated; keep consuming digits
     }
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(p - text));
     if (negative)
         return value >= 0x80000000ll ? std::numeric_limits<s32>::min() : static_cast<s32>(-value);
     return value >= 0x80000000ll ? std::numeric_limits<s32>::max() : static_cast<s32>(value);
@@ -76,6 +79,7 @@ double KyvAtof(const char* text)
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     const char* end = p + std::strlen(p);
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(end - text));
     double value = 0.0;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
     {
@@ -237,8 +241,10 @@ bool KyvValue::Append_ToString(JxStringC& out) const
     }
     case KyvVFT_Array:
     {
-        return KyvArrayAppendText(reinterpret_cast<const KyvArray*>(this), out, ",");
+        return KyvArrayAppendText(reinterpret_cast<const KyvArray*>(this), out, JxStringC(","));
     }
+    case KyvVFT_CharacterInstHandle:
+        return const_cast<KyvCIH*>(static_cast<const KyvCIH*>(this))->AppendText(out);
     case KyvVFT_Sound:
         return out += "[sound]";
     case KyvVFT_NativeFunction:
@@ -285,8 +291,8 @@ bool KyvValue::Append_ToString(JxStringC& out) const
         return out += "[GlobalExtension]";
     default:
     {
-        // Kinds 0, 2, 3, 37 and above 38; the date, error and clip texts come
-        // with their classes.
+        // Kinds 0, 2, 3, 37 and above 38; the date and error texts come with
+        // their classes.
         char buf[24];
         std::snprintf(buf, sizeof buf, "[Type=0x%X]", kind);
         return out += buf;

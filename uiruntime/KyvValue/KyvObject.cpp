@@ -4,6 +4,7 @@
 
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/String/StringPool.h"
@@ -126,6 +127,7 @@ KyvValue* CloneMember(KyvValue* v, bool bRecursive)
         KyvArray* copy = KyvArray::Create();
         if (!copy)
             return nullptr;
+        KyvScriptBudget::ChargeElements(static_cast<u64>(src->GetLength()));
         for (s32 i = 0; i < src->GetLength(); ++i)
         {
             KyvValue* e = src->GetAt(i);
@@ -235,27 +237,42 @@ bool KyvArray::SetAt(s32 i, KyvValue* v)
                            static_cast<int>(i), KyvHostLimits::kMaxArrayLength);
         return false;
     }
-    if (i >= mnCapacity)
-    {
-        s32 capacity = mnCapacity ? mnCapacity : 8;
-        while (capacity <= i)
-            capacity *= 2;
-        auto** values =
-            static_cast<KyvValue**>(KyvNonGCAlloc(static_cast<u32>(capacity) * sizeof(KyvValue*)));
-        if (!values)
-            return false;
-        std::memset(values, 0, static_cast<std::size_t>(capacity) * sizeof(KyvValue*));
-        if (mpValues)
-        {
-            std::memcpy(values, mpValues, static_cast<std::size_t>(mnLength) * sizeof(KyvValue*));
-            KyvNonGCFree(mpValues, static_cast<u32>(mnCapacity) * sizeof(KyvValue*));
-        }
-        mpValues = values;
-        mnCapacity = capacity;
-    }
+    if (i >= mnCapacity && !Reserve(i + 1))
+        return false;
     if (i >= mnLength)
         mnLength = i + 1;
     KyvAssignRef(mpValues[i], v);
+    return true;
+}
+
+bool KyvArray::Reserve(s32 n)
+{
+    if (n <= mnCapacity)
+        return true;
+    if (n > KyvHostLimits::kMaxArrayLength)
+    {
+        KyvReportLimitOnce(KyvLimit_ArrayLength, "an array of %d elements was refused (at most %d elements)",
+                           static_cast<int>(n), KyvHostLimits::kMaxArrayLength);
+        return false;
+    }
+    s32 capacity = 8;
+    while (capacity < n)
+        capacity *= 2;
+    KyvScriptBudget::ChargeElements(static_cast<u64>(capacity));
+    auto** values = static_cast<KyvValue**>(KyvNonGCAlloc(static_cast<u32>(capacity) * sizeof(KyvValue*)));
+    if (!values)
+    {
+        KyvScriptBudget::OutOfMemory();
+        return false;
+    }
+    std::memset(values, 0, static_cast<std::size_t>(capacity) * sizeof(KyvValue*));
+    if (mpValues)
+    {
+        std::memcpy(values, mpValues, static_cast<std::size_t>(mnLength) * sizeof(KyvValue*));
+        KyvNonGCFree(mpValues, static_cast<u32>(mnCapacity) * sizeof(KyvValue*));
+    }
+    mpValues = values;
+    mnCapacity = capacity;
     return true;
 }
 

@@ -94,6 +94,9 @@ public:
     // False when the index is outside the limit or memory ran out.
     bool SetAt(s32 i, KyvValue* v);
     bool Push(KyvValue* v) { return SetAt(mnLength, v); }
+    // Room for n elements (a power of two of at least 8); false when n passes
+    // the limit (reported once) or memory ran out (a running script aborts).
+    bool Reserve(s32 n);
     void DestroyGCPointers() override;
     void RegisterReferences() override;
     // "length", the methods and whole-number names (KyvArrayMethods.cpp).

@@ -239,6 +239,14 @@ bool KyvCIH::AddChild(KyvCIH* child)
     return child && Set(&child->mName, child);
 }
 
+bool KyvCIH::AppendText(JxStringC& out)
+{
+    if (GetType() == kShape)
+        return out += "Shape Instance";
+    JxStringC path;
+    return KyvClipPath(this, path, false) && (out += path);
+}
+
 namespace
 {
 bool AppendPath(KyvCIH* clip, JxStringC& out, bool bSlash, u32 depth)

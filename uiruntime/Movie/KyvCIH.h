@@ -67,6 +67,9 @@ public:
     Type GetType() const;
     // A clip of its parent's display list, registered in its table.
     bool AddChild(KyvCIH* child);
+    // The clip's text: a shape's "Shape Instance", any other clip's target
+    // path in dot form (an unnamed clip is named on the way).
+    bool AppendText(JxStringC& out);
 
     // Script functions made in this clip's movie count themselves here; at 0
     // a zombie may leave the zombie vector.

@@ -58,10 +58,10 @@ struct Loaded
     }
 };
 
-void Run(u32 stream, KyvClip* clip, bool init)
+void Run(u32 stream, const KyvFile* owner, KyvClip* clip, bool init)
 {
     if (stream && gpKyvScriptRunner)
-        gpKyvScriptRunner->RunStream(stream, clip, init);
+        gpKyvScriptRunner->RunStream(stream, owner, clip, init);
 }
 
 u32 Negated(u32 v)
@@ -183,6 +183,15 @@ u32 KyvMovieFrames::FrameCount() const
     return Loaded(mpFile).W(mRecord + kMovieFrameCount);
 }
 
+s32 KyvMovieFrames::labelToFrame(const char* label) const
+{
+    const Loaded l(mpFile);
+    if (!l.ok() || mRecord == 0)
+        return -1;
+    const KyvStreamImage img = l.Image();
+    return KyvMovie(img, mRecord).labelToFrame(label);
+}
+
 void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvClip* clip, int frame)
 {
     const Loaded l(mpFile);
@@ -195,7 +204,7 @@ void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvClip* clip, int fr
                 {
                     if (l.W(ctl) == kDoInitAction && static_cast<s32>(l.W(ctl + kInitActionSprite)) >= 0)
                     {
-                        Run(l.W(ctl + kInitActionStream), clip, true);
+                        Run(l.W(ctl + kInitActionStream), mpFile, clip, true);
                         l.Set(ctl + kInitActionSprite, Negated(l.W(ctl + kInitActionSprite)));
                     }
                     return true;
@@ -323,7 +332,7 @@ void KyvMovieFrames::runFrameActions(KyvClip* clip, int frame)
                 [&](u32 ctl)
                 {
                     if (l.W(ctl) == kDoAction)
-                        Run(l.W(ctl + kControlWord), clip, false);
+                        Run(l.W(ctl + kControlWord), mpFile, clip, false);
                     return true;
                 });
 }
@@ -414,7 +423,7 @@ void ExecuteInitAction(KyvFile* file, KyvClip* clip, s32 id)
     if (!found)
         return;
     ExportClassDefinitionAssets(file, clip);
-    Run(l.W(found + kInitActionStream), clip, true);
+    Run(l.W(found + kInitActionStream), file, clip, true);
     l.Set(found + kInitActionSprite, Negated(l.W(found + kInitActionSprite)));
 }
 
@@ -439,7 +448,7 @@ void ExportClassDefinitionAssets(KyvFile* file, KyvClip* clip)
                         if (l.W(ctl) == kDoInitAction && static_cast<s32>(l.W(ctl + kInitActionSprite)) == id)
                         {
                             // quirk: the control's own id stays positive, so the frame pass may run it again.
-                            Run(l.W(ctl + kInitActionStream), clip, true);
+                            Run(l.W(ctl + kInitActionStream), file, clip, true);
                             return false;
                         }
                         return true;

@@ -23,11 +23,13 @@ struct KyvClip;
 class KyvCIH;
 
 // Runs or queues the streams frames ask for (console addresses of streams).
+// owner is the file whose image holds the stream (a queued stream lies in its
+// clip's file): the run stops at that image's end.
 class IKyvScriptRunner
 {
 public:
     virtual ~IKyvScriptRunner() = default;
-    virtual void RunStream(u32 stream, KyvClip* clip, bool bInitAction) = 0;
+    virtual void RunStream(u32 stream, const KyvFile* owner, KyvClip* clip, bool bInitAction) = 0;
     virtual void QueueStream(u32 stream, KyvClip* clip) = 0;
 };
 extern IKyvScriptRunner* gpKyvScriptRunner;
@@ -109,6 +111,8 @@ class KyvMovieFrames
 public:
     KyvMovieFrames(KyvFile* file, u32 record) : mpFile(file), mRecord(record) {}
     u32 FrameCount() const;
+    // The frame a label names in this movie, or -1.
+    s32 labelToFrame(const char* label) const;
     void doFrameControls(KyvDisplayList* list, KyvClip* clip, int frame);
     void DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int frame);
     void runFrameActions(KyvClip* clip, int frame);

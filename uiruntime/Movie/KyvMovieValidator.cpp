@@ -31,7 +31,10 @@ struct Boundary
     bool operator==(const Boundary& o) const { return pos == o.pos && body == o.body; }
 };
 
-// A branch or with target to check: pos must be a boundary of body.
+// A branch or with target to check: a with must end on a boundary of its own
+// body; a branch may land on any boundary of its function (the function body
+// around it, or the stream's top level), whatever try, catch or finally body
+// holds it, since those runs end where a branch leaves them.
 struct Target
 {
     u32 pos;
@@ -458,6 +461,7 @@ private:
         boundaries.clear();
         targets.clear();
         bodyEnds.assign(1, 0);
+        m_BodyScope.assign(1, 0);
         const u32 size = static_cast<u32>(m_Img.size());
         u32 pos = start;
         for (;;)
@@ -499,11 +503,23 @@ private:
                 return false;
         }
         // Every body closed before the End; targets land on boundaries of
-        // their own body, at or before the End.
+        // their own body (a with) or function (a branch), at or before the
+        // End.
+        std::vector<Boundary>& scoped = m_ScopedBoundaries;
+        scoped.clear();
+        for (const Boundary& b : boundaries)
+            scoped.push_back({b.pos, m_BodyScope[b.body]});
         std::sort(boundaries.begin(), boundaries.end());
+        std::sort(scoped.begin(), scoped.end());
         for (const Target& t : targets)
-            if (!std::binary_search(boundaries.begin(), boundaries.end(), Boundary{t.pos, t.body}))
+        {
+            const bool found =
+                t.with
+                    ? std::binary_search(boundaries.begin(), boundaries.end(), Boundary{t.pos, t.body})
+                    : std::binary_search(scoped.begin(), scoped.end(), Boundary{t.pos, m_BodyScope[t.body]});
+            if (!found)
                 return Fail(t.with ? KyvMovieStatus::WithEnd : KyvMovieStatus::BranchTarget, t.at);
+        }
         m_Written.push_back({start, pos});
         return true;
     }
@@ -555,6 +571,7 @@ private:
             if (u64{recEnd} + code > limit)
                 return Fail(KyvMovieStatus::BodyOutside, rec);
             bodyEnds.push_back(recEnd + code);
+            m_BodyScope.push_back(static_cast<u32>(bodyEnds.size() - 1));
             open.push_back({recEnd + code, static_cast<u32>(bodyEnds.size() - 1)});
             return true;
         }
@@ -571,6 +588,7 @@ private:
             for (int i = 2; i >= 0; --i)
             {
                 bodyEnds.push_back(ends[i]);
+                m_BodyScope.push_back(m_BodyScope[body]);
                 open.push_back({ends[i], static_cast<u32>(bodyEnds.size() - 1)});
             }
             return true;
@@ -650,6 +668,8 @@ private:
     std::vector<Boundary> m_Boundaries;
     std::vector<Target> m_Targets;
     std::vector<u32> m_BodyEnds;
+    std::vector<u32> m_BodyScope; // by body id: the function body holding it (0: the top level)
+    std::vector<Boundary> m_ScopedBoundaries;
     std::set<u32> m_StreamStarts;
     u32 m_nConsts = 0;
     u32 m_Entries = 0;

@@ -6,8 +6,9 @@
 // magics, offsets inside their file with room for their record, counts times
 // sizes in 64-bit arithmetic, strings terminated inside, kinds and ids in
 // range, every action stream by the resolver's own walk (operands inside,
-// bodies inside their parent, branch and with targets on instruction
-// boundaries of their body, the walk's End at top level after everything),
+// bodies inside their parent, with-ends on instruction boundaries of their
+// body, branch targets on instruction boundaries of their function or top
+// level, the walk's End at top level after everything),
 // constant items numbered in stream order and of a kind that makes a value,
 // and every structure the fix-up writes reached once, overlapping no other.
 // An accepted pair survives resolve, link and unresolve and comes back byte

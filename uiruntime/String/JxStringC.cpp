@@ -5,6 +5,7 @@
 
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 
 namespace
@@ -97,6 +98,7 @@ StringDataC* JxStringC::NewBlock(u32 n)
 {
     if (n > kMax)
         n = kMax;
+    KyvScriptBudget::ChargeCopy(n);
     const u32 capacity = n | 3;
     auto* block = static_cast<StringDataC*>(KyvNonGCAlloc(JxStringBlockBytes(capacity)));
     if (!block)
@@ -236,7 +238,10 @@ bool JxStringC::ChangeBuffer(u32 sizeNeeded, u32 offsetCopy, u32 sizeCopy, bool 
     if (isPrivate && sizeNeeded <= old->m_uMaxSize)
     {
         if (sizeCopy && offsetCopy)
+        {
+            KyvScriptBudget::ChargeCopy(sizeCopy);
             std::memmove(old->Text(), old->Text() + offsetCopy, sizeCopy);
+        }
         old->m_uSize = static_cast<u16>(newLength);
         old->m_uHash = 0;
         if (pushZero)
@@ -284,6 +289,7 @@ bool JxStringC::AppendBytes(const char* p, u32 n)
         keep = *this; // p points into our own block: keep it alive
     if (!ChangeBuffer(len + n, 0, len, true, len + n))
         return false;
+    KyvScriptBudget::ChargeCopy(n);
     std::memcpy(m_pData->Text() + len, p, n);
     return true;
 }
@@ -306,6 +312,7 @@ bool JxStringC::AssignBytes(const char* p, u32 n)
         m_pData && !JxStringIsStaticBlock(m_pData) && m_pData->m_uRefCount == 1 && n <= m_pData->m_uMaxSize;
     if (reuse)
     {
+        KyvScriptBudget::ChargeCopy(n);
         std::memmove(m_pData->Text(), p, n);
         m_pData->Text()[n] = 0;
         m_pData->m_uSize = static_cast<u16>(n);
@@ -327,6 +334,7 @@ bool JxStringC::Equal(const JxStringC& other) const
 {
     if (GetLength() != other.GetLength())
         return false;
+    KyvScriptBudget::ChargeScan(GetLength());
     return m_pData == other.m_pData || std::memcmp(c_str(), other.c_str(), GetLength()) == 0;
 }
 
@@ -339,6 +347,7 @@ bool JxStringC::EqualNoCase(const JxStringC& other) const
 {
     if (GetLength() != other.GetLength())
         return false;
+    KyvScriptBudget::ChargeWalk(GetLength());
     return m_pData == other.m_pData || KyvStricmp(c_str(), other.c_str()) == 0;
 }
 
@@ -352,18 +361,22 @@ bool JxStringC::EqualNoCaseHash(const JxStringC& other) const
     if (m_pData == other.m_pData)
         return true;
     return GetHashValue() == other.GetHashValue() && GetLength() == other.GetLength() &&
-           KyvStricmp(c_str(), other.c_str()) == 0;
+           KyvScriptBudget::ChargeWalk(GetLength()) && KyvStricmp(c_str(), other.c_str()) == 0;
 }
 
 int JxStringC::CompareNoCase(const JxStringC& other) const
 {
+    KyvScriptBudget::ChargeWalk(GetLength() < other.GetLength() ? GetLength() : other.GetLength());
     return m_pData == other.m_pData ? 0 : KyvStricmp(c_str(), other.c_str());
 }
 
 void JxStringC::UpdateHashValue()
 {
     if (m_pData && m_pData->m_uHash == 0)
+    {
+        KyvScriptBudget::ChargeWalk(m_pData->m_uSize);
         m_pData->m_uHash = CalculateHashValue(m_pData->Text(), m_pData->m_uSize);
+    }
 }
 
 u16 JxStringC::Hash()
@@ -402,8 +415,13 @@ s32 JxStringC::Find(const char* pattern, s32 start, bool ignoreCase) const
     if (start < 0)
         start = 0;
     const char* base = c_str();
-    const char* hit = ignoreCase ? StrstrNoCase(base + start, pattern) : std::strstr(base + start, pattern);
-    return hit ? static_cast<s32>(hit - base) : -1;
+    if (ignoreCase)
+    {
+        const char* hit = StrstrNoCase(base + start, pattern);
+        return hit ? static_cast<s32>(hit - base) : -1;
+    }
+    return SearchBytes(base, static_cast<u32>(len), static_cast<u32>(start), pattern,
+                       static_cast<u32>(std::strlen(pattern)), false);
 }
 
 s32 JxStringC::Find(char ch, s32 start) const
@@ -416,10 +434,69 @@ s32 JxStringC::LastIndexOf(const char* pattern, s32 start) const
 {
     const s32 len = static_cast<s32>(GetLength());
     const s32 plen = static_cast<s32>(std::strlen(pattern));
-    s32 i = start < len - plen ? start : len - plen;
-    for (; i >= 0; --i)
-        if (std::memcmp(c_str() + i, pattern, static_cast<std::size_t>(plen)) == 0)
-            return i;
+    const s32 i = start < len - plen ? start : len - plen;
+    if (i < 0)
+        return -1;
+    return SearchBytes(c_str(), static_cast<u32>(len), static_cast<u32>(i), pattern, static_cast<u32>(plen),
+                       true);
+}
+
+s32 JxStringC::SearchBytes(const char* text, u32 length, u32 from, const char* pattern, u32 n, bool backward)
+{
+    if (n > length)
+        return -1;
+    if (from > length - n)
+    {
+        if (!backward)
+            return -1;
+        from = length - n;
+    }
+    if (n == 0)
+        return static_cast<s32>(from);
+    // Work is counted as bytes looked at and charged every 64 KiB, so that a
+    // search whose script runs out of budget stops there.
+    constexpr u64 kChargeEvery = 1u << 16;
+    u64 work = 0;
+    const u32 last = length - n;
+    for (u32 i = from;;)
+    {
+        u32 at;
+        if (backward)
+        {
+            at = i;
+            ++work;
+        }
+        else
+        {
+            const void* hit = std::memchr(text + i, pattern[0], last - i + 1);
+            if (!hit)
+            {
+                work += last - i + 1;
+                break;
+            }
+            at = static_cast<u32>(static_cast<const char*>(hit) - text);
+            work += at - i + 1;
+        }
+        if (text[at] == pattern[0])
+        {
+            work += n;
+            if (std::memcmp(text + at, pattern, n) == 0)
+            {
+                KyvScriptBudget::ChargeScan(work);
+                return static_cast<s32>(at);
+            }
+        }
+        if (work >= kChargeEvery)
+        {
+            if (!KyvScriptBudget::ChargeScan(work))
+                return -1;
+            work = 0;
+        }
+        if (backward ? at == 0 : at == last)
+            break;
+        i = backward ? at - 1 : at + 1;
+    }
+    KyvScriptBudget::ChargeScan(work);
     return -1;
 }
 
@@ -704,6 +781,7 @@ u32 JxStringC::UTF8_GetSize() const
 {
     const char* p = c_str();
     const char* end = p + GetLength();
+    KyvScriptBudget::ChargeWalk(GetLength());
     u32 n = 0;
     for (u32 code; p < end; ++n)
         p = UTF8_ReadCharacter(p, end, code);
@@ -718,6 +796,7 @@ const char* JxStringC::UTF8_GetBuffer(s32 n) const
     const char* end = p + GetLength();
     for (u32 code; n > 0 && p < end; --n)
         p = UTF8_ReadCharacter(p, end, code);
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(p - c_str()));
     return p < end ? p : nullptr;
 }
 
@@ -758,6 +837,7 @@ JxStringC JxStringC::UTF8_Mid(s32 start, s32 n) const
     const char* q = p;
     for (u32 code; n > 0 && q < end; --n)
         q = UTF8_ReadCharacter(q, end, code);
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(q - p));
     return JxStringC(p, static_cast<u32>(q - p));
 }
 
@@ -780,10 +860,12 @@ s32 JxStringC::UTF8_Find(const char* pattern, s32 start) const
     if (!from)
         return -1;
     const char* hit = std::strstr(from, pattern);
+    KyvScriptBudget::ChargeScan(static_cast<u64>(c_str() + GetLength() - from) + std::strlen(pattern));
     if (!hit)
         return -1;
     const char* p = c_str();
     const char* end = c_str() + GetLength();
+    KyvScriptBudget::ChargeWalk(static_cast<u64>(hit - p));
     s32 index = 0;
     for (u32 code; p < hit && p < end; ++index)
         p = UTF8_ReadCharacter(p, end, code);

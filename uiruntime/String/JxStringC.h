@@ -101,6 +101,11 @@ public:
     s32 Find(const char* pattern, s32 start = 0, bool ignoreCase = false) const;
     s32 Find(char ch, s32 start = 0) const;
     s32 LastIndexOf(const char* pattern, s32 start) const;
+    // The first position at or after from (backward: the last at or before
+    // it) where the n bytes of pattern lie inside text's length bytes, or -1.
+    // The comparisons are charged to a running script, and a search that
+    // spends its budget answers -1.
+    static s32 SearchBytes(const char* text, u32 length, u32 from, const char* pattern, u32 n, bool backward);
 
     // Substrings.
     JxStringC Left(s32 n) const;
