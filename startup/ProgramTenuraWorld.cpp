@@ -2,11 +2,11 @@
 
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
-#include "startup/GameSessionServices.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
+#include "startup/GameSessionServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "foundation/loop/Clocks.h"
-#include "startup/ProgramTenuraWorld.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
@@ -26,6 +25,7 @@
 #include "rules/state/TQCGameState.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
+#include "startup/ProgramTenuraWorld.h"
 #include "tests/game/GameTestDisc.h"
 #include "ui/ModuleAuction.h"
 
