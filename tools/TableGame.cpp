@@ -1449,7 +1449,7 @@ std::vector<std::string> PersonalityNames()
 
 bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
 {
-    TableWorld* world = TableWorld::Get();
+    TableWorld* world = TableWorld::GetSingleton();
     if (world == nullptr)
         return false;
     // The call log goes to the trace and counts its lines; the rules engine's
