@@ -38,6 +38,8 @@
 #include "hybrids/PluginRender.h"
 #include "hybrids/PruvoWriters.h"
 #include "registration/Registration.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "streaming/PloskFileIdentifier.h"
@@ -400,6 +402,8 @@ int main(int argc, char** argv)
     BuildPose();
     (void)TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096);
     (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    (void)cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    (void)cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)->MinTime(kMinTime)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)
         ->MinTime(kMinTime)

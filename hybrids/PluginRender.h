@@ -16,8 +16,8 @@
 
 #include "hybrids/Hybrid.h"
 #include "hybrids/PruvoWriters.h"
-#include "renderframework/ModelInstanceManager.h"
-#include "renderframework/ModelPropManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
 
 class PluginPhysics;
 

@@ -52,8 +52,8 @@ TEST_F(EntityAssetTest, TheWorkedFixtureCreatesTheBoardWithItsPluginSeedAndAWait
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->mFileId.mNameHash, 0xDEADBEEFu);
     EXPECT_TRUE(board->mRender.mHidden);
-    EXPECT_EQ(model->mLightingType, cModelInstanceManager::eLIT)
-        << "the default stays where the asset says nothing";
+    EXPECT_EQ(model->mLightingType, cModelInstanceManager::eNONE)
+        << "the seed's default (lit) is asked for; the instance manager sets only flat lighting";
     EXPECT_EQ(board->mRender.mpHybrid, board);
     EXPECT_EQ(board->mbIsDeferred_loading, 1u);
 

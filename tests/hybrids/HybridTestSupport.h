@@ -19,6 +19,8 @@
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "registration/Registration.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
 #include "streaming/PlatformResource.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tools/writers/EntityAssetWriter.h"
@@ -162,11 +164,18 @@ inline void StartHybrids()
     HybridManager::SetGameFlowStateQuery([] { return s_FlowState; });
     ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
     ASSERT_EQ(gHybridManager.Init(), eCALL_SUCCESS);
+    // The render plugins' models go to the model renderer's managers.
+    ASSERT_EQ(cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+              eCALL_SUCCESS);
+    ASSERT_EQ(cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+              eCALL_SUCCESS);
 }
 inline void StopHybrids()
 {
     DestroyAll();
     HybridManager::SetGameFlowStateQuery(nullptr);
+    (void)cModelPropManager::GetSingleton()->PostDeInit();
+    (void)cModelInstanceManager::GetSingleton()->PostDeInit();
 }
 
 class Hybrids : public ::testing::Test

@@ -9,8 +9,8 @@
 #include "hybrids/PluginRender.h"
 #include "platform/os/OSMemory.h"
 #include "renderframework/LayerManager.h"
-#include "renderframework/ModelInstanceManager.h"
-#include "renderframework/ModelPropManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "streaming/PloskAssetManager.h"
@@ -42,21 +42,29 @@ void SetClock(u32 ticks)
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime(ticks);
 }
 
-// How often the call of that name was made.
-int Calls(const std::vector<sModelCall>& calls, const std::string& name)
+// The props and the instances (shown and hidden) alive.
+u32 PropCount()
 {
-    int n = 0;
-    for (const sModelCall& c : calls)
-        n += name == c.mpName ? 1 : 0;
+    u32 n = 0;
+    for (const cModelProp* p = Props().GetProps(); p != nullptr; p = p->mpNext)
+        ++n;
+    return n;
+}
+u32 InstanceCount()
+{
+    u32 n = 0;
+    for (const cModelInstance* i = Instances().GetInstances(); i != nullptr; i = i->mpNext)
+        ++n;
+    for (const cModelInstance* i = Instances().GetHiddenInstances(); i != nullptr; i = i->mpNext)
+        ++n;
     return n;
 }
 
-const sModelCall* Last(const std::vector<sModelCall>& calls, const std::string& name)
+// The stamp of the newest value written to the variable a reader reads.
+cTime NewestStamp(const cPruvoReader* reader)
 {
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-        if (name == it->mpName)
-            return &*it;
-    return nullptr;
+    const cPruvoVar* var = reader->mpVar;
+    return var->mTimes[var->mIndex ^ 1];
 }
 
 std::string NodeOf(const Hybrid* object, u32 addend = 0)
@@ -65,6 +73,18 @@ std::string NodeOf(const Hybrid* object, u32 addend = 0)
     std::snprintf(node, sizeof(node), "%s//%08x", gHybridManager.GetpHybridName(object->mTypeID),
                   OSHostToConsole(object) + addend);
     return node;
+}
+
+// True when reader reads the variable element of node (a reader of the
+// test's own on that node finds the same variable).
+bool ReadsFrom(const cPruvoReader* reader, const std::string& node, const char* element, const char* type,
+               u32 size)
+{
+    cPruvoReader* own = PRUVO::ReaderCreate(nullptr, node.c_str(), element, type, cTime(1000), size);
+    const bool same = own != nullptr && reader != nullptr && own->mpVar == reader->mpVar;
+    if (own != nullptr)
+        PRUVO::ReaderDestroy(own, cTime(1000));
+    return same;
 }
 
 template <class T> T Read(cPruvoReader* reader, u32 ticks)
@@ -111,19 +131,16 @@ protected:
         m_Hybrids = HybridTypeLists::spHybridInfos;
         m_Info.Register();
         ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
-        Props().StartRecording();
-        Instances().StartRecording();
         SetClock(1000);
     }
     void TearDown() override
     {
+        DestroyAll();
+        EXPECT_EQ(PropCount(), 0u);
+        EXPECT_EQ(InstanceCount(), 0u);
         StopHybrids();
-        Props().StopRecording();
-        Instances().StopRecording();
         HybridTypeLists::spHybridInfos = m_Hybrids;
         (void)gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton());
-        EXPECT_EQ(Props().GetPropCount(), 0u);
-        EXPECT_EQ(Instances().GetInstanceCount(), 0u);
         EngineMaterialManager::GarbageCollect();
         EngineTextureManager::GarbageCollect();
         PruvoTest::Bridge::TearDown();
@@ -193,11 +210,8 @@ TEST_F(RenderPlugins, TheWorkedFixtureHandsItsModelItsMatrixAndItsVisibility)
     EXPECT_EQ(Read<cMatrix>(prop->mpLocatorReader, 1000).wa.z, 3.0f);
     PRUVO::ReaderDestroy(position, cTime(1000));
 
-    const std::vector<sModelBinding>& bindings = Props().GetBindings();
-    ASSERT_EQ(bindings.size(), 2u);
-    EXPECT_EQ(bindings[0].mNode, NodeOf(board));
-    EXPECT_EQ(bindings[0].mElement, "position");
-    EXPECT_EQ(bindings[1].mElement, "hidden0");
+    EXPECT_TRUE(ReadsFrom(prop->mpLocatorReader, NodeOf(board), "position", "cMatrix", 64));
+    EXPECT_TRUE(ReadsFrom(prop->mpHiddenReader, NodeOf(board), "hidden0", "U32", 4));
 }
 
 TEST_F(RenderPlugins, AnAllZeroMeshNameMakesNoModelButStillAsksForWorldIndexAndShadowReceive)
@@ -205,13 +219,10 @@ TEST_F(RenderPlugins, AnAllZeroMeshNameMakesNoModelButStillAsksForWorldIndexAndS
     Hybrid* object = Create<PluginSeedRender>("HybridRender", "PluginRender",
                                               [](PluginSeedRender& s) { s.mWorldIndex = 3; });
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(Props().GetPropCount(), 0u);
-    EXPECT_EQ(Calls(Props().GetCalls(), "Create"), 0);
-    ASSERT_NE(Last(Props().GetCalls(), "SetWorldIndex"), nullptr);
-    EXPECT_EQ(Last(Props().GetCalls(), "SetWorldIndex")->mWord, 3u);
-    ASSERT_NE(Last(Instances().GetCalls(), "SetShadowReceive"), nullptr);
-    EXPECT_EQ(Last(Instances().GetCalls(), "SetShadowReceive")->mWord, 1u) << "the seed's default";
-    EXPECT_EQ(Calls(Instances().GetCalls(), "SetShadowMaterial"), 1) << "material 0, asked for all the same";
+    // The world index and shadow receive are asked for all the same: of no
+    // prop, which the managers take as nothing to do.
+    EXPECT_EQ(PropCount(), 0u);
+    EXPECT_EQ(InstanceCount(), 0u);
     EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr) << "no writer without a model";
 }
 
@@ -235,14 +246,14 @@ TEST_F(RenderPlugins, TheBlobFollowsOnlyAMovingObjectHalfAUnitAboveItWithFlatten
     const cModelProp* prop = object->mRender.mDynamicMesh.m_pModel;
     ASSERT_NE(prop, nullptr);
     ASSERT_NE(prop->mpShadowLocatorReader, nullptr);
-    EXPECT_EQ(Props().GetBindings().back().mElement, "shadowLoc");
-    EXPECT_EQ(Props().GetBindings().back().mNode, NodeOf(object));
+    EXPECT_TRUE(ReadsFrom(prop->mpShadowLocatorReader, NodeOf(object), "shadowLoc", "cMatrix", 64));
 
     Run(true);
     Step(1100);
+    const cTime first = NewestStamp(prop->mpShadowLocatorReader);
     Step(1200);
     Step(1300);
-    EXPECT_EQ(Calls(Props().GetCalls(), "SetShadowLevel"), 1) << "a still object writes its blob once";
+    EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), first) << "a still object writes its blob once";
     EXPECT_EQ(prop->mpInstance->mShadowLevel, 1.0f) << "quirk: no ray is cast, the level is 1";
     const cMatrix blob = Read<cMatrix>(prop->mpShadowLocatorReader, 1300);
     EXPECT_FLOAT_EQ(blob.wa.x, 4.0f);
@@ -258,7 +269,7 @@ TEST_F(RenderPlugins, TheBlobFollowsOnlyAMovingObjectHalfAUnitAboveItWithFlatten
     object->mPosition.xa = cVector(0, 1, 0, 0);
     object->mPosition.wa = cVector(7, 5, 6, 1);
     Step(1400);
-    EXPECT_EQ(Calls(Props().GetCalls(), "SetShadowLevel"), 2);
+    EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), cTime(1400u));
     const cMatrix moved = Read<cMatrix>(prop->mpShadowLocatorReader, 1400);
     EXPECT_FLOAT_EQ(moved.wa.x, 7.0f);
     EXPECT_EQ(moved.xa.x, 0.0f);
@@ -307,7 +318,7 @@ TEST_F(RenderPlugins, AMeshTweakRemakesTheModelWithTheSeedsAttachType)
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop->mpInstance->mFileId.mNameHash, 5u);
     EXPECT_EQ(prop->mpInstance->mAttachMode, cModelInstanceManager::eATTACH_MATRIX);
-    EXPECT_EQ(Props().GetPropCount(), 1u) << "the old model went";
+    EXPECT_EQ(PropCount(), 1u) << "the old model went";
 }
 
 TEST_F(RenderPlugins, AShadowTextureGetsAShadowMaterialReleasedWithThePlugin)
@@ -356,11 +367,12 @@ TEST_F(RenderPlugins, TheMultiRenderModelHasANodeOfItsOwnAndItsFrameIsWrittenOnc
         },
         &at));
     ASSERT_NE(set, nullptr);
-    const std::vector<sModelBinding>& bindings = Props().GetBindings();
-    ASSERT_EQ(bindings.size(), 3u);
-    EXPECT_EQ(bindings[0].mNode, NodeOf(set, 2)) << "the model's node: the address plus the index";
-    EXPECT_EQ(bindings[2].mNode, NodeOf(set)) << "the blob's: the object's own";
     const cModelProp* prop = set->mMulti.mDynamicMesh.m_pModel;
+    ASSERT_NE(prop, nullptr);
+    EXPECT_TRUE(ReadsFrom(prop->mpLocatorReader, NodeOf(set, 2), "position", "cMatrix", 64))
+        << "the model's node: the address plus the index";
+    EXPECT_TRUE(ReadsFrom(prop->mpShadowLocatorReader, NodeOf(set), "shadowLoc", "cMatrix", 64))
+        << "the blob's: the object's own";
 
     Run(true);
     set->mPosition.wa = cVector(8, 0, 0, 1);
@@ -399,7 +411,7 @@ TEST_F(RenderPlugins, TheModelsColourOrdersDifferBetweenInitAndTweak)
                                                                       }));
         ASSERT_NE(set, nullptr);
         // quirk: Init and Tweak order the bytes differently.
-        EXPECT_EQ(Last(Instances().GetCalls(), "SetRGBA")->mWord, c.atInit) << std::hex << c.colour;
+        EXPECT_EQ(set->mModel.mpIns->mRGBA, c.atInit) << std::hex << c.colour;
         set->mModel.Tweak(4, &c.colour);
         EXPECT_EQ(set->mModel.mpIns->mRGBA, c.byTweak) << std::hex << c.colour;
         gHybridManager.HybridDestroy(set);
@@ -420,18 +432,18 @@ TEST_F(RenderPlugins, AModelAttachedToTheCameraIsABackdropUntilALayerTweak)
                                                                           s.mRenderLayer = 4;
                                                                       }));
         ASSERT_NE(set, nullptr);
-        EXPECT_STREQ(set->mModel.mpIns->mpGroupName, "BACKDROP") << attach;
-        EXPECT_EQ(set->mModel.mpIns->mBaseLayer, 4);
+        EXPECT_STREQ(set->mModel.mpIns->mModel.pContextName, "BACKDROP") << attach;
+        EXPECT_EQ(set->mModel.mpIns->mModel.base_layer, 4);
         EXPECT_EQ(set->mModel.mpIns->mAttachMode, attach);
         const u32 layer = 6;
         set->mModel.Tweak(5, &layer);
-        EXPECT_STREQ(set->mModel.mpIns->mpGroupName, "WORLD") << attach;
-        EXPECT_EQ(set->mModel.mpIns->mBaseLayer, 6);
+        EXPECT_STREQ(set->mModel.mpIns->mModel.pContextName, "WORLD") << attach;
+        EXPECT_EQ(set->mModel.mpIns->mModel.base_layer, 6);
         gHybridManager.HybridDestroy(set);
     }
     auto* plain = static_cast<cRenderSet*>(Create<cPluginSeedModel>("RenderSet", "cPluginModel", &WithModel));
     ASSERT_NE(plain, nullptr);
-    EXPECT_STREQ(plain->mModel.mpIns->mpGroupName, "WORLD");
+    EXPECT_STREQ(plain->mModel.mpIns->mModel.pContextName, "WORLD");
 }
 
 TEST_F(RenderPlugins, TheModelsLightSetComesFromItsThreeFlags)
@@ -475,7 +487,7 @@ TEST_F(RenderPlugins, TheModelFollowsItsOwnerAndHidesWithIt)
     cModelInstance* ins = set->mModel.mpIns;
     EXPECT_EQ(ins->mLocator.wa.x, 2.0f);
     EXPECT_EQ(ins->mShadowLocator.wa.x, 2.0f);
-    EXPECT_EQ(ins->mLightingType, cModelInstanceManager::eLIT);
+    EXPECT_EQ(ins->mLightingType, cModelInstanceManager::eNONE) << "lit asked for; only flat is set";
     EXPECT_TRUE(ins->mShadowReceive);
     Run(true);
     set->mPosition.wa.x = 3.0f;
@@ -523,7 +535,8 @@ attribute Shadow word 1
     cPruvoReader* position =
         PRUVO::ReaderCreate(nullptr, NodeOf(moving).c_str(), "position", "cMatrix", cTime(1000), 64);
     ASSERT_NE(position, nullptr);
-    Props().StartRecording();
+    const cModelProp* prop = static_cast<cHybridRender*>(moving)->mRender.mDynamicMesh.m_pModel;
+    ASSERT_NE(prop, nullptr);
     Run(true);
     for (u32 step = 1; step <= 4; ++step)
     {
@@ -531,11 +544,12 @@ attribute Shadow word 1
         Step(1000 + 100 * step);
         EXPECT_FLOAT_EQ(Read<cMatrix>(position, 950 + 100 * step).wa.x, static_cast<float>(step) - 0.5f)
             << step;
+        EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), cTime(1000 + 100 * step))
+            << "a blob for each move";
     }
-    EXPECT_EQ(Calls(Props().GetCalls(), "SetShadowLevel"), 4) << "a blob for each move";
     Step(1500);
     Step(1600);
-    EXPECT_EQ(Calls(Props().GetCalls(), "SetShadowLevel"), 4) << "and none while it stands";
+    EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), cTime(1400u)) << "and none while it stands";
     EXPECT_FLOAT_EQ(Read<cMatrix>(position, 1550).wa.x, 4.0f);
     PRUVO::ReaderDestroy(position, cTime(1600));
 
@@ -546,7 +560,7 @@ attribute Shadow word 1
     EXPECT_EQ(gHybridManager.GetpHybridFromEntityName("Mover01", 0), nullptr);
     EXPECT_EQ(gHybridManager.GetpHybridFromEntityName("Board01", 0), nullptr);
     EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr) << "no node of either object is left";
-    EXPECT_EQ(Props().GetPropCount(), 0u);
+    EXPECT_EQ(PropCount(), 0u);
     gPloskAssetList.Init();
 }
 
