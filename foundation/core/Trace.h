@@ -27,8 +27,9 @@ enum Channel : u32
     kFlow = 1u << 8,      // game-flow waits that last past their threshold, refused game set-ups
     kHybrids = 1u << 9,   // placed objects created, linked, deferred, destroyed or refused
     kFlash = 1u << 10,    // flash commits, abandons and refused names; save requests refused
+    kGx = 1u << 11,       // refused graphics commands (the graphics stand-in reads the word itself)
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash,
+           kHybrids | kFlash | kGx,
 };
 
 namespace detail
