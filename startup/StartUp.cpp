@@ -209,7 +209,7 @@ void BusyWait(bool stepped)
         __asm__ __volatile__("nop");
     }
     OSTime idle = 0;
-    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
     if (!stepped && (streams == nullptr || !streams->StreamsPending()))
     {
         constexpr OSTime kMostIdle = OSMillisecondsToTicks(1);
