@@ -2,104 +2,101 @@
 
 #include <new>
 
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvTarget.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 
 KyvValueVector* gpZombieVector = nullptr;
 
-KyvClip::~KyvClip()
-{
-    KyvForgetQueuedFrameScripts(this);
-    KyvCIH::Detach(this);
-}
-
-KyvCIH::KyvCIH(KyvCIH* parent, s32 depth, Type type)
-    : KyvValueWithHash(KyvVFT_CharacterInstHandle, 8, CIH_ONLY), mpParent(parent), mnDepth(depth),
-      meType(type)
+KyvCIH::KyvCIH(KyvCIH* parent) : KyvValueWithHash(KyvVFT_CharacterInstHandle, 8, CIH_ONLY), mpParent(parent)
 {
     if (mpParent)
         mpParent->AddRef();
 }
 
+KyvCIH* KyvCIH::Create(KyvCIH* parent, KyvCharacterInst* inst)
+{
+    if (!inst)
+        inst = KyvCharacterInst::CreateCharacterInst(KyvCharacter());
+    if (!inst)
+        return nullptr;
+    KyvCIH* h = new KyvCIH(parent);
+    if (!h)
+    {
+        delete inst;
+        return nullptr;
+    }
+    h->mpCharacterInst = inst;
+    h->mName.Validate();
+    h->AddRef();
+    return h;
+}
+
 KyvCIH* KyvCIH::Create(KyvCIH* parent, s32 depth, Type type, const char* name)
 {
-    KyvCIH* h = new KyvCIH(parent, depth, type);
+    u32 kind = KyvCharacterType_Sprite;
+    switch (type)
+    {
+    case kAnimation:
+    case kSprite:
+        kind = KyvCharacterType_Sprite;
+        break;
+    case kLevelHolder:
+        kind = KyvCharacterType_Level;
+        break;
+    case kShape:
+        kind = KyvCharacterType_Shape;
+        break;
+    case kButton:
+        kind = KyvCharacterType_Button;
+        break;
+    case kText:
+        kind = KyvCharacterType_Text;
+        break;
+    case kOther:
+        kind = KyvCharacterType_StaticText;
+        break;
+    }
+    KyvCIH* h = Create(parent, KyvCharacterInst::CreateEmptyInst(kind));
     if (!h)
         return nullptr;
     h->mName = name ? name : "";
     h->mName.Validate();
-    h->AddRef();
+    if (KyvDisplayList* list = parent ? parent->GetDisplayList() : nullptr)
+        if (KyvDisplayListState* state = list->EnsureState())
+            state->insert(depth, h);
+    if (h->mpCharacterInst)
+        h->mpCharacterInst->SetDepth(depth);
     if (parent && !h->mName.IsEmpty())
         parent->AddChild(h);
     return h;
 }
 
-KyvCIH* KyvCIH::Of(KyvClip* clip)
-{
-    if (!clip)
-        return nullptr;
-    if (!clip->mpHandle)
-    {
-        KyvCIH* h = Create(nullptr, clip->mnLevel < 0 ? 0 : clip->mnLevel, kAnimation);
-        if (!h)
-            return nullptr;
-        h->mpClip = clip;
-        h->mnLevel = clip->mnLevel < 0 ? 0 : clip->mnLevel;
-        h->incGCRoot(); // the clip keeps it alive and reachable
-        clip->mpHandle = h;
-    }
-    return clip->mpHandle;
-}
-
-void KyvCIH::Detach(KyvClip* clip)
-{
-    KyvCIH* h = clip ? clip->mpHandle : nullptr;
-    if (!h)
-        return;
-    clip->mpHandle = nullptr;
-    h->mpClip = nullptr;
-    h->setIsDefined(false);
-    h->decGCRoot();
-    h->Release();
-}
-
 KyvCIH::~KyvCIH()
 {
-    DropOwnClip();
+    if (KyvCharacterInst* inst = mpCharacterInst)
+    {
+        mpCharacterInst = nullptr;
+        delete inst;
+    }
 }
 
-KyvClip* KyvCIH::ClipFor(KyvCIH* handle)
+void KyvCIH::SetParent(KyvCIH* parent)
 {
-    if (!handle || !handle->getIsDefined())
-        return nullptr;
-    if (handle->mpClip || handle->mnLevel >= 0)
-        return handle->mpClip;
-    KyvClip* clip = new (std::nothrow) KyvClip();
-    if (!clip)
-        return nullptr;
-    clip->mpHandle = handle;
-    handle->mpClip = clip;
-    handle->mpOwnClip = clip;
-    return clip;
-}
-
-void KyvCIH::DropOwnClip()
-{
-    KyvClip* clip = mpOwnClip;
-    if (!clip)
+    if (parent == mpParent)
         return;
-    mpOwnClip = nullptr;
-    if (mpClip == clip)
-        mpClip = nullptr;
-    clip->mpHandle = nullptr; // the clip holds no reference on its owner
-    if (KyvTarget* target = GetTargetSim())
-        if (KyvLinker* linker = target->GetLinker())
-            linker->CancelLoad(clip);
-    KyvClipEndInstance(clip, false);
-    delete clip;
+    if (parent)
+        parent->AddRef();
+    KyvCIH* old = mpParent;
+    mpParent = parent;
+    if (old)
+        old->Release();
 }
 
 void KyvCIH::DecZombieCount()
@@ -110,18 +107,109 @@ void KyvCIH::DecZombieCount()
         KyvUpdateZombieVector(false);
 }
 
+KyvCharacterSpriteInstBase* KyvCIH::SpriteInst() const
+{
+    return mpCharacterInst && mpCharacterInst->IsSpriteBased()
+               ? static_cast<KyvCharacterSpriteInstBase*>(mpCharacterInst)
+               : nullptr;
+}
+
+KyvCharacterAnimationInst* KyvCIH::AnimationInst() const
+{
+    return mpCharacterInst && mpCharacterInst->mnCharInstType == KyvCharacterType_Animation
+               ? static_cast<KyvCharacterAnimationInst*>(mpCharacterInst)
+               : nullptr;
+}
+
+KyvDisplayList* KyvCIH::GetDisplayList() const
+{
+    return mpCharacterInst ? mpCharacterInst->GetDisplayList() : nullptr;
+}
+
+KyvCIH* KyvCIH::FirstChild() const
+{
+    const KyvDisplayList* list = GetDisplayList();
+    return list ? list->Head() : nullptr;
+}
+
+KyvCIH* KyvCIH::RootMovieClip()
+{
+    KyvCIH* h = this;
+    for (u32 n = 0; h && n <= KyvHostLimits::kMaxClipNesting + 1; ++n, h = h->mpParent)
+        if (h->AnimationInst())
+            return h;
+    return nullptr;
+}
+
+KyvCharacterAnimationInst* KyvCIH::RootMovie()
+{
+    KyvCIH* h = RootMovieClip();
+    return h ? h->AnimationInst() : nullptr;
+}
+
+KyvFile* KyvCIH::GetFile() const
+{
+    if (KyvCharacterAnimationInst* a = AnimationInst())
+        return a->mpFile.get();
+    return mpCharacterInst ? mpCharacterInst->GetCharacterConst().AnimFile() : nullptr;
+}
+
+long KyvCIH::GetFrame() const
+{
+    const KyvCharacterSpriteInstBase* s = SpriteInst();
+    return s ? s->mnFrame : 0;
+}
+
+s32 KyvCIH::GetDepth() const
+{
+    return mpCharacterInst ? mpCharacterInst->GetDepth() : 0;
+}
+
+void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
+{
+    if (!inst || inst == mpCharacterInst)
+        return;
+    KyvCharacterInst* old = mpCharacterInst;
+    if (old && bKeepRenderData)
+        inst->MoveRenderDataFrom(old);
+    mpCharacterInst = inst;
+    if (old)
+    {
+        old->PreDestroy();
+        delete old;
+    }
+    KyvCharacterInst::ItemMoved(this);
+}
+
 void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
-    KyvClip* clip = mpClip;
-    if (clip && clip->mInstanceFile)
+    if (AnimationInst())
     {
         mNativeHash.ClearData(); // the movie's variables go with it
-        KyvClipEndInstance(clip, false);
+        if (KyvCharacterInst* empty = KyvCharacterInst::CreateCharacterInst(KyvCharacter()))
+            SetCharacterInst(empty, true);
     }
     if (mnZombieCounter > 0)
         meState = kZombie;
+}
+
+void KyvCIH::Remove(bool bDestroyGC)
+{
+    if (KyvTarget* target = GetTargetSim())
+        if (KyvLinker* linker = target->GetLinker())
+            linker->CancelLoad(this);
+    if (gpKyvAnimationTarget)
+    {
+        gpKyvAnimationTarget->Queue().RemoveActionFor(this);
+        gpKyvAnimationTarget->RemoveClipFromSets(this);
+    }
+    KyvForgetQueuedFrameScripts(this);
+    ClearCIH(bDestroyGC);
+    if (getRefCount() > 1 && meState == kNormal)
+        setIsDefined(false);
+    Release(); // the list's reference
 }
 
 void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
@@ -131,15 +219,19 @@ void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
     mNativeHash.Unset(&pOld->mName);
     pNew->mName = pOld->mName;
     pNew->CopyRenderDataFrom(pOld);
-    // The thin clip (display entry) goes on under the new handle.
-    if (KyvClip* clip = pOld->mpOwnClip)
-    {
-        pOld->mpOwnClip = nullptr;
-        pOld->mpClip = nullptr;
-        clip->mpHandle = pNew;
-        pNew->mpClip = clip;
-        pNew->mpOwnClip = clip;
-    }
+    // The fresh clip takes the old one's place in this clip's list.
+    if (KyvDisplayList* list = GetDisplayList())
+        if (KyvDisplayListState* state = list->getState())
+        {
+            KyvCIH* prev = pOld->mpPrev;
+            bool linked = prev != nullptr || state->pHead == pOld;
+            if (linked)
+            {
+                state->removeItem(pOld);
+                state->insert(prev, pNew);
+                pOld->Release(); // the list's reference on the old clip
+            }
+        }
     if (!pNew->mName.IsEmpty())
         AddChild(pNew);
     pOld->AddRef(); // queued for the end-of-update release
@@ -149,15 +241,37 @@ void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
 
 void KyvCIH::CopyRenderDataFrom(const KyvCIH* other)
 {
-    if (!other)
+    if (!other || !mpCharacterInst || !other->mpCharacterInst)
         return;
-    mnDepth = other->mnDepth;
-    mnLevel = other->mnLevel;
+    mpCharacterInst->CopyRenderDataFrom(other->mpCharacterInst);
+    mpCharacterInst->SetDepth(other->GetDepth());
+}
+
+u32 KyvCIH::tick()
+{
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s || s->mnFrame != -1 || !mpCharacterInst->GetCharacterConst().IsValid())
+        return 0;
+    KyvMovieFrames movie = KyvMovieFrames::Of(this);
+    movie.doFrameControls(&s->mDisplayList, this, 0);
+    movie.queueFrameActions(this, 0);
+    s->mnFrame = 0;
+    return 1;
 }
 
 void KyvCIH::DestroyGCPointers()
 {
-    DropOwnClip();
+    if (KyvTarget* target = GetTargetSim())
+        if (KyvLinker* linker = target->GetLinker())
+            linker->CancelLoad(this);
+    if (KyvCharacterInst* inst = mpCharacterInst)
+    {
+        if (KyvDisplayList* list = inst->GetDisplayList())
+            list->PreDestroy();
+        mpCharacterInst = nullptr;
+        inst->DestroyGCPointers();
+        delete inst;
+    }
     if (KyvCIH* p = mpParent)
     {
         mpParent = nullptr;
@@ -170,7 +284,12 @@ void KyvCIH::RegisterReferences()
 {
     KyvValue* parent = mpParent;
     RegisterReference(this, parent, "Parent", 1);
-    mpParent = static_cast<KyvCIH*>(parent);
+    // A parent taken away (the empty clip in its place) leaves none.
+    mpParent =
+        parent && parent->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(parent) : nullptr;
+    if (KyvDisplayList* list = GetDisplayList())
+        if (KyvDisplayListState* state = list->getState())
+            state->RegisterReferences(this);
     KyvValueWithHash::RegisterReferences();
 }
 
@@ -182,16 +301,25 @@ KyvCIH* KyvCIH::GetRoot()
     return h;
 }
 
-bool KyvCIH::IsUnloaded() const
-{
-    return meState == kUnloaded || (mpClip && mpClip->mbUnloaded);
-}
-
 KyvCIH::Type KyvCIH::GetType() const
 {
-    if (mnLevel >= 0 && mpClip && !mpClip->mpFile)
+    switch (mpCharacterInst ? mpCharacterInst->mnCharInstType : KyvCharacterType_Level)
+    {
+    case KyvCharacterType_Animation:
+        return kAnimation;
+    case KyvCharacterType_Sprite:
+        return kSprite;
+    case KyvCharacterType_Level:
         return kLevelHolder;
-    return meType;
+    case KyvCharacterType_Shape:
+        return kShape;
+    case KyvCharacterType_Button:
+        return kButton;
+    case KyvCharacterType_Text:
+        return kText;
+    default:
+        return kOther;
+    }
 }
 
 KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
@@ -268,7 +396,7 @@ bool AppendPath(KyvCIH* clip, JxStringC& out, bool bSlash, u32 depth)
     if (clip->mName.IsEmpty())
     {
         JxStringC name;
-        if (!name.Format("instance%ld", static_cast<long>(clip->mnDepth)))
+        if (!name.Format("instance%ld", static_cast<long>(clip->GetDepth())))
             return false;
         clip->mName = name;
         parent->AddChild(clip);
@@ -309,14 +437,41 @@ void KyvUpdateZombieVector(bool bClean)
         clip->meState = KyvCIH::kNormal;
         clip->setGCRoot(0);
         // Out of the display for good: holders see an undefined clip.
-        if (!clip->mpClip)
-            clip->setIsDefined(false);
-        if (clip->mpClip && clip->mpClip->mInstanceFile)
+        clip->setIsDefined(false);
+        if (KyvCharacterAnimationInst* movie = clip->AnimationInst())
         {
-            clip->mpClip->mInstanceFile->setState(KyvFile::Resolved);
+            if (movie->mpFile)
+                movie->mpFile->setState(KyvFile::Resolved);
             clip->DestroyGCPointers(); // drops what it names; the collector takes the rest
             gbGarbageCollectThisFrame = true;
         }
         clip->Release(); // the vector's reference: the last holder frees it
     }
+}
+
+void KyvSetClipMask(KyvCIH* clip, KyvCIH* mask)
+{
+    if (!clip || !clip->mpCharacterInst)
+        return;
+    const JxStringC master("#!MASKMASTER!#"), slave("#!MASKSLAVE!#");
+    KyvRenderItem* item = clip->mpCharacterInst->mpRenderItem;
+    if (KyvValue* old = clip->Lookup(&master); old && old->GetKind() == KyvVFT_CharacterInstHandle)
+    {
+        KyvCIH* m = static_cast<KyvCIH*>(old);
+        m->mNativeHash.Unset(&slave);
+        if (m->mpCharacterInst && m->mpCharacterInst->mpRenderItem)
+            m->mpCharacterInst->mpRenderItem->SetIsMask(false, nullptr);
+    }
+    clip->mNativeHash.Unset(&master);
+    if (item)
+        item->SetHasMask(false, nullptr);
+    if (!mask || !mask->mpCharacterInst)
+        return;
+    clip->Set(&master, mask);
+    mask->Set(&slave, clip);
+    KyvRenderItem* maskItem = mask->mpCharacterInst->mpRenderItem;
+    if (maskItem)
+        maskItem->SetIsMask(true, &gIdentityMatrix);
+    if (item)
+        item->SetHasMask(true, maskItem);
 }
