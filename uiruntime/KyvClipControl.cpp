@@ -40,10 +40,17 @@ public:
     void CopyRenderDataFrom(KyvCIH*, KyvCIH*) override {}
     void removeClonedObject(KyvCIH* clip) override
     {
-        if (KyvCIH* parent = clip->GetParent())
-            if (KyvNativeHash* table = parent->GetNativeHashVirtual();
-                table && table->Lookup(&clip->mName) == clip)
-                table->Unset(&clip->mName);
+        KyvCIH* parent = clip->GetParent();
+        if (!parent)
+            return;
+        if (KyvDisplayList* list = parent->GetDisplayList(); list && clip->mpInList == list->getState())
+        {
+            list->removeClonedObject(clip);
+            return;
+        }
+        if (KyvNativeHash* table = parent->GetNativeHashVirtual();
+            table && table->Lookup(&clip->mName) == clip)
+            table->Unset(&clip->mName);
     }
     void TickNewInsts() override {}
     void GetPosition(KyvCIH*, float& x, float& y) override { x = y = 0.0f; }

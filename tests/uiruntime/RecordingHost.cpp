@@ -222,8 +222,11 @@ void RecordingHost::Install()
     f.pfnDrawRenderingUnit = [](KyvHandle h, const KyvRenderInfo& info)
     { H().draws.push_back("draw unit=" + std::to_string(h) + " " + Info(info)); };
     f.pfnCustomControlRender =
-        [](const char* a, const char* b, KyvHandle h, const char* c, const KyvRenderInfo&)
-    { H().Log("pfnCustomControlRender(" + Text(a) + "," + Text(b) + "," + Hex(h) + "," + Text(c) + ")"); };
+        [](const char* a, const char* b, KyvHandle h, const char* c, const KyvRenderInfo& info)
+    {
+        H().draws.push_back("custom type=" + Text(a) + " target=" + Text(b) + " unit=" + std::to_string(h) +
+                            " props=" + Text(c) + " " + Info(info));
+    };
     f.pfnCustomControlUpdate = [](KyvHandle h)
     {
         H().Log("pfnCustomControlUpdate(" + Hex(h) + ")");

@@ -157,7 +157,9 @@ protected:
 class KyvCharacterSpriteInst final : public KyvCharacterSpriteInstBase
 {
 public:
-    explicit KyvCharacterSpriteInst(KyvCharacter c) : KyvCharacterSpriteInstBase(c, KyvCharacterType_Sprite) {}
+    explicit KyvCharacterSpriteInst(KyvCharacter c) : KyvCharacterSpriteInstBase(c, KyvCharacterType_Sprite)
+    {
+    }
     JxStringC mszDropTarget;
 };
 

@@ -1,6 +1,8 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
@@ -508,8 +510,8 @@ KyvCIH* KyvDisplayList::placeObject(const KyvPlaceControl& ctl, KyvCIH* pParent)
         return placeNew();
     if (at->mbASChange)
         return nullptr; // a script drives it
-    return placeObjectNCXForm(at, ctl.nDepth, at->mpCharacterInst->GetCharacterConst(), nullptr, pParent, false,
-                              -1, cx, matrix, actions, ctl.fRatio, blend, nFilters, filters);
+    return placeObjectNCXForm(at, ctl.nDepth, at->mpCharacterInst->GetCharacterConst(), nullptr, pParent,
+                              false, -1, cx, matrix, actions, ctl.fRatio, blend, nFilters, filters);
 }
 
 KyvCIH* KyvDisplayList::placeObjectNCXForm(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter,
@@ -534,8 +536,8 @@ KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacte
 {
     KyvCIH* clip = pItem;
     bool bNew = false;
-    if (!clip && !instantiateCharacter(nTargetDepth, pCharacter, pName, pParent, bForceNewInstance, nClipDepth,
-                                       &clip, &bNew))
+    if (!clip && !instantiateCharacter(nTargetDepth, pCharacter, pName, pParent, bForceNewInstance,
+                                       nClipDepth, &clip, &bNew))
         return nullptr;
     if (!clip || !clip->mpCharacterInst)
         return nullptr;
@@ -637,8 +639,8 @@ bool KyvDisplayList::instantiateCharacter(int nTargetDepth, KyvCharacter pCharac
             if (pParent && !pName->IsEmpty())
             {
                 KyvValue* held = pParent->Lookup(pName);
-                const bool isClip =
-                    held && (held->GetKind() == KyvVFT_CharacterInstHandle || held->GetKind() == KyvVFT_CIHNone);
+                const bool isClip = held && (held->GetKind() == KyvVFT_CharacterInstHandle ||
+                                             held->GetKind() == KyvVFT_CIHNone);
                 if (!isClip)
                     pParent->Set(pName, clip);
             }
@@ -724,7 +726,8 @@ void KyvDisplayList::clear(bool bClean)
             c->setGCRoot(0);
             c->ClearCIH(true);
         }
-        if (gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0 && gKyvActionInterpreter.stack.Depth() == 0)
+        if (gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0 &&
+            gKyvActionInterpreter.stack.Depth() == 0)
             KyvReleaseDeferredValues();
         c->Release();
         c = next;
@@ -736,8 +739,8 @@ u32 KyvDisplayList::tick(KyvAnimLevelE eAnimLevels, bool bUseDepthCompare)
     u32 result = 0;
     for (KyvCIH* c = Head(); c;)
     {
-        const bool takes = bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels)
-                                            : c->meState != KyvCIH::kUnloaded;
+        const bool takes =
+            bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels) : c->meState != KyvCIH::kUnloaded;
         KyvCharacterInst* inst = c->mpCharacterInst;
         if (takes && inst && (inst->IsSpriteBased() || inst->IsButton()))
             result |= c->tick();
@@ -754,8 +757,8 @@ u32 KyvDisplayList::GeneralisedProcess(KyvClipProcess process, void* pVoid, KyvA
     u32 result = 0;
     for (KyvCIH* c = Head(); c && process; c = c->mpNext)
     {
-        const bool takes = bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels)
-                                            : c->meState != KyvCIH::kUnloaded;
+        const bool takes =
+            bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels) : c->meState != KyvCIH::kUnloaded;
         if (takes)
             result |= process(c, pVoid);
     }
@@ -771,7 +774,8 @@ void KyvDisplayList::GetBoundingRect(const KyvMatrix* matrix, KyvRect& out) cons
             inst->GetClipDepth() >= 0)
             continue;
         KyvMatrix m;
-        KyvRenderingContext::multMatrix(matrix ? *matrix : gIdentityMatrix, inst->GetPositionMatrixConst(), m);
+        KyvRenderingContext::multMatrix(matrix ? *matrix : gIdentityMatrix, inst->GetPositionMatrixConst(),
+                                        m);
         inst->GetCharacterConst().GetBoundingRect(&m, out);
         if (KyvDisplayList* children = inst->GetDisplayList())
             children->GetBoundingRect(&m, out);
@@ -894,6 +898,8 @@ void AddToRemList(KyvCIH* clip)
         return;
     if (snDelayedReleaseCount >= siMaxNewMovieClips)
         CleanRemList();
+    if (snDelayedReleaseCount >= siMaxNewMovieClips)
+        return; // full while it is being cleaned: the clip goes with its holders
     clip->AddRef();
     clip->mbInRemList = true;
     for (u32 i = 0; i < snDelayedReleaseCount; ++i)
@@ -907,41 +913,54 @@ void AddToRemList(KyvCIH* clip)
 
 void CleanRemList()
 {
-    if (!sapDelayedReleaseList)
+    static bool sbCleaning = false;
+    if (!sapDelayedReleaseList || sbCleaning)
         return;
-    u32 kept = 0;
-    for (u32 i = 0; i < snDelayedReleaseCount; ++i)
-    {
-        KyvCIH* c = sapDelayedReleaseList[i];
-        sapDelayedReleaseList[i] = nullptr;
-        if (!c)
-            continue;
-        c->mbInRemList = false;
-        if (c->meState == KyvCIH::kZombie)
-            continue; // leaves the list keeping its reference
-        if (c->getRefCount() > 1)
+    sbCleaning = true;
+    // A removed clip still waiting for its first tick leaves that list: it
+    // will never be ticked.
+    for (u32 i = 0; sapNewInsts && i < snNewInsts; ++i)
+        if (KyvCIH* c = sapNewInsts[i]; c && c->mbInRemList)
         {
-            c->PreDestroy();
-            c->DestroyGCPointers();
-            if (c->getRefCount() == 1)
+            sapNewInsts[i] = nullptr;
+            c->Release();
+        }
+    // Clips removed while cleaning (the children of a destroyed clip) join the
+    // list again and are cleaned in the next round.
+    while (snDelayedReleaseCount > 0)
+    {
+        std::vector<KyvCIH*> round(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount);
+        std::fill(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount, nullptr);
+        snDelayedReleaseCount = 0;
+        std::vector<KyvCIH*> kept;
+        for (KyvCIH* c : round)
+        {
+            if (!c)
+                continue;
+            c->mbInRemList = false;
+            if (c->meState == KyvCIH::kZombie)
+                continue; // leaves the list keeping its reference
+            if (c->getRefCount() > 1)
             {
-                c->Release();
+                c->PreDestroy();
+                c->DestroyGCPointers();
+                if (c->getRefCount() == 1)
+                {
+                    c->Release();
+                    continue;
+                }
+                c->setGCMark(true);
+                kept.push_back(c);
                 continue;
             }
-            c->setGCMark(true);
-            sapDelayedReleaseList[kept++] = c;
-            continue;
+            c->Release();
         }
-        c->Release();
-    }
-    if (kept)
-    {
+        if (kept.empty())
+            continue;
         // Every reference a live value still holds on a staying clip goes.
         KyvGC::RemoveReferencesFromLiveValues();
-        for (u32 i = 0; i < kept; ++i)
+        for (KyvCIH* c : kept)
         {
-            KyvCIH* c = sapDelayedReleaseList[i];
-            sapDelayedReleaseList[i] = nullptr;
             c->setGCMark(false);
             if (c->getRefCount() == 1)
                 c->Release();
@@ -949,7 +968,7 @@ void CleanRemList()
                 c->ForceDelete();
         }
     }
-    snDelayedReleaseCount = 0;
+    sbCleaning = false;
 }
 
 void TickNewInsts()

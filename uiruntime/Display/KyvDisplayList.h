@@ -123,12 +123,13 @@ public:
                         KyvCIH* pParent, bool bForceNewInstance, int nClipDepth, const KyvCXForm* pCXForm,
                         const KyvMatrix* pMatrix, u32 pActions, float fRatio, KyvValue* pInitObject,
                         long nBlendMode, u32 nNumFilters, u32 ppFilters);
-    KyvCIH* placeObjectNCXForm(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter, const JxStringC* pName,
-                               KyvCIH* pParent, bool bForceNewInstance, int nClipDepth,
-                               const KyvUint32CXForm* pCXForm, const KyvMatrix* pMatrix, u32 pActions,
-                               float fRatio, long nBlendMode, u32 nNumFilters, u32 ppFilters);
-    bool instantiateCharacter(int nTargetDepth, KyvCharacter pCharacter, const JxStringC* pName, KyvCIH* pParent,
-                              bool bForceNewInstance, int nClipDepth, KyvCIH** ppCIH, bool* pbNeedNewInst);
+    KyvCIH* placeObjectNCXForm(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter,
+                               const JxStringC* pName, KyvCIH* pParent, bool bForceNewInstance,
+                               int nClipDepth, const KyvUint32CXForm* pCXForm, const KyvMatrix* pMatrix,
+                               u32 pActions, float fRatio, long nBlendMode, u32 nNumFilters, u32 ppFilters);
+    bool instantiateCharacter(int nTargetDepth, KyvCharacter pCharacter, const JxStringC* pName,
+                              KyvCIH* pParent, bool bForceNewInstance, int nClipDepth, KyvCIH** ppCIH,
+                              bool* pbNeedNewInst);
     void removeObject(KyvCIH* pItem);
     void removeObject(int nDepth);
     void removeClonedObject(KyvCIH* pItem);

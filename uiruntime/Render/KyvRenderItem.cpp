@@ -6,12 +6,12 @@
 #include "foundation/core/FloatToInt.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Render/KyvRenderWalk.h"
-#include "uiruntime/KyvHighwaterMemoryMetrics.h"
 
 s32 KyvRenderItem::sItemsAllocated = 0;
 u32 KyvRenderItem::suCurrentRenderAnimLevel = 0;
@@ -91,8 +91,9 @@ void KyvRenderableGeometry::Render(const KyvRenderInfo& info, const KyvRenderabl
 
 KyvFile* KyvRenderableGeometry::GetFile() const
 {
-    return mpFile && OSIsConsoleRange(mpFile, sizeof(KyvFile)) ? static_cast<KyvFile*>(OSConsoleToHost(mpFile))
-                                                                : nullptr;
+    return mpFile && OSIsConsoleRange(mpFile, sizeof(KyvFile))
+               ? static_cast<KyvFile*>(OSConsoleToHost(mpFile))
+               : nullptr;
 }
 
 KyvRenderableString::KyvRenderableString(KyvHandle string) : mString(string)
@@ -147,10 +148,9 @@ void KyvRenderableCustomControl::Render(const KyvRenderInfo& info, const KyvRend
 {
     const KyvHandle unit = geometry ? geometry->mRenderUnit : 0;
     if (mZid && gKyvFuncs.pfnCustomControlRenderWithZid)
-        gKyvFuncs.pfnCustomControlRenderWithZid(mZid, reinterpret_cast<const void*>(
-                                                          static_cast<std::uintptr_t>(unit)),
-                                                info);
-    else if (mszType && gKyvFuncs.pfnCustomControlRender)
+        gKyvFuncs.pfnCustomControlRenderWithZid(
+            mZid, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(unit)), info);
+    else if (mszType && *mszType && gKyvFuncs.pfnCustomControlRender)
         gKyvFuncs.pfnCustomControlRender(mszType, mszTarget, unit, mszProperties, info);
 }
 
@@ -480,7 +480,9 @@ void KyvRenderItem::SetIsHiddenByTree(bool hidden)
 
 // Kinds ------------------------------------------------------------------------
 
-KyvRenderItemLevel::KyvRenderItemLevel(u32 tick) : KyvRenderItem(KyvCharacter(), KyvCharacterType_Level, tick) {}
+KyvRenderItemLevel::KyvRenderItemLevel(u32 tick) : KyvRenderItem(KyvCharacter(), KyvCharacterType_Level, tick)
+{
+}
 
 KyvRenderItem* KyvRenderItemLevel::Clone(u32 tick, bool bNewRevision) const
 {
@@ -490,7 +492,10 @@ KyvRenderItem* KyvRenderItemLevel::Clone(u32 tick, bool bNewRevision) const
     return c;
 }
 
-KyvRenderItemShape::KyvRenderItemShape(KyvCharacter c, u32 tick) : KyvRenderItem(c, KyvCharacterType_Shape, tick) {}
+KyvRenderItemShape::KyvRenderItemShape(KyvCharacter c, u32 tick)
+    : KyvRenderItem(c, KyvCharacterType_Shape, tick)
+{
+}
 
 KyvRenderItem* KyvRenderItemShape::Clone(u32 tick, bool bNewRevision) const
 {
@@ -568,8 +573,8 @@ KyvRenderItemCustomControl::~KyvRenderItemCustomControl()
         mpCustomControlRender->Release();
 }
 
-KyvRenderItemCustomControl* KyvRenderItemCustomControl::CopyFromSprite(const KyvRenderItemSprite& obj, u32 tick,
-                                                                       bool bNewRevision)
+KyvRenderItemCustomControl* KyvRenderItemCustomControl::CopyFromSprite(const KyvRenderItemSprite& obj,
+                                                                       u32 tick, bool bNewRevision)
 {
     KyvRenderItemCustomControl* c = new KyvRenderItemCustomControl(obj.mpCharacter, tick);
     if (c)
@@ -646,7 +651,10 @@ void KyvRenderItemCustomControl::Render(KyvRenderingContext* ctx, KyvMaskRenderO
     ctx->PopMatrices();
 }
 
-KyvRenderItemMorph::KyvRenderItemMorph(KyvCharacter c, u32 tick) : KyvRenderItem(c, KyvCharacterType_Morph, tick) {}
+KyvRenderItemMorph::KyvRenderItemMorph(KyvCharacter c, u32 tick)
+    : KyvRenderItem(c, KyvCharacterType_Morph, tick)
+{
+}
 
 KyvRenderItem* KyvRenderItemMorph::Clone(u32 tick, bool bNewRevision) const
 {
@@ -726,7 +734,8 @@ void KyvRenderItemStaticText::Render(KyvRenderingContext* ctx, KyvMaskRenderOper
         lastX = x;
         lastY = y;
         const u32 nGlyphs = rec.W(48), glyphs = rec.W(52);
-        const u32 fontGlyphs = isFont ? font.W(kFontGlyphs) : 0, nFontGlyphs = isFont ? font.W(kFontGlyphCount) : 0;
+        const u32 fontGlyphs = isFont ? font.W(kFontGlyphs) : 0,
+                  nFontGlyphs = isFont ? font.W(kFontGlyphCount) : 0;
         for (u32 g = 0; glyphs && g < nGlyphs; ++g)
         {
             const KyvCharacter entry(glyphs + 4 * g);

@@ -119,7 +119,10 @@ public:
     static void AddReference(KyvRenderItem* item);
     static void ReleaseReference(KyvRenderItem* item);
 
-    const KyvMatrix& GetPositionMatrixConst() const { return mpPositionMatrix ? *mpPositionMatrix : gIdentityMatrix; }
+    const KyvMatrix& GetPositionMatrixConst() const
+    {
+        return mpPositionMatrix ? *mpPositionMatrix : gIdentityMatrix;
+    }
     const KyvCXForm& GetColorMatrixConst() const { return mpColorMatrix ? *mpColorMatrix : gIdentityCXForm; }
     // Null without memory.
     KyvMatrix* GetPositionMatrixWritable();

@@ -74,7 +74,8 @@ KyvCIH* KyvMaskOf(KyvCIH* clip)
         return nullptr;
     const JxStringC master("#!MASKMASTER!#");
     KyvValue* m = clip->Lookup(&master);
-    return m && m->GetKind() == KyvVFT_CharacterInstHandle && m->getIsDefined() ? static_cast<KyvCIH*>(m) : nullptr;
+    return m && m->GetKind() == KyvVFT_CharacterInstHandle && m->getIsDefined() ? static_cast<KyvCIH*>(m)
+                                                                                : nullptr;
 }
 
 KyvHandle PushEffectRenderElement(KyvCIH* clip, const KyvRenderItem*)
@@ -138,7 +139,8 @@ void KyvDecoupleTreeTraversal(KyvCIH* pCur, u32 tick, KyvRenderingContext* ctx, 
         if (!clipLayer && item->mnClipDepth >= 0)
         {
             // A clip layer clips whether or not it is visible.
-            clipRunEnd = KyvDecoupleClippedTreeTraversal(I, tick, ctx, KyvMaskRenderOperation_Add, nMaskDepth);
+            clipRunEnd =
+                KyvDecoupleClippedTreeTraversal(I, tick, ctx, KyvMaskRenderOperation_Add, nMaskDepth);
             clipLayer = I;
             ++nMaskDepth;
             I = clipRunEnd;
@@ -188,8 +190,8 @@ KyvCIH* KyvDecoupleClippedTreeTraversal(KyvCIH* pCur, u32 tick, KyvRenderingCont
     return pCur;
 }
 
-void KyvDecoupleTreeTraversalClipper(KyvCIH* pCur, u32 tick, KyvRenderingContext* ctx, KyvMaskRenderOperation op,
-                                     s32 nMaskDepth, KyvCIH* pEnd)
+void KyvDecoupleTreeTraversalClipper(KyvCIH* pCur, u32 tick, KyvRenderingContext* ctx,
+                                     KyvMaskRenderOperation op, s32 nMaskDepth, KyvCIH* pEnd)
 {
     bool first = true;
     for (KyvCIH* c = pCur; c; c = c->mpNext, first = false)
@@ -200,8 +202,8 @@ void KyvDecoupleTreeTraversalClipper(KyvCIH* pCur, u32 tick, KyvRenderingContext
     }
 }
 
-void KyvDecoupleMaskedTreeTraversal(KyvCIH* pCur, u32 tick, KyvRenderingContext* ctx, KyvMaskRenderOperation op,
-                                    s32 nMaskDepth)
+void KyvDecoupleMaskedTreeTraversal(KyvCIH* pCur, u32 tick, KyvRenderingContext* ctx,
+                                    KyvMaskRenderOperation op, s32 nMaskDepth)
 {
     if (pCur)
         DrawClipElement(pCur, tick, ctx, op, nMaskDepth, true);

@@ -28,8 +28,10 @@ bool KyvRenderingContext::Refuse()
     if (!mbReported)
     {
         mbReported = true;
-        Trace::Line(Trace::kUiRuntime, "clips nest deeper than the %u slots of the render stacks; the "
-                    "subtree below is not drawn", kStackSlots);
+        Trace::Line(Trace::kUiRuntime,
+                    "clips nest deeper than the %u slots of the render stacks; the "
+                    "subtree below is not drawn",
+                    kStackSlots);
     }
     return false;
 }
