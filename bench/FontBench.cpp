@@ -20,8 +20,8 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
-#include "shadercore/fonts/ConsoleFont.h"
-#include "shadercore/fonts/VrelFont.h"
+#include "text/fonts/ConsoleFont.h"
+#include "text/fonts/VrelFont.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "foundation/loop/Clocks.h"
-#include "foundation/startup/MainLoop.h"
-#include "foundation/startup/StartUp.h"
 #include "platform/os/OSTime.h"
+#include "startup/MainLoop.h"
+#include "startup/StartUp.h"
 
 namespace
 {

@@ -23,10 +23,10 @@
 #include "filesys/FileSys.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "movies/YuvConvert.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/vp6/VP6.h"
-#include "streaming/movies/YuvConvert.h"
 
 namespace
 {

@@ -35,5 +35,7 @@ function(tenura_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  # Each test program keeps its flash memory in the build tree.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "TENURA_FLASH=${CMAKE_CURRENT_BINARY_DIR}/${name}.flash")
 endfunction()

@@ -1,5 +1,7 @@
 #include "filesys/ErrorHandler.h"
 
+#include "foundation/language/Language.h"
+#include "foundation/language/SystemLanguage.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSTime.h"
 
@@ -220,6 +222,25 @@ const char* const s_Reading[kDiscLanguages] = {
 
 constexpr int kEnglish = 0;
 
+// The language module's code of each language number (null: none).
+const char* const kLanguageCodes[kDiscLanguages] = {
+    KESTRA::Modules::gpEnglish,
+    KESTRA::Modules::gpEnglishUS,
+    KESTRA::Modules::gpFrench,
+    KESTRA::Modules::gpGerman,
+    KESTRA::Modules::gpItalian,
+    KESTRA::Modules::gpSpanish,
+    KESTRA::Modules::gpSpanishMexico,
+    nullptr,
+    nullptr,
+    KESTRA::Modules::gpSwedish,
+    nullptr,
+    KESTRA::Modules::gpDutch,
+    KESTRA::Modules::gpJapanese,
+    nullptr,
+    KESTRA::Modules::gpKorean,
+};
+
 ErrorHandler s_ErrorHandler;
 
 void* DVDErrorThread(void* argument)
@@ -239,6 +260,17 @@ template <class Entry> const Entry& ForLanguage(const Entry (&table)[kDiscLangua
 
 } // namespace
 
+s32 ErrorHandlerServices::GetDriveStatus()
+{
+    return DVDGetDriveStatus();
+}
+
+void ErrorHandlerServices::Sleep(s64 ticks)
+{
+    OSSleepTicks(ticks);
+}
+
+ErrorHandlerServices ErrorHandler::s_NoServices;
 std::atomic<u8> ErrorHandler::sm_HomeMenuIsActive{0};
 int numdots = 0;
 int dottycounter = 0;
@@ -272,35 +304,28 @@ void ErrorHandler::Shutdown()
     }
 }
 
+void ErrorHandler::SetServices(ErrorHandlerServices* services)
+{
+    mpServices = services != nullptr ? services : &s_NoServices;
+}
+
 void ErrorHandler::ThreadSleep(s64 ticks)
 {
     // The console sets an alarm that resumes the sleeping thread; the host
     // sleeps on the same time base.
-    if (mServices.mpSleep != nullptr)
-    {
-        mServices.mpSleep(ticks);
-        return;
-    }
-    OSSleepTicks(ticks);
+    mpServices->Sleep(ticks);
 }
 
 void ErrorHandler::WaitInhibit(int ms)
 {
-    if (mServices.mpIsResetInhibited == nullptr)
-    {
-        return;
-    }
     int waited = 0;
-    while (mServices.mpIsResetInhibited())
+    while (mpServices->IsResetInhibited())
     {
         if (waited > 5000)
         {
             // quirk: a save that holds reset for more than 5 s is overridden so
             // that the disc message can be shown.
-            if (mServices.mpInhibitReset != nullptr)
-            {
-                mServices.mpInhibitReset(false);
-            }
+            mpServices->InhibitReset(false);
             return;
         }
         ThreadSleep(OSMillisecondsToTicks(ms));
@@ -310,17 +335,14 @@ void ErrorHandler::WaitInhibit(int ms)
 
 s32 ErrorHandler::DriveStatus()
 {
-    return mServices.mpGetDriveStatus != nullptr ? mServices.mpGetDriveStatus() : DVDGetDriveStatus();
+    return mpServices->GetDriveStatus();
 }
 
 void ErrorHandler::StopMotors()
 {
-    if (mServices.mpControlMotor != nullptr)
+    for (s32 pad = 0; pad < 4; ++pad)
     {
-        for (s32 pad = 0; pad < 4; ++pad)
-        {
-            mServices.mpControlMotor(pad, 0);
-        }
+        mpServices->ControlMotor(pad, 0);
     }
 }
 
@@ -341,27 +363,15 @@ void ErrorHandler::BeginErrorHandler()
     }
     mBegun.store(1, std::memory_order_release);
     WaitInhibit(10);
-    if (mServices.mpRunTimeErrorBegin != nullptr)
+    mpServices->RunTimeErrorBegin();
+    if (mpServices->SceneIsInit())
     {
-        mServices.mpRunTimeErrorBegin();
-    }
-    if (mServices.mpSceneIsInit != nullptr && mServices.mpSceneIsInit())
-    {
-        auto wait = [this]
-        {
-            if (mServices.mpSceneWaitRender != nullptr)
-            {
-                mServices.mpSceneWaitRender(true);
-            }
-        };
-        if (mServices.mpSetSceneErrorHandlerActive != nullptr)
-        {
-            mServices.mpSetSceneErrorHandlerActive(true);
-        }
+        auto wait = [this] { mpServices->SceneWaitRender(true); };
+        mpServices->SetSceneErrorHandlerActive(true);
         ThreadSleep(OSMillisecondsToTicks(120));
         wait();
         wait();
-        while (mServices.mpSceneInScene != nullptr && mServices.mpSceneInScene() && !StopRequested())
+        while (mpServices->SceneInScene() && !StopRequested())
         {
             ThreadSleep(OSMillisecondsToTicks(20));
             wait();
@@ -394,28 +404,22 @@ void ErrorHandler::EndErrorHandler()
     }
     // The End request runs on the main thread once it passes its gate, so the
     // movie is never un-paused while the main thread is held.
-    if (mServices.mpRunTimeErrorEnd != nullptr)
-    {
-        mServices.mpRunTimeErrorEnd();
-    }
+    mpServices->RunTimeErrorEnd();
     if (mpMainThread != nullptr)
     {
         OSResumeThread(mpMainThread);
     }
-    if (mServices.mpSetSceneErrorHandlerActive != nullptr)
-    {
-        mServices.mpSetSceneErrorHandlerActive(false);
-    }
+    mpServices->SetSceneErrorHandlerActive(false);
     mBegun.store(0, std::memory_order_release);
 }
 
 int ErrorHandler::GetLanguage(const char* code) const
 {
-    if ((code == nullptr || *code == 0) && mServices.mpGetLanguageCode != nullptr)
+    if (code == nullptr || *code == 0)
     {
-        code = mServices.mpGetLanguageCode();
+        code = KESTRA::System::GetLanguageCode();
     }
-    if (code == nullptr || mServices.mpLanguageCodes == nullptr)
+    if (code == nullptr)
     {
         return kEnglish;
     }
@@ -423,7 +427,7 @@ int ErrorHandler::GetLanguage(const char* code) const
     // texts, as the language module hands out only those.
     for (int language = 0; language < kDiscLanguages; ++language)
     {
-        if (mServices.mpLanguageCodes[language] != nullptr && mServices.mpLanguageCodes[language] == code)
+        if (kLanguageCodes[language] != nullptr && kLanguageCodes[language] == code)
         {
             return language;
         }
@@ -437,7 +441,7 @@ void ErrorHandler::Print(const DiscMessage& message)
     {
         return;
     }
-    const s32 x = (mServices.mpScreenWidth != nullptr ? mServices.mpScreenWidth() : 640) / 2;
+    const s32 x = mpServices->ScreenWidth() / 2;
     for (u32 i = 0; i < message.count; ++i)
     {
         mpWriter->Printf(x, message.lines[i].y, message.lines[i].text);
@@ -466,12 +470,13 @@ void ErrorHandler::PrintDVDFatalError(int language)
 
 void ErrorHandler::PrintDVDErrorMsg(s32 state)
 {
-    if (mServices.mpCheckResetStatus != nullptr)
-    {
-        mServices.mpCheckResetStatus();
-    }
+    PrintDVDErrorMsg(state, GetLanguage(nullptr));
+}
+
+void ErrorHandler::PrintDVDErrorMsg(s32 state, int language)
+{
+    mpServices->CheckResetStatus();
     StopMotors();
-    const int language = GetLanguage(nullptr);
     switch (state)
     {
     case DVD_STATE_NO_DISK:
@@ -498,16 +503,17 @@ void ErrorHandler::PrintDVDErrorMsg(s32 state)
 
 void ErrorHandler::PrintDVDReadingMessage()
 {
-    if (mServices.mpCheckResetStatus != nullptr)
-    {
-        mServices.mpCheckResetStatus();
-    }
-    const int language = GetLanguage(nullptr);
+    PrintDVDReadingMessage(GetLanguage(nullptr));
+}
+
+void ErrorHandler::PrintDVDReadingMessage(int language)
+{
+    mpServices->CheckResetStatus();
     if (mpWriter == nullptr)
     {
         return;
     }
-    const s32 x = (mServices.mpScreenWidth != nullptr ? mServices.mpScreenWidth() : 640) / 2;
+    const s32 x = mpServices->ScreenWidth() / 2;
     mpWriter->Printf(x, 274, ForLanguage(s_Reading, language));
     if (++dottycounter >= 50)
     {
@@ -526,19 +532,13 @@ void ErrorHandler::PrintDVDReadingMessage()
 
 void ErrorHandler::HandleAudioDVDStatus(u8 clean)
 {
-    const bool audio = mServices.mpAudioExists != nullptr && mServices.mpAudioExists();
+    const bool audio = mpServices->AudioExists();
     if (clean == 0 && !mMuted)
     {
         if (audio)
         {
-            if (mServices.mpAudioTriggerEvent != nullptr)
-            {
-                mServices.mpAudioTriggerEvent("OnEnterHomeMenu", kAudioSoundObject);
-            }
-            if (mServices.mpAudioSimUpdate != nullptr)
-            {
-                mServices.mpAudioSimUpdate();
-            }
+            mpServices->AudioTriggerEvent("OnEnterHomeMenu", kAudioSoundObject);
+            mpServices->AudioSimUpdate();
         }
         mMuted = 1;
         hack_AudioRestartFrameCounter = 0;
@@ -546,9 +546,9 @@ void ErrorHandler::HandleAudioDVDStatus(u8 clean)
     else if (clean == 1 && mMuted)
     {
         mMuted = 0;
-        if (audio && mServices.mpAudioTriggerEvent != nullptr)
+        if (audio)
         {
-            mServices.mpAudioTriggerEvent("OnLeaveHomeMenu", kAudioSoundObject);
+            mpServices->AudioTriggerEvent("OnLeaveHomeMenu", kAudioSoundObject);
         }
     }
 }
@@ -559,23 +559,9 @@ bool ErrorHandler::Poll()
     {
         return false;
     }
-    auto checkReset = [this]
-    {
-        if (mServices.mpCheckResetStatus != nullptr)
-        {
-            mServices.mpCheckResetStatus();
-        }
-    };
-    auto setErrorActive = [this](bool active)
-    {
-        if (mServices.mpSetDVDErrorActive != nullptr)
-        {
-            mServices.mpSetDVDErrorActive(active);
-        }
-    };
-    checkReset();
+    mpServices->CheckResetStatus();
     WaitInhibit(10);
-    checkReset();
+    mpServices->CheckResetStatus();
     s32 state = DriveStatus();
     if (sm_HomeMenuIsActive && state != DVD_STATE_FATAL_ERROR)
     {
@@ -586,7 +572,7 @@ bool ErrorHandler::Poll()
                        state == DVD_STATE_FATAL_ERROR;
     if (error)
     {
-        setErrorActive(true);
+        mpServices->SetDVDErrorActive(true);
         ThreadSleep(OSMillisecondsToTicks(200));
         WaitInhibit(10);
     }
@@ -594,10 +580,7 @@ bool ErrorHandler::Poll()
     {
     case DVD_STATE_FATAL_ERROR:
         BeginErrorHandler();
-        if (mServices.mpInhibitReset != nullptr)
-        {
-            mServices.mpInhibitReset(true);
-        }
+        mpServices->InhibitReset(true);
         // No way out: the player turns the console off (the host can stop).
         while (!StopRequested())
         {
@@ -634,18 +617,12 @@ bool ErrorHandler::Poll()
         BeginErrorHandler();
         while ((state == DVD_STATE_COVER_OPEN || state == DVD_STATE_WAITING) && !StopRequested())
         {
-            if (mServices.mpSetResetDVDCoverStatus != nullptr)
-            {
-                mServices.mpSetResetDVDCoverStatus(true);
-            }
+            mpServices->SetResetDVDCoverStatus(true);
             PrintDVDErrorMsg(DVD_STATE_COVER_OPEN);
             state = DriveStatus();
             HandleAudioDVDStatus(0);
         }
-        if (mServices.mpSetResetDVDCoverStatus != nullptr)
-        {
-            mServices.mpSetResetDVDCoverStatus(false);
-        }
+        mpServices->SetResetDVDCoverStatus(false);
         return !StopRequested();
     default:
         break;
@@ -663,7 +640,7 @@ bool ErrorHandler::Poll()
     }
     EndErrorHandler();
     ThreadSleep(OSMillisecondsToTicks(100));
-    setErrorActive(false);
+    mpServices->SetDVDErrorActive(false);
     return !StopRequested();
 }
 

@@ -12,9 +12,9 @@
 // reset. While the HOME menu is open every state but a fatal error counts as
 // clean.
 //
-// The handler sits below the scene, sound, reset-button and language code, so
-// it reaches them through ErrorHandlerServices, which start-up fills in; an
-// absent service is skipped. The message band is drawn through a
+// The handler sits below the scene, sound and reset-button code, so it asks
+// them through ErrorHandlerServices, which start-up installs. The messages are
+// in the console's language; the message band is drawn through a
 // DiscMessageWriter. Texts are single-byte Windows-1252 (Shift-JIS for
 // Japanese), drawn at x = half the screen width.
 #pragma once
@@ -44,35 +44,39 @@ public:
     virtual void Show() = 0;
 };
 
-struct ErrorHandlerServices
+// What the handler asks of the game: the run-time error requests, the scene's
+// frame handshake, the reset button, the sound, the pads' motors and the
+// screen's width; and of the host, the drive's state and the error thread's
+// sleeps. Each operation's default is what the handler does without the game:
+// the game's parts are skipped (no scene, no reset button, no sound), the
+// screen is 640 wide, the drive is asked (DVDGetDriveStatus) and the thread
+// sleeps on the console's time base (OSSleepTicks). Called on the error thread.
+class ErrorHandlerServices
 {
-    void (*mpRunTimeErrorBegin)() = nullptr;
-    void (*mpRunTimeErrorEnd)() = nullptr;
+public:
+    virtual ~ErrorHandlerServices() = default;
+
+    virtual void RunTimeErrorBegin() {}
+    virtual void RunTimeErrorEnd() {}
     // The scene's frame handshake.
-    bool (*mpSceneIsInit)() = nullptr;
-    void (*mpSetSceneErrorHandlerActive)(bool active) = nullptr;
-    bool (*mpSceneInScene)() = nullptr;
-    void (*mpSceneWaitRender)(bool wait) = nullptr;
+    [[nodiscard]] virtual bool SceneIsInit() { return false; }
+    virtual void SetSceneErrorHandlerActive(bool /*active*/) {}
+    [[nodiscard]] virtual bool SceneInScene() { return false; }
+    virtual void SceneWaitRender(bool /*wait*/) {}
     // The reset button.
-    void (*mpCheckResetStatus)() = nullptr;
-    bool (*mpIsResetInhibited)() = nullptr;
-    void (*mpInhibitReset)(bool inhibit) = nullptr;
-    void (*mpSetResetDVDCoverStatus)(bool open) = nullptr;
-    void (*mpSetDVDErrorActive)(bool active) = nullptr;
-    // The audio manager: false from mpAudioExists skips the sound events.
-    bool (*mpAudioExists)() = nullptr;
-    void (*mpAudioTriggerEvent)(const char* event, u32 soundObject) = nullptr;
-    void (*mpAudioSimUpdate)() = nullptr;
-    // The console language's code, and the language module's code of each
-    // language number (entries may be null).
-    const char* (*mpGetLanguageCode)() = nullptr;
-    const char* const* mpLanguageCodes = nullptr;
-    void (*mpControlMotor)(s32 pad, u32 command) = nullptr;
-    s32 (*mpScreenWidth)() = nullptr; // 640 when absent
-    // The drive state; DVDGetDriveStatus when absent.
-    s32 (*mpGetDriveStatus)() = nullptr;
-    // Sleeps of the error thread; OSSleepTicks when absent.
-    void (*mpSleep)(s64 ticks) = nullptr;
+    virtual void CheckResetStatus() {}
+    [[nodiscard]] virtual bool IsResetInhibited() { return false; }
+    virtual void InhibitReset(bool /*inhibit*/) {}
+    virtual void SetResetDVDCoverStatus(bool /*open*/) {}
+    virtual void SetDVDErrorActive(bool /*active*/) {}
+    // The audio manager: false from AudioExists skips the sound events.
+    [[nodiscard]] virtual bool AudioExists() { return false; }
+    virtual void AudioTriggerEvent(const char* /*event*/, u32 /*soundObject*/) {}
+    virtual void AudioSimUpdate() {}
+    virtual void ControlMotor(s32 /*pad*/, u32 /*command*/) {}
+    [[nodiscard]] virtual s32 ScreenWidth() { return 640; }
+    [[nodiscard]] virtual s32 GetDriveStatus();
+    virtual void Sleep(s64 ticks);
 };
 
 class ErrorHandler
@@ -105,20 +109,27 @@ public:
     // fatal loop) and waits for it.
     void Shutdown();
 
-    void SetServices(const ErrorHandlerServices& services) { mServices = services; }
+    // The game's services (null: none); kept, not copied.
+    void SetServices(ErrorHandlerServices* services);
     void SetWriter(DiscMessageWriter* writer) { mpWriter = writer; }
 
     void ThreadSleep(s64 ticks);
     void WaitInhibit(int ms);
     void BeginErrorHandler();
     void EndErrorHandler();
+    // The message of a drive state, in the console's language or in the
+    // language of that number.
     void PrintDVDErrorMsg(s32 state);
+    void PrintDVDErrorMsg(s32 state, int language);
     void PrintDVDReadingMessage();
+    void PrintDVDReadingMessage(int language);
     void HandleAudioDVDStatus(u8 clean);
     void PrintDVDNoDisk(int language);
     void PrintDVDCoverOpen(int language);
     void PrintDVDRetry(int language);
     void PrintDVDFatalError(int language);
+    // The number of the language of a code (null or empty: the console's
+    // language); English for a code it has no messages for.
     int GetLanguage(const char* code) const;
 
     // One pass of the error thread: poll, handle an error until it clears,
@@ -138,7 +149,8 @@ private:
     void PaintBand();
     void Print(const struct DiscMessage& message);
 
-    ErrorHandlerServices mServices;
+    static ErrorHandlerServices s_NoServices;
+    ErrorHandlerServices* mpServices = &s_NoServices;
     DiscMessageWriter* mpWriter = nullptr;
     std::atomic<bool> mbStop{false};
     bool mbThreadStarted = false;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/FontLayoutSupport.h"
-#include "shadercore/fonts/FontFile.h"
-#include "shadercore/fonts/VrelFont.h"
+#include "text/fonts/FontFile.h"
+#include "text/fonts/VrelFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

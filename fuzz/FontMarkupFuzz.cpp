@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/FontLayoutSupport.h"
-#include "shadercore/fonts/ConsoleFont.h"
-#include "shadercore/fonts/VrelFont.h"
+#include "text/fonts/ConsoleFont.h"
+#include "text/fonts/VrelFont.h"
 
 namespace
 {

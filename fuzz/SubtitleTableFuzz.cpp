@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "streaming/movies/AvSubtitle.h"
-#include "streaming/movies/MovieDecoder.h"
+#include "movies/AvSubtitle.h"
+#include "movies/MovieDecoder.h"
 
 namespace
 {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "filesys/LocaleTable.h"
-#include "foundation/text/FontDataManager.h"
-#include "foundation/text/LexmoorDataBase.h"
-#include "foundation/text/TextAssetLines.h"
+#include "text/FontDataManager.h"
+#include "text/LexmoorDataBase.h"
+#include "text/TextAssetLines.h"
 
 namespace
 {

@@ -5,7 +5,9 @@
 #include "foundation/events/EventManager.h"
 #include "foundation/memory/LocalAllocator.h"
 #include "foundation/services/EnvironmentManager.h"
+#include "hybrids/HybridManager.h"
 #include "input/InputManManager.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/HeapManager.h"
 #include "script/ManagerScriptKilnish.h"
 #include "script/ScriptManager.h"
@@ -16,7 +18,6 @@
 #include "streaming/Stream.h"
 #include "streaming/YXEventSlotManager.h"
 #include "streaming/YXZoneManager.h"
-#include "streaming/movies/MoviePlayerController.h"
 
 namespace GameState
 {
@@ -406,6 +407,9 @@ void LoadLevelState::StreamLoadedNotification(s32 buffer)
         entities->StreamLoaded(static_cast<u32>(buffer));
     if (Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton())
         static_cast<void>(scripts->StreamLoaded(static_cast<u32>(buffer)));
+    VOQ::StreamBufferId loaded;
+    loaded.mStreamIndex = buffer;
+    gHybridManager.StreamPrepareCallback(loaded);
     if (m_pThis == nullptr)
         return;
     VOQ::GlobalSlotManager* slots = VOQ::GlobalSlotManager::It();
@@ -425,12 +429,20 @@ void LoadLevelState::StreamLoadedNotification(s32 buffer)
         info.m_BodyLoadingComplete = 1;
 }
 
-void LoadLevelState::StreamPreStartUnloadNotification(s32 /*buffer*/)
+void LoadLevelState::StreamPreStartUnloadNotification(s32 buffer)
 {
-    // The hybrids hold nothing of a stream yet, so none defers its unload.
+    VOQ::StreamBufferId id;
+    id.mStreamIndex = buffer;
+    gHybridManager.DeferrForUnload_Hybrids(id);
 }
 
-void LoadLevelState::StreamStartUnloadNotification(s32 /*buffer*/) {}
+void LoadLevelState::StreamStartUnloadNotification(s32 buffer)
+{
+    // The buffer's assets are de-initialised now: no object of it may outlive them.
+    VOQ::StreamBufferId id;
+    id.mStreamIndex = buffer;
+    gHybridManager.DestroyBufferHybrids(id);
+}
 
 void LoadLevelState::PlaybackAttempted(s32 kind)
 {

@@ -1,43 +1,402 @@
 #include "hybrids/HybridManager.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "hybrids/HybridAssetHandler.h"
+#include "hybrids/HybridRef.h"
+#include "hybrids/NavigationManager.h"
+#include "hybrids/PluginInteraction.h"
+#include "hybrids/SpatialIndex.h"
+#include "streaming/PlatformResource.h"
 
 HybridManager gHybridManager;
+
+namespace
+{
+
+constexpr const char* kScratchName = "HybridManager::PreInit";
+constexpr const char* kObjectName = "HybridManager::HybridCreate";
+
+const char* NameOf(const Hybrid& object)
+{
+    return object.mpEntityName != nullptr ? object.mpEntityName : "";
+}
+
+u8 BufferIndex(VOQ::StreamBufferId id)
+{
+    return static_cast<u8>(static_cast<u32>(id.mStreamIndex) & 0xFFu);
+}
+
+HybridPlugin* PluginAt(Hybrid* object, const HybridPluginOffset& entry)
+{
+    return reinterpret_cast<HybridPlugin*>(reinterpret_cast<u8*>(object) + entry.mOffset);
+}
+
+} // namespace
 
 u32 HybridManager::NameBucket(u32 nameHash)
 {
     return (nameHash ^ (nameHash >> 8) ^ (nameHash >> 16) ^ (nameHash >> 24)) & 0xFFu;
 }
 
-void HybridManager::Hybrid_NameHashAdd(Hybrid* hybrid)
+// ---- types -----------------------------------------------------------------------------
+
+void HybridManager::NumberPluginTypes()
 {
-    if (hybrid == nullptr)
+    mPluginCount = 0;
+    for (HybridPluginInfo* info = mpPluginInfosList; info != nullptr; info = info->mpNext)
     {
-        return;
+        if (info->mEnum >= kHybridPluginEnumCount)
+        {
+            Trace::Line(Trace::kHybrids, "plugin type \"%s\" refused: its enum %u is not below %u",
+                        info->mpName, info->mEnum, kHybridPluginEnumCount);
+            *info->mpBaseID = kNoTypeId;
+            continue;
+        }
+        if (mPluginCount == kMaxPluginTypes)
+        {
+            Trace::Line(Trace::kHybrids, "plugin type \"%s\" refused: more than %u plugin types",
+                        info->mpName, kMaxPluginTypes);
+            *info->mpBaseID = kNoTypeId;
+            continue;
+        }
+        *info->mpBaseID = mPluginCount;
+        mpPluginInfos[mPluginCount++] = info;
     }
-    Hybrid*& head = HashNameTable[NameBucket(hybrid->mEntityNameHash)];
-    hybrid->mpHashNameNext = head;
-    head = hybrid;
 }
 
-void HybridManager::Hybrid_NameHashRemove(Hybrid* hybrid)
+void HybridManager::NumberHybridTypes()
 {
-    if (hybrid == nullptr)
+    mHybridCount = 0;
+    mHybridSizeMax = 0;
+    for (HybridInfo* info = mpHybridInfosList; info != nullptr; info = info->mpNext)
     {
+        if (info->HasPluginEnumOutOfRange())
+        {
+            Trace::Line(Trace::kHybrids, "hybrid type \"%s\" refused: a plugin enum is not below %u",
+                        info->mpName, kHybridPluginEnumCount);
+            *info->mpBaseID = kNoTypeId;
+            continue;
+        }
+        if (mHybridCount == kMaxHybridTypes)
+        {
+            Trace::Line(Trace::kHybrids, "hybrid type \"%s\" refused: more than %u hybrid types",
+                        info->mpName, kMaxHybridTypes);
+            *info->mpBaseID = kNoTypeId;
+            continue;
+        }
+        *info->mpBaseID = mHybridCount;
+        mpHybridInfos[mHybridCount++] = info;
+        if (info->mSize > mHybridSizeMax)
+            mHybridSizeMax = info->mSize;
+    }
+}
+
+void HybridManager::FillPluginOffsets()
+{
+    void* scratch = mpAllocator != nullptr && mHybridSizeMax != 0
+                        ? mpAllocator->Alloc(mHybridSizeMax, kScratchName, 0, 16, 0)
+                        : nullptr;
+    if (scratch == nullptr)
+    {
+        // Without the block no entry learns its plugin: type id 0, no update.
+        for (u32 t = 0; t < mHybridCount; ++t)
+        {
+            for (u32 i = 0; i < mpHybridInfos[t]->mPlugInCount; ++i)
+                mpHybridInfos[t]->mpOffsets[i].SetPlugin(0, false);
+        }
         return;
     }
-    for (Hybrid** link = &HashNameTable[NameBucket(hybrid->mEntityNameHash)]; *link != nullptr;
+    for (u32 t = 0; t < mHybridCount; ++t)
+    {
+        HybridInfo& info = *mpHybridInfos[t];
+        // quirk: the scratch object is never destroyed; constructors have no
+        // side effects, so nothing is left behind.
+        Hybrid* object = info.mfConstruct(scratch);
+        for (u32 i = 0; i < info.mPlugInCount; ++i)
+        {
+            const HybridPlugin* plugin = PluginAt(object, info.mpOffsets[i]);
+            info.mpOffsets[i].SetPlugin(plugin->GetTypeID(), plugin->HasSimUpdate());
+        }
+    }
+    mpAllocator->Free(scratch, mHybridSizeMax);
+}
+
+bool HybridManager::PluginEntriesValid(const HybridInfo& info) const
+{
+    for (u32 i = 0; i < info.mPlugInCount; ++i)
+    {
+        const HybridPluginOffset& entry = info.mpOffsets[i];
+        const HybridPluginInfo* plugin = GetPluginInfo(entry.PluginTypeID());
+        if (plugin == nullptr || plugin->mEnum != entry.Enum() || entry.mOffset + plugin->mSize > info.mSize)
+            return false;
+    }
+    return true;
+}
+
+u32 HybridManager::SeedChainSize(const HybridInfo& info) const
+{
+    u32 size = HybridSeedRecordSize(info.mSeedSize) + HybridSeedRecordSize(sizeof(HybridSeedHeader));
+    for (u32 i = 0; i < info.mPlugInCount; ++i)
+    {
+        if (const HybridPluginInfo* plugin = GetPluginInfo(info.mpOffsets[i].PluginTypeID()))
+            size += HybridSeedRecordSize(plugin->mSeedSize);
+    }
+    return size;
+}
+
+void HybridManager::RefuseUnbuildableTypes()
+{
+    u32 kept = 0;
+    for (u32 t = 0; t < mHybridCount; ++t)
+    {
+        HybridInfo* info = mpHybridInfos[t];
+        const char* reason = nullptr;
+        if (info->mSeedSize < sizeof(HybridSeed))
+            reason = "its seed is smaller than a hybrid seed";
+        else if (!PluginEntriesValid(*info))
+            reason = "a plugin member is not a registered plugin type of its enum";
+        else if (SeedChainSize(*info) > kHybridSeedChainSize)
+            reason = "its seed chain does not fit the 16384-byte scratch";
+        if (reason != nullptr)
+        {
+            Trace::Line(Trace::kHybrids, "hybrid type \"%s\" refused: %s", info->mpName, reason);
+            *info->mpBaseID = kNoTypeId;
+            continue;
+        }
+        *info->mpBaseID = kept;
+        mpHybridInfos[kept++] = info;
+    }
+    for (u32 t = kept; t < mHybridCount; ++t)
+        mpHybridInfos[t] = nullptr;
+    mHybridCount = kept;
+}
+
+eCallResult HybridManager::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
+{
+    mpAllocator = allocator;
+    mpActiveHybrids = mpInactiveHybrids = nullptr;
+    mpActiveHybridIterator = mpInactiveHybridIterator = nullptr;
+    std::memset(HashNameTable, 0, sizeof(HashNameTable));
+    std::memset(mpHybridInfos, 0, sizeof(mpHybridInfos));
+    std::memset(mpPluginInfos, 0, sizeof(mpPluginInfos));
+    NumberPluginTypes();
+    NumberHybridTypes();
+    FillPluginOffsets();
+    RefuseUnbuildableTypes();
+    return eCALL_SUCCESS;
+}
+
+eCallResult HybridManager::Init()
+{
+    HybridAssetHandlerAdd();
+    for (u32& word : mVisibleCellMask.mBits)
+        word = 0xFFFFFFFFu;
+    std::memset(gpHybridRefUnbounds, 0, sizeof(gpHybridRefUnbounds));
+    VOQ::Stream::It()->mSleepCallback = &SleepHybrids;
+    return eCALL_SUCCESS;
+}
+
+eCallResult HybridManager::DeInit()
+{
+    HybridAssetHandlerRemove();
+    return eCALL_SUCCESS;
+}
+
+eCallResult HybridManager::Render(sRenderView&, const cTime&)
+{
+    return eCALL_SUCCESS;
+}
+
+// ---- objects ---------------------------------------------------------------------------
+
+void* HybridManager::TakeObjectMemory(const HybridInfo& info, bool& hostBlock)
+{
+    hostBlock = false;
+    VOQ::Stream* stream = VOQ::Stream::It();
+    VOQ::StreamBuffer* buffer = stream->GetBuffer(stream->GetReadBufferId());
+    if (buffer != nullptr)
+    {
+        void* memory = buffer->BSS_Alloc(info.mSize);
+        if (memory != nullptr && (reinterpret_cast<std::uintptr_t>(memory) & 15u) == 0)
+            return memory;
+        Trace::Line(Trace::kHybrids,
+                    "object area of stream buffer %d full: a %s takes %u bytes of the global heap",
+                    buffer->mId.mStreamIndex, info.mpName, info.mSize);
+    }
+    hostBlock = true;
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(info.mSize, kObjectName, 0, 16, 0);
+}
+
+Hybrid* HybridManager::HybridCreate(HybridSeed* chain)
+{
+    const u32 typeId = chain->mHeader.mID;
+    if (typeId >= mHybridCount)
+        return nullptr;
+    const HybridInfo& info = *mpHybridInfos[typeId];
+    bool hostBlock = false;
+    void* memory = TakeObjectMemory(info, hostBlock);
+    if (memory == nullptr)
+    {
+        Trace::Line(Trace::kHybrids, "a %s refused: no memory for its %u bytes", info.mpName, info.mSize);
+        return nullptr;
+    }
+    Hybrid* object = info.mfConstruct(memory);
+    object->mbHostBlock = hostBlock ? 1 : 0;
+    object->mpClients = nullptr;
+    object->mpNext = object->mpPrev = nullptr;
+    HybridLink(object, &mpActiveHybrids);
+    object->Create();
+    object->mbIsDeferred_loading = 1;
+    // Buffer ids are stream indexes; 255 means none, so the stream layer keeps
+    // fewer buffers than that.
+    const u32 context = PlatformResource::GetCurrentContext();
+    assert(context < Hybrid::kNoBuffer || context == 0xFFFFFFFFu);
+    object->mbufferId = static_cast<u8>(context & 0xFFu);
+    (void)object->Init(chain);
+    Hybrid_NameHashAdd(object);
+    for (HybridSeedIterator it(&chain->mHeader); it.Next();)
+    {
+        if (HybridPlugin* plugin = GetpPluginIndexed(object, it.mpCurrent->mID, it.mpCurrent->mIndex))
+        {
+            plugin->mpHybrid = object;
+            plugin->Init(reinterpret_cast<HybridPluginSeed*>(it.mpCurrent));
+        }
+    }
+    Trace::Line(Trace::kHybrids, "created %s \"%s\" in buffer %u", info.mpName, NameOf(*object),
+                object->mbufferId);
+    return object;
+}
+
+void HybridManager::HybridDestroy(Hybrid* object)
+{
+    if (object == nullptr)
+        return;
+    const HybridInfo* info = GetHybridInfo(object->mTypeID);
+    Trace::Line(Trace::kHybrids, "destroyed %s \"%s\"", info != nullptr ? info->mpName : "hybrid",
+                NameOf(*object));
+    HybridLoader_OnHybridDestroy(object);
+    object->PreDeInit();
+    if (info != nullptr)
+    {
+        for (u32 i = 0; i < info->mPlugInCount; ++i)
+            PluginAt(object, info->mpOffsets[i])->DeInit();
+    }
+    SpatialIndex::GetSingleton()->Unlink(object);
+    HybridRef_OnHybridDestroy(object);
+    Hybrid_NameHashRemove(object);
+    (void)object->DeInit();
+    object->Destroy();
+    // Out of its list before the destructor, so the links are read while they live.
+    HybridUnlink(object);
+    const bool hostBlock = object->mbHostBlock != 0;
+    object->~Hybrid();
+    if (hostBlock && info != nullptr)
+        KESTRA::GlobalAllocator::GetSingleton().Free(object, info->mSize);
+}
+
+void HybridManager::HybridLink(Hybrid* object, Hybrid** head)
+{
+    object->mpPrev = nullptr;
+    object->mpNext = *head;
+    if (*head != nullptr)
+        (*head)->mpPrev = object;
+    *head = object;
+}
+
+void HybridManager::HybridUnlink(Hybrid* object)
+{
+    // A walk that would visit the object next goes on with the one after it.
+    if (mpActiveHybridIterator == object)
+        mpActiveHybridIterator = object->mpNext;
+    if (mpInactiveHybridIterator == object)
+        mpInactiveHybridIterator = object->mpNext;
+    if (object->mpPrev != nullptr)
+        object->mpPrev->mpNext = object->mpNext;
+    else if (mpActiveHybrids == object)
+        mpActiveHybrids = object->mpNext;
+    else if (mpInactiveHybrids == object)
+        mpInactiveHybrids = object->mpNext;
+    if (object->mpNext != nullptr)
+        object->mpNext->mpPrev = object->mpPrev;
+    object->mpNext = object->mpPrev = nullptr;
+}
+
+void HybridManager::HybridMoveToActive(Hybrid* object)
+{
+    if (object == nullptr)
+        return;
+    HybridUnlink(object);
+    HybridLink(object, &mpActiveHybrids);
+}
+
+void HybridManager::HybridMoveToInactive(Hybrid* object)
+{
+    if (object == nullptr)
+        return;
+    HybridUnlink(object);
+    HybridLink(object, &mpInactiveHybrids);
+}
+
+void HybridManager::Hybrid_NameHashAdd(Hybrid* object)
+{
+    if (object == nullptr)
+        return;
+    Hybrid*& head = HashNameTable[NameBucket(object->mEntityNameHash)];
+    object->mpHashNameNext = head;
+    head = object;
+}
+
+void HybridManager::Hybrid_NameHashRemove(Hybrid* object)
+{
+    if (object == nullptr)
+        return;
+    for (Hybrid** link = &HashNameTable[NameBucket(object->mEntityNameHash)]; *link != nullptr;
          link = &(*link)->mpHashNameNext)
     {
-        if (*link == hybrid)
+        if (*link == object)
         {
-            *link = hybrid->mpHashNameNext;
-            hybrid->mpHashNameNext = nullptr;
+            *link = object->mpHashNameNext;
+            object->mpHashNameNext = nullptr;
             return;
         }
     }
+}
+
+// ---- look-ups --------------------------------------------------------------------------
+
+HybridInfo* HybridManager::GetpHybridInfoByNameHash(u32 nameHash) const
+{
+    for (u32 t = 0; t < mHybridCount; ++t)
+    {
+        if (mpHybridInfos[t]->mNameHash == nameHash)
+            return mpHybridInfos[t];
+    }
+    return nullptr;
+}
+
+HybridPluginInfo* HybridManager::GetpPluginInfoByNameHash(u32 nameHash) const
+{
+    for (u32 t = 0; t < mPluginCount; ++t)
+    {
+        if (mpPluginInfos[t]->mNameHash == nameHash)
+            return mpPluginInfos[t];
+    }
+    return nullptr;
+}
+
+HybridInfo* HybridManager::GetHybridInfo(u32 typeId) const
+{
+    return typeId < mHybridCount ? mpHybridInfos[typeId] : nullptr;
+}
+
+HybridPluginInfo* HybridManager::GetPluginInfo(u32 typeId) const
+{
+    return typeId < mPluginCount ? mpPluginInfos[typeId] : nullptr;
 }
 
 Hybrid* HybridManager::GetpHybridFromEntityNameHash(u32 nameHash) const
@@ -45,9 +404,7 @@ Hybrid* HybridManager::GetpHybridFromEntityNameHash(u32 nameHash) const
     for (Hybrid* h = HashNameTable[NameBucket(nameHash)]; h != nullptr; h = h->mpHashNameNext)
     {
         if (h->mEntityNameHash == nameHash)
-        {
             return h;
-        }
     }
     return nullptr;
 }
@@ -55,20 +412,216 @@ Hybrid* HybridManager::GetpHybridFromEntityNameHash(u32 nameHash) const
 Hybrid* HybridManager::GetpHybridFromEntityName(const char* name, u32 nameHash) const
 {
     if (name == nullptr || name[0] == '\0')
-    {
         return nullptr;
-    }
     if (nameHash == 0)
-    {
-        nameHash = ELFHASH::BuildHash(name, 0, 0);
-    }
+        nameHash = ELFHASH::BuildHash(name);
     for (Hybrid* h = HashNameTable[NameBucket(nameHash)]; h != nullptr; h = h->mpHashNameNext)
     {
         if (h->mpEntityName != nullptr && h->mEntityNameHash == nameHash &&
             std::strcmp(h->mpEntityName, name) == 0)
-        {
             return h;
-        }
     }
     return nullptr;
+}
+
+Hybrid* HybridManager::GetpHybridFromGUID(const u32* guid) const
+{
+    return guid != nullptr ? GetpHybridFromEntityNameHash(guid[0]) : nullptr;
+}
+
+const char* HybridManager::GetpHybridName(u32 typeId) const
+{
+    const HybridInfo* info = GetHybridInfo(typeId);
+    return info != nullptr ? info->mpName : nullptr;
+}
+
+HybridPlugin* HybridManager::GetpPlugin(Hybrid* object, u32 pluginEnum) const
+{
+    if (object == nullptr || pluginEnum >= kHybridPluginEnumCount)
+        return nullptr;
+    const HybridInfo* info = GetHybridInfo(object->mTypeID);
+    if (info == nullptr)
+        return nullptr;
+    const u8 first = info->mpFirstPluginOffset[pluginEnum];
+    return first == HybridInfo::kNoPlugin ? nullptr : PluginAt(object, info->mpOffsets[first]);
+}
+
+HybridPlugin* HybridManager::GetpPluginIndexed(Hybrid* object, u32 pluginEnum, u32 index) const
+{
+    if (object == nullptr || pluginEnum >= kHybridPluginEnumCount)
+        return nullptr;
+    const HybridInfo* info = GetHybridInfo(object->mTypeID);
+    if (info == nullptr)
+        return nullptr;
+    const u8 first = info->mpFirstPluginOffset[pluginEnum];
+    if (first == HybridInfo::kNoPlugin)
+        return nullptr;
+    u32 count = 0;
+    for (u32 i = first; i < info->mPlugInCount; ++i)
+    {
+        if (info->mpOffsets[i].Enum() != pluginEnum)
+            continue;
+        if (count == index)
+            return PluginAt(object, info->mpOffsets[i]);
+        ++count;
+    }
+    return nullptr;
+}
+
+Hybrid* HybridManager::GetFirstActiveHybrid() const
+{
+    Hybrid* h = mpActiveHybrids;
+    while (h != nullptr && h->IsDeferred())
+        h = h->mpNext;
+    return h;
+}
+
+Hybrid* HybridManager::GetFirstInactiveHybrid() const
+{
+    Hybrid* h = mpInactiveHybrids;
+    while (h != nullptr && h->IsDeferred())
+        h = h->mpNext;
+    return h;
+}
+
+Hybrid* HybridManager::GetNextHybrid(Hybrid* object) const
+{
+    Hybrid* h = object != nullptr ? object->mpNext : nullptr;
+    while (h != nullptr && h->IsDeferred())
+        h = h->mpNext;
+    return h;
+}
+
+// ---- the step --------------------------------------------------------------------------
+
+void HybridManager::UpdatePhysics()
+{
+    for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
+    {
+        mpActiveHybridIterator = h->mpNext;
+        if (h->IsDeferred() || h->IsOff())
+            continue;
+        if (HybridPlugin* physics = GetpPlugin(h, PluginPhysics::kEnum))
+            static_cast<PluginPhysics*>(physics)->UpdatePhysics(h);
+    }
+    mpActiveHybridIterator = nullptr;
+}
+
+eCallResult HybridManager::SimUpdate(const cTime& time)
+{
+    if (s_GameFlowState == nullptr || s_GameFlowState() != kGameFlowRunning)
+        return eCALL_SUCCESS;
+    NavigationManager* navigation = NavigationManager::GetSingleton();
+    navigation->ProcessNavLockedEntities();
+    UpdatePhysics();
+    for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
+    {
+        mpActiveHybridIterator = h->mpNext;
+        if (!h->IsDeferred() && !h->mbIsAsleep)
+            h->SimUpdate(time);
+    }
+    mpActiveHybridIterator = nullptr;
+    navigation->ProcessNavLockedEntities();
+    return eCALL_SUCCESS;
+}
+
+void HybridManager::LinkDeferredHybrids()
+{
+    // quirk: every deferred object is linked, whichever buffer it came from.
+    for (Hybrid** head : {&mpActiveHybrids, &mpInactiveHybrids})
+    {
+        Hybrid*& cursor = head == &mpActiveHybrids ? mpActiveHybridIterator : mpInactiveHybridIterator;
+        for (Hybrid* h = *head; h != nullptr; h = cursor)
+        {
+            cursor = h->mpNext;
+            if (!h->IsDeferred())
+                continue;
+            HybridRef_OnHybridCreate(h);
+            u32 references = 0;
+            for (const HybridRef* ref = h->mpClients; ref != nullptr; ref = ref->mpNext)
+                ++references;
+            const HybridInfo* info = GetHybridInfo(h->mTypeID);
+            Trace::Line(Trace::kHybrids, "linked %s \"%s\" (%u reference%s bound)",
+                        info != nullptr ? info->mpName : "hybrid", NameOf(*h), references,
+                        references == 1 ? "" : "s");
+            h->PreUpdate();
+        }
+        cursor = nullptr;
+    }
+}
+
+void HybridManager::StreamPrepareCallback(VOQ::StreamBufferId)
+{
+    LinkDeferredHybrids();
+}
+
+void HybridManager::DeferrForUnload_Hybrids(VOQ::StreamBufferId id)
+{
+    const u8 buffer = BufferIndex(id);
+    for (Hybrid* head : {mpActiveHybrids, mpInactiveHybrids})
+    {
+        for (Hybrid* h = head; h != nullptr; h = h->mpNext)
+        {
+            if (h->mbufferId != buffer)
+                continue;
+            h->mbIsDeferred_unloading = 1;
+            HybridRef_OnHybridDestroy(h);
+            const HybridInfo* info = GetHybridInfo(h->mTypeID);
+            Trace::Line(Trace::kHybrids, "deferred for unload %s \"%s\"",
+                        info != nullptr ? info->mpName : "hybrid", NameOf(*h));
+        }
+    }
+}
+
+void HybridManager::DestroyBufferHybrids(VOQ::StreamBufferId id)
+{
+    const u8 buffer = BufferIndex(id);
+    for (Hybrid** head : {&mpActiveHybrids, &mpInactiveHybrids})
+    {
+        for (Hybrid* h = *head; h != nullptr;)
+        {
+            Hybrid* next = h->mpNext;
+            if (h->mbufferId == buffer)
+            {
+                Trace::Line(Trace::kHybrids, "\"%s\" outlived its asset in stream buffer %u", NameOf(*h),
+                            buffer);
+                HybridDestroy(h);
+            }
+            h = next;
+        }
+    }
+}
+
+void HybridManager::Sleep_Hybrids(VOQ::StreamBufferId id)
+{
+    const u8 buffer = BufferIndex(id);
+    for (Hybrid* head : {mpActiveHybrids, mpInactiveHybrids})
+    {
+        for (Hybrid* h = head; h != nullptr; h = h->mpNext)
+        {
+            if (h->mbufferId == buffer && !h->mbDontSleep)
+                h->mbIsAsleep = 1;
+        }
+    }
+}
+
+void HybridManager::Wake_Hybrids(VOQ::StreamBufferId id)
+{
+    const u8 buffer = BufferIndex(id);
+    for (Hybrid* head : {mpActiveHybrids, mpInactiveHybrids})
+    {
+        for (Hybrid* h = head; h != nullptr; h = h->mpNext)
+        {
+            if (h->mbufferId == buffer && !h->mbDontSleep)
+                h->mbIsAsleep = 0;
+        }
+    }
+}
+
+void SleepHybrids(const VOQ::StreamBufferId& id, VOQ::SleepState state)
+{
+    if (state == VOQ::SLEEPSTATE_ASLEEP)
+        gHybridManager.Sleep_Hybrids(id);
+    else
+        gHybridManager.Wake_Hybrids(id);
 }

@@ -4,6 +4,7 @@
 #include "hybrids/HybridManager.h"
 
 HybridRef* gpHybridRefUnbounds[HybridRef::kUnboundBuckets] = {};
+HybridRef cHybridRef_Null;
 
 namespace
 {
@@ -164,6 +165,9 @@ void HybridRef_OnHybridCreate(Hybrid* object)
         }
         ref = next;
     }
+    object->mbIsDeferred_loading = 0;
+    // quirk: a reference bound before the linking (Register(Hybrid*)) was told
+    // then and is told again here.
     for (HybridRef* ref = object->mpClients; ref != nullptr; ref = ref->mpNext)
     {
         ref->OnHybridCreate();

@@ -8,7 +8,8 @@
 // binds the references waiting for its name, and an object going away
 // (HybridRef_OnHybridDestroy) sends its references back to waiting. A
 // reference whose storage goes away must be unregistered first; the destructor
-// does it. Main thread only.
+// does it. No class of the game derives from it: the property setters, meant
+// for the referenced object's game logic, do nothing. Main thread only.
 #pragma once
 
 #include "hybrids/Hybrid.h"
@@ -25,10 +26,28 @@ public:
     HybridRef(const HybridRef&) = delete;
     HybridRef& operator=(const HybridRef&) = delete;
 
+    enum PropertyFlags : u32
+    {
+        PROPERTY_NONE = 0,
+    };
+
     // Told when the reference becomes bound to a linked object, and when its
     // object goes.
     virtual void OnHybridCreate() {}
     virtual void OnHybridDestroy() {}
+    virtual bool IsSafeToReassign() { return true; }
+    virtual void SetFlag(PropertyFlags flag, bool on) { (void)flag, (void)on; }
+    virtual void SetGivesMission(s32 mission) { (void)mission; }
+    virtual void SetCompletesMission(s32 mission) { (void)mission; }
+    virtual void SetVranerState(s32 state) { (void)state; }
+    virtual void SetQuendalHeight(f32 height) { (void)height; }
+    virtual void SetState(s32 state) { (void)state; }
+    virtual void SetLineIdOverride(s32 line, const char* id) { (void)line, (void)id; }
+    virtual void UnsetLineIdOverride(s32 line) { (void)line; }
+    virtual void SetMissionSpamFrequency(f32 low, f32 high) { (void)low, (void)high; }
+    virtual void SetPortraitAnims(const char* anims) { (void)anims; }
+    virtual void ResetPortraitAnims() {}
+    virtual void ResetLock() {}
 
     // Empties the fields without unlinking: for fresh storage only.
     void Clear();
@@ -56,9 +75,14 @@ private:
     void Park(u32 nameHash);
 };
 
-// Run when an object is linked into play, and when it goes.
+// Run when an object is linked into play (which clears its deferred-loading
+// bit and tells every bound reference, those bound early again), and when it
+// is deferred for unload or destroyed (its references wait again).
 void HybridRef_OnHybridCreate(Hybrid* object);
 void HybridRef_OnHybridDestroy(Hybrid* object);
 
 // The unbound references, by the low 8 bits of their hash, newest first.
 extern HybridRef* gpHybridRefUnbounds[HybridRef::kUnboundBuckets];
+
+// The empty reference: its object (null) stands for no object.
+extern HybridRef cHybridRef_Null;

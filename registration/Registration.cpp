@@ -5,6 +5,7 @@
 
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
+#include "hybrids/types/HybridTypes.h"
 #include "registration/EnumNameReplacements.h"
 #include "registration/RegistrationTables.h"
 
@@ -79,33 +80,37 @@ namespace
 {
 std::span<const ModuleTypeRow> s_ModuleTypeLists[kModuleTypeListCapacity];
 u32 s_ModuleTypeListCount = 0;
-} // namespace
+std::span<const HybridTypeRow> s_HybridTypeLists[kHybridTypeListCapacity];
+u32 s_HybridTypeListCount = 0;
 
-bool AddModuleTypes(std::span<const ModuleTypeRow> rows)
+template <class Row, u32 Capacity>
+bool AddRows(std::span<const Row> (&lists)[Capacity], u32& count, std::span<const Row> rows)
 {
-    for (u32 i = 0; i < s_ModuleTypeListCount; ++i)
+    for (u32 i = 0; i < count; ++i)
     {
-        if (s_ModuleTypeLists[i].data() == rows.data())
+        if (lists[i].data() == rows.data())
             return true;
     }
-    if (s_ModuleTypeListCount == kModuleTypeListCapacity)
+    if (count == Capacity)
         return false;
-    s_ModuleTypeLists[s_ModuleTypeListCount++] = rows;
+    lists[count++] = rows;
     return true;
 }
 
-void RegisterModuleTypesOfUnit(u32 unit)
+// Calls registerRow for the rows of one unit, of every list, in order. Few
+// rows per unit: pick the next one in order by walking every list.
+template <class Row, class Register>
+void ForRowsOfUnit(const std::span<const Row>* lists, u32 count, u32 unit, Register registerRow)
 {
-    // Few types per unit: pick the next one in order by walking every list.
     u32 done = 0;
     bool any = true;
     while (any)
     {
         any = false;
-        const ModuleTypeRow* next = nullptr;
-        for (u32 i = 0; i < s_ModuleTypeListCount; ++i)
+        const Row* next = nullptr;
+        for (u32 i = 0; i < count; ++i)
         {
-            for (const ModuleTypeRow& row : s_ModuleTypeLists[i])
+            for (const Row& row : lists[i])
             {
                 if (row.m_Unit == unit && row.m_Order >= done &&
                     (next == nullptr || row.m_Order < next->m_Order))
@@ -114,12 +119,46 @@ void RegisterModuleTypesOfUnit(u32 unit)
         }
         if (next != nullptr)
         {
-            RegisterModuleType(*next->m_pRecord, next->m_TypeName, next->m_fpConstructor,
-                               next->m_fpStructConstructor, next->m_pMetaVars);
+            registerRow(*next);
             done = next->m_Order + 1;
             any = true;
         }
     }
+}
+} // namespace
+
+bool AddModuleTypes(std::span<const ModuleTypeRow> rows)
+{
+    return AddRows(s_ModuleTypeLists, s_ModuleTypeListCount, rows);
+}
+
+void RegisterModuleTypesOfUnit(u32 unit)
+{
+    ForRowsOfUnit(s_ModuleTypeLists, s_ModuleTypeListCount, unit,
+                  [](const ModuleTypeRow& row)
+                  {
+                      RegisterModuleType(*row.m_pRecord, row.m_TypeName, row.m_fpConstructor,
+                                         row.m_fpStructConstructor, row.m_pMetaVars);
+                  });
+}
+
+bool AddHybridTypes(std::span<const HybridTypeRow> rows)
+{
+    return AddRows(s_HybridTypeLists, s_HybridTypeListCount, rows);
+}
+
+void RegisterHybridTypesOfUnit(u32 unit)
+{
+    ForRowsOfUnit(s_HybridTypeLists, s_HybridTypeListCount, unit,
+                  [](const HybridTypeRow& row)
+                  {
+                      if (row.m_pAttributes != nullptr)
+                          row.m_pAttributes->Register();
+                      if (row.m_pHybrid != nullptr)
+                          row.m_pHybrid->Register();
+                      if (row.m_pPlugin != nullptr)
+                          row.m_pPlugin->Register();
+                  });
 }
 
 void RegisterAll()

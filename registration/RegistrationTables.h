@@ -16,6 +16,10 @@
 #include "entities/Enums/InfoEnums.h"
 #include "platform/os/OSTypes.h"
 
+struct HybridInfo;
+struct HybridPluginInfo;
+class HybridAttributeTable;
+
 namespace Registration
 {
 
@@ -92,5 +96,25 @@ inline constexpr u32 kModuleTypeListCapacity = 32;
 bool AddModuleTypes(std::span<const ModuleTypeRow> rows);
 // Registers the added types of one unit, in order (the unit routines call it).
 void RegisterModuleTypesOfUnit(u32 unit);
+
+// A placed-object (hybrid) or plugin type record with its attribute table,
+// defined by a library above the tables. Its unit's routine registers the table
+// and then the record, after the unit's module types; the rows of one unit, of
+// every list, go in m_Order. Exactly one of m_pHybrid and m_pPlugin is set.
+struct HybridTypeRow
+{
+    u32 m_Unit;  // 1 to 9
+    u32 m_Order; // position in the unit's list of hybrid and plugin types
+    HybridAttributeTable* m_pAttributes;
+    HybridInfo* m_pHybrid;
+    HybridPluginInfo* m_pPlugin;
+};
+// Hands a library's hybrid and plugin types to the unit routines; run before
+// RegisterAll. A list already added is not added again; false when the room
+// for lists (kHybridTypeListCapacity) is used up.
+inline constexpr u32 kHybridTypeListCapacity = 8;
+bool AddHybridTypes(std::span<const HybridTypeRow> rows);
+// Registers the added hybrid and plugin types of one unit, in order.
+void RegisterHybridTypesOfUnit(u32 unit);
 
 } // namespace Registration

@@ -707,6 +707,7 @@ void RegisterUnit1()
     for (const EnumTable& table : g_Unit1Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(1);
+    RegisterHybridTypesOfUnit(1);
     for (const PropertyTable& table : g_Unit1PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -414,6 +414,7 @@ void RegisterUnit2()
     for (const EnumTable& table : g_Unit2Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(2);
+    RegisterHybridTypesOfUnit(2);
     for (const PropertyTable& table : g_Unit2PropertyTables)
         RegisterPropertyTable(table);
 }

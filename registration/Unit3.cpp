@@ -888,6 +888,7 @@ void RegisterUnit3()
     for (const EnumTable& table : g_Unit3Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(3);
+    RegisterHybridTypesOfUnit(3);
     for (const PropertyTable& table : g_Unit3PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -508,6 +508,7 @@ void RegisterUnit4()
     for (const EnumTable& table : g_Unit4Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(4);
+    RegisterHybridTypesOfUnit(4);
     for (const PropertyTable& table : g_Unit4PropertyTables)
         RegisterPropertyTable(table);
 }

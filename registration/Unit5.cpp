@@ -403,6 +403,7 @@ void RegisterUnit5()
     for (const EnumTable& table : g_Unit5Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(5);
+    RegisterHybridTypesOfUnit(5);
     for (const PropertyTable& table : g_Unit5PropertyTables)
         RegisterPropertyTable(table);
 }

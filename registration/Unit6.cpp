@@ -299,6 +299,7 @@ void RegisterUnit6()
     for (const EnumTable& table : g_Unit6Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(6);
+    RegisterHybridTypesOfUnit(6);
     for (const PropertyTable& table : g_Unit6PropertyTables)
         RegisterPropertyTable(table);
 }

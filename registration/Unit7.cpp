@@ -440,6 +440,7 @@ void RegisterUnit7()
     for (const EnumTable& table : g_Unit7Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(7);
+    RegisterHybridTypesOfUnit(7);
     for (const PropertyTable& table : g_Unit7PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -799,6 +799,7 @@ void RegisterUnit8()
     for (const EnumTable& table : g_Unit8Enums)
         RegisterEnum(table);
     RegisterModuleTypesOfUnit(8);
+    RegisterHybridTypesOfUnit(8);
     for (const PropertyTable& table : g_Unit8PropertyTables)
         RegisterPropertyTable(table);
 }

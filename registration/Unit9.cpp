@@ -299,6 +299,7 @@ void RegisterUnit9()
     RegisterModuleType(s_InfoBlueprintModuleBase, "BlueprintModuleBase", nullptr, nullptr,
                        s_VarsBlueprintModuleBase);
     RegisterModuleTypesOfUnit(9);
+    RegisterHybridTypesOfUnit(9);
     for (const PropertyTable& table : g_Unit9PropertyTables)
         RegisterPropertyTable(table);
 }

@@ -8,9 +8,9 @@
 #include "entities/ModuleBase.h"
 #include "entities/ScriptHost.h"
 #include "foundation/services/CommandLine.h"
-#include "foundation/text/SystemLanguage.h"
 #include "script/IntrinsicModuleViews.h"
 #include "script/Intrinsics.h"
+#include "shadercore/Screen.h"
 
 namespace Script
 {

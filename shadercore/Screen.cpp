@@ -169,3 +169,13 @@ s32 Screen::Open(unsigned long, unsigned long, unsigned long PSM, unsigned long 
     g_CullingDistance = 0.002f;
     return 0;
 }
+
+namespace KESTRA::System
+{
+
+int GetScreenAspectRatio()
+{
+    return Screen::m_TVAspectType == 1 ? 1 : 0;
+}
+
+} // namespace KESTRA::System

@@ -59,3 +59,9 @@ public:
 
 // The model culling distance the render framework reads.
 extern f32 g_CullingDistance;
+
+namespace KESTRA::System
+{
+// 1 when the screen's TV aspect is wide (16:9), else 0.
+[[nodiscard]] int GetScreenAspectRatio();
+} // namespace KESTRA::System

@@ -111,6 +111,7 @@ public:
     using Notification = void (*)(StreamBufferId);
     using BusyCallback = bool (*)();
     using FrameIdCallback = u32 (*)();
+    using SleepCallback = void (*)(const StreamBufferId& id, SleepState state);
 
     static Stream* It() { return &s_Stream; }
 
@@ -149,6 +150,8 @@ public:
         mReadBufferId = id;
     }
     StreamState GetState() const { return mState; }
+    // The buffer whose data the stream hands over (the write buffer while loading).
+    StreamBufferId GetReadBufferId() const { return mReadBufferId; }
     s32 GetBufferNum() const { return mNumReadBuffers; }
     StreamBuffer* GetBuffer(StreamBufferId id) const;
     UnloadState GetUnloadState(StreamBufferId id) const;
@@ -159,13 +162,17 @@ public:
     Notification mProcessStreamFinshUnloadNotifications = nullptr;
     BusyCallback mAudioBankLoadProcessCallback = nullptr;
     BusyCallback mIsSafeToFreeCallback = nullptr;
-    BusyCallback mSleepCallback = nullptr;
+    // Told when a buffer's objects should sleep or wake (nothing calls it).
+    SleepCallback mSleepCallback = nullptr;
     // The render side, installed by start-up: whether the render framework has
     // finished preparing the models it was given (none: always finished), and
     // the scene's frame id, which late-release unloads wait on (none: the id
     // never advances, as when nothing is drawn).
-    BusyCallback mIsModelPrepareCompleteCallback = nullptr;
-    FrameIdCallback mSceneFrameIdCallback = nullptr;
+    void SetRenderCallbacks(BusyCallback isModelPrepareComplete, FrameIdCallback sceneFrameId)
+    {
+        mIsModelPrepareCompleteCallback = isModelPrepareComplete;
+        mSceneFrameIdCallback = sceneFrameId;
+    }
     [[nodiscard]] bool IsModelPrepareComplete() const
     {
         return mIsModelPrepareCompleteCallback == nullptr || mIsModelPrepareCompleteCallback();
@@ -177,6 +184,8 @@ public:
 private:
     Stream() = default;
     static Stream s_Stream;
+    BusyCallback mIsModelPrepareCompleteCallback = nullptr;
+    FrameIdCallback mSceneFrameIdCallback = nullptr;
     [[nodiscard]] u32 SceneFrameId() const { return mSceneFrameIdCallback ? mSceneFrameIdCallback() : 0; }
 
     bool StepOnce(); // true when the state completed and another step may run

@@ -11,8 +11,8 @@
 #include "filesys/Voq.h"
 #include "filesys/VrelSystem.h"
 #include "foundation/memory/GlobalAllocator.h"
-#include "game/world/Modules/Shared/WorldData.h"
 #include "platform/dvd/DVD.h"
+#include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/ManagerStreamingPacks.h"
@@ -164,7 +164,7 @@ bool TableWorld::Open()
     m_pDisc->fileLayer = true;
     if (!VOQ::GlobalSlotManager::It()->IsInitialised())
         YXStreamSlotSetup();
-    VOQ::Stream::It()->mSceneFrameIdCallback = &PassId;
+    VOQ::Stream::It()->SetRenderCallbacks(nullptr, &PassId);
     if (VOQ::VOQModule::GetSingleton()->PreInit(nullptr) != eCALL_SUCCESS)
     {
         std::fprintf(stderr, "tenura-sim: the stream layer does not start\n");

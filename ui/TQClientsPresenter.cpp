@@ -7,6 +7,7 @@
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "input/InputManManager.h"
 #include "ui/ModuleAuction.h"
 
 namespace Tenz
@@ -24,6 +25,27 @@ cTQClientsPresenter& cTQClientsPresenter::Instance()
 {
     static cTQClientsPresenter s_Presenter;
     return s_Presenter;
+}
+
+s32 cTQClientsPresenter::GetControllerIndexFromPlayerIndex(s32 player) const
+{
+    const auto* input = Jx::Input::InputManManager::GetSingleton();
+    return input != nullptr ? input->GetControllerIndexFromPlayerIndex(player) : player;
+}
+
+void cTQClientsPresenter::DoRumble(s32 controller, f32 strength, f32 seconds)
+{
+    if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
+        static_cast<void>(input->DoRumble(controller, strength, seconds));
+}
+
+sTQControllerReading cTQClientsPresenter::ReadController(s32 controller) const
+{
+    const auto* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr || controller < 0)
+        return {};
+    const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(controller));
+    return {state.mState, state.mChangedOn};
 }
 
 void cTQClientsPresenter::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,

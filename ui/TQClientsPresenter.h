@@ -2,8 +2,9 @@
 // box, board and achievements, the game module, the heads-up display, the
 // accounts manager, the audio manager and the auction screen, each reached as
 // the single instance the game has of it (a manager that does not exist is
-// skipped). Start-up, the table program and the tests install the one object
-// (Tenz::iTQPresenterClients::Install). Main thread only.
+// skipped), and the input package's controllers. Start-up, the table program
+// and the tests install the one object (Tenz::iTQPresenterClients::Install).
+// Main thread only.
 #pragma once
 
 #include "rules/clients/PresenterClients.h"
@@ -15,6 +16,12 @@ class cTQClientsPresenter final : public iTQPresenterClients
 {
 public:
     [[nodiscard]] static cTQClientsPresenter& Instance();
+
+    // The input package's manager; without one a seat holds the controller of
+    // its own number, nothing rumbles and nothing is read.
+    [[nodiscard]] s32 GetControllerIndexFromPlayerIndex(s32 player) const override;
+    void DoRumble(s32 controller, f32 strength, f32 seconds) override;
+    [[nodiscard]] sTQControllerReading ReadController(s32 controller) const override;
 
     void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
                             std::initializer_list<Locale::Param> parameters) override;

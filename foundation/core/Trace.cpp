@@ -21,9 +21,9 @@ struct NamedChannel
 };
 
 constexpr NamedChannel kChannelNames[] = {
-    {"modules", kModules},     {"messages", kMessages}, {"services", kServices},
-    {"streams", kStreams},     {"names", kNames},       {"scripts", kScripts},
-    {"uiruntime", kUiRuntime}, {"entities", kEntities}, {"flow", kFlow},
+    {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
+    {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
+    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},
 };
 } // namespace
 

@@ -2,10 +2,11 @@
 // start-up, module calls and message dispatch from outside the program.
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
-// list of channel names ("modules,messages,services,streams,names,scripts,uiruntime,entities,flow") or "all".
-// The setting is read once, on the first question. Lines look like "trace messages: iMsgRunningTick ->
-// EventManager". Main thread only (the line writer itself is safe from any thread). A disabled channel costs
-// one load and one test.
+// list of channel names ("modules,messages,services,streams,names,scripts,
+// uiruntime,entities,flow,hybrids,flash") or "all". The setting is read once, on
+// the first question. Lines look like "trace messages: iMsgRunningTick ->
+// EventManager". Main thread only (the line writer itself is safe from any
+// thread). A disabled channel costs one load and one test.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -24,7 +25,10 @@ enum Channel : u32
     kUiRuntime = 1u << 6, // UI movie runtime reports (limits reached, host faults)
     kEntities = 1u << 7,  // ignored payload reads, dispatch-depth hits, duplicate entity names
     kFlow = 1u << 8,      // game-flow waits that last past their threshold, refused game set-ups
-    kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow,
+    kHybrids = 1u << 9,   // placed objects created, linked, deferred, destroyed or refused
+    kFlash = 1u << 10,    // flash commits, abandons and refused names; save requests refused
+    kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
+           kHybrids | kFlash,
 };
 
 namespace detail

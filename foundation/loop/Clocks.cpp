@@ -180,9 +180,8 @@ u32 mAccumulatedMetricTime = 0;
 TimeStamp sLastReading;
 bool sHaveLastReading = false;
 
-void (*sPrepare)() = nullptr;
+iPassServices* sPassServices = nullptr;
 iModule* sIdleModule = nullptr;
-const std::atomic<s32>* sMaxDisplayRate = nullptr;
 
 TimeStamp Milliseconds(s32 ms)
 {
@@ -217,9 +216,9 @@ void AppInit(f32 logicRefreshRate, f32 renderRefreshRate)
 
 bool Update()
 {
-    if (sPrepare)
+    if (sPassServices)
     {
-        sPrepare();
+        sPassServices->PreparePass();
     }
 
     const TimeStamp now = Time::GetTimeStamp();
@@ -304,23 +303,18 @@ void SetRenderRate(f32 seconds)
 
 void ResetRenderRate(f32 displayRefreshRate)
 {
-    const s32 refreshes = sMaxDisplayRate ? sMaxDisplayRate->load() : 1;
+    const s32 refreshes = sPassServices ? sPassServices->RefreshesPerFrame() : 1;
     SetRenderRate(static_cast<f32>(refreshes) / displayRefreshRate);
 }
 
-void SetPassPreparation(void (*prepare)())
+void SetPassServices(iPassServices* services)
 {
-    sPrepare = prepare;
+    sPassServices = services;
 }
 
 void SetIdleModule(iModule* module)
 {
     sIdleModule = module;
-}
-
-void SetMaxDisplayRateSource(const std::atomic<s32>* maxDisplayRate)
-{
-    sMaxDisplayRate = maxDisplayRate;
 }
 
 const TimeStamp& GetClock(u32 index)

@@ -21,8 +21,6 @@
 // frozen. Everything here is main thread only.
 #pragma once
 
-#include <atomic>
-
 #include "foundation/core/TimeStamp.h"
 #include "foundation/core/cTime.h"
 #include "foundation/events/EventHandler.h"
@@ -153,12 +151,23 @@ inline f32 GetSimRate()
     return Detail::sSimRateSeconds;
 }
 
-// What start-up hands in: the model preparation run first in every pass, the
-// module whose load update fills passes without a step, and the display rate
-// (refreshes per rendered frame; 1 while no source is set).
-void SetPassPreparation(void (*prepare)());
+// What a pass asks of the program around the dispatcher: the work run first in
+// every pass, before the clocks are read, and the display refreshes one
+// rendered frame lasts, which the render step is made of. Start-up installs it
+// (none: nothing is run first and a frame lasts one refresh).
+class iPassServices
+{
+public:
+    virtual void PreparePass() = 0;
+    [[nodiscard]] virtual s32 RefreshesPerFrame() const = 0;
+
+protected:
+    ~iPassServices() = default;
+};
+
+void SetPassServices(iPassServices* services);
+// The module whose load update fills passes without a step.
 void SetIdleModule(iModule* module);
-void SetMaxDisplayRateSource(const std::atomic<s32>* maxDisplayRate);
 
 // State, for diagnostics and tests.
 const TimeStamp& GetClock(u32 index);

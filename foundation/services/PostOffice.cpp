@@ -17,19 +17,13 @@ eCallResult cPostOffice::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpAllocator = allocator;
     muMasterSequenceNumber = 0;
-    if (mpBlockAllocator != nullptr)
-    {
-        (void)mpBlockAllocator->Init(allocator, sizeof(cMailMessageReference), kReferenceCount);
-    }
+    (void)mBlockAllocator.Init(allocator, sizeof(cMailMessageReference), kReferenceCount);
     return eCALL_SUCCESS;
 }
 
 eCallResult cPostOffice::PostDeInit()
 {
-    if (mpBlockAllocator != nullptr)
-    {
-        mpBlockAllocator->DeInit();
-    }
+    mBlockAllocator.DeInit();
     return eCALL_SUCCESS;
 }
 
@@ -63,7 +57,7 @@ void* cPostOffice::AllocateMessageData(unsigned long size)
 
 cMailMessageReference* cPostOffice::NewMessage(cMailMessage* data, unsigned long size)
 {
-    void* record = mpBlockAllocator ? mpBlockAllocator->Alloc() : nullptr;
+    void* record = mBlockAllocator.Alloc();
     if (record == nullptr)
     {
         // The caller's data goes too: a failed send leaves nothing to clean up.
@@ -94,7 +88,7 @@ void cPostOffice::DeleteMessage(cMailMessageReference* ref)
         mpAllocator->Free(ref->mpData, ref->muDataSize);
     }
     ref->mpData = nullptr;
-    (void)mpBlockAllocator->DeAlloc(ref);
+    (void)mBlockAllocator.DeAlloc(ref);
 }
 
 cMailbox* cPostOffice::GetMailboxByName(const char* name) const

@@ -8,14 +8,12 @@
 // must not touch the data after a failed send. Message classes are numbered
 // 1, 2, 3 ... at the post office's initialisation, the class registered last
 // first. The post office is a module ("PostOffice") that exists before the
-// program starts. Its reference records live in a block allocator of the
-// effects runtime, which start-up installs (SetBlockAllocator) before the
-// modules' pre-initialisation; without one no message can be sent. Main thread
-// only.
+// program starts. Its reference records live in a block allocator set up at
+// pre-initialisation; before it no message can be sent. Main thread only.
 #pragma once
 
 #include "foundation/memory/Allocator.h"
-#include "foundation/memory/BlockAllocator.h"
+#include "foundation/memory/TarskBlockAlloc.h"
 #include "foundation/modules/Module.h"
 #include "platform/os/OSTypes.h"
 
@@ -86,13 +84,11 @@ public:
 
     u32 GetMasterSequenceNumber() const { return muMasterSequenceNumber; }
     Jx::Allocator::ITaggedAllocator* GetAllocator() const { return mpAllocator; }
-    u32 GetReferencesInUse() const { return mpBlockAllocator ? mpBlockAllocator->GetUsedCount() : 0; }
-    // The pool of reference records (not owned); set before pre-initialisation.
-    void SetBlockAllocator(iBlockAllocator* blocks) { mpBlockAllocator = blocks; }
+    u32 GetReferencesInUse() const { return mBlockAllocator.GetUsedCount(); }
 
     Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
     u32 muMasterSequenceNumber = 0;
-    iBlockAllocator* mpBlockAllocator = nullptr;
+    cTarskBlockAlloc mBlockAllocator; // the reference records
 };
 
 // The program-wide post office.

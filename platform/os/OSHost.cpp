@@ -196,5 +196,16 @@ bool OSCheckHostSettings()
         std::fprintf(stderr, "TENURA_DISC=%s: the disc must be a folder that exists\n", disc);
         good = false;
     }
+    // The flash folder is made when it is missing; a file in its place is an error.
+    const char* flash = OSGetHostSetting("TENURA_FLASH");
+    struct stat st;
+    if (flash != nullptr && *flash != 0 && stat(flash, &st) == 0 && !S_ISDIR(st.st_mode))
+    {
+        std::fprintf(stderr,
+                     "TENURA_FLASH=%s: the flash memory must be a folder (one that does not exist yet "
+                     "is made)\n",
+                     flash);
+        good = false;
+    }
     return good;
 }

@@ -19,7 +19,8 @@ u8 OSGetHostLanguage();
 
 // Checks the host settings that the program cannot run without understanding:
 // TENURA_FRAMES (a whole number of retraces, 1 to 4294967295), TENURA_GAMECODE
-// (four letters or digits) and TENURA_DISC (a folder). Each bad one gets one
+// (four letters or digits), TENURA_DISC (a folder) and TENURA_FLASH (a folder, or
+// a path where none is yet). Each bad one gets one
 // line on stderr naming it, its value and what it takes; false when any is bad.
 // Unset or empty settings take their
 // defaults and are good.

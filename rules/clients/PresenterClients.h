@@ -17,10 +17,25 @@ namespace Tenz
 
 class cTQCPlayerClient;
 
+// One controller's inputs on this frame as a person's client reads them: per
+// input slot its value (non-zero while held) and whether it turned on on this
+// frame. Null arrays: nothing to read.
+struct sTQControllerReading
+{
+    const f32* mpValues = nullptr;
+    const bool* mpTurnedOn = nullptr;
+};
+
 class iTQPresenterClients
 {
 public:
     virtual ~iTQPresenterClients() = default;
+
+    // The controllers: the controller of a player seat (-1 when none), its
+    // rumble and its inputs on this frame.
+    [[nodiscard]] virtual s32 GetControllerIndexFromPlayerIndex(s32 player) const = 0;
+    virtual void DoRumble(s32 controller, f32 strength, f32 seconds) = 0;
+    [[nodiscard]] virtual sTQControllerReading ReadController(s32 controller) const = 0;
 
     // The message box.
     virtual void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/core/SceneLog.h"
-#include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
@@ -84,11 +83,10 @@ bool cTQCPlayerClient::SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator
     const bool ok = SetupSeat(playerIndex, simulator, gameState);
     if (m_pPlayer != nullptr && m_pPlayer->GetPlayerStatus() != ePS_Inactive)
     {
-        if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
-            m_iControllerIndex = input->GetControllerIndexFromPlayerIndex(playerIndex);
-        else
-            m_iControllerIndex = playerIndex;
-        if (iTQPresenterClients* view = Presenter(); view != nullptr)
+        iTQPresenterClients* view = Presenter();
+        m_iControllerIndex =
+            view != nullptr ? view->GetControllerIndexFromPlayerIndex(playerIndex) : playerIndex;
+        if (view != nullptr)
             view->AddAchievementPlayer(m_iControllerIndex);
         m_pPlayer->SetPlayerType(Tenz::ePT_Human);
     }
@@ -97,8 +95,8 @@ bool cTQCPlayerClient::SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator
 
 void cTQCPlayerClient::PromptPlayer(f32 strength)
 {
-    if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
-        static_cast<void>(input->DoRumble(m_iControllerIndex, strength, kRumbleSeconds));
+    if (iTQPresenterClients* view = Presenter(); view != nullptr)
+        view->DoRumble(m_iControllerIndex, strength, kRumbleSeconds);
 }
 
 bool cTQCPlayerClient::ProcessHudEndOfTurn()
@@ -141,19 +139,22 @@ void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
 
 ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
 {
-    const auto* input = Jx::Input::InputManManager::GetSingleton();
-    if (input == nullptr || m_iControllerIndex < 0)
+    const iTQPresenterClients* view = Presenter();
+    if (view == nullptr || m_iControllerIndex < 0)
         return ePInput_None;
-    const Jx::Input::ControllerState& state = input->GetControllerState(static_cast<u32>(m_iControllerIndex));
+    const sTQControllerReading state = view->ReadController(m_iControllerIndex);
+    if (state.mpValues == nullptr)
+        return ePInput_None;
     // Most frames nothing read here is held: every slot at zero (of either
     // sign) answers none at once.
-    const auto bits = [&state](u32 slot) { return std::bit_cast<u32>(state.mState[slot]); };
+    const auto bits = [&state](u32 slot) { return std::bit_cast<u32>(state.mpValues[slot]); };
     const u32 any = bits(kSlotAccept) | bits(kSlotDecline) | bits(kSlotFinish) | bits(kSlotUp) |
                     bits(kSlotDown) | bits(kSlotFlyby) | bits(kSlotStickAxis);
     if ((any & 0x7fffffffu) == 0)
         return ePInput_None;
-    const auto pressed = [&state](u32 slot) { return state.mState[slot] != 0.0f && state.mChangedOn[slot]; };
-    const auto held = [&state](u32 slot) { return state.mState[slot] != 0.0f; };
+    const auto pressed = [&state](u32 slot)
+    { return state.mpValues[slot] != 0.0f && state.mpTurnedOn[slot]; };
+    const auto held = [&state](u32 slot) { return state.mpValues[slot] != 0.0f; };
     if (pressed(kSlotAccept))
         return ePInput_Accept;
     if (pressed(kSlotDecline))
@@ -166,7 +167,7 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
         return ePInput_Down;
     if (pressed(kSlotFlyby))
         return epInput_Flyby;
-    const f32 axis = state.mState[kSlotStickAxis];
+    const f32 axis = state.mpValues[kSlotStickAxis];
     if (axis >= kStickThreshold)
         return ePInput_Up;
     if (axis <= -kStickThreshold)

@@ -4,6 +4,7 @@
 
 #include "entities/Blueprint.h"
 #include "entities/ManagerBlueprint.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/FadeRender.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/ActionIntrinsics.h"
@@ -11,7 +12,6 @@
 #include "script/Intrinsic/IntrinsicArgs.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
 #include "shadercore/RenderRegionManager.h"
-#include "streaming/movies/MoviePlayerController.h"
 
 namespace Script
 {

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "filesys/ErrorHandler.h"
+#include "foundation/language/Language.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "tests/platform/sc/ScopedSetting.h"
 
 namespace
 {
@@ -46,18 +48,8 @@ std::vector<s32> s_Script;
 size_t s_ScriptAt = 0;
 int s_StopAfterFatalPolls = 0;
 ErrorHandler* s_pHandler = nullptr;
-const char* s_LanguageCode = nullptr;
 
-const char kEnglish[] = "EN-GB";
-const char kFrench[] = "FR-FR";
-const char kGerman[] = "DE-DE";
-const char kSwedish[] = "SV-SE";
-const char kDutch[] = "NL-NL";
-const char kJapanese[] = "JA-JP";
-const char kKorean[] = "KO-KR";
-const char* const kCodes[VOQ::kDiscLanguages] = {kEnglish, nullptr, kFrench,   kGerman, nullptr,
-                                                 nullptr,  nullptr, nullptr,   nullptr, kSwedish,
-                                                 nullptr,  kDutch,  kJapanese, nullptr, kKorean};
+using namespace KESTRA::Modules;
 
 class Recorder final : public VOQ::DiscMessageWriter
 {
@@ -93,22 +85,41 @@ s32 Scripted()
     return s_StopAfterFatalPolls > 0 ? DVD_STATE_FATAL_ERROR : DVD_STATE_END;
 }
 
-VOQ::ErrorHandlerServices Services()
+// The game as the handler sees it: its requests, sound events and the reset
+// button's inhibit and cover go to the log; the drive follows the script and
+// the sleeps return at once, unless a test takes them over.
+class Services : public VOQ::ErrorHandlerServices
 {
-    VOQ::ErrorHandlerServices s;
-    s.mpRunTimeErrorBegin = [] { Note("Begin"); };
-    s.mpRunTimeErrorEnd = [] { Note("End"); };
-    s.mpAudioExists = [] { return true; };
-    s.mpAudioTriggerEvent = [](const char* event, u32 object)
-    { Note(std::string(event) + " " + std::to_string(object)); };
-    s.mpInhibitReset = [](bool on) { Note(on ? "inhibit" : "release"); };
-    s.mpSetResetDVDCoverStatus = [](bool open) { Note(open ? "cover" : "cover closed"); };
-    s.mpGetLanguageCode = [] { return s_LanguageCode; };
-    s.mpLanguageCodes = kCodes;
-    s.mpGetDriveStatus = &Scripted;
-    s.mpSleep = [](s64) {};
-    return s;
-}
+public:
+    void RunTimeErrorBegin() override { Note("Begin"); }
+    void RunTimeErrorEnd() override { Note("End"); }
+    bool AudioExists() override { return true; }
+    void AudioTriggerEvent(const char* event, u32 object) override
+    {
+        Note(std::string(event) + " " + std::to_string(object));
+    }
+    void InhibitReset(bool on) override { Note(on ? "inhibit" : "release"); }
+    void SetResetDVDCoverStatus(bool open) override { Note(open ? "cover" : "cover closed"); }
+    s32 GetDriveStatus() override
+    {
+        return mbScriptedDrive ? Scripted() : VOQ::ErrorHandlerServices::GetDriveStatus();
+    }
+    void Sleep(s64 ticks) override
+    {
+        if (mpSleep != nullptr)
+            mpSleep(ticks);
+    }
+
+    bool mbScriptedDrive = true;
+    void (*mpSleep)(s64 ticks) = nullptr;
+};
+
+// The console's language: English on a PAL console ("EN-GB").
+class EnglishConsole
+{
+    ScopedSetting mLanguage{"TENURA_LANGUAGE", "english"};
+    ScopedSetting mGameCode{"TENURA_GAMECODE", "SK4P"};
+};
 
 class DiscErrors : public testing::Test
 {
@@ -119,11 +130,10 @@ protected:
         s_Script.clear();
         s_ScriptAt = 0;
         s_StopAfterFatalPolls = 0;
-        s_LanguageCode = kEnglish;
         ErrorHandler::sm_HomeMenuIsActive = 0;
         mHandler = std::make_unique<ErrorHandler>();
         s_pHandler = mHandler.get();
-        mHandler->SetServices(Services());
+        mHandler->SetServices(&mServices);
         mHandler->SetWriter(&mWriter);
         mHandler->mpMainThread = OSGetCurrentThread();
     }
@@ -142,6 +152,8 @@ protected:
             n += s == line;
         return n;
     }
+    EnglishConsole mConsole;
+    Services mServices;
     Recorder mWriter;
     std::unique_ptr<ErrorHandler> mHandler;
 };
@@ -221,6 +233,30 @@ TEST_F(DiscErrors, WithTheHomeMenuOpenOnlyAFatalErrorCounts)
     EXPECT_EQ(Count("End"), 0u);
 }
 
+TEST_F(DiscErrors, TheMessagesAreInTheConsolesLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* gameCode;
+        const char* line;
+    } cases[] = {
+        {"french", "SK4P", "274 Lecture du disque..."},
+        {"english", "SK4E", "274 Loading... "}, // the English of an NTSC console
+        {"english", "SK4P", "274 Reading the disc... "},
+        {"simpchinese", "SK4P", "274 Reading the disc... "}, // no messages of its own
+    };
+    for (const auto& c : cases)
+    {
+        ScopedSetting language("TENURA_LANGUAGE", c.language);
+        ScopedSetting gameCode("TENURA_GAMECODE", c.gameCode);
+        s_Log.clear();
+        mHandler->PrintDVDReadingMessage();
+        ASSERT_FALSE(s_Log.empty());
+        EXPECT_EQ(s_Log[0], c.line) << c.language << " " << c.gameCode;
+    }
+}
+
 struct Texts
 {
     const char* code;
@@ -234,8 +270,7 @@ class DiscErrorTexts : public DiscErrors, public testing::WithParamInterface<Tex
 
 TEST_P(DiscErrorTexts, AreDrawnByteForByteForTheLanguage)
 {
-    s_LanguageCode = GetParam().code;
-    mHandler->PrintDVDErrorMsg(GetParam().state);
+    mHandler->PrintDVDErrorMsg(GetParam().state, mHandler->GetLanguage(GetParam().code));
     EXPECT_EQ(s_Log, GetParam().lines);
 }
 
@@ -244,20 +279,20 @@ const char kEnglishElsewhere[] = "FR-FR"; // equal text, another address
 INSTANTIATE_TEST_SUITE_P(
     Languages, DiscErrorTexts,
     testing::Values(
-        Texts{kFrench, DVD_STATE_NO_DISK, {"266 Veuillez ins\xE9rer le disque ", "294 TENURA Vorlaine."}},
-        Texts{kGerman,
+        Texts{gpFrench, DVD_STATE_NO_DISK, {"266 Veuillez ins\xE9rer le disque ", "294 TENURA Vorlaine."}},
+        Texts{gpGerman,
               DVD_STATE_COVER_OPEN,
               {"256 Der Disc-Deckel ist ge\xF6"
                "ffnet.",
                "274 Bitte den Disc-Deckel schlie\xDF"
                "en,",
                "292 um mit dem Spiel fortzufahren."}},
-        Texts{kSwedish, DVD_STATE_WRONG_DISK, {"274 Stoppa i spelskivan till", "294 TENURA Vorlaine."}},
-        Texts{kDutch,
+        Texts{gpSwedish, DVD_STATE_WRONG_DISK, {"274 Stoppa i spelskivan till", "294 TENURA Vorlaine."}},
+        Texts{gpDutch,
               DVD_STATE_COVER_OPEN,
               {"256 De disc-deksel is open.", "284 Sluit de disc-deksel als je verder wilt spelen."}},
-        Texts{kJapanese, DVD_STATE_NO_DISK, {}},
-        Texts{kJapanese,
+        Texts{gpJapanese, DVD_STATE_NO_DISK, {}},
+        Texts{gpJapanese,
               DVD_STATE_COVER_OPEN,
               {"256 "
                "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xAA\x8A\x4A\x82\xA2\x82\xC4\x82"
@@ -268,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                "\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x4A\x83\x6F\x81\x5B\x82\xF0\x95\xC2\x82\xDF\x82\xC4\x82"
                "\xAD"
                "\x82\xBE\x82\xB3\x82\xA2\x81\x42"}},
-        Texts{kJapanese,
+        Texts{gpJapanese,
               DVD_STATE_RETRY,
               {"266 "
                "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
@@ -277,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                "\x82\xAD\x82\xED\x82\xB5\x82\xAD\x82\xCD\x81\x41\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x88\xB5"
                "\x90\xE0\x96\xBE\x8F\x91\x82\xF0\x82\xA8\x93\xC7\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
                "\x81\x42"}},
-        Texts{kJapanese,
+        Texts{gpJapanese,
               DVD_STATE_FATAL_ERROR,
               {"256 "
                "\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42",
@@ -289,16 +324,16 @@ INSTANTIATE_TEST_SUITE_P(
                "\x96\x7B\x91\xCC\x82\xCC\x93\x64\x8C\xB9\x82\xF0\x90\xD8\x82\xC1\x82\xC4\x82\xAD\x82\xBE"
                "\x82\xB3\x82\xA2\x81\x42\x96\x7B\x91\xCC\x82\xCC\x8E\xE6\x82\xE8\x88\xB5\x82\xA2\x90\xE0"
                "\x96\xBE\x8F\x91\x82\xF0\x8E\x51\x8F\xC6\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42"}},
-        Texts{kKorean,
+        Texts{gpKorean,
               DVD_STATE_COVER_OPEN,
               {"256 The Disc Cover is open.", "274 If you want to continue the game,",
                "292 please close the Disc Cover."}},
-        Texts{kKorean,
+        Texts{gpKorean,
               DVD_STATE_FATAL_ERROR,
               {"256 Error #104,", "274 An error has occurred. Press the Eject Button,",
                "310 remove the disc, and turn off the power to the console.",
                "328 Please read the console's Operations Manual for further instructions."}},
-        Texts{kSwedish,
+        Texts{gpSwedish,
               DVD_STATE_FATAL_ERROR,
               {"256 An error has occurred. Press the Eject Button,",
                "274 remove the disc, and turn off the power to the console.",
@@ -311,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DiscErrorThread, StartingAnswersFalseWhenTheHostHasNoThread)
 {
     auto handler = std::make_unique<ErrorHandler>();
-    handler->SetServices(Services());
+    Services services;
+    handler->SetServices(&services);
     OSTestRefuseThreads(1);
     EXPECT_FALSE(handler->Init());
     // Nothing to stop: shutting down returns at once.
@@ -372,6 +408,10 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
     OSUseSteppedClock(true);
     ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
     ClearLog();
+    EnglishConsole console;
+    Services services;
+    services.mbScriptedDrive = false;
+    services.mpSleep = [](s64 ticks) { s_pHandover->Sleep(ticks); };
     SleepHandover handover;
     s_pHandover = &handover;
     auto handler = std::make_unique<ErrorHandler>();
@@ -389,13 +429,9 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
             OSUseSteppedClock(false);
         }
     } stop{*handler, handover};
-    VOQ::ErrorHandlerServices services = Services();
-    services.mpGetDriveStatus = nullptr;
-    services.mpSleep = [](s64 ticks) { s_pHandover->Sleep(ticks); };
-    handler->SetServices(services);
+    handler->SetServices(&services);
     Recorder writer;
     handler->SetWriter(&writer);
-    s_LanguageCode = kEnglish;
     ASSERT_TRUE(handler->Init());
     // No disc folder mounted at a missing path: the drive reports no disc. The
     // thread sleeps once before it stops the game and once after it suspended

@@ -8,12 +8,12 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
+#include "movies/FMVDataManager.h"
+#include "movies/GraphObject.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/HeapManager.h"
 #include "shadercore/Scene.h"
-#include "streaming/movies/FMVDataManager.h"
-#include "streaming/movies/GraphObject.h"
-#include "streaming/movies/MoviePlayerController.h"
-#include "tests/streaming/movies/MovieTestSupport.h"
+#include "tests/movies/MovieTestSupport.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 
 #include "entities/ManagerGameState.h"
 #include "foundation/core/ElfHash.h"
-#include "foundation/text/SystemLanguage.h"
 #include "script/HFStateMachine.h"
 #include "script/IntrinsicModuleViews.h"
 #include "script/Intrinsics.h"
 #include "script/ManagerScriptKilnish.h"
+#include "shadercore/Screen.h"
 #include "streaming/PlatformResource.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/script/ScriptManagerWorld.h"

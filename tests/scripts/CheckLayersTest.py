@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer check on a small tree (layers-fixture/: top uses base) and on copies
 of it with one fault each: it passes on the tree as it is and fails, naming the
-file and line, on each fault."""
+file and line, on each fault; its table and picture show the tree's depths."""
 
 import os
 import shutil
@@ -46,6 +46,18 @@ def main():
     code, out = run(FIXTURE)
     if code != 0:
         failures.append(f"the good tree fails:\n{out}")
+    # The table stands each library at its depth, on what it uses.
+    table = subprocess.run([sys.executable, CHECKER, "--table", FIXTURE], capture_output=True, text=True)
+    for row in ("| 1 | `base` | — |", "| 2 | `top` | `base` |"):
+        if row not in table.stdout:
+            failures.append(f"the table lacks\n  {row}\nit says:\n{table.stdout}{table.stderr}")
+    with tempfile.TemporaryDirectory() as tmp:
+        picture = os.path.join(tmp, "layers.svg")
+        drawn = subprocess.run([sys.executable, CHECKER, "--picture", picture, FIXTURE], capture_output=True,
+                               text=True)
+        text = open(picture, encoding="utf-8").read() if os.path.isfile(picture) else ""
+        if drawn.returncode != 0 or not text.startswith("<svg") or ">base<" not in text or ">top<" not in text:
+            failures.append(f"the picture lacks its boxes:\n{drawn.stdout}{drawn.stderr}{text[:200]}")
     for name, edits, expected in CASES:
         with tempfile.TemporaryDirectory() as tmp:
             root = os.path.join(tmp, "tree")

@@ -113,4 +113,14 @@ TEST(Screen, OpenShowsOneBlackFrameBufferAndGivesTheStartUpFifoBack)
     EXPECT_NE(Screen::current_fbSize, 0u);
 }
 
+TEST(SystemSettings, TheScreenAspectFollowsTheScreensTvAspect)
+{
+    const s32 before = Screen::m_TVAspectType;
+    Screen::m_TVAspectType = 1;
+    EXPECT_EQ(KESTRA::System::GetScreenAspectRatio(), 1);
+    Screen::m_TVAspectType = 0;
+    EXPECT_EQ(KESTRA::System::GetScreenAspectRatio(), 0);
+    Screen::m_TVAspectType = before;
+}
+
 } // namespace

@@ -150,11 +150,10 @@ inline void EnsureGameSlots()
     {
         YXStreamSlotSetup();
     }
-    // The render side, as start-up installs it.
-    VOQ::Stream::It()->mIsModelPrepareCompleteCallback = &cModelRender::IsPrepareComplete;
-    // The scene here is never given its frame memory, so its frame id stands
-    // still; the tests count their own frames (SceneFrame) instead.
-    VOQ::Stream::It()->mSceneFrameIdCallback = &TestFrameId;
+    // The render side, as start-up installs it. The scene here is never given
+    // its frame memory, so its frame id stands still; the tests count their own
+    // frames (SceneFrame) instead.
+    VOQ::Stream::It()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &TestFrameId);
     EXPECT_EQ(VOQ::VOQModule::GetSingleton()->PreInit(nullptr), eCALL_SUCCESS);
 }
 

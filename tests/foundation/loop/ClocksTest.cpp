@@ -18,6 +18,15 @@ using namespace KESTRA::Clocks;
 
 const std::atomic<s32> kDisplayRefreshesPerFrame{2};
 
+// A frame lasts the refreshes above; nothing runs ahead of a pass.
+class TwoRefreshFrames final : public Dispatcher::iPassServices
+{
+public:
+    void PreparePass() override {}
+    s32 RefreshesPerFrame() const override { return kDisplayRefreshesPerFrame.load(); }
+};
+TwoRefreshFrames s_TwoRefreshFrames;
+
 // Records what each dispatcher pass ran: "S" simulation, "R" render, "L" the
 // idle module's load update.
 class PassRecorder final : public Dispatcher::iDispatch
@@ -63,7 +72,7 @@ protected:
     void SetUp() override
     {
         OSUseSteppedClock(true);
-        Dispatcher::SetMaxDisplayRateSource(&kDisplayRefreshesPerFrame);
+        Dispatcher::SetPassServices(&s_TwoRefreshFrames);
         Dispatcher::AppInit(25.0f, 59.94f);
         Dispatcher::SetCallbacks(&m_Recorder);
         m_Idle.m_pRecorder = &m_Recorder;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/TarskBlockAlloc.h"
 #include "foundation/services/Mailbox.h"
 #include "foundation/services/PostOffice.h"
 
@@ -45,9 +44,6 @@ struct TestMail : cMailMessage
     u32 mValue;
 };
 
-// The record pool start-up installs: the effects runtime's block allocator.
-cTarskBlockAlloc g_Records;
-
 u32 g_ClassA = 0;
 u32 g_ClassB = 0;
 u32 g_ClassC = 0;
@@ -60,7 +56,6 @@ class PostOfficeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gPostOffice.SetBlockAllocator(&g_Records);
         ASSERT_EQ(gPostOffice.PreInit(&m_Allocator), eCALL_SUCCESS);
         m_Blocks = m_Allocator.m_Live.size();
     }

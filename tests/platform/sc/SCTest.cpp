@@ -4,38 +4,10 @@
 #include <string>
 
 #include "platform/sc/SC.h"
+#include "tests/platform/sc/ScopedSetting.h"
 
 namespace
 {
-
-// Sets a host setting for one test and puts the old value back.
-class ScopedSetting
-{
-public:
-    ScopedSetting(const char* name, const char* value) : mName(name)
-    {
-        const char* old = std::getenv(name);
-        mHadOld = old != nullptr;
-        if (mHadOld)
-            mOld = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedSetting()
-    {
-        if (mHadOld)
-            setenv(mName, mOld.c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    bool mHadOld = false;
-    std::string mOld;
-};
 
 TEST(SystemSettings, TheLanguageComesFromTheHostSetting)
 {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/world/Modules/Shared/WorldData.h"
+#include "rules/board/WorldData.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 

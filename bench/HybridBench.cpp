@@ -1,0 +1,255 @@
+// The placed objects' per-step walk, their name look-up and the "Entity" load,
+// each against its floor in the same run:
+//   hybrid-step: SimUpdate over 2,000 objects of two plugins each, one of which
+//     updates, against the same virtual plugin calls over a std::vector;
+//   hybrid-name: GetpHybridFromEntityName over the 2,000 names against a
+//     std::unordered_map<std::string, Hybrid*>;
+//   entity-load: creating and destroying 2,000 fixture images against applying
+//     their fix-ups and reading their attributes into a plain struct with the
+//     big-endian reader.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/BenchReporters.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "game/BoardHybrids.h"
+#include "hybrids/HybridAssetHandler.h"
+#include "hybrids/HybridManager.h"
+#include "hybrids/HybridTypeRecords.h"
+#include "hybrids/PluginAudio.h"
+#include "hybrids/PluginRender.h"
+#include "registration/Registration.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tools/writers/EntityAssetWriter.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace
+{
+
+constexpr double kMinTime = 0.1;
+constexpr int kRepetitions = 5; // medians: the machine is shared
+constexpr u32 kObjects = 2000;
+
+// Two plugins: the render plugin updates, the music plugin does not.
+class cBenchPair final : public HybridStandIn<HybridSeed>
+{
+public:
+    static u32 mBaseID;
+    PluginRender mRender;
+    PluginMusic mMusic;
+};
+u32 cBenchPair::mBaseID = 0;
+HybridPluginOffset gPairOffsets[] = {
+    HybridPluginOffset::Entry(offsetof(cBenchPair, mRender), PluginRender::kEnum),
+    HybridPluginOffset::Entry(offsetof(cBenchPair, mMusic), PluginMusic::kEnum),
+    HybridPluginOffset::End(),
+};
+HybridAttributeEntry gPairAttributes[] = {kHybridAttributeEnd};
+HybridAttributeTable gPairTable(gPairAttributes);
+HybridInfo gPairInfo("BenchPair", &ConstructHybrid<cBenchPair>, gPairOffsets, &cBenchPair::mBaseID,
+                     sizeof(cBenchPair), sizeof(HybridSeed), &gPairTable, nullptr);
+
+std::vector<std::string> g_Names;
+std::vector<Hybrid*> g_Objects;
+
+void BuildObjects()
+{
+    InstallHybridTypes();
+    InstallBoardHybridTypes();
+    Registration::RegisterAll();
+    gPairTable.Register();
+    gPairInfo.Register();
+    (void)gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    (void)gHybridManager.Init();
+    HybridManager::SetGameFlowStateQuery([] { return HybridManager::kGameFlowRunning; });
+    alignas(16) static u8 chain[kHybridSeedChainSize];
+    auto* seed = reinterpret_cast<HybridSeed*>(chain);
+    g_Names.reserve(kObjects);
+    for (u32 i = 0; i < kObjects; ++i)
+        g_Names.push_back("Object" + std::to_string(i));
+    for (u32 i = 0; i < kObjects; ++i)
+    {
+        (void)CreateHybridSeed(gPairInfo.mNameHash, seed);
+        seed->mpEntityName = g_Names[i].c_str();
+        g_Objects.push_back(gHybridManager.HybridCreate(seed));
+    }
+    gHybridManager.LinkDeferredHybrids();
+}
+
+void BM_SimUpdate(benchmark::State& state)
+{
+    u32 tick = 0;
+    for (auto _ : state)
+        (void)gHybridManager.SimUpdate(cTime(++tick));
+}
+
+void BM_VirtualLoop(benchmark::State& state)
+{
+    std::vector<HybridPlugin*> plugins;
+    for (Hybrid* object : g_Objects)
+        plugins.push_back(&static_cast<cBenchPair*>(object)->mRender);
+    u32 tick = 0;
+    for (auto _ : state)
+    {
+        const cTime time(++tick);
+        for (HybridPlugin* plugin : plugins)
+            plugin->SimUpdate(time);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FindByName(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (const std::string& name : g_Names)
+            benchmark::DoNotOptimize(gHybridManager.GetpHybridFromEntityName(name.c_str(), 0));
+    }
+}
+
+void BM_FindInMap(benchmark::State& state)
+{
+    std::unordered_map<std::string, Hybrid*> map;
+    for (u32 i = 0; i < kObjects; ++i)
+        map[g_Names[i]] = g_Objects[i];
+    for (auto _ : state)
+    {
+        for (const std::string& name : g_Names)
+            benchmark::DoNotOptimize(map.find(name.c_str())->second);
+    }
+}
+
+// The fixture images (the board under 2,000 names), each in console memory
+// with a pristine copy to restore.
+struct Images
+{
+    std::vector<std::vector<u8>> pristine;
+    u8* memory = nullptr;
+    u32 stride = 0;
+
+    Images()
+    {
+        std::string error;
+        for (u32 i = 0; i < kObjects; ++i)
+        {
+            std::vector<u8> image;
+            (void)EntityAssetWriter::FromText("type HybridRender\nname Board" + std::to_string(i) +
+                                                  "\ntranslation 1 2 3\nplugin PluginRender\n"
+                                                  "attribute MeshName words 0xDEADBEEF 0 0 0\n"
+                                                  "attribute Hidden word 1\nreference Camera01\n",
+                                              image, error);
+            stride = std::max(stride, static_cast<u32>((image.size() + 15) & ~std::size_t{15}));
+            pristine.push_back(image);
+        }
+        memory = static_cast<u8*>(
+            KESTRA::GlobalAllocator::GetSingleton().Alloc(stride * kObjects, "HybridBench images", 0, 16, 0));
+    }
+    ~Images() { KESTRA::GlobalAllocator::GetSingleton().Free(memory, stride * kObjects); }
+    u8* At(u32 i) const { return memory + stride * i; }
+    u32 Size(u32 i) const { return static_cast<u32>(pristine[i].size()); }
+    void Restore()
+    {
+        for (u32 i = 0; i < kObjects; ++i)
+            std::memcpy(At(i), pristine[i].data(), pristine[i].size());
+    }
+};
+
+void BM_EntityLoad(benchmark::State& state)
+{
+    Images images;
+    cPloskFileIdentifier id;
+    id.SetFileName("Board", "Entity");
+    for (auto _ : state)
+    {
+        images.Restore();
+        for (u32 i = 0; i < kObjects; ++i)
+            (void)HybridLoader_HybridCreate(images.At(i), images.Size(i), &id);
+        for (u32 i = 0; i < kObjects; ++i)
+            (void)HybridLoader_HybridDelete(images.At(i), &id);
+    }
+}
+
+struct PlainBoard
+{
+    f32 matrix[16];
+    u32 meshName[4];
+    u32 hidden;
+    u32 reference;
+    const char* name;
+};
+
+void BM_EntityFloor(benchmark::State& state)
+{
+    Images images;
+    std::vector<PlainBoard> boards(kObjects);
+    for (auto _ : state)
+    {
+        images.Restore();
+        for (u32 i = 0; i < kObjects; ++i)
+        {
+            u8* image = images.At(i);
+            Bytes::ByteReader reader(image, images.Size(i));
+            PlainBoard& board = boards[i];
+            (void)reader.seek(4);
+            const u32 fixUps = reader.be32();
+            const u32 table = reader.be32();
+            for (u32 f = 0; f < fixUps; ++f)
+            {
+                const u32 at = Bytes::LoadBE32(image + table + 4 * f);
+                Bytes::StoreBE32(image + at, Bytes::LoadBE32(image + at) + 0x80000000u);
+            }
+            (void)reader.seek(0x20);
+            for (f32& value : board.matrix)
+                value = reader.befloat();
+            (void)reader.seek(0x74 + 12);
+            for (u32& word : board.meshName)
+                word = reader.be32();
+            (void)reader.seek(0x90 + 12);
+            board.hidden = reader.be32();
+            board.reference = Bytes::LoadBE32(image + 0xA0);
+            board.name = reinterpret_cast<const char*>(image + (Bytes::LoadBE32(image + 0x18) - 0x80000000u));
+        }
+        benchmark::DoNotOptimize(boards.data());
+    }
+}
+
+const SpeedupComparison kComparisons[] = {
+    {"hybrid-step", "SimUpdate", "SimUpdate/vector"},
+    {"hybrid-name", "GetpHybridFromEntityName", "GetpHybridFromEntityName/unordered_map"},
+    {"entity-load", "EntityLoad", "EntityLoad/floor"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BuildObjects();
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
+        ->MinTime(kMinTime)
+        ->Repetitions(kRepetitions);
+    MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    if (!RunRegisteredBenchmarks(argc, argv, reporter))
+        return 1;
+    // One "speedup NAME X" line per comparison: the floor's time over ours.
+    PrintSpeedups(reporter, kComparisons);
+    return 0;
+}

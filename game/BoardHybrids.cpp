@@ -1,0 +1,194 @@
+// The type records of the board's placed-object and camera types, each at its
+// place in its game unit (the rows of hybrids/ fill the other places).
+#include "game/BoardHybrids.h"
+
+#include <cstddef>
+
+#include "hybrids/HybridManager.h"
+#include "hybrids/types/HybridTypes.h"
+#include "registration/RegistrationTables.h"
+
+// The plugin offset tables take offsetof of the hybrid classes, which have a
+// table of virtual functions: conditionally supported, and supported here.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+u32 cTQCameraPlugin::mBaseID = HybridManager::kNoTypeId;
+u32 cTQCameraHotSpotPlugin::mBaseID = HybridManager::kNoTypeId;
+u32 cHybridTQGeneral::mBaseID = HybridManager::kNoTypeId;
+u32 cHybridTQToken::mBaseID = HybridManager::kNoTypeId;
+u32 cHybridTQFlyByCam::mBaseID = HybridManager::kNoTypeId;
+u32 cHybridTQAnimatedEntity::mBaseID = HybridManager::kNoTypeId;
+u32 cHybridTQWWBoardCentre::mBaseID = HybridManager::kNoTypeId;
+u32 cTQCameraHybrid::mBaseID = HybridManager::kNoTypeId;
+u32 cTQCameraHotSpotHybrid::mBaseID = HybridManager::kNoTypeId;
+
+void HybridTQGeneral_SeedInit(HybridSeed* seed)
+{
+    HybridSeed_Init(seed);
+}
+
+void HybridTQToken_SeedInit(HybridSeed* seed)
+{
+    HybridSeed_Init(seed);
+}
+
+void HybridTQFlyByCam_SeedInit(HybridSeed* seed)
+{
+    HybridSeed_Init(seed);
+}
+
+void HybridTQAnimatedEntity_SeedInit(HybridSeed* seed)
+{
+    HybridSeed_Init(seed);
+}
+
+namespace
+{
+
+// unit 2
+HybridAttributeEntry gHybridTQWWBoardCentreMetaTags[] = {kHybridAttributeEnd};
+HybridAttributeTable gHybridTQWWBoardCentreAttributeTable(gHybridTQWWBoardCentreMetaTags);
+HybridPluginOffset gHybridTQWWBoardCentreOffsets[] = {
+    HybridPluginOffset::Entry(offsetof(cHybridTQWWBoardCentre, mRender), PluginRender::kEnum),
+    HybridPluginOffset::End(),
+};
+HybridInfo gHybridTQWWBoardCentreInfo("HybridTQWWBoardCentre", &ConstructHybrid<cHybridTQWWBoardCentre>,
+                                      gHybridTQWWBoardCentreOffsets, &cHybridTQWWBoardCentre::mBaseID,
+                                      sizeof(cHybridTQWWBoardCentre), sizeof(HybridSeed),
+                                      &gHybridTQWWBoardCentreAttributeTable, nullptr);
+
+// unit 3
+HybridAttributeEntry gTQCameraHotSpotHybridMetaTags[] = {kHybridAttributeEnd};
+HybridAttributeTable gTQCameraHotSpotHybridAttributeTable(gTQCameraHotSpotHybridMetaTags);
+HybridPluginOffset gTQCameraHotSpotHybridOffsets[] = {
+    HybridPluginOffset::Entry(offsetof(cTQCameraHotSpotHybrid, mRegion), PluginRegion::kEnum),
+    HybridPluginOffset::Entry(offsetof(cTQCameraHotSpotHybrid, mHotSpot), cTQCameraHotSpotPlugin::kEnum),
+    HybridPluginOffset::End(),
+};
+HybridInfo gTQCameraHotSpotHybridInfo("TQCameraHotSpotHybrid", &ConstructHybrid<cTQCameraHotSpotHybrid>,
+                                      gTQCameraHotSpotHybridOffsets, &cTQCameraHotSpotHybrid::mBaseID,
+                                      sizeof(cTQCameraHotSpotHybrid), sizeof(HybridSeed),
+                                      &gTQCameraHotSpotHybridAttributeTable, nullptr);
+
+// unit 4
+HybridAttributeEntry gTQCameraHybridMetaTags[] = {kHybridAttributeEnd};
+HybridAttributeTable gTQCameraHybridAttributeTable(gTQCameraHybridMetaTags);
+HybridPluginOffset gTQCameraHybridOffsets[] = {
+    HybridPluginOffset::Entry(offsetof(cTQCameraHybrid, mCamera), cTQCameraPlugin::kEnum),
+    HybridPluginOffset::End(),
+};
+HybridInfo gTQCameraHybridInfo("TQCameraHybrid", &ConstructHybrid<cTQCameraHybrid>, gTQCameraHybridOffsets,
+                               &cTQCameraHybrid::mBaseID, sizeof(cTQCameraHybrid), sizeof(HybridSeed),
+                               &gTQCameraHybridAttributeTable, nullptr);
+
+// unit 5
+HybridAttributeEntry gcTQCameraHotSpotPluginMetaTags[] = {
+    HYBRID_QUAD(cTQCameraHotSpotPluginSeed, mCameraToSelect, "CameraToSelect"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gcTQCameraHotSpotPluginAttributeTable(gcTQCameraHotSpotPluginMetaTags);
+HybridPluginInfo gcTQCameraHotSpotPluginInfo("cTQCameraHotSpotPlugin", &cTQCameraHotSpotPlugin::mBaseID,
+                                             cTQCameraHotSpotPlugin::kEnum, sizeof(cTQCameraHotSpotPlugin),
+                                             sizeof(cTQCameraHotSpotPluginSeed),
+                                             &gcTQCameraHotSpotPluginAttributeTable, nullptr);
+
+// unit 6
+HybridAttributeEntry gHybridTQAnimatedEntityMetaTags[] = {
+    HYBRID_WORD(HybridSeedTQAnimatedEntity, mBase.mFlags, "FilterFlags"),
+    HYBRID_TEXT(HybridSeedTQAnimatedEntity, mLoopAnimName, "LoopAnimName"),
+    HYBRID_WORD(HybridSeedTQAnimatedEntity, mRandomiseAnimStart, "RandomiseAnimStart"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gHybridTQAnimatedEntityAttributeTable(gHybridTQAnimatedEntityMetaTags);
+HybridPluginOffset gHybridTQAnimatedEntityOffsets[] = {
+    HybridPluginOffset::Entry(offsetof(cHybridTQAnimatedEntity, m_RenderSkinned), PluginRenderSkinned::kEnum),
+    HybridPluginOffset::Entry(offsetof(cHybridTQAnimatedEntity, m_Animate), PluginAnimate::kEnum),
+    HybridPluginOffset::End(),
+};
+HybridInfo gHybridTQAnimatedEntityInfo("HybridTQAnimatedEntity", &ConstructHybrid<cHybridTQAnimatedEntity>,
+                                       gHybridTQAnimatedEntityOffsets, &cHybridTQAnimatedEntity::mBaseID,
+                                       sizeof(cHybridTQAnimatedEntity), sizeof(HybridSeedTQAnimatedEntity),
+                                       &gHybridTQAnimatedEntityAttributeTable,
+                                       &HybridTQAnimatedEntity_SeedInit);
+
+HybridAttributeEntry gcTQCameraPluginMetaTags[] = {
+    HYBRID_WORD(cTQCameraPluginSeed, mFOV, "FOV"),
+    HYBRID_QUAD(cTQCameraPluginSeed, mFollowOrbitOffset, "FollowOrbitOffset"),
+    HYBRID_WORD(cTQCameraPluginSeed, mLerpSpeed, "LerpSpeed"),
+    HYBRID_WORD(cTQCameraPluginSeed, mNear, "Near"),
+    HYBRID_WORD(cTQCameraPluginSeed, mFar, "Far"),
+    HYBRID_WORD(cTQCameraPluginSeed, mType, "Type"),
+    HYBRID_WORD(cTQCameraPluginSeed, mPathNodeType, "PathNodeType"),
+    HYBRID_QUAD(cTQCameraPluginSeed, mNextPathCam, "NextPathCam"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gcTQCameraPluginAttributeTable(gcTQCameraPluginMetaTags);
+HybridPluginInfo gcTQCameraPluginInfo("cTQCameraPlugin", &cTQCameraPlugin::mBaseID, cTQCameraPlugin::kEnum,
+                                      sizeof(cTQCameraPlugin), sizeof(cTQCameraPluginSeed),
+                                      &gcTQCameraPluginAttributeTable, nullptr);
+
+// unit 7
+HybridAttributeEntry gHybridTQFlyByCamMetaTags[] = {
+    HYBRID_WORD(HybridSeedTQFlyByCam, mOrbitTime, "OrbitTime"),
+    HYBRID_QUAD(HybridSeedTQFlyByCam, mOffset, "Offset"),
+    HYBRID_QUAD(HybridSeedTQFlyByCam, mTarget, "Taregt"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gHybridTQFlyByCamAttributeTable(gHybridTQFlyByCamMetaTags);
+HybridPluginOffset gHybridTQFlyByCamOffsets[] = {HybridPluginOffset::End()};
+HybridInfo gHybridTQFlyByCamInfo("HybridTQFlyByCam", &ConstructHybrid<cHybridTQFlyByCam>,
+                                 gHybridTQFlyByCamOffsets, &cHybridTQFlyByCam::mBaseID,
+                                 sizeof(cHybridTQFlyByCam), sizeof(HybridSeedTQFlyByCam),
+                                 &gHybridTQFlyByCamAttributeTable, &HybridTQFlyByCam_SeedInit);
+
+// unit 8
+HybridAttributeEntry gHybridTQGeneralMetaTags[] = {
+    HYBRID_QUAD(HybridSeedTQGeneral, mTenzRimUtilStationMesh, "TenuraUtilStationRimMeshName"),
+    HYBRID_QUAD(HybridSeedTQGeneral, mTenzRimSiteMesh, "TenuraSiteRimMeshName"),
+    HYBRID_QUAD(HybridSeedTQGeneral, mPlinthGlowMesh, "PlinthGlowMeshName"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gHybridTQGeneralAttributeTable(gHybridTQGeneralMetaTags);
+HybridPluginOffset gHybridTQGeneralOffsets[] = {HybridPluginOffset::End()};
+HybridInfo gHybridTQGeneralInfo("HybridTQGeneral", &ConstructHybrid<cHybridTQGeneral>,
+                                gHybridTQGeneralOffsets, &cHybridTQGeneral::mBaseID, sizeof(cHybridTQGeneral),
+                                sizeof(HybridSeedTQGeneral), &gHybridTQGeneralAttributeTable,
+                                &HybridTQGeneral_SeedInit);
+
+// unit 9
+HybridAttributeEntry gHybridTQTokenMetaTags[] = {
+    HYBRID_QUAD(HybridSeedTQToken, mCounterMesh, "CounterMeshName"),
+    HYBRID_QUAD(HybridSeedTQToken, mMoveEffect, "TokenMoveEffect"),
+    HYBRID_WORD(HybridSeedTQToken, mMoveEffectBlend, "MoveEffectBlend"),
+    HYBRID_QUAD(HybridSeedTQToken, mMoveEffectOffset, "MoveEffectOffset"),
+    HYBRID_WORD(HybridSeedTQToken, mPlayerTagIndex, "Index"),
+    HYBRID_WORD(HybridSeedTQToken, mOwnerShipTagIndex, "OwnerShipVranerIndex"),
+    HYBRID_TEXT(HybridSeedTQToken, mpPlayerTagName, "Name"),
+    HYBRID_TEXT(HybridSeedTQToken, mpIconTextureName, "IconTextureName"),
+    kHybridAttributeEnd,
+};
+HybridAttributeTable gHybridTQTokenAttributeTable(gHybridTQTokenMetaTags);
+HybridPluginOffset gHybridTQTokenOffsets[] = {HybridPluginOffset::End()};
+HybridInfo gHybridTQTokenInfo("HybridTQToken", &ConstructHybrid<cHybridTQToken>, gHybridTQTokenOffsets,
+                              &cHybridTQToken::mBaseID, sizeof(cHybridTQToken), sizeof(HybridSeedTQToken),
+                              &gHybridTQTokenAttributeTable, &HybridTQToken_SeedInit);
+
+// Each row's place in its unit's list of hybrid and plugin types.
+const Registration::HybridTypeRow kRows[] = {
+    {2, 2, &gHybridTQWWBoardCentreAttributeTable, &gHybridTQWWBoardCentreInfo, nullptr},
+    {3, 2, &gTQCameraHotSpotHybridAttributeTable, &gTQCameraHotSpotHybridInfo, nullptr},
+    {4, 2, &gTQCameraHybridAttributeTable, &gTQCameraHybridInfo, nullptr},
+    {5, 6, &gcTQCameraHotSpotPluginAttributeTable, nullptr, &gcTQCameraHotSpotPluginInfo},
+    {6, 2, &gHybridTQAnimatedEntityAttributeTable, &gHybridTQAnimatedEntityInfo, nullptr},
+    {6, 5, &gcTQCameraPluginAttributeTable, nullptr, &gcTQCameraPluginInfo},
+    {7, 2, &gHybridTQFlyByCamAttributeTable, &gHybridTQFlyByCamInfo, nullptr},
+    {8, 1, &gHybridTQGeneralAttributeTable, &gHybridTQGeneralInfo, nullptr},
+    {9, 2, &gHybridTQTokenAttributeTable, &gHybridTQTokenInfo, nullptr},
+};
+
+} // namespace
+
+void InstallBoardHybridTypes()
+{
+    (void)Registration::AddHybridTypes(kRows);
+}

@@ -1,8 +1,0 @@
-#include "input/PlayScreenRenderModule.h"
-
-PlayScreenRenderModule PlayScreenRenderModule::s_Singleton;
-
-PlayScreenRenderModule* PlayScreenRenderModule::GetSingleton()
-{
-    return &s_Singleton;
-}

@@ -1,0 +1,302 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/nand/NANDFileOps.h"
+
+namespace NANDHost
+{
+
+namespace
+{
+
+int Err()
+{
+    return errno != 0 ? -errno : -EIO;
+}
+
+EntryKind KindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::Regular;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+int MakeFolders(const std::string& path)
+{
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+        {
+            slash = path.size();
+        }
+        partial = path.substr(0, slash);
+        start = slash + 1;
+        if (partial.empty() || partial == "." || partial == "..")
+        {
+            continue;
+        }
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+        {
+            return Err();
+        }
+    }
+    return 0;
+}
+
+class PosixOps final : public FileOps
+{
+public:
+    ~PosixOps() override
+    {
+        if (m_Root >= 0)
+            close(m_Root);
+    }
+
+    int Prepare(const char* root) override
+    {
+        Unlock();
+        if (m_Root >= 0)
+        {
+            close(m_Root);
+            m_Root = -1;
+        }
+        const int made = MakeFolders(root);
+        if (made != 0)
+        {
+            return made;
+        }
+        m_Root = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return m_Root >= 0 ? 0 : Err();
+    }
+
+    int MakeFolder(const char* rel) override
+    {
+        if (mkdirat(m_Root, rel, 0700) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return Err();
+        struct stat st;
+        if (fstatat(m_Root, rel, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Err();
+        return S_ISDIR(st.st_mode) ? 0 : -EEXIST;
+    }
+
+    int Lock() override
+    {
+        if (m_Lock < 0)
+        {
+            m_Lock = openat(m_Root, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_Lock < 0)
+                return Err();
+        }
+        if (flock(m_Lock, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int error = errno == EWOULDBLOCK ? -EWOULDBLOCK : Err();
+            close(m_Lock);
+            m_Lock = -1;
+            return error;
+        }
+        return 0;
+    }
+
+    void Unlock() override
+    {
+        if (m_Lock >= 0)
+        {
+            close(m_Lock);
+            m_Lock = -1;
+        }
+    }
+
+    int Kind(const char* rel, EntryKind* kind, u64* size) override
+    {
+        struct stat st;
+        *kind = EntryKind::Missing;
+        *size = 0;
+        if (fstatat(m_Root, *rel == 0 ? "." : rel, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Err();
+        *kind = KindOfMode(st.st_mode);
+        *size = static_cast<u64>(st.st_size);
+        return 0;
+    }
+
+    int OpenRead(const char* rel, int* fd) override
+    {
+        // Non-blocking, so that a pipe or device under a good name cannot hold
+        // the open; anything but a regular file is refused after it.
+        const int f = openat(m_Root, rel, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (f < 0)
+            return Err();
+        struct stat st;
+        if (fstat(f, &st) != 0)
+        {
+            const int error = Err();
+            close(f);
+            return error;
+        }
+        if (!S_ISREG(st.st_mode))
+        {
+            close(f);
+            return S_ISDIR(st.st_mode) ? -EISDIR : -EINVAL;
+        }
+        *fd = f;
+        return 0;
+    }
+
+    int Create(const char* rel, int* fd) override
+    {
+        const int f = openat(m_Root, rel, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (f < 0)
+            return Err();
+        *fd = f;
+        return 0;
+    }
+
+    int Close(int fd) override { return close(fd) == 0 ? 0 : Err(); }
+
+    int Size(int fd, u64* size) override
+    {
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return Err();
+        *size = static_cast<u64>(st.st_size);
+        return 0;
+    }
+
+    s64 Read(int fd, void* data, u64 length, u64 offset) override
+    {
+        u64 done = 0;
+        while (done < length)
+        {
+            const ssize_t n =
+                pread(fd, static_cast<char*>(data) + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return Err();
+            }
+            if (n == 0)
+                break;
+            done += static_cast<u64>(n);
+        }
+        return static_cast<s64>(done);
+    }
+
+    s64 Write(int fd, const void* data, u64 length, u64 offset) override
+    {
+        u64 done = 0;
+        while (done < length)
+        {
+            const ssize_t n = pwrite(fd, static_cast<const char*>(data) + done, length - done,
+                                     static_cast<off_t>(offset + done));
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return Err();
+            }
+            if (n == 0)
+                return -ENOSPC;
+            done += static_cast<u64>(n);
+        }
+        return static_cast<s64>(done);
+    }
+
+    int Sync(int fd) override { return fsync(fd) == 0 ? 0 : Err(); }
+
+    int SyncFolder(const char* rel) override
+    {
+        const int f = openat(m_Root, *rel == 0 ? "." : rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (f < 0)
+            return Err();
+        const int result = fsync(f) == 0 ? 0 : Err();
+        close(f);
+        return result;
+    }
+
+    int Rename(const char* from, const char* to) override
+    {
+        return renameat(m_Root, from, m_Root, to) == 0 ? 0 : Err();
+    }
+
+    int Link(const char* from, const char* to) override
+    {
+        return linkat(m_Root, from, m_Root, to, 0) == 0 ? 0 : Err();
+    }
+
+    int Remove(const char* rel) override { return unlinkat(m_Root, rel, 0) == 0 ? 0 : Err(); }
+
+    int List(const char* rel, std::vector<DirEntry>& out) override
+    {
+        out.clear();
+        const int f = openat(m_Root, *rel == 0 ? "." : rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (f < 0)
+            return Err();
+        DIR* dir = fdopendir(f);
+        if (dir == nullptr)
+        {
+            const int error = Err();
+            close(f);
+            return error;
+        }
+        while (const dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            EntryKind kind = EntryKind::Other;
+            switch (entry->d_type)
+            {
+            case DT_REG:
+                kind = EntryKind::Regular;
+                break;
+            case DT_DIR:
+                kind = EntryKind::Folder;
+                break;
+            case DT_LNK:
+                kind = EntryKind::Link;
+                break;
+            case DT_UNKNOWN:
+            {
+                struct stat st;
+                if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    kind = KindOfMode(st.st_mode);
+                break;
+            }
+            default:
+                break;
+            }
+            out.push_back({name, kind});
+        }
+        closedir(dir);
+        return 0;
+    }
+
+private:
+    int m_Root = -1;
+    int m_Lock = -1;
+};
+
+} // namespace
+
+FileOps& PosixFileOps()
+{
+    static PosixOps s_Ops;
+    return s_Ops;
+}
+
+} // namespace NANDHost

@@ -1,0 +1,136 @@
+#include "startup/EntityHosts.h"
+
+#include <cstring>
+
+#include "entities/ManagerGameState.h"
+#include "entities/PauseHost.h"
+#include "entities/ScriptHost.h"
+#include "entities/modules/ManagerTarsk.h"
+#include "game/GameFlowStateController.h"
+#include "game/GameState.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "hybrids/CameraManager.h"
+#include "input/InputManManager.h"
+#include "input/ManagerEntityInput.h"
+#include "movies/MoviePlayerController.h"
+#include "script/ManagerScriptKilnish.h"
+#include "ui/UIScreenManager.h"
+
+namespace KESTRA
+{
+
+namespace
+{
+
+class GamePauseHost final : public Entities::IPauseHost
+{
+public:
+    s32 GetState() const override
+    {
+        const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        return flow != nullptr ? flow->GetState() : GAMESTATE_NULL;
+    }
+    void SetState(s32 state) override
+    {
+        if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
+            flow->SetState(static_cast<GameFlowStateId>(state), nullptr);
+    }
+    void SetPausedONLYCallFromGameFlowStateController(bool paused) override
+    {
+        GameState::SetPausedONLYCallFromGameFlowStateController(paused);
+    }
+    void StopAllRumble() override
+    {
+        if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
+            input->StopAllRumble();
+    }
+    // The game's audio events carry no player yet: every event is for all.
+    void TriggerTenuraAudioEvent(s32 event, s32) override
+    {
+        if (Entities::ManagerTenuraAudio* audio = Entities::ManagerTenuraAudio::GetSingleton())
+            audio->TriggerTenuraAudioEvent(event);
+    }
+    bool IsMoviePlaying() override
+    {
+        const KESTRA::FMV::CMoviePlayerController* movies =
+            KESTRA::FMV::CMoviePlayerController::GetSingleton();
+        return movies != nullptr && movies->IsStarted();
+    }
+    bool IsMoviePaused() override
+    {
+        KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+        return movies != nullptr && movies->IsPaused();
+    }
+    void PauseMovie() override
+    {
+        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+            movies->Pause();
+    }
+    void ResumeMovie() override
+    {
+        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+            movies->UnPause();
+    }
+    void UnRegisterAllEntities() override
+    {
+        if (Entities::ManagerEntityInputProject* input = Entities::ManagerEntityInputProject::GetSingleton())
+            input->UnRegisterAllEntities();
+    }
+};
+
+GamePauseHost s_PauseHost;
+
+// The game-state manager's calls into the game flow, the UI, effects, cameras
+// and the avatar renderer. No front-end screen exists yet, so there is none to
+// deactivate.
+class GameStateHost final : public IGameStateHost
+{
+public:
+    void DeactivateFrontEndScreen() override {}
+    void EnterLoading(const LoadLevelRequest& data) override
+    {
+        GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        if (flow == nullptr)
+            return;
+        GameFlowStateController::StateData state;
+        char name[LoadLevelRequest::kLevelNameSize];
+        std::memcpy(name, data.m_LevelName, sizeof(name));
+        name[sizeof(name) - 1] = '\0';
+        state.m_LoadLevelData.SetLevelName(name);
+        state.m_LoadLevelData.m_LoadType = LT_LOADING_LEVEL_ONLY;
+        (void)flow->SetState(GAMESTATE_ENTER_LOADING, &state);
+    }
+    void CloseChapterScreens(const char* chapterName) override
+    {
+        Mirel::UI::UIScreenManager::CloseChapterScreens(chapterName);
+    }
+    void ClearAllEffects() override
+    {
+        if (Tarsk::ManagerTarsk* effects = Tarsk::ManagerTarsk::GetSingleton())
+            effects->ClearAllEffects();
+    }
+    void CleanCameras() override
+    {
+        if (CameraManager* cameras = CameraManager::GetSingleton())
+            cameras->Clean();
+    }
+    void SetAvatarRenderEnabled(bool enabled) override
+    {
+        if (ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton())
+            avatars->SetRenderEnabled(enabled);
+    }
+};
+
+GameStateHost s_GameStateHost;
+
+} // namespace
+
+void InstallEntityHosts()
+{
+    Entities::SetPauseHost(&s_PauseHost);
+    SetGameStateHost(&s_GameStateHost);
+    Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
+}
+
+} // namespace KESTRA

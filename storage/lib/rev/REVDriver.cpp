@@ -1,0 +1,764 @@
+#include "storage/lib/rev/REVDriver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "foundation/core/ByteReader.h"
+#include "storage/lib/rev/VrelmcMemory.h"
+
+namespace Vrelmc
+{
+
+namespace
+{
+
+constexpr int kSector = REVDriver::MEMCARD_SECTOR_SIZE;
+constexpr const char kBannerName[] = "banner.bin";
+
+ICardResult MapOpen(s32 result)
+{
+    switch (result)
+    {
+    case NAND_RESULT_OK:
+        return CR_SUCCESS;
+    case NAND_RESULT_NO_FILE:
+        return CR_NOFILE;
+    case NAND_RESULT_CORRUPT:
+        return CR_DAMAGED;
+    case NAND_RESULT_DATA:
+    case NAND_RESULT_AUTH:
+        return CR_CORRUPT;
+    default:
+        return CR_ERROR;
+    }
+}
+
+// A sector transfer that moved fewer bytes than a sector.
+ICardResult MapShortWrite(s32 result)
+{
+    return result == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+}
+
+ICardResult MapShortRead(s32 result)
+{
+    switch (result)
+    {
+    case NAND_RESULT_DATA:
+    case NAND_RESULT_AUTH:
+        return CR_CORRUPT;
+    case NAND_RESULT_CORRUPT:
+        return CR_DAMAGED;
+    default:
+        return CR_ERROR;
+    }
+}
+
+ICardResult MapPlain(s32 result)
+{
+    switch (result)
+    {
+    case NAND_RESULT_OK:
+        return CR_SUCCESS;
+    case NAND_RESULT_CORRUPT:
+        return CR_DAMAGED;
+    default:
+        return CR_ERROR;
+    }
+}
+
+} // namespace
+
+bool REVDriver::mMounted = false;
+bool REVDriver::mIsCardPresent = false;
+bool REVDriver::mWasCardPresent = false;
+
+u8 ConvertNANDPermission(int permission)
+{
+    switch (permission)
+    {
+    case OWNER_RW:
+        return 0x30;
+    case GROUP_RW:
+        return 0x3C;
+    case OTHER_RW:
+        return 0x3F;
+    default:
+        return 0;
+    }
+}
+
+void CmnFileDescriptor::Clear()
+{
+    mFileInfo = FileInfo{};
+    mMode = FOM_READ;
+    mOpen = false;
+}
+
+void CmnFileDescriptor::Init(const CardID& card, const FileInfo& info, FileOpenMode mode)
+{
+    mCardID = card;
+    mFileInfo = info;
+    mMode = mode;
+    mOpen = false;
+}
+
+void REVFileDescriptor::Clear()
+{
+    CmnFileDescriptor::Clear();
+    fileNumber = 0;
+    mRevFileInfo = NANDFileInfo{};
+    mRevFileStat = NANDStatus{};
+    length = 0;
+    mBufferOffset = 0;
+    mFileSectorOffset = 0;
+    mFileHeader = REVFileHeader{};
+    mNeedFlush = 0;
+    mErrorCode = 0;
+    mWriteSystemData = false;
+    readNextSector = true;
+    mWriteEnd = 0;
+}
+
+void REVFileDescriptor::Init(const CardID& card, const FileInfo& info, FileOpenMode mode)
+{
+    Clear();
+    CmnFileDescriptor::Init(card, info, mode);
+}
+
+REVDriver::REVDriver(const SystemInterface* system)
+{
+    NANDInit();
+    NANDGetHomeDir(mHomePath);
+    mHomePath[sizeof mHomePath - 1] = 0;
+    NANDChangeDir(mHomePath);
+    mAllocator = system != nullptr ? system->mAllocator : nullptr;
+    mMounted = mIsCardPresent = mWasCardPresent = false;
+    mpIOBuffer = static_cast<u8*>(AllocateMemSize("Memcard I/O Buffer", kSector, 32));
+    if (mpIOBuffer != nullptr)
+    {
+        std::memset(mpIOBuffer, 0, kSector);
+    }
+}
+
+REVDriver::~REVDriver()
+{
+    for (REVFileDescriptor& file : mFileDescriptors)
+    {
+        if (file.mOpen)
+        {
+            CloseRecord(&file);
+        }
+    }
+    FreeListing();
+    FreeMemSize(mpIOBuffer, kSector);
+}
+
+REVFileDescriptor* REVDriver::Record(OpenFileDescriptor* handle)
+{
+    for (REVFileDescriptor& file : mFileDescriptors)
+    {
+        if (handle == &file && file.mOpen)
+        {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+REVFileDescriptor* REVDriver::FindFreeFileDescriptor()
+{
+    for (REVFileDescriptor& file : mFileDescriptors)
+    {
+        if (!file.mOpen)
+        {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+void REVDriver::ClaimBuffer(REVFileDescriptor* file)
+{
+    // The flows never keep two files' unwritten bytes in the one buffer.
+    assert((mpBufferOwner == nullptr || mpBufferOwner == file || !mpBufferOwner->mOpen ||
+            mpBufferOwner->mNeedFlush == 0) &&
+           "two files with buffered data");
+    mpBufferOwner = file;
+}
+
+void REVDriver::CloseRecord(REVFileDescriptor* file)
+{
+    NANDClose(&file->mRevFileInfo);
+    file->mOpen = false;
+    file->mNeedFlush = 0;
+}
+
+u32 REVDriver::GetFileBlocks(const CardID&, const FileInfo* info, unsigned* userDataOffset)
+{
+    if (userDataOffset != nullptr)
+    {
+        *userDataOffset = 0;
+    }
+    const s64 size = info != nullptr ? std::max(info->fileByteSize, 0) : 0;
+    return static_cast<u32>((size + REVFileHeader::kSize + kSector - 1) / kSector);
+}
+
+ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOpenMode mode,
+                                OpenFileDescriptor** handle)
+{
+    REVFileDescriptor* file = FindFreeFileDescriptor();
+    if (file == nullptr || info == nullptr || info->fileName == nullptr || mpIOBuffer == nullptr)
+    {
+        return CR_ERROR;
+    }
+    if (handle != nullptr)
+    {
+        *handle = nullptr;
+    }
+    file->Init(card, *info, mode);
+    const char* name = info->fileName;
+    s32 opened = NAND_RESULT_OK;
+    const bool create = (mode & FOM_CREATE) != 0;
+    if (create)
+    {
+        if (info->fileByteSize < 0)
+        {
+            return CR_ERROR;
+        }
+        file->mFileHeader.Init(static_cast<u32>(info->fileByteSize), 0);
+        const s32 status = NANDGetStatus(name, &file->mRevFileStat);
+        if (status == NAND_RESULT_NO_FILE)
+        {
+            const s32 made = NANDCreate(name, ConvertNANDPermission(info->filePermission), 0);
+            if (made == NAND_RESULT_INVALID_NAME && std::strlen(name) > 64)
+            {
+                return CR_NAMETOOLONG;
+            }
+            if (made != NAND_RESULT_OK)
+            {
+                return made == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+            }
+        }
+        else if (status != NAND_RESULT_OK)
+        {
+            return status == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+        }
+        // An existing file is overwritten; the flash transaction keeps the old
+        // one whole until the close commits.
+        opened = NANDOpen(name, &file->mRevFileInfo, NAND_ACCESS_RW);
+    }
+    else
+    {
+        opened = NANDOpen(name, &file->mRevFileInfo, NAND_ACCESS_READ);
+    }
+    const ICardResult result = MapOpen(opened);
+    if (result != CR_SUCCESS)
+    {
+        return result;
+    }
+    file->mOpen = true;
+    NANDGetLength(&file->mRevFileInfo, &file->length);
+    if (handle != nullptr)
+    {
+        *handle = file;
+    }
+    file->mWriteSystemData = true;
+    if (create)
+    {
+        // The padding after the data is zeros, not what the shared buffer held.
+        ClaimBuffer(file);
+        std::memset(mpIOBuffer, 0, kSector);
+        if (WriteHeaderData(file) != CR_SUCCESS)
+        {
+            NANDHostAbandon(&file->mRevFileInfo);
+            file->mOpen = false;
+            file->mNeedFlush = 0;
+            if (handle != nullptr)
+            {
+                *handle = nullptr;
+            }
+            return CR_ERROR;
+        }
+        return CR_SUCCESS;
+    }
+    // Reading: the prefix first; a failed read closes the file itself.
+    u8 prefix[REVFileHeader::kSize] = {};
+    int read = 0;
+    const ICardResult prefixResult = ReadFile(file, prefix, REVFileHeader::kSize, &read);
+    if (prefixResult == CR_SUCCESS && read == static_cast<int>(REVFileHeader::kSize))
+    {
+        file->mFileHeader.mFileSize = Bytes::LoadBE32(prefix);
+        file->mFileHeader.mUserDataSize = Bytes::LoadBE32(prefix + 4);
+        return CR_SUCCESS;
+    }
+    // A failed open leaves no record behind, whatever closed it.
+    if (file->mOpen)
+    {
+        CloseRecord(file);
+    }
+    if (handle != nullptr)
+    {
+        *handle = nullptr;
+    }
+    return prefixResult == CR_SUCCESS ? CR_RANGE_ERROR : prefixResult;
+}
+
+ICardResult REVDriver::WriteHeaderData(REVFileDescriptor* file)
+{
+    u8 prefix[REVFileHeader::kSize];
+    Bytes::StoreBE32(prefix, file->mFileHeader.mFileSize);
+    Bytes::StoreBE32(prefix + 4, file->mFileHeader.mUserDataSize);
+    return WriteFile(file, prefix, REVFileHeader::kSize, nullptr) == CR_SUCCESS ? CR_SUCCESS : CR_ERROR;
+}
+
+ICardResult REVDriver::WriteSector(REVFileDescriptor* file)
+{
+    const s32 at = NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET);
+    if (at != file->mFileSectorOffset)
+    {
+        return CR_ERROR;
+    }
+    const s32 written = NANDWrite(&file->mRevFileInfo, mpIOBuffer, kSector);
+    if (written != kSector)
+    {
+        file->mErrorCode = written;
+        return MapShortWrite(written);
+    }
+    return CR_SUCCESS;
+}
+
+ICardResult REVDriver::WriteFile(OpenFileDescriptor* handle, const void* data, int size, int* written)
+{
+    REVFileDescriptor* file = Record(handle);
+    if (written != nullptr)
+    {
+        *written = 0;
+    }
+    if (file == nullptr || (file->mMode & FOM_CREATE) == 0 || size < 0 || (data == nullptr && size > 0))
+    {
+        return CR_ERROR;
+    }
+    ClaimBuffer(file);
+    // A file takes no bytes past the size it was opened with.
+    const s64 position = s64{file->mFileSectorOffset} + file->mBufferOffset;
+    const s64 room = std::max<s64>(0, s64{file->mFileHeader.mFileSize} - position);
+    const int take = static_cast<int>(std::min<s64>(size, room));
+    const u8* from = static_cast<const u8*>(data);
+    int onFlash = 0;  // bytes of this call in sectors written
+    int inBuffer = 0; // bytes of this call still in the buffer
+    ICardResult result = CR_SUCCESS;
+    for (int left = take; left > 0;)
+    {
+        const int n = std::min(left, kSector - file->mBufferOffset);
+        std::memcpy(mpIOBuffer + file->mBufferOffset, from, static_cast<std::size_t>(n));
+        from += n;
+        left -= n;
+        inBuffer += n;
+        file->mBufferOffset += n;
+        file->mNeedFlush = 1;
+        if (file->mBufferOffset < kSector)
+        {
+            continue;
+        }
+        assert(file->mFileSectorOffset >= 0 && "a write sector before the file's start");
+        result = WriteSector(file);
+        if (result != CR_SUCCESS)
+        {
+            inBuffer = 0;
+            break;
+        }
+        onFlash += inBuffer;
+        inBuffer = 0;
+        file->mNeedFlush = 0;
+        file->mFileSectorOffset += kSector;
+        file->mBufferOffset = 0;
+        std::memset(mpIOBuffer, 0, kSector);
+    }
+    const int taken = onFlash + inBuffer;
+    file->mWriteEnd = std::max<u32>(file->mWriteEnd, static_cast<u32>(position + taken));
+    if (written != nullptr)
+    {
+        *written = taken;
+    }
+    if (result == CR_SUCCESS && take < size)
+    {
+        result = CR_RANGE_ERROR;
+    }
+    return result;
+}
+
+ICardResult REVDriver::FlushWriteBuffer(OpenFileDescriptor* handle)
+{
+    REVFileDescriptor* file = Record(handle);
+    if (file == nullptr)
+    {
+        return CR_ERROR;
+    }
+    ICardResult result = CR_SUCCESS;
+    if (file->mBufferOffset > 0)
+    {
+        ClaimBuffer(file);
+        result = WriteSector(file);
+    }
+    file->mNeedFlush = 0;
+    return result;
+}
+
+ICardResult REVDriver::ReadFile(OpenFileDescriptor* handle, void* data, int size, int* read)
+{
+    REVFileDescriptor* file = Record(handle);
+    if (read != nullptr)
+    {
+        *read = 0;
+    }
+    if (file == nullptr || size < 0)
+    {
+        return CR_ERROR;
+    }
+    if (file->mNeedFlush)
+    {
+        const ICardResult flushed = FlushWriteBuffer(file);
+        if (flushed != CR_SUCCESS)
+        {
+            return flushed;
+        }
+    }
+    ClaimBuffer(file);
+    const s64 base = file->mFileSectorOffset == 0 ? 0 : s64{file->mFileSectorOffset} - kSector;
+    u8* into = static_cast<u8*>(data);
+    int delivered = 0;
+    ICardResult result = CR_SUCCESS;
+    while (delivered < size)
+    {
+        const s64 at = base + file->mBufferOffset;
+        if (at < 0 || at >= s64{file->length})
+        {
+            CloseRecord(file);
+            result = CR_RANGE_ERROR;
+            break;
+        }
+        if (file->readNextSector)
+        {
+            if (NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET) !=
+                file->mFileSectorOffset)
+            {
+                result = CR_ERROR;
+                break;
+            }
+            const s32 got = NANDRead(&file->mRevFileInfo, mpIOBuffer, kSector);
+            if (got != kSector)
+            {
+                file->mErrorCode = got;
+                CloseRecord(file);
+                result = MapShortRead(got);
+                break;
+            }
+            file->readNextSector = false;
+            file->mFileSectorOffset += kSector;
+        }
+        const int n = std::min(size - delivered, kSector - file->mBufferOffset);
+        if (into != nullptr)
+        {
+            std::memcpy(into + delivered, mpIOBuffer + file->mBufferOffset, static_cast<std::size_t>(n));
+        }
+        delivered += n;
+        file->mBufferOffset += n;
+        if (file->mBufferOffset >= kSector)
+        {
+            file->readNextSector = true;
+            file->mBufferOffset = 0;
+        }
+    }
+    if (read != nullptr)
+    {
+        *read = delivered;
+    }
+    return result;
+}
+
+ICardResult REVDriver::Seek(OpenFileDescriptor* handle, int offset, SeekFrom from)
+{
+    REVFileDescriptor* file = Record(handle);
+    if (file == nullptr)
+    {
+        return CR_ERROR;
+    }
+    if (file->mNeedFlush)
+    {
+        const ICardResult flushed = FlushWriteBuffer(file);
+        if (flushed != CR_SUCCESS)
+        {
+            return flushed;
+        }
+    }
+    s64 target = 0;
+    switch (from)
+    {
+    case SF_SET:
+        target = s64{offset} + REVFileHeader::kSize;
+        break;
+    case SF_CUR:
+        target = s64{offset} + file->mFileSectorOffset + file->mBufferOffset - kSector;
+        break;
+    case SF_END:
+        target = s64{file->mFileHeader.mFileSize} - offset;
+        break;
+    default:
+        return CR_ERROR;
+    }
+    if (target < 0 || target >= s64{file->length})
+    {
+        return CR_RANGE_ERROR;
+    }
+    file->mFileSectorOffset = static_cast<int>(target - target % kSector);
+    file->mBufferOffset = static_cast<int>(target % kSector);
+    file->readNextSector = true;
+    if (NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET) != file->mFileSectorOffset)
+    {
+        return CR_ERROR;
+    }
+    return CR_SUCCESS;
+}
+
+ICardResult REVDriver::CloseFile(OpenFileDescriptor* handle)
+{
+    REVFileDescriptor* file = Record(handle);
+    if (file == nullptr)
+    {
+        return CR_ERROR;
+    }
+    if ((file->mMode & FOM_CREATE) != 0)
+    {
+        // The last sector's flush is the close's own result; a file that did
+        // not get every byte it declared is never committed.
+        ICardResult result = FlushWriteBuffer(file);
+        if (result == CR_SUCCESS && file->mWriteEnd < file->mFileHeader.mFileSize)
+        {
+            result = CR_ERROR;
+        }
+        if (result != CR_SUCCESS)
+        {
+            NANDHostAbandon(&file->mRevFileInfo);
+            file->mOpen = false;
+            file->mNeedFlush = 0;
+            return result;
+        }
+    }
+    const s32 closed = NANDClose(&file->mRevFileInfo);
+    file->mOpen = false;
+    file->mNeedFlush = 0;
+    return MapPlain(closed);
+}
+
+ICardResult REVDriver::DeleteFile(const CardID&, const FileInfo* info)
+{
+    if (info == nullptr || info->fileName == nullptr)
+    {
+        return CR_ERROR;
+    }
+    ICardResult result = CR_SUCCESS;
+    switch (NANDDelete(info->fileName))
+    {
+    case NAND_RESULT_OK:
+        break;
+    case NAND_RESULT_NO_FILE:
+        result = CR_NOFILE;
+        break;
+    case NAND_RESULT_CORRUPT:
+        result = CR_DAMAGED;
+        break;
+    default:
+        result = CR_ERROR;
+        break;
+    }
+    // The banner goes with the last save.
+    u32 entries = 0;
+    if (NANDReadDir(mHomePath, nullptr, &entries) == NAND_RESULT_OK && entries == 1)
+    {
+        NANDDelete(kBannerName);
+    }
+    return result;
+}
+
+ICardResult REVDriver::SetAttributes(const CardID&, const char* fileName, FileAttribute attribute)
+{
+    NANDStatus status;
+    if (NANDGetStatus(fileName, &status) != NAND_RESULT_OK)
+    {
+        return CR_ERROR;
+    }
+    status.attribute = static_cast<u8>(attribute);
+    return NANDSetStatus(fileName, &status) == NAND_RESULT_OK ? CR_SUCCESS : CR_ERROR;
+}
+
+void REVDriver::FreeListing()
+{
+    if (buf != nullptr)
+    {
+        FreeMemSize(buf, static_cast<int>(mListingSize));
+        buf = nullptr;
+    }
+    mListingSize = 0;
+    mpCurrFileNamePtr = nullptr;
+    numFiles = 0;
+}
+
+ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
+{
+    FreeListing();
+    mpFindInfo = findInfo;
+    if (mpFindInfo != nullptr)
+    {
+        mpFindInfo->Clear();
+    }
+    currFileIndex = 0;
+    u32 count = 0;
+    const s32 counted = NANDReadDir(mHomePath, nullptr, &count);
+    if (counted != NAND_RESULT_OK)
+    {
+        return counted == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+    }
+    if (count > 0)
+    {
+        const u64 size = u64{count} * kListingSlot;
+        if (size > 0x7FFFFFFF)
+        {
+            return CR_ERROR;
+        }
+        buf = static_cast<char*>(AllocateMemSize("NANDReadDir Buffer", static_cast<int>(size), 32));
+        if (buf == nullptr)
+        {
+            return CR_ERROR;
+        }
+        mListingSize = static_cast<u32>(size);
+        std::memset(buf, 0, mListingSize);
+        u32 listed = count;
+        if (NANDReadDir(mHomePath, buf, &listed) != NAND_RESULT_OK)
+        {
+            FreeListing();
+            return CR_ERROR;
+        }
+        buf[mListingSize - 1] = 0;
+        numFiles = std::min(listed, count);
+        mpCurrFileNamePtr = buf;
+    }
+    return FindNext();
+}
+
+ICardResult REVDriver::FindNext()
+{
+    while (mpCurrFileNamePtr != nullptr && currFileIndex < numFiles)
+    {
+        // Every name ends inside the listing: its last byte is 0.
+        char* name = mpCurrFileNamePtr;
+        const std::size_t left = static_cast<std::size_t>(buf + mListingSize - name);
+        const std::size_t length = strnlen(name, left);
+        ++currFileIndex;
+        mpCurrFileNamePtr = length + 1 < left ? name + length + 1 : nullptr;
+        if (length == 0)
+        {
+            continue;
+        }
+        NANDFileInfo probe;
+        if (NANDOpen(name, &probe, NAND_ACCESS_READ) != NAND_RESULT_OK)
+        {
+            continue;
+        }
+        // quirk: every name beginning "banner.bin" is skipped, not only the banner.
+        if (std::strncmp(name, kBannerName, 10) == 0)
+        {
+            NANDClose(&probe);
+            continue;
+        }
+        u32 size = 0;
+        NANDGetLength(&probe, &size);
+        NANDClose(&probe);
+        if (mpFindInfo != nullptr)
+        {
+            mpFindInfo->fileName = name;
+            mpFindInfo->fileSize = static_cast<int>(size);
+            mpFindInfo->userDataOffset = 0;
+            mpFindInfo->time = 0;
+        }
+        return CR_SUCCESS;
+    }
+    FreeListing();
+    return CR_NOFILE;
+}
+
+ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* freeFiles)
+{
+    u32 blocks = 0, files = 0;
+    if (NANDGetAvailableArea(&blocks, &files) != NAND_RESULT_OK)
+    {
+        return CR_ERROR;
+    }
+    if (freeBlocks != nullptr)
+    {
+        *freeBlocks = static_cast<int>(std::min<u32>(blocks, 0x7FFFFFFF));
+    }
+    if (freeFiles != nullptr)
+    {
+        *freeFiles = static_cast<int>(std::min<u32>(files, 0x7FFFFFFF));
+    }
+    return CR_SUCCESS;
+}
+
+bool REVDriver::IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, bool* enoughSFile,
+                                  bool* enoughHBlock, bool* enoughHFile)
+{
+    if (blocks == 0 && files == 0)
+    {
+        return true;
+    }
+    *enoughSBlock = *enoughSFile = *enoughHBlock = *enoughHFile = true;
+    u32 answer = 0;
+    if (NANDCheck(blocks, files, &answer) != NAND_RESULT_OK)
+    {
+        return false;
+    }
+    if (answer == 0)
+    {
+        return true;
+    }
+    if (answer & NAND_CHECK_HOME_BLOCKS)
+        *enoughHBlock = false;
+    if (answer & NAND_CHECK_HOME_FILES)
+        *enoughHFile = false;
+    if (answer & NAND_CHECK_SYSTEM_BLOCKS)
+        *enoughSBlock = false;
+    if (answer & NAND_CHECK_SYSTEM_FILES)
+        *enoughSFile = false;
+    return false;
+}
+
+ICardResult REVDriver::Unmount(const CardID&)
+{
+    if (mMounted)
+    {
+        mMounted = false;
+        mIsCardPresent = false;
+        mWasCardPresent = true;
+    }
+    return CR_SUCCESS;
+}
+
+void BlockCalculatorImp::Clear()
+{
+    mBlockCount = 0;
+    mFileCount = 0;
+    mFileInfoSet = false;
+}
+
+void BlockCalculatorImp::SetFileInfo(const CardID& card, const FileInfo& info)
+{
+    if (mDriver != nullptr)
+    {
+        mBlockCount += mDriver->GetFileBlocks(card, &info, nullptr);
+    }
+    ++mFileCount;
+    mFileInfoSet = true;
+}
+
+} // namespace Vrelmc

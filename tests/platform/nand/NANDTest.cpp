@@ -1,0 +1,603 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/nand/NAND.h"
+#include "platform/nand/NANDFileOps.h"
+#include "tests/platform/nand/TestFlash.h"
+
+namespace
+{
+
+using NANDHost::EntryKind;
+
+std::vector<std::string> Listing()
+{
+    u32 count = 0;
+    EXPECT_EQ(NANDReadDir("/tenura/home", nullptr, &count), NAND_RESULT_OK);
+    std::vector<char> names(count * 13 + 1, 0);
+    EXPECT_EQ(NANDReadDir("/tenura/home", names.data(), &count), NAND_RESULT_OK);
+    std::vector<std::string> out;
+    const char* at = names.data();
+    for (u32 i = 0; i < count; ++i)
+    {
+        out.emplace_back(at);
+        at += out.back().size() + 1;
+    }
+    return out;
+}
+
+s32 StatusOf(const char* name)
+{
+    NANDStatus status;
+    return NANDGetStatus(name, &status);
+}
+
+TEST(NANDHome, TheHomeDirectoryIsOneFixedText)
+{
+    char home[kNANDHomeDirSize];
+    ASSERT_EQ(NANDGetHomeDir(home), NAND_RESULT_OK);
+    EXPECT_LT(std::strlen(home), 64u);
+    EXPECT_EQ(NANDChangeDir(home), NAND_RESULT_OK);
+    EXPECT_EQ(NANDChangeDir("/"), NAND_RESULT_NO_FILE);
+    EXPECT_EQ(NANDChangeDir("/tenura/home/.."), NAND_RESULT_NO_FILE);
+}
+
+struct NameCase
+{
+    const char* name;
+    bool good;
+};
+
+class NANDNames : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(NANDNames, OnlyConsoleNamesReachTheFolder)
+{
+    TestFlash flash;
+    const NameCase c = GetParam();
+    const u64 before = flash.Sim().Operations();
+    NANDFileInfo file;
+    if (!c.good)
+    {
+        EXPECT_EQ(StatusOf(c.name), NAND_RESULT_INVALID_NAME);
+        EXPECT_EQ(NANDCreate(c.name, 0x30, 0), NAND_RESULT_INVALID_NAME);
+        EXPECT_EQ(NANDOpen(c.name, &file, NAND_ACCESS_READ), NAND_RESULT_INVALID_NAME);
+        EXPECT_EQ(NANDOpen(c.name, &file, NAND_ACCESS_RW), NAND_RESULT_INVALID_NAME);
+        EXPECT_EQ(NANDDelete(c.name), NAND_RESULT_INVALID_NAME);
+        EXPECT_EQ(flash.Sim().Operations(), before) << "a refused name reaches no host path";
+        return;
+    }
+    EXPECT_EQ(StatusOf(c.name), NAND_RESULT_NO_FILE);
+    EXPECT_EQ(TestFlash::Write(c.name, {1, 2, 3}), NAND_RESULT_OK);
+    EXPECT_EQ(Listing(), std::vector<std::string>{c.name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NANDNames,
+                         ::testing::Values(NameCase{"VORLAINE0", true}, NameCase{"banner.bin", true},
+                                           NameCase{"Az09._-xyzAB", true}, NameCase{"a", true},
+                                           NameCase{"Az09._-xyzABC", false}, NameCase{"", false},
+                                           NameCase{nullptr, false}, NameCase{".hidden", false},
+                                           NameCase{"..", false}, NameCase{"a/b", false},
+                                           NameCase{"/etc", false}, NameCase{"a\\b", false},
+                                           NameCase{"c:x", false}, NameCase{"sp ace", false},
+                                           NameCase{"\xc3\xa9t\xc3\xa9", false}, NameCase{"a*", false}));
+
+TEST(NANDListing, ListsCommittedRegularFilesWithGoodNamesInByteOrder)
+{
+    TestFlash flash;
+    auto& sim = flash.Sim();
+    for (const char* name : {"b", "a", "Z9", "A", "banner.bin"})
+    {
+        sim.PutFile(name, {1});
+    }
+    const std::string forty(40, 'L');
+    sim.PutFile(forty, {1});
+    sim.PutFile("bad name", {1});
+    sim.PutFile(".backup/a", {9});
+    sim.PutFile(".trash/a.1", {9});
+    sim.PutFile(".staging/b.1", {9});
+    sim.PutEntry("LINK", EntryKind::Link);
+    sim.PutEntry("DIR", EntryKind::Folder);
+    sim.PutEntry("FIFO", EntryKind::Other);
+
+    ::testing::internal::CaptureStderr();
+    const std::vector<std::string> names = Listing();
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "Z9", "a", "b", "banner.bin"}));
+    for (const std::string& skipped :
+         {forty, std::string("bad name"), std::string("LINK"), std::string("DIR"), std::string("FIFO")})
+    {
+        EXPECT_NE(lines.find("\"" + skipped + "\""), std::string::npos) << lines;
+    }
+    EXPECT_EQ(lines.find(".backup"), std::string::npos) << "the stand-in's own entries are not reported";
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Listing().size(), 5u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a skipped entry is reported once";
+
+    NANDFileInfo file;
+    for (const char* hidden : {"LINK", "DIR", "FIFO"})
+    {
+        EXPECT_EQ(NANDOpen(hidden, &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE) << hidden;
+        EXPECT_EQ(StatusOf(hidden), NAND_RESULT_NO_FILE) << hidden;
+    }
+    EXPECT_EQ(NANDOpen(forty.c_str(), &file, NAND_ACCESS_READ), NAND_RESULT_INVALID_NAME);
+
+    // A buffer for two names gets the first two.
+    char two[26] = {};
+    u32 count = 2;
+    EXPECT_EQ(NANDReadDir(".", two, &count), NAND_RESULT_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_STREQ(two, "A");
+    EXPECT_STREQ(two + 2, "Z9");
+    EXPECT_EQ(NANDReadDir("/elsewhere", nullptr, &count), NAND_RESULT_NO_FILE);
+}
+
+TEST(NANDTransaction, ACommitReplacesTheFileWholeAndKeepsThePreviousOne)
+{
+    TestFlash flash;
+    const std::vector<u8> old = TestFlash::Pattern(32768, 1);
+    const std::vector<u8> fresh = TestFlash::Pattern(20000, 2);
+    flash.Put("SAVE", old);
+
+    NANDFileInfo file;
+    ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    u32 length = 0;
+    EXPECT_EQ(NANDGetLength(&file, &length), NAND_RESULT_OK);
+    EXPECT_EQ(length, 32768u) << "the transaction starts from the current content";
+    std::vector<u8> head(16);
+    EXPECT_EQ(NANDRead(&file, head.data(), 16), 16);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), old.begin()));
+    EXPECT_EQ(NANDSeek(&file, 0, NAND_SEEK_SET), 0);
+    EXPECT_EQ(NANDWrite(&file, fresh.data(), 20000), 20000);
+    EXPECT_EQ(flash.Get("SAVE"), old) << "nothing reaches the file before the commit";
+    EXPECT_EQ(Listing(), std::vector<std::string>{"SAVE"});
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+
+    // quirk: an overwrite shorter than the file keeps the file's tail.
+    std::vector<u8> expected = old;
+    std::copy(fresh.begin(), fresh.end(), expected.begin());
+    EXPECT_EQ(flash.Get("SAVE"), expected);
+    EXPECT_EQ(flash.Get(".backup/SAVE"), old);
+    EXPECT_TRUE(flash.Sim().Names(".staging").empty());
+
+    EXPECT_EQ(TestFlash::Write("SAVE", {7}), NAND_RESULT_OK);
+    EXPECT_EQ(flash.Get(".backup/SAVE"), expected) << "one generation back";
+}
+
+TEST(NANDTransaction, ACreatedNameStaysPendingUntilItsCommit)
+{
+    TestFlash flash;
+    EXPECT_EQ(NANDCreate("NEW", 0x34, 0), NAND_RESULT_OK);
+    NANDStatus status;
+    EXPECT_EQ(NANDGetStatus("NEW", &status), NAND_RESULT_OK);
+    EXPECT_EQ(status.permission, 0x34);
+    EXPECT_EQ(NANDCreate("NEW", 0x34, 0), NAND_RESULT_EXISTS);
+    EXPECT_TRUE(Listing().empty());
+    NANDFileInfo file;
+    EXPECT_EQ(NANDOpen("NEW", &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE);
+    ASSERT_EQ(NANDOpen("NEW", &file, NAND_ACCESS_WRITE), NAND_RESULT_OK);
+    NANDFileInfo second;
+    EXPECT_EQ(NANDOpen("NEW", &second, NAND_ACCESS_WRITE), NAND_RESULT_BUSY);
+    EXPECT_EQ(NANDWrite(&file, "abc", 3), 3);
+    u8 byte = 0;
+    EXPECT_EQ(NANDRead(&file, &byte, 1), NAND_RESULT_REFUSED) << "a write-only handle does not read";
+    EXPECT_TRUE(Listing().empty());
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"NEW"});
+    EXPECT_EQ(flash.Get("NEW"), (std::vector<u8>{'a', 'b', 'c'}));
+
+    // An abandoned first transaction leaves no name behind.
+    EXPECT_EQ(NANDCreate("GONE", 0x30, 0), NAND_RESULT_OK);
+    ASSERT_EQ(NANDOpen("GONE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    EXPECT_EQ(NANDWrite(&file, "x", 1), 1);
+    EXPECT_EQ(NANDHostAbandon(&file), NAND_RESULT_OK);
+    EXPECT_EQ(StatusOf("GONE"), NAND_RESULT_NO_FILE);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"NEW"});
+
+    // A pending name the program forgets at its end was never there.
+    EXPECT_EQ(NANDCreate("LOST", 0x30, 0), NAND_RESULT_OK);
+    flash.Restart();
+    EXPECT_EQ(StatusOf("LOST"), NAND_RESULT_NO_FILE);
+}
+
+struct FailureCase
+{
+    const char* what;
+    void (*arm)();
+    s32 close;
+};
+
+class NANDFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(NANDFailures, AFailedTransactionIsRemovedAndTheOldFileStays)
+{
+    TestFlash flash;
+    const std::vector<u8> old = TestFlash::Pattern(32768, 3);
+    flash.Put("SAVE", old);
+    const FailureCase c = GetParam();
+    c.arm();
+    NANDFileInfo file;
+    ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    const std::vector<u8> fresh = TestFlash::Pattern(16384, 4);
+    NANDWrite(&file, fresh.data(), 16384);
+    NANDWrite(&file, fresh.data(), 16384);
+    const s32 closed = c.close == 0 ? NANDHostAbandon(&file) : NANDClose(&file);
+    EXPECT_EQ(closed, c.close) << c.what;
+    EXPECT_EQ(flash.Get("SAVE"), old) << c.what;
+    EXPECT_TRUE(flash.Sim().Names(".staging").empty()) << c.what;
+    EXPECT_FALSE(flash.Has(".backup/SAVE")) << c.what;
+    flash.Reboot();
+    EXPECT_EQ(flash.Get("SAVE"), old) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NANDFailures,
+    ::testing::Values(
+        FailureCase{"short second write", [] { NANDTestShortWrite(2); }, NAND_RESULT_CORRUPT},
+        FailureCase{"first write -4", [] { NANDTestFailCall(NANDCall::Write, 1, -4); }, NAND_RESULT_CORRUPT},
+        FailureCase{"file sync EIO", [] { NANDTestFailCommitStep(NANDCommitStep::SyncFile, EIO); },
+                    NAND_RESULT_CORRUPT},
+        FailureCase{"file sync ENOSPC", [] { NANDTestFailCommitStep(NANDCommitStep::SyncFile, ENOSPC); },
+                    NAND_RESULT_NO_SPACE},
+        FailureCase{"rename EIO", [] { NANDTestFailCommitStep(NANDCommitStep::Rename, EIO); },
+                    NAND_RESULT_CORRUPT},
+        FailureCase{"rename ENOENT", [] { NANDTestFailCommitStep(NANDCommitStep::Rename, ENOENT); },
+                    NAND_RESULT_NO_FOLDER},
+        FailureCase{"rename EXDEV", [] { NANDTestFailCommitStep(NANDCommitStep::Rename, EXDEV); },
+                    NAND_RESULT_HOST},
+        FailureCase{"commit -4", [] { NANDTestFailCall(NANDCall::Close, 1, -4); }, NAND_RESULT_CORRUPT},
+        FailureCase{"abandoned", [] {}, NAND_RESULT_OK}));
+
+TEST(NANDTransaction, AFolderSyncFailingAfterTheRenameIsNoSuccess)
+{
+    TestFlash flash;
+    flash.Put("SAVE", {1});
+    NANDTestFailCommitStep(NANDCommitStep::SyncFolder, EIO);
+    EXPECT_EQ(TestFlash::Write("SAVE", {2}), NAND_RESULT_CORRUPT);
+}
+
+TEST(NANDOpen, KnobsAnswerTheCodesTheDriverTellsApart)
+{
+    TestFlash flash;
+    flash.Put("SAVE", {1});
+    NANDFileInfo file;
+    for (s32 code : {NAND_RESULT_NO_FILE, NAND_RESULT_CORRUPT, NAND_RESULT_DATA, NAND_RESULT_AUTH})
+    {
+        NANDTestFailCall(NANDCall::Open, 1, code);
+        EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), code);
+        EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_OK) << "the knob fires once";
+        EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+    }
+    NANDTestFailCall(NANDCall::Open, 2, NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_OK);
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_CORRUPT) << "the second open";
+}
+
+TEST(NANDDelete, DeletedFilesGoToTheTrashWhichKeepsTheLastSixteen)
+{
+    TestFlash flash;
+    for (int i = 0; i < 18; ++i)
+    {
+        flash.Put("F", {static_cast<u8>(i)});
+        EXPECT_EQ(NANDDelete("F"), NAND_RESULT_OK);
+    }
+    EXPECT_EQ(NANDDelete("F"), NAND_RESULT_NO_FILE);
+    EXPECT_TRUE(Listing().empty());
+    const std::vector<std::string> trash = flash.Sim().Names(".trash");
+    ASSERT_EQ(trash.size(), 16u);
+    EXPECT_EQ(flash.Get(".trash/F.18"), std::vector<u8>{17});
+    EXPECT_EQ(flash.Get(".trash/F.3"), std::vector<u8>{2});
+    EXPECT_FALSE(flash.Has(".trash/F.2"));
+    flash.Reboot(0);
+    EXPECT_EQ(flash.Get(".trash/F.18"), std::vector<u8>{17}) << "a delete is durable when it answers";
+    EXPECT_FALSE(flash.Has("F"));
+}
+
+TEST(NANDSpace, QuotasCountCommittedListedFilesInBlocks)
+{
+    TestFlash flash;
+    NANDQuotas q;
+    q.homeBlocks = 10;
+    q.homeFiles = 3;
+    q.systemBlocks = 20;
+    q.systemFiles = 5;
+    NANDTestSetQuotas(q);
+    flash.Put("SAVE", std::vector<u8>(32768));        // 2 blocks
+    flash.Put("ODD", std::vector<u8>(16385));         // 2 blocks
+    flash.Put(".trash/x.1", std::vector<u8>(163840)); // never counted
+    flash.Put(std::string(20, 'x'), std::vector<u8>(163840));
+    struct Row
+    {
+        u32 blocks, files, answer;
+    } rows[] = {{6, 1, 0},
+                {7, 1, NAND_CHECK_HOME_BLOCKS},
+                {0, 2, NAND_CHECK_HOME_FILES},
+                {17, 0, NAND_CHECK_HOME_BLOCKS | NAND_CHECK_SYSTEM_BLOCKS},
+                {0, 4, NAND_CHECK_HOME_FILES | NAND_CHECK_SYSTEM_FILES}};
+    for (const Row& row : rows)
+    {
+        u32 answer = 99;
+        EXPECT_EQ(NANDCheck(row.blocks, row.files, &answer), NAND_RESULT_OK);
+        EXPECT_EQ(answer, row.answer) << row.blocks << " " << row.files;
+    }
+    u32 blocks = 0, files = 0;
+    EXPECT_EQ(NANDGetAvailableArea(&blocks, &files), NAND_RESULT_OK);
+    EXPECT_EQ(blocks, 16u);
+    EXPECT_EQ(files, 3u);
+
+    NANDTestSetCheckBits(NAND_CHECK_SYSTEM_FILES);
+    u32 answer = 0;
+    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_OK);
+    EXPECT_EQ(answer, u32{NAND_CHECK_SYSTEM_FILES});
+    NANDTestFailCall(NANDCall::GetAvailableArea, 1, NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDGetAvailableArea(&blocks, &files), NAND_RESULT_CORRUPT);
+    NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
+    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_HOST);
+
+    // The default home limit holds a save and its banner with room to spare.
+    NANDTestClearFaults();
+    EXPECT_EQ(NANDCheck(2 + 4, 2, &answer), NAND_RESULT_OK);
+    EXPECT_EQ(answer, 0u);
+    EXPECT_GE(NANDTestGetQuotas().homeBlocks, 10u * 6u);
+}
+
+TEST(NANDInit, StagedLeftoversAreRemovedAndOnlyTheOldFileStands)
+{
+    TestFlash flash;
+    flash.Put("SAVE", {1, 2, 3});
+    NANDFileInfo file;
+    ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    EXPECT_EQ(NANDWrite(&file, "zzz", 3), 3);
+    EXPECT_EQ(flash.Sim().Names(".staging").size(), 1u);
+    flash.Restart(); // the program ended with the transaction open
+    EXPECT_TRUE(flash.Sim().Names(".staging").empty());
+    EXPECT_EQ(flash.Get("SAVE"), (std::vector<u8>{1, 2, 3}));
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_REFUSED) << "handles of the ended run are gone";
+}
+
+TEST(NANDInit, AFolderLockedByAnotherProgramIsLeftAlone)
+{
+    TestFlash flash;
+    flash.Put("SAVE", {1});
+    flash.Put(".staging/SAVE.1", {2});
+    flash.Sim().SetLockedElsewhere(true);
+    NANDHostShutdown();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(NANDInit(), NAND_RESULT_CORRUPT);
+    const std::string line = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(line.find("in use by another program"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_EQ(flash.Get(".staging/SAVE.1"), std::vector<u8>{2}) << "touching nothing";
+    NANDFileInfo file;
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(StatusOf("SAVE"), NAND_RESULT_CORRUPT);
+    u32 count = 0;
+    EXPECT_EQ(NANDReadDir(".", nullptr, &count), NAND_RESULT_CORRUPT);
+}
+
+TEST(NANDPosix, ASecondProgramOnTheFolderGetsOneLineAndDamagedStorage)
+{
+    TestFlash flash(TestFlash::Kind::Posix);
+    EXPECT_EQ(TestFlash::Write("SAVE", {5}), NAND_RESULT_OK);
+    flash.Restart();
+    // Another program holds the folder.
+    const int other = open((flash.Folder() + "/.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    NANDHostShutdown();
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(NANDInit(), NAND_RESULT_CORRUPT);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("in use by another program"), std::string::npos);
+    EXPECT_EQ(TestFlash::Write("SAVE", {6}), NAND_RESULT_CORRUPT);
+    close(other);
+    flash.Restart();
+    EXPECT_EQ(flash.Get("SAVE"), std::vector<u8>{5});
+}
+
+TEST(NANDPosix, AFolderThatCannotBeMadeCostsOnlySaving)
+{
+    TestFlash flash(TestFlash::Kind::Posix);
+    flash.Put("plainfile", {1});
+    NANDHostShutdown();
+    const std::string folder = flash.Folder() + "/plainfile/flash";
+    NANDTestSetFolder(folder.c_str());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(NANDInit(), NAND_RESULT_CORRUPT);
+    const std::string line = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(line.find(folder + " cannot be used"), std::string::npos) << line;
+    EXPECT_EQ(TestFlash::Write("SAVE", {6}), NAND_RESULT_CORRUPT);
+    u32 answer = 0;
+    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_CORRUPT);
+}
+
+TEST(NANDPosix, TransactionsCommitOnTheHostAndFilesTooLargeAreRefused)
+{
+    TestFlash flash(TestFlash::Kind::Posix);
+    const std::vector<u8> old = TestFlash::Pattern(32768, 5);
+    EXPECT_EQ(TestFlash::Write("SAVE", old), NAND_RESULT_OK);
+    EXPECT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(32768, 6)), NAND_RESULT_OK);
+    EXPECT_EQ(flash.Get("SAVE"), TestFlash::Pattern(32768, 6));
+    EXPECT_EQ(flash.Get(".backup/SAVE"), old);
+    EXPECT_EQ(NANDDelete("SAVE"), NAND_RESULT_OK);
+    EXPECT_EQ(flash.Get(".trash/SAVE.1"), TestFlash::Pattern(32768, 6));
+
+    // A sparse file past 2^32 bytes and one past 2^31 cannot be console files.
+    for (const u64 size : {u64{1} << 32, (u64{1} << 31) + 16384})
+    {
+        const std::string path = flash.Folder() + "/HUGE";
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+        close(fd);
+        NANDFileInfo file;
+        EXPECT_EQ(NANDOpen("HUGE", &file, NAND_ACCESS_READ), NAND_RESULT_DATA) << size;
+        EXPECT_EQ(NANDOpen("HUGE", &file, NAND_ACCESS_RW), NAND_RESULT_DATA) << size;
+    }
+
+    // The folder removed under the program: opens find nothing, commits fail.
+    std::filesystem::remove_all(flash.Folder());
+    NANDFileInfo file;
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE);
+    EXPECT_EQ(Listing().size(), 0u);
+    EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_FOLDER);
+}
+
+TEST(NANDFaultSetting, WordsNameTheirFaultsAndUnknownWordsAreIgnored)
+{
+    TestFlash flash;
+    flash.Put("SAVE", {1});
+    setenv("TENURA_FLASH_FAULT", "full,bogus,missing,write-fail@x", 1);
+    NANDHostShutdown();
+    ::testing::internal::CaptureStderr();
+    NANDInit();
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("TENURA_FLASH_FAULT: unknown words \"bogus\", \"write-fail@x\" ignored"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("flash: faults on: full, missing\n"), std::string::npos) << lines;
+    u32 answer = 0, blocks = 9, files = 0;
+    EXPECT_EQ(NANDCheck(1, 0, &answer), NAND_RESULT_OK);
+    EXPECT_EQ(answer, u32{NAND_CHECK_HOME_BLOCKS});
+    EXPECT_EQ(NANDGetAvailableArea(&blocks, &files), NAND_RESULT_OK);
+    EXPECT_EQ(blocks, 0u);
+    NANDFileInfo file;
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE);
+    EXPECT_TRUE(Listing().empty());
+    EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_FOLDER);
+
+    setenv("TENURA_FLASH_FAULT", "damaged", 1);
+    flash.Restart();
+    EXPECT_EQ(StatusOf("SAVE"), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDCheck(1, 0, &answer), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDDelete("SAVE"), NAND_RESULT_CORRUPT);
+
+    // write-fail@N strikes the next transaction only.
+    setenv("TENURA_FLASH_FAULT", "write-fail@5", 1);
+    flash.Restart();
+    const std::vector<u8> ten(10, 7);
+    ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    EXPECT_EQ(NANDWrite(&file, ten.data(), 4), 4);
+    EXPECT_EQ(NANDWrite(&file, ten.data(), 4), 1) << "the write reaching byte 5 stops before it";
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(flash.Get("SAVE"), std::vector<u8>{1});
+    EXPECT_EQ(TestFlash::Write("SAVE", ten), NAND_RESULT_OK);
+}
+
+TEST(NANDTrace, CommitsAbandonsAndRefusedNamesGetALine)
+{
+    TestFlash flash;
+    setenv("TENURA_TRACE", "flash", 1);
+    flash.Restart();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(TestFlash::Write("SAVE", {1, 2}), NAND_RESULT_OK);
+    NANDTestShortWrite(1);
+    EXPECT_EQ(TestFlash::Write("SAVE", {1, 2}), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(StatusOf("../etc"), NAND_RESULT_INVALID_NAME);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    unsetenv("TENURA_TRACE");
+    flash.Restart();
+    EXPECT_NE(lines.find("trace flash: commit SAVE (2 bytes staged)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("trace flash: abandon SAVE (a write was short)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("trace flash: NANDGetStatus refused the name \"../etc\""), std::string::npos)
+        << lines;
+}
+
+TEST(NANDCallLog, RecordsEachCallWithItsArgumentsAndResult)
+{
+    TestFlash flash;
+    NANDTestSetCallLog(true);
+    u32 answer = 0;
+    NANDCheck(9, 2, &answer);
+    EXPECT_EQ(TestFlash::Write("SAVE", {1}), NAND_RESULT_OK);
+    const std::vector<std::string> log = NANDTestCallLog();
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[0], "NANDCheck 9 2 = 0 answer 0");
+    EXPECT_EQ(log[1], "NANDGetStatus SAVE = -12");
+    EXPECT_EQ(log[2], "NANDCreate SAVE 0x30 0 = 0");
+    EXPECT_EQ(log[3], "NANDOpen SAVE 3 = 0");
+    EXPECT_EQ(log.back(), "NANDClose SAVE = 0");
+}
+
+TEST(NANDBanner, TheHeadIsBigEndianAndZeroFilled)
+{
+    NANDBanner banner;
+    std::memset(&banner, 0xAA, sizeof banner);
+    const std::u16string longComment(40, u'\x263A');
+    NANDInitBanner(&banner, 0x10, u"Tenura", longComment.c_str());
+    const u8* bytes = reinterpret_cast<const u8*>(&banner);
+    EXPECT_EQ(bytes[3], 0x10);
+    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2], 0);
+    EXPECT_EQ(NANDBannerGetIconSpeed(&banner), 0);
+    EXPECT_EQ(bytes[32], 0);
+    EXPECT_EQ(bytes[33], 'T');
+    EXPECT_EQ(bytes[43], 'a');
+    EXPECT_EQ(bytes[44] | bytes[45], 0);
+    EXPECT_EQ(bytes[96], 0x26);
+    EXPECT_EQ(bytes[97], 0x3A);
+    EXPECT_EQ(bytes[96 + 60], 0x26) << "31 units";
+    EXPECT_EQ(bytes[96 + 62] | bytes[96 + 63], 0) << "the last unit ends the text";
+    for (std::size_t i = kNANDBannerHeadSize; i < sizeof banner; ++i)
+    {
+        ASSERT_EQ(bytes[i], 0) << i;
+    }
+    NANDBannerSetIconSpeed(&banner, 0xAAAA);
+    EXPECT_EQ(bytes[4], 0xAA);
+    EXPECT_EQ(bytes[5], 0xAA);
+}
+
+TEST(NANDFolder, TheDefaultFolderFollowsTheDataHome)
+{
+    TestFlash flash;
+    const std::string saved = getenv("TENURA_FLASH") != nullptr ? getenv("TENURA_FLASH") : "";
+    const char* home = getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    NANDTestSetFolder(nullptr);
+    struct Row
+    {
+        const char* flashSetting;
+        const char* dataHome;
+        const char* home;
+        const char* folder;
+    } rows[] = {
+        {"/f/x", "/d", "/h", "/f/x"},
+        {nullptr, "/d", "/h", "/d/tenura/flash"},
+        {nullptr, "relative", "/h", "/h/.local/share/tenura/flash"},
+        {nullptr, nullptr, "/h", "/h/.local/share/tenura/flash"},
+        {nullptr, nullptr, nullptr, "./flash"},
+    };
+    for (const Row& row : rows)
+    {
+        auto set = [](const char* name, const char* value)
+        {
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        };
+        set("TENURA_FLASH", row.flashSetting);
+        set("XDG_DATA_HOME", row.dataHome);
+        set("HOME", row.home);
+        flash.Restart();
+        EXPECT_EQ(NANDTestGetFolder(), row.folder);
+    }
+    setenv("TENURA_FLASH", saved.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    if (!savedHome.empty())
+        setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace

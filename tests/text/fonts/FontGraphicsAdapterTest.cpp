@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "renderframework/LayerManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tests/filesys/LocaleWriter.h"
+#include "tests/shadercore/SceneTestSupport.h"
+#include "tests/text/fonts/FontWriter.h"
+#include "text/FontAssetHandlers.h"
+#include "text/FontGraphics.h"
+#include "text/fonts/CustomGlyphSet.h"
+#include "text/fonts/FontGraphicsAdapter.h"
+
+using KESTRA::RFW::cFontGraphicsAdapter;
+using KESTRA::RFW::cVrelFont;
+using KESTRA::RFW::FontGraphicsAdapter;
+using KESTRA::RFW::gCustomGlyphSet;
+using LocaleFixture::ExactBuffer;
+
+namespace
+{
+
+// The font services over the real texture and material managers with the
+// adapter installed, assets handed over by the asset manager's handlers.
+class FontGraphicsAdapterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::StartScene();
+        LayerManager::Init();
+        gPloskAssetManager.Init(nullptr);
+        // As the font services' start registers them.
+        gPloskAssetManager.AssetHandlerAdd(&gFontAssetHandler, "TTF");
+        gPloskAssetManager.AssetHandlerAdd(&gGlyphAssetHandler, "GLY");
+        KESTRA::RFW::InstallFontGraphics();
+    }
+    void TearDown() override
+    {
+        KESTRA::RFW::RemoveFontGraphics();
+        EXPECT_EQ(KESTRA::GetFontGraphics(), nullptr);
+    }
+
+    static cPloskAssetHandler* Handler(const char* ext)
+    {
+        cPloskAsset record;
+        record.mFileID.SetFileName("any", ext);
+        return gPloskAssetManager.AssetHandlerFind(&record);
+    }
+    static bool Load(ExactBuffer& asset, const char* name, const char* ext)
+    {
+        cPloskFileIdentifier id;
+        id.SetFileName(name, ext);
+        cPloskAssetHandler* handler = Handler(ext);
+        return handler != nullptr && handler->Init(asset.data(), asset.size(), &id);
+    }
+    static void Unload(ExactBuffer& asset, const char* ext)
+    {
+        Handler(ext)->DeInit(asset.data(), 0, nullptr);
+    }
+};
+
+TEST_F(FontGraphicsAdapterTest, AFontAssetBuildsALayoutFontAndGlyphListsFillTheSet)
+{
+    ASSERT_EQ(KESTRA::GetFontGraphics(), &FontGraphicsAdapter());
+    FontTest::FontWriter w;
+    ExactBuffer font(w.Write());
+    ASSERT_TRUE(Load(font, "Fonts\\Title.ttf", "TTF"));
+    cVrelFont* vrel = FontGraphicsAdapter().GetVrelFont(0);
+    ASSERT_NE(vrel, nullptr);
+    ASSERT_TRUE(vrel->IsLoaded());
+    EXPECT_STREQ(vrel->mName, "Title");
+    const long texture = vrel->fonttexture_id;
+    EXPECT_NE(EngineTextureManager::FromHandle(texture), nullptr);
+    const EngineMaterial* material = EngineMaterialManager::GetMaterial(vrel->fontmaterial_id);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->sort_type, 1);
+
+    const std::string lines = std::string("star:tex_star") + '\0' + "NoColon" + '\0' + "EOF" + '\0';
+    ExactBuffer glyphs(std::vector<u8>(lines.begin(), lines.end()));
+    ASSERT_TRUE(Load(glyphs, "Fonts\\Glyphs.gly", "GLY"));
+    ASSERT_NE(gCustomGlyphSet.GetGlyph("star"), nullptr);
+    EXPECT_NE(gCustomGlyphSet.GetGlyph("star")->m_material_id,
+              EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+
+    Unload(glyphs, "GLY");
+    EXPECT_EQ(gCustomGlyphSet.GetGlyph("star"), nullptr);
+    Unload(font, "TTF");
+    EXPECT_FALSE(vrel->IsLoaded());
+    EXPECT_EQ(vrel->fonttexture_id, -1);
+    EXPECT_EQ(vrel->fontmaterial_id, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    EXPECT_EQ(EngineTextureManager::FromHandle(texture)->refcount, 0u) << "the texture went back";
+}
+
+TEST_F(FontGraphicsAdapterTest, ADamagedFontAssetBuildsNoFont)
+{
+    FontTest::FontWriter w;
+    std::vector<u8> bytes = w.Write();
+    bytes.pop_back();
+    ExactBuffer font(bytes);
+    (void)Load(font, "Fonts\\Cut.ttf", "TTF");
+    EXPECT_FALSE(FontGraphicsAdapter().GetVrelFont(0)->IsLoaded()) << "checked against the asset's size";
+    Unload(font, "TTF");
+}
+
+TEST_F(FontGraphicsAdapterTest, PixelFormatsAndBitsComeFromTheBlockTable)
+{
+    cFontGraphicsAdapter& a = FontGraphicsAdapter();
+    const struct
+    {
+        u32 tag;
+        u32 bits;
+    } cases[] = {{0x18000030u, 4}, {0x19000000u, 8}, {0x05000000u, 32}, {0x30000000u, 0}, {0x58000000u, 0}};
+    for (const auto& c : cases)
+    {
+        sSHAPE_TAG t;
+        t.Type = static_cast<u8>(c.tag >> 24);
+        EXPECT_EQ(a.GetBitsPerTexel(c.tag), c.bits) << std::hex << c.tag;
+        EXPECT_EQ(a.GetPSM(c.tag), t.GetPSM()) << std::hex << c.tag;
+    }
+    EXPECT_NE(a.GetPSM(0x18000000u), a.GetPSM(0x19000000u));
+    EXPECT_EQ(a.GetVrelFont(cFontGraphicsAdapter::kSlots), nullptr);
+    a.LoadVrelFont(-1, "x", nullptr, 0, "FE"); // out of range: nothing
+}
+
+} // namespace
