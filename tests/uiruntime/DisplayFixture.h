@@ -97,7 +97,10 @@ protected:
     }
     static KyvRenderItem* Item(KyvCIH* clip) { return clip->GetCharacterInst()->GetRenderItem(); }
     // Blocks taken from both runtime pools so far.
-    static u32 PoolBlocks() { return gpNonGCPoolManager->mnAllocationCalls + gpGCPoolManager->mnAllocationCalls; }
+    static u32 PoolBlocks()
+    {
+        return gpNonGCPoolManager->mnAllocationCalls + gpGCPoolManager->mnAllocationCalls;
+    }
 
     ScriptHarness harness;
     int n = 0;

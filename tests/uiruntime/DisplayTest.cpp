@@ -1,3 +1,5 @@
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -36,10 +38,13 @@ protected:
                            KyvValue* init = nullptr, long blend = -1)
     {
         const JxStringC n(name ? name : "");
-        return parent->GetDisplayList()->placeObject(nullptr, depth, c, name ? &n : nullptr, parent, false, -1,
-                                                     nullptr, nullptr, 0, 0.0f, init, blend, 0, 0);
+        return parent->GetDisplayList()->placeObject(nullptr, depth, c, name ? &n : nullptr, parent, false,
+                                                     -1, nullptr, nullptr, 0, 0.0f, init, blend, 0, 0);
     }
-    static long FrameOf(KyvCIH* clip) { return clip && clip->SpriteInst() ? clip->SpriteInst()->mnFrame : -2; }
+    static long FrameOf(KyvCIH* clip)
+    {
+        return clip && clip->SpriteInst() ? clip->SpriteInst()->mnFrame : -2;
+    }
 };
 
 // Characters --------------------------------------------------------------------
@@ -55,7 +60,7 @@ TEST_F(DisplayTest, CharacterReferencesSaturateAndNeverWrap)
     shape.ReleaseCharacterReference();
     EXPECT_EQ(shape.RefCount(), 0);
     EXPECT_EQ(shape.AnimFile(), nullptr); // the last release drops the file link
-    shape.ReleaseCharacterReference(); // at 0: nothing to give back
+    shape.ReleaseCharacterReference();    // at 0: nothing to give back
     EXPECT_EQ(shape.RefCount(), 0);
     for (u32 i = 0; i < 70000; ++i)
         shape.AddCharacterReference();
@@ -268,8 +273,8 @@ TEST_F(DisplayTest, BlendModesResetAndInitObjectsCopy)
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->mbHasBlendMode);
     EXPECT_EQ(s->GetCharacterInst()->GetBlendMode(), 3u);
-    root->GetDisplayList()->placeObject(s, 1, Id(root, 1), nullptr, root, false, -1, nullptr, nullptr, 0, 0.0f,
-                                        nullptr, -1, 0, 0);
+    root->GetDisplayList()->placeObject(s, 1, Id(root, 1), nullptr, root, false, -1, nullptr, nullptr, 0,
+                                        0.0f, nullptr, -1, 0, 0);
     EXPECT_FALSE(s->mbHasBlendMode); // a placement without one drops it
     KyvObject* init = KyvObject::Create();
     init->AddRef();
@@ -369,6 +374,58 @@ TEST_F(DisplayTest, ASpriteThatPlacesItselfStopsAtTheNestingLimit)
     EXPECT_EQ(depth, KyvHostLimits::kMaxClipNesting);
     EXPECT_EQ(KyvLimitHits(KyvLimit_ClipNesting), 1u);
     EXPECT_EQ(Draws(Render()), Lines{}); // deeper than the render stacks
+}
+
+namespace
+{
+std::span<u8> g_FreedImage;
+bool g_bImageFreed = false;
+} // namespace
+
+// The host's image of a movie is made unreadable when handed back (the
+// sanitizer build reports any later read of it).
+void PoisonOnFree(std::span<u8> image)
+{
+    g_FreedImage = image;
+    g_bImageFreed = false;
+    gKyvFuncs.pfnFreeAnimation = [](KyvHandle)
+    {
+        if (!g_bImageFreed)
+            ASAN_POISON_MEMORY_REGION(g_FreedImage.data(), g_FreedImage.size());
+        g_bImageFreed = true;
+    };
+}
+
+TEST_F(DisplayTest, AMovieStaysWhileItsRenderItemsLive)
+{
+    struct Row
+    {
+        const char* name;
+        bool replace; // else the runtime shuts down (the last row)
+    };
+    for (const Row r : {Row{"replaced on its level", true}, Row{"at shut-down", false}})
+    {
+        SCOPED_TRACE(r.name);
+        KyvAsm::Movie m = Movie(3, {Place(1, 2)});
+        m.characters[1].kind = kShape;
+        m.characters[2].kind = kSprite;
+        m.characters[2].frames = {{Place(1, 1)}};
+        KyvCIH* root = Load(m);
+        ASSERT_NE(root, nullptr);
+        (void)Render(); // the render tree keeps the level's items
+        const auto saved = gKyvFuncs.pfnFreeAnimation;
+        PoisonOnFree(harness.disc.files.at("m" + std::to_string(n - 1))->imageBuf.span());
+        if (r.replace)
+        {
+            Load(m);
+            (void)Render();
+        }
+        else
+            KyvShutdown(1);
+        gKyvFuncs.pfnFreeAnimation = saved;
+        ASAN_UNPOISON_MEMORY_REGION(g_FreedImage.data(), g_FreedImage.size());
+        EXPECT_TRUE(g_bImageFreed); // handed back once its last item went
+    }
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(RenderTest, ColourTransformsAppendAndClamp)
         u32 curMul, curAdd, mul, add, wantMul, wantAdd;
     };
     const Row rows[] = {
-        {0xFFFFFFFFu, 0, 0x80FFFFFFu, 0, 0x80FFFFFFu, 0},                       // 255 x 128 / 255
+        {0xFFFFFFFFu, 0, 0x80FFFFFFu, 0, 0x80FFFFFFu, 0},                               // 255 x 128 / 255
         {0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu, 0xC8000000u, 0xFFFFFFFFu, 0xFF000000u}, // 100 + 200
         {0x80808080u, 0x10203040u, 0x80808080u, 0x01010101u, 0x40404040u, 0x11213141u},
     };
@@ -152,20 +152,23 @@ TEST_F(RenderTest, MasksAndClipLayersInEveryOrder)
          false,
          false,
          false,
-         {"draw unit=2 level=0 mask=0/none", "draw unit=1 level=0 mask=0/add", "draw unit=1 level=0 mask=0/sub"}},
+         {"draw unit=2 level=0 mask=0/none", "draw unit=1 level=0 mask=0/add",
+          "draw unit=1 level=0 mask=0/sub"}},
         {"an invisible clip layer still clips",
          {layer, Place(2, 2)},
          false,
          false,
          true,
-         {"draw unit=1 level=0 mask=0/add", "draw unit=2 level=0 mask=1/none", "draw unit=1 level=0 mask=0/sub"}},
+         {"draw unit=1 level=0 mask=0/add", "draw unit=2 level=0 mask=1/none",
+          "draw unit=1 level=0 mask=0/sub"}},
         {"a masked instance inside a clipped run",
          {layer, Place(2, 2, "masked"), Place(8, 3, "mask")},
          true,
          false,
          false,
-         {"draw unit=1 level=0 mask=0/add", "draw unit=3 level=0 mask=1/add", "draw unit=2 level=0 mask=2/none",
-          "draw unit=3 level=0 mask=1/sub", "draw unit=1 level=0 mask=0/sub"}},
+         {"draw unit=1 level=0 mask=0/add", "draw unit=3 level=0 mask=1/add",
+          "draw unit=2 level=0 mask=2/none", "draw unit=3 level=0 mask=1/sub",
+          "draw unit=1 level=0 mask=0/sub"}},
         {"an invisible masked instance draws neither its mask nor itself",
          {Place(2, 2, "masked"), Place(8, 3, "mask")},
          true,
@@ -214,7 +217,9 @@ TEST_F(RenderTest, EachDrawIsPrecededByItsColourAndMatrixAndCarriesTheEnclosingT
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], "cx mul=FFFFFFFF add=00000000");
     EXPECT_EQ(log[1], "matrix [1,0,0,0,0,1,0,0,0,0,1,0,100,50,0,1]");
-    EXPECT_EQ(log[2], "draw unit=1 level=0 mask=0/none mul=FFFFFFFF add=00000000 m=[1,0,0,0,0,1,0,0,0,0,1,0,100,50,0,1]");
+    EXPECT_EQ(
+        log[2],
+        "draw unit=1 level=0 mask=0/none mul=FFFFFFFF add=00000000 m=[1,0,0,0,0,1,0,0,0,0,1,0,100,50,0,1]");
 }
 
 TEST_F(RenderTest, ColourTransformsAppendDownTheTree)
@@ -331,12 +336,19 @@ TEST_F(RenderTest, NestingPastTheRenderStacksSkipsTheSubtreeAndSaysSoOnceAFrame)
 
 TEST_F(RenderTest, ASteadyTreeRendersWithoutAPoolBlock)
 {
-    KyvAsm::Movie m = Movie(4, {At(Place(1, 3), 5, 5), Place(2, 1)});
+    // Nesting, a script mask, a clip layer and a blend mode.
+    Control layer = Place(5, 1);
+    layer.clipDepth = 6;
+    Control blended = Control::Place(7, 2, true);
+    blended.blendMode = 3;
+    KyvAsm::Movie m = Movie(4, {At(Place(1, 3), 5, 5), Place(2, 1), Place(3, 3, "masked"),
+                                Place(4, 1, "mask"), layer, Place(6, 2), blended});
     m.characters[1].kind = kShape;
     m.characters[2].kind = kShape;
     m.characters[3].kind = kSprite;
     m.characters[3].frames = {{Place(1, 2), Place(2, 1)}};
-    Load(m);
+    KyvCIH* root = Load(m);
+    KyvSetClipMask(Child(root, "masked"), Child(root, "mask"));
     Render();
     const u32 before = PoolBlocks();
     for (int i = 0; i < 100; ++i)

@@ -374,6 +374,8 @@ KyvCharacterAnimationInst::KyvCharacterAnimationInst(KyvCharacter main, const Ky
 {
     main.SetAnimFile(file.get());
     KyvCharacterAnimationRefs(file.get(), true);
+    if (mpRenderItem && !mpRenderItem->mpFile)
+        mpRenderItem->mpFile = file;
 }
 
 KyvCharacterAnimationInst::~KyvCharacterAnimationInst()

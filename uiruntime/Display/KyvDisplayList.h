@@ -24,7 +24,7 @@
 
 class KyvCIH;
 class KyvValue;
-class KyvHighwaterMemoryMetrics;
+struct KyvHighwaterMemoryMetrics;
 class JxStringC;
 
 // A fixed-capacity set of values, each held with a reference.

@@ -11,6 +11,7 @@
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvTarget.h"
 #include "uiruntime/Render/KyvRenderItem.h"
+#include "uiruntime/String/StringPool.h"
 
 KyvValueVector* gpZombieVector = nullptr;
 
@@ -303,7 +304,7 @@ KyvCIH* KyvCIH::GetRoot()
 
 KyvCIH::Type KyvCIH::GetType() const
 {
-    switch (mpCharacterInst ? mpCharacterInst->mnCharInstType : KyvCharacterType_Level)
+    switch (mpCharacterInst ? mpCharacterInst->mnCharInstType : static_cast<u8>(KyvCharacterType_Level))
     {
     case KyvCharacterType_Animation:
         return kAnimation;
@@ -453,7 +454,8 @@ void KyvSetClipMask(KyvCIH* clip, KyvCIH* mask)
 {
     if (!clip || !clip->mpCharacterInst)
         return;
-    const JxStringC master("#!MASKMASTER!#"), slave("#!MASKSLAVE!#");
+    const JxStringC& master = StringPool::GetHidden(HSC_MaskMaster);
+    const JxStringC& slave = StringPool::GetHidden(HSC_MaskSlave);
     KyvRenderItem* item = clip->mpCharacterInst->mpRenderItem;
     if (KyvValue* old = clip->Lookup(&master); old && old->GetKind() == KyvVFT_CharacterInstHandle)
     {

@@ -108,7 +108,7 @@ KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
     return e;
 }
 
-constexpr u32 kFlagMove = 1, kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
+constexpr u32 kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
 
 } // namespace
 

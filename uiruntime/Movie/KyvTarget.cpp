@@ -138,7 +138,8 @@ const char* KyvTarget::LevelName(const KyvCIH* clip, char (&buf)[16])
 {
     buf[0] = 0;
     if (clip && clip->IsLevelRoot())
-        std::snprintf(buf, sizeof buf, "_level%ld", static_cast<long>(clip->mnLevel));
+        std::snprintf(buf, sizeof buf, "_level%ld",
+                      static_cast<long>(clip->mnLevel % 1000)); // levels are 0..31
     return buf;
 }
 

@@ -161,6 +161,19 @@ void MatMul3d(Mat44_t& dst, const Mat44_t& a, const Mat44_t& b)
         }
 }
 
+void MatPreMul2d(Mat44_t& m, const KyvMatrix& p)
+{
+    // m := p x m: each row of p's plane part over m's first two rows; m's z
+    // row stays, and the translation row adds m's.
+    for (int c = 0; c < 4; ++c)
+    {
+        const float r0 = m.m[c], r1 = m.m[4 + c];
+        m.m[c] = p.a * r0 + p.b * r1;
+        m.m[4 + c] = p.c * r0 + p.d * r1;
+        m.m[12 + c] = (p.tx * r0 + p.ty * r1) + m.m[12 + c];
+    }
+}
+
 void MatMul2d(Mat44_t& dst, const Mat44_t& a, const Mat44_t& b)
 {
     const float a0 = a.m[0], a1 = a.m[1], a4 = a.m[4], a5 = a.m[5], a12 = a.m[12], a13 = a.m[13];

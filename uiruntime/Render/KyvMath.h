@@ -50,6 +50,10 @@ void MatConvert(Mat44_t& out, const KyvMatrix& in);
 void MatConvert(KyvMatrix& out, const Mat44_t& in);
 void MatMul3d(Mat44_t& dst, const Mat44_t& a, const Mat44_t& b);
 void MatMul2d(Mat44_t& dst, const Mat44_t& a, const Mat44_t& b);
+// m := p x m for a plane placement p (p applied first): MatMul3d with p's
+// matrix, without its zero terms (equal but for the sign of zeros and where m
+// holds infinities).
+void MatPreMul2d(Mat44_t& m, const KyvMatrix& p);
 void MatRotateYAxis(Mat44_t& m, float angle);
 void MatRotateXAxis(Mat44_t& m, float angle);
 

@@ -225,7 +225,7 @@ void KyvDrawShape(KyvRenderingContext* ctx, KyvCharacter shape, const KyvRenderI
 // Items ------------------------------------------------------------------------
 
 KyvRenderItem::KyvRenderItem(KyvCharacter character, u8 kind, u32 tick)
-    : mpCharacter(character), meCharacterType(kind), mnCreatedOnTick(tick)
+    : mpCharacter(character), mpFile(character.AnimFile()), meCharacterType(kind), mnCreatedOnTick(tick)
 {
     mpCharacter.AddCharacterReference();
     ++sItemsAllocated;
@@ -289,6 +289,8 @@ void KyvRenderItem::ReleaseReference(KyvRenderItem* item)
 void KyvRenderItem::CloneInto(KyvRenderItem& to, u32 tick, bool bNewRevision) const
 {
     to.mnCreatedOnTick = tick;
+    if (!to.mpFile)
+        to.mpFile = mpFile;
     CopyOwn(to.mpPositionMatrix, mpPositionMatrix);
     CopyOwn(to.mpColorMatrix, mpColorMatrix);
     CopyOwn(to.mp3DRotation, mp3DRotation);

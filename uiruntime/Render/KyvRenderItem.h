@@ -17,6 +17,7 @@
 #include "uiruntime/Display/KyvCharacter.h"
 #include "uiruntime/KyvNonGCObject.h"
 #include "uiruntime/KyvUserFunctions.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Render/KyvMath.h"
 #include "uiruntime/Render/KyvRenderingContext.h"
 #include "uiruntime/String/JxStringC.h"
@@ -157,6 +158,9 @@ public:
     static s32 sItemsAllocated;
 
     KyvCharacter mpCharacter;
+    // The file whose image holds the character: kept while the item lives,
+    // since the item's last release still reads the character.
+    KyvFilePtr mpFile;
     KyvMatrix* mpPositionMatrix = nullptr;
     KyvCXForm* mpColorMatrix = nullptr;
     KyvMatrix* mpMaskPositionMatrix = nullptr;

@@ -7,6 +7,7 @@
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Render/KyvRenderItem.h"
+#include "uiruntime/String/StringPool.h"
 
 namespace
 {
@@ -72,8 +73,7 @@ KyvCIH* KyvMaskOf(KyvCIH* clip)
     KyvRenderItem* item = ItemOf(clip);
     if (!item || !item->GetHasMask())
         return nullptr;
-    const JxStringC master("#!MASKMASTER!#");
-    KyvValue* m = clip->Lookup(&master);
+    KyvValue* m = clip->Lookup(&StringPool::GetHidden(HSC_MaskMaster));
     return m && m->GetKind() == KyvVFT_CharacterInstHandle && m->getIsDefined() ? static_cast<KyvCIH*>(m)
                                                                                 : nullptr;
 }
@@ -83,8 +83,7 @@ KyvHandle PushEffectRenderElement(KyvCIH* clip, const KyvRenderItem*)
     if (!clip || !(clip->mbHasBlendMode || clip->mbHasFilters))
         return 0;
     KyvEffectData data{clip->mpCharacterInst ? clip->mpCharacterInst->GetBlendMode() : 0, nullptr};
-    const JxStringC filters("filters");
-    data.pFiltersArray = clip->Lookup(&filters);
+    data.pFiltersArray = clip->Lookup(&StringPool::GetString(SC_filters));
     KyvHandle effect = 0;
     if (gKyvFuncs.pfnCreateEffect)
         effect = gKyvFuncs.pfnCreateEffect(&data, clip);

@@ -80,9 +80,16 @@ bool KyvRenderingContext::PushMatrices(const KyvRenderItem* pItem)
     appendColourTransform(pItem->GetColorMatrixConst());
     (void)PushVertexMatrix();
     const KyvMatrix& placement = pItem->GetPositionMatrixConst();
+    const float yRot = pItem->GetYRotation(), xRot = pItem->GetXRotation();
+    if (yRot == 0.0f && xRot == 0.0f && pItem->GetZPosition() == 0.0f)
+    {
+        // A plane placement, the common case.
+        if (&placement != &gIdentityMatrix)
+            KyvMath::MatPreMul2d(curVertexMatrix, placement);
+        return true;
+    }
     KyvMath::Mat44_t local;
     KyvMath::MatConvert(local, placement);
-    const float yRot = pItem->GetYRotation(), xRot = pItem->GetXRotation();
     if (yRot != 0.0f)
     {
         KyvMath::Mat44_t r = KyvMath::kIdentity;
