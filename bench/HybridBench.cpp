@@ -27,6 +27,7 @@
 #include "hybrids/PluginRender.h"
 #include "registration/Registration.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "streaming/Stream.h"
 #include "tools/writers/EntityAssetWriter.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -162,13 +163,36 @@ struct Images
     }
 };
 
+// The objects of the loads take a stream buffer's object area, as in the game;
+// each round empties it again, as the next bundle would.
+VOQ::StreamBuffer* ObjectArea()
+{
+    static VOQ::StreamBuffer* s_Buffer = []() -> VOQ::StreamBuffer*
+    {
+        VOQ::Stream* stream = VOQ::Stream::It();
+        VOQ::StreamBufferId id;
+        id.mStreamIndex = 0;
+        if (!stream->SetStreamBufferNum(1))
+            return nullptr;
+        stream->SetStreamBuffer(0, 4u << 20, VOQ::BUFFERTYPE_MAIN, nullptr);
+        if (!stream->AllocateStreamBufferMemory())
+            return nullptr;
+        stream->SetWriteBufferId(id);
+        return stream->GetBuffer(id);
+    }();
+    return s_Buffer;
+}
+
 void BM_EntityLoad(benchmark::State& state)
 {
     Images images;
     cPloskFileIdentifier id;
     id.SetFileName("Board", "Entity");
+    VOQ::StreamBuffer* area = ObjectArea();
     for (auto _ : state)
     {
+        if (area != nullptr)
+            area->BSS_Init(area->mBuffer, area->mAllocLength);
         images.Restore();
         for (u32 i = 0; i < kObjects; ++i)
             (void)HybridLoader_HybridCreate(images.At(i), images.Size(i), &id);

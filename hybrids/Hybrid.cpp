@@ -1,10 +1,12 @@
 #include "hybrids/Hybrid.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/core/ElfHash.h"
 #include "hybrids/HybridManager.h"
+#include "platform/os/OSMemory.h"
 
 namespace
 {
@@ -135,17 +137,20 @@ void Hybrid::SetOff(u32 off)
 
 void Hybrid::PluginsUpdate(const cTime& time)
 {
-    for (const HybridPluginOffset& entry : PluginEntries(*this))
-    {
-        if (entry.HasSimUpdate())
-            PluginAt(this, entry)->SimUpdate(time);
-    }
+    for (u32 offset : gHybridManager.GetUpdatingPlugins(mTypeID))
+        reinterpret_cast<HybridPlugin*>(reinterpret_cast<u8*>(this) + offset)->SimUpdate(time);
 }
 
 void Hybrid::MailboxUpdate(const cTime&)
 {
-    while (mMailBox.GetMail() != nullptr)
+    while (mMailBox.mpFirstMessage != nullptr)
         mMailBox.SetMailAsReadAndDelete();
+}
+
+void BuildHybridNodePath(const Hybrid& object, u32 addend, char* out, u32 size)
+{
+    const char* type = gHybridManager.GetpHybridName(object.mTypeID);
+    std::snprintf(out, size, "%s//%08x", type != nullptr ? type : "", OSHostToConsole(&object) + addend);
 }
 
 cVector HybridColour_To_cVector(u32 colour, f32 scale)

@@ -138,6 +138,14 @@ public:
     Hybrid* mpHybrid = nullptr; // the owner, set by the manager before Init
 };
 
+// The object's node path on the render-data bridge, for every writer and reader
+// of its values: its type name, "//" and 8 lower-case hexadecimal digits of a
+// value unique to the object, its 32-bit console address (every object lives in
+// console memory) plus addend. The same each run, whatever the host's
+// addresses. Cut to fit size (which must hold at least one byte).
+void BuildHybridNodePath(const Hybrid& object, u32 addend, char* out, u32 size);
+inline constexpr u32 kHybridNodePathSize = 96;
+
 // The colour's four bytes from the most significant down (red, green, blue,
 // alpha) as x, y, z and w, each times scale.
 [[nodiscard]] cVector HybridColour_To_cVector(u32 colour, f32 scale);

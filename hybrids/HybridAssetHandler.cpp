@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <unordered_map>
+#include <new>
 #include <vector>
 
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/core/Trace.h"
-#include "foundation/memory/GlobalOperators.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/detail/PointerTable.h"
 #include "platform/os/OS.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
@@ -48,27 +48,91 @@ struct Layout
     HybridInfo* mpType = nullptr;
     std::vector<AttributeRecord> mAttributes; // the hybrid's, then each plugin's
     std::vector<PluginRecord> mPlugins;
-    std::vector<u32> mFixUps;     // sorted
-    std::vector<u32> mStructural; // offsets of the words read as structure, sorted
+    // Per 4-byte word of the image: read as structure, listed as a fix-up, or
+    // neither.
+    enum WordKind : u8
+    {
+        WORD_DATA = 0,
+        WORD_STRUCTURE = 1,
+        WORD_FIXUP = 2,
+    };
+    std::vector<u8> mWords;
+
+    void MarkStructure(u32 offset)
+    {
+        mWords[offset / 4] = WORD_STRUCTURE;
+        if ((offset & 3u) != 0 && offset / 4 + 1 < mWords.size())
+            mWords[offset / 4 + 1] = WORD_STRUCTURE; // a word read across two
+    }
+
+    void Reset()
+    {
+        mFixUpCount = mFixUpTable = mReferenceCount = mReferenceTable = mHybridAttributeCount = 0;
+        mpType = nullptr;
+        mAttributes.clear();
+        mPlugins.clear();
+        mWords.clear();
+    }
+};
+
+// The layout of the image being loaded; its lists keep their room from load
+// to load. A load within a load (none happens) takes a layout of its own.
+class LayoutScratch
+{
+public:
+    LayoutScratch() : mpLayout(s_InUse ? &mOwn : &s_Shared)
+    {
+        mpLayout->Reset();
+        mShared = !s_InUse;
+        s_InUse = true;
+    }
+    ~LayoutScratch()
+    {
+        if (mShared)
+            s_InUse = false;
+    }
+    LayoutScratch(const LayoutScratch&) = delete;
+    LayoutScratch& operator=(const LayoutScratch&) = delete;
+    Layout& Get() { return *mpLayout; }
+
+private:
+    static inline Layout s_Shared;
+    static inline bool s_InUse = false;
+    Layout mOwn;
+    Layout* mpLayout;
+    bool mShared = false;
 };
 
 struct LoadedImage
 {
     u32 mSize = 0;
     Hybrid* mpObject = nullptr;
+    // The live references, in the image's stream buffer like its object (or
+    // in the global heap when that is full).
     HybridRef* mpReferences = nullptr;
     u32 mReferenceCount = 0;
+    bool mReferencesOnHeap = false;
+
+    void ReleaseReferences()
+    {
+        for (u32 i = 0; i < mReferenceCount; ++i)
+            mpReferences[i].~HybridRef();
+        if (mReferencesOnHeap)
+            HybridManager::FreeHostBlock(mpReferences, mReferenceCount * sizeof(HybridRef));
+        mpReferences = nullptr;
+        mReferenceCount = 0;
+    }
 };
 
-std::unordered_map<const void*, LoadedImage>& Images()
+HybridDetail::PointerTable<LoadedImage>& Images()
 {
-    static std::unordered_map<const void*, LoadedImage> s_Images;
+    static HybridDetail::PointerTable<LoadedImage> s_Images;
     return s_Images;
 }
 
-std::unordered_map<const Hybrid*, const void*>& ImageOfObject()
+HybridDetail::PointerTable<const void*>& ImageOfObject()
 {
-    static std::unordered_map<const Hybrid*, const void*> s_Objects;
+    static HybridDetail::PointerTable<const void*> s_Objects;
     return s_Objects;
 }
 
@@ -91,11 +155,6 @@ void Report(const cPloskFileIdentifier* file, const char* fmt, ...)
         Trace::Line(Trace::kHybrids, "entity \"%s\" %s", name, reason);
     else
         OSReport("hybrids: entity \"%s\" %s\n", name, reason);
-}
-
-bool Contains(const std::vector<u32>& sorted, u32 offset)
-{
-    return std::binary_search(sorted.begin(), sorted.end(), offset);
 }
 
 class ImageCheck
@@ -121,16 +180,16 @@ public:
         if (!Bytes::InRange(bytes.size(), mLayout.mReferenceTable,
                             u64{mLayout.mReferenceCount} * kReferenceSize))
             return "is damaged (its references lie outside)";
+        mLayout.mWords.assign((bytes.size() + 3) / 4, Layout::WORD_DATA);
         for (u32 offset :
              {0u, kFixUpCount, kFixUpTable, kReferenceCount, kReferenceTable, kTypeHash, kAttributeCount})
-            mLayout.mStructural.push_back(offset);
+            mLayout.MarkStructure(offset);
         if (const char* reason = ReadRecords())
             return reason;
         for (u32 i = 0; i < mLayout.mFixUpCount; ++i)
-            mLayout.mStructural.push_back(mLayout.mFixUpTable + 4 * i);
+            mLayout.MarkStructure(mLayout.mFixUpTable + 4 * i);
         for (u32 i = 0; i < mLayout.mReferenceCount; ++i)
-            mLayout.mStructural.push_back(mLayout.mReferenceTable + kReferenceSize * i);
-        std::sort(mLayout.mStructural.begin(), mLayout.mStructural.end());
+            mLayout.MarkStructure(mLayout.mReferenceTable + kReferenceSize * i);
         if (const char* reason = CheckFixUps())
             return reason;
         mLayout.mpType = gHybridManager.GetpHybridInfoByNameHash(Word(kTypeHash));
@@ -155,7 +214,8 @@ private:
     u32 Fixed(u32 offset) const
     {
         const u32 stored = Word(offset);
-        return stored != 0 && Contains(mLayout.mFixUps, offset) ? mImage.base() + stored : stored;
+        const bool fixed = (offset & 3u) == 0 && mLayout.mWords[offset / 4] == Layout::WORD_FIXUP;
+        return stored != 0 && fixed ? mImage.base() + stored : stored;
     }
 
     const char* ReadAttributes(Bytes::ByteReader& cursor, u32 count)
@@ -171,8 +231,8 @@ private:
             if (!cursor.ok() || size > cursor.remaining())
                 return "is damaged (an attribute value runs past the end)";
             mLayout.mAttributes.push_back({key, size, static_cast<u32>(cursor.tell())});
-            mLayout.mStructural.push_back(at);
-            mLayout.mStructural.push_back(at + 4);
+            mLayout.MarkStructure(at);
+            mLayout.MarkStructure(at + 4);
             (void)cursor.skip(size);
         }
         return nullptr;
@@ -189,7 +249,7 @@ private:
         const u32 plugins = cursor.be32();
         if (!cursor.ok())
             return "is damaged (it ends before its plugin count)";
-        mLayout.mStructural.push_back(countAt);
+        mLayout.MarkStructure(countAt);
         if (plugins > cursor.remaining() / kRecordHeaderSize)
             return "is damaged (its plugin count runs past the end)";
         for (u32 p = 0; p < plugins; ++p)
@@ -203,7 +263,7 @@ private:
             if (!cursor.ok())
                 return "is damaged (a plugin record runs past the end)";
             for (u32 word = 0; word < 3; ++word)
-                mLayout.mStructural.push_back(at + 4 * word);
+                mLayout.MarkStructure(at + 4 * word);
             if (const char* reason = ReadAttributes(cursor, record.mAttributeCount))
                 return reason;
             mLayout.mPlugins.push_back(record);
@@ -221,13 +281,13 @@ private:
                 return "is damaged (a fix-up lies outside or off a word)";
             if (Word(offset) >= size)
                 return "is damaged (a fix-up points outside the image)";
-            if (Contains(mLayout.mStructural, offset))
+            u8& word = mLayout.mWords[offset / 4];
+            if (word == Layout::WORD_STRUCTURE)
                 return "is damaged (a fix-up changes a word the loader reads)";
-            mLayout.mFixUps.push_back(offset);
+            if (word == Layout::WORD_FIXUP)
+                return "is damaged (a fix-up is listed twice)";
+            word = Layout::WORD_FIXUP;
         }
-        std::sort(mLayout.mFixUps.begin(), mLayout.mFixUps.end());
-        if (std::adjacent_find(mLayout.mFixUps.begin(), mLayout.mFixUps.end()) != mLayout.mFixUps.end())
-            return "is damaged (a fix-up is listed twice)";
         return nullptr;
     }
 
@@ -315,7 +375,7 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
 {
     if (data == nullptr)
         return 0;
-    if (Images().contains(data))
+    if (Images().Find(data) != nullptr)
     {
         Report(file, "is loaded already; not created again");
         return 0;
@@ -326,7 +386,8 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
         Report(file, "lies outside console memory; nothing created");
         return 0;
     }
-    Layout layout;
+    LayoutScratch scratchLayout;
+    Layout& layout = scratchLayout.Get();
     ImageCheck check(image, layout);
     if (const char* reason = check.Check())
     {
@@ -343,10 +404,19 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
     }
     LoadedImage loaded;
     loaded.mSize = size;
-    loaded.mReferenceCount = layout.mReferenceCount;
     if (layout.mReferenceCount != 0)
     {
-        loaded.mpReferences = new ("HybridLoader::References") HybridRef[layout.mReferenceCount];
+        void* memory = gHybridManager.TakeBufferMemory(layout.mReferenceCount * sizeof(HybridRef),
+                                                       "an entity's references", loaded.mReferencesOnHeap);
+        if (memory == nullptr)
+        {
+            Report(file, "got no memory for its references; nothing created");
+            return 0;
+        }
+        loaded.mpReferences = static_cast<HybridRef*>(memory);
+        loaded.mReferenceCount = layout.mReferenceCount;
+        for (u32 i = 0; i < layout.mReferenceCount; ++i)
+            ::new (&loaded.mpReferences[i]) HybridRef();
         for (u32 i = 0; i < layout.mReferenceCount; ++i)
         {
             u32 hash = 0;
@@ -388,25 +458,24 @@ u32 HybridLoader_HybridCreate(void* data, u32 size, const cPloskFileIdentifier* 
     loaded.mpObject = gHybridManager.HybridCreate(chain);
     if (loaded.mpObject == nullptr)
     {
-        delete[] loaded.mpReferences;
+        loaded.ReleaseReferences();
         Report(file, "got no object (no memory); nothing created");
         return 0;
     }
-    ImageOfObject()[loaded.mpObject] = data;
-    Images()[data] = loaded;
+    ImageOfObject().Insert(loaded.mpObject) = data;
+    Images().Insert(data) = loaded;
     return 1;
 }
 
 u32 HybridLoader_HybridDelete(void* data, const cPloskFileIdentifier* file)
 {
-    const auto found = Images().find(data);
     LoadedImage loaded;
-    if (found != Images().end())
+    if (const LoadedImage* found = Images().Find(data))
     {
-        loaded = found->second;
-        Images().erase(found);
+        loaded = *found;
+        (void)Images().Erase(data);
     }
-    delete[] loaded.mpReferences;
+    loaded.ReleaseReferences();
     if (loaded.mpObject == nullptr)
     {
         // quirk: the debug line names the asset's hash, as the object was
@@ -420,30 +489,29 @@ u32 HybridLoader_HybridDelete(void* data, const cPloskFileIdentifier* file)
 
 void HybridLoader_OnHybridDestroy(const Hybrid* object)
 {
-    const auto found = ImageOfObject().find(object);
-    if (found == ImageOfObject().end())
+    const void* const* image = ImageOfObject().Find(object);
+    if (image == nullptr)
         return;
-    const auto image = Images().find(found->second);
-    if (image != Images().end())
-        image->second.mpObject = nullptr;
-    ImageOfObject().erase(found);
+    if (LoadedImage* loaded = Images().Find(*image))
+        loaded->mpObject = nullptr;
+    (void)ImageOfObject().Erase(object);
 }
 
 bool HybridLoader_IsImageLoaded(const void* data)
 {
-    return Images().contains(data);
+    return Images().Find(data) != nullptr;
 }
 
 Hybrid* HybridLoader_GetImageObject(const void* data)
 {
-    const auto found = Images().find(data);
-    return found != Images().end() ? found->second.mpObject : nullptr;
+    const LoadedImage* found = Images().Find(data);
+    return found != nullptr ? found->mpObject : nullptr;
 }
 
 std::span<HybridRef> HybridLoader_GetImageReferences(const void* data)
 {
-    const auto found = Images().find(data);
-    if (found == Images().end() || found->second.mpReferences == nullptr)
+    const LoadedImage* found = Images().Find(data);
+    if (found == nullptr || found->mpReferences == nullptr)
         return {};
-    return {found->second.mpReferences, found->second.mReferenceCount};
+    return {found->mpReferences, found->mReferenceCount};
 }

@@ -188,7 +188,33 @@ eCallResult HybridManager::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
     NumberHybridTypes();
     FillPluginOffsets();
     RefuseUnbuildableTypes();
+    LearnTheStep();
     return eCALL_SUCCESS;
+}
+
+void HybridManager::LearnTheStep()
+{
+    m_HybridsByName.Clear();
+    m_PluginsByName.Clear();
+    for (u32 t = 0; t < mHybridCount; ++t)
+        m_HybridsByName.Add(mpHybridInfos[t]);
+    for (u32 t = 0; t < mPluginCount; ++t)
+        m_PluginsByName.Add(mpPluginInfos[t]);
+    m_UpdateOffsets.clear();
+    m_bPhysicsTypes = false;
+    for (u32 t = 0; t < mHybridCount; ++t)
+    {
+        const HybridInfo& info = *mpHybridInfos[t];
+        m_UpdateFirst[t] = static_cast<u32>(m_UpdateOffsets.size());
+        for (u32 i = 0; i < info.mPlugInCount; ++i)
+        {
+            if (info.mpOffsets[i].HasSimUpdate())
+                m_UpdateOffsets.push_back(info.mpOffsets[i].mOffset);
+        }
+        m_UpdateCount[t] = static_cast<u32>(m_UpdateOffsets.size()) - m_UpdateFirst[t];
+        m_bPhysicsTypes =
+            m_bPhysicsTypes || info.mpFirstPluginOffset[PluginPhysics::kEnum] != HybridInfo::kNoPlugin;
+    }
 }
 
 eCallResult HybridManager::Init()
@@ -214,22 +240,28 @@ eCallResult HybridManager::Render(sRenderView&, const cTime&)
 
 // ---- objects ---------------------------------------------------------------------------
 
-void* HybridManager::TakeObjectMemory(const HybridInfo& info, bool& hostBlock)
+void* HybridManager::TakeBufferMemory(u32 size, const char* what, bool& hostBlock)
 {
     hostBlock = false;
     VOQ::Stream* stream = VOQ::Stream::It();
     VOQ::StreamBuffer* buffer = stream->GetBuffer(stream->GetReadBufferId());
     if (buffer != nullptr)
     {
-        void* memory = buffer->BSS_Alloc(info.mSize);
+        void* memory = buffer->BSS_Alloc(size);
         if (memory != nullptr && (reinterpret_cast<std::uintptr_t>(memory) & 15u) == 0)
             return memory;
         Trace::Line(Trace::kHybrids,
-                    "object area of stream buffer %d full: a %s takes %u bytes of the global heap",
-                    buffer->mId.mStreamIndex, info.mpName, info.mSize);
+                    "object area of stream buffer %d full: %s takes %u bytes of the global heap",
+                    buffer->mId.mStreamIndex, what, size);
     }
     hostBlock = true;
-    return KESTRA::GlobalAllocator::GetSingleton().Alloc(info.mSize, kObjectName, 0, 16, 0);
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, kObjectName, 0, 16, 0);
+}
+
+void HybridManager::FreeHostBlock(void* block, u32 size)
+{
+    if (block != nullptr)
+        KESTRA::GlobalAllocator::GetSingleton().Free(block, size);
 }
 
 Hybrid* HybridManager::HybridCreate(HybridSeed* chain)
@@ -239,7 +271,7 @@ Hybrid* HybridManager::HybridCreate(HybridSeed* chain)
         return nullptr;
     const HybridInfo& info = *mpHybridInfos[typeId];
     bool hostBlock = false;
-    void* memory = TakeObjectMemory(info, hostBlock);
+    void* memory = TakeBufferMemory(info.mSize, info.mpName, hostBlock);
     if (memory == nullptr)
     {
         Trace::Line(Trace::kHybrids, "a %s refused: no memory for its %u bytes", info.mpName, info.mSize);
@@ -296,7 +328,7 @@ void HybridManager::HybridDestroy(Hybrid* object)
     const bool hostBlock = object->mbHostBlock != 0;
     object->~Hybrid();
     if (hostBlock && info != nullptr)
-        KESTRA::GlobalAllocator::GetSingleton().Free(object, info->mSize);
+        FreeHostBlock(object, info->mSize);
 }
 
 void HybridManager::HybridLink(Hybrid* object, Hybrid** head)
@@ -371,32 +403,12 @@ void HybridManager::Hybrid_NameHashRemove(Hybrid* object)
 
 HybridInfo* HybridManager::GetpHybridInfoByNameHash(u32 nameHash) const
 {
-    for (u32 t = 0; t < mHybridCount; ++t)
-    {
-        if (mpHybridInfos[t]->mNameHash == nameHash)
-            return mpHybridInfos[t];
-    }
-    return nullptr;
+    return m_HybridsByName.Find(nameHash);
 }
 
 HybridPluginInfo* HybridManager::GetpPluginInfoByNameHash(u32 nameHash) const
 {
-    for (u32 t = 0; t < mPluginCount; ++t)
-    {
-        if (mpPluginInfos[t]->mNameHash == nameHash)
-            return mpPluginInfos[t];
-    }
-    return nullptr;
-}
-
-HybridInfo* HybridManager::GetHybridInfo(u32 typeId) const
-{
-    return typeId < mHybridCount ? mpHybridInfos[typeId] : nullptr;
-}
-
-HybridPluginInfo* HybridManager::GetPluginInfo(u32 typeId) const
-{
-    return typeId < mPluginCount ? mpPluginInfos[typeId] : nullptr;
+    return m_PluginsByName.Find(nameHash);
 }
 
 Hybrid* HybridManager::GetpHybridFromEntityNameHash(u32 nameHash) const
@@ -496,6 +508,8 @@ Hybrid* HybridManager::GetNextHybrid(Hybrid* object) const
 
 void HybridManager::UpdatePhysics()
 {
+    if (!m_bPhysicsTypes)
+        return;
     for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
     {
         mpActiveHybridIterator = h->mpNext;

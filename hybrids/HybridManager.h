@@ -27,6 +27,12 @@
 // modules' call order. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <iterator>
+#include <span>
+#include <vector>
+
 #include "foundation/modules/Module.h"
 #include "hybrids/Hybrid.h"
 #include "hybrids/types/HybridTypes.h"
@@ -62,6 +68,12 @@ public:
     Hybrid* HybridCreate(HybridSeed* chain);
     // Null is ignored.
     void HybridDestroy(Hybrid* object);
+    // Memory of the stream buffer being read (16-aligned) for what an object
+    // or an image keeps while the buffer lives, or, when its object area is
+    // full or there is none, of the global heap (hostBlock set; give it back
+    // with FreeHostBlock). Null when neither has room.
+    void* TakeBufferMemory(u32 size, const char* what, bool& hostBlock);
+    static void FreeHostBlock(void* block, u32 size);
     void HybridMoveToActive(Hybrid* object);
     void HybridMoveToInactive(Hybrid* object);
     static void HybridLink(Hybrid* object, Hybrid** head);
@@ -72,8 +84,22 @@ public:
     [[nodiscard]] HybridInfo* GetpHybridInfoByNameHash(u32 nameHash) const;
     [[nodiscard]] HybridPluginInfo* GetpPluginInfoByNameHash(u32 nameHash) const;
     // The numbered records by id; null out of range.
-    [[nodiscard]] HybridInfo* GetHybridInfo(u32 typeId) const;
-    [[nodiscard]] HybridPluginInfo* GetPluginInfo(u32 typeId) const;
+    [[nodiscard]] HybridInfo* GetHybridInfo(u32 typeId) const
+    {
+        return typeId < mHybridCount ? mpHybridInfos[typeId] : nullptr;
+    }
+    [[nodiscard]] HybridPluginInfo* GetPluginInfo(u32 typeId) const
+    {
+        return typeId < mPluginCount ? mpPluginInfos[typeId] : nullptr;
+    }
+    // The offsets of a type's plugins that update, in table order (learnt at
+    // pre-initialisation); none for an unknown type.
+    [[nodiscard]] std::span<const u32> GetUpdatingPlugins(u32 typeId) const
+    {
+        return typeId < mHybridCount ? std::span<const u32>(m_UpdateOffsets.data() + m_UpdateFirst[typeId],
+                                                            m_UpdateCount[typeId])
+                                     : std::span<const u32>();
+    }
     // The most recently created object with that entity name hash (deferred
     // objects included), or null.
     [[nodiscard]] Hybrid* GetpHybridFromEntityNameHash(u32 nameHash) const;
@@ -120,6 +146,42 @@ public:
 private:
     static inline GameFlowStateQuery s_GameFlowState = nullptr;
 
+    // What pre-initialisation learns for the step: each type's updating
+    // plugins, and whether any type has a physics plugin at all.
+    std::vector<u32> m_UpdateOffsets;
+    u32 m_UpdateFirst[kMaxHybridTypes] = {};
+    u32 m_UpdateCount[kMaxHybridTypes] = {};
+    bool m_bPhysicsTypes = false;
+    void LearnTheStep();
+
+    // The numbered records by name hash (the first in id order of a hash),
+    // open-addressed at twice the tables' room.
+    template <class Info, u32 kSlots> struct NameIndex
+    {
+        Info* mSlots[kSlots] = {};
+        void Clear() { std::fill(std::begin(mSlots), std::end(mSlots), nullptr); }
+        static u32 Home(u32 hash) { return (hash * 0x9E3779B1u) >> (32 - std::countr_zero(kSlots)); }
+        void Add(Info* info)
+        {
+            u32 i = Home(info->mNameHash);
+            while (mSlots[i] != nullptr && mSlots[i]->mNameHash != info->mNameHash)
+                i = (i + 1) & (kSlots - 1);
+            if (mSlots[i] == nullptr)
+                mSlots[i] = info;
+        }
+        Info* Find(u32 hash) const
+        {
+            for (u32 i = Home(hash); mSlots[i] != nullptr; i = (i + 1) & (kSlots - 1))
+            {
+                if (mSlots[i]->mNameHash == hash)
+                    return mSlots[i];
+            }
+            return nullptr;
+        }
+    };
+    NameIndex<HybridInfo, 2 * kMaxHybridTypes> m_HybridsByName;
+    NameIndex<HybridPluginInfo, 2 * kMaxPluginTypes> m_PluginsByName;
+
     void NumberPluginTypes();
     void NumberHybridTypes();
     void FillPluginOffsets();
@@ -127,7 +189,6 @@ private:
     void RefuseUnbuildableTypes();
     [[nodiscard]] bool PluginEntriesValid(const HybridInfo& info) const;
     [[nodiscard]] u32 SeedChainSize(const HybridInfo& info) const;
-    void* TakeObjectMemory(const HybridInfo& info, bool& hostBlock);
 };
 
 extern HybridManager gHybridManager;

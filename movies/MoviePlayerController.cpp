@@ -5,6 +5,7 @@
 
 #include "filesys/FileSys.h"
 #include "movies/MovieMemory.h"
+#include "renderframework/RenderFrameWork.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "text/Locale.h"
@@ -259,9 +260,19 @@ void CMoviePlayerController::Update()
 void CMoviePlayerController::RenderUpdate()
 {
     const long region = RenderRegionManager::active_RenderRegion;
-    // The scene is always rendered at 4:3 in this build, so a full-screen movie
-    // never needs a 4:3 region of its own inside a 16:9 one.
-    if (IsStarted() && m_pMoviePlayer->IsMoviePlaying())
+    const bool playing = IsStarted() && m_pMoviePlayer->IsMoviePlaying();
+    // A full-screen movie is 4:3: on a wider render it draws in a centred
+    // 4:3 region of the active one.
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    if (m_FullScreen && playing && framework->GetRenderAspect() != cRenderFrameWork::dASPECT_NORMAL)
+    {
+        const long movieRegion = framework->Create4x3RegionFor16x9(region, nullptr, nullptr);
+        if (movieRegion >= 0)
+        {
+            RenderRegionManager::SetActiveRenderRegion(movieRegion);
+        }
+    }
+    if (playing)
     {
         (void)m_pMoviePlayer->Process();
     }

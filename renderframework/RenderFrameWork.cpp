@@ -429,11 +429,11 @@ long cRenderFrameWork::Create4x3RegionFor16x9(long parent, long*, long*)
         return -1;
     }
     // The movie's 4:3 area inside 16:9: the region's projections are narrowed
-    // across while it is made.
+    // across while it is made. A sub-region's position is the parent's plus
+    // its own, so the parent's whole rectangle lies at (0, 0).
     gHackMovieWideScale = 0.75f;
-    const long region =
-        RenderRegionManager::Create(kLetterboxRegion, p->x, p->y, p->Width, p->Height, 0x21, parent,
-                                    p->PSM & 0xFFFF, 48, p->VirtualWidth, p->VirtualHeight);
+    const long region = RenderRegionManager::Create(kLetterboxRegion, 0, 0, p->Width, p->Height, 0x21, parent,
+                                                    p->PSM & 0xFFFF, 48, p->VirtualWidth, p->VirtualHeight);
     gHackMovieWideScale = 1.0f;
     return region;
 }

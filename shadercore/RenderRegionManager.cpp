@@ -53,6 +53,41 @@ u8 Log2Up(s32 n)
     return k;
 }
 
+// The tiles a frame is drawn in, by the anti-alias mode: one; two side by
+// side at full height; two by two. Tile t is (t % nx, t / nx), the top left
+// first. The perspective, orthographic and 2-D tile matrices all follow it.
+void TileGrid(int& nx, int& ny)
+{
+    const s32 mode = Scene::s_AntiAlias;
+    nx = mode == Scene::ANTIALIAS_MSAA_2X || mode == Scene::ANTIALIAS_MSAA_4X ? 2 : 1;
+    ny = mode == Scene::ANTIALIAS_MSAA_4X ? 2 : 1;
+}
+
+// The tile matrices of a projection: each makes what falls in its tile of
+// the screen fill the whole viewport (x' = nx x + (nx - 1 - 2 tx) w and
+// y' = ny y + (2 ty + 1 - ny) w in clip space). Tiles past the grid keep the
+// whole projection.
+void TilesOf(const f32 full[4][4], f32 tiles[4][4][4])
+{
+    int nx = 1, ny = 1;
+    TileGrid(nx, ny);
+    for (int t = 0; t < 4; ++t)
+    {
+        std::memcpy(tiles[t], full, sizeof(tiles[t]));
+        if (t >= nx * ny)
+        {
+            continue;
+        }
+        const f32 bx = static_cast<f32>(nx - 1 - 2 * (t % nx));
+        const f32 by = static_cast<f32>(2 * (t / nx) + 1 - ny);
+        for (int c = 0; c < 4; ++c)
+        {
+            tiles[t][0][c] = static_cast<f32>(nx) * full[0][c] + bx * full[3][c];
+            tiles[t][1][c] = static_cast<f32>(ny) * full[1][c] + by * full[3][c];
+        }
+    }
+}
+
 void ToMatrix(cMatrix& out, const f32 m[4][4], bool transpose)
 {
     for (int r = 0; r < 4; ++r)
@@ -398,6 +433,7 @@ cMatrix RenderRegionManager::SetOrthographicProjection(long handle, f32 xscale, 
     OrthographicProjection(ProjectionMatrix[handle], xscale * vw, yscale * vh, zscale, xoffset - vw / 2.0f,
                            yoffset - vh / 2.0f);
     ProjectionMatrixType[handle] = 0;
+    TilesOf(ProjectionMatrix[handle], TiledProjectionMatrix[handle]);
     ToMatrix(answer, ProjectionMatrix[handle], true);
     return answer;
 }
@@ -423,9 +459,8 @@ cMatrix RenderRegionManager::SetPerspectiveProjection(long handle, f32 fov, f32 
     stored[2][3] = b;
     stored[3][2] = -1.0f;
     ProjectionMatrixType[handle] = 1;
-    const s32 mode = Scene::s_AntiAlias;
-    const int nx = mode == Scene::ANTIALIAS_MSAA_2X || mode == Scene::ANTIALIAS_MSAA_4X ? 2 : 1;
-    const int ny = mode == Scene::ANTIALIAS_MSAA_4X ? 2 : 1;
+    int nx = 1, ny = 1;
+    TileGrid(nx, ny);
     const f32 tw = 2.0f * t * aspect / static_cast<f32>(nx);
     const f32 th = 2.0f * t / static_cast<f32>(ny);
     for (int ty = 0; ty < ny; ++ty)
@@ -458,13 +493,10 @@ void RenderRegionManager::SetScreen2DMatrix(long handle)
     const f32 vh = static_cast<f32>(r->VirtualHeight);
     OrthographicProjection(Screen2DMatrix[handle], vw, vh, -1.0f, 0.0f, 0.0f);
     Screen2DMatrixRefs[handle] = Scene::in_scene.load() ? Scene::Add_Matrix(Screen2DMatrix[handle]) : nullptr;
-    for (int q = 0; q < 4; ++q)
-    {
-        const f32 qx = static_cast<f32>(q & 1);
-        const f32 qy = static_cast<f32>(q >> 1);
-        OrthographicProjection(TiledScreen2DMatrix[handle][q], vw / 2.0f, vh / 2.0f, -1.0f, qx * vw / 2.0f,
-                               qy * vh / 2.0f);
-    }
+    // The 2-D tiles cover what the 3-D tiles do (two tiles: the left and the
+    // right half at full height), so that a tiled frame draws the whole
+    // virtual screen once.
+    TilesOf(Screen2DMatrix[handle], TiledScreen2DMatrix[handle]);
 }
 
 const f32 (*RenderRegionManager::GetScreen2DMatrix(long handle))[4]

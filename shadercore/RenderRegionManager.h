@@ -118,9 +118,11 @@ public:
     // and one tile matrix per anti-alias tile (1, 2 across, or 2 × 2).
     static cMatrix SetPerspectiveProjection(long handle, f32 fov, f32 aspect, f32, f32, f32 fNearPlane,
                                             f32 fFarPlane);
-    // Orthographic: over the scaled virtual size, centred on the offsets.
+    // Orthographic: over the scaled virtual size, centred on the offsets,
+    // with tile matrices of the same tiles.
     static cMatrix SetOrthographicProjection(long handle, f32 xscale, f32 yscale, f32 zscale, f32 xoffset,
                                              f32 yoffset, f32);
+    // The 2D projection and its tile matrices, tiled as the perspective ones.
     static void SetScreen2DMatrix(long handle);
     // The region's 2D projection over its virtual size (null for a handle not
     // in use).

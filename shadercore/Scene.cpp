@@ -15,6 +15,7 @@
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/RenderSurfaceManager.h"
+#include "shadercore/SceneShadow.h"
 #include "shadercore/Screen.h"
 
 std::atomic<Scene::PreFlipCallbackFn> Scene::msPreFlipCallback{nullptr};
@@ -576,8 +577,11 @@ void WriteCopyList()
     GXFlush();
 }
 
-void ClearRegions()
+// Clears the regions that ask for it; answers the last region cleared (whose
+// 2-D projection the processor then holds), or -1.
+s32 ClearRegions()
 {
+    s32 last = -1;
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
     {
         const RenderRegion* r = RenderRegionManager::GetRegion(i);
@@ -592,10 +596,12 @@ void ClearRegions()
         GXSetAlphaUpdate((r->m_dFlags & 0x4u) != 0);
         DrawFlatQuad(0, 0, static_cast<f32>(r->VirtualWidth), static_cast<f32>(r->VirtualHeight), 1.0f,
                      PS2_To_GXColor(r->m_Col));
+        last = i;
     }
     GXSetZMode(true, GX_LEQUAL, true);
     GXSetColorUpdate(true);
     GXSetAlphaUpdate(true);
+    return last;
 }
 } // namespace
 
@@ -900,9 +906,17 @@ void Scene::End(bool wait)
         msPersonaInitCharactersCallback();
     }
     SetDefaultGraphicsState(true);
-    ClearRegions();
-    // The clears drew behind the shadows: the lists start from the default.
+    const s32 cleared = ClearRegions();
+    // The clears drew behind the shadows: the lists start from the default,
+    // with the projection the last clear sent.
     SetDefaultGraphicsState(false);
+    if (cleared >= 0)
+    {
+        SceneShadows& sh = SceneShadow::Get();
+        sh.LastPrim_ProjectionType = GX_ORTHOGRAPHIC;
+        std::memcpy(sh.LastPrim_ProjectionMtx, RenderRegionManager::GetScreen2DMatrix(cleared),
+                    sizeof(sh.LastPrim_ProjectionMtx));
+    }
     sBegunTiling = false;
     sEndedTiling = false;
     sTileStartLayerIndex = 0;

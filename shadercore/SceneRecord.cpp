@@ -774,9 +774,18 @@ void Scene::ProcessMSAAPrimitives(const PrimitiveParameters* record, s32 r, cons
         copy.prim = region.resolve[1];
         ProcessPrimitiveListEntry(&copy, copy.prim, copy.flags, r, material);
     }
+    // The left half (or the whole region) shows the tiles copied into the
+    // multi-sample surface: the record's two textures are pointed at it and
+    // the texture objects loaded again, or the quad would draw with the last
+    // tile's copy still loaded.
     if (msResolveTextures != nullptr)
     {
         msResolveTextures(r, record->matref2, record->matref6);
+    }
+    if (msProcessTextureState != nullptr)
+    {
+        msProcessTextureState(material.texturesUsedMask, material.texture_list,
+                              material.rstate.texturing_enabled());
     }
 }
 

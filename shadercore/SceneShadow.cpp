@@ -50,7 +50,8 @@ void Invalidate()
     s.LastPrim_CullMode = 0;
     s.LastPrim_ClipMode = 0;
     s.LastPrim_CurentMtx = 0;
-    s.LastPrim_ProjectionType = 0;
+    // No projection sent yet: the first record sends its own.
+    s.LastPrim_ProjectionType = -1;
     std::memset(s.LastPrim_ProjectionMtx, 0, sizeof(s.LastPrim_ProjectionMtx));
     s.LastPrim_AmbientColor = 0;
     s.LastPrim_MaterialColor = 0xFFFFFFFFu;

@@ -5,6 +5,7 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
@@ -370,7 +371,33 @@ void Scene::AddTextureResolvePrimitive(short material)
 
 void Scene::AddResolvePrimitive(short material)
 {
-    AddMarker(material, 0x44008030u, StreamAddress(ident_ref));
+    // The record names the two textures the resolve reads, the multi-sampled
+    // colour in matref2 and depth in matref6: the resolve points them at the
+    // region's multi-sample surface for the tiles drawn before the last.
+    Scene::PrimitiveParameters params;
+    params.Init();
+    params.flags = 0x44008030u;
+    params.matref1 = StreamAddress(ident_ref);
+    if (const EngineMaterial* m = EngineMaterialManager::GetMaterial(material))
+    {
+        for (u32 stage = 0; stage < 8; ++stage)
+        {
+            const u32 handle = m->texture_list[stage].tex_handle;
+            const EngineTexture* t = (m->texturesUsedMask & (1u << stage)) != 0
+                                         ? EngineTextureManager::FromHandle(static_cast<long>(handle))
+                                         : nullptr;
+            if (t == nullptr || (t->bind_flags & 0x20) == 0)
+            {
+                continue;
+            }
+            u32& slot = (t->bind_flags & 1) != 0 ? params.matref6 : params.matref2;
+            if (slot == 0)
+            {
+                slot = handle;
+            }
+        }
+    }
+    Scene::AddPrimitive(material, params);
 }
 
 u8* Scene::AddInstanceListPrimitive(u32 instance_count, const void* const* instances,

@@ -2,11 +2,13 @@
 // stages' texture objects and palettes, and the video-frame program.
 #include <algorithm>
 
+#include "foundation/core/FloatToInt.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/PlatformTrace.h"
+#include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/RenderSurfaceManager.h"
 #include "shadercore/Scene.h"
@@ -143,14 +145,18 @@ void FillFromMultiSampled(EngineTexture& t, const RenderRegionManager::Region& r
     }
     const u32 w = static_cast<u32>(view.Width), h = static_cast<u32>(view.Height);
     const bool box = !twoTiles;
+    const bool quarters = (view.flags & 0x800) != 0;
     const u32 dw = box ? w / 2 : w, dh = box ? h / 2 : h;
     u64 offset = 0;
-    if ((view.flags & 0x800) != 0)
+    if (quarters)
     {
         const u32 tile = Scene::g_tile;
         offset = u64{w / 2} * (tile & 1) * 16 + u64{h / 2} * ((tile & 2) / 2) * w * 4;
     }
-    if (w == 0 || h == 0 || offset + CopyBytes(format, dw, dh) > room)
+    // Four tiles make one texture of the region's size, each tile's halved
+    // copy a quarter of it: the copy's lines are the whole texture's.
+    const u32 lineWidth = quarters ? w : dw;
+    if (w == 0 || h == 0 || (quarters ? CopyBytes(format, w, h) : offset + CopyBytes(format, dw, dh)) > room)
     {
         Skip("too large for the multi-sample surface", t);
         return;
@@ -164,7 +170,16 @@ void FillFromMultiSampled(EngineTexture& t, const RenderRegionManager::Region& r
     {
         SceneShadow::SetZMode(ZModeInfo{0, GX_ALWAYS, 0});
     }
-    CopyOut(static_cast<u32>(view.x), static_cast<u32>(view.y), w, h, dw, dh, format, box, true, dst, !depth);
+    // The copy clears to the region's own clear colour and depth, so that
+    // the next tile starts as the first did after the region's clear.
+    const u32 c = PS2_To_GXColor(region.m_Col);
+    GXSetCopyClear(
+        GXColor{static_cast<u8>(c >> 24), static_cast<u8>(c >> 16), static_cast<u8>(c >> 8),
+                static_cast<u8>(c)},
+        static_cast<u32>(std::clamp<s32>(FloatToS32(region.m_ZClearValue * 16777215.0f), 0, 0xFFFFFF)));
+    CopyOut(static_cast<u32>(view.x), static_cast<u32>(view.y), w, h, lineWidth, dh, format, box, true, dst,
+            !depth);
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
     t.memory_address = OSHostToConsole(dst);
     if (lastTile)
     {

@@ -416,8 +416,6 @@ void Scene::ProcessMaterialState(const EngineMaterial& material)
 void Scene::InvalidateShadowedStates()
 {
     SceneShadow::Invalidate();
-    u32 type = 0;
-    SceneRegion::Projection(0, false, 0, SceneShadow::Get().LastPrim_ProjectionMtx, &type);
 }
 
 void Scene::SetDefaultGraphicsState(bool token)

@@ -220,7 +220,7 @@ void GOFGameServicesCreate()
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
     // The seats' clients reach the game's screens and managers through these.
-    Tenz::iTQPresenterClients::Install(&Tenz::cTQClientsPresenter::Instance());
+    Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
     Mirel::Kyv::UILocaleInterface* locale = CreateService<Mirel::Kyv::UILocaleInterface>("KYV alloc");
     if (Mirel::Kyv::KyvManager* kyv = Mirel::Kyv::KyvManager::GetSingleton())
     {

@@ -592,11 +592,11 @@ void Main(int argc, char** argv)
     InstallStreamingServices();
     InstallTenuraWorld();
 
-    cStartScreen::GetMe()->AppInit();
+    cStartScreen::GetSingleton()->AppInit();
     PADInit();
     SISetSamplingRate(0);
     StartDiscErrorHandler();
-    cStartScreen::GetMe()->Next();
+    cStartScreen::GetSingleton()->Next();
     ConsoleResetButton::CheckResetStatus();
 
     HaltOnBadBuild(PostOpen(mode.ScreenWidth, mode.ScreenHeight));

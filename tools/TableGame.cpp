@@ -1202,7 +1202,7 @@ struct ModulePathSetup
         self.personalitiesHeld = (*self.holdPersonalities)(*self.state);
         simulator.SetPresenter(*self.presenter);
         cTQCPlayerClient::SetTenurizeSequenceFlag(&simulator.m_IsPlayingTenurizeSeq);
-        iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+        iTQPresenterClients::Install(cTQClientsPresenter::GetSingleton());
     }
 };
 
@@ -1428,8 +1428,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     Entities::ManagerTenuraAccount accounts;
     accounts.Initialize();
     Entities::ManagerTenuraKyv moveNotices;
-    Entities::ModuleAuction& auctionScreen = Entities::ModuleAuction::Instance();
-    Entities::ModuleSkellanCard& cardScreen = Entities::ModuleSkellanCard::Instance();
+    Entities::ModuleAuction& auctionScreen = *Entities::ModuleAuction::GetSingleton();
+    Entities::ModuleSkellanCard& cardScreen = *Entities::ModuleSkellanCard::GetSingleton();
     RulesBinding binding;
     binding.sim = &sim;
     binding.state = &gs;
@@ -1457,7 +1457,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     presenter.m_pPropertyTag = &tags;
     presenter.m_pTowerManager = &towers;
     presenter.m_pGameShell = Tenura::GetSingleton();
-    presenter.m_pPropertyManagement = &Entities::ModulePropertyManagement::Instance();
+    presenter.m_pPropertyManagement = Entities::ModulePropertyManagement::GetSingleton();
     presenter.m_pUIManager = &moveNotices;
 
     cTQCPlayerClient* humans[kNumSeats] = {};

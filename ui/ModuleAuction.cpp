@@ -16,7 +16,7 @@ constinit ModuleAuction ModuleAuction::s_Screen;
 
 ModuleAuction* ModuleAuction::OpenAuctionScreen()
 {
-    ModuleAuction& screen = Instance();
+    ModuleAuction& screen = *GetSingleton();
     screen.m_IsActive = true;
     screen.m_IsAuctionEnd = false;
     screen.m_LastBid = AuctionBidData();
@@ -28,7 +28,7 @@ ModuleAuction* ModuleAuction::OpenAuctionScreen()
 
 void ModuleAuction::CloseAuctionScreen()
 {
-    ModuleAuction& screen = Instance();
+    ModuleAuction& screen = *GetSingleton();
     if (screen.m_bOpen)
         SceneLog::Write("auction-screen close");
     screen.m_bOpen = false;

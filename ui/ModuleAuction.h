@@ -35,7 +35,7 @@ public:
     static constexpr u32 kCloseBelowMs = 2000;
 
     // The one screen, open or not (the presenter hands this to the simulator).
-    [[nodiscard]] static ModuleAuction& Instance() { return s_Screen; }
+    [[nodiscard]] static ModuleAuction* GetSingleton() { return &s_Screen; }
     [[nodiscard]] static ModuleAuction* GetModule() { return s_Screen.m_bOpen ? &s_Screen : nullptr; }
     // Opens the screen (active, not ended) and answers it.
     static ModuleAuction* OpenAuctionScreen();

@@ -5,10 +5,10 @@
 namespace Entities
 {
 
-ModuleHud& ModuleHud::Instance()
+ModuleHud* ModuleHud::GetSingleton()
 {
     static ModuleHud s_Hud;
-    return s_Hud;
+    return &s_Hud;
 }
 
 void ModuleHud::SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction)

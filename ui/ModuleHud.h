@@ -12,7 +12,7 @@ namespace Entities
 class ModuleHud final : public Tenz::iTQPresenterHud
 {
 public:
-    [[nodiscard]] static ModuleHud& Instance();
+    [[nodiscard]] static ModuleHud* GetSingleton();
 
     void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override;
     void ActivateOverlay() override;

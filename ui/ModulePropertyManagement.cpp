@@ -5,10 +5,10 @@
 namespace Entities
 {
 
-ModulePropertyManagement& ModulePropertyManagement::Instance()
+ModulePropertyManagement* ModulePropertyManagement::GetSingleton()
 {
     static ModulePropertyManagement s_Screen;
-    return s_Screen;
+    return &s_Screen;
 }
 
 void ModulePropertyManagement::Add(eEntry kind, s32 property)

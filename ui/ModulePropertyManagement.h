@@ -29,7 +29,7 @@ public:
     };
     static constexpr size_t kMaxEntries = 64; // later changes of a turn are dropped
 
-    [[nodiscard]] static ModulePropertyManagement& Instance();
+    [[nodiscard]] static ModulePropertyManagement* GetSingleton();
 
     void PlayerPortfolioAddBuy(s32 property) override { Add(eEntry::Buy, property); }
     void PlayerPortfolioAddSell(s32 property) override { Add(eEntry::Sell, property); }

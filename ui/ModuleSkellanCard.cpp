@@ -6,10 +6,10 @@
 namespace Entities
 {
 
-ModuleSkellanCard& ModuleSkellanCard::Instance()
+ModuleSkellanCard* ModuleSkellanCard::GetSingleton()
 {
     static ModuleSkellanCard s_Screen;
-    return s_Screen;
+    return &s_Screen;
 }
 
 void ModuleSkellanCard::SetupCard(u8 cardId, s32 deck, Tenz::eTQCardViewer viewer, const char* textKey,

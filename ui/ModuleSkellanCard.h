@@ -14,7 +14,7 @@ class ModuleSkellanCard final : public Tenz::iTQPresenterCardScreen
 public:
     static constexpr u32 kMinimumShownMs = 3000;
 
-    [[nodiscard]] static ModuleSkellanCard& Instance();
+    [[nodiscard]] static ModuleSkellanCard* GetSingleton();
 
     // One frame at game time nowMs.
     void Update(u32 nowMs) { m_Now = nowMs; }

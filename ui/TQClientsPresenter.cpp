@@ -21,10 +21,10 @@ cTQGameSceneMessageBox& MessageBox()
 }
 } // namespace
 
-cTQClientsPresenter& cTQClientsPresenter::Instance()
+cTQClientsPresenter* cTQClientsPresenter::GetSingleton()
 {
     static cTQClientsPresenter s_Presenter;
-    return s_Presenter;
+    return &s_Presenter;
 }
 
 s32 cTQClientsPresenter::GetControllerIndexFromPlayerIndex(s32 player) const

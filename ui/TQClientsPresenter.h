@@ -15,7 +15,7 @@ namespace Tenz
 class cTQClientsPresenter final : public iTQPresenterClients
 {
 public:
-    [[nodiscard]] static cTQClientsPresenter& Instance();
+    [[nodiscard]] static cTQClientsPresenter* GetSingleton();
 
     // The input package's manager; without one a seat holds the controller of
     // its own number, nothing rumbles and nothing is read.

@@ -92,7 +92,7 @@ bool TableBaseline::Start(const TableSim::TableGameSetUp& g, const sTQPresenter&
     static_cast<void>(sim.Init(&state, kFirstSimulatorID));
     sim.SetIsUserInputRequired(Tenz_CLI::IsUserInputRequired());
     cTQCPlayerClient::SetTenurizeSequenceFlag(&sim.m_IsPlayingTenurizeSeq);
-    iTQPresenterClients::Install(&cTQClientsPresenter::Instance());
+    iTQPresenterClients::Install(cTQClientsPresenter::GetSingleton());
     cPacketHandler::ResetClientUIDs(kFirstSimulatorID);
     for (s32 i = 0; i < m_NumSeats; ++i)
     {

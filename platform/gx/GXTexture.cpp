@@ -199,13 +199,20 @@ u32 FetchTexel(const TexMap& t, u32 x, u32 y)
 
 namespace
 {
-// The clear of frame-buffer lines [y0, y1) of a copy's rectangle.
+// The clear of frame-buffer lines [y0, y1) of a copy's rectangle. It writes
+// through the pixel engine's update enables, as the console's does: colour
+// only with colour updates on, alpha only with alpha updates on, depth only
+// with depth updates on. A depth copy made with colour writes off therefore
+// leaves the picture for the colour copy after it.
 void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
 {
     const State& s = *g_pState;
     const u32 ar = s.bp[GXBP::kClearAR], gb = s.bp[GXBP::kClearGB];
     const u32 colour = (ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255);
     const u32 depth = s.bp[GXBP::kClearZ] & 0xFFFFFF;
+    const u32 blend = s.bp[GXBP::kBlend];
+    const u32 written = ((blend >> 3) & 1 ? 0xFFFFFF00u : 0u) | ((blend >> 4) & 1 ? 0xFFu : 0u);
+    const bool depthWritten = (s.bp[GXBP::kZMode] >> 4) & 1;
     if (left >= kEfbW)
     {
         return;
@@ -213,8 +220,22 @@ void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
     const u32 columns = std::min(width, kEfbW - left);
     for (u32 y = y0; y < y1 && y < kEfbH; ++y)
     {
-        std::fill_n(g_pEfbColour + y * kEfbW + left, columns, colour);
-        std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
+        u32* line = g_pEfbColour + y * kEfbW + left;
+        if (written == ~0u)
+        {
+            std::fill_n(line, columns, colour);
+        }
+        else if (written != 0)
+        {
+            for (u32 x = 0; x < columns; ++x)
+            {
+                line[x] = (line[x] & ~written) | (colour & written);
+            }
+        }
+        if (depthWritten)
+        {
+            std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
+        }
     }
 }
 } // namespace
@@ -554,7 +575,16 @@ void ExecuteCopy(u32 control)
     {
         const u32 format = (control >> 3) & 63;
         const u32 dw = box ? width / 2 : width, dh = box ? height / 2 : height;
-        const u32 bytes = TexBytes(dw ? dw : 1, dh ? dh : 1, CopyLayout(format));
+        // The destination's width sets the line stride, as the console's
+        // copy does: a copy narrower than its destination fills the left
+        // part of each line of blocks and leaves the rest as it was (a tile
+        // of a wider texture). It is never narrower than the copy.
+        const u32 stride = std::max(dw, (s.bp[GXBP::kCopyDstSize] & 0x3FF) + 1);
+        u32 bw, bh, blockBytes;
+        BlockShift(CopyLayout(format), bw, bh, blockBytes);
+        const u32 across = (std::max(dw, 1u) + bw - 1) / bw, lineBlocks = (stride + bw - 1) / bw;
+        const u32 lines = (std::max(dh, 1u) + bh - 1) / bh;
+        const u32 bytes = ((lines - 1) * lineBlocks + across) * blockBytes;
         u8* out = TranslateWritable(dst, bytes);
         if (out == nullptr)
         {
@@ -563,14 +593,17 @@ void ExecuteCopy(u32 control)
         }
         else
         {
-            std::memset(out, 0, bytes);
+            for (u32 line = 0; line < lines; ++line)
+            {
+                std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
+            }
             for (u32 y = 0; y < dh; ++y)
             {
                 for (u32 x = 0; x < dw; ++x)
                 {
                     u32 rgba, depth;
                     SourceTexel(left, top, x, y, box, rgba, depth);
-                    StoreTexel(out, dw, format, x, y, rgba, depth);
+                    StoreTexel(out, stride, format, x, y, rgba, depth);
                 }
             }
         }

@@ -81,18 +81,27 @@ bool InList(const char* list, u32 n)
     {
         char* end = nullptr;
         const unsigned long lo = std::strtoul(p, &end, 10);
-        unsigned long hi = lo;
         if (end == p)
         {
             return false;
         }
         p = end;
+        // A single number is compared for equality on its own. Written as the
+        // range lo-lo (n >= lo && n <= hi with hi = lo), gcc 12.2 folds the
+        // test to false in the optimised build: its backward jump threader
+        // combines the two comparisons of the same pair, reversed, into an
+        // empty range (a fault of the compiler's relation folding, not of
+        // this code), and single frames were never dumped.
         if (*p == '-')
         {
-            hi = std::strtoul(p + 1, &end, 10);
+            const unsigned long hi = std::strtoul(p + 1, &end, 10);
             p = end;
+            if (lo <= n && n <= hi)
+            {
+                return true;
+            }
         }
-        if (n >= lo && n <= hi)
+        else if (n == lo)
         {
             return true;
         }

@@ -15,7 +15,9 @@
 //   TENURA_HASH=FILE     a line per presented frame: frame, retrace, hash (the
 //                        64-bit FNV-1a of the picture's size and bytes, hex)
 //   TENURA_DUMP=DIR      a PNG per presented frame (DIR/frame-000001.png ...)
-//   TENURA_DUMP_FRAMES   which frames to dump, e.g. "1,10,20-30" (default all)
+//   TENURA_DUMP_FRAMES   which frames to dump: numbers and ranges a-b, separated
+//                        by commas or spaces, e.g. "1,10,20-30" (unset or empty:
+//                        all); the list ends at an entry that is neither
 //   TENURA_PROGRESSIVE=1 a component cable (VIGetDTVStatus)
 // With a display and TENURA_HEADLESS unset the frames show in an SDL window,
 // scaled at the console's aspect (SCGetAspectRatio); every SDL call is made on

@@ -5,6 +5,7 @@
 #include "renderframework/LoadingScreen/StartScreenModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -16,9 +17,19 @@ namespace
 {
 // The start screen's own material: nothing else shares it.
 constexpr unsigned long kStartScreenMaterialId = 0x53545254;
+// Float position and RGBA8 colour; a screen-space quad without culling or
+// clipping.
+constexpr unsigned long kDotFormat = 0x0A;
+constexpr u32 kDotFlags = 0x8030;
+// The dots in the region's pixels: squares of 8, 16 apart, the first 64 from
+// the right edge, their bottom 40 above the region's.
+constexpr float kDotSize = 8.0f;
+constexpr float kDotStep = 16.0f;
+constexpr float kDotRight = 64.0f;
+constexpr float kDotBottom = 40.0f;
 } // namespace
 
-cStartScreen* cStartScreen::GetMe()
+cStartScreen* cStartScreen::GetSingleton()
 {
     static cStartScreen s_StartScreen;
     return &s_StartScreen;
@@ -57,7 +68,47 @@ void cStartScreen::AppInit()
     }
     mTimeFirst = cTime();
     mTransitionedFlag = 0;
+    mFadeIn = 0.0f;
     mbBuilt = true;
+}
+
+void cStartScreen::Render()
+{
+    const RenderRegionManager::Region* region =
+        RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
+    if (mTransitionedFlag != 0 || mFadeIn <= 0.0f || region == nullptr ||
+        EngineMaterialManager::GetMaterial(mMaterial) == nullptr)
+    {
+        return;
+    }
+    // The colour's alpha (0x80 is one) scaled by the fade.
+    const u32 alpha = static_cast<u32>(FloatToS32(static_cast<float>(mColour >> 24) * mFadeIn));
+    const u32 colour = PS2_To_GXColor((mColour & 0x00FFFFFFu) | (alpha << 24));
+    const u32 dots = mDotCount == 0 ? 1 : (mDotCount - 1) % kShownDots + 1;
+    // Pixels to the region's virtual units.
+    const float ux = region->Virtual_xs > 0.0f ? 1.0f / region->Virtual_xs : 1.0f;
+    const float uy = region->Virtual_ys > 0.0f ? 1.0f / region->Virtual_ys : 1.0f;
+    const float x0 = static_cast<float>(region->VirtualWidth) - kDotRight * ux;
+    const float y1 = static_cast<float>(region->VirtualHeight) - kDotBottom * uy;
+    PRIMITIVE_BUILDER builder;
+    builder.Begin(kDotFormat, 0, PBT_DYNAMIC);
+    for (u32 i = 0; i < dots; ++i)
+    {
+        const float l = x0 + kDotStep * ux * static_cast<float>(i), r = l + kDotSize * ux;
+        const float xs[4] = {l, r, r, l};
+        const float ys[4] = {y1, y1, y1 - kDotSize * uy, y1 - kDotSize * uy};
+        PRIM_VERTEX v[4] = {};
+        for (int c = 0; c < 4; ++c)
+        {
+            v[c].Set_XYZ_32(xs[c], ys[c], -1.0f);
+            v[c].colour.rgba32 = colour;
+        }
+        builder.AddQuad(v);
+    }
+    if (const unsigned long* quads = builder.End())
+    {
+        Scene::Add2DPrimitive(mMaterial, quads, kDotFlags);
+    }
 }
 
 void cStartScreen::Update()
@@ -90,8 +141,10 @@ void cStartScreen::Update(const cTime& time)
         mDotFirst = mDotCount;
     }
     const s32 ticks = static_cast<s32>(static_cast<u32>(time.m_Ticks) - static_cast<u32>(mTimeFirst.m_Ticks));
-    const s32 dots = FloatToS32(gStartScreenDotSpeed * (static_cast<float>(ticks) * 0.00025f));
+    const float seconds = static_cast<float>(ticks) * 0.00025f;
+    const s32 dots = FloatToS32(gStartScreenDotSpeed * seconds);
     mDotCount = mDotFirst + static_cast<u32>(dots < 0 ? 0 : dots);
+    mFadeIn = seconds <= 0.0f ? 0.0f : (seconds >= kFadeInSeconds ? 1.0f : seconds / kFadeInSeconds);
 }
 
 void cStartScreen::SetActiveFlag(unsigned long flag)

@@ -2,8 +2,14 @@
 // disc and the file system start. Switched on, Update renders a frame of its
 // own (its own camera and view into the "fullscreen" region) before the main
 // loop exists, and nothing while the last frame is still being drawn or the
-// scene refuses one. The dots count on with the clock given to Update(time). Main thread
-// only.
+// scene refuses one. The dots count on with the clock given to Update(time).
+//
+// What it shows: one to three square dots (the count going round: 1, 2, 3,
+// 1 ...) in the lower right of the region, in the dot colour, fading in over the
+// first second of the clock given to Update(time). Until the screen is
+// switched off for good, its module draws them into the frames of the main
+// loop too, so a program that has nothing else to show yet shows them.
+// Main thread only.
 #pragma once
 
 #include "foundation/core/cTime.h"
@@ -17,7 +23,7 @@ extern float gStartScreenDotSpeed; // dots per second
 class cStartScreen
 {
 public:
-    static cStartScreen* GetMe();
+    static cStartScreen* GetSingleton();
 
     void AppInit();
     // One frame when the screen is active and the scene can start one.
@@ -25,8 +31,9 @@ public:
     // One dot more, then Update().
     void Next();
     void Update(const cTime& time);
-    // The draw step: nothing beyond the cleared region.
-    void Render() {}
+    // The draw step: the dots, into the active render region (nothing
+    // before the first timed update or once switched off).
+    void Render();
     // 0 switches the screen off for good.
     void SetActiveFlag(unsigned long flag);
 
@@ -45,7 +52,13 @@ public:
     cTime mTimeFirst;
     bool mGameStatePaused = false;
 
+    // Dots shown: the count going round 1, 2, 3.
+    static constexpr u32 kShownDots = 3;
+    // Seconds over which the dots fade in.
+    static constexpr float kFadeInSeconds = 1.0f;
+
 private:
+    float mFadeIn = 0.0f; // 0 (not shown) to 1 (full colour)
     bool mbBuilt = false;
     u32 mFramesRendered = 0;
 };

@@ -24,7 +24,11 @@ eCallResult cStartScreenModule::Render(sRenderView& view, const cTime&)
     {
         const s64 ms =
             KESTRA::Clocks::Time::GetTimeStamp().ticks / KESTRA::Clocks::TimeStamp::kOneMillisecond;
-        cStartScreen::GetMe()->Update(cTime::FromMs(static_cast<u32>(ms)));
+        cStartScreen* screen = cStartScreen::GetSingleton();
+        screen->Update(cTime::FromMs(static_cast<u32>(ms)));
+        // Until the front end switches the screen off, its dots show in the
+        // loop's frames as well.
+        screen->Render();
     }
     return eCALL_SUCCESS;
 }

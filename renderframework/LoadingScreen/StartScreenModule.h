@@ -1,6 +1,6 @@
 // The start screen's module: on the main full view it hands the start screen
 // the console's current time, so its dots follow the clock while the game
-// renders.
+// renders, and runs its draw step there until the screen is switched off.
 // Its module name finds its place in start-up's name order, which gives
 // the framework's call order at pre-initialisation.
 #pragma once

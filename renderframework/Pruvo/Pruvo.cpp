@@ -551,7 +551,10 @@ cPruvoWriter* PRUVO::WriterCreate(cPruvoNode* node, const char* path, const char
         NodeDestroyAttempt(at, aTime);
         return nullptr;
     }
-    const u32 id = ELFHASH::BuildHash(apVarName);
+    // The variable is named by the part before the first '.', for its hash as
+    // for its text, so that a writer of "position.0" and a reader of
+    // "position" meet on one variable.
+    const u32 id = ELFHASH::BuildHash(apVarName, '.');
     cPruvoVar* var = FindVar(group, id);
     const bool made = var == nullptr;
     if (made)

@@ -17,6 +17,7 @@
 #include "renderframework/HeapManager.h"
 #include "renderframework/ModelInstanceManager.h"
 #include "renderframework/ModelSkinManager.h"
+#include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -173,6 +174,54 @@ TEST_F(MovieController, PlaysAMemoryMovieRenderByRenderUntilUpdateStopsIt)
     EXPECT_EQ(Scene::s_AntiAlias, Scene::ANTIALIAS_MSAA_2X);
     EXPECT_EQ(m_Controller.GetMovieMaterialHandle(), EngineMaterialManager::INVALID_MATERIAL_HANDLE);
     EXPECT_EQ(Scene::msPreFlipCallback, nullptr);
+}
+
+// A full-screen movie is drawn in the render's active region at 4:3, and in
+// a centred 4:3 region of it on a wider render; the active region comes back.
+TEST_F(MovieController, AFullScreenMovieOnAWideRenderDrawsInAFourByThreeRegion)
+{
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    const float saved = framework->GetRenderAspect();
+    Load("Intro", Movie(6));
+    StartClock();
+    Play("Intro");
+    ASSERT_TRUE(m_Controller.IsStarted());
+    SceneTest::StartScene();
+    // The first shown frame uploads the first picture; the quad draws from then on.
+    ASSERT_TRUE(Scene::Begin());
+    RenderRegionManager::SetActiveRenderRegion(
+        RenderRegionManager::Create("Main", 0, 0, 512, 448, 0x36, -1, 7, 48, 0, 0));
+    RenderAt(81);
+    Scene::End(true);
+    s64 at = 121;
+    for (const bool wide : {false, true})
+    {
+        framework->SetRenderAspect(wide ? cRenderFrameWork::dASPECT_WIDESCREEN
+                                        : cRenderFrameWork::dASPECT_NORMAL);
+        ASSERT_TRUE(Scene::Begin());
+        const long screen = RenderRegionManager::Create("Main", 0, 0, 512, 448, 0x36, -1, 7, 48, 0, 0);
+        RenderRegionManager::SetActiveRenderRegion(screen);
+        RenderAt(at);
+        at += 40;
+        EXPECT_EQ(RenderRegionManager::active_RenderRegion, screen);
+        const long box = RenderRegionManager::GetRegionHandle("fullscreen4x3letterboxed");
+        const long drawnIn = wide ? box : screen;
+        ASSERT_GE(drawnIn, 0);
+        // The regions the frame's records went to (only the movie draws here).
+        u32 regions = 0;
+        for (const u8 mask : Scene::RenderRegionList_MaterialMask)
+        {
+            regions |= mask;
+        }
+        EXPECT_EQ(regions, 1u << drawnIn) << "wide " << wide;
+        if (wide)
+        {
+            EXPECT_EQ(RenderRegionManager::GetRegion(box)->parent_region,
+                      &RenderRegionManager::RenderRegionList[screen]);
+        }
+        Scene::End(true);
+    }
+    framework->SetRenderAspect(saved);
 }
 
 TEST_F(MovieController, SetsThePicturesColourOnlyWhileAMovieIsShown)

@@ -41,6 +41,18 @@ inline Picture Shown(u32 id)
     return p;
 }
 
+// The luma and chroma of the shown pixel (x, y) (the chroma of its pair).
+struct Shade
+{
+    int y, cb, cr;
+};
+inline Shade ShadeAt(const Picture& p, u32 x, u32 y)
+{
+    const u32 stride = ((Screen::rmode->fbWidth + 15u) & ~15u) * 2;
+    const u8* q = p.mBytes.data() + y * stride + (x & ~1u) * 2;
+    return Shade{q[(x & 1) * 2], q[1], q[3]};
+}
+
 // Largest difference of two pictures, byte by byte.
 inline int MaxDifference(const std::vector<u8>& a, const std::vector<u8>& b)
 {

@@ -277,6 +277,18 @@ TEST_F(FrameLoop, LetterboxOnAFourByThreeDisplay)
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[movie][0][0], 2.0f * 0.75f / 800.0f);
     EXPECT_EQ(gHackMovieWideScale, 1.0f);
     EXPECT_FLOAT_EQ(RenderRegionManager::Screen2DMatrix[wide][0][0], 2.0f / 800.0f);
+
+    // The 4:3 area covers its parent exactly, wherever the parent lies.
+    RenderRegionManager::ResetForFrame();
+    const long screen = RenderRegionManager::Create("wideparent", 0, 0, 640, 448, 0x36, -1, 6, 48, 800, 450);
+    const long inner = RenderRegionManager::Create("inner", 32, 60, 576, 328, 0x21, screen, 6, 48, 800, 450);
+    const RenderRegionManager::Region* within =
+        RenderRegionManager::GetRegion(framework->Create4x3RegionFor16x9(inner, nullptr, nullptr));
+    ASSERT_NE(within, nullptr);
+    EXPECT_EQ(within->x, 32);
+    EXPECT_EQ(within->y, 60);
+    EXPECT_EQ(within->Width, 576);
+    EXPECT_EQ(within->Height, 328);
 }
 
 // Before the game start no bridge is linked: a render message reaches no

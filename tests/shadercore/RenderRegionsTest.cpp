@@ -285,10 +285,56 @@ TEST(RenderRegionManager, OrthographicAndScreenMatricesAgainstHandValues)
     const f32 screen[4][4] = {
         {2.0f / 640, 0, 0, -1.0f}, {0, -2.0f / 480, 0, 1.0f}, {0, 0, 0.5f, -0.5f}, {0, 0, 0, 1}};
     ExpectMatrix(RRM::GetScreen2DMatrix(h), screen, "screen 2D");
-    // The bottom-right quarter maps (320, 240)-(640, 480) onto the whole clip space.
-    const f32 quarter[4][4] = {
-        {2.0f / 320, 0, 0, -3.0f}, {0, -2.0f / 240, 0, 3.0f}, {0, 0, 0.5f, -0.5f}, {0, 0, 0, 1}};
-    ExpectMatrix(RRM::TiledScreen2DMatrix[h][3], quarter, "quarter 3");
+
+    // The tile matrices cover the tiles the perspective ones do: two tiles are
+    // the left and right halves at full height, four the quarters. Each maps
+    // its tile of the screen onto the whole clip space.
+    const s32 savedMode = Scene::s_AntiAlias;
+    struct Tile
+    {
+        s32 mode;
+        u32 tile;
+        f32 screen0[4], screen1[4]; // rows 0 and 1 of the 2D tile matrix
+        f32 ortho0[4];              // row 0 of the scaled orthographic one
+    };
+    const Tile tiles[] = {
+        {Scene::ANTIALIAS_NONE, 0, {2.0f / 640, 0, 0, -1}, {0, -2.0f / 480, 0, 1}, {2.0f / 1280, 0, 0, -1}},
+        {Scene::ANTIALIAS_MSAA_2X,
+         0,
+         {2.0f / 320, 0, 0, -1},
+         {0, -2.0f / 480, 0, 1},
+         {4.0f / 1280, 0, 0, -1}},
+        {Scene::ANTIALIAS_MSAA_2X,
+         1,
+         {2.0f / 320, 0, 0, -3},
+         {0, -2.0f / 480, 0, 1},
+         {4.0f / 1280, 0, 0, -3}},
+        {Scene::ANTIALIAS_MSAA_4X,
+         3,
+         {2.0f / 320, 0, 0, -3},
+         {0, -2.0f / 240, 0, 3},
+         {4.0f / 1280, 0, 0, -3}},
+    };
+    for (const Tile& t : tiles)
+    {
+        Scene::s_AntiAlias = t.mode;
+        FreshFrame();
+        const long r = RRM::Create("ortho", 0, 0, 640, 480, 0x6, -1, 7, 48, 0, 0);
+        RRM::SetOrthographicProjection(r, 2.0f, 1.0f, 0.0f, 320.0f, 0.0f, 0.0f);
+        const f32 want2D[4][4] = {{t.screen0[0], t.screen0[1], t.screen0[2], t.screen0[3]},
+                                  {t.screen1[0], t.screen1[1], t.screen1[2], t.screen1[3]},
+                                  {0, 0, 0.5f, -0.5f},
+                                  {0, 0, 0, 1}};
+        const std::string what = "mode " + std::to_string(t.mode) + " tile " + std::to_string(t.tile);
+        ExpectMatrix(RRM::TiledScreen2DMatrix[r][t.tile], want2D, (what + ", 2D").c_str());
+        const f32 wantOrtho[4][4] = {{t.ortho0[0], t.ortho0[1], t.ortho0[2], t.ortho0[3]},
+                                     {0, -2.0f / 480 * (t.mode == Scene::ANTIALIAS_MSAA_4X ? 2 : 1), 0,
+                                      t.mode == Scene::ANTIALIAS_MSAA_4X ? 1.0f : 0.0f},
+                                     {0, 0, 0, -0.5f},
+                                     {0, 0, 0, 1}};
+        ExpectMatrix(RRM::TiledProjectionMatrix[r][t.tile], wantOrtho, (what + ", orthographic").c_str());
+    }
+    Scene::s_AntiAlias = savedMode;
 
     // The movie's 4:3 area inside 16:9 narrows every projection across.
     gHackMovieWideScale = 0.75f;

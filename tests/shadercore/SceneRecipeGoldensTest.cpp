@@ -155,22 +155,22 @@ struct Case
 // shining brighter to the right (the second quad's recipe cached); multifog
 // the checks fogged towards blue-grey on the right.
 const Case kCases[] = {
-    {"recipe01", 1, 0x1, {kChecks}, false, 0x99dd8bab4029b33cull, 0x717d85054323615eull},
-    {"recipe02", 2, 0x3, {kChecks, kStripes}, false, 0x3b63a495e069f8a0ull, 0x56ddad671ba13a2eull},
-    {"recipe03", 3, 0x3, {kChecks, kStripes}, false, 0x27b0290d57e97f74ull, 0xfc56063649d61956ull},
-    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, false, 0xeb746662a5e44c8eull, 0xa3f0cff180861deeull},
-    {"recipe05", 5, 0x3, {kChecks, kStripes}, false, 0x30843f39a12e664aull, 0x852fae2c6544cdfeull},
-    {"recipe06", 6, 0x3, {kChecks, kStripes}, false, 0x24d1b22dcae78d4aull, 0x745b75098810a4e6ull},
-    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, false, 0xa4dc9f4b075daf23ull, 0xfe7b77755bf0d9d5ull},
-    {"recipe21", 21, 0x3, {kChecks, kStripes}, false, 0xd41611c86f94b45eull, 0x4a134c7ff82c67ceull},
-    {"recipe23", 23, 0x3, {kChecks, kStripes}, false, 0x6ad5e1aae7e6b0cbull, 0xf544dc922471914eull},
-    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, false, 0xfe39c6889da0b8aull, 0x5c21a0073a071c1eull},
-    {"recipe25", 25, 0x3, {kChecks, kGlow}, false, 0x6b189b753faf5d43ull, 0x5f506d220835e38full},
-    {"recipe26", 26, 0x1, {kDisc}, false, 0xa25ce7fa56fba89dull, 0x3574ac5013808999ull},
-    {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0x99c798540c63f8c1ull, 0xd9fbb864e06831e1ull},
-    {"palette32", 1, 0x1, {kPalette}, false, 0x40930e2dc94b92dcull, 0x11193f8f4f74154full},
-    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0x320b58c796403326ull, 0x265b7c956f71e306ull},
-    {"multifog", 0x8001, 0x1, {kChecks}, false, 0xc8ea1d93953e3706ull, 0x999ed9252d7a4fdaull},
+    {"recipe01", 1, 0x1, {kChecks}, false, 0xaf69af0fc968bf7dull, 0x717d85054323615eull},
+    {"recipe02", 2, 0x3, {kChecks, kStripes}, false, 0x292620493dd3c3e9ull, 0x56ddad671ba13a2eull},
+    {"recipe03", 3, 0x3, {kChecks, kStripes}, false, 0x1bb19b10fb0b4375ull, 0xfc56063649d61956ull},
+    {"recipe04", 4, 0x7, {kChecks, kStripes, kRamp}, false, 0xaaa7e67d21b6297bull, 0xa3f0cff180861deeull},
+    {"recipe05", 5, 0x3, {kChecks, kStripes}, false, 0x2c52d99f68f37afull, 0x852fae2c6544cdfeull},
+    {"recipe06", 6, 0x3, {kChecks, kStripes}, false, 0x97c7d0c86dd974afull, 0x745b75098810a4e6ull},
+    {"recipe19", 19, 0x7, {kChecks, kStripes, kRamp}, false, 0x4637a84de05df844ull, 0xfe7b77755bf0d9d5ull},
+    {"recipe21", 21, 0x3, {kChecks, kStripes}, false, 0x8ed182872fc57acbull, 0x4a134c7ff82c67ceull},
+    {"recipe23", 23, 0x3, {kChecks, kStripes}, false, 0x4fddd1ac6036d48cull, 0xf544dc922471914eull},
+    {"recipe24", 24, 0x7, {kChecks, kStripes, kRamp}, false, 0x7aa4ce6995fb01efull, 0x5c21a0073a071c1eull},
+    {"recipe25", 25, 0x3, {kChecks, kGlow}, false, 0x944dae88e210824ull, 0x5f506d220835e38full},
+    {"recipe26", 26, 0x1, {kDisc}, false, 0x8c72a6b8217e3eeaull, 0x3574ac5013808999ull},
+    {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0xbfd859dc138b78b6ull, 0xd9fbb864e06831e1ull},
+    {"palette32", 1, 0x1, {kPalette}, false, 0x61db1eed9a03d6ddull, 0x11193f8f4f74154full},
+    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0xa85666f172cff031ull, 0x265b7c956f71e306ull},
+    {"multifog", 0x8001, 0x1, {kChecks}, false, 0xeca966d931767855ull, 0x999ed9252d7a4fdaull},
 };
 
 // The table colours of types 26 and 27 (0xAABBGGRR, 0x80 is one): a deep blue

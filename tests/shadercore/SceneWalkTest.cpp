@@ -340,6 +340,21 @@ TEST_F(SceneWalk, WithTwoTilesACulledRecordIsDrawnInTheOtherTileOnly)
     EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1, 1}));
 }
 
+// A frame whose records meet no tiled region is drawn once, in tile 0: the
+// later tiles would draw the same lists again over it.
+TEST_F(SceneWalk, WithoutATiledRegionTheFrameStopsAfterTileZero)
+{
+    const short m = Material(0x1000, 2);
+    for (const s32 mode : {Scene::ANTIALIAS_MSAA_2X, Scene::ANTIALIAS_MSAA_4X})
+    {
+        Scene::s_AntiAlias = mode;
+        Frame();
+        Submit(m, Triangle(0));
+        End();
+        EXPECT_EQ(Drawn(), (std::vector<s32>{0})) << "mode " << mode;
+    }
+}
+
 TEST_F(SceneWalk, AResolveRecordEndsATileThatIsNotTheLast)
 {
     Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
@@ -561,7 +576,10 @@ TEST_F(SceneRecordState, EachFlagSetsItsState)
          [](const Seen& s) { return (s.BP(GXBP::kGenMode) >> 14 & 3u) == GX_CULL_FRONT; }},
         {"0x10 clipping off", 0x10, 0x2, nullptr,
          [](const Seen& s) { return s.XF(GXXF::kClip) == GX_CLIP_DISABLE; }},
+        // The region's clear sent its 2D projection last: the record keeps it.
         {"0x40000000 the 2D projection", 0x40000000, 0x2, nullptr,
+         [](const Seen& s) { return s.XF(GXXF::kProjection + 6) == 0xDEADBEEFu; }},
+        {"3D records the region's own projection", 0, 0x2, nullptr,
          [](const Seen& s) { return s.XF(GXXF::kProjection + 6) == GX_ORTHOGRAPHIC; }},
         {"0x40 coordinate 0 from the position", 0x40, 0x2, [](Rec& p) { p.matref2 = StreamMatrix(0.5f); },
          [](const Seen& s) { return (s.XF(GXXF::kTexGen) >> 2 & 31u) == GX_TG_POS; }},

@@ -15,7 +15,7 @@ namespace T = TenuraTransactionType;
 
 struct HudTable : Table
 {
-    Entities::ModuleHud& hud = Entities::ModuleHud::Instance();
+    Entities::ModuleHud& hud = *Entities::ModuleHud::GetSingleton();
     HudTable()
     {
         hud.Reset();

@@ -17,7 +17,7 @@ namespace
 
 TEST(Screens, CardMinimumAndAuctionClocksStay)
 {
-    Entities::ModuleSkellanCard& card = Entities::ModuleSkellanCard::Instance();
+    Entities::ModuleSkellanCard& card = *Entities::ModuleSkellanCard::GetSingleton();
     card.Update(1000);
     card.ShowCard(2, 7, 50);
     card.Update(3960);
@@ -27,7 +27,7 @@ TEST(Screens, CardMinimumAndAuctionClocksStay)
     card.HideCard();
 
     RecordingRules rules;
-    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
+    Entities::ModuleAuction& auction = *Entities::ModuleAuction::GetSingleton();
     auction.Bind(&rules);
     auction.Update(0);
     auction.StartAuction(4, 0, 6, false);
@@ -48,7 +48,7 @@ TEST(Screens, CardMinimumAndAuctionClocksStay)
 
 TEST(Screens, TheCardsTextIsPutInWordsOnlyForALineTheLogWants)
 {
-    Entities::ModuleSkellanCard& card = Entities::ModuleSkellanCard::Instance();
+    Entities::ModuleSkellanCard& card = *Entities::ModuleSkellanCard::GetSingleton();
     SceneLogTest::Recorder log;
     card.SetupCard(7, 1, eTQCardViewer_LocalHuman, "T_Card7",
                    {Locale::StringParam(u"Go"), Locale::IntParam(200)});
@@ -65,7 +65,7 @@ TEST(Screens, TheCardsTextIsPutInWordsOnlyForALineTheLogWants)
 TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
 {
     StateTest::Game game(0);
-    Entities::ModuleAuction& auction = Entities::ModuleAuction::Instance();
+    Entities::ModuleAuction& auction = *Entities::ModuleAuction::GetSingleton();
     auction.SetGameState(&game.state);
     const s32 price = game.OnSquare(6).m_Value;
     const s32 property = game.state.GetPropertyID(6);
@@ -99,7 +99,7 @@ TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
 TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
 {
     using Screen = Entities::ModulePropertyManagement;
-    Screen& screen = Screen::Instance();
+    Screen& screen = *Screen::GetSingleton();
     screen.ClearPortfolio();
     screen.PlayerPortfolioAddBuy(3);
     screen.PlayerPortfolioAddMortgage(7);

@@ -392,47 +392,56 @@ struct Message
     // Every part is there at once; which one a message fills is its kind's.
     struct DetailInfo
     {
-        struct
+        struct Trc
         {
             u32 mMsgId = 0;
             const char16_t* mMsg = nullptr;
             u32 mNumOptions = 0;
             TrcOption mOptions[4];
-        } trc;
-        struct
+        };
+        struct CardInfo
         {
             CardID cardID;
             int freeSpace = 0;
             int freeFiles = 0;
-        } cardInfo;
-        struct
+        };
+        struct FileInfo
         {
             char* fileName = nullptr;
             int fileSize = 0;
             u32 userDataOffset = 0;
             const char16_t* deleteScreen = nullptr;
-        } fileInfo;
-        struct
+        };
+        struct OpenResult
         {
             OpenFileDescriptor* fileHandle = nullptr;
             char* fileName = nullptr;
-        } openResult;
-        struct
+        };
+        struct ReadResult
         {
             int bytesRead = 0;
-        } readResult;
-        struct
+        };
+        struct WriteResult
         {
             int bytesWritten = 0;
-        } writeResult;
-        struct
+        };
+        struct SeekResult
         {
             u32 filePosition = 0;
-        } seekResult;
-        struct
+        };
+        struct DirectoryInfo
         {
             char* name = nullptr;
-        } directoryInfo;
+        };
+
+        Trc trc;
+        CardInfo cardInfo;
+        FileInfo fileInfo;
+        OpenResult openResult;
+        ReadResult readResult;
+        WriteResult writeResult;
+        SeekResult seekResult;
+        DirectoryInfo directoryInfo;
     };
 
     LibMessage mMsg = LMSG_NONE;

@@ -143,9 +143,15 @@ REVDriver::REVDriver(const SystemInterface* system)
 
 REVDriver::~REVDriver()
 {
+    // A file still open for writing was never finished: nothing of it commits.
     for (REVFileDescriptor& file : mFileDescriptors)
     {
-        if (file.mOpen)
+        if (file.mOpen && (file.mMode & FOM_CREATE) != 0)
+        {
+            NANDHostAbandon(&file.mRevFileInfo);
+            file.mOpen = false;
+        }
+        else if (file.mOpen)
         {
             CloseRecord(&file);
         }
@@ -207,6 +213,14 @@ u32 REVDriver::GetFileBlocks(const CardID&, const FileInfo* info, unsigned* user
 ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOpenMode mode,
                                 OpenFileDescriptor** handle)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        if (handle != nullptr)
+        {
+            *handle = nullptr;
+        }
+        return forced;
+    }
     REVFileDescriptor* file = FindFreeFileDescriptor();
     if (file == nullptr || info == nullptr || info->fileName == nullptr || mpIOBuffer == nullptr)
     {
@@ -330,6 +344,10 @@ ICardResult REVDriver::WriteSector(REVFileDescriptor* file)
 
 ICardResult REVDriver::WriteFile(OpenFileDescriptor* handle, const void* data, int size, int* written)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     REVFileDescriptor* file = Record(handle);
     if (written != nullptr)
     {
@@ -390,6 +408,10 @@ ICardResult REVDriver::WriteFile(OpenFileDescriptor* handle, const void* data, i
 
 ICardResult REVDriver::FlushWriteBuffer(OpenFileDescriptor* handle)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     REVFileDescriptor* file = Record(handle);
     if (file == nullptr)
     {
@@ -407,6 +429,10 @@ ICardResult REVDriver::FlushWriteBuffer(OpenFileDescriptor* handle)
 
 ICardResult REVDriver::ReadFile(OpenFileDescriptor* handle, void* data, int size, int* read)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     REVFileDescriptor* file = Record(handle);
     if (read != nullptr)
     {
@@ -479,6 +505,10 @@ ICardResult REVDriver::ReadFile(OpenFileDescriptor* handle, void* data, int size
 
 ICardResult REVDriver::Seek(OpenFileDescriptor* handle, int offset, SeekFrom from)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     REVFileDescriptor* file = Record(handle);
     if (file == nullptr)
     {
@@ -523,6 +553,10 @@ ICardResult REVDriver::Seek(OpenFileDescriptor* handle, int offset, SeekFrom fro
 
 ICardResult REVDriver::CloseFile(OpenFileDescriptor* handle)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     REVFileDescriptor* file = Record(handle);
     if (file == nullptr)
     {
@@ -553,6 +587,10 @@ ICardResult REVDriver::CloseFile(OpenFileDescriptor* handle)
 
 ICardResult REVDriver::DeleteFile(const CardID&, const FileInfo* info)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     if (info == nullptr || info->fileName == nullptr)
     {
         return CR_ERROR;
@@ -583,6 +621,10 @@ ICardResult REVDriver::DeleteFile(const CardID&, const FileInfo* info)
 
 ICardResult REVDriver::SetAttributes(const CardID&, const char* fileName, FileAttribute attribute)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     NANDStatus status;
     if (NANDGetStatus(fileName, &status) != NAND_RESULT_OK)
     {
@@ -606,6 +648,10 @@ void REVDriver::FreeListing()
 
 ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     FreeListing();
     mpFindInfo = findInfo;
     if (mpFindInfo != nullptr)
@@ -648,6 +694,10 @@ ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
 
 ICardResult REVDriver::FindNext()
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     while (mpCurrFileNamePtr != nullptr && currFileIndex < numFiles)
     {
         // Every name ends inside the listing: its last byte is 0.
@@ -689,6 +739,10 @@ ICardResult REVDriver::FindNext()
 
 ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* freeFiles)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     u32 blocks = 0, files = 0;
     if (NANDGetAvailableArea(&blocks, &files) != NAND_RESULT_OK)
     {
@@ -735,6 +789,10 @@ bool REVDriver::IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, boo
 
 ICardResult REVDriver::Unmount(const CardID&)
 {
+    if (ICardResult forced; Forced(forced))
+    {
+        return forced;
+    }
     if (mMounted)
     {
         mMounted = false;

@@ -192,6 +192,13 @@ public:
                            bool* enoughHFile);
     ICardResult Unmount(const CardID& card);
 
+    // Tests: the next operation answers result and does nothing else.
+    void TestForceNextResult(ICardResult result)
+    {
+        mForced = true;
+        mForcedResult = result;
+    }
+
     const char* GetHomePath() const { return mHomePath; }
     int GetSectorSize() const { return mSectorSize; }
     bool HasSectorBuffer() const { return mpIOBuffer != nullptr; }
@@ -222,6 +229,17 @@ private:
     u32 numFiles = 0;
     char mHomePath[kNANDHomeDirSize] = {};
     REVFileDescriptor* mpBufferOwner = nullptr;
+    bool mForced = false;
+    ICardResult mForcedResult = CR_SUCCESS;
+
+    bool Forced(ICardResult& result)
+    {
+        if (!mForced)
+            return false;
+        mForced = false;
+        result = mForcedResult;
+        return true;
+    }
 };
 
 // Counts the flash blocks a set of files needs.

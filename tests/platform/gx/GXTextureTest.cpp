@@ -326,6 +326,7 @@ TEST_F(GXTexture, CopiesRoundTripBoxFilterAndClear)
     GXSetTexCopySrc(100, 50, 16, 16);
     GXSetTexCopyDst(16, 16, GX_TF_RGBA8, false);
     GXSetCopyClear(GXColor{1, 2, 3, 4}, 0x123456);
+    GXSetZMode(false, GX_ALWAYS, true); // the clear writes depth only with depth updates on
     GXCopyTex(s_pCopy, true);
     GXFlush();
     EXPECT_EQ(GXHostPeekColour(105, 55), 0x01020304u); // a clear is stored as given
@@ -347,6 +348,65 @@ TEST_F(GXTexture, CopiesRoundTripBoxFilterAndClear)
     GXCopyTex(s_pCopy, false);
     GXFlush();
     EXPECT_EQ(s_pCopy[0], 0x60);
+}
+
+// A copy's clear writes through the update enables: colour, alpha and depth
+// each only where their writes are on, for texture and display copies alike.
+TEST_F(GXTexture, ACopysClearHonoursTheColourAlphaAndDepthUpdates)
+{
+    static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(8 * 8 * 4));
+    static u8* s_pXfb = static_cast<u8*>(GXTestAlloc(16 * 8 * 2));
+    struct Case
+    {
+        bool colour, alpha, depth, display;
+        u32 wantColour, wantDepth;
+    };
+    constexpr u32 kDrawn = 0x11223344, kDrawnDepth = 0x00ABCD;
+    constexpr u32 kClear = 0x01020304, kClearDepth = 0x123456;
+    const Case cases[] = {
+        {true, true, true, false, kClear, kClearDepth},
+        {false, false, true, false, kDrawn, kClearDepth}, // a depth copy keeps the picture
+        {true, true, false, false, kClear, kDrawnDepth},  // a colour copy keeps the depth
+        {true, false, false, false, 0x01020344, kDrawnDepth},
+        {false, true, false, false, 0x11223304, kDrawnDepth},
+        {false, false, false, true, kDrawn, kDrawnDepth},
+        {true, true, true, true, kClear, kClearDepth},
+    };
+    for (const Case& c : cases)
+    {
+        for (u32 y = 0; y < 8; ++y)
+        {
+            for (u32 x = 0; x < 16; ++x)
+            {
+                GXHostPokeColour(200 + x, 60 + y, kDrawn);
+                GXHostPokeDepth(200 + x, 60 + y, kDrawnDepth);
+            }
+        }
+        GXSetCopyClear(GXColor{1, 2, 3, 4}, kClearDepth);
+        GXSetColorUpdate(c.colour);
+        GXSetAlphaUpdate(c.alpha);
+        GXSetZMode(true, GX_ALWAYS, c.depth);
+        if (c.display)
+        {
+            GXSetDispCopySrc(200, 60, 16, 8);
+            GXSetDispCopyDst(16, 8);
+            GXSetDispCopyYScale(1.0f);
+            GXCopyDisp(s_pXfb, true);
+        }
+        else
+        {
+            GXSetTexCopySrc(200, 60, 8, 8);
+            GXSetTexCopyDst(8, 8, GX_TF_RGBA8, false);
+            GXCopyTex(s_pCopy, true);
+        }
+        GXFlush();
+        SCOPED_TRACE(testing::Message() << "colour " << c.colour << " alpha " << c.alpha << " depth "
+                                        << c.depth << " display " << c.display);
+        EXPECT_EQ(GXHostPeekColour(203, 64), c.wantColour);
+        EXPECT_EQ(GXHostPeekDepth(203, 64), c.wantDepth);
+    }
+    GXSetColorUpdate(true);
+    GXSetAlphaUpdate(true);
 }
 
 TEST_F(GXTexture, DisplayCopiesOfKnownColoursGiveKnownBytes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -159,6 +161,58 @@ TEST_F(VIFrames, HashLinesAndPngDumpsOfTheChosenFrames)
         std::remove((dir + name).c_str());
     }
     std::remove(hashFile.c_str());
+}
+
+// TENURA_DUMP_FRAMES takes single frames, ranges and lists of both; a frame
+// is dumped when it is one of them. The lists name frames from the next one
+// presented: "+k" is the k-th frame from now.
+TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
+{
+    struct Case
+    {
+        const char* list;
+        const char* dumped; // of frames +0 .. +5, '1' dumped
+    };
+    const Case cases[] = {
+        {"+1", "010000"},    {"+1,+3", "010100"}, {"+2-+4", "001110"}, {"+0,+2,+4-+5", "101011"},
+        {"+5-+3", "000000"}, {"", "111111"},      {"+1,,x", "010000"}, {"+3 +4", "000110"},
+    };
+    const std::string dir = ::testing::TempDir() + "/vi-dump-frames";
+    mkdir(dir.c_str(), 0755);
+    setenv("TENURA_DUMP", dir.c_str(), 1);
+    for (const Case& c : cases)
+    {
+        // The list in frame numbers.
+        const u32 first = VIHostGetLastFrame().mFrame + 1;
+        std::string list;
+        for (const char* p = c.list; *p != '\0'; ++p)
+        {
+            if (*p == '+')
+            {
+                list += std::to_string(first + static_cast<u32>(p[1] - '0'));
+                ++p;
+            }
+            else
+            {
+                list += *p;
+            }
+        }
+        setenv("TENURA_DUMP_FRAMES", list.c_str(), 1);
+        std::string dumped;
+        for (u32 i = 0; i < 6; ++i)
+        {
+            Fill(0x0000FFFF);
+            VISetNextFrameBuffer(mXfb);
+            VIFlush();
+            Retrace();
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame-%06u.png", first + i);
+            const bool there = std::ifstream(dir + name).good();
+            dumped += there ? '1' : '0';
+            std::remove((dir + name).c_str());
+        }
+        EXPECT_EQ(dumped, c.dumped) << "TENURA_DUMP_FRAMES=" << list;
+    }
 }
 
 TEST_F(VIFrames, RetraceCallbacksRunPreThenPostAndWaitForTheInterruptLock)

@@ -27,7 +27,7 @@ protected:
         LayerManager::UnRegister_Material(screen->mMaterial);
         Scene::error_handler_active.store(false);
     }
-    cStartScreen* screen = cStartScreen::GetMe();
+    cStartScreen* screen = cStartScreen::GetSingleton();
 };
 
 TEST_F(StartScreen, AppInitLooksStraightDownFromSevenUnitsUp)

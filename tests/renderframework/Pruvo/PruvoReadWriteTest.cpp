@@ -58,6 +58,19 @@ TEST_F(Fp32, AReaderBeforeTheFirstWriteResolvesAfterIt)
     PRUVO::ReaderDestroy(r, T(1));
 }
 
+TEST_F(Bridge, AWriterNamesItsVariableByThePartBeforeTheFirstDot)
+{
+    cPruvoWriter* w = PRUVO::WriterCreate(nullptr, "node", "position.0", "FP32", T(1), 0, true, false);
+    cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "node", "position", "FP32", T(1), 0);
+    const f32 v = 2.5f;
+    PRUVO::WriterUpdate(w, &v, T(10));
+    EXPECT_EQ(ReadF(r, 10), 2.5f);
+    EXPECT_EQ(w->mpVar, r->mpVar);
+    EXPECT_STREQ(w->mpVar->mpName, "position");
+    PRUVO::ReaderDestroy(r, T(10));
+    PRUVO::WriterDestroy(w, T(10));
+}
+
 TEST_F(Fp32, ReadsBlendTheTwoNewestSamplesWithoutExtrapolating)
 {
     cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "FP32", T(1), 0);

@@ -82,7 +82,7 @@ inline std::vector<u8> ReadyPayload(u32 id)
 // The clients reach the game's screens and managers as the program installs
 // them.
 inline const bool kClientsPresenterInstalled =
-    (Tenz::iTQPresenterClients::Install(&Tenz::cTQClientsPresenter::Instance()), true);
+    (Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton()), true);
 
 // Every line of the scene log, while alive.
 class SceneRecorder

@@ -90,8 +90,8 @@ struct Case
     u64 picture;
 };
 
-const Case kConsoleCase = {"consolefont", 0x49454fa0a2f68831ull, 0xcb02296632c1b14dull};
-const Case kLayoutCase = {"layoutfont", 0x091163d30240627full, 0xba71e486c62a251bull};
+const Case kConsoleCase = {"consolefont", 0x2b260b4676526a0ull, 0xcb02296632c1b14dull};
+const Case kLayoutCase = {"layoutfont", 0x302d2cefabd8900eull, 0xba71e486c62a251bull};
 
 // One frame of draw's text on a dark blue region, waited for until shown.
 template <typename Draw> void ShowFrame(Draw draw)

@@ -1,0 +1,554 @@
+#include "storage/lib/rev/REVInterface.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+#include "storage/lib/rev/VrelmcLocale.h"
+#include "storage/lib/rev/VrelmcMemory.h"
+
+namespace Vrelmc
+{
+
+Interface* gInterface = nullptr;
+IThread* gInterfaceThread = nullptr;
+IMutex* gInterfaceMutex = nullptr;
+
+// The manager first: every task below is built with its address.
+TaskManager REVInterface::mTaskManager;
+MessageTimer REVInterface::mMsgTimer;
+BlockCalculatorImp REVInterface::mBlockCalculator;
+char REVInterface::mCardName[96] = {};
+REVDriver* REVInterface::mpDriver = nullptr;
+UserMessage REVInterface::mUserMsg = UMSG_NONE;
+std::atomic<bool> REVInterface::mExitThread{false};
+FindResult REVInterface::mFindResult;
+FindInfoStruct REVInterface::mFindSlot;
+REVMessage REVInterface::mTaskMsg;
+std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
+std::atomic<bool> REVInterface::mMessageInHand{false};
+REVInterface::HostStep REVInterface::mHostStep = nullptr;
+
+TaskTrcStartGame REVInterface::mTaskTrcStartGame(&mTaskManager);
+TaskTrcCardExists REVInterface::mTaskTrcCardExists(&mTaskManager);
+TaskTrcGetCardInfo REVInterface::mTaskTrcGetCardInfo(&mTaskManager);
+TaskTrcLoadFile REVInterface::mTaskTrcLoadFile(&mTaskManager);
+TaskTrcSaveFile REVInterface::mTaskTrcSaveFile(&mTaskManager);
+TaskTrcDeleteFile REVInterface::mTaskTrcDeleteFile(&mTaskManager);
+TaskTrcListFiles REVInterface::mTaskTrcListFiles(&mTaskManager);
+TaskTrcMount REVInterface::mTaskTrcMount(&mTaskManager);
+TaskTrcFormat REVInterface::mTaskTrcFormat(&mTaskManager);
+TaskTrcCheckSpace REVInterface::mTaskTrcCheckSpace(&mTaskManager);
+TaskShowCardStatusMsg REVInterface::mTaskShowCardStatusMsg(&mTaskManager);
+TaskCardExists REVInterface::mTaskCardExists(&mTaskManager);
+TaskGetCardInfo REVInterface::mTaskGetCardInfo(&mTaskManager);
+TaskMount REVInterface::mTaskMount(&mTaskManager);
+TaskUnmount REVInterface::mTaskUnmount(&mTaskManager);
+TaskOpen REVInterface::mTaskOpen(&mTaskManager);
+TaskClose REVInterface::mTaskClose(&mTaskManager);
+TaskDelete REVInterface::mTaskDelete(&mTaskManager);
+TaskSeek REVInterface::mTaskSeek(&mTaskManager);
+TaskRead REVInterface::mTaskRead(&mTaskManager);
+TaskWrite REVInterface::mTaskWrite(&mTaskManager);
+TaskFlush REVInterface::mTaskFlush(&mTaskManager);
+TaskSetAttribute REVInterface::mTaskSetAttribute(&mTaskManager);
+TaskFind REVInterface::mTaskFind(&mTaskManager);
+
+Interface* Interface::CreateInstance(const SystemInterface& system)
+{
+    SetMemAllocator(system.mAllocator);
+    if (gInterface != nullptr)
+    {
+        gInterface->AddRef();
+        return gInterface;
+    }
+    void* memory = AllocateMemSize(nullptr, static_cast<int>(sizeof(REVInterface)), 0);
+    if (memory == nullptr)
+    {
+        return nullptr;
+    }
+    gInterface = new (memory) REVInterface(system);
+    return gInterface;
+}
+
+InterfaceImp::InterfaceImp(const SystemInterface& system) : mISystem(system)
+{
+    if (mISystem.mAllocator != nullptr)
+        mISystem.mAllocator->AddRef();
+    if (mISystem.mMutex != nullptr)
+        mISystem.mMutex->AddRef();
+    if (mISystem.mThread != nullptr)
+        mISystem.mThread->AddRef();
+    Locale::SetLocaleGetStrCallback(mISystem.mGetStrCallback);
+    mMutex = mISystem.mMutex != nullptr ? mISystem.mMutex->CreateInstance() : nullptr;
+}
+
+InterfaceImp::~InterfaceImp()
+{
+    if (mMutex != nullptr)
+        mMutex->Release();
+    if (mISystem.mThread != nullptr)
+        mISystem.mThread->Release();
+    if (mISystem.mMutex != nullptr)
+        mISystem.mMutex->Release();
+    if (mISystem.mAllocator != nullptr)
+        mISystem.mAllocator->Release();
+}
+
+int InterfaceImp::AddRef()
+{
+    return ++mRefcount;
+}
+
+int InterfaceImp::Release()
+{
+    ClearTask();
+    const int left = --mRefcount;
+    if (left == 0)
+    {
+        if (gInterface == this)
+        {
+            gInterface = nullptr;
+        }
+        Destroy();
+    }
+    return left;
+}
+
+REVInterface::REVInterface(const SystemInterface& system) : InterfaceImp(system)
+{
+    std::fill(std::begin(mCardName), std::end(mCardName), 0);
+    mpDriver = nullptr;
+    mUserMsg = UMSG_NONE;
+    mExitThread.store(false);
+    mMsgTimer.Stop();
+    mMsgTimer.mNumSecondsDefaultDelay = 3;
+    mTaskMsg.Clear();
+    mpNewTaskMsg.store(nullptr);
+    mMessageInHand.store(false);
+    mFindResult.msg.Clear();
+    std::fill(std::begin(mFindResult.fileName), std::end(mFindResult.fileName), 0);
+    void* memory = AllocateMemSize(nullptr, static_cast<int>(sizeof(REVDriver)), 0);
+    if (memory != nullptr)
+    {
+        mpDriver = new (memory) REVDriver(&mISystem);
+    }
+    gInterfaceMutex = mMutex != nullptr ? mMutex->CreateInstance() : nullptr;
+    gInterfaceThread = mISystem.mThread != nullptr ? mISystem.mThread->CreateInstance() : nullptr;
+    if (gInterfaceThread != nullptr)
+    {
+        gInterfaceThread->SetStackSize(4096);
+        gInterfaceThread->Begin(&TaskThread);
+        gInterfaceThread->SetPriority(-2);
+    }
+    mBlockCalculator.Clear();
+    mBlockCalculator.SetDriver(mpDriver, GetBlockSize(CardID{}));
+}
+
+REVInterface::~REVInterface()
+{
+    Lock();
+    mExitThread.store(true);
+    Unlock();
+    if (gInterfaceThread != nullptr)
+    {
+        gInterfaceThread->WaitForEnd(0);
+        gInterfaceThread->Release();
+        gInterfaceThread = nullptr;
+    }
+    if (gInterfaceMutex != nullptr)
+    {
+        gInterfaceMutex->Release();
+        gInterfaceMutex = nullptr;
+    }
+    if (mpDriver != nullptr)
+    {
+        mpDriver->~REVDriver();
+        FreeMemSize(mpDriver, static_cast<int>(sizeof(REVDriver)));
+        mpDriver = nullptr;
+    }
+    mBlockCalculator.SetDriver(nullptr, 0);
+}
+
+void REVInterface::Destroy()
+{
+    this->~REVInterface();
+    FreeMemSize(this, static_cast<int>(sizeof(REVInterface)));
+}
+
+void REVInterface::Lock()
+{
+    if (gInterfaceMutex != nullptr)
+        gInterfaceMutex->Lock();
+}
+
+void REVInterface::Unlock()
+{
+    if (gInterfaceMutex != nullptr)
+        gInterfaceMutex->Unlock();
+}
+
+int REVInterface::TaskThread(void*)
+{
+    while (!mExitThread.load())
+    {
+        RunOnePass();
+        if (gInterfaceThread != nullptr)
+        {
+            gInterfaceThread->Sleep(5);
+        }
+    }
+    return 0;
+}
+
+void REVInterface::RunOnePass()
+{
+    if (mpNewTaskMsg.load() != nullptr || mMessageInHand.load() || mTaskManager.CurrentTask() == nullptr)
+    {
+        return;
+    }
+    Lock();
+    Task* task = mTaskManager.CurrentTask();
+    if (task != nullptr && mpNewTaskMsg.load() == nullptr && !mMessageInHand.load())
+    {
+        mTaskMsg.Clear();
+        mpNewTaskMsg.store(nullptr);
+        Step(task);
+        if (mTaskMsg.mMsg != LMSG_NONE)
+        {
+            mpNewTaskMsg.store(&mTaskMsg);
+        }
+    }
+    Unlock();
+}
+
+void REVInterface::Step(Task* task)
+{
+    switch (task->mID)
+    {
+    case TID_TRC_MOUNT:
+        UpdateTaskTrcMount();
+        break;
+    case TID_TRC_FORMAT:
+        UpdateTaskTrcFormat();
+        break;
+    case TID_CARD_EXISTS:
+        UpdateTaskCardExists();
+        break;
+    case TID_GET_CARD_INFO:
+        UpdateTaskGetCardInfo();
+        break;
+    case TID_MOUNT:
+        UpdateTaskMount();
+        break;
+    case TID_UNMOUNT:
+        UpdateTaskUnmount();
+        break;
+    case TID_OPEN:
+        UpdateTaskOpen();
+        break;
+    case TID_CLOSE:
+        UpdateTaskClose();
+        break;
+    case TID_DELETE:
+        UpdateTaskDelete();
+        break;
+    case TID_SEEK:
+        UpdateTaskSeek();
+        break;
+    case TID_READ:
+        UpdateTaskRead();
+        break;
+    case TID_WRITE:
+        UpdateTaskWrite();
+        break;
+    case TID_FLUSH:
+        UpdateTaskFlush();
+        break;
+    case TID_SET_ATTRIBUTES:
+        UpdateTaskSetAttribute();
+        break;
+    case TID_FIND:
+        UpdateTaskFindFile();
+        break;
+    case TID_CHECK_SPACE:
+        UpdateTaskTrcCheckSpace();
+        break;
+    case TID_SHOW_CARD_STATUS_MSG:
+        UpdateTaskShowCardStatusMessage();
+        break;
+    case TID_TRC_STARTGAME:
+    case TID_TRC_CARDEXISTS:
+    case TID_TRC_GETCARDINFO:
+    case TID_TRC_LOADFILE:
+    case TID_TRC_SAVECHECK:
+    case TID_TRC_SAVEFILE:
+    case TID_TRC_DELETEFILE:
+    case TID_TRC_LISTFILES:
+        break;
+    default:
+        if (mHostStep != nullptr)
+        {
+            mHostStep(task);
+        }
+        break;
+    }
+}
+
+Message* REVInterface::GetMessage(int elapsedTicks)
+{
+    if (elapsedTicks > 0)
+    {
+        mMsgTimer.AddElapsed(static_cast<u32>(elapsedTicks));
+    }
+    mCollected = Message{};
+    if (mMessageInHand.load())
+    {
+        // The game interface forgot to say it had acted.
+        Lock();
+        mMessageInHand.store(false);
+        Unlock();
+    }
+    if (mpNewTaskMsg.load() == nullptr)
+    {
+        return nullptr;
+    }
+    Lock();
+    Message* posted = mpNewTaskMsg.load();
+    if (posted == nullptr)
+    {
+        Unlock();
+        return nullptr;
+    }
+    mCollected = *posted;
+    mpNewTaskMsg.store(nullptr);
+    mMessageInHand.store(true);
+    Unlock();
+    return &mCollected;
+}
+
+void REVInterface::ReleaseMessage()
+{
+    if (!mMessageInHand.load())
+    {
+        return;
+    }
+    Lock();
+    mMessageInHand.store(false);
+    Unlock();
+}
+
+void REVInterface::SendMessage(UserMessage reply, int)
+{
+    Lock();
+    mUserMsg = reply;
+    if (reply == UMSG_EXPIRE_DELAY)
+    {
+        mMsgTimer.Stop();
+    }
+    Unlock();
+}
+
+void REVInterface::ClearTask()
+{
+    Lock();
+    if (mTaskManager.CurrentTask() != nullptr && mpDriver != nullptr)
+    {
+        mpDriver->Unmount(CardID{});
+    }
+    mpNewTaskMsg.store(nullptr);
+    mMessageInHand.store(false);
+    mTaskMsg.Clear();
+    mTaskManager.ClearTask();
+    Unlock();
+}
+
+InputOptions REVInterface::ConvertUmsgToOption(UserMessage reply, int answerBits, TaskID taskId)
+{
+    if (reply < UMSG_OPTION1 || reply > UMSG_OPTION4)
+    {
+        return IO_NONE;
+    }
+    int bits = answerBits;
+    if (taskId != TID_TRC_STARTGAME)
+    {
+        bits &= ~IO_MANAGE;
+    }
+    int wanted = reply - UMSG_OPTION1;
+    for (int bit = 1; bit <= IO_MENU_SCREEN; bit <<= 1)
+    {
+        if ((bits & bit) != 0 && wanted-- == 0)
+        {
+            return static_cast<InputOptions>(bit);
+        }
+    }
+    return IO_NONE;
+}
+
+bool REVInterface::IsBusy()
+{
+    return mTaskManager.CurrentTask() != nullptr;
+}
+
+u32 REVInterface::GetBlockSize(const CardID&)
+{
+    return REVDriver::MEMCARD_SECTOR_SIZE;
+}
+
+BlockCalculator* REVInterface::GetBlockCalculator()
+{
+    return &mBlockCalculator;
+}
+
+bool REVInterface::CheckForAutosaveCardRemoval()
+{
+    return false;
+}
+
+void REVInterface::ResetAutosaveCardDetection()
+{
+    REVDriver::mWasCardPresent = false;
+}
+
+void REVInterface::TrcStartGame(const StartGameInfo& info)
+{
+    Lock();
+    mTaskTrcStartGame.Start(info);
+    Unlock();
+}
+
+void REVInterface::TrcCardExists(const CardID& card)
+{
+    Lock();
+    mTaskTrcCardExists.Start(card);
+    Unlock();
+}
+
+void REVInterface::TrcGetCardInfo(const CardID& card)
+{
+    Lock();
+    mTaskTrcGetCardInfo.Start(card);
+    Unlock();
+}
+
+void REVInterface::TrcLoadFile(const CardID& card, const FileInfo& info)
+{
+    Lock();
+    mTaskTrcLoadFile.Start(card, info);
+    Unlock();
+}
+
+void REVInterface::TrcSaveFile(const CardID& card, const FileInfo& info, SaveTaskType type, u32 blocksNeeded,
+                               u32 filesNeeded)
+{
+    Lock();
+    mTaskTrcSaveFile.Start(card, info, type, blocksNeeded, filesNeeded);
+    Unlock();
+}
+
+void REVInterface::TrcDeleteFile(const CardID& card, const FileInfo& info)
+{
+    Lock();
+    mTaskTrcDeleteFile.Start(card, info);
+    Unlock();
+}
+
+void REVInterface::TrcListFiles(const CardID& card, const FileInfo& info, ListTaskType)
+{
+    Lock();
+    mTaskTrcListFiles.Start(card, info);
+    Unlock();
+}
+
+void REVInterface::CardExists(const CardID& card)
+{
+    Lock();
+    mTaskCardExists.Start(card, true);
+    Unlock();
+}
+
+void REVInterface::GetCardInfo(const CardID& card)
+{
+    Lock();
+    mTaskGetCardInfo.Start(card, true);
+    Unlock();
+}
+
+void REVInterface::Mount(const CardID& card)
+{
+    Lock();
+    mTaskMount.Start(card, true);
+    Unlock();
+}
+
+void REVInterface::Unmount(const CardID& card)
+{
+    Lock();
+    mTaskUnmount.Start(card, true);
+    Unlock();
+}
+
+void REVInterface::OpenFile(const CardID& card, const FileInfo& info, FileOpenMode mode)
+{
+    Lock();
+    mTaskOpen.Start(card, info, mode, true);
+    Unlock();
+}
+
+void REVInterface::CloseFile(OpenFileDescriptor* handle)
+{
+    Lock();
+    mTaskClose.Start(handle, true);
+    Unlock();
+}
+
+void REVInterface::DeleteFile(const CardID& card, const char*, const char* name)
+{
+    Lock();
+    mTaskDelete.Start(card, name, true);
+    Unlock();
+}
+
+void REVInterface::Read(OpenFileDescriptor* handle, void* buffer, int size)
+{
+    Lock();
+    mTaskRead.Start(handle, buffer, size, true);
+    Unlock();
+}
+
+void REVInterface::Write(OpenFileDescriptor* handle, void* buffer, int size)
+{
+    Lock();
+    mTaskWrite.Start(handle, buffer, size, true);
+    Unlock();
+}
+
+void REVInterface::Seek(OpenFileDescriptor* handle, int offset, SeekFrom from)
+{
+    Lock();
+    mTaskSeek.Start(handle, offset, from, true);
+    Unlock();
+}
+
+void REVInterface::Flush(OpenFileDescriptor* handle)
+{
+    Lock();
+    mTaskFlush.Start(handle, true);
+    Unlock();
+}
+
+void REVInterface::SetFileAttribute(const CardID& card, const char*, const char* name, FileAttribute attr)
+{
+    Lock();
+    mTaskSetAttribute.Start(card, name, attr, true);
+    Unlock();
+}
+
+void REVInterface::FindFile(const CardID& card, const char*, const char* pattern)
+{
+    Lock();
+    mTaskFind.Start(card, pattern, true);
+    Unlock();
+}
+
+} // namespace Vrelmc

@@ -1,0 +1,116 @@
+// Thread and mutex services for the save library's tests, over the platform's
+// threads and mutex:
+// - RealThread runs the library's task thread on a platform thread; its sleep
+//   is THREAD_yield, so on the stepped clock it waits until a test moves the
+//   clock, and in lockstep its sleeps are virtual;
+// - ManualThread starts nothing: a test runs the task thread's passes itself
+//   (REVInterface::RunOnePass) on its own thread;
+// - SharedMutex answers the one shared mutex to every CreateInstance.
+// The factories belong to the test; the thread objects they make free
+// themselves at their last Release.
+#pragma once
+
+#include "filesys/VrelThread.h"
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
+#include "storage/lib/cmn/VrelmcTypes.h"
+
+class SharedMutex final : public Vrelmc::IMutex
+{
+public:
+    Vrelmc::IMutex* CreateInstance() override
+    {
+        ++m_Refs;
+        return this;
+    }
+    int AddRef() override { return ++m_Refs; }
+    int Release() override { return --m_Refs; }
+    void Lock() override { m_Mutex.Lock(); }
+    void Unlock() override { m_Mutex.Unlock(); }
+    int References() const { return m_Refs; }
+
+private:
+    VrelSystem::Mutex m_Mutex;
+    int m_Refs = 0;
+};
+
+class CountedThread : public Vrelmc::IThread
+{
+public:
+    int AddRef() override { return ++m_Refs; }
+    int Release() override
+    {
+        const int left = --m_Refs;
+        if (left == 0 && m_bMade)
+            delete this;
+        return left;
+    }
+    void SetStackSize(u32 size) override { m_StackSize = size; }
+    void SetPriority(int priority) override { m_Priority = priority; }
+
+    u32 m_StackSize = 0;
+    int m_Priority = 0;
+
+protected:
+    bool m_bMade = false;
+    int m_Refs = 0;
+};
+
+class ManualThread final : public CountedThread
+{
+public:
+    Vrelmc::IThread* CreateInstance() override
+    {
+        ManualThread* made = new ManualThread;
+        made->m_bMade = true;
+        made->m_Refs = 1;
+        s_pLast = made;
+        return made;
+    }
+    void Begin(int (*entry)(void*)) override { m_Entry = entry; }
+    void WaitForEnd(int) override {}
+    void Sleep(int) override {}
+
+    int (*m_Entry)(void*) = nullptr;
+    // The thread object the library made last (its recorded values).
+    static inline ManualThread* s_pLast = nullptr;
+};
+
+class RealThread final : public CountedThread
+{
+public:
+    Vrelmc::IThread* CreateInstance() override
+    {
+        RealThread* made = new RealThread;
+        made->m_bMade = true;
+        made->m_Refs = 1;
+        return made;
+    }
+    void Begin(int (*entry)(void*)) override
+    {
+        m_bStarted = THREAD_create(&m_Thread, entry, nullptr, nullptr, static_cast<int>(m_StackSize), 0);
+    }
+    void SetPriority(int priority) override
+    {
+        CountedThread::SetPriority(priority);
+        if (m_bStarted)
+            THREAD_setpriority(&m_Thread, priority);
+    }
+    void Sleep(int milliseconds) override { THREAD_yield(milliseconds); }
+    void WaitForEnd(int) override
+    {
+        if (!m_bStarted)
+            return;
+        // On the stepped clock the thread's sleep ends only when time moves.
+        while (OSIsClockStepped() && !THREAD_testexit(&m_Thread))
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(5));
+            OSYieldThread();
+        }
+        THREAD_waitexit(&m_Thread, 0);
+    }
+
+private:
+    THREAD m_Thread;
+    bool m_bStarted = false;
+};
