@@ -245,7 +245,8 @@ bool StartHost()
         const float x = static_cast<float>(i % 25) * 25.0f, y = static_cast<float>(i / 25) * 24.0f;
         units.push_back({i, {KyvUnits::Fill(0x80C0F0FFu ^ i).Rect(x, y, x + 20, y + 20)}});
     }
-    const Mirel::Kyv::KyvUnitHandle set = Mirel::Kyv::KyvRenderingUnits::Register(KyvUnits::WriteUnits(units), "bench");
+    const Mirel::Kyv::KyvUnitHandle set =
+        Mirel::Kyv::KyvRenderingUnits::Register(KyvUnits::WriteUnits(units), "bench");
     for (u32 i = 0; i < kUnits; ++i)
         s_Units.push_back(Mirel::Kyv::KyvRenderingUnits::Load(set, static_cast<s32>(i)));
     s_bOk = set != 0;
@@ -306,7 +307,8 @@ void BM_BuilderLoop(benchmark::State& state)
                    const float sx = 512.0f / 640.0f, sy = 448.0f / 480.0f;
                    for (u32 i = 0; i < kUnits; ++i)
                    {
-                       const float x = static_cast<float>(i % 25) * 25.0f, y = static_cast<float>(i / 25) * 24.0f;
+                       const float x = static_cast<float>(i % 25) * 25.0f,
+                                   y = static_cast<float>(i / 25) * 24.0f;
                        const float xs[4] = {x, x, x + 20, x + 20}, ys[4] = {y, y + 20, y, y + 20};
                        PRIM_VERTEX v[4] = {};
                        for (u32 k = 0; k < 4; ++k)
@@ -332,12 +334,18 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("walk/ours", BM_Walk)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(5);
+    benchmark::RegisterBenchmark("walk/ours", BM_Walk)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("walk/flat-array", BM_FlatArray)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(kMinTime)
         ->Repetitions(5);
-    benchmark::RegisterBenchmark("host/ours", BM_HostDraw)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(5);
+    benchmark::RegisterBenchmark("host/ours", BM_HostDraw)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(kMinTime)
+        ->Repetitions(5);
     benchmark::RegisterBenchmark("host/builder-loop", BM_BuilderLoop)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(kMinTime)
@@ -345,8 +353,8 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
-    std::printf("walk: %llu draws a frame, %u pool blocks a frame\n", static_cast<unsigned long long>(s_WalkDraws),
-                s_WalkPoolBlocks);
+    std::printf("walk: %llu draws a frame, %u pool blocks a frame\n",
+                static_cast<unsigned long long>(s_WalkDraws), s_WalkPoolBlocks);
     std::printf("host: %.3f ms a frame of %u units\n", reporter.Time("host/ours") / 1e6, kUnits);
     PrintSpeedups(reporter, kComparisons);
     return 0;

@@ -242,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     gKyvActionInterpreter.mnStepBudget = 20000;
     RecordingHost::Get().bKeepLogs = false;
-    gKyvFuncs.pfnLoadRenderingUnit = [](KyvHandle, s32 id) -> KyvHandle { return KyvRenderingUnits::Load(s_Set, id); };
+    gKyvFuncs.pfnLoadRenderingUnit = [](KyvHandle, s32 id) -> KyvHandle
+    { return KyvRenderingUnits::Load(s_Set, id); };
     KyvUpdate(0, KyvAnimLevel_ALL);
     {
         ScriptHarness harness;

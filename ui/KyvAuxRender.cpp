@@ -57,9 +57,9 @@ short FixedMaterial(unsigned long uniqueId, u32 frameMask, bool depthAlways)
 {
     const u32 noTexture =
         EngineMaterialManager::GetTextureSource().GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture);
-    const short m = LayerManager::_Register_Material(static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_FE,
-                                                     kMaterialLayer, uniqueId, kMaterialFlags,
-                                                     LayerManager::LT_TRANSPARENT, nullptr);
+    const short m = LayerManager::_Register_Material(static_cast<long>(noTexture),
+                                                     LayerManager::GROUP_DEFAULT_FE, kMaterialLayer, uniqueId,
+                                                     kMaterialFlags, LayerManager::LT_TRANSPARENT, nullptr);
     if (m < 0)
         return kNoMaterial;
     EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA_KEEP);
@@ -163,7 +163,8 @@ void KyvAuxRender::SetScreenSize(s32 width, s32 height)
     m_ScreenWidth = width;
     m_ScreenHeight = height;
     m_StageWidthScale = m_StageWidth > 0.0f && width > 0 ? static_cast<float>(width) / m_StageWidth : 1.0f;
-    m_StageHeightScale = m_StageHeight > 0.0f && height > 0 ? static_cast<float>(height) / m_StageHeight : 1.0f;
+    m_StageHeightScale =
+        m_StageHeight > 0.0f && height > 0 ? static_cast<float>(height) / m_StageHeight : 1.0f;
 }
 
 void KyvAuxRender::SetScreenViewport()
@@ -301,8 +302,8 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
         u32 q[4];
         for (u32 k = 0; k < 4; ++k)
         {
-            const float v =
-                std::min(1.0f, (bytes[k] * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) / (255.0f * 255.0f));
+            const float v = std::min(1.0f, (bytes[k] * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) /
+                                               (255.0f * 255.0f));
             q[k] = static_cast<u32>(FloatToS32(128.0f * v));
         }
         const u32 colour = PS2_To_GXColor((q[0] << 24) | (q[3] << 16) | (q[2] << 8) | q[1]);
@@ -320,7 +321,8 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
             material = static_cast<short>(fill.material);
             // Not streamed in yet: the texture it was imported from, if any.
             if (tex->importedFrom != 0 && tex->Texels() == EngineTextureManager::mNullTexture)
-                if (EngineTexture* from = EngineTextureManager::FromHandle(static_cast<long>(tex->importedFrom)))
+                if (EngineTexture* from =
+                        EngineTextureManager::FromHandle(static_cast<long>(tex->importedFrom)))
                     if (from->FirstMatUsesTexture >= 0)
                     {
                         tex = from;
@@ -372,8 +374,8 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
                          m_Vertex[1] * x + m_Vertex[3] * y + m_Vertex[5], z);
             p.colour.rgba32 = colour;
             if (textured)
-                p.Set_UV_16(Fixed412(map[0] * x + map[2] * y + map[4]), Fixed412(map[1] * x + map[3] * y + map[5]),
-                            0);
+                p.Set_UV_16(Fixed412(map[0] * x + map[2] * y + map[4]),
+                            Fixed412(map[1] * x + map[3] * y + map[5]), 0);
             return p;
         };
         const u8* w = fill.stream;

@@ -266,7 +266,8 @@ KyvUnitHandle KyvRenderingUnits::Register(std::span<const u8> bytes, const char*
         at += size;
     }
     // By index; of two records of one index the later counts.
-    std::stable_sort(s.units.begin(), s.units.end(), [](const Unit& a, const Unit& b) { return a.index < b.index; });
+    std::stable_sort(s.units.begin(), s.units.end(),
+                     [](const Unit& a, const Unit& b) { return a.index < b.index; });
     for (size_t i = s.units.size(); i > 1; --i)
         if (s.units[i - 2].index == s.units[i - 1].index)
             s.units.erase(s.units.begin() + static_cast<std::ptrdiff_t>(i - 2));
@@ -340,9 +341,9 @@ bool KyvRenderingUnits::BindTextures(KyvUnitHandle set)
                  }
                  if (tex->refcount == 1 || tex->FirstMatUsesTexture < 0)
                  {
-                     const short m = LayerManager::_Register_Material(handle, LayerManager::GROUP_DEFAULT_FE,
-                                                                      kTextureLayer, 0, kMaterialFlags,
-                                                                      LayerManager::LT_TRANSPARENT, "shadertype_kyv");
+                     const short m = LayerManager::_Register_Material(
+                         handle, LayerManager::GROUP_DEFAULT_FE, kTextureLayer, 0, kMaterialFlags,
+                         LayerManager::LT_TRANSPARENT, "shadertype_kyv");
                      if (m >= 0 && m != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
                      {
                          EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA_KEEP);

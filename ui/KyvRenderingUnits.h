@@ -80,7 +80,8 @@ public:
     // Registers a copy of bytes as a set titled title (the texture names' part,
     // at most 63 characters); the set's handle, or 0 when refused (check, when
     // given, says why).
-    static KyvUnitHandle Register(std::span<const u8> bytes, const char* title, KyvUnitCheck* check = nullptr);
+    static KyvUnitHandle Register(std::span<const u8> bytes, const char* title,
+                                  KyvUnitCheck* check = nullptr);
     // Unbinds the set's textures and forgets it; its unit handles name nothing.
     static void Unregister(KyvUnitHandle set);
     static void UnregisterAll();

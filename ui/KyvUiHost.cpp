@@ -37,8 +37,8 @@ u8* s_pEmpty = nullptr;
 
 u8* Copy(std::span<const u8> bytes)
 {
-    u8* p = static_cast<u8*>(
-        KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size() + 4), kMemoryName, 0, 32, 0));
+    u8* p = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size() + 4),
+                                                                           kMemoryName, 0, 32, 0));
     if (p != nullptr && !bytes.empty())
         std::memcpy(p, bytes.data(), bytes.size());
     return p;

@@ -24,14 +24,14 @@
 
 namespace
 {
+using KyvUnits::Fill;
+using KyvUnits::Unit;
 using Mirel::Kyv::IKyvPrimitiveSink;
 using Mirel::Kyv::KyvAuxRender;
 using Mirel::Kyv::KyvRenderingUnits;
 using Mirel::Kyv::KyvUnitCheck;
 using Mirel::Kyv::KyvUnitHandle;
 using Mirel::Kyv::KyvUnitStatus;
-using KyvUnits::Fill;
-using KyvUnits::Unit;
 
 constexpr u32 kNone = 0, kAdd = 1, kSubtract = static_cast<u32>(-1);
 
@@ -66,7 +66,8 @@ protected:
         EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
         TraceLines().clear();
         Trace::SetChannels(Trace::kUi);
-        Trace::SetSink([](Trace::Channel, const char* text, void*) { TraceLines().emplace_back(text); }, nullptr);
+        Trace::SetSink([](Trace::Channel, const char* text, void*) { TraceLines().emplace_back(text); },
+                       nullptr);
         render = std::make_unique<KyvAuxRender>();
         render->SetSink(&sink);
         render->SetStageDimensions(640, 480);
@@ -115,9 +116,11 @@ float Z(s32 layer)
 TEST_F(KyvAuxRenderTest, ATexturedFillTakesTheColourRuleAndItsMappingOverTheTexturesSize)
 {
     // A 64 x 32 texture known by the name the unit set's fill gives.
-    u8* texels = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(64 * 32 * 2, "kyv test", 0, 32, 0));
+    u8* texels =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(64 * 32 * 2, "kyv test", 0, 32, 0));
     std::memset(texels, 0, 64 * 32 * 2);
-    long own = EngineTextureManager::Register_Texture("7_board_KYV", 64, 32, texels, nullptr, 5, 0, 0x40000, 1);
+    long own =
+        EngineTextureManager::Register_Texture("7_board_KYV", 64, 32, texels, nullptr, 5, 0, 0x40000, 1);
     ASSERT_NE(EngineTextureManager::FromHandle(own), nullptr);
     Fill f(0xFF8000C0u);
     f.texture = 7;
@@ -193,7 +196,7 @@ TEST_F(KyvAuxRenderTest, LayersAndMasksFollowTheDepthSequence)
         Set({{1, {Fill(0xFFFFFFFFu).Rect(0, 0, 1, 1)}},
              {2, {Fill(0xFFFFFFFFu).Rect(0, 0, 1, 1), Fill(0x00FF00FFu).Rect(0, 0, 1, 1)}}});
     const KyvUnitHandle one = KyvRenderingUnits::Load(set, 1), two = KyvRenderingUnits::Load(set, 2);
-    render->ResetRenderLayer(); // the reset rectangle at layer -500
+    render->ResetRenderLayer();   // the reset rectangle at layer -500
     render->DrawUnit(one, kNone); // layer 1
     render->DrawUnit(two, kAdd);  // background at 3, the shape at 1 (its second fill as usual), then 2
     render->DrawUnit(one, kNone); // masked: at 2, the layer stays
@@ -276,7 +279,8 @@ TEST_F(KyvAuxRenderTest, AMaskShapesTexturedFillTakesACachedCloneAndTheSeventeen
 TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
 {
     // A clone of material 0 in the second slot is found past the empty first.
-    const short clone = EngineMaterialManager::_Clone_Material(render->UntexturedMaterial(), 0, __FILE__, __LINE__);
+    const short clone =
+        EngineMaterialManager::_Clone_Material(render->UntexturedMaterial(), 0, __FILE__, __LINE__);
     ASSERT_GE(clone, 0);
     render->AddClone(0, clone);
     EXPECT_EQ(render->FindClone(0), clone);
@@ -312,7 +316,8 @@ TEST_F(KyvAuxRenderTest, AUnitSetIsRefusedWholeForEachFault)
     };
     const u32 size = static_cast<u32>(good.size());
     row("a record past its parent", KyvUnitStatus::RecordPastParent, [&](auto& b) { put32(b, 4, size + 1); });
-    row("a record header cut short", KyvUnitStatus::RecordPastParent, [&](auto& b) { b.resize(b.size() + 5); });
+    row("a record header cut short", KyvUnitStatus::RecordPastParent,
+        [&](auto& b) { b.resize(b.size() + 5); });
     row("a fill past its unit", KyvUnitStatus::RecordPastParent, [&](auto& b) { put32(b, 8, size); });
     row("a fill under 44 bytes", KyvUnitStatus::FillTooShort, [&](auto& b) { put32(b, 8, 43); });
     row("an odd stream length", KyvUnitStatus::OddStream,
@@ -338,8 +343,8 @@ TEST_F(KyvAuxRenderTest, AUnitSetIsRefusedWholeForEachFault)
     }
     EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u);
     // The good set: its unit, no unit for other indices or an empty record.
-    const std::vector<u8> withEmpty =
-        KyvUnits::WriteUnits({{3, {Fill(0xFF0000FFu).Rect(0, 0, 4, 4)}}, {5, {}}, {0, {Fill().Rect(0, 0, 1, 1)}}});
+    const std::vector<u8> withEmpty = KyvUnits::WriteUnits(
+        {{3, {Fill(0xFF0000FFu).Rect(0, 0, 4, 4)}}, {5, {}}, {0, {Fill().Rect(0, 0, 1, 1)}}});
     const KyvUnitHandle set = KyvRenderingUnits::Register(withEmpty, "good");
     ASSERT_NE(set, 0u);
     EXPECT_NE(KyvRenderingUnits::Load(set, 3), 0u);

@@ -118,6 +118,7 @@ TEST_P(KyvDemoGoldens, TheSecondFrameIsThePinnedPicture)
 
 INSTANTIATE_TEST_SUITE_P(Demos, KyvDemoGoldens,
                          testing::Values("shapes", "sprites", "cliplayer", "mask", "morph", "text"),
-                         [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         [](const testing::TestParamInfo<const char*>& param)
+                         { return std::string(param.param); });
 
 } // namespace

@@ -16,7 +16,8 @@ using KyvUnits::Unit;
 constexpr float kPi = 3.14159265f;
 
 // A place control with a name, a position, a rotation (degrees) and a scale.
-Control Put(u32 depth, s32 id, float x, float y, float degrees = 0.0f, float scale = 1.0f, const char* name = "")
+Control Put(u32 depth, s32 id, float x, float y, float degrees = 0.0f, float scale = 1.0f,
+            const char* name = "")
 {
     Control c = Control::Place(depth, id);
     const float a = degrees * kPi / 180.0f;
@@ -71,7 +72,11 @@ Fill Background()
 
 Demo Shapes()
 {
-    Demo d{"shapes", "coloured shapes: rectangles, strips, polygons, two fills, translucency, colour transforms", {}, {}, {}};
+    Demo d{"shapes",
+           "coloured shapes: rectangles, strips, polygons, two fills, translucency, colour transforms",
+           {},
+           {},
+           {}};
     KyvAsm::Movie m = Stage(8);
     Shape(m, d.units, 1, {Background()});
     Shape(m, d.units, 2, {Fill(0xE03030FF).Rect(-60, -40, 60, 40)});
@@ -81,7 +86,8 @@ Demo Shapes()
     Shape(m, d.units, 6, {Fill(0xFFFFFF80).Rect(-150, -30, 150, 30)});
     // Two fills in one shape: a band of stripes over a frame.
     Fill frame = Fill(0xF08020FF).Rect(-80, -50, 80, -40).Rect(-80, 40, 80, 50);
-    frame.Strip({{-80, -40}, {-70, -40}, {-80, 40}, {-70, 40}}).Strip({{70, -40}, {80, -40}, {70, 40}, {80, 40}});
+    frame.Strip({{-80, -40}, {-70, -40}, {-80, 40}, {-70, 40}})
+        .Strip({{70, -40}, {80, -40}, {70, 40}, {80, 40}});
     Fill inside = Fill(0x8040C0FF);
     for (int i = 0; i < 4; ++i)
         inside.Rect(-70, -40 + 20.0f * i, 70, -30 + 20.0f * i, i % 2 == 0);
@@ -127,7 +133,11 @@ Demo Sprites()
 
 Demo ClipLayer()
 {
-    Demo d{"cliplayer", "a clip layer: a circle clips the stripes and the square above it, not the corners", {}, {}, {}};
+    Demo d{"cliplayer",
+           "a clip layer: a circle clips the stripes and the square above it, not the corners",
+           {},
+           {},
+           {}};
     KyvAsm::Movie m = Stage(6);
     Shape(m, d.units, 1, {Background()});
     Shape(m, d.units, 2, {Fill(0xFFFFFFFF).Polygon(KyvUnits::RegularPolygon(0, 0, 170, 40))});
@@ -161,11 +171,13 @@ Demo Mask()
     Fill a(0xE0E0E0FF), b(0x404890FF);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ((x + y) % 2 == 0 ? a : b).Rect(-160 + 40.0f * x, -160 + 40.0f * y, -120 + 40.0f * x, -120 + 40.0f * y);
+            ((x + y) % 2 == 0 ? a : b)
+                .Rect(-160 + 40.0f * x, -160 + 40.0f * y, -120 + 40.0f * x, -120 + 40.0f * y);
     Shape(m, d.units, 2, {a, b});
-    // The star: five points round a pentagon, each point a triangle strip.
+    // The star: five points round a pentagon, each point a triangle strip on one
+    // of its sides.
     Fill star(0xFFFFFFFF);
-    star.Polygon(KyvUnits::RegularPolygon(0, 0, 80, 5, -90));
+    star.Polygon(KyvUnits::RegularPolygon(0, 0, 80, 5, -54)); // corners where the points meet
     for (int k = 0; k < 5; ++k)
     {
         const float at = (-90.0f + 72.0f * k) * kPi / 180.0f, half = 36.0f * kPi / 180.0f;
@@ -191,7 +203,8 @@ Demo Mask()
 
 Demo Morph()
 {
-    Demo d{"morph", "morphs from a red square to a blue circle at ratios 0, 0.25, 0.5, 0.75 and 1", {}, {}, {}};
+    Demo d{
+        "morph", "morphs from a red square to a blue circle at ratios 0, 0.25, 0.5, 0.75 and 1", {}, {}, {}};
     // A morph draws in its parent's space: each stands in a sprite of its own.
     KyvAsm::Movie m = Stage(10);
     Shape(m, d.units, 1, {Background()});
@@ -287,7 +300,8 @@ Demo Text()
     m.characters[3].kind = KyvLayout::kStaticText;
     m.characters[3].bounds[2] = 600;
     m.characters[3].bounds[3] = 400;
-    m.characters[3].records = {Line("HELLO", 60, 160, 14, 1, 1, 1), Line("UI TEXT", 60, 330, 11, 1, 0.85f, 0.2f)};
+    m.characters[3].records = {Line("HELLO", 60, 160, 14, 1, 1, 1),
+                               Line("UI TEXT", 60, 330, 11, 1, 0.85f, 0.2f)};
     m.characters[0].frames = {{Put(1, 2, 0, 0), Put(2, 3, 20, 0, -4)}};
     d.movie = m;
     return d;

@@ -110,7 +110,8 @@ std::vector<Point> RegularPolygon(float x, float y, float radius, u32 n, float t
     std::vector<Point> out;
     for (u32 i = 0; i < n; ++i)
     {
-        const float a = (turn + 360.0f * static_cast<float>(i) / static_cast<float>(n)) * 3.14159265f / 180.0f;
+        const float a =
+            (turn + 360.0f * static_cast<float>(i) / static_cast<float>(n)) * 3.14159265f / 180.0f;
         out.push_back({x + radius * std::cos(a), y + radius * std::sin(a)});
     }
     return out;
