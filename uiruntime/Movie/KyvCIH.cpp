@@ -1,5 +1,7 @@
 #include "uiruntime/Movie/KyvCIH.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "uiruntime/Display/KyvCharacterInst.h"
@@ -9,6 +11,7 @@
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
 #include "uiruntime/Render/KyvRenderItem.h"
 #include "uiruntime/String/StringPool.h"
@@ -323,10 +326,351 @@ KyvCIH::Type KyvCIH::GetType() const
     }
 }
 
+// Properties ------------------------------------------------------------------
+
+namespace
+{
+// A matrix counts as unrotated while both shear terms stay this small.
+constexpr float kUnrotated = 1e-4f;
+constexpr float kMinScale = 1e-4f;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453290f;
+// quirk: a width or height write never takes the x or y scale below this
+// percentage.
+constexpr float kMinSizePercent = 1.1322573f;
+
+bool Unrotated(const KyvMatrix& m)
+{
+    return std::fabs(m.b) < kUnrotated && std::fabs(m.c) < kUnrotated;
+}
+
+float Length(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
+// Scales a column (a, b) or (d, c) to s, keeping its direction; a column of
+// zeros has none and takes s as an unrotated one.
+void ScaleColumn(float& main, float& other, float s, bool unrotated)
+{
+    const float k = Length(main, other);
+    if (unrotated || !(k > 0.0f))
+    {
+        main = s;
+        return;
+    }
+    main = s * main / k;
+    other = s * other / k;
+}
+
+// The built-in numeric members and the property each reads and writes.
+struct NumericMember
+{
+    const char* name;
+    u32 property;
+};
+constexpr NumericMember kNumericMembers[] = {
+    {"_x", KyvCIH::kPropX},
+    {"_y", KyvCIH::kPropY},
+    {"_xscale", KyvCIH::kPropXScale},
+    {"_yscale", KyvCIH::kPropYScale},
+    {"_alpha", KyvCIH::kPropAlpha},
+    {"_width", KyvCIH::kPropWidth},
+    {"_height", KyvCIH::kPropHeight},
+    {"_rotation", KyvCIH::kPropRotation},
+    {"_visible", KyvCIH::kPropVisible},
+    {"_z", KyvCIH::kPropZ},
+    {"_xrotation", KyvCIH::kPropXRot},
+    {"_yrotation", KyvCIH::kPropYRot},
+};
+
+const NumericMember* NumericMemberOf(const JxStringC& name)
+{
+    for (const NumericMember& m : kNumericMembers)
+        if (name == m.name)
+            return &m;
+    return nullptr;
+}
+// The render-flags text of the sprite kinds' render items; null for the
+// other kinds, which have none.
+KyvRenderItemSprite* RenderFlagsItem(const KyvCharacterInst* inst)
+{
+    KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    if (!item)
+        return nullptr;
+    switch (item->GetKind())
+    {
+    case KyvCharacterType_Sprite:
+    case KyvCharacterType_Button:
+    case KyvCharacterType_Animation:
+    case KyvCharacterType_CustomControl:
+        return static_cast<KyvRenderItemSprite*>(item);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void KyvCIH::GetBoundingRect(KyvRect* out) const
+{
+    KyvRect r{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    if (mpCharacterInst)
+    {
+        const KyvMatrix& m = mpCharacterInst->GetPositionMatrixConst();
+        mpCharacterInst->GetCharacterConst().GetBoundingRect(&m, r);
+        if (KyvDisplayList* children = mpCharacterInst->GetDisplayList())
+            children->GetBoundingRect(&m, r);
+    }
+    if (!(r.fLeft <= r.fRight) || !(r.fTop <= r.fBottom))
+        r = KyvRect{};
+    *out = r;
+}
+
+float KyvCIH::GetProceduralProperty(u32 property) const
+{
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const KyvMatrix& m = inst ? inst->GetPositionMatrixConst() : gIdentityMatrix;
+    const KyvCXForm& cx = inst ? inst->GetColorMatrixConst() : gIdentityCXForm;
+    const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    switch (property)
+    {
+    case kPropX:
+        return m.tx;
+    case kPropY:
+        return m.ty;
+    case kPropXScale:
+        return (Unrotated(m) ? m.a : Length(m.a, m.b)) * 100.0f;
+    case kPropYScale:
+        return (Unrotated(m) ? m.d : Length(m.c, m.d)) * 100.0f;
+    case kPropWidth:
+    case kPropHeight:
+    {
+        KyvRect r;
+        GetBoundingRect(&r);
+        const float size = property == kPropWidth ? r.fRight - r.fLeft : r.fBottom - r.fTop;
+        return size < 0.0f ? 0.0f : size;
+    }
+    case kPropRotation:
+    {
+        if (mbHasRot)
+            return mfRot;
+        const float k = Length(m.a, m.b);
+        if (Unrotated(m) || !(k > 0.0f))
+            return 0.0f; // a column of zeros has no angle
+        const float angle = std::acos(std::clamp(m.a / k, -1.0f, 1.0f)) * kDegreesPerRadian;
+        return m.b < 0.0f ? -angle : angle;
+    }
+    case kPropAlpha:
+        return static_cast<float>(cx.scale.GetValue(0)) * 100.0f / 255.0f;
+    case kPropTR:
+    case kPropTG:
+    case kPropTB:
+        return static_cast<float>(cx.translate.GetValue(property - kPropTR + 1));
+    case kPropVisible:
+        return inst && inst->GetIsVisible() ? 1.0f : 0.0f;
+    case kPropZ:
+        return item ? item->GetZPosition() : 0.0f;
+    case kPropYRot:
+        return item ? item->GetYRotation() : 0.0f;
+    case kPropXRot:
+        return item ? item->GetXRotation() : 0.0f;
+    default:
+        return -1.0f;
+    }
+}
+
+void KyvCIH::SetProceduralProperty(u32 property, float value, bool bFromScript)
+{
+    KyvCharacterInst* inst = mpCharacterInst;
+    if (!inst || property >= kPropCount)
+        return;
+    if (property != kPropVisible)
+        mbASChange = bFromScript;
+    KyvRenderItem* item = inst->GetRenderItem();
+    if (property == kPropVisible)
+    {
+        inst->SetIsVisible(value > 0.5f);
+        return;
+    }
+    if (property >= kPropZ)
+    {
+        if (!item)
+            return;
+        if (property == kPropZ)
+            item->SetZPosition(value);
+        else if (property == kPropYRot)
+            item->SetYRotation(value);
+        else
+            item->SetXRotation(value);
+        return;
+    }
+    if (property >= kPropAlpha)
+    {
+        KyvCXForm* cx = inst->GetColorMatrixWritable();
+        if (!cx)
+            return;
+        if (property == kPropAlpha)
+            cx->scale.SetValue(0, value < 0.0f ? 0 : KyvFloatToInt(255.0f * value / 100.0f));
+        else
+            cx->translate.SetValue(property - kPropTR + 1, KyvFloatToInt(value));
+        return;
+    }
+    // The size is measured before the matrix changes.
+    KyvRect r;
+    if (property == kPropWidth || property == kPropHeight)
+        GetBoundingRect(&r);
+    KyvMatrix* m = inst->GetPositionMatrixWritable();
+    if (!m)
+        return;
+    switch (property)
+    {
+    case kPropX:
+        m->tx = value;
+        break;
+    case kPropY:
+        m->ty = value;
+        break;
+    case kPropXScale:
+    case kPropYScale:
+    {
+        float s = value / 100.0f;
+        if (s == 0.0f)
+            s = kMinScale; // quirk: a scale of 0 is stored as 0.0001
+        if (property == kPropXScale)
+            ScaleColumn(m->a, m->b, s, Unrotated(*m));
+        else
+            ScaleColumn(m->d, m->c, s, Unrotated(*m));
+        break;
+    }
+    case kPropRotation:
+    {
+        // quirk: only angles past a half turn either way are brought back,
+        // so -270 stays -270.
+        if (value > 180.0f || value < -180.0f)
+            value = std::fmod(value, 360.0f);
+        if (value > 180.0f)
+            value -= 360.0f;
+        mbHasRot = true;
+        mfRot = value;
+        const float rad = value * kRadiansPerDegree;
+        const float xs = Length(m->a, m->b), ys = Length(m->c, m->d);
+        m->a = xs * std::cos(rad);
+        m->b = xs * std::sin(rad);
+        m->c = -ys * std::sin(rad);
+        m->d = ys * std::cos(rad);
+        break;
+    }
+    case kPropWidth:
+    case kPropHeight:
+    {
+        const bool width = property == kPropWidth;
+        if (value < 0.0f)
+            return;
+        if (value == 0.0f)
+            value = kMinScale;
+        const float size = width ? r.fRight - r.fLeft : r.fBottom - r.fTop;
+        if (size == 0.0f)
+            return;
+        const float s = std::max(value / size, kMinScale);
+        if (Unrotated(*m))
+        {
+            const float percent = std::max(100.0f * (width ? m->a : m->d) * s, kMinSizePercent);
+            SetProceduralProperty(width ? kPropXScale : kPropYScale, percent, true);
+            return;
+        }
+        if (width)
+        {
+            m->a *= s;
+            m->b *= s;
+        }
+        else
+        {
+            m->d *= s;
+            m->c *= s;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace
+{
+// The blend modes by name, 1 ("normal") to 14 ("hardlight").
+constexpr u32 kBlendModes = 14;
+
+bool HasBlendMember(KyvCIH::Type t)
+{
+    return t == KyvCIH::kSprite || t == KyvCIH::kAnimation || t == KyvCIH::kText || t == KyvCIH::kButton;
+}
+
+u32 BlendModeOf(KyvValue* value)
+{
+    if (!value || !value->getIsDefined())
+        return 1;
+    switch (value->GetKind())
+    {
+    case KyvVFT_StringValue:
+    {
+        JxStringC text;
+        if (!value->toString(text))
+            return 1;
+        for (u32 m = 1; m <= kBlendModes; ++m)
+            if (KyvStricmp(text.c_str(),
+                           StringPool::GetString(static_cast<StringCode>(SC_BlendNormal + m - 1)).c_str()) ==
+                0)
+                return m;
+        return 1;
+    }
+    case KyvVFT_Integer:
+    case KyvVFT_Float:
+        return static_cast<u32>(value->toInteger());
+    default:
+        return 1;
+    }
+}
+} // namespace
+
 KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
 {
-    if (!getIsDefined() || !pName || pName->c_str()[0] != '_')
+    if (!getIsDefined() || !pName)
         return nullptr;
+    if (*pName == "blendMode")
+    {
+        if (!HasBlendMember(GetType()))
+            return KyvString::Create(StringPool::GetString(SC_BlendNormal));
+        const u32 mode = mpCharacterInst->GetBlendMode();
+        if (mode >= 1 && mode <= kBlendModes)
+            return KyvString::Create(
+                StringPool::GetString(static_cast<StringCode>(SC_BlendNormal + mode - 1)));
+        return KyvInteger::Create(static_cast<s32>(mode));
+    }
+    if (pName->c_str()[0] != '_')
+        return nullptr;
+    if (const NumericMember* member = NumericMemberOf(*pName))
+    {
+        const float v = GetProceduralProperty(member->property);
+        if (member->property == kPropVisible)
+            return KyvBoolean::Create(v == 1.0f);
+        return KyvFloat::Create(v);
+    }
+    if (*pName == "_currentframe" || *pName == "_totalframes" || *pName == "_framesloaded")
+    {
+        // A clip without a timeline has no frames to tell of.
+        const KyvCharacterSpriteInstBase* sprite = SpriteInst();
+        if (!sprite)
+            return gpUndefinedValue;
+        if (*pName == "_currentframe")
+            return KyvFloat::Create(static_cast<float>(sprite->mnFrame + 1));
+        return KyvInteger::Create(
+            static_cast<s32>(sprite->GetCharacterConst().W(KyvLayout::kMovieFrameCount)));
+    }
+    if (*pName == "_renderflags")
+    {
+        const KyvRenderItemSprite* item = RenderFlagsItem(mpCharacterInst);
+        return item ? KyvString::Create(item->msRenderFlags) : nullptr;
+    }
     KyvCIH* self = const_cast<KyvCIH*>(this);
     if (*pName == "_name")
     {
@@ -352,6 +696,34 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         return 0;
     if (*pName == "_target")
         return 1; // read only
+    if (*pName == "_renderflags")
+    {
+        // The text also stays an ordinary member.
+        KyvRenderItemSprite* item = RenderFlagsItem(mpCharacterInst);
+        JxStringC text;
+        if (item && pValue && pValue->GetKind() == KyvVFT_StringValue && pValue->toString(text))
+            item->msRenderFlags = text;
+        return 0;
+    }
+    const Type type = GetType();
+    if (*pName == "blendMode")
+    {
+        if (!HasBlendMember(type))
+            return 0;
+        const u32 mode = BlendModeOf(pValue);
+        mpCharacterInst->SetBlendMode(mode);
+        mbHasBlendMode = mode >= 2;
+        return 1;
+    }
+    if (const NumericMember* member = NumericMemberOf(*pName))
+    {
+        const bool takes =
+            type == kSprite || type == kAnimation || type == kLevelHolder || type == kButton || type == kText;
+        if (!takes || !pValue || !pValue->getIsDefined())
+            return 0;
+        SetProceduralProperty(member->property, pValue->toFloat(), true);
+        return 1;
+    }
     if (!(*pName == "_name") || !pValue || !mpParent)
         return 0;
     JxStringC text;

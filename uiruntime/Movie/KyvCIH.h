@@ -11,6 +11,7 @@
 #pragma once
 
 #include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/Render/KyvMatrix.h"
 
 class KyvCharacterInst;
 class KyvCharacterSpriteInstBase;
@@ -115,6 +116,36 @@ public:
     // referenced loses its defined flag.
     void Remove(bool bDestroyGC);
 
+    // The numeric properties under _x, _alpha and the others: the instance's
+    // matrix, colour transform, visibility and 3-D values.
+    enum Property : u32
+    {
+        kPropX,
+        kPropY,
+        kPropXScale,
+        kPropYScale,
+        kPropWidth,
+        kPropHeight,
+        kPropRotation,
+        kPropAlpha,
+        kPropTR,
+        kPropTG,
+        kPropTB,
+        kPropVisible,
+        kPropZ,
+        kPropYRot,
+        kPropXRot,
+        kPropCount
+    };
+    // -1 for a number outside the list.
+    float GetProceduralProperty(u32 property) const;
+    // bFromScript: a script made the write (the timeline then leaves the
+    // clip's placement alone).
+    void SetProceduralProperty(u32 property, float value, bool bFromScript);
+    // The content's bounds in the parent's coordinates (the clip's own matrix
+    // applied); all zeros when it has none.
+    void GetBoundingRect(KyvRect* out) const;
+
     KyvCIH* mpParent = nullptr; // held with a reference
     KyvCIH* mpPrev = nullptr;
     KyvCIH* mpNext = nullptr;
@@ -127,6 +158,8 @@ public:
     bool mbHasBlendMode = false;
     bool mbHasFilters = false;
     bool mbInCtor = false;
+    bool mbHasRot = false; // mfRot holds the last rotation a script wrote
+    float mfRot = 0.0f;    // degrees
     s16 mnZombieCounter = 0;
     s16 mnCreatedOnFrame = -1; // 14 bits stored
     s32 mnLevel = -1;          // the level of a level root
