@@ -58,8 +58,8 @@ TEST_F(ClipPropertiesTest, WritesReadBackByTheClipsRules)
     // scale of 0 is stored as 0.0001, and a size write keeps at least
     // 1.1322573 per cent of scale.
     const std::vector<Row> rows = {
-        {set("_rotation", "270") + set("_rotation", "720") + set("_rotation", "-270") + set("_rotation", "540") +
-             set("_rotation", "-540"),
+        {set("_rotation", "270") + set("_rotation", "720") + set("_rotation", "-270") +
+             set("_rotation", "540") + set("_rotation", "-540"),
          {"-90", "0", "-270", "180", "-180"}},
         {set("_xscale", "0"), {"0.010000"}},
         {set("_alpha", "50") + set("_alpha", "150") + set("_alpha", "-5"), {"49.803921", "100", "0"}},
