@@ -63,7 +63,7 @@ void SendToFirstOfKind(Entities::KindOf::KindOf kind, s32 message)
 
 bool StreamsPending()
 {
-    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::It();
+    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::GetSingleton();
     return queue->IsInitialised() && queue->StreamsPending();
 }
 
@@ -395,7 +395,7 @@ void Tenura::UnloadAllStreams()
 
 bool Tenura::AllStreamsHaveState(StreamState state) const
 {
-    if (VOQ::Stream::It()->PloskUnloadPending() || StreamsPending())
+    if (VOQ::Stream::GetSingleton()->PloskUnloadPending() || StreamsPending())
         return false;
     if (m_pWorld == nullptr || m_pWorld->GetGameStateManagerState() != kGameStateLevelManagerControl)
         return false;

@@ -260,7 +260,7 @@ void InstallStreamingServices()
             return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
         });
     TenuraEventPolicyManager::Register();
-    VOQ::Stream::It()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
+    VOQ::Stream::GetSingleton()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
     // A movie waiting for its next picture serves the main thread's requests
     // (the disc-error handler's pause among them).

@@ -2323,7 +2323,7 @@ bool PlayWith(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult&
 
 bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult& result)
 {
-    TableWorld* world = TableWorld::Get();
+    TableWorld* world = TableWorld::GetSingleton();
     if (world == nullptr)
         return false;
     ModulePath engine(*world);

@@ -119,7 +119,7 @@ TableWorld& TableWorld::Instance()
     return world;
 }
 
-TableWorld* TableWorld::Get()
+TableWorld* TableWorld::GetSingleton()
 {
     TableWorld& world = Instance();
     if (world.m_pDisc == nullptr && !world.Open())
@@ -164,7 +164,7 @@ bool TableWorld::Open()
     m_pDisc->fileLayer = true;
     if (!VOQ::GlobalSlotManager::It()->IsInitialised())
         YXStreamSlotSetup();
-    VOQ::Stream::It()->SetRenderCallbacks(nullptr, &PassId);
+    VOQ::Stream::GetSingleton()->SetRenderCallbacks(nullptr, &PassId);
     if (VOQ::VOQModule::GetSingleton()->PreInit(nullptr) != eCALL_SUCCESS)
     {
         std::fprintf(stderr, "tenura-sim: the stream layer does not start\n");

@@ -20,8 +20,9 @@ class TableWorld final : public iTenuraWorld
 public:
     // The table's world, opened at the first call; null (with a line on
     // standard error) when its disc folder cannot be made.
-    static TableWorld* Get();
-    // Stops the file layer and removes the disc folder; Get opens them again.
+    static TableWorld* GetSingleton();
+    // Stops the file layer and removes the disc folder; GetSingleton opens them
+    // again.
     static void Close();
 
     TableWorld(const TableWorld&) = delete;

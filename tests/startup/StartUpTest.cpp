@@ -145,7 +145,7 @@ protected:
     {
         const auto steady = []
         {
-            const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+            const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
             return ManagerGameState::GetSingleton()->GetState() >=
                        ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
                    IsTicking() && !(streams->IsInitialised() && streams->StreamsPending());
@@ -701,8 +701,9 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     // and the first built primitive takes the builder's stream.
     for (int pass = 0; pass < 2000; ++pass)
     {
-        const VOQ::StreamQueueHandler* queue =
-            VOQ::AsyncStreamManager::It() ? VOQ::AsyncStreamManager::It()->GetQueue() : nullptr;
+        const VOQ::StreamQueueHandler* queue = VOQ::AsyncStreamManager::GetSingleton()
+                                                   ? VOQ::AsyncStreamManager::GetSingleton()->GetQueue()
+                                                   : nullptr;
         if (pass > 10 && (!queue || queue->GetActiveCount() == 0))
         {
             break;
