@@ -1,8 +1,8 @@
-#include "renderframework/ModelSkinManager.h"
+#include "renderframework/Models/ModelSkinManager.h"
 
 #include "foundation/modules/ModuleManager.h"
 #include "renderframework/FogMapRender.h"
-#include "renderframework/ModelInstanceManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
 
 cModelSkinManager cModelSkinManager::s_Singleton;
 
