@@ -7,18 +7,17 @@
 // system is printed, as on tmpfs every sync is free and the ratio says little.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolders.h"
 #include "bench/BenchReporters.h"
 #include "platform/nand/NAND.h"
 #include "storage/lib/cmn/VrelmcUtils.h"
@@ -34,28 +33,6 @@ const std::vector<u8> g_Save = []
         bytes[i] = static_cast<u8>(i * 131 + (i >> 9));
     return bytes;
 }();
-
-const char* FileSystemName(const std::string& folder)
-{
-    struct statfs fs;
-    if (statfs(folder.c_str(), &fs) != 0)
-        return "unknown";
-    switch (static_cast<unsigned long>(fs.f_type))
-    {
-    case 0xEF53:
-        return "ext2/3/4";
-    case 0x01021994:
-        return "tmpfs (syncs cost nothing)";
-    case 0x9123683E:
-        return "btrfs";
-    case 0x58465342:
-        return "xfs";
-    case 0x794C7630:
-        return "overlayfs";
-    default:
-        return "other";
-    }
-}
 
 void StandInCommit(benchmark::State& state)
 {
@@ -156,13 +133,7 @@ BENCHMARK(Crc32Zlib)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    char exe[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const std::filesystem::path here = n > 0 ? std::filesystem::path(exe).parent_path() : ".";
-    g_Folder = (here / "flash-bench").string();
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-    std::filesystem::create_directories(g_Folder);
+    g_Folder = BenchFolder("flash-bench");
     std::printf("flash folder %s on %s\n", g_Folder.c_str(), FileSystemName(g_Folder));
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
@@ -173,6 +144,7 @@ int main(int argc, char** argv)
         {"crc32_vs_zlib", "Crc32Library", "Crc32Zlib"},
     };
     PrintSpeedups(reporter, comparisons);
+    std::error_code ignored;
     std::filesystem::remove_all(g_Folder, ignored);
     return 0;
 }

@@ -1,13 +1,22 @@
 // The save library's costs, each against the floor of the same work in the
-// same run.
+// same run. The library runs on a real task thread in lockstep virtual time,
+// so its designed waits (the task thread's 5 ms polls, the 3 s warnings, ended
+// here as the game ends them when it hides them) cost no wall time, over a
+// flash folder in the build tree (its file system is printed: on tmpfs every
+// sync is free and the figures say little; run it on a disk).
 //
-// The hand-over: round trips of CardExists (the public call, the task thread's
-// step posting its message, GetMessage collecting it) on a real task thread in
-// lockstep virtual time, so the 5 ms sleeps of the task thread cost no wall
-// time, against a bare ping-pong of two platform threads over a mutex and a
-// condition variable, the least any hand-over between two threads costs. The
-// real-time round trip (about 5 ms, the task thread's poll) is printed beside,
-// measured in a child process on the real clock.
+// - The hand-over: round trips of CardExists (the public call, the step
+//   posting its message, GetMessage collecting it) against a bare ping-pong of
+//   two platform threads over a mutex and a condition variable. The real-time
+//   round trip (about 5 ms, the task thread's poll) is printed beside, measured
+//   in a child process on the real clock.
+// - A whole save of the 24,576-byte profile image over an existing save (mount,
+//   space check, overwrite question, ready, warning, create, three writes,
+//   close and commit) against write + fsync + rename of the same 32,768 bytes.
+// - A whole load (mount, search, unmount, the load flow, three reads, both
+//   CRCs) against open + read + close of the same bytes, both from storage as
+//   at boot (the file's pages dropped after its sync).
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,13 +28,15 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolders.h"
 #include "bench/BenchReporters.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OSThread.h"
 #include "storage/lib/rev/REVInterface.h"
 #include "storage/lib/rev/VrelmcMemory.h"
+#include "tests/storage/lib/FlowDriver.h"
 #include "tests/storage/lib/SaveFixture.h"
-#include "tests/storage/lib/TestThreads.h"
+#include "tests/storage/lib/TestLibrary.h"
 
 namespace
 {
@@ -37,31 +48,11 @@ const char16_t* NoText(int)
     return nullptr;
 }
 
-// The library core on a real task thread, over the host's flash folder of the
-// build tree.
-struct Library
+// The library core on a real task thread, over the flash folder of the build
+// tree.
+struct Library : TestLibrary
 {
-    SaveFixture::TestAllocator allocator{131072};
-    SharedMutex mutex;
-    RealThread thread;
-    SystemInterface system;
-    REVInterface* core = nullptr;
-
-    Library()
-    {
-        system.mAllocator = &allocator;
-        system.mMutex = &mutex;
-        system.mThread = &thread;
-        system.mGetStrCallback = &NoText;
-        core = static_cast<REVInterface*>(Interface::CreateInstance(system));
-    }
-    ~Library()
-    {
-        while (core != nullptr && core->Release() > 0)
-        {
-        }
-        SetMemAllocator(nullptr);
-    }
+    Library() : TestLibrary(true, &NoText) {}
 
     // One request and its answer.
     bool RoundTrip()
@@ -103,6 +94,136 @@ void Handoff(benchmark::State& state)
         }
     }
 }
+
+std::string g_Folder;
+
+// The save's bytes on the host, its pages dropped so the next read comes from
+// storage.
+void DropPages(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
+void LibrarySave(benchmark::State& state)
+{
+    Library library;
+    FlowDriver driver(library.core);
+    driver.thread = FlowDriver::Thread::Lockstep;
+    driver.replies = {UMSG_OPTION1};
+    library.core->TrcSaveFile(CardID{}, driver.SaveInfo(), SAVETASK_SAVE, 0, 0);
+    driver.Run(); // the first save, and the banner's place taken
+    for (auto _ : state)
+    {
+        driver.replies = {UMSG_OPTION2, UMSG_OPTION1};
+        library.core->TrcSaveFile(CardID{}, driver.SaveInfo(), SAVETASK_SAVE, 0, 0);
+        const std::vector<FlowDriver::Event> events = driver.Run();
+        if (events.empty() || events.back().result != RESULT_SUCCESS)
+        {
+            state.SkipWithError("a save failed");
+            return;
+        }
+    }
+}
+
+void FsyncRename(benchmark::State& state)
+{
+    const std::vector<u8> bytes =
+        SaveFixture::Container(SaveFixture::Pattern(56, 1), SaveFixture::Pattern(24576, 2));
+    const std::string staged = g_Folder + "/PLAIN.new";
+    const std::string final = g_Folder + "/PLAIN";
+    for (auto _ : state)
+    {
+        const int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            fsync(fd) != 0 || close(fd) != 0 || rename(staged.c_str(), final.c_str()) != 0)
+        {
+            state.SkipWithError("the plain save failed");
+            return;
+        }
+    }
+}
+
+// What the game interface does before a load: mount, search, unmount.
+u32 FindLength(REVInterface* core)
+{
+    u32 length = 0;
+    core->Mount(CardID{});
+    for (;;)
+    {
+        Message* message = core->GetMessage(0);
+        if (message == nullptr)
+        {
+            THREAD_yield(10);
+            continue;
+        }
+        const LibMessage kind = message->mMsg;
+        if (kind == LMSG_FILE_INFO)
+            length = static_cast<u32>(message->info.fileInfo.fileSize);
+        REVInterface::ReleaseMessage();
+        if (kind == LMSG_MOUNT_DONE)
+            core->FindFile(CardID{}, nullptr, "VORLAINE0");
+        else if (kind == LMSG_FIND_FILE_DONE)
+            core->Unmount(CardID{});
+        else if (kind == LMSG_UNMOUNT_DONE)
+            return length;
+    }
+}
+
+void LibraryLoad(benchmark::State& state)
+{
+    Library library;
+    FlowDriver driver(library.core);
+    driver.thread = FlowDriver::Thread::Lockstep;
+    driver.replies = {UMSG_OPTION1};
+    library.core->TrcSaveFile(CardID{}, driver.SaveInfo(), SAVETASK_SAVE, 0, 0);
+    driver.Run();
+    const std::string path = g_Folder + "/VORLAINE0";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DropPages(path);
+        state.ResumeTiming();
+        driver.flashLength = FindLength(library.core);
+        driver.replies = {UMSG_OPTION1};
+        library.core->TrcLoadFile(CardID{}, driver.SaveInfo());
+        const std::vector<FlowDriver::Event> events = driver.Run();
+        if (events.empty() || events.back().result != RESULT_SUCCESS || !driver.dataGood)
+        {
+            state.SkipWithError("a load failed");
+            return;
+        }
+    }
+}
+
+void PlainRead(benchmark::State& state)
+{
+    const std::string path = g_Folder + "/VORLAINE0";
+    std::vector<u8> bytes(32768);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DropPages(path);
+        state.ResumeTiming();
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0 || read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            close(fd) != 0)
+        {
+            state.SkipWithError("the plain read failed");
+            return;
+        }
+    }
+}
+
+BENCHMARK(LibrarySave)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(FsyncRename)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 struct PingPong
 {
@@ -193,13 +314,9 @@ void PrintRealRoundTrip()
 int main(int argc, char** argv)
 {
     // The flash folder lies in the build tree, beside the program.
-    char exe[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    const std::string folder =
-        (n > 0 ? std::filesystem::path(exe).parent_path() : std::filesystem::path(".")) / "flash-save-bench";
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    NANDTestSetFolder(folder.c_str());
+    g_Folder = BenchFolder("flash-save-bench");
+    std::printf("flash folder %s on %s\n", g_Folder.c_str(), FileSystemName(g_Folder));
+    NANDTestSetFolder(g_Folder.c_str());
     PrintRealRoundTrip();
     setenv("TENURA_LOCKSTEP", "1", 1);
     RecordingReporter reporter;
@@ -207,9 +324,12 @@ int main(int argc, char** argv)
         return 1;
     const SpeedupComparison comparisons[] = {
         {"handoff_vs_pingpong", "Handoff", "PingPongBaseline"},
+        {"save_vs_fsync_rename", "LibrarySave", "FsyncRename"},
+        {"load_vs_read", "LibraryLoad", "PlainRead"},
     };
     PrintSpeedups(reporter, comparisons);
     NANDHostShutdown();
-    std::filesystem::remove_all(folder, ignored);
+    std::error_code ignored;
+    std::filesystem::remove_all(g_Folder, ignored);
     return 0;
 }

@@ -16,9 +16,7 @@
 #include "platform/nand/NANDFileOps.h"
 #include "storage/lib/rev/REVInterface.h"
 #include "storage/lib/rev/VrelmcLocale.h"
-#include "storage/lib/rev/VrelmcMemory.h"
-#include "tests/storage/lib/SaveFixture.h"
-#include "tests/storage/lib/TestThreads.h"
+#include "tests/storage/lib/TestLibrary.h"
 
 namespace
 {
@@ -30,33 +28,24 @@ const char16_t* Text(int id)
     return id == 900 ? g_Text.c_str() : (id % 2 == 0 ? u"word" : nullptr);
 }
 
-struct Library
+// The simulated flash under the library, for the run.
+NANDHost::SimFileOps* Flash()
 {
-    NANDHost::SimFileOps sim;
-    SaveFixture::TestAllocator allocator{131072};
-    SharedMutex mutex;
-    ManualThread thread;
-    Vrelmc::SystemInterface system;
-    Vrelmc::REVInterface* core = nullptr;
-
-    Library()
-    {
-        NANDHostUseFileOps(&sim);
-        NANDTestSetFolder("/fuzz/flash");
-        system.mAllocator = &allocator;
-        system.mMutex = &mutex;
-        system.mThread = &thread;
-        system.mGetStrCallback = &Text;
-        core = static_cast<Vrelmc::REVInterface*>(Vrelmc::Interface::CreateInstance(system));
-    }
-};
+    static NANDHost::SimFileOps s_Sim;
+    return &s_Sim;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Vrelmc;
-    static Library* s_Library = new Library;
+    static TestLibrary* s_Library = []
+    {
+        NANDHostUseFileOps(Flash());
+        NANDTestSetFolder("/fuzz/flash");
+        return new TestLibrary(false, &Text);
+    }();
     if (size == 0 || s_Library->core == nullptr)
         return 0;
     const u8 pick = data[0];

@@ -1,6 +1,7 @@
 // The basic tasks: one driver operation each in one step (the find task one
 // step a file), its driver result turned into a result and a status, one
 // message when the task notifies, and the end of the task.
+#include <cassert>
 #include <cstring>
 #include <initializer_list>
 
@@ -241,6 +242,7 @@ void REVInterface::UpdateTaskSetAttribute()
 
 FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool findFirst)
 {
+    assert(!(findFirst && mListScanOpen) && "a scan started while a list flow's scan runs");
     mFindResult.msg.Set(LMSG_FILE_INFO, RESULT_SUCCESS, STATUS_ENTRY_NOT_FOUND);
     std::memset(mFindResult.fileName, 0, sizeof mFindResult.fileName);
     if (D() == nullptr)

@@ -27,6 +27,7 @@ FindInfoStruct REVInterface::mFindSlot;
 REVMessage REVInterface::mTaskMsg;
 std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
 std::atomic<bool> REVInterface::mMessageInHand{false};
+bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 
 TaskTrcStartGame REVInterface::mTaskTrcStartGame(&mTaskManager);
@@ -278,13 +279,28 @@ void REVInterface::Step(Task* task)
         UpdateTaskShowCardStatusMessage();
         break;
     case TID_TRC_STARTGAME:
+        UpdateTaskTrcStartGame();
+        break;
     case TID_TRC_CARDEXISTS:
+        UpdateTaskTrcCardExists();
+        break;
     case TID_TRC_GETCARDINFO:
+        UpdateTaskTrcGetCardInfo();
+        break;
     case TID_TRC_LOADFILE:
+        UpdateTaskTrcLoadFile();
+        break;
     case TID_TRC_SAVECHECK:
+        UpdateTaskTrcSaveCheck();
+        break;
     case TID_TRC_SAVEFILE:
+        UpdateTaskTrcSaveFile();
+        break;
     case TID_TRC_DELETEFILE:
+        UpdateTaskTrcDeleteFile();
+        break;
     case TID_TRC_LISTFILES:
+        UpdateTaskTrcListFiles();
         break;
     default:
         if (mHostStep != nullptr)
@@ -323,6 +339,7 @@ Message* REVInterface::GetMessage(int elapsedTicks)
     mCollected = *posted;
     mpNewTaskMsg.store(nullptr);
     mMessageInHand.store(true);
+    mMsgTimer.Collected();
     Unlock();
     return &mCollected;
 }
@@ -358,6 +375,7 @@ void REVInterface::ClearTask()
     }
     mpNewTaskMsg.store(nullptr);
     mMessageInHand.store(false);
+    mListScanOpen = false;
     mTaskMsg.Clear();
     mTaskManager.ClearTask();
     Unlock();

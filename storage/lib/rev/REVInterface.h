@@ -164,6 +164,14 @@ public:
     static void UpdateTaskFlush();
     static void UpdateTaskSetAttribute();
     static void UpdateTaskFindFile();
+    static void UpdateTaskTrcStartGame();
+    static void UpdateTaskTrcCardExists();
+    static void UpdateTaskTrcGetCardInfo();
+    static void UpdateTaskTrcLoadFile();
+    static void UpdateTaskTrcSaveCheck();
+    static void UpdateTaskTrcSaveFile();
+    static void UpdateTaskTrcDeleteFile();
+    static void UpdateTaskTrcListFiles();
     static void UpdateTaskTrcMount();
     static void UpdateTaskTrcFormat();
     static void UpdateTaskTrcCheckSpace();
@@ -201,6 +209,8 @@ public:
     static REVMessage mTaskMsg;
     static std::atomic<Message*> mpNewTaskMsg;
     static std::atomic<bool> mMessageInHand;
+    // A list flow's scan holds the driver's one scan slot between its steps.
+    static bool mListScanOpen;
 
     static TaskTrcStartGame mTaskTrcStartGame;
     static TaskTrcCardExists mTaskTrcCardExists;

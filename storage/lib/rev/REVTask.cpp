@@ -67,10 +67,27 @@ void REVMessage::LC_msg(u32 msgId, u32 options, const char16_t* type, const char
     _SetMsgOptions(options);
 }
 
+void REVMessage::LC_msgTexts(u32 msgId, u32 options, const char16_t* const* texts, u32 count)
+{
+    Clear();
+    mMsg = LMSG_TRC;
+    info.trc.mMsgId = msgId;
+    Locale::Argument arguments[3];
+    const char* kinds[] = {"", "s", "ss", "sss"};
+    count = count > 3 ? 3 : count;
+    for (u32 i = 0; i < count; ++i)
+    {
+        arguments[i].text = texts[i];
+    }
+    info.trc.mMsg = Locale::GetStringArgs(static_cast<int>(msgId), kinds[count], arguments, count);
+    _SetMsgOptions(options);
+}
+
 void MessageTimer::Set(u32 seconds)
 {
     mNumTicksElapsed.store(0);
     mNumTicksToExpire = (seconds != 0 ? seconds : mNumSecondsDefaultDelay) * 1000;
+    mAwaitingCollection.store(true);
     mIsActive.store(true);
 }
 

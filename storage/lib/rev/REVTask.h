@@ -87,6 +87,8 @@ public:
     // %4 the text of blockWordId.
     void LC_msg(u32 msgId, u32 options, const char16_t* type, const char16_t* deleteScreenName, u32 space,
                 u32 blockWordId);
+    // The text formatted with count wide texts as %1 ... ("s", "ss", "sss").
+    void LC_msgTexts(u32 msgId, u32 options, const char16_t* const* texts, u32 count);
     void _SetMsgOptions(u32 options);
 };
 
@@ -104,14 +106,19 @@ public:
     // An inactive timer is expired; an active one once more ticks have passed
     // than it waits for (and it becomes inactive).
     bool IsExpired();
+    // The milliseconds the game passes; none count until the game has taken
+    // the message whose step set the timer, so a warning stays up its whole
+    // delay.
     void AddElapsed(u32 ticks)
     {
-        if (mIsActive.load())
+        if (mIsActive.load() && !mAwaitingCollection.load())
             mNumTicksElapsed.fetch_add(ticks);
     }
+    void Collected() { mAwaitingCollection.store(false); }
     void Stop() { mIsActive.store(false); }
 
     std::atomic<bool> mIsActive{false};
+    std::atomic<bool> mAwaitingCollection{false};
     std::atomic<u32> mNumTicksElapsed{0};
     u32 mNumTicksToExpire = 0;
     u32 mNumSecondsDefaultDelay = 0;

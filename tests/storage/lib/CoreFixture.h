@@ -10,11 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/lib/cmn/VrelmcIface.h"
 #include "storage/lib/rev/REVInterface.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 #include "tests/platform/nand/TestFlash.h"
 #include "tests/storage/lib/SaveFixture.h"
 #include "tests/storage/lib/TestThreads.h"
+
+// The game's banner has this many icon frames (for the space check).
+inline void SetBannerFrames(int frames)
+{
+    static Vrelmc::REVIconDataInfo s_Icons;
+    static VrelmcIface::REVSaveBanner s_Banner;
+    s_Icons.numIconFrames = frames;
+    s_Banner.mIconDataInfo = &s_Icons;
+    VrelmcIface::GameInfo info(u"Title", 1, false, &s_Banner);
+}
 
 // A wide text for comparisons; "(null)" for none.
 inline std::u16string Wide(const char16_t* text)

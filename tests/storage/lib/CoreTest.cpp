@@ -74,6 +74,9 @@ TEST(Core, TheMessageTimerCountsWhatTheGamePassesAndEndsOnExpireDelay)
     f.core->GetMessage(5000);
     timer.Set(0);
     EXPECT_EQ(timer.mNumTicksToExpire, 3000u);
+    f.core->GetMessage(5000);
+    EXPECT_FALSE(timer.IsExpired()) << "nothing counts before the game takes the message that set it";
+    timer.Collected();
     f.core->GetMessage(2999);
     EXPECT_FALSE(timer.IsExpired());
     f.core->GetMessage(1);
@@ -82,6 +85,7 @@ TEST(Core, TheMessageTimerCountsWhatTheGamePassesAndEndsOnExpireDelay)
     EXPECT_TRUE(timer.IsExpired());
     EXPECT_FALSE(timer.mIsActive.load());
     timer.Set(2);
+    timer.Collected();
     EXPECT_EQ(timer.mNumTicksToExpire, 2000u);
     f.core->SendMessage(UMSG_EXPIRE_DELAY, 0);
     EXPECT_TRUE(timer.IsExpired());

@@ -12,15 +12,6 @@ namespace
 
 using namespace Vrelmc;
 
-void SetBannerFrames(int frames)
-{
-    static REVIconDataInfo s_Icons;
-    static VrelmcIface::REVSaveBanner s_Banner;
-    s_Icons.numIconFrames = frames;
-    s_Banner.mIconDataInfo = &s_Icons;
-    VrelmcIface::GameInfo info(u"Tenura", 1, false, &s_Banner);
-}
-
 std::vector<std::string> Checks()
 {
     std::vector<std::string> checks;
