@@ -1216,16 +1216,6 @@ void WPADDisconnect(s32 chan)
     Arm(s);
 }
 
-s64 WPADHostSampleOfMilliseconds(s64 ms)
-{
-    return ms * kWPADSampleRate / 1000 + 1;
-}
-
-s64 WPADHostMillisecondsOfSample(s64 sample)
-{
-    return sample <= 1 ? 0 : (sample - 1) * 1000 / kWPADSampleRate;
-}
-
 void WPADHostUseScript(WPADScript* script)
 {
     State& s = S();

@@ -398,6 +398,16 @@ private:
 };
 } // namespace
 
+s64 WPADHostSampleOfMilliseconds(s64 ms)
+{
+    return ms * kWPADSampleRate / 1000 + 1;
+}
+
+s64 WPADHostMillisecondsOfSample(s64 sample)
+{
+    return sample <= 1 ? 0 : (sample - 1) * 1000 / kWPADSampleRate;
+}
+
 WPADScript* WPADHostReadScript(const char* text, u32 size, WPADScriptStatus* status)
 {
     if (status != nullptr)

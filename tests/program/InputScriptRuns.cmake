@@ -51,9 +51,19 @@ endif()
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=5
-          TENURA_RECORD=${OUT}/no-such-folder/record.txt TENURA_DISC=${OUT}/input-disc ${PROGRAM}
+          TENURA_RECORD=${OUT}/no-such-folder/record.txt TENURA_KEYS=one=Z,jump=X,two=NoSuchKey
+          TENURA_PAD=a=a,b=nothing TENURA_DISC=${OUT}/input-disc ${PROGRAM}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 string(FIND "${out}${err}" "TENURA_RECORD=${OUT}/no-such-folder/record.txt: cannot be written" at)
 if(NOT status EQUAL 0 OR at EQUAL -1)
   message(FATAL_ERROR "an unwritable recording ended with ${status} and said\n${out}${err}")
+endif()
+# The mappings take SDL's names: without SDL in the build there is nothing to map.
+if(HAVE_SDL)
+  foreach(line "TENURA_KEYS: ignoring \"jump=X\", \"two=NoSuchKey\" (" "TENURA_PAD: ignoring \"b=nothing\" (")
+    string(FIND "${out}${err}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "no line \"${line}\" for the unknown mapping words:\n${out}${err}")
+    endif()
+  endforeach()
 endif()
