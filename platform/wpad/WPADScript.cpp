@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
@@ -81,6 +82,29 @@ constexpr u32 kMaxLineBytes = 256;
 constexpr s64 kMaxTime = 2147483647;
 constexpr u32 kMaxWords = 16;
 
+// What a byte is to the line splitter.
+enum CharClass : u8
+{
+    kWordChar,
+    kSpace,   // a space or a tab
+    kComment, // '#'
+    kControl, // any other byte below 0x20, and 0x7f
+};
+
+struct CharClassTable
+{
+    CharClass mKinds[256];
+    constexpr CharClassTable() : mKinds()
+    {
+        for (u32 c = 0; c < 256; ++c)
+            mKinds[c] = c < 0x20 || c == 0x7f ? kControl : kWordChar;
+        mKinds[static_cast<u8>(' ')] = kSpace;
+        mKinds[static_cast<u8>('\t')] = kSpace;
+        mKinds[static_cast<u8>('#')] = kComment;
+    }
+};
+constexpr CharClassTable kCharClasses;
+
 struct Word
 {
     const char* mpText;
@@ -89,7 +113,7 @@ struct Word
 
 struct EventName
 {
-    const char* mpName;
+    std::string_view mpName; // a literal: its data() ends with a zero
     WPADHostEventKind mKind;
 };
 
@@ -113,10 +137,9 @@ const EventName kEventNames[] = {
 
 const char* const kAttachNames[] = {"none", "nunchuk", "classic", "other"};
 
-bool Is(const Word& w, const char* text)
+bool Is(const Word& w, std::string_view text)
 {
-    const u32 n = static_cast<u32>(std::strlen(text));
-    return w.mLength == n && std::memcmp(w.mpText, text, n) == 0;
+    return w.mLength == text.size() && std::memcmp(w.mpText, text.data(), text.size()) == 0;
 }
 
 bool Number(const Word& w, s64 low, s64 high, s64& out)
@@ -156,7 +179,7 @@ public:
     {
         if (size > kMaxScriptBytes)
             return Fail("larger than 16 MiB");
-        events.reserve(std::min<u32>(size / 12 + 1, 65536));
+        events.reserve(static_cast<size_t>(std::count(text, text + size, '\n')) + 1);
         const char* p = text;
         const char* const end = text + size;
         bool header = false;
@@ -206,19 +229,19 @@ private:
         u32 i = 0;
         while (i < length)
         {
-            const char c = line[i];
-            if (c == '#')
+            const u8 c = static_cast<u8>(line[i]);
+            const CharClass kind = kCharClasses.mKinds[c];
+            if (kind == kComment)
                 break;
-            if (c == ' ' || c == '\t')
+            if (kind == kSpace)
             {
                 ++i;
                 continue;
             }
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                return Fail("a control character (byte 0x%02x) in the line", static_cast<unsigned char>(c));
+            if (kind == kControl)
+                return Fail("a control character (byte 0x%02x) in the line", c);
             const u32 start = i;
-            while (i < length && line[i] != ' ' && line[i] != '\t' && line[i] != '#' &&
-                   static_cast<unsigned char>(line[i]) >= 0x20 && line[i] != 0x7f)
+            while (i < length && kCharClasses.mKinds[static_cast<u8>(line[i])] == kWordChar)
                 ++i;
             if (count == kMaxWords)
                 return Fail("more than %u words", kMaxWords);
@@ -296,7 +319,7 @@ private:
         case WPAD_EV_CONNECT:
         case WPAD_EV_DISCONNECT:
             if (n != 0)
-                return Fail("%s takes nothing after it", found->mpName);
+                return Fail("%s takes nothing after it", found->mpName.data());
             return true;
         case WPAD_EV_ATTACH:
             if (n == 1)
@@ -314,7 +337,7 @@ private:
         case WPAD_EV_DOWN:
         case WPAD_EV_UP:
             if (n == 0)
-                return Fail("%s takes one or more buttons", found->mpName);
+                return Fail("%s takes one or more buttons", found->mpName.data());
             for (u32 i = 0; i < n; ++i)
             {
                 const ButtonName* button = FindButton(args[i].mpText, args[i].mLength);
@@ -365,8 +388,8 @@ private:
         case WPAD_EV_ACCEL:
         case WPAD_EV_NUNCHUK_ACCEL:
             if (n != 3)
-                return Fail("%s takes X Y Z", found->mpName);
-            return Args(args, 3, -32768, 32767, e, found->mpName);
+                return Fail("%s takes X Y Z", found->mpName.data());
+            return Args(args, 3, -32768, 32767, e, found->mpName.data());
         case WPAD_EV_STICK:
             if (n != 2)
                 return Fail("stick takes X Y");
