@@ -40,7 +40,8 @@ public:
     virtual void Printf(s32 x, s32 y, const char* text) = 0;
     virtual void Restore() = 0;
     virtual void RestoreFrameBuffer() = 0;
-    // Shows the picture (video not black, flushed).
+    // Shows the picture (video not black, flushed) and waits for the retrace
+    // that shows it, so that the handler repaints once a frame.
     virtual void Show() = 0;
 };
 

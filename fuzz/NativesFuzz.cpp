@@ -25,27 +25,41 @@ namespace
 using namespace Script;
 using namespace Entities;
 
+constexpr s32 kModules = 5;
+
+// The modules of an entity share the messages from 100 on: each takes every
+// fifth, so that every such message reaches one module of every entity (and an
+// entity is made in a few hundred registrations).
 class PlainModule final : public ModuleBase
 {
 public:
-    using ModuleBase::ModuleBase;
+    PlainModule(BlueprintModuleBase* blueprint, Entity& entity, s32 share)
+        : ModuleBase(blueprint, entity), m_Share(share)
+    {
+    }
     bool HandleMessage(const Message&, u32) override { return true; }
     void LoadPostProcess() override
     {
-        for (s32 id = 100; id < KilnorMessage::KilnorMessage_TOTAL; ++id)
+        for (s32 id = 100 + m_Share; id < KilnorMessage::KilnorMessage_TOTAL; id += kModules)
             m_Entity.DoRegisterForMessage(id, this);
     }
+
+private:
+    s32 m_Share;
 };
 
 class PlainBlueprintModule final : public BlueprintModuleBase
 {
 public:
-    explicit PlainBlueprintModule(KindOf::KindOf kind)
+    PlainBlueprintModule(KindOf::KindOf kind, s32 share) : m_Share(share)
     {
         SetKindOf(kind);
         m_Seed = static_cast<s32>(kind) & 3;
     }
-    ModuleBase* InstantiateModule(Entity& entity) override { return new PlainModule(this, entity); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new PlainModule(this, entity, m_Share); }
+
+private:
+    s32 m_Share;
 };
 
 constexpr u32 kEntities = 4;
@@ -72,9 +86,11 @@ World& TheWorld()
         w->scripts->Init();
         SetScriptHost(w->scripts.get());
         auto blueprint = std::make_unique<Blueprint>(SmallString("Thing", SmallString::STRING_STATIC));
-        for (KindOf::KindOf kind : {KindOf::KINDOF_LOCOMOTOR, KindOf::KINDOF_ANIMATE, KindOf::KINDOF_CONTAIN,
-                                    KindOf::KINDOF_VRANER, KindOf::KINDOF_TIMEALARM})
-            blueprint->AddBlueprintModule(new PlainBlueprintModule(kind));
+        const KindOf::KindOf kinds[kModules] = {KindOf::KINDOF_LOCOMOTOR, KindOf::KINDOF_ANIMATE,
+                                                KindOf::KINDOF_CONTAIN, KindOf::KINDOF_VRANER,
+                                                KindOf::KINDOF_TIMEALARM};
+        for (s32 share = 0; share < kModules; ++share)
+            blueprint->AddBlueprintModule(new PlainBlueprintModule(kinds[share], share));
         w->entities->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
         w->natives[0] = ActionIntrinsicsUnit5();
         w->natives[1] = AnimationIntrinsicsUnit7();

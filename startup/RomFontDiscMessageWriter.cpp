@@ -32,4 +32,7 @@ void RomFontDiscMessageWriter::Show()
 {
     VISetBlack(false);
     VIFlush();
+    // The picture is shown at the next retrace: a message is painted once a
+    // frame, and the error thread waits on the console's time base meanwhile.
+    VIWaitForRetrace();
 }

@@ -122,6 +122,38 @@ bool ResourceDePacker::GetDecompressedSize(const unsigned char* packed, u32 leng
     return true;
 }
 
+bool ResourceDePacker::HasBundleHeader(const unsigned char* packed, u32 length)
+{
+    if (packed == nullptr || length < 6)
+    {
+        return false;
+    }
+    const u16 magic = Bytes::LoadBE16(packed);
+    return magic == 0x15FB || magic == 0x16FB;
+}
+
+const char* ResourceDePacker::ErrorText(eError error)
+{
+    switch (error)
+    {
+    case deNone:
+        return "no error";
+    case deTruncated:
+        return "its packed bytes end before its size is reached";
+    case deOutputOverrun:
+        return "it unpacks to more than its header's size or its slot";
+    case deBadDistance:
+        return "a copy reaches back before its first byte or past the window";
+    case deOvertaken:
+        return "unpacking it would overwrite packed bytes not read yet";
+    case deShortOutput:
+        return "it ends before its header's size is reached";
+    case deNotSetUp:
+        return "the unpacker was not given it";
+    }
+    return "an unknown unpacking error";
+}
+
 void ResourceDePacker::SetUp(const void* src, u32 srcLength, void* dst, u32 dstCapacity)
 {
     Initialise();

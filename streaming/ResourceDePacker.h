@@ -113,6 +113,11 @@ public:
     [[nodiscard]] static u32 GetDecompressedSize(const unsigned char* packed);
     // The same, checked: false when fewer than 6 bytes are given.
     [[nodiscard]] static bool GetDecompressedSize(const unsigned char* packed, u32 length, u32& size);
+    // Whether the packed data starts with a 6-byte header (0x15FB or 0x16FB),
+    // the form stream bundles are packed with; false for fewer than 6 bytes.
+    [[nodiscard]] static bool HasBundleHeader(const unsigned char* packed, u32 length);
+    // What an error means, in words.
+    [[nodiscard]] static const char* ErrorText(eError error);
 
     // Initialises and gives the decoder its input and output: the packed bytes
     // [src, src + srcLength) and the output area [dst, dst + dstCapacity). The

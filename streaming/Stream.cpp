@@ -348,6 +348,16 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
         mState = STREAMSTATE_CLOSING;
         return;
     }
+    if (!ResourceDePacker::HasBundleHeader(packed, buffer.mLength))
+    {
+        // Not a bundle at all: its size field means nothing, so no budget line.
+        OSReport("streams: \"%s\" is damaged (it does not start with a packed bundle's header); nothing "
+                 "loaded\n",
+                 mPath);
+        ReleaseBuffers();
+        mState = STREAMSTATE_CLOSING;
+        return;
+    }
     if (unpacked > buffer.mAllocLength)
     {
         ReportOverBudget(unpacked, buffer.mAllocLength);
@@ -484,8 +494,8 @@ bool Stream::StepOnce()
             }
             else
             {
-                OSReport("streams: \"%s\" is damaged (unpacking failed, error %d); nothing loaded\n", mPath,
-                         static_cast<int>(gResourceDePacker.GetError()));
+                OSReport("streams: \"%s\" is damaged (%s); nothing loaded\n", mPath,
+                         ResourceDePacker::ErrorText(gResourceDePacker.GetError()));
             }
             ReleaseBuffers();
             mState = STREAMSTATE_CLOSING;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -26,7 +27,22 @@ namespace
 struct DiscEntry
 {
     HostString m_HostPath;
+    HostString m_DiscPath;
+    // The open refusal's line has been printed.
+    bool m_bReported = false;
 };
+
+// A name of the folder that is not a disc file, and why; looking it up as a
+// file prints the reason once.
+struct Refusal
+{
+    const char* m_pWhy;
+    HostString m_DiscPath;
+    bool m_bReported = false;
+};
+
+// The largest file a disc holds.
+constexpr off_t kMaxDiscFileSize = 0x7FFFFFE0;
 
 struct Command
 {
@@ -55,6 +71,7 @@ struct DriveState
     HostString m_Root;
     HostVector<DiscEntry> m_Entries;
     HostStringMap<s32> m_Index;
+    HostStringMap<Refusal> m_Refused;
 
     HostVector<Command> m_Queue; // sorted by (prio, sequence)
     u64 m_NextSequence = 0;
@@ -183,9 +200,29 @@ bool MakeKey(const char* path, HostString& key)
     return true;
 }
 
-void Walk(const HostString& hostDir, const HostString& relative,
-          HostVector<std::pair<HostString, HostString>>& out)
+// What a walk of the disc folder finds: files (disc path, host path), and the
+// names it does not take as files, with the reason.
+struct Found
 {
+    HostVector<std::pair<HostString, HostString>> m_Files;
+    HostVector<std::pair<HostString, const char*>> m_Refused;
+    // Real paths of the folders walked, so that a link cannot lead round.
+    HostVector<HostString> m_Folders;
+};
+
+// Whether a real path lies inside the real root folder.
+bool Inside(const HostString& root, const char* path)
+{
+    const std::size_t n = root.size();
+    return std::strncmp(path, root.c_str(), n) == 0 && (path[n] == '/' || path[n] == '\0');
+}
+
+// Links are followed while they lead to a file or a folder inside the disc
+// folder (the index then holds the real path); a link that leads out of it, or
+// to nothing, is not.
+void Walk(const HostString& root, const HostString& hostDir, const HostString& relative, Found& found)
+{
+    found.m_Folders.push_back(hostDir);
     DIR* dir = opendir(hostDir.c_str());
     if (dir == nullptr)
     {
@@ -203,20 +240,44 @@ void Walk(const HostString& hostDir, const HostString& relative,
     std::sort(names.begin(), names.end());
     for (const HostString& name : names)
     {
-        const HostString host = hostDir + "/" + name;
+        HostString host = hostDir + "/" + name;
         struct stat st;
         if (lstat(host.c_str(), &st) != 0)
         {
             continue;
         }
         const HostString rel = relative.empty() ? name : relative + "/" + name;
+        if (S_ISLNK(st.st_mode))
+        {
+            char target[PATH_MAX];
+            if (realpath(host.c_str(), target) == nullptr || stat(target, &st) != 0)
+            {
+                found.m_Refused.emplace_back(rel, "a link to nothing");
+                continue;
+            }
+            if (!Inside(root, target))
+            {
+                found.m_Refused.emplace_back(rel, "a link that leads out of the disc folder (links are "
+                                                  "followed only inside it)");
+                continue;
+            }
+            host = target;
+        }
         if (S_ISDIR(st.st_mode))
         {
-            Walk(host, rel, out);
+            found.m_Refused.emplace_back(rel, "a folder, not a file");
+            if (std::find(found.m_Folders.begin(), found.m_Folders.end(), host) == found.m_Folders.end())
+            {
+                Walk(root, host, rel, found);
+            }
         }
         else if (S_ISREG(st.st_mode))
         {
-            out.emplace_back(rel, host);
+            found.m_Files.emplace_back(rel, host);
+        }
+        else
+        {
+            found.m_Refused.emplace_back(rel, "not a regular file");
         }
     }
 }
@@ -226,6 +287,7 @@ bool Mount(const char* folder)
 {
     Drive().m_Entries.clear();
     Drive().m_Index.clear();
+    Drive().m_Refused.clear();
     Drive().m_bErrorArmed = false;
     Drive().m_bErrorActive = false;
     Drive().m_bIoFatal = false;
@@ -241,9 +303,9 @@ bool Mount(const char* folder)
         return false;
     }
     Drive().m_Root = resolved;
-    HostVector<std::pair<HostString, HostString>> files;
-    Walk(Drive().m_Root, "", files);
-    for (const auto& [rel, host] : files)
+    Found found;
+    Walk(Drive().m_Root, Drive().m_Root, "", found);
+    for (const auto& [rel, host] : found.m_Files)
     {
         HostString key;
         if (!MakeKey(rel.c_str(), key))
@@ -256,7 +318,15 @@ bool Mount(const char* folder)
             continue;
         }
         Drive().m_Index.emplace(key, static_cast<s32>(Drive().m_Entries.size()));
-        Drive().m_Entries.push_back(DiscEntry{host});
+        Drive().m_Entries.push_back(DiscEntry{host, rel});
+    }
+    for (const auto& [rel, why] : found.m_Refused)
+    {
+        HostString key;
+        if (MakeKey(rel.c_str(), key) && Drive().m_Index.count(key) == 0)
+        {
+            Drive().m_Refused.emplace(key, Refusal{why, rel});
+        }
     }
     Drive().m_bMounted = true;
     return true;
@@ -389,6 +459,28 @@ void FillDiskId()
     Drive().m_bDiskIdSet = true;
 }
 
+// One line the first time a file cannot be opened, with why; answers false.
+bool RefuseOpen(s32 entry, const char* why)
+{
+    HostString path;
+    {
+        Locked lock;
+        if (static_cast<std::size_t>(entry) >= Drive().m_Entries.size())
+        {
+            return false;
+        }
+        DiscEntry& e = Drive().m_Entries[static_cast<std::size_t>(entry)];
+        if (e.m_bReported)
+        {
+            return false;
+        }
+        e.m_bReported = true;
+        path = e.m_DiscPath;
+    }
+    OSReport("DVD: \"%s\" %s; it is not read\n", path.c_str(), why);
+    return false;
+}
+
 } // namespace
 
 void DVDInit()
@@ -414,7 +506,18 @@ s32 DVDConvertPathToEntrynum(const char* path)
     }
     Locked lock;
     const auto it = Drive().m_Index.find(key);
-    return it == Drive().m_Index.end() ? kDVDNoEntry : it->second;
+    if (it != Drive().m_Index.end())
+    {
+        return it->second;
+    }
+    const auto refused = Drive().m_Refused.find(key);
+    if (refused != Drive().m_Refused.end() && !refused->second.m_bReported)
+    {
+        refused->second.m_bReported = true;
+        OSReport("DVD: \"%s\" is %s; it is not read\n", refused->second.m_DiscPath.c_str(),
+                 refused->second.m_pWhy);
+    }
+    return kDVDNoEntry;
 }
 
 bool DVDFastOpen(s32 entry, DVDFileInfo* fileInfo)
@@ -435,13 +538,23 @@ bool DVDFastOpen(s32 entry, DVDFileInfo* fileInfo)
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
     {
-        return false;
+        char why[160];
+        std::snprintf(why, sizeof why, "cannot be opened (%s)", std::strerror(errno));
+        return RefuseOpen(entry, why);
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(0x7FFFFFE0))
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         close(fd);
-        return false;
+        return RefuseOpen(entry, "is no longer a regular file");
+    }
+    if (st.st_size > kMaxDiscFileSize)
+    {
+        close(fd);
+        char why[160];
+        std::snprintf(why, sizeof why, "is %lld bytes, more than the %lld a disc file can hold",
+                      static_cast<long long>(st.st_size), static_cast<long long>(kMaxDiscFileSize));
+        return RefuseOpen(entry, why);
     }
     fileInfo->startAddr = static_cast<u32>(entry);
     fileInfo->length = static_cast<u32>(st.st_size);

@@ -1247,6 +1247,23 @@ void ExecuteList(u32 address, u32 size, bool inCall)
     Reader r{p, size, 0, size, address};
     while (r.mAvail > 0)
     {
+        // Runs of no-operation bytes (lists are padded with them, and a call
+        // may name a long stretch of empty memory) are passed 64 bytes a look.
+        while (r.mAvail >= 64)
+        {
+            u64 words[8];
+            std::memcpy(words, r.mBase + r.mPos, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) != 0)
+            {
+                break;
+            }
+            r.mPos += 64;
+            r.mAvail -= 64;
+        }
+        if (r.mAvail == 0)
+        {
+            break;
+        }
         const Step step = ExecuteOne(r, inCall);
         if (step == Step::NeedMore)
         {

@@ -3167,11 +3167,16 @@ void ResetRaster()
 {
     EnsureBuffers();
     FinishDrawing();
+    // The first depth row of a run is filled and copied to the others: copies
+    // cost less than a fill loop (far less in an instrumented build).
     ParallelRows(kEfbH, 64,
                  [](u32 begin, u32 end)
                  {
-                     std::fill(g_pEfbColour + begin * kEfbW, g_pEfbColour + end * kEfbW, 0u);
-                     std::fill(g_pEfbDepth + begin * kEfbW, g_pEfbDepth + end * kEfbW, 0xFFFFFFu);
+                     std::memset(g_pEfbColour + begin * kEfbW, 0, (end - begin) * kEfbW * sizeof(u32));
+                     u32* const first = g_pEfbDepth + begin * kEfbW;
+                     std::fill(first, first + kEfbW, 0xFFFFFFu);
+                     for (u32 y = begin + 1; y < end; ++y)
+                         std::memcpy(g_pEfbDepth + y * kEfbW, first, kEfbW * sizeof(u32));
                  });
 }
 } // namespace GXDetail

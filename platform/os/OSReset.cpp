@@ -1,5 +1,7 @@
 #include "platform/os/OSReset.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -11,10 +13,21 @@ std::atomic<OSPowerCallback> s_PowerCallback{nullptr};
 std::atomic<u32> s_PowerPresses{0};
 std::atomic<bool> s_ResetHeld{false};
 std::atomic<bool> s_SignalsInstalled{false};
+std::atomic<u32> s_Signals{0};
 
-void OnSignal(int)
+// The first signal presses the power button and the program ends through its
+// own shut-down; a second ends it at once, however its threads stand (status
+// 128 + the signal's number, as the shell counts it).
+void OnSignal(int signal)
 {
-    OSPressPowerButton();
+    if (s_Signals.fetch_add(1) == 0)
+    {
+        OSPressPowerButton();
+        return;
+    }
+    static const char kText[] = "power button pressed again: the program stops at once\n";
+    (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(128 + signal);
 }
 
 void InstallSignals()

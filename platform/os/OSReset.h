@@ -16,7 +16,8 @@ using OSPowerCallback = void (*)();
 inline constexpr int kOSResetExitCode = 4;
 
 // Installs the power callback (null removes it) and returns the previous one.
-// The first call also makes SIGINT and SIGTERM press the power button.
+// The first call also makes SIGINT and SIGTERM press the power button; the
+// second such signal ends the program at once (exit status 128 + signal).
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 // 1 while the reset button is held, else 0.
 u32 OSGetResetButtonState();

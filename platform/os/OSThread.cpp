@@ -58,6 +58,17 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
     }
 }
 
+// Gives back the count of the threads blocked in OSSuspendThread until thread
+// parks, resumes or ends (the thread layer's lock held).
+void WakeSuspenders(OSThread* thread)
+{
+    if (thread->m_SuspendWaiters != 0)
+    {
+        OSDetail::LockstepWake(thread->m_SuspendWaiters);
+        thread->m_SuspendWaiters = 0;
+    }
+}
+
 // Wakes every waiter of the object (its lock held).
 template <class Object> void WakeAll(Object* object)
 {
@@ -82,6 +93,7 @@ void RunThread(OSThread* thread)
     std::lock_guard<std::mutex> lock(ThreadLock());
     thread->m_pResult = result;
     thread->m_bTerminated = true;
+    WakeSuspenders(thread);
     if (thread->m_bJoinWaiting)
     {
         thread->m_bJoinWaiting = false;
@@ -177,6 +189,10 @@ s32 OSResumeThread(OSThread* thread)
         thread->m_bLockstepParked = false;
         OSDetail::LockstepWake(1);
     }
+    if (thread->m_SuspendCount <= 0)
+    {
+        WakeSuspenders(thread);
+    }
     if (thread->m_SuspendCount <= 0 && thread->m_pHost != nullptr && !thread->m_bLockstepStarted)
     {
         thread->m_bLockstepStarted = true;
@@ -194,9 +210,16 @@ s32 OSSuspendThread(OSThread* thread)
     if (other && thread->m_bGated)
     {
         // Back only once the thread has stopped at its gate (or was let go or
-        // ended meanwhile).
-        ThreadChanged().wait(
-            lock, [&] { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; });
+        // ended meanwhile). In lockstep this is a counted wait: the clock goes
+        // on for the thread on its way to the gate.
+        const auto stopped = [&]
+        { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; };
+        if (!stopped() && OSDetail::LockstepCounted())
+        {
+            ++thread->m_SuspendWaiters;
+            OSDetail::LockstepBlock();
+        }
+        ThreadChanged().wait(lock, stopped);
     }
     return previous;
 }
@@ -210,6 +233,7 @@ void OSCheckSuspend()
         return;
     }
     self->m_bParked = true;
+    WakeSuspenders(self);
     if (OSDetail::LockstepCounted())
     {
         self->m_bLockstepParked = true;

@@ -42,6 +42,7 @@ struct OSThread
     bool m_bTerminated = false;
     bool m_bLockstepParked = false;  // lockstep: counted as blocked in OSCheckSuspend (thread layer's lock)
     bool m_bJoinWaiting = false;     // lockstep: a thread blocks joining it (thread layer's lock)
+    u8 m_SuspendWaiters = 0;         // lockstep: threads blocked until it parks (thread layer's lock)
     bool m_bLockstepStarted = false; // lockstep: counted since its first resume (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };

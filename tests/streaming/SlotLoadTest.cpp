@@ -266,6 +266,43 @@ TEST_F(SlotStreaming, DamagedOrMissingBundlesCompleteWithNothingLoaded)
                           "Actual:1221633 Budget:1221632\n"));
 }
 
+// A damaged bundle costs one calm line that says why in words: bytes that are
+// no bundle at all get no budget report, and each unpacking failure is named.
+TEST_F(SlotStreaming, ADamagedBundleSaysWhyInWords)
+{
+    Slot* slot = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    std::vector<u8> noise(4096);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<u8>((i * 2654435761u) >> 13);           // 00 BC ...: no bundle's magic
+    std::vector<u8> backwards = {0x15, 0xFB, 0, 0, 0, 16, 0x00, 0x05}; // a copy from before the start
+    struct Row
+    {
+        const char* name;
+        std::vector<u8> bytes;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"tokens/noise", noise,
+         "\"tokens/noise.rpk\" is damaged (it does not start with a packed bundle's header)"},
+        {"tokens/back", backwards,
+         "\"tokens/back.rpk\" is damaged (a copy reaches back before its first byte"},
+    };
+    for (const Row& row : rows)
+    {
+        disc.Write(std::string(row.name) + ".rpk", row.bytes);
+        StreamTest::TraceCatcher trace;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(SlotLoad(slot->GetSlotId(), (std::string(row.name) + ".str").c_str(), nullptr, nullptr));
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("SLOT BUDGET"), std::string::npos) << said;
+        EXPECT_FALSE(trace.Has("SLOT BUDGET"));
+        EXPECT_EQ(slot->GetState(), Slot::ssReady);
+    }
+    EXPECT_TRUE(text.events.empty());
+}
+
 TEST_F(SlotStreaming, UnloadingReleasesGraphicsDataTwoSceneFramesLater)
 {
     Slot* slot = GroupSlot("SSGToken");

@@ -126,6 +126,63 @@ TEST_F(DVDTest, RefusesPathsThatCouldLeaveTheDisc)
     std::filesystem::remove(outside, ec);
 }
 
+// Names the disc does not read say why, once, when they are asked for; a link
+// that stays inside the folder is followed.
+TEST_F(DVDTest, NamesThatAreNotReadSayWhyOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(m_Disc.Root());
+    const fs::path outside = root.parent_path() / (root.filename().string() + "-beside");
+    std::ofstream(outside) << "beside";
+    fs::create_directories(root / "folder.big");
+    fs::create_symlink(outside, root / "out.big");
+    fs::create_symlink(root / "gone", root / "dangling.big");
+    fs::create_symlink(root / "small.bin", root / "in.big");
+    fs::create_directory_symlink(root / "Chapters", root / "Chapters/loop");
+    {
+        std::ofstream huge(root / "huge.big");
+    }
+    fs::resize_file(root / "huge.big", 0x7FFFFFE1); // sparse: no blocks written
+    ASSERT_TRUE(m_Disc.Mount());
+
+    struct Row
+    {
+        const char* path;
+        bool entry;
+        const char* said;
+    };
+    for (const Row& row :
+         {Row{"folder.big", false, "\"folder.big\" is a folder, not a file"},
+          Row{"out.big", false, "\"out.big\" is a link that leads out of the disc folder"},
+          Row{"dangling.big", false, "\"dangling.big\" is a link to nothing"},
+          Row{"huge.big", true, "\"huge.big\" is 2147483617 bytes, more than the 2147483616"},
+          Row{"in.big", true, ""}, Row{"missing.big", false, ""}})
+    {
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            testing::internal::CaptureStderr();
+            const s32 entry = DVDConvertPathToEntrynum(row.path);
+            DVDFileInfo info;
+            const bool opened = entry != kDVDNoEntry && DVDFastOpen(entry, &info);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(entry != kDVDNoEntry, row.entry) << row.path;
+            if (ask == 0 && *row.said != '\0')
+                EXPECT_NE(said.find(row.said), std::string::npos) << row.path << ": " << said;
+            else
+                EXPECT_EQ(said, "") << row.path << " (ask " << ask << ")";
+            if (opened)
+            {
+                EXPECT_EQ(info.length, 5u) << row.path << " reads its target";
+                EXPECT_TRUE(DVDClose(&info));
+            }
+        }
+    }
+    EXPECT_EQ(DVDConvertPathToEntrynum("chapters/loop/tenurabl/zones/z1.rpk"), kDVDNoEntry)
+        << "a folder reached again is not walked again";
+    std::error_code ec;
+    fs::remove(outside, ec);
+}
+
 TEST_F(DVDTest, ReadsAlignedBlocksAndOnlyTheRealBytesPastTheEnd)
 {
     DVDFileInfo info = Open("data.big"); // 1000 bytes: the last block runs 24 bytes past the end

@@ -242,6 +242,23 @@ TEST_F(GXFifo, BadListsAreRefusedCountedAndTheCallerGoesOn)
     }
 }
 
+// Runs of no-operation bytes of any length end where the next command starts.
+TEST_F(GXFifo, NoOperationRunsInACalledListEndAtTheNextCommand)
+{
+    static u8* s_pList = static_cast<u8*>(GXTestAlloc(1024));
+    std::memset(s_pList, 0, 1024);
+    ListWriter w{s_pList};
+    for (u32 token : {7u, 8u, 9u})
+    {
+        for (u32 i = 0; i < 63 + 64 * (token - 7); ++i)
+            w.U8(GXCmd::kNop);
+        w.Token(token);
+    }
+    GXCallDisplayList(s_pList, w.Padded());
+    GXFlush();
+    EXPECT_EQ(g_Events, (std::vector<u32>{7, 8, 9}));
+}
+
 TEST_F(GXFifo, ListsOutsideConsoleMemoryAndBadCoordinatesAreRefused)
 {
     static u8 s_Host[64]; // host memory: no console address

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +50,45 @@ TEST(OSLockstep, TimeJumpsToEachDeadlineWhenEveryThreadWaits)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("TENURA_LOCKSTEP", "1", 1);
     EXPECT_EXIT(LockstepRun(), ::testing::ExitedWithCode(0), "woke 50000000 alarmed 80000000");
+    unsetenv("TENURA_LOCKSTEP");
+}
+OSThread* g_pMain = nullptr;
+
+void* Suspender(void*)
+{
+    OSSuspendThread(g_pMain); // back once the main thread parks at its gate
+    OSSleepTicks(OSSecondsToTicks(1));
+    OSResumeThread(g_pMain);
+    return nullptr;
+}
+
+// A thread waiting for another to reach its gate waits on the clock too: the
+// other's sleep on the way there ends.
+void SuspendRun()
+{
+    alarm(60); // a hang ends the child (the parent then sees no exit status 0)
+    const OSTime start = OSGetTime();
+    g_pMain = OSGetCurrentThread();
+    OSSetThreadGated(g_pMain, true);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &Suspender, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSResumeThread(&thread);
+    OSSleepTicks(OSSecondsToTicks(2));
+    OSCheckSuspend(); // parks until the suspender resumes it a second later
+    const OSTime resumed = OSGetTime() - start;
+    OSJoinThread(&thread, nullptr);
+    std::fprintf(stderr, "resumed %lld\n", static_cast<long long>(resumed));
+    std::exit(resumed == OSSecondsToTicks(3) ? 0 : 1);
+}
+
+TEST(OSLockstep, ASuspenderWaitsOnTheClockForItsThreadToPark)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(SuspendRun(), ::testing::ExitedWithCode(0), "resumed 30000000");
     unsetenv("TENURA_LOCKSTEP");
 }
 } // namespace

@@ -89,12 +89,13 @@ public:
 
     // Runs the flow the caller started until its done message (the manual
     // thread: this driver runs the passes, at most that many); the events in
-    // order. On the library's own thread the driver waits as long as the flow
-    // runs.
+    // order. On the library's own thread the driver waits up to 100,000 waits
+    // (500 s of stepped time), so a flow that never ends fails its test rather
+    // than hanging it.
     std::vector<Event> Run(int passes = 20000)
     {
         if (thread != Thread::Manual)
-            passes = 1 << 30;
+            passes = 100000;
         std::vector<Event> events;
         OSTime last = OSGetTime();
         for (int pass = 0; pass < passes; ++pass)

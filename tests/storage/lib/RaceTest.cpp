@@ -22,6 +22,8 @@ using namespace Vrelmc;
 
 // Steps 6 and 7 of the load flow.
 TaskTrc g_Reader(TID_TRC_LISTENTRIES, &REVInterface::mTaskManager);
+// Steps of the flow after its first, as the test's window watches for them.
+std::atomic<int> g_ReaderSteps{0};
 
 void Spin(std::mt19937& random)
 {
@@ -40,6 +42,7 @@ void ReaderStep(Task*)
         flow.mState = TS_READ_WAIT;
         return;
     }
+    g_ReaderSteps.fetch_add(1);
     Spin(random);
     if (REVInterface::mTaskRead.mTaskResult != RESULT_SUCCESS)
     {
@@ -108,12 +111,19 @@ TEST(HandOver, AFlowNeverStepsBetweenTheMessageAndTheReadItAsksFor)
             switch (message.mMsg)
             {
             case LMSG_READ_READY:
-                // The task thread may wake in here; it must not step the flow.
+            {
+                // The task thread wakes in here; it must not step the flow.
+                // The window stays open until it has or a bounded while has
+                // passed, so a step it takes is seen.
+                const int steps = g_ReaderSteps.load();
                 OSAdvanceClock(OSMillisecondsToTicks(5));
+                for (int i = 0; i < 200 && g_ReaderSteps.load() == steps; ++i)
+                    OSYieldThread();
                 Spin(random);
                 f.core->Read(handle, bytes, 16);
                 ++reading;
                 break;
+            }
             case LMSG_READ_DONE:
                 --reading;
                 if (!ended)
