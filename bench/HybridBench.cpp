@@ -169,7 +169,7 @@ VOQ::StreamBuffer* ObjectArea()
 {
     static VOQ::StreamBuffer* s_Buffer = []() -> VOQ::StreamBuffer*
     {
-        VOQ::Stream* stream = VOQ::Stream::It();
+        VOQ::Stream* stream = VOQ::Stream::GetSingleton();
         VOQ::StreamBufferId id;
         id.mStreamIndex = 0;
         if (!stream->SetStreamBufferNum(1))

@@ -108,11 +108,11 @@ int main()
     int waiting = 0; // updates that found the disc still busy
     while (slot->GetState() != VOQ::Slot::ssReady && updates < 1000000)
     {
-        const VOQ::StreamState s = VOQ::Stream::It()->GetState();
+        const VOQ::StreamState s = VOQ::Stream::GetSingleton()->GetState();
         const bool onDisc = s == VOQ::STREAMSTATE_OPENING || s == VOQ::STREAMSTATE_SIZE ||
                             s == VOQ::STREAMSTATE_READING || s == VOQ::STREAMSTATE_CLOSING;
         module->LoadUpdate(cTime());
-        waiting += onDisc && VOQ::Stream::It()->GetState() == s ? 1 : 0;
+        waiting += onDisc && VOQ::Stream::GetSingleton()->GetState() == s ? 1 : 0;
         ++updates;
         if (slot->GetState() != VOQ::Slot::ssReady)
         {

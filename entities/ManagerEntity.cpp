@@ -34,7 +34,7 @@ constexpr s32 kAudioResumeAll = 107;
 
 bool StreamManagerPending()
 {
-    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
     return streams != nullptr && streams->IsInitialised() && streams->StreamsPending();
 }
 

@@ -129,7 +129,7 @@ LoadLevelState::LoadLevelState(GameFlowStateController* owner) : m_pOwner(owner)
 {
     m_pThis = this;
     m_pOwner->GetLoadLevelStateInfo().m_LoadLevelState = IS_INACTIVE;
-    VOQ::Stream* stream = VOQ::Stream::It();
+    VOQ::Stream* stream = VOQ::Stream::GetSingleton();
     stream->mProcessStreamLoadedNotifications = [](VOQ::StreamBufferId id)
     { StreamLoadedNotification(id.mStreamIndex); };
     stream->mProcessStreamPreStartUnloadNotifications = [](VOQ::StreamBufferId id)
@@ -146,7 +146,7 @@ LoadLevelState::~LoadLevelState()
     if (m_pThis != this)
         return;
     m_pThis = nullptr;
-    VOQ::Stream* stream = VOQ::Stream::It();
+    VOQ::Stream* stream = VOQ::Stream::GetSingleton();
     stream->mProcessStreamLoadedNotifications = nullptr;
     stream->mProcessStreamPreStartUnloadNotifications = nullptr;
     stream->mProcessStreamStartUnloadNotifications = nullptr;
@@ -180,8 +180,9 @@ bool LoadLevelState::IsAtRunWhileLoadingStage()
 
 bool LoadLevelState::StreamsBusy()
 {
-    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::It();
-    return VOQ::Stream::It()->PloskUnloadPending() || (queue->IsInitialised() && queue->StreamsPending());
+    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::GetSingleton();
+    return VOQ::Stream::GetSingleton()->PloskUnloadPending() ||
+           (queue->IsInitialised() && queue->StreamsPending());
 }
 
 void LoadLevelState::Waiting(const char* what)

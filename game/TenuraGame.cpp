@@ -63,7 +63,7 @@ void SendToFirstOfKind(Entities::KindOf::KindOf kind, s32 message)
 
 bool StreamsPending()
 {
-    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::It();
+    const VOQ::AsyncStreamManager* queue = VOQ::AsyncStreamManager::GetSingleton();
     return queue->IsInitialised() && queue->StreamsPending();
 }
 
@@ -241,6 +241,7 @@ s32 Tenura::SeedRandomNumbers()
 
 void Tenura::ReleaseEngine()
 {
+    m_Session.Stop();
     for (s32 seat = 0; seat < kMaxClients; ++seat)
     {
         SetSeat(seat, nullptr);
@@ -297,6 +298,7 @@ bool Tenura::SetupGame()
     m_pDealer->SetSimulator(m_pSimulator);
     m_pDealer->SetLocalHost(m_bLocalHost);
     cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
+    m_Session.Start(*m_pSimulator, *m_pGameState, m_pWorld->GetSessionServices(m_Session, *m_pGameState));
     m_pWorld->ConfigureSimulator(*m_pSimulator);
     static_cast<void>(m_pSimulator->Init(m_pGameState, m_SimID));
     cPacketHandler::ResetClientUIDs(static_cast<u32>(m_SimID));
@@ -395,7 +397,7 @@ void Tenura::UnloadAllStreams()
 
 bool Tenura::AllStreamsHaveState(StreamState state) const
 {
-    if (VOQ::Stream::It()->PloskUnloadPending() || StreamsPending())
+    if (VOQ::Stream::GetSingleton()->PloskUnloadPending() || StreamsPending())
         return false;
     if (m_pWorld == nullptr || m_pWorld->GetGameStateManagerState() != kGameStateLevelManagerControl)
         return false;

@@ -223,7 +223,7 @@ eCallResult HybridManager::Init()
     for (u32& word : mVisibleCellMask.mBits)
         word = 0xFFFFFFFFu;
     std::memset(gpHybridRefUnbounds, 0, sizeof(gpHybridRefUnbounds));
-    VOQ::Stream::It()->mSleepCallback = &SleepHybrids;
+    VOQ::Stream::GetSingleton()->mSleepCallback = &SleepHybrids;
     return eCALL_SUCCESS;
 }
 
@@ -243,7 +243,7 @@ eCallResult HybridManager::Render(sRenderView&, const cTime&)
 void* HybridManager::TakeBufferMemory(u32 size, const char* what, bool& hostBlock)
 {
     hostBlock = false;
-    VOQ::Stream* stream = VOQ::Stream::It();
+    VOQ::Stream* stream = VOQ::Stream::GetSingleton();
     VOQ::StreamBuffer* buffer = stream->GetBuffer(stream->GetReadBufferId());
     if (buffer != nullptr)
     {

@@ -32,10 +32,10 @@ private:
 
 } // namespace
 
-HFTransitionDepth& HFTransitionDepth::Get()
+HFTransitionDepth* HFTransitionDepth::GetSingleton()
 {
     static HFTransitionDepth s_Depth;
-    return s_Depth;
+    return &s_Depth;
 }
 
 // ---- states
@@ -115,7 +115,7 @@ StateReturnType HFState::TestTransitions(s32 answerWhenNone)
 
 StateReturnType HFState::CheckForTransitions(s32 status)
 {
-    const DepthGuard guard(HFTransitionDepth::Get().transitions);
+    const DepthGuard guard(HFTransitionDepth::GetSingleton()->transitions);
     if (guard.TooDeep())
         return STATE_FAILURE;
     if (status != STATE_CONTINUE)
@@ -125,7 +125,7 @@ StateReturnType HFState::CheckForTransitions(s32 status)
 
 StateReturnType HFState::CheckForSleepTransitions(s32 remaining)
 {
-    const DepthGuard guard(HFTransitionDepth::Get().sleepTransitions);
+    const DepthGuard guard(HFTransitionDepth::GetSingleton()->sleepTransitions);
     if (guard.TooDeep())
         return STATE_FAILURE;
     return TestTransitions(remaining);

@@ -65,7 +65,7 @@ struct HFTransitionDepth
     s32 transitions = 0;
     s32 sleepTransitions = 0;
 
-    static HFTransitionDepth& Get();
+    static HFTransitionDepth* GetSingleton();
 };
 
 enum StateExitType : s32

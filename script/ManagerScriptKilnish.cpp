@@ -20,7 +20,7 @@ namespace
 
 bool StreamManagerPending()
 {
-    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::It();
+    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
     return streams != nullptr && streams->IsInitialised() && streams->StreamsPending();
 }
 

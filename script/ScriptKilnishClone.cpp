@@ -41,7 +41,7 @@ bool ScriptKilnish::CloneScript(ScriptKilnish& clone, u32 entityId, const char* 
     clone.m_ContextRegister = m_ContextRegister;
     clone.m_LevelName = m_LevelName;
     clone.m_StreamContext = m_StreamContext;
-    clone.m_StreamLoaded = m_StreamLoaded || !VOQ::AsyncStreamManager::It()->StreamsPending();
+    clone.m_StreamLoaded = m_StreamLoaded || !VOQ::AsyncStreamManager::GetSingleton()->StreamsPending();
     clone.m_Valid = m_Valid;
     clone.m_PendingActivated = false;
     clone.m_Loaded = true;

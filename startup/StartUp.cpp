@@ -51,17 +51,17 @@
 #include "renderframework/Lights.h"
 #include "renderframework/LoadingScreen/StartScreen.h"
 #include "renderframework/LoadingScreen/StartScreenModule.h"
-#include "renderframework/ModelAssetManager.h"
-#include "renderframework/ModelInstanceManager.h"
-#include "renderframework/ModelPropManager.h"
-#include "renderframework/ModelRender.h"
-#include "renderframework/ModelSkinManager.h"
+#include "renderframework/Models/ModelAssetManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
+#include "renderframework/Models/ModelRender.h"
+#include "renderframework/Models/ModelSkinManager.h"
 #include "renderframework/PlayScreenRenderModule.h"
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/VisibilityModule.h"
-#include "renderframework/VranerModule.h"
+#include "renderframework/Vraners/VranerModule.h"
 #include "rules/state/TQTextHooks.h"
 #include "script/ScriptManager.h"
 #include "shadercore/Scene.h"
@@ -260,7 +260,7 @@ void InstallStreamingServices()
             return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
         });
     TenuraEventPolicyManager::Register();
-    VOQ::Stream::It()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
+    VOQ::Stream::GetSingleton()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
     // A movie waiting for its next picture serves the main thread's requests
     // (the disc-error handler's pause among them).

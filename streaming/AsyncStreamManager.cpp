@@ -86,7 +86,7 @@ void AsyncStreamManager::ProcessStep()
     mProcessing = true;
     if (!mTaskPending)
     {
-        Stream::It()->DeferredProcessing();
+        Stream::GetSingleton()->DeferredProcessing();
     }
     else if (StreamsPending())
     {

@@ -20,7 +20,7 @@ public:
         StreamStateBusy = 3,
     };
 
-    static AsyncStreamManager* It() { return &s_Manager; }
+    static AsyncStreamManager* GetSingleton() { return &s_Manager; }
 
     // Creates the queue (once); false when its memory cannot be had.
     bool AppInit(Jx::Allocator::ITaggedAllocator* allocator);
@@ -38,7 +38,7 @@ public:
     void Process()
     {
         if (mStreamQueueHandler != nullptr && !mProcessing &&
-            (mTaskPending || Stream::It()->UnloadsMayPend()))
+            (mTaskPending || Stream::GetSingleton()->UnloadsMayPend()))
         {
             ProcessStep();
         }

@@ -51,7 +51,7 @@ s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
     }
     else if (name.mHashCode != mFileName.mHashCode)
     {
-        AsyncStreamManager* stream = AsyncStreamManager::It();
+        AsyncStreamManager* stream = AsyncStreamManager::GetSingleton();
         if (userData == mDesiredUserData)
         {
             mDesiredFileID = stream->ChangeLoadPriority(mDesiredFileID, priority);
@@ -85,7 +85,7 @@ s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
 s32 Slot::ForceLoadFile(const FileName& name, s32 priority, void* userData)
 {
     Unsettle();
-    AsyncStreamManager* stream = AsyncStreamManager::It();
+    AsyncStreamManager* stream = AsyncStreamManager::GetSingleton();
     mDesiredFileName.mHashCode = name.mHashCode;
     mDesiredUserData = userData;
     mDesiredFilePriority = priority;
@@ -113,7 +113,8 @@ void Slot::Update()
                 mSlotState = ssLoading;
             }
         }
-        else if (mSlotState == ssLoading && !AsyncStreamManager::It()->IsFileStillLoading(mDesiredFileID))
+        else if (mSlotState == ssLoading &&
+                 !AsyncStreamManager::GetSingleton()->IsFileStillLoading(mDesiredFileID))
         {
             mSlotState = ssEmpty;
             mFileName.mHashCode = 0;
@@ -139,7 +140,7 @@ bool Slot::IsSlotAssociatedWithFile(FileNameHash name) const
         return false;
     }
     return name.mHashCode == mFileName.mHashCode || name.mHashCode == mDesiredFileName.mHashCode ||
-           AsyncStreamManager::It()->IsFileInQueue(name, mStreamBufferID);
+           AsyncStreamManager::GetSingleton()->IsFileInQueue(name, mStreamBufferID);
 }
 
 void Slot::OnSlotStartLoad(StreamBufferId id, void* userData, const char* fileName)
@@ -253,10 +254,10 @@ bool GlobalSlotManager::Init(const StreamDefinition* table, int count)
         return false;
     }
     KESTRA::GlobalAllocator& allocator = KESTRA::GlobalAllocator::GetSingleton();
-    Stream* stream = Stream::It();
+    Stream* stream = Stream::GetSingleton();
     // The queue comes with the streaming module; start-up may ask for loads
     // before the module runs, so the slots make sure it exists.
-    if (!AsyncStreamManager::It()->AppInit(&allocator) || !stream->SetStreamBufferNum(slots))
+    if (!AsyncStreamManager::GetSingleton()->AppInit(&allocator) || !stream->SetStreamBufferNum(slots))
     {
         return false;
     }
@@ -326,8 +327,8 @@ void GlobalSlotManager::InitSlotGroup(s32 groupIndex, SlotGroupId id, s32 count,
         slotId.mSlotIDValue = firstSlot + n;
         StreamBufferId bufferId;
         bufferId.mStreamIndex = slotId.mSlotIDValue;
-        Stream::It()->SetStreamBuffer(bufferId.mStreamIndex, bufferSize,
-                                      static_cast<BufferType>(GetBufferType(subType, id)), &slot);
+        Stream::GetSingleton()->SetStreamBuffer(bufferId.mStreamIndex, bufferSize,
+                                                static_cast<BufferType>(GetBufferType(subType, id)), &slot);
         slot.SetSlotId(slotId);
         slot.SetStreamBufferId(bufferId);
         slot.SetSlotGroupHandle(&g);

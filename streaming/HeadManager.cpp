@@ -342,7 +342,7 @@ bool HeadManager::IsLoadPending() const
 
 HeadSlotManager::HeadSlotManager() : VOQ::iPolicyManager(&mGroupManager)
 {
-    mPolicies[0] = {0, HeadSlotPolicy::It()};
+    mPolicies[0] = {0, HeadSlotPolicy::GetSingleton()};
     Enable(true);
 }
 
@@ -354,7 +354,7 @@ HeadSlotManager* HeadSlotManager::It()
     return s_pManager;
 }
 
-HeadSlotPolicy* HeadSlotPolicy::It()
+HeadSlotPolicy* HeadSlotPolicy::GetSingleton()
 {
     static HeadSlotPolicy s_Policy;
     return &s_Policy;
@@ -365,7 +365,7 @@ void HeadSlotPolicy::AllocateSlots(VOQ::iPolicyManager* manager)
     HeadManager::GetMe()->AllocateHeadSlots(manager);
 }
 
-BodySlotPolicy* BodySlotPolicy::It()
+BodySlotPolicy* BodySlotPolicy::GetSingleton()
 {
     static BodySlotPolicy s_Policy;
     return &s_Policy;

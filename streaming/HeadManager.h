@@ -159,7 +159,7 @@ private:
 class HeadSlotPolicy final : public VOQ::iPolicy
 {
 public:
-    static HeadSlotPolicy* It();
+    static HeadSlotPolicy* GetSingleton();
     void AllocateSlots(VOQ::iPolicyManager* manager) override;
 };
 
@@ -168,6 +168,6 @@ public:
 class BodySlotPolicy final : public VOQ::iPolicy
 {
 public:
-    static BodySlotPolicy* It();
+    static BodySlotPolicy* GetSingleton();
     void AllocateSlots(VOQ::iPolicyManager* manager) override;
 };

@@ -113,7 +113,7 @@ public:
     using FrameIdCallback = u32 (*)();
     using SleepCallback = void (*)(const StreamBufferId& id, SleepState state);
 
-    static Stream* It() { return &s_Stream; }
+    static Stream* GetSingleton() { return &s_Stream; }
 
     void AppInit(Jx::Allocator::ITaggedAllocator* allocator);
     void AppDeInit();

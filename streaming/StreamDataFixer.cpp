@@ -122,7 +122,7 @@ void DefaultStreamDataFixerManager::Process()
 
 bool PLOSKParseFixer::FixUp(StreamBufferId id, int)
 {
-    StreamBuffer* buffer = Stream::It()->GetBuffer(id);
+    StreamBuffer* buffer = Stream::GetSingleton()->GetBuffer(id);
     if (buffer == nullptr || buffer->mBuffer == nullptr)
     {
         return true;

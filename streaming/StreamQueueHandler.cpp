@@ -165,7 +165,7 @@ void StreamQueueEntry::StartSlotPrepare()
 
 void StreamQueueEntry::PreparingSlot()
 {
-    if (Stream::It()->PloskUnload(mId))
+    if (Stream::GetSingleton()->PloskUnload(mId))
     {
         mState = STREAMQUEUE_DEFERREDPRING;
     }
@@ -173,7 +173,7 @@ void StreamQueueEntry::PreparingSlot()
 
 void StreamQueueEntry::DeferredProcessing()
 {
-    if (Stream::It()->GetUnloadState(mId) != UNLOADSTATE_NULL)
+    if (Stream::GetSingleton()->GetUnloadState(mId) != UNLOADSTATE_NULL)
     {
         return;
     }
@@ -195,7 +195,7 @@ void StreamQueueEntry::StartOpeningFile()
 
 void StreamQueueEntry::OpeningFile()
 {
-    Stream* stream = Stream::It();
+    Stream* stream = Stream::GetSingleton();
     stream->SetWriteBufferId(mId);
     if (stream->Load(mPath.mFileName))
     {
@@ -205,7 +205,7 @@ void StreamQueueEntry::OpeningFile()
 
 void StreamQueueEntry::ReadingFile()
 {
-    if (Stream::It()->GetState() != STREAMSTATE_NULL)
+    if (Stream::GetSingleton()->GetState() != STREAMSTATE_NULL)
     {
         return;
     }
@@ -266,7 +266,7 @@ void StreamQueueHandler::DeleteEntry(StreamQueueEntry* entry)
 s32 StreamQueueHandler::AddFileStream(const FileName& name, StreamBufferId id, s32 priority, void* userData,
                                       cStreamCBs* callbacks)
 {
-    AsyncStreamManager* manager = AsyncStreamManager::It();
+    AsyncStreamManager* manager = AsyncStreamManager::GetSingleton();
     while (mFirstFreeEntry == nullptr)
     {
         // The caller waits, working the queue, until an entry is free. From inside
@@ -395,7 +395,7 @@ bool StreamQueueHandler::IsFileStillLoading(s32 entryId) const
 
 void StreamQueueHandler::Process()
 {
-    Stream* stream = Stream::It();
+    Stream* stream = Stream::GetSingleton();
     stream->DeferredProcessing();
     if (!stream->IsModelPrepareComplete())
     {

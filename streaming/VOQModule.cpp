@@ -15,7 +15,7 @@ VOQModule VOQModule::s_Singleton;
 eCallResult VOQModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     Jx::Allocator::ITaggedAllocator* use = allocator ? allocator : &KESTRA::GlobalAllocator::GetSingleton();
-    if (!AsyncStreamManager::It()->AppInit(use))
+    if (!AsyncStreamManager::GetSingleton()->AppInit(use))
     {
         return eCALL_FAILURE;
     }
@@ -31,7 +31,7 @@ eCallResult VOQModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 eCallResult VOQModule::PostDeInit()
 {
     gPloskAssetManager.DeInit();
-    Stream::It()->AppDeInit();
+    Stream::GetSingleton()->AppDeInit();
     return eCALL_SUCCESS;
 }
 

@@ -30,7 +30,7 @@ public:
         GlobalSlotManager* slots = GlobalSlotManager::It();
         if (slots->IsInitialised())
             slots->Update();
-        AsyncStreamManager::It()->Process();
+        AsyncStreamManager::GetSingleton()->Process();
         SYNCTASK_run();
         return eCALL_SUCCESS;
     }

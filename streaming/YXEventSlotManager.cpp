@@ -49,7 +49,7 @@ YXEventSlotManager::YXEventSlotManager() : iPolicyManager(&mSlotGroupManager)
         tracker = {0, &s_AbsentPolicy};
     }
     mPolicies[kBackgroundTracker].mPolicy = QJBackgroundEventPolicy::It();
-    mPolicies[kBodySlotTracker].mPolicy = BodySlotPolicy::It();
+    mPolicies[kBodySlotTracker].mPolicy = BodySlotPolicy::GetSingleton();
     Enable(true);
 }
 

@@ -126,14 +126,14 @@ TEST_F(ManagerStep, SleepingBuffersSkipTheirObjectsExceptTheWakeful)
     Create("Elsewhere", 5);
     wakeful->mbDontSleep = 1;
     gHybridManager.LinkDeferredHybrids();
-    ASSERT_EQ(VOQ::Stream::It()->mSleepCallback, &SleepHybrids) << "installed by Init";
-    VOQ::Stream::It()->mSleepCallback(Buffer(4), VOQ::SLEEPSTATE_ASLEEP);
+    ASSERT_EQ(VOQ::Stream::GetSingleton()->mSleepCallback, &SleepHybrids) << "installed by Init";
+    VOQ::Stream::GetSingleton()->mSleepCallback(Buffer(4), VOQ::SLEEPSTATE_ASLEEP);
     EXPECT_EQ(sleepy->mbIsAsleep, 1u);
     EXPECT_EQ(wakeful->mbIsAsleep, 0u);
     Run(true);
     Step();
     EXPECT_EQ(m_Ticks, (Strings{"Elsewhere", "Wakeful"}));
-    VOQ::Stream::It()->mSleepCallback(Buffer(4), VOQ::SLEEPSTATE_AWAKE);
+    VOQ::Stream::GetSingleton()->mSleepCallback(Buffer(4), VOQ::SLEEPSTATE_AWAKE);
     EXPECT_EQ(sleepy->mbIsAsleep, 0u);
     m_Ticks.clear();
     Step();
@@ -209,7 +209,7 @@ TEST_F(ManagerStep, TheBaseUpdateDropsEveryMessage)
 
 TEST_F(ManagerStep, ObjectsTakeTheirBuffersObjectAreaThenTheGlobalHeap)
 {
-    VOQ::Stream* stream = VOQ::Stream::It();
+    VOQ::Stream* stream = VOQ::Stream::GetSingleton();
     static const bool s_Buffers = [stream]
     {
         if (!stream->SetStreamBufferNum(2))

@@ -97,8 +97,8 @@ protected:
     void TearDown() override
     {
         // Every path out of a transition test dropped its depth.
-        EXPECT_EQ(HFTransitionDepth::Get().transitions, 0);
-        EXPECT_EQ(HFTransitionDepth::Get().sleepTransitions, 0);
+        EXPECT_EQ(HFTransitionDepth::GetSingleton()->transitions, 0);
+        EXPECT_EQ(HFTransitionDepth::GetSingleton()->sleepTransitions, 0);
     }
     HFStateMachineScriptedBase m;
     const cTime now{0u};

@@ -46,7 +46,7 @@ TEST(StreamingPacks, ATokenPackLoadsWithItsLocalisedCompanionIntoTheTokenTwins)
     EXPECT_EQ(localised->GetState(), Slot::ssReady);
 
     packs->LoadPreview(1, "Previews\\Board\\x.str"); // no preview group: nothing
-    EXPECT_FALSE(AsyncStreamManager::It()->StreamsPending());
+    EXPECT_FALSE(AsyncStreamManager::GetSingleton()->StreamsPending());
 
     packs->UnloadAllSlots();
     EXPECT_STREQ(packs->GetPackName(2), "");

@@ -202,7 +202,8 @@ TEST_F(GameStreams, TheFirstEventPolicyThatAsksTakesTheOneEventSlot)
     EXPECT_EQ(events->GetPolicyNum(), 71);
     EXPECT_EQ(events->GetPolicies()[YXEventSlotManager::kBackgroundTracker].mPolicy,
               QJBackgroundEventPolicy::It());
-    EXPECT_EQ(events->GetPolicies()[YXEventSlotManager::kBodySlotTracker].mPolicy, BodySlotPolicy::It());
+    EXPECT_EQ(events->GetPolicies()[YXEventSlotManager::kBodySlotTracker].mPolicy,
+              BodySlotPolicy::GetSingleton());
 
     events->Process();
     EXPECT_EQ(ui0.results, (std::vector<s32>{0}));

@@ -187,7 +187,7 @@ TEST_F(HeadStreams, HeadsTakeTheHeadSlotInListOrderAndBodiesGoThroughTheirPolicy
         s32 GetPolicyNum() const override { return 1; }
         PolicyTracker* GetPolicies() override { return mTrackers; }
         iSlotGroupManager mGroup{SlotGroupId("SSGEvent"), eSST_NORMAL};
-        PolicyTracker mTrackers[1] = {{0, BodySlotPolicy::It()}};
+        PolicyTracker mTrackers[1] = {{0, BodySlotPolicy::GetSingleton()}};
     } bodies;
     bodies.Init();
     heads->LinkBody(table[0].m_BodyStream);

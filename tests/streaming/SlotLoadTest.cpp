@@ -111,7 +111,7 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
     int unpackingUpdates = 0;
     for (int n = 0; n < 200000 && !StreamTest::Idle(); ++n)
     {
-        const bool unpacking = Stream::It()->GetState() == STREAMSTATE_DECOMPRESSING;
+        const bool unpacking = Stream::GetSingleton()->GetState() == STREAMSTATE_DECOMPRESSING;
         const u32 before = gResourceDePacker.GetOutputCount();
         StreamTest::LoadUpdate();
         if (unpacking)
@@ -138,7 +138,7 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
     EXPECT_EQ(text.events[2], "init BONJOUR");
     // The asset lives in the localised slot's buffer, and was handed over with
     // that buffer as the resource context.
-    EXPECT_EQ(Stream::It()->FindStreamBufferId(text.lastData).mStreamIndex,
+    EXPECT_EQ(Stream::GetSingleton()->FindStreamBufferId(text.lastData).mStreamIndex,
               localised->GetSlotId().mSlotIDValue);
     EXPECT_EQ(text.contexts["HELLO"], static_cast<unsigned long>(global->GetSlotId().mSlotIDValue));
     EXPECT_EQ(text.contexts["BONJOUR"], static_cast<unsigned long>(localised->GetSlotId().mSlotIDValue));
@@ -254,7 +254,8 @@ TEST_F(SlotStreaming, DamagedOrMissingBundlesCompleteWithNothingLoaded)
         ASSERT_GE(StreamTest::RunUntilIdle(), 0) << name;
         EXPECT_EQ(slot->GetState(), Slot::ssReady) << name;
         EXPECT_EQ(slot->GetCurrentFileName().mHashCode, FileName(name).mHashCode) << name;
-        EXPECT_EQ(Stream::It()->GetBuffer(slot->GetStreamBufferId())->mParseState, PARSESTATE_FREE) << name;
+        EXPECT_EQ(Stream::GetSingleton()->GetBuffer(slot->GetStreamBufferId())->mParseState, PARSESTATE_FREE)
+            << name;
     }
     // Each leaves a diagnostic on the host.
     const std::string diagnostics = testing::internal::GetCapturedStderr();
@@ -339,7 +340,7 @@ TEST_F(SlotStreaming, UnloadingReleasesGraphicsDataTwoSceneFramesLater)
 TEST_F(SlotStreaming, RequestsForHeldPendingAndEmptySlots)
 {
     Slot* slot = GroupSlot("SSGMission");
-    AsyncStreamManager* queue = AsyncStreamManager::It();
+    AsyncStreamManager* queue = AsyncStreamManager::GetSingleton();
     disc.Write("missions/m.rpk", PackLiteral(Container({Text("m.txt", "M")})));
     int userA = 0, userB = 0;
 
@@ -429,15 +430,15 @@ TEST_F(SlotStreaming, TwinSlotsBuffersAndGroupQueries)
 
     // One block of buffers: the table's sizes, end to end.
     u64 total = 0;
-    for (s32 i = 0; i < Stream::It()->GetBufferNum(); ++i)
+    for (s32 i = 0; i < Stream::GetSingleton()->GetBufferNum(); ++i)
     {
         buffer.mStreamIndex = i;
-        const StreamBuffer* b = Stream::It()->GetBuffer(buffer);
+        const StreamBuffer* b = Stream::GetSingleton()->GetBuffer(buffer);
         ASSERT_NE(b->mBuffer, nullptr);
         if (i > 0)
         {
             buffer.mStreamIndex = i - 1;
-            const StreamBuffer* previous = Stream::It()->GetBuffer(buffer);
+            const StreamBuffer* previous = Stream::GetSingleton()->GetBuffer(buffer);
             EXPECT_EQ(b->mBuffer, previous->mBuffer + previous->mAllocLength);
         }
         total += b->mAllocLength;
@@ -463,7 +464,7 @@ void BeginNextUnload(StreamBufferId finished)
     }
     const StreamBufferId next = g_UnloadNext;
     g_UnloadNext.mStreamIndex = -1;
-    EXPECT_TRUE(Stream::It()->PloskUnload(next));
+    EXPECT_TRUE(Stream::GetSingleton()->PloskUnload(next));
 }
 
 TEST_F(SlotStreaming, ASettledLayerStillTakesRequestsAndUnloadsBegunBetweenOrDuringSteps)
@@ -497,7 +498,7 @@ TEST_F(SlotStreaming, ASettledLayerStillTakesRequestsAndUnloadsBegunBetweenOrDur
     ASSERT_LT(first->GetStreamBufferId().mStreamIndex, second->GetStreamBufferId().mStreamIndex);
     g_Finished.clear();
     g_UnloadNext = first->GetStreamBufferId();
-    Stream::It()->mProcessStreamFinshUnloadNotifications = &BeginNextUnload;
+    Stream::GetSingleton()->mProcessStreamFinshUnloadNotifications = &BeginNextUnload;
     SlotUnload(second->GetSlotId());
     for (int i = 0; i < 20; ++i)
     {
@@ -505,11 +506,11 @@ TEST_F(SlotStreaming, ASettledLayerStillTakesRequestsAndUnloadsBegunBetweenOrDur
         StreamTest::SceneFrame();
     }
     ASSERT_GE(StreamTest::RunUntilIdle(), 0);
-    Stream::It()->mProcessStreamFinshUnloadNotifications = nullptr;
+    Stream::GetSingleton()->mProcessStreamFinshUnloadNotifications = nullptr;
     EXPECT_EQ(g_Finished, (std::vector<s32>{second->GetStreamBufferId().mStreamIndex,
                                             first->GetStreamBufferId().mStreamIndex}));
     EXPECT_EQ(text.events, (std::vector<std::string>{"init A", "init B", "deinit B", "deinit A"}));
-    EXPECT_EQ(Stream::It()->GetUnloadState(first->GetStreamBufferId()), UNLOADSTATE_NULL);
+    EXPECT_EQ(Stream::GetSingleton()->GetUnloadState(first->GetStreamBufferId()), UNLOADSTATE_NULL);
 }
 
 TEST_F(SlotStreaming, TheBusyScanMarksTheGroupsItReachesAndSkipsAGroupsSizePastABusySlot)

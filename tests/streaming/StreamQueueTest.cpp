@@ -39,7 +39,7 @@ protected:
 
     TestDisc disc;
     VoqStack files{false};
-    AsyncStreamManager* queue = AsyncStreamManager::It();
+    AsyncStreamManager* queue = AsyncStreamManager::GetSingleton();
     Recorder cbs;
 };
 

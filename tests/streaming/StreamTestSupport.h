@@ -13,7 +13,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/core/cTime.h"
 #include "platform/os/OSThread.h"
-#include "renderframework/ModelRender.h"
+#include "renderframework/Models/ModelRender.h"
 #include "shadercore/Scene.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -153,7 +153,7 @@ inline void EnsureGameSlots()
     // The render side, as start-up installs it. The scene here is never given
     // its frame memory, so its frame id stands still; the tests count their own
     // frames (SceneFrame) instead.
-    VOQ::Stream::It()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &TestFrameId);
+    VOQ::Stream::GetSingleton()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &TestFrameId);
     EXPECT_EQ(VOQ::VOQModule::GetSingleton()->PreInit(nullptr), eCALL_SUCCESS);
 }
 
@@ -174,8 +174,9 @@ inline void SceneFrame()
 
 inline bool Idle()
 {
-    return !VOQ::AsyncStreamManager::It()->StreamsPending() && !VOQ::Stream::It()->PloskUnloadPending() &&
-           VOQ::Stream::It()->GetState() == VOQ::STREAMSTATE_NULL;
+    return !VOQ::AsyncStreamManager::GetSingleton()->StreamsPending() &&
+           !VOQ::Stream::GetSingleton()->PloskUnloadPending() &&
+           VOQ::Stream::GetSingleton()->GetState() == VOQ::STREAMSTATE_NULL;
 }
 
 // Load updates (each with a scene frame) until the queue is empty and no
