@@ -45,7 +45,8 @@ AIDCallback AIRegisterDMACallback(AIDCallback callback)
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back(callback != nullptr ? "AIRegisterDMACallback(callback)" : "AIRegisterDMACallback(null)");
+    s.mLog.emplace_back(callback != nullptr ? "AIRegisterDMACallback(callback)"
+                                            : "AIRegisterDMACallback(null)");
     return std::exchange(s.mCallback, callback);
 }
 

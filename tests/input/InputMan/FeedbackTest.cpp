@@ -31,8 +31,9 @@ TEST_F(Rumble, AStrengthBecomesACycleOfFrames)
 {
     // In single precision, as the strengths come: 0.9 and 0.6 land a count
     // below and above the exact decimal's.
-    const StrengthCase cases[] = {{1.0f, 15, 15}, {0.9f, 11, 12}, {0.75f, 7, 8}, {0.6f, 3, 4},  {0.5f, 1, 2},
-                                  {0.4f, 1, 3},   {0.25f, 1, 8},  {0.1f, 1, 13}, {0.0f, 0, 13}, {7.0f, 15, 15}};
+    const StrengthCase cases[] = {{1.0f, 15, 15}, {0.9f, 11, 12}, {0.75f, 7, 8}, {0.6f, 3, 4},
+                                  {0.5f, 1, 2},   {0.4f, 1, 3},   {0.25f, 1, 8}, {0.1f, 1, 13},
+                                  {0.0f, 0, 13},  {7.0f, 15, 15}};
     Feedback f;
     for (const StrengthCase& c : cases)
     {
@@ -53,7 +54,8 @@ TEST_F(Rumble, TheMotorIsCommandedOnlyOnAChange)
     EXPECT_EQ(f.GetFrame(), 0) << "the frame stays";
     EXPECT_TRUE(f.IsMotorOn());
     f.SetState(0, 1.0f);
-    EXPECT_EQ(MotorCalls(), (std::vector<std::string>{"WPADInit", "WPADControlMotor(2, 1)"})) << "twice, one command";
+    EXPECT_EQ(MotorCalls(), (std::vector<std::string>{"WPADInit", "WPADControlMotor(2, 1)"}))
+        << "twice, one command";
     f.SetState(1, 3.7f);
     EXPECT_EQ(f.GetFrame(), 3);
     EXPECT_TRUE(MotorCalls().empty()) << "a frame alone commands nothing";

@@ -35,8 +35,9 @@ TEST(AudioInterface, KeepsItsStateAndLogsTheQuietingCallsInOrder)
     AIReset();
     EXPECT_FALSE(AICheckInit());
     const std::vector<std::string> expected = {
-        "AICheckInit", "AIInit",      "AIRegisterDMACallback(callback)", "AIStartDMA", "AICheckInit",
-        "AIRegisterDMACallback(null)", "AIStopDMA", "AIReset", "AICheckInit"};
+        "AICheckInit", "AIInit",      "AIRegisterDMACallback(callback)",
+        "AIStartDMA",  "AICheckInit", "AIRegisterDMACallback(null)",
+        "AIStopDMA",   "AIReset",     "AICheckInit"};
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(AIHostCallLogLine(0), nullptr);
 }
