@@ -404,30 +404,32 @@ int main(int argc, char** argv)
     (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
-    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)->MinTime(BenchMinTime(kMinTime))->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(BenchMinTime(kMinTime))->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)->MinTime(kMinTime)->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
+    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("RenderPluginStep", BM_RenderStep)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("RenderPluginStep/writes", BM_RenderWrites)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

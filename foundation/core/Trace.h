@@ -30,8 +30,9 @@ enum Channel : u32
     kWorld = 1u << 11,    // the 3-D world's data: refused model blocks and levels, model preparation
     kUi = 1u << 12,       // the UI host: the runtime's prints, refused unit sets and movie names
     kInput = 1u << 13,    // the remotes: connections, attachments, formats, pointer modes, button words
+    kGx = 1u << 14,       // refused graphics commands (the graphics stand-in reads the word itself)
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash | kWorld | kUi | kInput,
+           kHybrids | kFlash | kWorld | kUi | kInput | kGx,
 };
 
 namespace detail
