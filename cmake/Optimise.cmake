@@ -3,6 +3,8 @@
 # anything else, a build of tenura-sim instrumented for counting (in
 # <build>/pgo/train) plays a few seeded games, which are the same on every
 # machine, and every object of this build is then compiled with those counts.
+# The programs, tools and benchmarks are optimised over the whole program; the
+# test programs link the same objects' machine code.
 # Set TENURA_PGO=OFF for a plain optimised build (no training, no link-time
 # optimisation). Floating point stays as it is: none of this relaxes it.
 option(TENURA_PGO "Release builds with gcc: link-time optimisation guided by a profile of tenura-sim" ON)
@@ -38,6 +40,13 @@ function(tenura_pgo_order)
       if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
         add_dependencies(${target} tenura_pgo_profile)
       endif()
+      # A test program links the machine code its libraries' objects carry
+      # beside their intermediate code: the libraries are compiled with the
+      # games' counts as for the program, and the many test programs are spared
+      # a whole-program optimisation each.
+      if(type STREQUAL "EXECUTABLE" AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+        set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
+      endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     list(APPEND dirs ${subdirs})
@@ -70,7 +79,7 @@ set(TENURA_PGO_ACTIVE ON)
 set(TENURA_PGO_DIR ${CMAKE_BINARY_DIR}/pgo/profile)
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 foreach(lang C CXX)
-  set(CMAKE_${lang}_COMPILE_OPTIONS_IPO -flto=${TENURA_LTO_JOBS} -fno-fat-lto-objects)
+  set(CMAKE_${lang}_COMPILE_OPTIONS_IPO -flto=${TENURA_LTO_JOBS} -ffat-lto-objects)
 endforeach()
 # Code no training game reaches (the tests' and benchmarks' own) is optimised as
 # without a profile; a source the games never compile has no counts at all.

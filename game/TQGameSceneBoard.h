@@ -7,7 +7,7 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
-#include "game/TQGameSceneManager.h"
+#include "game/TenuraSession.h"
 
 namespace Entities
 {
@@ -52,13 +52,14 @@ public:
     // cleared when it goes).
     Entities::ModuleTenuraBoard* mpModuleTenuraBoard = nullptr;
 
-    // The scene of the running game, stepped by this module's simulation update
-    // at the game time (none: nothing is stepped). Not owned.
-    void SetSceneManager(Tenz::cTQGameSceneManager* scene) { m_pSceneManager = scene; }
+    // The running game's session, whose board scene pass (the engine's
+    // modules, the scene, the screens) this module's simulation update runs at
+    // the game time (none: nothing is stepped). Not owned.
+    void SetSession(TenuraSession* session) { m_pSession = session; }
     eCallResult SimUpdate(const cTime& time) override
     {
-        if (m_pSceneManager != nullptr)
-            m_pSceneManager->Update(static_cast<u32>(cTime::TicksToMs(time.m_Ticks)));
+        if (m_pSession != nullptr)
+            m_pSession->StepBoardScene(time);
         return eCALL_SUCCESS;
     }
 
@@ -67,7 +68,7 @@ public:
 
 private:
     cTQGameSceneBoard() = default;
-    Tenz::cTQGameSceneManager* m_pSceneManager = nullptr;
+    TenuraSession* m_pSession = nullptr;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;

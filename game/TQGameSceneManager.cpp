@@ -175,16 +175,23 @@ void cTQGameSceneManager::Step(u32 nowMs)
         const s32 i = std::countr_zero(ahead);
         if (!WaitsAt(m_Dice[i], nowMs))
         {
+            const eSubstate substate = m_Dice[i].mSubstate;
+            const eTQDieState state = m_DieStates[i];
             UpdateDie(i, nowMs);
             MarkMoving(i, 1);
+            m_bStepChanged = m_bStepChanged || substate != m_Dice[i].mSubstate || state != m_DieStates[i];
         }
         ahead = m_MovingDice >> (i + 1) << (i + 1);
     }
     if (m_NumRollingDice > 0)
+    {
         CheckRollCompletion();
+        m_bStepChanged = m_bStepChanged || m_NumRollingDice == 0;
+    }
     // A scene event is shown for one frame.
     if (m_PendingEvent >= 0)
     {
+        m_bStepChanged = true;
         const s32 event = m_PendingEvent;
         m_PendingEvent = -1;
         SceneLog::Write("scene event-ended %d", static_cast<int>(event));
@@ -194,7 +201,7 @@ void cTQGameSceneManager::Step(u32 nowMs)
     Refresh();
 }
 
-u32 cTQGameSceneManager::NextDueTime() const
+u32 cTQGameSceneManager::NextDueTime(bool holdPrompted) const
 {
     if (m_PendingEvent >= 0)
         return 0;
@@ -205,7 +212,9 @@ u32 cTQGameSceneManager::NextDueTime() const
         bool rolling = false;
         for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice && !rolling; ++i)
             rolling = m_Dice[i].mSubstate != eSub_NotRolling;
-        if (!rolling)
+        const bool held = holdPrompted && m_pGameState != nullptr &&
+                          m_pGameState->m_State == eTQCState::INTRO_ROLLDICE_PROMPT;
+        if (!rolling && !held)
             return 0;
     }
     u32 due = ~0u;
@@ -283,6 +292,8 @@ void cTQGameSceneManager::ClearAllDice()
 
 void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag)
 {
+    if (m_pEventWatch != nullptr)
+        m_pEventWatch(m_pEventWatchContext, event, tile);
     SceneLog::Write("scene event %d player %u tile %d flag %d", static_cast<int>(event),
                     static_cast<unsigned>(player), static_cast<int>(tile), flag ? 1 : 0);
     // A token move is shown without holding the rules up.

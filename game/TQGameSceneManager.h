@@ -55,8 +55,32 @@ public:
     void Update(u32 nowMs)
     {
         m_Now = nowMs;
+        m_bStepChanged = false;
         if (nowMs >= m_QuietUntil)
             Step(nowMs);
+    }
+    // The earliest game time at which an Update could change anything (see
+    // rules/NextWork.h): at once after an Update that moved a die, reported a
+    // roll or ended an event (the rules read them next); otherwise the next due
+    // time, or kNoWork with nothing due. A roll report held while the start
+    // roll is prompted waits for the game's state, which only another
+    // participant's step moves: it is no work of the scene's own until then.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        if (m_bStepChanged)
+            return nowMs;
+        if (m_QuietUntil > nowMs)
+            return m_QuietUntil;
+        const u32 due = NextDueTime(true);
+        return due <= nowMs ? nowMs : due;
+    }
+    // Told of every scene event before the scene takes it (the table counts
+    // the squares the rules act on); none by default. Not owned.
+    using EventWatch = void (*)(void* context, eTQSceneEvent event, s32 tile);
+    void WatchEvents(EventWatch watch, void* context)
+    {
+        m_pEventWatch = watch;
+        m_pEventWatchContext = context;
     }
 
     void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override;
@@ -132,8 +156,9 @@ private:
     // the event's end; then the next due time.
     void Step(u32 nowMs);
     // The first time at which a frame may find work, from the dice and events
-    // as they stand (0: the next frame).
-    [[nodiscard]] u32 NextDueTime() const;
+    // as they stand (0: the next frame). holdPrompted: a roll report the game's
+    // state holds is not due (a frame's step still looks at it every frame).
+    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false) const;
     // A call that changes the dice, the stop or the events works out the next
     // due time again.
     void Refresh() { m_QuietUntil = NextDueTime(); }
@@ -172,6 +197,10 @@ private:
     s32 m_PendingEvent = -1;
     // Frames before this game time find nothing to do (see Update).
     u32 m_QuietUntil = 0;
+    // The last Update changed a die, a roll or an event.
+    bool m_bStepChanged = false;
+    EventWatch m_pEventWatch = nullptr;
+    void* m_pEventWatchContext = nullptr;
 };
 
 } // namespace Tenz

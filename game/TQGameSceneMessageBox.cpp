@@ -188,6 +188,7 @@ void cTQGameSceneMessageBox::Reset()
     m_ChoiceResult = -1;
     m_GamePopup = -1;
     m_bShowingDialog = false;
+    m_bUpdateEndedModal = false;
 }
 
 } // namespace Tenz

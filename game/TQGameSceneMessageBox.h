@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 
+#include "rules/NextWork.h"
 #include "rules/PresenterMessageBox.h"
 
 namespace Tenz
@@ -77,8 +78,17 @@ public:
     // it was raised in).
     void Update()
     {
-        if (m_bPausedForMessage && !m_bNonModal)
+        m_bUpdateEndedModal = m_bPausedForMessage && !m_bNonModal;
+        if (m_bUpdateEndedModal)
             m_bPausedForMessage = false;
+    }
+    // The earliest game time at which an Update could change anything (see
+    // rules/NextWork.h): at once while a modal message is up and after the
+    // Update that ended one (the rules go on at their next step); else kNoWork
+    // (a choice is made by the screen's press).
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        return IsPausedForModalMessage() || m_bUpdateEndedModal ? nowMs : kNoWork;
     }
     // Back to the state after construction.
     void Reset();
@@ -91,6 +101,7 @@ private:
     s32 m_ChoiceResult = -1;
     s32 m_GamePopup = -1;
     bool m_bShowingDialog = false;
+    bool m_bUpdateEndedModal = false;
 };
 
 } // namespace Tenz

@@ -41,6 +41,7 @@
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TenuraSession.h"
 #include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
@@ -74,8 +75,14 @@ public:
     [[nodiscard]] virtual bool LoadBoard(cTQCGameState& gameState) = 0;
     // The house rules of the game (the current profile's rule set).
     [[nodiscard]] virtual const cTenuraProfile::ClassicRuleSet* GetRuleSet() = 0;
-    // Wires the simulator to the board scene and screens before its Init.
-    virtual void ConfigureSimulator(cTQCSimulator& simulator) = 0;
+    // The presenter and screens the session shows the game on the game state
+    // through (start-up assembles the complete set, for the program and the
+    // table); the screens may call back through the session's callbacks.
+    [[nodiscard]] virtual const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
+                                                                             cTQCGameState& gameState) = 0;
+    // After the session has given the simulator its presenter, before the
+    // simulator's Init (a program with seats of its own sets them up here).
+    virtual void ConfigureSimulator(cTQCSimulator& simulator) { static_cast<void>(simulator); }
     // The screens, accounts and overlays of a game being torn down.
     virtual void OnGameTornDown() {}
     // The game-state manager's state (4: loading a chapter, 6: level managers in
@@ -260,6 +267,19 @@ public:
     [[nodiscard]] s64 GetTotalGameElapseTime() const { return m_TotalGameElapseTime; }
     [[nodiscard]] bool AreStreamsLoaded() const { return m_StreamsLoaded; }
     [[nodiscard]] const BasicGameTimer& GetAutoSaveTimer() const { return m_AutoSaveTimer; }
+    // The running game's frame (see TenuraSession.h).
+    [[nodiscard]] TenuraSession& GetSession() { return m_Session; }
+    [[nodiscard]] const TenuraSession& GetSession() const { return m_Session; }
+    // The earliest game time at which the module's own step could change
+    // anything (rules/NextWork.h): at once outside play and until every seated
+    // client is ready; in play, the run-out of the auto-save timer.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        if (m_State != IN_GAME || !m_bAllReady)
+            return nowMs;
+        return m_AutoSaveTimer.IsRunning() ? m_AutoSaveTimer.RunsOutAt(BasicGameTimer::StepMs())
+                                           : Tenz::kNoWork;
+    }
 
     // The game host of the rules engine: difficulties from the seats' clients.
     [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override;
@@ -445,6 +465,7 @@ private:
     iTenuraWorld* m_pWorld = nullptr;
     State m_WaitState = SET_CONTROLLER_MAPPING;
     s32 m_WaitSteps = 0;
+    TenuraSession m_Session;
 
     sSlotRecord m_Slots[kNumProfileSlots];
     sSaveRequests m_Saves;

@@ -241,6 +241,7 @@ s32 Tenura::SeedRandomNumbers()
 
 void Tenura::ReleaseEngine()
 {
+    m_Session.Stop();
     for (s32 seat = 0; seat < kMaxClients; ++seat)
     {
         SetSeat(seat, nullptr);
@@ -297,6 +298,7 @@ bool Tenura::SetupGame()
     m_pDealer->SetSimulator(m_pSimulator);
     m_pDealer->SetLocalHost(m_bLocalHost);
     cTQCSimulator::SetClientBinder(&cTQCClient::BindSeat);
+    m_Session.Start(*m_pSimulator, *m_pGameState, m_pWorld->GetSessionServices(m_Session, *m_pGameState));
     m_pWorld->ConfigureSimulator(*m_pSimulator);
     static_cast<void>(m_pSimulator->Init(m_pGameState, m_SimID));
     cPacketHandler::ResetClientUIDs(static_cast<u32>(m_SimID));

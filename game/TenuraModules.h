@@ -5,16 +5,13 @@
 // the states those accessors allow: the dealer in play and while the game is
 // torn down, the simulator in play, the clients in play once every seated client
 // is ready (only the four seats are polled, whatever player count the game state
-// holds). A seat whose step would do nothing (no record waiting, no update
-// owed, no request it reads input for or times) is not stepped; its time in
-// state still counts the step. A deactivated module ticks nothing; each answers
-// 0 (again next frame).
-// The board module carries the building, tag, rim and mortgage-sign offsets; it
-// sleeps, and the board scene reaches it through mpModuleTenuraBoard (the last
-// one built; cleared when that one goes). None exposes script data: a request
-// with the module's own name hash answers false, others go to the base.
-// The blueprints set their kinds: 34 dealer, 36 simulator, 33 client, 32 board.
-// Main thread only.
+// holds). A seat whose step would change nothing before its next work (the
+// seat's NextWork) is not stepped; its time in state still counts the step. A deactivated module ticks
+// nothing; each answers 0 (again next frame). The board module carries the building, tag, rim and
+// mortgage-sign offsets; it sleeps, and the board scene reaches it through mpModuleTenuraBoard (the last one
+// built; cleared when that one goes). None exposes script data: a request with the module's own name hash
+// answers false, others go to the base. The blueprints set their kinds: 34 dealer, 36 simulator, 33 client,
+// 32 board. Main thread only.
 #pragma once
 
 #include <memory>
@@ -109,38 +106,33 @@ class ModuleTenuraClient final : public ModuleTenuraBase
 public:
     ModuleTenuraClient(BlueprintModuleBase* blueprint, Entity& entity);
     s32 Update(const cTime& time) override;
-    // The clients' step of a quiet auction pass: a pass the host plays in a
-    // running auction once it has found that no participant's step would send
-    // anything (no record waits, and each computer bidder's choice read ahead
-    // at the pass's clock is the slider it holds and the input it last sent).
-    // The people's seats with work are stepped, and so are the computer
-    // bidders whose jump pause runs (it counts down frame by frame) and any
-    // seat with a record or an update owed; every other seat is passed over,
-    // its time in state counting the step. The simulator and the board scene
-    // are not stepped in such a pass.
-    void UpdateQuietAuction(const cTime& time)
+
+    // The earliest game time at which a seated client's step could change
+    // anything but its time in state: the seat's own answer for the kind of
+    // client it holds (a client of neither kind always has work).
+    [[nodiscard]] static u32 SeatNextWork(const Tenz::cTQCClient& client, Tenura::eSeatKind kind, u32 nowMs)
     {
-        StepBase(time);
-        if (IsActivated())
-            StepSeats(true);
+        if (kind == Tenura::eSeatKind::PERSON)
+            return static_cast<const cTQCPlayerClient&>(client).NextWork(nowMs);
+        if (kind == Tenura::eSeatKind::COMPUTER)
+            return static_cast<const cTQCAIClient&>(client).NextWork(nowMs);
+        return client.NextWork(nowMs);
     }
 
 private:
-    // Steps every seated client with work and gives every other its step's time in
-    // state without the step, which would do nothing else. Only the four seats are
-    // polled, however many players the game has. A seat with a record waiting or
-    // an update owed is always stepped; otherwise a person's seat is idle with no
-    // request and its decision timer stopped, a computer's with no request or one
-    // that only waits for its answer's record (a client of neither kind is always
-    // stepped). In a quiet auction pass a computer bidder holding its choice (no
-    // jump pause running) is passed over too. A client's step may end the game or
-    // hand its seat to another client: the seats after it are looked at afresh, and
-    // none once the clients may no longer step.
-    static void StepSeats(bool quietAuction)
+    // Steps every seated client with work now and gives every other its step's
+    // time in state without the step, which would change nothing else (its
+    // timers take the steps passed over at the step that finds them due). Only
+    // the four seats are polled, however many players the game has. A client's
+    // step may end the game or hand its seat to another client: the seats
+    // after it are looked at afresh, and none once the clients may no longer
+    // step.
+    static void StepSeats()
     {
         const Tenura* game = Tenura::GetSingleton();
         const s32 seats = game->GetSteppingSeats();
         const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate();
+        const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
         for (s32 i = 0; i < seats; ++i)
         {
             // A seat's kind is NONE exactly when no client sits in it.
@@ -148,7 +140,7 @@ private:
             if (kind == Tenura::eSeatKind::NONE)
                 continue;
             Tenz::cTQCClient* client = game->GetSteppingClient(i);
-            if (IsIdle(*client, kind, quietAuction))
+            if (SeatNextWork(*client, kind, nowMs) > nowMs)
             {
                 client->m_fTimeInState += step;
                 continue;
@@ -158,27 +150,13 @@ private:
                 return;
         }
     }
-    [[nodiscard]] static bool IsIdle(const Tenz::cTQCClient& client, Tenura::eSeatKind kind,
-                                     bool quietAuction)
-    {
-        if (client.m_SkipUpdate || client.HasRecordWaiting())
-            return false;
-        const Tenz::cTQCClient::eTransaction request = client.m_CurrentTransaction;
-        if (kind == Tenura::eSeatKind::PERSON)
-            return request == Tenz::cTQCClient::kNoTransaction &&
-                   !static_cast<const cTQCPlayerClient&>(client).m_Timer.IsRunning();
-        if (kind == Tenura::eSeatKind::COMPUTER)
-            return request == Tenz::cTQCClient::kNoTransaction || Tenz::cTQCClient::IsRecordWait(request) ||
-                   (quietAuction && !static_cast<const Tenz::cTQCAIClient&>(client).m_Timer.IsRunning());
-        return false;
-    }
 };
 
 inline s32 ModuleTenuraClient::Update(const cTime& time)
 {
     StepBase(time);
     if (IsActivated())
-        StepSeats(false);
+        StepSeats();
     return 0;
 }
 

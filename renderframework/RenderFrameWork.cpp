@@ -8,9 +8,11 @@
 #include "renderframework/HeapManager.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Lights.h"
+#include "renderframework/Models/ModelRender.h"
 #include "renderframework/RenderFrameWorkBridge.h"
+#include "renderframework/RenderHelpers.h"
 #include "renderframework/ShadowRender.h"
-#include "renderframework/VranerModule.h"
+#include "renderframework/Vraners/VranerModule.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -91,20 +93,6 @@ u32 CopyColour(const cVector& scale)
     return packed;
 }
 
-// The scene's frame copy of a view's matrix (null outside a frame or when the
-// frame's stream is full).
-u64* AddRenderMatrix(const cMatrix& m)
-{
-    f32 rows[4][4];
-    for (int r = 0; r < 4; ++r)
-    {
-        rows[r][0] = m[r].x;
-        rows[r][1] = m[r].y;
-        rows[r][2] = m[r].z;
-        rows[r][3] = m[r].w;
-    }
-    return Scene::in_scene.load() ? reinterpret_cast<u64*>(Scene::Add_Matrix(rows)) : nullptr;
-}
 } // namespace
 
 sCameraUpdate cRenderFrameWork::FallbackCamera()
@@ -171,6 +159,7 @@ bool cRenderFrameWork::AppInit(long, char**)
         heap = &KESTRA::GlobalAllocator::GetSingleton();
     }
     cModuleManager::GetMe()->PreInit(heap);
+    cModelRender::AppInit(heap);
     mVblCountLast = mVblDropCount = mVblFirstCount = mUpdateCount = mVblDisplayEnableFlag = 0;
     mpViewPortMain = ViewPortCreate();
     mpViewPortMain->mViewType = RENDERVIEW_FULL;
@@ -183,6 +172,7 @@ bool cRenderFrameWork::AppInit(long, char**)
 void cRenderFrameWork::AppDeInit()
 {
     cModuleManager::GetMe()->PostDeInit();
+    cModelRender::AppDeInit();
     ViewPortDestroy(mpViewPortMain);
     mpViewPortMain = nullptr;
     CameraMan::AppDeInit();
@@ -196,6 +186,7 @@ void cRenderFrameWork::GameInit()
     }
     mbGameInitDone = true;
     cModuleManager::GetMe()->Init();
+    cModelRender::GameInit();
     // After the module initialisation pass, so that the bridge stands behind the
     // links the modules made there (the entity input module's paused tick).
     mQXS_RenderFrameWorkBridge = QXS::cRenderFrameWorkBridge::GetSingleton();
@@ -206,6 +197,7 @@ void cRenderFrameWork::GameInit()
 void cRenderFrameWork::GameDeInit()
 {
     cModuleManager::GetMe()->DeInit();
+    cModelRender::GameDeInit();
 }
 
 cRenderViewPort* cRenderFrameWork::ViewPortCreate()
@@ -352,7 +344,7 @@ void cRenderFrameWork::ViewInit(sRenderView& view, eProjectionType type)
     }
     view.mRenderMat = cam.mView;
     view.mViewProjMat = cam.mView * view.mProjMat;
-    view.mRenderMatRef = AddRenderMatrix(view.mRenderMat);
+    view.mRenderMatRef = AddFrameMatrix(view.mRenderMat);
     view.mCullMat = cam.mView * cam.BuildProjMat(1.0f, 1.0f);
     view.mCullScisMat = view.mCullMat;
     if ((flags & 0x400) != 0 || (flags & 0x800) != 0)

@@ -75,6 +75,19 @@ void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& a
     out.update(high);
 }
 
+u64* AddFrameMatrix(const cMatrix& m)
+{
+    f32 rows[4][4];
+    for (int r = 0; r < 4; ++r)
+    {
+        rows[r][0] = m[r].x;
+        rows[r][1] = m[r].y;
+        rows[r][2] = m[r].z;
+        rows[r][3] = m[r].w;
+    }
+    return Scene::in_scene.load() ? reinterpret_cast<u64*>(Scene::Add_Matrix(rows)) : nullptr;
+}
+
 u32 make_rgba_clamped(const cVector& colour)
 {
     const float parts[4] = {colour.x, colour.y, colour.z, colour.w};

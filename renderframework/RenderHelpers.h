@@ -16,6 +16,11 @@ void TransformBounds(const cBound& in, const cMatrix& m, cBound& out);
 void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& aExtendDir,
                             const float& aExtendDist, cBound& out);
 
+// The scene's frame copy of a matrix (rows x, y, z, translation), as the
+// processor's 3 x 4 matrix; null outside a frame or when the frame's stream
+// is full.
+u64* AddFrameMatrix(const cMatrix& m);
+
 // Each component as trunc(128 * c) held to 0-255, x in the low byte up to w in
 // the high byte (128 is one).
 u32 make_rgba_clamped(const cVector& colour);

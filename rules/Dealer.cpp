@@ -24,6 +24,8 @@ bool cTQCDealer::Init(cTQGameState* gameState)
     m_IsDealerChangeRequested = false;
     m_ActivePlayer = m_pGameState != nullptr ? static_cast<u32>(m_pGameState->GetCurrentPlayerIdx()) : 0;
     m_AuctionTimeLeftSeconds = kAuctionSeconds;
+    m_AuctionReadMs = 0;
+    m_bBidsMoveKnown = false;
     m_nPropertiesRemainingForAuction = 0;
     m_BankPropertyAuctionInProgress = false;
     return true;
@@ -41,6 +43,7 @@ bool cTQCDealer::SendSimpleMessage(TT type)
 
 void cTQCDealer::RunUpdate()
 {
+    m_bBidsMoveKnown = false;
     u32 sender = 0;
     cPacketHandler::sPacket& packet = m_ReceivePacket;
     while (m_PacketHandler.ReceiveMsg(sender, packet))
@@ -100,6 +103,7 @@ void cTQCDealer::RunUpdate()
 
 bool cTQCDealer::ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet)
 {
+    m_bBidsMoveKnown = false;
     if (packet == nullptr)
         return true;
     const u32 from = static_cast<u32>(sender);

@@ -11,6 +11,7 @@
 
 #include "rules/DealerAuctionHandler.h"
 #include "rules/MessageBuffer.h"
+#include "rules/NextWork.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/TransactionHelper.h"
@@ -99,14 +100,12 @@ public:
         }
     }
     bool ProcessTransaction(unsigned long sender, cPacketHandler::sPacket* packet) override;
-    // Whether an update at game time nowMs (whole milliseconds), with no packet
-    // for the dealer, would send nothing in a running auction: the clock shows
-    // the second last announced, or the auction has ended. False outside an
-    // auction and when the clock cannot be read ahead.
-    [[nodiscard]] bool AuctionStepIsQuiet(u32 nowMs) const;
-    // Whether no bid moves with time: the auction step then finds the bids and
-    // the high bidder it found last, until a bid reaches the dealer.
-    [[nodiscard]] bool AuctionBidsStand() const { return m_AuctionHandler.SlidersStand(); }
+    // The earliest game time (whole milliseconds) at which the dealer's step
+    // could change anything, for a pass at nowMs or later: nowMs while it has
+    // something to do; in a running auction of this console with every slider
+    // standing, the clock's next announcement or its end; kNoWork when only a
+    // record can wake it.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const;
 
     // Simulator index of a simulator id; false for an id that is none.
     [[nodiscard]] static bool GetSimIndexFromSenderId(u32 id, u32& index)
@@ -165,6 +164,11 @@ public:
     bool m_IsDealerChangeRequested = false;
     u32 m_ActivePlayer = 0;
     u32 m_AuctionTimeLeftSeconds = kAuctionSeconds;
+    // The game time at which the auction's step last read the bids, and
+    // NextWork's time of their next move, kept until the next step or record.
+    u32 m_AuctionReadMs = 0;
+    mutable bool m_bBidsMoveKnown = false;
+    mutable u32 m_BidsMoveAt = 0;
     AuctionSupportClasses::DealerAuctionHandler m_AuctionHandler;
     bool m_BankPropertyAuctionInProgress = false;
     u32 m_nPropertiesRemainingForAuction = 0;

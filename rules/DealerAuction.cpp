@@ -55,14 +55,30 @@ void cTQCDealer::ProcessBidFromClient(const cPacketHandler::sPacket& packet)
          TH::BidDirectionMessage{bid.m_PlayerId, direction, amount});
 }
 
-bool cTQCDealer::AuctionStepIsQuiet(u32 nowMs) const
+u32 cTQCDealer::NextWork(u32 nowMs) const
 {
-    if (m_pGameState == nullptr || m_pGameState->m_State != eTQCState::AUCTION)
-        return false;
+    if (HasNothingToDo())
+        return kNoWork;
+    if (m_PacketHandler.HasRecordWaiting() || m_pGameState == nullptr ||
+        m_pGameState->m_State != eTQCState::AUCTION)
+        return nowMs;
+    // The auction's step reads the clock and the sliding bids: until a bid
+    // slides a step on, it finds the bids and the high bidder it found last,
+    // and it sends nothing until the clock shows fewer seconds than announced.
     if (!m_bLocalHost)
-        return true;
-    u32 seconds = 0;
-    return m_AuctionHandler.SecondsLeftAt(nowMs, seconds) && seconds >= m_AuctionTimeLeftSeconds;
+        return kNoWork;
+    const AuctionSupportClasses::DealerAuctionHandler& h = m_AuctionHandler;
+    if (h.m_EndState)
+        return kNoWork;
+    if (h.m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
+        return nowMs;
+    // The bids' next move stands until the next step or record.
+    if (!m_bBidsMoveKnown)
+    {
+        m_BidsMoveAt = h.BidsMoveAfter(m_AuctionReadMs);
+        m_bBidsMoveKnown = true;
+    }
+    return EarlierWork(m_BidsMoveAt, h.SecondsDropAt(m_AuctionTimeLeftSeconds));
 }
 
 void cTQCDealer::AuctionState()
@@ -79,6 +95,7 @@ void cTQCDealer::AuctionState()
 
     u32 amounts[DealerAuctionHandler::kMaxPlayers] = {};
     const u32 nowMs = KESTRA::Clocks::GetActiveGameClockMs();
+    m_AuctionReadMs = nowMs;
     // Unrolled, each seat's read finds its fields at fixed places.
 #pragma GCC unroll 4
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)

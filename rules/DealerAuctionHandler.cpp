@@ -5,36 +5,14 @@
 namespace AuctionSupportClasses
 {
 
-bool DealerAuctionHandler::TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms)
-{
-    if (timer.m_bPaused || timer.m_bDeferredReset)
-        return false;
-    const u32 elapsed = nowMs - timer.m_LastTickTime;
-    switch (timer.m_State)
-    {
-    case GameTimer::STATE_STOPPED:
-        ms = timer.m_Time;
-        return true;
-    case GameTimer::STATE_COUNTING_UP:
-        if (timer.m_TimeOut != 0)
-            return false;
-        ms = timer.m_Time + elapsed;
-        return true;
-    case GameTimer::STATE_COUNTING_DOWN:
-        if (elapsed >= timer.m_Time)
-            return false;
-        ms = timer.m_Time - elapsed;
-        return true;
-    default:
-        return false;
-    }
-}
-
 u32 DealerAuctionHandler::CalculateLatestBidAmount(u32 playerIndex)
 {
     if (playerIndex >= kMaxPlayers)
         return 0;
-    AdvanceTimer(m_TimerSinceLastBidPlayer[playerIndex]);
+    // A stopped timer is left as it is.
+    GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
+    if (timer.m_State != GameTimer::STATE_STOPPED)
+        timer.Update();
     const f32 seconds = static_cast<f32>(m_TimerSinceLastBidPlayer[playerIndex].m_Time) / 1000.0f;
     m_TimeElapsedSinceLastBid[playerIndex] = seconds;
     return SlidBid(playerIndex, seconds);
@@ -65,14 +43,8 @@ void DealerAuctionHandler::SetAuctionStartInfo(u32 numPlayers)
         SetNormalAuctionMusic(seconds);
 }
 
-f32 DealerAuctionHandler::AuctionTimeLeftInFull()
+void DealerAuctionHandler::EndAuction()
 {
-    if (m_EndState || m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
-        return 0.0f;
-    m_TimerSinceAuctionStarted.Update();
-    const u32 remainingMs = m_TimerSinceAuctionStarted.m_Time;
-    if (m_TimerSinceAuctionStarted.m_State != GameTimer::STATE_STOPPED && remainingMs >= 1000)
-        return static_cast<f32>(remainingMs) / 1000.0f;
     m_EndState = true;
     for (u32 i = 0; i < m_NumPlayers; ++i)
     {
@@ -87,38 +59,6 @@ f32 DealerAuctionHandler::AuctionTimeLeftInFull()
         m_TimerSinceLastBidPlayer[i].Reset();
     }
     m_TimerSinceAuctionStarted.Reset();
-    return 0.0f;
-}
-
-void DealerAuctionHandler::UpdateBidDirectionInFull(u32 p, AuctionSliderDirection d)
-{
-    u32 bid = Jumped(m_LastKnownBidAmount[p], d);
-    GameTimer& timer = m_TimerSinceLastBidPlayer[p];
-    const AuctionSliderDirection previous = m_CurrentInputDirection[p];
-    if (timer.m_State != GameTimer::STATE_STOPPED && (previous == UP || previous == DOWN))
-    {
-        AdvanceTimer(timer);
-        // The slide so far is folded in on top of the jump.
-        const u32 slide = SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f);
-        bid = WithSlide(bid, previous, slide);
-    }
-    FinishBidChange(p, bid, d, KESTRA::Clocks::GetActiveGameClockMs());
-}
-
-bool DealerAuctionHandler::SecondsLeftAtInFull(u32 nowMs, u32& seconds) const
-{
-    if (m_EndState)
-    {
-        seconds = 0;
-        return true;
-    }
-    u32 remainingMs = 0;
-    if (m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED ||
-        !TimerMsAt(m_TimerSinceAuctionStarted, nowMs, remainingMs) || remainingMs < 1000)
-        return false;
-    const f32 left = static_cast<f32>(remainingMs) / 1000.0f;
-    seconds = left > 0.0f ? static_cast<u32>(left) : 0;
-    return true;
 }
 
 void DealerAuctionHandler::GetWinningBid(u32& player, u32& amount) const

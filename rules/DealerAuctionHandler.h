@@ -6,7 +6,8 @@
 // A held slider moves the bid 20 money units per second; a jump moves it 10.
 // Bids never fall below 0 nor pass the seat's ceiling. The auction ends in the
 // update in which fewer than one whole second remains. Timers run on the game
-// clock (GameTimer). Main thread only.
+// clock (GameTimer), whose updates only count: the dealer reads from them when
+// the clock next has something to announce. Main thread only.
 #pragma once
 
 #include "foundation/loop/Clocks.h"
@@ -39,6 +40,8 @@ public:
     static constexpr u32 kSlideRate = 20; // per second held
     static constexpr u32 kJumpStep = 10;
     static constexpr u32 kInitialCeiling = 1000000000;
+    // How far past the exact millisecond BidMovesAt looks for a slide's step.
+    static constexpr u32 kSlideSearch = 64;
 
     u32 m_AuctionStartingPlayerIndex = 0;
     u32 m_CurrentHighBidder = 0;
@@ -66,26 +69,27 @@ public:
     // high bidder and the pending flags stay.
     void SetAuctionStartInfo(u32 numPlayers);
     // Seconds left with fraction; 0 once ended or not running (see the header).
-    // A clock counting down with a second or more left is advanced in place, as
-    // its own update would.
     [[nodiscard]] f32 AuctionTimeLeft()
     {
         GameTimer& timer = m_TimerSinceAuctionStarted;
-        if (!m_EndState && CountsDownFreely(timer))
-        {
-            const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
-            const u32 elapsed = now - timer.m_LastTickTime;
-            if (elapsed < timer.m_Time && timer.m_Time - elapsed >= 1000)
-            {
-                timer.m_LastTickTime = now;
-                timer.m_Time -= elapsed;
-                return static_cast<f32>(timer.m_Time) / 1000.0f;
-            }
-        }
-        return AuctionTimeLeftInFull();
+        if (m_EndState || timer.m_State == GameTimer::STATE_STOPPED)
+            return 0.0f;
+        timer.Update();
+        if (timer.m_State != GameTimer::STATE_STOPPED && timer.m_Time >= 1000)
+            return static_cast<f32>(timer.m_Time) / 1000.0f;
+        EndAuction();
+        return 0.0f;
     }
-    // A slider change. A seat's timer counting up without a limit, or stopped,
-    // is read here and restarted in place; any other takes its own update first.
+    // The game time of the first clock read that finds fewer than seconds
+    // whole seconds left, or the auction's end (at once when it does now).
+    [[nodiscard]] u32 SecondsDropAt(u32 seconds) const
+    {
+        if (m_EndState || m_TimerSinceAuctionStarted.m_State == GameTimer::STATE_STOPPED)
+            return GameTimer::kNever;
+        return m_TimerSinceAuctionStarted.RemainingBelowAt((seconds > 1 ? seconds : 1) * 1000);
+    }
+    // A slider change: the slide so far is folded in on top of a jump, and
+    // the seat's timer counts up again from 0.
     [[gnu::always_inline]] void UpdateBidDirection(u32 playerIndex, AuctionSliderDirection direction)
     {
         if (playerIndex >= kMaxPlayers || direction > INVALID || m_EndState)
@@ -94,20 +98,13 @@ public:
         if (previous == INVALID)
             return;
         GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
-        const bool sliding =
-            (previous == UP || previous == DOWN) && timer.m_State != GameTimer::STATE_STOPPED;
-        if (sliding && !CountsUpFreely(timer))
-            return UpdateBidDirectionInFull(playerIndex, direction);
-        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
         u32 bid = Jumped(m_LastKnownBidAmount[playerIndex], direction);
-        if (sliding)
+        if ((previous == UP || previous == DOWN) && timer.m_State != GameTimer::STATE_STOPPED)
         {
-            // The slide so far is folded in on top of the jump.
-            const u32 slide =
-                SlideAmount(static_cast<f32>(timer.m_Time + (now - timer.m_LastTickTime)) / 1000.0f);
-            bid = WithSlide(bid, previous, slide);
+            timer.Update();
+            bid = WithSlide(bid, previous, SlideAmount(static_cast<f32>(timer.m_Time) / 1000.0f));
         }
-        FinishBidChange(playerIndex, bid, direction, now);
+        FinishBidChange(playerIndex, bid, direction, KESTRA::Clocks::GetActiveGameClockMs());
     }
     void OverWriteBidAmount(u32 playerIndex, u32 amount)
     {
@@ -116,64 +113,64 @@ public:
     }
     [[nodiscard]] u32 CalculateLatestBidAmount(u32 playerIndex);
     // CalculateLatestBidAmount at the game time nowMs the caller has read. A
-    // slider's timer that counts up without a limit is read without being
-    // advanced: its update only adds the time since its last tick, so every
-    // later update or read finds the same time. Any other running timer takes
-    // its own update as CalculateLatestBidAmount does.
+    // slider's timer whose update would only count is read without being
+    // updated (every later update or read finds the same time); any other
+    // takes its own update as CalculateLatestBidAmount does.
     [[nodiscard, gnu::always_inline]] u32 LatestBidAt(u32 playerIndex, u32 nowMs)
     {
         if (playerIndex >= kMaxPlayers)
             return 0;
-        const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
-        u32 ms = timer.m_Time;
-        if (CountsUpFreely(timer))
-            ms += nowMs - timer.m_LastTickTime;
-        else if (timer.m_State != GameTimer::STATE_STOPPED)
+        u32 ms = 0;
+        if (!m_TimerSinceLastBidPlayer[playerIndex].TimeAt(nowMs, ms))
             return CalculateLatestBidAmount(playerIndex);
         const f32 seconds = static_cast<f32>(ms) / 1000.0f;
         m_TimeElapsedSinceLastBid[playerIndex] = seconds;
         return SlidBid(playerIndex, seconds);
     }
-    // Read ahead without changing anything: the bid CalculateLatestBidAmount
-    // would answer at game time nowMs (whole milliseconds) with no change to the
-    // slider before then; false when the seat's timer cannot be read ahead (a
-    // pause, a deferred reset or a limit pending).
-    [[nodiscard]] bool BidAmountAt(u32 playerIndex, u32 nowMs, u32& amount) const
+    // The first game time after sinceMs at which a seat's latest bid reads
+    // other than it did at sinceMs: for a sliding seat, the next whole step of
+    // its slide (its slider's change after sinceMs: the change's time);
+    // GameTimer::kNever for a seat whose bid stands. BidsMoveAfter: the
+    // earliest over the bidding seats.
+    [[nodiscard]] u32 BidMovesAfter(u32 playerIndex, u32 sinceMs) const
     {
         if (playerIndex >= kMaxPlayers)
-        {
-            amount = 0;
-            return true;
-        }
+            return GameTimer::kNever;
+        const AuctionSliderDirection direction = m_CurrentInputDirection[playerIndex];
         const GameTimer& timer = m_TimerSinceLastBidPlayer[playerIndex];
-        u32 ms = timer.m_Time;
-        if (CountsUpFreely(timer))
-            ms += nowMs - timer.m_LastTickTime;
-        else if (timer.m_State != GameTimer::STATE_STOPPED && !TimerMsAt(timer, nowMs, ms))
-            return false;
-        amount = SlidBid(playerIndex, static_cast<f32>(ms) / 1000.0f);
-        return true;
+        if ((direction != UP && direction != DOWN) || timer.m_State == GameTimer::STATE_STOPPED)
+            return GameTimer::kNever;
+        const u32 since = sinceMs - timer.m_LastTickTime;
+        if (!timer.RunsFreely() || timer.m_State != GameTimer::STATE_COUNTING_UP || timer.m_TimeOut != 0 ||
+            static_cast<s32>(since) < 0)
+            return timer.m_LastTickTime;
+        // As LatestBidAt reads the count: in 32 bits.
+        const u32 ms = timer.m_Time + since;
+        const u32 slid = SlideAmount(static_cast<f32>(ms) / 1000.0f);
+        // The first count past ms whose slide is a step on: near the exact
+        // one, then moved to it (the float reading never moves back as the
+        // count grows); sooner, at worst, when rounding hides it.
+        const u64 first = static_cast<u64>(ms) + 1;
+        const auto slideAt = [](u64 count) { return SlideAmount(static_cast<f32>(count) / 1000.0f); };
+        u64 at = (static_cast<u64>(slid) + 1) * 1000 / kSlideRate;
+        at = at > first ? at : first;
+        while (at > first && slideAt(at - 1) > slid)
+            --at;
+        for (u32 tries = 0; slideAt(at) <= slid; ++tries, ++at)
+            if (tries == kSlideSearch)
+                return sinceMs + 1;
+        const u64 when = static_cast<u64>(sinceMs) + (at - ms);
+        return when >= GameTimer::kNever ? GameTimer::kNever : static_cast<u32>(when);
     }
-    // The whole seconds AuctionTimeLeft would answer at game time nowMs; false
-    // when that read would end the auction or the clock cannot be read ahead.
-    [[nodiscard]] bool SecondsLeftAt(u32 nowMs, u32& seconds) const
+    [[nodiscard]] u32 BidsMoveAfter(u32 sinceMs) const
     {
-        const GameTimer& timer = m_TimerSinceAuctionStarted;
-        if (m_EndState || !CountsDownFreely(timer))
-            return SecondsLeftAtInFull(nowMs, seconds);
-        const u32 elapsed = nowMs - timer.m_LastTickTime;
-        if (elapsed >= timer.m_Time || timer.m_Time - elapsed < 1000)
-            return false;
-        seconds = static_cast<u32>(static_cast<f32>(timer.m_Time - elapsed) / 1000.0f);
-        return true;
-    }
-    // Whether no seat's bid moves with time: every slider stopped or out.
-    [[nodiscard]] bool SlidersStand() const
-    {
-        for (const AuctionSliderDirection direction : m_CurrentInputDirection)
-            if (direction == UP || direction == DOWN)
-                return false;
-        return true;
+        u32 next = GameTimer::kNever;
+        for (u32 i = 0; i < m_NumPlayers && i < kMaxPlayers; ++i)
+        {
+            const u32 at = BidMovesAfter(i, sinceMs);
+            next = at < next ? at : next;
+        }
+        return next;
     }
     [[nodiscard]] bool IsBidUpdated(u32 playerIndex) const
     {
@@ -196,8 +193,8 @@ public:
     [[nodiscard]] static s32 MusicEventFor(s32 seconds, bool repeated);
 
 private:
-    // UpdateBidDirection for every state of the seat's timer.
-    void UpdateBidDirectionInFull(u32 playerIndex, AuctionSliderDirection direction);
+    // The clock read that found less than a second left: the bids are final.
+    void EndAuction();
     // The bid after a jump; the jumps become STOP.
     [[nodiscard]] static u32 Jumped(u32 bid, AuctionSliderDirection& direction)
     {
@@ -225,12 +222,6 @@ private:
         m_CurrentInputDirection[p] = direction;
         m_TimerSinceLastBidPlayer[p].CountUpMsFrom(0, now);
     }
-    // AuctionTimeLeft and SecondsLeftAt for every state of the auction clock.
-    [[nodiscard]] f32 AuctionTimeLeftInFull();
-    [[nodiscard]] bool SecondsLeftAtInFull(u32 nowMs, u32& seconds) const;
-    // The time a timer would hold after an update at game time nowMs; false for
-    // the states whose update does more than add or take away the elapsed time.
-    [[nodiscard]] static bool TimerMsAt(const GameTimer& timer, u32 nowMs, u32& ms);
     // The whole part of the slide over seconds, which are a timer's whole
     // milliseconds over 1000: never negative, and the slide of the longest time
     // a timer holds (2^32 ms, about 86 million) fits 32 bits.
@@ -247,34 +238,6 @@ private:
             direction == UP || direction == DOWN ? WithSlide(bid, direction, SlideAmount(seconds)) : bid;
         return result > m_CeilingBidAmount[p] ? m_CeilingBidAmount[p] : result;
     }
-    // A timer counting up without a limit, neither paused nor waiting for a
-    // reset: its update only adds the time since its last tick.
-    [[nodiscard]] static bool CountsUpFreely(const GameTimer& timer)
-    {
-        // The flags first: their tests fold into one of their common word.
-        return timer.m_State == GameTimer::STATE_COUNTING_UP && !timer.m_bPaused && !timer.m_bDeferredReset &&
-               timer.m_TimeOut == 0;
-    }
-    // A timer counting down, neither paused nor waiting for a reset: its update
-    // only takes away the time since its last tick, or times it out.
-    [[nodiscard]] static bool CountsDownFreely(const GameTimer& timer)
-    {
-        return timer.m_State == GameTimer::STATE_COUNTING_DOWN && !timer.m_bPaused && !timer.m_bDeferredReset;
-    }
-    // A timer's update. A slider's timer counts up without a limit the whole
-    // auction; that update is done here in place, every other takes the timer's own.
-    static void AdvanceTimer(GameTimer& timer)
-    {
-        if (CountsUpFreely(timer))
-        {
-            const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
-            timer.m_Time += now - timer.m_LastTickTime;
-            timer.m_LastTickTime = now;
-        }
-        else if (timer.m_State != GameTimer::STATE_STOPPED)
-            timer.Update();
-    }
-
     const cTenuraProfile::ClassicRuleSet* m_pRules = nullptr;
     Tenz::iTQPresenterGameScene* m_pAudio = nullptr;
     bool m_bRepeatedMusic = false;

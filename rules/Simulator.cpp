@@ -1,5 +1,10 @@
 #include "rules/Simulator.h"
 
+#include <cassert>
+#include <cstdint>
+
+#include "foundation/core/cTime.h"
+#include "foundation/services/BasicGameTimer.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQBoardSaveData.h"
@@ -49,6 +54,9 @@ bool cTQCSimulator::Init(cTQGameState* gameState, long simUID)
     m_MinDangerPayment = 50;
     m_AuctionEndData = TransactionHelper::AuctionEndMessage{};
     m_bBeginGameDone = false;
+    m_bStepUnseen = false;
+    m_bChangeSeen = false;
+    m_LastProgress = {};
     return true;
 }
 
@@ -56,6 +64,108 @@ void cTQCSimulator::Deinit()
 {
     m_MessageBuffer.Deinit();
     m_PacketHandler.Deinit();
+}
+
+// ---- When the next step has work
+
+cTQCSimulator::sProgress cTQCSimulator::TakeProgress() const
+{
+    const auto byte = [](s32 v) { return static_cast<u64>(static_cast<u8>(v)); };
+    const auto word = [](s32 v) { return static_cast<u64>(static_cast<u32>(v)); };
+    const auto address = [](const void* p) { return static_cast<u64>(reinterpret_cast<std::uintptr_t>(p)); };
+    sProgress p;
+    u64* w = p.words;
+    const cTQCGameState& gs = *m_pGameState;
+    *w++ = sBoardVersion::Get();
+    *w++ = byte(gs.m_State) | byte(gs.m_LastState) << 8 | byte(gs.m_NextState) << 16 |
+           byte(gs.m_CurrentPlayer) << 24 | word(gs.m_CurrentTurnIndex) << 32;
+    *w++ = address(gs.m_pActiveCard);
+    const u32 n = gs.GetNumPlayers() < kMaxPlayers ? gs.GetNumPlayers() : kMaxPlayers;
+    for (u32 i = 0; i < kMaxPlayers; ++i)
+    {
+        const cTQPlayerState* player = i < n ? gs.GetPlayer(static_cast<s32>(i)) : nullptr;
+        if (player == nullptr)
+        {
+            *w++ = 0;
+            *w++ = 0;
+            continue;
+        }
+        const u64 flags = static_cast<u64>(player->m_bInJail) | static_cast<u64>(player->m_bJailEscape) << 1 |
+                          static_cast<u64>(player->m_bWasInJail) << 2 |
+                          static_cast<u64>(player->m_bDeferMrTenuraMove) << 3;
+        *w++ = byte(player->m_ePlayerState) | byte(player->m_CurrentPlayerStatus) << 8 |
+               byte(player->m_eJailState) << 16 | flags << 24 | word(player->m_TurnsInJail) << 32;
+        *w++ = address(player->m_pCurrentTile);
+    }
+    *w++ = static_cast<u64>(m_ActiveSeats) | static_cast<u64>(m_ReadySeats) << 32;
+    *w++ = word(m_eDiceState) | word(m_MoneyTransaction.m_Amount) << 32;
+    *w++ = static_cast<u64>(m_DiceTime);
+    *w++ = static_cast<u64>(m_CardDisplayStartTicks);
+    *w++ = address(m_MoneyTransaction.m_pPayer);
+    *w++ = address(m_MoneyTransaction.m_pPayee);
+    *w++ = byte(m_EndGameStateStatus) | byte(m_InactiveTradingPlayer) << 8 |
+           byte(m_InactiveAccountsPlayer) << 16 | byte(m_NumClientsWaitingToConnect) << 24 |
+           byte(static_cast<s32>(m_NumLocalPlayers)) << 32 | byte(m_iCurrentBiddingPlayer) << 40 |
+           byte(m_PlayerWithOnScreenControl) << 48 | byte(m_CardPlayer) << 56;
+    const u64 flags =
+        static_cast<u64>(m_IsAuctionScreenTriggered) |
+        static_cast<u64>(m_NeedToResendBeginRoundToPlayer) << 1 | static_cast<u64>(m_IntroIntroBegin) << 2 |
+        static_cast<u64>(m_IntroStartBegin) << 3 | static_cast<u64>(m_InitialAuction) << 4 |
+        static_cast<u64>(m_CurrentPlayerAccountsFinished) << 5 |
+        static_cast<u64>(m_IsDealingProperties) << 6 | static_cast<u64>(m_IsPlayingTenurizeSeq) << 7 |
+        static_cast<u64>(m_bStartRollStarted) << 8 | static_cast<u64>(m_bBeginGameDone) << 9 |
+        static_cast<u64>(m_bAdvanceSpecialRent) << 10;
+    *w++ = static_cast<u64>(m_PlayersInStartRoll) | flags << 32 |
+           static_cast<u64>(static_cast<u16>(m_WinningPlayers.size())) << 48;
+    *w++ = word(m_NumTradesAccepted) | word(m_NumTradesRefused) << 32;
+    assert(w == p.words + sProgress::kWords);
+    return p;
+}
+
+u32 cTQCSimulator::StepSeeingSceneTicks(s64 ticks, u32 nowMs)
+{
+    // A step sees the scene's clock of the pass before it: one step earlier.
+    const s64 sceneMs = (ticks + cTime::kTicksPerMs - 1) / cTime::kTicksPerMs;
+    const s64 at = sceneMs + static_cast<s64>(BasicGameTimer::StepMs());
+    if (at <= static_cast<s64>(nowMs))
+        return nowMs;
+    return at >= static_cast<s64>(kNoWork) ? kNoWork : static_cast<u32>(at);
+}
+
+u32 cTQCSimulator::NextWork(u32 nowMs) const
+{
+    if (m_pGameState == nullptr)
+        return kNoWork;
+    if (m_bStepUnseen)
+    {
+        const sProgress now = TakeProgress();
+        m_bChangeSeen = !(now == m_LastProgress);
+        m_LastProgress = now;
+        m_bStepUnseen = false;
+    }
+    // The dice's step acts only on the scene's dice (which answers for
+    // itself) and the pause at the centre of the screen, whatever it changed
+    // last.
+    const bool onlyDice = m_pGameState->m_State == eTQCState::ROLL_DICE;
+    if ((m_bChangeSeen && !onlyDice) || m_PacketHandler.HasRecordWaiting() || m_pGameState->IsTransitioning())
+        return nowMs;
+    if (HasNothingToDo() || (IsSceneBusy() && !IsActivePlayerRemote()))
+        return kNoWork;
+    if (m_Presenter.m_pScene == nullptr)
+        return kNoWork;
+    u32 next = kNoWork;
+    if (m_eDiceState == eDiceState_StallCentreScreen)
+        next = StepSeeingSceneTicks(m_DiceTime + 1, nowMs);
+    const u32 n = m_pGameState->GetNumPlayers() < kMaxPlayers ? m_pGameState->GetNumPlayers() : kMaxPlayers;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const cTQPlayerState* player = m_pGameState->GetPlayer(static_cast<s32>(i));
+        if (player != nullptr && player->m_ePlayerState == eTQPlayerTurnState::CARD_EFFECT)
+            next = EarlierWork(
+                next, StepSeeingSceneTicks(m_CardDisplayStartTicks + cTime::MsToTicks(kCardMinimumDisplayMs),
+                                           nowMs));
+    }
+    return next;
 }
 
 // ---- Sending

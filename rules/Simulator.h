@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rules/MessageBuffer.h"
+#include "rules/NextWork.h"
 #include "rules/Presenter.h"
 #include "rules/PresenterTurnSummary.h"
 #include "rules/SharedMemoryPacketHandler.h"
@@ -164,8 +165,8 @@ public:
     // its packet address (-1 when it has none). Set once by the program.
     using ClientBinder = s32 (*)(cTQClient* client, s32 playerIndex, cTQCSimulator* simulator);
     static void SetClientBinder(ClientBinder binder) { s_ClientBinder = binder; }
-    // The turn summary, which lives with the clients: it registers itself when
-    // it is first used (none: nothing is summed up).
+    // The turn summary, which lives with the clients: start-up installs it
+    // (none: nothing is summed up).
     static void SetTurnSummary(iTQPresenterTurnSummary* summary) { s_pTurnSummary = summary; }
     [[nodiscard]] static iTQPresenterTurnSummary* GetTurnSummary() { return s_pTurnSummary; }
 
@@ -177,13 +178,28 @@ public:
     cTQClient* GetClient(long index) override;
     // One step: unless the scene holds the game, the waiting records are
     // processed and the game state's step runs. A step that would change
-    // nothing (HasNothingToDo) ends at once.
+    // nothing (HasNothingToDo) ends at once. NextWork looks at what the steps
+    // since its last look changed.
     bool Update() override
     {
+        m_bChangeSeen = false;
         if (m_pGameState != nullptr && !HasNothingToDo())
+        {
             RunUpdate();
+            m_bStepUnseen = true;
+        }
         return true;
     }
+    // The earliest game time (whole milliseconds) at which the simulator's
+    // step could change anything, for a step at nowMs or later (see
+    // rules/NextWork.h): nowMs while a record waits, a state change is
+    // pending or the steps since its last look changed anything (against what
+    // that look found: a change made between the steps, a scene's call back,
+    // counts too); kNoWork while it waits for a
+    // record, for the scene or a screen (which answer for themselves) or has
+    // nothing to do; otherwise the step whose view of the scene's clock ends
+    // the dice's pause at the centre of the screen or a card's minimum time.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const;
     // No record waits for this simulator, no state change is pending, and the
     // state's step only waits: in an auction or at the end of the game, while
     // the dice roll or have not been rolled yet, and in the round's start or the
@@ -656,6 +672,30 @@ public:
     s32 m_NumTradesRefused = 0;
 
 private:
+    // What a step can change that a later step, or another participant,
+    // reads, packed into words compared as wholes: the board's change count,
+    // the game's and the seats' turn, the dice, the money, the seats'
+    // readiness, the flags of the opening, the auction, the cards and the end.
+    // A step after which none of it differs from what the step before left
+    // leaves a step after it with nothing to do until a record, the
+    // presentation or the scene's clock moves (a record it sent waits in a
+    // queue, which is followed by a pass of its own).
+    struct sProgress
+    {
+        static constexpr u32 kWords = 20;
+        u64 words[kWords];
+        bool operator==(const sProgress&) const = default;
+    };
+    [[nodiscard]] sProgress TakeProgress() const;
+    // The first step at or after nowMs whose view of the scene's clock (the
+    // clock of the pass before it) passes ticks.
+    [[nodiscard]] static u32 StepSeeingSceneTicks(s64 ticks, u32 nowMs);
+
+    // NextWork's look: a step ran since, whether the look found a change
+    // (until the next step), and what it found.
+    mutable bool m_bStepUnseen = false;
+    mutable bool m_bChangeSeen = false;
+    mutable sProgress m_LastProgress = {};
     static inline ClientBinder s_ClientBinder = nullptr;
     static inline iTQPresenterTurnSummary* s_pTurnSummary = nullptr;
 };

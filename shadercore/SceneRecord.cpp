@@ -649,7 +649,9 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
         }
         return;
     }
-    const u32 format = Bytes::LoadBE32(header + 8); // an instance list copies its first instance's
+    // An instance list's head holds its first instance's format word at 4
+    // (after 'M', 'H' and the count); a primitive's header at 8.
+    const u32 format = Bytes::LoadBE32(header + (header[0] == 'M' ? 4 : 8));
     const bool specular = ColourChannels(record, flags, format, material);
     SceneShadow::SetCullMode((flags & 0x20u) != 0 ? GX_CULL_NONE
                                                   : ((flags & 0x400u) != 0 ? GX_CULL_FRONT : GX_CULL_BACK));

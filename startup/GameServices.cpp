@@ -44,7 +44,6 @@
 #include "text/ManagerFont.h"
 #include "text/StringTableDataManager.h"
 #include "ui/KyvManager.h"
-#include "ui/TQClientsPresenter.h"
 #include "ui/UILocaleInterface.h"
 #include "ui/UIScreenManager.h"
 
@@ -219,8 +218,6 @@ void GOFGameServicesCreate()
     KESTRA::InstallEntityHosts();
     TraceServiceStep("Mirel::UI::UIScreenManager::InitializeService");
     Mirel::UI::UIScreenManager::InitializeService(global.GetIAllocator());
-    // The seats' clients reach the game's screens and managers through these.
-    Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
     Mirel::Kyv::UILocaleInterface* locale = CreateService<Mirel::Kyv::UILocaleInterface>("KYV alloc");
     if (Mirel::Kyv::KyvManager* kyv = Mirel::Kyv::KyvManager::GetSingleton())
     {

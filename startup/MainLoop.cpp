@@ -7,7 +7,7 @@
 #include "foundation/modules/ModuleManager.h"
 #include "foundation/services/CommandLine.h"
 #include "renderframework/LayerManager.h"
-#include "renderframework/ModelRender.h"
+#include "renderframework/Models/ModelRender.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"

@@ -3,10 +3,10 @@
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "game/Tenura.h"
-#include "game/TenuraHeadlessWorld.h"
 #include "game/TenuraModules.h"
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
+#include "startup/GameSessionServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
@@ -15,23 +15,40 @@ namespace QXS::StartUp
 namespace
 {
 
-bool LoadClassicBoard(Tenz::cTQCGameState& gameState)
+// The program's world: the classic board, the default rule set, the
+// game-state manager's state and the complete presenter.
+class ProgramTenuraWorld final : public iTenuraWorld
 {
-    return gameState.Load(Entities::GetClassicWorldData());
-}
+public:
+    ProgramTenuraWorld() { m_Rules.SetDefaults(0); }
 
-s32 GameStateManagerState()
-{
-    const ManagerGameState* manager = ManagerGameState::GetSingleton();
-    return manager != nullptr ? static_cast<s32>(manager->GetState()) : 0;
-}
+    bool LoadBoard(Tenz::cTQCGameState& gameState) override
+    {
+        return gameState.Load(Entities::GetClassicWorldData());
+    }
+    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
+    const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
+                                                       Tenz::cTQCGameState& gameState) override
+    {
+        return GameSessionServices(session, gameState);
+    }
+    s32 GetGameStateManagerState() const override
+    {
+        const ManagerGameState* manager = ManagerGameState::GetSingleton();
+        return manager != nullptr ? static_cast<s32>(manager->GetState()) : 0;
+    }
+
+private:
+    cTenuraProfile::ClassicRuleSet m_Rules;
+};
 
 } // namespace
 
 void InstallTenuraWorld()
 {
-    static TenuraHeadlessWorld s_World(&LoadClassicBoard, &GameStateManagerState);
+    static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
+    InstallGamePresenters();
     Entities::RegisterTenuraModuleTypes();
     static TenuraGameShell s_Shell;
     static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;

@@ -42,7 +42,54 @@ struct CellMask
     {
         return index >= 0 && index < kBits && (mBits[index >> 5] & (1u << (index & 31))) != 0;
     }
+    void UnsetBit(long index)
+    {
+        if (index >= 0 && index < kBits)
+        {
+            mBits[index >> 5] &= ~(1u << (index & 31));
+        }
+    }
+    // quirk: a cell the mask cannot hold (128 on) counts as set: an unknown
+    // cell is visible.
+    bool GetBit(long index) const { return index >= kBits || IsBitSet(index); }
     bool IsEmpty() const { return (mBits[0] | mBits[1] | mBits[2] | mBits[3]) == 0; }
+    void SetAll() { mBits[0] = mBits[1] = mBits[2] = mBits[3] = 0xFFFFFFFFu; }
+    // The highest set cell; kNoCell when none is set.
+    static constexpr s32 kNoCell = 32767;
+    s32 GetFirst() const
+    {
+        for (s32 w = 3; w >= 0; --w)
+        {
+            if (mBits[w] != 0)
+            {
+                return 32 * w + ilog2(mBits[w]);
+            }
+        }
+        return kNoCell;
+    }
+    // The number of the highest set bit of a non-zero word, by halving.
+    static s32 ilog2(u32 v)
+    {
+        s32 n = 0;
+        for (s32 shift = 16; shift > 0; shift >>= 1)
+        {
+            if ((v >> shift) != 0)
+            {
+                v >>= shift;
+                n += shift;
+            }
+        }
+        return n;
+    }
+    friend CellMask operator&(const CellMask& a, const CellMask& b)
+    {
+        CellMask m;
+        for (u32 i = 0; i < 4; ++i)
+        {
+            m.mBits[i] = a.mBits[i] & b.mBits[i];
+        }
+        return m;
+    }
     friend bool operator==(const CellMask&, const CellMask&) = default;
 };
 

@@ -1,62 +1,33 @@
 // One complete game at the table: the real dealer, simulator and clients
 // exchanging packets on the board scene and screens without a picture, played
-// through the game module (its set-up, seeding, seat choice, the engine's
-// modules, the board scene, its router step and tear-down) on the table's world
-// (TableWorld.h). The table program and the benchmarks play games through
-// PlayGame; a benchmark may give its own wiring of the engine (TableEngine.h).
+// through the game module (its set-up, seeding, seat choice, its session's
+// frame and tear-down) on the table's world (TableWorld.h). The table program
+// and the benchmark play games through PlayGame.
 //
-// Frame loop, in the game module's order, one simulation step (1/25 s) per frame:
-//   1. the engine's modules: dealer Update, simulator Update, the scripted
-//      humans' controllers, then every client's Update in seat order (only once
-//      the game module has seen every seated client ready), then the scripted
-//      humans' choices,
-//   2. the board scene and screens: scene (dice, then events), auction screen,
-//      card screen, bankruptcy scene,
-//   3. the game module's in-game step: message box, then router Update,
-//   4. the game clock advances 160 ticks.
+// A frame is one pass of the game's session (game/TenuraSession.h) at the
+// frame's clock, one simulation step (1/25 s): the stream layer, the engine's
+// modules (dealer, simulator, the scripted humans' controllers, the clients,
+// the scripted humans' choices), the board scene and its screens, the game
+// module's in-game step (message box, router), then the clock advances 160
+// ticks. The table keeps only its seats (scripted humans, pinned
+// personalities), its observers (trace, story, invariants, stall report), its
+// figures and its world.
 // Seats are scripted humans (the human client driven by TableSeats) or
 // computer opponents of the seat's difficulty; a computer seat's personality is
 // drawn on the client channel unless pinned by name.
 // A game stops when the game state reaches EXIT_GAME_TO_FE or the shell is
 // asked to quit; at the turn cap (a capped game is reported, not a failure);
-// or when nothing changes for a long stretch (a stall: reported with a dump).
+// or when nothing changes for a long stretch (a stall: reported with a dump;
+// the stall report answers the session for its frame).
 //
-// Skipping idle frames (GameOptions::skipIdle): after a frame in which nothing
-// happened, or one that began a wait whose end is known (the dice's throw,
-// zoom or pause at the centre of the screen, a computer seat's thinking timer,
-// a card on the screen) without moving a seat's turn on but to the card, when
-// no packet waits in any queue and no participant has work before its next
-// deadline, the clock jumps straight to the frame of the earliest deadline, in
-// whole frames, and that frame is stepped in full; the screens are given the
-// time of the last frame skipped. Stepping every frame reports on standard
-// error any frame inside a wait so predicted that does something. The
-// deadlines are: a computer seat's thinking or trade pause (the frame its timer
-// runs out when updated every frame, and only when a single update there runs
-// it out too: the timer counts down in floating point), each phase of the dice
-// (the wait for the throw, the throw, a computer thrower's tumble, the frozen
-// dice: a person's from the scripted seat's press, which the scene answers with
-// the dice's stop in the same step; a zoom or a flight), the simulator's pause
-// with the dice at the centre of the screen and the card minimum. Frames with a
-// scene event, a modal message or a choice up, a person's dice tumbling until
-// the press, an auction, a scripted human with a request, or a
-// computer seat with any other request are stepped; a computer seat that asked
-// something after a trade, building or unmortgaging check only waits for the
-// answer's packet. In a frame stepped, a seat (a person's or a computer's)
-// with no record waiting, no update owed and no request it times or reads input
-// for is not stepped. No participant draws on a random stream in a frame
-// skipped. In a running auction (no story told), the frames in which no step
-// would send anything are played by the dealer and the people's seats alone
-// (by the game module's dealer module and its clients' module's quiet auction
-// pass): a computer bidder's choice is read ahead at that
-// frame's clock (its slider and its last input stay), the simulator has nothing
-// to read and the screens nothing to show (the winner stays shown until the
-// frame the screen closes, which is stepped); a bidder's running jump pause is
-// stepped with its seat, and once no bid moves with time the dealer rests too
-// until its clock shows the next second (these frames count as stepped).
-// Frame numbers, the scripted humans' presses (on even frames), the stall
-// detector's count and every packet stay as when stepping every frame; only
-// the clients' time-in-state sums, which nothing reads, count fewer frames.
-// The game module counts the time of play from the game clock itself.
+// Skipping idle frames (GameOptions::skipIdle): after a frame, when no record
+// waits in any queue and every participant's next work lies ahead (the
+// session's IdleFrames), the clock moves on to the frame of the earliest one,
+// in whole frames, and that frame is stepped in full. The games stay the same,
+// packet for packet; only the clients' time-in-state sums, which nothing reads,
+// and frames_stepped differ. Stepping every frame with checkWaits reports on
+// standard error any frame inside such a wait that sent a packet, wrote a
+// scene line or changed the board or the game's state.
 #pragma once
 
 #include <cstdio>
@@ -65,7 +36,6 @@
 
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardSize.h"
-#include "tools/TableEngine.h"
 
 namespace TableSim
 {
@@ -92,9 +62,9 @@ struct GameOptions
     s32 startCash = -1;
     s32 maxTurns = 1000;  // the game stops once this many turns are played
     bool narrate = false; // tell the game on standard output as a person reads it
-    bool skipIdle = true; // jump the clock over idle frames (false: step every frame)
+    bool skipIdle = true; // pass over idle frames (false: step every frame)
     // Stepping every frame, report a frame that does something inside a wait
-    // skipping would jump over (tenura-sim does; the bench times the bare steps).
+    // skipping would pass over (tenura-sim does; the bench times the bare steps).
     bool checkWaits = false;
 };
 
@@ -139,8 +109,9 @@ public:
 };
 
 // The services a game needs that outlive it (input, the non-critical random
-// stream, the command-line state, the table's world once a game opens it): one
-// per program, built before the first game.
+// stream, the command-line state, the game's own services its presenter
+// reaches, the clients' presenter and the turn summary, the table's world once
+// a game opens it): one per program, built before the first game.
 class TableServices
 {
 public:
@@ -166,8 +137,5 @@ private:
 // world, board data, game state or a pinned personality refused); a game that
 // stalls or breaks an invariant answers true and says so in the result.
 [[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result);
-// The same on the engine as the wiring builds and steps it.
-[[nodiscard]] bool PlayGame(const GameOptions& options, s32 gameIndex, GameTrace& trace, GameResult& result,
-                            TableEngine& engine);
 
 } // namespace TableSim

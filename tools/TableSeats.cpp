@@ -76,14 +76,9 @@ void ScriptedHuman::DecideNow()
             static_cast<s32>(offer.ToPlayerID) == player.m_PlayerID)
         {
             TenzTradeData answer;
-            answer.mFromPlayerID = static_cast<s32>(offer.FromPlayerID);
-            answer.mToPlayerID = static_cast<s32>(offer.ToPlayerID);
-            answer.mFromPropertyList.m_PropertyList = offer.GivePropertyList;
-            answer.mToPropertyList.m_PropertyList = offer.WantPropertyList;
-            answer.mMoney = offer.Money;
-            answer.mNumGOJ = offer.NumGOJ;
-            answer.mbProposalOffer = false;
-            answer.mbAcceptOffer = false;
+            answer.Initialise(static_cast<s32>(offer.FromPlayerID), static_cast<s32>(offer.ToPlayerID),
+                              offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ,
+                              nullptr, false, false, false);
             static_cast<void>(m_pClient->SendProposeTradeMessage(answer));
             m_pClient->CloseTrading(false);
         }

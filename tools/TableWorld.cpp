@@ -14,6 +14,7 @@
 #include "platform/dvd/DVD.h"
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
+#include "startup/GameSessionServices.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "streaming/Stream.h"
@@ -174,23 +175,29 @@ bool TableWorld::Open()
     return true;
 }
 
-void TableWorld::SetGame(const cTenuraProfile::ClassicRuleSet& rules, Configure configure, void* context)
+void TableWorld::SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats)
 {
     m_Rules = rules;
-    m_pConfigure = configure;
-    m_pConfigureContext = context;
+    m_Seats = std::move(seats);
     m_GameState = 0;
 }
 
 bool TableWorld::LoadBoard(Tenz::cTQCGameState& gameState)
 {
+    m_pGameState = &gameState;
     return gameState.Load(Entities::GetClassicWorldData());
 }
 
-void TableWorld::ConfigureSimulator(Tenz::cTQCSimulator& simulator)
+const TenuraSession::sServices& TableWorld::GetSessionServices(TenuraSession& session,
+                                                               Tenz::cTQCGameState& gameState)
 {
-    if (m_pConfigure != nullptr)
-        m_pConfigure(m_pConfigureContext, simulator);
+    return QXS::StartUp::GameSessionServices(session, gameState);
+}
+
+void TableWorld::ConfigureSimulator(Tenz::cTQCSimulator&)
+{
+    if (m_Seats && m_pGameState != nullptr)
+        m_Seats(*m_pGameState);
 }
 
 void TableWorld::RequestGameStream(s32 game)

@@ -4,9 +4,11 @@
 // through the visibility interface, the game-state manager's chapter states
 // after the quit (the front-end chapter loading, then a level manager in
 // control), and the game's world: the board data, the house rules and the
-// table's presenter. Opened once per program, on the main thread.
+// program's presenter (start-up's, as the program's world gives it). Opened
+// once per program, on the main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "game/Tenura.h"
@@ -28,12 +30,15 @@ public:
     TableWorld(const TableWorld&) = delete;
     TableWorld& operator=(const TableWorld&) = delete;
 
-    // Called before the simulator's Init, after the game state is set up.
-    using Configure = void (*)(void* context, Tenz::cTQCSimulator& simulator);
-    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, Configure configure, void* context);
+    // The next game's house rules and what the table's seats do with the game
+    // state before the simulator's Init (after the game state is set up).
+    using SeatsSetUp = std::function<void(Tenz::cTQCGameState&)>;
+    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats);
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override;
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
+    const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
+                                                       Tenz::cTQCGameState& gameState) override;
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
     s32 GetGameStateManagerState() const override { return m_GameState; }
 
@@ -59,8 +64,8 @@ private:
     struct Disc;
     std::unique_ptr<Disc> m_pDisc;
     cTenuraProfile::ClassicRuleSet m_Rules;
-    Configure m_pConfigure = nullptr;
-    void* m_pConfigureContext = nullptr;
+    SeatsSetUp m_Seats;
+    Tenz::cTQCGameState* m_pGameState = nullptr;
     s32 m_GameState = 0;
 };
 

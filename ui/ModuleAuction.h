@@ -10,6 +10,7 @@
 // start opens it and CloseAuctionScreen closes it. One screen; main thread only.
 #pragma once
 
+#include "game/TenuraSession.h"
 #include "rules/PresenterAuctionScreen.h"
 
 namespace Tenz
@@ -28,7 +29,7 @@ struct AuctionBidData
     s32 m_SliderDirection = 0;
 };
 
-class ModuleAuction final : public Tenz::iTQPresenterAuctionScreen
+class ModuleAuction final : public Tenz::iTQPresenterAuctionScreen, public iTenuraSessionScreen
 {
 public:
     static constexpr u32 kWinnerShownMs = 5000;
@@ -49,6 +50,18 @@ public:
         m_Now = nowMs;
         if (m_bOpen && m_IsAuctionEnd)
             UpdateEnded(nowMs);
+    }
+    // The game's session steps the screen after the scene and takes it down.
+    void Step(u32 nowMs) override { Update(nowMs); }
+    void Close() override { CloseAuctionScreen(); }
+    // The frame that closes the winner's display and ends the auction (the
+    // rules are called back then); kNoWork while no winner is shown.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const override
+    {
+        if (!m_bOpen || !m_IsAuctionEnd)
+            return Tenz::kNoWork;
+        const u32 closesAt = m_WinnerShownUntil > kCloseBelowMs ? m_WinnerShownUntil - kCloseBelowMs + 1 : 0;
+        return closesAt > nowMs ? closesAt : nowMs;
     }
 
     // A bidder's input; the last one is kept.

@@ -4,12 +4,13 @@
 // main thread only.
 #pragma once
 
+#include "game/TenuraSession.h"
 #include "rules/PresenterCardScreen.h"
 
 namespace Entities
 {
 
-class ModuleSkellanCard final : public Tenz::iTQPresenterCardScreen
+class ModuleSkellanCard final : public Tenz::iTQPresenterCardScreen, public iTenuraSessionScreen
 {
 public:
     static constexpr u32 kMinimumShownMs = 3000;
@@ -17,7 +18,27 @@ public:
     [[nodiscard]] static ModuleSkellanCard* GetSingleton();
 
     // One frame at game time nowMs.
-    void Update(u32 nowMs) { m_Now = nowMs; }
+    void Update(u32 nowMs)
+    {
+        const bool shownLongEnough = IsShownLongEnough();
+        m_Now = nowMs;
+        m_bUpdateEndedMinimum = !shownLongEnough && IsShownLongEnough();
+    }
+    // The game's session steps the screen after the scene and takes it down.
+    void Step(u32 nowMs) override { Update(nowMs); }
+    void Close() override { HideCard(); }
+    // The frame whose time ends the card's minimum (the card then counts as
+    // dismissed), and at once after it (the rules read the dismissal next);
+    // kNoWork while no card waits out its minimum.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const override
+    {
+        if (m_bUpdateEndedMinimum)
+            return nowMs;
+        if (!m_IsActive || IsShownLongEnough())
+            return Tenz::kNoWork;
+        const u32 endsAt = m_ShownAt + kMinimumShownMs;
+        return endsAt > nowMs ? endsAt : nowMs;
+    }
 
     void SetupCard(u8 cardId, s32 deck, Tenz::eTQCardViewer viewer, const char* textKey,
                    std::initializer_list<Tenz::Locale::Param> parameters) override;
@@ -28,6 +49,12 @@ public:
     bool m_IsActive = false;
 
 private:
+    [[nodiscard]] bool IsShownLongEnough() const
+    {
+        return m_IsActive && m_Now - m_ShownAt >= kMinimumShownMs;
+    }
+
+    bool m_bUpdateEndedMinimum = false;
     u32 m_Now = 0;
     u32 m_ShownAt = 0;
     u32 m_Player = 0;

@@ -23,7 +23,7 @@ struct NamedChannel
 constexpr NamedChannel kChannelNames[] = {
     {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
     {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
-    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},
+    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
 };
 } // namespace
 

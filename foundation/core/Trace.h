@@ -3,7 +3,7 @@
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
 // list of channel names ("modules,messages,services,streams,names,scripts,
-// uiruntime,entities,flow,hybrids,flash") or "all". The setting is read once, on
+// uiruntime,entities,flow,hybrids,flash,world") or "all". The setting is read once, on
 // the first question. Lines look like "trace messages: iMsgRunningTick ->
 // EventManager". Main thread only (the line writer itself is safe from any
 // thread). A disabled channel costs one load and one test.
@@ -27,8 +27,9 @@ enum Channel : u32
     kFlow = 1u << 8,      // game-flow waits that last past their threshold, refused game set-ups
     kHybrids = 1u << 9,   // placed objects created, linked, deferred, destroyed or refused
     kFlash = 1u << 10,    // flash commits, abandons and refused names; save requests refused
+    kWorld = 1u << 11,    // the 3-D world's data: refused model blocks and levels, model preparation
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash,
+           kHybrids | kFlash | kWorld,
 };
 
 namespace detail

@@ -19,11 +19,6 @@ u32 SecondsToMs(f32 seconds)
 
 } // namespace
 
-void GameTimer::Update()
-{
-    UpdateMilliseconds(KESTRA::Clocks::GetActiveGameClockMs() - m_LastTickTime);
-}
-
 void GameTimer::UpdateMilliseconds(u32 elapsedMs)
 {
     m_LastTickTime = KESTRA::Clocks::GetActiveGameClockMs();

@@ -5,9 +5,13 @@
 // the active timeline in whole milliseconds and advances only when its owner
 // calls an update. The millisecond arithmetic is unsigned and wraps: a timer
 // updated from two timelines sees the clock jump back, and the wrapped delta
-// times it out at once. Plain value; main thread only.
+// times it out at once. An update only adds or takes away whole milliseconds,
+// so a timer updated once after many steps holds what one updated at every
+// step would; TimeAt and ChangesAt read that ahead for a caller that waits on
+// the timer. Plain value; main thread only.
 #pragma once
 
+#include "foundation/loop/Clocks.h"
 #include "platform/os/OSTypes.h"
 
 class GameTimer
@@ -30,9 +34,82 @@ public:
 
     GameTimer() : m_State(STATE_STOPPED), m_TimedOut(0), m_bPaused(0), m_bDeferredReset(0) {}
 
-    // Advances by the game time since the last update.
-    void Update();
+    // No game time: nothing an update does changes more than the count.
+    static constexpr u32 kNever = 0xffffffffu;
+
+    // Advances by the game time since the last update. A count that only runs
+    // on (counting up without a limit, or down without timing out) is advanced
+    // here; every other update takes UpdateMilliseconds.
+    void Update()
+    {
+        const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+        const u32 elapsed = now - m_LastTickTime;
+        if (RunsFreely() && (m_State == STATE_COUNTING_UP ? m_TimeOut == 0 : elapsed < m_Time))
+        {
+            m_Time = m_State == STATE_COUNTING_UP ? m_Time + elapsed : m_Time - elapsed;
+            m_LastTickTime = now;
+            return;
+        }
+        UpdateMilliseconds(elapsed);
+    }
     void UpdateMilliseconds(u32 elapsedMs);
+    // The time an update at game time nowMs would leave counted up or
+    // remaining, read without updating; false when that update would do more
+    // than count (time out, reset, or keep a paused time).
+    [[nodiscard]] bool TimeAt(u32 nowMs, u32& ms) const
+    {
+        if (m_State == STATE_STOPPED && !m_bDeferredReset)
+        {
+            ms = m_Time;
+            return true;
+        }
+        if (!RunsFreely())
+            return false;
+        const u32 elapsed = nowMs - m_LastTickTime;
+        if (m_State == STATE_COUNTING_UP)
+        {
+            // As the update adds: in 32 bits.
+            const u32 counted = m_Time + elapsed;
+            if (m_TimeOut != 0 && counted >= m_TimeOut)
+                return false;
+            ms = counted;
+            return true;
+        }
+        if (elapsed >= m_Time)
+            return false;
+        ms = m_Time - elapsed;
+        return true;
+    }
+    // The first game time at which an update does more than count: the time
+    // out of a countdown or of a limited count-up; the last update's time (at
+    // once) for a pending reset or a pause, whose every update moves the time
+    // the count resumes from; kNever for a stopped timer or a count-up without
+    // a limit.
+    [[nodiscard]] u32 ChangesAt() const
+    {
+        if (m_bDeferredReset || (m_bPaused && m_State != STATE_STOPPED))
+            return m_LastTickTime;
+        if (m_State == STATE_COUNTING_DOWN)
+            return m_LastTickTime + m_Time;
+        if (m_State == STATE_COUNTING_UP && m_TimeOut != 0)
+            return m_Time >= m_TimeOut ? m_LastTickTime : m_LastTickTime + (m_TimeOut - m_Time);
+        return kNever;
+    }
+    // The first game time at which a countdown's update leaves less than ms
+    // remaining or times it out (at once when it already does); ChangesAt for
+    // a timer that does not count down freely.
+    [[nodiscard]] u32 RemainingBelowAt(u32 ms) const
+    {
+        if (m_State != STATE_COUNTING_DOWN || !RunsFreely())
+            return ChangesAt();
+        return m_Time < ms ? m_LastTickTime : m_LastTickTime + (m_Time - ms) + 1;
+    }
+    // Counting, neither paused nor waiting for a reset: its update only adds
+    // or takes away the elapsed time, or times it out.
+    [[nodiscard]] bool RunsFreely() const
+    {
+        return m_State != STATE_STOPPED && !m_bPaused && !m_bDeferredReset;
+    }
     // Time-out now: the time becomes the limit (0 for a countdown), the flag is
     // raised and the timer stops.
     void ForceTimeOut();

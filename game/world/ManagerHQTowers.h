@@ -8,6 +8,7 @@
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "game/TenuraSession.h"
 #include "rules/PresenterTowerManager.h"
 #include "rules/TQSceneCallbacks.h"
 
@@ -16,7 +17,8 @@ namespace Entities
 
 class ManagerHQTowers final : public iModule,
                               public BasicSingleton<ManagerHQTowers>,
-                              public Tenz::iTQPresenterTowerManager
+                              public Tenz::iTQPresenterTowerManager,
+                              public iTenuraSessionScreen
 {
 public:
     ManagerHQTowers() : BasicSingleton<ManagerHQTowers>(this) {}
@@ -44,6 +46,14 @@ public:
     }
     [[nodiscard]] bool IsTowerSceneEnabled() const override { return mIsEnableTowerScene; }
     [[nodiscard]] bool IsBankruptcyShowing() const { return m_PendingPayer >= 0; }
+
+    // The game's session steps the towers after the screens: a bankruptcy
+    // scene started ends at the next step.
+    void Step(u32) override { UpdateScene(); }
+    [[nodiscard]] u32 NextWork(u32 nowMs) const override
+    {
+        return m_PendingPayer >= 0 ? nowMs : Tenz::kNoWork;
+    }
 
     // Once a frame: a bankruptcy scene started earlier ends.
     void UpdateScene()

@@ -219,6 +219,11 @@ void GXClearVtxDesc()
 
 void GXSetVtxDesc(GXAttr attr, GXAttrType type)
 {
+    // The normal-binormal-tangent attribute is the normal's field.
+    if (attr == GX_VA_NBT)
+    {
+        attr = GX_VA_NRM;
+    }
     if (attr > GX_VA_TEX7)
     {
         return;
@@ -231,6 +236,10 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type)
 
 void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType type, u8 fraction)
 {
+    if (attr == GX_VA_NBT)
+    {
+        attr = GX_VA_NRM;
+    }
     if (format >= GX_MAX_VTXFMT || attr < GX_VA_POS || attr > GX_VA_TEX7)
     {
         return;

@@ -56,6 +56,9 @@ void cTQCAIClient::ResetSeatState()
     m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     m_TradesDoneThisTurn = 0;
     m_RentsSeen = sRentsSeen{};
+    m_BidReadMs = 0;
+    m_bBidStepChanged = true;
+    m_bBidWorkKnown = false;
 }
 
 bool cTQCAIClient::Init()
@@ -210,6 +213,8 @@ void TakePropagatedBid(AuctionSupportClasses::DealerAuctionHandler& handler, s32
 
 bool cTQCAIClient::ProcessTransaction(u32 sender, const cPacketHandler::sPacket& packet)
 {
+    m_bBidStepChanged = true;
+    m_bBidWorkKnown = false;
     // Most records of an auction: nothing else to do for them here.
     if (packet.uiMessageID == TT::AUCTION_PROPAGATE_BIDS)
     {
@@ -491,6 +496,27 @@ bool cTQCAIClient::BeginAuctionBidding()
     return true;
 }
 
+u32 cTQCAIClient::BidNextWork(u32 nowMs) const
+{
+    const s32 me = PlayerId();
+    if (m_bBidStepChanged || m_pGameState == nullptr || me < 0 || me >= kNumSeats ||
+        m_pGameState->m_AuctionClientInitialRun[me])
+        return nowMs;
+    // Before the seconds of reaction only its own bid counts. The answer
+    // stands until the next decision or record.
+    if (!m_bBidWorkKnown)
+    {
+        const u32 id = static_cast<u32>(me);
+        const u32 moves = m_pGameState->m_AuctionTimeLeft <= m_ReactiveBidTime
+                              ? m_AuctionHandler.BidsMoveAfter(m_BidReadMs)
+                              : m_AuctionHandler.BidMovesAfter(id, m_BidReadMs);
+        m_BidWorkAt =
+            m_Timer.IsRunning() ? EarlierWork(moves, m_Timer.RunsOutAt(BasicGameTimer::StepMs())) : moves;
+        m_bBidWorkKnown = true;
+    }
+    return m_BidWorkAt;
+}
+
 s32 cTQCAIClient::DecideAuction()
 {
     const s32 me = PlayerId();
@@ -517,9 +543,13 @@ s32 cTQCAIClient::DecideAuction()
         if (iTQPresenterClients* view = iTQPresenterClients::GetInstalled(); view != nullptr)
             view->TriggerAudioEvent(me);
     }
+    const s32 input = SliderInput(next);
+    m_BidReadMs = nowMs;
+    m_bBidStepChanged = next != dir || input != m_PrevAuctionInput[me];
+    m_bBidWorkKnown = false;
     if (next != dir)
         m_AuctionHandler.UpdateBidDirection(id, next);
-    return SliderInput(next);
+    return input;
 }
 
 template <class BidOf>
@@ -576,52 +606,6 @@ s32 cTQCAIClient::SliderInput(AuctionSliderDirection next)
     default:
         return kAuctionInputStop;
     }
-}
-
-bool cTQCAIClient::AuctionStepIsQuiet(u32 nowMs) const
-{
-    if (m_SkipUpdate)
-        return false;
-    switch (m_CurrentTransaction)
-    {
-    case TT::AUCTION_START_AUCTION:
-        // The client's step decides nothing on the opening record itself.
-        return true;
-    case TT::AUCTION_UPDATE_BIDS:
-    case TT::AUCTION_PROPAGATE_BIDS:
-    case TT::AUCTION_UPDATE_TIMER:
-    case TT::AUCTION_PROPAGATE_STATE:
-        break;
-    default:
-        return false;
-    }
-    const s32 me = PlayerId();
-    if (m_pPlayer == nullptr || m_pGameState == nullptr || me < 0 || me >= kNumSeats)
-        return true;
-    if (m_pGameState->m_AuctionClientInitialRun[me])
-        return false;
-    const u32 id = static_cast<u32>(me);
-    // The step is quiet only when it keeps the slider it holds and that slider
-    // is the input it last sent (after a jump it holds STOP, having sent the jump).
-    const AuctionSliderDirection dir = m_AuctionHandler.m_CurrentInputDirection[id];
-    if (SliderInput(dir) != m_PrevAuctionInput[me])
-        return false;
-    u32 own = 0;
-    if (!m_AuctionHandler.BidAmountAt(id, nowMs, own))
-        return false;
-    // The jump pause as the step's own update leaves it.
-    const bool pausing =
-        m_Timer.IsRunning() && !(m_Timer.m_Time <= 0.001f * static_cast<f32>(nowMs - m_Timer.m_LastTickTime));
-    bool known = true;
-    const AuctionSliderDirection next =
-        ChooseSlider(id, own, dir, pausing,
-                     [&](u32 i)
-                     {
-                         u32 amount = 0;
-                         known = m_AuctionHandler.BidAmountAt(i, nowMs, amount) && known;
-                         return static_cast<s64>(amount);
-                     });
-    return known && next == dir;
 }
 
 s32 cTQCAIClient::DecideBusChoice()

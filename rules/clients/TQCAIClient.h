@@ -344,6 +344,13 @@ public:
     bool m_AuctionCanUseMortgageMoney = false;
     bool m_AuctionStartedByMe = false;
     AuctionSupportClasses::DealerAuctionHandler m_AuctionHandler;
+    // The game time of the last bidding decision, and whether it moved the
+    // slider or sent an input (or a record came since).
+    u32 m_BidReadMs = 0;
+    bool m_bBidStepChanged = true;
+    // BidNextWork's answer, kept until the next decision or record.
+    mutable bool m_bBidWorkKnown = false;
+    mutable u32 m_BidWorkAt = 0;
 
     // ---- trading (TQCAIClientTrade.cpp) ----
     // Entry points the rest of the client calls: CheckToTrade (the simulator's
@@ -440,6 +447,39 @@ public:
 
     cTQCAIClient() = default;
 
+    // nowMs while a record waits, an update is owed or a request needs its
+    // decision; kNoWork with no request, one that only waits for its answer's
+    // record or an auction's opening; for a request whose step only waits on
+    // the seat's thinking or offer pause, the pause's run-out; while bidding,
+    // BidNextWork.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        if (m_SkipUpdate || HasRecordWaiting())
+            return nowMs;
+        if (m_CurrentTransaction == kNoTransaction || IsRecordWait(m_CurrentTransaction) ||
+            m_CurrentTransaction == TenuraTransactionType::AUCTION_START_AUCTION)
+            return kNoWork;
+        if (IsBidRequest(m_CurrentTransaction))
+            return BidNextWork(nowMs);
+        if (m_WaitingOnTimer && m_Timer.IsRunning() && IsPauseRequest(m_CurrentTransaction))
+            return m_Timer.RunsOutAt(BasicGameTimer::StepMs());
+        return nowMs;
+    }
+    // A bidding step decides from the bids it reads, its jump pause and the
+    // auction's seconds (which come by record): after a step that kept its
+    // slider and sent nothing, the next to decide anew is the first at which
+    // a bid it reads moves on or the pause runs out.
+    [[nodiscard]] u32 BidNextWork(u32 nowMs) const;
+    // The requests whose every step, once the seat's pause runs, only counts
+    // the pause down: the start roll's and the fine's dice prompts, the
+    // round's start and a trade offer to answer.
+    [[nodiscard]] static bool IsPauseRequest(eTransaction request)
+    {
+        namespace T = TenuraTransactionType;
+        return request == T::ROLL_DICE_FOR_INTRO_PROMPT || request == T::ROLL_DICE_FOR_FINE_PROMPT ||
+               request == T::C_BEGIN_ROUND || request == T::SEND_TRADE_OFFER;
+    }
+
     bool Init() override;
     bool Init(cTQCClient* other) override;
     void Deinit() override;
@@ -496,23 +536,6 @@ public:
                                                            const cTQPropertyTile* property) const;
     [[nodiscard]] s32 LandingOnSquareBenefit(s32 square);
     // One building per call; true when a packet was sent.
-    // Whether this seat's step at game time nowMs (whole milliseconds), with no
-    // packet for it, would send nothing and leave its slider in an auction: its
-    // choice then is the slider it holds and the input it last sent. Such a
-    // step changes nothing but its time in state, its copy's bid timers and a
-    // running jump pause, which counts down in floating point: a seat with one
-    // is stepped in every frame while it runs, and this answers for the next
-    // step only. False outside an auction request, at its opening step and when
-    // a bid cannot be read ahead.
-    [[nodiscard]] bool AuctionStepIsQuiet(u32 nowMs) const;
-    // Whether no bid this seat sees moves with time and no jump pause runs: its
-    // auction step then chooses what it chose last, at any time, until a packet
-    // reaches it.
-    [[nodiscard]] bool AuctionBidsStand() const
-    {
-        return !m_Timer.IsRunning() && m_AuctionHandler.SlidersStand();
-    }
-
     bool CheckToBuildHouses();
     // One mortgage lifted per call; true when a packet was sent.
     bool CheckToUnmortgage();

@@ -17,6 +17,7 @@
 
 #include "foundation/loop/Clocks.h"
 #include "rules/MessageBuffer.h"
+#include "rules/NextWork.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TenzTradeData.h"
@@ -152,19 +153,13 @@ public:
                request == TenuraTransactionType::AI_BUILD_HOUSES_CHECK ||
                request == TenuraTransactionType::AI_UNMORTGAGE_CHECK;
     }
-    // Whether the seat's Update would do nothing but add the step to its time
-    // in state: no record waits, no skipped update is owed, and there is no
-    // request it reads input for or times. computer: the seat is a computer
-    // opponent, for which a record wait is no work. timerRunning: the seat's
-    // decision timer runs; a person's counts down in every step (a computer's
-    // runs only for a request it times, so it is not asked).
-    [[nodiscard]] bool IsIdle(bool computer, bool timerRunning) const
+    // The earliest game time (whole milliseconds) at which the seat's step
+    // could change anything but its time in state (see rules/NextWork.h): a
+    // client of neither kind below always has work; the person's and the
+    // computer's clients answer with their own NextWork.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (m_SkipUpdate || HasRecordWaiting())
-            return false;
-        if (m_CurrentTransaction == kNoTransaction)
-            return computer || !timerRunning;
-        return computer && IsRecordWait(m_CurrentTransaction);
+        return nowMs;
     }
     virtual void AbortCurrentActions() {}
     virtual void OpenAccounts();

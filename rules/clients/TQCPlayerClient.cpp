@@ -175,6 +175,26 @@ ePlayerInput cTQCPlayerClient::GetPlayerButtonPress() const
     return ePInput_None;
 }
 
+s32 cTQCPlayerClient::BidInput() const
+{
+    const iTQPresenterClients* view = Presenter();
+    if (m_pPlayer == nullptr || view == nullptr || view->IsShowingDialog() || !view->IsAuctionScreenActive())
+        return -1;
+    switch (GetPlayerButtonPress())
+    {
+    case ePInput_Up:
+        return 1;
+    case ePInput_Down:
+        return 0;
+    case ePInput_Accept:
+        return kBidAccept;
+    case ePInput_Decline:
+        return kBidDecline;
+    default:
+        return 2;
+    }
+}
+
 void cTQCPlayerClient::Update()
 {
     if (!IsPlainBidStep())
@@ -284,25 +304,10 @@ s32 cTQCPlayerClient::GetPlayerInput()
     case TT::AUCTION_PROPAGATE_BIDS:
     case TT::AUCTION_UPDATE_TIMER:
     case TT::AUCTION_PROPAGATE_STATE:
-    {
-        if (view == nullptr || !view->IsAuctionScreenActive())
-            break;
-        if (b == ePInput_Up)
-            d = 1;
-        else if (b == ePInput_Down)
-            d = 0;
-        else if (b == ePInput_Accept)
-            d = 3;
-        else if (b == ePInput_Decline)
-            d = 4;
-        else
-            d = 2;
-        if (d == 3 || d == 4)
-        {
+        d = BidInput();
+        if (d == kBidAccept || d == kBidDecline)
             view->TriggerAudioEvent(PlayerId());
-        }
         break;
-    }
     case TT::ACCOUNTS:
         // The accounts screen answers through CloseAccounts; no timer decides.
         return -1;

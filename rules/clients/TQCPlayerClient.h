@@ -77,6 +77,22 @@ public:
 
     cTQCPlayerClient() = default;
 
+    // nowMs while a record waits, an update is owed, or a request other than
+    // bidding stands (its step reads the seat's input); while bidding, nowMs
+    // once the seat's input is read (the auction screen is up and no dialog):
+    // each such step tells the decision timer the seat has decided. Else the
+    // run-out of a timer still counting down, or kNoWork. The screens' state
+    // is as the last pass left it: it changes only in a pass, and the answer
+    // is asked after each.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        if (m_SkipUpdate || HasRecordWaiting() ||
+            (m_CurrentTransaction != kNoTransaction &&
+             (!IsBidRequest(m_CurrentTransaction) || BidInput() != -1)))
+            return nowMs;
+        return m_Timer.IsRunning() ? m_Timer.RunsOutAt(BasicGameTimer::StepMs()) : kNoWork;
+    }
+
     bool Init() override;
     bool Init(cTQCClient* other) override;
     void Deinit() override;
@@ -92,6 +108,12 @@ public:
     void InternalUpdate() override;
     void InternalEndCurrentTask() override;
 
+    // A bidding step's input from the seat's controller: -1 without the
+    // auction screen or with a dialog up, else a slider input (kBidAccept and
+    // kBidDecline sound).
+    static constexpr s32 kBidAccept = 3;
+    static constexpr s32 kBidDecline = 4;
+    [[nodiscard]] s32 BidInput() const;
     // The seat part of Setup, with the game state given.
     bool SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState);
     // Ends property management from the heads-up display's end-of-turn button.

@@ -20,8 +20,6 @@ void AddProperty(u32& set, s32 property)
 TurnSummary& TurnSummary::Instance()
 {
     static TurnSummary s_Summary;
-    static const bool s_bRegistered = (cTQCSimulator::SetTurnSummary(&s_Summary), true);
-    (void)s_bRegistered;
     return s_Summary;
 }
 

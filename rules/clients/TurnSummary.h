@@ -3,8 +3,8 @@
 // The simulator reports the turn's start, each building bought or sold and each
 // mortgage placed or lifted, and asks for the summary when the turn ends.
 // Reports about a player other than the turn's player change nothing. One
-// instance, which the simulator is told of when it is first used; main thread
-// only.
+// instance, which start-up installs as the simulator's turn summary; main
+// thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"

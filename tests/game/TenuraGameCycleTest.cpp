@@ -1,9 +1,10 @@
 // Whole games through the top-level game module on the stepped clock: the
 // game's stream requests complete as missing on an empty disc folder, the world
-// zone comes from a visibility level of the test's own, the engine's three
-// modules tick the rules engine, and the game-state manager's chapter states are
-// the test world's. Computers play until the game is ended; the module returns
-// to the front end, and a second game follows.
+// zone comes from a visibility level of the test's own, the game's session steps
+// the engine's three modules and the scene in the board scene's pass, and the
+// game-state manager's chapter states are the test world's. Computers play until
+// the game is ended; the module returns to the front end, and a second game
+// follows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,8 +14,9 @@
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
-#include "game/TenuraHeadlessWorld.h"
 #include "game/TenuraModules.h"
 #include "rules/Presenter.h"
 #include "rules/SharedMemoryPacketHandler.h"
@@ -28,35 +30,56 @@
 #include "rules/state/TQCGameState.h"
 #include "script/GameShell.h"
 #include "streaming/ManagerStreamingPacks.h"
-#include "tests/streaming/FakeVisibility.h"
+#include "tests/game/GameTestDisc.h"
 #include "tests/streaming/StreamTestSupport.h"
 
 using namespace Tenz;
+using GameTest::Table;
 
 namespace
 {
 
 s32 g_GameState = 0;
 
-s32 TestGameState()
-{
-    return g_GameState;
-}
-
 void KeepLastLine(Trace::Channel, const char* text, void* context)
 {
     *static_cast<std::string*>(context) = text;
 }
 
-bool LoadClassicBoard(cTQCGameState& gameState)
+// The game's world of the test: the classic board, the default rules, the
+// message box and the game shell as the presenter, and the test's chapter
+// states.
+class TestWorld final : public iTenuraWorld
 {
-    return gameState.Load(Entities::GetClassicWorldData());
-}
+public:
+    TestWorld() { m_Rules.SetDefaults(0); }
+    bool LoadBoard(cTQCGameState& gameState) override
+    {
+        return gameState.Load(Entities::GetClassicWorldData());
+    }
+    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
+    const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
+    {
+        m_Services = TenuraSession::sServices();
+        m_Services.presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
+        m_Services.presenter.m_pGameShell = Tenura::GetSingleton();
+        if (screen != nullptr)
+            m_Services.screens[m_Services.numScreens++] = screen;
+        return m_Services;
+    }
+    // A screen of the test's own, stepped after the scene (none: none).
+    iTenuraSessionScreen* screen = nullptr;
+    s32 GetGameStateManagerState() const override { return g_GameState; }
+
+private:
+    cTenuraProfile::ClassicRuleSet m_Rules;
+    TenuraSession::sServices m_Services;
+};
 
 struct GameCycle : ::testing::Test
 {
     Tenura& game = *Tenura::GetSingleton();
-    TenuraHeadlessWorld world{&LoadClassicBoard, &TestGameState};
+    TestWorld world;
     cTenuraProfile::LoadData setup;
     Entities::TenuraEngineModules engine;
     u32 now = 0;
@@ -84,8 +107,9 @@ struct GameCycle : ::testing::Test
         game.SetProfileLoadOptions(nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
     }
-    // One pass: the stream layer's load update, the three modules, then the game
-    // module; the states it passes are kept.
+    // One pass: the stream layer's load update, the board scene module (the
+    // session's engine modules and scene), then the game module; the states it
+    // passes are kept.
     void Pass()
     {
         const Tenura::State before = game.GetState();
@@ -93,7 +117,6 @@ struct GameCycle : ::testing::Test
         StreamTest::SceneFrame();
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
         const cTime time(now);
-        engine.Update(time);
         static_cast<void>(cTQGameSceneBoard::GetSingleton()->SimUpdate(time));
         if (game.GetState() != before)
             states += std::to_string(game.GetState()) + " ";
@@ -139,30 +162,6 @@ struct GameCycle : ::testing::Test
         ADD_FAILURE() << "still in state " << game.GetState() << " after " << cap
                       << " passes; states: " << states;
         return false;
-    }
-};
-
-// The disc, the file layer and the visibility level with the world zone.
-struct Table
-{
-    TestDisc disc;
-    std::unique_ptr<VoqStack> files;
-    StreamTest::FakeVisibility visibility;
-    explicit Table(bool withZone)
-    {
-        StreamTest::EnsureGameSlots();
-        files = std::make_unique<VoqStack>(false);
-        if (withZone)
-            visibility.AddZone("Zone_World1");
-        else
-            visibility.AddZone("Zone_Elsewhere");
-        visibility.MakeCurrent();
-        EXPECT_GE(StreamTest::RunUntilIdle(), 0);
-    }
-    ~Table()
-    {
-        ManagerStreamingPacks::It()->UnloadAllSlots();
-        EXPECT_GE(StreamTest::RunUntilIdle(), 0);
     }
 };
 
@@ -415,8 +414,10 @@ TEST_F(RunningGame, TheGamesStepForwardsWhatWaitsForTheRouter)
 }
 
 // The clients' module steps a seat with work: a record to read, an update
-// owed, a person's timer running; a seat without any is passed over. Either
-// way the seat's time in state counts the step (a record read restarts it).
+// owed; a seat without any is passed over, also a person whose timer counts
+// down with nothing else to do (the timer takes the steps passed over when its
+// run-out comes). Either way the seat's time in state counts the step (a
+// record read restarts it).
 TEST_F(RunningGame, TheClientsModuleStepsEverySeatWithWorkAndCountsTheOthersTime)
 {
     namespace TT = TenuraTransactionType;
@@ -474,71 +475,88 @@ TEST_F(RunningGame, TheClientsModuleStepsEverySeatWithWorkAndCountsTheOthersTime
         EXPECT_EQ(c.seat->m_CurrentTransaction, c.record ? cTQCClient::kNoTransaction : c.request) << c.what;
         if (c.timer)
         {
-            EXPECT_LT(person->m_Timer.m_Time, 10.0f) << c.what;
+            EXPECT_EQ(person->m_Timer.m_Time, 10.0f) << c.what << ": passed over";
+            // At its run-out the seat is stepped, and the timer stops there.
+            const u32 runsOut = person->m_Timer.RunsOutAt(BasicGameTimer::StepMs());
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(runsOut - 40);
+            static_cast<void>(engine.clients.Update(cTime(now)));
+            EXPECT_TRUE(person->m_Timer.IsRunning()) << c.what;
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(runsOut);
+            static_cast<void>(engine.clients.Update(cTime(now)));
+            EXPECT_FALSE(person->m_Timer.IsRunning()) << c.what;
+            now = static_cast<u32>(cTime::FromMs(runsOut).m_Ticks);
         }
     }
     person->m_Timer.Stop();
 }
 
-// In a quiet auction pass the host has found every computer bidder's choice
-// unchanged: the clients' module steps only a person with work and a computer
-// whose jump pause runs (or that has a record or an update owed); every other
-// seat is passed over, its time in state counting the step.
-TEST_F(RunningGame, AQuietAuctionPassStepsOnlyPeopleWithWorkAndRunningJumpPauses)
+// A screen of the test's own with a timer of its own, which the session knows
+// nothing of but the screen's answer: it acts at the step its timer times out.
+struct AlarmScreen final : iTenuraSessionScreen
 {
-    namespace TT = TenuraTransactionType;
-    Start(4);
-    struct Case
+    GameTimer timer;
+    u32 firedAt = kNoWork;
+    u32 steps = 0;
+    void Step(u32 nowMs) override
     {
-        const char* what;
-        cTQCClient* seat;
-        bool owed;
-        bool timer;
-        bool stepped;
-    };
-    const Case cases[] = {
-        {"a computer bidder holding its choice", computer, false, false, false},
-        {"a computer bidder whose jump pause runs", computer, false, true, true},
-        {"a computer bidder owed an update", computer, true, false, true},
-        {"a person with nothing to do", person, false, false, false},
-        {"a person whose timer runs", person, false, true, true},
-    };
-    for (const Case& c : cases)
-    {
-        static_cast<void>(engine.clients.Update(cTime(now)));
-        // An auction request the computer's own step would act on.
-        computer->m_CurrentTransaction = TT::AUCTION_UPDATE_BIDS;
-        person->m_CurrentTransaction = cTQCClient::kNoTransaction;
-        c.seat->m_SkipUpdate = c.owed;
-        person->m_Timer.Stop();
-        computer->m_Timer.Stop();
-        if (c.timer && c.seat == person)
-            person->m_Timer.Start(10.0f);
-        if (c.timer && c.seat == computer)
-            computer->m_Timer.Start(10.0f);
-        // A computer's auction step begins by taking its first-run flag.
-        bool& firstRun = game.GetGameState()->m_AuctionClientInitialRun[computer->GetPlayer()->GetPlayerID()];
-        firstRun = c.seat == computer && !c.owed;
-        const f32 before = c.seat->m_fTimeInState;
-        now += 160;
-        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
-        engine.clients.UpdateQuietAuction(cTime(now));
-        EXPECT_FALSE(c.seat->m_SkipUpdate) << c.what;
-        EXPECT_EQ(c.seat->m_fTimeInState, before + step) << c.what;
-        if (c.timer)
-        {
-            const BasicGameTimer& timer = c.seat == person ? person->m_Timer : computer->m_Timer;
-            EXPECT_EQ(timer.m_Time < 10.0f, c.stepped) << c.what;
-        }
-        if (c.seat == computer && !c.owed)
-        {
-            EXPECT_EQ(firstRun, !c.stepped) << c.what;
-        }
-        firstRun = false;
+        ++steps;
+        if (timer.m_State == GameTimer::STATE_STOPPED)
+            return;
+        timer.Update();
+        if (timer.TimedOut())
+            firedAt = nowMs;
     }
-    person->m_Timer.Stop();
-    computer->m_Timer.Stop();
-    computer->m_CurrentTransaction = cTQCClient::kNoTransaction;
+    u32 NextWork(u32 nowMs) const override
+    {
+        const u32 at = timer.ChangesAt();
+        return at == GameTimer::kNever ? kNoWork : (at > nowMs ? at : nowMs);
+    }
+};
+
+// A timer added to a participant is honoured by the session passing over idle
+// frames: while the game waits (a computer thinks), the alarm's time-out comes
+// first; the clock passes over the frames before it and lands on the frame the
+// alarm times out at, which is the frame stepping every frame would act at.
+struct AlarmGame : RunningGame
+{
+    AlarmScreen alarm;
+    AlarmGame() { world.screen = &alarm; }
+    ~AlarmGame() override { world.screen = nullptr; }
+};
+
+TEST_F(AlarmGame, ANewTimerOfAParticipantIsHonouredByThePassesOverIdleFrames)
+{
+    Start(4);
+    TenuraSession& session = game.GetSession();
+    // After a pass, now is the clock of the next one. Play until the game has
+    // nothing to do for more than six frames.
+    const auto idleFrames = [&] { return session.IdleFrames(now / 4, 40); };
+    for (s32 i = 0; i < 5000 && (idleFrames() <= 6 || idleFrames() == TenuraSession::kNoFrames); ++i)
+        Pass();
+    ASSERT_GT(idleFrames(), 6u) << "the game never waited";
+    ASSERT_NE(idleFrames(), TenuraSession::kNoFrames);
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+    alarm.timer.CountDownMs(123);
+    // The first pass at or after the time-out, on the grid of 40-ms passes.
+    const u32 expected = now / 4 + 160;
+    u32 passed = 0;
+    u32 stepped = 0;
+    while (alarm.firedAt == kNoWork && stepped < 100)
+    {
+        const u32 frames = idleFrames();
+        if (frames != 0 && frames != TenuraSession::kNoFrames)
+        {
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+            session.PassOver(frames, 40);
+            passed += frames;
+            now += 160 * frames;
+        }
+        Pass();
+        ++stepped;
+    }
+    EXPECT_EQ(alarm.firedAt, expected);
+    EXPECT_EQ(passed, 4u) << "the frames before the alarm are passed over";
+    EXPECT_EQ(stepped, 1u);
 }
 
 } // namespace

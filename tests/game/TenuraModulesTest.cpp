@@ -78,9 +78,6 @@ TEST(TenuraModules, WithoutAGameOrDeactivatedTheEngineModulesTickNothingAndRunAg
             EXPECT_EQ(module->Update(cTime()), 0);
             EXPECT_FALSE(module->m_bNeedToAddToWorld);
         }
-        client.m_bNeedToAddToWorld = true;
-        client.UpdateQuietAuction(cTime());
-        EXPECT_FALSE(client.m_bNeedToAddToWorld);
     }
 }
 

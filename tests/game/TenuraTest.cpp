@@ -19,7 +19,11 @@ class StandInWorld final : public iTenuraWorld
 public:
     bool LoadBoard(cTQCGameState&) override { return false; }
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
-    void ConfigureSimulator(cTQCSimulator&) override {}
+    const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
+    {
+        return m_Services;
+    }
+    TenuraSession::sServices m_Services;
     void OnGameTornDown() override { ++m_TornDown; }
     s32 GetGameStateManagerState() const override { return m_GameState; }
     s32 m_GameState = 0;

@@ -12,7 +12,7 @@
 #include "renderframework/HeapManager.h"
 #include "renderframework/Lights.h"
 #include "renderframework/ShadowRender.h"
-#include "renderframework/VranerModule.h"
+#include "renderframework/Vraners/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"

@@ -1,5 +1,7 @@
 // Auctions and purchases: the winner pays and takes the property, at once or
 // after raising the money; an unowned property can be sold only once.
+#include <algorithm>
+
 #include "foundation/loop/Clocks.h"
 #include "rules/DealerAuctionHandler.h"
 #include "tests/rules/MoneyTestSupport.h"
@@ -198,9 +200,12 @@ TEST_F(AuctionHandlerTest, BidsStayUnderTheCeilingAndTheClockEndsTheAuction)
     EXPECT_EQ(handler.m_LastKnownBidAmount[1], 0u);
 }
 
-// Read ahead, the bids and the clock are what the updates of every frame
-// between would answer, up to the read that ends the auction.
-TEST_F(AuctionHandlerTest, ReadAheadAnswersWhatTheUpdatesAnswer)
+// A copy read only now and then answers the bids the updates of every frame
+// answer; a seat's bid reads as it did until the time the copy names for its
+// next move, and otherwise from then on (until it stops at 0); and the
+// clock's next drop below the seconds announced is the frame at which the
+// frame-by-frame reads show it, up to the read that ends the auction.
+TEST_F(AuctionHandlerTest, SparseReadsAnswerWhatTheUpdatesOfEveryFrameAnswer)
 {
     handler.OverWriteBidAmount(0, 30);
     handler.UpdateBidDirection(0, Slider::UP);
@@ -208,44 +213,62 @@ TEST_F(AuctionHandlerTest, ReadAheadAnswersWhatTheUpdatesAnswer)
     handler.UpdateBidDirection(1, Slider::DOWN);
     handler.OverWriteBidAmount(2, 70);
     handler.UpdateBidDirection(2, Slider::JUMP_UP);
-    EXPECT_FALSE(handler.SlidersStand());
-    // A copy updated only every seventh frame reads ahead for the frames between.
     DealerAuctionHandler sparse = handler;
+    const u32 start = KESTRA::Clocks::GetActiveGameClockMs();
+    u32 seen[4] = {};
+    u32 movesAt[4] = {};
+    for (u32 p = 0; p < 4; ++p)
+    {
+        seen[p] = sparse.LatestBidAt(p, start);
+        movesAt[p] = sparse.BidMovesAfter(p, start);
+    }
+    EXPECT_EQ(sparse.BidMovesAfter(2, start), GameTimer::kNever) << "a jump leaves the slider stopped";
+    EXPECT_EQ(sparse.BidsMoveAfter(start), std::min(movesAt[0], movesAt[1]));
+    u32 announced = static_cast<u32>(handler.AuctionTimeLeft());
+    u32 drop = handler.SecondsDropAt(announced);
     bool ended = false;
+    u32 drops = 0;
+    u32 moves = 0;
     for (u32 frame = 1; frame < 600 && !ended; ++frame)
     {
-        AdvanceClockMs(40);
+        AdvanceClockMs(frame % 3 == 0 ? 17 : 40);
         const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
         for (u32 p = 0; p < 4; ++p)
         {
-            u32 ahead = 0;
-            ASSERT_TRUE(sparse.BidAmountAt(p, now, ahead));
-            EXPECT_EQ(ahead, handler.CalculateLatestBidAmount(p)) << "frame " << frame << " seat " << p;
+            const u32 expected = handler.CalculateLatestBidAmount(p);
             if (frame % 7 == 0)
-                static_cast<void>(sparse.CalculateLatestBidAmount(p));
+            {
+                EXPECT_EQ(sparse.LatestBidAt(p, now), expected) << "frame " << frame << " seat " << p;
+            }
+            if (expected != seen[p])
+            {
+                EXPECT_GE(now, movesAt[p]) << "moved early: frame " << frame << " seat " << p;
+                ++moves;
+                seen[p] = expected;
+                movesAt[p] = sparse.BidMovesAfter(p, now);
+                EXPECT_GT(movesAt[p], now);
+            }
+            else if (expected != 0)
+            {
+                EXPECT_LT(now, movesAt[p]) << "did not move: frame " << frame << " seat " << p;
+            }
         }
-        u32 seconds = 0;
-        const bool known = sparse.SecondsLeftAt(now, seconds);
-        const f32 left = handler.AuctionTimeLeft();
+        const u32 seconds = static_cast<u32>(handler.AuctionTimeLeft());
         ended = handler.m_EndState;
-        EXPECT_EQ(known, !ended) << "frame " << frame;
-        if (known)
+        const bool dropped = ended || seconds < announced;
+        EXPECT_EQ(dropped, now >= drop) << "frame " << frame;
+        if (dropped && !ended)
         {
-            EXPECT_EQ(seconds, static_cast<u32>(left)) << "frame " << frame;
+            ++drops;
+            announced = seconds;
+            drop = handler.SecondsDropAt(announced);
+            EXPECT_GT(drop, now);
         }
-        if (frame % 7 == 0)
-            static_cast<void>(sparse.AuctionTimeLeft());
     }
     EXPECT_TRUE(ended);
-    u32 seconds = 1;
-    EXPECT_TRUE(handler.SecondsLeftAt(KESTRA::Clocks::GetActiveGameClockMs(), seconds));
-    EXPECT_EQ(seconds, 0u) << "an ended auction reads 0";
-
-    // A paused bid timer is not read ahead.
-    handler.m_TimerSinceLastBidPlayer[3].CountUpSeconds(0.0f);
-    handler.m_TimerSinceLastBidPlayer[3].m_bPaused = 1;
-    u32 amount = 0;
-    EXPECT_FALSE(handler.BidAmountAt(3, KESTRA::Clocks::GetActiveGameClockMs(), amount));
+    EXPECT_GT(drops, 5u);
+    EXPECT_GT(moves, 100u);
+    EXPECT_EQ(handler.SecondsDropAt(announced), GameTimer::kNever) << "an ended auction announces nothing";
 }
 
 // A live bid advances the seat's timer as the timer's own update does, in
@@ -307,8 +330,7 @@ TEST_F(AuctionHandlerTest, ALiveBidAdvancesTheTimerAsItsOwnUpdateDoes)
 }
 
 // The auction clock advances as its own update does in every state it can be
-// in, and the seconds read ahead are those the read then answers; fewer than
-// one whole second left ends the auction.
+// in; fewer than one whole second left ends the auction.
 TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
 {
     struct Case
@@ -335,8 +357,6 @@ TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
         c.set(clock);
         GameTimer expected = clock;
         AdvanceClockMs(c.elapseMs);
-        u32 ahead = 0;
-        const bool known = handler.SecondsLeftAt(KESTRA::Clocks::GetActiveGameClockMs(), ahead);
         const bool stopped = expected.m_State == GameTimer::STATE_STOPPED;
         if (!stopped)
             expected.Update();
@@ -345,17 +365,12 @@ TEST_F(AuctionHandlerTest, TheAuctionClockAdvancesAsItsOwnUpdateDoes)
         if (c.ends || stopped)
         {
             EXPECT_EQ(left, 0.0f) << c.name;
-            EXPECT_FALSE(known) << c.name;
             continue;
         }
         EXPECT_EQ(left, static_cast<f32>(expected.m_Time) / 1000.0f) << c.name;
         EXPECT_EQ(clock.m_Time, expected.m_Time) << c.name;
         EXPECT_EQ(clock.m_LastTickTime, expected.m_LastTickTime) << c.name;
         EXPECT_EQ(clock.m_State, expected.m_State) << c.name;
-        if (known)
-        {
-            EXPECT_EQ(ahead, static_cast<u32>(left)) << c.name;
-        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneLights.h"
 #include "shadercore/SceneShadow.h"
 #include "tests/shadercore/GXRecordSupport.h"
 #include "tests/shadercore/MaterialTestSupport.h"
@@ -867,6 +868,33 @@ TEST_F(SceneRecordState, InstanceListsDrawEachInstanceAndNothingForMissingOrSkin
             EXPECT_EQ(Scene::sWalkStats.mSkippedInstances, skipped + 3);
         }
     }
+}
+
+TEST_F(SceneRecordState, AnInstanceListIsLitByItsFirstInstancesFormat)
+{
+    // The list's head holds the first instance's format word at 4 and its
+    // data size at 8: a lit record of instances with normals is lit.
+    const short m = Material(0x1000, 2);
+    Frame();
+    const void* instances[2] = {OSConsoleToHost(Triangle(0, 0x2002)), OSConsoleToHost(Triangle(1, 0x2002))};
+    const u32 instanceFlags[2] = {0, 0};
+    const u8* list = Scene::AddInstanceListPrimitive(2, instances, instanceFlags);
+    ASSERT_NE(list, nullptr);
+    cSceneLights lights;
+    lights.Begin();
+    lights.m_SoftDiffuse = 0.0f;
+    lights.m_AmbientColour.Set(1.0f, 1.0f, 1.0f, 1.0f);
+    const u8* set = Scene::Add_Lights(lights, 1.0f);
+    ASSERT_NE(set, nullptr);
+    Rec p{};
+    p.matref1 = OSHostToConsole(Scene::StreamAlloc(64 * 2, 64));
+    p.flags = 0x4u;
+    p.litref1 = OSHostToConsole(set);
+    p.prim = OSHostToConsole(list);
+    const u32 unlit = Scene::sWalkStats.mUnlitNoNormals;
+    Scene::AddPrimitive(m, p);
+    End();
+    EXPECT_EQ(Scene::sWalkStats.mUnlitNoNormals, unlit);
 }
 
 namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "effects/Vraners/Vraner.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
@@ -42,6 +43,7 @@
 #include "renderframework/CameraMan.h"
 #include "renderframework/FadeRender.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
@@ -61,9 +63,11 @@
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
 #include "streaming/ManagerStreamingPacks.h"
+#include "streaming/PloskAssetManager.h"
 #include "streaming/VOQModule.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "text/Locale.h"
+#include "tools/writers/RpmWriter.h"
 
 namespace
 {
@@ -696,6 +700,31 @@ TEST_F(StartedProgram, PassesAllocateNothing)
     // A fade covers the screen throughout: every render submits its quad
     // besides the resolve record.
     cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_OUT, 0.0f, true, 0));
+    // Twenty instances of a model in front of the main view's camera are
+    // drawn every render.
+    RpmWriter::Model cube;
+    ASSERT_TRUE(RpmWriter::Demo("cube", cube));
+    const std::vector<u8> bytes = RpmWriter::Write(cube);
+    void* block =
+        KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size()), "test model", 0, 32, 0);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, bytes.data(), bytes.size());
+    cPloskFileIdentifier model;
+    model.SetFileName(cPloskFileIdentifier::HashBaseName("passcube"), "Jx3");
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(block, static_cast<u32>(bytes.size()), &model));
+    cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+    std::vector<cModelInstance*> placed;
+    for (int i = 0; i < 20; ++i)
+    {
+        cModelInstance* ins =
+            instances->CreateFromFileName("passcube", 0, cModelInstanceManager::eUNATTACHED);
+        ASSERT_NE(ins, nullptr);
+        cMatrix at;
+        at.BuildTranslation(
+            cVector(static_cast<f32>(i % 5) - 2.0f, static_cast<f32>(i / 5) - 1.5f, 12.0f, 1.0f));
+        instances->SetLocator(ins, at);
+        placed.push_back(ins);
+    }
     // Start-up's own requests (the game database) finish first: opening the disc
     // starts the file system's device worker, which allocates its stack once,
     // and the first built primitive takes the builder's stream.
@@ -720,6 +749,15 @@ TEST_F(StartedProgram, PassesAllocateNothing)
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     EXPECT_EQ(ProgramHeapRequests() - before, 0u);
+    const cModelRender& drawn = placed.front()->mModel;
+    ASSERT_TRUE(drawn.IsDrawable());
+    const short cubeMaterial = static_cast<short>(VRANERS::GetBaseMaterial(drawn.vraner[0]));
+    EXPECT_NE(Scene::RenderRegionList_MaterialMask[cubeMaterial], 0u);
+    for (cModelInstance* ins : placed)
+    {
+        instances->Destroy(ins);
+    }
+    gPloskAssetManager.AssetUnLoad(block, 0, &model);
     const short fade = cFadeRender::m_Singleton.m_FadeMaterialHandlePaused;
     ASSERT_GE(fade, 0);
     EXPECT_NE(Scene::RenderRegionList_MaterialMask[fade], 0u);

@@ -13,7 +13,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/core/cTime.h"
 #include "platform/os/OSThread.h"
-#include "renderframework/ModelRender.h"
+#include "renderframework/Models/ModelRender.h"
 #include "shadercore/Scene.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"

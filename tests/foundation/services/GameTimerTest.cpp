@@ -124,4 +124,76 @@ TEST_F(GameTimerTest, SecondsConvertWithDefinedResults)
     EXPECT_TRUE(m_Timer.TimedOut());
 }
 
+// The read-ahead answers are what an update at that time does: the time it
+// would leave, as long as it only counts, and the first time it does more.
+TEST_F(GameTimerTest, ReadAheadAnswersWhatTheUpdateDoes)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(GameTimer&);
+        u32 changesAt; // with the clock at 1000 when set
+    };
+    const Case cases[] = {
+        {"counting down", [](GameTimer& t) { t.CountDownMs(1500); }, 2500},
+        {"counting up to a limit", [](GameTimer& t) { t.CountUpSeconds(0.75f); }, 1750},
+        {"counting up without a limit", [](GameTimer& t) { t.CountUpSeconds(0.0f); }, GameTimer::kNever},
+        {"stopped", [](GameTimer& t) { t.CountDownMs(1500), t.Stop(); }, GameTimer::kNever},
+        {"paused", [](GameTimer& t) { t.CountDownMs(1500), t.m_bPaused = 1; }, 1000},
+        {"reset deferred", [](GameTimer& t) { t.CountUpSeconds(0.0f), t.m_bDeferredReset = 1; }, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        AtMs(1000);
+        GameTimer timer;
+        c.set(timer);
+        EXPECT_EQ(timer.ChangesAt(), c.changesAt) << c.name;
+        for (const u32 at : {1000u, 1400u, 1749u, 1750u, 2499u, 2500u, 9000u})
+        {
+            GameTimer updated = timer;
+            u32 ahead = 0;
+            const bool known = timer.TimeAt(at, ahead);
+            AtMs(at);
+            updated.Update();
+            const bool changed = updated.m_TimedOut != 0 || updated.m_State != timer.m_State ||
+                                 updated.m_bDeferredReset != timer.m_bDeferredReset;
+            EXPECT_EQ(changed, at >= timer.ChangesAt() && !timer.m_bPaused) << c.name << " at " << at;
+            if (known)
+            {
+                EXPECT_EQ(ahead, updated.m_Time) << c.name << " at " << at;
+            }
+            // An update only counting is always read ahead.
+            EXPECT_EQ(known, !changed && !timer.m_bPaused) << c.name << " at " << at;
+        }
+    }
+}
+
+// A countdown's remaining time drops below a mark at the time RemainingBelowAt
+// names, whatever the updates between.
+TEST_F(GameTimerTest, TheRemainingTimeDropsBelowAMarkWhenTold)
+{
+    AtMs(500);
+    GameTimer timer;
+    timer.CountDownMs(4000);
+    AtMs(1300);
+    timer.Update();
+    for (const u32 mark : {1000u, 2500u, 3200u, 5000u})
+    {
+        const u32 at = timer.RemainingBelowAt(mark);
+        GameTimer before = timer;
+        AtMs(at - 1);
+        before.Update();
+        GameTimer after = timer;
+        AtMs(at);
+        after.Update();
+        if (mark > 3200u)
+        {
+            EXPECT_EQ(at, 1300u) << "already below " << mark;
+            continue;
+        }
+        EXPECT_GE(before.m_Time, mark);
+        EXPECT_LT(after.m_Time, mark);
+    }
+}
+
 } // namespace

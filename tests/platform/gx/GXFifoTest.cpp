@@ -300,4 +300,29 @@ TEST_F(GXFifo, TheRecorderSeesEveryExecutedCommand)
     EXPECT_EQ(GXHostGetCounters().mTriangles, 0u); // record only draws nothing
     EXPECT_EQ(Rgb(2, 2), 0x000000FFu);
 }
+// The normal-binormal-tangent attribute is described in the normal's fields.
+TEST_F(GXFifo, TheNormalBinormalTangentAttributeSetsTheNormalsFields)
+{
+    auto recorded = [](GXAttr attr)
+    {
+        std::vector<u8> bytes;
+        GXClearVtxDesc();
+        GXHostSetRecorder(
+            [](const u8* b, u32 n, void* ctx) {
+                static_cast<std::vector<u8>*>(ctx)->insert(static_cast<std::vector<u8>*>(ctx)->end(), b,
+                                                           b + n);
+            },
+            &bytes);
+        GXHostSetRecordOnly(true);
+        GXSetVtxDesc(attr, GX_INDEX8);
+        GXSetVtxAttrFmt(GX_VTXFMT0, attr, GX_NRM_NBT, GX_S8, 6);
+        GXFlush();
+        GXHostSetRecorder(nullptr, nullptr);
+        GXHostSetRecordOnly(false);
+        return bytes;
+    };
+    const std::vector<u8> normal = recorded(GX_VA_NRM);
+    EXPECT_FALSE(normal.empty());
+    EXPECT_EQ(recorded(GX_VA_NBT), normal);
+}
 } // namespace

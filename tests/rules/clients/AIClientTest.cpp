@@ -637,54 +637,6 @@ TEST_F(AIAuction, LargeGapsSlideFirstThenJumpAndPlayTheSeatsSound)
     EXPECT_EQ(DirectionAt(216), static_cast<u32>(AuctionSupportClasses::JUMP_DOWN));
 }
 
-// The read-ahead answers, frame by frame, whether the step would send nothing
-// and keep the slider: while the seat slides up to its opening bid, a rival
-// slides past it in the reactive time and the jump pause runs.
-TEST_F(AIAuction, AQuietStepIsOneThatSendsNothingAndKeepsTheSlider)
-{
-    Plan(3, 39, 1500);
-    game.state.m_AuctionClientInitialRun[kSeat] = true;
-    EXPECT_FALSE(client.AuctionStepIsQuiet(KESTRA::Clocks::GetActiveGameClockMs()))
-        << "the opening step plans and is never quiet";
-    game.state.m_AuctionClientInitialRun[kSeat] = false;
-    client.m_AuctionInitialBid = 200;
-    client.m_AuctionTargetBid = 260;
-    client.m_ReactiveBidTime = 15;
-    client.m_AuctionHandler.OverWriteBidAmount(kSeat, 150);
-    client.m_AuctionHandler.UpdateBidDirection(kSeat, AuctionSupportClasses::UP);
-    client.m_PrevAuctionInput[kSeat] = cTQCAIClient::kAuctionInputUp;
-    int quiet = 0;
-    int loud = 0;
-    for (int frame = 0; frame < 400; ++frame)
-    {
-        if (frame == 100)
-            static_cast<void>(Timer(14));
-        if (frame == 120)
-        {
-            // A rival sliding up from 180: the seat follows half way.
-            TransactionHelper::BidDirectionMessage b;
-            b.m_PlayerId = 2;
-            b.m_PlayerInput = AuctionSupportClasses::UP;
-            b.m_CurrentBidAmount = 180;
-            static_cast<void>(Request(TT::AUCTION_PROPAGATE_BIDS, Payload(b)));
-        }
-        if (frame == 250)
-            static_cast<void>(Timer(3));
-        const bool predicted = client.AuctionStepIsQuiet(KESTRA::Clocks::GetActiveGameClockMs());
-        const AuctionSliderDirection before = client.m_AuctionHandler.m_CurrentInputDirection[kSeat];
-        const bool running = client.m_Timer.IsRunning();
-        const std::vector<Reply> r = Step();
-        const bool stepQuiet = r.empty() &&
-                               client.m_AuctionHandler.m_CurrentInputDirection[kSeat] == before &&
-                               (running || !client.m_Timer.IsRunning());
-        EXPECT_EQ(predicted, stepQuiet) << "frame " << frame;
-        (predicted ? quiet : loud) += 1;
-        AdvanceClockMs(40);
-    }
-    EXPECT_GT(quiet, 300);
-    EXPECT_GT(loud, 3);
-}
-
 TEST_F(AIAuction, ValuationFloorsAndBoostsByDifficulty)
 {
     // At the start nobody owns the top group: an easy seat values it at its

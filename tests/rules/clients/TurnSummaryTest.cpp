@@ -119,12 +119,6 @@ TEST(TurnSummaryTest, OtherPlayersAndBankruptPlayersShowNothing)
     EXPECT_EQ(TurnSummary::CountBits(0x80000101u), 3u);
 }
 
-TEST(TurnSummaryTest, TheSummaryTellsTheRulesEngineOfItselfWhenFirstUsed)
-{
-    TurnSummary& s = TurnSummary::Instance();
-    EXPECT_EQ(cTQCSimulator::GetTurnSummary(), &s);
-}
-
 TEST(DebugOverridesTest, UserInputIsRequiredUnlessTheDefaultIsChanged)
 {
     Tenz_CLI::InitCommonCLICommands();

@@ -1,8 +1,0 @@
-#include "renderframework/ModelPropManager.h"
-
-cModelPropManager cModelPropManager::s_Singleton;
-
-cModelPropManager* cModelPropManager::GetSingleton()
-{
-    return &s_Singleton;
-}

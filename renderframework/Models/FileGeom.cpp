@@ -1,0 +1,1040 @@
+#include "renderframework/Models/FileGeom.h"
+
+#include <cstring>
+
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSCache.h"
+#include "platform/os/OSMemory.h"
+#include "shadercore/PrimitiveModifier.h"
+#include "shadercore/SceneReflection.h"
+
+namespace ModelFile
+{
+namespace
+{
+constexpr const char* kCheckTexts[] = {
+    "no check failed",
+    "the delivered size is not the block's size",
+    "the block is not a model block",
+    "the block is smaller than its header",
+    "the model group is missing or outside the block",
+    "the primitive base is missing or outside the block",
+    "the sub-models are missing or outside the block",
+    "the materials are missing or outside the block",
+    "the textures are missing or outside the block",
+    "the shader parameters lie outside the block",
+    "a sub-model's levels are missing or outside the block",
+    "a level's primitives are missing or outside the block",
+    "a level has more than 256 copies",
+    "a level's copy bounds are missing or outside the block",
+    "a level's copy matrices are missing or outside the block",
+    "a level's instance primitives are missing or outside the block",
+    "an instance primitive's table is missing or outside the block",
+    "a primitive header is missing or outside the block",
+    "a primitive header is not 16-byte aligned",
+    "a primitive header does not start with PH",
+    "a primitive's command data passes the block's end or is not padded to 32 bytes",
+    "a vertex array lies outside the block",
+    "a vertex's indexed attribute lies outside the block",
+    "a vertex format indexes a texture-coordinate set the scene gives no array",
+    "a primitive's command data holds more than no-ops and whole draws of the first vertex format",
+    "a primitive names a material that does not exist",
+    "a blend-shape list is missing or outside the block",
+    "a blend shape's deltas pass the block's end",
+    "a blend shape's delta falls elsewhere than on a position its primitive holds",
+    "a morph-target index is outside the block or 128 or more",
+    "a bone list lies outside the block",
+    "a material's texture entries are missing, none or outside the block",
+    "a material names a texture that does not exist",
+    "a texture name is missing or not terminated inside the block",
+    "a shader parameter block lies outside the block",
+    "more than 128 morph targets",
+    "a morph-target name is missing or not terminated inside the block",
+    "the clip or light node name is not terminated inside the block",
+    "the bone map lies outside the block",
+    "more than 150 bones",
+    "a bone-mapped model has more than 256 sub-models",
+    "a bone name is missing or not terminated inside the block",
+    "a bone map's parent, multi-bone or palette table lies outside the block",
+    "a multi-bone entry names a bone that does not exist",
+    "a palette entry names a bone that does not exist",
+    "the model-to-bone matrices pass the block's end",
+    "a record lies across a field the relocation rewrites",
+    "there is no memory to check the block",
+};
+static_assert(sizeof(kCheckTexts) / sizeof(kCheckTexts[0]) == static_cast<u32>(eCheck::kCount));
+
+// A bit for each of `count` places, from the global heap.
+class cBits
+{
+public:
+    explicit cBits(u32 count) : mBytes(count / 8u + 1u)
+    {
+        mBits =
+            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(mBytes, "model check", 0, 4, 0));
+        if (mBits != nullptr)
+        {
+            std::memset(mBits, 0, mBytes);
+        }
+    }
+    ~cBits()
+    {
+        if (mBits != nullptr)
+        {
+            KESTRA::GlobalAllocator::GetSingleton().Free(mBits, mBytes);
+        }
+    }
+    cBits(const cBits&) = delete;
+    cBits& operator=(const cBits&) = delete;
+
+    bool Ready() const { return mBits != nullptr; }
+    void Set(u32 i) { mBits[i / 8] = static_cast<u8>(mBits[i / 8] | (1u << (i & 7u))); }
+    bool Get(u32 i) const { return i / 8 < mBytes && (mBits[i / 8] & (1u << (i & 7u))) != 0; }
+
+private:
+    u32 mBytes;
+    u8* mBits = nullptr;
+};
+
+// A vertex as the scene describes it to the graphics processor for a
+// primitive's format word: its size, where its position lies, and each index
+// it holds with the array the scene gives that index (the header word naming
+// the array, its stride and the bytes a fetch reads). mOk is false for a
+// format with an index into an array the scene does not set (a second,
+// third or fourth texture-coordinate set of its own index).
+struct VertexLayout
+{
+    static constexpr u32 kMaxFetches = 8;
+    struct Fetch
+    {
+        u32 mAt;         // in the vertex
+        u32 mIndexBytes; // 1 or 2
+        u32 mArrayWord;  // header offset of the array's word
+        u32 mStride;
+        u32 mBytes;
+    };
+
+    explicit VertexLayout(u32 f)
+    {
+        auto indexBytes = [f](u32 bit8, u32 bit16)
+        { return (f & bit16) != 0 ? 2u : ((f & bit8) != 0 ? 1u : 0u); };
+        // An attribute of `bytes`, direct or through an index into the array
+        // of the header word `word` with `stride`.
+        auto attribute = [this](u32 index, u32 word, u32 stride, u32 bytes)
+        {
+            if (index != 0)
+            {
+                mFetch[mFetches++] = {mStep, index, word, stride, bytes};
+            }
+            mStep += index != 0 ? index : bytes;
+        };
+        mStep += (f & 0x20000u) != 0 ? 1u : 0u;    // position-normal matrix index
+        mStep += (f & 0x10000000u) != 0 ? 1u : 0u; // second texture matrix index
+        mPosition = mStep;
+        const u32 pos = (f & 0x2u) != 0 ? 12u : 6u;
+        mPositionIndexed = indexBytes(0x40000u, 0x80000u) != 0;
+        attribute(indexBytes(0x40000u, 0x80000u), 16, pos, pos);
+        if ((f & 0x18000u) != 0)
+        {
+            attribute(indexBytes(0x1000000u, 0x2000000u), 24, 3, 9);
+        }
+        else if ((f & 0x6000u) != 0)
+        {
+            attribute(indexBytes(0x1000000u, 0x2000000u), 24, 3, 3);
+        }
+        if ((f & 0xCu) != 0)
+        {
+            const u32 colour = (f & 0x8u) != 0 ? 4u : 2u;
+            attribute(indexBytes(0x100000u, 0x200000u), 28, colour, colour);
+        }
+        for (u32 n = 0; n < 4; ++n)
+        {
+            if (n == 1 && (f & 0x8000000u) != 0)
+            {
+                attribute(2, 20, 4, 4);
+                continue;
+            }
+            if ((f & (0x110u << n)) == 0)
+            {
+                continue;
+            }
+            const u32 index = indexBytes(0x400000u, 0x800000u);
+            const u32 bytes = (f & (0x100u << n)) != 0 ? 8u : 4u;
+            if (index != 0 && n != 0)
+            {
+                mOk = false;
+            }
+            attribute(index, 20, (f & 0x100u) != 0 ? 8u : 4u, bytes);
+        }
+    }
+
+    u32 mStep = 0;
+    u32 mPosition = 0;
+    bool mPositionIndexed = false;
+    bool mOk = true;
+    Fetch mFetch[kMaxFetches] = {};
+    u32 mFetches = 0;
+};
+
+// The bytes the relocation rewrites (every offset field that is not zero and
+// the array addresses of each primitive header), one bit a byte, where each
+// offset field starts and where each primitive header starts.
+class cRewrites
+{
+public:
+    explicit cRewrites(u32 size) : mSize(size), mPlane((size + 7u) / 8u), mBytes(mPlane * 3u)
+    {
+        mBits = static_cast<u8*>(
+            KESTRA::GlobalAllocator::GetSingleton().Alloc(mBytes == 0 ? 1 : mBytes, "model check", 0, 4, 0));
+        if (mBits != nullptr)
+        {
+            std::memset(mBits, 0, mBytes);
+        }
+    }
+    ~cRewrites()
+    {
+        if (mBits != nullptr)
+        {
+            KESTRA::GlobalAllocator::GetSingleton().Free(mBits, mBytes == 0 ? 1 : mBytes);
+        }
+    }
+    cRewrites(const cRewrites&) = delete;
+    cRewrites& operator=(const cRewrites&) = delete;
+
+    bool Ready() const { return mBits != nullptr; }
+
+    // Adds the 4-byte field at `at`: true unless it lies across another one
+    // (the same field reached again through a shared record is no overlap).
+    bool Add(u32 at)
+    {
+        if (Start(at))
+        {
+            return true;
+        }
+        for (u32 k = 0; k < 4; ++k)
+        {
+            if (Written(at + k))
+            {
+                return false;
+            }
+        }
+        Set(mBits, at);
+        for (u32 k = 0; k < 4; ++k)
+        {
+            Set(mBits + mPlane, at + k);
+        }
+        return true;
+    }
+
+    // Adds the array addresses of the primitive header at h: true unless they
+    // lie across another rewritten field (the same header reached again is
+    // no overlap).
+    bool AddHeader(u32 h)
+    {
+        if (Get(mBits + 2 * mPlane, h))
+        {
+            return true;
+        }
+        if (!Untouched(h + 16, 16))
+        {
+            return false;
+        }
+        Set(mBits + 2 * mPlane, h);
+        u8* written = mBits + mPlane;
+        for (u32 k = h + 16; k < h + 32 && k < mSize; ++k)
+        {
+            if ((k & 7u) == 0 && k + 8 <= h + 32 && k + 8 <= mSize)
+            {
+                written[k / 8] = 0xFF;
+                k += 7;
+                continue;
+            }
+            Set(written, k);
+        }
+        return true;
+    }
+
+    // True when no byte of [at, at + bytes) is rewritten.
+    bool Untouched(u32 at, u64 bytes) const
+    {
+        const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
+        const u8* written = mBits + mPlane;
+        u64 i = at;
+        for (; i < end && (i & 7u) != 0; ++i)
+        {
+            if (Written(static_cast<u32>(i)))
+            {
+                return false;
+            }
+        }
+        for (; i + 8 <= end; i += 8)
+        {
+            if (written[i / 8] != 0)
+            {
+                return false;
+            }
+        }
+        for (; i < end; ++i)
+        {
+            if (Written(static_cast<u32>(i)))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static void Set(u8* bits, u32 i) { bits[i / 8] = static_cast<u8>(bits[i / 8] | (1u << (i & 7u))); }
+    static bool Get(const u8* bits, u32 i) { return (bits[i / 8] & (1u << (i & 7u))) != 0; }
+    bool Start(u32 i) const { return i < mSize && Get(mBits, i); }
+    bool Written(u32 i) const { return i < mSize && Get(mBits + mPlane, i); }
+
+    u32 mSize;
+    u32 mPlane;
+    u32 mBytes;
+    u8* mBits = nullptr;
+};
+
+// One walk over every record of the block, in the relocation's order. The
+// check walks read offsets and leave the block as it was (one relocates a
+// primitive header for the vertex walk and puts it back): the first checks
+// every record and notes the fields the relocation will rewrite, the second
+// (given those) refuses a block where a value the checks read, a primitive's
+// header or command data, or blend-shape deltas lie in such a field, since
+// the relocation would change what was checked. The relocation walk (run only
+// on a block that passed) writes each offset field's console address and
+// relocates each primitive header. A field that already holds an address (its
+// record is shared, and was reached before) is left as it is.
+class cBlockWalk
+{
+public:
+    enum class ePass
+    {
+        kCheck,
+        kOverlap,
+        kRelocate,
+    };
+
+    cBlockWalk(u8* data, u32 size, u32 address, ePass pass, cRewrites* rewrites)
+        : d(data), sz(size), base(address), reloc(pass == ePass::kRelocate),
+          mCollect(pass == ePass::kCheck ? rewrites : nullptr),
+          mOverlaps(pass == ePass::kOverlap ? rewrites : nullptr)
+    {
+    }
+
+    bool Run()
+    {
+        if (sz < FileGeomModelHeader::kSize)
+        {
+            return Fail(eCheck::kHeader, 0);
+        }
+        u32 group = 0;
+        u32 prims = 0;
+        const bool ok = Ref(8, FileGeomModelGroup::kSize, true, eCheck::kModelGroup, group) &&
+                        Ref(12, 1, true, eCheck::kPrimitiveBase, prims) && Group(group, prims);
+        if (ok && mOverlapAt != kNoOverlap)
+        {
+            return Fail(eCheck::kOverlap, mOverlapAt);
+        }
+        return ok;
+    }
+
+    sRefusal mRefusal;
+
+private:
+    bool Fail(eCheck check, u32 at)
+    {
+        mRefusal.mCheck = check;
+        mRefusal.mAt = at;
+        return false;
+    }
+    // Value reads: in the overlap walk, the first one from a rewritten field
+    // is noted (the walk goes on over the untouched block).
+    u32 W(u32 at)
+    {
+        Value(at, 4);
+        return Bytes::LoadBE32(d + at);
+    }
+    u16 H(u32 at)
+    {
+        Value(at, 2);
+        return Bytes::LoadBE16(d + at);
+    }
+    u8 B(u32 at)
+    {
+        Value(at, 1);
+        return d[at];
+    }
+    void Value(u32 at, u64 bytes)
+    {
+        if (mOverlaps != nullptr && mOverlapAt == kNoOverlap && !mOverlaps->Untouched(at, bytes))
+        {
+            mOverlapAt = at;
+        }
+    }
+    // A field the relocation rewrites when it holds an offset.
+    bool Rewritten(u32 at) { return mCollect == nullptr || mCollect->Add(at) || Fail(eCheck::kOverlap, at); }
+
+    // The offset field at `at`: its target's block offset in t (0 when an
+    // optional field is absent). The target and `bytes` after it must lie
+    // inside the block, strictly after its first byte; with an alignment, the
+    // target's console address must be aligned. `fresh` tells whether the
+    // field held an offset (false: it was relocated before).
+    bool Ref(u32 at, u64 bytes, bool required, eCheck check, u32& t, u32 align = 1, bool* fresh = nullptr,
+             eCheck alignCheck = eCheck::kNone)
+    {
+        const u32 v = Bytes::LoadBE32(d + at);
+        if (fresh != nullptr)
+        {
+            *fresh = true;
+        }
+        if (reloc && v >= base)
+        {
+            t = v - base;
+            if (fresh != nullptr)
+            {
+                *fresh = false;
+            }
+            return true;
+        }
+        if (v == 0)
+        {
+            t = 0;
+            return !required || Fail(check, at);
+        }
+        if (v >= sz || bytes > sz - v)
+        {
+            return Fail(check, at);
+        }
+        if (align > 1 && ((base + v) & (align - 1)) != 0)
+        {
+            return Fail(alignCheck, at);
+        }
+        t = v;
+        if (reloc)
+        {
+            Bytes::StoreBE32(d + at, base + v);
+        }
+        return Rewritten(at);
+    }
+
+    // A text field: the text must end inside the block.
+    bool Text(u32 at, bool required, eCheck check)
+    {
+        u32 t = 0;
+        if (!Ref(at, 1, required, check, t))
+        {
+            return false;
+        }
+        return t == 0 || std::memchr(d + t, 0, sz - t) != nullptr || Fail(check, at);
+    }
+
+    bool Group(u32 g, u32 primitiveBase)
+    {
+        const u32 submodels = W(g + 96);
+        const u32 materials = W(g + 104);
+        const u32 textures = W(g + 112);
+        u32 sub = 0;
+        u32 mat = 0;
+        u32 tex = 0;
+        if (!Ref(g + 100, u64{submodels} * FileGeomLODGroup::kSize, true, eCheck::kSubModels, sub) ||
+            !Ref(g + 108, u64{materials} * FileMaterial::kSize, true, eCheck::kMaterials, mat) ||
+            !Ref(g + 116, u64{textures} * FileTexture::kSize, true, eCheck::kTextures, tex))
+        {
+            return false;
+        }
+        mMaterials = materials;
+        mMorphTargetIndex = reloc ? 0 : Bytes::LoadBE32(d + g + 144);
+        mPrimitiveBase = primitiveBase;
+        for (u32 i = 0; i < submodels; ++i)
+        {
+            if (!LodGroup(sub + i * FileGeomLODGroup::kSize))
+            {
+                return false;
+            }
+        }
+        for (u32 i = 0; i < materials; ++i)
+        {
+            if (!Material(mat + i * FileMaterial::kSize, textures))
+            {
+                return false;
+            }
+        }
+        for (u32 i = 0; i < textures; ++i)
+        {
+            if (!Text(tex + i * FileTexture::kSize, true, eCheck::kTextureName))
+            {
+                return false;
+            }
+        }
+        const u32 params = W(g + 120);
+        u32 sp = 0;
+        if (!Ref(g + 124, u64{params} * FileShaderParam::kSize, false, eCheck::kShaderParams, sp))
+        {
+            return false;
+        }
+        for (u32 i = 0; sp != 0 && i < params; ++i)
+        {
+            u32 block = 0;
+            if (!Ref(sp + i * FileShaderParam::kSize, 4, false, eCheck::kShaderParamData, block))
+            {
+                return false;
+            }
+        }
+        const u32 morphTargets = W(g + 132);
+        if (morphTargets > kMaxMorphTargets)
+        {
+            return Fail(eCheck::kMorphTargets, g + 132);
+        }
+        u32 index = 0;
+        u32 names = 0;
+        if (!Ref(g + 144, 1, false, eCheck::kMorphTargetIndex, index) ||
+            !Ref(g + 148, u64{morphTargets} * 4, false, eCheck::kMorphTargetNames, names))
+        {
+            return false;
+        }
+        for (u32 i = 0; names != 0 && i < morphTargets; ++i)
+        {
+            if (!Text(names + 4 * i, true, eCheck::kMorphTargetNames))
+            {
+                return false;
+            }
+        }
+        if (!Text(g + 152, false, eCheck::kNodeName) || !Text(g + 156, false, eCheck::kNodeName))
+        {
+            return false;
+        }
+        u32 bones = 0;
+        if (!Ref(g + 128, SBoneMapping::kSize, false, eCheck::kBoneMap, bones))
+        {
+            return false;
+        }
+        return bones == 0 || BoneMap(bones, submodels);
+    }
+
+    bool LodGroup(u32 at)
+    {
+        const u32 lods = W(at + 32);
+        u32 levels = 0;
+        if (!Ref(at + 36, u64{lods} * FileGeom::kSize, true, eCheck::kLevels, levels))
+        {
+            return false;
+        }
+        for (u32 k = 0; k < lods; ++k)
+        {
+            if (!Level(levels + k * FileGeom::kSize))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Level(u32 at)
+    {
+        const u32 prims = W(at + 32);
+        const u32 instances = H(at + 48);
+        const u32 instPrims = H(at + 50);
+        if (instances > kMaxInstances)
+        {
+            return Fail(eCheck::kInstanceCount, at + 48);
+        }
+        u32 p = 0;
+        u32 bounds = 0;
+        u32 matrices = 0;
+        u32 ip = 0;
+        if (!Ref(at + 40, u64{prims} * FilePrim::kSize, prims != 0, eCheck::kPrims, p) ||
+            !Ref(at + 52, u64{instances} * 32, instances != 0, eCheck::kInstanceBounds, bounds) ||
+            !Ref(at + 56, u64{instances} * 64, instances != 0, eCheck::kInstanceMatrices, matrices) ||
+            !Ref(at + 60, u64{instPrims} * FilePrimInstance::kSize, instPrims != 0, eCheck::kInstancePrims,
+                 ip))
+        {
+            return false;
+        }
+        for (u32 i = 0; p != 0 && i < prims; ++i)
+        {
+            if (!Prim(p + i * FilePrim::kSize))
+            {
+                return false;
+            }
+        }
+        for (u32 i = 0; ip != 0 && i < instPrims; ++i)
+        {
+            if (!PrimInstance(ip + i * FilePrimInstance::kSize, instances))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool MaterialIndex(u32 at)
+    {
+        return reloc || (H(at) & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at);
+    }
+
+    // A primitive header: 16-byte aligned, "PH", its padded command data and
+    // the vertex arrays its format names inside the block. Relocated once.
+    bool Header(u32 at, u32* header = nullptr)
+    {
+        u32 h = 0;
+        bool fresh = true;
+        if (!Ref(at, PRIMITIVE_HEADER::kBytes, true, eCheck::kPrimitive, h, 16, &fresh,
+                 eCheck::kPrimitiveAlignment))
+        {
+            return false;
+        }
+        if (header != nullptr)
+        {
+            *header = h;
+        }
+        if (reloc)
+        {
+            if (fresh)
+            {
+                Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(d + h), base + mPrimitiveBase);
+            }
+            return true;
+        }
+        if (B(h) != 'P' || B(h + 1) != 'H')
+        {
+            return Fail(eCheck::kPrimitiveHeader, h);
+        }
+        Value(h, 16);
+        const u32 size = W(h + 12);
+        if ((size & 31u) != 0 || size > sz - h - PRIMITIVE_HEADER::kBytes)
+        {
+            return Fail(eCheck::kPrimitiveData, h + 12);
+        }
+        // Only the arrays the format word names are ever read; a zero offset
+        // of another array is kept as it is.
+        const u32 format = W(h + 8);
+        const bool named[4] = {(format & 0xC0000u) != 0, (format & 0x8C00000u) != 0,
+                               (format & 0x3000000u) != 0, (format & 0x300000u) != 0};
+        for (u32 k = 0; k < 4; ++k)
+        {
+            const u64 array = u64{mPrimitiveBase} + Bytes::LoadBE32(d + h + 16 + 4 * k);
+            if (named[k] && array >= sz)
+            {
+                return Fail(eCheck::kPrimitiveStream, h + 16 + 4 * k);
+            }
+        }
+        Value(h + PRIMITIVE_HEADER::kBytes, size);
+        if (mCollect != nullptr && !mCollect->AddHeader(h))
+        {
+            return Fail(eCheck::kOverlap, h + 16);
+        }
+        return mCollect == nullptr || Commands(h, nullptr);
+    }
+
+    // The command data of the primitive at h: only no-ops and whole draws in
+    // the first vertex format (the one the scene sets), and every index a
+    // vertex holds within its array inside the block. With `positions`, the
+    // byte (from the header) where each vertex's position starts is marked.
+    bool Commands(u32 h, cBits* positions)
+    {
+        const VertexLayout layout(W(h + 8));
+        if (!layout.mOk)
+        {
+            return Fail(eCheck::kVertexFormat, h + 8);
+        }
+        u32 most[VertexLayout::kMaxFetches] = {};
+        const u32 size = W(h + 12);
+        u32 p = h + PRIMITIVE_HEADER::kBytes;
+        const u32 end = p + size;
+        while (p < end)
+        {
+            const u8 command = d[p++];
+            if (command == 0)
+            {
+                continue;
+            }
+            if ((command & 0x7u) != 0 || command < 0x80 || command > 0xB8 || command == 0x88 || end - p < 2)
+            {
+                return Fail(eCheck::kPrimitiveCommand, p - 1);
+            }
+            const u32 n = Bytes::LoadBE16(d + p);
+            p += 2;
+            if (u64{n} * layout.mStep > end - p)
+            {
+                return Fail(eCheck::kPrimitiveCommand, p - 3);
+            }
+            for (u32 v = 0; positions != nullptr && v < n; ++v)
+            {
+                positions->Set(p + v * layout.mStep + layout.mPosition - h);
+            }
+            // Each index of the batch, one attribute at a time.
+            for (u32 k = 0; k < layout.mFetches; ++k)
+            {
+                const VertexLayout::Fetch& f = layout.mFetch[k];
+                const u8* at = d + p + f.mAt;
+                u32 m = most[k];
+                if (f.mIndexBytes == 1)
+                {
+                    for (u32 v = 0; v < n; ++v, at += layout.mStep)
+                    {
+                        m = at[0] > m ? at[0] : m;
+                    }
+                }
+                else
+                {
+                    for (u32 v = 0; v < n; ++v, at += layout.mStep)
+                    {
+                        const u32 i = (u32{at[0]} << 8) | at[1];
+                        m = i > m ? i : m;
+                    }
+                }
+                most[k] = m;
+            }
+            p += n * layout.mStep;
+        }
+        for (u32 k = 0; k < layout.mFetches; ++k)
+        {
+            const VertexLayout::Fetch& f = layout.mFetch[k];
+            const u64 array = u64{mPrimitiveBase} + Bytes::LoadBE32(d + h + f.mArrayWord);
+            if (array + u64{most[k]} * f.mStride + f.mBytes > sz)
+            {
+                return Fail(eCheck::kVertexFetch, h + f.mArrayWord);
+            }
+        }
+        return true;
+    }
+
+    bool Prim(u32 at)
+    {
+        u32 h = 0;
+        if (!Header(at + 32, &h))
+        {
+            return false;
+        }
+        u32 shapes = 0;
+        u32 boneRef = 0;
+        if (!Ref(at + 36, FilePrimBlendshape::kSize, false, eCheck::kBlendShapes, shapes) ||
+            (shapes != 0 && !BlendShapes(shapes, h)) || !Ref(at + 40, 1, false, eCheck::kBoneRef, boneRef))
+        {
+            return false;
+        }
+        return MaterialIndex(at + 44);
+    }
+
+    bool BlendShapes(u32 at, u32 h)
+    {
+        const u32 first = H(at);
+        const u32 count = H(at + 2);
+        u32 entries = 0;
+        if (!Ref(at + 4, u64{count} * FileBlendshapeEntry::kSize, true, eCheck::kBlendShapes, entries))
+        {
+            return false;
+        }
+        for (u32 j = 0; j < count; ++j)
+        {
+            const u32 e = entries + j * FileBlendshapeEntry::kSize;
+            u32 data = 0;
+            const u32 bytes = W(e + 4);
+            if (!Ref(e, bytes, false, eCheck::kBlendShapeData, data))
+            {
+                return false;
+            }
+            if (data != 0)
+            {
+                Value(data, bytes);
+                if (mCollect != nullptr && !Deltas(h, data, bytes))
+                {
+                    return false;
+                }
+            }
+            if (!reloc && mMorphTargetIndex != 0)
+            {
+                const u64 entry = u64{mMorphTargetIndex} + first + j;
+                if (entry >= sz || B(static_cast<u32>(entry)) >= kMaxMorphTargets)
+                {
+                    return Fail(eCheck::kMorphTargetIndex, at);
+                }
+            }
+        }
+        return true;
+    }
+
+    // A blend shape's runs, as the scene applies them: each delta must fall on
+    // a position the primitive holds itself (the scene adds the deltas to its
+    // command data; an indexed position would be an index).
+    bool Deltas(u32 h, u32 data, u32 bytes)
+    {
+        const u32 format = W(h + 8);
+        const VertexLayout layout(format);
+        const u32 element = (format & 0x2u) != 0 ? 12u : 6u;
+        const u32 primBytes = PRIMITIVE_HEADER::kBytes + W(h + 12);
+        // An indexed position marks nothing: no delta may fall anywhere.
+        cBits positions(primBytes);
+        if (!positions.Ready())
+        {
+            return Fail(eCheck::kCheckRoom, h);
+        }
+        if (!layout.mPositionIndexed && !Commands(h, &positions))
+        {
+            return false;
+        }
+        for (u32 at = 0; at < bytes;)
+        {
+            if (bytes - at < 4)
+            {
+                return Fail(eCheck::kBlendShapeTarget, data + at);
+            }
+            u32 count = 0;
+            u32 stride = 0;
+            u32 offset = 0;
+            PRIMITIVE_BLENDSHAPE::DecodeRunLength(W(data + at), count, stride, offset);
+            at += 4;
+            if ((bytes - at) / element < count)
+            {
+                return Fail(eCheck::kBlendShapeTarget, data + at - 4);
+            }
+            for (u32 i = 0; i < count; ++i)
+            {
+                const u64 target = u64{offset} + u64{stride} * i;
+                if (target + element > primBytes || !positions.Get(static_cast<u32>(target)))
+                {
+                    return Fail(eCheck::kBlendShapeTarget, data + at - 4);
+                }
+            }
+            at += count * element;
+        }
+        return true;
+    }
+
+    bool PrimInstance(u32 at, u32 instances)
+    {
+        u32 table = 0;
+        if (!Ref(at, u64{instances} * 4, true, eCheck::kInstanceTable, table))
+        {
+            return false;
+        }
+        for (u32 c = 0; c < instances; ++c)
+        {
+            if (!Header(table + 4 * c))
+            {
+                return false;
+            }
+        }
+        return MaterialIndex(at + 4);
+    }
+
+    bool Material(u32 at, u32 textures)
+    {
+        const u32 count = B(at + 4);
+        u32 entries = 0;
+        if (!reloc && count == 0)
+        {
+            return Fail(eCheck::kMaterialTextures, at + 4);
+        }
+        if (!Ref(at, u64{count} * FileMaterialTexture::kSize, true, eCheck::kMaterialTextures, entries))
+        {
+            return false;
+        }
+        for (u32 k = 0; !reloc && k < count; ++k)
+        {
+            if (H(entries + k * FileMaterialTexture::kSize) >= textures)
+            {
+                return Fail(eCheck::kTextureIndex, entries + k * FileMaterialTexture::kSize);
+            }
+        }
+        return true;
+    }
+
+    bool BoneMap(u32 at, u32 submodels)
+    {
+        const u32 real = H(at);
+        const u32 multi = H(at + 2);
+        if (real > kMaxBones)
+        {
+            return Fail(eCheck::kBoneCount, at);
+        }
+        if (submodels > kMaxRigidSubModels)
+        {
+            return Fail(eCheck::kRigidSubModels, at);
+        }
+        if (u64{at} + SBoneMapping::kSize + u64{real} * 64 > sz)
+        {
+            return Fail(eCheck::kModelToBone, at);
+        }
+        u32 names = 0;
+        if (!Ref(at + 4, u64{real} * 4, true, eCheck::kBoneNames, names))
+        {
+            return false;
+        }
+        for (u32 i = 0; i < real; ++i)
+        {
+            if (!Text(names + 4 * i, true, eCheck::kBoneNames))
+            {
+                return false;
+            }
+        }
+        u16 paletteSize = 0;
+        for (u32 l = 0; l < 4; ++l)
+        {
+            const u16 s = H(at + 24 + 2 * l);
+            paletteSize = s > paletteSize ? s : paletteSize;
+        }
+        u32 parents = 0;
+        u32 index = 0;
+        u32 weights = 0;
+        u32 palette = 0;
+        if (!Ref(at + 8, real, false, eCheck::kBoneTables, parents) ||
+            !Ref(at + 12, u64{multi} * 4, false, eCheck::kBoneTables, index) ||
+            !Ref(at + 16, u64{multi} * 16, false, eCheck::kBoneTables, weights) ||
+            !Ref(at + 20, u64{paletteSize} * 2, false, eCheck::kBoneTables, palette))
+        {
+            return false;
+        }
+        if (reloc)
+        {
+            return true;
+        }
+        for (u32 i = 0; index != 0 && i < multi * 4; ++i)
+        {
+            if (B(index + i) >= real)
+            {
+                return Fail(eCheck::kMultiBoneIndex, index + i);
+            }
+        }
+        for (u32 i = 0; palette != 0 && i < paletteSize; ++i)
+        {
+            if (H(palette + 2 * i) >= real + multi)
+            {
+                return Fail(eCheck::kPaletteIndex, palette + 2 * i);
+            }
+        }
+        return true;
+    }
+
+    static constexpr u32 kNoOverlap = ~0u;
+
+    u8* d;
+    u32 sz;
+    u32 base;
+    bool reloc;
+    cRewrites* mCollect;
+    cRewrites* mOverlaps;
+    u32 mOverlapAt = kNoOverlap;
+    u32 mMaterials = 0;
+    u32 mMorphTargetIndex = 0;
+    u32 mPrimitiveBase = 0;
+};
+
+bool Walk(void* data, u32 size, bool relocate, sRefusal* refusal)
+{
+    sRefusal local;
+    sRefusal& r = refusal != nullptr ? *refusal : local;
+    r = sRefusal{};
+    if (data == nullptr || !OSIsHostInConsoleMemory(data, size))
+    {
+        r.mCheck = eCheck::kNotModel;
+        return false;
+    }
+    const u8* bytes = static_cast<const u8*>(data);
+    if (size < FileGeomModelHeader::kSize)
+    {
+        r.mCheck = eCheck::kHeader;
+        return false;
+    }
+    if (Bytes::LoadBE32(bytes) != kId)
+    {
+        r.mCheck = eCheck::kNotModel;
+        return false;
+    }
+    if (Bytes::LoadBE32(bytes + 4) != size)
+    {
+        r = {eCheck::kSizeMismatch, 4};
+        return false;
+    }
+    cRewrites rewrites(size);
+    if (!rewrites.Ready())
+    {
+        r.mCheck = eCheck::kCheckRoom;
+        return false;
+    }
+    u8* const block = static_cast<u8*>(data);
+    const u32 address = OSHostToConsole(data);
+    for (cBlockWalk::ePass pass : {cBlockWalk::ePass::kCheck, cBlockWalk::ePass::kOverlap})
+    {
+        cBlockWalk check(block, size, address, pass, &rewrites);
+        if (!check.Run())
+        {
+            r = check.mRefusal;
+            return false;
+        }
+    }
+    if (relocate)
+    {
+        cBlockWalk fix(block, size, address, cBlockWalk::ePass::kRelocate, nullptr);
+        (void)fix.Run();
+    }
+    return true;
+}
+} // namespace
+
+const char* CheckText(eCheck check)
+{
+    const u32 i = static_cast<u32>(check);
+    return i < static_cast<u32>(eCheck::kCount) ? kCheckTexts[i] : "an unknown check failed";
+}
+
+bool Load(void* data, u32 size, sRefusal* refusal)
+{
+    return Walk(data, size, true, refusal);
+}
+
+bool Check(const void* data, u32 size, sRefusal* refusal)
+{
+    return Walk(const_cast<void*>(data), size, false, refusal);
+}
+
+const char* ResolveText(const Bytes::ConsoleImage& image, u32 address)
+{
+    if (!image.Contains(address, 1))
+    {
+        return nullptr;
+    }
+    const u8* text = image.bytes().data() + (address - image.base());
+    const u32 left = image.size() - (address - image.base());
+    return std::memchr(text, 0, left) != nullptr ? reinterpret_cast<const char*>(text) : nullptr;
+}
+} // namespace ModelFile
+
+bool FileGeomModelHeader::Load(void* block, u32 size, ModelFile::sRefusal* refusal)
+{
+    return ModelFile::Load(block, size, refusal);
+}
+
+cFileGeomRelocator cFileGeomRelocator::Singleton(".RPM", "RPM8", 32);
+
+cFileGeomRelocator::cFileGeomRelocator(const char* ext, const char* id, unsigned long alignment)
+    : mpExtension(ext), mAlignment(alignment)
+{
+    for (u32 i = 0; i < 4 && id != nullptr && id[i] != 0; ++i)
+    {
+        mId |= u32{static_cast<u8>(id[i])} << (24 - 8 * i);
+    }
+}
+
+bool cFileGeomRelocator::IsType(const void* block, long size) const
+{
+    return block != nullptr && size >= 4 && Bytes::LoadBE32(static_cast<const u8*>(block)) == mId;
+}
+
+bool cFileGeomRelocator::DoRelocate(void* apData, long aSize, long, bool)
+{
+    if (apData == nullptr || aSize < 0 || aSize > 0x7FFFFFFF)
+    {
+        mLastRefusal = {ModelFile::eCheck::kHeader, 0};
+        return false;
+    }
+    DCFlushRange(apData, static_cast<u32>(aSize));
+    if (!IsType(apData, aSize))
+    {
+        mLastRefusal = {ModelFile::eCheck::kNotModel, 0};
+        return false;
+    }
+    return FileGeomModelHeader::Load(apData, static_cast<u32>(aSize), &mLastRefusal);
+}

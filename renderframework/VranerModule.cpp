@@ -1,8 +1,0 @@
-#include "renderframework/VranerModule.h"
-
-cVranerModule cVranerModule::s_Singleton;
-
-cVranerModule* cVranerModule::GetSingleton()
-{
-    return &s_Singleton;
-}

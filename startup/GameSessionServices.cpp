@@ -1,0 +1,85 @@
+#include "startup/GameSessionServices.h"
+
+#include "game/GotoJainAnim.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQGameSceneTile.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "rules/Simulator.h"
+#include "rules/clients/TurnSummary.h"
+#include "rules/state/TQCGameState.h"
+#include "ui/ModuleAuction.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSkellanCard.h"
+#include "ui/TQClientsPresenter.h"
+
+namespace QXS::StartUp
+{
+
+namespace
+{
+
+// The host's cameos ask about the live game only while it exists.
+void ReleaseGame()
+{
+    if (Entities::ManagerMrTenzCameo* cameo = Entities::ManagerMrTenzCameo::GetSingleton())
+        cameo->Bind(nullptr);
+}
+
+} // namespace
+
+void InstallGamePresenters()
+{
+    Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
+    Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
+}
+
+const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState)
+{
+    static Tenz::GotoJainAnim s_JailAnimation;
+    static Tenz::cTQGameSceneTile s_PropertyTags;
+    static TenuraSession::sServices s_Services;
+    s_JailAnimation.Remove();
+    s_PropertyTags = Tenz::cTQGameSceneTile();
+    Tenz::cTQGameSceneMessageBox::GetSingleton()->Reset();
+    Tenz::TurnSummary::Instance().Reset();
+    Entities::ModuleHud::GetSingleton()->Reset();
+
+    TenuraSession::sServices services;
+    Tenz::sTQPresenter& p = services.presenter;
+    p.m_pMessageBox = Tenz::cTQGameSceneMessageBox::GetSingleton();
+    p.m_pCardScreen = Entities::ModuleSkellanCard::GetSingleton();
+    p.m_pAuctionScreen = Entities::ModuleAuction::GetSingleton();
+    p.m_pJailAnimation = &s_JailAnimation;
+    p.m_pPropertyTag = &s_PropertyTags;
+    p.m_pGameShell = Tenura::GetSingleton();
+    p.m_pPropertyManagement = Entities::ModulePropertyManagement::GetSingleton();
+    p.m_pHud = Entities::ModuleHud::GetSingleton();
+    p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();
+    p.m_pSequenceSkipper = Entities::ManagerSequenceSkipper::GetSingleton();
+    if (Entities::ManagerMrTenzCameo* cameo = Entities::ManagerMrTenzCameo::GetSingleton())
+    {
+        cameo->Bind(&gameState);
+        p.m_pHostCameo = cameo;
+    }
+
+    Entities::ModuleAuction::GetSingleton()->Bind(&session.GetSceneCallbacks());
+    services.screens[services.numScreens++] = Entities::ModuleAuction::GetSingleton();
+    services.screens[services.numScreens++] = Entities::ModuleSkellanCard::GetSingleton();
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+    {
+        towers->Initialize();
+        towers->Bind(&session.GetSceneCallbacks());
+        p.m_pTowerManager = towers;
+        services.screens[services.numScreens++] = towers;
+    }
+    services.releaseGame = &ReleaseGame;
+    s_Services = services;
+    return s_Services;
+}
+
+} // namespace QXS::StartUp

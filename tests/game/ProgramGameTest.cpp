@@ -1,0 +1,237 @@
+// A game on the program's own game-module path, on the stepped clock: start-up's
+// world of the game module (the board data of the board world, the default
+// rules, the complete presenter of GameSessionServices), the game's own services
+// the program creates, three computer seats and a person at seat 0 played by the
+// test through the seat's controller and the message box's choices, as the
+// screens would. The game's session steps it, passing over the frames in which
+// no participant has work, until an auction has run to its end.
+#include <gtest/gtest.h>
+
+#include "foundation/loop/Clocks.h"
+#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
+#include "game/TenuraSession.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "input/InputManManager.h"
+#include "rules/Simulator.h"
+#include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "rules/clients/TurnSummary.h"
+#include "rules/state/TQCGameState.h"
+#include "script/GameShell.h"
+#include "script/Intrinsic/IntrinsicWorld.h"
+#include "startup/ProgramTenuraWorld.h"
+#include "tests/game/GameTestDisc.h"
+#include "ui/ModuleAuction.h"
+
+using namespace Tenz;
+namespace TT = TenuraTransactionType;
+
+namespace
+{
+
+constexpr u32 kStepMs = 40;
+
+// The person at seat 0: presses accept (every other frame) while the round
+// waits for the seat or its dice tumble, sends every property it may buy to
+// auction, turns every trade down and answers the other choices with the first
+// button.
+class Person final : public iTenuraSessionObserver
+{
+public:
+    cTQCPlayerClient* client = nullptr;
+    const cTQCSimulator* simulator = nullptr;
+    const cTQGameSceneManager* scene = nullptr;
+    u32 frame = 0;
+
+    void BeforeClients() override
+    {
+        Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+        const s32 controller = input->GetControllerIndexFromPlayerIndex(0);
+        if (controller < 0)
+            return;
+        const bool asked = client->m_CurrentTransaction == TT::C_BEGIN_ROUND ||
+                           (scene->IsRolling() && simulator->GetActivePlayerID() == 0);
+        Jx::Input::ControllerState state;
+        if (asked && frame % 2 == 0)
+        {
+            state.mState[cTQCPlayerClient::kSlotAccept] = 1.0f;
+            state.mChangedOn[cTQCPlayerClient::kSlotAccept] = true;
+        }
+        input->SetControllerState(static_cast<u32>(controller), state);
+    }
+    void AfterClients() override
+    {
+        cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+        const cPacketHandler::sPacket& packet = client->m_CurrentPacket;
+        TransactionHelper::sCTradeOffer offer;
+        if (client->m_CurrentTransaction == TT::SEND_TRADE_OFFER &&
+            packet.uiMessageID == TT::SEND_TRADE_OFFER &&
+            TransactionHelper::Get(packet.mData, offer) == ePayloadResult::Ok && offer.bOffer)
+        {
+            TenzTradeData answer;
+            answer.Initialise(static_cast<s32>(offer.FromPlayerID), static_cast<s32>(offer.ToPlayerID),
+                              offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ,
+                              nullptr, false, false, false);
+            static_cast<void>(client->SendProposeTradeMessage(answer));
+            client->CloseTrading(false);
+        }
+        if (client->m_CurrentTransaction == TT::SPEED_DIE_BUS_CHOICE)
+            client->GetPlayer()->SetPlayerSpeedDieBusChoice(7);
+        else if (client->m_CurrentTransaction == TT::SPEED_DIE_ANY_TILE_CHOICE)
+            client->GetPlayer()->SetPlayerSpeedDieAnyTileChoice(0);
+        if (client->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)
+            return;
+        switch (client->m_CurrentTransaction)
+        {
+        case TT::BUY_PROPERTY:
+            box.SelectChoice(2);
+            ++auctionsAsked;
+            break;
+        case TT::BANKRUPTCY_DANGER:
+            box.SelectChoice(2);
+            break;
+        default:
+            box.SelectChoice(1);
+            break;
+        }
+    }
+    u32 auctionsAsked = 0;
+};
+
+struct ProgramGame : ::testing::Test
+{
+    Tenura& game = *Tenura::GetSingleton();
+    // The game's own services the program creates that its presenter reaches.
+    Entities::ManagerHQTowers towers;
+    Entities::ManagerTenuraKyv uiManager;
+    Entities::ManagerMrTenzCameo cameo;
+    Entities::ManagerSequenceSkipper skipper;
+    Jx::Input::InputManManager input;
+    cTenuraProfile::LoadData setup;
+    GameTest::Table table{true};
+    Person person;
+    u32 now = 0; // game time of the next pass, in ticks
+
+    ProgramGame()
+    {
+        QXS::StartUp::InstallTenuraWorld();
+        towers.Initialize();
+        cameo.Initialize();
+        skipper.Initialize();
+        Tenz_CLI::InitCommonCLICommands();
+        Tenura::sbRandomNumberSeedRandom = false;
+        Tenura::sRandomNumberSeed = 11;
+        KESTRA::Clocks::PreOpen();
+        KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+        EXPECT_EQ(game.Init(), eCALL_SUCCESS);
+        game.SetProfileLoadOptions(&setup);
+        for (s32 seat = 0; seat < 4; ++seat)
+            setup.mPlayerTypes[seat] = seat;
+        game.SetUiNumClients(4);
+    }
+    ~ProgramGame() override
+    {
+        game.GetSession().SetObserver(nullptr);
+        static_cast<void>(game.Init());
+        game.SetWorld(nullptr);
+        game.SetProfileLoadOptions(nullptr);
+        Script::SetGameShell(nullptr);
+        Script::SetIntrinsicWorld(nullptr);
+        iTQPresenterClients::Install(nullptr);
+        cTQCSimulator::SetTurnSummary(nullptr);
+        Tenura::sbRandomNumberSeedRandom = true;
+        Tenura::sRandomNumberSeed = 5;
+    }
+
+    // One frame: the stream layer, the session's pass, the clock's step.
+    void Frame()
+    {
+        StreamTest::LoadUpdate();
+        StreamTest::SceneFrame();
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        game.GetSession().Pass(cTime(now));
+        now += static_cast<u32>(cTime::MsToTicks(kStepMs));
+        ++person.frame;
+    }
+    bool RunUntil(Tenura::State state, s32 cap)
+    {
+        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
+        {
+            Frame();
+            // The disc works on its own threads.
+            if (i > 100)
+                OSYieldThread();
+        }
+        return game.GetState() == state;
+    }
+};
+
+TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
+{
+    EXPECT_EQ(cTQCSimulator::GetTurnSummary(), &TurnSummary::Instance()) << "start-up installs the summary";
+    Frame();
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingProgramGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+
+    // The simulator shows the game through the complete presenter.
+    cTQCSimulator& simulator = *game.GetEngineSimulator();
+    const sTQPresenter& presenter = simulator.GetPresenter();
+    TenuraSession& session = game.GetSession();
+    EXPECT_EQ(presenter.m_pScene, session.GetScene());
+    const void* const services[] = {
+        presenter.m_pScene,         presenter.m_pMessageBox,    presenter.m_pCardScreen,
+        presenter.m_pAuctionScreen, presenter.m_pJailAnimation, presenter.m_pPropertyTag,
+        presenter.m_pTowerManager,  presenter.m_pGameShell,     presenter.m_pPropertyManagement,
+        presenter.m_pUIManager,     presenter.m_pHostCameo,     presenter.m_pSequenceSkipper,
+        presenter.m_pHud,
+    };
+    for (const void* service : services)
+        EXPECT_NE(service, nullptr);
+
+    person.client = game.GetSeatPerson(0);
+    person.simulator = &simulator;
+    person.scene = session.GetScene();
+    ASSERT_NE(person.client, nullptr);
+    session.SetObserver(&person);
+
+    // Play, passing over the idle frames, until an auction's screen has opened
+    // and closed again: the screen's close ends the auction for the rules.
+    bool opened = false;
+    bool closed = false;
+    u32 framesPassed = 0;
+    for (u32 i = 0; i < 20000 && !closed && game.GetState() == Tenura::IN_GAME; ++i)
+    {
+        Frame();
+        const bool open = Entities::ModuleAuction::GetModule() != nullptr;
+        closed = opened && !open;
+        opened = opened || open;
+        const u32 frames = session.IdleFrames(static_cast<u32>(cTime::TicksToMs(now)), kStepMs);
+        if (frames != 0 && frames != TenuraSession::kNoFrames)
+        {
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+            session.PassOver(frames, kStepMs);
+            now += static_cast<u32>(cTime::MsToTicks(static_cast<s64>(frames) * kStepMs));
+            person.frame += frames;
+            framesPassed += frames;
+        }
+    }
+    ASSERT_TRUE(closed) << "no auction ran to its end; state " << game.GetGameState()->m_State
+                        << ", auctions asked " << person.auctionsAsked;
+    EXPECT_GT(person.auctionsAsked, 0u);
+    EXPECT_GT(framesPassed, 0u);
+    // The rules go on after the auction: the game is still played, out of the
+    // auction's state.
+    for (s32 i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(game.GetState(), Tenura::IN_GAME);
+    EXPECT_NE(game.GetGameState()->m_State, eTQCState::AUCTION);
+}
+
+} // namespace

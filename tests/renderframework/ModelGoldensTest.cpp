@@ -1,0 +1,267 @@
+// Model instances drawn for real: demo models loaded through the asset
+// manager, placed by the instance manager and drawn by the frame loop through
+// the scene's lists and the rasteriser. Each case runs in a process of its
+// own and pins the second frame's commands and picture (the first sets every
+// register the second relies on); the pictures are the same on any number of
+// rasteriser threads. TENURA_MODEL_PICTURES=DIR writes each picture as
+// DIR/<name>.png; a picture that differs from its pin is written there too
+// (or to the test's working folder). The ones looked at are in
+// tests/renderframework/pictures/.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "foundation/core/ByteReader.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/math/Matrix.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "platform/gx/GXCommands.h"
+#include "platform/gx/GXHost.h"
+#include "platform/vi/VI.h"
+#include "renderframework/CameraMan.h"
+#include "renderframework/FogMapRender.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/Models/ModelAssetManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
+#include "renderframework/Models/ModelRender.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/Pruvo/PruvoModule.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/Vraners/VranerModule.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "tests/renderframework/FrameGoldenSupport.h"
+#include "tests/renderframework/ModelCrowd.h"
+#include "tests/renderframework/ModelTestSupport.h"
+
+namespace
+{
+using ModelTest::LoadedAsset;
+
+struct Golden
+{
+    const char* name;
+    u64 fifo;
+    u64 picture;
+    u32 records; // the records the walk draws: one per visible primitive (a list of copies is one)
+};
+
+// The frame recorder of the shader core's goldens, with the address of each
+// display-list call left out too: the model blocks lie where the heap put
+// them, which depends on what the test program allocated before.
+void Record(const u8* bytes, u32 size, void* context)
+{
+    if (size == 9 && bytes[0] == GXCmd::kCallList)
+    {
+        const u8 kept[5] = {bytes[0], bytes[5], bytes[6], bytes[7], bytes[8]};
+        FrameGolden::Record(kept, 5, context);
+        return;
+    }
+    FrameGolden::Record(bytes, size, context);
+}
+
+cMatrix Placed(const cVector& at, f32 yaw = 0.0f, f32 pitch = 0.0f)
+{
+    cMatrix ry;
+    ry.BuildRotateY(yaw);
+    cMatrix rx;
+    rx.BuildRotateX(pitch);
+    cMatrix m = rx * ry;
+    m.SetTrans(at);
+    return m;
+}
+
+// Starts the framework over the test scene and loads the demos named.
+class World
+{
+public:
+    World()
+    {
+        // The modules the frame loop runs (naming them links them in).
+        EXPECT_NE(cModelAssetManager::GetSingleton(), nullptr);
+        EXPECT_NE(cFogMapRender::GetSingleton(), nullptr);
+        EXPECT_NE(cVranerModule::GetSingleton(), nullptr);
+        EXPECT_NE(cPruvoModule::GetSingleton(), nullptr);
+        EXPECT_NE(cModelPropManager::GetSingleton(), nullptr);
+        SceneTest::StartScene();
+        Scene::WaitRender(true);
+        EXPECT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
+        cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+        framework->AppInit(0, nullptr);
+        framework->GameInit();
+        // Preparation runs at once here (the frame loop's pass would spend
+        // its budget on it).
+        cModelRender::gbShouldPrepareAsync = false;
+    }
+
+    // Loads a demo (its textures first) once.
+    void Load(const std::string& demo)
+    {
+        if (!mLoaded.insert(demo).second)
+        {
+            return;
+        }
+        RpmWriter::Model m;
+        EXPECT_TRUE(RpmWriter::Demo(demo, m));
+        for (auto& [name, targa] : RpmWriter::DemoTextures(m))
+        {
+            mAssets.emplace_back().Load(name, "TGA", targa);
+        }
+        LoadedAsset& model = mAssets.emplace_back();
+        model.Load("demo_" + demo, "Jx3", RpmWriter::Write(m));
+        EXPECT_TRUE(model.loaded);
+    }
+
+    cModelInstance* Place(const std::string& demo, const cMatrix& at)
+    {
+        Load(demo);
+        cModelInstance* ins = cModelInstanceManager::GetSingleton()->CreateFromFileName(
+            ("demo_" + demo).c_str(), 0, cModelInstanceManager::eUNATTACHED);
+        cModelInstanceManager::GetSingleton()->SetLocator(ins, at);
+        EXPECT_TRUE(ins != nullptr && ins->mModel.IsDrawable()) << demo;
+        return ins;
+    }
+
+    // One frame as the frame loop makes it, into a 640 × 448 region that is
+    // not the frame's first, without anti-aliasing.
+    static u32 Frame()
+    {
+        EXPECT_TRUE(Scene::Begin());
+        (void)RenderRegionManager::Create("spare", 0, 0, 16, 16, 0x6, -1, 6, 48, 0, 0);
+        const long region = RenderRegionManager::Create("golden", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+        RenderRegionManager::SetActiveRenderRegion(region);
+        LayerManager::UpdateLayerMapping();
+        cRenderFrameWork::GetMe()->Update();
+        const u32 id = Scene::GetID();
+        Scene::End(false);
+        return id;
+    }
+
+    std::deque<LoadedAsset> mAssets;
+    std::set<std::string> mLoaded;
+};
+
+// The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
+// pins.
+void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)())
+{
+    World world;
+    set(world);
+    SceneTest::Drawing drawing;
+    const u32 w = Screen::rmode->fbWidth;
+    const u32 h = Screen::rmode->xfbHeight;
+    const char* dir = std::getenv("TENURA_MODEL_PICTURES");
+    for (u32 threads : {1u, 2u, 3u, 8u})
+    {
+        GXHostSetThreads(threads);
+        FrameGolden::Fnv fnv;
+        u32 id = 0;
+        u32 records = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            records = Scene::sWalkStats.mRecords;
+            GXHostSetRecorder(pass == 1 ? &Record : nullptr, &fnv);
+            id = frame();
+            for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
+            {
+                SceneTest::StepOneMillisecond();
+            }
+        }
+        GXHostSetRecorder(nullptr, nullptr);
+        const FrameGolden::Picture p = FrameGolden::Shown(id);
+        EXPECT_EQ(Scene::sWalkStats.mRecords - records, g.records) << g.name;
+        const bool differs = fnv.mHash != g.fifo || p.mHash != g.picture;
+        if ((dir != nullptr && threads == 1) || differs)
+        {
+            const std::string path = std::string(dir != nullptr ? dir : ".") + "/" + g.name +
+                                     (differs ? "-" + std::to_string(threads) + "-threads" : "") + ".png";
+            EXPECT_TRUE(VIHostWritePng(path.c_str(), p.mBytes.data(), w, h));
+        }
+        if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
+        {
+            std::printf("golden %s %u %#llx %#llx\n", g.name, threads,
+                        static_cast<unsigned long long>(fnv.mHash), static_cast<unsigned long long>(p.mHash));
+        }
+        EXPECT_EQ(fnv.mHash, g.fifo) << g.name << " on " << threads << " threads";
+        EXPECT_EQ(p.mHash, g.picture) << g.name << " on " << threads << " threads";
+    }
+    GXHostSetThreads(0);
+}
+
+struct Case
+{
+    Golden golden;
+    std::function<void(World&)> set;
+    u32 (*frame)() = &World::Frame;
+};
+
+const Case kCases[] = {
+    {{"cube", 0x1df820337e476e8bull, 0xabf891cfceaf4b19ull, 1},
+     [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
+    {{"tile", 0x596e9613e167d41bull, 0xbb973708bc6a9a62ull, 1},
+     [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
+    {{"field", 0x85bb79bfb4420b09ull, 0xf4d1a26b11525558ull, 2},
+     [](World& w) { (void)w.Place("field", Placed(cVector(0, -2.5f, 8, 1), 0.4f)); }},
+    {{"tower_near", 0xb9ffc12a898b738ull, 0x68d7585f85bb9537ull, 2},
+     [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
+    {{"tower_far", 0x1df820337e476e8bull, 0xd5b302516eda198eull, 1},
+     [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
+    {{"sign_fade", 0x17e3ac090503da34ull, 0x23d950f98d567dfaull, 4},
+     [](World& w)
+     {
+         (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
+         cModelInstance* sign = w.Place("sign", Placed(cVector(0, -1.5f, 5, 1), 0.2f));
+         cModelInstanceManager::GetSingleton()->SetFadeEnable(sign, true);
+         cModelInstanceManager::GetSingleton()->SetFadeLevel(sign, 0.5f);
+     }},
+    {{"prop", 0x1df820337e476e8bull, 0xf142cff76892f74aull, 1},
+     [](World& w)
+     {
+         w.Load("cube");
+         // The prop's locator is a bridge variable the test writes.
+         static u8 s_Identifier[4];
+         Bytes::StoreBE32(s_Identifier, cPloskFileIdentifier::HashBaseName("demo_cube"));
+         cModelPropManager* props = cModelPropManager::GetSingleton();
+         cModelProp* prop = props->Create(reinterpret_cast<const char*>(s_Identifier), 0);
+         ASSERT_NE(prop, nullptr);
+         const cTime t = cTime::FromMs(100);
+         props->SetLocator(prop, "golden/prop", "Locator", t);
+         cPruvoWriter* writer = PRUVO::WriterCreate(nullptr, "golden/prop", "Locator", "cMatrix", t,
+                                                    sizeof(cMatrix), true, false);
+         const cMatrix at = Placed(cVector(1.0f, 0.5f, 6.0f, 1.0f), -0.7f, 0.5f);
+         PRUVO::WriterUpdateForTeleport(writer, &at, t);
+     }},
+    // The model benchmark's frame.
+    {{"crowd", 0x2efe61d0020e357dull, ModelCrowd::kPicture, ModelCrowd::kCount},
+     [](World& w)
+     {
+         for (u32 i = 0; i < ModelCrowd::kCount; ++i)
+         {
+             (void)w.Place("cube", ModelCrowd::Place(i));
+         }
+     },
+     &ModelCrowd::Frame},
+};
+
+class ModelGoldens : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ModelGoldens, SecondFrameMatchesItsPins)
+{
+    const Case& c = GetParam();
+    FrameGolden::InOwnProcess([&c] { Check(c.golden, c.set, c.frame); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Demos, ModelGoldens, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param)
+                         { return std::string(param.param.golden.name); });
+
+} // namespace

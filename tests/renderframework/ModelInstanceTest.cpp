@@ -1,0 +1,371 @@
+// Model instances and props: demo models through the asset manager, drawn by
+// the module pass into record-only frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "effects/Vraners/Vraner.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "foundation/modules/ModuleManager.h"
+#include "platform/os/OSMemory.h"
+#include "renderframework/FogMapRender.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/Lights.h"
+#include "renderframework/Models/ModelAssetManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/Pruvo/PruvoModule.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/ShadowRender.h"
+#include "renderframework/Vraners/VranerRender_SC.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "tests/renderframework/ModelTestSupport.h"
+#include "tests/shadercore/SceneTestSupport.h"
+
+namespace
+{
+using IM = cModelInstanceManager;
+
+cMatrix At(f32 x, f32 y, f32 z)
+{
+    cMatrix m;
+    m.BuildTranslation(cVector(x, y, z, 1.0f));
+    return m;
+}
+
+class Instances : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::StartScene();
+        Scene::WaitRender(true);
+        ASSERT_EQ(cModelAssetManager::GetSingleton()->Init(), eCALL_SUCCESS);
+        cFogMapRender::GetSingleton()->Init();
+        VRANERS::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
+        VRANERS::SetpRenderer(&gVranerRender_SC);
+        cModelRender::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
+        cModelRender::gbShouldPrepareAsync = false;
+        ASSERT_EQ(manager->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+        ASSERT_EQ(manager->Init(), eCALL_SUCCESS);
+        ShadowRender::GetSingleton()->ResetCallCounts();
+        savedCulling = g_CullingDistance;
+    }
+    void TearDown() override
+    {
+        if (Scene::in_scene.load())
+        {
+            Scene::End(false);
+        }
+        for (cModelInstance* ins : made)
+        {
+            manager->Destroy(ins);
+        }
+        for (ModelTest::LoadedAsset& a : assets)
+        {
+            a.Unload();
+        }
+        manager->PostDeInit();
+        ASSERT_EQ(cModelAssetManager::GetSingleton()->DeInit(), eCALL_SUCCESS);
+        g_CullingDistance = savedCulling;
+        cModelRender::gbShouldPrepareAsync = true;
+    }
+
+    void Load(const std::string& name, RpmWriter::Model m)
+    {
+        assets.emplace_back().Load(name, "Jx3", RpmWriter::Write(m));
+        ASSERT_TRUE(assets.back().loaded);
+    }
+    void LoadDemo(const std::string& demo)
+    {
+        RpmWriter::Model m;
+        ASSERT_TRUE(RpmWriter::Demo(demo, m));
+        Load("demo_" + demo, m);
+    }
+    cModelInstance* Make(const std::string& name, const cMatrix& at, IM::eAttachType mode = IM::eUNATTACHED)
+    {
+        cModelInstance* ins = manager->CreateFromFileName(name.c_str(), 0, mode);
+        EXPECT_NE(ins, nullptr);
+        made.push_back(ins);
+        manager->SetLocator(ins, at);
+        return ins;
+    }
+
+    // One record-only frame: the main view's camera at `camera`, looking +z,
+    // and the module pass's renders.
+    void Frame(const cVector& camera = cVector(0, 0, 0, 1))
+    {
+        ASSERT_TRUE(Scene::Begin());
+        view.mRegionHandle =
+            RenderRegionManager::Create("instances", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+        RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
+        LayerManager::UpdateLayerMapping();
+        sCameraUpdate record = cRenderFrameWork::FallbackCamera();
+        record.Pos = camera;
+        view.mViewType = RENDERVIEW_FULL;
+        cRenderFrameWork::GetMe()->ViewInit(view, &record);
+        view.mWorldIndex = 0;
+        cModuleManager::GetMe()->Render(view, cTime::FromMs(100));
+    }
+
+    // The records of the instance's model's material m in the frame.
+    size_t Records(const cModelInstance* ins, u32 m = 0, u32* rgba = nullptr) const
+    {
+        const cModelRender& model =
+            ins->mpFadeModel != nullptr && ins->mpFadeModel->IsDrawable() && ins->mFadeLevel != 0
+                ? *ins->mpFadeModel
+                : ins->mModel;
+        if (model.vraner == nullptr)
+        {
+            return 0;
+        }
+        const short material = EngineHandle(VRANERS::GetBaseMaterial(model.vraner[m]));
+        const long r = view.mRegionHandle;
+        if (material < 0 || (Scene::RenderRegionList_MaterialMask[material] & (1u << r)) == 0)
+        {
+            return 0;
+        }
+        size_t n = 0;
+        const Scene::PrimitiveParameters* p = RenderRegionManager::PrimitiveList_list[r].start[material];
+        for (; p != nullptr && n < 1000; ++n)
+        {
+            if (rgba != nullptr)
+            {
+                *rgba = p->rgba;
+            }
+            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                             : nullptr;
+        }
+        return n;
+    }
+
+    IM* manager = IM::GetSingleton();
+    std::deque<ModelTest::LoadedAsset> assets;
+    std::vector<cModelInstance*> made;
+    sRenderView view;
+    f32 savedCulling = 0.0f;
+};
+
+TEST_F(Instances, OnlyFlatLightingIsTakenAndItSurvivesAReload)
+{
+    RpmWriter::Model m;
+    ASSERT_TRUE(RpmWriter::Demo("cube", m));
+    m.flags = 1; // lit
+    Load("lit_cube", m);
+    cModelInstance* ins = Make("lit_cube", At(0, 0, 5));
+    EXPECT_EQ(ins->mLightingType, IM::eLIT); // from the model's lit flag
+    manager->SetLightingType(ins, IM::eNONE);
+    manager->SetLightingType(ins, IM::eFX_LIT);
+    EXPECT_EQ(ins->mLightingType, IM::eLIT);
+    manager->SetLightingType(ins, IM::eFLAT);
+    EXPECT_EQ(ins->mLightingType, IM::eFLAT);
+    manager->SetInstanceID(ins, this); // reloads the client
+    EXPECT_EQ(ins->mLightingType, IM::eFLAT);
+    EXPECT_EQ(ins->mModel.mapInstanceID, this);
+    EXPECT_EQ(ins->mLightSet, u32{cLight::LIGHTSET_PROP});
+}
+
+TEST_F(Instances, AHiddenFlagMovesAnInstanceToTheHeadOfTheOtherList)
+{
+    LoadDemo("cube");
+    cModelInstance* a = Make("demo_cube", At(0, 0, 5));
+    cModelInstance* b = Make("demo_cube", At(1, 0, 5));
+    cModelInstance* c = Make("demo_cube", At(2, 0, 5));
+    ASSERT_EQ(manager->GetInstances(), c); // the newest first
+    manager->SetHiddenFlag(b, 0);          // the same value: nothing moves
+    EXPECT_EQ(manager->GetInstances(), c);
+    EXPECT_EQ(c->mpNext, b);
+    manager->SetHiddenFlag(a, 0x10002u); // the low 16 bits count
+    EXPECT_EQ(a->mHiddenFlag, 2u);
+    EXPECT_EQ(manager->GetHiddenInstances(), a);
+    EXPECT_EQ(b->mpNext, nullptr);
+    manager->SetHiddenFlag(a, 0);
+    EXPECT_EQ(manager->GetInstances(), a);
+    EXPECT_EQ(manager->GetHiddenInstances(), nullptr);
+    manager->SetHiddenFlag(c, 1);
+    Frame();
+    EXPECT_EQ(Records(c), 0u); // hidden instances are not drawn
+    EXPECT_EQ(Records(a), 1u);
+}
+
+TEST_F(Instances, AFadeThatLeavesNoAlphaSkipsTheInstance)
+{
+    LoadDemo("cube");
+    cModelInstance* ins = Make("demo_cube", At(0, 0, 5));
+    struct Row
+    {
+        f32 fade;
+        size_t records;
+        u32 alpha;
+    };
+    for (const Row r : {Row{0.0f, 1, 0}, Row{0.5f, 1, 64}, Row{0.995f, 0, 0}})
+    {
+        manager->SetFadeLevel(ins, r.fade);
+        Frame();
+        u32 rgba = 0;
+        EXPECT_EQ(Records(ins, 0, &rgba), r.records) << r.fade;
+        if (r.fade != 0.0f && r.records != 0)
+        {
+            EXPECT_EQ(rgba >> 24, r.alpha) << r.fade;
+        }
+        Scene::End(false);
+    }
+}
+
+TEST_F(Instances, AnXzInstanceFollowsTheCameraInXAndZAndIsNeverDistanceCulled)
+{
+    LoadDemo("cube");
+    cModelInstance* ins = Make("demo_cube", At(100, 0.5f, -200), IM::eATTACH_XZ);
+    EXPECT_EQ(ins->mDisableCullingFlag, 1u);
+    g_CullingDistance = 1000.0f; // every culled instance would go
+    cModelInstance* culled = Make("demo_cube", At(0, 0, 5));
+    Frame(cVector(7, 0, 9, 1));
+    cMatrix world;
+    ins->UpdateInstanceTransform(view, world);
+    EXPECT_EQ(world.wa.x, 7.0f);
+    EXPECT_EQ(world.wa.y, 0.5f);
+    EXPECT_EQ(world.wa.z, 9.0f);
+    EXPECT_EQ(Records(ins), 1u);
+    EXPECT_EQ(Records(culled), 0u);
+}
+
+TEST_F(Instances, ACharacterWithABoneMapIsLeftToTheSkins)
+{
+    RpmWriter::Model m;
+    ASSERT_TRUE(RpmWriter::Demo("rigid", m));
+    m.type = 4;
+    Load("character", m);
+    m.type = 2;
+    Load("rigid_prop", m);
+    cModelInstance* character = Make("character", At(0, 0, 5));
+    cModelInstance* prop = Make("rigid_prop", At(0, 0, 5));
+    Frame();
+    EXPECT_EQ(Records(character), 0u);
+    EXPECT_GT(Records(prop), 0u);
+}
+
+TEST_F(Instances, CreateReadsTheIdentifiersNameHashBigEndian)
+{
+    LoadDemo("cube");
+    u8 identifier[4];
+    Bytes::StoreBE32(identifier, cPloskFileIdentifier::HashBaseName("demo_cube"));
+    cModelInstance* ins = manager->Create(reinterpret_cast<const char*>(identifier), 0, IM::eUNATTACHED);
+    ASSERT_NE(ins, nullptr);
+    made.push_back(ins);
+    EXPECT_TRUE(ins->IsLoaded());
+    EXPECT_TRUE(ins->mModel.IsDrawable());
+    EXPECT_EQ(manager->Create(nullptr, 0, IM::eUNATTACHED), nullptr);
+}
+
+// Props: their locators and hidden bits come from render-data variables.
+class Props : public Instances
+{
+protected:
+    void SetUp() override
+    {
+        Instances::SetUp();
+        ASSERT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
+        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+                  eCALL_SUCCESS);
+        ASSERT_EQ(props->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+        Bytes::StoreBE32(identifier, cPloskFileIdentifier::HashBaseName("demo_cube"));
+        LoadDemo("cube");
+    }
+    void TearDown() override
+    {
+        for (cPruvoWriter* w : writers)
+        {
+            PRUVO::WriterDestroy(w, cTime());
+        }
+        while (props->GetProps() != nullptr)
+        {
+            props->Destroy(props->GetProps());
+        }
+        props->PostDeInit();
+        cPruvoModule::GetSingleton()->PostDeInit();
+        TarskSmallAlloc::DeInit();
+        Instances::TearDown();
+    }
+    cPruvoWriter* Writer(const char* node, const char* name, const char* type, u32 size, const void* value,
+                         const cTime& t)
+    {
+        cPruvoWriter* w = PRUVO::WriterCreate(nullptr, node, name, type, t, size, true, false);
+        EXPECT_NE(w, nullptr);
+        PRUVO::WriterUpdateForTeleport(w, value, t);
+        writers.push_back(w);
+        return w;
+    }
+    void RenderUpdate(const cTime& t)
+    {
+        KESTRA::Clocks::m_GameRenderClock[0] = t;
+        sRenderScene scene;
+        ASSERT_EQ(props->RenderUpdate(scene, t), eCALL_SUCCESS);
+    }
+
+    cModelPropManager* props = cModelPropManager::GetSingleton();
+    u8 identifier[4];
+    std::vector<cPruvoWriter*> writers;
+};
+
+TEST_F(Props, ALocatorIsTheIdentityUntilReadThenTheLastValueRead)
+{
+    cModelProp* prop = props->Create(reinterpret_cast<const char*>(identifier), 0);
+    ASSERT_NE(prop, nullptr);
+    cModelInstance* ins = props->GetModelInstance(prop);
+    ASSERT_NE(ins, nullptr);
+    EXPECT_EQ(ins->mSpecularLevel, 0u);
+    EXPECT_EQ(ins->mLightSet, u32{cLight::LIGHTSET_GLOBAL | cLight::LIGHTSET_PROP});
+    const cTime t = cTime::FromMs(100);
+    props->SetLocator(prop, "props/a", "Locator", t);
+    cMatrix scribble = At(9, 9, 9);
+    ins->mLocator = scribble;
+    RenderUpdate(t);
+    cMatrix identity;
+    identity.BuildIdentity();
+    EXPECT_EQ(std::memcmp(&ins->mLocator, &identity, sizeof identity), 0);
+    const cMatrix placed = At(1, 2, 3);
+    Writer("props/a", "Locator", "cMatrix", sizeof(cMatrix), &placed, t);
+    RenderUpdate(t);
+    EXPECT_EQ(ins->mLocator.wa.y, 2.0f);
+    // The variable goes: the prop keeps where it was.
+    PRUVO::WriterDestroy(writers.back(), t);
+    writers.pop_back();
+    RenderUpdate(cTime::FromMs(200));
+    EXPECT_EQ(ins->mLocator.wa.y, 2.0f);
+    // Without a shadow locator reader the quick shadow sits at the locator.
+    EXPECT_EQ(ins->mShadowLocator.wa.z, 3.0f);
+}
+
+TEST_F(Props, AHiddenValueMovesThePropBeforeTheViewsAndSetLocatorReloadsEachTime)
+{
+    cModelProp* prop = props->Create(reinterpret_cast<const char*>(identifier), 0);
+    ASSERT_NE(prop, nullptr);
+    cModelInstance* ins = prop->mpInstance;
+    const cTime t = cTime::FromMs(100);
+    props->SetHidden(prop, "props/b", "Hidden", t);
+    const u32 one = 1;
+    Writer("props/b", "Hidden", "U32", 4, &one, t);
+    RenderUpdate(t);
+    EXPECT_EQ(ins->mHiddenFlag, 1u);
+    EXPECT_EQ(manager->GetHiddenInstances(), ins);
+    // Each new locator reader is the instance's owner id: the model is
+    // rebuilt (its settings validated again) under it.
+    for (const char* element : {"First", "Second"})
+    {
+        ins->mLightingType = IM::eLIT;
+        props->SetLocator(prop, "props/b", element, t);
+        EXPECT_EQ(ins->mLightingType, IM::eNONE) << element;
+        EXPECT_EQ(ins->mModel.mapInstanceID, prop->mpLocatorReader) << element;
+    }
+}
+
+} // namespace

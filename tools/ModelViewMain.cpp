@@ -1,0 +1,301 @@
+// model-view [--demo NAME | FILE.rpm]...: shows model blocks in the running
+// engine. It starts the engine as the program does (the same host settings:
+// TENURA_HEADLESS, TENURA_FRAMES, TENURA_HASH, TENURA_LOCKSTEP ...), hands
+// each model to the asset manager as a stream would (a demo's textures
+// too, and FILE.rpm's NAME.tga files beside it), places one instance of
+// each in a row and circles a camera around them. Without TENURA_DISC it
+// runs on an empty disc folder of its own.
+//
+// A bad argument prints one line and ends with status 2; a model block the
+// engine refuses prints its line and ends with status 3.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entities/modules/ModuleTypes.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
+#include "registration/Registration.h"
+#include "renderframework/CameraMan.h"
+#include "renderframework/FadeRender.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "startup/StartUp.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tools/writers/RpmWriter.h"
+
+namespace
+{
+struct Asset
+{
+    std::string name; // base name
+    std::string ext;  // "Jx3" or "TGA"
+    std::vector<u8> bytes;
+};
+
+bool ReadFile(const std::string& path, std::vector<u8>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    out.assign(text.begin(), text.end());
+    return true;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.find('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+int Usage(const char* what)
+{
+    std::fprintf(stderr, "model-view: %s; usage: model-view [--demo NAME | FILE.rpm]... (demos:", what);
+    for (const std::string& n : RpmWriter::DemoNames())
+    {
+        std::fprintf(stderr, " %s", n.c_str());
+    }
+    std::fprintf(stderr, ")\n");
+    return 2;
+}
+
+// The arguments as assets; 0, or the exit status of a bad argument.
+int Collect(int argc, char** argv, std::vector<Asset>& assets, std::vector<std::string>& models)
+{
+    if (argc < 2)
+    {
+        return Usage("no model named");
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--demo")
+        {
+            if (i + 1 >= argc)
+            {
+                return Usage("--demo needs a name");
+            }
+            const std::string name = argv[++i];
+            RpmWriter::Model model;
+            if (!RpmWriter::Demo(name, model))
+            {
+                return Usage(("no demo model \"" + name + "\"").c_str());
+            }
+            assets.push_back({"demo_" + name, "Jx3", RpmWriter::Write(model)});
+            models.push_back("demo_" + name);
+            for (auto& [texture, targa] : RpmWriter::DemoTextures(model))
+            {
+                assets.push_back({texture, "TGA", targa});
+            }
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-')
+        {
+            return Usage(("unknown option " + arg).c_str());
+        }
+        Asset model{BaseName(arg), "Jx3", {}};
+        if (!ReadFile(arg, model.bytes))
+        {
+            return Usage(("cannot read " + arg).c_str());
+        }
+        models.push_back(model.name);
+        assets.push_back(std::move(model));
+    }
+    return 0;
+}
+
+// The texture names a model block lists, read from its (not yet relocated)
+// records: model group at 8, textures count at 112 and offset at 116.
+std::vector<std::string> TextureNames(const std::vector<u8>& block)
+{
+    std::vector<std::string> names;
+    auto word = [&](size_t at) -> u32
+    {
+        return at + 4 <= block.size() ? (u32{block[at]} << 24) | (u32{block[at + 1]} << 16) |
+                                            (u32{block[at + 2]} << 8) | block[at + 3]
+                                      : 0u;
+    };
+    const u32 group = word(8);
+    const u32 count = word(group + 112);
+    const u32 table = word(group + 116);
+    for (u32 i = 0; i < count && i < 256; ++i)
+    {
+        const u32 name = word(table + 4 * i);
+        if (name == 0 || name >= block.size())
+        {
+            break;
+        }
+        const void* end = std::memchr(block.data() + name, 0, block.size() - name);
+        if (end == nullptr)
+        {
+            break;
+        }
+        names.emplace_back(reinterpret_cast<const char*>(block.data() + name));
+    }
+    return names;
+}
+
+// A copy in console memory (the program's heap), 32-byte aligned, as a
+// stream buffer holds it.
+void* InConsoleMemory(const std::vector<u8>& bytes)
+{
+    void* p =
+        KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size()), "model-view", 0, 32, 0);
+    if (p != nullptr)
+    {
+        std::memcpy(p, bytes.data(), bytes.size());
+    }
+    return p;
+}
+
+sCameraUpdate CircleCamera(f32 angle, f32 radius, f32 height)
+{
+    sCameraUpdate c{};
+    c.Pos.Set(radius * std::sin(angle), height, radius * std::cos(angle), 1.0f);
+    cVector dir(-c.Pos.x, -height * 0.5f, -c.Pos.z, 0.0f);
+    const f32 len = std::sqrt(dir % dir);
+    dir = dir * (1.0f / len);
+    c.Dir = dir;
+    c.Up.Set(0.0f, 1.0f, 0.0f, 0.0f);
+    cVector right = c.Up * dir;
+    const f32 rl = std::sqrt(right % right);
+    c.Right = right * (1.0f / rl);
+    c.FovV = 60.0f;
+    c.Near = 0.25f;
+    c.Far = 1000.0f;
+    c.ProjectionType = PERSPECTIVE;
+    return c;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<Asset> assets;
+    std::vector<std::string> models;
+    if (const int status = Collect(argc, argv, assets, models); status != 0)
+    {
+        return status;
+    }
+    // The textures of model files, from NAME.tga beside them.
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--demo")
+        {
+            ++i;
+            continue;
+        }
+        std::vector<u8> block;
+        if (!ReadFile(arg, block))
+        {
+            continue;
+        }
+        const size_t slash = arg.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string() : arg.substr(0, slash + 1);
+        for (const std::string& texture : TextureNames(block))
+        {
+            std::vector<u8> targa;
+            if (ReadFile(folder + texture + ".tga", targa))
+            {
+                assets.push_back({texture, "TGA", targa});
+            }
+        }
+    }
+    // An empty disc of its own unless the user names one.
+    std::string disc;
+    if (const char* given = std::getenv("TENURA_DISC"); given == nullptr || *given == '\0')
+    {
+        char folder[] = "/tmp/model-view-disc-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+        {
+            std::fprintf(stderr, "model-view: cannot make an empty disc folder in /tmp\n");
+            return 2;
+        }
+        disc = folder;
+        setenv("TENURA_DISC", folder, 1);
+    }
+    if (!OSCheckHostSettings())
+    {
+        return 2;
+    }
+    OSSetThreadGated(OSGetCurrentThread(), true);
+    Entities::InstallModuleTypes();
+    Registration::RegisterAll();
+    char* programArgs[] = {argv[0], nullptr};
+    QXS::StartUp::Main(1, programArgs);
+
+    // Textures first, so that the models find them.
+    for (const Asset& a : assets)
+    {
+        if (a.ext != "TGA")
+        {
+            continue;
+        }
+        cPloskFileIdentifier* id = new cPloskFileIdentifier();
+        id->SetFileName(cPloskFileIdentifier::HashBaseName(a.name.c_str()), a.ext.c_str());
+        (void)gPloskAssetManager.AssetLoad(InConsoleMemory(a.bytes), static_cast<u32>(a.bytes.size()), id);
+    }
+    for (const Asset& a : assets)
+    {
+        if (a.ext != "Jx3")
+        {
+            continue;
+        }
+        cPloskFileIdentifier* id = new cPloskFileIdentifier();
+        char* name = new char[a.name.size() + 5];
+        std::snprintf(name, a.name.size() + 5, "%s.rpm", a.name.c_str());
+        id->SetFileName(name, cPloskFileIdentifier::HashBaseName(a.name.c_str()),
+                        cPloskFileIdentifier::HashExtension(a.ext.c_str()));
+        void* data = InConsoleMemory(a.bytes);
+        if (data == nullptr || !gPloskAssetManager.AssetLoad(data, static_cast<u32>(a.bytes.size()), id))
+        {
+            if (!disc.empty())
+            {
+                (void)rmdir(disc.c_str());
+            }
+            return 3;
+        }
+    }
+    if (!disc.empty())
+    {
+        (void)rmdir(disc.c_str());
+    }
+    cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+    for (size_t i = 0; i < models.size(); ++i)
+    {
+        cModelInstance* ins =
+            instances->CreateFromFileName(models[i].c_str(), 0, cModelInstanceManager::eUNATTACHED);
+        cMatrix at;
+        at.BuildTranslation(cVector(3.0f * (static_cast<f32>(i) - 0.5f * static_cast<f32>(models.size() - 1)),
+                                    0.0f, 0.0f, 1.0f));
+        instances->SetLocator(ins, at);
+    }
+    // The program starts faded out; the game's screens fade in, here the viewer does.
+    cFadeRender::m_Singleton.FadeRequest(cFadeRequest(Fade::E_FADE_IN, 0.0f, true, 0));
+    const u16 camera = CameraMan::CameraCreate();
+    CameraMan::CameraSelect(camera, 0, KESTRA::Clocks::eTIMELINE_INGAME);
+    const f32 radius = 4.0f + 1.5f * static_cast<f32>(models.size());
+    for (u32 pass = 0;; ++pass)
+    {
+        const cTime now = KESTRA::Clocks::GetActiveGameClock();
+        const sCameraUpdate record = CircleCamera(0.5f * now.GetTimeSeconds(), radius, 0.5f * radius);
+        CameraMan::CameraUpdate(camera, &record, now, pass == 0);
+        QXS::StartUp::RunMainLoopPass();
+    }
+}

@@ -1,0 +1,67 @@
+// rpm-demo NAME OUT: writes the demo model NAME as a model block to OUT, and
+// each texture it names beside it as NAME.tga. rpm-demo --list names them.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tools/writers/RpmWriter.h"
+
+namespace
+{
+bool WriteFile(const std::string& path, const std::vector<u8>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: rpm-demo NAME OUT | rpm-demo --list (NAME one of:");
+    for (const std::string& n : RpmWriter::DemoNames())
+    {
+        std::fprintf(stderr, " %s", n.c_str());
+    }
+    std::fprintf(stderr, ")\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string(argv[1]) == "--list")
+    {
+        for (const std::string& n : RpmWriter::DemoNames())
+        {
+            std::printf("%s\n", n.c_str());
+        }
+        return 0;
+    }
+    if (argc != 3)
+    {
+        return Usage();
+    }
+    RpmWriter::Model model;
+    if (!RpmWriter::Demo(argv[1], model))
+    {
+        std::fprintf(stderr, "rpm-demo: no demo model \"%s\"\n", argv[1]);
+        return Usage();
+    }
+    const std::string out = argv[2];
+    if (!WriteFile(out, RpmWriter::Write(model)))
+    {
+        std::fprintf(stderr, "rpm-demo: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    const size_t slash = out.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : out.substr(0, slash + 1);
+    for (const auto& [name, targa] : RpmWriter::DemoTextures(model))
+    {
+        if (!WriteFile(folder + name + ".tga", targa))
+        {
+            std::fprintf(stderr, "rpm-demo: cannot write %s%s.tga\n", folder.c_str(), name.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
