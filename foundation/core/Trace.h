@@ -3,7 +3,7 @@
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
 // list of channel names ("modules,messages,services,streams,names,scripts,
-// uiruntime,entities,flow,hybrids,flash,world,ui,input") or "all". The setting is read once, on
+// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx") or "all". The setting is read once, on
 // the first question. Lines look like "trace messages: iMsgRunningTick ->
 // EventManager". Main thread only (the line writer itself is safe from any
 // thread). A disabled channel costs one load and one test.
