@@ -404,11 +404,15 @@ int main(int argc, char** argv)
     (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
-    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)->MinTime(BenchMinTime(kMinTime))->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(BenchMinTime(kMinTime))->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
         ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
         ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
