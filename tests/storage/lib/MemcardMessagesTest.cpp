@@ -93,7 +93,8 @@ TEST(MemcardMessages, HiddenClassesAreAnsweredUnseen)
     for (const Row& row : rows)
     {
         L::UserMessage reply = L::UMSG_NONE;
-        EXPECT_EQ(G::HiddenReply(row.id, row.hidden, row.forced, row.autosave, row.filtered, &reply), row.unseen)
+        EXPECT_EQ(G::HiddenReply(row.id, row.hidden, row.forced, row.autosave, row.filtered, &reply),
+                  row.unseen)
             << row.id << " hidden " << row.hidden;
         EXPECT_EQ(reply, row.reply) << row.id;
     }
