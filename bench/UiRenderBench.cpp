@@ -336,19 +336,19 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("walk/ours", BM_Walk)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(5);
     benchmark::RegisterBenchmark("walk/flat-array", BM_FlatArray)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(5);
     benchmark::RegisterBenchmark("host/ours", BM_HostDraw)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(5);
     benchmark::RegisterBenchmark("host/builder-loop", BM_BuilderLoop)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(5);
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

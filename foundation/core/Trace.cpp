@@ -33,8 +33,9 @@ constexpr NamedChannel kChannelNames[] = {
     {"hybrids", kHybrids},
     {"flash", kFlash},
     {"world", kWorld},
-    {"gx", kGx},
     {"ui", kUi},
+    {"input", kInput},
+    {"gx", kGx},
 };
 } // namespace
 
