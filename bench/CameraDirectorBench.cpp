@@ -148,14 +148,18 @@ int main(int argc, char** argv)
     CameraMan::AppInit();
     KESTRA::Clocks::Dispatcher::SetSimRate(0.04f);
     KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME] = cTime(4000u);
-    benchmark::RegisterBenchmark("CameraStep", BM_CameraStep)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("CameraStep", BM_CameraStep)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("CameraStep/hand", BM_CameraStepByHand)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("ShotSearch", BM_ShotSearch)->MinTime(kMinTime)->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("ShotSearch", BM_ShotSearch)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("ShotSearch/array", BM_ShotSearchByHand)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

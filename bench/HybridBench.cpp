@@ -414,17 +414,17 @@ int main(int argc, char** argv)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
