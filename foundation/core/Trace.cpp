@@ -24,6 +24,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
     {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
     {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
+    {"gx", kGx},
 };
 } // namespace
 

@@ -28,8 +28,9 @@ enum Channel : u32
     kHybrids = 1u << 9,   // placed objects created, linked, deferred, destroyed or refused
     kFlash = 1u << 10,    // flash commits, abandons and refused names; save requests refused
     kWorld = 1u << 11,    // the 3-D world's data: refused model blocks and levels, model preparation
+    kGx = 1u << 12,       // refused graphics commands (the graphics stand-in reads the word itself)
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash | kWorld,
+           kHybrids | kFlash | kWorld | kGx,
 };
 
 namespace detail

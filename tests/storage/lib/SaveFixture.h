@@ -147,6 +147,7 @@ public:
     std::size_t LiveBlocks() const { return m_Live.size(); }
     int BadFrees() const { return m_BadFrees; }
     const std::vector<const char*>& Names() const { return m_Names; }
+    const std::vector<u32>& Alignments() const { return m_Alignments; }
 
 private:
     u32 m_Capacity;
