@@ -12,6 +12,7 @@
 #include "entities/Enums/InfoEnums.h"
 #include "entities/Enums/KindOf.h"
 #include "foundation/math/Vector.h"
+#include "input/InputMan/Device.h"
 #include "platform/os/OSTypes.h"
 
 enum PlayerNum : s32
@@ -24,19 +25,6 @@ enum PlayerNum : s32
     PLAYER_NONE = 5,
     PLAYER_ALL = 6,
 };
-
-namespace Jx::Input
-{
-// A controller as the console describes it: 64 16-bit characters of text.
-struct DeviceInfo
-{
-    u32 m_Type = 0;
-    s32 m_SubType = 0;
-    u32 m_Index = 0;
-    char16_t m_Description[64] = {};
-};
-static_assert(sizeof(DeviceInfo) == 140);
-} // namespace Jx::Input
 
 namespace Entities
 {

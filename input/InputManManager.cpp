@@ -1,14 +1,25 @@
 #include "input/InputManManager.h"
 
-#include "platform/pad/PAD.h"
+#include "input/InputMan/InputMan.h"
 
 namespace Jx::Input
 {
 
 eCallResult InputManManager::Init()
 {
-    m_bStarted = PADInit();
-    return m_bStarted ? eCALL_SUCCESS : eCALL_FAILURE;
+    m_bStarted = gInputMan.Init(Jx::Allocator::ICoreAllocator::GetDefaultAllocator());
+    if (!m_bStarted)
+        return eCALL_FAILURE;
+    SetInputMan(&gInputMan);
+    gInputMan.mbEnableBatteryCheck = true;
+    return eCALL_SUCCESS;
+}
+
+eCallResult InputManManager::SimUpdate(const cTime&)
+{
+    if (m_bStarted)
+        gInputMan.PollDevices();
+    return eCALL_SUCCESS;
 }
 
 void InputManManager::StopAllRumble()

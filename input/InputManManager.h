@@ -2,12 +2,12 @@
 // state record per controller each frame, with rumble.
 //
 // Created and initialised with the game services. Init starts the input
-// library (the pad library on the host) and answers eCALL_FAILURE when it does
-// not start. The remotes come with the input package: until then every
-// controller reads as nothing pressed, unless a caller feeds a state record
-// through SetControllerState (a scripted seat does, in place of the remote).
-// Player p uses controller p until SetPlayerToControllerMap says otherwise.
-// Main thread only.
+// package (gInputMan, over the remote library) and answers eCALL_FAILURE when it
+// does not start; each step polls it, so the remotes are sampled. The game
+// does not read them yet: every controller reads as nothing pressed, unless a
+// caller feeds a state record through SetControllerState (a scripted seat does,
+// in place of the remote). Player p uses controller p until
+// SetPlayerToControllerMap says otherwise. Main thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -37,6 +37,7 @@ public:
 
     const char* GetpModuleName() const override { return "Jx::Input::InputManManager"; }
     eCallResult Init() override;
+    eCallResult SimUpdate(const cTime& time) override;
 
     // Rumble of the four remotes off.
     void StopAllRumble();

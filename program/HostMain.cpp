@@ -1,11 +1,17 @@
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
+#include "platform/wpad/WPADHost.h"
 #include "startup/StartUp.h"
 
 int main(int argc, char** argv)
 {
     // A host setting the program does not understand stops it before it starts.
     if (!OSCheckHostSettings())
+    {
+        return 2;
+    }
+    // So does an input script that cannot be read (one line says where).
+    if (!WPADHostLoadSettings())
     {
         return 2;
     }

@@ -21,9 +21,20 @@ struct NamedChannel
 };
 
 constexpr NamedChannel kChannelNames[] = {
-    {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
-    {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
-    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
+    {"modules", kModules},
+    {"messages", kMessages},
+    {"services", kServices},
+    {"streams", kStreams},
+    {"names", kNames},
+    {"scripts", kScripts},
+    {"uiruntime", kUiRuntime},
+    {"entities", kEntities},
+    {"flow", kFlow},
+    {"hybrids", kHybrids},
+    {"flash", kFlash},
+    {"world", kWorld},
+    {"ui", kUi},
+    {"input", kInput},
     {"gx", kGx},
 };
 } // namespace

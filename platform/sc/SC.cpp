@@ -60,3 +60,18 @@ u8 SCGetProgressiveMode()
 {
     return Flag("TENURA_PROGRESSIVE") ? 1 : 0;
 }
+
+namespace
+{
+std::atomic<u8> s_SensorBarPosition{0};
+}
+
+u8 SCGetWpadSensorBarPosition()
+{
+    return s_SensorBarPosition.load();
+}
+
+void SCHostSetWpadSensorBarPosition(u8 position)
+{
+    s_SensorBarPosition.store(position != 0 ? 1 : 0);
+}

@@ -67,3 +67,8 @@ VITVFormat VIGetTvFormat();
 u8 SCGetEuRgb60Mode();
 // The progressive-scan setting: TENURA_PROGRESSIVE=1; default off.
 u8 SCGetProgressiveMode();
+
+// Where the sensor bar stands: 0 below the screen (the console's default), 1
+// above. The host has no setting for it; tests move it.
+u8 SCGetWpadSensorBarPosition();
+void SCHostSetWpadSensorBarPosition(u8 position);

@@ -1,0 +1,428 @@
+#include "input/InputMan/Controller.h"
+
+#include <cstring>
+
+#include "input/InputMan/InputMan.h"
+#include "platform/os/OSInterrupt.h"
+
+namespace Jx::Input
+{
+
+namespace
+{
+// The interrupt lock for a scope, when the manager asks for it.
+class InterruptGuard
+{
+public:
+    explicit InterruptGuard(bool take) : m_bTaken(take)
+    {
+        if (m_bTaken)
+            m_bLevel = OSDisableInterrupts();
+    }
+    ~InterruptGuard()
+    {
+        if (m_bTaken)
+            OSRestoreInterrupts(m_bLevel);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    bool m_bTaken;
+    bool m_bLevel = false;
+};
+
+constexpr f32 kTwoPi = 6.283185f;
+constexpr f32 kHalfPi = 1.570796f;
+constexpr f32 kPi = 3.141592f;
+constexpr u32 kStepsBeforeClosedForm = 8;
+
+// Brings r to at most high by whole steps: one at a time for the usual one or
+// two, in one go beyond that (a far turned roll would otherwise loop for ever
+// once a step no longer changes it).
+f32 StepDownTo(f32 r, f32 high, f32 step)
+{
+    for (u32 i = 0; i < kStepsBeforeClosedForm && r > high; ++i)
+        r -= step;
+    if (r > high)
+    {
+        const f64 k = std::ceil((static_cast<f64>(r) - high) / step);
+        r = static_cast<f32>(static_cast<f64>(r) - k * step);
+    }
+    return r;
+}
+
+f32 StepUpTo(f32 r, f32 low, f32 step)
+{
+    return -StepDownTo(-r, -low, step);
+}
+
+// Button slots and their bits.
+struct SlotBit
+{
+    u32 mSlot;
+    u16 mBit;
+};
+constexpr SlotBit kRemoteSlots[] = {
+    {8, WPAD_BUTTON_LEFT},   {9, WPAD_BUTTON_UP},    {10, WPAD_BUTTON_RIGHT}, {11, WPAD_BUTTON_DOWN},
+    {12, WPAD_BUTTON_MINUS}, {13, WPAD_BUTTON_PLUS}, {14, WPAD_BUTTON_1},     {15, WPAD_BUTTON_2},
+    {16, WPAD_BUTTON_A},     {17, WPAD_BUTTON_B},    {18, WPAD_BUTTON_HOME},
+};
+constexpr SlotBit kNunchukSlots[] = {{19, WPAD_BUTTON_C}, {20, WPAD_BUTTON_Z}};
+constexpr SlotBit kClassicSlots[] = {
+    {42, WPAD_CL_BUTTON_LEFT}, {43, WPAD_CL_BUTTON_UP},    {44, WPAD_CL_BUTTON_RIGHT},
+    {45, WPAD_CL_BUTTON_DOWN}, {46, WPAD_CL_BUTTON_MINUS}, {47, WPAD_CL_BUTTON_PLUS},
+    {48, WPAD_CL_BUTTON_X},    {49, WPAD_CL_BUTTON_Y},     {50, WPAD_CL_BUTTON_A},
+    {51, WPAD_CL_BUTTON_B},    {52, WPAD_CL_BUTTON_HOME},  {53, WPAD_CL_TRIGGER_L},
+    {54, WPAD_CL_TRIGGER_R},   {55, WPAD_CL_TRIGGER_ZR},   {56, WPAD_CL_TRIGGER_ZL},
+};
+
+template <std::size_t N> void WriteBits(f32* state, const SlotBit (&table)[N], u16 word)
+{
+    for (const SlotBit& s : table)
+        state[s.mSlot] = (word & s.mBit) != 0 ? 1.0f : 0.0f;
+}
+
+// The two tilt angles of an acceleration: about the x axis and about the z
+// axis, 0 while the two components it needs are both within 0.01.
+void WriteAngles(f32* state, u32 first, const cVector& a)
+{
+    const bool flatX = std::fabs(a.z()) <= 0.01f && std::fabs(a.y()) <= 0.01f;
+    const bool flatZ = std::fabs(a.z()) <= 0.01f && std::fabs(a.x()) <= 0.01f;
+    state[first] = flatX ? 0.0f : -std::atan2(a.z(), -a.y());
+    state[first + 2] = flatZ ? 0.0f : std::atan2(-a.x(), -a.z());
+}
+} // namespace
+
+Controller::Controller()
+{
+    Reset(kTypeNone);
+}
+
+Controller::~Controller()
+{
+    Shutdown();
+}
+
+bool Controller::LocksInterrupts() const
+{
+    return mpInputMan == nullptr || mpInputMan->mbDisableInterrupts;
+}
+
+f32 Controller::BinaryThreshold() const
+{
+    return mpInputMan != nullptr ? mpInputMan->mfBinaryThreshold : 0.5f;
+}
+
+bool Controller::Init()
+{
+    if (mpStatusIn == nullptr && mpInputMan != nullptr && mpInputMan->mpCoreAllocatorMEM2 != nullptr)
+    {
+        mpStatusIn =
+            static_cast<u8*>(mpInputMan->mpCoreAllocatorMEM2->Alloc(kRingBytes, "Controller", 1, 32, 0));
+    }
+    Reset(kTypeNone);
+    return mpStatusIn != nullptr;
+}
+
+void Controller::Shutdown()
+{
+    if (mpStatusIn == nullptr)
+        return;
+    if (mpInputMan != nullptr && mpInputMan->mpCoreAllocatorMEM2 != nullptr)
+        mpInputMan->mpCoreAllocatorMEM2->Free(mpStatusIn, kRingBytes);
+    mpStatusIn = nullptr;
+}
+
+void Controller::Reset(u32 type)
+{
+    mControllerType = type;
+    mRemoteGravity = WPADAcc{0, 0, 0};
+    mNunchuckGravity = WPADAcc{0, 0, 0};
+    mbAsyncInited = false;
+    mBatteryStatus = kBatteryStatusUnknown;
+    mAsyncLastIdx = 0;
+    std::memset(mMACAddress, 0, sizeof mMACAddress);
+    mLastValidDPDPos.Zero();
+    mLastValidDPDDist = -1.0f;
+    std::memset(mState, 0, sizeof mState);
+    if (mpStatusIn != nullptr)
+        std::memset(mpStatusIn, 0, kRingBytes);
+    mStatusOut = WPadAllStatus();
+    ResetForUpdate();
+    if (mpInputMan != nullptr)
+        WPADSetConnectCallback(static_cast<s32>(mnIndex), &InputMan::ConnectCallback);
+}
+
+void Controller::ResetForUpdate()
+{
+    mDPDRoll = 0.0f;
+    mCurAccRemote.Zero();
+    mCurAccNunchuk.Zero();
+}
+
+void Controller::ProcessWPADStatus(u32 curIdx, WPadAllStatus& curStatus)
+{
+    const s32 chan = static_cast<s32>(mnIndex);
+    switch (mControllerType)
+    {
+    case kTypeRemote:
+        std::memset(curStatus.mBytes + WPAD_STATUS_SIZE, 0, WPadAllStatus::kSize - WPAD_STATUS_SIZE);
+        std::memcpy(curStatus.mBytes, mpStatusIn + curIdx * WPAD_STATUS_SIZE, WPAD_STATUS_SIZE);
+        break;
+    case kTypeNunchuk:
+    {
+        std::memcpy(curStatus.mBytes, mpStatusIn + curIdx * WPAD_NUNCHUK_STATUS_SIZE,
+                    WPAD_NUNCHUK_STATUS_SIZE);
+        const bool circle = mpInputMan == nullptr || mpInputMan->mbIgnoreStickDeadZone;
+        if (mpInputMan != nullptr)
+            mpInputMan->mfNunchukStickMultiplier = circle ? 0.0133333f : 0.017857f;
+        WPADClampStick(chan, curStatus.mBytes,
+                       circle ? WPAD_STICK_CLAMP_CIRCLE_WITHOUT_PLAY : WPAD_STICK_CLAMP_OCTA_WITH_PLAY);
+        break;
+    }
+    case kTypeClassic:
+    {
+        std::memcpy(curStatus.mBytes, mpStatusIn + curIdx * WPAD_CLASSIC_STATUS_SIZE,
+                    WPAD_CLASSIC_STATUS_SIZE);
+        const bool circle = mpInputMan == nullptr || mpInputMan->mbIgnoreStickDeadZone;
+        if (mpInputMan != nullptr)
+            mpInputMan->mfClassicStickMultiplier = circle ? 0.00310559f : 0.004032258f;
+        WPADClampStick(chan, curStatus.mBytes,
+                       circle ? WPAD_STICK_CLAMP_CIRCLE_WITHOUT_PLAY : WPAD_STICK_CLAMP_OCTA_WITH_PLAY);
+        break;
+    }
+    case kTypeNone:
+        curStatus.SetErr(WPAD_ERR_NO_CONTROLLER);
+        break;
+    default:
+        break;
+    }
+}
+
+cVector Controller::Acceleration(s16 x, s16 y, s16 z, const WPADAcc& gravity) const
+{
+    // A zero gravity unit (after a reset, or a type the game forced without
+    // one) would give NaN or infinity: that axis reads 0.
+    const auto axis = [](s16 counts, s16 unit) { return unit != 0 ? static_cast<f32>(counts) / unit : 0.0f; };
+    const cVector v(axis(x, gravity.x), axis(y, gravity.y), axis(z, gravity.z));
+    if (mpInputMan == nullptr || mpInputMan->mbKPADCoordinates)
+        return cVector(-v.x(), -v.z(), v.y());
+    return v;
+}
+
+void Controller::Update()
+{
+    InterruptGuard guard(LocksInterrupts());
+    const s32 chan = static_cast<s32>(mnIndex);
+    if (mbWantsCoreDPDExp)
+    {
+        mbWantsCoreDPDExp = false;
+        WPADControlDpd(chan, WPAD_DPD_EXPANDED, &InputMan::ModeCallback<kTypeRemote, true>);
+        return;
+    }
+    if (mbWantsNunchukDPDStd)
+    {
+        mbWantsNunchukDPDStd = false;
+        WPADControlDpd(chan, WPAD_DPD_STANDARD, &InputMan::ModeCallback<kTypeNunchuk, true>);
+        return;
+    }
+    if (mbWantsClassicDPDStd)
+    {
+        mbWantsClassicDPDStd = false;
+        WPADControlDpd(chan, WPAD_DPD_STANDARD, &InputMan::ModeCallback<kTypeClassic, true>);
+        return;
+    }
+    if (!mbAsyncInited || mpStatusIn == nullptr)
+        return;
+    const u32 latest = WPADGetLatestIndexInBuf(chan);
+    // An index past the ring is no sample at all.
+    if (latest >= mRingBufferSize || latest == mAsyncLastIdx)
+        return;
+    const f32 prevRoll = mDPDRoll;
+    const cVector prevPos = mLastValidDPDPos;
+    const f32 prevDist = mLastValidDPDDist;
+    ResetForUpdate();
+    f32 roll = prevRoll;
+    s32 numPoints = mDPDNumPoints;
+    s32 remaining = mDPDNumPacketsToProcess - 1;
+    for (u32 i = (mAsyncLastIdx + 1) % mRingBufferSize;; i = (i + 1) % mRingBufferSize)
+    {
+        WPadAllStatus status;
+        ProcessWPADStatus(i, status);
+        // An unsupported attachment's records carry nothing this package reads.
+        const bool usable = mControllerType != kTypeUnsupported && status.Err() == 0;
+        if (usable)
+        {
+            if (mControllerType == kTypeNunchuk)
+                mCurAccNunchuk = Acceleration(status.NunchukAcc(0), status.NunchukAcc(1),
+                                              status.NunchukAcc(2), mNunchuckGravity);
+            if (mControllerType <= kTypeClassic)
+                mCurAccRemote = Acceleration(status.Acc(0), status.Acc(1), status.Acc(2), mRemoteGravity);
+            const s32 prevNumPoints = numPoints;
+            cVector curPos = prevPos;
+            f32 curDist = prevDist;
+            f32 curRoll = roll;
+            if (remaining >= 0 &&
+                i == (latest + mRingBufferSize - static_cast<u32>(remaining)) % mRingBufferSize)
+            {
+                --remaining;
+                // The pointer filters take the last three samples here; until
+                // they come the pointer keeps where it was.
+                curRoll = roll;
+                curPos = prevPos;
+                curDist = prevDist;
+            }
+            if (i == latest)
+                ProcessFinalPacket(prevNumPoints, numPoints, prevPos, curPos, prevDist, curDist, status,
+                                   curRoll);
+        }
+        if (i == latest)
+            break;
+    }
+    mAsyncLastIdx = latest;
+}
+
+void Controller::ProcessFinalPacket(s32, s32 numDPDPoints, const cVector&, const cVector&, f32, f32,
+                                    const WPadAllStatus& curStatus, f32 curDPDRoll)
+{
+    // quirk: only the newest good sample counts, so a press and a release that
+    // both fall between two polls never show.
+    WriteBits(mState, kRemoteSlots, curStatus.Button());
+    mState[24] = mCurAccRemote.x();
+    mState[25] = mCurAccRemote.y();
+    mState[26] = mCurAccRemote.z();
+    WriteAngles(mState, 27, mCurAccRemote);
+    if (mControllerType == kTypeNunchuk)
+    {
+        WriteBits(mState, kNunchukSlots, curStatus.Button());
+        const f32 m = mpInputMan != nullptr ? mpInputMan->mfNunchukStickMultiplier : 1.0f;
+        mState[0] = static_cast<f32>(curStatus.NunchukStick(0)) * m;
+        mState[1] = static_cast<f32>(curStatus.NunchukStick(1)) * m;
+        mState[33] = mCurAccNunchuk.x();
+        mState[34] = mCurAccNunchuk.y();
+        mState[35] = mCurAccNunchuk.z();
+        WriteAngles(mState, 36, mCurAccNunchuk);
+    }
+    else if (mControllerType == kTypeClassic)
+    {
+        WriteBits(mState, kClassicSlots, curStatus.ClassicButton());
+        const f32 m = mpInputMan != nullptr ? mpInputMan->mfClassicStickMultiplier : 1.0f;
+        for (u32 k = 0; k < 4; ++k)
+            mState[57 + k] = static_cast<f32>(curStatus.ClassicStick(k)) * m;
+        mState[61] = static_cast<f32>(curStatus.ClassicTrigger(0)) * 0.003921569f;
+        mState[62] = static_cast<f32>(curStatus.ClassicTrigger(1)) * 0.003921569f;
+    }
+    mStatusOut = curStatus;
+    mDPDNumPoints = numDPDPoints;
+    mDPDRoll = curDPDRoll;
+}
+
+bool Controller::GetState(f32* inputArray, bool bBinary) const
+{
+    if (inputArray == nullptr)
+        return true;
+    InterruptGuard guard(LocksInterrupts());
+    const f32 threshold = BinaryThreshold();
+    for (u32 k = 0; k < kNumSlots; ++k)
+        inputArray[k] = bBinary ? (std::fabs(mState[k]) >= threshold ? 1.0f : 0.0f) : mState[k];
+    return true;
+}
+
+f32 Controller::GetInputValue(u32 id, bool bBinary) const
+{
+    if (id < kFirstInputId || id >= kFirstInputId + kNumSlots)
+        return 0.0f;
+    InterruptGuard guard(LocksInterrupts());
+    const f32 v = mState[id - kFirstInputId];
+    return bBinary ? (std::fabs(v) >= BinaryThreshold() ? 1.0f : 0.0f) : v;
+}
+
+void Controller::GetDeviceInfo(DeviceInfo& info) const
+{
+    info.mDeviceType = kDeviceTypeController;
+    info.mnIndex = mnIndex;
+    info.mnSubType = mControllerType == kTypeNunchuk ? 8 : (mControllerType == kTypeClassic ? 9 : 7);
+}
+
+bool Controller::IsAvailable() const
+{
+    InterruptGuard guard(LocksInterrupts());
+    const s8 err = mStatusOut.Err();
+    return (mControllerType != kTypeNone && err == 0) || err == WPAD_ERR_TRANSFER ||
+           (mpInputMan != nullptr && mnIndex < mpInputMan->mFakeControllerCount);
+}
+
+void Controller::SetWeightForRunningAvg(f32) {}
+
+s32 Controller::AccRollToQuadrant(f32 r)
+{
+    if (r >= 0.0f)
+        return r < kHalfPi ? 1 : (r < kPi ? 2 : (r < 4.712388f ? 3 : 4));
+    return r > -kHalfPi ? -4 : (r > -kPi ? -3 : (r > -4.712388f ? -2 : -1));
+}
+
+void Controller::DPDRollToHorizon(f32 dpdRoll, KPADVec2D& horizon)
+{
+    horizon = KPADVec2D{0.0f, 0.0f};
+    f32 roll = std::isfinite(dpdRoll) ? dpdRoll : 0.0f;
+    roll = StepDownTo(roll, kTwoPi, kTwoPi);
+    roll = StepUpTo(roll, -kTwoPi, kTwoPi);
+    const auto clamp = [](f32 w) { return w > 1.0f ? 1.0f : w; };
+    switch (AccRollToQuadrant(roll))
+    {
+    case 1:
+    {
+        const f32 w = clamp(roll / kHalfPi);
+        horizon = KPADVec2D{1.0f - w, -w};
+        break;
+    }
+    case 2:
+    {
+        const f32 w = clamp((roll - kHalfPi) / kHalfPi);
+        horizon = KPADVec2D{-w, w - 1.0f};
+        break;
+    }
+    case 3:
+    {
+        const f32 w = clamp((roll - kPi) / kHalfPi);
+        horizon = KPADVec2D{w - 1.0f, w};
+        break;
+    }
+    case 4:
+    {
+        const f32 w = clamp((roll - 4.712388f) / kHalfPi);
+        horizon = KPADVec2D{w, 1.0f - w};
+        break;
+    }
+    case -4:
+    {
+        const f32 w = clamp(-roll / kHalfPi);
+        horizon = KPADVec2D{1.0f - w, w};
+        break;
+    }
+    case -3:
+    {
+        const f32 w = clamp(-(kHalfPi + roll) / kHalfPi);
+        horizon = KPADVec2D{-w, 1.0f - w};
+        break;
+    }
+    case -2:
+    {
+        const f32 w = clamp(-(kPi + roll) / kHalfPi);
+        horizon = KPADVec2D{w - 1.0f, -w};
+        break;
+    }
+    case -1:
+    {
+        const f32 w = clamp(-(4.712388f + roll) / kHalfPi);
+        horizon = KPADVec2D{w, w - 1.0f};
+        break;
+    }
+    default:
+        horizon = KPADVec2D{1.0f, 0.0f};
+        break;
+    }
+}
+
+} // namespace Jx::Input

@@ -1,0 +1,105 @@
+#include "platform/ai/AI.h"
+
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "platform/os/HostAllocator.h"
+
+namespace
+{
+struct State
+{
+    std::mutex mLock;
+    bool mbInit = false;
+    bool mbDma = false;
+    AIDCallback mCallback = nullptr;
+    HostVector<HostString> mLog;
+};
+
+State& S()
+{
+    alignas(State) static unsigned char s_Storage[sizeof(State)];
+    static State* s_pState = new (s_Storage) State(); // lives for the process
+    return *s_pState;
+}
+} // namespace
+
+void AIInit(void*)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back("AIInit");
+    s.mbInit = true;
+}
+
+bool AICheckInit()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back("AICheckInit");
+    return s.mbInit;
+}
+
+AIDCallback AIRegisterDMACallback(AIDCallback callback)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back(callback != nullptr ? "AIRegisterDMACallback(callback)"
+                                            : "AIRegisterDMACallback(null)");
+    return std::exchange(s.mCallback, callback);
+}
+
+void AIStartDMA()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back("AIStartDMA");
+    s.mbDma = true;
+}
+
+void AIStopDMA()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back("AIStopDMA");
+    s.mbDma = false;
+}
+
+bool AIGetDMAEnableFlag()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    return s.mbDma;
+}
+
+void AIReset()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.emplace_back("AIReset");
+    s.mbInit = false;
+    s.mbDma = false;
+    s.mCallback = nullptr;
+}
+
+u32 AIHostCallLogSize()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    return static_cast<u32>(s.mLog.size());
+}
+
+const char* AIHostCallLogLine(u32 i)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    return i < s.mLog.size() ? s.mLog[i].c_str() : nullptr;
+}
+
+void AIHostClearCallLog()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    s.mLog.clear();
+}

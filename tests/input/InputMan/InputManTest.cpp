@@ -1,0 +1,626 @@
+// The input package through the remote library's twin: connections and
+// attachment negotiation, the slot table, availability, the home-button
+// menu's records and the faults mended on the way.
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input/InputMan/InputMan.h"
+#include "platform/os/OSInterrupt.h"
+#include "tests/platform/wpad/WPADTwin.h"
+
+namespace
+{
+using namespace WPADTest;
+using Jx::Input::Controller;
+using Jx::Input::InputMan;
+
+// Hands out aligned host blocks and notes every request.
+class RecordingAllocator final : public Jx::Allocator::ICoreAllocator
+{
+public:
+    std::vector<std::string> mCalls;
+    bool mbRefuseRings = false;
+
+    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 0, 0); }
+    void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32 offset) override
+    {
+        mCalls.push_back(std::to_string(size) + " " + name + " " + std::to_string(flags) + " " +
+                         std::to_string(align) + " " + std::to_string(offset));
+        if (mbRefuseRings && flags == 1)
+            return nullptr;
+        return std::aligned_alloc(32, (size + 31) / 32 * 32);
+    }
+    void Free(void* block, u32) override { std::free(block); }
+};
+
+std::vector<std::string> s_Reports;
+
+void OnDeviceChange(Jx::Input::Device* device, bool available, void*)
+{
+    Jx::Input::DeviceInfo info;
+    device->GetDeviceInfo(info);
+    const char* kind = info.mDeviceType == Jx::Input::kDeviceTypeMouse ? "mouse" : "controller";
+    s_Reports.push_back(std::string(kind) + " " + std::to_string(info.mnIndex) +
+                        (available ? " on" : " off") + (OSInterruptsDisabledHere() ? "" : " (unlocked)"));
+}
+
+class Package : public Twin
+{
+protected:
+    void SetUp() override
+    {
+        Twin::SetUp();
+        s_Reports.clear();
+    }
+    void TearDown() override
+    {
+        mMan.Shutdown();
+        Twin::TearDown();
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(mMan.Init(&mAlloc));
+        mMan.RegisterDeviceChangeCallback(&OnDeviceChange, false, nullptr);
+        s_Reports.clear();
+    }
+    // Platform time moves n samples on, a sample at a time, then the package
+    // polls.
+    void Poll(s64 n = 1)
+    {
+        for (s64 i = 0; i < n; ++i)
+            Samples(1);
+        mMan.PollDevices();
+    }
+    Controller& C(u32 i)
+    {
+        return *static_cast<Controller*>(mMan.GetDevice(Jx::Input::kDeviceTypeController, i));
+    }
+    f32 Slot(u32 k, u32 i = 0) { return C(i).GetInputValue(2000 + k, false); }
+    void Connect(u32 i = 0)
+    {
+        WPADHostConnect(static_cast<s32>(i));
+        Poll(3);
+    }
+    void Post(WPADHostEventKind kind, std::initializer_list<s32> args, s8 remote = 0)
+    {
+        WPADHostEvent e;
+        e.mKind = kind;
+        e.mRemote = remote;
+        u32 i = 0;
+        for (s32 a : args)
+            e.mArgs[i++] = a;
+        WPADHostPost(e);
+    }
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> log;
+        for (u32 i = 0; i < WPADHostCallLogSize(); ++i)
+            log.emplace_back(WPADHostCallLogLine(i));
+        return log;
+    }
+
+    RecordingAllocator mAlloc;
+    InputMan mMan;
+};
+
+TEST_F(Package, InitTakesFourRingsAndConnectsRemotesAtTheirFormatsStride)
+{
+    Start();
+    // The library's work area, then a ring of 6,480 bytes per channel.
+    const std::vector<std::string> expected = {"1024 Controller 0 0 0", "6480 Controller 1 32 0",
+                                               "6480 Controller 1 32 0", "6480 Controller 1 32 0",
+                                               "6480 Controller 1 32 0"};
+    EXPECT_EQ(mAlloc.mCalls, expected);
+    EXPECT_FALSE(C(0).IsAvailable());
+    WPADHostLogCalls(true);
+    Connect();
+    EXPECT_TRUE(C(0).IsAvailable());
+    EXPECT_EQ(s_Reports, (std::vector<std::string>{"controller 0 on", "mouse 0 on"}));
+    const std::vector<std::string> connected = {"WPADControlDpd(0, 3)", "WPADSetDataFormat(0, 2) = 0",
+                                                "WPADSetAutoSamplingBuf(0, ring, 120)",
+                                                "WPADGetAccGravityUnit(0, 0)"};
+    EXPECT_EQ(Log(), connected);
+    WPADHostPress(0, WPAD_BUTTON_A);
+    Poll();
+    // Input ids 2000 + slot; outside 2000..2066 nothing.
+    EXPECT_EQ(Slot(16), 1.0f);
+    f32 state[68];
+    state[67] = 42.0f;
+    EXPECT_TRUE(C(0).GetState(state, false));
+    for (u32 k = 0; k < 67; ++k)
+        EXPECT_EQ(state[k], C(0).GetInputValue(2000 + k, false)) << k;
+    EXPECT_EQ(state[67], 42.0f) << "the caller's 68th element is left alone";
+    EXPECT_EQ(C(0).GetInputValue(1999, false), 0.0f);
+    EXPECT_EQ(C(0).GetInputValue(2067, false), 0.0f);
+    EXPECT_EQ(C(0).GetInputValue(2066, false), 0.0f);
+    // The newest record sits at its index times the format's stride.
+    const u32 latest = WPADGetLatestIndexInBuf(0);
+    EXPECT_EQ(BEU16(C(0).GetRing() + latest * 42), WPAD_BUTTON_A);
+
+    WPADHostAttach(0, WPAD_DEV_NUNCHUK);
+    Poll(4);
+    ASSERT_EQ(C(0).GetControllerType(), Controller::kTypeNunchuk);
+    Poll(2);
+    EXPECT_EQ(BEU16(C(0).GetRing() + WPADGetLatestIndexInBuf(0) * 50), WPAD_BUTTON_A);
+    WPADHostDisconnect(0);
+    Poll();
+    EXPECT_FALSE(C(0).IsAvailable());
+    EXPECT_EQ(s_Reports.back(), "mouse 0 off");
+}
+
+struct AttachCase
+{
+    const char* mName;
+    s32 mAttach;
+    std::vector<s32> mAnswers; // pointer-mode answers after the connection
+    u32 mType;
+    bool mbSampling;
+    std::vector<std::string> mReports;
+    std::vector<std::string> mModes; // pointer-mode requests after the connection
+};
+
+TEST_F(Package, AttachmentsNegotiateThePointerModeAndFormat)
+{
+    const AttachCase cases[] = {
+        {"a nunchuk: pointer off, then standard",
+         WPAD_DEV_NUNCHUK,
+         {},
+         1,
+         true,
+         {"controller 0 on"},
+         {"WPADControlDpd(0, 0)", "WPADControlDpd(0, 1)"}},
+        {"the remote alone again: the format matches, straight on",
+         WPAD_DEV_CORE,
+         {},
+         0,
+         true,
+         {"controller 0 on"},
+         {"WPADControlDpd(0, 3)"}},
+        {"busy, then done at the next update",
+         WPAD_DEV_CLASSIC,
+         {0, WPAD_ERR_BUSY},
+         2,
+         true,
+         {"controller 0 on"},
+         {"WPADControlDpd(0, 0)", "WPADControlDpd(0, 1)", "WPADControlDpd(0, 1)"}},
+        {"an error answer leaves it unconfigured",
+         WPAD_DEV_NUNCHUK,
+         {0, WPAD_ERR_NO_CONTROLLER},
+         0,
+         false,
+         {},
+         {"WPADControlDpd(0, 0)", "WPADControlDpd(0, 1)"}},
+        {"the off answer fails: nothing more",
+         WPAD_DEV_NUNCHUK,
+         {WPAD_ERR_TRANSFER},
+         0,
+         false,
+         {},
+         {"WPADControlDpd(0, 0)"}},
+        {"another kind: 252, sampling, reported", WPAD_DEV_OTHER, {}, 252, false, {"controller 0 on"}, {}},
+    };
+    for (const AttachCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        mMan.Shutdown();
+        WPADHostReset();
+        mMan.mbInitialized = false;
+        Start();
+        Connect();
+        WPADHostPress(0, WPAD_BUTTON_B);
+        Poll();
+        ASSERT_EQ(Slot(17), 1.0f);
+        s_Reports.clear();
+        for (s32 a : c.mAnswers)
+            WPADHostQueueDpdAnswer(a);
+        WPADHostLogCalls(true);
+        WPADHostAttach(0, c.mAttach);
+        for (int i = 0; i < 6; ++i)
+            Poll();
+        std::vector<std::string> modes;
+        for (const std::string& line : Log())
+            if (line.rfind("WPADControlDpd", 0) == 0)
+                modes.push_back(line);
+        EXPECT_EQ(modes, c.mModes);
+        EXPECT_EQ(C(0).GetControllerType(), c.mType);
+        EXPECT_TRUE(C(0).IsAvailable()) << "a reset keeps a good empty sample";
+        EXPECT_EQ(s_Reports, c.mReports);
+        // Sampling shows the held button again; the reset cleared it.
+        EXPECT_EQ(Slot(17), c.mbSampling ? 1.0f : 0.0f);
+        WPADHostLogCalls(false);
+        WPADHostClearCallLog();
+    }
+}
+
+struct SlotCase
+{
+    const char* mName;
+    s32 mAttach;
+    WPADHostEventKind mKind;
+    std::vector<s32> mArgs;
+    std::vector<std::pair<u32, f32>> mSlots;
+};
+
+TEST_F(Package, RecordsFillTheSlotTable)
+{
+    const f32 halfPi = 1.5707964f;
+    const SlotCase cases[] = {
+        {"remote at rest",
+         WPAD_DEV_CORE,
+         WPAD_EV_ACCEL,
+         {0, 0, 100},
+         {{24, 0}, {25, -1}, {26, 0}, {27, 0}, {29, 0}}},
+        {"remote on its side",
+         WPAD_DEV_CORE,
+         WPAD_EV_ACCEL,
+         {-50, 0, 0},
+         {{24, 0.5f}, {25, 0}, {26, 0}, {27, 0}, {29, -halfPi}}},
+        {"the 0.01 rule: both within",
+         WPAD_DEV_CORE,
+         WPAD_EV_ACCEL,
+         {0, 1, 1},
+         {{26, 0.01f}, {27, 0}, {29, 0}}},
+        {"the 0.01 rule: one past",
+         WPAD_DEV_CORE,
+         WPAD_EV_ACCEL,
+         {0, 1, 2},
+         {{27, -std::atan2(0.01f, 0.02f)}, {29, 0}}},
+        {"pointing down",
+         WPAD_DEV_CORE,
+         WPAD_EV_ACCEL,
+         {50, 0, -50},
+         {{24, -0.5f}, {25, 0.5f}, {26, 0}, {27, -3.1415927f}, {29, halfPi}}},
+        {"nunchuk stick clamped to 75", WPAD_DEV_NUNCHUK, WPAD_EV_STICK, {100, 0}, {{0, 0.9999975f}, {1, 0}}},
+        {"nunchuk stick inside", WPAD_DEV_NUNCHUK, WPAD_EV_STICK, {0, -30}, {{0, 0}, {1, -30 * 0.0133333f}}},
+        {"nunchuk acceleration",
+         WPAD_DEV_NUNCHUK,
+         WPAD_EV_NUNCHUK_ACCEL,
+         {0, -100, 0},
+         {{33, 0}, {34, 0}, {35, -1}, {36, halfPi}, {38, 0}, {25, -1}}},
+        {"classic sticks, the left one clamped to 322",
+         WPAD_DEV_CLASSIC,
+         WPAD_EV_CLASSIC_STICKS,
+         {400, 0, 0, -161},
+         {{57, 322 * 0.00310559f}, {58, 0}, {59, 0}, {60, -161 * 0.00310559f}}},
+        {"classic triggers",
+         WPAD_DEV_CLASSIC,
+         WPAD_EV_TRIGGERS,
+         {255, 0},
+         {{61, 255 * 0.003921569f}, {62, 0}}},
+    };
+    for (const SlotCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        mMan.Shutdown();
+        WPADHostReset();
+        mMan.mbInitialized = false;
+        Start();
+        Connect();
+        if (c.mAttach != WPAD_DEV_CORE)
+        {
+            WPADHostAttach(0, c.mAttach);
+            Poll(6);
+        }
+        WPADHostEvent e;
+        e.mKind = c.mKind;
+        for (u32 i = 0; i < c.mArgs.size(); ++i)
+            e.mArgs[i] = c.mArgs[i];
+        WPADHostPost(e);
+        Poll(2);
+        for (const auto& [slot, value] : c.mSlots)
+            EXPECT_FLOAT_EQ(Slot(slot), value) << "slot " << slot;
+    }
+    EXPECT_FLOAT_EQ(Slot(61), 1.0000001f) << "a trigger of 255";
+}
+
+struct ButtonCase
+{
+    s32 mAttach;
+    u16 mBit;
+    bool mbClassic;
+    u32 mSlot;
+};
+
+TEST_F(Package, EachButtonBitHasItsSlot)
+{
+    const ButtonCase cases[] = {
+        {0, WPAD_BUTTON_LEFT, false, 8},    {0, WPAD_BUTTON_UP, false, 9},
+        {0, WPAD_BUTTON_RIGHT, false, 10},  {0, WPAD_BUTTON_DOWN, false, 11},
+        {0, WPAD_BUTTON_MINUS, false, 12},  {0, WPAD_BUTTON_PLUS, false, 13},
+        {0, WPAD_BUTTON_1, false, 14},      {0, WPAD_BUTTON_2, false, 15},
+        {0, WPAD_BUTTON_A, false, 16},      {0, WPAD_BUTTON_B, false, 17},
+        {0, WPAD_BUTTON_HOME, false, 18},   {1, WPAD_BUTTON_C, false, 19},
+        {1, WPAD_BUTTON_Z, false, 20},      {2, WPAD_CL_BUTTON_LEFT, true, 42},
+        {2, WPAD_CL_BUTTON_UP, true, 43},   {2, WPAD_CL_BUTTON_RIGHT, true, 44},
+        {2, WPAD_CL_BUTTON_DOWN, true, 45}, {2, WPAD_CL_BUTTON_MINUS, true, 46},
+        {2, WPAD_CL_BUTTON_PLUS, true, 47}, {2, WPAD_CL_BUTTON_X, true, 48},
+        {2, WPAD_CL_BUTTON_Y, true, 49},    {2, WPAD_CL_BUTTON_A, true, 50},
+        {2, WPAD_CL_BUTTON_B, true, 51},    {2, WPAD_CL_BUTTON_HOME, true, 52},
+        {2, WPAD_CL_TRIGGER_L, true, 53},   {2, WPAD_CL_TRIGGER_R, true, 54},
+        {2, WPAD_CL_TRIGGER_ZR, true, 55},  {2, WPAD_CL_TRIGGER_ZL, true, 56},
+    };
+    Start();
+    for (s32 attach : {0, 1, 2})
+    {
+        WPADHostDisconnect(0);
+        Poll();
+        Connect();
+        if (attach != 0)
+        {
+            WPADHostAttach(0, attach);
+            Poll(6);
+        }
+        for (const ButtonCase& c : cases)
+        {
+            if (c.mAttach != attach)
+                continue;
+            SCOPED_TRACE(testing::Message() << "slot " << c.mSlot);
+            WPADHostEvent e;
+            e.mKind = WPAD_EV_DOWN;
+            (c.mbClassic ? e.mClassicButtons : e.mButtons) = c.mBit;
+            WPADHostPost(e);
+            Poll();
+            f32 state[67];
+            C(0).GetState(state, false);
+            for (u32 k = 8; k < 57; ++k)
+            {
+                if (k <= 20 || k >= 42)
+                {
+                    EXPECT_EQ(state[k], k == c.mSlot ? 1.0f : 0.0f) << "slot " << k;
+                }
+            }
+            e.mKind = WPAD_EV_UP;
+            WPADHostPost(e);
+            Poll();
+            EXPECT_EQ(Slot(c.mSlot), 0.0f);
+        }
+    }
+}
+
+TEST_F(Package, UpdateDrainsTheRingInOrder)
+{
+    Start();
+    Connect();
+    // No new sample: nothing changes, even with an event waiting.
+    WPADHostPress(0, WPAD_BUTTON_A);
+    mMan.PollDevices();
+    EXPECT_EQ(Slot(16), 0.0f);
+    Poll();
+    EXPECT_EQ(Slot(16), 1.0f);
+    // Walk the ring up to 118, then let three samples wrap it: 119, 0, 1.
+    while (WPADGetLatestIndexInBuf(0) != 118)
+        Poll();
+    Post(WPAD_EV_ACCEL, {-50, 0, 0});
+    Samples(1);
+    WPADHostRelease(0, WPAD_BUTTON_A);
+    Poll(2);
+    EXPECT_EQ(WPADGetLatestIndexInBuf(0), 1u);
+    EXPECT_EQ(Slot(16), 0.0f) << "the newest sample counts";
+    EXPECT_FLOAT_EQ(Slot(24), 0.5f);
+
+    // An error sample as the newest: the slots stay and availability holds.
+    WPADHostPress(0, WPAD_BUTTON_B);
+    Post(WPAD_EV_ERROR, {-1});
+    Poll();
+    EXPECT_EQ(Slot(17), 0.0f);
+    EXPECT_TRUE(C(0).IsAvailable());
+    Post(WPAD_EV_ERROR, {0});
+    Poll();
+    EXPECT_EQ(Slot(17), 1.0f);
+
+    // A bad newest index from the library is no sample.
+    WPADHostRelease(0, WPAD_BUTTON_B);
+    WPADHostSetBadLatestIndex(120);
+    Poll();
+    EXPECT_EQ(Slot(17), 1.0f);
+    WPADHostSetBadLatestIndex(-1);
+    Poll();
+    EXPECT_EQ(Slot(17), 0.0f);
+
+    // quirk: a press and a release between two polls is lost.
+    WPADHostPress(0, WPAD_BUTTON_1);
+    Samples(1);
+    WPADHostRelease(0, WPAD_BUTTON_1);
+    Poll(1);
+    EXPECT_EQ(Slot(14), 0.0f);
+
+    // All-or-nothing reads by the threshold.
+    Post(WPAD_EV_ACCEL, {49, 50, 0});
+    Poll();
+    f32 binary[67];
+    C(0).GetState(binary, true);
+    EXPECT_EQ(binary[24], 0.0f) << "-0.49";
+    EXPECT_EQ(binary[26], 1.0f) << "0.5";
+    EXPECT_EQ(C(0).GetInputValue(2024, true), 0.0f);
+}
+
+TEST_F(Package, AvailabilityFollowsConnectionsAndTheFakeCount)
+{
+    mMan.SetOption(10, 2.0f);
+    Start();
+    EXPECT_TRUE(C(1).IsAvailable()) << "below the fake count";
+    EXPECT_FALSE(C(2).IsAvailable());
+    mMan.PollDevices();
+    // Announced once, by the first poll on the calling thread.
+    EXPECT_EQ(s_Reports,
+              (std::vector<std::string>{"controller 0 on (unlocked)", "controller 1 on (unlocked)"}));
+    mMan.PollDevices();
+    EXPECT_EQ(s_Reports.size(), 2u);
+    s_Reports.clear();
+    Connect(3);
+    EXPECT_TRUE(C(3).IsAvailable());
+    WPADHostDisconnect(3);
+    Poll();
+    EXPECT_FALSE(C(3).IsAvailable());
+    EXPECT_EQ(s_Reports,
+              (std::vector<std::string>{"controller 3 on", "mouse 3 on", "controller 3 off", "mouse 3 off"}));
+    Jx::Input::DeviceInfo info;
+    C(3).GetDeviceInfo(info);
+    EXPECT_EQ(info.mnSubType, 7);
+    EXPECT_EQ(mMan.GetDevice(Jx::Input::kDeviceTypeController, 4), nullptr);
+    EXPECT_EQ(mMan.GetDevice(Jx::Input::kDeviceTypeAny, 0), nullptr);
+    EXPECT_EQ(mMan.GetDeviceFeedback(Jx::Input::kDeviceTypeController, 3)->GetIndex(), 3);
+    EXPECT_EQ(mMan.GetDeviceFeedback(Jx::Input::kDeviceTypeMouse, 0), nullptr);
+}
+
+TEST_F(Package, HomeMenuRecordsCarryButtonEdgesAndRaiseTheWeight)
+{
+    Start();
+    Connect(1);
+    WPADHostPress(1, WPAD_BUTTON_A);
+    Poll();
+    HBMControllerData data{};
+    mMan.ConstructHBMControllerData(data);
+    EXPECT_EQ(data.consoleCon[0].kpad, nullptr);
+    EXPECT_EQ(data.consoleCon[0].use_devtype, 0u);
+    ASSERT_NE(data.consoleCon[1].kpad, nullptr);
+    const KPADStatus first = *data.consoleCon[1].kpad;
+    EXPECT_EQ(first.trig, WPAD_BUTTON_A);
+    EXPECT_EQ(first.hold, 0u);
+    EXPECT_EQ(first.data_format, WPAD_FMT_CORE);
+    EXPECT_EQ(first.horizon.x, 1.0f);
+    EXPECT_FLOAT_EQ(mMan.GetWeightForRunningAvg(1), 0.05f + 0.037f);
+    mMan.ConstructHBMControllerData(data);
+    EXPECT_EQ(data.consoleCon[1].kpad->trig, 0u);
+    EXPECT_EQ(data.consoleCon[1].kpad->hold, WPAD_BUTTON_A);
+    EXPECT_FLOAT_EQ(mMan.GetWeightForRunningAvg(1), 0.05f + 2 * 0.037f);
+    WPADHostRelease(1, WPAD_BUTTON_A);
+    Poll();
+    mMan.ConstructHBMControllerData(data);
+    EXPECT_EQ(data.consoleCon[1].kpad->release, WPAD_BUTTON_A);
+    EXPECT_EQ(data.consoleCon[1].kpad->hold, 0u);
+    for (int i = 0; i < 10; ++i)
+        mMan.ConstructHBMControllerData(data);
+    EXPECT_FLOAT_EQ(mMan.GetWeightForRunningAvg(1), 0.29f) << "held at the top";
+}
+
+TEST_F(Package, BatteryAnswersSetTheStatusAndFailuresChangeNothing)
+{
+    Start();
+    Connect();
+    mMan.QueryBatteryStatus(0);
+    Poll();
+    EXPECT_EQ(C(0).GetBatteryStatus(), Jx::Input::kBatteryStatusUnknown) << "the check is off until enabled";
+    mMan.mbEnableBatteryCheck = true;
+    const std::pair<s32, Jx::Input::eBatteryStatus> levels[] = {{4, Jx::Input::kBatteryStatusOK},
+                                                                {1, Jx::Input::kBatteryStatusLow},
+                                                                {0, Jx::Input::kBatteryStatusCritical}};
+    for (const auto& [level, status] : levels)
+    {
+        Post(WPAD_EV_BATTERY, {level});
+        Poll();
+        mMan.QueryBatteryStatus(0);
+        Poll();
+        EXPECT_EQ(C(0).GetBatteryStatus(), status) << level;
+    }
+    WPADHostSetBatteryAnswerFails(true);
+    Post(WPAD_EV_BATTERY, {4});
+    Poll();
+    mMan.QueryBatteryStatus(0);
+    Poll();
+    EXPECT_EQ(C(0).GetBatteryStatus(), Jx::Input::kBatteryStatusCritical);
+}
+
+TEST_F(Package, ZeroGravityReadsZeroNeverNaN)
+{
+    WPADHostSetZeroGravity(true);
+    Start();
+    Connect();
+    Post(WPAD_EV_ACCEL, {10, 20, 30});
+    Poll();
+    for (u32 k = 24; k <= 38; ++k)
+        EXPECT_EQ(Slot(k), 0.0f) << "slot " << k;
+    // An unsupported attachment forced to a plain remote keeps no gravity.
+    WPADHostSetZeroGravity(false);
+    WPADHostAttach(0, WPAD_DEV_OTHER);
+    Poll(3);
+    ASSERT_EQ(C(0).GetControllerType(), Controller::kTypeUnsupported);
+    C(0).SetControllerType(Controller::kTypeRemote);
+    Poll(2);
+    for (u32 k = 24; k <= 38; ++k)
+        EXPECT_FALSE(std::isnan(Slot(k))) << "slot " << k;
+    EXPECT_EQ(Slot(24), 0.0f);
+}
+
+TEST_F(Package, InitGivesUpAfterASecondWithoutTheLibrary)
+{
+    WPADHostSetStatusNeverReady(true);
+    std::atomic<int> result{-1};
+    std::thread init([&] { result = mMan.Init(&mAlloc) ? 1 : 0; });
+    // The wait follows platform time: move it on until Init answers.
+    while (result.load() < 0)
+        OSAdvanceClock(OSMillisecondsToTicks(100));
+    init.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(WPADGetStatus(), WPAD_STATE_DISABLED) << "the library is shut down again";
+}
+
+TEST_F(Package, WithoutARingAControllerStaysUnavailable)
+{
+    mAlloc.mbRefuseRings = true;
+    Start();
+    WPADHostLogCalls(true);
+    Connect();
+    EXPECT_EQ(C(0).GetControllerType(), Controller::kTypeNone);
+    EXPECT_FALSE(C(0).IsAvailable());
+    EXPECT_EQ(s_Reports, (std::vector<std::string>{"controller 0 off"}));
+    for (const std::string& line : Log())
+        EXPECT_EQ(line.find("WPADSetAutoSamplingBuf"), std::string::npos) << line;
+}
+
+TEST_F(Package, StubDevicesAndInertCallbacks)
+{
+    Start();
+    Jx::Input::Mouse& mouse = *static_cast<Jx::Input::Mouse*>(mMan.GetDevice(Jx::Input::kDeviceTypeMouse, 2));
+    s32 x = 0, y = 0;
+    // quirk: no range ever set, so every position ends at (-1, -1).
+    mouse.SetPosition(5, 7, false);
+    mouse.GetPosition(x, y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    mouse.SetRange(0, 0, 640, 480);
+    mouse.SetPosition(700, -3, false);
+    mouse.GetPosition(x, y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 0);
+    mouse.Reset();
+    mouse.GetPosition(x, y);
+    EXPECT_EQ(x, 320);
+    Jx::Input::Keyboard& keys =
+        *static_cast<Jx::Input::Keyboard*>(mMan.GetDevice(Jx::Input::kDeviceTypeKeyboard, 0));
+    EXPECT_FALSE(keys.IsAvailable());
+    EXPECT_FALSE(keys.IsKeyDown(65, 1023));
+    char16_t locale[8] = {};
+    keys.GetLocale(locale);
+    EXPECT_EQ(std::u16string(locale), u"en-us");
+
+    // quirk: these callbacks are kept and answered, never called.
+    static int s_Called = 0;
+    const Jx::Input::InputSuspensionCallback suspend = [](bool, void*) { ++s_Called; };
+    const Jx::Input::PollCompletionCallback polled = [](InputMan*, void*) { ++s_Called; };
+    const Jx::Input::EventCallback event = [](const Jx::Input::Event*, void*) { ++s_Called; };
+    EXPECT_EQ(mMan.RegisterInputSuspensionCallback(suspend, false, nullptr), nullptr);
+    EXPECT_EQ(mMan.RegisterInputSuspensionCallback(suspend, false, nullptr), suspend);
+    EXPECT_EQ(mMan.RegisterPollCompletionCallback(polled, nullptr), nullptr);
+    EXPECT_EQ(mMan.RegisterEventCallback(7, event, nullptr), nullptr);
+    EXPECT_EQ(mMan.RegisterEventCallback(7, event, nullptr), event);
+    Connect();
+    WPADHostDisconnect(0);
+    Poll(2);
+    EXPECT_EQ(s_Called, 0);
+}
+
+TEST_F(Package, TheManagerIsReachedThroughTheProcessPointer)
+{
+    InputMan* before = Jx::Input::SetInputMan(&mMan);
+    EXPECT_EQ(Jx::Input::GetInputMan(), &mMan);
+    EXPECT_EQ(Jx::Input::SetInputMan(before), &mMan);
+    EXPECT_EQ(InputMan::mpInstance, &mMan) << "the newest manager answers the library's callbacks";
+}
+
+} // namespace
