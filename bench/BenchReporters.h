@@ -5,9 +5,37 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+// A brief run (TENURA_BENCH_BRIEF=1, as scripts/test makes it): every benchmark
+// runs a moment and once, so that a run shows each one ends and prints its
+// lines; its figures then mean nothing.
+inline bool BenchBrief()
+{
+    static const bool s_bBrief = []
+    {
+        const char* v = std::getenv("TENURA_BENCH_BRIEF");
+        return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+    }();
+    return s_bBrief;
+}
+// A benchmark's least time (seconds), repetitions and count of operations.
+inline double BenchMinTime(double seconds)
+{
+    return BenchBrief() ? 0.001 : seconds;
+}
+inline int BenchRepetitions(int repetitions)
+{
+    return BenchBrief() ? 1 : repetitions;
+}
+template <typename T> T BenchOps(T ops)
+{
+    return BenchBrief() ? (ops / 1000 > 0 ? ops / 1000 : 1) : ops;
+}
 
 // Keeps each benchmark's real time, in its own time unit, from its last run.
 class RecordingReporter : public benchmark::ConsoleReporter
@@ -77,9 +105,13 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // The median of the repetitions; a single run (a brief run) stands for
+        // its own median.
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && runs.size() == 1;
+            if (median || single)
             {
                 const auto ops = run.counters.find("ops");
                 const double n = ops != run.counters.end() ? ops->second.value : 1.0;

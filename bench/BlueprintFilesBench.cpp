@@ -191,13 +191,13 @@ int main(int argc, char** argv)
     MakeFiles();
 
     benchmark::RegisterBenchmark("Load/blup_and_cont", BM_Load)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Baseline/memcpy", BM_Memcpy)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Baseline/decode_to_maps", BM_DecodeToMaps)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
 
     RecordingReporter reporter;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchReporters.h"
 #include "streaming/ResourceDePacker.h"
 #include "tests/streaming/BundlePacker.h"
 
@@ -98,8 +99,9 @@ Bytes Repetitive()
     return out;
 }
 
-template <class F> double Seconds(F&& f, int runs = 5)
+template <class F> double Seconds(F&& f)
 {
+    const int runs = BenchRepetitions(5);
     double best = 1e9;
     for (int r = 0; r < runs; ++r)
     {

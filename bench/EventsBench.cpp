@@ -127,10 +127,12 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     SetUp();
-    benchmark::RegisterBenchmark("SendMsg/8_handlers", BM_SendMsg)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("SendMsg/plain_virtual_loop", BM_SendBaseline)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("ModulePass/40_modules", BM_ModulePass)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("ModulePass/plain_virtual_loop", BM_ModuleBaseline)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("SendMsg/8_handlers", BM_SendMsg)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("SendMsg/plain_virtual_loop", BM_SendBaseline)
+        ->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("ModulePass/40_modules", BM_ModulePass)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("ModulePass/plain_virtual_loop", BM_ModuleBaseline)
+        ->MinTime(BenchMinTime(kMinTime));
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

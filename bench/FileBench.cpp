@@ -259,22 +259,26 @@ int main(int argc, char** argv)
     StartReadWorker();
     benchmark::RegisterBenchmark("filesys_read_4k_worker", FilesysRead4KWorker)
         ->UseManualTime()
-        ->Repetitions(5)
+        ->Repetitions(BenchRepetitions(5))
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("filesys_read_4k_main", FilesysRead4KMain)
-        ->Repetitions(5)
+        ->Repetitions(BenchRepetitions(5))
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("pread_4k", Pread4K)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("one_slice_32k", OneSlice)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("pread_4k", Pread4K)
+        ->Repetitions(BenchRepetitions(5))
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("one_slice_32k", OneSlice)
+        ->Repetitions(BenchRepetitions(5))
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("large_read_64m", WholeLargeRead)
         ->Iterations(3)
-        ->Repetitions(3)
+        ->Repetitions(BenchRepetitions(3))
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("urgent_during_large", UrgentDuringLargeRead)
         ->UseManualTime()
         ->Iterations(10)
-        ->Repetitions(3)
+        ->Repetitions(BenchRepetitions(3))
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMicrosecond);
     MedianReporter reporter;

@@ -123,9 +123,9 @@ void Crc32Zlib(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_Container.size()));
 }
 
-BENCHMARK(StandInCommit)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(DurableReplace)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BackupLink)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(StandInCommit)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(DurableReplace)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(BackupLink)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(0.2));
 BENCHMARK(Crc32Library)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Crc32Zlib)->Unit(benchmark::kMicrosecond);
 

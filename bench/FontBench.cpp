@@ -150,10 +150,10 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("GetFormatInfo+ConstructPrimitives/ours", BM_Layout)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("GetFormatInfo+ConstructPrimitives/lower_bound+memcpy", BM_Baseline)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

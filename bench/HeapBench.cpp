@@ -143,7 +143,7 @@ template <class A> struct W1
     static void Run(benchmark::State& state)
     {
         constexpr std::size_t kSlots = 200000;
-        constexpr u64 kOps = 20000000;
+        const u64 kOps = BenchOps<u64>(20000000);
         for (auto _ : state)
         {
             HostArray<void*> slots(kSlots);
@@ -180,7 +180,7 @@ template <class A> struct W2
     static void Run(benchmark::State& state)
     {
         constexpr std::size_t kSlots = 8192;
-        constexpr u64 kOps = 5000000;
+        const u64 kOps = BenchOps<u64>(5000000);
         constexpr u64 kCap = 24u << 20;
         for (auto _ : state)
         {
@@ -224,7 +224,7 @@ template <class A> struct W3
     static void Run(benchmark::State& state)
     {
         constexpr std::size_t kSlots = 50000;
-        constexpr u64 kOps = 2000000;
+        const u64 kOps = BenchOps<u64>(2000000);
         static const u32 kAligns[3] = {32, 64, 128};
         for (auto _ : state)
         {
@@ -251,7 +251,7 @@ template <class A> struct W4
     {
         constexpr std::size_t kSlots = 100000;
         constexpr std::size_t kBuffers = 8;
-        constexpr u64 kOps = 5000000;
+        const u64 kOps = BenchOps<u64>(5000000);
         for (auto _ : state)
         {
             HostArray<void*> slots(kSlots);
@@ -288,7 +288,7 @@ template <template <class> class W> void Register(const char* name)
     {
         benchmark::RegisterBenchmark((std::string(name) + "/" + who).c_str(), fn)
             ->Iterations(1)
-            ->Repetitions(5)
+            ->Repetitions(BenchRepetitions(5))
             ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
     };

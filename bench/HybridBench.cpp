@@ -256,20 +256,24 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     BuildObjects();
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)->MinTime(kMinTime)->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

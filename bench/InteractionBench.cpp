@@ -212,14 +212,18 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene();
-    benchmark::RegisterBenchmark("Triggers", BM_Triggers)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("Triggers", BM_Triggers)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("Triggers/loop", BM_TriggersLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("Containers", BM_Containers)->MinTime(kMinTime)->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("Containers", BM_Containers)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("Containers/loop", BM_ContainersLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

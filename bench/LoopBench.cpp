@@ -16,6 +16,7 @@
 
 #include "foundation/loop/Clocks.h"
 #include "platform/os/OSTime.h"
+#include "platform/vi/VI.h"
 #include "startup/MainLoop.h"
 #include "startup/StartUp.h"
 
@@ -33,10 +34,19 @@ void StartProgram()
     }
     unsetenv("TENURA_FRAMES");
     unsetenv("TENURA_TRACE");
-    // The stepped clock keeps the retrace and timer alarms quiet while the
-    // steps are measured.
-    OSUseSteppedClock(true);
+    // The start-up waits for retraces (the screen's set-up), so it runs on the
+    // real clock; the stepped clock then keeps the retrace and timer alarms
+    // quiet while the steps are measured.
     QXS::StartUp::Main(0, nullptr);
+    OSUseSteppedClock(true);
+}
+
+// Two display refreshes: a render step's share of the retraces. The scene
+// shows its frames at retraces, so each render step steps the clock over them.
+OSTime RenderRefreshes()
+{
+    const OSTime refresh = VIGetTvFormat() == VI_PAL ? kOSTimerClock / 50 : kOSTimerClock * 1001 / 60000;
+    return 2 * refresh;
 }
 
 void BM_SimulationStep(benchmark::State& state)
@@ -54,8 +64,10 @@ void BM_SimulationStep(benchmark::State& state)
 void BM_RenderStep(benchmark::State& state)
 {
     u32 ticks = 0;
+    const OSTime refreshes = RenderRefreshes();
     for (auto _ : state)
     {
+        OSAdvanceClock(refreshes);
         ticks += 133;
         const cTime t(ticks);
         KESTRA::Clocks::RenderUpdate(t);
@@ -68,8 +80,8 @@ void BM_RenderStep(benchmark::State& state)
 int main(int argc, char** argv)
 {
     StartProgram();
-    benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("BM_RenderStep", BM_RenderStep)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("BM_RenderStep", BM_RenderStep)->MinTime(BenchMinTime(kMinTime));
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter(benchmark::ConsoleReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);

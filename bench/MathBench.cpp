@@ -219,19 +219,19 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("MultiplyList44/ours", BM_MultiplyList44<true>)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("MultiplyList44/plain_loop", BM_MultiplyList44<false>)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("qsqrtf", BM_Scalar<qsqrtf, true>)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("sqrtf", BM_Scalar<LibSqrt, true>)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("qcosf", BM_Scalar<qcosf, false>)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("cosf", BM_Scalar<LibCos, false>)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("qatanf", BM_Scalar<qatanf, false>)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("atanf", BM_Scalar<LibAtan, false>)->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("qsqrtf", BM_Scalar<qsqrtf, true>)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("sqrtf", BM_Scalar<LibSqrt, true>)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("qcosf", BM_Scalar<qcosf, false>)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("cosf", BM_Scalar<LibCos, false>)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("qatanf", BM_Scalar<qatanf, false>)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("atanf", BM_Scalar<LibAtan, false>)->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("ELFHASH::BuildHash/100000_names", BM_BuildHash)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     {
         Case* one = c.get();
         benchmark::RegisterBenchmark(c->name, [one](benchmark::State& state) { Interleaved(state, *one); })
-            ->MinTime(kMinTime)
+            ->MinTime(BenchMinTime(kMinTime))
             ->Unit(benchmark::kMillisecond);
     }
 

@@ -157,20 +157,20 @@ int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/ours", BM_Particles)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
-        ->Repetitions(5);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(5));
     benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/memcpy", BM_ParticlesMemcpy)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
-        ->Repetitions(5);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(5));
     benchmark::RegisterBenchmark("AddStrip/ours", BM_Glyphs)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
-        ->Repetitions(5);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(5));
     benchmark::RegisterBenchmark("AddStrip/memcpy", BM_GlyphsMemcpy)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime)
-        ->Repetitions(5);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(5));
 
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -245,13 +245,13 @@ int main(int argc, char** argv)
     g_Skin = &skin;
     benchmark::RegisterBenchmark("pruvo_frame/ours", BM_PruvoFrame)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("pruvo_frame/unordered_map", BM_UnorderedMapFrame)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("skinlerp/ours", BM_SkinLerp)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("skinlerp/eigen", BM_EigenLerp)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("skinlerp/memcpy", BM_SkinMemcpy)->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("skinlerp/ours", BM_SkinLerp)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("skinlerp/eigen", BM_EigenLerp)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("skinlerp/memcpy", BM_SkinMemcpy)->MinTime(BenchMinTime(kMinTime));
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -173,13 +173,14 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     SetUp();
-    benchmark::RegisterBenchmark("GetValue/every_enumerator", BM_GetValue)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("GetValue/unordered_map", BM_GetValueMap)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("GetVarOffset/143_rows", BM_GetVarOffset)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("GetVarOffset/unordered_map", BM_GetVarOffsetMap)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("GetValue/every_enumerator", BM_GetValue)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("GetValue/unordered_map", BM_GetValueMap)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("GetVarOffset/143_rows", BM_GetVarOffset)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("GetVarOffset/unordered_map", BM_GetVarOffsetMap)
+        ->MinTime(BenchMinTime(kMinTime));
     // Last: it re-registers the units, which unlinks the attribute table above.
-    benchmark::RegisterBenchmark("RegisterAll", BM_RegisterAll)->MinTime(kMinTime);
-    benchmark::RegisterBenchmark("HashNames/flat_loop", BM_HashNames)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("RegisterAll", BM_RegisterAll)->MinTime(BenchMinTime(kMinTime));
+    benchmark::RegisterBenchmark("HashNames/flat_loop", BM_HashNames)->MinTime(BenchMinTime(kMinTime));
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -220,10 +220,10 @@ void PlainRead(benchmark::State& state)
     }
 }
 
-BENCHMARK(LibrarySave)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(FsyncRename)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LibrarySave)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(FsyncRename)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 struct PingPong
 {
@@ -281,8 +281,8 @@ void PingPongBaseline(benchmark::State& state)
     OSJoinThread(&partner, nullptr);
 }
 
-BENCHMARK(Handoff)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PingPongBaseline)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(Handoff)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(PingPongBaseline)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 // The round trip on the real clock, in a child process (the clock's mode is
 // the process's, fixed at its first reading).

@@ -272,18 +272,22 @@ const SpeedupComparison kComparisons[] = {{"cull", "Cull/ours", "Cull/plain_loop
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Cull/ours", BM_CullOurs)->Unit(benchmark::kMicrosecond)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("Cull/ours", BM_CullOurs)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("Cull/plain_loop", BM_CullPlainLoop)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("EmptyFrame/Begin_End", BM_EmptyFrame)
         ->Unit(benchmark::kMicrosecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
 
-    benchmark::RegisterBenchmark("Walk/End", BM_WalkEnd)->Unit(benchmark::kMillisecond)->MinTime(kMinTime);
+    benchmark::RegisterBenchmark("Walk/End", BM_WalkEnd)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(BenchMinTime(kMinTime));
     benchmark::RegisterBenchmark("Walk/bare_calls", BM_WalkBareCalls)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(kMinTime);
+        ->MinTime(BenchMinTime(kMinTime));
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -222,20 +222,30 @@ void BM_Memcpy(benchmark::State& state)
 int main(int argc, char** argv)
 {
     RegisterIntrinsic(s_AddNative);
-    benchmark::RegisterBenchmark("VmLoop", BM_VmLoop)->MinTime(kMinTime)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LuaLoop", BM_LuaLoop)->MinTime(kMinTime)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CppLoop", BM_CppLoop)->MinTime(kMinTime)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("VmLoop", BM_VmLoop)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LuaLoop", BM_LuaLoop)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CppLoop", BM_CppLoop)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("VmNativeCall", BM_VmNativeCall)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LuaNativeCall", BM_LuaNativeCall)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CppNativeCall", BM_CppNativeCall)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Load", BM_Load)->MinTime(kMinTime)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memcpy", BM_Memcpy)->MinTime(kMinTime)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Load", BM_Load)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Memcpy", BM_Memcpy)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMicrosecond);
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -188,19 +188,27 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     Build();
-    benchmark::RegisterBenchmark("GetSplinePosFast", BM_Fast)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("GetSplinePos", BM_Pos)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("Bernstein", BM_Floor)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("GetClosestPoint", BM_Closest)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("GetSplinePosFast", BM_Fast)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("GetSplinePos", BM_Pos)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("Bernstein", BM_Floor)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("GetClosestPoint", BM_Closest)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("GetClosestPoint/brute", BM_ClosestBrute)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("GetTetheredSplineT", BM_Tether)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("GetTetheredSplineT/brute", BM_TetherBrute)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -161,14 +161,14 @@ int main(int argc, char** argv)
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene();
     benchmark::RegisterBenchmark("StateModules/loop", BM_StateModuleLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("StateModules/SimUpdate", BM_StateModules)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("EmptyModuleLoop", BM_EmptyLoop)
-        ->MinTime(kMinTime)
-        ->Repetitions(kRepetitions);
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

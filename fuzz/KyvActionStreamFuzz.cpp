@@ -114,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
+    // The shell is made once per input: the validator and the load read it.
+    const KyvAsm::Movie movie = Shell(Raw(data, size));
     std::vector<u8> image, consts;
-    if (!KyvAsm::WriteMovie(Shell(Raw(data, size)), image, consts))
+    if (!KyvAsm::WriteMovie(movie, image, consts))
         return 0;
     if (!KyvValidateMovie(image, consts).ok())
         return 0;
@@ -126,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KyvUpdate(0, KyvAnimLevel_ALL);
     {
         ScriptHarness harness;
-        if (!harness.Load("fuzz", Shell(Raw(data, size))))
+        if (!harness.Load("fuzz", movie))
             std::abort(); // validated, so it must attach
         CheckBase();
         ScriptHarness::Step({{0, 1}});

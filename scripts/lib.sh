@@ -41,3 +41,33 @@ tenura_jobs() {
 # tree are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 export CCACHE_NOHASHDIR=1
+
+# Stages of a long run: each prints a heading when it starts and its elapsed
+# time when the next starts; tenura_stages_done prints them all with the total.
+tenura_clock() {
+    printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+}
+TENURA_STAGE=""
+TENURA_STAGE_START=$SECONDS
+TENURA_RUN_START=$SECONDS
+TENURA_STAGE_TIMES=()
+tenura_stage_end() {
+    if [ -n "$TENURA_STAGE" ]; then
+        local took=$((SECONDS - TENURA_STAGE_START))
+        echo "== $TENURA_STAGE: $(tenura_clock $took)"
+        TENURA_STAGE_TIMES+=("$(printf '  %-40s %s' "$TENURA_STAGE" "$(tenura_clock $took)")")
+        TENURA_STAGE=""
+    fi
+}
+tenura_stage() {
+    tenura_stage_end
+    TENURA_STAGE="$1"
+    TENURA_STAGE_START=$SECONDS
+    echo "== $1 (at $(tenura_clock $((SECONDS - TENURA_RUN_START))))"
+}
+tenura_stages_done() {
+    tenura_stage_end
+    echo "== stages:"
+    printf '%s\n' "${TENURA_STAGE_TIMES[@]}"
+    echo "  $(printf '%-40s %s' total "$(tenura_clock $((SECONDS - TENURA_RUN_START)))")"
+}

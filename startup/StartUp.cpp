@@ -73,6 +73,7 @@
 #include "startup/RomFontDiscMessageWriter.h"
 #include "storage/ICOAssetHandler.h"
 #include "storage/TaskHandler.h"
+#include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/HeadManager.h"
 #include "streaming/PloskAssetManager.h"
@@ -197,13 +198,26 @@ void RunRequests(bool beginsOnly)
     }
 }
 
-void BusyWait()
+// The pause after a pass. In lockstep it is a wait: virtual time moves on. On
+// the host's clock a pass that stepped nothing, with no stream loading, leaves
+// the thread idle until the next step is due (a millisecond at most, so that
+// load updates still come often) instead of passing again at once.
+void BusyWait(bool stepped)
 {
     for (int i = 0; i < 4096; ++i)
     {
         __asm__ __volatile__("nop");
     }
-    OSHostPause(); // in lockstep the pause is a wait: virtual time moves on
+    OSTime idle = 0;
+    const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
+    if (!stepped && (streams == nullptr || !streams->StreamsPending()))
+    {
+        constexpr OSTime kMostIdle = OSMillisecondsToTicks(1);
+        const KESTRA::Clocks::TimeStamp wait = KESTRA::Clocks::Dispatcher::TimeToNextStep();
+        const OSTime ticks = wait.ticks * (kOSTimerClock / 1000) / KESTRA::Clocks::TimeStamp::kOneMillisecond;
+        idle = ticks < kMostIdle ? ticks : kMostIdle;
+    }
+    OSHostIdle(idle);
 }
 
 // ---- the game services the layers below call up to ----------------------------------
@@ -607,8 +621,7 @@ void Main(int argc, char** argv)
 
 void RunMainLoopPass()
 {
-    MainLoop::Poll();
-    BusyWait();
+    BusyWait(MainLoop::Poll());
     ConsoleResetButton::CheckResetStatus();
     MainThreadSafePoint();
 }

@@ -3,7 +3,7 @@
 # bytes. The games were recorded on the table's old wiring of the engine (the
 # loop calling router, dealer, simulator and clients in turn), which played the
 # same games as the game module's path, packet for packet; frames_stepped
-# counts the frames the idle-frame planner steps now.
+# counts the frames the session steps now.
 # Arguments: SIM, OUT, NAME (the recordings' stem under RECORDED), RECORDED,
 # SEATS, RULES, GAMES, SEED, MAX_TURNS, optional EXTRA.
 file(MAKE_DIRECTORY ${OUT})

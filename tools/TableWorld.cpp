@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -84,6 +85,27 @@ private:
 // table has no scene, so its passes count them.
 u32 g_Passes = 0;
 
+// The game's token pack on the table's disc: a bundle with one asset group
+// and no assets (the stream header, the group's header and its string table),
+// packed as one literal run. A game loads it and finds nothing to make. The
+// slot loads only a file other than the one it holds, so the games take two
+// names of the same pack by turns.
+constexpr const char* kTokenPackRequests[] = {"Tokens/Table0.str", "Tokens/Table1.str"};
+constexpr const char* kTokenPackFiles[] = {"tokens/table0.rpk", "tokens/table1.rpk"};
+// clang-format off
+constexpr unsigned char kTokenPack[] = {
+    0x15, 0xFB, 0x00, 0x00, 0x00, 0x38,     // packed: 56 bytes unpacked
+    0xED,                                   // a literal run of 56 bytes
+    'S', 'T', 'R', 'M', 0x00, 0x00, 0x00, 0x38,
+    'A', 'G', 'R', 'P', 0x00, 0x00, 0x00, 0x30,
+    'G', 'H', 'D', 'R', 0x00, 0x00, 0x00, 0x10,
+    0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x28, // assets at 16, names at 40
+    'S', 'T', 'R', 'S', 0x00, 0x00, 0x00, 0x18,
+    'a', 's', 's', 'e', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFC,                                   // the end
+};
+// clang-format on
+
 u32 PassId()
 {
     return g_Passes;
@@ -147,6 +169,20 @@ bool TableWorld::Open()
         std::fprintf(stderr, "tenura-sim: the table's disc folder cannot be made\n");
         return false;
     }
+    std::filesystem::create_directories(m_pDisc->root / "tokens", error);
+    bool written = !error;
+    for (const char* file : kTokenPackFiles)
+    {
+        std::ofstream pack(m_pDisc->root / file, std::ios::binary);
+        pack.write(reinterpret_cast<const char*>(kTokenPack), sizeof(kTokenPack));
+        pack.close();
+        written = written && pack.good();
+    }
+    if (!written)
+    {
+        std::fprintf(stderr, "tenura-sim: the table's token pack cannot be written\n");
+        return false;
+    }
     // The drive mounts the folder the host setting names.
     if (setenv("TENURA_DISC", m_pDisc->root.c_str(), 1) != 0)
     {
@@ -202,8 +238,7 @@ void TableWorld::ConfigureSimulator(Tenz::cTQCSimulator&)
 
 void TableWorld::RequestGameStream(s32 game)
 {
-    const std::string name = "Tokens/TableGame" + std::to_string(game) + ".str";
-    ManagerStreamingPacks::It()->Load(2, name.c_str());
+    ManagerStreamingPacks::It()->Load(2, kTokenPackRequests[game & 1]);
 }
 
 void TableWorld::LoadUpdate()

@@ -1,6 +1,6 @@
 // What disc and front end give the top-level game module at the table: an empty
 // disc folder of the table's own with the file layer and the stream slots on it,
-// the game's stream request (completing as missing), one zone "Zone_World1"
+// the game's stream request (an empty token pack), one zone "Zone_World1"
 // through the visibility interface, the game-state manager's chapter states
 // after the quit (the front-end chapter loading, then a level manager in
 // control), and the game's world: the board data, the house rules and the
@@ -42,7 +42,7 @@ public:
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
     s32 GetGameStateManagerState() const override { return m_GameState; }
 
-    // The game's stream request: nothing by that name is on the table's disc.
+    // The game's stream request: the table's token pack, with nothing in it.
     void RequestGameStream(s32 game);
     // The stream layer's step, before the engine's modules.
     void LoadUpdate();

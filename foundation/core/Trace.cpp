@@ -24,7 +24,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
     {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
     {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
-    {"input", kInput},
+    {"gx", kGx},           {"input", kInput},
 };
 } // namespace
 

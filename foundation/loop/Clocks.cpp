@@ -285,6 +285,11 @@ bool Update()
     return false;
 }
 
+TimeStamp TimeToNextStep()
+{
+    return mClocks[kWallClock] < mClocks[kSimClock] ? mClocks[kSimClock] - mClocks[kWallClock] : TimeStamp{};
+}
+
 void SetCallbacks(iDispatch* dispatch)
 {
     mpDispatch = dispatch;

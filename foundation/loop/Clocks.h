@@ -136,6 +136,10 @@ enum : u32
 void AppInit(f32 logicRefreshRate, f32 renderRefreshRate);
 // One pass; true when a simulation or a render step ran.
 bool Update();
+// The wall-clock time from the last pass to the next simulation step (zero when
+// it is due): passes before then step nothing (render steps follow the
+// simulation's).
+TimeStamp TimeToNextStep();
 void SetCallbacks(iDispatch* dispatch);
 void SetSimRate(f32 seconds);
 void SetRenderRate(f32 seconds);

@@ -5,6 +5,7 @@
 
 #include "platform/gx/GXHost.h"
 #include "platform/gx/detail/GXInternal.h"
+#include "platform/os/OS.h"
 
 namespace GXDetail
 {
@@ -21,7 +22,7 @@ State& S()
         g_pState = static_cast<State*>(std::calloc(1, sizeof(State)));
         if (g_pState == nullptr)
         {
-            std::abort();
+            OSPanic("GX", __LINE__, "host memory ran out for the graphics processor's state");
         }
     }
     return *g_pState;
@@ -860,7 +861,7 @@ u32 FindRun(const Reader& r, u32& vertices)
         s_pRunOk = static_cast<bool*>(std::calloc(kMaxRunVertices, sizeof(bool)));
         if (!s_pRun || !s_pRunVertices || !s_pRunOk)
         {
-            std::abort();
+            OSPanic("GX", __LINE__, "host memory ran out for the draw-run buffers");
         }
     }
     Reader p = r;

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "platform/gx/detail/GXInternal.h"
+#include "platform/os/HostAllocator.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 
@@ -112,7 +114,7 @@ void EnsureBuffers()
         s_pQueue = static_cast<Triangle*>(std::calloc(kMaxQueued, sizeof(Triangle)));
         if (!g_pEfbColour || !g_pEfbDepth || !s_pSnapshots || !s_pQueue)
         {
-            std::abort();
+            OSPanic("GX", __LINE__, "host memory ran out for the frame buffer and triangle queue");
         }
         for (u32 i = 0; i < kEfbW * kEfbH; ++i)
         {
@@ -203,10 +205,24 @@ u32 ThreadsWanted()
         return s_WantThreads;
     }
     const char* text = OSGetHostSetting("TENURA_GX_THREADS");
-    const long v = text ? std::strtol(text, nullptr, 10) : 0;
-    if (v > 0 && v <= static_cast<long>(kMaxWorkers))
+    if (text != nullptr && *text != '\0')
     {
-        return static_cast<u32>(v);
+        char* end = nullptr;
+        const unsigned long v = *text >= '0' && *text <= '9' ? std::strtoul(text, &end, 10) : 0;
+        if (end != nullptr && *end == '\0' && v >= 1 && v <= kMaxWorkers)
+        {
+            return static_cast<u32>(v);
+        }
+        // Said once for each value the setting takes.
+        static HostString s_Said;
+        if (s_Said != text)
+        {
+            s_Said = text;
+            OSReport(
+                "TENURA_GX_THREADS=%s: the rasteriser threads must be a whole number from 1 to %u; every "
+                "core is used\n",
+                text, kMaxWorkers);
+        }
     }
     const u32 cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : (cores > kMaxWorkers ? kMaxWorkers : cores);
@@ -1087,7 +1103,7 @@ void EnsureRunBuffers()
         s_pBins = static_cast<u16*>(std::calloc(size_t{kTiles} * kMaxQueued, sizeof(u16)));
         if (!s_pPrepared || !s_pBins)
         {
-            std::abort();
+            OSPanic("GX", __LINE__, "host memory ran out for the rasteriser's tile bins");
         }
     }
 }
@@ -2968,7 +2984,7 @@ void ReserveMadeTriangles(u32 slots)
     s_pMadeThenNothing = static_cast<bool*>(std::calloc(slots, sizeof(bool)));
     if (!s_pMade || !s_pMadeThenNothing)
     {
-        std::abort();
+        OSPanic("GX", __LINE__, "host memory ran out for %u triangle slots", slots);
     }
     s_MadeSlots = slots;
 }

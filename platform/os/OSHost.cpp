@@ -145,6 +145,18 @@ bool IsFrameCount(const char* text)
     return value > 0;
 }
 
+bool HasLowerCase(const char* text)
+{
+    for (const char* p = text; *p != 0; ++p)
+    {
+        if (std::islower(static_cast<unsigned char>(*p)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsGameCode(const char* text)
 {
     if (std::strlen(text) != 4)
@@ -188,6 +200,18 @@ bool OSCheckHostSettings()
                      "TENURA_GAMECODE=%s: the game code must be four letters or digits, "
                      "such as SK4E or SK4P\n",
                      code);
+        good = false;
+    }
+    else if (code != nullptr && HasLowerCase(code))
+    {
+        // A disc's code is in capitals: a lower-case one would name no region.
+        char capitals[5] = {};
+        for (int i = 0; i < 4; ++i)
+        {
+            capitals[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
+        }
+        std::fprintf(stderr, "TENURA_GAMECODE=%s: the game code is written in capitals, such as %s\n", code,
+                     capitals);
         good = false;
     }
     const char* disc = OSGetHostSetting("TENURA_DISC");

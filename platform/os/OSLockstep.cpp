@@ -3,10 +3,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
 #include "platform/os/detail/OSClockWait.h"
 
 namespace
@@ -239,4 +242,22 @@ void OSHostPause()
     OSDetail::LockstepAdvanceLocked();
     OSDetail::ClockCondition().wait(lock, [&] { return s_Jumps != jumps; });
     OSDetail::WaitAlarmsDueLocked(lock);
+}
+
+void OSHostIdle(OSTime ticks)
+{
+    if (OSDetail::LockstepCounted())
+    {
+        OSHostPause();
+        return;
+    }
+    if (ticks <= 0 || OSIsClockStepped())
+    {
+        return;
+    }
+    const s64 ns = OSTicksToMicroseconds(ticks) * 1000;
+    timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
+    {
+    }
 }

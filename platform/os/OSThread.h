@@ -99,6 +99,10 @@ void OSSleepTicks(OSTime ticks);
 // next moves, so that a busy pause lets the clock jump to the next alarm; at
 // once otherwise.
 void OSHostPause();
+// Host only: a pause with nothing to do for the given time. In lockstep it is
+// OSHostPause; on the real clock the thread sleeps that long (at once for 0 or
+// less); on the stepped clock it returns at once.
+void OSHostIdle(OSTime ticks);
 
 // Message queues of pointer-sized messages over a caller-given array.
 enum : s32

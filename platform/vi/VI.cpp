@@ -1,11 +1,13 @@
 #include "platform/vi/VI.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSHost.h"
@@ -117,26 +119,101 @@ bool InList(const char* list, u32 n)
     return false;
 }
 
-// The TENURA_HASH file, opened (and emptied) on first use; null when unset.
+// Whether a TENURA_DUMP_FRAMES value is all frame list, such as "1,10 20-30":
+// whole numbers or ranges of them, split by commas or spaces, each range from
+// its lower end to its higher.
+bool IsFrameList(const char* list)
+{
+    const char* p = list;
+    while (*p != '\0')
+    {
+        if (*p < '0' || *p > '9')
+        {
+            return false;
+        }
+        char* end = nullptr;
+        const unsigned long lo = std::strtoul(p, &end, 10);
+        p = end;
+        if (*p == '-')
+        {
+            if (p[1] < '0' || p[1] > '9' || std::strtoul(p + 1, &end, 10) < lo)
+            {
+                return false;
+            }
+            p = end;
+        }
+        if (*p != '\0' && *p != ',' && *p != ' ')
+        {
+            return false;
+        }
+        while (*p == ',' || *p == ' ')
+        {
+            ++p;
+        }
+    }
+    return true;
+}
+
+// The frames to dump (null: every frame). A value that is not all frame list
+// is said once: its frames up to the first word that is not one are dumped.
+const char* DumpFrames()
+{
+    static HostString s_Said;
+    const char* list = OSGetHostSetting("TENURA_DUMP_FRAMES");
+    if (list != nullptr && !IsFrameList(list) && s_Said != list)
+    {
+        s_Said = list;
+        OSReport(
+            "TENURA_DUMP_FRAMES=%s is not a list of frames and ranges such as 1,10,20-30; only the frames "
+            "before its first fault are written\n",
+            list);
+    }
+    return list;
+}
+
+// The TENURA_HASH file, opened (and emptied) on first use; null when unset or
+// when it cannot be written, which is said once for each name.
 std::FILE* HashFile()
 {
     static std::FILE* s_pHashFile = nullptr;
-    static char s_HashName[512];
+    static HostString s_HashName;
+    static bool s_bOpened = false;
     const char* file = OSGetHostSetting("TENURA_HASH");
     if (file == nullptr || *file == '\0')
     {
         return nullptr;
     }
-    if (s_pHashFile == nullptr || std::strcmp(s_HashName, file) != 0)
+    if (!s_bOpened || s_HashName != file)
     {
         if (s_pHashFile != nullptr)
         {
             std::fclose(s_pHashFile);
         }
-        std::snprintf(s_HashName, sizeof s_HashName, "%s", file);
+        s_HashName = file;
+        s_bOpened = true;
         s_pHashFile = std::fopen(file, "w");
+        if (s_pHashFile == nullptr)
+        {
+            OSReport("TENURA_HASH=%s: the file cannot be written (%s); no hash lines are written\n", file,
+                     std::strerror(errno));
+        }
     }
     return s_pHashFile;
+}
+
+// Writes one picture of TENURA_DUMP; a folder it cannot write to is said once.
+void DumpPicture(const char* dir, u32 frame, const u8* picture, u32 width, u32 height)
+{
+    static HostString s_Refused;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06u.png", frame);
+    const HostString path = HostString(dir) + name;
+    if (!VIHostWritePng(path.c_str(), picture, width, height) && s_Refused != dir)
+    {
+        s_Refused = dir;
+        OSReport("TENURA_DUMP=%s: %s cannot be written; pictures that cannot be written are left out\n", dir,
+                 path.c_str());
+    }
 }
 
 void Present(u32 retrace)
@@ -194,14 +271,9 @@ void Present(u32 retrace)
     }
     if (const char* dir = OSGetHostSetting("TENURA_DUMP"); dir != nullptr && *dir != '\0')
     {
-        if (InList(OSGetHostSetting("TENURA_DUMP_FRAMES"), s_LastFrame.mFrame))
+        if (InList(DumpFrames(), s_LastFrame.mFrame))
         {
-            char path[600];
-            std::snprintf(path, sizeof path, "%s/frame-%06u.png", dir, s_LastFrame.mFrame);
-            if (!VIHostWritePng(path, s_pPicture, width, height))
-            {
-                OSReport("VI: cannot write %s\n", path);
-            }
+            DumpPicture(dir, s_LastFrame.mFrame, s_pPicture, width, height);
         }
     }
     if (!Flag("TENURA_HEADLESS"))

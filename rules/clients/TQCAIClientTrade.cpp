@@ -36,9 +36,15 @@ constexpr f32 kLateGameProportion = 0.75f;
 constexpr f32 kOfferPauseSeconds = 2.0f;
 constexpr f32 kContemplatePopupSeconds = 3.0f;
 constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
-// A kept trade value's key holds the property, the opponent's seat and both
-// lists within the property's group.
+// A kept trade value's key holds the property (5 bits), the opponent's seat
+// (2 bits) and both lists within the property's group (28 bits each).
 static_assert(cTQCAIClient::kNumProperties <= 28);
+static_assert(cTQCAIClient::kNumSeats <= 4);
+// A group's holdings code gives each member 7 bits (its owner's code, 0-3 a
+// seat, 4 the bank, 5 anyone else, in bits 4-6; mortgaged in bit 3; the
+// building level in bits 0-2), the members in one 32-bit word.
+static_assert(cTQTenura::kMaxProperties * 7 <= 32);
+static_assert(cTQPropertyTile::kTopLevel < 8);
 constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
 
 s32 Trunc(f32 value)

@@ -119,6 +119,7 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
         {"TENURA_GAMECODE=SK4", "TENURA_GAMECODE=SK4" + code},
         {"TENURA_GAMECODE=SK4EX", "TENURA_GAMECODE=SK4EX" + code},
         {"TENURA_GAMECODE=SK 4", "TENURA_GAMECODE=SK 4" + code},
+        {"TENURA_GAMECODE=sk4p", "TENURA_GAMECODE=sk4p: the game code is written in capitals, such as SK4P"},
         {"TENURA_DISC=" + (m_Disc / "missing").string(),
          "TENURA_DISC=" + (m_Disc / "missing").string() + ": the disc must be a folder that exists"},
         {"TENURA_DISC=" + file, "TENURA_DISC=" + file + ": the disc must be a folder that exists"},
@@ -147,7 +148,7 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_EQ(trace.status, 0) << trace.output;
     EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
                                     "modules, messages, services, streams, names, scripts, uiruntime, "
-                                    "entities, flow, hybrids, flash, world, input, and all\n"),
+                                    "entities, flow, hybrids, flash, world, gx, input, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";

@@ -39,6 +39,8 @@ TEST(TraceParse, NamesTheUnknownWordsCutToFit)
     char unknown[16] = {'x'};
     EXPECT_EQ(Trace::ParseChannels("streams,all", unknown, sizeof(unknown)), Trace::kAll);
     EXPECT_STREQ(unknown, "");
+    EXPECT_EQ(Trace::ParseChannels("gx,flow", unknown, sizeof(unknown)), Trace::kGx | Trace::kFlow);
+    EXPECT_STREQ(unknown, "");
     EXPECT_EQ(Trace::ParseChannels("bogus,streams,x", unknown, sizeof(unknown)), Trace::kStreams);
     EXPECT_STREQ(unknown, "\"bogus\", \"x\"");
     EXPECT_EQ(Trace::ParseChannels("averyveryverylongword", unknown, sizeof(unknown)), 0u);

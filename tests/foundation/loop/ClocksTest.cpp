@@ -127,6 +127,21 @@ TEST_F(DispatcherTest, PacesSimulationRenderAndLoadUpdatesEveryTenMilliseconds)
     EXPECT_EQ(loads, 211);
 }
 
+// After a pass that stepped nothing, no step is due before the simulation's
+// next: the main loop may idle that long.
+TEST_F(DispatcherTest, TheTimeToTheNextStepCountsDownToTheNextSimulationStep)
+{
+    const auto ms = [] { return Dispatcher::TimeToNextStep().ticks / TimeStamp::kOneMillisecond; };
+    EXPECT_EQ(Pass(25), "SR"); // at 0
+    EXPECT_EQ(ms(), 40);
+    EXPECT_EQ(Pass(15), "L"); // at 25
+    EXPECT_EQ(ms(), 15);
+    EXPECT_EQ(Pass(50), "SR"); // at 40: due at once
+    EXPECT_EQ(ms(), 40);
+    EXPECT_EQ(Pass(0), "SR"); // at 90, 10 late
+    EXPECT_EQ(ms(), 30);
+}
+
 TEST_F(DispatcherTest, ALongPassRunsOneStepAndDropsTheLag)
 {
     const u32 metricBefore = Dispatcher::GetAccumulatedMetricTime();

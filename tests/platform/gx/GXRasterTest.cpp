@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "tests/platform/gx/GXTestScene.h"
 
@@ -34,6 +37,44 @@ struct TevCase
     bool clamp;
     u32 want; // red channel out
 };
+
+// A thread count the rasteriser cannot use is said once, and every core draws.
+TEST_F(GXRaster, ABadThreadSettingIsSaidOnceAndEveryCoreDraws)
+{
+    GXHostSetThreads(0);
+    const u32 hardware = std::thread::hardware_concurrency();
+    const u32 cores = hardware == 0 ? 1 : std::min(hardware, 256u);
+    struct Case
+    {
+        const char* value;
+        u32 threads; // 0: every core, said
+    };
+    const Case cases[] = {{"3", 3}, {"0", 0}, {"-1", 0}, {"abc", 0}, {"1000", 0}, {"2x", 0}, {" 2", 0}};
+    for (const Case& c : cases)
+    {
+        setenv("TENURA_GX_THREADS", c.value, 1);
+        testing::internal::CaptureStderr();
+        const u32 first = GXHostGetThreads();
+        const u32 again = GXHostGetThreads();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(first, again) << c.value;
+        if (c.threads != 0)
+        {
+            EXPECT_EQ(first, c.threads) << c.value;
+            EXPECT_EQ(said, "") << c.value;
+        }
+        else
+        {
+            EXPECT_EQ(first, cores) << c.value;
+            EXPECT_EQ(
+                said,
+                "TENURA_GX_THREADS=" + std::string(c.value) +
+                    ": the rasteriser threads must be a whole number from 1 to 256; every core is used\n")
+                << c.value;
+        }
+    }
+    unsetenv("TENURA_GX_THREADS");
+}
 
 TEST_F(GXRaster, TextureEnvironmentArithmetic)
 {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -213,6 +214,69 @@ TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
         }
         EXPECT_EQ(dumped, c.dumped) << "TENURA_DUMP_FRAMES=" << list;
     }
+}
+
+// Output paths of any length; a path that cannot be written, and a frame list
+// that is not one, are said once each.
+TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path deep = fs::path(::testing::TempDir()) / std::string(200, 'a') / std::string(200, 'b') /
+                          std::string(200, 'c');
+    fs::create_directories(deep);
+    const std::string hashFile = (deep / "hashes.txt").string();
+    ASSERT_GT(hashFile.size(), 600u);
+    struct Row
+    {
+        std::string hash, dump, frames;
+        u32 hashLines, pictures;
+        std::vector<std::string> said;
+    };
+    const std::string nowhere = (deep / "missing" / "folder").string();
+    const Row rows[] = {
+        {hashFile, deep.string(), "", 3, 3, {}},
+        {nowhere + "/hashes.txt", nowhere, "", 0, 0, {"TENURA_HASH=", "TENURA_DUMP="}},
+        {"", deep.string(), "1-x", 0, 0, {"TENURA_DUMP_FRAMES=1-x is not a list of frames"}},
+    };
+    for (const Row& row : rows)
+    {
+        fs::remove_all(deep);
+        fs::create_directories(deep);
+        row.hash.empty() ? unsetenv("TENURA_HASH") : setenv("TENURA_HASH", row.hash.c_str(), 1);
+        setenv("TENURA_DUMP", row.dump.c_str(), 1);
+        row.frames.empty() ? unsetenv("TENURA_DUMP_FRAMES")
+                           : setenv("TENURA_DUMP_FRAMES", row.frames.c_str(), 1);
+        testing::internal::CaptureStderr();
+        for (u32 i = 0; i < 3; ++i)
+        {
+            Fill(0x0000FFFF);
+            VISetNextFrameBuffer(mXfb);
+            VIFlush();
+            Retrace();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        u32 lines = 0;
+        std::ifstream in(row.hash);
+        for (std::string line; std::getline(in, line);)
+            ++lines;
+        EXPECT_EQ(lines, row.hashLines) << row.hash.size() << "-character hash path";
+        u32 pictures = 0;
+        for (const auto& entry : fs::directory_iterator(deep))
+            pictures += entry.path().extension() == ".png" ? 1 : 0;
+        EXPECT_EQ(pictures, row.pictures) << row.dump.size() << "-character dump folder";
+        for (const std::string& words : row.said)
+        {
+            const std::size_t at = said.find(words);
+            EXPECT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(words, at + 1), std::string::npos) << "said once: " << said;
+        }
+        if (row.said.empty())
+        {
+            EXPECT_EQ(said, "");
+        }
+    }
+    unsetenv("TENURA_HASH");
+    fs::remove_all(fs::path(::testing::TempDir()) / std::string(200, 'a'));
 }
 
 TEST_F(VIFrames, RetraceCallbacksRunPreThenPostAndWaitForTheInterruptLock)
