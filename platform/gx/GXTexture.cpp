@@ -421,16 +421,27 @@ u32 CopyLayout(u32 f)
     return f == GX_TF_Z24X8 ? GX_TF_RGBA8 : (f & 15);
 }
 
-// Stores one texel of format at (x, y) of a tiled image of width w.
-void StoreTexel(u8* dst, u32 w, u32 format, u32 x, u32 y, u32 rgba, u32 depth)
+// The tiling of a copy's destination, worked out once per copy: blocks of
+// 1 << wShift by 1 << hShift texels of bytes each, lineBlocks to a line.
+struct CopyBlocks
+{
+    u32 format, wShift, hShift, bytes, lineBlocks;
+};
+
+CopyBlocks CopyBlocksOf(u32 format, u32 width)
+{
+    u32 bw, bh, bytes;
+    BlockShift(CopyLayout(format & 0x3F), bw, bh, bytes);
+    return {format & 0x3F, bw == 8 ? 3u : 2u, bh == 8 ? 3u : 2u, bytes, (width + bw - 1) / bw};
+}
+
+// Stores one texel at (x, y) of a tiled image.
+void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth)
 {
     const u32 r = rgba >> 24, g = (rgba >> 16) & 255, b = (rgba >> 8) & 255, a = rgba & 255;
-    u32 bw, bh, bytes;
-    const u32 f = format & 0x3F;
-    const u32 base = CopyLayout(f);
-    BlockShift(base, bw, bh, bytes);
-    u8* blk = dst + ((y / bh) * ((w + bw - 1) / bw) + x / bw) * bytes;
-    const u32 ix = x % bw, iy = y % bh;
+    const u32 f = to.format;
+    u8* blk = dst + ((y >> to.hShift) * to.lineBlocks + (x >> to.wShift)) * to.bytes;
+    const u32 ix = x & ((1u << to.wShift) - 1), iy = y & ((1u << to.hShift) - 1);
     const u32 lum = Luma(r, g, b);
     auto put16 = [&](u32 v)
     {
@@ -597,13 +608,14 @@ void ExecuteCopy(u32 control)
             {
                 std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
             }
+            const CopyBlocks to = CopyBlocksOf(format, stride);
             for (u32 y = 0; y < dh; ++y)
             {
                 for (u32 x = 0; x < dw; ++x)
                 {
                     u32 rgba, depth;
                     SourceTexel(left, top, x, y, box, rgba, depth);
-                    StoreTexel(out, stride, format, x, y, rgba, depth);
+                    StoreTexel(out, to, x, y, rgba, depth);
                 }
             }
         }
