@@ -68,3 +68,12 @@ inline void StartBenchScene(u32 bytes, u32 buffers, bool openFrame)
     s_bDone = true;
     (void)OpenHostScene(bytes, buffers, "BenchScene", openFrame);
 }
+
+// Moves the stepped clock until the last frame submitted has been shown, so
+// that the next frame never waits for a retrace.
+inline void ShowLastFrame()
+{
+    const u32 last = Scene::GetID() - 1;
+    while (Scene::GetID() != 0 && !Scene::IsComplete(last))
+        OSAdvanceClock(OSMillisecondsToTicks(1));
+}

@@ -6,11 +6,19 @@
 //     std::unordered_map<std::string, Hybrid*>;
 //   entity-load: creating and destroying 2,000 fixture images against applying
 //     their fix-ups and reading their attributes into a plain struct with the
-//     big-endian reader.
+//     big-endian reader;
+//   pose-fill: the 150-bone pose written through the bridge's bone writer
+//     against the same products with Eigen's Matrix4f into a plain array;
+//   render-plugin-step: 500 placed render objects stepped (each writes its
+//     world matrix to the bridge) against 500 direct bridge writes of the same
+//     matrices.
 #include <benchmark/benchmark.h>
+
+#include <Eigen/Core>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -18,14 +26,22 @@
 
 #include "bench/BenchReporters.h"
 #include "foundation/core/ByteReader.h"
+#include "foundation/core/ElfHash.h"
+#include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "game/BoardHybrids.h"
 #include "hybrids/HybridAssetHandler.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "hybrids/PluginAudio.h"
 #include "hybrids/PluginRender.h"
+#include "hybrids/PruvoWriters.h"
 #include "registration/Registration.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/Pruvo/PruvoModule.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "streaming/Stream.h"
 #include "tools/writers/EntityAssetWriter.h"
@@ -245,10 +261,137 @@ void BM_EntityFloor(benchmark::State& state)
     }
 }
 
+cMatrix g_Origin;
+cMatrix g_Bones[cSkinBones::kMaxBones];
+
+void BuildPose()
+{
+    g_Origin.BuildRotateY(0.5f);
+    g_Origin.SetTrans(1, 2, 3);
+    for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
+    {
+        g_Bones[i].BuildRotateX(0.01f * static_cast<float>(i));
+        g_Bones[i].SetTrans(static_cast<float>(i), -1.0f, 0.5f);
+    }
+}
+
+void BM_PoseFill(benchmark::State& state)
+{
+    PruvoWriterSkinBones pose;
+    pose.Create("HybridBench//80000000", "BONESTACK", cSkinBones::GetSize(150), true);
+    u32 tick = 0;
+    for (auto _ : state)
+    {
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime(++tick);
+        pose.UpdatePose(g_Origin, g_Bones, 150);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PoseEigen(benchmark::State& state)
+{
+    using RowMatrix = Eigen::Matrix<float, 4, 4, Eigen::RowMajor>;
+    std::vector<RowMatrix> out(cSkinBones::kMaxBones);
+    const Eigen::Map<const RowMatrix> origin(&g_Origin.xa.x);
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
+            out[i].noalias() = Eigen::Map<const RowMatrix>(&g_Bones[i].xa.x) * origin;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr u32 kRenderObjects = 500;
+
+cMatrix Placement(u32 i)
+{
+    cMatrix m;
+    m.BuildRotateY(0.01f * static_cast<float>(i));
+    m.SetTrans(static_cast<float>(i), 0.0f, 1.0f);
+    return m;
+}
+
+void SetGameClock(u32 tick)
+{
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime(tick);
+}
+
+// Render objects with a model each while alive; made and destroyed outside
+// the timed loop, so the other comparisons step none of them.
+class RenderObjects
+{
+public:
+    RenderObjects()
+    {
+        alignas(16) static u8 chain[kHybridSeedChainSize];
+        auto* seed = reinterpret_cast<HybridSeed*>(chain);
+        for (u32 i = 0; i < kRenderObjects; ++i)
+        {
+            (void)CreateHybridSeed(ELFHASH::BuildHash("HybridRender"), seed);
+            seed->mPosition = Placement(i);
+            reinterpret_cast<PluginSeedRender*>(FindSeed(seed, ELFHASH::BuildHash("PluginRender"), 0))
+                ->mMeshName.m_Data[0] = i + 1;
+            m_Objects.push_back(gHybridManager.HybridCreate(seed));
+        }
+        gHybridManager.LinkDeferredHybrids();
+    }
+    ~RenderObjects()
+    {
+        for (Hybrid* object : m_Objects)
+            gHybridManager.HybridDestroy(object);
+    }
+    RenderObjects(const RenderObjects&) = delete;
+    RenderObjects& operator=(const RenderObjects&) = delete;
+
+    std::vector<Hybrid*> m_Objects;
+};
+
+void BM_RenderStep(benchmark::State& state)
+{
+    RenderObjects set;
+    u32 tick = 0;
+    for (auto _ : state)
+    {
+        SetGameClock(++tick);
+        const cTime time(tick);
+        for (Hybrid* object : set.m_Objects)
+            object->SimUpdate(time);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_RenderWrites(benchmark::State& state)
+{
+    std::vector<cPruvoWriter*> writers;
+    std::vector<cMatrix> matrices;
+    for (u32 i = 0; i < kRenderObjects; ++i)
+    {
+        char node[32];
+        std::snprintf(node, sizeof(node), "HybridRender//%08x", 0x80100000u + 0x100u * i);
+        writers.push_back(
+            PRUVO::WriterCreate(nullptr, node, "position.0", "cMatrix", cTime(0), 64, true, false));
+        matrices.push_back(Placement(i));
+    }
+    u32 tick = 0;
+    for (auto _ : state)
+    {
+        SetGameClock(++tick);
+        const cTime time(tick);
+        for (u32 i = 0; i < kRenderObjects; ++i)
+            PRUVO::WriterUpdate(writers[i], &matrices[i], time);
+        benchmark::ClobberMemory();
+    }
+    for (cPruvoWriter* writer : writers)
+        PRUVO::WriterDestroy(writer, cTime(tick));
+}
+
 const SpeedupComparison kComparisons[] = {
     {"hybrid-step", "SimUpdate", "SimUpdate/vector"},
     {"hybrid-name", "GetpHybridFromEntityName", "GetpHybridFromEntityName/unordered_map"},
     {"entity-load", "EntityLoad", "EntityLoad/floor"},
+    {"pose-fill", "PoseFill", "PoseFill/eigen"},
+    {"render-plugin-step", "RenderPluginStep", "RenderPluginStep/writes"},
 };
 
 } // namespace
@@ -256,22 +399,39 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     BuildObjects();
+    BuildPose();
+    (void)TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096);
+    (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    (void)cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    (void)cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
     benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)
+        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
+        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
+    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
+    benchmark::RegisterBenchmark("RenderPluginStep", BM_RenderStep)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("RenderPluginStep/writes", BM_RenderWrites)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);

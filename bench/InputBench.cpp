@@ -159,10 +159,18 @@ int main(int argc, char** argv)
 {
     StartRemotes();
     BuildScript();
-    benchmark::RegisterBenchmark("PollDevices", BM_Poll)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("memcpy", BM_Memcpy)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("ReadScript", BM_ScriptRead)->MinTime(kMinTime)->Repetitions(kRepetitions);
-    benchmark::RegisterBenchmark("from_chars", BM_FromChars)->MinTime(kMinTime)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark("PollDevices", BM_Poll)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("memcpy", BM_Memcpy)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("ReadScript", BM_ScriptRead)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("from_chars", BM_FromChars)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

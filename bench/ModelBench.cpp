@@ -513,26 +513,26 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("model_load/ours", BM_LoadOurs)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("model_load/floor", BM_LoadFloor)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("model_draw/ours", BM_DrawOurs)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("model_draw/eigen", BM_DrawEigen)
-        ->MinTime(kMinTime)
+        ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
     for (u32 threads : {1u, 8u})
     {
         const std::string n = std::to_string(threads);
         benchmark::RegisterBenchmark(("model_frame/ours/" + n).c_str(), BM_FrameOurs, threads)
-            ->MinTime(kMinTime)
+            ->MinTime(BenchMinTime(kMinTime))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("model_frame/direct/" + n).c_str(), BM_FrameDirect, threads)
-            ->MinTime(kMinTime)
+            ->MinTime(BenchMinTime(kMinTime))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

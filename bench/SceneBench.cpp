@@ -186,13 +186,6 @@ std::vector<short>& WalkMaterials()
     return s_Materials;
 }
 
-void ShowLastFrame()
-{
-    const u32 last = Scene::GetID() - 1;
-    while (Scene::GetID() != 0 && !Scene::IsComplete(last))
-        OSAdvanceClock(OSMillisecondsToTicks(1));
-}
-
 // Begin and the frame's submissions.
 void SubmitWalkFrame()
 {

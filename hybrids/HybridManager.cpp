@@ -192,6 +192,11 @@ eCallResult HybridManager::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
     return eCALL_SUCCESS;
 }
 
+namespace
+{
+constexpr std::size_t kUpdateOffsetRoom = 1024;
+} // namespace
+
 void HybridManager::LearnTheStep()
 {
     m_HybridsByName.Clear();
@@ -201,6 +206,10 @@ void HybridManager::LearnTheStep()
     for (u32 t = 0; t < mPluginCount; ++t)
         m_PluginsByName.Add(mpPluginInfos[t]);
     m_UpdateOffsets.clear();
+    // Room for every updating plugin of a full type table at once, so that a
+    // later start with more types takes no allocation.
+    if (m_UpdateOffsets.capacity() < kUpdateOffsetRoom)
+        m_UpdateOffsets.reserve(kUpdateOffsetRoom);
     m_bPhysicsTypes = false;
     for (u32 t = 0; t < mHybridCount; ++t)
     {

@@ -1,8 +1,11 @@
-// The camera-shot plugin, as a stand-in: its seed; shots register with the
-// camera manager later.
+// The camera-shot plugin: a placed object's camera shot. Init names the shot
+// after the seed's "CameraName" and registers it with the camera manager; the
+// shot's state is the plugin's own, which its owner sets. It needs no step and
+// leaves the camera when its object goes.
 #pragma once
 
-#include "hybrids/HybridStandIn.h"
+#include "hybrids/CameraShot.h"
+#include "hybrids/Hybrid.h"
 
 struct PluginSeedBaseCamera
 {
@@ -10,10 +13,17 @@ struct PluginSeedBaseCamera
     const char* mCameraName;
 };
 
-class PluginBaseCamera final : public HybridPluginStandIn<PluginSeedBaseCamera, false>
+class PluginBaseCamera final : public HybridPlugin, public CameraShotBase
 {
 public:
     static constexpr u32 kEnum = 15;
     static u32 mBaseID;
+
+    void DeInit() override {}
+    [[nodiscard]] bool HasSimUpdate() const override { return false; }
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    void Init(HybridPluginSeed* seed) override;
+
+    CameraShotState& UpdateShotState() override { return m_State; }
+    virtual void ProcessFadableGeometry(CameraShotState& state) { (void)state; }
 };

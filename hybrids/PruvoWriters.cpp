@@ -6,6 +6,15 @@
 namespace
 {
 
+// row x origin, the sums in cMatrix::Mul's order.
+inline cVector RowTimes(const cVector& row, const cMatrix& o)
+{
+    return cVector(row.x * o.xa.x + row.y * o.ya.x + row.z * o.za.x + row.w * o.wa.x,
+                   row.x * o.xa.y + row.y * o.ya.y + row.z * o.za.y + row.w * o.wa.y,
+                   row.x * o.xa.z + row.y * o.ya.z + row.z * o.za.z + row.w * o.wa.z,
+                   row.x * o.xa.w + row.y * o.ya.w + row.z * o.za.w + row.w * o.wa.w);
+}
+
 const cTime& Now()
 {
     return KESTRA::Clocks::GetActiveGameClock();
@@ -37,11 +46,6 @@ void PruvoWriterMatrix::Create(const char* node, const char* var)
 void PruvoWriterMatrix::Destroy()
 {
     Release(mpWriter);
-}
-
-void PruvoWriterMatrix::Update(const cMatrix& matrix)
-{
-    PRUVO::WriterUpdate(mpWriter, &matrix, Now());
 }
 
 void PruvoWriterMatrix::UpdateForTeleport(const cMatrix& matrix)
@@ -99,8 +103,15 @@ void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bone
         return;
     first->mCount = count;
     first->mOrigin = origin;
+    // The origin in a local, so that the stores into the buffer cannot be taken
+    // to change it.
+    const cMatrix o = origin;
     for (u32 i = 0; i < count; ++i)
-        first->mBones[i].Mul(bones[i], origin);
+    {
+        const cMatrix& bone = bones[i];
+        first->mBones[i] =
+            cMatrix(RowTimes(bone.xa, o), RowTimes(bone.ya, o), RowTimes(bone.za, o), RowTimes(bone.wa, o));
+    }
     if (second == nullptr)
         return;
     second->mCount = count;

@@ -10,8 +10,10 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/loop/Clocks.h"
 #include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
+#include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 
 class cPruvoWriter;
@@ -27,7 +29,10 @@ public:
     // "cMatrix", its own size, interpolated.
     void Create(const char* node, const char* var);
     void Destroy();
-    void Update(const cMatrix& matrix);
+    void Update(const cMatrix& matrix)
+    {
+        PRUVO::WriterUpdate(mpWriter, &matrix, KESTRA::Clocks::GetActiveGameClock());
+    }
     // The value in both time slots: the render side does not blend across it.
     void UpdateForTeleport(const cMatrix& matrix);
 

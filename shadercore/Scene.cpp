@@ -912,7 +912,7 @@ void Scene::End(bool wait)
     SetDefaultGraphicsState(false);
     if (cleared >= 0)
     {
-        SceneShadows& sh = SceneShadow::Get();
+        SceneShadows& sh = *SceneShadows::GetSingleton();
         sh.LastPrim_ProjectionType = GX_ORTHOGRAPHIC;
         std::memcpy(sh.LastPrim_ProjectionMtx, RenderRegionManager::GetScreen2DMatrix(cleared),
                     sizeof(sh.LastPrim_ProjectionMtx));

@@ -64,7 +64,7 @@ void LoadTexMtxChecked(u32 slot, u32 address, GXTexMtxType type)
         ++Scene::sWalkStats.mBadMatrices;
         return;
     }
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     // The cache holds index and load type: one matrix may be loaded 2 × 4 and 3 × 4.
     const s32 key = index | static_cast<s32>(type) << 20;
     if (sh.LastPrim_TexMtxIndx[slot] != key)
@@ -194,7 +194,7 @@ void DrawInstanceList(const Scene::PrimitiveParameters* rec, const u8* head, u32
 // specular light.
 bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format, const EngineMaterial& m)
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     bool lit = (flags & 0x4u) != 0;
     if (lit && (format & 0x6000u) == 0)
     {
@@ -347,7 +347,7 @@ void Projection(s32 r, u32 flags, const EngineMaterial& m, f32 out[4][4], u32* t
     {
         out[2][3] += bias;
     }
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastPrim_ProjectionType != static_cast<s32>(*type) ||
         std::memcmp(sh.LastPrim_ProjectionMtx, out, sizeof(sh.LastPrim_ProjectionMtx)) != 0 ||
         sh.currentZbias[r & 7] != bias)
@@ -419,7 +419,7 @@ void InverseTranspose(const u8* m, f32 out[3][4])
 
 void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if ((flags & 0x1u) == 0)
     {
         const s32 index = MatrixIndex(rec->matref1);
@@ -531,7 +531,7 @@ void CopyRegionTo(const SceneRegion::View& region, void* image)
 bool SpecialRecord(const Scene::PrimitiveParameters* rec, u32& prim, u32 flags, s32 r,
                    const EngineMaterial& m)
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if ((flags & 0x80000000u) != 0)
     {
         for (u32 s = 0; s < 8; ++s)
@@ -676,7 +676,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
 void Scene::ProcessPrimitiveVertexFormat(const u8* header, u32 format, u32 flags)
 {
     (void)flags;
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (format != sh.LastPrim_Format)
     {
         sh.LastPrim_Format = format;
@@ -799,7 +799,7 @@ void Scene::SetRegion(s32 r)
         return;
     }
     const SceneRegion::View* region = &view;
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastPrim_region != r)
     {
         GXSetScissorBoxOffset(0, 0);
@@ -829,7 +829,7 @@ void Scene::SaveRegion(s32 r)
 {
     SceneRegion::View view{};
     const SceneRegion::View* region = SceneRegion::Get(r, &view) ? &view : nullptr;
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (region == nullptr)
     {
         return;
@@ -873,7 +873,7 @@ void Scene::DrawRegion(s32 r, void* image)
     {
         return;
     }
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     const f32 w = static_cast<f32>(region->Width);
     const f32 h = static_cast<f32>(region->Height);
     f32 proj[4][4];
@@ -951,7 +951,7 @@ void Scene::SetRegionFog(s32 r, const f32 projection[4][4], u32 colour)
     const u32 type = region->fog_type < 5 ? kTypes[region->fog_type] : GX_FOG_PERSP_LIN;
     const GXColor c{static_cast<u8>(colour), static_cast<u8>(colour >> 8), static_cast<u8>(colour >> 16),
                     static_cast<u8>(colour >> 24)};
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (type == sh.LastPrim_FogType)
     {
         if (colour != sh.LastPrim_FogColour)
@@ -972,7 +972,7 @@ void Scene::SetRegionFog(s32 r, const f32 projection[4][4], u32 colour)
 
 void Scene::DisableFog()
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastPrim_FogType != 0)
     {
         GXSetFog(GX_FOG_NONE, 0.0f, 1.0f, 0.0f, 1.0f, GXColor{255, 255, 255, 255});

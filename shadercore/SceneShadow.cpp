@@ -25,13 +25,13 @@ void SendChanCtrl(u32 which, u32 word)
 }
 } // namespace
 
-namespace SceneShadow
+SceneShadows* SceneShadows::GetSingleton()
 {
-SceneShadows& Get()
-{
-    return s_Shadows;
+    return &s_Shadows;
 }
 
+namespace SceneShadow
+{
 void Invalidate()
 {
     SceneShadows& s = s_Shadows;

@@ -64,6 +64,8 @@ constexpr u32 Pack(bool enable, u32 ambSrc, u32 matSrc, u32 lights, u32 diffuse,
 
 struct SceneShadows
 {
+    static SceneShadows* GetSingleton();
+
     s32 LastPrim_PosMtxIndx[10];
     s32 LastPrim_TexMtxIndx[10];
     u32 LastPrim_Lights; // console address of the light set, 0: none
@@ -115,8 +117,6 @@ struct SceneShadows
 
 namespace SceneShadow
 {
-SceneShadows& Get();
-
 // Resets every copy to the defaults (the first region's projection for the
 // projection copy).
 void Invalidate();

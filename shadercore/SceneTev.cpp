@@ -352,7 +352,7 @@ void Type19(RecipeWriter& w, const u32* textures, Recipe& r)
         GXSetIndTexCoordScale(GX_INDTEXSTAGE0, GX_ITS_1, GX_ITS_1);
         GXSetTevIndirect(St(s), GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_T, GX_ITM_0, GX_ITW_OFF, GX_ITW_OFF, false,
                          false, GX_ITBA_OFF);
-        SceneShadow::Get().LastMaterial_IndirectMask |= 1u << s;
+        SceneShadows::GetSingleton()->LastMaterial_IndirectMask |= 1u << s;
         ColourStage(s, GX_CC_ZERO, w.TexC(), GX_CC_ONE, GX_CC_ZERO);
         AlphaStage(s, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, gShowDOFDebug != 0 ? GX_CA_ZERO : w.TexA());
     }
@@ -422,7 +422,7 @@ void Type19(RecipeWriter& w, const u32* textures, Recipe& r)
         {
             GXLoadTexMtxIndx(static_cast<u16>(index), GX_TEXMTX0 + 3 * i, GX_MTX2x4);
         }
-        SceneShadow::Get().LastPrim_TexMtxIndx[i] = -1;
+        SceneShadows::GetSingleton()->LastPrim_TexMtxIndx[i] = -1;
     }
 }
 
@@ -495,7 +495,7 @@ void Type24(RecipeWriter& w, const u32* textures, Recipe& r)
     {
         GXSetTevIndirect(St(s), GX_INDTEXSTAGE0, GX_ITF_8, GX_ITB_NONE, GX_ITM_OFF, GX_ITW_OFF, GX_ITW_OFF,
                          true, false, GX_ITBA_OFF);
-        SceneShadow::Get().LastMaterial_IndirectMask |= 1u << s | 1u << (s - 1);
+        SceneShadows::GetSingleton()->LastMaterial_IndirectMask |= 1u << s | 1u << (s - 1);
         ColourStage(s, GX_CC_ZERO, w.TexC(), GX_CC_ONE, GX_CC_ZERO, GX_CS_SCALE_2, GX_TEVREG0);
         AlphaStage(s, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, w.TexA(), GX_CS_SCALE_1, GX_TEVREG0);
     }
@@ -743,7 +743,7 @@ void Scene::SetupTevForTexture(u32 texture, TevColourParams& p, u32& mask)
 
 void Scene::SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool specular)
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     const u32 key = GetMaterialShaderType(handle, textureMask, textures);
     u32 type = handle & 0x7FFFu;
     // A cached chain is kept only when it was programmed for the same light:

@@ -243,7 +243,7 @@ void FillFromRegion(EngineTexture& t)
         // An overlay region: the texture shows the overlay's image, copied only
         // while that overlay is current; under an overlay of its own it shows
         // the saved background.
-        const s32 current = SceneShadow::Get().CurrentOverlay;
+        const s32 current = SceneShadows::GetSingleton()->CurrentOverlay;
         const RenderRegionManager::Region* overlay = RenderRegionManager::GetRegion(current);
         if (overlay != nullptr && overlay->parent_region == RenderRegionManager::GetRegion(handle))
         {
@@ -301,7 +301,7 @@ void StageWithoutTexture(u32 stage)
     GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     SceneShadow::SetNumTevStages(static_cast<s32>(stage) + 1);
     SceneShadow::SetNumTexGens(0);
-    SceneShadow::Get().LastMaterial_ShaderType = 0;
+    SceneShadows::GetSingleton()->LastMaterial_ShaderType = 0;
 }
 
 GXTlutFmt PaletteFormat(u32 psm)
@@ -471,7 +471,7 @@ void Scene::ProcessYUV(u32, const EngineMaterialTextureDescriptor* textures)
     GXSetTevAlphaIn(GX_TEVSTAGE4, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
     GXSetTevAlphaOp(GX_TEVSTAGE4, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
 
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     sh.LastPrim_Type = 0;
     sh.LastMaterial_ShaderType = 0;
 }
@@ -488,7 +488,7 @@ void Scene::ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor*
         ProcessYUV(mask, textures);
         return;
     }
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastPrim_Type == 0)
     {
         GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_1_4);

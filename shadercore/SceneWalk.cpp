@@ -217,7 +217,7 @@ void DrawTextureChain(EngineMaterial** materials, s16 handle, u32 layer, u32& co
 
 void DrawUnsorted(EngineMaterial** materials, u32 layer)
 {
-    SceneShadow::Get().LastPrim_Material = -1;
+    SceneShadows::GetSingleton()->LastPrim_Material = -1;
     const UnsortedPrimitiveParameters* start = Scene::m_UnsortedPrim_Start[layer];
     if (start == nullptr)
     {
@@ -240,7 +240,7 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
         if (m != nullptr && region >= 0 && region < RenderRegionManager::kMaxRegions &&
             !SceneWalk::TileCulled(region, rec->params.flags))
         {
-            SceneShadows& sh = SceneShadow::Get();
+            SceneShadows& sh = *SceneShadows::GetSingleton();
             if (region != sh.LastPrim_region)
             {
                 Scene::DisableFog();
@@ -496,7 +496,7 @@ void Scene::SetDefaultGraphicsState(bool token)
 
     // Every shadow from its default, then sent from it.
     InvalidateShadowedStates();
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     SceneShadow::SetBlendMode(sh.LastMaterial_BlendMode, true);
     for (u32 s = 0; s < 16; ++s)
     {
@@ -570,7 +570,7 @@ void Scene::SetDefaultGraphicsState(bool token)
 
 void Scene::ResetRenderStatesUsedByPFL()
 {
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastMaterial_NumTexGens >= 0)
     {
         SceneShadow::SetNumTexGens(sh.LastMaterial_NumTexGens, true);

@@ -176,7 +176,8 @@ s32 YXZoneManager::AllocateSlot(const Visibility::Zone* zone, s32 priority)
 void YXZoneManager::SetTrackedZone(Visibility::Zone* zone)
 {
     mNextTrackedZone = zone;
-    mNextTrackedZoneFrame = YXStreamManagerModule::GetSingleton()->mFrameCounter;
+    const YXStreamManagerModule* module = YXStreamManagerModule::GetSingleton();
+    mNextTrackedZoneFrame = module != nullptr ? module->mFrameCounter : 0;
 }
 
 void YXZoneManager::Process()

@@ -111,8 +111,8 @@ void KyvActionInterpreter::callFunction(KyvValue* pContext, KyvValue* pFuncDef, 
                 fn->mpParentAnim->GetKind() == KyvVFT_CharacterInstHandle)
             {
                 KyvCIH* root = static_cast<KyvCIH*>(fn->mpParentAnim);
-                if (root->mpClip && root->mpClip->mpFile)
-                    gKyvOptCallStack->Top().file = root->mpClip->mpFile->GetName().c_str();
+                if (KyvFile* file = root->GetFile())
+                    gKyvOptCallStack->Top().file = file->GetName().c_str();
             }
         }
         if (scopePush(thisStack, pContext))

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/os/OSMemory.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
@@ -186,8 +187,8 @@ void KyvActionInterpreter::Abort(KyvAbortReason why, const char* detail)
     else if (why == KyvAbort_Registers)
         KyvHighwaterMemoryMetricsImpl::ReportOverflow(M::TYPE_REGISTERARRAY, nullptr, nullptr);
     const char* movie = "host call";
-    if (mpBudgetOwner && mpBudgetOwner->mpFile)
-        movie = mpBudgetOwner->mpFile->GetName().c_str();
+    if (mpBudgetOwner && mpBudgetOwner->GetFile())
+        movie = mpBudgetOwner->GetFile()->GetName().c_str();
     // A plain buffer: the line must print when the pools are exhausted.
     char line[160];
     std::snprintf(line, sizeof line, "KyvAbort: %s (movie %s)\n", ReasonText(why), movie);
@@ -253,7 +254,7 @@ void PopScopeTo(KyvValuePtrStack& s, s32 depth)
 }
 } // namespace
 
-void KyvActionInterpreter::BeginEntry(Entry& e, KyvClip* pBudgetOwner)
+void KyvActionInterpreter::BeginEntry(Entry& e, KyvCIH* pBudgetOwner)
 {
     e.bOuter = mnEntryDepth++ == 0;
     e.nStackBase = stack.Depth();
@@ -289,6 +290,8 @@ void KyvActionInterpreter::BeginEntry(Entry& e, KyvClip* pBudgetOwner)
         e.nBudgetAtStart = mnBudgetLeft;
     }
     e.pBudgetOwner = pBudgetOwner;
+    if (pBudgetOwner)
+        pBudgetOwner->AddRef(); // the movie's clip may leave the stage in the run
 }
 
 void KyvActionInterpreter::EndEntry(Entry& e)
@@ -311,32 +314,35 @@ void KyvActionInterpreter::EndEntry(Entry& e)
     mnStackFrameBase = e.nFrameBase;
     CleanupAfterExecution(e.nRegisterBase);
     --mnEntryDepth;
-    if (!e.bOuter)
-        return;
-    if (KyvClip* owner = e.pBudgetOwner)
+    KyvCIH* owner = e.pBudgetOwner;
+    if (e.bOuter)
     {
-        owner->mnBudgetUsed += e.nBudgetAtStart - mnBudgetLeft;
-        if (meAbort == KyvAbort_Budget)
-            owner->mbBudgetSpent = true;
+        if (owner)
+        {
+            owner->mnBudgetUsed += e.nBudgetAtStart - mnBudgetLeft;
+            if (meAbort == KyvAbort_Budget)
+                owner->mbBudgetSpent = true;
+        }
+        meAbort = KyvAbort_None;
+        mnRunDepth = 0;
+        mpBudgetOwner = nullptr;
     }
-    meAbort = KyvAbort_None;
-    mnRunDepth = 0;
-    mpBudgetOwner = nullptr;
+    if (owner)
+        owner->Release();
 }
 
-void KyvActionInterpreter::RunBlock(const u8* stream, const u8* limit, KyvClip* clip, bool bInitAction)
+void KyvActionInterpreter::RunBlock(const u8* stream, const u8* limit, KyvCIH* clip, bool bInitAction)
 {
     if (!stream || bShutDown)
         return;
-    KyvClip* owner = clip;
+    KyvCIH* owner = clip ? clip->RootMovieClip() : nullptr;
     if (owner && owner->mnBudgetStep == mnStep && owner->mbBudgetSpent && mnEntryDepth == 0)
         return; // the movie spent its budget in this step
-    KyvValue* handle = KyvCIH::Of(clip);
     Entry e;
     BeginEntry(e, owner);
     const bool wasInit = bRunningInitActions;
     bRunningInitActions = bInitAction;
-    runStream(stream, handle, -1, handle ? static_cast<KyvCIH*>(handle)->GetRoot() : nullptr, limit);
+    runStream(stream, clip, -1, clip ? clip->GetRoot() : nullptr, limit);
     bRunningInitActions = wasInit;
     EndEntry(e);
 }
@@ -467,12 +473,12 @@ const u8* LimitOf(const KyvFile* owner)
 class FrameScriptRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, const KyvFile* owner, KyvClip* clip, bool bInitAction) override
+    void RunStream(u32 stream, const KyvFile* owner, KyvCIH* clip, bool bInitAction) override
     {
         gKyvActionInterpreter.RunBlock(static_cast<const u8*>(OSConsoleToHost(stream)), LimitOf(owner), clip,
                                        bInitAction);
     }
-    void QueueStream(u32 stream, KyvClip* clip) override
+    void QueueStream(u32 stream, KyvCIH* clip) override
     {
         if (mnQueued < kMaxQueued)
             maQueue[mnQueued++] = {stream, clip};
@@ -486,9 +492,10 @@ public:
             items[i] = maQueue[i];
         mnQueued = 0;
         for (u32 i = 0; i < n; ++i)
-            RunStream(items[i].stream, items[i].clip ? items[i].clip->mpFile : nullptr, items[i].clip, false);
+            RunStream(items[i].stream, items[i].clip ? items[i].clip->GetFile() : nullptr, items[i].clip,
+                      false);
     }
-    void Forget(const KyvClip* clip)
+    void Forget(const KyvCIH* clip)
     {
         u32 k = 0;
         for (u32 i = 0; i < mnQueued; ++i)
@@ -501,7 +508,7 @@ private:
     struct Item
     {
         u32 stream = 0;
-        KyvClip* clip = nullptr;
+        KyvCIH* clip = nullptr;
     };
     static constexpr u32 kMaxQueued = 256;
     Item maQueue[kMaxQueued];
@@ -521,7 +528,7 @@ void KyvRunQueuedFrameScripts()
     sFrameRunner.RunQueued();
 }
 
-void KyvForgetQueuedFrameScripts(const KyvClip* clip)
+void KyvForgetQueuedFrameScripts(const KyvCIH* clip)
 {
     sFrameRunner.Forget(clip);
 }

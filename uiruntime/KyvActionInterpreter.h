@@ -27,9 +27,9 @@
 #include "uiruntime/String/JxStringC.h"
 
 struct KyvInitParmsT;
-struct KyvClip;
 class KyvValue;
 class KyvCIH;
+class KyvFile;
 
 enum KyvAbortReason : u8
 {
@@ -95,7 +95,7 @@ public:
         KyvScriptFunctionBase* pFunction = nullptr;
         KyvConstantPool pool;
         s32 nFrameBase = 0;
-        KyvClip* pBudgetOwner = nullptr;
+        KyvCIH* pBudgetOwner = nullptr; // held during the entry
         u32 nBudgetAtStart = 0;
         bool bOuter = false;
     };
@@ -112,10 +112,11 @@ public:
 
     // Entries from native code. pBudgetOwner: the movie whose step budget the
     // run spends (null: the budget of a host call).
-    void BeginEntry(Entry& e, KyvClip* pBudgetOwner);
+    void BeginEntry(Entry& e, KyvCIH* pBudgetOwner);
     void EndEntry(Entry& e);
-    // Runs a frame, init or event block of a movie for clip as an entry.
-    void RunBlock(const u8* stream, const u8* limit, KyvClip* clip, bool bInitAction);
+    // Runs a frame, init or event block of a movie for clip as an entry (the
+    // budget is that of the clip's movie).
+    void RunBlock(const u8* stream, const u8* limit, KyvCIH* clip, bool bInitAction);
 
     // Stack operations. A refused push aborts the run.
     bool stackPush(KyvValue* v)
@@ -205,7 +206,7 @@ public:
     bool mbRegisterReported = false;
     bool mbPoolReported = false;
     // The movie whose script runs (for the abort line).
-    KyvClip* mpBudgetOwner = nullptr;
+    KyvCIH* mpBudgetOwner = nullptr;
 };
 
 extern KyvActionInterpreter gKyvActionInterpreter;
@@ -218,7 +219,7 @@ extern const KyvActionInterpreter::Handler (&sGlobalTable)[0xBA];
 class IKyvScriptRunner;
 IKyvScriptRunner* KyvFrameScriptRunner();
 void KyvRunQueuedFrameScripts();
-void KyvForgetQueuedFrameScripts(const KyvClip* clip);
+void KyvForgetQueuedFrameScripts(const KyvCIH* clip);
 
 // Name and path resolution (variables, scopes and targets).
 KyvValue* getVariable(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* pVarName, int bGlobal,

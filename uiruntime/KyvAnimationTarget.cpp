@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvInitParms.h"
@@ -44,7 +45,7 @@ KyvCIH* Runnable(KyvValue* v)
     if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
         return nullptr;
     KyvCIH* clip = static_cast<KyvCIH*>(v);
-    return clip->mpClip && clip->GetType() != KyvCIH::kLevelHolder && !clip->IsUnloaded() ? clip : nullptr;
+    return clip->GetType() != KyvCIH::kLevelHolder && !clip->IsUnloaded() ? clip : nullptr;
 }
 
 bool Callable(KyvValue* fn)
@@ -80,15 +81,14 @@ void CallAsEntry(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
 class QueueingRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, const KyvFile* owner, KyvClip* clip, bool bInitAction) override
+    void RunStream(u32 stream, const KyvFile* owner, KyvCIH* clip, bool bInitAction) override
     {
         KyvFrameScriptRunner()->RunStream(stream, owner, clip, bInitAction);
     }
-    void QueueStream(u32 stream, KyvClip* clip) override
+    void QueueStream(u32 stream, KyvCIH* clip) override
     {
-        KyvCIH* handle = KyvCIH::Of(clip);
-        if (gpKyvAnimationTarget && handle)
-            gpKyvAnimationTarget->Queue().AddActionBack(stream, handle, 0);
+        if (gpKyvAnimationTarget && clip)
+            gpKyvAnimationTarget->Queue().AddActionBack(stream, clip, 0);
         else
             KyvFrameScriptRunner()->QueueStream(stream, clip);
     }
@@ -299,10 +299,10 @@ void KyvActionQueueC::RunActions()
         {
             in.input = e.input;
             KyvCIH* clip = Runnable(e.pCIH);
-            if (clip && (e.nFrame >= 0 || -e.nFrame == clip->mpClip->mnFrame))
+            if (clip && (e.nFrame >= 0 || -e.nFrame == clip->GetFrame()))
             {
                 clip->AddRef();
-                KyvFrameScriptRunner()->RunStream(e.stream, clip->mpClip->mpFile, clip->mpClip, false);
+                KyvFrameScriptRunner()->RunStream(e.stream, clip->GetFile(), clip, false);
                 clip->Release();
             }
         }
@@ -361,8 +361,19 @@ void KyvIntervalTimer::Cancel()
 bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
 {
     KyvIntervalTimer::snNextId = 1; // every start numbers its timers from 1
-    if (!mQueue.Initialize(parms.iActionPoolSize))
+    using M = KyvHighwaterMemoryMetrics;
+    const auto size = [](s32 n) { return static_cast<u16>(n < 0 ? 0 : (n > 0xFFFF ? 0xFFFF : n)); };
+    if (!mQueue.Initialize(parms.iActionPoolSize) ||
+        !mButtonSet.Initialize(size(parms.iButtonSetSize),
+                               KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_BUTTONSET)) ||
+        !mInputSet.Initialize(size(parms.iInputSetSize),
+                              KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_INPUTSET)) ||
+        !mMouseListenerSet.Initialize(size(parms.iListenerSetSize),
+                                      KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)))
+    {
+        Shutdown();
         return false;
+    }
     miMaxIntervalTimers = parms.iMaxIntervalFunctions > 0 ? parms.iMaxIntervalFunctions : 0;
     if (miMaxIntervalTimers)
     {
@@ -383,6 +394,9 @@ bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
 void KyvAnimationTarget::Shutdown()
 {
     mQueue.Shutdown();
+    mButtonSet.Shutdown();
+    mInputSet.Shutdown();
+    mMouseListenerSet.Shutdown();
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
         maIntervalTimers[i].Cancel();
     if (maIntervalTimers)
@@ -470,7 +484,7 @@ void KyvAnimationTarget::TickIntervalTimers(long nMilliseconds)
 
 void KyvAnimationTarget::RemoveTimerFunctions(KyvCIH* pAnimCIH)
 {
-    if (!pAnimCIH || !pAnimCIH->mpClip)
+    if (!pAnimCIH)
         return;
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
     {
@@ -478,8 +492,9 @@ void KyvAnimationTarget::RemoveTimerFunctions(KyvCIH* pAnimCIH)
         if (!t.bValid || !t.pCBFunction || !t.pCBFunction->isScriptFunction())
             continue;
         KyvValue* own = static_cast<KyvScriptFunctionBase*>(t.pCBFunction)->mpCIH;
-        const KyvCIH* clip = own && own->isCIH(false) ? static_cast<KyvCIH*>(own) : nullptr;
-        if (!clip || !clip->mpClip || clip->mpClip == pAnimCIH->mpClip)
+        const KyvCIH* clip =
+            own && own->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(own) : nullptr;
+        if (!clip || clip == pAnimCIH)
             t.Cancel();
     }
 }
@@ -498,4 +513,15 @@ void KyvAnimationTarget::RegisterReferences()
             KyvValue::RegisterReference(nullptr, t.pParams[k], "KyvIntervalTimer::pParams", 0);
     }
     KyvValue::RegisterReference(nullptr, mpDragMC, "KyvAnimationTarget::mpDragMC", 1);
+    mButtonSet.RegisterReferences(nullptr, "KyvAnimationTarget::mButtonSet");
+    mInputSet.RegisterReferences(nullptr, "KyvAnimationTarget::mInputSet");
+    mMouseListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mMouseListenerSet");
+    KyvDisplayLists::RegisterReferences();
+}
+
+void KyvAnimationTarget::RemoveClipFromSets(KyvCIH* clip)
+{
+    mButtonSet.remove(clip);
+    mInputSet.remove(clip);
+    mMouseListenerSet.remove(clip);
 }

@@ -16,9 +16,9 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 
 struct KyvInitParmsT;
-struct KyvClip;
 class KyvValue;
 class KyvCIH;
 class IKyvScriptRunner;
@@ -110,6 +110,7 @@ public:
     void TickIntervalTimers(long nMilliseconds);
     void RemoveTimerFunctions(KyvCIH* pAnimCIH);
     void RegisterReferences();
+    void RemoveClipFromSets(KyvCIH* clip);
 
     // setInterval's record: the id, or 0 when every slot is in use (reported).
     long AddIntervalTimer(KyvValue* pFunction, KyvValue* pContext, float fInterval, KyvValue* const* params,
@@ -125,6 +126,14 @@ public:
     // rectangle and grab offset: left, top, right, bottom, offset x, y.
     KyvValue* mpDragMC = nullptr;
     float mDragPos[6] = {};
+
+    // The level list: the level roots in depth order (the depth is the level).
+    KyvDisplayList mDisplayList;
+    // The caches new clips join (buttons, clips with input events, text
+    // fields that hear the wheel).
+    KyvValueSet mButtonSet;
+    KyvValueSet mInputSet;
+    KyvValueSet mMouseListenerSet;
 
 private:
     KyvActionQueueC mQueue;

@@ -1,5 +1,6 @@
 #include "uiruntime/KyvClipControl.h"
 
+#include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
@@ -11,23 +12,20 @@ namespace
 class ThinClipOperations final : public IKyvClipOperations
 {
 public:
-    s32 CurrentFrame(KyvCIH* clip) override { return clip->mpClip ? clip->mpClip->mnFrame : 0; }
+    s32 CurrentFrame(KyvCIH* clip) override { return static_cast<s32>(clip->GetFrame()); }
     void jumpToFrame(KyvCIH* clip, s32 frame) override
     {
-        if (clip->mpClip && frame >= 0)
-            clip->mpClip->mnFrame = frame;
+        if (KyvCharacterSpriteInstBase* s = clip->SpriteInst(); s && frame >= 0)
+            s->mnFrame = frame;
     }
     void SetIsPlaying(KyvCIH*, bool) override {}
     s32 labelToFrame(KyvCIH* clip, const JxStringC& label) override
     {
-        const KyvClip* c = clip->mpClip;
-        return c && c->mpFile ? KyvMovieFrames(c->mpFile, c->mCharacter).labelToFrame(label.c_str()) : -1;
+        return KyvMovieFrames::Of(clip).labelToFrame(label.c_str());
     }
     void runFrameActions(KyvCIH* clip, s32 frame) override
     {
-        KyvClip* c = clip->mpClip;
-        if (c && c->mpFile)
-            KyvMovieFrames(c->mpFile, c->mCharacter).runFrameActions(c, frame);
+        KyvMovieFrames::Of(clip).runFrameActions(clip, frame);
     }
     KyvCIH* InsertChild(KyvCIH* parent, KyvCIH*, s32 depth, const JxStringC& name, KyvValue*) override
     {
@@ -42,10 +40,17 @@ public:
     void CopyRenderDataFrom(KyvCIH*, KyvCIH*) override {}
     void removeClonedObject(KyvCIH* clip) override
     {
-        if (KyvCIH* parent = clip->GetParent())
-            if (KyvNativeHash* table = parent->GetNativeHashVirtual();
-                table && table->Lookup(&clip->mName) == clip)
-                table->Unset(&clip->mName);
+        KyvCIH* parent = clip->GetParent();
+        if (!parent)
+            return;
+        if (KyvDisplayList* list = parent->GetDisplayList(); list && clip->mpInList == list->getState())
+        {
+            list->removeClonedObject(clip);
+            return;
+        }
+        if (KyvNativeHash* table = parent->GetNativeHashVirtual();
+            table && table->Lookup(&clip->mName) == clip)
+            table->Unset(&clip->mName);
     }
     void TickNewInsts() override {}
     void GetPosition(KyvCIH*, float& x, float& y) override { x = y = 0.0f; }
@@ -58,7 +63,8 @@ ThinClipOperations sThin;
 
 KyvCIH* AsClip(KyvValue* v)
 {
-    return v && v->isCIH(false) && v->getIsDefined() ? static_cast<KyvCIH*>(v) : nullptr;
+    return v && v->GetKind() == KyvVFT_CharacterInstHandle && v->getIsDefined() ? static_cast<KyvCIH*>(v)
+                                                                                : nullptr;
 }
 
 // The clip a timeline opcode works on: the with-object when it is a clip,

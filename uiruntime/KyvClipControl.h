@@ -2,10 +2,12 @@
 // clips, dragging.
 //
 // What these actions ask of the display tree goes through IKyvClipOperations.
-// Until the display tree exists the default operations work on the thin
-// clips: a jump sets a level root's frame, labels and frame actions come from
-// the root's movie, a duplicate is a new sprite handle registered in its
-// parent, and no clip has a bounding rectangle or a playing state to keep.
+// The default operations: a jump sets the clip's frame, labels and frame
+// actions come from the clip's movie, a duplicate is a new empty sprite clip
+// placed in its parent's display list at the depth (the source's character
+// comes with the clip methods), a removal takes the clip out of its parent's
+// display list (released late while scripts name it), and no clip has a
+// bounding rectangle or a playing state to keep yet.
 #pragma once
 
 #include <vector>

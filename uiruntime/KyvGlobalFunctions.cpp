@@ -452,7 +452,7 @@ KYV_HANDLER(GetUrl2)
         KyvValue* named = a.get()->isCIH(false)
                               ? a.get()
                               : getVariable(ctx.pCurrentContext, ctx.pCurWith, &target, 1, 1, 0);
-        if (named && named->isCIH(false) && named->getIsDefined())
+        if (named && named->GetKind() == KyvVFT_CharacterInstHandle && named->getIsDefined())
             getName(static_cast<KyvCIH*>(named), name);
         if (KyvLinker* linker = CurrentLinker())
             linker->Load(url, name, nullptr);

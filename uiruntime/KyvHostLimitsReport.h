@@ -19,6 +19,9 @@ enum KyvLimitId : u32
     KyvLimit_MovieRefused,
     KyvLimit_ClassNotBuilt,
     KyvLimit_LinkerList,
+    KyvLimit_ClipNesting,
+    KyvLimit_DepthRange,
+    KyvLimit_ZombieRefused,
     KyvLimit_Count,
 };
 

@@ -76,6 +76,9 @@ struct KyvHostLimits
     static constexpr u32 kInstructionsPerHostCall = 10'000'000;
     // Elements an array may hold.
     static constexpr s32 kMaxArrayLength = 1 << 20;
+    // Clips nested below a level: a placement deeper is refused, which bounds
+    // every recursive walk of the display tree.
+    static constexpr u32 kMaxClipNesting = 64;
 };
 
 // The copy taken by KyvUpdateInitialize.

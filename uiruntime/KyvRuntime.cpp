@@ -4,6 +4,8 @@
 #include <new>
 
 #include "foundation/core/Trace.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvGlobalFunctions.h"
@@ -18,6 +20,10 @@
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvFiltersMovie.h"
 #include "uiruntime/Movie/KyvTarget.h"
+#include "uiruntime/Render/KyvMath.h"
+#include "uiruntime/Render/KyvRenderItem.h"
+#include "uiruntime/Render/KyvRenderWalk.h"
+#include "uiruntime/Render/KyvRenderingContext.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 #include "uiruntime/String/StringPool.h"
 #include "uiruntime/detail/KyvActionHandlers.h"
@@ -43,7 +49,6 @@ bool bPrintZombieReferences = false;
 namespace
 {
 char s_szInitError[160] = "";
-KyvAnimationTarget sAnimationTarget;
 
 bool Fail(const char* fmt, const char* what)
 {
@@ -205,12 +210,11 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
-    if (!sAnimationTarget.Initialize(gKyvInitParms))
+    if (!KyvDisplayLists::SetupStaticData(gKyvInitParms.iMaxNewMovieClipsPerFrame))
     {
         KyvUpdateShutdown(1);
-        return Fail("KyvUpdateInitialize: %s", "no memory for the action queue or the interval timers");
+        return Fail("KyvUpdateInitialize: %s", "no memory for the new-clip and delayed-release lists");
     }
-    gpKyvAnimationTarget = &sAnimationTarget;
     gpKyvScriptRunner = KyvQueueingScriptRunner();
     if (bCreateDefaultTarget)
     {
@@ -218,7 +222,13 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         gpDefaultTarget = new (std::nothrow) KyvTarget();
         gpCurrentTargetSim = gpDefaultTarget;
         gpCurrentTargetRender = gpDefaultTarget;
-        if (!gpDefaultTarget || !KyvPreloadFilterKYVFile(gpDefaultTarget))
+        if (!gpDefaultTarget || !gpDefaultTarget->Pool().Initialize(gKyvInitParms))
+        {
+            KyvUpdateShutdown(1);
+            return Fail("KyvUpdateInitialize: %s", "no memory for the action queue or the interval timers");
+        }
+        gpKyvAnimationTarget = &gpDefaultTarget->Pool();
+        if (!KyvPreloadFilterKYVFile(gpDefaultTarget))
         {
             KyvUpdateShutdown(1);
             return Fail("KyvUpdateInitialize: %s", "no memory for the default target's built-in movie");
@@ -234,6 +244,14 @@ bool KyvRenderInitialize()
     if (!gbCommonInitialized && !KyvCommonInitialize(&gKyvInitParms))
         return Fail("KyvRenderInitialize: %s", "no memory for the common part");
     gbRenderInitialized = true;
+    void* context = KyvMath::ClipStackInit(128) ? KyvNonGCAlloc(sizeof(KyvRenderingContext)) : nullptr;
+    if (context)
+        gpRenderingContext = new (context) KyvRenderingContext();
+    if (!gpRenderingContext)
+    {
+        KyvRenderShutdown();
+        return Fail("KyvRenderInitialize: %s", "no memory for the clip stack or the rendering context");
+    }
     using M = KyvHighwaterMemoryMetrics;
     if (!sFreeTextureQueue.Initialize(1024, nullptr,
                                       KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_FREETEXTURES)) ||
@@ -277,13 +295,21 @@ void KyvUpdateShutdown(int bQuiet)
     gbUpdateInitialized = false;
     if (gpKyvScriptRunner == KyvFrameScriptRunner() || gpKyvScriptRunner == KyvQueueingScriptRunner())
         gpKyvScriptRunner = nullptr;
+    // Targets first: their clips go and their files hand their images back,
+    // releasing values.
+    if (gpDefaultTarget)
+    {
+        gpCurrentTargetSim = gpDefaultTarget;
+        gpCurrentTargetRender = gpDefaultTarget;
+        gpDefaultTarget->Shutdown();
+        gpDefaultTarget->Pool().Shutdown();
+    }
     gpKyvAnimationTarget = nullptr;
-    sAnimationTarget.Shutdown();
-    // Targets first: their files hand their images back, releasing values.
     delete gpDefaultTarget;
     gpDefaultTarget = nullptr;
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
+    KyvDisplayLists::CleanupStaticData();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
     KyvReleaseGlobalFunctions();
@@ -308,6 +334,13 @@ void KyvRenderShutdown()
     if (!gbRenderInitialized)
         return;
     gbRenderInitialized = false;
+    KyvMath::ClipStackShutdown();
+    if (gpRenderingContext)
+    {
+        gpRenderingContext->~KyvRenderingContext();
+        KyvNonGCFree(gpRenderingContext, sizeof(KyvRenderingContext));
+        gpRenderingContext = nullptr;
+    }
     DrainFreeQueues();
     sFreeTextureQueue.Uninitialize();
     sFreeCustomCtrlQueue.Uninitialize();
@@ -365,15 +398,15 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
     KyvFilePtr held[KyvLoader::kMaxFiles];
     if (target)
         target->GetLoader()->GetFileVector(held, static_cast<int>(KyvLoader::kMaxFiles));
-    KyvClip* root = target ? target->RootMovie() : nullptr;
+    KyvCIH* root = target ? target->RootMovie() : nullptr;
     if (root)
     {
-        KyvMovieClock clock{KyvTarget::FrameTimeOf(root), root->mnLeftoverTime};
+        KyvMovieClock clock{KyvTarget::FrameTimeOf(root), root->AnimationInst()->mnLeftoverTime};
         RootWatch watch{target};
         KyvTick(nDeltaTime, eAnimLevels, clock, RootWatch::Ask, &watch);
         if (!watch.bLost)
-            if (KyvClip* now = target->RootMovie())
-                now->mnLeftoverTime = clock.mnLeftoverTime;
+            if (KyvCIH* now = target->RootMovie())
+                now->AnimationInst()->mnLeftoverTime = clock.mnLeftoverTime;
     }
     else
     {
@@ -391,12 +424,23 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
     }
 }
 
-void KyvRender(unsigned long, KyvAnimLevelE)
+void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels)
 {
-    // Nothing to draw without a render target's animation target.
-    if (!gbRenderInitialized || !gpCurrentTargetRender)
+    KyvRenderItem::suCurrentRenderAnimLevel = 0;
+    // Nothing to draw without a render target.
+    if (!gbRenderInitialized || !gpCurrentTargetRender || !gpRenderingContext)
         return;
     DrainFreeQueues();
+    KyvFilePtr held[KyvLoader::kMaxFiles];
+    gpCurrentTargetRender->GetLoader()->GetFileVector(held, static_cast<int>(KyvLoader::kMaxFiles));
+    gpRenderingContext->NewFrame();
+    KyvMath::ClipStackNewFrame();
+    if (KyvMath::ClipStackPushUnit())
+    {
+        KyvDecoupleTreeTraversal(gpCurrentTargetRender->FirstLevel(), 0, gpRenderingContext,
+                                 KyvMaskRenderOperation_None, 0, eAnimLevels, true);
+        KyvMath::ClipStackPop();
+    }
 }
 
 void KyvAddToInputQueue(KyvInputType, KyvInputState, KyvInputController)
@@ -426,7 +470,7 @@ void KyvRegisterGlobalReferences()
 KyvValue* _KyvGetAnimationAtLevel(long nLevel)
 {
     KyvTarget* target = GetTargetSim();
-    return target ? KyvCIH::Of(target->GetAnimationAtLevel(nLevel)) : nullptr;
+    return target ? target->GetAnimationAtLevel(nLevel) : nullptr;
 }
 
 u32 KyvTick(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels, KyvMovieClock& root,
@@ -478,6 +522,9 @@ void KyvRunQueuedActions()
     KyvRunQueuedFrameScripts(); // streams queued while no queue existed
     if (gpKyvAnimationTarget)
         gpKyvAnimationTarget->RunActions();
+    // Clips the batch made get their first tick; removed ones still held go.
+    KyvDisplayLists::TickNewInsts();
+    KyvDisplayLists::CleanRemList();
 }
 void KyvProcessQueuedInputs() {}
 void KyvLinkerUpdate()

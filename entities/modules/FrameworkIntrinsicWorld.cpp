@@ -3,6 +3,7 @@
 #include "effects/TarskModule.h"
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/ManagerGameState.h"
+#include "hybrids/CameraManager.h"
 #include "renderframework/RenderScene.h"
 #include "streaming/ZoneVisibility.h"
 
@@ -37,12 +38,19 @@ void FrameworkIntrinsicWorld::FadeEntity(u32 entityId, s32 method, f32 seconds)
 void FrameworkIntrinsicWorld::TriggerShake(s32 type, f32 period, const cVector& direction, f32 magnitude,
                                            f32 sustainPeriod, f32 decayPeriod, bool shakeTarget)
 {
-    m_StandIn.TriggerShake(type, period, direction, magnitude, sustainPeriod, decayPeriod, shakeTarget);
+    if (CameraManager* cameras = CameraManager::GetSingleton())
+        cameras->GetDirector().GetShake().TriggerShake(type, period, direction, magnitude, sustainPeriod,
+                                                       decayPeriod, shakeTarget);
+    else
+        m_StandIn.TriggerShake(type, period, direction, magnitude, sustainPeriod, decayPeriod, shakeTarget);
 }
 
 void FrameworkIntrinsicWorld::ResetShake()
 {
-    m_StandIn.ResetShake();
+    if (CameraManager* cameras = CameraManager::GetSingleton())
+        cameras->GetDirector().GetShake().Reset();
+    else
+        m_StandIn.ResetShake();
 }
 
 u32 FrameworkIntrinsicWorld::GetActiveCamera() const
@@ -52,6 +60,8 @@ u32 FrameworkIntrinsicWorld::GetActiveCamera() const
 
 cMatrix FrameworkIntrinsicWorld::GetViewMatrix() const
 {
+    if (const CameraManager* cameras = CameraManager::GetSingleton())
+        return cameras->GetViewMatrix();
     return m_StandIn.GetViewMatrix();
 }
 

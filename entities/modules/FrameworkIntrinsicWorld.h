@@ -3,13 +3,14 @@
 // fix-up runs in the unlock manager, a point's zone is the visibility
 // services' zone of the current level (none without a level), and the view
 // test is the sphere test of the camera of the view the effects module
-// rendered last (nothing is in view before the first render). The rest is not
-// built yet and keeps the stand-in's answers and records: the entity fader's
-// exclusion list and fades (the fader manager holds its records but has no
-// fades yet), camera shakes, the active camera and the view matrix (no camera
-// director), and the pointer and sticks (the entity input layer keeps no
-// pointer or stick values yet). A manager that does not exist gets the
-// stand-in's answer as well. Start-up installs it; main thread only.
+// rendered last (nothing is in view before the first render), camera shakes
+// start and stop on the camera director's shake and the view matrix is the
+// camera manager's. The rest is not built yet and keeps the stand-in's answers
+// and records: the entity fader's exclusion list and fades (the fader manager
+// holds its records but has no fades yet), the active camera (no camera
+// module), and the pointer and sticks (the entity input layer keeps no pointer
+// or stick values yet). A manager that does not exist gets the stand-in's
+// answer as well. Start-up installs it; main thread only.
 #pragma once
 
 #include "script/Intrinsic/IntrinsicWorld.h"

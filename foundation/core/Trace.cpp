@@ -21,10 +21,21 @@ struct NamedChannel
 };
 
 constexpr NamedChannel kChannelNames[] = {
-    {"modules", kModules}, {"messages", kMessages}, {"services", kServices},   {"streams", kStreams},
-    {"names", kNames},     {"scripts", kScripts},   {"uiruntime", kUiRuntime}, {"entities", kEntities},
-    {"flow", kFlow},       {"hybrids", kHybrids},   {"flash", kFlash},         {"world", kWorld},
-    {"gx", kGx},           {"input", kInput},
+    {"modules", kModules},
+    {"messages", kMessages},
+    {"services", kServices},
+    {"streams", kStreams},
+    {"names", kNames},
+    {"scripts", kScripts},
+    {"uiruntime", kUiRuntime},
+    {"entities", kEntities},
+    {"flow", kFlow},
+    {"hybrids", kHybrids},
+    {"flash", kFlash},
+    {"world", kWorld},
+    {"ui", kUi},
+    {"input", kInput},
+    {"gx", kGx},
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
 // list of channel names ("modules,messages,services,streams,names,scripts,
-// uiruntime,entities,flow,hybrids,flash,world,gx,input") or "all". The setting is read once, on
+// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx") or "all". The setting is read once, on
 // the first question. Lines look like "trace messages: iMsgRunningTick ->
 // EventManager". Main thread only (the line writer itself is safe from any
 // thread). A disabled channel costs one load and one test.
@@ -28,10 +28,11 @@ enum Channel : u32
     kHybrids = 1u << 9,   // placed objects created, linked, deferred, destroyed or refused
     kFlash = 1u << 10,    // flash commits, abandons and refused names; save requests refused
     kWorld = 1u << 11,    // the 3-D world's data: refused model blocks and levels, model preparation
-    kGx = 1u << 12,       // refused graphics commands (the graphics stand-in reads the word itself)
+    kUi = 1u << 12,       // the UI host: the runtime's prints, refused unit sets and movie names
     kInput = 1u << 13,    // the remotes: connections, attachments, formats, pointer modes, button words
+    kGx = 1u << 14,       // refused graphics commands (the graphics stand-in reads the word itself)
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash | kWorld | kGx | kInput,
+           kHybrids | kFlash | kWorld | kUi | kInput | kGx,
 };
 
 namespace detail

@@ -119,10 +119,10 @@ struct GXVertex
                        (format & GX_VTX_TEX0_S16 ? 4u : 0u) + (format & GX_VTX_TEX0_F32 ? 8u : 0u);
     const u8* p = static_cast<const u8*>(list);
     const u8* const end = p + bytes;
-    auto be32 = [](const u8* q) { return (u32{q[0]} << 24) | (u32{q[1]} << 16) | (u32{q[2]} << 8) | q[3]; };
+    auto word = [](const u8* q) { return (u32{q[0]} << 24) | (u32{q[1]} << 16) | (u32{q[2]} << 8) | q[3]; };
     auto bef = [&](const u8* q)
     {
-        const u32 v = be32(q);
+        const u32 v = word(q);
         float f;
         std::memcpy(&f, &v, 4);
         return f;
@@ -170,7 +170,7 @@ struct GXVertex
             }
             if (format & GX_VTX_CLR_RGBA8)
             {
-                v.mColour = be32(p);
+                v.mColour = word(p);
                 p += 4;
             }
             if (format & GX_VTX_TEX0_S16)

@@ -26,6 +26,11 @@ cHybridRender* AsRender(Hybrid* object)
                : nullptr;
 }
 
+const cModelInstance* RenderModel(const cHybridRender* board)
+{
+    return cModelPropManager::GetSingleton()->GetModelInstance(board->mRender.mDynamicMesh.m_pModel);
+}
+
 TEST_F(EntityAssetTest, TheWorkedFixtureCreatesTheBoardWithItsPluginSeedAndAWaitingReference)
 {
     const std::vector<u8> bytes = FromText(kBoardText);
@@ -43,9 +48,12 @@ TEST_F(EntityAssetTest, TheWorkedFixtureCreatesTheBoardWithItsPluginSeedAndAWait
     EXPECT_EQ(board->mPosition.wa.y, 2.0f);
     EXPECT_EQ(board->mPosition.wa.z, 3.0f);
     EXPECT_EQ(board->mPosition.wa.w, 1.0f);
-    EXPECT_EQ(board->mRender.mSeed.mMeshName.m_Data[0], 0xDEADBEEFu);
-    EXPECT_EQ(board->mRender.mSeed.mHidden, 1u);
-    EXPECT_EQ(board->mRender.mSeed.mLightType, 2u) << "the default stays where the asset says nothing";
+    const cModelInstance* model = RenderModel(board);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->mFileId.mNameHash, 0xDEADBEEFu);
+    EXPECT_TRUE(board->mRender.mHidden);
+    EXPECT_EQ(model->mLightingType, cModelInstanceManager::eNONE)
+        << "the seed's default (lit) is asked for; the instance manager sets only flat lighting";
     EXPECT_EQ(board->mRender.mpHybrid, board);
     EXPECT_EQ(board->mbIsDeferred_loading, 1u);
 
@@ -114,10 +122,12 @@ attribute "recieve SHADOW" word 0
     ASSERT_EQ(image.Create(), 1u);
     cHybridRender* board = AsRender(gHybridManager.GetpHybridFromEntityName("Board01", 0));
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->mRender.mSeed.mMeshName.m_Data[0], 0xDEADBEEFu);
+    const cModelInstance* model = RenderModel(board);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->mFileId.mNameHash, 0xDEADBEEFu);
     // quirk: a two-byte value of a word attribute is refused; the default stays.
-    EXPECT_EQ(board->mRender.mSeed.mHidden, 0u);
-    EXPECT_EQ(board->mRender.mSeed.mRecieveShadows, 0u) << "keys match in any case";
+    EXPECT_FALSE(board->mRender.mHidden);
+    EXPECT_FALSE(model->mShadowReceive) << "keys match in any case";
 }
 
 TEST_F(EntityAssetTest, TextAttributesPointIntoTheImage)

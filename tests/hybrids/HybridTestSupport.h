@@ -19,6 +19,8 @@
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "registration/Registration.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelPropManager.h"
 #include "streaming/PlatformResource.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tools/writers/EntityAssetWriter.h"
@@ -152,23 +154,35 @@ inline Hybrid* CreateDefault(const char* typeName, const char* entityName = null
     return gHybridManager.HybridCreate(chain);
 }
 
+// The registered types and a manager pre-initialised and initialised, the flow
+// not running; and the manager emptied again.
+inline void StartHybrids()
+{
+    RegisterTypes();
+    PlatformResource::SetCurrentContext(0);
+    s_FlowState = 0;
+    HybridManager::SetGameFlowStateQuery([] { return s_FlowState; });
+    ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    ASSERT_EQ(gHybridManager.Init(), eCALL_SUCCESS);
+    // The render plugins' models go to the model renderer's managers.
+    ASSERT_EQ(cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+              eCALL_SUCCESS);
+    ASSERT_EQ(cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()),
+              eCALL_SUCCESS);
+}
+inline void StopHybrids()
+{
+    DestroyAll();
+    HybridManager::SetGameFlowStateQuery(nullptr);
+    (void)cModelPropManager::GetSingleton()->PostDeInit();
+    (void)cModelInstanceManager::GetSingleton()->PostDeInit();
+}
+
 class Hybrids : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterTypes();
-        PlatformResource::SetCurrentContext(0);
-        s_FlowState = 0;
-        HybridManager::SetGameFlowStateQuery([] { return s_FlowState; });
-        ASSERT_EQ(gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
-        ASSERT_EQ(gHybridManager.Init(), eCALL_SUCCESS);
-    }
-    void TearDown() override
-    {
-        DestroyAll();
-        HybridManager::SetGameFlowStateQuery(nullptr);
-    }
+    void SetUp() override { StartHybrids(); }
+    void TearDown() override { StopHybrids(); }
     static void Run(bool running) { s_FlowState = running ? HybridManager::kGameFlowRunning : 1; }
     static void Step(u32 ticks = 100) { (void)gHybridManager.SimUpdate(cTime(ticks)); }
 };

@@ -290,13 +290,13 @@ name Twins
 plugin PluginRender 1
 attribute Hidden word 7
 plugin PluginRender 0
-attribute Hidden word 5
+attribute Hidden word 0
 )"));
     ASSERT_EQ(image.Create(), 1u);
     auto* twins = static_cast<cTwinRender*>(gHybridManager.GetpHybridFromEntityName("Twins", 0));
     ASSERT_NE(twins, nullptr);
-    EXPECT_EQ(twins->mFirst.mSeed.mHidden, 5u);
-    EXPECT_EQ(twins->mSecond.mSeed.mHidden, 7u);
+    EXPECT_FALSE(twins->mFirst.mHidden);
+    EXPECT_TRUE(twins->mSecond.mHidden);
     EXPECT_EQ(gHybridManager.GetpPluginIndexed(twins, PluginRender::kEnum, 0), &twins->mFirst);
     EXPECT_EQ(gHybridManager.GetpPluginIndexed(twins, PluginRender::kEnum, 1), &twins->mSecond);
     EXPECT_EQ(gHybridManager.GetpPluginIndexed(twins, PluginAudio::kEnum, 1), nullptr);

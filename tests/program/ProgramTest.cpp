@@ -148,7 +148,7 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_EQ(trace.status, 0) << trace.output;
     EXPECT_EQ(CountOf(trace.output, "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
                                     "modules, messages, services, streams, names, scripts, uiruntime, "
-                                    "entities, flow, hybrids, flash, world, gx, input, and all\n"),
+                                    "entities, flow, hybrids, flash, world, ui, input, gx, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The layer check on a small tree (layers-fixture/: top uses base) and on copies
 of it with one fault each: it passes on the tree as it is and fails, naming the
-file and line, on each fault; its table and picture show the tree's depths."""
+file and line, on each fault; its table and picture show the tree's depths, and
+a README table or picture that is not the tree's fails the check until --write
+writes them anew."""
 
 import os
 import shutil
@@ -34,6 +36,45 @@ CASES = [
     ("folder outside the list", [("extra/Extra.h", "w", "#pragma once\n")],
      ["extra/Extra.h:1: not in any library of cmake/layers.txt"]),
 ]
+
+
+def stale(what, line=3):
+    verb = "are" if " and " in what else "is"
+    return (f"README.md:{line}: {what} {verb} not the house the tree builds; "
+            "write the table and the picture anew with scripts/check-layers --write")
+
+
+# (case, README's table as the checker prints it -> as written, picture -> as
+# written, the report's line or None when the check passes)
+WRITTEN = [
+    ("table and picture as drawn", lambda t: t, lambda p: p, None),
+    ("a row missing", lambda t: t.replace("| 2 | `top` | `base` |\n", ""), lambda p: p, stale("the Layout table")),
+    ("a row changed", lambda t: t.replace("| 2 |", "| 3 |"), lambda p: p, stale("the Layout table")),
+    ("no table", lambda t: "", lambda p: p, stale("the Layout table", line=1)),
+    ("the picture out of date", lambda t: t, lambda p: p.replace(">top<", ">old<"), stale("cmake/layers.svg")),
+    ("the picture missing", lambda t: t, lambda p: None, stale("cmake/layers.svg")),
+    ("both out of date", lambda t: t.replace("| 2 |", "| 3 |"), lambda p: p.replace(">top<", ">old<"),
+     stale("the Layout table and cmake/layers.svg")),
+]
+
+
+README = "# Layout\n\n{}\n![The libraries](cmake/layers.svg)\n"
+
+
+def written(root, as_table, as_picture):
+    """Writes the README (text around the checker's table) and the picture,
+    each passed through its edit."""
+    checker = [sys.executable, CHECKER]
+    table = subprocess.run(checker + ["--table", root], capture_output=True, text=True).stdout
+    picture = os.path.join(root, "cmake", "layers.svg")
+    subprocess.run(checker + ["--picture", picture, root], capture_output=True, check=True)
+    drawn = as_picture(open(picture, encoding="utf-8").read())
+    if drawn is None:
+        os.remove(picture)
+    else:
+        open(picture, "w", encoding="utf-8").write(drawn)
+    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+        f.write(README.format(as_table(table)))
 
 
 def run(root):
@@ -73,6 +114,31 @@ def main():
             for line in expected:
                 if line not in out:
                     failures.append(f"{name}: the report lacks\n  {line}\nit says:\n{out}")
+    for name, as_table, as_picture, line in WRITTEN:
+        with tempfile.TemporaryDirectory() as tmp:
+            root = os.path.join(tmp, "tree")
+            shutil.copytree(FIXTURE, root)
+            written(root, as_table, as_picture)
+            code, out = run(root)
+            if line is None:
+                if code != 0:
+                    failures.append(f"{name}: fails:\n{out}")
+                continue
+            if code == 0 or line not in out:
+                failures.append(f"{name}: the report lacks\n  {line}\nit says:\n{out}")
+            wrote = subprocess.run([sys.executable, CHECKER, "--write", root], capture_output=True, text=True)
+            if not as_table("| depth |"):
+                # Nowhere to write the table: --write says so and leaves the README.
+                if wrote.returncode == 0 or "README.md has no table headed" not in wrote.stderr:
+                    failures.append(f"{name}: --write does not refuse:\n{wrote.stdout}{wrote.stderr}")
+                continue
+            code, out = run(root)
+            if code != 0:
+                failures.append(f"{name}: still fails after --write:\n{out}")
+            table = subprocess.run([sys.executable, CHECKER, "--table", root], capture_output=True, text=True).stdout
+            after = open(os.path.join(root, "README.md"), encoding="utf-8").read()
+            if after != README.format(table):
+                failures.append(f"{name}: --write changed more than the table:\n{after}")
     for f in failures:
         print(f)
     return 1 if failures else 0

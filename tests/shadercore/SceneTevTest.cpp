@@ -85,7 +85,7 @@ void BaselineState()
     GXSetCurrentMtx(GX_PNMTX0);
     for (u32 i = 0; i < 8; ++i)
     {
-        const TexGenState g = SceneShadow::Get().LastPrim_TexGenState[i];
+        const TexGenState g = SceneShadows::GetSingleton()->LastPrim_TexGenState[i];
         GXSetTexCoordGen2(static_cast<GXTexCoordID>(i), static_cast<GXTexGenType>(g.type),
                           static_cast<GXTexGenSrc>(g.src), g.idx, false, g.postidx);
     }
@@ -254,10 +254,10 @@ TEST_F(SceneTev, ACachedRecipeIsNotProgrammedAgainButStillGetsTheSpecularStage)
         EXPECT_TRUE(rec.BP(static_cast<u8>(GXBP::kTevColour + 2 * s)).empty()) << "stage " << s;
     }
     EXPECT_FALSE(rec.BP(static_cast<u8>(GXBP::kTevColour + 4)).empty());
-    EXPECT_EQ(SceneShadow::Get().LastMaterial_NumTevs, 3);
+    EXPECT_EQ(SceneShadows::GetSingleton()->LastMaterial_NumTevs, 3);
     // The blend mode the stage writes is in the shadow: the next material
     // that wants to blend sends its own.
-    const BlendModeInfo& b = SceneShadow::Get().LastMaterial_BlendMode;
+    const BlendModeInfo& b = SceneShadows::GetSingleton()->LastMaterial_BlendMode;
     EXPECT_EQ(b.type, u32{GX_BM_NONE});
     EXPECT_EQ(b.op, u32{GX_LO_COPY});
 

@@ -313,7 +313,7 @@ TEST_F(SceneTexture, AStageWithoutTextureEndsTheLoop)
     }
     // quirk: stage 2 keeps what it had.
     EXPECT_EQ(Scene::LastTexObj[1].mWidth, 777u);
-    EXPECT_EQ(SceneShadow::Get().LastMaterial_ShaderType, 0u);
+    EXPECT_EQ(SceneShadows::GetSingleton()->LastMaterial_ShaderType, 0u);
 }
 
 } // namespace
@@ -371,7 +371,7 @@ TEST_F(SceneTexture, AVideoFrameDrawsAsColourThroughTheFiveStages)
             }
         }
     EXPECT_LE(worst, 3u);
-    EXPECT_EQ(SceneShadow::Get().LastPrim_Type, 0);
+    EXPECT_EQ(SceneShadows::GetSingleton()->LastPrim_Type, 0);
 }
 
 // A 4-bit 8 × 8 texture (one tiled block, so its rows are in order) over 16

@@ -77,7 +77,7 @@ bool MaterialStateBP(const EngineMaterial& m, u8 reg, u32* value, bool anyDepth 
         SceneShadow::Invalidate();
         if (anyDepth)
         {
-            SceneShadow::Get().LastMaterial_ZMode.func = 0xFF;
+            SceneShadows::GetSingleton()->LastMaterial_ZMode.func = 0xFF;
         }
         Scene::ProcessMaterialState(m);
     }
@@ -801,7 +801,7 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
         copies += c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kCopyExecute ? 1u : 0u;
     }
     EXPECT_EQ(copies, 2u);
-    EXPECT_EQ(SceneShadow::Get().CurrentOverlay, -1);
+    EXPECT_EQ(SceneShadows::GetSingleton()->CurrentOverlay, -1);
 
     const long again = Frame();
     ASSERT_EQ(RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, again, 7, 0, 64, 64), overlay);
@@ -809,9 +809,9 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
     RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
     {
         GXRecord::ImmediateFifo fifo;
-        SceneShadow::Get().CurrentOverlay = 5;
+        SceneShadows::GetSingleton()->CurrentOverlay = 5;
         Scene::SaveRegion(static_cast<s32>(overlay));
-        SceneShadow::Get().CurrentOverlay = -1;
+        SceneShadows::GetSingleton()->CurrentOverlay = -1;
     }
     EXPECT_EQ(Scene::sWalkStats.mRefusedOverlays, 1u);
     End();

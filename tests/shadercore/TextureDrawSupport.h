@@ -32,7 +32,7 @@ inline void Quad(u32 mask, const EngineMaterialTextureDescriptor* list, u32 w, u
     // Outside a main list the shadows do not match the processor: make every
     // setter send.
     SceneShadow::Invalidate();
-    SceneShadows& sh = SceneShadow::Get();
+    SceneShadows& sh = *SceneShadows::GetSingleton();
     sh.LastMaterial_NumTexGens = sh.LastMaterial_NumTevs = -1;
     for (TexGenState& g : sh.LastPrim_TexGenState)
         g.type = 0xFF;

@@ -142,8 +142,8 @@ TEST_F(ActionQueueTest, TimersFireOnceAStepAndBeforeQueuedFrameScripts)
     EXPECT_GT(every, 0);
     EXPECT_EQ(slow, every + 1);
     // A frame script queued for this step runs after the timers.
-    KyvClip* clip = ScriptHarness::Clip(0);
-    KyvMovieFrames(clip->mpFile, clip->mCharacter).queueFrameActions(clip, 1);
+    KyvCIH* clip = ScriptHarness::Clip(0);
+    KyvMovieFrames::Of(clip).queueFrameActions(clip, 1);
     Tick();
     EXPECT_EQ(ScriptHarness::Lines(), (Lines{"timer a", "frame"}));
     Tick(); // 100 - 83 - 83 < 0: the slow one is due

@@ -36,8 +36,8 @@ u32 Word(const std::vector<u8>& b, u32 off)
 class InitRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32, const KyvFile*, KyvClip*, bool init) override { Log(init ? "init" : "run"); }
-    void QueueStream(u32, KyvClip*) override { Log("queue"); }
+    void RunStream(u32, const KyvFile*, KyvCIH*, bool init) override { Log(init ? "init" : "run"); }
+    void QueueStream(u32, KyvCIH*) override { Log("queue"); }
     void Log(std::string what)
     {
         const auto& calls = RecordingHost::Get().calls;
@@ -116,7 +116,7 @@ TEST_F(FiltersMovieTest, ThePreloadAttachesToLevel24AtTheFirstUpdateWithoutTheHo
         const auto& calls = RecordingHost::Get().calls;
         for (const std::string& c : calls)
             EXPECT_EQ(c.rfind("pfnLoadAnimation(", 0), std::string::npos) << c;
-        EXPECT_EQ(target.GetAnimationAtLevel(24)->mpFile,
+        EXPECT_EQ(target.GetAnimationAtLevel(24)->GetFile(),
                   target.GetLoader()->findFile(kKyvFiltersMovieName).get());
         // Eleven init actions in control order, the colour, then the frame
         // script queued.
@@ -144,9 +144,9 @@ TEST_F(FiltersMovieTest, TheFirstUpdateAfterStartUpPassesTheBuiltInMoviesColourO
     KyvUpdate(16, KyvAnimLevel_ALL);
     const auto& calls = RecordingHost::Get().calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0xffffffff)"), 1);
-    KyvClip* level = GetTargetSim()->GetAnimationAtLevel(24);
+    KyvCIH* level = GetTargetSim()->GetAnimationAtLevel(24);
     ASSERT_NE(level, nullptr);
-    EXPECT_NE(level->mpFile, nullptr);
+    EXPECT_NE(level->GetFile(), nullptr);
 }
 
 TEST_F(FiltersMovieTest, LoadAnimationAsksTheHostForTheBaseName)
@@ -163,18 +163,23 @@ TEST_F(FiltersMovieTest, ItsClassFunctionsMakeLevelZeroSoItNeverPacesTheUpdate)
     // init actions define take level 0 as their movie, which makes an empty
     // level 0; that empty level stands first, so the built-in movie never sets
     // the pace: every update runs the linker and moves the clock by one.
-    ASSERT_EQ(GetTargetSim()->Levels().size(), 1u);
-    EXPECT_EQ(GetTargetSim()->Levels().front().first, 24);
+    const auto levels = []
+    {
+        std::vector<KyvCIH*> out;
+        for (KyvCIH* l = GetTargetSim()->FirstLevel(); l; l = l->mpNext)
+            out.push_back(l);
+        return out;
+    };
+    ASSERT_EQ(levels().size(), 1u);
+    EXPECT_EQ(levels().front()->GetDepth(), 24);
     KyvUpdate(16, KyvAnimLevel_ALL);
-    const auto& levels = GetTargetSim()->Levels();
-    ASSERT_EQ(levels.size(), 2u);
-    KyvClip* level0 = levels.front().second.get();
-    EXPECT_EQ(levels.front().first, 0);
-    EXPECT_EQ(level0->mInstanceFile, nullptr);
-    ASSERT_NE(level0->mpHandle, nullptr);
-    EXPECT_GT(level0->mpHandle->mnZombieCounter, 0);
+    ASSERT_EQ(levels().size(), 2u);
+    KyvCIH* level0 = levels().front();
+    EXPECT_EQ(level0->GetDepth(), 0);
+    EXPECT_EQ(level0->AnimationInst(), nullptr);
+    EXPECT_GT(level0->mnZombieCounter, 0);
     EXPECT_EQ(GetTargetSim()->RootMovie(), nullptr);
-    KyvClip* filters = ScriptHarness::Clip(24);
+    KyvCIH* filters = ScriptHarness::Clip(24);
     std::vector<u32> moved;
     for (const u32 delta : {16u, 16u, 16u, 16u, 16u, 16u, 500u})
     {
@@ -183,7 +188,7 @@ TEST_F(FiltersMovieTest, ItsClassFunctionsMakeLevelZeroSoItNeverPacesTheUpdate)
         moved.push_back(gnCurTick - tick);
     }
     EXPECT_EQ(moved, (std::vector<u32>(7, 1)));
-    EXPECT_EQ(filters->mnLeftoverTime, 0u);
+    EXPECT_EQ(filters->AnimationInst()->mnLeftoverTime, 0u);
 
     // A movie loaded into that level 0 takes the pace for every level.
     ScriptHarness harness;

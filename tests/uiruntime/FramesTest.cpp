@@ -5,6 +5,8 @@
 #include "platform/os/OSMemory.h"
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RuntimeFixture.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
@@ -21,11 +23,11 @@ namespace
 class RecordingRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32 stream, const KyvFile*, KyvClip*, bool init) override
+    void RunStream(u32 stream, const KyvFile*, KyvCIH*, bool init) override
     {
         log.push_back((init ? "init " : "run ") + Name(stream));
     }
-    void QueueStream(u32 stream, KyvClip*) override { log.push_back("queue " + Name(stream)); }
+    void QueueStream(u32 stream, KyvCIH*) override { log.push_back("queue " + Name(stream)); }
     std::vector<std::string> log;
 
 private:
@@ -59,6 +61,7 @@ protected:
     void TearDown() override
     {
         gpKyvScriptRunner = nullptr;
+        DropClip();
         file = KyvFilePtr();
         loader.reset();
         disc.files.clear();
@@ -73,9 +76,34 @@ protected:
         ASSERT_TRUE(disc.Complete(file.get(), "m"));
         loader->Update();
         ASSERT_EQ(file->GetState(), KyvFile::Resolved);
-        clip.mpFile = file.get();
-        clip.mCharacter = file->GetMainCharacter();
+        MakeClip();
     }
+    // The clip showing the file's main character.
+    void MakeClip()
+    {
+        const KyvCharacter main(OSHostToConsole(file->mKyvData) + file->GetMainCharacter());
+        clip = KyvCIH::Create(nullptr, new KyvCharacterAnimationInst(main, file));
+        ASSERT_NE(clip, nullptr);
+    }
+    void DropClip()
+    {
+        if (clip)
+            clip->Release();
+        clip = nullptr;
+    }
+    // "depth id" of each clip of a list, in order.
+    std::vector<std::string> Placed(KyvCIH* parent)
+    {
+        std::vector<std::string> out;
+        const KyvStreamImage img{file->Data(), OSHostToConsole(file->mKyvData), {}};
+        const KyvCharacterAnimation anim(img, file->GetMainCharacter());
+        for (KyvCIH* c = parent->FirstChild(); c; c = c->mpNext)
+            out.push_back(
+                std::to_string(c->GetDepth()) + " " +
+                std::to_string(anim.UnmapCharacter(c->GetCharacterInst()->GetCharacterConst().Address())));
+        return out;
+    }
+    KyvDisplayList* List() { return clip->GetDisplayList(); }
     KyvMovieFrames Main() { return KyvMovieFrames(file.get(), file->GetMainCharacter()); }
     u32 Record(u32 id)
     {
@@ -87,7 +115,7 @@ protected:
     std::unique_ptr<KyvLoader> loader = std::make_unique<KyvLoader>();
     Disc disc;
     KyvFilePtr file;
-    KyvClip clip;
+    KyvCIH* clip = nullptr;
 };
 
 } // namespace
@@ -99,13 +127,13 @@ TEST_F(FramesTest, AnInitActionRunsOnceBeforeItsPlacementAndNotOnReplay)
     m.characters[0].frames = {
         {Control::Place(1, 3), Control::InitAction(3, Named("i3")), Control::DoAction(Named("script"))}};
     Load(m);
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    Main().doFrameControls(List(), clip, 0);
     EXPECT_EQ(runner.log, std::vector<std::string>{"init i3"});
-    EXPECT_EQ(clip.mDisplayList.log, std::vector<std::string>{"place 1 3"});
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    EXPECT_EQ(Placed(clip), std::vector<std::string>{"1 3"});
+    Main().doFrameControls(List(), clip, 0);
     EXPECT_EQ(runner.log, std::vector<std::string>{"init i3"});
-    Main().runFrameActions(&clip, 0);
-    Main().queueFrameActions(&clip, 0);
+    Main().runFrameActions(clip, 0);
+    Main().queueFrameActions(clip, 0);
     EXPECT_EQ(runner.log, (std::vector<std::string>{"init i3", "run script", "queue script"}));
 }
 
@@ -117,14 +145,14 @@ TEST_F(FramesTest, AFrameOutsideTheMovieDoesNothing)
     Load(m);
     for (int frame : {-1, 1, 1000})
     {
-        Main().doFrameControls(&clip.mDisplayList, &clip, frame);
-        Main().runFrameActions(&clip, frame);
-        KyvPseudoDisplayList pseudo(&clip);
+        Main().doFrameControls(List(), clip, frame);
+        Main().runFrameActions(clip, frame);
+        KyvPseudoDisplayList pseudo(clip);
         Main().DoTemporaryFrameControls(&pseudo, frame);
         EXPECT_TRUE(pseudo.Entries().empty());
     }
     EXPECT_TRUE(runner.log.empty());
-    EXPECT_TRUE(clip.mDisplayList.log.empty());
+    EXPECT_TRUE(Placed(clip).empty());
 }
 
 TEST_F(FramesTest, TheBackgroundColourReachesTheHostOncePerLoad)
@@ -133,8 +161,8 @@ TEST_F(FramesTest, TheBackgroundColourReachesTheHostOncePerLoad)
     m.characters[0].frames = {{Control::Background(0x112233)}, {Control::Background(0x445566)}};
     Load(m);
     // quirk: later colours are not passed until the next load.
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
-    Main().doFrameControls(&clip.mDisplayList, &clip, 1);
+    Main().doFrameControls(List(), clip, 0);
+    Main().doFrameControls(List(), clip, 1);
     const auto& calls = RecordingHost::Get().calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0x112233)"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "pfnSetBackgroundColour(0x445566)"), 0);
@@ -159,11 +187,11 @@ TEST_F(FramesTest, ReplayingARatioOnlyMoveKeepsMatrixAndColourTransform)
     }();
     Bytes::StoreBE32(file->Data().data() + ctlMove + 48, 0x3F000000u);
     Bytes::StoreBE32(file->Data().data() + ctlMove + 16, 0x40000000u);
-    KyvPseudoDisplayList pseudo(&clip);
+    KyvPseudoDisplayList pseudo(clip);
     Main().DoTemporaryFrameControls(&pseudo, 0);
     Main().DoTemporaryFrameControls(&pseudo, 1);
     ASSERT_EQ(pseudo.Entries().size(), 1u);
-    const KyvDisplayEntry& e = pseudo.Entries()[0];
+    const KyvPseudoEntry& e = pseudo.Entries()[0];
     EXPECT_EQ(e.nCharacterID, 1);
     EXPECT_EQ(e.fRatio, 0x3F000000u);
     EXPECT_EQ(Bytes::LoadBE32(e.matrix), 0x3F800000u); // the placement's 1.0
@@ -180,13 +208,14 @@ TEST_F(FramesTest, AClassExportRunsBeforeThePlacementsInitActionAndMayRunAgain)
     m.exports.push_back({"__Packages.a.Five", 5});
     m.characters[0].frames = {{Control::InitAction(3, Named("i3")), Control::InitAction(5, Named("i5"))}};
     Load(m);
-    KyvClip sprite;
-    sprite.mpFile = file.get();
-    sprite.mCharacter = Record(4);
-    KyvMovieFrames(file.get(), Record(4)).doFrameControls(&sprite.mDisplayList, &sprite, 0);
+    KyvCIH* sprite = KyvCIH::Create(nullptr, KyvCharacterInst::CreateCharacterInst(
+                                                 KyvCharacter(OSHostToConsole(file->mKyvData) + Record(4))));
+    ASSERT_NE(sprite, nullptr);
+    KyvMovieFrames(file.get(), Record(4)).doFrameControls(sprite->GetDisplayList(), sprite, 0);
+    sprite->Release();
     EXPECT_EQ(runner.log, (std::vector<std::string>{"init i5", "init i3"}));
     // quirk: the export left its control armed, so the main frame runs it again.
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    Main().doFrameControls(List(), clip, 0);
     EXPECT_EQ(runner.log, (std::vector<std::string>{"init i5", "init i3", "init i5"}));
 }
 
@@ -197,12 +226,13 @@ TEST_F(FramesTest, ResettingReArmsOnlyTheFirstRunInitActionAndUnresolvingAll)
     m.characters[2].kind = kSprite;
     m.characters[0].frames = {{Control::InitAction(1, Named("i1")), Control::InitAction(2, Named("i2"))}};
     Load(m);
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    Main().doFrameControls(List(), clip, 0);
     // quirk: only the first run control per character's first frame is re-armed.
     ResetInitIndicators(file.get());
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    Main().doFrameControls(List(), clip, 0);
     EXPECT_EQ(runner.log, (std::vector<std::string>{"init i1", "init i2", "init i1"}));
     // Unresolving restores both signs: the stored bytes come back.
+    DropClip();
     file = KyvFilePtr();
     EXPECT_TRUE(disc.Restored("m"));
 }
@@ -223,8 +253,8 @@ TEST_F(FramesTest, StartSoundPlaysTheSoundsHandleAndAnEmptySlotNothing)
     ASSERT_TRUE(disc.Complete(library.get(), "library"));
     loader->Update();
     ASSERT_EQ(file->GetState(), KyvFile::Resolved);
-    clip.mpFile = file.get();
-    Main().doFrameControls(&clip.mDisplayList, &clip, 0);
+    MakeClip();
+    Main().doFrameControls(List(), clip, 0);
     const auto& calls = RecordingHost::Get().calls;
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                             [](const std::string& c) { return c.rfind("pfnStartSound(", 0) == 0; }),

@@ -62,7 +62,7 @@ protected:
         EXPECT_EQ(gKyvActionInterpreter.stack.Depth(), 0) << script;
         return ScriptHarness::Lines();
     }
-    static KyvCIH* Root() { return KyvCIH::Of(ScriptHarness::Clip(0)); }
+    static KyvCIH* Root() { return (ScriptHarness::Clip(0)); }
     static void SetMember(KyvValue* on, const char* name, KyvValue* v)
     {
         const JxStringC n(name);
@@ -256,8 +256,8 @@ TEST_F(InterpreterTest, CoreAndStreamEdges)
 TEST_F(InterpreterTest, ABlockForNoClipLeavesThisStackAlone)
 {
     Run("End\n");
-    KyvClip* clip = ScriptHarness::Clip(0);
-    const u8* image = clip->mpFile->mKyvData;
+    KyvCIH* clip = ScriptHarness::Clip(0);
+    const u8* image = clip->GetFile()->mKyvData;
     const s32 depth = gKyvActionInterpreter.thisStack.depth();
     // A stream of End alone, inside the image.
     static const u8 kEnd[4] = {0, 0, 0, 0};
@@ -389,7 +389,7 @@ TEST_F(InterpreterTest, ParentAnimationOfFunctions)
     m.characters[0].frames[0].insert(m.characters[0].frames[0].begin(),
                                      KyvAsm::Control::InitAction(1, "DefineFunction \"i\" {\n}\nEnd\n"));
     ASSERT_TRUE(harness.Load("lvl2", m, 2));
-    KyvCIH* level2 = KyvCIH::Of(ScriptHarness::Clip(2));
+    KyvCIH* level2 = (ScriptHarness::Clip(2));
     auto* f = static_cast<KyvScriptFunctionBase*>(Member(level2, "f"));
     auto* i = static_cast<KyvScriptFunctionBase*>(Member(level2, "i"));
     ASSERT_TRUE(f && i);
@@ -760,10 +760,10 @@ TEST_F(InterpreterTest, FrameLabelsNameFramesOfTheClipsMovie)
     ScriptHarness::Lines();
     ScriptHarness::Step({{0, 1}});
     EXPECT_EQ(ScriptHarness::Lines(), (Lines{"in two", "in two"}));
-    EXPECT_EQ(ScriptHarness::Clip(0)->mnFrame, 3);
-    ScriptHarness::Clip(0)->mnFrame = 0;
+    EXPECT_EQ(ScriptHarness::Clip(0)->SpriteInst()->mnFrame, 3);
+    ScriptHarness::Clip(0)->SpriteInst()->mnFrame = 0;
     ScriptHarness::Step({{0, 4}});
-    EXPECT_EQ(ScriptHarness::Clip(0)->mnFrame, 3);
+    EXPECT_EQ(ScriptHarness::Clip(0)->SpriteInst()->mnFrame, 3);
 }
 
 TEST_F(InterpreterTest, AnImportedMoviesInitActionsRunWhereverItsImageLies)
@@ -795,7 +795,7 @@ TEST_F(InterpreterTest, AnImportedMoviesInitActionsRunWhereverItsImageLies)
         ScriptHarness::Pump();
         ASSERT_TRUE(harness.disc.Complete(loader->findFile(lib.c_str()).get(), lib));
         ScriptHarness::Pump();
-        ASSERT_EQ(ScriptHarness::Clip(0)->mpFile, loader->findFile(main.c_str()).get());
+        ASSERT_EQ(ScriptHarness::Clip(0)->GetFile(), loader->findFile(main.c_str()).get());
         EXPECT_EQ(ScriptHarness::Lines(), Lines{"init"}) << (libraryFirst ? "below" : "above");
     }
 }
@@ -805,7 +805,7 @@ TEST_F(InterpreterTest, AnImportedMoviesInitActionsRunWhereverItsImageLies)
 TEST_F(InterpreterTest, TheLevelZeroMoviePacesEveryUpdate)
 {
     ASSERT_TRUE(harness.Load("paced", ScriptHarness::FramesMovie({"End\n"}), 0));
-    KyvClip* root = ScriptHarness::Clip(0);
+    KyvCIH* root = ScriptHarness::Clip(0);
     ASSERT_EQ(GetTargetSim()->RootMovie(), root);
     EXPECT_EQ(KyvTarget::FrameTimeOf(root), 83u);
     // At 16 ms a game tick, counted after the attaching update.
@@ -818,16 +818,16 @@ TEST_F(InterpreterTest, TheLevelZeroMoviePacesEveryUpdate)
         tick = gnCurTick;
     }
     EXPECT_EQ(stepped, (std::vector<u32>{0, 0, 0, 0, 0, 83}));
-    EXPECT_EQ(root->mnLeftoverTime, 13u);
+    EXPECT_EQ(root->AnimationInst()->mnLeftoverTime, 13u);
     KyvUpdate(250, KyvAnimLevel_ALL); // 263 ms: three frames
     EXPECT_EQ(gnCurTick - tick, 249u);
-    EXPECT_EQ(root->mnLeftoverTime, 14u);
+    EXPECT_EQ(root->AnimationInst()->mnLeftoverTime, 14u);
     tick = gnCurTick;
     KyvUpdate(10000, KyvAnimLevel_ALL); // 10014 ms: 120 frames
     EXPECT_EQ(gnCurTick - tick, 120u * 83u);
-    EXPECT_EQ(root->mnLeftoverTime, 54u);
+    EXPECT_EQ(root->AnimationInst()->mnLeftoverTime, 54u);
     KyvUpdate(0, KyvAnimLevel_ALL);
-    EXPECT_EQ(root->mnLeftoverTime, 54u);
+    EXPECT_EQ(root->AnimationInst()->mnLeftoverTime, 54u);
 }
 
 TEST_F(InterpreterTest, AFunctionKeepsItsUnloadedClipAZombieUntilItGoes)
@@ -843,8 +843,8 @@ TEST_F(InterpreterTest, AFunctionKeepsItsUnloadedClipAZombieUntilItGoes)
     ScriptHarness::Pump();
     ASSERT_TRUE(harness.disc.Complete(GetTargetSim()->GetLoader()->findFile("kid").get(), "kid"));
     ScriptHarness::Pump();
-    ASSERT_NE(holder->mpClip, nullptr);
-    EXPECT_NE(holder->mpClip->mpFile, nullptr);
+    ASSERT_NE(holder->AnimationInst(), nullptr);
+    EXPECT_NE(holder->GetFile(), nullptr);
     EXPECT_EQ(holder->mnZombieCounter, 1);
     // Unloaded while f names it: a zombie, and a fresh clip in its place.
     KyvLoadAnimation("", "holder");

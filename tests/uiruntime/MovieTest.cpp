@@ -288,6 +288,8 @@ std::vector<Refusal> Refusals()
         {"offset outside", none,
          [](Pair& p) { SetWord(p.image, MainOf(p) + kAnimChars, static_cast<u32>(p.image.size())); },
          KyvMovieStatus::OffsetOutside},
+        {"a timeline of 8192 frames", none,
+         [](Pair& p) { SetWord(p.image, MainOf(p) + kMovieFrameCount, 8192); }, KyvMovieStatus::FrameCount},
         {"count overflow", none, [](Pair& p) { SetWord(p.image, MainOf(p) + kAnimCharCount, 0x40000001u); },
          KyvMovieStatus::CountOverflow},
         {"character id", [](KyvAsm::Movie& m) { m.characters[3].ids = {99}; }, keep,

@@ -56,7 +56,7 @@ protected:
         return RunWith(
             script, [](KyvCIH*) {}, version);
     }
-    static KyvCIH* Root() { return KyvCIH::Of(ScriptHarness::Clip(0)); }
+    static KyvCIH* Root() { return (ScriptHarness::Clip(0)); }
     static void SetMember(KyvValue* on, const char* name, KyvValue* v)
     {
         const JxStringC nm(name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/os/OSMemory.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 
 namespace
 {
@@ -43,6 +44,34 @@ std::string Text(const char* s)
 RecordingHost& H()
 {
     return RecordingHost::Get();
+}
+
+// Floats printed so that equal texts mean equal values.
+std::string Matrix(const KyvMath::Mat44_t& m)
+{
+    std::string out = "[";
+    for (int i = 0; i < 16; ++i)
+    {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%s%.9g", i ? "," : "", static_cast<double>(m.m[i]));
+        out += buf;
+    }
+    return out + "]";
+}
+
+std::string Colours(std::uint32_t mul, std::uint32_t add)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "mul=%08X add=%08X", mul, add);
+    return buf;
+}
+
+std::string Info(const KyvRenderInfo& info)
+{
+    const char* op = info.meMaskOper == 0 ? "none" : (info.meMaskOper > 0 ? "add" : "sub");
+    return "level=" + std::to_string(info.mnLevel) + " mask=" + std::to_string(info.mnMaskDepth) + "/" + op +
+           " " + Colours(info.mTransform.vColorMul4, info.mTransform.vColorAdd4) +
+           " m=" + Matrix(info.mTransform.Pos44);
 }
 } // namespace
 
@@ -94,6 +123,7 @@ void RecordingHost::Install()
     freeSizes.clear();
     prints.clear();
     calls.clear();
+    draws.clear();
     nMemFreeCalls = 0;
     m_Budget = 0;
     m_nAllocations = 0;
@@ -160,7 +190,8 @@ void RecordingHost::Install()
     };
     f.pfnDeallocateString = [](KyvHandle h, u32 n)
     { H().Log("pfnDeallocateString(" + Hex(h) + "," + std::to_string(n) + ")"); };
-    f.pfnDrawString = [](KyvHandle h, const KyvRenderInfo&) { H().Log("pfnDrawString(" + Hex(h) + ")"); };
+    f.pfnDrawString = [](KyvHandle h, const KyvRenderInfo& info)
+    { H().draws.push_back("string " + std::to_string(h) + " " + Info(info)); };
     f.pfnLoadSound = [](KyvHandle u, s32 id, const char* e) -> KyvHandle
     {
         H().Log("pfnLoadSound(" + Hex(u) + "," + std::to_string(id) + "," + Text(e) + ")");
@@ -185,13 +216,17 @@ void RecordingHost::Install()
         return static_cast<KyvHandle>(id);
     };
     f.pfnFreeRenderingUnit = [](KyvHandle h) { H().Log("pfnFreeRenderingUnit(" + Hex(h) + ")"); };
-    f.pfnSetVertexMatrix = [](const KyvMath::Mat44_t&) { H().Log("pfnSetVertexMatrix()"); };
-    f.pfnSetColourTransform = [](const KyvCXForm&) { H().Log("pfnSetColourTransform()"); };
-    f.pfnDrawRenderingUnit = [](KyvHandle h, const KyvRenderInfo&)
-    { H().Log("pfnDrawRenderingUnit(" + Hex(h) + ")"); };
+    f.pfnSetVertexMatrix = [](const KyvMath::Mat44_t& m) { H().draws.push_back("matrix " + Matrix(m)); };
+    f.pfnSetColourTransform = [](const KyvCXForm& cx)
+    { H().draws.push_back("cx " + Colours(cx.scale.mnVal, cx.translate.mnVal)); };
+    f.pfnDrawRenderingUnit = [](KyvHandle h, const KyvRenderInfo& info)
+    { H().draws.push_back("draw unit=" + std::to_string(h) + " " + Info(info)); };
     f.pfnCustomControlRender =
-        [](const char* a, const char* b, KyvHandle h, const char* c, const KyvRenderInfo&)
-    { H().Log("pfnCustomControlRender(" + Text(a) + "," + Text(b) + "," + Hex(h) + "," + Text(c) + ")"); };
+        [](const char* a, const char* b, KyvHandle h, const char* c, const KyvRenderInfo& info)
+    {
+        H().draws.push_back("custom type=" + Text(a) + " target=" + Text(b) + " unit=" + std::to_string(h) +
+                            " props=" + Text(c) + " " + Info(info));
+    };
     f.pfnCustomControlUpdate = [](KyvHandle h)
     {
         H().Log("pfnCustomControlUpdate(" + Hex(h) + ")");
@@ -203,8 +238,11 @@ void RecordingHost::Install()
         return 1;
     };
     f.pfnDestroyCustomControlZid = [](KyvHandle h) { H().Log("pfnDestroyCustomControlZid(" + Hex(h) + ")"); };
-    f.pfnCustomControlRenderWithZid = [](KyvHandle h, const void*, const KyvRenderInfo&)
-    { H().Log("pfnCustomControlRenderWithZid(" + Hex(h) + ")"); };
+    f.pfnCustomControlRenderWithZid = [](KyvHandle h, const void* unit, const KyvRenderInfo& info)
+    {
+        H().draws.push_back("custom zid=" + std::to_string(h) + " unit=" +
+                            std::to_string(reinterpret_cast<std::uintptr_t>(unit)) + " " + Info(info));
+    };
     f.pfnOnUnload = [](KyvValue*) { H().Log("pfnOnUnload()"); };
     f.pfnPointHitTest = [](float x, float y, KyvHandle h) -> s32
     {
@@ -244,8 +282,8 @@ void RecordingHost::Install()
     { H().Log(std::string("pfnPlaySavedInputsDone(") + (b ? "true" : "false") + "," + Text(s) + ")"); };
     f.pfnHandleZombieState = [](bool, bool, const char* a, const char* b)
     { H().Log("pfnHandleZombieState(" + Text(a) + "," + Text(b) + ")"); };
-    f.pfnPushRenderFlags = [](const char* s) { H().Log("pfnPushRenderFlags(" + Text(s) + ")"); };
-    f.pfnPopRenderFlags = [](const char* s) { H().Log("pfnPopRenderFlags(" + Text(s) + ")"); };
+    f.pfnPushRenderFlags = [](const char* s) { H().draws.push_back("flags+ " + Text(s)); };
+    f.pfnPopRenderFlags = [](const char* s) { H().draws.push_back("flags- " + Text(s)); };
     f.pfnSyncOpenFile = [](const char* s) -> KyvHandle
     {
         H().Log("pfnSyncOpenFile(" + Text(s) + ")");
@@ -265,8 +303,10 @@ void RecordingHost::Install()
         return 1;
     };
     f.pfnDestroyEffect = [](KyvHandle h) { H().Log("pfnDestroyEffect(" + Hex(h) + ")"); };
-    f.pfnPushEffect = [](const KyvRenderInfo&) { H().Log("pfnPushEffect()"); };
-    f.pfnPopEffect = [](const KyvRenderInfo&) { H().Log("pfnPopEffect()"); };
+    f.pfnPushEffect = [](const KyvRenderInfo& info)
+    { H().draws.push_back("effect+ " + std::to_string(info.mpEffect) + " " + Info(info)); };
+    f.pfnPopEffect = [](const KyvRenderInfo& info)
+    { H().draws.push_back("effect- " + std::to_string(info.mpEffect) + " " + Info(info)); };
 }
 
 bool StartRuntime(const KyvInitParmsT* parms, std::uint32_t poolSize)

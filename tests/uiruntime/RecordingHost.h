@@ -1,8 +1,9 @@
 // A recording UI host for the runtime's tests, fuzz targets and benchmarks.
 //
 // Fills all 60 callback slots: memory comes from a console-memory arena with a
-// byte budget (the fault knob), pfnDebugPrint lines are captured, every other
-// call is logged with its arguments.
+// byte budget (the fault knob), pfnDebugPrint lines are captured, the drawing
+// callbacks go to the draw log and every other call to the call log, with
+// their arguments.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,10 @@ public:
     std::vector<std::uint32_t> freeSizes; // pfnMemFreeSize sizes, in order
     std::vector<std::string> prints;      // pfnDebugPrint texts
     std::vector<std::string> calls;       // every other call, "name(args)"
+    // The drawing callbacks in order, with their arguments: "cx mul= add=",
+    // "matrix [16 floats]", "draw unit=N level= mask=depth/op mul= add= m=[...]",
+    // "string", "custom", "flags+"/"flags-", "effect+"/"effect-".
+    std::vector<std::string> draws;
     std::uint32_t nMemFreeCalls = 0;
     // Benchmarks turn the size logs off.
     bool bKeepLogs = true;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tests/uiruntime/MovieFixtures.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvTarget.h"
 
@@ -42,26 +44,26 @@ public:
         if (!file || !disc.Complete(file.get(), name))
             return false;
         Pump();
-        return Clip(level) && Clip(level)->mpFile == file.get();
+        return Clip(level) && Clip(level)->GetFile() == file.get();
     }
     // One update that runs the linker once: exactly one frame of the first
     // level's movie, or an update without one.
     static void Pump()
     {
-        const KyvClip* root = GetTargetSim()->RootMovie();
+        KyvCIH* root = GetTargetSim()->RootMovie();
         const u32 frame = KyvTarget::FrameTimeOf(root);
-        KyvUpdate(root ? frame - root->mnLeftoverTime : 0, KyvAnimLevel_ALL);
+        KyvUpdate(root ? frame - root->AnimationInst()->mnLeftoverTime : 0, KyvAnimLevel_ALL);
     }
-    static KyvClip* Clip(long level) { return GetTargetSim()->GetAnimationAtLevel(level); }
+    static KyvCIH* Clip(long level) { return GetTargetSim()->GetAnimationAtLevel(level); }
     // One frame step: the frame's scripts of each level given, in order.
     static void Step(const std::vector<std::pair<long, int>>& frames)
     {
         gKyvActionInterpreter.NewStep();
         for (const auto& [level, frame] : frames)
         {
-            KyvClip* clip = Clip(level);
-            if (clip && clip->mpFile)
-                KyvMovieFrames(clip->mpFile, clip->mCharacter).runFrameActions(clip, frame);
+            KyvCIH* clip = Clip(level);
+            if (clip)
+                KyvMovieFrames::Of(clip).runFrameActions(clip, frame);
         }
     }
     // The debug lines printed since the last call.

@@ -5,6 +5,7 @@
 
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RuntimeFixture.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -19,11 +20,8 @@ namespace
 class QueueRunner final : public IKyvScriptRunner
 {
 public:
-    void RunStream(u32, const KyvFile*, KyvClip*, bool init) override
-    {
-        log.push_back(init ? "init" : "run");
-    }
-    void QueueStream(u32, KyvClip*) override { log.push_back("queue"); }
+    void RunStream(u32, const KyvFile*, KyvCIH*, bool init) override { log.push_back(init ? "init" : "run"); }
+    void QueueStream(u32, KyvCIH*) override { log.push_back("queue"); }
     std::vector<std::string> log;
 };
 
@@ -90,9 +88,9 @@ TEST_F(TargetTest, AnAttachedMovieRunsFrameZeroAndTellsTheHost)
     ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
     EXPECT_EQ(runner.log, std::vector<std::string>{});
     target->GetLinker()->Update();
-    KyvClip* level = target->GetAnimationAtLevel(3);
-    EXPECT_EQ(level->mpFile, Requested("menu").get());
-    EXPECT_EQ(level->mnFrame, 0);
+    KyvCIH* level = target->GetAnimationAtLevel(3);
+    EXPECT_EQ(level->GetFile(), Requested("menu").get());
+    EXPECT_EQ(level->SpriteInst()->mnFrame, 0);
     // Init actions in control order, then the frame script through the queue.
     EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue"}));
     EXPECT_EQ(Count("pfnSetBackgroundColour(0xffffffff)"), 1);
@@ -102,8 +100,8 @@ TEST_F(TargetTest, AnAttachedMovieRunsFrameZeroAndTellsTheHost)
     target->GetAnimationAtLevel(1);
     target->GetAnimationAtLevel(24);
     std::vector<long> depths;
-    for (const auto& l : target->Levels())
-        depths.push_back(l.first);
+    for (KyvCIH* l = target->FirstLevel(); l; l = l->mpNext)
+        depths.push_back(l->GetDepth());
     EXPECT_EQ(depths, (std::vector<long>{1, 3, 24}));
 }
 
@@ -121,7 +119,7 @@ TEST_F(TargetTest, ALoadedFileAttachesAgainWithoutTheHostAndItsLoaderHearsComple
     EXPECT_EQ(g_Notices, std::vector<int>{1});
     target->GetLinker()->Update();
     EXPECT_EQ(Count("pfnLoadAnimation(\"MENU\")"), 0);
-    EXPECT_EQ(target->GetAnimationAtLevel(2)->mpFile, Requested("menu").get());
+    EXPECT_EQ(target->GetAnimationAtLevel(2)->GetFile(), Requested("menu").get());
     EXPECT_EQ(g_Notices, std::vector<int>{1}); // no onLoadInit from that request
     clipLoader->Release();
 }
@@ -136,7 +134,7 @@ TEST_F(TargetTest, ASecondRequestForOneClipReplacesTheFirst)
     target->GetLinker()->Update();
     ASSERT_TRUE(disc.Complete(Requested("other").get(), "other"));
     target->GetLinker()->Update();
-    EXPECT_EQ(target->GetAnimationAtLevel(0)->mpFile, Requested("other").get());
+    EXPECT_EQ(target->GetAnimationAtLevel(0)->GetFile(), Requested("other").get());
 }
 
 TEST_F(TargetTest, ShutdownHandsEveryImageBackRestored)
@@ -178,18 +176,18 @@ TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
     target->GetLinker()->Update();
     ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
     target->GetLinker()->Update();
-    KyvClip* level0 = target->GetAnimationAtLevel(0);
-    ASSERT_EQ(level0->mpFile, Requested("menu").get());
+    KyvCIH* level0 = target->GetAnimationAtLevel(0);
+    ASSERT_EQ(level0->GetFile(), Requested("menu").get());
     KyvLoadAnimation(target.get(), "other", "_level0");
     EXPECT_TRUE(target->GetLinker()->HasRequest(level0));
     target->GetLinker()->Load("", "_level0", nullptr);
     EXPECT_FALSE(target->GetLinker()->HasRequest(level0));
-    EXPECT_TRUE(level0->mbUnloaded);
+    EXPECT_TRUE(level0->IsUnloaded());
     // The root keeps its movie, which still paces the target, until another
     // is attached there.
     target->GetLinker()->Update();
     target->GetLinker()->Update();
-    EXPECT_EQ(level0->mpFile, Requested("menu").get());
+    EXPECT_EQ(level0->GetFile(), Requested("menu").get());
     EXPECT_EQ(target->RootMovie(), level0);
 }
 
@@ -201,7 +199,7 @@ TEST_F(TargetTest, TheLinkerRunsTheQueueAfterAttachingAndOnlyThen)
     ASSERT_TRUE(disc.Add("traced", m));
     KyvActionQueueC& queue = gpKyvAnimationTarget->Queue();
     // An update that attaches nothing leaves the queue alone.
-    ASSERT_TRUE(queue.AddActionBack(0, KyvCIH::Of(target->GetAnimationAtLevel(5)), 0));
+    ASSERT_TRUE(queue.AddActionBack(0, (target->GetAnimationAtLevel(5)), 0));
     KyvLoadAnimation(target.get(), "traced", "_level0");
     target->GetLinker()->Update();
     EXPECT_EQ(queue.GetDequeSize(), 1);
@@ -225,7 +223,7 @@ KyvValue* Member(KyvValue* on, const char* name)
 // A clip "holder" at depth 5 under level 0 with "menu" loaded into it.
 KyvCIH* LoadIntoHolder(KyvTarget& target, Disc& disc)
 {
-    KyvCIH* holder = KyvCIH::Create(KyvCIH::Of(target.GetAnimationAtLevel(0)), 5, KyvCIH::kSprite, "holder");
+    KyvCIH* holder = KyvCIH::Create((target.GetAnimationAtLevel(0)), 5, KyvCIH::kSprite, "holder");
     target.GetLinker()->Load("menu", "holder", nullptr);
     target.GetLinker()->Update();
     if (!disc.Complete(target.GetLoader()->findFile("menu").get(), "menu"))
@@ -238,12 +236,11 @@ KyvCIH* LoadIntoHolder(KyvTarget& target, Disc& disc)
 TEST_F(TargetTest, AMovieLoadsIntoAClipNamedByItsPathAndOtherNamesAreIgnored)
 {
     KyvCIH* holder = LoadIntoHolder(*target, disc);
-    ASSERT_NE(holder->mpClip, nullptr);
-    EXPECT_EQ(holder->mpClip->mpFile, Requested("menu").get());
+    ASSERT_NE(holder->AnimationInst(), nullptr);
+    EXPECT_EQ(holder->GetFile(), Requested("menu").get());
     EXPECT_EQ(Count("pfnLoadAnimationCompleted(\"menu\",\"_level0.holder\")"), 1);
     // A name that is no clip, or names nothing: no request.
-    KyvCIH::Of(target->GetAnimationAtLevel(0))
-        ->Set(&static_cast<const JxStringC&>(JxStringC("text")), Str("x"));
+    (target->GetAnimationAtLevel(0))->Set(&static_cast<const JxStringC&>(JxStringC("text")), Str("x"));
     target->GetLinker()->Load("other", "text", nullptr);
     target->GetLinker()->Load("other", "nothing.here", nullptr);
     target->GetLinker()->Update();
@@ -254,16 +251,15 @@ TEST_F(TargetTest, AMovieLoadsIntoAClipNamedByItsPathAndOtherNamesAreIgnored)
 TEST_F(TargetTest, AClipThatGoesAwayDropsItsPendingLoad)
 {
     ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
-    KyvCIH* level0 = KyvCIH::Of(target->GetAnimationAtLevel(0));
+    KyvCIH* level0 = (target->GetAnimationAtLevel(0));
     KyvCIH* holder = KyvCIH::Create(level0, 5, KyvCIH::kSprite, "holder");
     target->GetLinker()->Load("other", "holder", nullptr);
-    KyvClip* clip = holder->mpClip;
-    ASSERT_TRUE(target->GetLinker()->HasRequest(clip));
+    ASSERT_TRUE(target->GetLinker()->HasRequest(holder));
     // Only the sim target's linker hears of the clip going; this one's
     // request is cancelled by hand, as the display list does.
-    target->GetLinker()->CancelLoad(clip);
+    target->GetLinker()->CancelLoad(holder);
     level0->mNativeHash.Unset(&holder->mName);
-    holder->Release(); // the handle and its thin clip go
+    holder->Release();
     target->GetLinker()->Update();
     EXPECT_FALSE(Requested("other")); // no user left
 }
@@ -271,17 +267,17 @@ TEST_F(TargetTest, AClipThatGoesAwayDropsItsPendingLoad)
 TEST_F(TargetTest, UnloadingAClipEmptiesItAtTheNextUpdate)
 {
     KyvCIH* holder = LoadIntoHolder(*target, disc);
-    KyvClip* clip = holder->mpClip;
-    ASSERT_NE(clip->mpFile, nullptr);
+    KyvCIH* clip = holder;
+    ASSERT_NE(clip->GetFile(), nullptr);
     target->GetLinker()->Load("", "holder", nullptr);
     EXPECT_TRUE(target->GetLinker()->HasRequest(clip)); // the empty name's own request
     EXPECT_TRUE(holder->IsUnloaded());
     target->GetLinker()->Update();
-    EXPECT_EQ(clip->mpFile, nullptr);
+    EXPECT_EQ(clip->GetFile(), nullptr);
     EXPECT_FALSE(target->GetLinker()->HasRequest(clip));
     EXPECT_EQ(holder->meState, KyvCIH::kNormal);
     EXPECT_TRUE(holder->getIsDefined());
-    EXPECT_EQ(Member(KyvCIH::Of(target->GetAnimationAtLevel(0)), "holder"), holder);
+    EXPECT_EQ(Member((target->GetAnimationAtLevel(0)), "holder"), holder);
     EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
     holder->Release();
 }
@@ -289,7 +285,6 @@ TEST_F(TargetTest, UnloadingAClipEmptiesItAtTheNextUpdate)
 TEST_F(TargetTest, UnloadingAClipScriptStillNamesMakesAZombieAndAFreshClipTakesItsPlace)
 {
     KyvCIH* holder = LoadIntoHolder(*target, disc);
-    KyvClip* clip = holder->mpClip;
     KyvObject* keeper = KyvObject::Create();
     keeper->AddRef();
     const JxStringC key("clip");
@@ -297,18 +292,18 @@ TEST_F(TargetTest, UnloadingAClipScriptStillNamesMakesAZombieAndAFreshClipTakesI
     holder->IncZombieCount(); // a script function made in its movie
     target->GetLinker()->Load("", "holder", nullptr);
     target->GetLinker()->Update();
-    KyvCIH* fresh = static_cast<KyvCIH*>(Member(KyvCIH::Of(target->GetAnimationAtLevel(0)), "holder"));
+    KyvCIH* fresh = static_cast<KyvCIH*>(Member((target->GetAnimationAtLevel(0)), "holder"));
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, holder);
     EXPECT_EQ(holder->meState, KyvCIH::kZombie);
     EXPECT_TRUE(holder->getIsDefined());
-    EXPECT_EQ(holder->mpClip, nullptr);
-    EXPECT_EQ(fresh->mpClip, clip); // same place, depth and name
-    EXPECT_EQ(fresh->mnDepth, 5);
+    EXPECT_EQ(holder->mpInList, nullptr); // out of the display
+    EXPECT_EQ(fresh->GetDepth(), 5);      // at its depth, with its name
     EXPECT_STREQ(fresh->mName.c_str(), "holder");
-    EXPECT_EQ(clip->mpFile, nullptr);
+    EXPECT_EQ(holder->GetFile(), nullptr);
+    EXPECT_EQ(fresh->GetFile(), nullptr);
     EXPECT_EQ(Member(keeper, "clip"), fresh); // values follow the fresh clip
-    EXPECT_FALSE(target->GetLinker()->HasRequest(clip));
+    EXPECT_FALSE(target->GetLinker()->HasRequest(holder));
     ASSERT_EQ(gpZombieVector->GetNumValues(), 1);
     EXPECT_EQ(gpZombieVector->mpValues[0], holder);
     EXPECT_EQ(holder->getGCRoot(), 1u);
@@ -324,8 +319,7 @@ TEST_F(TargetTest, UnloadingAClipScriptStillNamesMakesAZombieAndAFreshClipTakesI
 TEST_F(TargetTest, ZombieConversionOfLevelRootsAndItsRefusals)
 {
     KyvLinker* linker = target->GetLinker();
-    KyvClip* level = target->GetAnimationAtLevel(2);
-    KyvCIH* root = KyvCIH::Of(level);
+    KyvCIH* root = target->GetAnimationAtLevel(2);
     // No zombie: only marked unloaded.
     EXPECT_EQ(linker->ConvertToZombie(root), root);
     EXPECT_EQ(root->meState, KyvCIH::kUnloaded);
@@ -341,9 +335,9 @@ TEST_F(TargetTest, ZombieConversionOfLevelRootsAndItsRefusals)
     root->IncZombieCount();
     KyvCIH* fresh = linker->ConvertToZombie(root);
     ASSERT_NE(fresh, root);
-    EXPECT_EQ(KyvCIH::Of(level), fresh);
+    EXPECT_EQ(target->GetAnimationAtLevel(2), fresh);
     EXPECT_EQ(fresh->mnLevel, 2);
-    EXPECT_EQ(root->mpClip, nullptr);
+    EXPECT_EQ(root->mpInList, nullptr);
     EXPECT_EQ(gpZombieVector->GetNumValues(), 1);
     // Cleaning mode lets every zombie go, named or not.
     root->AddRef();

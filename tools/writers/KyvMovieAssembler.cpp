@@ -604,6 +604,11 @@ private:
         return at;
     }
     u32 StrOrNull(const std::string& s) { return s.empty() ? 0 : m_Img.Str(s); }
+    void PutFloats(u32 at, const float* v, u32 n)
+    {
+        for (u32 i = 0; i < n; ++i)
+            m_Img.Put(at + 4 * i, Bytes::FloatToBits(v[i]));
+    }
     u32 Words(const std::vector<u32>& v)
     {
         if (v.empty())
@@ -621,10 +626,12 @@ private:
         {
         case kShape:
             m_Img.PutH(rec + kCharFlags, c.textureId & kTextureIdMask);
+            PutFloats(rec + 16, c.bounds, 4);
             m_Img.Put(rec + kShapeRenderUnit, k);
             return true;
         case kText:
         {
+            PutFloats(rec + 16, c.bounds, 4);
             m_Img.Put(rec + kTextFontId, static_cast<u32>(c.fontId));
             const u32 text = StrOrNull(c.text), var = StrOrNull(c.variable);
             m_Img.Put(rec + kTextInitial, text);
@@ -704,9 +711,18 @@ private:
             return true;
         case kStaticText:
         {
-            const u32 n = static_cast<u32>(c.glyphRuns.size());
-            m_Img.Put(rec + 32, Bytes::FloatToBits(1.0f));
-            m_Img.Put(rec + 44, Bytes::FloatToBits(1.0f));
+            std::vector<TextRecord> records = c.records;
+            if (records.empty())
+                for (const std::vector<u16>& run : c.glyphRuns)
+                {
+                    TextRecord r;
+                    for (u16 index : run)
+                        r.glyphs.push_back({static_cast<s16>(index), 0});
+                    records.push_back(r);
+                }
+            const u32 n = static_cast<u32>(records.size());
+            PutFloats(rec + 16, c.bounds, 4);
+            PutFloats(rec + 32, c.matrix, 6);
             m_Img.Put(rec + kStaticTextRecordCount, n);
             if (n == 0)
                 return true;
@@ -714,14 +730,21 @@ private:
             m_Img.Put(rec + kStaticTextRecords, recs);
             for (u32 i = 0; i < n; ++i)
             {
+                const TextRecord& t = records[i];
                 const u32 r = recs + kTextRecordSize * i;
-                m_Img.Put(r + 44, Bytes::FloatToBits(1.0f));
-                m_Img.Put(r + kTextRecordGlyphCount, static_cast<u32>(c.glyphRuns[i].size()));
-                if (!c.glyphRuns[i].empty())
+                m_Img.Put(r, static_cast<u32>(t.fontId));
+                PutFloats(r + 4, t.cxform, 8);
+                const float origin[3] = {t.x, t.y, t.scale};
+                PutFloats(r + 36, origin, 3);
+                m_Img.Put(r + kTextRecordGlyphCount, static_cast<u32>(t.glyphs.size()));
+                if (!t.glyphs.empty())
                 {
-                    const u32 g = m_Img.Alloc(kGlyphEntrySize * static_cast<u32>(c.glyphRuns[i].size()));
-                    for (std::size_t j = 0; j < c.glyphRuns[i].size(); ++j)
-                        m_Img.PutH(g + 4 * static_cast<u32>(j), c.glyphRuns[i][j]);
+                    const u32 g = m_Img.Alloc(kGlyphEntrySize * static_cast<u32>(t.glyphs.size()));
+                    for (std::size_t j = 0; j < t.glyphs.size(); ++j)
+                    {
+                        m_Img.PutH(g + 4 * static_cast<u32>(j), static_cast<u16>(t.glyphs[j].first));
+                        m_Img.PutH(g + 4 * static_cast<u32>(j) + 2, static_cast<u16>(t.glyphs[j].second));
+                    }
                     m_Img.Put(r + kTextRecordGlyphs, g);
                 }
             }
@@ -793,11 +816,15 @@ private:
         case kPlaceObject2:
         case kPlaceObject3:
         {
-            m_Img.Put(ctl + kPlaceFlags, c.flags);
+            m_Img.Put(ctl + kPlaceFlags, c.flags | (c.hasMatrix ? 4u : 0u) | (c.hasCXForm ? 8u : 0u) |
+                                             (c.hasRatio ? 16u : 0u) | (c.clipDepth >= 0 ? 64u : 0u));
             m_Img.Put(ctl + kPlaceDepth, c.word);
             m_Img.Put(ctl + kPlaceCharacter, static_cast<u32>(c.character));
-            m_Img.Put(ctl + 16, Bytes::FloatToBits(1.0f));
-            m_Img.Put(ctl + 28, Bytes::FloatToBits(1.0f));
+            PutFloats(ctl + 16, c.matrix, 6);
+            m_Img.Put(ctl + 40, c.cxScale);
+            m_Img.Put(ctl + 44, c.cxBias);
+            m_Img.Put(ctl + 48, Bytes::FloatToBits(c.ratio));
+            m_Img.Put(ctl + 56, static_cast<u32>(c.clipDepth));
             const u32 name = StrOrNull(c.text);
             m_Img.Put(ctl + kPlaceName, name);
             if (c.hasEvents)

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/OSTypes.h"
@@ -61,9 +62,17 @@ struct Control
     std::string stream; // DoAction, DoInitAction
     std::string text;   // FrameLabel; place name ("" = none)
     u32 word = 0;       // depth, colour, sound id, init-action sprite id
-    // Place controls.
+    // Place controls. The matrix, colour transform and ratio set their flags;
+    // a clip depth of 0 or more makes the placed clip a clip layer.
     u32 flags = 0;
     s32 character = -1;
+    bool hasMatrix = false;
+    float matrix[6] = {1, 0, 0, 1, 0, 0}; // a, b, c, d, tx, ty
+    bool hasCXForm = false;
+    u32 cxScale = 0xFFFFFFFFu, cxBias = 0; // packed channels alpha, red, green, blue
+    bool hasRatio = false;
+    float ratio = 0.0f;
+    s32 clipDepth = -1;
     std::vector<Event> events; // none: no event set
     bool hasEvents = false;
     u32 blendMode = 0;
@@ -80,6 +89,16 @@ struct Control
 
 using Frame = std::vector<Control>;
 
+// One record of a static text: a font, a colour transform, an origin, a scale
+// and its glyphs (an index into the font, an advance in twentieths).
+struct TextRecord
+{
+    s32 fontId = 0;
+    float cxform[8] = {1, 1, 1, 1, 0, 0, 0, 0}; // multipliers, then addends, alpha first
+    float x = 0.0f, y = 0.0f, scale = 1.0f;
+    std::vector<std::pair<s16, s16>> glyphs;
+};
+
 struct Character
 {
     u32 kind = 0;                        // 0: an empty slot (an import)
@@ -95,7 +114,10 @@ struct Character
     u32 sounds[4] = {};                      // button sound ids
     std::vector<Frame> frames;               // sprite and main character
     u32 start = 0, end = 0;                  // morph
-    std::vector<std::vector<u16>> glyphRuns; // static text records
+    std::vector<std::vector<u16>> glyphRuns; // static text records of index-only glyphs
+    std::vector<TextRecord> records;         // static text records (used when given)
+    float bounds[4] = {};                    // shape, text and static text: left, top, right, bottom
+    float matrix[6] = {1, 0, 0, 1, 0, 0};    // static text
 };
 
 struct Import

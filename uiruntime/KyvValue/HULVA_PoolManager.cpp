@@ -185,6 +185,7 @@ u32 HULVA_PoolManager::BlockSize(u32 n) const
 
 void* HULVA_PoolManager::Allocate(u32 nAllocatedSize)
 {
+    ++mnAllocationCalls;
     const u32 size = BlockSize(nAllocatedSize);
     if (size > mnMaxSizeAllocation)
     {

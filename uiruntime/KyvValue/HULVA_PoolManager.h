@@ -82,6 +82,8 @@ public:
     u32 mnBytesAllocatedInHulva = 0;
     u32 mnBytesAllocatedOutsideHulva = 0;
     u32 mnItemsAllocated = 0;
+    // Blocks asked for since start-up (tests count them across a frame).
+    u32 mnAllocationCalls = 0;
     // Bytes currently taken from the host by this manager (pools, outside
     // blocks, free-list array).
     u32 mnHostBytes = 0;

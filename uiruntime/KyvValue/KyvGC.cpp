@@ -302,6 +302,20 @@ void KyvGC::RemoveReferences(KyvValue** pAllocatedValues, long nItemsInArray)
     KyvValue::sReferenceRegistrationCb = saved;
 }
 
+void KyvGC::RemoveReferencesFromLiveValues()
+{
+    if (!gpGCPoolManager)
+        return;
+    RemoveReferences(nullptr, 0);
+    const KyvReferenceRegistrationCb saved = KyvValue::sReferenceRegistrationCb;
+    KyvValue::sReferenceRegistrationCb = RemoveHook;
+    KyvValueGC_PoolManager::Walk w;
+    gpGCPoolManager->WalkStart(w);
+    for (KyvValue* v = gpGCPoolManager->WalkNext(w); v; v = gpGCPoolManager->WalkNext(w))
+        v->RegisterReferences();
+    KyvValue::sReferenceRegistrationCb = saved;
+}
+
 void KyvGC::CleanAll()
 {
     if (!gpGCPoolManager)

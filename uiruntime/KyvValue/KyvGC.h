@@ -28,6 +28,8 @@ public:
     // Cuts every reference, from the listed values and the global holders, to
     // values carrying the collector mark.
     static void RemoveReferences(KyvValue** pAllocatedValues, long nItemsInArray);
+    // The same over every live collected value.
+    static void RemoveReferencesFromLiveValues();
 
     // Lets the current simulation target's animation target report its clip
     // references through the current hook; set by the movie targets.

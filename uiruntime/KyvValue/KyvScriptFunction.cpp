@@ -102,10 +102,9 @@ KyvValue* RootAnimationOf(KyvValue* cih)
         return LevelZero();
     // The nearest clip a movie was loaded into, else the level root.
     KyvCIH* h = static_cast<KyvCIH*>(cih);
-    for (u32 n = 0; h && n < 4096; ++n, h = h->GetParent())
-        if (h->mpOwnClip && h->mpOwnClip->mInstanceFile)
-            return h;
-    return static_cast<KyvCIH*>(cih)->GetRoot();
+    if (KyvCIH* movie = h->RootMovieClip(); movie && movie->GetParent())
+        return movie;
+    return h->GetRoot();
 }
 
 void Hold(KyvValue*& slot, KyvValue* v)

@@ -1,105 +1,106 @@
 #include "uiruntime/Movie/KyvCIH.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
+#include "uiruntime/Render/KyvRenderItem.h"
+#include "uiruntime/String/StringPool.h"
 
 KyvValueVector* gpZombieVector = nullptr;
 
-KyvClip::~KyvClip()
-{
-    KyvForgetQueuedFrameScripts(this);
-    KyvCIH::Detach(this);
-}
-
-KyvCIH::KyvCIH(KyvCIH* parent, s32 depth, Type type)
-    : KyvValueWithHash(KyvVFT_CharacterInstHandle, 8, CIH_ONLY), mpParent(parent), mnDepth(depth),
-      meType(type)
+KyvCIH::KyvCIH(KyvCIH* parent) : KyvValueWithHash(KyvVFT_CharacterInstHandle, 8, CIH_ONLY), mpParent(parent)
 {
     if (mpParent)
         mpParent->AddRef();
 }
 
+KyvCIH* KyvCIH::Create(KyvCIH* parent, KyvCharacterInst* inst)
+{
+    if (!inst)
+        inst = KyvCharacterInst::CreateCharacterInst(KyvCharacter());
+    if (!inst)
+        return nullptr;
+    KyvCIH* h = new KyvCIH(parent);
+    if (!h)
+    {
+        delete inst;
+        return nullptr;
+    }
+    h->mpCharacterInst = inst;
+    h->mName.Validate();
+    h->AddRef();
+    return h;
+}
+
 KyvCIH* KyvCIH::Create(KyvCIH* parent, s32 depth, Type type, const char* name)
 {
-    KyvCIH* h = new KyvCIH(parent, depth, type);
+    u32 kind = KyvCharacterType_Sprite;
+    switch (type)
+    {
+    case kAnimation:
+    case kSprite:
+        kind = KyvCharacterType_Sprite;
+        break;
+    case kLevelHolder:
+        kind = KyvCharacterType_Level;
+        break;
+    case kShape:
+        kind = KyvCharacterType_Shape;
+        break;
+    case kButton:
+        kind = KyvCharacterType_Button;
+        break;
+    case kText:
+        kind = KyvCharacterType_Text;
+        break;
+    case kOther:
+        kind = KyvCharacterType_StaticText;
+        break;
+    }
+    KyvCIH* h = Create(parent, KyvCharacterInst::CreateEmptyInst(kind));
     if (!h)
         return nullptr;
     h->mName = name ? name : "";
     h->mName.Validate();
-    h->AddRef();
+    if (KyvDisplayList* list = parent ? parent->GetDisplayList() : nullptr)
+        if (KyvDisplayListState* state = list->EnsureState())
+            state->insert(depth, h);
+    if (h->mpCharacterInst)
+        h->mpCharacterInst->SetDepth(depth);
     if (parent && !h->mName.IsEmpty())
         parent->AddChild(h);
     return h;
 }
 
-KyvCIH* KyvCIH::Of(KyvClip* clip)
-{
-    if (!clip)
-        return nullptr;
-    if (!clip->mpHandle)
-    {
-        KyvCIH* h = Create(nullptr, clip->mnLevel < 0 ? 0 : clip->mnLevel, kAnimation);
-        if (!h)
-            return nullptr;
-        h->mpClip = clip;
-        h->mnLevel = clip->mnLevel < 0 ? 0 : clip->mnLevel;
-        h->incGCRoot(); // the clip keeps it alive and reachable
-        clip->mpHandle = h;
-    }
-    return clip->mpHandle;
-}
-
-void KyvCIH::Detach(KyvClip* clip)
-{
-    KyvCIH* h = clip ? clip->mpHandle : nullptr;
-    if (!h)
-        return;
-    clip->mpHandle = nullptr;
-    h->mpClip = nullptr;
-    h->setIsDefined(false);
-    h->decGCRoot();
-    h->Release();
-}
-
 KyvCIH::~KyvCIH()
 {
-    DropOwnClip();
+    if (KyvCharacterInst* inst = mpCharacterInst)
+    {
+        mpCharacterInst = nullptr;
+        delete inst;
+    }
 }
 
-KyvClip* KyvCIH::ClipFor(KyvCIH* handle)
+void KyvCIH::SetParent(KyvCIH* parent)
 {
-    if (!handle || !handle->getIsDefined())
-        return nullptr;
-    if (handle->mpClip || handle->mnLevel >= 0)
-        return handle->mpClip;
-    KyvClip* clip = new (std::nothrow) KyvClip();
-    if (!clip)
-        return nullptr;
-    clip->mpHandle = handle;
-    handle->mpClip = clip;
-    handle->mpOwnClip = clip;
-    return clip;
-}
-
-void KyvCIH::DropOwnClip()
-{
-    KyvClip* clip = mpOwnClip;
-    if (!clip)
+    if (parent == mpParent)
         return;
-    mpOwnClip = nullptr;
-    if (mpClip == clip)
-        mpClip = nullptr;
-    clip->mpHandle = nullptr; // the clip holds no reference on its owner
-    if (KyvTarget* target = GetTargetSim())
-        if (KyvLinker* linker = target->GetLinker())
-            linker->CancelLoad(clip);
-    KyvClipEndInstance(clip, false);
-    delete clip;
+    if (parent)
+        parent->AddRef();
+    KyvCIH* old = mpParent;
+    mpParent = parent;
+    if (old)
+        old->Release();
 }
 
 void KyvCIH::DecZombieCount()
@@ -110,18 +111,109 @@ void KyvCIH::DecZombieCount()
         KyvUpdateZombieVector(false);
 }
 
+KyvCharacterSpriteInstBase* KyvCIH::SpriteInst() const
+{
+    return mpCharacterInst && mpCharacterInst->IsSpriteBased()
+               ? static_cast<KyvCharacterSpriteInstBase*>(mpCharacterInst)
+               : nullptr;
+}
+
+KyvCharacterAnimationInst* KyvCIH::AnimationInst() const
+{
+    return mpCharacterInst && mpCharacterInst->mnCharInstType == KyvCharacterType_Animation
+               ? static_cast<KyvCharacterAnimationInst*>(mpCharacterInst)
+               : nullptr;
+}
+
+KyvDisplayList* KyvCIH::GetDisplayList() const
+{
+    return mpCharacterInst ? mpCharacterInst->GetDisplayList() : nullptr;
+}
+
+KyvCIH* KyvCIH::FirstChild() const
+{
+    const KyvDisplayList* list = GetDisplayList();
+    return list ? list->Head() : nullptr;
+}
+
+KyvCIH* KyvCIH::RootMovieClip()
+{
+    KyvCIH* h = this;
+    for (u32 n = 0; h && n <= KyvHostLimits::kMaxClipNesting + 1; ++n, h = h->mpParent)
+        if (h->AnimationInst())
+            return h;
+    return nullptr;
+}
+
+KyvCharacterAnimationInst* KyvCIH::RootMovie()
+{
+    KyvCIH* h = RootMovieClip();
+    return h ? h->AnimationInst() : nullptr;
+}
+
+KyvFile* KyvCIH::GetFile() const
+{
+    if (KyvCharacterAnimationInst* a = AnimationInst())
+        return a->mpFile.get();
+    return mpCharacterInst ? mpCharacterInst->GetCharacterConst().AnimFile() : nullptr;
+}
+
+long KyvCIH::GetFrame() const
+{
+    const KyvCharacterSpriteInstBase* s = SpriteInst();
+    return s ? s->mnFrame : 0;
+}
+
+s32 KyvCIH::GetDepth() const
+{
+    return mpCharacterInst ? mpCharacterInst->GetDepth() : 0;
+}
+
+void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
+{
+    if (!inst || inst == mpCharacterInst)
+        return;
+    KyvCharacterInst* old = mpCharacterInst;
+    if (old && bKeepRenderData)
+        inst->MoveRenderDataFrom(old);
+    mpCharacterInst = inst;
+    if (old)
+    {
+        old->PreDestroy();
+        delete old;
+    }
+    KyvCharacterInst::ItemMoved(this);
+}
+
 void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
-    KyvClip* clip = mpClip;
-    if (clip && clip->mInstanceFile)
+    if (AnimationInst())
     {
         mNativeHash.ClearData(); // the movie's variables go with it
-        KyvClipEndInstance(clip, false);
+        if (KyvCharacterInst* empty = KyvCharacterInst::CreateCharacterInst(KyvCharacter()))
+            SetCharacterInst(empty, true);
     }
     if (mnZombieCounter > 0)
         meState = kZombie;
+}
+
+void KyvCIH::Remove(bool bDestroyGC)
+{
+    if (KyvTarget* target = GetTargetSim())
+        if (KyvLinker* linker = target->GetLinker())
+            linker->CancelLoad(this);
+    if (gpKyvAnimationTarget)
+    {
+        gpKyvAnimationTarget->Queue().RemoveActionFor(this);
+        gpKyvAnimationTarget->RemoveClipFromSets(this);
+    }
+    KyvForgetQueuedFrameScripts(this);
+    ClearCIH(bDestroyGC);
+    if (getRefCount() > 1 && meState == kNormal)
+        setIsDefined(false);
+    Release(); // the list's reference
 }
 
 void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
@@ -131,15 +223,19 @@ void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
     mNativeHash.Unset(&pOld->mName);
     pNew->mName = pOld->mName;
     pNew->CopyRenderDataFrom(pOld);
-    // The thin clip (display entry) goes on under the new handle.
-    if (KyvClip* clip = pOld->mpOwnClip)
-    {
-        pOld->mpOwnClip = nullptr;
-        pOld->mpClip = nullptr;
-        clip->mpHandle = pNew;
-        pNew->mpClip = clip;
-        pNew->mpOwnClip = clip;
-    }
+    // The fresh clip takes the old one's place in this clip's list.
+    if (KyvDisplayList* list = GetDisplayList())
+        if (KyvDisplayListState* state = list->getState())
+        {
+            KyvCIH* prev = pOld->mpPrev;
+            bool linked = prev != nullptr || state->pHead == pOld;
+            if (linked)
+            {
+                state->removeItem(pOld);
+                state->insert(prev, pNew);
+                pOld->Release(); // the list's reference on the old clip
+            }
+        }
     if (!pNew->mName.IsEmpty())
         AddChild(pNew);
     pOld->AddRef(); // queued for the end-of-update release
@@ -149,15 +245,37 @@ void KyvCIH::ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld)
 
 void KyvCIH::CopyRenderDataFrom(const KyvCIH* other)
 {
-    if (!other)
+    if (!other || !mpCharacterInst || !other->mpCharacterInst)
         return;
-    mnDepth = other->mnDepth;
-    mnLevel = other->mnLevel;
+    mpCharacterInst->CopyRenderDataFrom(other->mpCharacterInst);
+    mpCharacterInst->SetDepth(other->GetDepth());
+}
+
+u32 KyvCIH::tick()
+{
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s || s->mnFrame != -1 || !mpCharacterInst->GetCharacterConst().IsValid())
+        return 0;
+    KyvMovieFrames movie = KyvMovieFrames::Of(this);
+    movie.doFrameControls(&s->mDisplayList, this, 0);
+    movie.queueFrameActions(this, 0);
+    s->mnFrame = 0;
+    return 1;
 }
 
 void KyvCIH::DestroyGCPointers()
 {
-    DropOwnClip();
+    if (KyvTarget* target = GetTargetSim())
+        if (KyvLinker* linker = target->GetLinker())
+            linker->CancelLoad(this);
+    if (KyvCharacterInst* inst = mpCharacterInst)
+    {
+        if (KyvDisplayList* list = inst->GetDisplayList())
+            list->PreDestroy();
+        mpCharacterInst = nullptr;
+        inst->DestroyGCPointers();
+        delete inst;
+    }
     if (KyvCIH* p = mpParent)
     {
         mpParent = nullptr;
@@ -170,7 +288,12 @@ void KyvCIH::RegisterReferences()
 {
     KyvValue* parent = mpParent;
     RegisterReference(this, parent, "Parent", 1);
-    mpParent = static_cast<KyvCIH*>(parent);
+    // A parent taken away (the empty clip in its place) leaves none.
+    mpParent =
+        parent && parent->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(parent) : nullptr;
+    if (KyvDisplayList* list = GetDisplayList())
+        if (KyvDisplayListState* state = list->getState())
+            state->RegisterReferences(this);
     KyvValueWithHash::RegisterReferences();
 }
 
@@ -182,22 +305,372 @@ KyvCIH* KyvCIH::GetRoot()
     return h;
 }
 
-bool KyvCIH::IsUnloaded() const
-{
-    return meState == kUnloaded || (mpClip && mpClip->mbUnloaded);
-}
-
 KyvCIH::Type KyvCIH::GetType() const
 {
-    if (mnLevel >= 0 && mpClip && !mpClip->mpFile)
+    switch (mpCharacterInst ? mpCharacterInst->mnCharInstType : static_cast<u8>(KyvCharacterType_Level))
+    {
+    case KyvCharacterType_Animation:
+        return kAnimation;
+    case KyvCharacterType_Sprite:
+        return kSprite;
+    case KyvCharacterType_Level:
         return kLevelHolder;
-    return meType;
+    case KyvCharacterType_Shape:
+        return kShape;
+    case KyvCharacterType_Button:
+        return kButton;
+    case KyvCharacterType_Text:
+        return kText;
+    default:
+        return kOther;
+    }
 }
+
+// Properties ------------------------------------------------------------------
+
+namespace
+{
+// A matrix counts as unrotated while both shear terms stay this small.
+constexpr float kUnrotated = 1e-4f;
+constexpr float kMinScale = 1e-4f;
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453290f;
+// quirk: a width or height write never takes the x or y scale below this
+// percentage.
+constexpr float kMinSizePercent = 1.1322573f;
+
+bool Unrotated(const KyvMatrix& m)
+{
+    return std::fabs(m.b) < kUnrotated && std::fabs(m.c) < kUnrotated;
+}
+
+float Length(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
+// Scales a column (a, b) or (d, c) to s, keeping its direction; a column of
+// zeros has none and takes s as an unrotated one.
+void ScaleColumn(float& main, float& other, float s, bool unrotated)
+{
+    const float k = Length(main, other);
+    if (unrotated || !(k > 0.0f))
+    {
+        main = s;
+        return;
+    }
+    main = s * main / k;
+    other = s * other / k;
+}
+
+// The built-in numeric members and the property each reads and writes.
+struct NumericMember
+{
+    const char* name;
+    u32 property;
+};
+constexpr NumericMember kNumericMembers[] = {
+    {"_x", KyvCIH::kPropX},
+    {"_y", KyvCIH::kPropY},
+    {"_xscale", KyvCIH::kPropXScale},
+    {"_yscale", KyvCIH::kPropYScale},
+    {"_alpha", KyvCIH::kPropAlpha},
+    {"_width", KyvCIH::kPropWidth},
+    {"_height", KyvCIH::kPropHeight},
+    {"_rotation", KyvCIH::kPropRotation},
+    {"_visible", KyvCIH::kPropVisible},
+    {"_z", KyvCIH::kPropZ},
+    {"_xrotation", KyvCIH::kPropXRot},
+    {"_yrotation", KyvCIH::kPropYRot},
+};
+
+const NumericMember* NumericMemberOf(const JxStringC& name)
+{
+    for (const NumericMember& m : kNumericMembers)
+        if (name == m.name)
+            return &m;
+    return nullptr;
+}
+// The render-flags text of the sprite kinds' render items; null for the
+// other kinds, which have none.
+KyvRenderItemSprite* RenderFlagsItem(const KyvCharacterInst* inst)
+{
+    KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    if (!item)
+        return nullptr;
+    switch (item->GetKind())
+    {
+    case KyvCharacterType_Sprite:
+    case KyvCharacterType_Button:
+    case KyvCharacterType_Animation:
+    case KyvCharacterType_CustomControl:
+        return static_cast<KyvRenderItemSprite*>(item);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void KyvCIH::GetBoundingRect(KyvRect* out) const
+{
+    KyvRect r{3.4028235e38f, 3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    if (mpCharacterInst)
+    {
+        const KyvMatrix& m = mpCharacterInst->GetPositionMatrixConst();
+        mpCharacterInst->GetCharacterConst().GetBoundingRect(&m, r);
+        if (KyvDisplayList* children = mpCharacterInst->GetDisplayList())
+            children->GetBoundingRect(&m, r);
+    }
+    if (!(r.fLeft <= r.fRight) || !(r.fTop <= r.fBottom))
+        r = KyvRect{};
+    *out = r;
+}
+
+float KyvCIH::GetProceduralProperty(u32 property) const
+{
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const KyvMatrix& m = inst ? inst->GetPositionMatrixConst() : gIdentityMatrix;
+    const KyvCXForm& cx = inst ? inst->GetColorMatrixConst() : gIdentityCXForm;
+    const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    switch (property)
+    {
+    case kPropX:
+        return m.tx;
+    case kPropY:
+        return m.ty;
+    case kPropXScale:
+        return (Unrotated(m) ? m.a : Length(m.a, m.b)) * 100.0f;
+    case kPropYScale:
+        return (Unrotated(m) ? m.d : Length(m.c, m.d)) * 100.0f;
+    case kPropWidth:
+    case kPropHeight:
+    {
+        KyvRect r;
+        GetBoundingRect(&r);
+        const float size = property == kPropWidth ? r.fRight - r.fLeft : r.fBottom - r.fTop;
+        return size < 0.0f ? 0.0f : size;
+    }
+    case kPropRotation:
+    {
+        if (mbHasRot)
+            return mfRot;
+        const float k = Length(m.a, m.b);
+        if (Unrotated(m) || !(k > 0.0f))
+            return 0.0f; // a column of zeros has no angle
+        const float angle = std::acos(std::clamp(m.a / k, -1.0f, 1.0f)) * kDegreesPerRadian;
+        return m.b < 0.0f ? -angle : angle;
+    }
+    case kPropAlpha:
+        return static_cast<float>(cx.scale.GetValue(0)) * 100.0f / 255.0f;
+    case kPropTR:
+    case kPropTG:
+    case kPropTB:
+        return static_cast<float>(cx.translate.GetValue(property - kPropTR + 1));
+    case kPropVisible:
+        return inst && inst->GetIsVisible() ? 1.0f : 0.0f;
+    case kPropZ:
+        return item ? item->GetZPosition() : 0.0f;
+    case kPropYRot:
+        return item ? item->GetYRotation() : 0.0f;
+    case kPropXRot:
+        return item ? item->GetXRotation() : 0.0f;
+    default:
+        return -1.0f;
+    }
+}
+
+void KyvCIH::SetProceduralProperty(u32 property, float value, bool bFromScript)
+{
+    KyvCharacterInst* inst = mpCharacterInst;
+    if (!inst || property >= kPropCount)
+        return;
+    if (property != kPropVisible)
+        mbASChange = bFromScript;
+    KyvRenderItem* item = inst->GetRenderItem();
+    if (property == kPropVisible)
+    {
+        inst->SetIsVisible(value > 0.5f);
+        return;
+    }
+    if (property >= kPropZ)
+    {
+        if (!item)
+            return;
+        if (property == kPropZ)
+            item->SetZPosition(value);
+        else if (property == kPropYRot)
+            item->SetYRotation(value);
+        else
+            item->SetXRotation(value);
+        return;
+    }
+    if (property >= kPropAlpha)
+    {
+        KyvCXForm* cx = inst->GetColorMatrixWritable();
+        if (!cx)
+            return;
+        if (property == kPropAlpha)
+            cx->scale.SetValue(0, value < 0.0f ? 0 : KyvFloatToInt(255.0f * value / 100.0f));
+        else
+            cx->translate.SetValue(property - kPropTR + 1, KyvFloatToInt(value));
+        return;
+    }
+    // The size is measured before the matrix changes.
+    KyvRect r;
+    if (property == kPropWidth || property == kPropHeight)
+        GetBoundingRect(&r);
+    KyvMatrix* m = inst->GetPositionMatrixWritable();
+    if (!m)
+        return;
+    switch (property)
+    {
+    case kPropX:
+        m->tx = value;
+        break;
+    case kPropY:
+        m->ty = value;
+        break;
+    case kPropXScale:
+    case kPropYScale:
+    {
+        float s = value / 100.0f;
+        if (s == 0.0f)
+            s = kMinScale; // quirk: a scale of 0 is stored as 0.0001
+        if (property == kPropXScale)
+            ScaleColumn(m->a, m->b, s, Unrotated(*m));
+        else
+            ScaleColumn(m->d, m->c, s, Unrotated(*m));
+        break;
+    }
+    case kPropRotation:
+    {
+        // quirk: only angles past a half turn either way are brought back,
+        // so -270 stays -270.
+        if (value > 180.0f || value < -180.0f)
+            value = std::fmod(value, 360.0f);
+        if (value > 180.0f)
+            value -= 360.0f;
+        mbHasRot = true;
+        mfRot = value;
+        const float rad = value * kRadiansPerDegree;
+        const float xs = Length(m->a, m->b), ys = Length(m->c, m->d);
+        m->a = xs * std::cos(rad);
+        m->b = xs * std::sin(rad);
+        m->c = -ys * std::sin(rad);
+        m->d = ys * std::cos(rad);
+        break;
+    }
+    case kPropWidth:
+    case kPropHeight:
+    {
+        const bool width = property == kPropWidth;
+        if (value < 0.0f)
+            return;
+        if (value == 0.0f)
+            value = kMinScale;
+        const float size = width ? r.fRight - r.fLeft : r.fBottom - r.fTop;
+        if (size == 0.0f)
+            return;
+        const float s = std::max(value / size, kMinScale);
+        if (Unrotated(*m))
+        {
+            const float percent = std::max(100.0f * (width ? m->a : m->d) * s, kMinSizePercent);
+            SetProceduralProperty(width ? kPropXScale : kPropYScale, percent, true);
+            return;
+        }
+        if (width)
+        {
+            m->a *= s;
+            m->b *= s;
+        }
+        else
+        {
+            m->d *= s;
+            m->c *= s;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace
+{
+// The blend modes by name, 1 ("normal") to 14 ("hardlight").
+constexpr u32 kBlendModes = 14;
+
+bool HasBlendMember(KyvCIH::Type t)
+{
+    return t == KyvCIH::kSprite || t == KyvCIH::kAnimation || t == KyvCIH::kText || t == KyvCIH::kButton;
+}
+
+u32 BlendModeOf(KyvValue* value)
+{
+    if (!value || !value->getIsDefined())
+        return 1;
+    switch (value->GetKind())
+    {
+    case KyvVFT_StringValue:
+    {
+        JxStringC text;
+        if (!value->toString(text))
+            return 1;
+        for (u32 m = 1; m <= kBlendModes; ++m)
+            if (KyvStricmp(text.c_str(),
+                           StringPool::GetString(static_cast<StringCode>(SC_BlendNormal + m - 1)).c_str()) ==
+                0)
+                return m;
+        return 1;
+    }
+    case KyvVFT_Integer:
+    case KyvVFT_Float:
+        return static_cast<u32>(value->toInteger());
+    default:
+        return 1;
+    }
+}
+} // namespace
 
 KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
 {
-    if (!getIsDefined() || !pName || pName->c_str()[0] != '_')
+    if (!getIsDefined() || !pName)
         return nullptr;
+    if (*pName == "blendMode")
+    {
+        if (!HasBlendMember(GetType()))
+            return KyvString::Create(StringPool::GetString(SC_BlendNormal));
+        const u32 mode = mpCharacterInst->GetBlendMode();
+        if (mode >= 1 && mode <= kBlendModes)
+            return KyvString::Create(
+                StringPool::GetString(static_cast<StringCode>(SC_BlendNormal + mode - 1)));
+        return KyvInteger::Create(static_cast<s32>(mode));
+    }
+    if (pName->c_str()[0] != '_')
+        return nullptr;
+    if (const NumericMember* member = NumericMemberOf(*pName))
+    {
+        const float v = GetProceduralProperty(member->property);
+        if (member->property == kPropVisible)
+            return KyvBoolean::Create(v == 1.0f);
+        return KyvFloat::Create(v);
+    }
+    if (*pName == "_currentframe" || *pName == "_totalframes" || *pName == "_framesloaded")
+    {
+        // A clip without a timeline has no frames to tell of.
+        const KyvCharacterSpriteInstBase* sprite = SpriteInst();
+        if (!sprite)
+            return gpUndefinedValue;
+        if (*pName == "_currentframe")
+            return KyvFloat::Create(static_cast<float>(sprite->mnFrame + 1));
+        return KyvInteger::Create(
+            static_cast<s32>(sprite->GetCharacterConst().W(KyvLayout::kMovieFrameCount)));
+    }
+    if (*pName == "_renderflags")
+    {
+        const KyvRenderItemSprite* item = RenderFlagsItem(mpCharacterInst);
+        return item ? KyvString::Create(item->msRenderFlags) : nullptr;
+    }
     KyvCIH* self = const_cast<KyvCIH*>(this);
     if (*pName == "_name")
     {
@@ -223,6 +696,34 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         return 0;
     if (*pName == "_target")
         return 1; // read only
+    if (*pName == "_renderflags")
+    {
+        // The text also stays an ordinary member.
+        KyvRenderItemSprite* item = RenderFlagsItem(mpCharacterInst);
+        JxStringC text;
+        if (item && pValue && pValue->GetKind() == KyvVFT_StringValue && pValue->toString(text))
+            item->msRenderFlags = text;
+        return 0;
+    }
+    const Type type = GetType();
+    if (*pName == "blendMode")
+    {
+        if (!HasBlendMember(type))
+            return 0;
+        const u32 mode = BlendModeOf(pValue);
+        mpCharacterInst->SetBlendMode(mode);
+        mbHasBlendMode = mode >= 2;
+        return 1;
+    }
+    if (const NumericMember* member = NumericMemberOf(*pName))
+    {
+        const bool takes =
+            type == kSprite || type == kAnimation || type == kLevelHolder || type == kButton || type == kText;
+        if (!takes || !pValue || !pValue->getIsDefined())
+            return 0;
+        SetProceduralProperty(member->property, pValue->toFloat(), true);
+        return 1;
+    }
     if (!(*pName == "_name") || !pValue || !mpParent)
         return 0;
     JxStringC text;
@@ -268,7 +769,7 @@ bool AppendPath(KyvCIH* clip, JxStringC& out, bool bSlash, u32 depth)
     if (clip->mName.IsEmpty())
     {
         JxStringC name;
-        if (!name.Format("instance%ld", static_cast<long>(clip->mnDepth)))
+        if (!name.Format("instance%ld", static_cast<long>(clip->GetDepth())))
             return false;
         clip->mName = name;
         parent->AddChild(clip);
@@ -309,14 +810,42 @@ void KyvUpdateZombieVector(bool bClean)
         clip->meState = KyvCIH::kNormal;
         clip->setGCRoot(0);
         // Out of the display for good: holders see an undefined clip.
-        if (!clip->mpClip)
-            clip->setIsDefined(false);
-        if (clip->mpClip && clip->mpClip->mInstanceFile)
+        clip->setIsDefined(false);
+        if (KyvCharacterAnimationInst* movie = clip->AnimationInst())
         {
-            clip->mpClip->mInstanceFile->setState(KyvFile::Resolved);
+            if (movie->mpFile)
+                movie->mpFile->setState(KyvFile::Resolved);
             clip->DestroyGCPointers(); // drops what it names; the collector takes the rest
             gbGarbageCollectThisFrame = true;
         }
         clip->Release(); // the vector's reference: the last holder frees it
     }
+}
+
+void KyvSetClipMask(KyvCIH* clip, KyvCIH* mask)
+{
+    if (!clip || !clip->mpCharacterInst)
+        return;
+    const JxStringC& master = StringPool::GetHidden(HSC_MaskMaster);
+    const JxStringC& slave = StringPool::GetHidden(HSC_MaskSlave);
+    KyvRenderItem* item = clip->mpCharacterInst->mpRenderItem;
+    if (KyvValue* old = clip->Lookup(&master); old && old->GetKind() == KyvVFT_CharacterInstHandle)
+    {
+        KyvCIH* m = static_cast<KyvCIH*>(old);
+        m->mNativeHash.Unset(&slave);
+        if (m->mpCharacterInst && m->mpCharacterInst->mpRenderItem)
+            m->mpCharacterInst->mpRenderItem->SetIsMask(false, nullptr);
+    }
+    clip->mNativeHash.Unset(&master);
+    if (item)
+        item->SetHasMask(false, nullptr);
+    if (!mask || !mask->mpCharacterInst)
+        return;
+    clip->Set(&master, mask);
+    mask->Set(&slave, clip);
+    KyvRenderItem* maskItem = mask->mpCharacterInst->mpRenderItem;
+    if (maskItem)
+        maskItem->SetIsMask(true, &gIdentityMatrix);
+    if (item)
+        item->SetHasMask(true, maskItem);
 }

@@ -1,29 +1,38 @@
-// The clip handle: the script value that stands for a clip.
+// The clip handle: the script value that stands for a clip of the display
+// tree.
 //
-// Until the display subsystem exists a handle is thin: it names its clip (a
-// level root of a movie target, or null for a child made by a test or by the
-// display list later), its parent handle, its depth, its instance name and
-// what kind of character it shows, and carries the clip's member table (the
-// clip's variables). A handle whose clip goes away stays behind undefined, so
-// functions and variables that still hold it see a dead clip.
+// A handle holds its character instance (the shape, text, button, sprite,
+// movie or level it shows, with its render item and child list), its parent
+// (one reference) and its neighbours in the parent's display list, and
+// carries the clip's member table (its variables). Level roots stand in the
+// movie target's level list, their depth being the level. A handle taken off
+// the stage while scripts hold it stays behind undefined, so functions and
+// variables that still hold it see a dead clip.
 #pragma once
 
 #include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/Render/KyvMatrix.h"
 
-struct KyvClip;
+class KyvCharacterInst;
+class KyvCharacterSpriteInstBase;
+class KyvCharacterAnimationInst;
+class KyvDisplayList;
+class KyvDisplayListState;
+class KyvFile;
 
 class KyvCIH final : public KyvValueWithHash
 {
 public:
-    // The character kinds scripts tell apart.
+    // The kinds of clip scripts tell apart (from the character instance).
     enum Type : u8
     {
-        kAnimation,   // a movie's main character on a level
+        kAnimation,   // a movie's main character on a level or in a clip
         kSprite,      // a sprite instance
-        kLevelHolder, // a level with no movie attached
+        kLevelHolder, // a level or a clip with no movie attached
         kShape,
         kButton,
         kText,
+        kOther, // static text, morph
     };
 
     // The clip's lifecycle state.
@@ -32,38 +41,32 @@ public:
         kNormal = 0,
         kZombie = 1, // out of the display but still the movie of script functions
         kDeleted = 2,
-        kUnloaded = 3, // its movie was unloaded
+        kUnloaded = 3, // a load request is pending or its movie was unloaded
     };
 
-    KyvCIH(KyvCIH* parent, s32 depth, Type type);
-    ~KyvCIH() override;
-    // A new handle with one reference for the caller; null without memory.
+    // A handle for an instance (owned from here on; null gives a level
+    // instance), with one reference for the caller; null without memory.
+    static KyvCIH* Create(KyvCIH* parent, KyvCharacterInst* inst);
+    // A handle showing an empty instance of a kind (tests and scripts), at a
+    // depth of parent's display list and registered by name in parent's
+    // table when named; one reference for the caller.
     static KyvCIH* Create(KyvCIH* parent, s32 depth, Type type, const char* name = "");
-    // The handle of a thin clip (made on first use, owned by the clip).
-    static KyvCIH* Of(KyvClip* clip);
-    // The clip is going away: the handle becomes a dead clip.
-    static void Detach(KyvClip* clip);
-
-private:
-    void DropOwnClip();
-
-public:
-    // The thin clip of a handle that is no level root (made when a movie is
-    // loaded into it, owned by the handle); a level root's own clip.
-    static KyvClip* ClipFor(KyvCIH* handle);
+    ~KyvCIH() override;
 
     void DestroyGCPointers() override;
     void RegisterReferences() override;
     const char* GetClassName() const override { return "MovieClip"; }
-    // The clip properties a thin clip can answer: _name and _target.
+    // The clip properties a handle answers before the clip class: _name and
+    // _target.
     KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
     int objectMemberSet(KyvValue* pThis, const JxStringC* pName, KyvValue* pValue) override;
 
     KyvCIH* GetParent() const { return mpParent; }
+    void SetParent(KyvCIH* parent);
     // The level root above this handle (itself for a root).
     KyvCIH* GetRoot();
     bool IsLevelRoot() const { return mnLevel >= 0; }
-    bool IsUnloaded() const;
+    bool IsUnloaded() const { return meState == kUnloaded; }
     Type GetType() const;
     // A clip of its parent's display list, registered in its table.
     bool AddChild(KyvCIH* child);
@@ -71,30 +74,103 @@ public:
     // path in dot form (an unnamed clip is named on the way).
     bool AppendText(JxStringC& out);
 
+    // The character instance and its typed forms (null when not of that kind).
+    KyvCharacterInst* GetCharacterInst() const { return mpCharacterInst; }
+    KyvCharacterSpriteInstBase* SpriteInst() const;
+    KyvCharacterAnimationInst* AnimationInst() const;
+    KyvDisplayList* GetDisplayList() const;
+    KyvCIH* FirstChild() const;
+    // The movie of the clip's root (the level's, or the nearest clip a movie
+    // was loaded into), or null.
+    KyvCharacterAnimationInst* RootMovie();
+    KyvCIH* RootMovieClip();
+    // The file that owns the clip's character (null for none).
+    KyvFile* GetFile() const;
+    // The clip's current frame (0 when it has no timeline).
+    long GetFrame() const;
+    s32 GetDepth() const;
+
+    // A new instance; bKeepRenderData: the old one's render data and depth
+    // move over. The old instance is destroyed.
+    void SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData);
+
     // Script functions made in this clip's movie count themselves here; at 0
     // a zombie may leave the zombie vector.
     void IncZombieCount() { ++mnZombieCounter; }
     void DecZombieCount();
-    // Empties the clip: its movie instance and the variables of that movie
-    // go; a clip that script functions still name becomes a zombie. Nothing
-    // for a zombie or an undefined clip. bDestroyGC: the display subsystem's
-    // instance of no kind takes over (a thin clip has none either way).
+    // Empties the clip: its movie instance and the variables of that movie go
+    // (an empty instance of no character takes its place at the same depth);
+    // a clip that script functions still name becomes a zombie. Nothing for a
+    // zombie or an undefined clip.
     void ClearCIH(bool bDestroyGC);
-    // The parent replaces its child pOld by pNew: pNew takes pOld's name, depth
-    // and clip, pOld is queued for the end-of-update release.
+    // The parent replaces its child pOld by pNew: pNew takes pOld's name,
+    // place, depth and render data, pOld is queued for the end-of-update
+    // release.
     void ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld);
-    // The render data a thin clip has: its depth and level.
     void CopyRenderDataFrom(const KyvCIH* other);
+    // Stand-in of the clip tick: a sprite or movie that never played shows
+    // frame 0 (its controls applied, its frame script queued).
+    u32 tick();
+    // Takes the clip off the stage (its list's reference released): its
+    // pending loads and queued actions go and it is emptied; a clip still
+    // referenced loses its defined flag.
+    void Remove(bool bDestroyGC);
 
-    KyvClip* mpClip = nullptr;
-    KyvClip* mpOwnClip = nullptr; // mpClip when this handle owns it
-    KyvCIH* mpParent = nullptr;   // held with a reference
-    s32 mnDepth = 0;
-    s32 mnLevel = -1;
-    Type meType;
-    State meState = kNormal;
-    s16 mnZombieCounter = 0;
+    // The numeric properties under _x, _alpha and the others: the instance's
+    // matrix, colour transform, visibility and 3-D values.
+    enum Property : u32
+    {
+        kPropX,
+        kPropY,
+        kPropXScale,
+        kPropYScale,
+        kPropWidth,
+        kPropHeight,
+        kPropRotation,
+        kPropAlpha,
+        kPropTR,
+        kPropTG,
+        kPropTB,
+        kPropVisible,
+        kPropZ,
+        kPropYRot,
+        kPropXRot,
+        kPropCount
+    };
+    // -1 for a number outside the list.
+    float GetProceduralProperty(u32 property) const;
+    // bFromScript: a script made the write (the timeline then leaves the
+    // clip's placement alone).
+    void SetProceduralProperty(u32 property, float value, bool bFromScript);
+    // The content's bounds in the parent's coordinates (the clip's own matrix
+    // applied); all zeros when it has none.
+    void GetBoundingRect(KyvRect* out) const;
+
+    KyvCIH* mpParent = nullptr; // held with a reference
+    KyvCIH* mpPrev = nullptr;
+    KyvCIH* mpNext = nullptr;
+    KyvDisplayListState* mpInList = nullptr; // the list the clip is linked in
+    KyvCharacterInst* mpCharacterInst = nullptr;
     JxStringC mName;
+    State meState = kNormal;
+    bool mbASChange = false;
+    bool mbInRemList = false;
+    bool mbHasBlendMode = false;
+    bool mbHasFilters = false;
+    bool mbInCtor = false;
+    bool mbHasRot = false; // mfRot holds the last rotation a script wrote
+    float mfRot = 0.0f;    // degrees
+    s16 mnZombieCounter = 0;
+    s16 mnCreatedOnFrame = -1; // 14 bits stored
+    s32 mnLevel = -1;          // the level of a level root
+    // The instruction budget of the scripts of the movie this clip shows, in
+    // the current step.
+    u32 mnBudgetStep = 0;
+    u32 mnBudgetUsed = 0;
+    bool mbBudgetSpent = false;
+
+private:
+    explicit KyvCIH(KyvCIH* parent);
 };
 
 // The path of a clip: dot form ("_level0.menu.button1") and slash form ("/"
@@ -109,3 +185,7 @@ extern KyvValueVector* gpZombieVector;
 // Lets zombies go: from the last entry to the first, each zombie that no
 // script function names any more (every zombie when bClean) leaves the vector.
 void KyvUpdateZombieVector(bool bClean);
+
+// Links clip to its script mask (C++ until the clip methods set masks):
+// the hidden members and the render items' mask state; null unlinks.
+void KyvSetClipMask(KyvCIH* clip, KyvCIH* mask);

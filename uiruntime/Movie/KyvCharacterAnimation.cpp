@@ -12,6 +12,7 @@
 #include "uiruntime/KyvValue/KyvNativeHash.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 
 using namespace KyvLayout;
 
@@ -109,26 +110,6 @@ void DeleteLabelTable(KyvNativeHash* h)
 }
 
 } // namespace
-
-KyvShapeRenderable* KyvShapeRenderable::Create(u32 file)
-{
-    void* p = KyvNonGCAllocSaveSize(sizeof(KyvShapeRenderable));
-    if (!p)
-        return nullptr;
-    auto* r = ::new (p) KyvShapeRenderable();
-    r->mFile = file;
-    return r;
-}
-
-void KyvShapeRenderable::Release()
-{
-    if (--mnRef != 0)
-        return;
-    if (mhUnit && gKyvFuncs.pfnFreeRenderingUnit)
-        gKyvFuncs.pfnFreeRenderingUnit(mhUnit);
-    this->~KyvShapeRenderable();
-    KyvNonGCFreeSavedSize(this);
-}
 
 // Movies -------------------------------------------------------------------
 
@@ -394,9 +375,10 @@ void KyvCharacterAnimation::FixupCharacter(u32 k, u32 rec, KyvHandle pUserData, 
     {
     case kShape:
     {
-        KyvShapeRenderable* r = KyvShapeRenderable::Create(file);
+        // The host is asked for the unit only when the renderable could be made.
+        KyvRenderableGeometry* r = new KyvRenderableGeometry(0, file);
         if (r && gKyvFuncs.pfnLoadRenderingUnit)
-            r->mhUnit = gKyvFuncs.pfnLoadRenderingUnit(pUserData, static_cast<s32>(k));
+            r->mRenderUnit = gKyvFuncs.pfnLoadRenderingUnit(pUserData, static_cast<s32>(k));
         f.Set(rec + kShapeRenderUnit, r ? OSHostToConsole(r) : 0);
         // A shape with a texture id waits for its textures until first drawn.
         const u16 flags = f.H(rec + kCharFlags);
@@ -617,7 +599,7 @@ void KyvCharacterAnimation::UnresolveCharacter(u32 k, u32 rec, long* counter)
     {
     case kShape:
         if (const u32 r = f.W(rec + kShapeRenderUnit))
-            static_cast<KyvShapeRenderable*>(OSConsoleToHost(r))->Release();
+            static_cast<KyvRenderableGeometry*>(OSConsoleToHost(r))->Release();
         f.Set(rec + kShapeRenderUnit, k);
         f.SetH(rec + kCharFlags, static_cast<u16>(f.H(rec + kCharFlags) & ~kFlagHigh));
         break;

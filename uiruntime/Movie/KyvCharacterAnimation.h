@@ -18,16 +18,6 @@
 
 class KyvNativeHash;
 
-// A shape's renderable: the host's rendering unit and the owning file.
-struct KyvShapeRenderable
-{
-    u32 mnRef = 1;
-    KyvHandle mhUnit = 0;
-    u32 mFile = 0;
-    static KyvShapeRenderable* Create(u32 file);
-    void Release();
-};
-
 // What fix-up and link need of the loader: the record of an imported file by
 // base name, and the character an imported file exports by name. Both answer
 // console addresses (0 = none).

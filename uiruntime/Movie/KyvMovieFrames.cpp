@@ -5,7 +5,10 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -58,7 +61,7 @@ struct Loaded
     }
 };
 
-void Run(u32 stream, const KyvFile* owner, KyvClip* clip, bool init)
+void Run(u32 stream, const KyvFile* owner, KyvCIH* clip, bool init)
 {
     if (stream && gpKyvScriptRunner)
         gpKyvScriptRunner->RunStream(stream, owner, clip, init);
@@ -84,9 +87,9 @@ template <class F> void ForControls(const Loaded& l, u32 record, u32 frame, F&& 
                 return;
 }
 
-KyvDisplayEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
+KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
 {
-    KyvDisplayEntry e;
+    KyvPseudoEntry e;
     e.nDepth = static_cast<s32>(l.W(ctl + kPlaceDepth));
     e.nCharacterID = static_cast<s32>(l.W(ctl + kPlaceCharacter));
     e.pCharacter = e.nCharacterID >= 0 ? l.Character(static_cast<u32>(e.nCharacterID)) : 0;
@@ -105,74 +108,27 @@ KyvDisplayEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
     return e;
 }
 
-constexpr u32 kFlagMove = 1, kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
+constexpr u32 kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
 
 } // namespace
 
-// Lists --------------------------------------------------------------------
+// The temporary list ---------------------------------------------------------
 
-KyvDisplayEntry* KyvDisplayList::Find(s32 depth)
+KyvPseudoEntry* KyvPseudoDisplayList::Find(s32 depth)
 {
-    for (KyvDisplayEntry& e : mEntries)
+    for (KyvPseudoEntry& e : mEntries)
         if (e.nDepth == depth)
             return &e;
     return nullptr;
 }
 
-void KyvDisplayList::Place(const KyvDisplayEntry& e)
+void KyvPseudoDisplayList::Insert(const KyvPseudoEntry& e)
 {
-    KyvDisplayEntry* at = Find(e.nDepth);
-    if (e.nCharacterID < 0 || ((e.eFlags & kFlagMove) && at))
-    {
-        if (at)
-        {
-            const s32 id = at->nCharacterID;
-            const u32 c = at->pCharacter;
-            *at = e;
-            if (e.nCharacterID < 0)
-            {
-                at->nCharacterID = id;
-                at->pCharacter = c;
-            }
-            log.push_back("move " + std::to_string(e.nDepth));
-        }
-        return;
-    }
-    if (at)
-        *at = e;
-    else
-    {
-        const auto pos = std::find_if(mEntries.begin(), mEntries.end(),
-                                      [&](const KyvDisplayEntry& x) { return x.nDepth > e.nDepth; });
-        mEntries.insert(pos, e);
-    }
-    log.push_back("place " + std::to_string(e.nDepth) + " " + std::to_string(e.nCharacterID));
-}
-
-void KyvDisplayList::Remove(s32 depth)
-{
-    const auto it = std::find_if(mEntries.begin(), mEntries.end(),
-                                 [&](const KyvDisplayEntry& x) { return x.nDepth == depth; });
-    if (it != mEntries.end())
-        mEntries.erase(it);
-    log.push_back("remove " + std::to_string(depth));
-}
-
-KyvDisplayEntry* KyvPseudoDisplayList::Find(s32 depth)
-{
-    for (KyvDisplayEntry& e : mEntries)
-        if (e.nDepth == depth)
-            return &e;
-    return nullptr;
-}
-
-void KyvPseudoDisplayList::Insert(const KyvDisplayEntry& e)
-{
-    if (KyvDisplayEntry* at = Find(e.nDepth))
+    if (KyvPseudoEntry* at = Find(e.nDepth))
         *at = e;
     else
         mEntries.insert(std::find_if(mEntries.begin(), mEntries.end(),
-                                     [&](const KyvDisplayEntry& x) { return x.nDepth > e.nDepth; }),
+                                     [&](const KyvPseudoEntry& x) { return x.nDepth > e.nDepth; }),
                         e);
 }
 
@@ -192,7 +148,20 @@ s32 KyvMovieFrames::labelToFrame(const char* label) const
     return KyvMovie(img, mRecord).labelToFrame(label);
 }
 
-void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvClip* clip, int frame)
+KyvMovieFrames KyvMovieFrames::Of(const KyvCIH* clip)
+{
+    const KyvCharacterInst* inst = clip ? clip->GetCharacterInst() : nullptr;
+    const KyvCharacter c = inst ? inst->GetCharacterConst() : KyvCharacter();
+    KyvFile* file = clip ? clip->GetFile() : nullptr;
+    if (!c.IsValid() || !file || !file->mKyvData)
+        return KyvMovieFrames(nullptr, 0);
+    const u32 base = OSHostToConsole(file->mKyvData);
+    if (c.Address() < base || c.Address() - base >= file->mnDataSize)
+        return KyvMovieFrames(nullptr, 0); // another file's character
+    return KyvMovieFrames(file, c.Address() - base);
+}
+
+void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvCIH* clip, int frame)
 {
     const Loaded l(mpFile);
     if (frame < 0)
@@ -210,7 +179,7 @@ void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvClip* clip, int fr
                     return true;
                 });
     // Pass 2: the display and the host, in control order.
-    KyvFile* owner = clip ? clip->mpFile : mpFile;
+    KyvFile* owner = clip && clip->GetFile() ? clip->GetFile() : mpFile;
     const Loaded o(owner);
     ForControls(l, mRecord, f,
                 [&](u32 ctl)
@@ -238,13 +207,14 @@ void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvClip* clip, int fr
                                     Bytes::StoreBE32(rec + kCharAnimFile, file);
                                 }
                             }
-                        if (list)
-                            list->Place(EntryOf(l, ctl, frame));
+                        KyvPlaceControl place;
+                        if (list && clip && KyvPlaceControl::Read(l.base + ctl, place))
+                            list->placeObject(place, clip);
                         break;
                     }
                     case kRemoveObject2:
                         if (list)
-                            list->Remove(static_cast<s32>(l.W(ctl + kControlWord)));
+                            list->removeObject(static_cast<s32>(l.W(ctl + kControlWord)));
                         break;
                     case kBackgroundColour:
                         // quirk: one background colour reaches the host per KyvLoadAnimation.
@@ -277,8 +247,8 @@ void KyvMovieFrames::DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int 
                     const u32 kind = l.W(ctl);
                     if (kind == kPlaceObject2 || kind == kPlaceObject3)
                     {
-                        const KyvDisplayEntry e = EntryOf(l, ctl, frame);
-                        KyvDisplayEntry* at = pseudo->Find(e.nDepth);
+                        const KyvPseudoEntry e = EntryOf(l, ctl, frame);
+                        KyvPseudoEntry* at = pseudo->Find(e.nDepth);
                         if (e.nCharacterID == -1 && at)
                         {
                             if (e.eFlags & kFlagMatrix)
@@ -306,7 +276,7 @@ void KyvMovieFrames::DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int 
                     }
                     else if (kind == kRemoveObject2)
                     {
-                        KyvDisplayEntry e;
+                        KyvPseudoEntry e;
                         e.nDepth = static_cast<s32>(l.W(ctl + kControlWord));
                         e.nFrame = frame;
                         e.bRemoved = true;
@@ -314,7 +284,7 @@ void KyvMovieFrames::DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int 
                     }
                     else if (kind == kStartSound && frame == 0 && pseudo->mpClip)
                     {
-                        const Loaded o(pseudo->mpClip->mpFile);
+                        const Loaded o(pseudo->mpClip->GetFile());
                         if (const u32 c = o.Character(l.W(ctl + kControlWord)); c && gKyvFuncs.pfnStartSound)
                             gKyvFuncs.pfnStartSound(
                                 Bytes::LoadBE32(static_cast<u8*>(OSConsoleToHost(c)) + kSoundId), nullptr);
@@ -323,7 +293,7 @@ void KyvMovieFrames::DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int 
                 });
 }
 
-void KyvMovieFrames::runFrameActions(KyvClip* clip, int frame)
+void KyvMovieFrames::runFrameActions(KyvCIH* clip, int frame)
 {
     const Loaded l(mpFile);
     if (frame < 0)
@@ -337,7 +307,7 @@ void KyvMovieFrames::runFrameActions(KyvClip* clip, int frame)
                 });
 }
 
-void KyvMovieFrames::queueFrameActions(KyvClip* clip, int frame)
+void KyvMovieFrames::queueFrameActions(KyvCIH* clip, int frame)
 {
     const Loaded l(mpFile);
     if (frame < 0)
@@ -353,7 +323,7 @@ void KyvMovieFrames::queueFrameActions(KyvClip* clip, int frame)
 
 // Init actions -------------------------------------------------------------
 
-void ExecuteInitActions(KyvFile* file, KyvClip* clip, s32 id)
+void ExecuteInitActions(KyvFile* file, KyvCIH* clip, s32 id)
 {
     Loaded l(file);
     if (!l.ok())
@@ -406,7 +376,7 @@ void ExecuteInitActions(KyvFile* file, KyvClip* clip, s32 id)
         ExecuteInitAction(file, clip, id);
 }
 
-void ExecuteInitAction(KyvFile* file, KyvClip* clip, s32 id)
+void ExecuteInitAction(KyvFile* file, KyvCIH* clip, s32 id)
 {
     const Loaded l(file);
     u32 found = 0;
@@ -427,7 +397,7 @@ void ExecuteInitAction(KyvFile* file, KyvClip* clip, s32 id)
     l.Set(found + kInitActionSprite, Negated(l.W(found + kInitActionSprite)));
 }
 
-void ExportClassDefinitionAssets(KyvFile* file, KyvClip* clip)
+void ExportClassDefinitionAssets(KyvFile* file, KyvCIH* clip)
 {
     const Loaded l(file);
     if (!l.ok())
@@ -487,4 +457,26 @@ void ResetInitIndicators(KyvFile* file)
     for (u32 i = 0; exports && i < ne; ++i)
         if (static_cast<s32>(l.W(exports + i * kExportSize + kExportId)) < 0)
             l.Set(exports + i * kExportSize + kExportId, Negated(l.W(exports + i * kExportSize + kExportId)));
+}
+
+void KyvCharacterAnimationRefs(KyvFile* file, bool bAdd)
+{
+    const Loaded l(file);
+    if (!l.ok())
+        return;
+    const u32 n = l.W(l.main + kAnimCharCount);
+    for (u32 k = 1; k < n; ++k)
+    {
+        const KyvCharacter c(l.Character(k));
+        if (!c.IsValid())
+            continue;
+        if (bAdd)
+        {
+            if (!c.AnimFile())
+                c.SetAnimFile(file);
+            c.AddCharacterReference();
+        }
+        else if (c.GetType() != kAnimation)
+            c.ReleaseCharacterReference();
+    }
 }

@@ -315,6 +315,9 @@ private:
         if (W(rec + kMovieLabels) != 0)
             return Fail(KyvMovieStatus::CharacterHeader, rec + kMovieLabels);
         const u32 nFrames = W(rec + kMovieFrameCount), frames = W(rec + kMovieFrames);
+        // Clips keep their frame of creation in 14 signed bits.
+        if (nFrames > kMaxTimelineFrames)
+            return Fail(KyvMovieStatus::FrameCount, rec + kMovieFrameCount);
         if (!Array(frames, nFrames, kFrameSize, rec + kMovieFrames, true))
             return false;
         for (u32 f = 0; f < nFrames; ++f)
@@ -753,6 +756,8 @@ const char* KyvMovieStatusText(KyvMovieStatus status)
         return "a look-up constant is past the look-up array";
     case KyvMovieStatus::NegativeId:
         return "a stored id is negative";
+    case KyvMovieStatus::FrameCount:
+        return "a timeline has more than 8191 frames";
     }
     return "unknown";
 }

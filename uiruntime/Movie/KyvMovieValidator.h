@@ -49,6 +49,7 @@ enum class KyvMovieStatus : u8
     RegisterRange,
     LookupRange,
     NegativeId,
+    FrameCount,
 };
 
 const char* KyvMovieStatusText(KyvMovieStatus status);
@@ -60,6 +61,10 @@ struct KyvMovieCheck
     bool inConstFile = false;
     bool ok() const { return status == KyvMovieStatus::Ok; }
 };
+
+// The most frames a sprite or movie timeline may have: a clip keeps the frame
+// it was created on in 14 signed bits.
+inline constexpr u32 kMaxTimelineFrames = 8191;
 
 // Sizes of the arrays constant values index (the runtime's start-up sizes).
 struct KyvMovieLimits

@@ -6,6 +6,8 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
@@ -18,54 +20,19 @@
 
 namespace
 {
-
-// The movie instance a clip shows holds one reference on every character of
-// its file (id 0, the main character, aside) and owns the characters it finds
-// unowned.
-void CharacterRefs(KyvFile* file, int delta)
+// Makes a target the simulation target while its clips change, so that their
+// render items report to its own render tree.
+class CurrentTarget
 {
-    if (!file || !file->GetMainCharacter())
-        return;
-    const KyvStreamImage img{file->Data(), OSHostToConsole(file->mKyvData), {}};
-    const KyvCharacterAnimation anim(img, file->GetMainCharacter());
-    for (u32 k = 1; k < anim.CharacterCount(); ++k)
-    {
-        const u32 c = anim.CharacterAt(k);
-        if (!c || !OSIsConsoleRange(c, 16))
-            continue;
-        u8* rec = static_cast<u8*>(OSConsoleToHost(c));
-        if (delta < 0 && Bytes::LoadBE32(rec) == KyvLayout::kAnimation)
-            continue;
-        if (delta > 0 && Bytes::LoadBE32(rec + KyvLayout::kCharAnimFile) == 0)
-            Bytes::StoreBE32(rec + KyvLayout::kCharAnimFile, file->ConsoleAddress());
-        const u16 count = Bytes::LoadBE16(rec + KyvLayout::kCharData);
-        if (delta > 0 || count > 0)
-            Bytes::StoreBE16(rec + KyvLayout::kCharData, static_cast<u16>(count + delta));
-    }
-}
+public:
+    explicit CurrentTarget(KyvTarget* target) : mpSaved(gpCurrentTargetSim) { gpCurrentTargetSim = target; }
+    ~CurrentTarget() { gpCurrentTargetSim = mpSaved; }
+    CurrentTarget(const CurrentTarget&) = delete;
+    CurrentTarget& operator=(const CurrentTarget&) = delete;
 
-} // namespace
-
-void KyvClipEndInstance(KyvClip* clip, bool bDetachHandle)
-{
-    if (!clip || !clip->mInstanceFile)
-        return;
-    if (bDetachHandle)
-        KyvCIH::Detach(clip); // the movie's variables go with its instance
-    CharacterRefs(clip->mInstanceFile.get(), -1);
-    ResetInitIndicators(clip->mInstanceFile.get());
-    clip->mDisplayList = KyvDisplayList();
-    clip->mpFile = nullptr;
-    clip->mCharacter = 0;
-    clip->mInstanceFile = KyvFilePtr();
-}
-
-namespace
-{
-void DestroyInstance(KyvClip* clip)
-{
-    KyvClipEndInstance(clip, clip->mnLevel >= 0);
-}
+private:
+    KyvTarget* mpSaved;
+};
 } // namespace
 
 // Targets ------------------------------------------------------------------
@@ -84,29 +51,51 @@ KyvTarget::~KyvTarget()
 
 void KyvTarget::Shutdown()
 {
+    // This target is current while its clips go.
+    KyvTarget* savedSim = gpCurrentTargetSim;
+    KyvTarget* savedRender = gpCurrentTargetRender;
+    gpCurrentTargetSim = this;
+    gpCurrentTargetRender = this;
     KyvUpdateZombieVector(true);
-    for (auto& level : mLevels)
-        DestroyInstance(level.second.get());
+    for (KyvCIH* c = LevelList().Head(); c; c = c->mpNext)
+        c->decGCRoot();
+    LevelList().clear(false);
+    KyvDisplayLists::CleanRemList();
+    mRTMgr.Render_Shutdown();
     mpLinker.reset();
     mpLoader.reset();
-    mLevels.clear();
+    gpCurrentTargetSim = savedSim == this ? nullptr : savedSim;
+    gpCurrentTargetRender = savedRender == this ? nullptr : savedRender;
 }
 
-KyvClip* KyvTarget::GetAnimationAtLevel(long nLevel)
+KyvCIH* KyvTarget::GetAnimationAtLevel(long nLevel)
 {
     if (nLevel < 0 || nLevel > 31)
         return nullptr;
-    auto it = mLevels.begin();
-    while (it != mLevels.end() && it->first < nLevel)
-        ++it;
-    if (it != mLevels.end() && it->first == nLevel)
-        return it->second.get();
-    KyvClip* clip = mLevels.insert(it, {nLevel, std::make_unique<KyvClip>()})->second.get();
+    KyvDisplayListState* state = LevelList().EnsureState();
+    if (!state)
+        return nullptr;
+    KyvCIH* at = nullptr;
+    state->findInst(static_cast<int>(nLevel), nullptr, &at);
+    if (at)
+        return at;
+    const CurrentTarget current(this);
+    KyvCIH* clip = KyvCIH::Create(nullptr, KyvCharacterInst::CreateCharacterInst(KyvCharacter()));
+    if (!clip)
+        return nullptr;
     clip->mnLevel = static_cast<s32>(nLevel);
+    state->insert(static_cast<int>(nLevel), clip);
+    clip->incGCRoot(); // level roots are reachable from the target
+    clip->Release();
     return clip;
 }
 
-KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
+KyvCIH* KyvTarget::FirstLevel() const
+{
+    return const_cast<KyvAnimationTarget&>(mPool).mDisplayList.Head();
+}
+
+KyvCIH* KyvTarget::ResolveTarget(const JxStringC& name)
 {
     const char* s = name.c_str();
     if (std::strncmp(s, "_level", 6) == 0 && s[6] >= '0' && s[6] <= '9')
@@ -118,55 +107,39 @@ KyvClip* KyvTarget::ResolveTarget(const JxStringC& name)
     }
     if (name.IsEmpty())
         return nullptr;
-    KyvCIH* level0 = KyvCIH::Of(GetAnimationAtLevel(0));
+    KyvCIH* level0 = GetAnimationAtLevel(0);
     if (!level0)
         return nullptr;
     KyvValue* v = getVariable(level0, nullptr, &name, 1, 1, 0);
     if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
         return nullptr;
-    return KyvCIH::ClipFor(static_cast<KyvCIH*>(v));
+    return static_cast<KyvCIH*>(v);
 }
 
-KyvCIH* KyvTarget::ReplaceLevelHandle(KyvClip* clip)
+KyvCIH* KyvTarget::RootMovie()
 {
-    KyvCIH* old = clip ? clip->mpHandle : nullptr;
-    if (!old)
-        return nullptr;
-    // The clip's reference and root on the old handle pass to the zombie
-    // vector; the clip takes a fresh handle.
-    clip->mpHandle = nullptr;
-    old->mpClip = nullptr;
-    KyvCIH* fresh = KyvCIH::Of(clip);
-    if (fresh)
-        fresh->CopyRenderDataFrom(old);
-    return fresh;
+    KyvCIH* root = FirstLevel();
+    return root && root->AnimationInst() ? root : nullptr;
 }
 
-KyvClip* KyvTarget::RootMovie() const
+u32 KyvTarget::FrameTimeOf(const KyvCIH* clip)
 {
-    if (mLevels.empty())
-        return nullptr;
-    KyvClip* root = mLevels.front().second.get();
-    return root->mInstanceFile ? root : nullptr;
-}
-
-u32 KyvTarget::FrameTimeOf(const KyvClip* clip)
-{
-    u32 ms = 0;
-    if (!clip || !clip->mInstanceFile || !clip->mInstanceFile->GetMainCharacter())
+    const KyvCharacterAnimationInst* movie = clip ? clip->AnimationInst() : nullptr;
+    if (!movie || !movie->mpFile || !movie->mpFile->GetMainCharacter())
         return 0;
-    return Bytes::be32(clip->mInstanceFile->Data(),
-                       clip->mInstanceFile->GetMainCharacter() + KyvLayout::kAnimFrameTime, ms)
+    u32 ms = 0;
+    return Bytes::be32(movie->mpFile->Data(), movie->mpFile->GetMainCharacter() + KyvLayout::kAnimFrameTime,
+                       ms)
                ? ms
                : 0;
 }
 
-const char* KyvTarget::LevelName(const KyvClip* clip, const KyvTarget* target, char (&buf)[16])
+const char* KyvTarget::LevelName(const KyvCIH* clip, char (&buf)[16])
 {
     buf[0] = 0;
-    for (const auto& level : target->mLevels)
-        if (level.second.get() == clip)
-            std::snprintf(buf, sizeof buf, "_level%ld", level.first);
+    if (clip && clip->IsLevelRoot())
+        std::snprintf(buf, sizeof buf, "_level%ld",
+                      static_cast<long>(clip->mnLevel % 1000)); // levels are 0..31
     return buf;
 }
 
@@ -196,7 +169,7 @@ void KyvLinker::Notify(const KyvFilePtr& file)
                            "no room in the runtime pool for a linked file; it is not attached");
 }
 
-void KyvLinker::CancelLoad(KyvClip* clip)
+void KyvLinker::CancelLoad(const KyvCIH* clip)
 {
     for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
         if (mLinkerDataList[k].pTarget == clip)
@@ -206,7 +179,7 @@ void KyvLinker::CancelLoad(KyvClip* clip)
         }
 }
 
-bool KyvLinker::HasRequest(const KyvClip* clip) const
+bool KyvLinker::HasRequest(const KyvCIH* clip) const
 {
     for (const Entry& e : mLinkerDataList)
         if (e.pTarget == clip)
@@ -224,7 +197,8 @@ bool KyvLinker::isFileImported(const KyvFilePtr& file) const
 
 void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvValue* pLoader)
 {
-    KyvClip* clip = mpTarget->ResolveTarget(sTarget);
+    const CurrentTarget current(mpTarget);
+    KyvCIH* clip = mpTarget->ResolveTarget(sTarget);
     if (!clip)
         return;
     KyvLoader* loader = mpTarget->GetLoader();
@@ -236,7 +210,7 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
             file = loaded;
             Notify(file);
             if (pLoader)
-                KyvTellClipLoader(pLoader, 1, file->GetName().c_str(), KyvCIH::Of(clip));
+                KyvTellClipLoader(pLoader, 1, file->GetName().c_str(), clip);
         }
         else if ((file = loader->Load(sFilename)))
         {
@@ -249,11 +223,12 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
             }
         }
         else if (pLoader)
-            KyvTellClipLoader(pLoader, 3, sFilename.c_str(), KyvCIH::Of(clip)); // no room for another file
+            KyvTellClipLoader(pLoader, 3, sFilename.c_str(), clip); // no room for another file
     }
-    clip->mbUnloaded = true;
+    clip->setIsDefined(true);
+    clip->meState = KyvCIH::kUnloaded;
     CancelLoad(clip);
-    if (!file && clip->mnLevel < 0)
+    if (!file && !clip->IsLevelRoot())
     {
         // Unloading a clip: a request of its own for the empty name.
         if (KyvFile* empty = KyvFile::Create(JxStringC(), nullptr))
@@ -268,7 +243,7 @@ void KyvLinker::Load(const JxStringC& sFilename, const JxStringC& sTarget, KyvVa
         KyvReportLimitOnce(KyvLimit_LinkerList,
                            "no room in the runtime pool for a load request; it is dropped");
         if (pLoader && file->mMovieClipLoader == pLoader)
-            file->NotifyMovieClipLoader(3, KyvCIH::Of(clip));
+            file->NotifyMovieClipLoader(3, clip);
     }
 }
 
@@ -281,9 +256,8 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
         clip->meState = KyvCIH::kUnloaded;
         return clip;
     }
-    KyvClip* thin = clip->mpClip;
     for (std::size_t k = 0; k < mLinkerDataList.size(); ++k)
-        if (mLinkerDataList[k].pTarget == thin)
+        if (mLinkerDataList[k].pTarget == clip)
         {
             const KyvFilePtr file = mLinkerDataList[k].mFile;
             if (file && file->GetState() != KyvFile::Zombie)
@@ -293,6 +267,11 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
             }
             break;
         }
+    return Zombify(clip);
+}
+
+KyvCIH* KyvLinker::Zombify(KyvCIH* clip)
+{
     if (!gpZombieVector || gpZombieVector->IsVectorFull())
     {
         // No room to keep it: it stays the clip, emptied, and dies with its
@@ -302,30 +281,36 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
         clip->meState = KyvCIH::kUnloaded;
         return clip;
     }
-    KyvCIH* fresh = nullptr;
+    KyvCIH* fresh = KyvCIH::Create(clip->GetParent(), KyvCharacterInst::CreateCharacterInst(KyvCharacter()));
+    if (!fresh)
+    {
+        clip->meState = KyvCIH::kUnloaded;
+        return clip;
+    }
     if (KyvCIH* parent = clip->GetParent())
     {
-        fresh = KyvCIH::Create(parent, clip->mnDepth, clip->meType);
-        if (!fresh)
-        {
-            clip->meState = KyvCIH::kUnloaded;
-            return clip;
-        }
         parent->ReplaceZombieChild(fresh, clip);
         clip->AddRef();
         clip->incGCRoot();
     }
     else
     {
-        // A level root: the clip keeps its place in the level list under a
-        // fresh handle; its reference and root pass to the old one's entry.
-        fresh = mpTarget->ReplaceLevelHandle(thin);
-        if (!fresh)
+        // A level root: the fresh clip takes the old one's render data and
+        // place in the level list; the old one's root passes to its entry in
+        // the zombie vector.
+        fresh->CopyRenderDataFrom(clip);
+        fresh->mnLevel = clip->mnLevel;
+        KyvDisplayListState* state = mpTarget->LevelList().EnsureState();
+        KyvCIH* prev = clip->mpPrev;
+        if (state && clip->mpInList == state)
         {
-            clip->meState = KyvCIH::kUnloaded;
-            return clip;
+            state->removeItem(clip);
+            state->insert(prev, fresh);
+            fresh->incGCRoot();
+            clip->mnLevel = -1;
         }
-        fresh->AddRef(); // the caller's, as for a child
+        else
+            clip->AddRef();
     }
     clip->setIsDefined(true);
     gpZombieVector->PushValue(clip);
@@ -336,29 +321,46 @@ KyvCIH* KyvLinker::ConvertToZombie(KyvCIH* clip)
 
 void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
 {
-    KyvClip* clip = e.pTarget;
+    KyvCIH* clip = e.pTarget;
     // Marked first: init actions run at once and may change the list.
     e.mAttachedToMovie = true;
+    if (clip->AnimationInst() && clip->mnZombieCounter > 0)
+    {
+        // Script functions still name the movie shown: the clip becomes a
+        // zombie with them (they no longer run) and a fresh clip takes its
+        // place and the new movie.
+        clip->ClearCIH(true);
+        KyvCIH* fresh = clip->meState == KyvCIH::kZombie ? Zombify(clip) : clip;
+        if (fresh == clip)
+        {
+            KyvReportLimitOnce(
+                KyvLimit_ZombieRefused,
+                "no room in the zombie vector: a movie whose functions are still named was not "
+                "replaced");
+            return;
+        }
+        clip = fresh;
+        e.pTarget = fresh;
+    }
     if (nMovieVersion == 0 && file->GetUserData() != kKyvBuiltInMovie)
         nMovieVersion = KyvMovieVersionOf(file->Data());
-    DestroyInstance(clip);
-    clip->mInstanceFile = file;
-    CharacterRefs(file.get(), 1);
-    clip->mpFile = file.get();
-    clip->mCharacter = file->GetMainCharacter();
-    clip->mbUnloaded = false;
-    clip->mnFrame = -1;
+    const KyvCharacter main(OSHostToConsole(file->mKyvData) + file->GetMainCharacter());
+    KyvCharacterAnimationInst* movie = new KyvCharacterAnimationInst(main, file);
+    if (!movie)
+        return;
+    if (clip->AnimationInst())
+        clip->mNativeHash.ClearData(); // the old movie's variables go with it
+    clip->meState = KyvCIH::kNormal;
+    clip->SetCharacterInst(movie, true);
+    clip->setIsDefined(true);
     // One tick: frame 0 runs.
-    KyvMovieFrames movie(file.get(), file->GetMainCharacter());
-    movie.doFrameControls(&clip->mDisplayList, clip, 0);
-    movie.queueFrameActions(clip, 0);
-    clip->mnFrame = 0;
+    clip->tick();
     if (gKyvFuncs.pfnLoadAnimationCompleted)
     {
         char buf[16];
         JxStringC path;
-        const char* name = KyvTarget::LevelName(clip, mpTarget, buf);
-        if (!*name && KyvClipPath(KyvCIH::Of(clip), path, false))
+        const char* name = KyvTarget::LevelName(clip, buf);
+        if (!*name && KyvClipPath(clip, path, false))
             name = path.c_str();
         gKyvFuncs.pfnLoadAnimationCompleted(file->GetName().c_str(), name);
     }
@@ -366,6 +368,7 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
 
 void KyvLinker::Update()
 {
+    const CurrentTarget current(mpTarget);
     mpTarget->GetLoader()->Update();
     const std::size_t waiting = mLoadedFilesWaitingForLink.size();
     // Unloads: the clip is emptied; one still named by script functions
@@ -378,21 +381,13 @@ void KyvLinker::Update()
             ++k;
             continue;
         }
-        KyvClip* clip = e.pTarget;
-        clip->mbUnloaded = false;
-        KyvCIH* handle = KyvCIH::Of(clip);
-        if (handle)
-        {
-            handle->meState = KyvCIH::kNormal;
-            handle->ClearCIH(false);
-        }
-        if (handle && handle->meState == KyvCIH::kZombie)
-            ConvertToZombie(handle); // erases the entry
+        KyvCIH* clip = e.pTarget;
+        clip->meState = KyvCIH::kNormal;
+        clip->ClearCIH(false); // an empty instance at the same depth
+        if (clip->meState == KyvCIH::kZombie)
+            ConvertToZombie(clip); // erases the entry
         else
-        {
-            KyvClipEndInstance(clip, false); // an empty instance at the same depth
             mLinkerDataList.erase(k);
-        }
         k = 1; // quirk: after an erase the walk goes on from the second entry
     }
     for (std::size_t i = 0; i < mLoadedFilesWaitingForLink.size(); ++i)
@@ -400,7 +395,7 @@ void KyvLinker::Update()
         const KyvFilePtr file = mLoadedFilesWaitingForLink[i];
         const std::size_t before = mLoadedFilesWaitingForLink.size();
         bool restart = false;
-        KyvClip* attached = nullptr;
+        KyvCIH* attached = nullptr;
         for (std::size_t k = 0; k < mLinkerDataList.size() && !restart; ++k)
         {
             Entry& e = mLinkerDataList[k];
@@ -410,7 +405,7 @@ void KyvLinker::Update()
             Attach(file, e);
             restart = mLoadedFilesWaitingForLink.size() != before;
         }
-        file->NotifyMovieClipLoader(2, attached ? KyvCIH::Of(attached) : nullptr);
+        file->NotifyMovieClipLoader(2, attached);
         if (restart)
             i = static_cast<std::size_t>(-1);
     }

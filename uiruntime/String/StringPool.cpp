@@ -6,6 +6,7 @@
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
 JxStringC StringPool::saConstant[SC_LAST];
+JxStringC StringPool::saHidden[HSC_LAST];
 KyvString** StringPool::spPool = nullptr;
 long StringPool::spPoolSize = 0;
 KyvString* StringPool::spFirstFree = nullptr;
@@ -18,21 +19,25 @@ struct alignas(8) StaticString
     char text[256];
 };
 
-const char* const kTexts[SC_LAST] = {
+// The predefined texts, then the hidden names.
+constexpr u32 kStatic = SC_LAST + HSC_LAST;
+const char* const kTexts[kStatic] = {
 #define KYV_STRING_CODE(e, text) text,
 #include "uiruntime/String/StringCodes.inc"
 #undef KYV_STRING_CODE
+    "#!MASKMASTER!#",
+    "#!MASKSLAVE!#",
 };
 
 StaticString* Blocks()
 {
     // The static blocks, filled once at first use.
-    static StaticString s_Data[SC_LAST] = {};
+    static StaticString s_Data[kStatic] = {};
     static bool s_bFilled = false;
     if (!s_bFilled)
     {
         s_bFilled = true;
-        for (u32 i = 0; i < SC_LAST; ++i)
+        for (u32 i = 0; i < kStatic; ++i)
         {
             const std::size_t n = std::strlen(kTexts[i]);
             std::memcpy(s_Data[i].text, kTexts[i], n + 1);
@@ -50,7 +55,7 @@ bool JxStringIsStaticBlock(const StringDataC* block)
         return true;
     const StaticString* data = Blocks();
     const auto* p = reinterpret_cast<const StaticString*>(block);
-    return p >= data && p < data + SC_LAST;
+    return p >= data && p < data + kStatic;
 }
 
 bool StringPool::Initialize(long nSize)
@@ -58,6 +63,8 @@ bool StringPool::Initialize(long nSize)
     StaticString* data = Blocks();
     for (u32 i = 0; i < SC_LAST; ++i)
         saConstant[i].AttachStatic(&data[i].header);
+    for (u32 i = 0; i < HSC_LAST; ++i)
+        saHidden[i].AttachStatic(&data[SC_LAST + i].header);
     if (spPool)
         return true;
     if (nSize < 1)
@@ -74,6 +81,11 @@ bool StringPool::Initialize(long nSize)
 const JxStringC& StringPool::GetString(StringCode code)
 {
     return saConstant[code < SC_LAST ? static_cast<u32>(code) : 0u];
+}
+
+const JxStringC& StringPool::GetHidden(HiddenStringCode code)
+{
+    return saHidden[code < HSC_LAST ? static_cast<u32>(code) : 0u];
 }
 
 KyvString* StringPool::GetFromPool(const char* text)
@@ -152,6 +164,8 @@ void StringPool::Teardown()
     spPool = nullptr;
     spPoolSize = 0;
     for (JxStringC& s : saConstant)
+        s.AttachStatic(JxStringEmptyBlock());
+    for (JxStringC& s : saHidden)
         s.AttachStatic(JxStringEmptyBlock());
 }
 

@@ -20,12 +20,22 @@ enum StringCode : u32
 };
 static_assert(SC_LAST == 143);
 
+// The hidden member names the runtime itself keeps on clips (never seen by
+// scripts), in static blocks like the predefined strings.
+enum HiddenStringCode : u32
+{
+    HSC_MaskMaster, // "#!MASKMASTER!#": the clip's mask
+    HSC_MaskSlave,  // "#!MASKSLAVE!#": the clip a mask masks
+    HSC_LAST
+};
+
 class StringPool
 {
 public:
     // False when the bucket array cannot be allocated.
     static bool Initialize(long nSize);
     static const JxStringC& GetString(StringCode code);
+    static const JxStringC& GetHidden(HiddenStringCode code);
     // Null when memory ran out.
     static KyvString* GetFromPool(const char* text);
     static void RemoveFromPool(KyvString* value);
@@ -35,6 +45,7 @@ public:
     static long CountPooled();
 
     static JxStringC saConstant[SC_LAST];
+    static JxStringC saHidden[HSC_LAST];
     static KyvString** spPool;
     static long spPoolSize;
     static KyvString* spFirstFree;

@@ -166,6 +166,11 @@ TEST(SplineEvaluation, AMatrixOutNodeReceivesThePositionAndTheSegment)
     EXPECT_FLOAT_EQ(out.m_pMatrix->wa.x, 2.0f);
     EXPECT_FLOAT_EQ(out.m_pMatrix->wa.z, 0.0f);
     EXPECT_FLOAT_EQ(out.m_pMatrix->xa.x, 1.0f) << "only the translation changes";
+
+    // quirk: a point node's blend between two nodes does nothing.
+    SplineNodeVector point(cVector(5, 6, 7, 0));
+    point.Lerp(SplineNodeVector(cVector(0, 0, 0, 0)), SplineNodeVector(cVector(1, 1, 1, 0)), 0.5f, true);
+    EXPECT_EQ(point.point, cVector(5, 6, 7, 0));
 }
 
 TEST(SplineClosest, NearestPointsOfASplineAndOfARibbon)
@@ -241,6 +246,8 @@ TEST(NonUniformSplines, NodesTangentsAndTheHeap)
     EXPECT_EQ(spline.GetNodeCount(), 0u);
 }
 
+// quirk: a smoothed spline moves its nodes a little on every evaluation, so no
+// test compares an evaluation with a repeated one.
 TEST(NonUniformSplines, RepeatedNodesAndBadParametersStayFinite)
 {
     for (int smooth = 0; smooth < 2; ++smooth)

@@ -1,0 +1,241 @@
+#include "hybrids/CameraShot.h"
+
+#include <cmath>
+
+#include "foundation/loop/Clocks.h"
+#include "hybrids/CameraManager.h"
+
+namespace
+{
+
+// Degrees to radians, as the float the roll is converted with.
+constexpr f32 kDegreesToRadians = 0.017453292f;
+// Below this squared length the up axis counts as parallel to the view.
+constexpr f32 kParallelSquared = 1.0e-8f;
+
+bool FiniteAxis(const cVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace
+
+f32 CameraShotState::SetOrientFromTarget(cMatrix& orient, bool measure, bool fixZeroDiff,
+                                         const cVector* previousRight)
+{
+    f32 distance = 0.0f;
+    if (measure)
+    {
+        const cVector diff = m_TargetPosition - m_Position;
+        distance = std::sqrt(diff % diff);
+        if (fixZeroDiff && distance < 0.00001f)
+        {
+            m_TargetPosition = m_Position + VectorZAxis;
+            distance = 1.0f;
+        }
+    }
+    // Looking straight up or down, (0, 1, 0) x forward is zero and so would be
+    // the right axis: take a reference up that keeps the previous right axis
+    // (forward x right, so that up x forward is that axis), else (0, 0, 1).
+    cVector forward = m_TargetPosition - m_Position;
+    forward = forward * forward.RecipLength();
+    cVector up = VectorYAxis;
+    const cVector right = up * forward;
+    if (right % right < kParallelSquared)
+    {
+        up = VectorZAxis;
+        if (previousRight != nullptr && FiniteAxis(*previousRight))
+        {
+            const cVector kept = forward * *previousRight;
+            if (kept % kept >= kParallelSquared)
+                up = kept;
+        }
+    }
+    LookAt(m_Position, m_TargetPosition, up, orient);
+    return distance;
+}
+
+void CameraShotState::BuildViewMatrix(cMatrix& viewMatrix, const cVector* previousRight)
+{
+    if (m_UseViewMatrix)
+    {
+        viewMatrix = m_ViewMatrix;
+        return;
+    }
+    cMatrix orient;
+    (void)SetOrientFromTarget(orient, true, true, previousRight);
+    orient.SetTrans(m_Position);
+    if (m_Roll == 0.0f)
+    {
+        viewMatrix = orient;
+        return;
+    }
+    cMatrix roll;
+    roll.BuildRotateZ(m_Roll * kDegreesToRadians);
+    viewMatrix.Mul(roll, orient);
+}
+
+void CameraShotBase::GetDestinationState(cVector& position, cVector& target, f32& fov)
+{
+    position = m_State.m_Position;
+    target = m_State.m_TargetPosition;
+    fov = m_State.m_Fov;
+}
+
+CameraShotBase::~CameraShotBase()
+{
+    DeInit();
+    // A shot made current by its owner without being registered goes too.
+    if (CameraManager* manager = CameraManager::GetSingleton())
+        if (manager->GetDirector().m_pCurrentShot == this)
+            manager->GetDirector().m_pCurrentShot = nullptr;
+}
+
+void CameraShotBase::Init(const char* name, bool registerShot)
+{
+    m_Name.Assign(name);
+    m_IsOn = false;
+    m_OnTime = cTime();
+    m_NearClipDistance = ms_DefaultNearClipDistance;
+    m_FarClipDistance = ms_DefaultFarClipDistance;
+    m_UpdateAlways = false;
+    m_InTransition = false;
+    m_SkipRenderInterpolation = false;
+    if (registerShot && !m_Name.IsEmpty())
+    {
+        if (CameraManager* manager = CameraManager::GetSingleton())
+            (void)manager->RegisterShot(this);
+    }
+}
+
+void CameraShotBase::DeInit()
+{
+    CameraManager* manager = CameraManager::GetSingleton();
+    if (manager != nullptr && !m_Name.IsEmpty() && manager->GetShotByName(m_Name.c_str()) != nullptr)
+        manager->UnRegisterShot(this);
+}
+
+void CameraDirector::Initialise(CameraManager* manager)
+{
+    m_pManager = manager;
+    m_pCurrentShot = nullptr;
+}
+
+void CameraDirector::Shutdown()
+{
+    m_Shake.Reset();
+    m_pCurrentShot = nullptr;
+}
+
+bool CameraDirector::TakeNewShot()
+{
+    CameraShotBase* shot = FindMostRecentlyActivatedShotThatIsOn();
+    if (shot == nullptr)
+        return false;
+    m_pCurrentShot = shot;
+    shot->EnterShot();
+    return true;
+}
+
+CameraShotState* CameraDirector::CallMeSpielberg(f32 step)
+{
+    (void)step;
+    if (m_pCurrentShot == nullptr)
+    {
+        (void)TakeNewShot();
+    }
+    else if (m_pManager != nullptr)
+    {
+        // By index with the count read again: an update may unregister shots.
+        for (s32 i = 0; i < m_pManager->GetNumActiveShots() && m_pCurrentShot != nullptr; ++i)
+        {
+            CameraShotBase* shot = m_pManager->GetShotByID(i);
+            if (shot != m_pCurrentShot && shot->m_UpdateAlways)
+                (void)shot->UpdateShotState();
+        }
+    }
+    if (m_pCurrentShot != nullptr)
+    {
+        CameraShotBase* shot = m_pCurrentShot;
+        const CameraShotState& state = shot->UpdateShotState();
+        if (m_pCurrentShot == shot)
+        {
+            UpdateShotTarget(state);
+        }
+        else if (m_pCurrentShot == nullptr)
+        {
+            // The shot unregistered itself: the next one takes this step.
+            if (TakeNewShot() && m_pCurrentShot != nullptr)
+            {
+                CameraShotBase* next = m_pCurrentShot;
+                const CameraShotState& nextState = next->UpdateShotState();
+                if (m_pCurrentShot == next)
+                    UpdateShotTarget(nextState);
+            }
+        }
+        else if (m_pManager != nullptr && m_pManager->IsShotRegistered(shot))
+        {
+            // Its owner's update made another shot current; this one's state
+            // still stands for this step.
+            UpdateShotTarget(state);
+        }
+    }
+    m_CurrentState = m_TargetState;
+    ProcessShake();
+    ProcessOutputState();
+    return &m_OutputState;
+}
+
+CameraShotBase* CameraDirector::FindMostRecentlyActivatedShotThatIsOn()
+{
+    if (m_pManager == nullptr)
+        return nullptr;
+    CameraShotBase* const* shots = m_pManager->GetShots();
+    s32 count = m_pManager->GetNumActiveShots();
+    bool searching = m_pCurrentShot == nullptr;
+    CameraShotBase* found = nullptr;
+    u32 foundTicks = 0;
+    for (s32 i = 0; i < count; ++i)
+    {
+        CameraShotBase* shot = shots[i];
+        if ((shot->m_UpdateAlways || shot->m_InTransition) && shot != m_pCurrentShot)
+        {
+            (void)shot->UpdateShotState();
+            // The update may have unregistered shots or made one current: a
+            // shot that moved is not weighed this step.
+            count = m_pManager->GetNumActiveShots();
+            searching = m_pCurrentShot == nullptr;
+            if (i >= count || shots[i] != shot)
+                continue;
+        }
+        if (!searching || !shot->m_IsOn)
+            continue;
+        // Tick differences, so a wrapped clock still picks the latest; within
+        // one millisecond the later-registered shot wins.
+        const u32 ticks = static_cast<u32>(shot->m_OnTime.m_Ticks);
+        if (found == nullptr || (static_cast<s32>(foundTicks - ticks) >> 2) <= 0)
+        {
+            found = shot;
+            foundTicks = ticks;
+        }
+    }
+    return m_pCurrentShot != nullptr ? nullptr : found;
+}
+
+void CameraDirector::ProcessShake()
+{
+    m_Shake.Process(KESTRA::Clocks::Dispatcher::GetSimRate() * KESTRA::Clocks::m_TimeSpeedup);
+    if (m_CurrentState.m_UseViewMatrix)
+    {
+        // Only the position shakes; the point looked at is dropped.
+        cVector position = m_CurrentState.m_ViewMatrix.wa;
+        cVector target = position + m_CurrentState.m_ViewMatrix.za;
+        if (m_Shake.IsActive())
+            m_Shake.Apply(position, target);
+        m_CurrentState.m_ViewMatrix.SetTrans(position);
+    }
+    else if (m_Shake.IsActive())
+    {
+        m_Shake.Apply(m_CurrentState.m_Position, m_CurrentState.m_TargetPosition);
+    }
+}

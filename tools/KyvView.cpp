@@ -1,0 +1,92 @@
+// kyv-view DEMO: plays one of the demo UI movies through the UI host, the
+// shader core and the display, windowed or headless with the program's display
+// settings (TENURA_HEADLESS, TENURA_FRAMES, TENURA_HASH, TENURA_DUMP,
+// TENURA_LOCKSTEP, TENURA_GX_THREADS); it ends when the power button is
+// pressed (TENURA_FRAMES, or closing the window).
+//   kyv-view --list   the demos, one a line with what each shows
+// Bad arguments: one line on standard error, exit status 2.
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSHost.h"
+#include "platform/os/OSReset.h"
+#include "platform/os/OSTime.h"
+#include "platform/vi/VI.h"
+#include "renderframework/LayerManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "tools/KyvDemoPlayer.h"
+#include "ui/KyvUiHost.h"
+
+namespace
+{
+constexpr u32 kSceneBytes = 4u << 20;
+
+int Usage(const char* what)
+{
+    std::fprintf(stderr, "kyv-view: %s (kyv-view DEMO, or kyv-view --list)\n", what);
+    return 2;
+}
+
+bool StartGraphics()
+{
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    if (!EngineTextureManager::Init(&heap, &heap))
+        return false;
+    EngineMaterialManager::Init(nullptr);
+    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &heap);
+    void* memory = heap.Alloc(kSceneBytes, "kyv-view scene", 0, 128, 0);
+    if (memory == nullptr || !Scene::Init(memory, kSceneBytes, 2))
+        return false;
+    LayerManager::Init();
+    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
+    VISetBlack(false);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!OSCheckHostSettings())
+        return 2;
+    if (argc != 2)
+        return Usage(argc < 2 ? "no demo named" : "one demo at a time");
+    if (std::strcmp(argv[1], "--list") == 0)
+    {
+        for (const KyvDemo::Demo& d : KyvDemo::Demos())
+            std::printf("%-10s %s\n", d.name.c_str(), d.about.c_str());
+        return 0;
+    }
+    const KyvDemo::Demo* demo = KyvDemo::Find(argv[1]);
+    if (demo == nullptr)
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "no demo \"%.60s\"", argv[1]);
+        return Usage(line);
+    }
+    if (!StartGraphics())
+    {
+        std::fprintf(stderr, "kyv-view: the graphics did not start\n");
+        return 1;
+    }
+    if (!KyvDemo::Start(*demo))
+    {
+        std::fprintf(stderr, "kyv-view: demo \"%s\" did not start\n", demo->name.c_str());
+        return 1;
+    }
+    OSTime last = OSGetTime();
+    while (OSGetPowerButtonPressCount() == 0)
+    {
+        const u32 ms = static_cast<u32>(OSTicksToMilliseconds(OSGetTime() - last));
+        last += OSMillisecondsToTicks(ms);
+        Mirel::Kyv::KyvUiHost::Update(ms);
+        KyvDemo::DrawFrame();
+    }
+    Scene::WaitRender(true);
+    Mirel::Kyv::KyvUiHost::Stop();
+    return 0;
+}

@@ -1,0 +1,325 @@
+#include "tools/writers/KyvDemoMovies.h"
+
+#include <cmath>
+
+#include "uiruntime/Movie/KyvMovieLayout.h"
+
+namespace KyvDemo
+{
+namespace
+{
+using KyvAsm::Control;
+using KyvUnits::Fill;
+using KyvUnits::Point;
+using KyvUnits::Unit;
+
+constexpr float kPi = 3.14159265f;
+
+// A place control with a name, a position, a rotation (degrees) and a scale.
+Control Put(u32 depth, s32 id, float x, float y, float degrees = 0.0f, float scale = 1.0f,
+            const char* name = "")
+{
+    Control c = Control::Place(depth, id);
+    const float a = degrees * kPi / 180.0f;
+    c.hasMatrix = true;
+    c.matrix[0] = scale * std::cos(a);
+    c.matrix[1] = scale * std::sin(a);
+    c.matrix[2] = -scale * std::sin(a);
+    c.matrix[3] = scale * std::cos(a);
+    c.matrix[4] = x;
+    c.matrix[5] = y;
+    if (*name)
+    {
+        c.text = name;
+        c.flags |= 32;
+    }
+    return c;
+}
+
+Control Tinted(Control c, u32 scale, u32 bias)
+{
+    c.hasCXForm = true;
+    c.cxScale = scale;
+    c.cxBias = bias;
+    return c;
+}
+
+KyvAsm::Movie Stage(u32 characters)
+{
+    KyvAsm::Movie m = KyvAsm::NewMovie(characters);
+    m.width = 640;
+    m.height = 480;
+    m.frameTime = 33;
+    return m;
+}
+
+void Shape(KyvAsm::Movie& m, std::vector<Unit>& units, u32 id, std::vector<Fill> fills)
+{
+    m.characters[id].kind = KyvLayout::kShape;
+    units.push_back({id, std::move(fills)});
+}
+
+void Sprite(KyvAsm::Movie& m, u32 id, KyvAsm::Frame frame)
+{
+    m.characters[id].kind = KyvLayout::kSprite;
+    m.characters[id].frames = {std::move(frame)};
+}
+
+Fill Background()
+{
+    return Fill(0x202838FF).Rect(0, 0, 640, 480, false);
+}
+
+Demo Shapes()
+{
+    Demo d{"shapes",
+           "coloured shapes: rectangles, strips, polygons, two fills, translucency, colour transforms",
+           {},
+           {},
+           {}};
+    KyvAsm::Movie m = Stage(8);
+    Shape(m, d.units, 1, {Background()});
+    Shape(m, d.units, 2, {Fill(0xE03030FF).Rect(-60, -40, 60, 40)});
+    Shape(m, d.units, 3, {Fill(0x30C050FF).Polygon({{0, -70}, {70, 50}, {-70, 50}})});
+    Shape(m, d.units, 4, {Fill(0x3070E0FF).Polygon(KyvUnits::RegularPolygon(0, 0, 60, 6, 30))});
+    Shape(m, d.units, 5, {Fill(0xF0D020FF).Polygon(KyvUnits::RegularPolygon(0, 0, 55, 32))});
+    Shape(m, d.units, 6, {Fill(0xFFFFFF80).Rect(-150, -30, 150, 30)});
+    // Two fills in one shape: a band of stripes over a frame.
+    Fill frame = Fill(0xF08020FF).Rect(-80, -50, 80, -40).Rect(-80, 40, 80, 50);
+    frame.Strip({{-80, -40}, {-70, -40}, {-80, 40}, {-70, 40}})
+        .Strip({{70, -40}, {80, -40}, {70, 40}, {80, 40}});
+    Fill inside = Fill(0x8040C0FF);
+    for (int i = 0; i < 4; ++i)
+        inside.Rect(-70, -40 + 20.0f * i, 70, -30 + 20.0f * i, i % 2 == 0);
+    Shape(m, d.units, 7, {frame, inside});
+    m.characters[0].frames = {{
+        Put(1, 1, 0, 0),
+        Put(2, 2, 120, 110),
+        Put(3, 3, 320, 110),
+        Put(4, 4, 520, 110),
+        Put(5, 5, 120, 330),
+        Put(6, 7, 320, 330),
+        Tinted(Put(7, 2, 520, 330, 30), 0xFF40FFFFu, 0x00002000u),
+        Put(8, 6, 320, 240, -10),
+    }};
+    d.movie = m;
+    return d;
+}
+
+Demo Sprites()
+{
+    Demo d{"sprites", "sprites nested four deep, each turned against its parent", {}, {}, {}};
+    KyvAsm::Movie m = Stage(14);
+    Shape(m, d.units, 1, {Background()});
+    const u32 colours[4] = {0xE05050FF, 0xE0A040FF, 0x60C060FF, 0x5080E0FF};
+    for (u32 i = 0; i < 4; ++i)
+        Shape(m, d.units, 2 + i, {Fill(colours[i]).Rect(0, -12, 110, 12)});
+    Shape(m, d.units, 6, {Fill(0xF0F0F0FF).Polygon(KyvUnits::RegularPolygon(0, 0, 16, 20))});
+    // Sprite 7 the deepest: a bar and a hub; each sprite above holds its bar,
+    // its hub and the next sprite at the bar's end, turned.
+    Sprite(m, 10, {Put(1, 5, 0, 0), Put(2, 6, 0, 0)});
+    Sprite(m, 9, {Put(1, 4, 0, 0), Put(2, 10, 110, 0, 35, 0.85f), Put(3, 6, 0, 0)});
+    Sprite(m, 8, {Put(1, 3, 0, 0), Put(2, 9, 110, 0, 35, 0.85f), Put(3, 6, 0, 0)});
+    Sprite(m, 7, {Put(1, 2, 0, 0), Put(2, 8, 110, 0, 35, 0.85f), Put(3, 6, 0, 0)});
+    m.characters[0].frames = {{
+        Put(1, 1, 0, 0),
+        Put(2, 7, 120, 400, -70),
+        Tinted(Put(3, 7, 420, 120, 20, 0.7f), 0xFFFFFFFFu, 0x00303030u),
+        Put(4, 7, 560, 420, 180, 0.6f),
+    }};
+    d.movie = m;
+    return d;
+}
+
+Demo ClipLayer()
+{
+    Demo d{"cliplayer",
+           "a clip layer: a circle clips the stripes and the square above it, not the corners",
+           {},
+           {},
+           {}};
+    KyvAsm::Movie m = Stage(6);
+    Shape(m, d.units, 1, {Background()});
+    Shape(m, d.units, 2, {Fill(0xFFFFFFFF).Polygon(KyvUnits::RegularPolygon(0, 0, 170, 40))});
+    Fill light(0xF0E060FF), dark(0x3060C0FF);
+    for (int i = 0; i < 10; ++i)
+        (i % 2 == 0 ? light : dark).Rect(-200, -200 + 40.0f * i, 200, -160 + 40.0f * i);
+    Shape(m, d.units, 3, {light, dark});
+    Shape(m, d.units, 4, {Fill(0xD03040FF).Rect(-70, -70, 70, 70)});
+    Shape(m, d.units, 5, {Fill(0xF0F0F0FF).Rect(-20, -20, 20, 20)});
+    Control layer = Put(2, 2, 320, 240);
+    layer.clipDepth = 4;
+    m.characters[0].frames = {{
+        Put(1, 1, 0, 0),
+        layer,
+        Put(3, 3, 320, 240),
+        Put(4, 4, 400, 300, 30),
+        Put(5, 5, 60, 60),
+        Put(6, 5, 580, 60),
+        Put(7, 5, 60, 420),
+        Put(8, 5, 580, 420),
+    }};
+    d.movie = m;
+    return d;
+}
+
+Demo Mask()
+{
+    Demo d{"mask", "a script mask: a star-shaped sprite masks a turned chequerboard", {}, {}, {}};
+    KyvAsm::Movie m = Stage(8);
+    Shape(m, d.units, 1, {Background()});
+    Fill a(0xE0E0E0FF), b(0x404890FF);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ((x + y) % 2 == 0 ? a : b)
+                .Rect(-160 + 40.0f * x, -160 + 40.0f * y, -120 + 40.0f * x, -120 + 40.0f * y);
+    Shape(m, d.units, 2, {a, b});
+    // The star: five points round a pentagon, each point a triangle strip on one
+    // of its sides.
+    Fill star(0xFFFFFFFF);
+    star.Polygon(KyvUnits::RegularPolygon(0, 0, 80, 5, -54)); // corners where the points meet
+    for (int k = 0; k < 5; ++k)
+    {
+        const float at = (-90.0f + 72.0f * k) * kPi / 180.0f, half = 36.0f * kPi / 180.0f;
+        const Point tip{190 * std::cos(at), 190 * std::sin(at)};
+        const Point l{80 * std::cos(at - half), 80 * std::sin(at - half)};
+        const Point r{80 * std::cos(at + half), 80 * std::sin(at + half)};
+        star.Strip({l, r, tip});
+    }
+    Shape(m, d.units, 3, {star});
+    Shape(m, d.units, 4, {Fill(0x60D080FF).Rect(-40, -40, 40, 40)});
+    Sprite(m, 5, {Put(1, 2, 0, 0, 20)});
+    Sprite(m, 6, {Put(1, 3, 0, 0)});
+    m.characters[0].frames = {{
+        Put(1, 1, 0, 0),
+        Put(2, 5, 320, 250, 0, 1.0f, "board"),
+        Put(3, 6, 320, 250, 0, 1.0f, "star"),
+        Put(4, 4, 560, 400, 45),
+    }};
+    d.movie = m;
+    d.masks = {{"board", "star"}};
+    return d;
+}
+
+Demo Morph()
+{
+    Demo d{
+        "morph", "morphs from a red square to a blue circle at ratios 0, 0.25, 0.5, 0.75 and 1", {}, {}, {}};
+    // A morph draws in its parent's space: each stands in a sprite of its own.
+    KyvAsm::Movie m = Stage(10);
+    Shape(m, d.units, 1, {Background()});
+    Shape(m, d.units, 2, {Fill(0xE03030FF).Rect(-45, -45, 45, 45)});
+    Shape(m, d.units, 3, {Fill(0x3060F0FF).Polygon(KyvUnits::RegularPolygon(0, 0, 50, 32))});
+    m.characters[4].kind = KyvLayout::kMorph;
+    m.characters[4].start = 2;
+    m.characters[4].end = 3;
+    KyvAsm::Frame frame = {Put(1, 1, 0, 0)};
+    for (u32 i = 0; i < 5; ++i)
+    {
+        Control c = Control::Place(1, 4);
+        c.hasRatio = true;
+        c.ratio = 0.25f * static_cast<float>(i);
+        Sprite(m, 5 + i, {c});
+        frame.push_back(Put(2 + i, static_cast<s32>(5 + i), 80 + 120.0f * i, 240));
+    }
+    m.characters[0].frames = {frame};
+    d.movie = m;
+    return d;
+}
+
+// Block letters on a 5 x 7 grid, a unit a cell.
+const char* const kGlyphs[][8] = {
+    {"H", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+    {"E", "#####", "#....", "#....", "####.", "#....", "#....", "#####"},
+    {"L", "#....", "#....", "#....", "#....", "#....", "#....", "#####"},
+    {"O", ".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+    {"U", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+    {"I", "#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"},
+    {"T", "#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+    {"X", "#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"},
+    {" ", ".....", ".....", ".....", ".....", ".....", ".....", "....."},
+};
+constexpr u32 kGlyphCount = sizeof(kGlyphs) / sizeof(kGlyphs[0]);
+
+Fill Glyph(const char* const rows[8])
+{
+    Fill f(0xFFFFFFFF);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5;)
+        {
+            if (rows[1 + y][x] != '#')
+            {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < 5 && rows[1 + y][end] == '#')
+                ++end;
+            f.Rect(static_cast<float>(x), static_cast<float>(y - 7), static_cast<float>(end),
+                   static_cast<float>(y - 6));
+            x = end;
+        }
+    return f;
+}
+
+KyvAsm::TextRecord Line(const char* text, float x, float y, float scale, float r, float g, float b)
+{
+    KyvAsm::TextRecord rec;
+    rec.fontId = 1;
+    rec.x = x;
+    rec.y = y;
+    rec.scale = scale;
+    rec.cxform[1] = r;
+    rec.cxform[2] = g;
+    rec.cxform[3] = b;
+    const s16 step = static_cast<s16>(6.0f * scale * 20.0f);
+    for (const char* c = text; *c; ++c)
+        for (u32 k = 0; k < kGlyphCount; ++k)
+            if (kGlyphs[k][0][0] == *c)
+                rec.glyphs.push_back({static_cast<s16>(k), step});
+    return rec;
+}
+
+Demo Text()
+{
+    Demo d{"text", "static text in a block-letter font, two lines in two colours and sizes", {}, {}, {}};
+    KyvAsm::Movie m = Stage(4 + kGlyphCount);
+    m.characters[1].kind = KyvLayout::kFont;
+    m.characters[1].name = "Blocks";
+    for (u32 k = 0; k < kGlyphCount; ++k)
+    {
+        const u32 id = 4 + k;
+        m.characters[id].kind = KyvLayout::kShape;
+        m.characters[1].ids.push_back(id);
+        if (kGlyphs[k][0][0] == ' ')
+            d.units.push_back({id, {}}); // an empty unit
+        else
+            d.units.push_back({id, {Glyph(kGlyphs[k])}});
+    }
+    Shape(m, d.units, 2, {Background()});
+    m.characters[3].kind = KyvLayout::kStaticText;
+    m.characters[3].bounds[2] = 600;
+    m.characters[3].bounds[3] = 400;
+    m.characters[3].records = {Line("HELLO", 60, 160, 14, 1, 1, 1),
+                               Line("UI TEXT", 60, 330, 11, 1, 0.85f, 0.2f)};
+    m.characters[0].frames = {{Put(1, 2, 0, 0), Put(2, 3, 20, 0, -4)}};
+    d.movie = m;
+    return d;
+}
+} // namespace
+
+const std::vector<Demo>& Demos()
+{
+    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(), Morph(), Text()};
+    return s_Demos;
+}
+
+const Demo* Find(const std::string& name)
+{
+    for (const Demo& d : Demos())
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+} // namespace KyvDemo

@@ -1,0 +1,54 @@
+// A host for programs that play UI movies: fills the movie runtime's callback
+// table, keeps the movies by name with their unit sets, and draws through the
+// render service (KyvAuxRender) into the scene's frame.
+//
+// Memory for the runtime comes from the global heap; the runtime's prints go to
+// the "ui" trace word. A movie the runtime asks for is found by name (any case):
+// its image and constant file are handed over, and its shapes' units come from
+// its unit set; an unknown name completes as refused, so that its loaders hear
+// "onLoadError". Sounds, textures by id, text and custom controls are not served
+// yet. Start needs the texture and material managers running; Render belongs
+// between the scene's Begin and End with the region to draw in active. Main
+// thread only.
+#pragma once
+
+#include <span>
+
+#include "platform/os/OSTypes.h"
+
+namespace Mirel::Kyv
+{
+
+class KyvAuxRender;
+
+class KyvUiHost
+{
+public:
+    static constexpr u32 kMaxMovies = 32;
+
+    struct Options
+    {
+        u32 poolSize = 1u << 20; // each of the runtime's four pools
+        float stageWidth = 1280.0f;
+        float stageHeight = 720.0f;
+    };
+
+    // Registers a movie (copies of the three parts); false when the unit set
+    // is refused, the name is taken or kMaxMovies are registered.
+    static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
+                         std::span<const u8> units);
+    // Starts the runtime; false (with the runtime's reason traced) when it
+    // cannot start.
+    static bool Start(const Options& options);
+    static bool Start() { return Start(Options{}); }
+    // Loads a registered movie into a level ("_level0").
+    static void Load(const char* name, const char* target = "_level0");
+    static void Update(u32 milliseconds);
+    static void Render();
+    // Stops the runtime and forgets the movies.
+    static void Stop();
+    static bool Running();
+    static KyvAuxRender* GetRender();
+};
+
+} // namespace Mirel::Kyv

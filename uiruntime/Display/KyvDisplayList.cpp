@@ -1,0 +1,1023 @@
+#include "uiruntime/Display/KyvDisplayList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "platform/os/OSMemory.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvValue/KyvGC.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvTarget.h"
+#include "uiruntime/Render/KyvRenderItem.h"
+
+using namespace KyvLayout;
+
+namespace
+{
+constexpr s32 kMaxDepth = 32767;
+
+bool DepthInRange(s32 depth)
+{
+    if (depth >= 0 && depth <= kMaxDepth)
+        return true;
+    KyvReportLimitOnce(KyvLimit_DepthRange, "a clip placed at depth %d was refused (depths are 0 to %d)",
+                       static_cast<int>(depth), kMaxDepth);
+    return false;
+}
+
+// Clips above clip up to its level (0 for a level root).
+u32 NestingOf(const KyvCIH* clip)
+{
+    u32 n = 0;
+    for (const KyvCIH* h = clip; h && h->GetParent() && n <= KyvHostLimits::kMaxClipNesting + 1;
+         h = h->GetParent())
+        ++n;
+    return n;
+}
+
+bool NestingAllowed(const KyvCIH* parent)
+{
+    if (!parent || NestingOf(parent) < KyvHostLimits::kMaxClipNesting)
+        return true;
+    KyvReportLimitOnce(KyvLimit_ClipNesting, "a clip nested %u deep was refused (at most %u)",
+                       NestingOf(parent) + 1, KyvHostLimits::kMaxClipNesting);
+    return false;
+}
+
+void ReportRoot(KyvCIH* clip)
+{
+    if (KyvTarget* target = GetTargetSim())
+        target->RenderTree().Update_SetRootItem(clip);
+}
+
+// The lists for every display list.
+KyvCIH** sapNewInsts = nullptr;
+u32 snNewInsts = 0;
+KyvCIH** sapDelayedReleaseList = nullptr;
+u32 snDelayedReleaseCount = 0;
+u32 siMaxNewMovieClips = 0;
+} // namespace
+
+bool KyvLevelSelected(s32 depth, KyvAnimLevelE eAnimLevels)
+{
+    // Levels past 31 are never selected: the mask has 32 bits.
+    return depth >= 0 && depth <= 31 && (static_cast<u32>(eAnimLevels) & (1u << depth)) != 0;
+}
+
+// The value set ----------------------------------------------------------------
+
+bool KyvValueSet::Initialize(u16 capacity, KyvHighwaterMemoryMetrics* metrics)
+{
+    Shutdown();
+    mpMemMetrics = metrics;
+    if (capacity == 0)
+        return true;
+    maElements = static_cast<KyvValue**>(KyvNonGCAlloc(capacity * sizeof(KyvValue*)));
+    if (!maElements)
+        return false;
+    std::memset(maElements, 0, capacity * sizeof(KyvValue*));
+    mnMaxElements = capacity;
+    mnElements = 0;
+    return true;
+}
+
+void KyvValueSet::Shutdown()
+{
+    u16 released = 0;
+    for (u16 i = 0; maElements && i < mnMaxElements && released < mnElements; ++i)
+        if (KyvValue* v = maElements[i])
+        {
+            maElements[i] = nullptr;
+            v->Release();
+            ++released;
+        }
+    if (maElements)
+        KyvNonGCFree(maElements, mnMaxElements * sizeof(KyvValue*));
+    maElements = nullptr;
+    mnMaxElements = 0;
+    mnElements = 0;
+}
+
+void KyvValueSet::add(KyvValue* value)
+{
+    if (!value)
+        return;
+    if (mnElements >= mnMaxElements)
+    {
+        if (mpMemMetrics)
+        {
+            mpMemMetrics->mHighwaterMaxCount = 0x7FFFFFFF;
+            KyvHighwaterMemoryMetricsImpl::ReportOverflow(mpMemMetrics->mType, maElements, value);
+        }
+        return;
+    }
+    ++mnElements;
+    u16 slot = mnElements == mnMaxElements ? 0 : mnElements;
+    for (u16 n = 0; n < mnMaxElements; ++n, slot = static_cast<u16>(slot + 1 == mnMaxElements ? 0 : slot + 1))
+        if (!maElements[slot])
+        {
+            maElements[slot] = value;
+            value->AddRef();
+            return;
+        }
+}
+
+bool KyvValueSet::has(const KyvValue* value) const
+{
+    for (u16 i = 0; i < mnMaxElements; ++i)
+        if (maElements[i] == value)
+            return true;
+    return false;
+}
+
+bool KyvValueSet::remove(KyvValue* value)
+{
+    if (mnElements == 0)
+        return false;
+    for (u16 i = 0; i < mnMaxElements; ++i)
+        if (maElements[i] == value)
+        {
+            --mnElements;
+            maElements[i] = nullptr;
+            value->Release();
+            return true;
+        }
+    return false;
+}
+
+void KyvValueSet::clear()
+{
+    mnElements = 0;
+    if (maElements)
+        std::memset(maElements, 0, mnMaxElements * sizeof(KyvValue*));
+}
+
+void KyvValueSet::RegisterReferences(const KyvValue* from, const char* label)
+{
+    for (u16 i = 0; i < mnMaxElements; ++i)
+        if (maElements[i])
+            KyvValue::RegisterReference(from, maElements[i], label, 2);
+}
+
+// The list state ---------------------------------------------------------------
+
+void KyvDisplayListState::findInst(int nDepth, const JxStringC* pName, KyvCIH** ppPrev, KyvCIH** ppItem) const
+{
+    *ppPrev = nullptr;
+    *ppItem = nullptr;
+    if (!pHead)
+        return;
+    if (pName && !pName->IsEmpty())
+    {
+        KyvCIH* prev = nullptr;
+        for (KyvCIH* c = pHead; c; prev = c, c = c->mpNext)
+            if (!c->getIsDefined() && c->mName == *pName)
+            {
+                *ppPrev = prev;
+                *ppItem = c;
+                return;
+            }
+    }
+    KyvCIH* prev = nullptr;
+    for (KyvCIH* c = pHead; c && c->GetDepth() < nDepth; c = c->mpNext)
+        prev = c;
+    *ppPrev = prev;
+    KyvCIH* next = prev ? prev->mpNext : pHead;
+    *ppItem = next && next->GetDepth() == nDepth ? next : nullptr;
+}
+
+void KyvDisplayListState::findInst(int nDepth, const JxStringC* pName, KyvCIH** ppItem) const
+{
+    KyvCIH* prev;
+    findInst(nDepth, pName, &prev, ppItem);
+}
+
+KyvCIH* KyvDisplayListState::insert(KyvCIH* pPrev, KyvCIH* pNewItem)
+{
+    if (!pNewItem)
+        return nullptr;
+    pNewItem->mpInList = this;
+    if (pPrev)
+    {
+        pNewItem->mpNext = pPrev->mpNext;
+        pNewItem->mpPrev = pPrev;
+        if (pPrev->mpNext)
+            pPrev->mpNext->mpPrev = pNewItem;
+        pPrev->mpNext = pNewItem;
+    }
+    else
+    {
+        pNewItem->mpPrev = nullptr;
+        pNewItem->mpNext = pHead;
+        if (pHead)
+            pHead->mpPrev = pNewItem;
+        pHead = pNewItem;
+    }
+    pNewItem->AddRef();
+    KyvCharacterInst::ItemInserted(pNewItem);
+    return pNewItem;
+}
+
+KyvCIH* KyvDisplayListState::insert(int nDepth, KyvCharacter pCharacter, KyvCIH* pParent)
+{
+    if (!DepthInRange(nDepth) || !NestingAllowed(pParent))
+        return nullptr;
+    KyvCharacterInst* inst = KyvCharacterInst::CreateCharacterInst(pCharacter);
+    if (!inst)
+        return nullptr;
+    KyvCIH* clip = KyvCIH::Create(pParent, inst);
+    if (!clip)
+        return nullptr;
+    KyvCIH* linked = insert(nDepth, clip);
+    clip->Release(); // the list's reference keeps it
+    return linked;
+}
+
+KyvCIH* KyvDisplayListState::insert(int nDepth, KyvCIH* pItem)
+{
+    if (!pItem || !DepthInRange(nDepth))
+        return nullptr;
+    KyvCIH* prev;
+    KyvCIH* at;
+    findInst(nDepth, nullptr, &prev, &at);
+    if (pItem->mpCharacterInst)
+        pItem->mpCharacterInst->SetDepth(nDepth);
+    return insert(prev, pItem);
+}
+
+KyvCIH* KyvDisplayListState::ChangeDepth(int nDepth, KyvCIH* pItem)
+{
+    if (!pItem || !DepthInRange(nDepth) || pItem->mpInList != this)
+        return nullptr;
+    KyvCIH* oldNext = pItem->mpNext;
+    const bool wasRoot = !pItem->mpPrev && !pItem->GetParent();
+    if (pItem->mpPrev)
+        pItem->mpPrev->mpNext = pItem->mpNext;
+    else if (pHead == pItem)
+        pHead = pItem->mpNext;
+    if (pItem->mpNext)
+        pItem->mpNext->mpPrev = pItem->mpPrev;
+    pItem->mpPrev = nullptr;
+    pItem->mpNext = nullptr;
+    if (wasRoot && oldNext)
+        ReportRoot(oldNext);
+    KyvCIH* prev;
+    KyvCIH* at;
+    findInst(nDepth, nullptr, &prev, &at);
+    if (prev)
+    {
+        pItem->mpNext = prev->mpNext;
+        pItem->mpPrev = prev;
+        if (prev->mpNext)
+            prev->mpNext->mpPrev = pItem;
+        prev->mpNext = pItem;
+    }
+    else
+    {
+        pItem->mpNext = pHead;
+        if (pHead)
+            pHead->mpPrev = pItem;
+        pHead = pItem;
+    }
+    if (pItem->mpCharacterInst)
+        pItem->mpCharacterInst->SetDepth(nDepth);
+    KyvCharacterInst::ItemInserted(pItem);
+    return pItem;
+}
+
+void KyvDisplayListState::swapDepths(KyvCIH* p0, KyvCIH* p1)
+{
+    if (!p0 || !p1 || p0 == p1 || p0->mpInList != this || p1->mpInList != this)
+        return;
+    // Exchange the positions: the chain is rebuilt around both.
+    KyvCIH* a0 = p0->mpPrev;
+    KyvCIH* b0 = p0->mpNext;
+    KyvCIH* a1 = p1->mpPrev;
+    KyvCIH* b1 = p1->mpNext;
+    if (b0 == p1)
+    {
+        // p0 p1 adjacent: a0 p1 p0 b1
+        p1->mpPrev = a0;
+        p1->mpNext = p0;
+        p0->mpPrev = p1;
+        p0->mpNext = b1;
+        if (a0)
+            a0->mpNext = p1;
+        if (b1)
+            b1->mpPrev = p0;
+    }
+    else if (b1 == p0)
+    {
+        p0->mpPrev = a1;
+        p0->mpNext = p1;
+        p1->mpPrev = p0;
+        p1->mpNext = b0;
+        if (a1)
+            a1->mpNext = p0;
+        if (b0)
+            b0->mpPrev = p1;
+    }
+    else
+    {
+        p0->mpPrev = a1;
+        p0->mpNext = b1;
+        p1->mpPrev = a0;
+        p1->mpNext = b0;
+        if (a0)
+            a0->mpNext = p1;
+        if (b0)
+            b0->mpPrev = p1;
+        if (a1)
+            a1->mpNext = p0;
+        if (b1)
+            b1->mpPrev = p0;
+    }
+    if (pHead == p0)
+        pHead = p1;
+    else if (pHead == p1)
+        pHead = p0;
+    const s32 d0 = p0->GetDepth(), d1 = p1->GetDepth();
+    if (p0->mpCharacterInst)
+        p0->mpCharacterInst->SetDepth(d1);
+    if (p1->mpCharacterInst)
+        p1->mpCharacterInst->SetDepth(d0);
+    KyvCharacterInst::ItemInserted(p0);
+    KyvCharacterInst::ItemInserted(p1);
+}
+
+KyvCIH* KyvDisplayListState::removeItem(KyvCIH* pItem)
+{
+    if (!pItem || pItem->mpInList != this)
+        return pItem;
+    pItem->mpInList = nullptr;
+    const bool wasRoot = !pItem->mpPrev && !pItem->GetParent();
+    KyvCIH* next = pItem->mpNext;
+    if (pItem->mpPrev)
+        pItem->mpPrev->mpNext = pItem->mpNext;
+    else if (pHead == pItem)
+        pHead = pItem->mpNext;
+    if (pItem->mpNext)
+        pItem->mpNext->mpPrev = pItem->mpPrev;
+    pItem->mpPrev = nullptr;
+    pItem->mpNext = nullptr;
+    if (wasRoot && next)
+        ReportRoot(next);
+    return pItem;
+}
+
+KyvCIH* KyvDisplayListState::remove(KyvCIH* pItem)
+{
+    if (!pItem || !pItem->mpInList)
+        return nullptr;
+    return pItem->mpInList->removeItem(pItem);
+}
+
+void KyvDisplayListState::AddToDelayReleaseList(KyvCIH* pItem, bool bDestroyGC)
+{
+    if (!pItem)
+        return;
+    pItem->AddRef();
+    remove(pItem);
+    pItem->Remove(bDestroyGC); // releases the list's reference
+    if (pItem->getRefCount() > 1)
+        KyvDisplayLists::AddToRemList(pItem);
+    pItem->Release();
+}
+
+void KyvDisplayListState::RegisterReferences(const KyvValue* pFrom)
+{
+    // The slot that points at each entry: the head, then each entry's next link.
+    KyvValue* head = pHead;
+    if (head)
+    {
+        KyvValue::RegisterReference(pFrom, head, "KyvDisplayListState::DisplayListItem", 2);
+        pHead = static_cast<KyvCIH*>(head);
+    }
+    for (KyvCIH* c = pHead; c && c->mpNext; c = c->mpNext)
+    {
+        KyvValue* next = c->mpNext;
+        KyvValue::RegisterReference(pFrom, next, "KyvDisplayListState::DisplayListItem", 2);
+        c->mpNext = static_cast<KyvCIH*>(next);
+    }
+}
+
+u32 KyvDisplayListState::Count() const
+{
+    u32 n = 0;
+    for (KyvCIH* c = pHead; c; c = c->mpNext)
+        ++n;
+    return n;
+}
+
+// Place controls ----------------------------------------------------------------
+
+bool KyvPlaceControl::Read(u32 control, KyvPlaceControl& out)
+{
+    const KyvCharacter r(control);
+    out = KyvPlaceControl{};
+    out.kind = r.W(0);
+    if (out.kind != kPlaceObject2 && out.kind != kPlaceObject3)
+        return false;
+    out.eFlags = r.W(kPlaceFlags);
+    out.nDepth = r.S(kPlaceDepth);
+    out.nCharacterID = r.S(kPlaceCharacter);
+    out.matrix = r.Matrix(16);
+    out.ncxform = {r.W(40), r.W(44)};
+    out.fRatio = r.F(48);
+    out.szName = r.Text(kPlaceName);
+    out.nClipDepth = r.S(56);
+    out.pActions = r.W(kPlaceActions);
+    if (out.kind == kPlaceObject3)
+    {
+        out.nBlendMode = r.S(kPlaceBlendMode);
+        out.nNumFilters = r.W(kPlaceFilterCount);
+        out.ppFilters = r.W(kPlaceFilters);
+    }
+    return true;
+}
+
+// The display list --------------------------------------------------------------
+
+KyvDisplayList::KyvDisplayList() = default;
+
+KyvDisplayListState* KyvDisplayList::EnsureState()
+{
+    if (!pState)
+        pState = new KyvDisplayListState();
+    return pState;
+}
+
+KyvDisplayList::~KyvDisplayList()
+{
+    PreDestroy();
+}
+
+void KyvDisplayList::PreDestroy()
+{
+    if (!pState)
+        return;
+    clear(false);
+    delete pState;
+    pState = nullptr;
+}
+
+namespace
+{
+constexpr u32 kFlagMove = 1, kFlagCharacter = 2, kFlagMatrix = 4, kFlagCXForm = 8, kFlagName = 32,
+              kFlagActions = 128;
+} // namespace
+
+KyvCIH* KyvDisplayList::placeObject(const KyvPlaceControl& ctl, KyvCIH* pParent)
+{
+    if (!EnsureState() || !pParent || !pParent->mpCharacterInst)
+        return nullptr;
+    const KyvCharacter parentChar = pParent->mpCharacterInst->GetCharacterConst();
+    const bool three = ctl.kind == kPlaceObject3;
+    const KyvMatrix* matrix = (ctl.eFlags & kFlagMatrix) ? &ctl.matrix : nullptr;
+    const KyvUint32CXForm* cx = (ctl.eFlags & kFlagCXForm) ? &ctl.ncxform : nullptr;
+    const u32 actions = (ctl.eFlags & kFlagActions) ? ctl.pActions : 0;
+    const long blend = three ? ctl.nBlendMode : -1;
+    const u32 nFilters = three ? ctl.nNumFilters : 0;
+    const u32 filters = three ? ctl.ppFilters : 0;
+    const auto placeNew = [&]() -> KyvCIH*
+    {
+        const s32 id = ctl.nCharacterID;
+        if (id < 0 || static_cast<u32>(id) >= parentChar.TableSize())
+            return nullptr;
+        const KyvCharacter c = parentChar.Sibling(id);
+        if (!c.IsValid())
+            return nullptr; // a missing import
+        const JxStringC name((ctl.eFlags & kFlagName) && ctl.szName ? ctl.szName : "");
+        return placeObjectNCXForm(nullptr, ctl.nDepth, c, (ctl.eFlags & kFlagName) ? &name : nullptr, pParent,
+                                  false, ctl.nClipDepth, cx, matrix, actions, ctl.fRatio, blend, nFilters,
+                                  filters);
+    };
+    if (ctl.eFlags & kFlagCharacter)
+        return placeNew();
+    if (!(ctl.eFlags & kFlagMove))
+        return nullptr;
+    KyvCIH* at = nullptr;
+    pState->findInst(ctl.nDepth, nullptr, &at);
+    if (!at)
+        return placeNew();
+    if (at->mbASChange)
+        return nullptr; // a script drives it
+    return placeObjectNCXForm(at, ctl.nDepth, at->mpCharacterInst->GetCharacterConst(), nullptr, pParent,
+                              false, -1, cx, matrix, actions, ctl.fRatio, blend, nFilters, filters);
+}
+
+KyvCIH* KyvDisplayList::placeObjectNCXForm(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter,
+                                           const JxStringC* pName, KyvCIH* pParent, bool bForceNewInstance,
+                                           int nClipDepth, const KyvUint32CXForm* pCXForm,
+                                           const KyvMatrix* pMatrix, u32 pActions, float fRatio,
+                                           long nBlendMode, u32 nNumFilters, u32 ppFilters)
+{
+    KyvCXForm cx;
+    if (pCXForm)
+        cx.KyvUint32CXFormCopy(*pCXForm);
+    return placeObject(pItem, nTargetDepth, pCharacter, pName, pParent, bForceNewInstance, nClipDepth,
+                       pCXForm ? &cx : nullptr, pMatrix, pActions, fRatio, nullptr, nBlendMode, nNumFilters,
+                       ppFilters);
+}
+
+KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter,
+                                    const JxStringC* pName, KyvCIH* pParent, bool bForceNewInstance,
+                                    int nClipDepth, const KyvCXForm* pCXForm, const KyvMatrix* pMatrix,
+                                    u32 pActions, float fRatio, KyvValue* pInitObject, long nBlendMode,
+                                    u32 nNumFilters, u32 ppFilters)
+{
+    KyvCIH* clip = pItem;
+    bool bNew = false;
+    if (!clip && !instantiateCharacter(nTargetDepth, pCharacter, pName, pParent, bForceNewInstance,
+                                       nClipDepth, &clip, &bNew))
+        return nullptr;
+    if (!clip || !clip->mpCharacterInst)
+        return nullptr;
+    KyvCharacterInst* inst = clip->mpCharacterInst;
+    if (pCXForm)
+        if (KyvCXForm* own = inst->GetColorMatrixWritable())
+            *own = *pCXForm;
+    if (pMatrix)
+        if (KyvMatrix* own = inst->GetPositionMatrixWritable())
+            *own = *pMatrix;
+    if (pActions)
+        if (KyvCharacterSpriteInstBase* s = clip->SpriteInst())
+            s->mpClipActions = pActions;
+    if (inst->mnCharInstType == KyvCharacterType_Morph)
+        static_cast<KyvCharacterMorphInst*>(inst)->SetRatio(fRatio);
+    if (bNew)
+        _addToSetCaches(clip, true);
+    const bool blendable = inst->IsSpriteBased() || inst->IsText() || inst->IsButton();
+    clip->mbHasBlendMode = false;
+    if (nBlendMode != -1 && blendable)
+    {
+        inst->SetBlendMode(static_cast<u32>(nBlendMode));
+        clip->mbHasBlendMode = true;
+    }
+    // Filter objects come with the filter classes: a placement with filters
+    // keeps the flag clear until then.
+    clip->mbHasFilters = false;
+    (void)nNumFilters;
+    (void)ppFilters;
+    if (bNew && inst->IsSpriteBased() && pInitObject && pInitObject->getIsDefined())
+    {
+        if (KyvNativeHash* table = pInitObject->GetNativeHashVirtual())
+            for (KyvHashItem* it = table->GetFirstItem(); it; it = table->GetNextItem(it))
+            {
+                if (it->Key.EqualNoCase("__proto__") || it->Key.EqualNoCase("prototype"))
+                    continue;
+                setVariable(clip, nullptr, &it->Key, it->mValue, 1, 1, 0);
+            }
+    }
+    return clip;
+}
+
+bool KyvDisplayList::instantiateCharacter(int nTargetDepth, KyvCharacter pCharacter, const JxStringC* pName,
+                                          KyvCIH* pParent, bool bForceNewInstance, int nClipDepth,
+                                          KyvCIH** ppCIH, bool* pbNeedNewInst)
+{
+    *ppCIH = nullptr;
+    *pbNeedNewInst = false;
+    if (!EnsureState() || !DepthInRange(nTargetDepth))
+        return false;
+    // A kind without an instance class places nothing.
+    if (pCharacter.IsValid() && !KyvCharacterInst::HasInstanceClass(pCharacter))
+        return false;
+    KyvCIH* found = nullptr;
+    pState->findInst(nTargetDepth, pName, &found);
+    if (found && bForceNewInstance)
+    {
+        removeObject(found);
+        found = nullptr;
+    }
+    KyvCIH* clip = nullptr;
+    bool reused = false;
+    if (found && found->getIsDefined())
+    {
+        clip = found;
+        reused = true;
+    }
+    else if (found && pName && !pName->IsEmpty() && found->mName == *pName)
+    {
+        // Revived: a clip scripts held, named again by the timeline.
+        KyvCharacterInst* inst = KyvCharacterInst::CreateCharacterInst(pCharacter);
+        if (!inst)
+            return false;
+        found->setIsDefined(true);
+        if (found->GetDepth() != nTargetDepth)
+        {
+            pState->removeItem(found);
+            pState->insert(nTargetDepth, found);
+            found->Release(); // the relinking added a reference
+        }
+        found->SetCharacterInst(inst, true);
+        clip = found;
+    }
+    else
+    {
+        if (!NestingAllowed(pParent))
+            return false;
+        clip = pState->insert(nTargetDepth, pCharacter, pParent);
+        if (!clip)
+            return false;
+    }
+    if (!reused)
+    {
+        const KyvCharacterSpriteInstBase* ps = pParent ? pParent->SpriteInst() : nullptr;
+        clip->mnCreatedOnFrame = static_cast<s16>(ps ? ps->mnFrame : -1);
+        if (pName)
+        {
+            clip->mName = *pName;
+            if (pParent && !pName->IsEmpty())
+            {
+                KyvValue* held = pParent->Lookup(pName);
+                const bool isClip = held && (held->GetKind() == KyvVFT_CharacterInstHandle ||
+                                             held->GetKind() == KyvVFT_CIHNone);
+                if (!isClip)
+                    pParent->Set(pName, clip);
+            }
+        }
+        KyvCharacterInst* inst = clip->mpCharacterInst;
+        if (inst && (inst->IsSpriteBased() || inst->IsButton()))
+            KyvDisplayLists::AddNewInst(clip);
+        if (inst && inst->IsText())
+        {
+            KyvCharacterTextInst* text = static_cast<KyvCharacterTextInst*>(inst);
+            text->InitialiseFromCharacter();
+            text->SetText(pParent);
+            if (KyvRenderItemDynamicText* t = text->Text())
+                t->meFlags = (t->meFlags & ~1u) | 2u | 4u;
+        }
+    }
+    else
+    {
+        if (clip->GetParent() != pParent)
+            clip->SetParent(pParent);
+        if (!(clip->mpCharacterInst->GetCharacterConst() == pCharacter))
+        {
+            KyvCharacterInst* inst = KyvCharacterInst::CreateCharacterInst(pCharacter);
+            if (inst)
+                clip->SetCharacterInst(inst, true);
+        }
+    }
+    KyvCharacterInst* inst = clip->mpCharacterInst;
+    if (inst && inst->mpRenderItem && !(inst->mpRenderItem->mpCharacter == pCharacter) && !reused)
+        inst->mpRenderItem->SetCharacter(pCharacter);
+    if (inst && inst->mpRenderItem)
+        inst->mpRenderItem->mnClipDepth = static_cast<s16>(nClipDepth);
+    if (inst && inst->IsButton())
+        static_cast<KyvCharacterButtonInst*>(inst)->mnState = 1; // Up: the state's records come with buttons
+    *ppCIH = clip;
+    *pbNeedNewInst = !reused;
+    return true;
+}
+
+void KyvDisplayList::removeObject(KyvCIH* pItem)
+{
+    if (!pItem || !pItem->getIsDefined())
+        return;
+    if (KyvCIH* parent = pItem->GetParent(); parent && !pItem->mName.IsEmpty())
+        if (parent->Lookup(&pItem->mName) == pItem)
+            parent->mNativeHash.Unset(&pItem->mName);
+    KyvDisplayListState::AddToDelayReleaseList(pItem, true);
+}
+
+void KyvDisplayList::removeObject(int nDepth)
+{
+    if (!pState)
+        return;
+    KyvCIH* at = nullptr;
+    pState->findInst(nDepth, nullptr, &at);
+    removeObject(at);
+}
+
+void KyvDisplayList::removeClonedObject(KyvCIH* pItem)
+{
+    if (pItem)
+        removeObject(pItem->GetDepth());
+}
+
+void KyvDisplayList::clear(bool bClean)
+{
+    if (!pState)
+        return;
+    for (KyvCIH* c = pState->pHead; c;)
+    {
+        KyvCIH* next = c->mpNext;
+        c->AddRef();
+        if (c->getIsDefined())
+            removeObject(c);
+        else
+        {
+            // Undefined entries (revivable names) leave with their reference.
+            pState->removeItem(c);
+            c->Release();
+        }
+        if (bClean)
+        {
+            c->setGCRoot(0);
+            c->ClearCIH(true);
+        }
+        if (gpValuesToRelease && gpValuesToRelease->GetNumValues() > 0 &&
+            gKyvActionInterpreter.stack.Depth() == 0)
+            KyvReleaseDeferredValues();
+        c->Release();
+        c = next;
+    }
+}
+
+u32 KyvDisplayList::tick(KyvAnimLevelE eAnimLevels, bool bUseDepthCompare)
+{
+    u32 result = 0;
+    for (KyvCIH* c = Head(); c;)
+    {
+        const bool takes =
+            bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels) : c->meState != KyvCIH::kUnloaded;
+        KyvCharacterInst* inst = c->mpCharacterInst;
+        if (takes && inst && (inst->IsSpriteBased() || inst->IsButton()))
+            result |= c->tick();
+        // quirk: the successor is read after the tick, so a clip linked
+        // behind this one while it ticks is visited now.
+        c = c->mpNext;
+    }
+    return result;
+}
+
+u32 KyvDisplayList::GeneralisedProcess(KyvClipProcess process, void* pVoid, KyvAnimLevelE eAnimLevels,
+                                       bool bUseDepthCompare)
+{
+    u32 result = 0;
+    for (KyvCIH* c = Head(); c && process; c = c->mpNext)
+    {
+        const bool takes =
+            bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels) : c->meState != KyvCIH::kUnloaded;
+        if (takes)
+            result |= process(c, pVoid);
+    }
+    return result;
+}
+
+void KyvDisplayList::GetBoundingRect(const KyvMatrix* matrix, KyvRect& out) const
+{
+    for (KyvCIH* c = Head(); c; c = c->mpNext)
+    {
+        KyvCharacterInst* inst = c->mpCharacterInst;
+        if (!c->getIsDefined() || !inst || inst->mnCharInstType == KyvCharacterType_Level ||
+            inst->GetClipDepth() >= 0)
+            continue;
+        KyvMatrix m;
+        KyvRenderingContext::multMatrix(matrix ? *matrix : gIdentityMatrix, inst->GetPositionMatrixConst(),
+                                        m);
+        inst->GetCharacterConst().GetBoundingRect(&m, out);
+        if (KyvDisplayList* children = inst->GetDisplayList())
+            children->GetBoundingRect(&m, out);
+    }
+}
+
+void KyvDisplayList::_addToSetCaches(KyvCIH* pItem, bool bQueueClipEvents)
+{
+    KyvAnimationTarget* target = gpKyvAnimationTarget;
+    KyvCharacterInst* inst = pItem ? pItem->mpCharacterInst : nullptr;
+    if (!target || !inst)
+        return;
+    switch (inst->mnCharInstType)
+    {
+    case KyvCharacterType_Button:
+        if (!target->mButtonSet.has(pItem))
+            target->mButtonSet.add(pItem);
+        break;
+    case KyvCharacterType_Sprite:
+    {
+        auto* s = static_cast<KyvCharacterSpriteInstBase*>(inst);
+        const KyvCharacter set(s->mpClipActions);
+        if (!set.IsValid())
+            break;
+        const u32 n = set.W(kEventSetCount), blocks = set.W(kEventSetBlocks);
+        bool input = false;
+        for (u32 i = 0; blocks && i < n; ++i)
+        {
+            const u32 triggers = KyvCharacter(blocks + i * kEventBlockSize).W(0);
+            if (triggers & 0xBFDFFu)
+                s->mnObjectClipActions |= triggers & 0xFFFFFFu;
+            if (triggers & 0xBFCF8u)
+                input = true;
+        }
+        if (input && !target->mInputSet.has(pItem))
+            target->mInputSet.add(pItem);
+        if (bQueueClipEvents)
+        {
+            // The initialise and construct events are queued with the clip
+            // class's events; until then nothing is queued.
+            s->mnObjectClipActions |= 0x40200u;
+            s->mnObjectClipActions &= ~0x40200u;
+        }
+        break;
+    }
+    case KyvCharacterType_Text:
+        if (bDefaultMouseWheel)
+        {
+            target->mMouseListenerSet.add(pItem);
+            target->mInputSet.add(pItem);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The lists for every display list ----------------------------------------------
+
+namespace KyvDisplayLists
+{
+
+bool SetupStaticData(s32 capacity)
+{
+    CleanupStaticData();
+    siMaxNewMovieClips = capacity > 0 ? static_cast<u32>(capacity) : 1;
+    const u32 bytes = siMaxNewMovieClips * sizeof(KyvCIH*);
+    sapNewInsts = static_cast<KyvCIH**>(KyvNonGCAlloc(bytes));
+    sapDelayedReleaseList = static_cast<KyvCIH**>(KyvNonGCAlloc(bytes));
+    if (!sapNewInsts || !sapDelayedReleaseList)
+    {
+        CleanupStaticData();
+        return false;
+    }
+    std::memset(sapNewInsts, 0, bytes);
+    std::memset(sapDelayedReleaseList, 0, bytes);
+    snNewInsts = 0;
+    snDelayedReleaseCount = 0;
+    return true;
+}
+
+void CleanupStaticData()
+{
+    const u32 bytes = siMaxNewMovieClips * sizeof(KyvCIH*);
+    if (sapNewInsts)
+    {
+        for (u32 i = 0; i < snNewInsts; ++i)
+            if (KyvCIH* c = sapNewInsts[i])
+                c->Release();
+        KyvNonGCFree(sapNewInsts, bytes);
+    }
+    if (sapDelayedReleaseList)
+    {
+        CleanRemList();
+        KyvNonGCFree(sapDelayedReleaseList, bytes);
+    }
+    sapNewInsts = nullptr;
+    sapDelayedReleaseList = nullptr;
+    snNewInsts = 0;
+    snDelayedReleaseCount = 0;
+}
+
+void AddNewInst(KyvCIH* clip)
+{
+    if (!sapNewInsts || !clip)
+        return;
+    if (snNewInsts >= siMaxNewMovieClips)
+    {
+        KyvHighwaterMemoryMetricsImpl::ReportOverflow(KyvHighwaterMemoryMetrics::TYPE_MOVIECLIP_INSTANCES,
+                                                      sapNewInsts, clip);
+        return;
+    }
+    clip->AddRef();
+    sapNewInsts[snNewInsts++] = clip;
+}
+
+void AddToRemList(KyvCIH* clip)
+{
+    if (!sapDelayedReleaseList || !clip || clip->mbInRemList)
+        return;
+    if (snDelayedReleaseCount >= siMaxNewMovieClips)
+        CleanRemList();
+    if (snDelayedReleaseCount >= siMaxNewMovieClips)
+        return; // full while it is being cleaned: the clip goes with its holders
+    clip->AddRef();
+    clip->mbInRemList = true;
+    for (u32 i = 0; i < snDelayedReleaseCount; ++i)
+        if (!sapDelayedReleaseList[i])
+        {
+            sapDelayedReleaseList[i] = clip;
+            return;
+        }
+    sapDelayedReleaseList[snDelayedReleaseCount++] = clip;
+}
+
+void CleanRemList()
+{
+    static bool sbCleaning = false;
+    if (!sapDelayedReleaseList || sbCleaning)
+        return;
+    sbCleaning = true;
+    // A removed clip still waiting for its first tick leaves that list: it
+    // will never be ticked.
+    for (u32 i = 0; sapNewInsts && i < snNewInsts; ++i)
+        if (KyvCIH* c = sapNewInsts[i]; c && c->mbInRemList)
+        {
+            sapNewInsts[i] = nullptr;
+            c->Release();
+        }
+    // Clips removed while cleaning (the children of a destroyed clip) join the
+    // list again and are cleaned in the next round.
+    while (snDelayedReleaseCount > 0)
+    {
+        std::vector<KyvCIH*> round(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount);
+        std::fill(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount, nullptr);
+        snDelayedReleaseCount = 0;
+        std::vector<KyvCIH*> kept;
+        for (KyvCIH* c : round)
+        {
+            if (!c)
+                continue;
+            c->mbInRemList = false;
+            if (c->meState == KyvCIH::kZombie)
+                continue; // leaves the list keeping its reference
+            if (c->getRefCount() > 1)
+            {
+                c->PreDestroy();
+                c->DestroyGCPointers();
+                if (c->getRefCount() == 1)
+                {
+                    c->Release();
+                    continue;
+                }
+                c->setGCMark(true);
+                kept.push_back(c);
+                continue;
+            }
+            c->Release();
+        }
+        if (kept.empty())
+            continue;
+        // Every reference a live value still holds on a staying clip goes.
+        KyvGC::RemoveReferencesFromLiveValues();
+        for (KyvCIH* c : kept)
+        {
+            c->setGCMark(false);
+            if (c->getRefCount() == 1)
+                c->Release();
+            else
+                c->ForceDelete();
+        }
+    }
+    sbCleaning = false;
+}
+
+void TickNewInsts()
+{
+    if (!sapNewInsts)
+        return;
+    // Clips a first tick places join this pass (their nesting is bounded).
+    for (u32 i = 0; i < snNewInsts; ++i)
+    {
+        KyvCIH* c = sapNewInsts[i];
+        sapNewInsts[i] = nullptr;
+        if (!c)
+            continue;
+        KyvCharacterInst* inst = c->mpCharacterInst;
+        if (inst && inst->IsButton() && static_cast<KyvCharacterButtonInst*>(inst)->mnState == 0)
+            static_cast<KyvCharacterButtonInst*>(inst)->mnState = 1;
+        else if (inst && inst->mnCharInstType == KyvCharacterType_Sprite)
+            c->tick();
+        c->Release();
+    }
+    snNewInsts = 0;
+}
+
+u32 NewInstCount()
+{
+    return snNewInsts;
+}
+
+u32 DelayedReleaseCount()
+{
+    return snDelayedReleaseCount;
+}
+
+void RegisterReferences()
+{
+    for (u32 i = 0; sapNewInsts && i < snNewInsts; ++i)
+        if (sapNewInsts[i])
+        {
+            KyvValue* v = sapNewInsts[i];
+            KyvValue::RegisterReference(nullptr, v, "KyvAnimationTarget::sapNewInsts", 2);
+            sapNewInsts[i] = static_cast<KyvCIH*>(v);
+        }
+    for (u32 i = 0; sapDelayedReleaseList && i < snDelayedReleaseCount; ++i)
+        if (sapDelayedReleaseList[i])
+        {
+            KyvValue* v = sapDelayedReleaseList[i];
+            KyvValue::RegisterReference(nullptr, v, "KyvAnimationTarget::sapDelayedReleaseList", 2);
+            sapDelayedReleaseList[i] = static_cast<KyvCIH*>(v);
+        }
+}
+
+} // namespace KyvDisplayLists
