@@ -60,7 +60,7 @@
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
-#include "renderframework/VisibilityModule.h"
+#include "renderframework/Visibility/VisibilityModule.h"
 #include "renderframework/Vraners/VranerModule.h"
 #include "rules/state/TQTextHooks.h"
 #include "script/ScriptManager.h"
@@ -263,9 +263,12 @@ void InstallStreamingServices()
     services.mpIsLoadingLevel = &IsLoadingLevel;
     services.mpGetLoadLevelState = &GameState::LoadLevelState::GetState;
     VOQ::SetStreamingGameServices(services);
+    // Zone streaming asks the visibility module about the current level.
+    VOQ::SetZoneVisibility(Visibility::VisibilityModule::GetZoneVisibility());
     GameFlowServices flow;
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
+    flow.mpGetVisibilityZoneCount = &Visibility::VisibilityModule::GetZoneCount;
     GameFlowStateController::SetServices(flow);
     HybridManager::SetGameFlowStateQuery(
         []

@@ -20,9 +20,10 @@ iZoneVisibility* Vis()
 
 // ---- the level handler ------------------------------------------------------------------------
 
-bool LevelHandler::Init(void* data, u32 size, const cPloskFileIdentifier*)
+bool LevelHandler::Init(void* data, u32 size, const cPloskFileIdentifier* id)
 {
-    Visibility::Level* level = Vis()->LoadLevel(data, size);
+    Visibility::Level* level =
+        Vis()->LoadNamedLevel(data, size, id != nullptr ? id->GetpShortFileName() : nullptr);
     if (level == nullptr)
     {
         return false;

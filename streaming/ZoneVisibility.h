@@ -106,6 +106,13 @@ public:
     // Relocates a visibility level that lies in memory (a "ZDFR" asset) in place;
     // null when the data is refused.
     virtual Visibility::Level* LoadLevel(void* data, u32 size) = 0;
+    // The same for the asset `name` (null when unknown), which a refusal's
+    // report names.
+    virtual Visibility::Level* LoadNamedLevel(void* data, u32 size, const char* name)
+    {
+        (void)name;
+        return LoadLevel(data, size);
+    }
     virtual void SetCurrentLevel(Visibility::Level* level) = 0;
     virtual Visibility::Level* GetCurrentLevel() const = 0;
     // The cells whose zones are resident, written every frame.

@@ -5,6 +5,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSCache.h"
 #include "platform/os/OSMemory.h"
+#include "renderframework/RelocationCheck.h"
 #include "shadercore/PrimitiveModifier.h"
 #include "shadercore/SceneReflection.h"
 
@@ -64,37 +65,7 @@ constexpr const char* kCheckTexts[] = {
 };
 static_assert(sizeof(kCheckTexts) / sizeof(kCheckTexts[0]) == static_cast<u32>(eCheck::kCount));
 
-// A bit for each of `count` places, from the global heap.
-class cBits
-{
-public:
-    explicit cBits(u32 count) : mBytes(count / 8u + 1u)
-    {
-        mBits =
-            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(mBytes, "model check", 0, 4, 0));
-        if (mBits != nullptr)
-        {
-            std::memset(mBits, 0, mBytes);
-        }
-    }
-    ~cBits()
-    {
-        if (mBits != nullptr)
-        {
-            KESTRA::GlobalAllocator::GetSingleton().Free(mBits, mBytes);
-        }
-    }
-    cBits(const cBits&) = delete;
-    cBits& operator=(const cBits&) = delete;
-
-    bool Ready() const { return mBits != nullptr; }
-    void Set(u32 i) { mBits[i / 8] = static_cast<u8>(mBits[i / 8] | (1u << (i & 7u))); }
-    bool Get(u32 i) const { return i / 8 < mBytes && (mBits[i / 8] & (1u << (i & 7u))) != 0; }
-
-private:
-    u32 mBytes;
-    u8* mBits = nullptr;
-};
+using RelocationCheck::cBits;
 
 // A vertex as the scene describes it to the graphics processor for a
 // primitive's format word: its size, where its position lies, and each index
@@ -176,125 +147,7 @@ struct VertexLayout
     u32 mFetches = 0;
 };
 
-// The bytes the relocation rewrites (every offset field that is not zero and
-// the array addresses of each primitive header), one bit a byte, where each
-// offset field starts and where each primitive header starts.
-class cRewrites
-{
-public:
-    explicit cRewrites(u32 size) : mSize(size), mPlane((size + 7u) / 8u), mBytes(mPlane * 3u)
-    {
-        mBits = static_cast<u8*>(
-            KESTRA::GlobalAllocator::GetSingleton().Alloc(mBytes == 0 ? 1 : mBytes, "model check", 0, 4, 0));
-        if (mBits != nullptr)
-        {
-            std::memset(mBits, 0, mBytes);
-        }
-    }
-    ~cRewrites()
-    {
-        if (mBits != nullptr)
-        {
-            KESTRA::GlobalAllocator::GetSingleton().Free(mBits, mBytes == 0 ? 1 : mBytes);
-        }
-    }
-    cRewrites(const cRewrites&) = delete;
-    cRewrites& operator=(const cRewrites&) = delete;
-
-    bool Ready() const { return mBits != nullptr; }
-
-    // Adds the 4-byte field at `at`: true unless it lies across another one
-    // (the same field reached again through a shared record is no overlap).
-    bool Add(u32 at)
-    {
-        if (Start(at))
-        {
-            return true;
-        }
-        for (u32 k = 0; k < 4; ++k)
-        {
-            if (Written(at + k))
-            {
-                return false;
-            }
-        }
-        Set(mBits, at);
-        for (u32 k = 0; k < 4; ++k)
-        {
-            Set(mBits + mPlane, at + k);
-        }
-        return true;
-    }
-
-    // Adds the array addresses of the primitive header at h: true unless they
-    // lie across another rewritten field (the same header reached again is
-    // no overlap).
-    bool AddHeader(u32 h)
-    {
-        if (Get(mBits + 2 * mPlane, h))
-        {
-            return true;
-        }
-        if (!Untouched(h + 16, 16))
-        {
-            return false;
-        }
-        Set(mBits + 2 * mPlane, h);
-        u8* written = mBits + mPlane;
-        for (u32 k = h + 16; k < h + 32 && k < mSize; ++k)
-        {
-            if ((k & 7u) == 0 && k + 8 <= h + 32 && k + 8 <= mSize)
-            {
-                written[k / 8] = 0xFF;
-                k += 7;
-                continue;
-            }
-            Set(written, k);
-        }
-        return true;
-    }
-
-    // True when no byte of [at, at + bytes) is rewritten.
-    bool Untouched(u32 at, u64 bytes) const
-    {
-        const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
-        const u8* written = mBits + mPlane;
-        u64 i = at;
-        for (; i < end && (i & 7u) != 0; ++i)
-        {
-            if (Written(static_cast<u32>(i)))
-            {
-                return false;
-            }
-        }
-        for (; i + 8 <= end; i += 8)
-        {
-            if (written[i / 8] != 0)
-            {
-                return false;
-            }
-        }
-        for (; i < end; ++i)
-        {
-            if (Written(static_cast<u32>(i)))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    static void Set(u8* bits, u32 i) { bits[i / 8] = static_cast<u8>(bits[i / 8] | (1u << (i & 7u))); }
-    static bool Get(const u8* bits, u32 i) { return (bits[i / 8] & (1u << (i & 7u))) != 0; }
-    bool Start(u32 i) const { return i < mSize && Get(mBits, i); }
-    bool Written(u32 i) const { return i < mSize && Get(mBits + mPlane, i); }
-
-    u32 mSize;
-    u32 mPlane;
-    u32 mBytes;
-    u8* mBits = nullptr;
-};
+using RelocationCheck::cRewrites;
 
 // One walk over every record of the block, in the relocation's order. The
 // check walks read offsets and leave the block as it was (one relocates a
@@ -621,7 +474,7 @@ private:
             }
         }
         Value(h + PRIMITIVE_HEADER::kBytes, size);
-        if (mCollect != nullptr && !mCollect->AddHeader(h))
+        if (mCollect != nullptr && !mCollect->AddGroup(h, h + 16, 16))
         {
             return Fail(eCheck::kOverlap, h + 16);
         }

@@ -14,7 +14,7 @@
 #include "renderframework/RenderHelpers.h"
 #include "renderframework/RenderScene.h"
 #include "renderframework/ShadowRender.h"
-#include "renderframework/VisibilityModule.h"
+#include "renderframework/Visibility/VisibilityModule.h"
 #include "renderframework/Vraners/VranerModule.h"
 #include "shadercore/Culling.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -330,8 +330,28 @@ void cModelInstance::UpdateCellMask(const cMatrix& lpInstanceMat, const cVector&
     {
         return;
     }
-    mLastKnownCellMask =
-        Visibility::VisibilityModule::CellMaskFromOBBox(lpInstanceMat, lBoxExtents, mLastKnownCellMask);
+    const Visibility::Level* level = Visibility::VisibilityModule::GetLevel();
+    const Visibility::Zone* zone =
+        level != nullptr ? Visibility::VisibilityModule::DynamicCastToZone(mpContainingZone) : nullptr;
+    if (zone != nullptr)
+    {
+        // The zone's cells the box touches.
+        Visibility::CellMask mask;
+        for (u32 i = 0; i < zone->NumCells(); ++i)
+        {
+            const Visibility::Cell* cell = zone->GetCell(i);
+            if (cell->IntersectOBB(lpInstanceMat, lBoxExtents))
+            {
+                mask.SetBit(level->CellIndex(cell));
+            }
+        }
+        mLastKnownCellMask = mask;
+    }
+    else
+    {
+        mLastKnownCellMask =
+            Visibility::VisibilityModule::CellMaskFromOBBox(lpInstanceMat, lBoxExtents, mLastKnownCellMask);
+    }
     mCellMaskUpdateRequired = false;
 }
 
@@ -939,8 +959,10 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
                                   ? mask.GetFirst()
                                   : Visibility::VisibilityModule::CellFromCellMaskContainingPoint(
                                         mask, world.Apply(centre));
+            // Entry 0 is the culled view's own copy: the view itself.
             if (sRenderView* teleport =
-                    Visibility::CVisibilityCull::GetTeleportalViewForCell(ins->mCellIndex))
+                    Visibility::CVisibilityCull::GetTeleportalViewForCell(aView, ins->mCellIndex);
+                teleport != &aView && teleport != &Visibility::CVisibilityCull::GetTeleportalView(0))
             {
                 view = teleport;
                 if (ins->mAttachMode != eUNATTACHED)
