@@ -143,6 +143,7 @@ int main(int argc, char** argv)
         {"commit_vs_durable_replace", "StandInCommit", "DurableReplace"},
         {"crc32_vs_zlib", "Crc32Library", "Crc32Zlib"},
     };
+    // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, comparisons);
     std::error_code ignored;
     std::filesystem::remove_all(g_Folder, ignored);

@@ -327,6 +327,7 @@ int main(int argc, char** argv)
         {"save_vs_fsync_rename", "LibrarySave", "FsyncRename"},
         {"load_vs_read", "LibraryLoad", "PlainRead"},
     };
+    // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, comparisons);
     NANDHostShutdown();
     std::error_code ignored;
