@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "hybrids/HybridManager.h"
+#include "hybrids/HybridScript.h"
 #include "hybrids/HybridWorld.h"
 #include "hybrids/PluginAnimate.h"
 #include "hybrids/PluginAudio.h"

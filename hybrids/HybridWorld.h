@@ -1,10 +1,15 @@
-// The world hybrid, its collision-mesh plugin and the global script hybrid, as
-// stand-ins: their seeds with the defaults their initialisers set.
+// The world hybrid ("HybridWorld"): one piece of level geometry, its model
+// (cPluginModel), its collision mesh and its navigation mesh. The collision
+// mesh is a no-op on this platform: there is no collision back end, so it
+// asks for no asset. quirk: the "LoadingScreenDisable" flag is kept and read
+// by nothing. Main thread only.
 #pragma once
 
-#include "hybrids/HybridStandIn.h"
+#include "foundation/services/ResourceIdentifier.h"
+#include "hybrids/Hybrid.h"
 #include "hybrids/PluginNavigationMesh.h"
 #include "hybrids/PluginRender.h"
+#include "streaming/PloskAssetClient.h"
 
 struct PluginSeedCollisionMesh
 {
@@ -19,25 +24,36 @@ struct HybridSeedWorld
 };
 void HybridSeedWorld_Init(HybridSeed* seed);
 
-class PluginCollisionMesh final : public HybridPluginStandIn<PluginSeedCollisionMesh, false>
+// Never attached: loading and unloading do nothing.
+class cPluginColMeshAssetClient final : public cPloskAssetClient
+{
+public:
+    Hybrid* pHybrid = nullptr;
+};
+
+class PluginCollisionMesh final : public HybridPlugin
 {
 public:
     static constexpr u32 kEnum = 12;
     static u32 mBaseID;
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    [[nodiscard]] bool HasSimUpdate() const override { return false; }
+    // Nothing: no collision back end, no asset requested.
+    void Init(HybridPluginSeed* seed) override { (void)seed; }
+
+    cPluginColMeshAssetClient mColMeshClient;
 };
 
-class cHybridWorld final : public HybridStandIn<HybridSeedWorld>
+class cHybridWorld final : public Hybrid
 {
 public:
     static u32 mBaseID;
-    PluginCollisionMesh mCollision;
+
+    bool Init(HybridSeed* seed) override;
+
     cPluginModel mMesh;
+    PluginCollisionMesh mCollision;
     PluginNavigationMesh mNavigation;
-};
-
-class cHybridScriptGlobal final : public HybridStandIn<HybridSeed>
-{
-public:
-    static u32 mBaseID;
+    bool mDisableLoadingScreenInMyZone = false;
+    bool mFirstUpdate = false;
 };

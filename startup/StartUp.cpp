@@ -29,6 +29,7 @@
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/HybridScript.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/SpatialIndex.h"
@@ -255,6 +256,14 @@ bool IsGamePaused()
     return flow != nullptr && flow->GetState() == GAMESTATE_GUI_CONTROL_GAME_PAUSED;
 }
 
+// The script hybrids register with the older script manager and ask it for
+// the current chapter.
+const ScriptHost kScriptHost{
+    [](Hybrid* script, s32 id)
+    { ScriptManager::GetSingleton()->RegisterScript(script, static_cast<ScriptId::EScriptId>(id)); },
+    [](s32 id) { ScriptManager::GetSingleton()->UnregisterScript(static_cast<ScriptId::EScriptId>(id)); },
+    [] { return static_cast<s32>(ScriptManager::GetSingleton()->m_CurrentChapterId); }};
+
 void InstallStreamingServices()
 {
     VOQ::StreamingGameServices services;
@@ -269,6 +278,9 @@ void InstallStreamingServices()
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
     flow.mpGetVisibilityZoneCount = &Visibility::VisibilityModule::GetZoneCount;
+    SetScriptHost(&kScriptHost);
+    flow.mpIsHybridChapterCurrent = []
+    { return cHybridScriptBase::GetCurrentChapter() != HybridChapterId::NONE; };
     GameFlowStateController::SetServices(flow);
     HybridManager::SetGameFlowStateQuery(
         []
