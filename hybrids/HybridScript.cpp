@@ -1,6 +1,5 @@
 #include "hybrids/HybridScript.h"
 
-
 namespace
 {
 const ScriptHost* s_pScriptHost = nullptr;
@@ -13,8 +12,9 @@ void SetScriptHost(const ScriptHost* host)
 
 s32 cHybridScriptBase::GetCurrentChapter()
 {
-    return s_pScriptHost != nullptr && s_pScriptHost->mpCurrentChapter != nullptr ? s_pScriptHost->mpCurrentChapter()
-                                                                                 : HybridChapterId::NONE;
+    return s_pScriptHost != nullptr && s_pScriptHost->mpCurrentChapter != nullptr
+               ? s_pScriptHost->mpCurrentChapter()
+               : HybridChapterId::NONE;
 }
 
 bool cHybridScriptBase::Init(HybridSeed* seed)

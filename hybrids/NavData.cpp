@@ -52,8 +52,8 @@ const char* Check(const u8* image, u32 size, Layout& layout)
         return "has more triangles than an id can number";
     const u64 vertexBytes = u64{kVertexSize} * l.mVertices;
     const u64 listBytes = 4 * (u64{l.mConnections} + l.mDynamics + l.mAirlocks + l.mSpecialConnections);
-    const u64 total =
-        kHeaderSize + vertexBytes * (l.mDynamicVertices ? 2 : 1) + u64{kTriangleSize} * l.mTriangles + listBytes;
+    const u64 total = kHeaderSize + vertexBytes * (l.mDynamicVertices ? 2 : 1) +
+                      u64{kTriangleSize} * l.mTriangles + listBytes;
     if (total > size)
         return "has counts that pass the end of the image";
     u32 at = kHeaderSize + static_cast<u32>(vertexBytes);
@@ -90,7 +90,8 @@ const char* Check(const u8* image, u32 size, Layout& layout)
         {l.mConnectionOffset, l.mConnections, "has a connection that is not one of its triangles"},
         {l.mDynamicOffset, l.mDynamics, "has a dynamic entry that is not one of its triangles"},
         {l.mAirlockOffset, l.mAirlocks, "has an airlock that is not one of its triangles"},
-        {l.mSpecialOffset, l.mSpecialConnections, "has a special connection that is not one of its triangles"},
+        {l.mSpecialOffset, l.mSpecialConnections,
+         "has a special connection that is not one of its triangles"},
     };
     for (const auto& list : lists)
     {

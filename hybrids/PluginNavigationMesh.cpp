@@ -10,7 +10,6 @@
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 
-
 namespace
 {
 
@@ -81,8 +80,8 @@ bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIde
         const size_t length = std::strlen(base);
         // A name too short to hold a cell name names no zone and no cell.
         if (length >= kStaticPrefix + kStaticSuffix)
-            std::snprintf(name, sizeof(name), "%.*s", static_cast<int>(length - kStaticPrefix - kStaticSuffix),
-                          base + kStaticPrefix);
+            std::snprintf(name, sizeof(name), "%.*s",
+                          static_cast<int>(length - kStaticPrefix - kStaticSuffix), base + kStaticPrefix);
         const NavVisibility& visibility = GetNavVisibility();
         if (name[0] != '\0')
         {
@@ -200,7 +199,8 @@ void PluginNavLock::SimUpdate(const cTime& time)
         return;
     m_OffNavMesh = 0;
     const s32 hint = m_CellId != NavigationManager::kNoCell ? static_cast<s32>(m_CellId) : -1;
-    const u32 looked = static_cast<u32>(GetNavVisibility().mpCellFromPoint(position + cVector(0, 0.5f, 0), hint));
+    const u32 looked =
+        static_cast<u32>(GetNavVisibility().mpCellFromPoint(position + cVector(0, 0.5f, 0), hint));
 
     if (m_OverrideFadeActive)
     {
@@ -212,8 +212,9 @@ void PluginNavLock::SimUpdate(const cTime& time)
         }
         else
         {
-            m_OverrideNavCheckDistance = m_NavCheckDistance + m_OverrideFadeRatio * m_OverrideFadeDuration -
-                                         m_OverrideFadeRatio * m_OverrideFadeAccumulator / m_OverrideFadeDuration;
+            m_OverrideNavCheckDistance =
+                m_NavCheckDistance + m_OverrideFadeRatio * m_OverrideFadeDuration -
+                m_OverrideFadeRatio * m_OverrideFadeAccumulator / m_OverrideFadeDuration;
         }
     }
 
@@ -285,7 +286,8 @@ void PluginNavLock::ProcessNormal()
     const cVector a = vertices.At(static_cast<u32>(triangle.Vertex(0)));
     const cVector b = vertices.At(static_cast<u32>(triangle.Vertex(1)));
     const cVector c = vertices.At(static_cast<u32>(triangle.Vertex(2)));
-    const cVector p[3] = {NearestPointOnLineSegment(a, b, position), NearestPointOnLineSegment(b, c, position),
+    const cVector p[3] = {NearestPointOnLineSegment(a, b, position),
+                          NearestPointOnLineSegment(b, c, position),
                           NearestPointOnLineSegment(c, a, position)};
     f32 d[3];
     for (u32 i = 0; i < 3; ++i)

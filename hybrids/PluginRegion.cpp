@@ -16,7 +16,8 @@ namespace
 {
 cMailMessageClassInfo s_TriggerMessageClass("TriggerMessage", &cTriggerMessage::suMailMessageClassID,
                                             cTriggerMessage::kSize);
-cMailMessageClassInfo s_AudioMailMessageClass("KZVAudioMailMessage", &cKZVAudioMailMessage::suMailMessageClassID,
+cMailMessageClassInfo s_AudioMailMessageClass("KZVAudioMailMessage",
+                                              &cKZVAudioMailMessage::suMailMessageClassID,
                                               cKZVAudioMailMessage::kSize);
 
 f32 Length(const cVector& v)
@@ -318,8 +319,9 @@ void PluginTrigger::Notify(ETriggerState state, Hybrid* object)
         if (message != nullptr)
         {
             message->m_MessageType = state;
-            message->m_HybridRef =
-                object != nullptr && OSIsHostInConsoleMemory(object, sizeof(Hybrid)) ? OSHostToConsole(object) : 0;
+            message->m_HybridRef = object != nullptr && OSIsHostInConsoleMemory(object, sizeof(Hybrid))
+                                       ? OSHostToConsole(object)
+                                       : 0;
         }
         if (message == nullptr || mpHybrid->mMailBox.SendMail(&message->mHeader) == nullptr)
             Trace::Line(Trace::kHybrids, "trigger notice %u dropped: the post office has no room",

@@ -18,7 +18,8 @@ namespace NavTest
 class ConsoleImage
 {
 public:
-    explicit ConsoleImage(const std::vector<u8>& bytes) : m_Bytes(bytes), m_Size(static_cast<u32>(bytes.size()))
+    explicit ConsoleImage(const std::vector<u8>& bytes)
+        : m_Bytes(bytes), m_Size(static_cast<u32>(bytes.size()))
     {
         m_pData = static_cast<u8*>(
             KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size + 16, "Test nav image", 0, 16, 0));

@@ -81,6 +81,36 @@ TEST_F(Navigation, NeighbouringStaticMeshesStitchBothWaysAndComeApartAgain)
     EXPECT_EQ(gNavManager.GetNavTriangle(Id(2, 0)).Edge(2), Id(2, 1));
 }
 
+// quirk: vertices meet when their squared distance is below 0.01, so 0.09
+// apart they still do.
+TEST_F(Navigation, VerticesMeetWithinATenthOfAUnit)
+{
+    for (const auto& [gap, stitched] : {std::pair{0.09f, true}, std::pair{0.11f, false}})
+    {
+        ConsoleImage& kitchen = Keep(W::Write(W::Square(0, 0, 1, 0)));
+        ConsoleImage& hall = Keep(W::Write(W::Square(1 + gap, 0, 1, 0)));
+        ASSERT_EQ(Register(kitchen, 0, 1), nullptr);
+        ASSERT_EQ(Register(hall, 1, 2), nullptr);
+        EXPECT_EQ(gNavManager.GetNavTriangle(Id(1, 0)).Edge(1), stitched ? Id(2, 1) : -1) << gap;
+        UnregisterAll();
+    }
+}
+
+// A neighbour id into a mesh that is gone (written into the image behind the
+// manager's back) is skipped: this side opens, nothing else is touched.
+TEST_F(Navigation, DisconnectionSkipsNeighboursThatAreGone)
+{
+    ConsoleImage& kitchen = Keep(W::Write(W::Square(0, 0, 1, 0)));
+    ASSERT_EQ(Register(kitchen, 0, 1), nullptr);
+    NavData::Triangle a = gNavManager.GetNavTriangle(Id(1, 0));
+    a.SetEdge(0, static_cast<s32>(Id(9, 0)));
+    a.SetFlags(a.Flags() | 0x4u);
+    gNavManager.DisconnectSlot(gNavManager.FindSlotIndex(kitchen.data()));
+    EXPECT_EQ(a.Edge(0), -1);
+    EXPECT_EQ(a.EdgeType(0), 1);
+    EXPECT_EQ(a.Edge(2), Id(1, 1)) << "its own cell's links stay";
+}
+
 TEST_F(Navigation, DynamicCellsCountTo0x35FAAndWrap)
 {
     ConsoleImage& lift = Keep(W::Write(W::Square(5, 5, 1, 0)));
@@ -225,25 +255,27 @@ void StoreAt(std::vector<u8>& bytes, u32 offset, u32 value)
 INSTANTIATE_TEST_SUITE_P(
     Navigation, RefusedImages,
     ::testing::Values(
-        BadImage{"ShortHeader", [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), b.resize(79); }, "shorter"},
-        BadImage{"TrianglesPastTheEnd", [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), StoreAt(b, 48, 3); },
-                 "pass the end"},
+        BadImage{"ShortHeader", [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), b.resize(79); },
+                 "shorter"},
+        BadImage{"TrianglesPastTheEnd",
+                 [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), StoreAt(b, 48, 3); }, "pass the end"},
         BadImage{"DynamicVerticesPastTheEnd",
                  [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), StoreAt(b, 8, 1); }, "pass the end"},
         BadImage{"HugeVertexCount",
                  [](W::Mesh& m, std::vector<u8>& b) { b = W::Write(m), StoreAt(b, 12, 0x10000000); },
                  "pass the end"},
-        BadImage{"VertexIndexPastTheVertices", [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[1].mVertices[2] = 4; },
-                 "vertex index"},
-        BadImage{"NegativeVertexIndex", [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mVertices[0] = -2; },
-                 "vertex index"},
-        BadImage{"NeighbourPastTheTriangles", [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mEdges[0] = 2; },
-                 "neighbour"},
-        BadImage{"ConnectionPastTheTriangles", [](W::Mesh& m, std::vector<u8>&) { m.mConnections.push_back(7); },
-                 "connection"},
-        BadImage{"SpecialConnectionNegative", [](W::Mesh& m, std::vector<u8>&) { m.mSpecialConnections = {-5}; },
-                 "special"},
-        BadImage{"AirlockPastTheTriangles", [](W::Mesh& m, std::vector<u8>&) { m.mAirlocks = {2}; }, "airlock"}),
+        BadImage{"VertexIndexPastTheVertices",
+                 [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[1].mVertices[2] = 4; }, "vertex index"},
+        BadImage{"NegativeVertexIndex",
+                 [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mVertices[0] = -2; }, "vertex index"},
+        BadImage{"NeighbourPastTheTriangles",
+                 [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mEdges[0] = 2; }, "neighbour"},
+        BadImage{"ConnectionPastTheTriangles",
+                 [](W::Mesh& m, std::vector<u8>&) { m.mConnections.push_back(7); }, "connection"},
+        BadImage{"SpecialConnectionNegative",
+                 [](W::Mesh& m, std::vector<u8>&) { m.mSpecialConnections = {-5}; }, "special"},
+        BadImage{"AirlockPastTheTriangles", [](W::Mesh& m, std::vector<u8>&) { m.mAirlocks = {2}; },
+                 "airlock"}),
     [](const ::testing::TestParamInfo<BadImage>& param) { return std::string(param.param.name); });
 
 TEST_F(Navigation, TheEleventhNavLockedObjectIsRefused)
@@ -326,8 +358,8 @@ TEST_F(NavLock, OffTheMeshTheNearestEdgePointIsTheLastPosition)
         cVector expected;
     };
     const Case cases[] = {
-        {0.5f, -0.5f, cVector(0.5f, 0, 0)},  // edge 0-1
-        {1.5f, 0.3f, cVector(1, 0, 0.3f)},   // edge 1-2
+        {0.5f, -0.5f, cVector(0.5f, 0, 0)},    // edge 0-1
+        {1.5f, 0.3f, cVector(1, 0, 0.3f)},     // edge 1-2
         {1.5f, -0.5f, cVector(0.5f, 0, 0.5f)}, // 0-1 and 1-2 tie: edge 2-0
     };
     for (const Case& c : cases)
@@ -340,6 +372,131 @@ TEST_F(NavLock, OffTheMeshTheNearestEdgePointIsTheLastPosition)
         EXPECT_EQ(m_Lock.m_LastPosition, c.expected) << c.x << " " << c.z;
         EXPECT_EQ(m_Lock.m_LastTriangle, 0x10000);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace NavTest;
+namespace W = NavDataWriter;
+
+// The plugin's asset client, told of a mesh as the asset manager would.
+class NavMeshClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UnregisterAll();
+        SetNavVisibility(&kTwoCells);
+    }
+    void TearDown() override
+    {
+        UnregisterAll();
+        SetNavVisibility(nullptr);
+    }
+    static void Load(cPluginNavMeshAssetClient& client, ConsoleImage& image, const char* name)
+    {
+        cPloskFileIdentifier id;
+        id.SetFileName(name, "NAV_DATA");
+        (void)client.OnLoad(image.data(), image.size(), &id);
+    }
+    static void Unload(cPluginNavMeshAssetClient& client, ConsoleImage& image)
+    {
+        (void)client.OnUnLoad(image.data(), 0, nullptr);
+    }
+    ConsoleImage m_Kitchen{W::Write(W::Square(0, 0, 1, 0))};
+    ConsoleImage m_Hall{W::Write(W::Square(1, 0, 1, 0))};
+};
+
+TEST_F(NavMeshClient, StaticFileNamesNameTheZoneAndTheCell)
+{
+    struct Case
+    {
+        const char* name;
+        u32 zone, cell;
+    };
+    const Case cases[] = {
+        {"Nav\\NAVMESH_00_Kitchen.nav", 0, 1},
+        {"NAVMESH_00_Hall.nav", 1, 2},
+        {"NAVMESH_00_Attic.nav", 0xFFFFFFFF, 0x7FFF}, // a cell the level does not know
+        {"NAVMESH_00_.nav", 0xFFFFFFFF, 0x7FFF},      // 15 characters: no name left
+        {"short.nav", 0xFFFFFFFF, 0x7FFF},            // too short to hold one
+    };
+    for (const Case& c : cases)
+    {
+        auto client = std::make_unique<cPluginNavMeshAssetClient>();
+        Load(*client, m_Kitchen, c.name);
+        EXPECT_EQ(client->m_ZoneId, c.zone) << c.name;
+        EXPECT_EQ(client->m_CellId, c.cell) << c.name;
+        EXPECT_TRUE(gNavManager.IsLoaded(c.zone, c.cell)) << c.name;
+        Unload(*client, m_Kitchen);
+        EXPECT_FALSE(gNavManager.IsCellLoaded(c.cell)) << c.name;
+    }
+}
+
+// quirk: without a level every static mesh gets zone -1 and cell 0x7FFF, so
+// only the first registers; unloading the ignored one leaves the first alone.
+TEST_F(NavMeshClient, WithoutALevelOnlyTheFirstStaticMeshRegisters)
+{
+    SetNavVisibility(nullptr);
+    auto first = std::make_unique<cPluginNavMeshAssetClient>();
+    auto second = std::make_unique<cPluginNavMeshAssetClient>();
+    Load(*first, m_Kitchen, "NAVMESH_00_Kitchen.nav");
+    Load(*second, m_Hall, "NAVMESH_00_Hall.nav");
+    EXPECT_EQ(first->m_CellId, 0x7FFFu);
+    EXPECT_NE(gNavManager.FindSlotIndex(m_Kitchen.data()), -1);
+    EXPECT_EQ(gNavManager.FindSlotIndex(m_Hall.data()), -1);
+    EXPECT_TRUE(m_Hall.Unchanged());
+    Unload(*second, m_Hall);
+    EXPECT_NE(gNavManager.FindSlotIndex(m_Kitchen.data()), -1);
+    Unload(*first, m_Kitchen);
+    EXPECT_EQ(gNavManager.FindSlotIndex(m_Kitchen.data()), -1);
+}
+
+TEST_F(NavMeshClient, DynamicMeshesRegisterFromTheirCopyOfAtMost1600Bytes)
+{
+    HybridTest::TraceLines trace;
+    auto client = std::make_unique<cPluginNavMeshAssetClient>();
+    client->m_Dynamic = true;
+    Load(*client, m_Kitchen, "Lift.nav");
+    ASSERT_NE(client->m_pDynamicCopy, nullptr);
+    EXPECT_TRUE(m_Kitchen.Unchanged()) << "the copy is registered, not the image";
+    const long slot = gNavManager.FindSlotIndex(client->m_pDynamicCopy);
+    ASSERT_EQ(slot, client->m_SlotId);
+    EXPECT_EQ(gNavManager.GetSlot(static_cast<u32>(slot)).m_CellId >> 8, 0x35u);
+    EXPECT_EQ(gNavManager.GetSlot(static_cast<u32>(slot)).m_ZoneId, 0xFFFFFFFFu);
+    const u32 size = m_Kitchen.size();
+    Unload(*client, m_Kitchen);
+    EXPECT_FALSE(gNavManager.GetSlot(static_cast<u32>(slot)).m_InUse);
+    // quirk: the copy is filled with 0x0F when it is dropped.
+    for (u32 i = 0; i < size; ++i)
+        ASSERT_EQ(client->m_MovingStaircaseStorageArea_TheyMadeMeDoIt[i], 0x0F) << i;
+
+    ConsoleImage big(W::Write(W::Grid(0, 0, 1, 3, 0)));
+    ASSERT_GT(big.size(), 1600u);
+    Load(*client, big, "BigLift.nav");
+    EXPECT_EQ(client->m_pDynamicCopy, nullptr);
+    EXPECT_EQ(client->m_SlotId, -1);
+    EXPECT_EQ(trace.Count("navigation mesh \"BigLift.nav\" is larger than the 1600 bytes"), 1);
+}
+
+TEST_F(NavMeshClient, ARefusedMeshPrintsOneLineAndRegistersNothing)
+{
+    HybridTest::TraceLines trace;
+    W::Mesh mesh = W::Square(0, 0, 1, 0);
+    mesh.mTriangles[1].mVertices[2] = 7; // of four vertices
+    ConsoleImage damaged(W::Write(mesh));
+    auto client = std::make_unique<cPluginNavMeshAssetClient>();
+    Load(*client, damaged, "Nav\\NAVMESH_00_Kitchen.nav");
+    EXPECT_FALSE(gNavManager.IsCellLoaded(1));
+    EXPECT_TRUE(damaged.Unchanged());
+    ASSERT_EQ(trace.Lines().size(), 1u);
+    EXPECT_EQ(trace.Lines()[0],
+              "navigation mesh \"NAVMESH_00_Kitchen.nav\" has a triangle with a vertex index past "
+              "its vertices; not registered");
+    Unload(*client, damaged);
 }
 
 } // namespace

@@ -53,18 +53,18 @@ TEST_P(RegionContains, BoundsAreInclusive)
 }
 INSTANTIATE_TEST_SUITE_P(
     Regions, RegionContains,
-    ::testing::Values(RegionCase{0, {2, 2, 2}, {1, 0, 0}, true},        // a face point
-                      RegionCase{0, {2, 2, 2}, {1, 1, 0.5f}, true},     // an edge point
+    ::testing::Values(RegionCase{0, {2, 2, 2}, {1, 0, 0}, true},    // a face point
+                      RegionCase{0, {2, 2, 2}, {1, 1, 0.5f}, true}, // an edge point
                       RegionCase{0, {2, 2, 2}, {1.01f, 0, 0}, false},
                       RegionCase{1, {4, 2, 2}, {2, 0, 0}, true},        // half x along x
                       RegionCase{1, {4, 2, 2}, {1.7f, 1, 0.6f}, false}, // in the box, off the ellipse
                       RegionCase{1, {4, 2, 2}, {1.2f, -1, 0.6f}, true},
                       RegionCase{2, {2, 4, 2}, {0, 2, 0}, true},
                       RegionCase{2, {2, 4, 2}, {0.6f, 1.2f, 0.6f}, false},
-                      RegionCase{3, {2, 2, 2}, {0, 0, 0}, false},       // no such shape
-                      RegionCase{0, {2, 0, 2}, {0.5f, 0, 0.5f}, true},  // a flat box holds its plane
+                      RegionCase{3, {2, 2, 2}, {0, 0, 0}, false},      // no such shape
+                      RegionCase{0, {2, 0, 2}, {0.5f, 0, 0.5f}, true}, // a flat box holds its plane
                       RegionCase{0, {2, 0, 2}, {0.5f, 0.01f, 0.5f}, false},
-                      RegionCase{1, {2, 2, 0}, {0, 0, 0}, true},        // a flat ellipse: its line only
+                      RegionCase{1, {2, 2, 0}, {0, 0, 0}, true}, // a flat ellipse: its line only
                       RegionCase{1, {2, 2, 0}, {0.5f, 0, 0.1f}, false}));
 
 // A trigger on a bare owner whose mail the test reads, with a running post
@@ -119,6 +119,7 @@ protected:
             m_Trigger->ProcessEntity(h);
         m_Trigger->HandleExits();
     }
+
 public:
     struct Notice
     {
@@ -212,6 +213,12 @@ TEST_F(Triggers, AFullListRepeatsEntersAndSendsNoExits)
     StepWith({m_A});
     StepWith({});
     EXPECT_EQ(Mail(), (N{{ENTER, m_A}, {ENTER, m_A}}));
+    // A huge one is cut, with a line.
+    TraceLines trace;
+    Make(Seed(100000));
+    EXPECT_EQ(m_Trigger->m_ItemList.GetArray().m_Size, 256);
+    EXPECT_EQ(trace.Count("Max Objects 100000 cut to 256"), 1);
+    EXPECT_EQ(m_Trigger->m_pTriggerHandlers, nullptr);
 }
 
 TEST_F(Triggers, EnableAndDisableTimesAlternate)
