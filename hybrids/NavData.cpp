@@ -73,6 +73,9 @@ const char* Check(const u8* image, u32 size, Layout& layout)
     for (u32 t = 0; t < l.mTriangles; ++t)
     {
         const u8* record = image + l.mTriangleOffset + kTriangleSize * t;
+        // Rays answer a triangle's own id, which look-ups must find again.
+        if ((Bytes::LoadBE32(record + kTriId) & 0xFFFFu) != t)
+            return "has a triangle whose id is not its index";
         for (u32 i = 0; i < 3; ++i)
         {
             const s32 vertex = static_cast<s16>(Bytes::LoadBE16(record + kTriVertIndex + 2 * i));

@@ -77,8 +77,9 @@ struct Layout
     u32 mSize = 0; // bytes the layout covers
 };
 
-// Checks an image of size bytes: the counts against the size, every vertex
-// index below the vertex count, every neighbour id and list entry -1 or a
+// Checks an image of size bytes: the counts against the size, every
+// triangle's id its index (in the low 16 bits), every vertex index below the
+// vertex count, every neighbour id and list entry -1 or a
 // triangle index (the low 16 bits of an id). Answers null and fills layout, or
 // the reason it refused the image. Reads only.
 [[nodiscard]] const char* Check(const u8* image, u32 size, Layout& layout);

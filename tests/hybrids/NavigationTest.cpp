@@ -268,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[1].mVertices[2] = 4; }, "vertex index"},
         BadImage{"NegativeVertexIndex",
                  [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mVertices[0] = -2; }, "vertex index"},
+        BadImage{"TriangleIdNotItsIndex", [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[1].mId = 0; },
+                 "id is not its index"},
         BadImage{"NeighbourPastTheTriangles",
                  [](W::Mesh& m, std::vector<u8>&) { m.mTriangles[0].mEdges[0] = 2; }, "neighbour"},
         BadImage{"ConnectionPastTheTriangles",
