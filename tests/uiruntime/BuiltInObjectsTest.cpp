@@ -28,7 +28,8 @@ protected:
         if (!fn)
             return "<no method>";
         KyvValue* r = Call(self, fn, args);
-        const char* kind = r->GetKind() == KyvVFT_Integer ? "int " : (r->GetKind() == KyvVFT_Float ? "float " : "");
+        const char* kind =
+            r->GetKind() == KyvVFT_Integer ? "int " : (r->GetKind() == KyvVFT_Float ? "float " : "");
         const std::string s = kind + Show(r);
         r->Release();
         return s;
@@ -59,18 +60,12 @@ TEST_F(BuiltInObjectsTest, MathAnswersByItsTable)
         const char* expected;
     };
     const Row rows[] = {
-        {"round", {2.5f}, false, "int 3"},
-        {"round", {-2.5f}, false, "int -3"}, // quirk: away from zero
-        {"round", {-0.4f}, false, "int 0"},
-        {"min", {1.0f}, false, "undefined"},
-        {"min", {3.0f, 2.0f}, false, "float 2"},
-        {"max", {2.0f, 2.0f}, false, "float 2"},
-        {"abs", {-4.0f}, true, "int 4"},
-        {"abs", {-4.5f}, false, "float 4.500000"},
-        {"atan2", {1.0f}, false, "undefined"},
-        {"pow", {2.0f, 10.0f}, false, "float 1024"},
-        {"sqrt", {}, false, "undefined"},
-        {"floor", {-1.5f}, false, "float -2"},
+        {"round", {2.5f}, false, "int 3"},       {"round", {-2.5f}, false, "int -3"}, // quirk: away from zero
+        {"round", {-0.4f}, false, "int 0"},      {"min", {1.0f}, false, "undefined"},
+        {"min", {3.0f, 2.0f}, false, "float 2"}, {"max", {2.0f, 2.0f}, false, "float 2"},
+        {"abs", {-4.0f}, true, "int 4"},         {"abs", {-4.5f}, false, "float 4.500000"},
+        {"atan2", {1.0f}, false, "undefined"},   {"pow", {2.0f, 10.0f}, false, "float 1024"},
+        {"sqrt", {}, false, "undefined"},        {"floor", {-1.5f}, false, "float -2"},
     };
     for (const Row& r : rows)
     {
@@ -86,7 +81,8 @@ TEST_F(BuiltInObjectsTest, MathAnswersByItsTable)
             ASSERT_TRUE(in.stack.Push(*it));
         in.callFunction(gpGlobalMathObject, fn, static_cast<int>(args.size()), nullptr, nullptr, false);
         KyvValue* v = in.stackAt(0);
-        got = (v->GetKind() == KyvVFT_Integer ? "int " : (v->GetKind() == KyvVFT_Float ? "float " : "")) + Show(v);
+        got = (v->GetKind() == KyvVFT_Integer ? "int " : (v->GetKind() == KyvVFT_Float ? "float " : "")) +
+              Show(v);
         in.stack.Pop(1);
         EXPECT_EQ(got, r.expected) << r.method;
     }
@@ -114,11 +110,11 @@ TEST_F(BuiltInObjectsTest, KeyAnswersAboutTheRoutedInput)
         const char *code_, *ascii, *controller;
     };
     const Row rows[] = {
-        {1, 2, 1, 97, "65", "97", "0"},   // the character a
-        {1, 2, 1, 1, "37", "37", "0"},    // left
+        {1, 2, 1, 97, "65", "97", "0"}, // the character a
+        {1, 2, 1, 1, "37", "37", "0"},  // left
         {1, 3, 1, 302, "302", "302", "1"},
         {1, 0, 1, 14, "38", "14", "-2"}, // below 20 with controller byte 0: the code itself
-        {1, 2, 1, 33, "33", "33", "0"},   // printable, not a letter
+        {1, 2, 1, 33, "33", "33", "0"},  // printable, not a letter
     };
     for (const Row& r : rows)
     {
@@ -146,7 +142,8 @@ TEST_F(BuiltInObjectsTest, AnalogQueriesReadOnlyTenControllers)
     const auto info = [&](const char* method, const char* member)
     {
         const JxStringC nm(method);
-        KyvValue* r = Call(gpGlobalKeyObject, gpGlobalKeyObject->objectMemberLookup(gpGlobalKeyObject, &nm), {});
+        KyvValue* r =
+            Call(gpGlobalKeyObject, gpGlobalKeyObject->objectMemberLookup(gpGlobalKeyObject, &nm), {});
         const std::string s = Member(r, member);
         r->Release();
         return s;
@@ -168,7 +165,8 @@ TEST_F(BuiltInObjectsTest, AnalogQueriesReadOnlyTenControllers)
 
 TEST_F(BuiltInObjectsTest, ListenersJoinOnceAndLeaveOnce)
 {
-    for (KyvValue* holder : {static_cast<KyvValue*>(gpGlobalKeyObject), static_cast<KyvValue*>(gpGlobalMouseObject)})
+    for (KyvValue* holder :
+         {static_cast<KyvValue*>(gpGlobalKeyObject), static_cast<KyvValue*>(gpGlobalMouseObject)})
     {
         KyvObject* listener = KyvObject::Create();
         listener->AddRef();
@@ -199,14 +197,16 @@ TEST_F(BuiltInObjectsTest, ColorWritesTheClipsTransform)
 {
     KyvCIH* clip = nullptr;
     const auto makeClip = [&](KyvCIH* root) { clip = KyvCIH::Create(root, 3, KyvCIH::kSprite, "mc"); };
-    EXPECT_EQ(RunWith("Push \"c\" \"mc\" 1 \"Color\"\nNewObject\nSetVariable\n"
-                      "Push 0 \"c\"\nGetVariable\nPush \"getTransform\"\nCallMethod\nStoreRegister 1\nPop\n"
-                      "PushRegister 1\nPush \"ra\"\nGetMember\nTrace\nPushRegister 1\nPush \"ab\"\nGetMember\nTrace\n"
-                      "Push 16744448 1 \"c\"\nGetVariable\nPush \"SETRGB\"\nCallMethod\nPop\n"
-                      "Push 0 \"c\"\nGetVariable\nPush \"getRGB\"\nCallMethod\nTrace\n"
-                      "Push 0 \"nothing\" 1 \"Color\"\nNewObject\nPush \"getRGB\"\nCallMethod\nTrace",
-                      makeClip),
-              (Lines{"255", "0", "16744448", "undefined"}));
+    EXPECT_EQ(
+        RunWith(
+            "Push \"c\" \"mc\" 1 \"Color\"\nNewObject\nSetVariable\n"
+            "Push 0 \"c\"\nGetVariable\nPush \"getTransform\"\nCallMethod\nStoreRegister 1\nPop\n"
+            "PushRegister 1\nPush \"ra\"\nGetMember\nTrace\nPushRegister 1\nPush \"ab\"\nGetMember\nTrace\n"
+            "Push 16744448 1 \"c\"\nGetVariable\nPush \"SETRGB\"\nCallMethod\nPop\n"
+            "Push 0 \"c\"\nGetVariable\nPush \"getRGB\"\nCallMethod\nTrace\n"
+            "Push 0 \"nothing\" 1 \"Color\"\nNewObject\nPush \"getRGB\"\nCallMethod\nTrace",
+            makeClip),
+        (Lines{"255", "0", "16744448", "undefined"}));
     ASSERT_NE(clip, nullptr);
     const KyvCXForm& cx = clip->GetCharacterInst()->GetColorMatrixConst();
     EXPECT_EQ(cx.scale.mnVal, 0xFF000000u); // red, green, blue multipliers 0, alpha kept
@@ -246,7 +246,8 @@ TEST_F(BuiltInObjectsTest, SoundStartsTheFirstExportOfItsName)
     for (const std::string& c : RecordingHost::Get().calls)
         if (c.rfind("pfnStartSound", 0) == 0)
             starts.push_back(c);
-    EXPECT_EQ(starts, (std::vector<std::string>{"pfnStartSound(0x1,\"Boom\")", "pfnStartSound(0x1,\"Boom\")"}));
+    EXPECT_EQ(starts,
+              (std::vector<std::string>{"pfnStartSound(0x1,\"Boom\")", "pfnStartSound(0x1,\"Boom\")"}));
 }
 
 TEST_F(BuiltInObjectsTest, ErrorAndStringObjects)
@@ -294,10 +295,18 @@ TEST_F(DateTest, DayOfWeekByDoomsday)
         s32 year, month, date, day;
     };
     const Row rows[] = {
-        {2008, 0, 1, 2}, {2000, 1, 29, 2}, {1899, 11, 31, 0}, {1970, 0, 1, 4},
-        {2024, 6, 4, 4}, {1600, 2, 1, 3},  {2100, 0, 1, 5},
+        {2008, 0, 1, 2},
+        {2000, 1, 29, 2},
+        {1899, 11, 31, 0},
+        {1970, 0, 1, 4},
+        {2024, 6, 4, 4},
+        {1600, 2, 1, 3},
+        {2100, 0, 1, 5},
         // out of range: no day (getDay answers 0)
-        {2008, 12, 1, -1}, {2008, -1, 1, -1}, {2008, 0, -3, -1}, {-5, 0, 1, -1},
+        {2008, 12, 1, -1},
+        {2008, -1, 1, -1},
+        {2008, 0, -3, -1},
+        {-5, 0, 1, -1},
     };
     for (const Row& r : rows)
         EXPECT_EQ(getDayOfWeek(r.year, r.month, r.date), r.day) << r.year << "-" << r.month << "-" << r.date;
@@ -321,7 +330,7 @@ TEST_F(DateTest, TextForm)
     h.clockUtc = KyvSysClock{0, 0, 12, 4, 4, 6, 2024, 0};
     d = Make(2024, 6, 4, 12);
     EXPECT_EQ(Text(d), "Thu Jly 4 12:00:00 GMT-0500 2024"); // quirk: "Jly"
-    EXPECT_EQ(CallText(d, "getTimezoneOffset", {}), "300");  // quirk: never negative
+    EXPECT_EQ(CallText(d, "getTimezoneOffset", {}), "300"); // quirk: never negative
     // Out of range fields print as stored, with "???" for the names.
     EXPECT_EQ(CallText(d, "setMonth", {Int(12)}), "0");
     EXPECT_EQ(CallText(d, "getDay", {}), "0");

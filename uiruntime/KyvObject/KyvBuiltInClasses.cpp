@@ -21,8 +21,8 @@ s32 IntOr(s32 nParams, s32 i, s32 otherwise)
 
 } // namespace
 
-KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentContext, KyvValue* pWith, s32 nParams,
-                                  bool& bBuiltIn)
+KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentContext, KyvValue* pWith,
+                                  s32 nParams, bool& bBuiltIn)
 {
     bBuiltIn = true;
     KyvObject* o = nullptr;

@@ -120,8 +120,8 @@ float KyvMathRandomOf(u32 raw);
 // Color, Error, TextFormat) from the nParams arguments on the interpreter's
 // stack (argument 1 on top), with one reference for the caller; bBuiltIn
 // false for any other name. Null without memory.
-KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentContext, KyvValue* pWith, s32 nParams,
-                                  bool& bBuiltIn);
+KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentContext, KyvValue* pWith,
+                                  s32 nParams, bool& bBuiltIn);
 
 // Releases every built-in class's shared method objects (runtime shutdown).
 void KyvCleanBuiltInNativeFunctions();

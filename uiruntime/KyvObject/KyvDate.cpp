@@ -30,7 +30,7 @@ s32 Clamp32(s64 v)
 KyvDate* DateOf(KyvValue* pThis)
 {
     return pThis && pThis->GetKind() == KyvVFT_Date && pThis->getIsDefined() ? static_cast<KyvDate*>(pThis)
-                                                                              : nullptr;
+                                                                             : nullptr;
 }
 
 enum Field
@@ -321,9 +321,9 @@ bool KyvDate::toString(JxStringC& out) const
     const s64 diff = hourDiff;
     const s64 absDiff = diff < 0 ? -diff : diff;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02lld00 %d", day < 0 ? "???" : kDayNames[day],
-                  monthOk ? kMonthNames[c.Month] : "???", c.Date, c.Hour, c.Minute, c.Second,
-                  diff < 0 ? '-' : '+', static_cast<long long>(absDiff), c.Year);
+    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02lld00 %d",
+                  day < 0 ? "???" : kDayNames[day], monthOk ? kMonthNames[c.Month] : "???", c.Date, c.Hour,
+                  c.Minute, c.Second, diff < 0 ? '-' : '+', static_cast<long long>(absDiff), c.Year);
     out = buf;
     return true;
 }

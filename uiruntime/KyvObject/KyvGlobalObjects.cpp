@@ -344,10 +344,10 @@ KyvValue* MathRandom(KyvValue*, int)
 }
 
 constexpr KyvMethodRow kMathMethods[] = {
-    {"sin", Unary<Sin>},     {"cos", Unary<Cos>},     {"atan2", MathAtan2},    {"round", MathRound},
-    {"min", MathMin},        {"max", MathMax},        {"abs", MathAbs},        {"acos", Unary<Acos>},
-    {"asin", Unary<Asin>},   {"atan", Unary<Atan>},   {"ceil", Unary<Ceil>},   {"exp", Unary<Exp>},
-    {"floor", Unary<Floor>}, {"log", Unary<Log>},     {"pow", MathPow},        {"random", MathRandom},
+    {"sin", Unary<Sin>},     {"cos", Unary<Cos>},   {"atan2", MathAtan2},  {"round", MathRound},
+    {"min", MathMin},        {"max", MathMax},      {"abs", MathAbs},      {"acos", Unary<Acos>},
+    {"asin", Unary<Asin>},   {"atan", Unary<Atan>}, {"ceil", Unary<Ceil>}, {"exp", Unary<Exp>},
+    {"floor", Unary<Floor>}, {"log", Unary<Log>},   {"pow", MathPow},      {"random", MathRandom},
     {"sqrt", Unary<Sqrt>},   {"tan", Unary<Tan>},
 };
 KyvNativeFunction* sMathSlots[std::size(kMathMethods)] = {};
@@ -372,7 +372,8 @@ KyvValue* KyvKey::objectMemberLookup(KyvValue* pThis, const JxStringC* pName) co
         for (const KeyConstant& c : kKeyConstants)
             if (*pName == c.name)
                 return KyvNewInt(c.value);
-        if (KyvNativeFunction* fn = KyvRowMethod(kKeyMethods, sKeySlots, KyvFindMethod(kKeyMethods, *pName, false)))
+        if (KyvNativeFunction* fn =
+                KyvRowMethod(kKeyMethods, sKeySlots, KyvFindMethod(kKeyMethods, *pName, false)))
             return fn;
     }
     return KyvObject::objectMemberLookup(pThis, pName);
@@ -394,7 +395,8 @@ KyvValue* KyvStage::objectMemberLookup(KyvValue* pThis, const JxStringC* pName) 
         if (*pName == "width")
             return gKyvFuncs.pfnGetStageWidth ? KyvNewFloat(gKyvFuncs.pfnGetStageWidth()) : gpUndefinedValue;
         if (*pName == "height")
-            return gKyvFuncs.pfnGetStageHeight ? KyvNewFloat(gKyvFuncs.pfnGetStageHeight()) : gpUndefinedValue;
+            return gKyvFuncs.pfnGetStageHeight ? KyvNewFloat(gKyvFuncs.pfnGetStageHeight())
+                                               : gpUndefinedValue;
         if (*pName == "align" || *pName == "scaleMode")
             return gpUndefinedValue;
     }

@@ -14,7 +14,7 @@ namespace
 KyvSound* SoundOf(KyvValue* pThis)
 {
     return pThis && pThis->GetKind() == KyvVFT_Sound && pThis->getIsDefined() ? static_cast<KyvSound*>(pThis)
-                                                                               : nullptr;
+                                                                              : nullptr;
 }
 
 KyvValue* AttachSound(KyvValue* pThis, int nParams)

@@ -8,10 +8,9 @@
 namespace
 {
 
-constexpr const char* kMembers[] = {"align",      "blockIndent", "bold",     "bullet", "color", "font",
-                                    "indent",     "italic",      "leading",  "leftMargin",
-                                    "rightMargin", "tabStops",   "target",   "size",   "underline",
-                                    "url"};
+constexpr const char* kMembers[] = {
+    "align",   "blockIndent", "bold",        "bullet",   "color",  "font", "indent",    "italic",
+    "leading", "leftMargin",  "rightMargin", "tabStops", "target", "size", "underline", "url"};
 
 enum Member
 {
