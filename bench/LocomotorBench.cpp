@@ -42,7 +42,10 @@ class PlainPostProcessBlueprint final : public BlueprintModuleLocomotorPostProce
 {
 public:
     PlainPostProcessBlueprint() { SetKindOf(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET); }
-    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleLocomotorPostProcessBase(this, entity); }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new ModuleLocomotorPostProcessBase(this, entity);
+    }
 };
 
 struct World
@@ -95,7 +98,8 @@ std::unique_ptr<World> BuildWorld(bool rails, bool constant)
             m.BuildIdentity();
             m.BuildRotateY(-a);
             m.SetTrans(p);
-            data->m_MatrixSpline.AddPoint(new SplineNodeMatrix(m, 60.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0));
+            data->m_MatrixSpline.AddPoint(
+                new SplineNodeMatrix(m, 60.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0));
             data->m_MatrixSpline.AddInControl(new SplineNodeVector(p - tangent));
             data->m_MatrixSpline.AddOutControl(new SplineNodeVector(p + tangent));
         }
@@ -106,7 +110,8 @@ std::unique_ptr<World> BuildWorld(bool rails, bool constant)
             KindOf::KINDOF_SPLINE, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
         for (u32 i = 0; i < kRails; ++i)
         {
-            auto* rail = static_cast<BlueprintModuleLocomotorRailMatrix*>(BlueprintModuleLocomotorRailMatrix::Construct());
+            auto* rail = static_cast<BlueprintModuleLocomotorRailMatrix*>(
+                BlueprintModuleLocomotorRailMatrix::Construct());
             rail->m_RailIdentifier = board;
             rail->m_LoopingSpline = true;
             rail->m_LocomotorSpeed = 1.0f + static_cast<f32>(i % 4);

@@ -95,7 +95,8 @@ bool Finite(const cMatrix& m)
 {
     for (const cVector* row : {&m.xa, &m.ya, &m.za, &m.wa})
     {
-        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) || !std::isfinite(row->w))
+        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) ||
+            !std::isfinite(row->w))
             return false;
     }
     return true;
@@ -164,7 +165,8 @@ struct World
     void Step()
     {
         manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
-        KESTRA::Clocks::m_GameClock[0] = cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
+        KESTRA::Clocks::m_GameClock[0] =
+            cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
     }
 
     FuzzScriptHost scripts;
@@ -204,9 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const u8 kind = in.Byte() % 3;
     BlueprintModuleLocomotorRail* rail =
-        kind == 0   ? static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRail::Construct())
-        : kind == 1 ? static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRailMatrix::Construct())
-                    : static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRailRolling::Construct());
+        kind == 0 ? static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRail::Construct())
+        : kind == 1
+            ? static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRailMatrix::Construct())
+            : static_cast<BlueprintModuleLocomotorRail*>(BlueprintModuleLocomotorRailRolling::Construct());
     const u8 flags = in.Byte();
     rail->m_RailIdentifier = (flags & 1) != 0 ? kNoEntity : path;
     rail->m_UseConstantVelocity = (flags & 2) != 0;
@@ -243,33 +246,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
         case 0:
             w.manager->SendMessageToEntity(
-                rider, MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE>(static_cast<s32>(in.Word())),
+                rider,
+                MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE>(
+                    static_cast<s32>(in.Word())),
                 kNoEntity);
             break;
         case 1:
-            w.manager->SendMessageToEntity(rider,
-                                           MessageGeneric<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(
-                                               ChangeSplineData{id, (code & 16) != 0, (code & 32) != 0}),
-                                           kNoEntity);
+            w.manager->SendMessageToEntity(
+                rider,
+                MessageGeneric<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(
+                    ChangeSplineData{id, (code & 16) != 0, (code & 32) != 0}),
+                kNoEntity);
             break;
         case 2:
         {
             const f32 speed = in.Float();
-            w.manager->SendMessageToEntity(rider,
-                                           MessageGeneric<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(
-                                               ChangeFloat{speed, static_cast<s32>(in.Word())}),
-                                           kNoEntity);
+            w.manager->SendMessageToEntity(
+                rider,
+                MessageGeneric<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(
+                    ChangeFloat{speed, static_cast<s32>(in.Word())}),
+                kNoEntity);
             break;
         }
         case 3:
             w.manager->SendMessageToEntity(
-                rider, MessageGeneric<f32, KilnorMessage::MESSAGE_LOCOMOTION_RAILRESTART>(in.Float()), kNoEntity);
+                rider, MessageGeneric<f32, KilnorMessage::MESSAGE_LOCOMOTION_RAILRESTART>(in.Float()),
+                kNoEntity);
             break;
         case 4:
-            w.manager->SendMessageToEntity(rider,
-                                           MessageGeneric<RailTetherData, KilnorMessage::MESSAGE_LOCOMOTION_RAILSETTETHERED>(
-                                               RailTetherData{(code & 16) != 0, id}),
-                                           kNoEntity);
+            w.manager->SendMessageToEntity(
+                rider,
+                MessageGeneric<RailTetherData, KilnorMessage::MESSAGE_LOCOMOTION_RAILSETTETHERED>(
+                    RailTetherData{(code & 16) != 0, id}),
+                kNoEntity);
             break;
         case 5:
         case 6:
@@ -277,10 +286,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const s32 msecs = static_cast<s32>(in.Word());
             if (code % 14 == 5)
                 w.manager->SendMessageToEntity(
-                    rider, MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(msecs), kNoEntity);
+                    rider, MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(msecs),
+                    kNoEntity);
             else
                 w.manager->SendMessageToEntity(
-                    rider, MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION>(msecs), kNoEntity);
+                    rider, MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION>(msecs),
+                    kNoEntity);
             break;
         }
         case 7:
@@ -290,7 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 8:
             // Data-driven messages carry no payload.
             w.manager->SendMessageToEntity(
-                rider, MessageDataDrivenNoData(KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE + in.Byte() % 20),
+                rider,
+                MessageDataDrivenNoData(KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE + in.Byte() % 20),
                 kNoEntity);
             break;
         case 9:

@@ -67,10 +67,12 @@ InfoBlueprintModule s_InfoRibbon;
 InfoBlueprintModule s_InfoSpline;
 
 const Registration::ModuleTypeRow kDataPathTypes[] = {
-    {1, 2, "BlueprintModuleDataPointList", &s_InfoPointList, &BlueprintModuleDataPointList::Construct, nullptr,
-     s_VarsPointList},
-    {3, 2, "BlueprintModuleDataRibbon", &s_InfoRibbon, &BlueprintModuleDataRibbon::Construct, nullptr, s_VarsRibbon},
-    {4, 2, "BlueprintModuleDataSpline", &s_InfoSpline, &BlueprintModuleDataSpline::Construct, nullptr, s_VarsSpline},
+    {1, 2, "BlueprintModuleDataPointList", &s_InfoPointList, &BlueprintModuleDataPointList::Construct,
+     nullptr, s_VarsPointList},
+    {3, 2, "BlueprintModuleDataRibbon", &s_InfoRibbon, &BlueprintModuleDataRibbon::Construct, nullptr,
+     s_VarsRibbon},
+    {4, 2, "BlueprintModuleDataSpline", &s_InfoSpline, &BlueprintModuleDataSpline::Construct, nullptr,
+     s_VarsSpline},
 };
 
 } // namespace
@@ -84,7 +86,8 @@ std::span<const Registration::ModuleTypeRow> DataPathModuleTypes()
 // never reads blueprint data freed by an unload.
 ModuleDataSpline::ModuleDataSpline(BlueprintModuleDataSpline* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity),
-      m_SplineCopy(blueprint->m_Spline.GetCountSplinePoints() > 0 ? blueprint->m_Spline : blueprint->m_MatrixSpline)
+      m_SplineCopy(blueprint->m_Spline.GetCountSplinePoints() > 0 ? blueprint->m_Spline
+                                                                  : blueprint->m_MatrixSpline)
 {
     m_SplineDist = m_SplineCopy.GetSplineDistance();
     m_CenterOfMass = m_SplineCopy.GetCenterOfMass();
@@ -116,8 +119,8 @@ void ModuleDataSpline::GetSplinePos(f32 t, SplineNodeBase& node, cVector& direct
     ToWorld(node, direction, calcOrient);
 }
 
-void ModuleDataSpline::GetSplinePosAndSegment(f32 t, SplineNodeBase& node, cVector& direction, bool calcOrient,
-                                              f32& segment, bool remap, bool bForeward) const
+void ModuleDataSpline::GetSplinePosAndSegment(f32 t, SplineNodeBase& node, cVector& direction,
+                                              bool calcOrient, f32& segment, bool remap, bool bForeward) const
 {
     m_SplineCopy.GetSplinePosAndSegment(t, node, direction, calcOrient, segment, remap, bForeward);
     ToWorld(node, direction, calcOrient);

@@ -57,8 +57,8 @@ public:
     void GetSplinePosFast(f32 t, cVector& out) const;
     // The spline's evaluation at t: node and (when asked) direction in world space.
     void GetSplinePos(f32 t, SplineNodeBase& node, cVector& direction, bool calcOrient, bool remap) const;
-    void GetSplinePosAndSegment(f32 t, SplineNodeBase& node, cVector& direction, bool calcOrient, f32& segment,
-                                bool remap, bool bForeward) const;
+    void GetSplinePosAndSegment(f32 t, SplineNodeBase& node, cVector& direction, bool calcOrient,
+                                f32& segment, bool remap, bool bForeward) const;
     // quirk: searched and answered in the spline's local space.
     [[nodiscard]] SplineDistanceData GetClosestPoint(const cVector& point) const
     {
@@ -130,7 +130,10 @@ public:
     void LoadPostProcess() override {}
     KILNOR_SCRIPT_ACCESS_DECL;
 
-    [[nodiscard]] Ribbon& GetRibbon() const { return static_cast<BlueprintModuleDataRibbon*>(m_pBlueprint)->m_Ribbon; }
+    [[nodiscard]] Ribbon& GetRibbon() const
+    {
+        return static_cast<BlueprintModuleDataRibbon*>(m_pBlueprint)->m_Ribbon;
+    }
 };
 
 } // namespace Entities

@@ -164,8 +164,8 @@ void ModuleLocomotorGeneric::SetPosition(const cVector& position)
 }
 
 // quirk: impacts change nothing for a locomotor without physics.
-void ModuleLocomotorGeneric::OnEntityImpact(Entity*, const cVector&, const cVector&, const cVector&, PhysicsPart*,
-                                            PhysicsPart*)
+void ModuleLocomotorGeneric::OnEntityImpact(Entity*, const cVector&, const cVector&, const cVector&,
+                                            PhysicsPart*, PhysicsPart*)
 {
 }
 

@@ -6,8 +6,8 @@
 namespace Entities
 {
 
-ModuleLocomotorPostProcessBase::ModuleLocomotorPostProcessBase(BlueprintModuleLocomotorPostProcessBase* blueprint,
-                                                               Entity& entity)
+ModuleLocomotorPostProcessBase::ModuleLocomotorPostProcessBase(
+    BlueprintModuleLocomotorPostProcessBase* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity)
 {
     SetTransitionValue(m_OnOffTransition, blueprint->m_InitialOn ? 1.0f : 0.0f);
@@ -45,8 +45,8 @@ void ModuleLocomotorPostProcessBase::RemoveForceOn(s32 msecs)
     SwitchTransition(m_ForceOnTransition, GameNow(), msecs, 0.0f);
 }
 
-bool ModuleLocomotorPostProcessBase::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                                          s32& kilnishParam)
+bool ModuleLocomotorPostProcessBase::GetKilnishModuleData(s32 variableEnumTypeHash,
+                                                          s32 variableEnumAttributeId, s32& kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleLocomotorPostProcessBaseGet");
     static const u32 kSet = ELFHASH::BuildHash("ModuleLocomotorPostProcessBaseSet");
@@ -60,8 +60,8 @@ bool ModuleLocomotorPostProcessBase::GetKilnishModuleData(s32 variableEnumTypeHa
     return true;
 }
 
-bool ModuleLocomotorPostProcessBase::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                                          s32 kilnishParam)
+bool ModuleLocomotorPostProcessBase::SetKilnishModuleData(s32 variableEnumTypeHash,
+                                                          s32 variableEnumAttributeId, s32 kilnishParam)
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleLocomotorPostProcessBaseGet");
     static const u32 kSet = ELFHASH::BuildHash("ModuleLocomotorPostProcessBaseSet");

@@ -173,8 +173,8 @@ Spline* ModuleLocomotorRail::PathSplinePointer() const
     if (ModuleDataSpline* spline = GetSplineModule())
         return spline->GetSplinePointer();
     if (ModuleDataRibbon* ribbon = GetRibbonModule())
-        return ribbon->GetRibbon().GetSpline(RailBlueprint().m_GuideSpline == RIBBON_SPLINE_A ? RIBBON_SPLINE_A
-                                                                                               : RIBBON_SPLINE_B);
+        return ribbon->GetRibbon().GetSpline(
+            RailBlueprint().m_GuideSpline == RIBBON_SPLINE_A ? RIBBON_SPLINE_A : RIBBON_SPLINE_B);
     return nullptr;
 }
 
@@ -227,10 +227,12 @@ void ModuleLocomotorRail::AttachSplineModule(u32 newSplineId, const cVector*, bo
     else if (ribbon != nullptr)
         ribbon->Activate(true);
     Spline* path = PathSplinePointer();
-    m_TotalPathDistance = spline != nullptr ? spline->GetSplineDist() : path != nullptr ? path->GetSplineDistance() : 0.0f;
+    m_TotalPathDistance = spline != nullptr ? spline->GetSplineDist()
+                          : path != nullptr ? path->GetSplineDistance()
+                                            : 0.0f;
     if (searched)
     {
-        const Spline* segments = spline != nullptr ? spline->GetSplinePointer()
+        const Spline* segments = spline != nullptr   ? spline->GetSplinePointer()
                                  : ribbon != nullptr ? &ribbon->GetRibbon().m_SplineA
                                                      : nullptr;
         ResetRailTimes(segments != nullptr ? segments->GetTFromSegment(nearestSegment) : 0.0f);
@@ -372,7 +374,8 @@ f32 ModuleLocomotorRail::ComputeConstantT()
     if (total != 0.0f)
         m_CurrentT += static_cast<f32>(elapsed) / total;
     const ModuleDataSpline* spline = GetSplineModule();
-    const u32 attempts = std::min(b.m_MaxConstantVelocityAttempts, BlueprintModuleLocomotorRail::kMaxConstantVelocityAttempts);
+    const u32 attempts =
+        std::min(b.m_MaxConstantVelocityAttempts, BlueprintModuleLocomotorRail::kMaxConstantVelocityAttempts);
     if (!m_bFirstTime && m_OldWorldSet && std::fabs(speed) > 1.0e-7f && elapsed > 0 && spline != nullptr)
     {
         for (u32 i = 0; i < attempts; ++i)
@@ -482,7 +485,8 @@ void ModuleLocomotorRail::ComputeCurrentRibbonMatrix(f32 t, cMatrix& out)
         return;
     const BlueprintModuleLocomotorRail& b = RailBlueprint();
     Ribbon& ribbon = module->GetRibbon();
-    const Spline* guide = ribbon.GetSpline(b.m_GuideSpline == RIBBON_SPLINE_A ? RIBBON_SPLINE_A : RIBBON_SPLINE_B);
+    const Spline* guide =
+        ribbon.GetSpline(b.m_GuideSpline == RIBBON_SPLINE_A ? RIBBON_SPLINE_A : RIBBON_SPLINE_B);
     const Spline* tilt = ribbon.GetSpline(GetTiltSpline());
     SplineNodeVector guideNode(out.wa);
     cVector direction(0.0f, 0.0f, 0.0f, 0.0f);
@@ -558,8 +562,8 @@ void ModuleLocomotorRail::AddPlayerOffsets(cMatrix& matrix)
     const IRailControllerInput* input = GetRailControllerInput();
     const f32 x = input != nullptr ? input->GetAnalogX(1) : 0.0f;
     f32 y = input != nullptr ? input->GetAnalogY(1) : 0.0f;
-    m_CurrSideOffset = std::clamp(m_CurrSideOffset + (x / 30.0f) * b.m_SideToSideSpeed, -b.m_SideToSideDistance,
-                                  b.m_SideToSideDistance);
+    m_CurrSideOffset = std::clamp(m_CurrSideOffset + (x / 30.0f) * b.m_SideToSideSpeed,
+                                  -b.m_SideToSideDistance, b.m_SideToSideDistance);
     const bool ducking = input != nullptr && input->GetOldInputValue(0, kDuckInputValue) != 0;
     m_CurrDuckOffset = ducking ? -b.m_DuckDistance : 0.0f;
     if (b.m_UseEightWayMovement)
@@ -739,7 +743,8 @@ bool ModuleLocomotorRail::SetKilnishModuleData(s32 variableEnumTypeHash, s32 var
 
 // ---- the matrix rail
 
-ModuleLocomotorRailMatrix::ModuleLocomotorRailMatrix(BlueprintModuleLocomotorRailMatrix* blueprint, Entity& entity)
+ModuleLocomotorRailMatrix::ModuleLocomotorRailMatrix(BlueprintModuleLocomotorRailMatrix* blueprint,
+                                                     Entity& entity)
     : ModuleLocomotorRail(blueprint, entity)
 {
     m_CachedMatrix.BuildIdentity();
@@ -788,7 +793,8 @@ void ModuleLocomotorRailMatrix::ComputeRailMatrix(f32 t, cMatrix& out)
     const u32 evalScript = node.m_EvalScript;
     if (auto* camera = dynamic_cast<ICameraFovView*>(ActiveModule(KindOf::KINDOF_CAMERA)))
         camera->SetFOV(m_FOV, 0);
-    const s32 n = m_IsForewardDirection ? static_cast<s32>(segment) : std::max(static_cast<s32>(std::ceil(segment)), 0);
+    const s32 n =
+        m_IsForewardDirection ? static_cast<s32>(segment) : std::max(static_cast<s32>(std::ceil(segment)), 0);
     if (n != m_CurNode)
     {
         m_CurNode = n;
@@ -848,14 +854,15 @@ void ModuleLocomotorRailMatrix::SetTAtNodeClosestTo(const cVector& point)
         }
     }
     // The node's T as the rail evaluates it: remapped unless at constant velocity.
-    const f32 t = RailBlueprint().m_UseConstantVelocity ? spline->GetTForNode(static_cast<s32>(nearest), false)
-                                                        : spline->GetTFromSegment(static_cast<f32>(nearest));
+    const f32 t = RailBlueprint().m_UseConstantVelocity
+                      ? spline->GetTForNode(static_cast<s32>(nearest), false)
+                      : spline->GetTFromSegment(static_cast<f32>(nearest));
     // quirk: just before the node, so that reaching it counts as a change of node.
     ResetRailTimes(t - 0.001f);
 }
 
-f32 ModuleLocomotorRailMatrix::SearchClosest(const Spline& spline, const cVector& point, f32 lo, f32 hi, u32 n,
-                                             s32 level) const
+f32 ModuleLocomotorRailMatrix::SearchClosest(const Spline& spline, const cVector& point, f32 lo, f32 hi,
+                                             u32 n, s32 level) const
 {
     if (level == 3)
         return (lo + hi) / 2.0f;
@@ -894,7 +901,8 @@ bool ModuleLocomotorRailMatrix::GetKilnishModuleData(s32 variableEnumTypeHash, s
     static const u32 kGet = ELFHASH::BuildHash("ModuleLocomotorRailMatrixGet");
     if (IsTable(variableEnumTypeHash, kGet))
         return false;
-    return ModuleLocomotorRail::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+    return ModuleLocomotorRail::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
+                                                     kilnishParam);
 }
 
 bool ModuleLocomotorRailMatrix::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
@@ -903,7 +911,8 @@ bool ModuleLocomotorRailMatrix::SetKilnishModuleData(s32 variableEnumTypeHash, s
     static const u32 kSet = ELFHASH::BuildHash("ModuleLocomotorRailMatrixSet");
     if (IsTable(variableEnumTypeHash, kSet))
         return false;
-    return ModuleLocomotorRail::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+    return ModuleLocomotorRail::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
+                                                     kilnishParam);
 }
 
 // ---- the rolling rail
@@ -950,7 +959,8 @@ bool ModuleLocomotorRailRolling::GetKilnishModuleData(s32 variableEnumTypeHash, 
 {
     static const u32 kGet = ELFHASH::BuildHash("ModuleLocomotorRailRollingGet");
     if (!IsTable(variableEnumTypeHash, kGet))
-        return ModuleLocomotorRail::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+        return ModuleLocomotorRail::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
+                                                         kilnishParam);
     if (variableEnumAttributeId != 0)
         return false;
     kilnishParam = FloatBits(m_BallRadius);
@@ -962,7 +972,8 @@ bool ModuleLocomotorRailRolling::SetKilnishModuleData(s32 variableEnumTypeHash, 
 {
     static const u32 kSet = ELFHASH::BuildHash("ModuleLocomotorRailRollingSet");
     if (!IsTable(variableEnumTypeHash, kSet))
-        return ModuleLocomotorRail::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+        return ModuleLocomotorRail::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId,
+                                                         kilnishParam);
     if (variableEnumAttributeId != 0)
         return false;
     m_BallRadius = BitsFloat(kilnishParam);

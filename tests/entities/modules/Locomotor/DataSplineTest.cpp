@@ -15,7 +15,8 @@ class DataTest : public LocomotorWorld
 TEST_F(DataTest, AnEmptySplineWithAMatrixSplineCopiesTheMatrixSpline)
 {
     auto* blueprint = static_cast<BlueprintModuleDataSpline*>(BlueprintModuleDataSpline::Construct());
-    BuildMatrixPolyline(blueprint->m_MatrixSpline, {{cVector(0, 0, 0)}, {cVector(3, 0, 4)}, {cVector(3, 0, 8)}});
+    BuildMatrixPolyline(blueprint->m_MatrixSpline,
+                        {{cVector(0, 0, 0)}, {cVector(3, 0, 4)}, {cVector(3, 0, 8)}});
     const u32 id = Make("Matrix", {blueprint});
     auto& spline = Loco<ModuleDataSpline>(id, KindOf::KINDOF_SPLINE);
     EXPECT_EQ(spline.GetCountSplinePoints(), 3u);
@@ -77,8 +78,8 @@ TEST_P(PointLists, TheCountIsTheSmallerOfBytesOver16AndThePoints)
     }
     s32 bytes = 0;
     const char* get = "ModuleDataPointListGet";
-    ASSERT_TRUE(EntityOf(id).GetKilnishModuleData(Hash(get), Index(get, "PointListSizeInBytes"), bytes, 0, false,
-                                                  false));
+    ASSERT_TRUE(EntityOf(id).GetKilnishModuleData(Hash(get), Index(get, "PointListSizeInBytes"), bytes, 0,
+                                                  false, false));
     EXPECT_EQ(bytes, static_cast<s32>(GetParam().bytes));
 }
 
@@ -93,15 +94,15 @@ TEST_F(DataTest, TheDebugRowsAnswerThroughTheRegistry)
     ribbon->m_DebugColor = 0x11223344u;
     const u32 r = Make("Road", {ribbon});
     s32 value = 0;
-    ASSERT_TRUE(EntityOf(r).GetKilnishModuleData(Hash("ModuleDataRibbonGet"), Index("ModuleDataRibbonGet", "DebugColor"),
-                                                 value, 0, false, false));
+    ASSERT_TRUE(EntityOf(r).GetKilnishModuleData(
+        Hash("ModuleDataRibbonGet"), Index("ModuleDataRibbonGet", "DebugColor"), value, 0, false, false));
     EXPECT_EQ(value, 0x11223344);
     const u32 s = SplineEntity("Line", {cVector(0, 0, 0), cVector(1, 0, 0)});
-    ASSERT_TRUE(EntityOf(s).GetKilnishModuleData(Hash("ModuleDataSplineGet"), Index("ModuleDataSplineGet", "DebugColor"),
-                                                 value, 0, false, false));
+    ASSERT_TRUE(EntityOf(s).GetKilnishModuleData(
+        Hash("ModuleDataSplineGet"), Index("ModuleDataSplineGet", "DebugColor"), value, 0, false, false));
     EXPECT_EQ(static_cast<u32>(value), 0xFF0000FFu);
-    EXPECT_FALSE(EntityOf(s).GetKilnishModuleData(Hash("ModuleDataSplineGet"), Index("ModuleDataSplineGet", "Spline"),
-                                                  value, 0, false, false));
+    EXPECT_FALSE(EntityOf(s).GetKilnishModuleData(
+        Hash("ModuleDataSplineGet"), Index("ModuleDataSplineGet", "Spline"), value, 0, false, false));
 }
 
 TEST(SplineNodeMatrixTest, WaitsInWholeMillisecondsAndANodeWithoutMatrixStaysUntouched)

@@ -32,7 +32,10 @@ protected:
     {
         return Make(name, {blueprint != nullptr ? blueprint : new BlueprintModuleLocomotorGeneric()}, at);
     }
-    ModuleLocomotorGeneric& Generic(u32 id) { return Loco<ModuleLocomotorGeneric>(id, KindOf::KINDOF_LOCOMOTOR); }
+    ModuleLocomotorGeneric& Generic(u32 id)
+    {
+        return Loco<ModuleLocomotorGeneric>(id, KindOf::KINDOF_LOCOMOTOR);
+    }
 };
 
 TEST_F(GenericTest, WithoutADriveTheLocomotorMatrixReachesTheEntityEachUpdate)
@@ -81,7 +84,8 @@ TEST_P(DriveTypes, ADriveTakesTheMatrixAndOnlyKnownTypesDrive)
     else
     {
         EXPECT_EQ(EntityOf(id).GetPosition().x, 5.0f);
-        EXPECT_FLOAT_EQ(EntityOf(id).GetWorldMatrix().za.x, 0.0f) << "the travel is measured after the update";
+        EXPECT_FLOAT_EQ(EntityOf(id).GetWorldMatrix().za.x, 0.0f)
+            << "the travel is measured after the update";
         Step();
         const cVector z = EntityOf(id).GetWorldMatrix().za;
         EXPECT_NEAR(z.x, 4.0f / std::sqrt(29.0f), 1e-5f) << "faces the travel (4, -2, -3)";
@@ -213,15 +217,15 @@ TEST_F(GenericTest, ChangeActiveIgnoresKindsTheModuleLacksAndMessagesWithoutAKin
     Send(id, MessageDataDrivenNoData(KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE));
     EXPECT_TRUE(generic.IsActivated());
     EXPECT_FALSE(onRail.IsActivated());
-    EXPECT_FALSE(generic.HandleMessage(MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE>(
-                                           KindOf::KINDOF_LOCOMOTOR_RAIL),
-                                       kNoEntity));
+    EXPECT_FALSE(generic.HandleMessage(
+        MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_CHANGEACTIVE>(KindOf::KINDOF_LOCOMOTOR_RAIL),
+        kNoEntity));
     change(KindOf::KINDOF_LOCOMOTOR_RAIL);
     EXPECT_FALSE(generic.IsActivated()) << "the family's other locomotor gives way";
     EXPECT_TRUE(onRail.IsActivated());
     // quirk: the base leaves the reset of orientation to others.
-    EXPECT_FALSE(generic.HandleMessage(MessageGenericNoData<KilnorMessage::MESSAGE_LOCOMOTION_RESETORIENTATION>(),
-                                       kNoEntity));
+    EXPECT_FALSE(generic.HandleMessage(
+        MessageGenericNoData<KilnorMessage::MESSAGE_LOCOMOTION_RESETORIENTATION>(), kNoEntity));
 }
 
 TEST_F(GenericTest, ScriptsReadTheBlueprintThroughTheRegistry)
@@ -239,10 +243,12 @@ TEST_F(GenericTest, ScriptsReadTheBlueprintThroughTheRegistry)
     EXPECT_EQ(value, DRIVE_SOFT);
     ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "Damping"), value, 0, false, false));
     EXPECT_EQ(BitsFloat(value), 2.5f);
-    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "UseContainOrientation"), value, 0, false, false));
+    ASSERT_TRUE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "UseContainOrientation"), value, 0, false, false));
     EXPECT_EQ(value, 1);
     const char* set = "ModuleLocomotorGenericSet";
-    ASSERT_TRUE(entity.SetKilnishModuleData(Hash(set), Index(set, "UseContainOrientation"), 0, 0, false, false, true));
+    ASSERT_TRUE(entity.SetKilnishModuleData(Hash(set), Index(set, "UseContainOrientation"), 0, 0, false,
+                                            false, true));
     EXPECT_FALSE(Generic(id).m_UseContainOrientation);
     EXPECT_TRUE(Generic(id).GetUseContainOrientationFlag()) << "writes change only the script's copy";
     EXPECT_FALSE(entity.GetKilnishModuleData(Hash(get), 12, value, 0, false, false));
@@ -319,25 +325,27 @@ TEST_P(PostProcessSwitches, TheFactorIsTheLargerOfTheTwoSwitches)
 
 INSTANTIATE_TEST_SUITE_P(
     Base, PostProcessSwitches,
-    ::testing::Values(SwitchCase{"OffUntilTurnOn", false, {}, 0, {0.0f, 0.0f}},
-                      SwitchCase{"TurnOnAtZeroAtTheNextUpdate", false, {{"TurnOn", 0}}, 0, {1.0f}},
-                      SwitchCase{"TurnOffWhileForcedOn", true, {{"ForceOn", 0}, {"TurnOff", 0}}, 1, {1.0f, 1.0f}},
-                      // 200 of 400 ms off: 0.5; on again over 400 ms from there.
-                      SwitchCase{"TurnOnHalfWayThroughTurnOff",
-                                 true,
-                                 {{"TurnOff", 400}, {"TurnOn", 400}},
-                                 6,
-                                 {0.5f, 0.5f + 0.5f * 0.028f}},
-                      SwitchCase{"RemoveForceOnFallsBackToOnOff", false, {{"ForceOn", 0}, {"RemoveForceOn", 0}}, 1,
-                                 {0.0f}}),
+    ::testing::Values(
+        SwitchCase{"OffUntilTurnOn", false, {}, 0, {0.0f, 0.0f}},
+        SwitchCase{"TurnOnAtZeroAtTheNextUpdate", false, {{"TurnOn", 0}}, 0, {1.0f}},
+        SwitchCase{"TurnOffWhileForcedOn", true, {{"ForceOn", 0}, {"TurnOff", 0}}, 1, {1.0f, 1.0f}},
+        // 200 of 400 ms off: 0.5; on again over 400 ms from there.
+        SwitchCase{"TurnOnHalfWayThroughTurnOff",
+                   true,
+                   {{"TurnOff", 400}, {"TurnOn", 400}},
+                   6,
+                   {0.5f, 0.5f + 0.5f * 0.028f}},
+        SwitchCase{
+            "RemoveForceOnFallsBackToOnOff", false, {{"ForceOn", 0}, {"RemoveForceOn", 0}}, 1, {0.0f}}),
     [](const ::testing::TestParamInfo<SwitchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PostProcessTest, TheChainRunsInBlueprintOrderFromTheLocomotorMatrixEachUpdate)
 {
     // First adds 1 then doubles: 2; the other order would give 1.
-    const u32 id = Make("Chained", {Post("AddOne"), new BlueprintModuleLocomotorGeneric(),
-                                    Post("Double", true, 2.0f, cVector(0, 0, 0))},
-                        cVector(0, 0, 0));
+    const u32 id = Make(
+        "Chained",
+        {Post("AddOne"), new BlueprintModuleLocomotorGeneric(), Post("Double", true, 2.0f, cVector(0, 0, 0))},
+        cVector(0, 0, 0));
     Step();
     EXPECT_EQ(m_Calls, (std::vector<std::string>{"AddOne", "Double"}));
     EXPECT_EQ(EntityOf(id).GetPosition().x, 2.0f);
@@ -358,7 +366,8 @@ TEST_F(PostProcessTest, AnInactivePostProcessIsCalledAndKeepsItsFactor)
     EXPECT_EQ(ELFHASH::BuildHash("InitialOn"), 0x00AF130Eu);
     s32 value = -1;
     const char* get = "ModuleLocomotorPostProcessBaseGet";
-    ASSERT_TRUE(EntityOf(id).GetKilnishModuleData(Hash(get), Index(get, "InitialOn"), value, 0, false, false));
+    ASSERT_TRUE(
+        EntityOf(id).GetKilnishModuleData(Hash(get), Index(get, "InitialOn"), value, 0, false, false));
     EXPECT_EQ(value, 1);
 }
 

@@ -11,8 +11,8 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorPostProcessBase.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
-#include "hybrids/spline/Spline.h"
 #include "entities/modules/ModuleEvents.h"
+#include "hybrids/spline/Spline.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace LocomotorTest
@@ -141,7 +141,10 @@ public:
 class RecordingCameraBlueprint final : public BlueprintModuleBase
 {
 public:
-    explicit RecordingCameraBlueprint(std::vector<f32>& fovs) : m_Fovs(fovs) { SetKindOf(KindOf::KINDOF_CAMERA); }
+    explicit RecordingCameraBlueprint(std::vector<f32>& fovs) : m_Fovs(fovs)
+    {
+        SetKindOf(KindOf::KINDOF_CAMERA);
+    }
     ModuleBase* InstantiateModule(Entity& entity) override;
     std::vector<f32>& m_Fovs;
 };
@@ -174,7 +177,8 @@ protected:
         World::TearDown();
     }
     // A spline entity over the points (a matrix spline when matrix points are given).
-    u32 SplineEntity(const char* name, const std::vector<cVector>& points, const cVector& at = cVector(0, 0, 0))
+    u32 SplineEntity(const char* name, const std::vector<cVector>& points,
+                     const cVector& at = cVector(0, 0, 0))
     {
         auto* blueprint = static_cast<BlueprintModuleDataSpline*>(BlueprintModuleDataSpline::Construct());
         BuildPolyline(blueprint->m_Spline, points);
@@ -196,14 +200,16 @@ protected:
         return blueprint;
     }
     // An entity of its own blueprint (named after it) with the modules.
-    u32 Make(const char* name, std::vector<BlueprintModuleBase*> modules, const cVector& at = cVector(0, 0, 0))
+    u32 Make(const char* name, std::vector<BlueprintModuleBase*> modules,
+             const cVector& at = cVector(0, 0, 0))
     {
         AddBlueprint(name, std::move(modules));
         return Create(name, name, at);
     }
     template <class M> M& Loco(u32 id, KindOf::KindOf kind)
     {
-        auto* module = dynamic_cast<M*>(EntityOf(id).FindModuleOfType(kind, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+        auto* module =
+            dynamic_cast<M*>(EntityOf(id).FindModuleOfType(kind, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
         EXPECT_NE(module, nullptr);
         return *module;
     }

@@ -16,7 +16,8 @@ bool Finite(const cMatrix& m)
 {
     for (const cVector* row : {&m.xa, &m.ya, &m.za, &m.wa})
     {
-        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) || !std::isfinite(row->w))
+        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) ||
+            !std::isfinite(row->w))
             return false;
     }
     return true;
@@ -33,7 +34,10 @@ protected:
             points.emplace_back(length * static_cast<f32>(i) / static_cast<f32>(segments), 0.0f, 0.0f, 0.0f);
         return SplineEntity(name, points, at);
     }
-    ModuleLocomotorRail& RailOf(u32 id) { return Loco<ModuleLocomotorRail>(id, KindOf::KINDOF_LOCOMOTOR_RAIL); }
+    ModuleLocomotorRail& RailOf(u32 id)
+    {
+        return Loco<ModuleLocomotorRail>(id, KindOf::KINDOF_LOCOMOTOR_RAIL);
+    }
     ModuleLocomotorRailMatrix& MatrixOf(u32 id)
     {
         return Loco<ModuleLocomotorRailMatrix>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX);
@@ -42,7 +46,10 @@ protected:
     {
         return Make(name, {rail}, at);
     }
-    template <typename T, s32 N> void SendData(u32 id, const T& data) { Send(id, MessageGeneric<T, N>(data)); }
+    template <typename T, s32 N> void SendData(u32 id, const T& data)
+    {
+        Send(id, MessageGeneric<T, N>(data));
+    }
 };
 
 TEST_F(RailTest, ARailOfLength100AtSpeed10TakesTenSeconds)
@@ -67,7 +74,8 @@ TEST_F(RailTest, WithoutAnIdTheNearestPathIsTakenAtItsSegmentsT)
 {
     Line("Far", 10.0f, 4);
     const u32 nearer = SplineEntity("Near", {cVector(0, 5, 0), cVector(1, 5, 0), cVector(4, 5, 0)});
-    const u32 id = Rider("Searcher", Rail<BlueprintModuleLocomotorRail>(kNoEntity, 1.0f), cVector(1, 4.5f, 0));
+    const u32 id =
+        Rider("Searcher", Rail<BlueprintModuleLocomotorRail>(kNoEntity, 1.0f), cVector(1, 4.5f, 0));
     ModuleLocomotorRail& rail = RailOf(id);
     EXPECT_EQ(rail.GetAttachedSplineEntityID(), nearer);
     const Spline& spline = *Loco<ModuleDataSpline>(nearer, KindOf::KINDOF_SPLINE).GetSplinePointer();
@@ -181,14 +189,12 @@ TEST_P(RelativeT, WrapsWhenLoopingAndMarksTheEndOtherwise)
     EXPECT_EQ(rail.m_CurrentT, c.t) << "T itself is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, RelativeT,
-                         ::testing::Values(RelativeTCase{1.0f, true, 1.0f, false}, // quirk: exactly 1 stays
-                                           RelativeTCase{1.25f, true, 0.25f, false},
-                                           RelativeTCase{-0.25f, true, 0.75f, false},
-                                           RelativeTCase{-3.25f, true, 0.75f, false},
-                                           RelativeTCase{1.5f, false, 1.0f, true},
-                                           RelativeTCase{0.0f, false, 0.0f, true},
-                                           RelativeTCase{0.5f, false, 0.5f, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RelativeT,
+    ::testing::Values(RelativeTCase{1.0f, true, 1.0f, false}, // quirk: exactly 1 stays
+                      RelativeTCase{1.25f, true, 0.25f, false}, RelativeTCase{-0.25f, true, 0.75f, false},
+                      RelativeTCase{-3.25f, true, 0.75f, false}, RelativeTCase{1.5f, false, 1.0f, true},
+                      RelativeTCase{0.0f, false, 0.0f, true}, RelativeTCase{0.5f, false, 0.5f, false}));
 
 TEST_F(RailTest, AStandingRailNeverNearsAnEndAndAPastEndTargetStops)
 {
@@ -401,15 +407,17 @@ TEST_F(RailTest, ScriptsReadTheRailTablesThroughTheRegistry)
     EXPECT_EQ(BitsFloat(value), 3.0f);
     ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "RailIdentifier"), value, 0, false, false));
     EXPECT_EQ(static_cast<u32>(value), line);
-    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredToObject"), value, 0, false, false));
+    ASSERT_TRUE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredToObject"), value, 0, false, false));
     EXPECT_STREQ(m_Scripts.GetStringLiteral(value), "Nobody");
-    EXPECT_FALSE(entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredOffsetAngles"), value, 0, false, false));
+    EXPECT_FALSE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredOffsetAngles"), value, 0, false, false));
     const char* set = "ModuleLocomotorRailSet";
     ASSERT_TRUE(entity.SetKilnishModuleData(Hash(set), 0, FloatBits(7.0f), 0, false, false, true));
     EXPECT_EQ(RailOf(id).m_LocomotorSpeed, 7.0f);
     ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleLocomotorRailRollingGet"),
-                                            Index("ModuleLocomotorRailRollingGet", "BallRadius"), value, 0, false,
-                                            false));
+                                            Index("ModuleLocomotorRailRollingGet", "BallRadius"), value, 0,
+                                            false, false));
     EXPECT_EQ(BitsFloat(value), 0.25f);
     ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleLocomotorGenericGet"), 2, value, 0, false, false))
         << "the generic table still answers";
@@ -456,7 +464,8 @@ TEST_F(MatrixRailTest, ANodeScriptRunsOncePerNodeChangeAlsoBackwards)
     m_Scripts.AddScript("AtNode2");
     const u32 track = Track("Track");
     std::vector<f32> fovs;
-    const u32 id = Make("Token", {Rail<BlueprintModuleLocomotorRailMatrix>(track, 20.0f), new RecordingCameraBlueprint(fovs)});
+    const u32 id = Make("Token", {Rail<BlueprintModuleLocomotorRailMatrix>(track, 20.0f),
+                                  new RecordingCameraBlueprint(fovs)});
     ModuleLocomotorRailMatrix& rail = MatrixOf(id);
     for (int i = 0; i < 40; ++i)
         Step();
