@@ -210,10 +210,12 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
-    if (!KyvDisplayLists::SetupStaticData(gKyvInitParms.iMaxNewMovieClipsPerFrame))
+    if (!KyvDisplayLists::SetupStaticData(gKyvInitParms.iMaxNewMovieClipsPerFrame) ||
+        !KyvAnimationTarget::SetupStaticData(gKyvInitParms))
     {
         KyvUpdateShutdown(1);
-        return Fail("KyvUpdateInitialize: %s", "no memory for the new-clip and delayed-release lists");
+        return Fail("KyvUpdateInitialize: %s",
+                    "no memory for the new-clip, delayed-release and button instance lists");
     }
     gpKyvScriptRunner = KyvQueueingScriptRunner();
     if (bCreateDefaultTarget)
@@ -310,6 +312,7 @@ void KyvUpdateShutdown(int bQuiet)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     KyvDisplayLists::CleanupStaticData();
+    KyvAnimationTarget::CleanupStaticData();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
     KyvReleaseGlobalFunctions();
@@ -413,6 +416,8 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
         // No movie on the first level: loads proceed, the clock moves by one
         // and the frame's input is dropped.
         gKyvActionInterpreter.NewStep();
+        if (target)
+            target->Pool().DropInputs();
         KyvLinkerUpdate();
         gnCurTick += 1;
     }
@@ -443,17 +448,26 @@ void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels)
     }
 }
 
-void KyvAddToInputQueue(KyvInputType, KyvInputState, KyvInputController)
+void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputController eController)
 {
     // Queued on the simulation target's animation target; ignored without one.
     if (!gbUpdateInitialized || !gpCurrentTargetSim)
         return;
+    gpCurrentTargetSim->Pool().AddInput(eInput, eState, eController);
 }
 
-void KyvSetMousePosition(int, int)
+void KyvSetMousePosition(int nX, int nY)
 {
     if (!gbUpdateInitialized || !gpCurrentTargetSim)
         return;
+    gpCurrentTargetSim->Pool().AddInput(static_cast<long>(nX), static_cast<long>(nY));
+}
+
+void KyvAddAnalogInput(const KyvAnalogStickInfo& info)
+{
+    if (!gbUpdateInitialized || !gpCurrentTargetSim)
+        return;
+    gpCurrentTargetSim->Pool().AddAnalogInput(info);
 }
 
 void KyvPartialGarbageCollection()
@@ -526,7 +540,12 @@ void KyvRunQueuedActions()
     KyvDisplayLists::TickNewInsts();
     KyvDisplayLists::CleanRemList();
 }
-void KyvProcessQueuedInputs() {}
+void KyvProcessQueuedInputs()
+{
+    if (!gpCurrentTargetSim)
+        return;
+    gpCurrentTargetSim->Pool().ProcessInputs();
+}
 void KyvLinkerUpdate()
 {
     if (gpCurrentTargetSim)
@@ -537,7 +556,12 @@ void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
 {
     KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
 }
-void KyvProcessClipPass(KyvAnimLevelE) {}
+void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
+{
+    KyvAnimationTarget::ClearBIL();
+    if (gpCurrentTargetSim)
+        KyvAnimationTarget::ListButtons(gpCurrentTargetSim->FirstLevel(), eAnimLevels);
+}
 
 // Calls by name --------------------------------------------------------------
 

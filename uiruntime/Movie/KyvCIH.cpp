@@ -724,6 +724,8 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         SetProceduralProperty(member->property, pValue->toFloat(), true);
         return 1;
     }
+    if (SetEventMember(*pName, pValue))
+        return 1;
     if (!(*pName == "_name") || !pValue || !mpParent)
         return 0;
     JxStringC text;
