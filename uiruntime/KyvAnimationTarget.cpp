@@ -626,7 +626,6 @@ void KyvAnimationTarget::DropClipReferences(const KyvCIH* clip)
     if (mpFocusButton == clip)
     {
         mpFocusButton = nullptr;
-        mbButtonDown = false;
         const_cast<KyvCIH*>(clip)->Release();
     }
     if (mpInputMask == clip)

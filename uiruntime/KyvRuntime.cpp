@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
@@ -313,6 +314,7 @@ void KyvUpdateShutdown(int bQuiet)
     gpCurrentTargetRender = nullptr;
     KyvDisplayLists::CleanupStaticData();
     KyvAnimationTarget::CleanupStaticData();
+    KyvCleanClipMethods();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
     KyvReleaseGlobalFunctions();

@@ -113,9 +113,37 @@ TEST_F(ButtonTest, TheLaterListedButtonWinsAndTextHitsStrictlyInside)
                 {50, 5, "none"}, {45, 10, "none"}, {30, 5, "none"}};
     for (const Row& r : rows)
         EXPECT_EQ(Name(t.GetButton(r.x, r.y)), r.hit) << r.x << "," << r.y;
-    // A button taken off the stage leaves the list at once.
+    // A button taken off the stage while it has the focus leaves the list
+    // and the focus at once.
+    Route({Move(7, 5)});
+    EXPECT_EQ(Name(t.FocusButton()), "high");
     KyvDisplayListState::AddToDelayReleaseList(Child(root, "high"), true);
+    EXPECT_EQ(t.FocusButton(), nullptr);
     EXPECT_EQ(Name(t.GetButton(7, 5)), "low");
+    Route({Move(8, 5)});
+    EXPECT_EQ(Name(t.FocusButton()), "low");
+}
+
+TEST_F(ButtonTest, TheNeighbourSearchStopsAfterThirtyTwoLevels)
+{
+    // Plain sprites with grid names nested n deep, a gridded button at the
+    // bottom: the search enters them and finds it, or gives up past 32.
+    for (const u32 depth : {10u, 40u})
+    {
+        KyvCIH* root = Stage({}, "");
+        KyvCIH* at = root;
+        for (u32 k = 0; k < depth; ++k)
+        {
+            KyvCIH* next = KyvCIH::Create(at, 1, KyvCIH::kSprite, "Box_0_0");
+            ASSERT_NE(next, nullptr);
+            next->Release();
+            at = next;
+        }
+        KyvCIH* button = KyvCIH::Create(at, 1, KyvCIH::kButton, "Item_0_0");
+        ASSERT_NE(button, nullptr);
+        button->Release();
+        EXPECT_EQ(GetBestButton(KyvInputType_Down, root, nullptr), depth == 10 ? button : nullptr) << depth;
+    }
 }
 
 TEST_F(ButtonTest, PointerTransitionsAndSounds)

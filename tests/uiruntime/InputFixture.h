@@ -24,8 +24,14 @@ protected:
     {
         return KyvInputWord::Key(KyvInputType_MouseButton0, state, KyvInputController_Mouse);
     }
-    static u32 Key(s32 type, s32 state) { return KyvInputWord::Key(type, state, KyvInputController_Keyboard); }
-    static u32 Pad(s32 type, s32 state) { return KyvInputWord::Key(type, state, KyvInputController_Gamepad0); }
+    static u32 Key(s32 type, s32 state)
+    {
+        return KyvInputWord::Key(type, state, KyvInputController_Keyboard);
+    }
+    static u32 Pad(s32 type, s32 state)
+    {
+        return KyvInputWord::Key(type, state, KyvInputController_Gamepad0);
+    }
     // path.event = function(args) { trace(name + " " + event); trace(each arg) }
     static std::string Handler(const std::string& path, const std::string& event,
                                const std::vector<std::string>& args = {}, const std::string& name = "")

@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
@@ -636,6 +637,8 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
 {
     if (!getIsDefined() || !pName)
         return nullptr;
+    if (KyvValue* method = KyvClipMethod(*pName))
+        return method;
     if (*pName == "blendMode")
     {
         if (!HasBlendMember(GetType()))
