@@ -177,8 +177,9 @@ void BM_Route(benchmark::State& state)
         for (u32 w = 0; w < kWordsPerFrame; ++w)
         {
             const auto [px, py] = s_World->points[i++ % kPoints];
-            t.AddInput(w % 2 ? KyvInputWord::Pointer(px, py)
-                             : KyvInputWord::Key(KyvInputType_MouseButton0, (w / 2) % 2, KyvInputController_Mouse));
+            t.AddInput(
+                w % 2 ? KyvInputWord::Pointer(px, py)
+                      : KyvInputWord::Key(KyvInputType_MouseButton0, (w / 2) % 2, KyvInputController_Mouse));
         }
         t.ProcessInputs();
         KyvRunQueuedActions();
@@ -193,7 +194,9 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("hit/ours", BM_GetButton)->MinTime(BenchMinTime(kMinTime))->Repetitions(BenchRepetitions(5));
+    benchmark::RegisterBenchmark("hit/ours", BM_GetButton)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(5));
     benchmark::RegisterBenchmark("hit/flat-triangles", BM_FlatTriangles)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(5));
@@ -205,7 +208,8 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("route: %.1f us a frame of %u words into %u clips (%u handler calls)\n",
-                reporter.Time("route/64-words-512-clips"), kWordsPerFrame, kClips, s_World ? s_World->calls : 0);
+                reporter.Time("route/64-words-512-clips"), kWordsPerFrame, kClips,
+                s_World ? s_World->calls : 0);
     PrintSpeedups(reporter, kComparisons);
     if (s_World)
     {

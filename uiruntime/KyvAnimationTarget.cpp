@@ -303,6 +303,12 @@ void KyvActionQueueC::RunActions()
     {
         Entry& e = maActionPool[mpCurDeque];
         const s32 depth = in.stack.Depth();
+        // Key answers about the input word an entry was queued with.
+        if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+        {
+            target->mnCurrentInput = e.input;
+            target->mbHasCurrentInput = e.input != 0;
+        }
         if (e.eActionType == AAT_ACTION)
         {
             in.input = e.input;
@@ -361,6 +367,8 @@ void KyvActionQueueC::RunActions()
             break;
     }
     mpCurDeque = -1;
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->mbHasCurrentInput = false;
     ClearActions();
     KyvReleaseDeferredValues();
 }
@@ -389,6 +397,10 @@ void KyvIntervalTimer::Cancel()
     bValid = 0;
     nIntervalId = 0;
 }
+
+KyvAnimationTarget::AnalogStick KyvAnimationTarget::sgAStickLeft[kNumAnalogControllers];
+KyvAnimationTarget::AnalogStick KyvAnimationTarget::sgAStickRight[kNumAnalogControllers];
+KyvAnimationTarget::AnalogTriggers KyvAnimationTarget::sgATriggers[kNumAnalogControllers];
 
 bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
 {

@@ -202,9 +202,6 @@ public:
     // The last decoded pointer position.
     static long snXMousePos;
     static long snYMousePos;
-    static KyvAnalogStickInfo sgAStickLeft[KyvInputController_NumControllers];
-    static KyvAnalogStickInfo sgAStickRight[KyvInputController_NumControllers];
-    static float sgATriggers[KyvInputController_NumControllers][2]; // left, right
 
     // The dragged clip (one reference; null when none); its limits and grab
     // offset: a minimum x, b minimum y, c maximum x, d maximum y, tx and ty
@@ -219,8 +216,26 @@ public:
     KyvValueSet mButtonSet;
     KyvValueSet mInputSet;
     KyvValueSet mMouseListenerSet;
-    // Key listener objects.
+    // Key's listener objects.
     KyvValueSet mListenerSet;
+    // The input word being routed (what Key answers about), when
+    // mbHasCurrentInput.
+    u32 mnCurrentInput = 0;
+    bool mbHasCurrentInput = false;
+    // The last stick and trigger values of each controller (by controller
+    // number, 0-9).
+    static constexpr s32 kNumAnalogControllers = KyvInputController_NumControllers;
+    struct AnalogStick
+    {
+        float fXAxisValue = 0.0f, fYAxisValue = 0.0f;
+    };
+    struct AnalogTriggers
+    {
+        float fLeft = 0.0f, fRight = 0.0f;
+    };
+    static AnalogStick sgAStickLeft[kNumAnalogControllers];
+    static AnalogStick sgAStickRight[kNumAnalogControllers];
+    static AnalogTriggers sgATriggers[kNumAnalogControllers];
 
 private:
     struct ButtonEntry

@@ -11,9 +11,6 @@
 
 long KyvAnimationTarget::snXMousePos = 0;
 long KyvAnimationTarget::snYMousePos = 0;
-KyvAnalogStickInfo KyvAnimationTarget::sgAStickLeft[KyvInputController_NumControllers];
-KyvAnalogStickInfo KyvAnimationTarget::sgAStickRight[KyvInputController_NumControllers];
-float KyvAnimationTarget::sgATriggers[KyvInputController_NumControllers][2];
 
 namespace
 {
@@ -93,13 +90,14 @@ bool KyvAnimationTarget::AddInput(long x, long y)
 void KyvAnimationTarget::AddAnalogInput(const KyvAnalogStickInfo& info)
 {
     const u8 c = info.nController;
-    if (c >= KyvInputController_NumControllers)
+    if (c >= kNumAnalogControllers)
         return; // the records hold ten controllers
     switch (info.nSide)
     {
     case KyvInputType_LeftAnalogStick:
     case KyvInputType_RightAnalogStick:
-        (info.nSide == KyvInputType_LeftAnalogStick ? sgAStickLeft : sgAStickRight)[c] = info;
+        (info.nSide == KyvInputType_LeftAnalogStick ? sgAStickLeft : sgAStickRight)[c] = {info.fXAxisValue,
+                                                                                          info.fYAxisValue};
         AddInput(W::Key(info.nSide, KyvInputState_Pressed, c));
         break;
     case KyvInputType_PadL2:
@@ -107,13 +105,11 @@ void KyvAnimationTarget::AddAnalogInput(const KyvAnalogStickInfo& info)
         // the right trigger stores its 0.
         if (info.fXAxisValue != 0.0f)
         {
-            sgATriggers[c][0] = info.fXAxisValue;
-            sgATriggers[c][1] = 0.0f;
+            sgATriggers[c] = {info.fXAxisValue, 0.0f};
         }
         break;
     case KyvInputType_PadR2:
-        sgATriggers[c][1] = info.fYAxisValue;
-        sgATriggers[c][0] = 0.0f;
+        sgATriggers[c] = {0.0f, info.fYAxisValue};
         break;
     default:
         break;

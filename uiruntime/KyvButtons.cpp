@@ -96,10 +96,10 @@ bool KyvAnimationTarget::SetupStaticData(const KyvInitParmsT& parms)
     }
     for (u32 i = 0; i < kMatrixHelperSize; ++i)
         sapCIHMatrixHelper[i] = 0;
-    for (s32 c = 0; c < KyvInputController_NumControllers; ++c)
+    for (s32 c = 0; c < kNumAnalogControllers; ++c)
     {
-        sgAStickLeft[c] = sgAStickRight[c] = KyvAnalogStickInfo{};
-        sgATriggers[c][0] = sgATriggers[c][1] = 0.0f;
+        sgAStickLeft[c] = sgAStickRight[c] = AnalogStick{};
+        sgATriggers[c] = AnalogTriggers{};
     }
     snXMousePos = snYMousePos = 0;
     return true;

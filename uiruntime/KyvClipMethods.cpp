@@ -138,8 +138,8 @@ KyvCIH* Place(KyvCIH* parent, s32 storedDepth, KyvCharacter character, const JxS
     KyvDisplayList* list = parent ? parent->GetDisplayList() : nullptr;
     if (!list || !character.IsValid())
         return nullptr;
-    KyvCIH* made = list->placeObject(nullptr, storedDepth, character, &name, parent, true, -1, nullptr, nullptr, 0,
-                                     0.0f, init, -1, 0, 0);
+    KyvCIH* made = list->placeObject(nullptr, storedDepth, character, &name, parent, true, -1, nullptr,
+                                     nullptr, 0, 0.0f, init, -1, 0, 0);
     if (made)
         gpKyvClipOperations->TickNewInsts();
     return made;
@@ -399,7 +399,8 @@ KyvValue* StartDrag(KyvValue* pThis, int nParams)
     pos = KyvMatrix{-9999.0f, -9999.0f, -9999.0f, -9999.0f, 0.0f, 0.0f};
     if (nParams < 1 || !Arg(0)->toBool())
     {
-        const KyvMatrix& m = c->GetCharacterInst() ? c->GetCharacterInst()->GetPositionMatrixConst() : gIdentityMatrix;
+        const KyvMatrix& m =
+            c->GetCharacterInst() ? c->GetCharacterInst()->GetPositionMatrixConst() : gIdentityMatrix;
         pos.tx = static_cast<float>(KyvAnimationTarget::snXMousePos) - m.tx;
         pos.ty = static_cast<float>(KyvAnimationTarget::snYMousePos) - m.ty;
     }

@@ -12,6 +12,7 @@
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvGC.h"
@@ -317,6 +318,7 @@ void KyvUpdateShutdown(int bQuiet)
     KyvCleanClipMethods();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
+    KyvCleanBuiltInNativeFunctions();
     KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
     KyvUpdateZombieVector(true);

@@ -185,6 +185,25 @@ TEST_F(ButtonTest, PointerTransitionsAndSounds)
     EXPECT_EQ(sounds, 2u);
 }
 
+TEST_F(ButtonTest, AReleaseOutsideIsFollowedByARollOver)
+{
+    // The button's own condition actions run at the back, in transition order.
+    KyvCIH* root = Stage({Place(1, 3, "b")}, "",
+                         {"Push \"press\"\nTrace\nEnd\n", "Push \"drag out\"\nTrace\nEnd\n",
+                          "Push \"release outside\"\nTrace\nEnd\n", "Push \"roll over\"\nTrace\nEnd\n"},
+                         {0x4, 0x10, 0x40, 0x1});
+    ASSERT_NE(Child(root, "b"), nullptr);
+    Route({Move(5, 5)});
+    Lines l = Route({Mouse(kPressed)});
+    l.push_back("|");
+    for (const std::string& s : Route({Move(30, 30)}))
+        l.push_back(s);
+    l.push_back("|");
+    for (const std::string& s : Route({Mouse(kReleased)}))
+        l.push_back(s);
+    EXPECT_EQ(l, (Lines{"press", "|", "drag out", "|", "release outside", "roll over"}));
+}
+
 TEST_F(ButtonTest, KeyConditionsEndClipRoutingButFocusAndListenersGoOn)
 {
     // Condition 0x8 (release) and a key-press condition for key 66 (bits 9-15).

@@ -42,15 +42,19 @@ protected:
         return ScriptHarness::Lines();
     }
     // trace(clip.method(args...)); args are assembler items, the first first.
-    static std::string Call(const std::string& clip, const std::string& method, std::vector<std::string> args = {})
+    static std::string Call(const std::string& clip, const std::string& method,
+                            std::vector<std::string> args = {})
     {
         std::string push;
         for (auto a = args.rbegin(); a != args.rend(); ++a)
             push += "Push " + *a + "\n";
-        return push + "Push " + std::to_string(args.size()) + " \"" + clip + "\"\nGetVariable\nPush \"" + method +
-               "\"\nCallMethod\nTrace\n";
+        return push + "Push " + std::to_string(args.size()) + " \"" + clip + "\"\nGetVariable\nPush \"" +
+               method + "\"\nCallMethod\nTrace\n";
     }
-    static std::string Trace(const std::string& path) { return "Push \"" + path + "\"\nGetVariable\nTrace\n"; }
+    static std::string Trace(const std::string& path)
+    {
+        return "Push \"" + path + "\"\nGetVariable\nTrace\n";
+    }
     KyvCIH* root = nullptr;
 };
 
@@ -69,7 +73,8 @@ TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
          {"_level0.e", "5", "-16381"}},
         // Depths outside -16384..16383 place nothing.
         {Call("_root", "createEmptyMovieClip", {"\"e\"", "16384"}) +
-             Call("_root", "createEmptyMovieClip", {"\"e\"", "-16385"}) + Call("_root", "createEmptyMovieClip", {"\"e\""}),
+             Call("_root", "createEmptyMovieClip", {"\"e\"", "-16385"}) +
+             Call("_root", "createEmptyMovieClip", {"\"e\""}),
          {"undefined", "undefined", "undefined"}},
         // quirk: hitTest answers the integer 1. A clip argument tests the
         // two boxes, a name is no clip.
@@ -80,8 +85,10 @@ TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
          {"1", "0", "0", "0", "1", "0"}},
         // globalToLocal through t's {2, 0, 0, 4, 10, 20}: (14, 28) -> (2, 2);
         // localToGlobal back.
-        {point + "Push \"p\"\nGetVariable\nPush 1 \"t\"\nGetVariable\nPush \"globalToLocal\"\nCallMethod\nPop\n" +
-             "Push \"p\"\nGetVariable\nPush \"x\"\nGetMember\nTrace\nPush \"p\"\nGetVariable\nPush \"y\"\nGetMember\n"
+        {point +
+             "Push \"p\"\nGetVariable\nPush 1 \"t\"\nGetVariable\nPush \"globalToLocal\"\nCallMethod\nPop\n" +
+             "Push \"p\"\nGetVariable\nPush \"x\"\nGetMember\nTrace\nPush \"p\"\nGetVariable\nPush "
+             "\"y\"\nGetMember\n"
              "Trace\n" +
              "Push \"p\"\nGetVariable\nPush 1 \"t\"\nGetVariable\nPush \"localToGlobal\"\nCallMethod\nPop\n" +
              "Push \"p\"\nGetVariable\nPush \"x\"\nGetMember\nTrace\n",
@@ -92,11 +99,13 @@ TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
          {"3", "undefined"}},
         // attachMovie of the exported symbol; too few arguments read nothing.
         {Call("_root", "attachMovie", {"\"box\"", "\"a\"", "7"}) + Call("a", "getDepth") +
-             Call("_root", "attachMovie", {"\"Box\"", "\"b\""}) + Call("_root", "attachMovie", {"\"none\"", "\"c\"", "8"}),
+             Call("_root", "attachMovie", {"\"Box\"", "\"b\""}) +
+             Call("_root", "attachMovie", {"\"none\"", "\"c\"", "8"}),
          {"_level0.a", "7", "undefined", "undefined"}},
         // swapDepths: an empty depth moves the clip, an occupied one swaps.
         {Call("s", "swapDepths", {"10"}) + Call("s", "getDepth") + Call("t", "swapDepths", {"\"s\""}) +
-             Call("t", "getDepth") + Call("s", "getDepth") + Call("s", "swapDepths", {"20000"}) + Call("s", "getDepth"),
+             Call("t", "getDepth") + Call("s", "getDepth") + Call("s", "swapDepths", {"20000"}) +
+             Call("s", "getDepth"),
          {"undefined", "10", "undefined", "10", "-16380", "undefined", "-16380"}},
         // Frames: a missing label and frame 0 change nothing; next at the end stops.
         {Call("s", "gotoAndStop", {"\"nolabel\""}) + Call("s", "gotoAndStop", {"3"}) +

@@ -99,10 +99,10 @@ TEST_F(InputTest, AnalogueRecordsByControllerAndSide)
     // quirk: the left trigger ignores 0 where the right trigger stores it.
     KyvAddAnalogInput({0.75f, 0.0f, 2, KyvInputType_PadL2});
     KyvAddAnalogInput({0.0f, 0.0f, 2, KyvInputType_PadL2});
-    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2][0], 0.75f);
+    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2].fLeft, 0.75f);
     KyvAddAnalogInput({0.0f, 0.0f, 2, KyvInputType_PadR2});
-    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2][0], 0.0f);
-    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2][1], 0.0f);
+    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2].fLeft, 0.0f);
+    EXPECT_EQ(KyvAnimationTarget::sgATriggers[2].fRight, 0.0f);
 }
 
 TEST_F(InputTest, PointerPressReleaseRollAndDrag)
