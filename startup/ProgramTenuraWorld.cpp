@@ -7,6 +7,7 @@
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
+#include "startup/ProfileServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
@@ -54,6 +55,7 @@ void InstallTenuraWorld()
     static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
+    InstallProfileServices();
 }
 
 } // namespace QXS::StartUp
