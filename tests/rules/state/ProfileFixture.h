@@ -75,9 +75,9 @@ struct Template
 {
     const char* name;
     s32 templateSet, startCash, salary, incomeTax, incomePercent, luxuryTax, freeParking, bail, totalWorth,
-        dealtAtStart, distribution, auctionTimer, speedDie, evenBuild, tradeImproved, houses, hotels, lockLevel,
-        onBankrupt, forceAuctions, sellRate, mortgageRate, goMultiplier, incomeTaxRule, turnsInJail, rentInJail,
-        win, numBankrupt, maxTurns, numTenuries, jailElimination;
+        dealtAtStart, distribution, auctionTimer, speedDie, evenBuild, tradeImproved, houses, hotels,
+        lockLevel, onBankrupt, forceAuctions, sellRate, mortgageRate, goMultiplier, incomeTaxRule,
+        turnsInJail, rentInJail, win, numBankrupt, maxTurns, numTenuries, jailElimination;
 };
 // clang-format off
 inline constexpr Template kTemplates[7] = {
