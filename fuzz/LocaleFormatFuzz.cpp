@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     std::vector<Raw> raws;
     for (u32 i = 0; i < count && pos + 6 <= size; ++i, pos += 6)
-        raws.push_back({data[pos], data[pos + 1],
-                        static_cast<s32>(static_cast<u32>(data[pos + 2]) << 24 | static_cast<u32>(data[pos + 3]) << 16 |
-                                         static_cast<u32>(data[pos + 4]) << 8 | data[pos + 5])});
+        raws.push_back(
+            {data[pos], data[pos + 1],
+             static_cast<s32>(static_cast<u32>(data[pos + 2]) << 24 | static_cast<u32>(data[pos + 3]) << 16 |
+                              static_cast<u32>(data[pos + 4]) << 8 | data[pos + 5])});
     std::vector<char16_t> units;
     for (; pos + 2 <= size; pos += 2)
         units.push_back(static_cast<char16_t>(data[pos] << 8 | data[pos + 1]));
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Raw& r : raws)
     {
         const CountryFormatting& country = *countries[r.format % 6];
-        const INumberFormat* number = (r.format & 0x80) != 0
-                                          ? static_cast<const INumberFormat*>(country.m_pCompressedNumberFormat)
-                                          : country.m_pNormalNumberFormat;
+        const INumberFormat* number =
+            (r.format & 0x80) != 0 ? static_cast<const INumberFormat*>(country.m_pCompressedNumberFormat)
+                                   : country.m_pNormalNumberFormat;
         switch (r.kind % 3)
         {
         case 0:
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             params.push_back(IntParam(r.value, number));
             break;
         default:
-            params.push_back(MoneyParam(r.value, country.m_pCurrencyFormat, &g_TenuraDollars_CurrencySymbol, number));
+            params.push_back(
+                MoneyParam(r.value, country.m_pCurrencyFormat, &g_TenuraDollars_CurrencySymbol, number));
             break;
         }
     }

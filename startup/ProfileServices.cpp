@@ -126,7 +126,8 @@ void InstallProfileServices()
     body.m_Serialise = [](u8* bytes)
     {
         if (const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
-            profiles->Serialise(std::span<u8, TenuraProfileManager::kBodySize>(bytes, TenuraProfileManager::kBodySize));
+            profiles->Serialise(
+                std::span<u8, TenuraProfileManager::kBodySize>(bytes, TenuraProfileManager::kBodySize));
     };
     body.m_Deserialise = [](const u8* bytes, u32 size)
     {

@@ -132,7 +132,8 @@ bool Task_SaveLoad::ActivateNoCB(s32 mode)
         return Save();
     std::vector<u8> body;
     s32 result = 0;
-    return ReadFile(kFileName, body, result) && s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
+    return ReadFile(kFileName, body, result) &&
+           s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
 }
 
 bool Task_SaveLoad::BootRead()
@@ -157,9 +158,10 @@ bool Task_SaveLoad::BootRead()
     const bool taken = s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
     if (!taken)
     {
-        OSReport("profile: %s is damaged (%u bytes refused); the profile starts from its defaults and the next "
-                 "save keeps the old file as %s\n",
-                 kFileName, static_cast<unsigned>(body.size()), kBadFileName);
+        OSReport(
+            "profile: %s is damaged (%u bytes refused); the profile starts from its defaults and the next "
+            "save keeps the old file as %s\n",
+            kFileName, static_cast<unsigned>(body.size()), kBadFileName);
         s.badFileKept = true;
     }
     if (s.hooks.m_SetProfileValid != nullptr)

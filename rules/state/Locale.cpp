@@ -217,7 +217,8 @@ char16_t* Param::FormatInto(char16_t* out, u32 size) const
     {
         const CurrencyFormat* currency =
             m_pCurrencyFormat != nullptr ? m_pCurrencyFormat : g_pDefaultCountryFormatting->m_pCurrencyFormat;
-        const CurrencySymbol* symbol = m_pCurrencySymbol != nullptr ? m_pCurrencySymbol : g_pDefaultCurrencySymbol;
+        const CurrencySymbol* symbol =
+            m_pCurrencySymbol != nullptr ? m_pCurrencySymbol : g_pDefaultCurrencySymbol;
         if (!currency->Format(text, kNumberBuffer, *numberFormat, *symbol, m_Value))
             return nullptr;
     }

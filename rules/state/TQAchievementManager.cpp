@@ -34,11 +34,13 @@ void cTQAchievementManager::AddPlayer(s32 controller)
 
 void cTQAchievementManager::TriggerAchievement(s32 playerId, u32 achievement, bool lockedToPassportHolder)
 {
-    if (playerId < 0 || playerId > 3 || achievement < 1 || achievement > kNumAchievements || m_pPlayers == nullptr)
+    if (playerId < 0 || playerId > 3 || achievement < 1 || achievement > kNumAchievements ||
+        m_pPlayers == nullptr)
         return;
     if (!m_pPlayers->IsHumanPlayer(playerId) || !m_pPlayers->IsLocalPlayer(playerId))
         return;
-    const s32 controller = m_pPlayers->GetControllerIndexFromPlayerIndex(lockedToPassportHolder ? 0 : playerId);
+    const s32 controller =
+        m_pPlayers->GetControllerIndexFromPlayerIndex(lockedToPassportHolder ? 0 : playerId);
     if (!IsController(controller) || !m_bPlayerInitialised[controller])
         return;
     bool& unlocked = m_bAchievementUnlocked[controller][achievement - 1];

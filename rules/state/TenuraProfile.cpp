@@ -38,7 +38,8 @@ constexpr CrcTables s_Crc;
 
 bool IsFinnishOrSwedish(const char* language)
 {
-    return language != nullptr && (std::strncmp(language, "FI", 2) == 0 || std::strncmp(language, "SV", 2) == 0);
+    return language != nullptr &&
+           (std::strncmp(language, "FI", 2) == 0 || std::strncmp(language, "SV", 2) == 0);
 }
 
 } // namespace
@@ -51,8 +52,8 @@ u32 cTenuraProfile::MakeCheckSum(const void* data, u32 length) const
     u32 r = 0xFFFFFFFFu;
     for (; length >= 8; length -= 8, p += 8)
     {
-        const u32 lo = r ^ (static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-                            static_cast<u32>(p[3]) << 24);
+        const u32 lo = r ^ (static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 |
+                            static_cast<u32>(p[2]) << 16 | static_cast<u32>(p[3]) << 24);
         r = s_Crc.t[7][lo & 0xFF] ^ s_Crc.t[6][(lo >> 8) & 0xFF] ^ s_Crc.t[5][(lo >> 16) & 0xFF] ^
             s_Crc.t[4][lo >> 24] ^ s_Crc.t[3][p[4]] ^ s_Crc.t[2][p[5]] ^ s_Crc.t[1][p[6]] ^ s_Crc.t[0][p[7]];
     }
@@ -260,14 +261,15 @@ namespace
 // The statistics words in their stored order.
 template <class Profile, class Visit> void ForEachStatistic(Profile& p, Visit visit)
 {
-    for (auto* v : {&p.mTotalWins,         &p.mTotalWinByBankrupt, &p.mTotalLosses,       &p.mTotalGames,
-                    &p.mTotalTenuraMoney,  &p.mTotalHotels,        &p.mTotalHouses,       &p.mTotalProperties,
-                    &p.mTotalTenuries,     &p.mTotalJailStays,     &p.mTotalPassedGo,     &p.mTotalTaxesPaid,
-                    &p.mTotalWealth,       &p.mTotalTime,          &p.mTotalDoublesRolled, &p.mRank,
-                    &p.mLargestWinWealth,  &p.mLargestWinCash,     &p.mMostHotels,        &p.mMostHouses,
-                    &p.mMostProperties,    &p.mMostTenuries,       &p.mMostJailStays,     &p.mMostPassedGo,
-                    &p.mMostTaxesPaid,     &p.mLongestTime,        &p.mMostDoublesRolled, &p.mOnlineAuctionWins,
-                    &p.mOnlineWins})
+    for (auto* v :
+         {&p.mTotalWins,        &p.mTotalWinByBankrupt, &p.mTotalLosses,        &p.mTotalGames,
+          &p.mTotalTenuraMoney, &p.mTotalHotels,        &p.mTotalHouses,        &p.mTotalProperties,
+          &p.mTotalTenuries,    &p.mTotalJailStays,     &p.mTotalPassedGo,      &p.mTotalTaxesPaid,
+          &p.mTotalWealth,      &p.mTotalTime,          &p.mTotalDoublesRolled, &p.mRank,
+          &p.mLargestWinWealth, &p.mLargestWinCash,     &p.mMostHotels,         &p.mMostHouses,
+          &p.mMostProperties,   &p.mMostTenuries,       &p.mMostJailStays,      &p.mMostPassedGo,
+          &p.mMostTaxesPaid,    &p.mLongestTime,        &p.mMostDoublesRolled,  &p.mOnlineAuctionWins,
+          &p.mOnlineWins})
         visit(*v);
 }
 

@@ -37,7 +37,10 @@ struct sTenuraProfileHooks
     static constexpr u32 kUnlockRecordSize = 1608;
 
     [[nodiscard]] bool IsOnlineGame() const { return m_IsOnlineGame != nullptr && m_IsOnlineGame(); }
-    [[nodiscard]] bool IsSavingGameData() const { return m_IsSavingGameData == nullptr || m_IsSavingGameData(); }
+    [[nodiscard]] bool IsSavingGameData() const
+    {
+        return m_IsSavingGameData == nullptr || m_IsSavingGameData();
+    }
     [[nodiscard]] s32 GetLoadProfileGame() const
     {
         return m_GetLoadProfileGame != nullptr ? m_GetLoadProfileGame() : -1;

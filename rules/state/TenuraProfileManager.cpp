@@ -32,7 +32,8 @@ void WriteUnlockRecord(Bytes::ByteWriter& out)
 } // namespace
 
 TenuraProfileManager::TenuraProfileManager()
-    : BasicSingleton<TenuraProfileManager>(this), mProfileSlot(std::make_unique<cTenuraProfile[]>(kNumProfiles))
+    : BasicSingleton<TenuraProfileManager>(this),
+      mProfileSlot(std::make_unique<cTenuraProfile[]>(kNumProfiles))
 {
 }
 
@@ -140,8 +141,8 @@ bool TenuraProfileManager::Deserialise(std::span<const u8> body)
         u32 magic = 0, version = 0;
         (void)Bytes::be32(body, kRecordOffset, magic);
         (void)Bytes::be32(body, kRecordOffset + 4, version);
-        Trace::Line(Trace::kProfile, "profile: refused: magic 0x%08X at offset 8 or version %d at offset 12", magic,
-                    static_cast<s32>(version));
+        Trace::Line(Trace::kProfile, "profile: refused: magic 0x%08X at offset 8 or version %d at offset 12",
+                    magic, static_cast<s32>(version));
         return false;
     }
     u32 offset = 0;

@@ -124,7 +124,8 @@ TEST(LocaleTemplates, PlaceholdersFailuresAndTextBreaks)
         {u"%1", {IntParam(1234567)}, 9, u"<fail>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Filled(c.format, c.params, c.size), c.text) << std::string(c.format, c.format + u16string(c.format).size());
+        EXPECT_EQ(Filled(c.format, c.params, c.size), c.text)
+            << std::string(c.format, c.format + u16string(c.format).size());
     char16_t out[8];
     EXPECT_FALSE(Format(out, 8, nullptr, {a}));
     const Param ten[10] = {a, a, a, a, a, a, a, a, a, a};

@@ -61,7 +61,8 @@ TEST(ProfileChecksum, TheVectorsAndEveryLengthMatchTheBitwiseCrc)
         data[i] = static_cast<u8>(i * 37 + 11);
     for (u32 start = 0; start < 3; ++start)
         for (u32 n = 0; n + start <= data.size(); ++n)
-            ASSERT_EQ(profile.MakeCheckSum(data.data() + start, n), Crc(data.data() + start, n)) << start << " " << n;
+            ASSERT_EQ(profile.MakeCheckSum(data.data() + start, n), Crc(data.data() + start, n))
+                << start << " " << n;
 }
 
 TEST_F(ProfileBody, ADefaultProfileIsTheBodyTheLayoutDescribes)
@@ -107,8 +108,10 @@ TEST(ProfileRecords, TheTemplatesAreStoredByteExact)
     const Buffer block = RuleBlock(kTemplates[0]);
     for (u32 i = 0; i < 61; ++i)
         std::snprintf(hex + 2 * i, 3, "%02x", block[i]);
-    EXPECT_STREQ(hex, "05200c00000000701700004006000000000019000080020000003200008001320000001400000004180080500060030006"
-                      "000c00000018002003000000");
+    EXPECT_STREQ(
+        hex,
+        "05200c00000000701700004006000000000019000080020000003200008001320000001400000004180080500060030006"
+        "000c00000018002003000000");
 }
 
 TEST(ProfileRecords, AFreshSavedGameAfterClearTurnIsByteExact)
@@ -173,7 +176,8 @@ TEST_F(ProfileBody, TheHeaderChecksRefuseAndChangeNothing)
     cases.push_back({"short", Buffer(good.begin(), good.begin() + 100)});
     // Any byte from 8 to the end, padding included: one of each region's
     // edges and every 241st byte between.
-    for (u32 offset : {8u, 15u, 16u, 183u, 184u, 5343u, 5344u, 9123u, 9124u, 13920u, 13921u, 15528u, 15529u, 24575u})
+    for (u32 offset :
+         {8u, 15u, 16u, 183u, 184u, 5343u, 5344u, 9123u, 9124u, 13920u, 13921u, 15528u, 15529u, 24575u})
     {
         Buffer b = good;
         b[offset] ^= 0x01;
@@ -278,7 +282,8 @@ TEST_F(ProfileBody, InnerValuesOutOfRangeRefuseTheBodyAndNameTheField)
         // bits 340-341 (byte 42, bits 4 and 5).
         {"mHotelLockLevel", kRules0 + 189, [](Buffer& b) { b[kRules0 + 189] = 9; }},
         {"mEvenlyBuildHouses", kRules0 + 2 * 189, [](Buffer& b) { b[kRules0 + 2 * 189 + 42] |= 0x30; }},
-        {"mRulesName", kRules0 + 7 * 189 + 61, [](Buffer& b) { std::memset(&b[kRules0 + 7 * 189 + 61], 'R', 64); }},
+        {"mRulesName", kRules0 + 7 * 189 + 61,
+         [](Buffer& b) { std::memset(&b[kRules0 + 7 * 189 + 61], 'R', 64); }},
         {"m_CurrentPlayerIdx", kSaved0, [](Buffer& b) { b[kSaved0 + 1] = 5; }},
         {"m_NumGetOutOfJailCards", kSaved0 + 16 + 16, [](Buffer& b) { Put32(b, kSaved0 + 32, 1000000); }},
         {"m_PlayerOwnerIdx", kSaved0 + 1599 + 568, [](Buffer& b) { Put32(b, kSaved0 + 1599 + 568, 9); }},
@@ -296,7 +301,8 @@ TEST_F(ProfileBody, InnerValuesOutOfRangeRefuseTheBodyAndNameTheField)
         EXPECT_EQ(manager.GetSlot()->mTotalWins, 42u);
         ASSERT_EQ(trace.lines.size(), 1u);
         EXPECT_NE(trace.lines[0].find(c.field), std::string::npos) << trace.lines[0];
-        EXPECT_NE(trace.lines[0].find("offset " + std::to_string(c.offset)), std::string::npos) << trace.lines[0];
+        EXPECT_NE(trace.lines[0].find("offset " + std::to_string(c.offset)), std::string::npos)
+            << trace.lines[0];
     }
 }
 
