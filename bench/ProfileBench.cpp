@@ -83,7 +83,8 @@ void CheckSum(benchmark::State& state)
     std::vector<u8> body(kSize);
     Profiles().Serialise(std::span<u8, kSize>(body.data(), kSize));
     const cTenuraProfile& profile = *Profiles().GetSlot();
-    if (profile.MakeCheckSum(body.data() + 8, kSize - 8) != ~static_cast<u32>(crc32(0, body.data() + 8, kSize - 8)))
+    if (profile.MakeCheckSum(body.data() + 8, kSize - 8) !=
+        ~static_cast<u32>(crc32(0, body.data() + 8, kSize - 8)))
         state.SkipWithError("the checksum is not zlib's complemented");
     for (auto _ : state)
         benchmark::DoNotOptimize(profile.MakeCheckSum(body.data() + 8, kSize - 8));
