@@ -9,6 +9,7 @@
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
+#include "startup/ProfileServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
@@ -70,6 +71,7 @@ void InstallTenuraWorld()
     static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
+    InstallProfileServices();
 }
 
 } // namespace QXS::StartUp
