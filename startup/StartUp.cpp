@@ -26,6 +26,7 @@
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
+#include "game/world/ManagerEntityInputProject.h"
 #include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
@@ -34,7 +35,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
-#include "input/ManagerEntityInput.h"
+#include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
 #include "movies/SMPlayer.h"
 #include "platform/dvd/DVD.h"
@@ -680,6 +681,7 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    Entities::InstallInputModuleTypes();
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();
