@@ -15,7 +15,8 @@ class ManagerEntityInputProject final : public ManagerEntityInput
 public:
     static ManagerEntityInputProject* GetSingleton();
 
-    void SendEventToRegisteredEntities(EventState state, InputType::InputType type, PlayerNum player) override;
+    void SendEventToRegisteredEntities(EventState state, InputType::InputType type,
+                                       PlayerNum player) override;
     void ModuleInputRegistrations(ModuleInput* module, RegistrationFunction f) override;
 
 private:

@@ -134,9 +134,8 @@ void InstallInputModuleTypes()
 KILNOR_MODULE_FACTORY(BlueprintModuleInput, ModuleInput)
 
 ModuleInput::ModuleInput(BlueprintModuleInput* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity),
-      m_Watch{blueprint->m_WatchPlayer1, blueprint->m_WatchPlayer2, blueprint->m_WatchPlayer3,
-              blueprint->m_WatchPlayer4}
+    : ModuleBase(blueprint, entity), m_Watch{blueprint->m_WatchPlayer1, blueprint->m_WatchPlayer2,
+                                             blueprint->m_WatchPlayer3, blueprint->m_WatchPlayer4}
 {
 }
 
@@ -196,7 +195,8 @@ void ModuleInput::DoRegistration(ManagerEntityInput::RegistrationFunction f, s32
     }
 }
 
-bool ModuleInput::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId, s32& kilnishParam)
+bool ModuleInput::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                       s32& kilnishParam)
 {
     if (IsTable(variableEnumTypeHash, kInputGet))
     {
@@ -211,7 +211,8 @@ bool ModuleInput::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
     return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
 }
 
-bool ModuleInput::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId, s32 kilnishParam)
+bool ModuleInput::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                       s32 kilnishParam)
 {
     if (IsTable(variableEnumTypeHash, kInputSet))
         return false;
@@ -229,13 +230,14 @@ ModuleInputRemap::ModuleInputRemap(BlueprintModuleInputRemap* blueprint, Entity&
     if (manager == nullptr)
         return;
     const BlueprintModuleInputRemap& b = *blueprint;
-    const bool hasInput[] = {b.m_Player1HasInput, b.m_Player2HasInput, b.m_Player3HasInput, b.m_Player4HasInput};
-    const bool flags[] = {b.m_UsePointer, b.m_UseAnalog, b.m_UseAccelerometer1, b.m_UseAccelerometer2,
-                          b.m_UseGesture1, b.m_UseGesture2, b.m_UseGesture3, b.m_UseGesture4};
+    const bool hasInput[] = {b.m_Player1HasInput, b.m_Player2HasInput, b.m_Player3HasInput,
+                             b.m_Player4HasInput};
+    const bool flags[] = {b.m_UsePointer,  b.m_UseAnalog,   b.m_UseAccelerometer1, b.m_UseAccelerometer2,
+                          b.m_UseGesture1, b.m_UseGesture2, b.m_UseGesture3,       b.m_UseGesture4};
     // Remap index order: the pad's four directions, minus, plus, one, two, A,
     // B, home, C, Z; 13-15 stay none.
-    const s32 buttons[] = {b.m_ButtonLeft, b.m_ButtonUp, b.m_ButtonRight, b.m_ButtonDown, b.m_ButtonMinus,
-                           b.m_ButtonPlus, b.m_ButtonOne, b.m_ButtonTwo,  b.m_ButtonA,    b.m_ButtonB,
+    const s32 buttons[] = {b.m_ButtonLeft, b.m_ButtonUp,  b.m_ButtonRight, b.m_ButtonDown, b.m_ButtonMinus,
+                           b.m_ButtonPlus, b.m_ButtonOne, b.m_ButtonTwo,   b.m_ButtonA,    b.m_ButtonB,
                            b.m_ButtonHome, b.m_ButtonC,   b.m_ButtonZ};
     const f32 thresholds[] = {b.m_Gesture1Threshold, b.m_Gesture2Threshold, b.m_Gesture3Threshold,
                               b.m_Gesture4Threshold};
@@ -299,13 +301,14 @@ bool ModuleInputRemap::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variab
     {
         const BlueprintModuleInputRemap& b = *static_cast<BlueprintModuleInputRemap*>(m_pBlueprint);
         const s32 i = variableEnumAttributeId;
-        const bool flags[] = {b.m_UsePointer,      b.m_UseAnalog,       b.m_UseAccelerometer1, b.m_UseAccelerometer2,
-                              b.m_UseGesture1,     b.m_UseGesture2,     b.m_UseGesture3,       b.m_UseGesture4,
-                              b.m_Player1HasInput, b.m_Player2HasInput, b.m_Player3HasInput,  b.m_Player4HasInput};
-        const s32 types[] = {b.m_ButtonUp,   b.m_ButtonLeft,  b.m_ButtonDown, b.m_ButtonRight, b.m_ButtonA,
-                             b.m_ButtonB,    b.m_ButtonPlus,  b.m_ButtonMinus, b.m_ButtonHome, b.m_ButtonOne,
-                             b.m_ButtonTwo,  b.m_ButtonC,     b.m_ButtonZ,    b.m_Button10,    b.m_Button11,
-                             b.m_Button12,   b.m_Gesture1,    b.m_Gesture2,   b.m_Gesture3,    b.m_Gesture4};
+        const bool flags[] = {b.m_UsePointer,        b.m_UseAnalog,       b.m_UseAccelerometer1,
+                              b.m_UseAccelerometer2, b.m_UseGesture1,     b.m_UseGesture2,
+                              b.m_UseGesture3,       b.m_UseGesture4,     b.m_Player1HasInput,
+                              b.m_Player2HasInput,   b.m_Player3HasInput, b.m_Player4HasInput};
+        const s32 types[] = {b.m_ButtonUp,  b.m_ButtonLeft, b.m_ButtonDown,  b.m_ButtonRight, b.m_ButtonA,
+                             b.m_ButtonB,   b.m_ButtonPlus, b.m_ButtonMinus, b.m_ButtonHome,  b.m_ButtonOne,
+                             b.m_ButtonTwo, b.m_ButtonC,    b.m_ButtonZ,     b.m_Button10,    b.m_Button11,
+                             b.m_Button12,  b.m_Gesture1,   b.m_Gesture2,    b.m_Gesture3,    b.m_Gesture4};
         const f32 thresholds[] = {b.m_Gesture1Threshold, b.m_Gesture2Threshold, b.m_Gesture3Threshold,
                                   b.m_Gesture4Threshold};
         if (i < 8)
@@ -340,10 +343,8 @@ s32 ModuleGUICursor::s_ActivePlayer = 0;
 KILNOR_MODULE_FACTORY(BlueprintModuleGUICursor, ModuleGUICursor)
 
 ModuleGUICursor::ModuleGUICursor(BlueprintModuleGUICursor* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity),
-      m_PlayerIndex(blueprint->m_PlayerIndex),
-      m_ActivatedByController(blueprint->m_ActivatedByController),
-      m_Backup(blueprint->m_Backup)
+    : ModuleBase(blueprint, entity), m_PlayerIndex(blueprint->m_PlayerIndex),
+      m_ActivatedByController(blueprint->m_ActivatedByController), m_Backup(blueprint->m_Backup)
 {
 }
 

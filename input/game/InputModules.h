@@ -69,7 +69,10 @@ public:
     void DoRegistration(ManagerEntityInput::RegistrationFunction f, s32 messageId);
 
 private:
-    [[nodiscard]] const BlueprintModuleInput& Data() const { return *static_cast<BlueprintModuleInput*>(m_pBlueprint); }
+    [[nodiscard]] const BlueprintModuleInput& Data() const
+    {
+        return *static_cast<BlueprintModuleInput*>(m_pBlueprint);
+    }
 
     bool m_bRegistered = false;
     bool m_Watch[PLAYER_MAX] = {};
@@ -137,7 +140,10 @@ public:
     // AND over all players for PLAYER_ALL, false for any other player.
     void EnableMainTrigger(PlayerNum player) { SetFlag(player, REMAP_CANUSEMAINTRIGGER, true); }
     void DisableMainTrigger(PlayerNum player) { SetFlag(player, REMAP_CANUSEMAINTRIGGER, false); }
-    [[nodiscard]] bool CanUseMainTrigger(PlayerNum player) const { return GetFlag(player, REMAP_CANUSEMAINTRIGGER); }
+    [[nodiscard]] bool CanUseMainTrigger(PlayerNum player) const
+    {
+        return GetFlag(player, REMAP_CANUSEMAINTRIGGER);
+    }
     void EnableMessages(PlayerNum player) { SetFlag(player, REMAP_CANMESSAGE, true); }
     void DisableMessages(PlayerNum player) { SetFlag(player, REMAP_CANMESSAGE, false); }
     [[nodiscard]] bool CanMessage(PlayerNum player) const { return GetFlag(player, REMAP_CANMESSAGE); }

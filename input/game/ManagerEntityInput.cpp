@@ -191,7 +191,8 @@ void ManagerEntityInput::SendEventToRegisteredEntities(EventState state, InputTy
     }
     default:
         for (const s32 id : m_InputMessageList[type])
-            SendMessagesToRegisteredEntities(MessageDynamic<InputEventData>(id, EventData(state, player)), player);
+            SendMessagesToRegisteredEntities(MessageDynamic<InputEventData>(id, EventData(state, player)),
+                                             player);
         return;
     }
 }
@@ -216,8 +217,8 @@ bool ManagerEntityInput::SetRemapData(PlayerNum player, RemapEnumBool k, bool va
             SendMessagesToRegisteredEntities(MessageGenericNoData<KilnorMessage::MESSAGE_FIREWEAPON_ENABLE>(),
                                              player);
         else
-            SendMessagesToRegisteredEntities(MessageGenericNoData<KilnorMessage::MESSAGE_FIREWEAPON_DISABLE>(),
-                                             player);
+            SendMessagesToRegisteredEntities(
+                MessageGenericNoData<KilnorMessage::MESSAGE_FIREWEAPON_DISABLE>(), player);
         return true;
     case REMAP_CANMESSAGE:
         data.canMessage = value;
@@ -362,7 +363,8 @@ void ManagerEntityInput::SumAccelerations(const Jx::Input::cVector* history, u32
 void ManagerEntityInput::UpdatePlayer(PlayerNum p, const Jx::Input::InputManManager& input)
 {
     const ManagerController* controllers = ManagerController::GetSingleton();
-    const ControllerNum c = controllers != nullptr ? controllers->GetControllerNum(p) : static_cast<ControllerNum>(p);
+    const ControllerNum c =
+        controllers != nullptr ? controllers->GetControllerNum(p) : static_cast<ControllerNum>(p);
     if (c < 0 || c >= static_cast<s32>(kMaxPlayers))
         return;
     const Jx::Input::ControllerState& record = input.GetControllerState(static_cast<u32>(c));
@@ -403,16 +405,18 @@ void ManagerEntityInput::UpdatePlayer(PlayerNum p, const Jx::Input::InputManMana
         m_RandomSeed += xBits + yBits;
         RandomNumberManager* random = RandomNumberManager::GetSingleton();
         if ((xBits != 0 || yBits != 0) && random != nullptr)
-            random->SetNonCriticalSeed(static_cast<s32>(m_RandomSeed + static_cast<u32>(random->NonCriticalRand(0, 65535))));
+            random->SetNonCriticalSeed(
+                static_cast<s32>(m_RandomSeed + static_cast<u32>(random->NonCriticalRand(0, 65535))));
     }
     if (remap.useAnalog)
-        SendMessagesToRegisteredEntities(MessageGeneric<AnalogData, KilnorMessage::MESSAGE_ANALOG>(AnalogData{
-                                             record.mState[0], record.mState[1], xChanged, yChanged, continuous}),
-                                         p);
-    if (remap.useAccelerometer1)
         SendMessagesToRegisteredEntities(
-            MessageGeneric<AccelData, KilnorMessage::MESSAGE_REMOTE_ACCEL>(AccelData{m_Accelerator1[p], continuous}),
+            MessageGeneric<AnalogData, KilnorMessage::MESSAGE_ANALOG>(
+                AnalogData{record.mState[0], record.mState[1], xChanged, yChanged, continuous}),
             p);
+    if (remap.useAccelerometer1)
+        SendMessagesToRegisteredEntities(MessageGeneric<AccelData, KilnorMessage::MESSAGE_REMOTE_ACCEL>(
+                                             AccelData{m_Accelerator1[p], continuous}),
+                                         p);
     if (remap.useAccelerometer2)
         SendMessagesToRegisteredEntities(MessageGeneric<AccelData, KilnorMessage::MESSAGE_NUNCHUCK_ACCEL>(
                                              AccelData{m_Accelerator2[p], continuous}),

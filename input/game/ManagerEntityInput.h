@@ -222,8 +222,14 @@ public:
     [[nodiscard]] f32 GetAnalogY(s32 player) const { return IsPlayer(player) ? m_AnalogY[player] : 0.0f; }
     [[nodiscard]] cVector GetAccelerator1(s32 player) const;
     [[nodiscard]] cVector GetAccelerator2(s32 player) const;
-    [[nodiscard]] f32 GetPointerDiffX(s32 player) const { return IsPlayer(player) ? m_PointerDiffX[player] : 0.0f; }
-    [[nodiscard]] f32 GetPointerDiffY(s32 player) const { return IsPlayer(player) ? m_PointerDiffY[player] : 0.0f; }
+    [[nodiscard]] f32 GetPointerDiffX(s32 player) const
+    {
+        return IsPlayer(player) ? m_PointerDiffX[player] : 0.0f;
+    }
+    [[nodiscard]] f32 GetPointerDiffY(s32 player) const
+    {
+        return IsPlayer(player) ? m_PointerDiffY[player] : 0.0f;
+    }
     // The previous record of a controller (above 3: the last one).
     [[nodiscard]] const Jx::Input::ControllerState& GetOldControllerState(u32 controller) const
     {
@@ -257,7 +263,10 @@ protected:
     ManagerEntityInput();
 
 private:
-    [[nodiscard]] static bool IsPlayer(s32 player) { return player >= 0 && player < static_cast<s32>(kMaxPlayers); }
+    [[nodiscard]] static bool IsPlayer(s32 player)
+    {
+        return player >= 0 && player < static_cast<s32>(kMaxPlayers);
+    }
     void Deliver(u32 entityId, const Message& message);
     [[nodiscard]] InputEventData EventData(EventState state, PlayerNum player) const;
     void UpdatePlayer(PlayerNum player, const Jx::Input::InputManManager& input);

@@ -82,6 +82,16 @@ public:
     TestEntityInput() = default;
 };
 
+// The game's layer is one object for the whole program: a test that uses it
+// leaves it without registrations and with every switch off.
+inline void ClearLayer(ManagerEntityInput& layer)
+{
+    layer.UnRegisterAllEntities();
+    for (s32 p = 0; p < PLAYER_MAX; ++p)
+        for (s32 k = REMAP_CANMESSAGE; k <= REMAP_USEGESTURE4; ++k)
+            layer.SetRemapData(static_cast<PlayerNum>(p), static_cast<RemapEnumBool>(k), false);
+}
+
 class World : public ModuleTest::World
 {
 protected:

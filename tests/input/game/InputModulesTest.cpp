@@ -47,9 +47,10 @@ TEST(InputModuleTypes, RegisterInTheirUnitsOrder)
     Entities::InstallModuleTypes();
     Entities::InstallInputModuleTypes();
     Registration::RegisterAll();
-    const char* kOrder[] = {"BlueprintModuleCollideBox", "BlueprintModuleInputRemap", "BlueprintModuleSpawnGeneric",
-                            "BlueprintModuleSpawner",    "BlueprintModuleGUICursor",  "BlueprintModuleUnlockExplicit",
-                            "BlueprintModuleContainGeneric", "BlueprintModuleInput", "BlueprintModuleSpawnerSingle"};
+    const char* kOrder[] = {
+        "BlueprintModuleCollideBox",     "BlueprintModuleInputRemap", "BlueprintModuleSpawnGeneric",
+        "BlueprintModuleSpawner",        "BlueprintModuleGUICursor",  "BlueprintModuleUnlockExplicit",
+        "BlueprintModuleContainGeneric", "BlueprintModuleInput",      "BlueprintModuleSpawnerSingle"};
     std::vector<u32> expected;
     for (const char* name : kOrder)
         expected.push_back(ELFHASH::BuildHash(name));
@@ -64,7 +65,8 @@ TEST(InputModuleTypes, RegisterInTheirUnitsOrder)
     std::unique_ptr<BlueprintModuleBase> made(remap->GetConstructor()());
     const auto* fields = static_cast<const BlueprintModuleInputRemap*>(made.get());
     EXPECT_EQ(remap->GetVarOffset(ELFHASH::BuildHash("Gesture4Threshold")),
-              reinterpret_cast<const char*>(&fields->m_Gesture4Threshold) - reinterpret_cast<const char*>(fields));
+              reinterpret_cast<const char*>(&fields->m_Gesture4Threshold) -
+                  reinterpret_cast<const char*>(fields));
     EXPECT_EQ(fields->m_AccelerometerSmoothing, 3u);
     EXPECT_EQ(fields->m_ButtonZ, InputType::INPUT_NONE);
 }
@@ -106,21 +108,19 @@ TEST_F(Modules, TheGamesLayerLinksItsActionsAndAddsItsMessage)
 {
     ManagerEntityInputProject* project = ManagerEntityInputProject::GetSingleton();
     g_ManagerEntityInput = project;
-    project->UnRegisterAllEntities();
+    ClearLayer(*project);
     const u32 e = InputEntity("joins", {260, 0, 97});
     EXPECT_EQ(RegisteredIds(e), (std::vector<s32>{97, 0, 260}));
     Record();
-    Enable(PLAYER_1);
     project->SetRemapData(PLAYER_1, REMAP_CANMESSAGE, true);
     project->SetRemapData(PLAYER_1, static_cast<RemapEnumInputType>(8), InputType::INPUT_EZJOIN);
     project->SetRemapData(PLAYER_1, static_cast<RemapEnumInputType>(9), InputType::INPUT_SPECIAL_ABILITY_1);
     Feed(0, {{16, 1, true}, {17, 1, true}});
     project->UpdateInput(KESTRA::Clocks::GetActiveGameClock());
-    EXPECT_EQ(m_Delivered.m_Log, (std::vector<Delivered>{{e, 260, EVENTSTATE_START, 0}, {e, 0, EVENTSTATE_START, 0}}));
+    EXPECT_EQ(m_Delivered.m_Log,
+              (std::vector<Delivered>{{e, 260, EVENTSTATE_START, 0}, {e, 0, EVENTSTATE_START, 0}}));
     m_Manager.reset();
-    project->UnRegisterAllEntities();
-    for (u32 p = 0; p < 4; ++p)
-        project->SetRemapData(static_cast<PlayerNum>(p), REMAP_CANMESSAGE, false);
+    ClearLayer(*project);
 }
 
 TEST_F(Modules, ARemapModuleFillsEveryPlayersTable)
@@ -158,9 +158,12 @@ TEST_F(Modules, ARemapModuleFillsEveryPlayersTable)
         EXPECT_EQ(t.button[10], InputType::INPUT_NONE) << "an action outside 0-24";
         // quirk: Button10-12 and gestures 3 and 4 are not transferred; gestures 1 and 2 swap.
         EXPECT_EQ(t.button[13], InputType::INPUT_NONE);
-        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE1), InputType::INPUT_SPECIAL_ABILITY_2);
-        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE2), InputType::INPUT_SPECIAL_ABILITY_1);
-        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE3), static_cast<InputType::InputType>(0));
+        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE1),
+                  InputType::INPUT_SPECIAL_ABILITY_2);
+        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE2),
+                  InputType::INPUT_SPECIAL_ABILITY_1);
+        EXPECT_EQ(g_ManagerEntityInput->GetRemapDataInputType(p, REMAP_GESTURE3),
+                  static_cast<InputType::InputType>(0));
         EXPECT_EQ(t.accelerometerSmoothing, 1u);
         EXPECT_EQ(t.gestureThreshold[0], 0.5f);
         EXPECT_EQ(t.gestureThreshold[1], 0.0f) << "not a number";
@@ -198,18 +201,28 @@ TEST_F(Modules, ScriptTablesAnswerByTheirHashes)
         s32 value;
     };
     const Case cases[] = {
-        {0x00C08104u, 0, true, 1},  {0x00C08104u, 2, true, 1},   {0x00C08104u, 1, true, 0},
-        {0x00C08104u, 4, false, 0}, {0x00C08104u, -1, false, 0}, {0x08346484u, 0, true, 1},
-        {0x08346484u, 3, true, 0},  {0x08346484u, 13, true, InputType::INPUT_GRID_UP},
+        {0x00C08104u, 0, true, 1},
+        {0x00C08104u, 2, true, 1},
+        {0x00C08104u, 1, true, 0},
+        {0x00C08104u, 4, false, 0},
+        {0x00C08104u, -1, false, 0},
+        {0x08346484u, 0, true, 1},
+        {0x08346484u, 3, true, 0},
+        {0x08346484u, 13, true, InputType::INPUT_GRID_UP},
         {0x08346484u, 8, true, InputType::INPUT_NONE},
-        {0x08346484u, 31, true, 1}, {0x08346484u, 32, true, 3},
-        {0x08346484u, 36, true, std::bit_cast<s32>(0.5f)}, {0x08346484u, 37, false, 0},
-        {0x0548CB24u, 0, true, 3},  {0x0548CB24u, 1, true, 0},   {0x0548CB24u, 3, false, 0},
+        {0x08346484u, 31, true, 1},
+        {0x08346484u, 32, true, 3},
+        {0x08346484u, 36, true, std::bit_cast<s32>(0.5f)},
+        {0x08346484u, 37, false, 0},
+        {0x0548CB24u, 0, true, 3},
+        {0x0548CB24u, 1, true, 0},
+        {0x0548CB24u, 3, false, 0},
     };
     for (const Case& c : cases)
     {
         s32 value = -7;
-        EXPECT_EQ(e.GetKilnishModuleData(static_cast<s32>(c.table), c.index, value, kAnySeed, false, false), c.found)
+        EXPECT_EQ(e.GetKilnishModuleData(static_cast<s32>(c.table), c.index, value, kAnySeed, false, false),
+                  c.found)
             << std::hex << c.table << " " << std::dec << c.index;
         if (c.found)
         {
@@ -217,8 +230,10 @@ TEST_F(Modules, ScriptTablesAnswerByTheirHashes)
         }
     }
     // The input and remap set tables take nothing; the cursor's its three fields.
-    ModuleBase* input = EntityOf(id).FindModuleOfType(KindOf::KINDOF_INPUT, ModuleSearchType::MS_FIRST_OF_TYPE, 0);
-    ModuleBase* remap = EntityOf(id).FindModuleOfType(KindOf::KINDOF_INPUTREMAP, ModuleSearchType::MS_FIRST_OF_TYPE, 0);
+    ModuleBase* input =
+        EntityOf(id).FindModuleOfType(KindOf::KINDOF_INPUT, ModuleSearchType::MS_FIRST_OF_TYPE, 0);
+    ModuleBase* remap =
+        EntityOf(id).FindModuleOfType(KindOf::KINDOF_INPUTREMAP, ModuleSearchType::MS_FIRST_OF_TYPE, 0);
     auto* cursor = ModuleOf<ModuleGUICursor>(id, KindOf::KINDOF_GUI_CURSOR);
     ASSERT_TRUE(input && remap && cursor);
     EXPECT_FALSE(input->SetKilnishModuleData(static_cast<s32>(0x00C09504u), 0, 0));
@@ -260,8 +275,10 @@ TEST_F(Cursor, PlayerTwosCursorFollowsItsControllersConnection)
     WPADHostReset();
     ASSERT_EQ(m_Input->Init(), eCALL_SUCCESS);
     ModuleGUICursor* two = ModuleOf<ModuleGUICursor>(CursorEntity("two", 2, true), KindOf::KINDOF_GUI_CURSOR);
-    ModuleGUICursor* zero = ModuleOf<ModuleGUICursor>(CursorEntity("zero", 0, true), KindOf::KINDOF_GUI_CURSOR);
-    ModuleGUICursor* off = ModuleOf<ModuleGUICursor>(CursorEntity("off", 1, false), KindOf::KINDOF_GUI_CURSOR);
+    ModuleGUICursor* zero =
+        ModuleOf<ModuleGUICursor>(CursorEntity("zero", 0, true), KindOf::KINDOF_GUI_CURSOR);
+    ModuleGUICursor* off =
+        ModuleOf<ModuleGUICursor>(CursorEntity("off", 1, false), KindOf::KINDOF_GUI_CURSOR);
     ModuleGUICursor* bad = ModuleOf<ModuleGUICursor>(CursorEntity("bad", 7, true), KindOf::KINDOF_GUI_CURSOR);
     ASSERT_TRUE(two && zero && off && bad);
     auto step = [&]

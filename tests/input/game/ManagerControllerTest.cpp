@@ -24,7 +24,8 @@ TEST_F(Controllers, ButtonStatesFollowTheRecordsEdges)
     }
     Feed(2, {{16, 1, true}});
     for (const s32 c : {-1, 4, 5, 6})
-        EXPECT_EQ(m_Controllers->GetPhysicalButtonState(static_cast<ControllerNum>(c), PHYSICAL_BUTTON_1), 0u);
+        EXPECT_EQ(m_Controllers->GetPhysicalButtonState(static_cast<ControllerNum>(c), PHYSICAL_BUTTON_1),
+                  0u);
     EXPECT_EQ(m_Controllers->GetPhysicalButtonState(CONTROLLER_3, PHYSICAL_BUTTON_0), 0u) << "no slot";
     EXPECT_EQ(m_Controllers->GetPhysicalButtonState(CONTROLLER_3, NUM_PHYSICAL_BUTTONTYPES), 0u);
 }
@@ -39,9 +40,12 @@ TEST_F(Controllers, AnyButtonButCAndZCountsAsPressed)
         bool pressed;
     };
     const Case cases[] = {
-        {"C alone", 0, 19, CONTROLLER_1, false},  {"Z alone", 0, 20, CONTROLLER_1, false},
-        {"B", 1, 17, CONTROLLER_2, true},         {"B on another controller", 1, 17, CONTROLLER_1, false},
-        {"two, asked of all", 3, 15, CONTROLLER_MAX, true}, {"minus, asked of all", 2, 12, CONTROLLER_ALL, true},
+        {"C alone", 0, 19, CONTROLLER_1, false},
+        {"Z alone", 0, 20, CONTROLLER_1, false},
+        {"B", 1, 17, CONTROLLER_2, true},
+        {"B on another controller", 1, 17, CONTROLLER_1, false},
+        {"two, asked of all", 3, 15, CONTROLLER_MAX, true},
+        {"minus, asked of all", 2, 12, CONTROLLER_ALL, true},
         {"a slot without a button", 0, 18, CONTROLLER_1, false},
     };
     for (const Case& c : cases)

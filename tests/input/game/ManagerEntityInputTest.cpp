@@ -73,14 +73,16 @@ TEST_F(EntityInput, ButtonActionsBecomeEvents)
             for (Delivered& d : *list)
                 d.entity = m_Entity;
         m_Layer->SetDisablePause(c.disablePause);
-        m_Layer->SetRemapData(PLAYER_1, static_cast<RemapEnumInputType>(8), static_cast<InputType::InputType>(c.type));
+        m_Layer->SetRemapData(PLAYER_1, static_cast<RemapEnumInputType>(8),
+                              static_cast<InputType::InputType>(c.type));
         const std::vector<Slot> frames[] = {{{kA, 1, true}}, {{kA, 1}}, {{kA, 0, false, true}}};
         const std::vector<Delivered>* expected[] = {&c.press, &c.hold, &c.release};
         for (u32 f = 0; f < 3; ++f)
         {
             ControllerState state;
             for (const Slot& s : frames[f])
-                state.mState[s.slot] = s.value, state.mChangedOn[s.slot] = s.on, state.mChangedOff[s.slot] = s.off;
+                state.mState[s.slot] = s.value, state.mChangedOn[s.slot] = s.on,
+                state.mChangedOff[s.slot] = s.off;
             m_Input->SetControllerState(0, state);
             m_Delivered.m_Log.clear();
             Views();
@@ -133,8 +135,9 @@ TEST_F(EntityInput, RegistrationsAreKeptOncePerPlayer)
     m_Layer->RegisterEntity(97, EntityOf(other), static_cast<PlayerNum>(4));
     m_Layer->RegisterEntity(97, EntityOf(other), static_cast<PlayerNum>(-1));
     using R = ManagerEntityInput::Registration;
-    EXPECT_EQ(m_Layer->GetRegistrations(),
-              (std::vector<R>{{97, m_Entity, 0}, {97, other, 0}, {97, other, 1}, {97, other, 2}, {97, other, 3}}));
+    EXPECT_EQ(
+        m_Layer->GetRegistrations(),
+        (std::vector<R>{{97, m_Entity, 0}, {97, other, 0}, {97, other, 1}, {97, other, 2}, {97, other, 3}}));
     m_Layer->UnRegisterEntity(97, EntityOf(other), static_cast<PlayerNum>(255));
     EXPECT_EQ(m_Layer->GetRegistrations(), (std::vector<R>{{97, m_Entity, 0}}));
     m_Layer->UnRegisterAllEntities();
