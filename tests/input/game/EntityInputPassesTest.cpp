@@ -30,12 +30,16 @@ protected:
         cModuleManager::GetMe()->SetActiveTimelineSource(&KESTRA::Clocks::m_ActiveTimeline);
         cModuleManager::GetMe()->FixupFuncEntries();
         // Button A (remap index 8) joins; the rest of the remap keeps its defaults.
-        m_File = Blup("InputPlayer", {},
-                      {{"BlueprintModuleInput", 1, {BlueprintWrite::Record("WatchPlayer1", "bool", Words({1}))}},
-                       {"BlueprintModuleInputRemap", 2, {BlueprintWrite::Record("ButtonA", "S32", Words({static_cast<u32>(InputType::INPUT_EZJOIN)}))}},
-                       {"BlueprintModuleGUICursor", 3, {BlueprintWrite::Record("PlayerIndex", "S32", Words({0}))}}});
+        m_File = Blup(
+            "InputPlayer", {},
+            {{"BlueprintModuleInput", 1, {BlueprintWrite::Record("WatchPlayer1", "bool", Words({1}))}},
+             {"BlueprintModuleInputRemap",
+              2,
+              {BlueprintWrite::Record("ButtonA", "S32", Words({static_cast<u32>(InputType::INPUT_EZJOIN)}))}},
+             {"BlueprintModuleGUICursor", 3, {BlueprintWrite::Record("PlayerIndex", "S32", Words({0}))}}});
         ASSERT_TRUE(g_HandlerBlueprintAsset.Init(m_File.data(), static_cast<u32>(m_File.size()), nullptr));
-        Blueprint* blueprint = m_Manager->GetBlueprintManager()->GetBlueprint(ELFHASH::BuildHash("InputPlayer"));
+        Blueprint* blueprint =
+            m_Manager->GetBlueprintManager()->GetBlueprint(ELFHASH::BuildHash("InputPlayer"));
         ASSERT_NE(blueprint, nullptr);
         ASSERT_EQ(blueprint->GetBlueprintModuleVector().size(), 3u);
         blueprint->AddBlueprintModule(new ModuleTest::ListenerBlueprint({97, 96, 260}, m_Heard));
