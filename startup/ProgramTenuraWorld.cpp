@@ -10,6 +10,7 @@
 #include "input/game/ManagerEntityInput.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
+#include "startup/ProfileServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
@@ -94,6 +95,7 @@ void InstallTenuraWorld()
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
+    InstallProfileServices();
 }
 
 } // namespace QXS::StartUp
