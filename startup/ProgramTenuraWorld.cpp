@@ -7,6 +7,7 @@
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "input/game/ManagerEntityInput.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
 #include "startup/ProfileServices.h"
@@ -60,6 +61,29 @@ private:
     Entities::BoardWorldData m_Board;
 };
 
+// The world services of the natives, with the aim and the sticks read from the
+// entity input layer (the stand-in's answers while it does not exist).
+class ProgramIntrinsicWorld final : public Entities::FrameworkIntrinsicWorld
+{
+public:
+    [[nodiscard]] cVector GetAimVectorFrom2DPointer(f32 x, f32 y) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAimVectorFrom2DPointer(x, y)
+                                : FrameworkIntrinsicWorld::GetAimVectorFrom2DPointer(x, y);
+    }
+    [[nodiscard]] f32 GetAnalogX(s32 player) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAnalogX(player) : FrameworkIntrinsicWorld::GetAnalogX(player);
+    }
+    [[nodiscard]] f32 GetAnalogY(s32 player) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAnalogY(player) : FrameworkIntrinsicWorld::GetAnalogY(player);
+    }
+};
+
 } // namespace
 
 void InstallTenuraWorld()
@@ -68,7 +92,7 @@ void InstallTenuraWorld()
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
     static TenuraGameShell s_Shell;
-    static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
+    static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
     InstallProfileServices();

@@ -27,6 +27,7 @@
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "game/TenuraModules.h"
+#include "game/world/ManagerEntityInputProject.h"
 #include "game/world/MirelAudioManager.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimManager.h"
@@ -37,7 +38,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
-#include "input/ManagerEntityInput.h"
+#include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
 #include "movies/SMPlayer.h"
 #include "platform/dvd/DVD.h"
@@ -694,6 +695,7 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    Entities::InstallInputModuleTypes();
     Entities::InstallTenuraModuleTypes();
     Entities::InstallBoardModuleTypes();
     InstallHybridTypes();
