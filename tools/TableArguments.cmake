@@ -29,7 +29,12 @@ set(cases
     "help-names|--help|0|T_AIPER_STANDARD1"
     "seed-top|--seed|2147483647|--max-turns|2|--json|0|\"seed\":2147483647"
     "capped|--seats|human,hard|--max-turns|3|--json|0|\"turns\":3,\"rounds\":[0-9]+,\"ending\":\"turn-cap\",\"ranking\":\\[[0-9],[0-9]\\]"
-    "capped-story|--seats|human,hard|--max-turns|3|0|Place +Seat +Cash +Worth")
+    "capped-story|--seats|human,hard|--max-turns|3|0|Place +Seat +Cash +Worth"
+    "person-personality|--seats|human,easy|--personalities|T_AIPER_STANDARD1|2|seat 1 is a person"
+    "personality-label|--seats|human,easy|--personalities|,standard 3|--max-turns|1|0|personality Standard 3"
+    "dealt-after-seats|--rules|2|--seats|human,easy|--max-turns|1|0|personality [^\n]*\n  Seat [12], [a-z ]+ is dealt"
+    "counts|--seats|human,easy|--max-turns|1|0|ended: turn-cap after 1 turn in 1 round\n"
+    "help-default-seats|--help|0|Without it four scripted people play")
 set(failed "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")

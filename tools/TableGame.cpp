@@ -165,17 +165,27 @@ struct SceneTap
     u64 lines = 0;
     u64 squareActions[eTT_NumTileTypes] = {};
     u64 actions = 0;
+    // Telling the game, the game's messages are read for the one that says
+    // which condition ended it: "scene message 58 T_WinXWorth [name,5000,]".
+    bool narrate = false;
+    std::string endMessage;
 
-    static bool Filter(void* self, const char*)
+    static constexpr char kMessage[] = "scene message ";
+
+    static bool Filter(void* self, const char* format)
     {
         auto* t = static_cast<SceneTap*>(self);
         ++t->lines;
-        return t->trace->file != nullptr;
+        return t->trace->file != nullptr ||
+               (t->narrate && std::strncmp(format, kMessage, sizeof(kMessage) - 1) == 0);
     }
 
     static void Sink(void* self, const char* line)
     {
         auto* t = static_cast<SceneTap*>(self);
+        if (t->narrate && std::strncmp(line, kMessage, sizeof(kMessage) - 1) == 0 &&
+            std::strstr(line, " T_WinX") != nullptr)
+            t->endMessage = line;
         if (t->trace->file != nullptr)
             std::fprintf(t->trace->file, "%u scene %s\n", static_cast<unsigned>(t->trace->frame), line);
     }
@@ -470,7 +480,9 @@ public:
             const std::string name = names.Property(gs, k);
             const s32 to = owner[k];
             const s32 from = m_Owner[k];
-            if (from < 0 && Seat(to))
+            if (from < 0 && Seat(to) && m_Dealing && !auction && !m_Auction && delta[to] == 0)
+                Hold("  " + Who(to) + " is dealt " + name);
+            else if (from < 0 && Seat(to))
             {
                 const bool won = auction || m_Auction;
                 const std::string price = delta[to] < 0 ? " for " + std::to_string(-delta[to]) : "";
@@ -565,11 +577,23 @@ public:
         std::copy(mortgaged, mortgaged + kProps, m_Mortgaged);
     }
 
-    // A turn begins: what the last one did is told.
+    // A turn begins: what the last one did is told; the properties dealt
+    // before the first turn are all dealt.
     void NewTurn()
     {
         for (bool& passed : m_PassedStart)
             passed = false;
+        m_Dealing = false;
+        SeatsTold();
+    }
+
+    // The seats have been introduced: what was held for after them is told.
+    void SeatsTold()
+    {
+        for (const std::string& line : m_Held)
+            std::printf("%s\n", line.c_str());
+        m_Held.clear();
+        m_Holding = false;
     }
 
     [[nodiscard]] std::string Who(s32 seat) const
@@ -582,6 +606,15 @@ private:
     static constexpr s32 kProps = static_cast<s32>(cTQGameState::kNumProperties);
 
     [[nodiscard]] bool Seat(s32 seat) const { return seat >= 0 && seat < m_NumSeats; }
+
+    // A line told once the seats are introduced.
+    void Hold(std::string line)
+    {
+        if (m_Holding)
+            m_Held.push_back(std::move(line));
+        else
+            std::printf("%s\n", line.c_str());
+    }
 
     static void TakeBoard(const cTQCGameState& gs, s32* owner, s32* level, bool* mortgaged)
     {
@@ -628,6 +661,9 @@ private:
     bool m_Auction = false;
     bool m_AuctionWon = false;
     bool m_PassedStart[kNumSeats] = {}; // moved past the start square this turn
+    bool m_Dealing = true;              // no turn has begun: properties are dealt
+    bool m_Holding = true;              // the seats are not introduced yet
+    std::vector<std::string> m_Held;
 };
 // The rolls as the scene reports them: the move rolls by the square they end
 // on (or in jail), told as the story reads them.
@@ -895,6 +931,41 @@ void DebugLine(const char* text, void* context)
                  text);
 }
 
+// The condition that ended a game, in words, from the game's own message of
+// it ("scene message 58 T_WinXWorth [name,5000,]"): who met it names the seat.
+std::string ConditionMet(const std::string& message, const cTQCGameState& gs, const Story& story)
+{
+    const size_t open = message.find('[');
+    const size_t close = message.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return "a condition of the rules";
+    std::vector<std::string> params;
+    size_t from = open + 1;
+    for (size_t comma; (comma = message.find(',', from)) != std::string::npos && comma < close;
+         from = comma + 1)
+        params.push_back(message.substr(from, comma - from));
+    params.push_back(message.substr(from, close - from));
+    params.resize(3);
+    std::string who = params[0];
+    for (s32 i = 0; i < static_cast<s32>(gs.GetNumPlayers()); ++i)
+        if (gs.GetPlayer(i) != nullptr && Narrow(gs.GetPlayer(i)->GetName()) == params[0])
+            who = story.Who(i);
+    const auto has = [&message](const char* key) { return message.find(key) != std::string::npos; };
+    if (has(" T_WinXWorth "))
+        return who + " reaches a worth of " + params[1];
+    if (has(" T_WinXTenuriesSingle "))
+        return who + " owns a whole colour group";
+    if (has(" T_WinXTenuries "))
+        return who + " owns " + params[1] + " colour groups";
+    if (has(" T_WinXBankruptSingle "))
+        return "a seat is bankrupt";
+    if (has(" T_WinXBankrupt "))
+        return params[0] + " seats are bankrupt";
+    if (has(" T_WinXTurns "))
+        return "the limit of " + params[0] + " rounds is reached";
+    return "a condition of the rules";
+}
+
 bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap& sceneTap, TableWorld& world,
                  GameResult& result)
 {
@@ -1060,6 +1131,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 std::printf("  %s: personality %s\n", story.Who(i).c_str(),
                             PersonalityLabel(p.GetPlayerPersonalityName()).c_str());
         }
+        story.SeatsTold();
     };
     tellSeats(false);
 
@@ -1140,6 +1212,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             tellSeats(true);
             story.NewTurn();
             ++result.turns;
+            result.lastRound = gs.m_CurrentTurnIndex + 1;
             if (o.narrate)
                 std::printf("Turn %u (round %d): %s%s\n", static_cast<unsigned>(result.turns),
                             static_cast<int>(gs.m_CurrentTurnIndex + 1),
@@ -1342,7 +1415,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     else if (humansLeft == 0)
         result.ending = "all-humans-out";
     else
+    {
         result.ending = "condition";
+        result.condition = ConditionMet(sceneTap.endMessage, gs, story);
+    }
     for (s32 k = 0; k <= kJailIndex; ++k)
         result.rollsEnd[k] = rolls.rollsEnd[k];
     for (s32 k = 0; k < eTT_NumTileTypes; ++k)
@@ -1415,21 +1491,30 @@ bool IsSeatName(const std::string& seat)
     return seat == "human" || seat == "easy" || seat == "medium" || seat == "hard";
 }
 
-bool IsPersonalityName(const std::string& name)
+namespace
+{
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+std::string PersonalityTextId(const std::string& name)
 {
     for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
     {
         const char* known = m.GetBlueprint().m_PersonalityName;
-        if (known == nullptr || std::strlen(known) != name.size())
+        if (known == nullptr || *known == 0)
             continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(known[i])) ==
-                   std::tolower(static_cast<unsigned char>(name[i]));
-        if (same)
-            return true;
+        if (SameLetters(known, name) || SameLetters(PersonalityLabel(known), name))
+            return known;
     }
-    return false;
+    return {};
 }
 
 std::vector<std::string> PersonalityNames()
@@ -1456,6 +1541,7 @@ bool PlayGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, GameResult&
     // debug lines go to the trace.
     SceneTap sceneTap;
     sceneTap.trace = &trace;
+    sceneTap.narrate = o.narrate;
     SceneLog::SetSink(&SceneTap::Sink, &sceneTap, &SceneTap::Filter);
     SetTenzPrintSink(&DebugLine, &trace);
     const bool ok = PlayOneGame(o, gameIndex, trace, sceneTap, *world, result);

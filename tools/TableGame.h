@@ -72,8 +72,10 @@ struct GameResult
 {
     s32 seed = 0;
     u32 turns = 0;
-    s32 rounds = 0;
+    s32 rounds = 0;    // rounds completed
+    s32 lastRound = 0; // the round of the last turn played (the story's count)
     std::string ending;
+    std::string condition; // told: the condition that ended a "condition" game
     bool stalled = false;
     std::vector<s32> ranking; // seats, best first (a capped game is ranked as it stands)
     s32 cash[kNumSeats] = {};
@@ -127,8 +129,10 @@ private:
 
 // A seat name: human, easy, medium or hard.
 [[nodiscard]] bool IsSeatName(const std::string& seat);
-// A personality of the board data by that name (compared without case).
-[[nodiscard]] bool IsPersonalityName(const std::string& name);
+// The text id of the board data's personality named so, by its text id or by
+// its readable name ("T_AIPER_STANDARD3" or "Standard 3", compared without
+// case); empty when there is none.
+[[nodiscard]] std::string PersonalityTextId(const std::string& name);
 // The personalities of the board data a computer seat can be given by name.
 [[nodiscard]] std::vector<std::string> PersonalityNames();
 

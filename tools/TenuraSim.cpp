@@ -2,6 +2,7 @@
 // with the real dealer, simulator and clients exchanging packets, on the board
 // scene and screens without a picture. The game loop and its frame order are in
 // TableGame.h.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,11 @@ void Help()
                 "game k uses seed S + k (S is 1 by default).\n"
                 "  --seats           2 to 4 seats, at least one of them human (a game without a\n"
                 "                    person is over once the start roll is thrown): human is a\n"
-                "                    scripted person; easy, medium, hard are computer opponents\n"
-                "  --personalities   per seat, for computer seats (ignored for a human): a name\n"
-                "                    below, or random (or empty) to draw one\n"
+                "                    scripted person; easy, medium, hard are computer opponents.\n"
+                "                    Without it four scripted people play, to the turn cap\n"
+                "  --personalities   per seat, for computer seats: a name below (its text id or\n"
+                "                    the name the story tells), or random (or empty) to draw\n"
+                "                    one; a person's place stays empty or random\n"
                 "  --rules           rule template 0 to 5 (0 by default)\n"
                 "  --start-cash      each seat's cash at the start, 0 to %d (the template's\n"
                 "                    by default)\n"
@@ -55,7 +58,7 @@ void Help()
                 "Personalities:",
                 static_cast<int>(kMaxStartCash));
     for (const std::string& name : PersonalityNames())
-        std::printf(" %s", name.c_str());
+        std::printf("\n  %-20s %s", name.c_str(), PersonalityLabel(name.c_str()).c_str());
     std::printf("\n");
 }
 
@@ -158,10 +161,16 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.game.personalities = SplitList(value);
             if (o.game.personalities.size() > static_cast<size_t>(kNumSeats))
                 return Refuse("--personalities " + value + ": at most 4 personalities, one per seat");
-            for (const std::string& name : o.game.personalities)
-                if (!name.empty() && name != "random" && !IsPersonalityName(name))
+            for (std::string& name : o.game.personalities)
+            {
+                if (name.empty() || name == "random")
+                    continue;
+                const std::string id = PersonalityTextId(name);
+                if (id.empty())
                     return Refuse("--personalities: no personality is named " + name +
                                   " (tenura-sim --help lists them)");
+                name = id;
+            }
         }
         else if (a == "--trace")
         {
@@ -191,6 +200,15 @@ bool ParseOptions(int argc, char** argv, Options& o)
     if (o.game.personalities.size() > o.game.seats.size())
         return Refuse("--personalities: more personalities than seats (" +
                       std::to_string(o.game.seats.size()) + ")");
+    for (size_t i = 0; i < o.game.personalities.size(); ++i)
+    {
+        const std::string& name = o.game.personalities[i];
+        if (!name.empty() && name != "random" && o.game.seats[i] == "human")
+            return Refuse("--personalities: seat " + std::to_string(i + 1) +
+                          " is a person, who plays without a "
+                          "personality: leave its place empty or random (" +
+                          name + " is for a computer seat)");
+    }
     const s64 lastSeed = static_cast<s64>(o.game.seed) + o.games - 1;
     if (lastSeed > kMaxS32)
         return Refuse("--seed " + std::to_string(o.game.seed) + " with --games " + std::to_string(o.games) +
@@ -226,18 +244,30 @@ void PrintJson(const GameResult& r, s32 numSeats)
     std::printf("%s\n", line.dump().c_str());
 }
 
+std::string Count(u64 n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void PrintStanding(const GameResult& r, const std::vector<std::string>& seats, s32 game)
 {
-    std::printf("Game %d (seed %d) ended: %s after %u turns, %d rounds\n", static_cast<int>(game + 1),
-                static_cast<int>(r.seed), r.ending.c_str(), static_cast<unsigned>(r.turns),
-                static_cast<int>(r.rounds));
-    std::printf("  %-5s  %-22s  %8s  %8s  %10s\n", "Place", "Seat", "Cash", "Worth", "Properties");
+    const std::string ending = r.condition.empty() ? r.ending : r.ending + " (" + r.condition + ")";
+    const std::string played = r.turns == 0 ? "before the first turn"
+                                            : "after " + Count(r.turns, "turn", "turns") + " in " +
+                                                  Count(static_cast<u64>(r.lastRound), "round", "rounds");
+    std::printf("Game %d (seed %d) ended: %s %s\n", static_cast<int>(game + 1), static_cast<int>(r.seed),
+                ending.c_str(), played.c_str());
+    // The seat column is as wide as its longest label.
+    int width = 4;
+    for (size_t seat = 0; seat < seats.size(); ++seat)
+        width = std::max(width, static_cast<int>(SeatLabel(static_cast<s32>(seat), seats[seat]).size()));
+    std::printf("  %-5s  %-*s  %8s  %8s  %10s\n", "Place", width, "Seat", "Cash", "Worth", "Properties");
     for (size_t i = 0; i < r.ranking.size(); ++i)
     {
         const s32 seat = r.ranking[i];
         if (seat < 0 || static_cast<size_t>(seat) >= seats.size())
             continue;
-        std::printf("  %-5zu  %-22s  %8d  %8d  %10d\n", i + 1,
+        std::printf("  %-5zu  %-*s  %8d  %8d  %10d\n", i + 1, width,
                     SeatLabel(seat, seats[static_cast<size_t>(seat)]).c_str(), static_cast<int>(r.cash[seat]),
                     static_cast<int>(r.worth[seat]), static_cast<int>(r.properties[seat]));
     }

@@ -63,6 +63,31 @@ int TextPixels(const std::vector<u8>& xfb, u32 width, u32 top, u32 rows)
     return n;
 }
 
+// Polls on a thread of its own. Showing and putting back a band waits for a
+// retrace, which a stepped clock (left so by an earlier test of the started
+// program) gives only when it is advanced.
+bool PollWhileTheClockRuns(VOQ::ErrorHandler& handler)
+{
+    std::atomic<bool> done{false};
+    bool polled = false;
+    std::thread poll(
+        [&]
+        {
+            polled = handler.Poll();
+            done = true;
+        });
+    while (!done)
+    {
+        if (OSIsClockStepped())
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(17)); // the wait for the retrace
+        }
+        std::this_thread::yield();
+    }
+    poll.join();
+    return polled;
+}
+
 } // namespace
 
 TEST(RomFontDiscMessages, TheNoDiscStateDrawsItsLinesIntoTheFrameBufferAndPutsTheBandBack)
@@ -99,7 +124,7 @@ TEST(RomFontDiscMessages, TheNoDiscStateDrawsItsLinesIntoTheFrameBufferAndPutsTh
     handler.SetServices(&services);
     handler.SetWriter(&writer);
 
-    ASSERT_TRUE(handler.Poll());
+    ASSERT_TRUE(PollWhileTheClockRuns(handler));
     ASSERT_NE(GCROMFONT::m_xfb, nullptr);
     EXPECT_EQ(VIGetCurrentFrameBuffer(), GCROMFONT::m_xfb);
     ASSERT_EQ(s_WithMessage.size(), GCROMFONT::m_fbSize);
@@ -114,22 +139,7 @@ TEST(RomFontDiscMessages, TheNoDiscStateDrawsItsLinesIntoTheFrameBufferAndPutsTh
     EXPECT_EQ(cleared[(250 * width + 320) * 2], 16) << "the band's fill";
 
     // The clean poll ends the stop: the band goes back, the font is released.
-    std::atomic<bool> done{false};
-    std::thread poll(
-        [&]
-        {
-            EXPECT_TRUE(handler.Poll());
-            done = true;
-        });
-    while (!done)
-    {
-        if (OSIsClockStepped())
-        {
-            OSAdvanceClock(OSMillisecondsToTicks(17)); // the wait for the retrace
-        }
-        std::this_thread::yield();
-    }
-    poll.join();
+    EXPECT_TRUE(PollWhileTheClockRuns(handler));
     EXPECT_FALSE(handler.IsBegun());
     EXPECT_FALSE(GCROMFONT::m_bStored);
     EXPECT_EQ(GCROMFONT::g_fontData, nullptr);
