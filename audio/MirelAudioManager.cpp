@@ -64,8 +64,9 @@ struct LanguageFolder
     const char* folder;
 };
 constexpr LanguageFolder kLanguageFolders[] = {
-    {"EN-GB", "English(US)/"},   {"EN-US", "English(US)/"}, {"FR-FR", "French(France)/"}, {"NL-NL", "Dutch/"},
-    {"ES-ES", "Spanish(Spain)/"}, {"IT-IT", "Italian/"},     {"DE-DE", "German/"},
+    {"EN-GB", "English(US)/"}, {"EN-US", "English(US)/"},    {"FR-FR", "French(France)/"},
+    {"NL-NL", "Dutch/"},       {"ES-ES", "Spanish(Spain)/"}, {"IT-IT", "Italian/"},
+    {"DE-DE", "German/"},
 };
 
 } // namespace
@@ -187,8 +188,8 @@ eCallResult MirelAudioManager::Init()
     hooks.freeSecond = &FreeMEM2Hook;
     if (SNDMemoryInit(hooks, kMaxPools) != SND_SUCCESS || SNDStreamInit() != SND_SUCCESS ||
         SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false) != SND_SUCCESS ||
-        SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS || SNDMusicInit() != SND_SUCCESS ||
-        SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
+        SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS ||
+        SNDMusicInit() != SND_SUCCESS || SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
         return eCALL_FAILURE;
     std::memset(m_CurrentLanguage, 0, sizeof m_CurrentLanguage);
     UpdateAudioLanguageDirectory();
@@ -356,7 +357,8 @@ void MirelAudioManager::SetListenerPosition(const cVector& position, const cVect
 void MirelAudioManager::SetListenerPosition(const ListenerPosition& position)
 {
     if (m_bInitialized)
-        (void)SNDSetListener(0, ToEngine(position.Position), ToEngine(position.Front), ToEngine(position.Top));
+        (void)SNDSetListener(0, ToEngine(position.Position), ToEngine(position.Front),
+                             ToEngine(position.Top));
 }
 
 void MirelAudioManager::AudioCallback(u32, const SNDCallbackInfo& info)

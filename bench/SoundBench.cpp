@@ -172,7 +172,7 @@ std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* sou
 int SeekMemory(void* source, ogg_int64_t offset, int whence)
 {
     auto* m = static_cast<Memory*>(source);
-    const ogg_int64_t base = whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->pos)
+    const ogg_int64_t base = whence == SEEK_CUR   ? static_cast<ogg_int64_t>(m->pos)
                              : whence == SEEK_END ? static_cast<ogg_int64_t>(m->size)
                                                   : 0;
     if (base + offset < 0 || base + offset > static_cast<ogg_int64_t>(m->size))
@@ -205,7 +205,8 @@ void BM_VorbisFile4(benchmark::State& state)
             while (got < pcm.size())
             {
                 int section = 0;
-                const long n = ov_read(&f, pcm.data() + got, static_cast<int>(pcm.size() - got), 0, 2, 1, &section);
+                const long n =
+                    ov_read(&f, pcm.data() + got, static_cast<int>(pcm.size() - got), 0, 2, 1, &section);
                 if (n <= 0)
                     ov_pcm_seek(&f, 0);
                 else
@@ -278,7 +279,8 @@ struct GameAudio
         Tenz::cTQCGameState* state = game.GetGameState();
         state->m_CurrentPlayer = 1;
         state->GetPlayer(1)->m_TokenID = 3;
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString("Token", SmallString::STRING_STATIC));
+        auto blueprint =
+            std::make_unique<Entities::Blueprint>(SmallString("Token", SmallString::STRING_STATIC));
         blueprint->AddBlueprintModule(new Entities::BlueprintModuleSoundObject);
         entities->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
         const SmallString name("Car", SmallString::STRING_STATIC);
@@ -329,9 +331,12 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-        {"Mix32", BM_Mix32},           {"SaturatingSum32", BM_SaturatingSum32},
-        {"Stream4", BM_Stream4},       {"VorbisFile4", BM_VorbisFile4},
-        {"Step32Plus4", BM_Step32Plus4}, {"AudioEvent", BM_AudioEvent},
+        {"Mix32", BM_Mix32},
+        {"SaturatingSum32", BM_SaturatingSum32},
+        {"Stream4", BM_Stream4},
+        {"VorbisFile4", BM_VorbisFile4},
+        {"Step32Plus4", BM_Step32Plus4},
+        {"AudioEvent", BM_AudioEvent},
         {"TwoPosts", BM_TwoPosts},
     };
     for (const auto& [name, fn] : benchmarks)

@@ -24,7 +24,8 @@ void Ignore(const char*, void*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Once = [] {
+    static const bool s_Once = []
+    {
         OSUseSteppedClock(true);
         return true;
     }();

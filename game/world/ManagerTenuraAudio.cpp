@@ -49,14 +49,15 @@ eCallResult ManagerTenuraAudio::Init()
     return eCALL_SUCCESS;
 }
 
-void ManagerTenuraAudio::AddAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event, const std::string& name)
+void ManagerTenuraAudio::AddAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event,
+                                              const std::string& name)
 {
     if (ValidEvent(event))
         m_AudioEventIds[event] = IdOf(name);
 }
 
-void ManagerTenuraAudio::AddTokenAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event, const std::string& name,
-                                                   long slot)
+void ManagerTenuraAudio::AddTokenAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event,
+                                                   const std::string& name, long slot)
 {
     if (ValidEvent(event) && ValidSlot(slot))
         m_TokenAudioEventIds[event * kPlayerSlots + slot] = IdOf(name);
@@ -94,20 +95,21 @@ u32 ManagerTenuraAudio::TriggerTenuraAudioEvent(TenuraAudioEvent::TenuraAudioEve
         const Tenz::cTQPlayerState* playerState = state->GetPlayer(static_cast<s32>(player));
         if (playerState == nullptr)
             return 0;
-        const cTQGameSceneToken* token = cTQGameSceneBoard::GetSingleton()->GetToken(playerState->GetTokenID());
+        const cTQGameSceneToken* token =
+            cTQGameSceneBoard::GetSingleton()->GetToken(playerState->GetTokenID());
         if (token == nullptr)
             return 0;
         if (const Entity* entity = token->GetTokenEntity())
-            if (auto* sound = dynamic_cast<ISoundObjectView*>(
-                    entity->FindModuleOfType(KindOf::KINDOF_SOUNDOBJECT, ModuleSearchType::MS_ACTIVE_ONLY, 0)))
+            if (auto* sound = dynamic_cast<ISoundObjectView*>(entity->FindModuleOfType(
+                    KindOf::KINDOF_SOUNDOBJECT, ModuleSearchType::MS_ACTIVE_ONLY, 0)))
                 (void)sound->PlaySoundEvent(cue);
     }
     const u32 cue = m_AudioEventIds[event];
     return cue != 0 ? audio->TriggerEvent(cue, kGlobalObject) : 0;
 }
 
-u32 ManagerTenuraAudio::TriggerTenuraAudioEventWithCallback(TenuraAudioEvent::TenuraAudioEvent event, u32 gameObject,
-                                                            long player)
+u32 ManagerTenuraAudio::TriggerTenuraAudioEventWithCallback(TenuraAudioEvent::TenuraAudioEvent event,
+                                                            u32 gameObject, long player)
 {
     MirelAudioManager* audio = MirelAudioManager::GetSingleton();
     if (audio == nullptr || !ValidEvent(event))

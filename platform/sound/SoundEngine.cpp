@@ -79,8 +79,8 @@ struct Voice
     const SoundRecord* sound = nullptr;
     const u8* streamData = nullptr; // Vorbis bytes for a streamed sound
     u32 streamSize = 0;
-    u64 pos = 0;  // source frames, 32.32
-    u64 step = 0; // per output frame, 32.32
+    u64 pos = 0;   // source frames, 32.32
+    u64 step = 0;  // per output frame, 32.32
     u32 delay = 0; // output frames of silence before it starts
     std::unique_ptr<Stream> stream;
     bool done = false;
@@ -456,8 +456,8 @@ bool EnsureStream(Voice& v)
     {
         v.stream = std::make_unique<Stream>();
         std::string why;
-        if (!v.stream->vorbis.Open(v.streamData, v.streamSize, &why) || v.stream->vorbis.Rate() != v.sound->rate ||
-            v.stream->vorbis.Channels() != v.sound->channels ||
+        if (!v.stream->vorbis.Open(v.streamData, v.streamSize, &why) ||
+            v.stream->vorbis.Rate() != v.sound->rate || v.stream->vorbis.Channels() != v.sound->channels ||
             (v.stream->vorbis.TotalFrames() >= 0 &&
              static_cast<u64>(v.stream->vorbis.TotalFrames()) != v.sound->length))
         {
@@ -495,7 +495,8 @@ bool StreamCover(Voice& v, u64 index)
         const s32 got = s.vorbis.Read(&s.buffer[s.frames * ch], kStreamChunk);
         if (got <= 0)
         {
-            Trace("sound %08x: stream failed at frame %llu", v.sound->id, static_cast<unsigned long long>(index));
+            Trace("sound %08x: stream failed at frame %llu", v.sound->id,
+                  static_cast<unsigned long long>(index));
             return false;
         }
         s.frames += static_cast<u32>(got);
@@ -524,7 +525,8 @@ Gains VoiceGains(const Voice& v)
     }
     g.mono = true;
     const SNDVector& p = o->second.position;
-    const f32 rx = p.x - e.listenerPosition.x, ry = p.y - e.listenerPosition.y, rz = p.z - e.listenerPosition.z;
+    const f32 rx = p.x - e.listenerPosition.x, ry = p.y - e.listenerPosition.y,
+              rz = p.z - e.listenerPosition.z;
     const f32 d = std::sqrt(rx * rx + ry * ry + rz * rz);
     const f32 att = d >= s.radius ? 0.0f : 1.0f - d / s.radius;
     const SNDVector& f = e.listenerFront;
@@ -620,19 +622,19 @@ void RunVoice(Voice& v, f32* acc, u32 count, bool audible)
         const bool last = v.pos >= end && !s.loop;
         if (audible)
         {
-        const f32 l = a[0] + (b[0] - a[0]) * frac;
-        const f32 r = ch == 2 ? a[1] + (b[1] - a[1]) * frac : l;
-        if (g.mono)
-        {
-            const f32 m = ch == 2 ? (l + r) * 0.5f : l;
-            acc[i * 2] += m * g.left;
-            acc[i * 2 + 1] += m * g.right;
-        }
-        else
-        {
-            acc[i * 2] += l * g.left;
-            acc[i * 2 + 1] += r * g.right;
-        }
+            const f32 l = a[0] + (b[0] - a[0]) * frac;
+            const f32 r = ch == 2 ? a[1] + (b[1] - a[1]) * frac : l;
+            if (g.mono)
+            {
+                const f32 m = ch == 2 ? (l + r) * 0.5f : l;
+                acc[i * 2] += m * g.left;
+                acc[i * 2 + 1] += m * g.right;
+            }
+            else
+            {
+                acc[i * 2] += l * g.left;
+                acc[i * 2 + 1] += r * g.right;
+            }
         }
         if (last)
         {
@@ -657,7 +659,8 @@ void RunPending(u64 chunkStart, u32 count)
         else
             ++it;
     }
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Pending& a, const Pending& b) { return a.due < b.due; });
     for (const Pending& p : due)
     {
         const u32 delay = p.due > chunkStart ? static_cast<u32>(p.due - chunkStart) : 0;
@@ -714,8 +717,8 @@ void StopVoicesOf(const Bank* bank, const u8* packageData, u32 packageSize)
 {
     Engine& e = E();
     for (auto& v : e.voices)
-        if (v->bank == bank ||
-            (packageData != nullptr && v->streamData >= packageData && v->streamData < packageData + packageSize))
+        if (v->bank == bank || (packageData != nullptr && v->streamData >= packageData &&
+                                v->streamData < packageData + packageSize))
             FinishVoice(*v);
     if (bank != nullptr)
     {
@@ -811,7 +814,8 @@ bool ReadDiscFile(const std::string& path, std::vector<u8>* bytes)
     {
         void operator()(u8* p) const { std::free(p); }
     };
-    std::unique_ptr<u8, FreeAligned> buffer(static_cast<u8*>(std::aligned_alloc(kDVDAlign, rounded + kDVDAlign)));
+    std::unique_ptr<u8, FreeAligned> buffer(
+        static_cast<u8*>(std::aligned_alloc(kDVDAlign, rounded + kDVDAlign)));
     bool ok = buffer != nullptr && length > 0;
     if (ok)
     {
@@ -919,7 +923,8 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
         const char* audio = OSGetHostSetting("TENURA_AUDIO");
         const bool null = audio != nullptr && std::strcmp(audio, "null") == 0;
         if (audio != nullptr && audio[0] != '\0' && !null && std::strcmp(audio, "sdl") != 0)
-            std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n", audio);
+            std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n",
+                         audio);
         else
             device = !null && !Flag("TENURA_HEADLESS") && !Flag("TENURA_LOCKSTEP");
         break;
@@ -1159,8 +1164,9 @@ SNDResult LoadPackage(const char* name, const void* bytes, u32 size, u32* packag
                 package.bytes.assign(static_cast<const u8*>(bytes), static_cast<const u8*>(bytes) + size);
             else if (!ReadDiscFile(path, &package.bytes))
                 r = SND_NOT_FOUND, why = "no such file on the disc: " + path;
-            if (r == SND_SUCCESS && !ParsePackage(package.bytes.data(), static_cast<u32>(package.bytes.size()),
-                                                  &package.files, &why))
+            if (r == SND_SUCCESS &&
+                !ParsePackage(package.bytes.data(), static_cast<u32>(package.bytes.size()), &package.files,
+                              &why))
                 r = SND_BAD_DATA;
         }
     }
@@ -1255,7 +1261,8 @@ SNDResult SNDSetPosition(SNDObjectId object, const SNDVector& position, const SN
     return r;
 }
 
-SNDResult SNDSetListener(u32 listener, const SNDVector& position, const SNDVector& front, const SNDVector& top)
+SNDResult SNDSetListener(u32 listener, const SNDVector& position, const SNDVector& front,
+                         const SNDVector& top)
 {
     Engine& e = E();
     Hold hold(e.lock);
@@ -1309,7 +1316,8 @@ SNDPlayingId SNDPostEvent(SNDId event, SNDObjectId object, u32 flags, SNDCallbac
             RunAction(instance.id, object, *bank, a, 0);
             continue;
         }
-        e.pending.push_back({instance.id, object, bank, a, e.totalFrames + u64{a.delayMs} * (kSNDSampleRate / 1000)});
+        e.pending.push_back(
+            {instance.id, object, bank, a, e.totalFrames + u64{a.delayMs} * (kSNDSampleRate / 1000)});
         ++FindInstance(instance.id)->pending;
     }
     --FindInstance(instance.id)->pending;
@@ -1351,7 +1359,8 @@ SNDResult SNDSetSwitch(const char* group, const char* state, SNDObjectId object)
     Engine& e = E();
     Hold hold(e.lock);
     const SNDResult r = e.started && group != nullptr && state != nullptr ? SND_SUCCESS : SND_FAIL;
-    Log("SetSwitch %s=%s object=%u -> %d", group != nullptr ? group : "", state != nullptr ? state : "", object, r);
+    Log("SetSwitch %s=%s object=%u -> %d", group != nullptr ? group : "", state != nullptr ? state : "",
+        object, r);
     if (r == SND_SUCCESS)
         e.objects[object].switches[SNDGetIdFromString(group)] = SNDGetIdFromString(state);
     return r;

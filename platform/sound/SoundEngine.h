@@ -154,7 +154,8 @@ SNDResult SNDUnloadPackage(u32 packageId);
 SNDResult SNDRegisterObject(SNDObjectId object, const char* name);
 SNDResult SNDUnregisterObject(SNDObjectId object);
 SNDResult SNDSetPosition(SNDObjectId object, const SNDVector& position, const SNDVector& orientation);
-SNDResult SNDSetListener(u32 listener, const SNDVector& position, const SNDVector& front, const SNDVector& top);
+SNDResult SNDSetListener(u32 listener, const SNDVector& position, const SNDVector& front,
+                         const SNDVector& top);
 // A playing id, or 0: not started, or no loaded bank holds the event.
 SNDPlayingId SNDPostEvent(SNDId event, SNDObjectId object, u32 flags, SNDCallback callback, void* cookie);
 SNDPlayingId SNDPostEventByName(const char* event, SNDObjectId object, u32 flags, SNDCallback callback,
@@ -216,16 +217,16 @@ std::vector<std::string> SNDTestFindLog(const char* text);
 
 struct SNDStats
 {
-    u32 voices = 0;        // playing now
-    u32 mixedFrames = 0;   // by the last SNDRenderAudio
-    u64 totalFrames = 0;   // since the engine started
-    u32 underruns = 0;     // device: callbacks that found the ring short
-    u32 deviceFrames = 0;  // frames the device took
-    u64 fedFrames = 0;     // frames given to the device
+    u32 voices = 0;       // playing now
+    u32 mixedFrames = 0;  // by the last SNDRenderAudio
+    u64 totalFrames = 0;  // since the engine started
+    u32 underruns = 0;    // device: callbacks that found the ring short
+    u32 deviceFrames = 0; // frames the device took
+    u64 fedFrames = 0;    // frames given to the device
     u32 banks = 0;
     u32 packages = 0;
     bool deviceOpen = false;
-    bool mixing = false;   // the mix is made (device, dump or capture)
+    bool mixing = false; // the mix is made (device, dump or capture)
 };
 [[nodiscard]] SNDStats SNDTestGetStats();
 // A game object's last position as the engine was given it.

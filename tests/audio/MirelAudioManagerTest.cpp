@@ -120,8 +120,8 @@ TEST_F(Glue, TheStartPassesTheFixedSettingsAndRegistersTheObjectsInOrder)
 
 TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndPostsAnswerZero)
 {
-    for (SNDStep step : {SNDStep::kMemory, SNDStep::kStream, SNDStep::kDevice, SNDStep::kEngine, SNDStep::kMusic,
-                         SNDStep::kBasePath, SNDStep::kCodec, SNDStep::kPlugin})
+    for (SNDStep step : {SNDStep::kMemory, SNDStep::kStream, SNDStep::kDevice, SNDStep::kEngine,
+                         SNDStep::kMusic, SNDStep::kBasePath, SNDStep::kCodec, SNDStep::kPlugin})
     {
         SNDTestReset();
         SNDTestSetOutput(SNDOutput::kNull);
@@ -212,8 +212,8 @@ TEST_F(Glue, TheLanguageFolderFollowsTheTableAndRemembersCodesOutsideIt)
         {"FR-FR", "French(France)/", true},
         {"EN-US", "English(US)/", true},
         {"DE-DE", "German/", true},
-        {"PT-BR", "German/", false},     // outside the table: kept, but remembered
-        {"DE-DE", "German/", true},      // so switching back sets the folder again
+        {"PT-BR", "German/", false}, // outside the table: kept, but remembered
+        {"DE-DE", "German/", true},  // so switching back sets the folder again
         {"NL-NL", "Dutch/", true},
         {std::string(63, 'X'), "Dutch/", false}, // too long: nothing changes
         {"ES-ES", "Spanish(Spain)/", true},
@@ -238,7 +238,8 @@ TEST_F(Glue, BanksAndPackagesComeThroughTheAssetHandlersUnderPlainNames)
     TempDisc disc;
     ASSERT_TRUE(disc.Valid());
     std::vector<u8> image = W::WriteBank(BeepBank("bank"));
-    disc.Add("GeneratedSoundBanks/English(US)/Voices", W::WritePackage(std::vector<std::pair<std::string, std::vector<u8>>>{}));
+    disc.Add("GeneratedSoundBanks/English(US)/Voices",
+             W::WritePackage(std::vector<std::pair<std::string, std::vector<u8>>>{}));
     ASSERT_TRUE(disc.Mount());
 
     MirelAudioManager& audio = Make();

@@ -155,8 +155,8 @@ std::vector<u8> WriteBank(const BankSpec& bank)
     Be32(out, pointCount);
     Be32(out, static_cast<u32>(bank.buses.size()));
     Be32(out, static_cast<u32>(data.size()));
-    for (const std::vector<u8>* part : {&sounds, &events, &actions, &switches, &entries, &parameters, &points, &buses,
-                                        &data})
+    for (const std::vector<u8>* part :
+         {&sounds, &events, &actions, &switches, &entries, &parameters, &points, &buses, &data})
         out.insert(out.end(), part->begin(), part->end());
     return out;
 }
@@ -207,7 +207,8 @@ std::vector<u8> EncodeVorbis(const std::vector<s16>& interleaved, u32 channels, 
     std::vector<u8> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (channels == 0 || vorbis_encode_init_vbr(&vi, static_cast<long>(channels), static_cast<long>(rate), 0.4f) != 0)
+    if (channels == 0 ||
+        vorbis_encode_init_vbr(&vi, static_cast<long>(channels), static_cast<long>(rate), 0.4f) != 0)
     {
         vorbis_info_clear(&vi);
         return out;
@@ -365,7 +366,8 @@ bool ParseText(const std::string& text, const std::string& folder, BankSpec* ban
         const std::vector<std::string> w = Words(line);
         if (w.empty())
             continue;
-        const auto fail = [&](const std::string& what) {
+        const auto fail = [&](const std::string& what)
+        {
             *error = "line " + std::to_string(number) + ": " + what;
             return false;
         };

@@ -122,6 +122,7 @@ struct BankSpec
 [[nodiscard]] Sound ToneSound(const std::string& name, f32 hz, f32 seconds, u32 rate, u32 channels);
 
 // Reads the text; files (WAV) relative to folder. False with "line N: ...".
-[[nodiscard]] bool ParseText(const std::string& text, const std::string& folder, BankSpec* bank, std::string* error);
+[[nodiscard]] bool ParseText(const std::string& text, const std::string& folder, BankSpec* bank,
+                             std::string* error);
 
 } // namespace SoundBankWriter

@@ -88,9 +88,10 @@ bool ParseBank(const u8* data, u32 size, Bank* bank, std::string* why)
     if (in.Be16() != kBankVersion || in.Be16() != 0)
         return Fail(why, "unknown version");
     bank->id = in.Be32();
-    const u32 counts[8] = {in.Be32(), in.Be32(), in.Be32(), in.Be32(), in.Be32(), in.Be32(), in.Be32(), in.Be32()};
-    const u32 sizes[8] = {kSoundSize, kEventSize, kActionSize, kSwitchSize, kEntrySize, kParameterSize, kPointSize,
-                          kBusSize};
+    const u32 counts[8] = {in.Be32(), in.Be32(), in.Be32(), in.Be32(),
+                           in.Be32(), in.Be32(), in.Be32(), in.Be32()};
+    const u32 sizes[8] = {kSoundSize, kEventSize,     kActionSize, kSwitchSize,
+                          kEntrySize, kParameterSize, kPointSize,  kBusSize};
     const u32 dataSize = in.Be32();
     u64 total = kBankHeaderSize;
     for (int i = 0; i < 8; ++i)
@@ -183,7 +184,8 @@ bool ParseBank(const u8* data, u32 size, Bank* bank, std::string* why)
         p.defaultValue = in.BeFloat();
         p.firstPoint = in.Be32();
         p.pointCount = in.Be32();
-        if (p.pointCount < 1 || p.pointCount > kMaxCurvePoints || !Range(p.firstPoint, p.pointCount, counts[6]))
+        if (p.pointCount < 1 || p.pointCount > kMaxCurvePoints ||
+            !Range(p.firstPoint, p.pointCount, counts[6]))
             return Fail(why, "parameter curve outside the table");
         if (!std::isfinite(p.defaultValue))
             return Fail(why, "parameter default not a number");
@@ -217,7 +219,8 @@ bool ParseBank(const u8* data, u32 size, Bank* bank, std::string* why)
         if (!busOrMaster(s.bus))
             return Fail(why, "sound on an unknown bus");
     for (const ActionRecord& a : bank->actions)
-        if (a.kind == kActionPlay && bank->FindSound(a.target) == nullptr && bank->FindSwitch(a.target) == nullptr)
+        if (a.kind == kActionPlay && bank->FindSound(a.target) == nullptr &&
+            bank->FindSwitch(a.target) == nullptr)
             return Fail(why, "play action of an unknown sound");
     for (const SwitchRecord& w : bank->switches)
     {

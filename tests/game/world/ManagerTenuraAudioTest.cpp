@@ -49,8 +49,8 @@ public:
 std::string PostLine(const char* event, u32 object, u32 flags, u32 answer)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "Post event=%08x object=%u flags=%u -> %u", SNDGetIdFromString(event), object,
-                  flags, answer);
+    std::snprintf(line, sizeof line, "Post event=%08x object=%u flags=%u -> %u", SNDGetIdFromString(event),
+                  object, flags, answer);
     return line;
 }
 
@@ -119,7 +119,8 @@ protected:
     u32 MakeToken(s32 slot, s32 tokenId, const char* name)
     {
         const std::string blueprintName = std::string("Token") + name;
-        auto blueprint = std::make_unique<Blueprint>(SmallString(blueprintName.c_str(), SmallString::STRING_DYNAMIC));
+        auto blueprint =
+            std::make_unique<Blueprint>(SmallString(blueprintName.c_str(), SmallString::STRING_DYNAMIC));
         blueprint->AddBlueprintModule(new BlueprintModuleSoundObject);
         Blueprints().AddBlueprint(std::move(blueprint));
         const u32 id = Create(blueprintName.c_str(), name);
@@ -146,8 +147,8 @@ TEST_F(GameAudio, BindingsKeepToTheirEventsAndSlots)
         bool kept;
     };
     const Case cases[] = {
-        {0, -9, true}, {145, -9, true}, {146, -9, false}, {-1, -9, false}, {0, 0, true},
-        {145, 3, true}, {10, 4, false}, {10, -1, false}, {146, 0, false}, {-1, 2, false},
+        {0, -9, true},  {145, -9, true}, {146, -9, false}, {-1, -9, false}, {0, 0, true},
+        {145, 3, true}, {10, 4, false},  {10, -1, false},  {146, 0, false}, {-1, 2, false},
     };
     for (const Case& c : cases)
     {
@@ -220,11 +221,13 @@ TEST_F(GameAudio, APlayerCueSoundsAtTheTokenAndTheGlobalCueOnTheGlobalObject)
 
 TEST_F(GameAudio, ACallbackCuePlaysOneCueAndItsEndSendsTheMessageToItsEntity)
 {
-    const u32 listener = AddBlueprint("Listener", {[] {
-                                          EntityTest::ModuleScript s = EntityTest::Module("L");
-                                          s.messageIds = {KilnorMessage::MESSAGE_AUDIO_EVENT_COMPLETE};
-                                          return s;
-                                      }()});
+    const u32 listener =
+        AddBlueprint("Listener", {[]
+                                  {
+                                      EntityTest::ModuleScript s = EntityTest::Module("L");
+                                      s.messageIds = {KilnorMessage::MESSAGE_AUDIO_EVENT_COMPLETE};
+                                      return s;
+                                  }()});
     (void)listener;
     const u32 host = Create("Listener", "Host");
     m_Audio.AddAudioEventMapping(E::MR_TENURA_PAID_BAIL, "VO_Line");

@@ -120,7 +120,8 @@ protected:
     {
         m_Images.push_back(W::WriteBank(bank));
         SNDId id = 0;
-        EXPECT_EQ(SNDLoadBank(m_Images.back().data(), static_cast<u32>(m_Images.back().size()), &id), SND_SUCCESS)
+        EXPECT_EQ(SNDLoadBank(m_Images.back().data(), static_cast<u32>(m_Images.back().size()), &id),
+                  SND_SUCCESS)
             << (s_Trace.empty() ? "" : s_Trace.back());
         return m_Images.back();
     }
@@ -147,8 +148,9 @@ TEST_F(SoundEngine, EachStartStepNeedsTheOneBeforeAndAFailingStepStopsTheStart)
         SNDTestSetOutput(SNDOutput::kNull);
         SNDTestFailStep(failing);
         SNDMemoryHooks hooks{&Alloc, &Free, &Alloc, &Free};
-        const SNDResult results[] = {SNDMemoryInit(hooks, 20), SNDStreamInit(), SNDDeviceInit(512000, 2, false),
-                                     SNDEngineInit(655360, 393216), SNDMusicInit()};
+        const SNDResult results[] = {SNDMemoryInit(hooks, 20), SNDStreamInit(),
+                                     SNDDeviceInit(512000, 2, false), SNDEngineInit(655360, 393216),
+                                     SNDMusicInit()};
         bool failed = false;
         for (std::size_t i = 0; i < std::size(results); ++i)
         {
@@ -201,7 +203,8 @@ TEST_F(SoundEngine, ASoundPostedWithTheFlagNotifiesInTheStepWhoseMixPassesItsLen
     bank.events = {Plays("Play_OneAndAHalf", "OneAndAHalf")};
     Load(bank);
     ASSERT_EQ(SNDRegisterObject(7, nullptr), SND_SUCCESS);
-    const SNDPlayingId id = SNDPostEventByName("Play_OneAndAHalf", 7, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
+    const SNDPlayingId id =
+        SNDPostEventByName("Play_OneAndAHalf", 7, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
     ASSERT_NE(id, 0u);
     // 1.5 s is 72,000 frames: step 37 ends at 71,040, step 38 at 72,960.
     EXPECT_EQ(StepOfNotice(m_Notices, 50), 38);
@@ -223,14 +226,16 @@ TEST_F(SoundEngine, StoppedIdsNotifyOnceLoopsEndOnlyWhenStoppedAndDelaysCount)
     W::BankSpec bank;
     bank.name = "Common";
     bank.sounds = {Silence("Short", 0.1f), Silence("Loop", 0.1f, true)};
-    bank.events = {Plays("Play_Short", "Short"), Plays("Play_Loop", "Loop"), Plays("Play_Later", "Short", 1000)};
+    bank.events = {Plays("Play_Short", "Short"), Plays("Play_Loop", "Loop"),
+                   Plays("Play_Later", "Short", 1000)};
     W::Event stopAll;
     stopAll.name = "StopAll";
     stopAll.actions.push_back({W::kStopAll, 0, "", "", 0.0f});
     bank.events.push_back(stopAll);
     Load(bank);
 
-    const SNDPlayingId loop = SNDPostEventByName("Play_Loop", 22, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
+    const SNDPlayingId loop =
+        SNDPostEventByName("Play_Loop", 22, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
     Steps(50);
     EXPECT_TRUE(m_Notices.got.empty()) << "a loop plays on";
     SNDStopPlaying(loop);
@@ -247,7 +252,8 @@ TEST_F(SoundEngine, StoppedIdsNotifyOnceLoopsEndOnlyWhenStoppedAndDelaysCount)
 
     // A stop-all event ends what plays on its object, not itself first.
     m_Notices.got.clear();
-    const SNDPlayingId a = SNDPostEventByName("Play_Loop", 22, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
+    const SNDPlayingId a =
+        SNDPostEventByName("Play_Loop", 22, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
     const SNDPlayingId b = SNDPostEventByName("StopAll", 22, kSNDEndOfEvent, &Notices::Callback, &m_Notices);
     Steps(1);
     ASSERT_EQ(m_Notices.got.size(), 2u);
@@ -407,7 +413,8 @@ TEST_F(SoundEngine, DamagedBanksAreRefusedWithAStatusAndALineAndNothingElseIsLos
         std::vector<u8> bytes;
         SNDResult want;
     };
-    const auto patch = [&](u32 at, std::vector<u8> with) {
+    const auto patch = [&](u32 at, std::vector<u8> with)
+    {
         std::vector<u8> b = image;
         std::copy(with.begin(), with.end(), b.begin() + at);
         return b;
@@ -653,7 +660,8 @@ std::vector<u8> FixtureDump(const std::string& path)
     EXPECT_EQ(SNDSetListener(0, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SND_SUCCESS);
     EXPECT_EQ(SNDRegisterObject(9, nullptr), SND_SUCCESS);
     EXPECT_EQ(SNDSetPosition(9, {20, 0, 10}, {0, 0, 1}), SND_SUCCESS);
-    const auto step = [](int n) {
+    const auto step = [](int n)
+    {
         for (int i = 0; i < n; ++i)
         {
             OSAdvanceClock(OSMillisecondsToTicks(40));
