@@ -6,6 +6,7 @@
 
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSTime.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvRenderingUnits.h"
 #include "uiruntime/KyvRuntime.h"
@@ -117,6 +118,27 @@ KyvHandle LoadRenderingUnit(KyvHandle userData, s32 id)
     return m != nullptr ? KyvRenderingUnits::Load(m->units, id) : 0;
 }
 
+// The console clock: the host's time, or the fixed calendar under the
+// stepped clock (lockstep runs), where local time and UTC agree.
+void GetRealTimeClock(KyvSysClock* clock, bool bLocal)
+{
+    if (clock == nullptr)
+        return;
+    OSCalendarTime t{};
+    if (bLocal)
+        OSTicksToCalendarTime(OSGetTime(), &t);
+    else
+        OSTicksToUtcCalendarTime(OSGetTime(), &t);
+    *clock = KyvSysClock{t.sec, t.min, t.hour, t.wday, t.mday, t.mon, t.year, t.msec};
+}
+
+// No sound handler in this system: a start is traced and nothing plays.
+void StartSound(KyvHandle handle, const char* name)
+{
+    Trace::Line(Trace::kUi, "sound %u \"%.63s\" started (no sound output)", static_cast<unsigned>(handle),
+                name != nullptr ? name : "");
+}
+
 void FillFunctions()
 {
     KyvUserFunctions& f = gKyvFuncs;
@@ -131,6 +153,8 @@ void FillFunctions()
     f.pfnFreeConstantTable = [](void*) {};
     f.pfnLoadSound = [](KyvHandle, s32, const char*) -> KyvHandle { return 0; };
     f.pfnFreeSound = [](KyvHandle) {};
+    f.pfnStartSound = &StartSound;
+    f.pfnGetRealTimeClock = &GetRealTimeClock;
     f.pfnLoadTexture = [](KyvHandle, s32) -> KyvHandle { return 0; };
     f.pfnFreeTexture = [](KyvHandle) {};
     f.pfnBindTexture = [](KyvHandle, s32, KyvHandle) {};

@@ -5,14 +5,14 @@
 // held to the values above the running frame's base; a literal whose count
 // passes them pops what is there and pushes undefined. Prototype walks stop
 // after KyvHostLimits::kMaxProtoChain links. The classes that come with the
-// display tree and the built-in classes (Sound, String, Date, TextFormat,
-// Color, MovieClipLoader, XML, LoadVars, Error) are refused by name until
+// data loaders (MovieClipLoader, XML, LoadVars) are refused by name until
 // then: new answers undefined and the first refusal is reported.
 #include "uiruntime/KyvObjectCreation.h"
 
 #include "uiruntime/KyvArrayMethods.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/detail/KyvActionHandlers.h"
 
@@ -48,8 +48,7 @@ void PopRecord()
 
 bool RefusedClass(const JxStringC& name)
 {
-    static const char* const kLater[] = {"Sound",    "String",          "Date", "TextFormat", "Color",
-                                         "LoadVars", "MovieClipLoader", "XML",  "Error"};
+    static const char* const kLater[] = {"LoadVars", "MovieClipLoader", "XML"};
     for (const char* c : kLater)
         if (name.EqualNoCase(c))
         {
@@ -189,7 +188,19 @@ KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStri
         return nullptr;
     }
     KyvHeld holdCtor(ctor);
-    KyvObject* obj = szObject->EqualNoCase("Array") ? NewArray(in, count) : KyvObject::Create();
+    bool bBuiltIn = false;
+    KyvObject* obj = szObject->EqualNoCase("Array")
+                         ? NewArray(in, count)
+                         : KyvCreateBuiltInObject(*szObject, pCurrentContext, pWith, count, bBuiltIn);
+    if (szObject->EqualNoCase("String"))
+    {
+        // The String member of _global constructs string objects.
+        const JxStringC stringName("String");
+        if (KyvValue* global = gpGlobalGlobalObject->Lookup(&stringName))
+            ctor = global;
+    }
+    if (!bBuiltIn && !szObject->EqualNoCase("Array"))
+        obj = KyvObject::Create();
     KyvValue* proto = obj ? PrototypeOf(ctor) : nullptr;
     if (!obj || !proto)
     {

@@ -358,6 +358,10 @@ void KyvIntervalTimer::Cancel()
     nIntervalId = 0;
 }
 
+KyvAnimationTarget::AnalogStick KyvAnimationTarget::sgAStickLeft[kNumAnalogControllers];
+KyvAnimationTarget::AnalogStick KyvAnimationTarget::sgAStickRight[kNumAnalogControllers];
+KyvAnimationTarget::AnalogTriggers KyvAnimationTarget::sgATriggers[kNumAnalogControllers];
+
 bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
 {
     KyvIntervalTimer::snNextId = 1; // every start numbers its timers from 1
@@ -369,7 +373,9 @@ bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
         !mInputSet.Initialize(size(parms.iInputSetSize),
                               KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_INPUTSET)) ||
         !mMouseListenerSet.Initialize(size(parms.iListenerSetSize),
-                                      KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)))
+                                      KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)) ||
+        !mListenerSet.Initialize(size(parms.iListenerSetSize),
+                                 KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)))
     {
         Shutdown();
         return false;
@@ -397,6 +403,7 @@ void KyvAnimationTarget::Shutdown()
     mButtonSet.Shutdown();
     mInputSet.Shutdown();
     mMouseListenerSet.Shutdown();
+    mListenerSet.Shutdown();
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
         maIntervalTimers[i].Cancel();
     if (maIntervalTimers)
@@ -516,6 +523,7 @@ void KyvAnimationTarget::RegisterReferences()
     mButtonSet.RegisterReferences(nullptr, "KyvAnimationTarget::mButtonSet");
     mInputSet.RegisterReferences(nullptr, "KyvAnimationTarget::mInputSet");
     mMouseListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mMouseListenerSet");
+    mListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mListenerSet");
     KyvDisplayLists::RegisterReferences();
 }
 
@@ -524,4 +532,5 @@ void KyvAnimationTarget::RemoveClipFromSets(KyvCIH* clip)
     mButtonSet.remove(clip);
     mInputSet.remove(clip);
     mMouseListenerSet.remove(clip);
+    mListenerSet.remove(clip);
 }

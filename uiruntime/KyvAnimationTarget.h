@@ -134,6 +134,26 @@ public:
     KyvValueSet mButtonSet;
     KyvValueSet mInputSet;
     KyvValueSet mMouseListenerSet;
+    // Key's listener objects.
+    KyvValueSet mListenerSet;
+    // The input word being routed (what Key answers about), when
+    // mbHasCurrentInput.
+    u32 mnCurrentInput = 0;
+    bool mbHasCurrentInput = false;
+    // The last stick and trigger values of each controller (by controller
+    // number, 0-9).
+    static constexpr s32 kNumAnalogControllers = 10;
+    struct AnalogStick
+    {
+        float fXAxisValue = 0.0f, fYAxisValue = 0.0f;
+    };
+    struct AnalogTriggers
+    {
+        float fLeft = 0.0f, fRight = 0.0f;
+    };
+    static AnalogStick sgAStickLeft[kNumAnalogControllers];
+    static AnalogStick sgAStickRight[kNumAnalogControllers];
+    static AnalogTriggers sgATriggers[kNumAnalogControllers];
 
 private:
     KyvActionQueueC mQueue;

@@ -11,6 +11,7 @@
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvGC.h"
@@ -312,6 +313,7 @@ void KyvUpdateShutdown(int bQuiet)
     KyvDisplayLists::CleanupStaticData();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
+    KyvCleanBuiltInNativeFunctions();
     KyvReleaseGlobalFunctions();
     KyvValueShutdown(bQuiet);
     KyvUpdateZombieVector(true);

@@ -34,7 +34,9 @@ constexpr s64 kSteppedCalendarOrigin = 1246622400; // 3 July 2009, 12:00:00
 std::atomic<s64> s_SteppedCalendarOrigin{kSteppedCalendarOrigin * kOSTimerClock};
 } // namespace
 
-void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
+namespace
+{
+void ToCalendar(OSTime ticks, OSCalendarTime* td, bool bUtc)
 {
     if (td == nullptr)
     {
@@ -57,7 +59,10 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
                             (kOSTimerClock / 1000000);
         at = wallNow - (RealNow() - ticks);
         const std::time_t seconds = static_cast<std::time_t>(at >= 0 ? at / kOSTimerClock : 0);
-        localtime_r(&seconds, &parts);
+        if (bUtc)
+            gmtime_r(&seconds, &parts);
+        else
+            localtime_r(&seconds, &parts);
     }
     const s64 within = at >= 0 ? at % kOSTimerClock : 0;
     td->sec = parts.tm_sec;
@@ -70,6 +75,17 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
     td->yday = parts.tm_yday;
     td->msec = static_cast<int>(within / (kOSTimerClock / 1000));
     td->usec = static_cast<int>(within / (kOSTimerClock / 1000000) % 1000);
+}
+} // namespace
+
+void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td)
+{
+    ToCalendar(ticks, td, false);
+}
+
+void OSTicksToUtcCalendarTime(OSTime ticks, OSCalendarTime* td)
+{
+    ToCalendar(ticks, td, true);
 }
 
 void OSSetSteppedCalendar(s64 secondsSince1970)

@@ -68,6 +68,9 @@ struct OSCalendarTime
 // that runs and tests see the same dates every time (OSSetSteppedCalendar moves
 // it).
 void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td);
+// The same moment in UTC. Under the stepped clock the fixed calendar has no
+// time zone, so both forms agree.
+void OSTicksToUtcCalendarTime(OSTime ticks, OSCalendarTime* td);
 // Under the stepped clock: the current time base (OSGetTime) is, from now on,
 // the given moment (seconds since 1 January 1970, UTC; no time zone applies).
 void OSSetSteppedCalendar(s64 secondsSince1970);

@@ -125,6 +125,7 @@ void RecordingHost::Install()
     calls.clear();
     draws.clear();
     nMemFreeCalls = 0;
+    clockLocal = clockUtc = KyvSysClock{0, 0, 0, 6, 1, 0, 2000, 0};
     m_Budget = 0;
     m_nAllocations = 0;
     m_nRefused = 0;
@@ -252,7 +253,7 @@ void RecordingHost::Install()
     f.pfnGetRealTimeClock = [](KyvSysClock* c, bool local)
     {
         H().Log(std::string("pfnGetRealTimeClock(") + (local ? "true" : "false") + ")");
-        *c = KyvSysClock{0, 0, 0, 1, 1, 0, 2000, 0};
+        *c = local ? H().clockLocal : H().clockUtc;
     };
     f.pfnGetBytesTotal = [](const char* n, KyvGetBytesEnum k) -> s32
     {

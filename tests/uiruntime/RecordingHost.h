@@ -37,6 +37,9 @@ public:
     // "string", "custom", "flags+"/"flags-", "effect+"/"effect-".
     std::vector<std::string> draws;
     std::uint32_t nMemFreeCalls = 0;
+    // What pfnGetRealTimeClock answers (1 January 2000, 00:00, both alike).
+    KyvSysClock clockLocal{0, 0, 0, 6, 1, 0, 2000, 0};
+    KyvSysClock clockUtc{0, 0, 0, 6, 1, 0, 2000, 0};
     // Benchmarks turn the size logs off.
     bool bKeepLogs = true;
 

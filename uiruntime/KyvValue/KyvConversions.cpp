@@ -12,6 +12,7 @@
 #include "foundation/core/DigitValue.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvArrayMethods.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -289,10 +290,16 @@ bool KyvValue::Append_ToString(JxStringC& out) const
         return out += "[Extension]";
     case KyvVFT_GlobalExtension:
         return out += "[GlobalExtension]";
+    case KyvVFT_Date:
+    {
+        JxStringC text;
+        return static_cast<const KyvDate*>(this)->toString(text) && (out += text);
+    }
+    case KyvVFT_Error:
+        return out += static_cast<const KyvError*>(this)->msMessage;
     default:
     {
-        // Kinds 0, 2, 3, 37 and above 38; the date and error texts come with
-        // their classes.
+        // Kinds 0, 2, 3, 37 and above 38.
         char buf[24];
         std::snprintf(buf, sizeof buf, "[Type=0x%X]", kind);
         return out += buf;

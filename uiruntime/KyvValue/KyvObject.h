@@ -126,27 +126,34 @@ public:
     KyvGlobalExtensionObject();
 };
 
-// The Math, Key, Mouse and Stage objects (their members come with their
-// classes).
+// The Math, Key, Mouse and Stage objects: their members are answered in
+// KyvObject/KyvGlobalObjects.cpp.
 class KyvMathObj final : public KyvObject
 {
 public:
     KyvMathObj() : KyvObject(KyvVFT_Math, 8) {}
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
+    static void CleanNativeFunctions();
 };
 class KyvKey final : public KyvObject
 {
 public:
     KyvKey() : KyvObject(KyvVFT_Key, 8) {}
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
+    static void CleanNativeFunctions();
 };
 class KyvMouse final : public KyvObject
 {
 public:
     KyvMouse() : KyvObject(KyvVFT_Mouse, 8) {}
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
+    static void CleanNativeFunctions();
 };
 class KyvStage final : public KyvObject
 {
 public:
     KyvStage() : KyvObject(KyvVFT_Stage, 8) {}
+    KyvValue* objectMemberLookup(KyvValue* pThis, const JxStringC* pName) const override;
 };
 
 // The empty clip: stands for a clip reference that lost its clip.

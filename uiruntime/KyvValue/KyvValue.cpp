@@ -5,6 +5,7 @@
 #include "foundation/core/Trace.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -223,7 +224,13 @@ bool KyvValue::isMCInParentChain() const
 
 KyvString* KyvValue::c_string()
 {
-    // A string object keeps its text in a string value (with its class).
+    // A string object keeps its text in the string value it wraps (the empty
+    // global string once the object let it go).
+    if (GetKind() == KyvVFT_StringObject)
+    {
+        KyvValue* wrapped = static_cast<KyvStringObject*>(this)->mpStringObject;
+        return static_cast<KyvString*>(wrapped ? wrapped : gpGlobalStringObject);
+    }
     return reinterpret_cast<KyvString*>(this);
 }
 

@@ -1,6 +1,8 @@
 // The value start-up and shutdown, and the allocation sizes by kind.
 #include "uiruntime/KyvValue/KyvValueInit.h"
 
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -31,27 +33,27 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvFrameStack>(),     // 10
     SizeOf<KyvExtern>(),         // 11
     SizeOf<KyvCIH>(),            // 12
-    0,                           // 13 Sound
+    SizeOf<KyvSound>(),          // 13
     SizeOf<KyvArray>(),          // 14
     SizeOf<KyvMathObj>(),        // 15
     SizeOf<KyvKey>(),            // 16
     SizeOf<KyvGlobal>(),         // 17
-    0,                           // 18 ScriptColour
+    SizeOf<KyvScriptColour>(),   // 18
     SizeOf<KyvObject>(),         // 19
     SizeOf<KyvPrototype>(),      // 20
-    0,
+    SizeOf<KyvDate>(),
     0,                  // 21 Date, 22 MovieClip
     SizeOf<KyvMouse>(), // 23
     0,
     0,
     0,
     0,
-    0,                                  // 24-28
-    0,                                  // 29 Extension: each records its size
-    SizeOf<KyvGlobalExtensionObject>(), // 30
-    SizeOf<KyvStage>(),                 // 31
-    0,
-    0,
+    SizeOf<KyvTextFormat>(),                  // 24-28
+    0,                                        // 29 Extension: each records its size
+    SizeOf<KyvGlobalExtensionObject>(),       // 30
+    SizeOf<KyvStage>(),                       // 31
+    SizeOf<KyvError>(),                       // 32
+    SizeOf<KyvStringObject>(),                // 33
     SizeOf<KyvScriptFunction1>(),             // 34
     SizeOf<KyvScriptFunction2>(),             // 35
     SizeOf<KyvScriptFunctionByteCodeBlock>(), // 36

@@ -315,8 +315,27 @@ s32 KyvCharacterAnimation::UnmapCharacter(u32 address) const
     return -1;
 }
 
+namespace
+{
+bool SameNoCase(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b)
+        if (lower(*a) != lower(*b))
+            return false;
+    return *a == *b;
+}
+} // namespace
+
 u32 KyvCharacterAnimation::FindExport(const char* name) const
 {
+    return FindExport(name, false, nullptr);
+}
+
+u32 KyvCharacterAnimation::FindExport(const char* name, bool bIgnoreCase, const char** ppExportName) const
+{
+    if (ppExportName)
+        *ppExportName = nullptr;
     const Fields f{m_Img};
     const u32 n = f.W(m_Main + kAnimExportCount);
     const u32 exports = f.OffsetAt(m_Main + kAnimExports);
@@ -324,8 +343,10 @@ u32 KyvCharacterAnimation::FindExport(const char* name) const
     {
         const u32 e = exports + i * kExportSize;
         const char* text = f.Text(f.OffsetAt(e + kExportName));
-        if (text && std::strcmp(text, name) == 0)
+        if (text && (bIgnoreCase ? SameNoCase(text, name) : std::strcmp(text, name) == 0))
         {
+            if (ppExportName)
+                *ppExportName = text;
             const s32 id = static_cast<s32>(f.W(e + kExportId));
             return CharacterAt(static_cast<u32>(id < 0 ? -id : id));
         }

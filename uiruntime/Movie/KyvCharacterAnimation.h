@@ -64,6 +64,9 @@ public:
     u32 CharacterCount() const;
     // The character an export names exactly (first in table order), or 0.
     u32 FindExport(const char* name) const;
+    // The same by a name compared without regard to case, with the export's
+    // own name (null when none matched).
+    u32 FindExport(const char* name, bool bIgnoreCase, const char** ppExportName) const;
 
 private:
     void FixupCharacter(u32 k, u32 rec, KyvHandle pUserData, u32 file, long* counter);

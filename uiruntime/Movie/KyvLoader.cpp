@@ -173,6 +173,16 @@ u32 KyvFile::FindExport(const char* name) const
     return KyvCharacterAnimation(img, mCharacter).FindExport(name);
 }
 
+u32 KyvFile::FindExport(const char* name, bool bIgnoreCase, const char** ppExportName) const
+{
+    if (ppExportName)
+        *ppExportName = nullptr;
+    if (!mCharacter)
+        return 0;
+    const KyvStreamImage img = ImageOf(*this);
+    return KyvCharacterAnimation(img, mCharacter).FindExport(name, bIgnoreCase, ppExportName);
+}
+
 bool KyvFile::isFileImported(const KyvFile* other) const
 {
     if (!mCharacter || !other)

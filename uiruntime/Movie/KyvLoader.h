@@ -100,6 +100,7 @@ public:
     void NotifyMovieClipLoader(int kind, KyvCIH* target = nullptr);
     // The character an export names exactly, or 0 (a console address).
     u32 FindExport(const char* name) const;
+    u32 FindExport(const char* name, bool bIgnoreCase, const char** ppExportName) const;
     // True when one of this file's imports names other's file exactly.
     bool isFileImported(const KyvFile* other) const;
     u32 ConsoleAddress() const;
