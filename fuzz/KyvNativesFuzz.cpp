@@ -1,14 +1,17 @@
 // Bytes build script values (numbers, texts of any bytes, arrays, undefined,
-// objects and arrays that hold each other or themselves) and call the array
-// methods, the string methods and the global functions with them by the
-// native convention: this and the arguments from the values, the arguments on
-// the interpreter's stack. After each call the stack must be back at its base;
-// after each input the timers it made fire once and are cleared, and a
-// collection runs.
+// objects and arrays that hold each other or themselves, and the built-in
+// objects: dates from any fields, errors, string objects, text formats,
+// colours and sounds without a clip) and call the array methods, the string
+// methods, the global functions and the built-in objects' methods (found by
+// name on any value, with the global Key, Math, Mouse and Stage among the
+// values and any input word routed) with them by the native convention: this and the arguments from the
+// values, the arguments on the interpreter's stack. After each call the stack must be back at its base; after
+// each input the timers it made fire once and are cleared, and a collection runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvArrayMethods.h"
 #include "uiruntime/KyvGlobalFunctions.h"
+#include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvStringMethods.h"
 #include "uiruntime/KyvValue/KyvGC.h"
@@ -61,6 +66,78 @@ struct Reader
             w = (w << 8) | Byte();
         return static_cast<int32_t>(w);
     }
+};
+
+KyvValue* BuiltIn(Reader& r)
+{
+    switch (r.Byte() % 10)
+    {
+    case 0:
+        return KyvDate::Create(r.Word(), r.Word(), r.Word(), r.Word(), r.Word(), r.Word(), r.Word());
+    case 1:
+    {
+        KyvValue* text = KyvString::Create("oops");
+        return KyvError::Create(&text, r.Byte() % 2);
+    }
+    case 2:
+        return KyvStringObject::Create(JxStringC("text"));
+    case 3:
+    {
+        KyvValue* args[13] = {};
+        for (KyvValue*& a : args)
+            if (r.Byte() & 1)
+                a = KyvInteger::Create(static_cast<int8_t>(r.Byte()));
+        return KyvTextFormat::Create(args);
+    }
+    case 4:
+        return KyvScriptColour::Create(nullptr);
+    case 5:
+        return KyvSound::Create(nullptr);
+    case 6:
+        return gpGlobalKeyObject;
+    case 7:
+        return gpGlobalMathObject;
+    case 8:
+        return gpGlobalMouseObject;
+    default:
+        return gpGlobalStageObject;
+    }
+}
+
+// Methods the built-in classes answer by name.
+constexpr const char* kMethodNames[] = {
+    "getDay",
+    "getDate",
+    "getTimezoneOffset",
+    "setMonth",
+    "setUTCHours",
+    "setFullYear",
+    "setUTCFullYear",
+    "toString",
+    "getYear",
+    "isDown",
+    "getCode",
+    "getAscii",
+    "getController",
+    "addListener",
+    "removeListener",
+    "getAnalogStickInfo",
+    "getAnalogTriggerInfo",
+    "sin",
+    "round",
+    "abs",
+    "max",
+    "random",
+    "atan2",
+    "setRGB",
+    "getRGB",
+    "getTransform",
+    "setTransform",
+    "attachSound",
+    "start",
+    "stop",
+    "charAt",
+    "length",
 };
 
 KyvValue* Make(Reader& r, std::vector<KyvValue*>& made)
@@ -117,6 +194,10 @@ KyvValue* Make(Reader& r, std::vector<KyvValue*>& made)
     }
     case 6:
         return KyvBoolean::Create(kind & 0x80);
+    case 7:
+        if (kind & 0x80)
+            return BuiltIn(r);
+        return gpUndefinedValue;
     default:
         return gpUndefinedValue;
     }
@@ -151,10 +232,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const JxStringC back("back");
         made[0]->GetNativeHashVirtual()->Set(&back, made.back());
     }
+    if (gpKyvAnimationTarget)
+    {
+        gpKyvAnimationTarget->mnCurrentInput = static_cast<u32>(r.Word());
+        gpKyvAnimationTarget->mbHasCurrentInput = (r.Byte() & 1) != 0;
+    }
     for (int call = 0; call < 8 && r.n > 0 && !made.empty(); ++call)
     {
-        KyvNativeFunction* fn = g_Natives[r.Byte() % g_Natives.size()];
+        const uint8_t pick = r.Byte();
         KyvValue* self = made[r.Byte() % made.size()];
+        KyvValue* fn = g_Natives[pick % g_Natives.size()];
+        if (pick & 0x80)
+        {
+            // A method the value answers by name (nothing to call when it has none).
+            const JxStringC name(kMethodNames[r.Byte() % std::size(kMethodNames)]);
+            fn = self->objectMemberLookup(self, &name);
+            if (!fn || fn->GetKind() != KyvVFT_NativeFunction)
+                continue;
+        }
         const int nArgs = r.Byte() % 10;
         KyvActionInterpreter::Entry e;
         in.BeginEntry(e, nullptr);
@@ -183,6 +278,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (s32 i = 0; gpKyvAnimationTarget && i < gpKyvAnimationTarget->MaxIntervalTimers(); ++i)
         if (gpKyvAnimationTarget->Timer(i)->bValid)
             gpKyvAnimationTarget->ClearInterval(gpKyvAnimationTarget->Timer(i)->nIntervalId);
+    if (gpKyvAnimationTarget)
+    {
+        gpKyvAnimationTarget->mbHasCurrentInput = false;
+        for (KyvValueSet* set :
+             {&gpKyvAnimationTarget->mListenerSet, &gpKyvAnimationTarget->mMouseListenerSet})
+            for (u16 i = 0; i < set->Capacity(); ++i)
+                if (KyvValue* v = set->At(i))
+                    set->remove(v);
+    }
     for (KyvValue* v : made)
         v->Release();
     KyvReleaseDeferredValues();

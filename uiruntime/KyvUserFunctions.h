@@ -44,6 +44,39 @@ struct KyvSysClock
     s32 Hundredths;
 };
 
+// A layout request to pfnAllocateString: the field's box, text and looks;
+// the host answers a handle and fills the measured box (x0-y1) and the
+// members after nMaxScroll. szString holds nStringLength bytes (any bytes;
+// a terminator follows them).
+struct KyvAllocateStringParameters
+{
+    const char* szFontName; // null: no font named
+    float x0, y0, x1, y1;
+    s32 eAlignment;
+    s32 eBoxAlignment; // the auto-size mode, 3 for none
+    bool bMultiline;
+    bool bWordWrap;
+    u32 nColour; // 0xAARRGGBB
+    u32 nBackColor;
+    u32 nBorderColor;
+    bool bBackground;
+    bool bBorder;
+    float fFontHeight;
+    s32 nLineOffset; // the first line shown, from 1
+    const char* szString;
+    u32 nStringLength;
+    u32 eFlags;
+    KyvHandle pCurrString;
+    u32 nFontStyle;
+    s32 nIndent;
+    s32 nLeftMargin;
+    s32 nRightMargin;
+    s32 nMaxScroll;
+    float fTextWidth;
+    float fTextHeight;
+    float fStrLen;
+};
+
 struct KyvEffectData
 {
     u32 mnBlendMode;

@@ -117,6 +117,48 @@ void RecordingHost::Free(void* p)
     OSFreeToHeap(Heap(), p);
 }
 
+KyvHandle RecordingHost::AllocateString(KyvAllocateStringParameters& p)
+{
+    const std::string text(p.szString ? p.szString : "", p.nStringLength);
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%x", p.eFlags);
+    Log("pfnAllocateString(" + text + "," + flags + ")");
+    if (bRefuseStrings)
+        return 0;
+    // Fixed metrics: 8 pixels a character, 12 a line; lines end at '\n' and,
+    // with word wrap, at the box's width.
+    const float boxWidth = p.x1 - p.x0, boxHeight = p.y1 - p.y0;
+    // Boxes come from movies and scripts: any float, NaN and huge ones too.
+    const u32 perLine = p.bWordWrap && boxWidth >= 8.0f && boxWidth < 1.0e9f
+                            ? static_cast<u32>(boxWidth / 8.0f)
+                            : 0xFFFFFFFFu;
+    u32 lines = 1, column = 0, widest = 0;
+    for (char c : text)
+    {
+        if (c == '\n' || column == perLine)
+        {
+            ++lines;
+            column = 0;
+            if (c == '\n')
+                continue;
+        }
+        ++column;
+        widest = column > widest ? column : widest;
+    }
+    p.fTextWidth = 8.0f * static_cast<float>(widest);
+    p.fTextHeight = 12.0f * static_cast<float>(lines);
+    p.fStrLen = static_cast<float>(text.size());
+    const s32 visible = boxHeight >= 12.0f && boxHeight < 1.0e9f ? static_cast<s32>(boxHeight / 12.0f) : 1;
+    p.nMaxScroll = static_cast<s32>(lines) - visible + 1 > 1 ? static_cast<s32>(lines) - visible + 1 : 1;
+    if (p.eBoxAlignment != 3)
+    {
+        if (!p.bWordWrap)
+            p.x1 = p.x0 + p.fTextWidth + 4.0f;
+        p.y1 = p.y0 + p.fTextHeight + 4.0f;
+    }
+    return ++m_LastString;
+}
+
 void RecordingHost::Install()
 {
     requests.clear();
@@ -125,6 +167,7 @@ void RecordingHost::Install()
     calls.clear();
     draws.clear();
     nMemFreeCalls = 0;
+    bRefuseStrings = false;
     clockLocal = clockUtc = KyvSysClock{0, 0, 0, 6, 1, 0, 2000, 0};
     m_Budget = 0;
     m_nAllocations = 0;
@@ -184,11 +227,8 @@ void RecordingHost::Install()
         H().Log("pfnSendVariables(" + Text(a) + "," + Text(b) + "," + Text(c) + "," + Text(d) + "," +
                 std::to_string(n) + ")");
     };
-    f.pfnAllocateString = [](const void*) -> KyvHandle
-    {
-        H().Log("pfnAllocateString()");
-        return 1;
-    };
+    f.pfnAllocateString = [](const void* params) -> KyvHandle
+    { return H().AllocateString(*static_cast<KyvAllocateStringParameters*>(const_cast<void*>(params))); };
     f.pfnDeallocateString = [](KyvHandle h, u32 n)
     { H().Log("pfnDeallocateString(" + Hex(h) + "," + std::to_string(n) + ")"); };
     f.pfnDrawString = [](KyvHandle h, const KyvRenderInfo& info)

@@ -46,6 +46,11 @@ public:
     void* Alloc(std::uint32_t size);
     void Free(void* p);
     void Log(const std::string& line) { calls.push_back(line); }
+    // pfnAllocateString: logs "pfnAllocateString(text,flags)" and lays the
+    // text out with fixed metrics (8 pixels a character, 12 a line); the
+    // handles count up from 1, or are 0 while bRefuseStrings.
+    KyvHandle AllocateString(KyvAllocateStringParameters& params);
+    bool bRefuseStrings = false;
 
 private:
     std::unordered_map<void*, std::uint32_t> m_Blocks;
@@ -53,6 +58,7 @@ private:
     std::uint64_t m_Budget = 0;
     std::uint64_t m_nAllocations = 0;
     std::uint64_t m_nRefused = 0;
+    KyvHandle m_LastString = 0;
 };
 
 // Pools of 16384 bytes (the game's sizes) and a runtime started with the

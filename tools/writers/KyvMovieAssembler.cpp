@@ -633,6 +633,11 @@ private:
         {
             PutFloats(rec + 16, c.bounds, 4);
             m_Img.Put(rec + kTextFontId, static_cast<u32>(c.fontId));
+            m_Img.Put(rec + 36, c.alignment);
+            m_Img.Put(rec + 40, c.textColour);
+            m_Img.Put(rec + 44, Bytes::FloatToBits(c.fontHeight));
+            m_Img.Put(rec + 52, c.multiline ? 1u : 0u);
+            m_Img.Put(rec + 56, c.wordWrap ? 1u : 0u);
             const u32 text = StrOrNull(c.text), var = StrOrNull(c.variable);
             m_Img.Put(rec + kTextInitial, text);
             m_Img.Put(rec + kTextVariable, var);

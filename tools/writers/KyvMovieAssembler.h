@@ -101,15 +101,19 @@ struct TextRecord
 
 struct Character
 {
-    u32 kind = 0;                        // 0: an empty slot (an import)
-    u16 textureId = 0;                   // shapes
-    s32 fontId = 0;                      // text
-    std::string text, variable;          // text
-    std::string name;                    // font
-    std::vector<u32> ids;                // font glyphs; button records' characters
-    std::vector<float> vertices;         // button hit test: x, y pairs
-    std::vector<u16> indices;            // button hit test: 3 per triangle
-    std::vector<std::string> conditions; // button condition streams
+    u32 kind = 0;                             // 0: an empty slot (an import)
+    u16 textureId = 0;                        // shapes
+    s32 fontId = 0;                           // text
+    std::string text, variable;               // text
+    u32 textColour = 0xFF000000u;             // text: 0xAARRGGBB
+    u32 alignment = 0;                        // text: left 0, right 1, centre 2
+    float fontHeight = 12.0f;                 // text
+    bool multiline = false, wordWrap = false; // text
+    std::string name;                         // font
+    std::vector<u32> ids;                     // font glyphs; button records' characters
+    std::vector<float> vertices;              // button hit test: x, y pairs
+    std::vector<u16> indices;                 // button hit test: 3 per triangle
+    std::vector<std::string> conditions;      // button condition streams
     bool hasSound = false;
     u32 sounds[4] = {};                      // button sound ids
     std::vector<Frame> frames;               // sprite and main character

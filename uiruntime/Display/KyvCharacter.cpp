@@ -36,6 +36,12 @@ u32 KyvCharacter::W(u32 offset) const
     return Bytes::LoadBE32(Host(m_Address + offset));
 }
 
+void KyvCharacter::SetW(u32 offset, u32 value) const
+{
+    if (m_Address && OSIsConsoleRange(m_Address + offset, 4))
+        Bytes::StoreBE32(Host(m_Address + offset), value);
+}
+
 float KyvCharacter::F(u32 offset) const
 {
     return Bytes::BitsToFloat(W(offset));

@@ -74,6 +74,8 @@ public:
 
     // Raw fields (offsets from the record start).
     u32 W(u32 offset) const;
+    // Writes a field of the (fixed-up) record in place.
+    void SetW(u32 offset, u32 value) const;
     s32 S(u32 offset) const { return static_cast<s32>(W(offset)); }
     float F(u32 offset) const;
     s16 H(u32 offset) const;

@@ -268,11 +268,9 @@ void KyvCharacterTextInst::InitialiseFromCharacter()
     t->mbWordWrap = c.W(kTextWordWrap) != 0;
 }
 
-namespace
-{
 // The nearest sprite-based clip from clip upward (the topmost reached when
 // there is none).
-KyvCIH* TextOwner(KyvCIH* clip)
+KyvCIH* KyvTextOwner(KyvCIH* clip)
 {
     KyvCIH* h = clip;
     for (u32 n = 0; h && n <= KyvHostLimits::kMaxClipNesting; ++n)
@@ -283,7 +281,6 @@ KyvCIH* TextOwner(KyvCIH* clip)
     }
     return h;
 }
-} // namespace
 
 void KyvCharacterTextInst::SetText(KyvCIH* clip)
 {
@@ -295,7 +292,7 @@ void KyvCharacterTextInst::SetText(KyvCIH* clip)
         t->mTextValue = t->mVarValue;
         return;
     }
-    KyvCIH* owner = TextOwner(clip);
+    KyvCIH* owner = KyvTextOwner(clip);
     if (!owner)
         return;
     KyvValue* v = getVariable(owner, nullptr, &t->mVarValue, 1, 1, 0);
@@ -319,7 +316,7 @@ void KyvCharacterTextInst::UpdateText(KyvCIH* clip)
     KyvRenderItemDynamicText* t = Text();
     if (!t || t->mVarValue.IsEmpty() || t->mVarValue.c_str()[0] == '$')
         return;
-    KyvCIH* owner = TextOwner(clip);
+    KyvCIH* owner = KyvTextOwner(clip);
     if (!owner)
         return;
     KyvValue* v = getVariable(owner, nullptr, &t->mVarValue, 1, 1, 0);

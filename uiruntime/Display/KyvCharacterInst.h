@@ -119,6 +119,10 @@ public:
     float mfTextWidth = 0.0f, mfTextHeight = 0.0f, mfLength = 0.0f;
 };
 
+// The clip whose variables a text field of clip binds to: the nearest
+// sprite-based clip from clip upward, else the topmost reached.
+KyvCIH* KyvTextOwner(KyvCIH* clip);
+
 class KyvCharacterButtonInst final : public KyvCharacterInst
 {
 public:

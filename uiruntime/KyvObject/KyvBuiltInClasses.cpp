@@ -2,6 +2,7 @@
 // the classes' shared methods.
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/KyvObject/KyvObjectMethods.h"
+#include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
 
 namespace
@@ -83,4 +84,5 @@ void KyvCleanBuiltInNativeFunctions()
     KyvError::CleanNativeFunctions();
     KyvDate::CleanNativeFunctions();
     KyvTextFormat::CleanNativeFunctions();
+    KyvCleanTextFieldNativeFunctions();
 }

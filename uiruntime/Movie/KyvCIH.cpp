@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
@@ -636,6 +637,9 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
 {
     if (!getIsDefined() || !pName)
         return nullptr;
+    if (GetType() == kText)
+        if (KyvValue* v = KyvTextMemberLookup(const_cast<KyvCIH*>(this), *pName))
+            return v;
     if (*pName == "blendMode")
     {
         if (!HasBlendMember(GetType()))
@@ -650,7 +654,19 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
         return nullptr;
     if (const NumericMember* member = NumericMemberOf(*pName))
     {
-        const float v = GetProceduralProperty(member->property);
+        float v = GetProceduralProperty(member->property);
+        if (GetType() == kText && (member->property == kPropX || member->property == kPropY))
+        {
+            // A field that keeps its anchor while auto-sizing is laid out first.
+            const KyvRenderItemDynamicText* t = static_cast<KyvCharacterTextInst*>(mpCharacterInst)->Text();
+            if (t && (t->meBoxAlignment == 1 || t->meBoxAlignment == 2) &&
+                !(t->meFlags & KyvTextFlags::kCurrent))
+            {
+                EnsureStringAllocated(const_cast<KyvCIH*>(this));
+                v = GetProceduralProperty(member->property);
+            }
+            v += KyvTextBoxEdge(this, member->property == kPropY);
+        }
         if (member->property == kPropVisible)
             return KyvBoolean::Create(v == 1.0f);
         return KyvFloat::Create(v);
@@ -706,6 +722,8 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         return 0;
     }
     const Type type = GetType();
+    if (type == kText && KyvTextMemberSet(this, *pName, pValue))
+        return 1;
     if (*pName == "blendMode")
     {
         if (!HasBlendMember(type))
@@ -721,7 +739,10 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
             type == kSprite || type == kAnimation || type == kLevelHolder || type == kButton || type == kText;
         if (!takes || !pValue || !pValue->getIsDefined())
             return 0;
-        SetProceduralProperty(member->property, pValue->toFloat(), true);
+        float v = pValue->toFloat();
+        if (type == kText && (member->property == kPropX || member->property == kPropY))
+            v += 2.0f; // quirk: a text field's position is written 2 past the value, whatever its box
+        SetProceduralProperty(member->property, v, true);
         return 1;
     }
     if (!(*pName == "_name") || !pValue || !mpParent)

@@ -7,6 +7,8 @@
 #include "platform/os/OSMemory.h"
 #include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvObject/KyvTextField.h"
+#include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -779,6 +781,11 @@ KyvRenderItemDynamicText::~KyvRenderItemDynamicText()
 {
     if (mpRenderString)
         mpRenderString->Release();
+    if (mpTextFormat)
+    {
+        mpTextFormat->~TextFormat();
+        KyvNonGCFree(mpTextFormat, sizeof(TextFormat));
+    }
 }
 
 KyvRenderItem* KyvRenderItemDynamicText::Clone(u32 tick, bool bNewRevision) const
@@ -804,6 +811,9 @@ KyvRenderItem* KyvRenderItemDynamicText::Clone(u32 tick, bool bNewRevision) cons
     c->mfFontSize = mfFontSize;
     c->mnFontID = mnFontID;
     c->mnBlendMode = mnBlendMode;
+    if (mpTextFormat)
+        if (void* p = KyvNonGCAlloc(sizeof(TextFormat)))
+            c->mpTextFormat = new (p) TextFormat(*mpTextFormat);
     c->meFlags = 4;
     return c;
 }
@@ -820,8 +830,9 @@ void KyvRenderItemDynamicText::SetZID(KyvHandle handle)
 void KyvRenderItemDynamicText::Render(KyvRenderingContext* ctx, KyvMaskRenderOperation op, s32 nMaskDepth,
                                       KyvCIH* clip)
 {
-    // The host lays the string out with the text fields' members; until a
-    // string exists the field draws nothing.
+    // The bound variable is read again first; only a change asks the host.
+    if (clip)
+        EnsureStringAllocated(clip);
     if (!mpRenderString || !mpRenderString->mString)
         return;
     if (!ctx->PushMatrices(this))

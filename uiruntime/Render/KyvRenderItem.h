@@ -268,8 +268,11 @@ public:
     void Render(KyvRenderingContext* ctx, KyvMaskRenderOperation op, s32 nMaskDepth, KyvCIH* clip) override;
 };
 
-// A dynamic text field's state. Drawing the field's string comes with the
-// text layout of the UI host; until then the item draws nothing.
+struct TextFormat;
+
+// A dynamic text field's state. The field is laid out by the host when its
+// layout is not current (EnsureStringAllocated) and drawn with the host's
+// string handle; without one it draws nothing.
 class KyvRenderItemDynamicText final : public KyvRenderItem
 {
 public:
@@ -300,6 +303,7 @@ public:
     s32 mnFontID = 0;
     u32 meFlags = 4;
     u32 mnBlendMode = 0;
+    TextFormat* mpTextFormat = nullptr; // made on the first format query
 };
 
 // Hands records to the host at once.
