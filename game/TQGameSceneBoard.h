@@ -11,8 +11,21 @@
 
 namespace Entities
 {
+class Entity;
 class ModuleTenuraBoard;
-}
+} // namespace Entities
+
+// A player's token in the board scene: the rules' token id and the token's
+// entity.
+class cTQGameSceneToken
+{
+public:
+    s32 m_TokenId = -1;
+    u32 m_EntityId = 0xFFFFFFFF;
+
+    // The token's entity, or null when it is gone.
+    [[nodiscard]] Entities::Entity* GetTokenEntity() const;
+};
 
 class cTQGameSceneBoard final : public iModule
 {
@@ -48,6 +61,12 @@ public:
     void ActivateToken(s32 player, u32 square);
     [[nodiscard]] s32 GetTokenSquare(s32 player) const;
 
+    // The scene's token of a token id, or null. The tokens are placed with the
+    // board's entities (the game shell's); until then the scene has none.
+    [[nodiscard]] cTQGameSceneToken* GetToken(s32 tokenId);
+    // Places (entity id 0xFFFFFFFF: removes) the token of a player slot 0-3.
+    void SetToken(s32 slot, s32 tokenId, u32 entityId);
+
     // The board entity's module with the building offsets (the last one built;
     // cleared when it goes).
     Entities::ModuleTenuraBoard* mpModuleTenuraBoard = nullptr;
@@ -74,5 +93,6 @@ private:
     u32 m_AvatarAnimationCount = 0;
     static constexpr s32 kPlayers = 4;
     s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
+    cTQGameSceneToken m_Tokens[kPlayers];
     static cTQGameSceneBoard s_Singleton;
 };

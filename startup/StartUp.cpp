@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/MirelAudioManager.h"
 #include "effects/MotionBlurRenderCG.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
@@ -26,7 +27,6 @@
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
-#include "game/world/MirelAudioManager.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridScript.h"
