@@ -2,6 +2,9 @@
 // goldens' shared steps.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tools/writers/KyvDemoMovies.h"
 
 namespace KyvDemo
@@ -16,5 +19,28 @@ namespace KyvDemo
 // cleared to black; false when the scene could not begin one. id, when given,
 // is the frame's.
 bool DrawFrame(u32* id = nullptr);
+
+// A replayed input: a line of an input file, "FRAME key TYPE STATE
+// CONTROLLER", "FRAME pointer X Y", "FRAME stick SIDE CONTROLLER X Y" (SIDE
+// 501 or 502) or "FRAME trigger SIDE CONTROLLER VALUE" (SIDE 308 or 309); '#'
+// starts a comment. Frames count the updates from 1.
+struct Input
+{
+    enum Kind
+    {
+        kKey,
+        kPointer,
+        kStick,
+        kTrigger,
+    };
+    u32 frame = 0;
+    Kind kind = kKey;
+    long v[3] = {};
+    float x = 0.0f, y = 0.0f;
+};
+// Reads an input file; false with one line naming the first bad line.
+[[nodiscard]] bool ReadInput(const std::string& path, std::vector<Input>& out, std::string& error);
+// Hands the runtime the inputs of that frame.
+void FeedInput(const std::vector<Input>& inputs, u32 frame);
 
 } // namespace KyvDemo

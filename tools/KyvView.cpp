@@ -4,9 +4,15 @@
 // TENURA_LOCKSTEP, TENURA_GX_THREADS); it ends when the power button is
 // pressed (TENURA_FRAMES, or closing the window).
 //   kyv-view --list   the demos, one a line with what each shows
+//   kyv-view DEMO --input FILE   replays the file's inputs, each before its
+//     frame's update (lines "FRAME key TYPE STATE CONTROLLER", "FRAME pointer
+//     X Y", "FRAME stick SIDE CONTROLLER X Y", "FRAME trigger SIDE CONTROLLER
+//     VALUE"; '#' comments); a bad line is named on standard error, exit 2.
 // Bad arguments: one line on standard error, exit status 2.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSHost.h"
@@ -27,7 +33,7 @@ constexpr u32 kSceneBytes = 4u << 20;
 
 int Usage(const char* what)
 {
-    std::fprintf(stderr, "kyv-view: %s (kyv-view DEMO, or kyv-view --list)\n", what);
+    std::fprintf(stderr, "kyv-view: %s (kyv-view DEMO [--input FILE], or kyv-view --list)\n", what);
     return 2;
 }
 
@@ -53,8 +59,17 @@ int main(int argc, char** argv)
 {
     if (!OSCheckHostSettings())
         return 2;
-    if (argc != 2)
+    if (argc != 2 && argc != 4)
         return Usage(argc < 2 ? "no demo named" : "one demo at a time");
+    std::vector<KyvDemo::Input> inputs;
+    if (argc == 4)
+    {
+        if (std::strcmp(argv[2], "--input") != 0)
+            return Usage("after the demo only --input FILE is allowed");
+        std::string error;
+        if (!KyvDemo::ReadInput(argv[3], inputs, error))
+            return Usage(error.c_str());
+    }
     if (std::strcmp(argv[1], "--list") == 0)
     {
         for (const KyvDemo::Demo& d : KyvDemo::Demos())
@@ -79,10 +94,11 @@ int main(int argc, char** argv)
         return 1;
     }
     OSTime last = OSGetTime();
-    while (OSGetPowerButtonPressCount() == 0)
+    for (u32 frame = 1; OSGetPowerButtonPressCount() == 0; ++frame)
     {
         const u32 ms = static_cast<u32>(OSTicksToMilliseconds(OSGetTime() - last));
         last += OSMillisecondsToTicks(ms);
+        KyvDemo::FeedInput(inputs, frame);
         Mirel::Kyv::KyvUiHost::Update(ms);
         KyvDemo::DrawFrame();
     }

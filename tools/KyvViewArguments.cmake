@@ -1,7 +1,10 @@
 # Runs kyv-view with bad arguments and --list: a bad argument is one line on
 # standard error with exit status 2; --list names every demo on standard output.
 # Arguments: VIEW.
-set(cases "none||no demo named" "two|shapes|text|one demo at a time" "unknown|nothing|no demo \"nothing\"")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/kyv-view-bad-input.txt "4 pointer 1 2\n5 pointer x 2\n")
+set(bad ${CMAKE_CURRENT_BINARY_DIR}/kyv-view-bad-input.txt)
+set(cases "none||no demo named" "two|shapes|text|one demo at a time" "unknown|nothing|no demo \"nothing\""
+          "option|menu|--inputs|x|only --input FILE" "input|menu|--input|${bad}|line 2: pointer X Y")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name)
@@ -16,7 +19,7 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 execute_process(COMMAND ${VIEW} --list RESULT_VARIABLE result OUTPUT_VARIABLE out TIMEOUT 30)
-foreach(demo shapes sprites cliplayer mask morph text)
+foreach(demo shapes sprites cliplayer mask morph text menu)
   if(NOT result EQUAL 0 OR NOT out MATCHES "(^|\n)${demo} ")
     message(FATAL_ERROR "--list: status ${result}, no ${demo} in \"${out}\"")
   endif()

@@ -39,6 +39,14 @@ void Drop(KyvValue*& slot)
         v->Release();
 }
 
+// A clip slot reported to the collector; a slot it took away holds none.
+void RegisterClip(KyvCIH*& slot, const char* label)
+{
+    KyvValue* v = slot;
+    KyvValue::RegisterReference(nullptr, v, label, 1);
+    slot = v && v->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(v) : nullptr;
+}
+
 // A clip whose queued actions may run.
 KyvCIH* Runnable(KyvValue* v)
 {
@@ -295,6 +303,12 @@ void KyvActionQueueC::RunActions()
     {
         Entry& e = maActionPool[mpCurDeque];
         const s32 depth = in.stack.Depth();
+        // Key answers about the input word an entry was queued with.
+        if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+        {
+            target->mnCurrentInput = e.input;
+            target->mbHasCurrentInput = e.input != 0;
+        }
         if (e.eActionType == AAT_ACTION)
         {
             in.input = e.input;
@@ -313,13 +327,37 @@ void KyvActionQueueC::RunActions()
             KyvValue* fn = e.pFuncDef;
             self->AddRef();
             fn->AddRef();
-            // The pointer arguments come with input routing: a handler is
-            // called with none, its declared parameters reading undefined.
+            // A pointer release, wheel or move passes the amount (the type
+            // field, negated for the wheel down) and the clip under the
+            // pointer; parameters declared beyond those read undefined.
+            KyvValue* args[2] = {};
+            s32 nArgs = 0;
+            const u32 w = e.input;
+            if (KyvInputWord::Tag(w) == KyvInputWord::kTagKey &&
+                KyvInputWord::Controller(w) == KyvInputController_Mouse && (KyvInputWord::State(w) & 7) &&
+                e.nParams > 0)
+            {
+                const s32 type = KyvInputWord::Type(w);
+                args[0] =
+                    KyvInteger::Create(KyvInputWord::State(w) == KyvInputState_WheelDown ? -type : type);
+                nArgs = args[0] ? 1 : 0;
+                if (nArgs)
+                    args[0]->AddRef();
+                if (nArgs && e.nParams > 1)
+                {
+                    KyvValue* top = gpKyvAnimationTarget ? gpKyvAnimationTarget->TopMostSprite() : nullptr;
+                    args[1] = top ? top : gpUndefinedValue;
+                    args[1]->AddRef();
+                    nArgs = 2;
+                }
+            }
             if (in.scopePush(in.thisStack, self))
             {
-                CallAsEntry(self, fn, nullptr, 0);
+                CallAsEntry(self, fn, args, nArgs);
                 in.thisStack.pop();
             }
+            for (s32 k = 0; k < nArgs; ++k)
+                args[k]->Release();
             fn->Release();
             self->Release();
         }
@@ -329,6 +367,8 @@ void KyvActionQueueC::RunActions()
             break;
     }
     mpCurDeque = -1;
+    if (gpKyvAnimationTarget)
+        gpKyvAnimationTarget->mbHasCurrentInput = false;
     ClearActions();
     KyvReleaseDeferredValues();
 }
@@ -380,6 +420,22 @@ bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
         Shutdown();
         return false;
     }
+    miMaxQueuedInputs = parms.iMaxQueuedInputs > 0 ? parms.iMaxQueuedInputs : 0;
+    mnQueuedInputs = 0;
+    if (miMaxQueuedInputs)
+    {
+        maQueuedInputs = static_cast<u32*>(KyvNonGCAlloc(static_cast<u32>(miMaxQueuedInputs) * sizeof(u32)));
+        if (!maQueuedInputs)
+        {
+            Shutdown();
+            return false;
+        }
+    }
+    SetRef(mpOnPress, nullptr);
+    SetRef(mpOnRollOver, nullptr);
+    SetRef(mpTopMostSprite, nullptr);
+    mDragPos = KyvMatrix{0, 0, 0, 0, 0, 0};
+    mbButtonDown = false;
     miMaxIntervalTimers = parms.iMaxIntervalFunctions > 0 ? parms.iMaxIntervalFunctions : 0;
     if (miMaxIntervalTimers)
     {
@@ -397,13 +453,39 @@ bool KyvAnimationTarget::Initialize(const KyvInitParmsT& parms)
     return true;
 }
 
+void KyvAnimationTarget::PreDestroy()
+{
+    for (s32 i = 0; i < miMaxIntervalTimers; ++i)
+        maIntervalTimers[i].Cancel();
+    mButtonSet.clear();
+    mListenerSet.clear();
+    mMouseListenerSet.clear();
+    ClearBIL();
+    Drop(mpOnPress);
+    Drop(mpOnRollOver);
+    Drop(mpTopMostSprite);
+    Drop(mpDragMC);
+    SetInputMask(nullptr);
+    if (KyvCIH* focus = mpFocusButton)
+    {
+        mpFocusButton = nullptr;
+        focus->Release();
+    }
+    mnQueuedInputs = 0;
+}
+
 void KyvAnimationTarget::Shutdown()
 {
+    PreDestroy();
     mQueue.Shutdown();
     mButtonSet.Shutdown();
     mInputSet.Shutdown();
     mMouseListenerSet.Shutdown();
     mListenerSet.Shutdown();
+    if (maQueuedInputs)
+        KyvNonGCFree(maQueuedInputs, static_cast<u32>(miMaxQueuedInputs) * sizeof(u32));
+    maQueuedInputs = nullptr;
+    miMaxQueuedInputs = 0;
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
         maIntervalTimers[i].Cancel();
     if (maIntervalTimers)
@@ -520,10 +602,17 @@ void KyvAnimationTarget::RegisterReferences()
             KyvValue::RegisterReference(nullptr, t.pParams[k], "KyvIntervalTimer::pParams", 0);
     }
     KyvValue::RegisterReference(nullptr, mpDragMC, "KyvAnimationTarget::mpDragMC", 1);
-    mButtonSet.RegisterReferences(nullptr, "KyvAnimationTarget::mButtonSet");
-    mInputSet.RegisterReferences(nullptr, "KyvAnimationTarget::mInputSet");
-    mMouseListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mMouseListenerSet");
-    mListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mListenerSet");
+    KyvValue::RegisterReference(nullptr, mpOnPress, "KyvAnimationTarget::mpOnPress", 1);
+    KyvValue::RegisterReference(nullptr, mpOnRollOver, "KyvAnimationTarget::mpOnRollOver", 1);
+    KyvValue::RegisterReference(nullptr, mpTopMostSprite, "KyvAnimationTarget::mpTopMostSprite", 1);
+    RegisterClip(mpFocusButton, "KyvAnimationTarget::mpFocusButton");
+    RegisterClip(mpInputMask, "KyvAnimationTarget::mpInputMask");
+    for (s32 i = 0; i < snBILCount; ++i)
+        RegisterClip(saButtonInstanceList[i].pCIH, "KyvAnimationTarget::saButtonInstanceList[i].pCIH");
+    mButtonSet.RegisterReferences(nullptr, "KyvAnimationTarget::mButtonSet.aElements");
+    mInputSet.RegisterReferences(nullptr, "KyvAnimationTarget::inputSet.aElements");
+    mMouseListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mMouseListenerSet.aElements");
+    mListenerSet.RegisterReferences(nullptr, "KyvAnimationTarget::mListenerSet.aElements");
     KyvDisplayLists::RegisterReferences();
 }
 
@@ -533,4 +622,24 @@ void KyvAnimationTarget::RemoveClipFromSets(KyvCIH* clip)
     mInputSet.remove(clip);
     mMouseListenerSet.remove(clip);
     mListenerSet.remove(clip);
+    RemoveFromBIL(clip);
+    DropClipReferences(clip);
+}
+
+// A clip leaving the stage: the pointer, drag, focus and mask references that
+// name it go, so none is used after its removal.
+void KyvAnimationTarget::DropClipReferences(const KyvCIH* clip)
+{
+    for (KyvValue** slot : {&mpOnPress, &mpOnRollOver, &mpTopMostSprite})
+        if (*slot == clip)
+            SetRef(*slot, nullptr);
+    if (mpDragMC == clip)
+        Drop(mpDragMC);
+    if (mpFocusButton == clip)
+    {
+        mpFocusButton = nullptr;
+        const_cast<KyvCIH*>(clip)->Release();
+    }
+    if (mpInputMask == clip)
+        SetInputMask(nullptr);
 }

@@ -13,10 +13,20 @@
 // at most once per step; a timer whose function's clip is gone cancels itself.
 // A timer keeps at most six extra arguments: more are reported
 // (INTERVAL_PARAMS) and dropped.
+//
+// It is also the input hub: the host's input words wait in a fixed queue
+// until the frame step routes them, in order, to the clips that take input,
+// the Key and Mouse listeners, the pointer's press, roll-over and drag
+// tracking, the buttons' state machine and focus navigation. A word equal to
+// the last queued one is dropped (repeats within a frame collapse); a full
+// queue reports QUEUED_INPUTS and drops the word. With an input mask set only
+// the mask clip and its descendants take input.
 #pragma once
 
 #include "platform/os/OSTypes.h"
 #include "uiruntime/Display/KyvDisplayList.h"
+#include "uiruntime/KyvInputTypes.h"
+#include "uiruntime/Render/KyvMatrix.h"
 
 struct KyvInitParmsT;
 class KyvValue;
@@ -99,10 +109,20 @@ struct KyvIntervalTimer
     static long snNextId;
 };
 
+class KyvCharacter;
+class JxStringC;
+
 class KyvAnimationTarget
 {
 public:
+    // The tables every target shares (the button instance list and the
+    // analogue records); false without memory.
+    [[nodiscard]] static bool SetupStaticData(const KyvInitParmsT& parms);
+    static void CleanupStaticData();
+
     bool Initialize(const KyvInitParmsT& parms);
+    // Cancels timers and empties the sets before the level list goes.
+    void PreDestroy();
     void Shutdown();
 
     KyvActionQueueC& Queue() { return mQueue; }
@@ -122,10 +142,72 @@ public:
         return i >= 0 && i < miMaxIntervalTimers ? &maIntervalTimers[i] : nullptr;
     }
 
-    // The dragged clip (one reference; null when none) and the constraint
-    // rectangle and grab offset: left, top, right, bottom, offset x, y.
+    // Input --------------------------------------------------------------
+    bool AddInput(u32 word);
+    bool AddInput(KyvInputType type, KyvInputState state, KyvInputController controller);
+    bool AddInput(long x, long y);
+    // A stick reading is stored and queued as a press of the stick; trigger
+    // readings are stored; controllers past the last one are ignored.
+    void AddAnalogInput(const KyvAnalogStickInfo& info);
+    // Routes every queued word (those queued while routing too), then empties
+    // the queue. DropInputs empties it unrouted.
+    void ProcessInputs();
+    void DropInputs() { mnQueuedInputs = 0; }
+    void ProcessRirInput(u32 input, bool bCheck);
+    void ProcessInputSet(s32 type, s32 state, u32 input, s32 controller, bool bCheckTop);
+    void ProcessListenerEvents(s32 type, s32 state, u32 input, s32 controller);
+    // Queues the listener's handlers for the events (clip-event flags).
+    void AddListenerToQueue(KyvValue* pValue, u32 nEventFlags, u32 input);
+    void ProcessMouseState(bool bMouseDown, bool bMouseUp, u32 input);
+    // The last pointer position lies in the clip's stage bounds, edges included.
+    bool PointHits(KyvCIH* clip) const;
+    void DragMovieClip();
+    bool IsInputMasked(const KyvCIH* clip) const;
+    void SetInputMask(KyvCIH* clip);
+    s32 QueuedInputs() const { return mnQueuedInputs; }
+    u32 QueuedInput(s32 i) const { return i >= 0 && i < mnQueuedInputs ? maQueuedInputs[i] : 0; }
+    // The clip under the pointer with mouse events (the undefined value when
+    // none); the pressed and rolled-over clips.
+    KyvValue* TopMostSprite() const { return mpTopMostSprite; }
+    KyvValue* OnPress() const { return mpOnPress; }
+    KyvValue* OnRollOver() const { return mpOnRollOver; }
+
+    // Buttons ------------------------------------------------------------
+    // The per-frame list of button clips with their stage matrices, in
+    // drawing order (later entries lie above).
+    static void AppendButtonToBIL(KyvCIH* clip, const KyvMatrix* matrix);
+    static void RemoveFromBIL(const KyvCIH* clip);
+    static void ClearBIL();
+    // Lists the visible buttons below the levels, in drawing order.
+    static void ListButtons(KyvCIH* firstLevel, KyvAnimLevelE eAnimLevels);
+    static s32 BILCount() { return snBILCount; }
+    KyvCIH* GetButton(int x, int y) const;
+    static bool IsPointInButtonHitTestRegion(const KyvCharacter& button, const KyvMatrix* m, float x,
+                                             float y);
+    void ProcessButtonState();
+    // What one transition (condition bits) triggers: condition actions,
+    // handlers, the transition sound.
+    void DoButtonActions(KyvCIH* pInst, u32 nTransition);
+    static u32 ActionConditionFlagToActionEventFlags(u32 flags);
+    // Sets a button's state (its records of that state shown).
+    static void GotoButtonState(KyvCIH* button, u32 state);
+
+    // Focus and navigation -----------------------------------------------
+    int HandleFocusButton(s32 type, s32 state, KyvCIH** ppNewButton);
+    void HandleAutoNav(KyvCIH* pNewButton, s32 type, s32 state);
+    void SetValidFocusButton();
+    KyvCIH* FocusButton() const { return mpFocusButton; }
+    bool ButtonDown() const { return mbButtonDown; }
+
+    // The last decoded pointer position.
+    static long snXMousePos;
+    static long snYMousePos;
+
+    // The dragged clip (one reference; null when none); its limits and grab
+    // offset: a minimum x, b minimum y, c maximum x, d maximum y, tx and ty
+    // the offset (-9999 in a limit: no limit).
     KyvValue* mpDragMC = nullptr;
-    float mDragPos[6] = {};
+    KyvMatrix mDragPos{0, 0, 0, 0, 0, 0};
 
     // The level list: the level roots in depth order (the depth is the level).
     KyvDisplayList mDisplayList;
@@ -142,7 +224,7 @@ public:
     bool mbHasCurrentInput = false;
     // The last stick and trigger values of each controller (by controller
     // number, 0-9).
-    static constexpr s32 kNumAnalogControllers = 10;
+    static constexpr s32 kNumAnalogControllers = KyvInputController_NumControllers;
     struct AnalogStick
     {
         float fXAxisValue = 0.0f, fYAxisValue = 0.0f;
@@ -156,6 +238,33 @@ public:
     static AnalogTriggers sgATriggers[kNumAnalogControllers];
 
 private:
+    struct ButtonEntry
+    {
+        KyvCIH* pCIH;
+        KyvMatrix matrix;
+    };
+    static ButtonEntry* saButtonInstanceList;
+    static s32 siButtonInstanceListSize;
+    static s32 snBILCount;
+    static u8* sapCIHMatrixHelper;
+
+    static void SetRef(KyvValue*& slot, KyvValue* v);
+    // The first key-press condition of the button naming type: its actions
+    // queued for the button's parent; false when it has none.
+    bool QueueKeyConditions(KyvCIH* button, s32 type);
+    void DropClipReferences(const KyvCIH* clip);
+
+    KyvCIH* mpInputMask = nullptr;
+    s32 miMaxQueuedInputs = 0;
+    s32 mnQueuedInputs = 0;
+    u32* maQueuedInputs = nullptr;
+    // Each holds one reference; the undefined value when none.
+    KyvValue* mpOnPress = nullptr;
+    KyvValue* mpOnRollOver = nullptr;
+    KyvValue* mpTopMostSprite = nullptr;
+    KyvCIH* mpFocusButton = nullptr; // one reference
+    bool mbButtonDown = false;
+
     KyvActionQueueC mQueue;
     KyvIntervalTimer* maIntervalTimers = nullptr;
     s32 miMaxIntervalTimers = 0;
@@ -166,3 +275,18 @@ extern KyvAnimationTarget* gpKyvAnimationTarget;
 
 // The runner that queues frame scripts on the animation target's queue.
 IKyvScriptRunner* KyvQueueingScriptRunner();
+
+// Input helpers shared by routing, buttons and navigation.
+// The 15-bit two's-complement field of an input word starting at shift.
+long unpackSignedBitField(long word, unsigned long shift);
+// Even-odd crossing test of a triangle (three x, y pairs), each edge counted
+// for y from one end (included) to the other (excluded).
+bool PointInTri(const float* triangle, float x, float y);
+// The grid position an instance name ends in ("Item_3_2": column 3, row 2);
+// the row is stored even when the rest fails.
+bool GetCharacterGridPosition(const JxStringC& strText, long* pX, long* pY);
+// A candidate's score in a direction (-1: no candidate).
+float _getButtonScore(s32 dir, int curX, int curY, int x, int y);
+// The best clip to move to from pInstStart among pCIH's members (none: the
+// first that takes part), climbing to the parents; none past 32 levels.
+KyvCIH* GetBestButton(s32 eType, KyvCIH* pCIH, KyvCIH* pInstStart);

@@ -55,7 +55,11 @@ public:
     void TickNewInsts() override {}
     void GetPosition(KyvCIH*, float& x, float& y) override { x = y = 0.0f; }
     bool GetBounds(KyvCIH*, float (&)[4]) override { return false; }
-    void GetPointer(float& x, float& y) override { x = y = 0.0f; }
+    void GetPointer(float& x, float& y) override
+    {
+        x = static_cast<float>(KyvAnimationTarget::snXMousePos);
+        y = static_cast<float>(KyvAnimationTarget::snYMousePos);
+    }
     void RootChildren(std::vector<KyvCIH*>&) override {}
     void SetDropTarget(KyvCIH*, const JxStringC&) override {}
 };
@@ -63,8 +67,7 @@ ThinClipOperations sThin;
 
 KyvCIH* AsClip(KyvValue* v)
 {
-    return v && v->GetKind() == KyvVFT_CharacterInstHandle && v->getIsDefined() ? static_cast<KyvCIH*>(v)
-                                                                                : nullptr;
+    return KyvDefinedClip(v);
 }
 
 // The clip a timeline opcode works on: the with-object when it is a clip,
@@ -292,9 +295,8 @@ KYV_HANDLER(StartDragMovie)
         clipValue->AddRef();
         if (was)
             was->Release();
-        float* pos = target->mDragPos;
-        pos[0] = pos[1] = pos[2] = pos[3] = -9999.0f;
-        pos[4] = pos[5] = 0.0f;
+        KyvMatrix& pos = target->mDragPos;
+        pos = KyvMatrix{-9999.0f, -9999.0f, -9999.0f, -9999.0f, 0.0f, 0.0f};
         KyvCIH* clip = AsClip(clipValue);
         if (clip && clip->GetType() == KyvCIH::kSprite)
             gpKyvClipOperations->SetDropTarget(clip, JxStringC());
@@ -303,15 +305,15 @@ KYV_HANDLER(StartDragMovie)
             float px, py, x, y;
             gpKyvClipOperations->GetPointer(px, py);
             gpKyvClipOperations->GetPosition(clip, x, y);
-            pos[4] = px - x;
-            pos[5] = py - y;
+            pos.tx = px - x;
+            pos.ty = py - y;
         }
         if (constrained)
         {
-            pos[3] = in.stackAt(3)->toFloat(); // bottom
-            pos[2] = in.stackAt(4)->toFloat(); // right
-            pos[1] = in.stackAt(5)->toFloat(); // top
-            pos[0] = in.stackAt(6)->toFloat(); // left
+            pos.d = in.stackAt(3)->toFloat(); // bottom
+            pos.c = in.stackAt(4)->toFloat(); // right
+            pos.b = in.stackAt(5)->toFloat(); // top
+            pos.a = in.stackAt(6)->toFloat(); // left
         }
     }
     in.stack.Pop(constrained ? 7 : 3);

@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
@@ -211,10 +212,12 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     gbBackgroundColorSet = false;
-    if (!KyvDisplayLists::SetupStaticData(gKyvInitParms.iMaxNewMovieClipsPerFrame))
+    if (!KyvDisplayLists::SetupStaticData(gKyvInitParms.iMaxNewMovieClipsPerFrame) ||
+        !KyvAnimationTarget::SetupStaticData(gKyvInitParms))
     {
         KyvUpdateShutdown(1);
-        return Fail("KyvUpdateInitialize: %s", "no memory for the new-clip and delayed-release lists");
+        return Fail("KyvUpdateInitialize: %s",
+                    "no memory for the new-clip, delayed-release and button instance lists");
     }
     gpKyvScriptRunner = KyvQueueingScriptRunner();
     if (bCreateDefaultTarget)
@@ -311,6 +314,8 @@ void KyvUpdateShutdown(int bQuiet)
     gpCurrentTargetSim = nullptr;
     gpCurrentTargetRender = nullptr;
     KyvDisplayLists::CleanupStaticData();
+    KyvAnimationTarget::CleanupStaticData();
+    KyvCleanClipMethods();
     KyvString::CleanNativeFunctions();
     KyvArray::CleanNativeFunctions();
     KyvCleanBuiltInNativeFunctions();
@@ -415,6 +420,8 @@ void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels)
         // No movie on the first level: loads proceed, the clock moves by one
         // and the frame's input is dropped.
         gKyvActionInterpreter.NewStep();
+        if (target)
+            target->Pool().DropInputs();
         KyvLinkerUpdate();
         gnCurTick += 1;
     }
@@ -445,17 +452,26 @@ void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels)
     }
 }
 
-void KyvAddToInputQueue(KyvInputType, KyvInputState, KyvInputController)
+void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputController eController)
 {
     // Queued on the simulation target's animation target; ignored without one.
     if (!gbUpdateInitialized || !gpCurrentTargetSim)
         return;
+    gpCurrentTargetSim->Pool().AddInput(eInput, eState, eController);
 }
 
-void KyvSetMousePosition(int, int)
+void KyvSetMousePosition(int nX, int nY)
 {
     if (!gbUpdateInitialized || !gpCurrentTargetSim)
         return;
+    gpCurrentTargetSim->Pool().AddInput(static_cast<long>(nX), static_cast<long>(nY));
+}
+
+void KyvAddAnalogInput(const KyvAnalogStickInfo& info)
+{
+    if (!gbUpdateInitialized || !gpCurrentTargetSim)
+        return;
+    gpCurrentTargetSim->Pool().AddAnalogInput(info);
 }
 
 void KyvPartialGarbageCollection()
@@ -528,7 +544,12 @@ void KyvRunQueuedActions()
     KyvDisplayLists::TickNewInsts();
     KyvDisplayLists::CleanRemList();
 }
-void KyvProcessQueuedInputs() {}
+void KyvProcessQueuedInputs()
+{
+    if (!gpCurrentTargetSim)
+        return;
+    gpCurrentTargetSim->Pool().ProcessInputs();
+}
 void KyvLinkerUpdate()
 {
     if (gpCurrentTargetSim)
@@ -539,7 +560,12 @@ void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
 {
     KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
 }
-void KyvProcessClipPass(KyvAnimLevelE) {}
+void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
+{
+    KyvAnimationTarget::ClearBIL();
+    if (gpCurrentTargetSim)
+        KyvAnimationTarget::ListButtons(gpCurrentTargetSim->FirstLevel(), eAnimLevels);
+}
 
 // Calls by name --------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 
 #include "platform/os/OSTypes.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvInputTypes.h"
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/String/JxStringC.h"
 
@@ -65,11 +66,6 @@ enum KyvAnimLevelE : u32
     KyvAnimLevel_ALL = 0xFFFFFFFFu,
 };
 
-// Input codes, states and controllers (their values come with input routing).
-enum KyvInputType : s32;
-enum KyvInputState : s32;
-enum KyvInputController : s32;
-
 // Runtime-wide state.
 extern bool gbUpdateInitialized;
 extern bool gbRenderInitialized;
@@ -109,8 +105,11 @@ void KyvCommonShutdown();
 
 void KyvUpdate(unsigned int nDeltaTime, KyvAnimLevelE eAnimLevels);
 void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels);
+// Input for the next frame step, queued on the simulation target (ignored
+// before start-up); a frame without a root movie drops its input.
 void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputController eController);
 void KyvSetMousePosition(int nX, int nY);
+void KyvAddAnalogInput(const KyvAnalogStickInfo& info);
 void KyvPartialGarbageCollection();
 void KyvRegisterGlobalReferences();
 u32 KyvGetSizeOfKyvValue(const KyvValue* v);

@@ -170,20 +170,20 @@ TEST_F(ClipControlTest, Dragging)
     // quirk: any integer locks the centre, 0 too
     Calls("Push undefined 0 \"src\"\nStartDragMovie");
     EXPECT_EQ(t.mpDragMC, made["src"]);
-    EXPECT_EQ(t.mDragPos[4], 0.0f);
-    EXPECT_EQ(t.mDragPos[0], -9999.0f);
+    EXPECT_EQ(t.mDragPos.tx, 0.0f);
+    EXPECT_EQ(t.mDragPos.a, -9999.0f);
     Calls("Push undefined undefined \"src\"\nStartDragMovie");
-    EXPECT_EQ(t.mDragPos[4], 40.0f);
-    EXPECT_EQ(t.mDragPos[5], 50.0f);
+    EXPECT_EQ(t.mDragPos.tx, 40.0f);
+    EXPECT_EQ(t.mDragPos.ty, 50.0f);
     // Left, top, right and bottom below the constrain flag.
     Calls("Push true 5 \"src\"\nStartDragMovie\nPush \"after\"\nTrace");
     EXPECT_EQ(lines, (Lines{"after"}));
-    EXPECT_EQ(t.mDragPos[0], -9999.0f); // a boolean does not constrain
+    EXPECT_EQ(t.mDragPos.a, -9999.0f); // a boolean does not constrain
     Calls("Push 1 2 3 4 0 1 \"src\"\nStartDragMovie");
-    EXPECT_EQ(t.mDragPos[0], 1.0f);
-    EXPECT_EQ(t.mDragPos[1], 2.0f);
-    EXPECT_EQ(t.mDragPos[2], 3.0f);
-    EXPECT_EQ(t.mDragPos[3], 4.0f);
+    EXPECT_EQ(t.mDragPos.a, 1.0f);
+    EXPECT_EQ(t.mDragPos.b, 2.0f);
+    EXPECT_EQ(t.mDragPos.c, 3.0f);
+    EXPECT_EQ(t.mDragPos.d, 4.0f);
     // Short of its values: popped, nothing dragged.
     Calls("StopDragMovie\nPush 1 2\nStartDragMovie\nPush \"after\"\nTrace");
     EXPECT_EQ(lines, (Lines{"after"}));

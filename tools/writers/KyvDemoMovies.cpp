@@ -1,6 +1,7 @@
 #include "tools/writers/KyvDemoMovies.h"
 
 #include <cmath>
+#include <string>
 
 #include "uiruntime/Movie/KyvMovieLayout.h"
 
@@ -306,11 +307,95 @@ Demo Text()
     d.movie = m;
     return d;
 }
+// path.event = function() { trace("path event") }
+std::string Traced(const std::string& path, const std::string& event)
+{
+    return "Push \"" + path + "\"\nGetVariable\nPush \"" + event + "\"\nDefineFunction \"\" {\n Push \"" +
+           path + " " + event + "\"\n Trace\n}\nSetMember\n";
+}
+
+Demo Menu()
+{
+    Demo d{
+        "menu",
+        "a menu of six buttons driven by input: focus, navigation, a key condition, a drag and a script mask",
+        {},
+        {},
+        {}};
+    KyvAsm::Movie m = Stage(12);
+    Shape(m, d.units, 1, {Background()});
+    Shape(m, d.units, 2, {Fill(0x304070FF).Rect(0, 0, 140, 60)});
+    Shape(m, d.units, 3, {Fill(0x5070C0FF).Rect(0, 0, 140, 60), Fill(0xF0F0F0FF).Rect(0, 54, 140, 60)});
+    Shape(m, d.units, 4, {Fill(0xE0A030FF).Rect(0, 0, 140, 60)});
+    // The button: up, over and down looks, hit through the up rectangle.
+    KyvAsm::Character& b = m.characters[5];
+    b.kind = KyvLayout::kButton;
+    b.vertices = {0, 0, 140, 0, 140, 60, 0, 60};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    b.hitRect[2] = 140;
+    b.hitRect[3] = 60;
+    for (const auto& [states, id] : {std::pair<u32, u32>{1, 2}, {2, 3}, {4, 4}, {8, 2}})
+    {
+        KyvAsm::ButtonRecord r;
+        r.states = states;
+        r.character = id;
+        b.buttonRecords.push_back(r);
+    }
+    // Enter pressed anywhere: the first button's key condition.
+    b.conditions = {"Push \"enter on a button\"\nTrace\nEnd\n"};
+    b.conditionWords = {13u << 9};
+    // The draggable knob, and the striped panel seen through a round window.
+    Shape(m, d.units, 6, {Fill(0x40C060FF).Polygon(KyvUnits::RegularPolygon(0, 0, 30, 6))});
+    Sprite(m, 7, {Put(1, 6, 0, 0)});
+    Fill light(0xD0D0E0FF), dark(0x8040A0FF);
+    for (int k = 0; k < 8; ++k)
+        (k % 2 == 0 ? light : dark).Rect(-120 + 30.0f * k, -60, -90 + 30.0f * k, 60);
+    Shape(m, d.units, 8, {light, dark});
+    Sprite(m, 9, {Put(1, 8, 0, 0, 15)});
+    Shape(m, d.units, 10, {Fill(0xFFFFFFFF).Polygon(KyvUnits::RegularPolygon(0, 0, 55, 24))});
+    Sprite(m, 11, {Put(1, 10, 0, 0)});
+    KyvAsm::Frame frame{Put(1, 1, 0, 0)};
+    std::string script;
+    u32 depth = 2;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const std::string name = "Item_" + std::to_string(x) + "_" + std::to_string(y);
+            Control c = Put(depth++, 5, 60.0f + 180.0f * x, 80.0f + 100.0f * y);
+            c.text = name;
+            c.flags |= 32;
+            frame.push_back(c);
+            for (const char* e : {"onRollOver", "onRollOut", "onPress", "onRelease", "onReleaseOutside"})
+                script += Traced(name, e);
+        }
+    frame.push_back(Put(depth++, 9, 180, 380, 0, 1.0f, "panel"));
+    frame.push_back(Put(depth++, 11, 180, 380, 0, 1.0f, "window"));
+    frame.push_back(Put(depth++, 7, 480, 380, 0, 1.0f, "knob"));
+    // Down names a button by path; Right asks a function that answers no
+    // clip, which keeps the focus where it is.
+    script +=
+        "Push \"_down\" \"Item_1_1\"\nSetVariable\n"
+        "Push \"_right\"\nDefineFunction \"\" {\n Push \"_right kept the focus\"\n Trace\n}\nSetVariable\n";
+    script +=
+        "Push \"knob\"\nGetVariable\nPush \"onPress\"\nDefineFunction \"\" {\n Push 0 \"this\"\n "
+        "GetVariable\n "
+        "Push \"startDrag\"\n CallMethod\n Pop\n Push \"knob picked up\"\n Trace\n}\nSetMember\n"
+        "Push \"knob\"\nGetVariable\nPush \"onRelease\"\nDefineFunction \"\" {\n StopDragMovie\n Push \"knob "
+        "dropped\"\n Trace\n}\nSetMember\n";
+    script +=
+        "Push \"window\"\nGetVariable\nPush 1 \"panel\"\nGetVariable\nPush \"setMask\"\nCallMethod\nPop\n";
+    frame.push_back(Control::DoAction(script + "End\n"));
+    m.characters[0].frames = {frame};
+    d.movie = m;
+    return d;
+}
+
 } // namespace
 
 const std::vector<Demo>& Demos()
 {
-    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(), Morph(), Text()};
+    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),
+                                              Morph(),  Text(),    Menu()};
     return s_Demos;
 }
 

@@ -670,17 +670,32 @@ private:
                     m_Img.PutH(ix + 2 * static_cast<u32>(i), c.indices[i]);
                 m_Img.Put(rec + kButtonIndices, ix);
             }
-            m_Img.Put(rec + kButtonRecordCount, static_cast<u32>(c.ids.size()));
-            if (!c.ids.empty())
-            {
-                const u32 r = m_Img.Alloc(kButtonRecordSize * static_cast<u32>(c.ids.size()));
-                for (std::size_t i = 0; i < c.ids.size(); ++i)
+            for (u32 i = 0; i < 4; ++i)
+                m_Img.Put(rec + 20 + 4 * i, Bytes::FloatToBits(c.hitRect[i]));
+            std::vector<ButtonRecord> records = c.buttonRecords;
+            if (records.empty())
+                for (u32 id : c.ids)
                 {
+                    ButtonRecord r;
+                    r.character = id;
+                    r.layer = 0;
+                    records.push_back(r);
+                }
+            m_Img.Put(rec + kButtonRecordCount, static_cast<u32>(records.size()));
+            if (!records.empty())
+            {
+                const u32 r = m_Img.Alloc(kButtonRecordSize * static_cast<u32>(records.size()));
+                for (std::size_t i = 0; i < records.size(); ++i)
+                {
+                    const ButtonRecord& b = records[i];
                     const u32 br = r + kButtonRecordSize * static_cast<u32>(i);
-                    m_Img.Put(br, 1);
-                    m_Img.Put(br + kButtonRecordCharacter, c.ids[i]);
-                    m_Img.Put(br + 12, Bytes::FloatToBits(1.0f)); // identity matrix a
-                    m_Img.Put(br + 24, Bytes::FloatToBits(1.0f)); // d
+                    m_Img.Put(br, b.states);
+                    m_Img.Put(br + kButtonRecordCharacter, b.character);
+                    m_Img.Put(br + 8, b.layer);
+                    for (u32 f = 0; f < 6; ++f)
+                        m_Img.Put(br + 12 + 4 * f, Bytes::FloatToBits(b.matrix[f]));
+                    for (u32 f = 0; f < 8; ++f)
+                        m_Img.Put(br + 36 + 4 * f, Bytes::FloatToBits(b.cxform[f]));
                 }
                 m_Img.Put(rec + kButtonRecords, r);
             }
@@ -692,7 +707,7 @@ private:
                 for (std::size_t i = 0; i < c.conditions.size(); ++i)
                 {
                     const u32 cb = conds + kConditionSize * static_cast<u32>(i);
-                    m_Img.Put(cb, 0x8);
+                    m_Img.Put(cb, i < c.conditionWords.size() ? c.conditionWords[i] : 0x8u);
                     const u32 s = Stream(c.conditions[i], err);
                     if (!s)
                         return false;

@@ -99,6 +99,17 @@ struct TextRecord
     std::vector<std::pair<s16, s16>> glyphs;
 };
 
+// One record of a button: the states it shows in (Up 1, Over 2, Down 4,
+// HitTest 8), its character, layer, matrix and colour transform.
+struct ButtonRecord
+{
+    u32 states = 1;
+    u32 character = 0;
+    u32 layer = 1;
+    float matrix[6] = {1, 0, 0, 1, 0, 0};
+    float cxform[8] = {1, 1, 1, 1, 0, 0, 0, 0}; // multipliers, then addends, alpha first
+};
+
 struct Character
 {
     u32 kind = 0;                             // 0: an empty slot (an import)
@@ -114,6 +125,9 @@ struct Character
     std::vector<float> vertices;              // button hit test: x, y pairs
     std::vector<u16> indices;                 // button hit test: 3 per triangle
     std::vector<std::string> conditions;      // button condition streams
+    std::vector<u32> conditionWords;          // their condition words (0x8 when not given)
+    std::vector<ButtonRecord> buttonRecords;  // used when given, else one Up record per id
+    float hitRect[4] = {};                    // button hit-test rectangle: left, top, right, bottom
     bool hasSound = false;
     u32 sounds[4] = {};                      // button sound ids
     std::vector<Frame> frames;               // sprite and main character

@@ -59,6 +59,19 @@ KyvMatrix KyvCharacter::Matrix(u32 offset) const
     return KyvMatrix{F(offset), F(offset + 4), F(offset + 8), F(offset + 12), F(offset + 16), F(offset + 20)};
 }
 
+KyvCXForm KyvCharacter::FloatCXForm(u32 offset) const
+{
+    KyvFloatArrayCXForm f;
+    for (u32 c = 0; c < 4; ++c)
+    {
+        f.scale[c] = F(offset + 4 * c);
+        f.translate[c] = F(offset + 16 + 4 * c);
+    }
+    KyvCXForm cx;
+    cx.KyvFloatArrayCXFormCopy(f);
+    return cx;
+}
+
 const char* KyvCharacter::Text(u32 offset) const
 {
     const u32 a = W(offset);

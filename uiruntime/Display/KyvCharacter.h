@@ -80,6 +80,8 @@ public:
     float F(u32 offset) const;
     s16 H(u32 offset) const;
     KyvMatrix Matrix(u32 offset) const;
+    // A stored float colour transform (four multipliers, four addends).
+    KyvCXForm FloatCXForm(u32 offset) const;
     const char* Text(u32 offset) const; // an address field naming a terminated string, or null
 
     // Grows out by the bounds of a shape or static text under matrix.

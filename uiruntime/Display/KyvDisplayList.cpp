@@ -674,7 +674,7 @@ bool KyvDisplayList::instantiateCharacter(int nTargetDepth, KyvCharacter pCharac
     if (inst && inst->mpRenderItem)
         inst->mpRenderItem->mnClipDepth = static_cast<s16>(nClipDepth);
     if (inst && inst->IsButton())
-        static_cast<KyvCharacterButtonInst*>(inst)->mnState = 1; // Up: the state's records come with buttons
+        KyvAnimationTarget::GotoButtonState(clip, 1); // Up
     *ppCIH = clip;
     *pbNeedNewInst = !reused;
     return true;
@@ -984,7 +984,7 @@ void TickNewInsts()
             continue;
         KyvCharacterInst* inst = c->mpCharacterInst;
         if (inst && inst->IsButton() && static_cast<KyvCharacterButtonInst*>(inst)->mnState == 0)
-            static_cast<KyvCharacterButtonInst*>(inst)->mnState = 1;
+            KyvAnimationTarget::GotoButtonState(c, 1);
         else if (inst && inst->mnCharInstType == KyvCharacterType_Sprite)
             c->tick();
         c->Release();

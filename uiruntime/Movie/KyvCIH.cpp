@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -640,6 +641,8 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
     if (GetType() == kText)
         if (KyvValue* v = KyvTextMemberLookup(const_cast<KyvCIH*>(this), *pName))
             return v;
+    if (KyvValue* method = KyvClipMethod(*pName))
+        return method;
     if (*pName == "blendMode")
     {
         if (!HasBlendMember(GetType()))
@@ -745,6 +748,8 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         SetProceduralProperty(member->property, v, true);
         return 1;
     }
+    if (SetEventMember(*pName, pValue))
+        return 1;
     if (!(*pName == "_name") || !pValue || !mpParent)
         return 0;
     JxStringC text;

@@ -145,6 +145,32 @@ public:
     // The content's bounds in the parent's coordinates (the clip's own matrix
     // applied); all zeros when it has none.
     void GetBoundingRect(KyvRect* out) const;
+    // The same on the stage, and the matrix from the clip to the stage (its
+    // own placement applied first).
+    void GetGlobalBoundingRect(KyvRect* out) const;
+    void GetGlobalMatrix(KyvMatrix& out) const;
+
+    // Clip events (the flags of the clip-event table): the clip's action
+    // blocks, its handler members (own table, then the __proto__ chain).
+    u32 HasClipEvent(u32 nEvent) const;
+    u32 HasEventMember(u32 nEvent) const;
+    u32 HasEvent(u32 nEvent) const { return HasClipEvent(nEvent) | HasEventMember(nEvent); }
+    bool HasMouseEvent() const { return HasEvent(0x9FC38u) != 0; }
+    // Turns one event into queued script work (the action blocks for it;
+    // with bFromListenerSet also the handler member); answers whether
+    // anything was queued or run. For a key press the input's top 15 bits
+    // hold the key code the block must name.
+    bool queueClipEvents(u32 nEventFlags, u32 input, bool bFromListenerSet);
+    // An event handler member written by a script: stored, its event bit set
+    // or cleared, and a sprite joins or leaves the input set. 0 for other
+    // names and for text fields.
+    int SetEventMember(const JxStringC& name, KyvValue* pValue);
+    // The clip and every ancestor are visible.
+    bool IsVisible() const;
+    // This clip is an ancestor of descendant.
+    bool IsParent(const KyvCIH* descendant) const;
+    // This clip is drawn above other.
+    bool CheckIfHigher(const KyvCIH* other) const;
 
     KyvCIH* mpParent = nullptr; // held with a reference
     KyvCIH* mpPrev = nullptr;
@@ -185,6 +211,16 @@ extern KyvValueVector* gpZombieVector;
 // Lets zombies go: from the last entry to the first, each zombie that no
 // script function names any more (every zombie when bClean) leaves the vector.
 void KyvUpdateZombieVector(bool bClean);
+
+// The value as a clip on the stage (null for another kind or an undefined clip).
+inline KyvCIH* KyvDefinedClip(KyvValue* v)
+{
+    return v && v->GetKind() == KyvVFT_CharacterInstHandle && v->getIsDefined() ? static_cast<KyvCIH*>(v)
+                                                                                : nullptr;
+}
+
+// The clip-event flag of a handler member's name (0 for other names).
+u32 KyvEventMemberFlag(const JxStringC& name);
 
 // Links clip to its script mask (C++ until the clip methods set masks):
 // the hidden members and the render items' mask state; null unlinks.

@@ -721,15 +721,7 @@ void KyvRenderItemStaticText::Render(KyvRenderingContext* ctx, KyvMaskRenderOper
         const KyvCharacter rec(records + r * kRecordSize);
         if (!rec.IsValid() || !ctx->PushCXForm())
             break;
-        KyvFloatArrayCXForm f;
-        for (u32 c = 0; c < 4; ++c)
-        {
-            f.scale[c] = rec.F(4 + 4 * c);
-            f.translate[c] = rec.F(20 + 4 * c);
-        }
-        KyvCXForm cx;
-        cx.KyvFloatArrayCXFormCopy(f);
-        ctx->appendColourTransform(cx);
+        ctx->appendColourTransform(rec.FloatCXForm(4));
         const KyvCharacter font = text.Sibling(rec.S(0));
         const bool isFont = font.GetType() == KyvCharacterType_Font;
         const float x = rec.F(36), y = rec.F(40), scale = rec.F(44);

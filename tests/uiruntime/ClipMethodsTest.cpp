@@ -1,0 +1,139 @@
+// The methods of movie clips as scripts call them: depths, hit tests, bounds
+// and point conversion, masks, script-made clips, library symbols, frames and
+// argument checks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/uiruntime/DisplayFixture.h"
+#include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+
+namespace
+{
+
+using namespace KyvLayout;
+using KyvAsm::Control;
+
+class ClipMethodsTest : public DisplayFixture
+{
+protected:
+    // Shape 1 spans (0, 0)-(2, 3); sprite 2 shows it over three frames and is
+    // placed as "s" at depth 3 and as "t" at depth 4, scaled {2, 0, 0, 4, 10,
+    // 20}; sprite 2 is exported as "Box". Frame 1 of the root runs the script.
+    Lines Run(const std::string& script)
+    {
+        Control t = Place(4, 2, "t");
+        t.hasMatrix = true;
+        const float m[6] = {2, 0, 0, 4, 10, 20};
+        std::copy(std::begin(m), std::end(m), t.matrix);
+        KyvAsm::Movie movie = Movie(3, {Place(3, 2, "s"), t});
+        movie.characters[1].kind = kShape;
+        const float bounds[4] = {0, 0, 2, 3};
+        std::copy(std::begin(bounds), std::end(bounds), movie.characters[1].bounds);
+        movie.characters[2].kind = kSprite;
+        movie.characters[2].frames = {{Place(1, 1)}, {}, {}};
+        movie.exports = {{"Box", 2}};
+        movie.characters[0].frames.push_back({Control::DoAction(script + "End\n")});
+        root = Load(movie);
+        ScriptHarness::Step({{0, 1}});
+        KyvRunQueuedActions();
+        return ScriptHarness::Lines();
+    }
+    // trace(clip.method(args...)); args are assembler items, the first first.
+    static std::string Call(const std::string& clip, const std::string& method,
+                            std::vector<std::string> args = {})
+    {
+        std::string push;
+        for (auto a = args.rbegin(); a != args.rend(); ++a)
+            push += "Push " + *a + "\n";
+        return push + "Push " + std::to_string(args.size()) + " \"" + clip + "\"\nGetVariable\nPush \"" +
+               method + "\"\nCallMethod\nTrace\n";
+    }
+    static std::string Trace(const std::string& path)
+    {
+        return "Push \"" + path + "\"\nGetVariable\nTrace\n";
+    }
+    KyvCIH* root = nullptr;
+};
+
+TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
+{
+    struct Row
+    {
+        std::string script;
+        Lines traced;
+    };
+    const std::string point = "Push \"p\" \"x\" 14 \"y\" 28 2\nInitObject\nSetVariable\n";
+    const std::vector<Row> rows = {
+        // Depths: a script depth 5 reads 5; a timeline depth 3 reads -16381.
+        {Call("_root", "createEmptyMovieClip", {"\"e\"", "5"}) + Call("e", "getDepth", {}) +
+             Call("s", "getDepth", {}),
+         {"_level0.e", "5", "-16381"}},
+        // Depths outside -16384..16383 place nothing.
+        {Call("_root", "createEmptyMovieClip", {"\"e\"", "16384"}) +
+             Call("_root", "createEmptyMovieClip", {"\"e\"", "-16385"}) +
+             Call("_root", "createEmptyMovieClip", {"\"e\""}),
+         {"undefined", "undefined", "undefined"}},
+        // quirk: hitTest answers the integer 1. A clip argument tests the
+        // two boxes, a name is no clip.
+        {Call("s", "hitTest", {"1", "1"}) + Call("s", "hitTest", {"3", "1"}) + Call("s", "hitTest", {}) +
+             "Push \"t\"\nGetVariable\nPush 1 \"s\"\nGetVariable\nPush \"hitTest\"\nCallMethod\nTrace\n" +
+             "Push \"s\"\nGetVariable\nPush 1 \"s\"\nGetVariable\nPush \"hitTest\"\nCallMethod\nTrace\n" +
+             Call("s", "hitTest", {"\"s\""}),
+         {"1", "0", "0", "0", "1", "0"}},
+        // globalToLocal through t's {2, 0, 0, 4, 10, 20}: (14, 28) -> (2, 2);
+        // localToGlobal back.
+        {point +
+             "Push \"p\"\nGetVariable\nPush 1 \"t\"\nGetVariable\nPush \"globalToLocal\"\nCallMethod\nPop\n" +
+             "Push \"p\"\nGetVariable\nPush \"x\"\nGetMember\nTrace\nPush \"p\"\nGetVariable\nPush "
+             "\"y\"\nGetMember\n"
+             "Trace\n" +
+             "Push \"p\"\nGetVariable\nPush 1 \"t\"\nGetVariable\nPush \"localToGlobal\"\nCallMethod\nPop\n" +
+             "Push \"p\"\nGetVariable\nPush \"x\"\nGetMember\nTrace\n",
+         {"2", "2", "14"}},
+        // getBounds: its own box; a defined non-clip target answers undefined.
+        {"Push 0 \"s\"\nGetVariable\nPush \"getBounds\"\nCallMethod\nPush \"yMax\"\nGetMember\nTrace\n" +
+             Call("s", "getBounds", {"5"}),
+         {"3", "undefined"}},
+        // attachMovie of the exported symbol; too few arguments read nothing.
+        {Call("_root", "attachMovie", {"\"box\"", "\"a\"", "7"}) + Call("a", "getDepth") +
+             Call("_root", "attachMovie", {"\"Box\"", "\"b\""}) +
+             Call("_root", "attachMovie", {"\"none\"", "\"c\"", "8"}),
+         {"_level0.a", "7", "undefined", "undefined"}},
+        // swapDepths: an empty depth moves the clip, an occupied one swaps.
+        {Call("s", "swapDepths", {"10"}) + Call("s", "getDepth") + Call("t", "swapDepths", {"\"s\""}) +
+             Call("t", "getDepth") + Call("s", "getDepth") + Call("s", "swapDepths", {"20000"}) +
+             Call("s", "getDepth"),
+         {"undefined", "10", "undefined", "10", "-16380", "undefined", "-16380"}},
+        // Frames: a missing label and frame 0 change nothing; next at the end stops.
+        {Call("s", "gotoAndStop", {"\"nolabel\""}) + Call("s", "gotoAndStop", {"3"}) +
+             "Push \"s\"\nGetVariable\nPush \"_currentframe\"\nGetMember\nTrace\n" + Call("s", "nextFrame") +
+             "Push \"s\"\nGetVariable\nPush \"_currentframe\"\nGetMember\nTrace\n",
+         {"undefined", "undefined", "3", "undefined", "3"}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Run(r.script), r.traced) << r.script;
+}
+
+TEST_F(ClipMethodsTest, SetMaskLinksAndNullKeepsTheMask)
+{
+    Run("Push \"t\"\nGetVariable\nPush 1 \"s\"\nGetVariable\nPush \"setMask\"\nCallMethod\nPop\n"
+        "Push undefined 1 \"s\"\nGetVariable\nPush \"setMask\"\nCallMethod\nPop\n");
+    KyvCIH* s = Child(root, "s");
+    KyvCIH* t = Child(root, "t");
+    ASSERT_NE(s, nullptr);
+    // quirk: setMask(null) leaves the mask.
+    EXPECT_EQ(GetMask(s), t);
+    EXPECT_TRUE(Item(t)->GetIsMask());
+    // A mask given to another clip leaves the first.
+    SetMask(t, nullptr);
+    SetMask(root, t);
+    EXPECT_EQ(GetMask(root), t);
+    SetMask(Child(root, "s"), t);
+    EXPECT_EQ(GetMask(root), nullptr);
+    EXPECT_EQ(GetMask(s), t);
+}
+
+} // namespace
