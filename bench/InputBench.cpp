@@ -4,17 +4,30 @@
 //     console's writes them ahead) against a memcpy of the same 4 x 119 x 50
 //     bytes, the least any reading of the rings costs;
 //   script_read: reading a 100,000-line input script against a loop that
-//     only splits its lines and converts their numbers with std::from_chars.
+//     only splits its lines and converts their numbers with std::from_chars;
+//   entity_input_8_views: the entity input layer's update over 8 views with
+//     4 players, 16 held buttons each and 3 registrations a player, into a
+//     recording delivery, against a loop of as many indirect calls (one per
+//     message delivered) that do nothing.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchReporters.h"
+#include "entities/Blueprint.h"
+#include "entities/ManagerEntity.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/loop/MainLoopLogic.h"
 #include "input/InputMan/InputMan.h"
+#include "input/InputManManager.h"
+#include "input/game/ManagerController.h"
+#include "input/game/ManagerEntityInput.h"
 #include "platform/os/OSTime.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
@@ -148,9 +161,112 @@ void BM_FromChars(benchmark::State& state)
     }
 }
 
+// ---- the entity input layer
+
+constexpr u32 kViews = 8;
+constexpr s32 kLinked = 200;
+
+class BenchEntityInput final : public Entities::ManagerEntityInput
+{
+};
+
+// Keeps the last id and counts the deliveries, as a recording entity manager would.
+class CountingDelivery final : public Entities::IEntityInputDelivery
+{
+public:
+    void SendMessageToEntity(u32 entityId, const Entities::Message& message, u32) override
+    {
+        m_Last = entityId ^ static_cast<u32>(message.GetId());
+        ++m_Count;
+    }
+    u32 m_Last = 0;
+    u64 m_Count = 0;
+};
+
+struct EntityInputWorld
+{
+    Jx::Input::InputManManager input;
+    Entities::ManagerController controllers;
+    std::unique_ptr<Entities::ManagerEntity> entities;
+    std::unique_ptr<BenchEntityInput> layer;
+    CountingDelivery delivery;
+    sRenderView view;
+    u64 perPass = 0; // deliveries of one pass of 8 views
+};
+
+EntityInputWorld* g_pWorld = nullptr;
+
+// Four players, every button held and mapped to the linked action, the
+// pointer and the stick on; each player's entity is registered for the
+// pointer, the stick and the linked message.
+void StartEntityInput()
+{
+    QXS::CEventHandler::Open(0, 0);
+    QXS::MainLoop::Logic::Open();
+    auto* w = new EntityInputWorld;
+    w->entities = std::make_unique<Entities::ManagerEntity>();
+    w->entities->Init();
+    w->entities->GetBlueprintManager()->AddBlueprint(
+        std::make_unique<Entities::Blueprint>(SmallString("Receiver", SmallString::STRING_STATIC)));
+    w->layer = std::make_unique<BenchEntityInput>();
+    w->layer->LinkMessage(Entities::InputType::INPUT_TURN_LEFT,
+                          static_cast<Entities::KilnorMessage::KilnorMessage>(kLinked));
+    Entities::ManagerEntityInput::SetDelivery(&w->delivery);
+    for (u32 p = 0; p < 4; ++p)
+    {
+        const PlayerNum player = static_cast<PlayerNum>(p);
+        const u32 id = w->entities->CreateEntity("Receiver", nullptr, nullptr, false, true, true);
+        const Entities::Entity& entity = *w->entities->FindEntity(id);
+        for (const s32 message : {97, 96, kLinked})
+            w->layer->RegisterEntity(message, entity, player);
+        w->layer->SetRemapData(player, Entities::REMAP_CANMESSAGE, true);
+        w->layer->SetRemapData(player, Entities::REMAP_USEPOINTER, true);
+        w->layer->SetRemapData(player, Entities::REMAP_USEANALOG, true);
+        w->layer->SetRemapData(player, Entities::REMAP_ACCELEROMETERSMOOTHING, 3u);
+        Jx::Input::ControllerState state;
+        state.mState[0] = 0.25f * static_cast<f32>(p);
+        state.mState[2] = 10.0f * static_cast<f32>(p);
+        for (u32 b = 0; b < Entities::RemapData::kButtons; ++b)
+        {
+            w->layer->SetRemapData(player, static_cast<Entities::RemapEnumInputType>(b),
+                                   Entities::InputType::INPUT_TURN_LEFT);
+            state.mState[8 + b] = 1.0f;
+        }
+        w->input.SetControllerState(p, state);
+    }
+    const u64 before = w->delivery.m_Count;
+    for (u32 v = 0; v < kViews; ++v)
+        w->layer->Render(w->view, KESTRA::Clocks::GetActiveGameClock());
+    w->perPass = w->delivery.m_Count - before;
+    g_pWorld = w;
+}
+
+void BM_EntityInput(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (u32 v = 0; v < kViews; ++v)
+            g_pWorld->layer->Render(g_pWorld->view, KESTRA::Clocks::GetActiveGameClock());
+        benchmark::DoNotOptimize(g_pWorld->delivery.m_Last);
+    }
+}
+
+[[gnu::noinline]] void Nothing(u32) {}
+
+void BM_IndirectCalls(benchmark::State& state)
+{
+    void (*volatile call)(u32) = &Nothing;
+    for (auto _ : state)
+    {
+        for (u64 i = 0; i < g_pWorld->perPass; ++i)
+            call(static_cast<u32>(i));
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
     {"poll_4_remotes", "PollDevices", "memcpy"},
     {"script_read", "ReadScript", "from_chars"},
+    {"entity_input_8_views", "EntityInput", "IndirectCalls"},
 };
 
 } // namespace
@@ -159,6 +275,7 @@ int main(int argc, char** argv)
 {
     StartRemotes();
     BuildScript();
+    StartEntityInput();
     benchmark::RegisterBenchmark("PollDevices", BM_Poll)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
@@ -169,6 +286,12 @@ int main(int argc, char** argv)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("from_chars", BM_FromChars)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("EntityInput", BM_EntityInput)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("IndirectCalls", BM_IndirectCalls)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);

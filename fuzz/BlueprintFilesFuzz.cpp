@@ -1,7 +1,8 @@
 // Blueprint and placed-entity files from arbitrary bytes: the input is split
 // into a blueprint image and a placed-entity image (the first two bytes give
 // the first one's length), each handed to its handler's Init and, when taken,
-// to DeInit, over test module types with one attribute per data-file type.
+// to DeInit, over test module types with one attribute per data-file type and
+// the input, remap and cursor modules.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "input/game/InputModules.h"
 #include "registration/Registration.h"
 #include "tests/entities/BlueprintTestTypes.h"
 
@@ -21,6 +23,7 @@ Entities::ManagerEntity* Manager()
 {
     static Entities::ManagerEntity* s_Manager = []
     {
+        Entities::InstallInputModuleTypes();
         Registration::RegisterAll();
         BlueprintTestTypes::LinkBlueprintTestTypes();
         QXS::CEventHandler::Open(0, 0);

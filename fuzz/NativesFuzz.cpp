@@ -2,7 +2,8 @@
 // words, as a compiled script may push them: each call picks a native of the
 // registry's table and fills its argument registers from the input (entity
 // ids of the few entities alive or any word, one- or two-element registers,
-// floats of any bits, string-literal indices in and out of the table). Nothing
+// floats of any bits, string-literal indices in and out of the table, the
+// input, remap and cursor modules' table hashes beside any index). Nothing
 // may crash, read outside a register or convert out of range.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "entities/ScriptHost.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "input/game/InputModules.h"
 #include "script/Intrinsic/ActionIntrinsics.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
@@ -64,10 +66,19 @@ private:
 
 constexpr u32 kEntities = 4;
 
+// The script tables of the input modules: scripts name them by these hashes.
+constexpr u32 kInputTables[] = {0x00C08104u, 0x00C09504u, 0x08346484u, 0x08347084u, 0x0548CB24u, 0x0548DF24u};
+
+// The entity input layer the input modules register with and remap.
+class FuzzEntityInput final : public ManagerEntityInput
+{
+};
+
 struct World
 {
     std::unique_ptr<ManagerEntity> entities;
     std::unique_ptr<ManagerScriptKilnish> scripts;
+    std::unique_ptr<FuzzEntityInput> input;
     u32 ids[kEntities] = {};
     std::span<IntrinsicInfo* const> natives[3];
     u32 count = 0;
@@ -91,6 +102,10 @@ World& TheWorld()
                                                 KindOf::KINDOF_TIMEALARM};
         for (s32 share = 0; share < kModules; ++share)
             blueprint->AddBlueprintModule(new PlainBlueprintModule(kinds[share], share));
+        w->input = std::make_unique<FuzzEntityInput>();
+        blueprint->AddBlueprintModule(BlueprintModuleInput::Construct());
+        blueprint->AddBlueprintModule(BlueprintModuleInputRemap::Construct());
+        blueprint->AddBlueprintModule(BlueprintModuleGUICursor::Construct());
         w->entities->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
         w->natives[0] = ActionIntrinsicsUnit5();
         w->natives[1] = AnimationIntrinsicsUnit7();
@@ -162,7 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             slots[k].Set(0, static_cast<s32>(word));
-            slots[k].Set(1, static_cast<s32>(take(4)));
+            u32 second = take(4);
+            if ((shape & 0x40) != 0) // a module table: the word above is its index
+                second = kInputTables[second % std::size(kInputTables)];
+            slots[k].Set(1, static_cast<s32>(second));
             args[k] = &slots[k];
         }
         (void)native->m_Ptr(args);

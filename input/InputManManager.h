@@ -7,11 +7,15 @@
 // does not read them yet: every controller reads as nothing pressed, unless a
 // caller feeds a state record through SetControllerState (a scripted seat does,
 // in place of the remote). Player p uses controller p until
-// SetPlayerToControllerMap says otherwise. Main thread only.
+// SetPlayerToControllerMap says otherwise. The pointer and its roll read as
+// the record's pointer slots (2, 3 and 5); each record fed pushes its remote
+// (24-26) and extension (33-35) accelerations onto the controller's two
+// histories, newest first. Main thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "input/InputMan/Controller.h"
 
 namespace Jx::Input
 {
@@ -32,6 +36,9 @@ class InputManManager final : public iModule, public BasicSingleton<InputManMana
 {
 public:
     static constexpr u32 kControllerCount = 4;
+    static constexpr u32 kAccelHistorySize = 64;
+    // The controller that last gave input (the pointer's roll is its).
+    static s32 mActiveController;
 
     InputManManager() : BasicSingleton<InputManManager>(this) {}
 
@@ -59,11 +66,23 @@ public:
     // The controller of a player seat (0-3), -1 when none or out of range.
     [[nodiscard]] s32 GetControllerIndexFromPlayerIndex(s32 player) const;
     void SetPlayerToControllerMap(s32 player, s32 controller);
+    // Whether the controller's remote is connected (false outside 0-3).
+    [[nodiscard]] bool IsControllerConnected(s32 controller) const;
+    // The pointer of controller c (above 3: the last one).
+    void GetPointerPosition(u32 controller, f32& x, f32& y) const;
+    [[nodiscard]] f32 GetPointerRotation(u32 controller) const
+    {
+        return GetControllerState(controller).mState[5];
+    }
+    // The 64 accelerations of controller c, newest first: the extension's for
+    // which 1, the remote's for any other value (above 3: the last one).
+    [[nodiscard]] const cVector* GetAccelHistory(u32 controller, u32 which) const;
 
 private:
     bool m_Rumble[kControllerCount] = {};
     f32 m_RumbleStrength[kControllerCount] = {};
     ControllerState m_States[kControllerCount];
+    cVector m_AccelHistory[2][kControllerCount][kAccelHistorySize];
     s32 m_PlayerController[kControllerCount] = {0, 1, 2, 3};
     bool m_bStarted = false;
 };

@@ -14,7 +14,7 @@
 #include "game/world/ManagerTenuraAudio.h"
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
-#include "input/ManagerEntityInput.h"
+#include "input/game/ManagerEntityInput.h"
 #include "movies/MoviePlayerController.h"
 #include "script/ManagerScriptKilnish.h"
 #include "ui/UIScreenManager.h"
@@ -76,7 +76,7 @@ public:
     }
     void UnRegisterAllEntities() override
     {
-        if (Entities::ManagerEntityInputProject* input = Entities::ManagerEntityInputProject::GetSingleton())
+        if (Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput)
             input->UnRegisterAllEntities();
     }
 };

@@ -4,6 +4,7 @@
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
+#include "input/game/ManagerEntityInput.h"
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
@@ -42,6 +43,29 @@ private:
     cTenuraProfile::ClassicRuleSet m_Rules;
 };
 
+// The world services of the natives, with the aim and the sticks read from the
+// entity input layer (the stand-in's answers while it does not exist).
+class ProgramIntrinsicWorld final : public Entities::FrameworkIntrinsicWorld
+{
+public:
+    [[nodiscard]] cVector GetAimVectorFrom2DPointer(f32 x, f32 y) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAimVectorFrom2DPointer(x, y)
+                                : FrameworkIntrinsicWorld::GetAimVectorFrom2DPointer(x, y);
+    }
+    [[nodiscard]] f32 GetAnalogX(s32 player) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAnalogX(player) : FrameworkIntrinsicWorld::GetAnalogX(player);
+    }
+    [[nodiscard]] f32 GetAnalogY(s32 player) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        return input != nullptr ? input->GetAnalogY(player) : FrameworkIntrinsicWorld::GetAnalogY(player);
+    }
+};
+
 } // namespace
 
 void InstallTenuraWorld()
@@ -51,7 +75,7 @@ void InstallTenuraWorld()
     InstallGamePresenters();
     Entities::RegisterTenuraModuleTypes();
     static TenuraGameShell s_Shell;
-    static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
+    static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
 }

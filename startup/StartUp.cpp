@@ -27,6 +27,7 @@
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
+#include "game/world/ManagerEntityInputProject.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridScript.h"
@@ -35,7 +36,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
-#include "input/ManagerEntityInput.h"
+#include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
 #include "movies/SMPlayer.h"
 #include "platform/dvd/DVD.h"
@@ -692,6 +693,7 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    Entities::InstallInputModuleTypes();
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();

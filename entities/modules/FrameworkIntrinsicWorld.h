@@ -8,9 +8,10 @@
 // camera manager's. The rest is not built yet and keeps the stand-in's answers
 // and records: the entity fader's exclusion list and fades (the fader manager
 // holds its records but has no fades yet), the active camera (no camera
-// module), and the pointer and sticks (the entity input layer keeps no pointer
-// or stick values yet). A manager that does not exist gets the stand-in's
-// answer as well. Start-up installs it; main thread only.
+// module), and the pointer and sticks (the entity input layer stands above
+// this library: start-up's world answers them from it). A manager that does
+// not exist gets the stand-in's answer as well. Start-up installs it; main
+// thread only.
 #pragma once
 
 #include "script/Intrinsic/IntrinsicWorld.h"
@@ -18,7 +19,7 @@
 namespace Entities
 {
 
-class FrameworkIntrinsicWorld final : public Script::IIntrinsicWorld
+class FrameworkIntrinsicWorld : public Script::IIntrinsicWorld
 {
 public:
     bool AddEntityToFaderExclusionList(u32 entityId) override;

@@ -434,7 +434,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "ManagerScriptKilnish",
                                                "ManagerEntityUnlock",
                                                "Entities::ManagerEntityFader",
-                                               "Entities::ManagerController",
+                                               "ManagerController",
                                                "ManagerEntity",
                                                "CameraManager",
                                                "Tarsk::ManagerTarsk",
