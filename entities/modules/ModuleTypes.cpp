@@ -18,6 +18,8 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(UnlockModuleTypes());
     (void)Registration::AddModuleTypes(SpawnerModuleTypes());
     (void)Registration::AddModuleTypes(StopwatchModuleTypes());
+    (void)Registration::AddModuleTypes(DataPathModuleTypes());
+    (void)Registration::AddModuleTypes(LocomotorModuleTypes());
 }
 
 } // namespace Entities

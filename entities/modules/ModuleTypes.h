@@ -16,5 +16,7 @@ void InstallModuleTypes();
 // Each part's rows.
 std::span<const Registration::ModuleTypeRow> DataBlobModuleTypes();
 std::span<const Registration::ModuleTypeRow> InteractionModuleTypes();
+std::span<const Registration::ModuleTypeRow> DataPathModuleTypes();
+std::span<const Registration::ModuleTypeRow> LocomotorModuleTypes();
 
 } // namespace Entities

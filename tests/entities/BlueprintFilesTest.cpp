@@ -523,8 +523,8 @@ TEST_F(BlueprintFiles, AttributeRecordsByType)
              const auto* node = static_cast<const Entities::SplineNodeMatrix*>(m.Rail.m_SplineVec[0]);
              EXPECT_TRUE(node->m_OwnsMatrix);
              EXPECT_EQ(node->m_WaitTimeMsecs, 1250);
-             EXPECT_EQ(node->m_pMatrix->wa.y, 2.0f);
-             EXPECT_EQ(node->m_FieldOfView, 45.0f);
+             EXPECT_EQ(node->m_pMat->wa.y, 2.0f);
+             EXPECT_EQ(node->m_FOV, 45.0f);
              EXPECT_EQ(node->m_EvalScript, 9u);
              EXPECT_EQ(node->m_BranchingSpline, 0xABu);
              EXPECT_EQ(node->m_ScriptEntParam, 0xCDu);
@@ -839,8 +839,8 @@ TEST_F(BlueprintFiles, CloneOfAnEmptyBlueprintAndOfLoadedModules)
     EXPECT_EQ(p.x, 10.0f);
     const auto* rail = static_cast<const Entities::SplineNodeMatrix*>(copy->Rail.m_SplineVec[0]);
     EXPECT_EQ(rail->m_WaitTimeMsecs, 1250);
-    EXPECT_NE(rail->m_pMatrix,
-              static_cast<const Entities::SplineNodeMatrix*>(source->Rail.m_SplineVec[0])->m_pMatrix);
+    EXPECT_NE(rail->m_pMat,
+              static_cast<const Entities::SplineNodeMatrix*>(source->Rail.m_SplineVec[0])->m_pMat);
     ASSERT_EQ(copy->Splats.m_SplatterPointsVec.size(), 2u);
     EXPECT_NE(copy->Splats.m_SplatterPointsVec[0], source->Splats.m_SplatterPointsVec[0]);
     EXPECT_EQ(copy->Splats.m_SplatterPointsVec[0]->m_pNeighbor[1], 5);

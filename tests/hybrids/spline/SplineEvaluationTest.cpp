@@ -163,9 +163,9 @@ TEST(SplineEvaluation, AMatrixOutNodeReceivesThePositionAndTheSegment)
     float segment = 0.0f;
     spline.GetSplinePosAndSegment(0.5f, out, orient, false, segment, false, false);
     EXPECT_FLOAT_EQ(segment, 1.0f);
-    EXPECT_FLOAT_EQ(out.m_pMatrix->wa.x, 2.0f);
-    EXPECT_FLOAT_EQ(out.m_pMatrix->wa.z, 0.0f);
-    EXPECT_FLOAT_EQ(out.m_pMatrix->xa.x, 1.0f) << "only the translation changes";
+    EXPECT_FLOAT_EQ(out.m_pMat->wa.x, 2.0f);
+    EXPECT_FLOAT_EQ(out.m_pMat->wa.z, 0.0f);
+    EXPECT_FLOAT_EQ(out.m_pMat->xa.x, 1.0f) << "only the translation changes";
 
     // quirk: a point node's blend between two nodes does nothing.
     SplineNodeVector point(cVector(5, 6, 7, 0));

@@ -13,7 +13,9 @@
 #include "entities/modules/Body/ModuleBody.h"
 #include "entities/modules/Collide/ModuleCollide.h"
 #include "entities/modules/Contain/ModuleContain.h"
+#include "entities/modules/DataBlob/ModuleDataSpline.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessBase.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "foundation/core/ElfHash.h"
 #include "script/Intrinsic/ActionModuleViews.h"
@@ -117,32 +119,34 @@ TEST_F(RealModuleNativesTest, GenericLocomotor)
     const s32 m = Id(mover);
 
     Run({
+        // The natives place the locomotor; the entity follows at its next update.
         {"SetPosition",
          {m, F(1), F(2), F(3)},
          1,
          [&]
          {
-             EXPECT_EQ(entity.GetPosition().x, 1.0f);
-             EXPECT_EQ(entity.GetPosition().z, 3.0f);
+             EXPECT_EQ(loco.GetPosition().x, 1.0f);
+             EXPECT_EQ(loco.GetPosition().z, 3.0f);
+             EXPECT_EQ(entity.GetPosition().x, 0.0f);
          }},
-        {"GetPosition", {m}, 1, [&] { EXPECT_EQ(OutFloat(2), 2.0f); }},
+        {"GetPosition", {m}, 1, [&] { EXPECT_EQ(OutFloat(2), 0.0f) << "the entity's, not yet moved"; }},
         {"SetAtEntityWorld",
          {m, Id(target)},
          1,
          [&]
          {
-             EXPECT_EQ(entity.GetWorldMatrix().wa.x, 5.0f);
-             EXPECT_EQ(entity.GetWorldMatrix().xa.z, turned.xa.z) << "takes the target's orientation";
+             EXPECT_EQ(loco.GetWorldMatrix().wa.x, 5.0f);
+             EXPECT_EQ(loco.GetWorldMatrix().xa.z, turned.xa.z) << "takes the target's orientation";
          }},
         {"SetRotation",
          {m, 0, 0, 0},
          1,
          [&]
          {
-             EXPECT_FLOAT_EQ(entity.GetWorldMatrix().xa.x, 1.0f);
-             EXPECT_EQ(entity.GetWorldMatrix().wa.z, -1.0f) << "keeps the locomotor's position";
+             EXPECT_FLOAT_EQ(loco.GetWorldMatrix().xa.x, 1.0f);
+             EXPECT_EQ(loco.GetWorldMatrix().wa.z, -1.0f) << "keeps the locomotor's position";
          }},
-        // No motion runtime: the locomotor never moves at a speed.
+        // No update has measured a step yet.
         {"GetVelocity",
          {m, F(9), F(9), F(9), F(9)},
          1,
@@ -151,12 +155,16 @@ TEST_F(RealModuleNativesTest, GenericLocomotor)
              EXPECT_EQ(OutFloat(1), 0.0f);
              EXPECT_EQ(OutFloat(2), 0.0f);
          }},
-        {"EnableLocomotorDrive", {m}, 1, [&] { EXPECT_TRUE(loco.m_DriveControlled); }},
-        {"SetDriveLinearForce", {m, F(2.5f)}, 1, [&] { EXPECT_EQ(loco.m_DriveLinearForce, 2.5f); }},
-        {"SetDriveAngularForce", {m, F(-1)}, 1, [&] { EXPECT_EQ(loco.m_DriveAngularForce, -1.0f); }},
-        {"SetDriveLinearVelocity", {m, F(4)}, 1, [&] { EXPECT_EQ(loco.m_DriveLinearVelocity, 4.0f); }},
-        {"SetDriveAngularVelocity", {m, F(0.25f)}, 1, [&] { EXPECT_EQ(loco.m_DriveAngularVelocity, 0.25f); }},
-        {"DisableLocomotorDrive", {m}, 1, [&] { EXPECT_FALSE(loco.m_DriveControlled); }},
+        // There is no drive to set: the drive natives succeed and the values stay the blueprint's.
+        {"EnableLocomotorDrive", {m}, 1, [&] { EXPECT_TRUE(loco.IsDriveControlled()); }},
+        {"SetDriveLinearForce",
+         {m, F(2.5f)},
+         1,
+         [&] { EXPECT_EQ(loco.GetDriveData()->m_MaxLinearForce, 500.0f); }},
+        {"SetDriveAngularForce", {m, F(-1)}, 1, nullptr},
+        {"SetDriveLinearVelocity", {m, F(4)}, 1, nullptr},
+        {"SetDriveAngularVelocity", {m, F(0.25f)}, 1, nullptr},
+        {"DisableLocomotorDrive", {m}, 1, [&] { EXPECT_FALSE(loco.IsDriveControlled()); }},
         {"SetUseContainOffsetLock", {m, 1}, 1, [&] { EXPECT_TRUE(loco.GetUseContainOffsetLockFlag()); }},
         {"SetUseContainOffsetLock", {m, 0}, 1, [&] { EXPECT_FALSE(loco.GetUseContainOffsetLockFlag()); }},
         {"SetPosition", {kMissing, F(7), F(7), F(7)}, 0, nullptr},
@@ -171,6 +179,8 @@ TEST_F(RealModuleNativesTest, RailsAndTheHandOverBetweenLocomotors)
     auto* crate = new BlueprintModuleCollideBox();
     const u32 parked = Make("Parked", {new BlueprintModuleLocomotorGeneric(), parkedRail, crate});
     EntityOf(parked).SetPosition(cVector(0.0f, 4.0f, 0.0f, 1.0f), nullptr, true);
+    Module<ModuleLocomotorGeneric>(parked, KindOf::KINDOF_LOCOMOTOR)
+        .SetPosition(cVector(0.0f, 4.0f, 0.0f, 1.0f));
     ASSERT_TRUE(Reached<Script::ILocomotorRailControlView>(rider, KindOf::KINDOF_LOCOMOTOR_RAIL));
     auto& rail = Module<ModuleLocomotorRail>(rider, KindOf::KINDOF_LOCOMOTOR_RAIL);
     auto& idle = Module<ModuleLocomotorRail>(parked, KindOf::KINDOF_LOCOMOTOR_RAIL);
@@ -179,7 +189,7 @@ TEST_F(RealModuleNativesTest, RailsAndTheHandOverBetweenLocomotors)
     const s32 p = Id(parked);
 
     Run({
-        // The rail stands still until the locomotion runtime moves it.
+        // No speed change has been asked for.
         {"LocomotorRailGetTargetSpeed", {r, 1, F(7)}, 1, [&] { EXPECT_EQ(OutFloat(2), 0.0f); }},
         {"SetLocomotorLooping", {r, 1}, 1, [&] { EXPECT_TRUE(rail.m_LoopingSpline); }},
         {"SetLocomotorReversing", {r, 1}, 1, [&] { EXPECT_TRUE(rail.m_ReversingSpline); }},
@@ -194,12 +204,66 @@ TEST_F(RealModuleNativesTest, RailsAndTheHandOverBetweenLocomotors)
          {
              EXPECT_FALSE(walker.IsActivated());
              EXPECT_TRUE(idle.IsActivated());
-             EXPECT_EQ(idle.m_LerpMsecs, 250);
-             EXPECT_EQ(idle.m_LerpFrom.wa.y, 4.0f) << "blends from the walker's pose";
+             EXPECT_EQ(idle.m_LerpingTransition.m_Duration, 250);
+             EXPECT_EQ(idle.m_LerpingMatrix.wa.y, 4.0f) << "blends from the walker's pose";
              EXPECT_EQ(EntityOf(parked).GetPosition().y, 4.0f);
          }},
         {"ChangeLocomotorMaintainMatrix", {p, KindOf::KINDOF_LOCOMOTOR_RAIL, 250}, 0, nullptr},
         {"LocomotorRailGetTargetSpeed", {p, 0, F(7)}, 1, [&] { EXPECT_EQ(OutFloat(2), 0.0f); }},
+    });
+}
+
+// A post-process of its own kind that only keeps the base's switches.
+class PlainPostProcessBlueprint final : public BlueprintModuleLocomotorPostProcessBase
+{
+public:
+    PlainPostProcessBlueprint() { SetKindOf(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET); }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new ModuleLocomotorPostProcessBase(this, entity);
+    }
+};
+
+TEST_F(RealModuleNativesTest, SplinesPointListsAndPostProcessSwitchesReachTheDataModules)
+{
+    auto* splineData = static_cast<BlueprintModuleDataSpline*>(BlueprintModuleDataSpline::Construct());
+    for (const f32 x : {0.0f, 3.0f, 8.0f})
+    {
+        splineData->m_Spline.AddPoint(new SplineNodeVector(cVector(x, 1.0f, 0.0f)));
+        splineData->m_Spline.AddInControl(new SplineNodeVector(cVector(x, 1.0f, 0.0f)));
+        splineData->m_Spline.AddOutControl(new SplineNodeVector(cVector(x, 1.0f, 0.0f)));
+    }
+    splineData->m_Spline.FooBalicious();
+    const u32 path = Make("Path", {splineData});
+    auto* listData = static_cast<BlueprintModuleDataPointList*>(BlueprintModuleDataPointList::Construct());
+    const cVector points[] = {cVector(1, 2, 3), cVector(4, 5, 6)};
+    ASSERT_TRUE(listData->m_PointList.Assign(points, 2));
+    listData->m_PointListSizeInBytes = 32;
+    const u32 list = Make("List", {listData});
+    const u32 mover =
+        Make("Bobber", {new BlueprintModuleLocomotorGeneric(), new PlainPostProcessBlueprint()});
+    auto& post = Module<ModuleLocomotorPostProcessBase>(mover, KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET);
+    const s32 offsetKind = KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET;
+
+    Run({
+        {"GetSplinePosition", {Id(path), 1, F(9), F(9), F(9)}, 1, [&] { EXPECT_EQ(OutFloat(2), 8.0f); }},
+        {"GetSplinePosition", {Id(path), 0, F(9), F(9), F(9)}, 1, [&] { EXPECT_EQ(OutFloat(2), 0.0f); }},
+        {"GetPointListCount", {Id(list)}, 2, nullptr},
+        {"GetPointListPoint", {Id(list), 1, F(9), F(9), F(9)}, 1, [&] { EXPECT_EQ(OutFloat(3), 5.0f); }},
+        {"GetPointListPoint", {Id(list), 2, F(9), F(9), F(9)}, 0, nullptr},
+        {"LocoPostProTurnOff",
+         {Id(mover), offsetKind, 0},
+         1,
+         [&] { EXPECT_EQ(post.m_OnOffTransition.GetEnd(), 0.0f); }},
+        {"LocoPostProTurnOn",
+         {Id(mover), offsetKind, 300},
+         1,
+         [&]
+         {
+             EXPECT_EQ(post.m_OnOffTransition.GetEnd(), 1.0f);
+             EXPECT_EQ(post.m_OnOffTransition.m_Duration, 300);
+         }},
+        {"LocoPostProTurnOn", {Id(path), offsetKind, 300}, 0, nullptr},
     });
 }
 

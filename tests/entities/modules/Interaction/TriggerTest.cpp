@@ -245,10 +245,10 @@ TEST_F(TriggerTest, RailSwitchWithAndWithoutPrecate)
         auto* rail = ModuleOf<ModuleLocomotorRail>(walker, KindOf::KINDOF_LOCOMOTOR_RAIL);
         Step();
         EXPECT_EQ(rail->GetAttachedSplineEntityID() == spline, precate);
-        rail->m_AtLastStep = true;
+        rail->m_IsAtLastStepOfSpline = true;
         Step();
         EXPECT_EQ(rail->GetAttachedSplineEntityID(), spline);
-        EXPECT_EQ(rail->m_AttachCount, 1u);
+        EXPECT_TRUE(rail->m_IsAttached);
         m_Manager->DeleteEntity(gate, false, false);
         m_Manager->DeleteEntity(walker, false, false);
     }

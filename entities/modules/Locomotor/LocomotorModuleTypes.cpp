@@ -1,0 +1,70 @@
+// The attribute tables and registration rows of the locomotors and the
+// post-process base, each in its unit at its place in the unit's list.
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessBase.h"
+#include "entities/modules/Locomotor/ModuleLocomotorRail.h"
+#include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleTypes.h"
+
+namespace Entities
+{
+
+namespace
+{
+
+KILNOR_ROWS_BEGIN
+MetaBlueprintModuleVar s_VarsPostProcessBase[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorPostProcessBase),
+    KILNOR_POSTPROCESS_BASE_ROWS(BlueprintModuleLocomotorPostProcessBase),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsGeneric[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorGeneric),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(BlueprintModuleLocomotorGeneric),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsRail[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorRail),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(BlueprintModuleLocomotorRail),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsRailMatrix[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorRailMatrix),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(BlueprintModuleLocomotorRailMatrix),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsRailRolling[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorRailRolling),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(BlueprintModuleLocomotorRailRolling),
+    KILNOR_ROW(BlueprintModuleLocomotorRailRolling, "BallRadius", m_BallRadius, "FP32"),
+    KILNOR_END_ROW,
+};
+KILNOR_ROWS_END
+
+InfoBlueprintModule s_InfoPostProcessBase;
+InfoBlueprintModule s_InfoGeneric;
+InfoBlueprintModule s_InfoRail;
+InfoBlueprintModule s_InfoRailMatrix;
+InfoBlueprintModule s_InfoRailRolling;
+
+const Registration::ModuleTypeRow kLocomotorTypes[] = {
+    {1, 6, "BlueprintModuleLocomotorPostProcessBase", &s_InfoPostProcessBase, nullptr, nullptr,
+     s_VarsPostProcessBase},
+    {3, 7, "BlueprintModuleLocomotorRail", &s_InfoRail, &BlueprintModuleLocomotorRail::Construct, nullptr,
+     s_VarsRail},
+    {4, 5, "BlueprintModuleLocomotorGeneric", &s_InfoGeneric, &BlueprintModuleLocomotorGeneric::Construct,
+     nullptr, s_VarsGeneric},
+    {4, 7, "BlueprintModuleLocomotorRailMatrix", &s_InfoRailMatrix,
+     &BlueprintModuleLocomotorRailMatrix::Construct, nullptr, s_VarsRailMatrix},
+    {5, 6, "BlueprintModuleLocomotorRailRolling", &s_InfoRailRolling,
+     &BlueprintModuleLocomotorRailRolling::Construct, nullptr, s_VarsRailRolling},
+};
+
+} // namespace
+
+std::span<const Registration::ModuleTypeRow> LocomotorModuleTypes()
+{
+    return kLocomotorTypes;
+}
+
+} // namespace Entities

@@ -1,0 +1,39 @@
+// What the locomotor modules share: timed switches that start from where they
+// stand, and the degenerate-safe look-at of a facing. Main thread only.
+#pragma once
+
+#include "entities/Transition.h"
+#include "foundation/core/cTime.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/math/Matrix.h"
+#include "foundation/math/Vector.h"
+#include "platform/os/OSTypes.h"
+
+namespace Entities
+{
+
+// A transition standing at value (as if it had run to it).
+inline void SetTransitionValue(Transition& transition, f32 value)
+{
+    transition.StartTransition(cTime(0u), 0, value, value);
+    transition.m_CurrentPoint.x = value;
+    transition.m_PcntComplete = 1.0f;
+}
+
+// Moves the transition from its current value to target over msecs from start.
+inline void SwitchTransition(Transition& transition, const cTime& start, s32 msecs, f32 target)
+{
+    transition.StartTransition(start, msecs, transition.GetCurrentValue(), target);
+}
+
+inline const cTime& GameNow()
+{
+    return KESTRA::Clocks::GetActiveGameClock();
+}
+
+// The orientation looking from eye at target with up, translation zero; false
+// (out untouched) where the facing or the up vector leaves no frame (the two
+// points coincide, the up is parallel to the view or not finite).
+[[nodiscard]] bool SafeLookAt(const cVector& eye, const cVector& target, const cVector& up, cMatrix& out);
+
+} // namespace Entities

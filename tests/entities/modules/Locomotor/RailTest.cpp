@@ -1,0 +1,560 @@
+// The rail locomotors on splines and ribbons built in code, on the stepped clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
+#include "tests/entities/modules/Locomotor/LocomotorSupport.h"
+
+namespace
+{
+
+using namespace LocomotorTest;
+
+bool Finite(const cMatrix& m)
+{
+    for (const cVector* row : {&m.xa, &m.ya, &m.za, &m.wa})
+    {
+        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) ||
+            !std::isfinite(row->w))
+            return false;
+    }
+    return true;
+}
+
+class RailTest : public LocomotorWorld
+{
+protected:
+    // A straight spline along x of the length, in n equal segments.
+    u32 Line(const char* name, f32 length, u32 segments = 4, const cVector& at = cVector(0, 0, 0))
+    {
+        std::vector<cVector> points;
+        for (u32 i = 0; i <= segments; ++i)
+            points.emplace_back(length * static_cast<f32>(i) / static_cast<f32>(segments), 0.0f, 0.0f, 0.0f);
+        return SplineEntity(name, points, at);
+    }
+    ModuleLocomotorRail& RailOf(u32 id)
+    {
+        return Loco<ModuleLocomotorRail>(id, KindOf::KINDOF_LOCOMOTOR_RAIL);
+    }
+    ModuleLocomotorRailMatrix& MatrixOf(u32 id)
+    {
+        return Loco<ModuleLocomotorRailMatrix>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX);
+    }
+    u32 Rider(const char* name, BlueprintModuleBase* rail, const cVector& at = cVector(0, 0, 0))
+    {
+        return Make(name, {rail}, at);
+    }
+    template <typename T, s32 N> void SendData(u32 id, const T& data)
+    {
+        Send(id, MessageGeneric<T, N>(data));
+    }
+};
+
+TEST_F(RailTest, ARailOfLength100AtSpeed10TakesTenSeconds)
+{
+    const u32 line = Line("Line100", 100.0f);
+    const u32 id = Rider("Runner", Rail<BlueprintModuleLocomotorRail>(line, 10.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    EXPECT_TRUE(rail.m_IsAttached);
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), line);
+    EXPECT_STREQ(rail.GetAttachedSplineName(), "Line100");
+    Step();
+    EXPECT_FLOAT_EQ(rail.GetTotalTime(), 10000.0f);
+    EXPECT_EQ(rail.m_CurrentT, 0.0f) << "the first update has no elapsed time";
+    Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrentT, 0.004f);
+    EXPECT_NEAR(EntityOf(id).GetPosition().x, 0.4f, 1e-4f);
+    Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrentT, 0.008f);
+}
+
+TEST_F(RailTest, WithoutAnIdTheNearestPathIsTakenAtItsSegmentsT)
+{
+    Line("Far", 10.0f, 4);
+    const u32 nearer = SplineEntity("Near", {cVector(0, 5, 0), cVector(1, 5, 0), cVector(4, 5, 0)});
+    const u32 id =
+        Rider("Searcher", Rail<BlueprintModuleLocomotorRail>(kNoEntity, 1.0f), cVector(1, 4.5f, 0));
+    ModuleLocomotorRail& rail = RailOf(id);
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), nearer);
+    const Spline& spline = *Loco<ModuleDataSpline>(nearer, KindOf::KINDOF_SPLINE).GetSplinePointer();
+    EXPECT_FLOAT_EQ(rail.m_CurrentT, spline.GetTFromSegment(1.0f)) << "started at its segment's T (0.25)";
+    EXPECT_FLOAT_EQ(rail.m_CurrentT, 0.25f);
+}
+
+TEST_F(RailTest, TheNearestSearchComparesLocalPointsWithTheWorldPosition)
+{
+    // quirk: a spline placed away from the origin is judged where its local
+    // points are. Home passes through the rider in the world (local z 5, placed
+    // at z -4); Moved is 101 away in the world but 1 away locally.
+    SplineEntity("Home", {cVector(0, 0, 5), cVector(10, 0, 5)}, cVector(0, 0, -4));
+    const u32 moved = Line("Moved", 10.0f, 2, cVector(0, 0, -100));
+    const u32 id = Rider("Judge", Rail<BlueprintModuleLocomotorRail>(kNoEntity, 1.0f), cVector(0, 0, 1));
+    EXPECT_EQ(RailOf(id).GetAttachedSplineEntityID(), moved);
+}
+
+TEST_F(RailTest, ChangeSplineOnTheCurrentPathRestartsOnlyWhenAsked)
+{
+    const u32 line = Line("Track", 100.0f);
+    const u32 other = Line("Other", 50.0f);
+    const u32 id = Rider("Switcher", Rail<BlueprintModuleLocomotorRail>(line, 10.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    const f32 t = rail.m_CurrentT;
+    ASSERT_GT(t, 0.0f);
+    SendData<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(id, {line, false, false});
+    EXPECT_EQ(rail.m_CurrentT, t);
+    Send(id, MessageDataDrivenNoData(KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE));
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), line) << "no payload: ignored";
+    SendData<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(id, {line, true, false});
+    EXPECT_EQ(rail.m_CurrentT, 0.0f);
+    SendData<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(id, {other, true, false});
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), other);
+    EXPECT_FLOAT_EQ(rail.m_TotalPathDistance, 50.0f);
+}
+
+TEST_F(RailTest, StopContinueAndOverrideFactorsMultiply)
+{
+    const u32 line = Line("Long", 1000.0f);
+    const u32 id = Rider("Braked", Rail<BlueprintModuleLocomotorRail>(line, 10.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    Step();
+    Step();
+    SendData<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(id, 500);
+    // The stop starts at the rail's last update: after two more steps 80 of 500 ms have run.
+    Step();
+    Step();
+    const f32 p = 80.0f / 500.0f;
+    EXPECT_NEAR(rail.GetCurrentLocomotorSpeed(), 10.0f * (1.0f - p * p * (3.0f - 2.0f * p)), 1e-4f);
+    for (int i = 0; i < 12; ++i)
+        Step();
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 0.0f);
+    const f32 stoppedAt = rail.m_CurrentT;
+    Step();
+    EXPECT_EQ(rail.m_CurrentT, stoppedAt);
+    SendData<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION>(id, 0);
+    Step();
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 10.0f);
+    rail.OverrideStopMotion(0);
+    SendData<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION>(id, 0);
+    Step();
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 0.0f) << "the override stop holds";
+    rail.OverrideContinueMotion(0);
+    Step();
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 10.0f);
+}
+
+TEST_F(RailTest, SpeedChangesRunLinearlyAndAZeroDurationTakesEffectAtOnce)
+{
+    const u32 line = Line("Speedway", 1000.0f);
+    const u32 id = Rider("Car", Rail<BlueprintModuleLocomotorRail>(line, 2.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    SendData<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(id, {6.0f, 0});
+    EXPECT_EQ(rail.GetTargetSpeed(), 6.0f);
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 6.0f);
+    SendData<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(id, {10.0f, 400});
+    Advance(100);
+    EXPECT_FLOAT_EQ(rail.GetCurrentLocomotorSpeed(), 7.0f);
+    Advance(400);
+    EXPECT_FLOAT_EQ(rail.GetCurrentLocomotorSpeed(), 10.0f);
+    Send(id, MessageDataDrivenNoData(KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED));
+    EXPECT_EQ(rail.GetTargetSpeed(), 10.0f);
+}
+
+struct RelativeTCase
+{
+    f32 t;
+    bool looping;
+    f32 relative;
+    bool atEnd;
+};
+
+class RelativeT : public RailTest, public ::testing::WithParamInterface<RelativeTCase>
+{
+};
+
+TEST_P(RelativeT, WrapsWhenLoopingAndMarksTheEndOtherwise)
+{
+    const RelativeTCase& c = GetParam();
+    const u32 line = Line("Ring", 10.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 1.0f);
+    blueprint->m_LoopingSpline = c.looping;
+    const u32 id = Rider("Looper", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    rail.m_CurrentT = c.t;
+    EXPECT_FLOAT_EQ(rail.GetRelativeT(), c.relative);
+    EXPECT_EQ(rail.m_IsAtEndOfSpline, c.atEnd);
+    EXPECT_EQ(rail.m_CurrentT, c.t) << "T itself is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RelativeT,
+    ::testing::Values(RelativeTCase{1.0f, true, 1.0f, false}, // quirk: exactly 1 stays
+                      RelativeTCase{1.25f, true, 0.25f, false}, RelativeTCase{-0.25f, true, 0.75f, false},
+                      RelativeTCase{-3.25f, true, 0.75f, false}, RelativeTCase{1.5f, false, 1.0f, true},
+                      RelativeTCase{0.0f, false, 0.0f, true}, RelativeTCase{0.5f, false, 0.5f, false}));
+
+TEST_F(RailTest, AStandingRailNeverNearsAnEndAndAPastEndTargetStops)
+{
+    const u32 line = Line("Dead", 10.0f);
+    const u32 id = Rider("Still", Rail<BlueprintModuleLocomotorRail>(line, 0.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    rail.m_CurrentT = 1.0f;
+    Step();
+    Step();
+    EXPECT_FALSE(rail.IsAtLastStepOfSpline()) << "a total time of 0 has no last step";
+    SendData<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(id, {4.0f, 0});
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 0.0f) << "at the end of a non-looping path";
+    SendData<f32, KilnorMessage::MESSAGE_LOCOMOTION_RAILRESTART>(id, 0.5f);
+    EXPECT_EQ(rail.m_CurrentT, 0.5f);
+    EXPECT_FALSE(rail.m_IsAtEndOfSpline);
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 4.0f);
+}
+
+TEST_F(RailTest, ConstantVelocityKeepsTheSpeedOnUnevenSegmentsAndCapsTheAttempts)
+{
+    // Segments of 1 and 9: uniform T would run nine times as fast on the second.
+    const u32 line = SplineEntity("Uneven", {cVector(0, 0, 0), cVector(1, 0, 0), cVector(10, 0, 0)});
+    for (const u32 attempts : {4u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(attempts);
+        auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 5.0f);
+        blueprint->m_UseConstantVelocity = true;
+        blueprint->m_MaxConstantVelocityAttempts = attempts;
+        const std::string name = "Steady" + std::to_string(attempts);
+        const u32 id = Rider(name.c_str(), blueprint);
+        for (int i = 0; i < 3; ++i)
+            Step();
+        for (int i = 0; i < 30; ++i)
+        {
+            const cVector before = EntityOf(id).GetPosition();
+            Step();
+            const cVector d = EntityOf(id).GetPosition() - before;
+            EXPECT_NEAR(std::sqrt(d % d), 5.0f * 0.04f, 0.05f * 0.2f) << "step " << i;
+        }
+        m_Manager->DeleteEntity(id, false, false);
+    }
+}
+
+TEST_F(RailTest, ParametersPastFiveDropTheirWholePart)
+{
+    const u32 line = Line("Five", 10.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 1.0f);
+    blueprint->m_UseConstantVelocity = true;
+    blueprint->m_LoopingSpline = true;
+    const u32 id = Rider("Wrapper", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    Step();
+    rail.m_CurrentT = 5.5f;
+    Step();
+    // quirk: the rail jumps back by the whole part.
+    EXPECT_LT(rail.m_CurrentT, 1.0f);
+    EXPECT_GT(rail.m_CurrentT, 0.5f);
+}
+
+TEST_F(RailTest, TetheredTFollowsTheEntityAndAVerticalFacingKeepsIt)
+{
+    const u32 line = Line("Tether", 10.0f, 4);
+    const u32 target = Make("Leader", {}, cVector(5, 0, 0));
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 1.0f);
+    blueprint->m_Tethered = true;
+    blueprint->m_TetheredToObject = "Leader";
+    blueprint->m_TetheredOffsetRadius = 0.0f;
+    blueprint->m_TetherFilter = 1.0f;
+    const u32 id = Rider("Follower", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    Step();
+    EXPECT_NEAR(rail.m_CurrentT, 0.5f, 0.03f);
+    EXPECT_NEAR(EntityOf(id).GetPosition().x, 5.0f, 0.3f);
+    cMatrix up;
+    up.BuildIdentity();
+    up.za.Set(0.0f, 1.0f, 0.0f, 0.0f);
+    up.ya.Set(0.0f, 0.0f, -1.0f, 0.0f);
+    up.SetTrans(cVector(8, 0, 0));
+    EntityOf(target).SetWorldMatrix(up, nullptr, false);
+    const f32 before = rail.m_CurrentT;
+    Step();
+    EXPECT_EQ(rail.m_CurrentT, before) << "no heading: T stays";
+    EXPECT_TRUE(Finite(EntityOf(id).GetWorldMatrix()));
+}
+
+struct RibbonCase
+{
+    s32 type;
+    cVector y; // expected Y axis of the rail matrix
+};
+
+class RibbonTypes : public RailTest, public ::testing::WithParamInterface<RibbonCase>
+{
+};
+
+TEST_P(RibbonTypes, EachTypeSetsTheUpVectorItsWay)
+{
+    auto* ribbon = static_cast<BlueprintModuleDataRibbon*>(BlueprintModuleDataRibbon::Construct());
+    // Side A along x on the ground, side B one unit up above it.
+    BuildPolyline(ribbon->m_Ribbon.m_SplineA, {cVector(0, 0, 0), cVector(10, 0, 0)});
+    BuildPolyline(ribbon->m_Ribbon.m_SplineB, {cVector(0, 1, 0), cVector(10, 1, 0)});
+    const u32 road = Make("Road", {ribbon});
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(road, 1.0f);
+    blueprint->m_RibbonType = GetParam().type;
+    const u32 id = Rider("Driver", blueprint);
+    Step();
+    Step();
+    const cMatrix& m = EntityOf(id).GetWorldMatrix();
+    ASSERT_TRUE(Finite(m));
+    EXPECT_NEAR(m.ya.x, GetParam().y.x, 1e-4f);
+    EXPECT_NEAR(m.ya.y, GetParam().y.y, 1e-4f);
+    EXPECT_NEAR(m.ya.z, GetParam().y.z, 1e-4f);
+    EXPECT_EQ(m.wa.y, 0.0f) << "on the guide side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RibbonTypes,
+                         // Type 1 looks straight up at side B and type 9 has no up:
+                         // both keep the orientation they had.
+                         ::testing::Values(RibbonCase{0, cVector(0, 0, -1)}, RibbonCase{1, cVector(0, 1, 0)},
+                                           RibbonCase{2, cVector(0, 0, 1)}, RibbonCase{3, cVector(0, -1, 0)},
+                                           RibbonCase{9, cVector(0, 1, 0)}));
+
+TEST_F(RailTest, ScriptedSticksMoveTheRailSidewaysAndDuckIt)
+{
+    ScriptedSticks sticks;
+    SetRailControllerInput(&sticks);
+    const u32 line = Line("Lane", 1000.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 0.0f);
+    blueprint->m_UseSideToSide = true;
+    blueprint->m_SplineOrientType = 1;
+    const u32 id = Rider("Player", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    rail.m_CurrentT = 0.5f; // standing mid-path, facing +x
+    sticks.x = 1.0f;
+    Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, 10.0f / 30.0f);
+    for (int i = 0; i < 40; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, 10.0f) << "limited to SideToSideDistance";
+    sticks.duck = 1;
+    Step();
+    EXPECT_FLOAT_EQ(EntityOf(id).GetPosition().y, -5.0f);
+    const cVector sideways = EntityOf(id).GetPosition();
+    EXPECT_NEAR(std::fabs(sideways.z), 10.0f, 1e-3f) << "across the path";
+    SetRailControllerInput(nullptr);
+    Step();
+    EXPECT_EQ(EntityOf(id).GetPosition().y, 0.0f) << "no controllers read zero";
+}
+
+TEST_F(RailTest, BankingLeansIntoTheTurnClampedAndNeverWhileStanding)
+{
+    // A quarter turn: travel along the rail's X axis banks fully at once.
+    const u32 line = Line("Bank", 100.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 10.0f);
+    blueprint->m_BankFactor = 1.0f;
+    const u32 id = Rider("Leaner", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    Step();
+    Step();
+    // Along +x the rail's X axis is (0, 0, -1): no lean.
+    EXPECT_FLOAT_EQ(rail.m_OldRotation, 0.0f);
+    cMatrix turned = rail.m_OldWorld;
+    turned.xa.Set(1, 0, 0, 0);
+    cMatrix m = turned;
+    m.wa.x += 1.0f;
+    rail.DoBanking(1.0f, m);
+    EXPECT_NEAR(rail.m_OldRotation, -0.785398f, 1e-5f) << "v.x = 1, factor 1";
+    EXPECT_TRUE(Finite(m));
+    cMatrix standing = rail.m_OldWorld;
+    rail.DoBanking(1.0f, standing);
+    EXPECT_NEAR(rail.m_OldRotation, -0.785398f, 1e-5f) << "a standing step is skipped";
+    EXPECT_TRUE(Finite(standing));
+}
+
+TEST_F(RailTest, ARollingRailWithoutARadiusDoesNotRoll)
+{
+    const u32 line = Line("Alley", 100.0f);
+    for (const f32 radius : {0.0f, 0.5f})
+    {
+        auto* blueprint = Rail<BlueprintModuleLocomotorRailRolling>(line, 10.0f);
+        blueprint->m_BallRadius = radius;
+        const std::string name = "Ball" + std::to_string(static_cast<int>(radius * 10));
+        const u32 id = Rider(name.c_str(), blueprint);
+        for (int i = 0; i < 4; ++i)
+            Step();
+        const cMatrix& m = EntityOf(id).GetWorldMatrix();
+        ASSERT_TRUE(Finite(m));
+        auto& ball = Loco<ModuleLocomotorRailRolling>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_ROLLING);
+        if (radius == 0.0f)
+            EXPECT_EQ(ball.m_RotationAngle, 0.0f);
+        else
+            EXPECT_NEAR(ball.m_RotationAngle, -3.0f * 0.4f / 0.5f, 1e-4f) << "three rolled steps of 0.4";
+    }
+}
+
+TEST_F(RailTest, ScriptsReadTheRailTablesThroughTheRegistry)
+{
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleLocomotorRailGet"), 0x0255CB64u);
+    EXPECT_EQ(ELFHASH::BuildHash("RailIdentifier"), 0x0DAD3282u);
+    EXPECT_EQ(ELFHASH::BuildHash("LocomotorSpeed"), 0x033C2A14u);
+    const u32 line = Line("Tabled", 10.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRailRolling>(line, 3.0f);
+    blueprint->m_TetheredToObject = "Nobody";
+    blueprint->m_BallRadius = 0.25f;
+    const u32 id = Rider("Tables", blueprint);
+    Entity& entity = EntityOf(id);
+    const char* get = "ModuleLocomotorRailGet";
+    s32 value = 0;
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "LocomotorSpeed"), value, 0, false, false));
+    EXPECT_EQ(BitsFloat(value), 3.0f);
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "RailIdentifier"), value, 0, false, false));
+    EXPECT_EQ(static_cast<u32>(value), line);
+    ASSERT_TRUE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredToObject"), value, 0, false, false));
+    EXPECT_STREQ(m_Scripts.GetStringLiteral(value), "Nobody");
+    EXPECT_FALSE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "TetheredOffsetAngles"), value, 0, false, false));
+    const char* set = "ModuleLocomotorRailSet";
+    ASSERT_TRUE(entity.SetKilnishModuleData(Hash(set), 0, FloatBits(7.0f), 0, false, false, true));
+    EXPECT_EQ(RailOf(id).m_LocomotorSpeed, 7.0f);
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleLocomotorRailRollingGet"),
+                                            Index("ModuleLocomotorRailRollingGet", "BallRadius"), value, 0,
+                                            false, false));
+    EXPECT_EQ(BitsFloat(value), 0.25f);
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash("ModuleLocomotorGenericGet"), 2, value, 0, false, false))
+        << "the generic table still answers";
+}
+
+// ---- the matrix rail
+
+class MatrixRailTest : public RailTest
+{
+protected:
+    // Five nodes along x, 10 apart; node 2 runs "AtNode2" (parameter 7, wait 1.5 s).
+    u32 Track(const char* name, u32 branch = kNoEntity, f32 speed = 1.0f)
+    {
+        std::vector<MatrixPoint> points;
+        for (u32 i = 0; i < 5; ++i)
+        {
+            MatrixPoint p{cVector(10.0f * static_cast<f32>(i), 0.0f, 0.0f, 0.0f), speed};
+            p.fov = 40.0f + 10.0f * static_cast<f32>(i);
+            if (i == 2)
+            {
+                p.script = ELFHASH::BuildHash("AtNode2");
+                p.param = 7;
+                p.waitSeconds = 1.5f;
+            }
+            p.branch = branch;
+            points.push_back(p);
+        }
+        return MatrixSplineEntity(name, points);
+    }
+    std::vector<s32> Node2Runs() const
+    {
+        std::vector<s32> params;
+        for (const auto& run : m_Scripts.m_Runs)
+        {
+            if (run.name == "AtNode2")
+                params.push_back(run.values[1]);
+        }
+        return params;
+    }
+};
+
+TEST_F(MatrixRailTest, ANodeScriptRunsOncePerNodeChangeAlsoBackwards)
+{
+    m_Scripts.AddScript("AtNode2");
+    const u32 track = Track("Track");
+    std::vector<f32> fovs;
+    const u32 id = Make("Token", {Rail<BlueprintModuleLocomotorRailMatrix>(track, 20.0f),
+                                  new RecordingCameraBlueprint(fovs)});
+    ModuleLocomotorRailMatrix& rail = MatrixOf(id);
+    for (int i = 0; i < 40; ++i)
+        Step();
+    ASSERT_EQ(Node2Runs(), (std::vector<s32>{7}));
+    const auto& run = m_Scripts.m_Runs.back();
+    EXPECT_EQ(run.values[0], static_cast<s32>(id));
+    EXPECT_EQ(run.values[2], 1500);
+    EXPECT_FALSE(fovs.empty());
+    EXPECT_GT(fovs.back(), fovs.front()) << "the camera follows the nodes' field of view";
+    SendData<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(id, {-20.0f, 0});
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_FALSE(rail.m_IsForewardDirection);
+    EXPECT_EQ(Node2Runs(), (std::vector<s32>{7, 7})) << "reached again on the way back";
+}
+
+TEST_F(MatrixRailTest, TheGlobalMultiplierAppliesTwice)
+{
+    const u32 track = Track("Fast", kNoEntity, 0.5f);
+    const u32 id = Rider("Doubled", Rail<BlueprintModuleLocomotorRailMatrix>(track, 4.0f));
+    ModuleLocomotorRailMatrix& rail = MatrixOf(id);
+    Step();
+    EXPECT_FLOAT_EQ(rail.m_NodeSpeed, 0.5f);
+    ModuleLocomotorRail::ms_RailSpeedMultiplier = 2.0f;
+    // quirk: 4 x 2 x 0.5 x 2.
+    EXPECT_FLOAT_EQ(rail.GetCurrentLocomotorSpeed(), 8.0f);
+}
+
+TEST_F(MatrixRailTest, SetTAtNodeClosestToStartsJustBeforeTheNode)
+{
+    const u32 track = Track("Board");
+    for (const bool looping : {true, false})
+    {
+        SCOPED_TRACE(looping);
+        auto* blueprint = Rail<BlueprintModuleLocomotorRailMatrix>(track, 1.0f);
+        blueprint->m_LoopingSpline = looping;
+        const u32 id = Rider(looping ? "Looping" : "Open", blueprint);
+        ModuleLocomotorRailMatrix& rail = MatrixOf(id);
+        rail.SetTAtNodeClosestTo(cVector(21, 0, 1));
+        EXPECT_FLOAT_EQ(rail.m_CurrentT, 0.499f);
+        rail.SetTAtNodeClosestTo(cVector(-3, 0, 0));
+        // quirk: node 0 lands just before the start.
+        EXPECT_FLOAT_EQ(rail.m_CurrentT, -0.001f);
+        EXPECT_FLOAT_EQ(rail.GetRelativeT(), looping ? 0.999f : 0.0f);
+        EXPECT_EQ(rail.m_IsAtEndOfSpline, !looping);
+        rail.SetTAtPointClosestTo(cVector(25, 0, 0));
+        EXPECT_NEAR(rail.m_CurrentT, 0.625f, 0.01f);
+    }
+}
+
+TEST_F(MatrixRailTest, ClosestLookUpsWithoutNodesDoNothing)
+{
+    auto* empty = static_cast<BlueprintModuleDataSpline*>(BlueprintModuleDataSpline::Construct());
+    const u32 none = Make("NoNodes", {empty});
+    const u32 id = Rider("Lost", Rail<BlueprintModuleLocomotorRailMatrix>(none, 1.0f));
+    ModuleLocomotorRailMatrix& rail = MatrixOf(id);
+    rail.m_CurrentT = 0.3f;
+    rail.SetTAtPointClosestTo(cVector(1, 2, 3));
+    rail.SetTAtNodeClosestTo(cVector(1, 2, 3));
+    EXPECT_EQ(rail.m_CurrentT, 0.3f);
+    Step();
+    EXPECT_TRUE(Finite(EntityOf(id).GetWorldMatrix()));
+}
+
+TEST_F(MatrixRailTest, BranchesOnRequestAndAtTheEnd)
+{
+    const u32 second = Track("Second");
+    const u32 first = Track("First", second);
+    const u32 id = Rider("Brancher", Rail<BlueprintModuleLocomotorRailMatrix>(first, 10.0f));
+    ModuleLocomotorRailMatrix& rail = MatrixOf(id);
+    Step();
+    Step();
+    Send(id, MessageGenericNoData<KilnorMessage::MESSAGE_LOCOMOTION_RAILDOBRANCH>());
+    EXPECT_TRUE(rail.m_DoNextBranch);
+    Step();
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), second);
+    EXPECT_FALSE(rail.m_DoNextBranch);
+    EXPECT_EQ(rail.m_CurrentT, 0.0f) << "restarted on the new path";
+    // The second track branches to nothing: at its end the rail stays.
+    for (int i = 0; i < 120; ++i)
+        Step();
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), second);
+    const u32 loop = Track("Loop");
+    const u32 looped = Track("Looped", loop);
+    (void)looped;
+    SendData<ChangeSplineData, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(id, {looped, true, false});
+    for (int i = 0; i < 120; ++i)
+        Step();
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), loop) << "branched at t = 1";
+}
+
+} // namespace
