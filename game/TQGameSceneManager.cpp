@@ -8,6 +8,7 @@
 #include "input/InputManManager.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"
 
 namespace Tenz
@@ -347,6 +348,10 @@ void cTQGameSceneManager::TriggerAchievement(u32 player, s32 achievement)
 {
     SceneLog::Write("scene achievement player %u %d", static_cast<unsigned>(player),
                     static_cast<int>(achievement));
+    // Ids above 3 (and negative ones, read unsigned) are no player.
+    if (achievement > 0 && player <= 3)
+        gAchievementManager.TriggerAchievement(static_cast<s32>(player), static_cast<u32>(achievement),
+                                               false);
 }
 
 void cTQGameSceneManager::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,

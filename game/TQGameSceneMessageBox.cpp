@@ -41,16 +41,16 @@ void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, ch
             break;
         if (used != 0)
             out[used++] = ',';
-        if (p.mIsText)
+        if (p.m_Kind == Locale::Param::eKind::STRING)
         {
-            for (const char16_t* c = p.mText; c != nullptr && *c != 0 && used + 1 < size; ++c)
+            for (const char16_t* c = p.m_Text; c != nullptr && *c != 0 && used + 1 < size; ++c)
                 out[used++] = static_cast<char>(*c < 0x80 ? *c : '?');
         }
         else
         {
             // Cut at the end of the line, as a bounded print would.
             char digits[12];
-            const u32 n = WriteDecimal(p.mValue, digits);
+            const u32 n = WriteDecimal(p.m_Value, digits);
             for (u32 k = 0; k < n && used + 1 < size; ++k)
                 out[used++] = digits[k];
         }

@@ -6,38 +6,87 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
+#include "rules/state/TenuraProfileManager.h"
 
 using namespace Tenz;
 
 Tenura Tenura::s_Singleton;
 
+namespace
+{
+
+TenuraProfileManager* Profiles()
+{
+    return TenuraProfileManager::GetSingleton();
+}
+
+// The profile of that slot; null without profiles or for an unknown slot.
+cTenuraProfile* Profile(u32 slot)
+{
+    TenuraProfileManager* profiles = Profiles();
+    return profiles != nullptr && slot < TenuraProfileManager::kNumProfiles ? profiles->GetSlotIndexed(slot)
+                                                                            : nullptr;
+}
+
+cTenuraProfile* CurrentProfile()
+{
+    TenuraProfileManager* profiles = Profiles();
+    return profiles != nullptr ? profiles->GetSlot() : nullptr;
+}
+
+} // namespace
+
 void Tenura::AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats& stats)
 {
-    if (slot >= kNumProfileSlots)
+    cTenuraProfile* profile = Profile(slot);
+    if (profile == nullptr)
         return;
-    sSlotRecord& record = m_Slots[slot];
-    ++record.m_NumStats;
-    record.m_Last = stats;
-    record.m_Totals.m_Houses += stats.m_Total[Tenz::sTQProfileGameStats::eHouses];
-    record.m_Totals.m_Wins += stats.m_Wins;
-    record.m_Totals.m_OnlineWins += stats.m_OnlineWins;
+    using S = Tenz::sTQProfileGameStats;
+    const auto pair =
+        [&](S::ePair which, void (cTenuraProfile::*total)(u32), void (cTenuraProfile::*best)(u32))
+    {
+        // The game's amount into the total (raising the best), then the
+        // game's best into the best.
+        (profile->*total)(static_cast<u32>(stats.m_Total[which]));
+        (profile->*best)(static_cast<u32>(stats.m_Most[which]));
+    };
+    pair(S::eHotels, &cTenuraProfile::SetHotels, &cTenuraProfile::SetMostHotels);
+    pair(S::eHouses, &cTenuraProfile::SetHouses, &cTenuraProfile::SetMostHouses);
+    pair(S::eProperties, &cTenuraProfile::SetProperties, &cTenuraProfile::SetMostProperties);
+    pair(S::eTenuries, &cTenuraProfile::SetTenuries, &cTenuraProfile::SetMostTenuries);
+    pair(S::eJailStays, &cTenuraProfile::SetJailStays, &cTenuraProfile::SetMostJailStays);
+    pair(S::ePassedGo, &cTenuraProfile::SetPassedGo, &cTenuraProfile::SetMostPassedGo);
+    pair(S::eTaxesPaid, &cTenuraProfile::SetTaxesPaid, &cTenuraProfile::SetMostTaxesPaid);
+    pair(S::eDoublesRolled, &cTenuraProfile::SetDoublesRolled, &cTenuraProfile::SetMostDoublesRolled);
+    profile->SetOnlineAuctionWins(static_cast<u32>(stats.m_OnlineAuctionWins));
+    if (stats.m_Place != -1)
+    {
+        profile->SetWealth(static_cast<u32>(stats.m_Wealth));
+        profile->SetLargestWinCash(static_cast<u32>(stats.m_LargestWinCash));
+        profile->SetTotalTenuraMoney(static_cast<u32>(stats.m_TotalTenuraMoney));
+        if (stats.m_bCountsGame)
+        {
+            profile->SetGames(1);
+            profile->SetRank(static_cast<u32>(stats.m_Rank));
+            profile->SetTime(static_cast<u32>(stats.m_Minutes));
+        }
+    }
+    // A win counts as a win by bankrupting the others.
+    profile->SetWins(static_cast<u32>(stats.m_Wins));
+    profile->SetWinByBankrupt(static_cast<u32>(stats.m_Wins));
+    profile->SetLosses(static_cast<u32>(stats.m_Losses));
+    profile->SetOnlineWins(static_cast<u32>(stats.m_OnlineWins));
 }
 
 void Tenura::DepositTenuraMoney(u32 slot, s32 amount)
 {
-    if (slot < kNumProfileSlots)
-        m_Slots[slot].m_Deposited += amount;
+    cTenuraProfile* profile = Profile(slot);
+    if (profile != nullptr && amount > 0)
+        static_cast<void>(profile->DepositTenuraMoney(static_cast<u32>(amount)));
 }
 
 void Tenura::ResetForGame()
 {
-    // The profiles' lifetime totals outlast the game.
-    for (sSlotRecord& record : m_Slots)
-    {
-        const Tenz::sTQProfileTotals totals = record.m_Totals;
-        record = sSlotRecord();
-        record.m_Totals = totals;
-    }
     m_bQuitRequested = false;
     m_PayWinners = true;
     m_ShowGameSummary = false;
@@ -48,18 +97,87 @@ void Tenura::ResetForGame()
 
 void Tenura::ClearSaveSlot(s32 index)
 {
-    // The profile slots come with the game shell; until then only the request
-    // is kept.
     if (index != -1)
         m_Saves.m_LastClearedSlot = index;
+    cTenuraProfile* profile = CurrentProfile();
+    if (profile == nullptr || !cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(index))
+        return;
+    cTenuraProfile::ClassicGameSlot& slot = profile->mClassicGameSlot;
+    Tenz::cTQBoardSaveData& record = *slot.GetSaveDataIndexed(index);
+    record.ClearTurn();
+    record.m_InUse = false;
+    record.ClearSaveTimeString();
+    record.m_GameStarted = 0;
+    slot.mSaveGameIdx = -1;
+    slot.mLoadGameIdx = -1;
+    if (m_pSaveManager != nullptr)
+        m_pSaveManager->SetLoadProfileGame(-1);
 }
 
 bool Tenura::GetProfileTotals(u32 slot, Tenz::sTQProfileTotals& totals) const
 {
-    if (slot >= kNumProfileSlots)
+    const cTenuraProfile* profile = Profile(slot);
+    if (profile == nullptr)
         return false;
-    totals = m_Slots[slot].m_Totals;
+    totals.m_Houses = static_cast<s32>(profile->mTotalHouses);
+    totals.m_Wins = static_cast<s32>(profile->mTotalWins);
+    totals.m_OnlineWins = static_cast<s32>(profile->mOnlineWins);
     return true;
+}
+
+const Tenz::cTQBoardSaveData* Tenura::GetProfileSaveData() const
+{
+    cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr ? profile->mClassicGameSlot.GetSaveData() : nullptr;
+}
+
+bool Tenura::IsTutorialEnabled() const
+{
+    const cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr && profile->IsTutorialEnabled();
+}
+
+void Tenura::SetTutorialEnabled(bool on)
+{
+    if (cTenuraProfile* profile = CurrentProfile())
+        profile->SetTutorialEnabled(on);
+}
+
+void Tenura::TriggerAchievement(s32 playerId, s32 achievement)
+{
+    // Negative ids are no achievement.
+    if (achievement > 0)
+        Tenz::gAchievementManager.TriggerAchievement(playerId, static_cast<u32>(achievement), false);
+}
+
+s32 Tenura::GetProfilePropertiesBought() const
+{
+    const cTenuraProfile* profile = Profile(0);
+    return profile != nullptr ? static_cast<s32>(profile->mTotalProperties) : 0;
+}
+
+s32 Tenura::GetProfileRuleTemplate() const
+{
+    cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr ? profile->mClassicGameSlot.GetRuleSet()->mTemplateSet : -1;
+}
+
+bool Tenura::sAchievementPlayers::IsHumanPlayer(s32 playerId) const
+{
+    const cTQCGameState* game = Tenura::GetSingleton()->m_pGameState;
+    const cTQPlayerState* player = game != nullptr ? game->GetPlayer(playerId) : nullptr;
+    return player != nullptr && player->GetPlayerType() == Tenz::ePT_Human;
+}
+
+bool Tenura::sAchievementPlayers::IsLocalPlayer(s32 playerId) const
+{
+    const cTQCSimulator* simulator = Tenura::GetSingleton()->GetSimulator();
+    return simulator == nullptr || simulator->IsPlayerLocal(static_cast<u32>(playerId));
+}
+
+s32 Tenura::sAchievementPlayers::GetControllerIndexFromPlayerIndex(s32 playerId) const
+{
+    return Tenura::GetSingleton()->GetControllerIndexFromPlayerIndex(playerId);
 }
 
 void Tenura::SaveProfile(bool endGame)
@@ -136,16 +254,17 @@ void Tenura::StartStorageTask()
 
 bool Tenura::GetSavedStartingPlayer(s32& player) const
 {
-    if (!m_bHasSaveRecord)
+    const Tenz::cTQBoardSaveData* record = GetProfileSaveData();
+    if (record == nullptr)
         return false;
-    player = m_SavedStartingPlayer;
+    player = record->m_StartingPlayer;
     return true;
 }
 
 void Tenura::SetSavedStartingPlayer(s32 player)
 {
-    if (m_bHasSaveRecord)
-        m_SavedStartingPlayer = player;
+    if (cTenuraProfile* profile = CurrentProfile())
+        profile->mClassicGameSlot.GetSaveData()->m_StartingPlayer = static_cast<s16>(player);
 }
 
 void Tenura::SetProfilePlayerType(u32 seat, s32 type)

@@ -5,8 +5,11 @@
 //
 // Around a running game it is the game shell the rules engine reports to: the
 // launcher's end-of-game flags (winners are paid, no summary screen), the quit
-// to the front end, and the profile slots that receive statistics and store
-// money, which it keeps until the profiles come with the game shell.
+// to the front end, and the player profiles (TenuraProfileManager): profile 0
+// receives the statistics and the prize money, and its game slot holds the
+// saved game and the tutorial switch. Without a profile manager these answers
+// are empty. It starts, ticks and stops the achievements, and answers who
+// plays where for them.
 //
 // Saving of a game this module owns follows the memory-card and profile
 // settings it holds (sSaveSettings) and the 60-second auto-save timer of game
@@ -41,11 +44,13 @@
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
 #include "rules/NetworkRouter.h"
 #include "rules/PresenterGameShell.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfile.h"
@@ -152,13 +157,18 @@ public:
 
     // Module calls.
     eCallResult Init() override;
-    eCallResult DeInit() override { return eCALL_SUCCESS; }
+    eCallResult DeInit() override
+    {
+        Tenz::gAchievementManager.Deinit();
+        return eCALL_SUCCESS;
+    }
     eCallResult SimUpdate(const cTime& time) override
     {
         if (m_State == IN_GAME)
             InGameStep(time);
         else
             StepCycle(time);
+        Tenz::gAchievementManager.Update();
         return eCALL_SUCCESS;
     }
     eCallResult RenderUpdate(sRenderScene&, const cTime&) override { return eCALL_SUCCESS; }
@@ -285,9 +295,17 @@ public:
     [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override;
     [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
     void RunScript(s32, s32) override {}
+    void TriggerAchievement(s32 playerId, s32 achievement) override;
+    // Profile 0's lifetime properties bought.
+    [[nodiscard]] s32 GetProfilePropertiesBought() const override;
+    // The template of the current profile's selected rule set; -1 without profiles.
+    [[nodiscard]] s32 GetProfileRuleTemplate() const override;
 
     // The program's world (not owned; null: none).
     void SetWorld(iTenuraWorld* world) { m_pWorld = world; }
+    // The save manager (not owned; null: none, see TenuraSaveManager.h).
+    void SetSaveManager(iTenuraSaveManager* saveManager) { m_pSaveManager = saveManager; }
+    [[nodiscard]] iTenuraSaveManager* GetSaveManager() const { return m_pSaveManager; }
 
     // The memory-card and profile managers' settings that saving reads, until
     // those managers come with the game shell.
@@ -309,14 +327,6 @@ public:
 
     static Tenura* GetSingleton() { return &s_Singleton; }
 
-    // What a profile slot received during the game.
-    struct sSlotRecord
-    {
-        u32 m_NumStats = 0;
-        Tenz::sTQProfileGameStats m_Last;
-        s64 m_Deposited = 0;
-        Tenz::sTQProfileTotals m_Totals; // lifetime: kept from game to game
-    };
     // What the game asked of the save manager.
     struct sSaveRequests
     {
@@ -337,11 +347,17 @@ public:
     bool IsProfileGameLoaded() const override { return Script::GetGameShell().GetLoadProfileGame() != -1; }
     bool IsOnlineGame() const override { return m_MultiplayerMode == eMultiplayerMode::ONLINE; }
     s64 GetElapsedGameMilliseconds() const override { return m_TotalGameElapseTime; }
-    // Unknown slots are ignored.
+    // Through profile slot's statistics setters; unknown slots are ignored.
     void AddProfileStats(u32 slot, const Tenz::sTQProfileGameStats& stats) override;
     void DepositTenuraMoney(u32 slot, s32 amount) override;
+    // The current profile's saved game at that index is cleared (turn, in-use
+    // flag, time text, started flag); the slot then selects no saved game or
+    // set-up and no profile game is to be loaded.
     void ClearSaveSlot(s32 index) override;
     bool GetProfileTotals(u32 slot, Tenz::sTQProfileTotals& totals) const override;
+    // The current profile's selected saved game (the working one when game data
+    // is not being saved).
+    [[nodiscard]] const Tenz::cTQBoardSaveData* GetProfileSaveData() const override;
     bool IsSavingGameData() const override { return m_bSavingGameData; }
     void SaveGameData() override;
     bool IsStorageOperationsEnabled() const override { return m_bStorageOperations; }
@@ -366,25 +382,15 @@ public:
         m_pSeatReplacer = replacer;
         m_pSeatReplacerContext = context;
     }
-    // The current profile slot's board save record, reduced to the start-roll
-    // winner that the game reads back: none until a record is given.
-    void SetSaveRecord(bool exists, s32 startingPlayer)
-    {
-        m_bHasSaveRecord = exists;
-        m_SavedStartingPlayer = startingPlayer;
-    }
-    // The current profile's tutorial setting (profiles come with the game shell).
-    [[nodiscard]] bool IsTutorialEnabled() const { return m_bTutorialEnabled; }
-    void SetTutorialEnabled(bool on) { m_bTutorialEnabled = on; }
+    // The current profile's tutorial switch (false without profiles, and in
+    // an online game).
+    [[nodiscard]] bool IsTutorialEnabled() const;
+    void SetTutorialEnabled(bool on);
     [[nodiscard]] const sSaveRequests& GetSaveRequests() const { return m_Saves; }
     [[nodiscard]] u32 GetSeatReplacements() const { return m_SeatReplacements; }
 
     // A new game: nothing received, no quit asked, the launcher's flags.
     void ResetForGame();
-    [[nodiscard]] const sSlotRecord& GetSlotRecord(u32 slot) const
-    {
-        return m_Slots[slot < kNumProfileSlots ? slot : 0];
-    }
     [[nodiscard]] bool IsQuitRequested() const { return m_bQuitRequested; }
 
     bool m_PayWinners = true;
@@ -463,19 +469,24 @@ private:
     s64 m_LoadStartTime = 0;
     bool m_OnlineGameStarted = false;
     iTenuraWorld* m_pWorld = nullptr;
+    iTenuraSaveManager* m_pSaveManager = nullptr;
     State m_WaitState = SET_CONTROLLER_MAPPING;
     s32 m_WaitSteps = 0;
     TenuraSession m_Session;
 
-    sSlotRecord m_Slots[kNumProfileSlots];
     sSaveRequests m_Saves;
     cTenuraProfile::LoadData* m_pLoadOptions = nullptr;
     Tenz::iTQGameHost* m_pGameHost = nullptr;
     SeatReplacer m_pSeatReplacer = nullptr;
     void* m_pSeatReplacerContext = nullptr;
     u32 m_SeatReplacements = 0;
-    bool m_bHasSaveRecord = false;
-    bool m_bTutorialEnabled = true;
-    s32 m_SavedStartingPlayer = -1;
+    // Who plays where, for the achievements.
+    struct sAchievementPlayers final : Tenz::iTQAchievementPlayers
+    {
+        [[nodiscard]] bool IsHumanPlayer(s32 playerId) const override;
+        [[nodiscard]] bool IsLocalPlayer(s32 playerId) const override;
+        [[nodiscard]] s32 GetControllerIndexFromPlayerIndex(s32 playerId) const override;
+    };
+    sAchievementPlayers m_AchievementPlayers;
     static Tenura s_Singleton;
 };

@@ -93,6 +93,8 @@ eCallResult Tenura::Init()
     m_bLocalHost = true;
     ClearSeats();
     ResetStreamLoadingInfo();
+    Tenz::gAchievementManager.SetPlayers(&m_AchievementPlayers);
+    Tenz::gAchievementManager.Init();
     return eCALL_SUCCESS;
 }
 

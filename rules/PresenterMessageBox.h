@@ -7,28 +7,10 @@
 #include <initializer_list>
 
 #include "platform/os/OSTypes.h"
+#include "rules/state/Locale.h"
 
 namespace Tenz
 {
-
-namespace Locale
-{
-// One parameter of a message: a wide text or an integer.
-struct Param
-{
-    const char16_t* mText = nullptr;
-    s32 mValue = 0;
-    bool mIsText = false;
-};
-[[nodiscard]] inline Param StringParam(const char16_t* text)
-{
-    return Param{text, 0, true};
-}
-[[nodiscard]] inline Param IntParam(s32 value)
-{
-    return Param{nullptr, value, false};
-}
-} // namespace Locale
 
 enum eTQGameMessagePosition : s32
 {

@@ -37,6 +37,7 @@
 #include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
 #include "startup/EntityHosts.h"
+#include "startup/ProfileServices.h"
 #include "startup/VrelGraphSystem.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
@@ -159,6 +160,7 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
+    QXS::StartUp::BootReadProfile();
 }
 
 void GameServices_Open()

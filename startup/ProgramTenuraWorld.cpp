@@ -8,6 +8,7 @@
 #include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
+#include "startup/ProfileServices.h"
 #include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
@@ -78,6 +79,7 @@ void InstallTenuraWorld()
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
+    InstallProfileServices();
 }
 
 } // namespace QXS::StartUp

@@ -35,6 +35,7 @@
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "startup/GameSessionServices.h"
 #include "tools/TableChecks.h"
 #include "tools/TableNames.h"
@@ -856,6 +857,16 @@ public:
     // the front end would. False when the game cannot start (Close follows).
     bool Open(cTenuraProfile::LoadData& setup, s32 numSeats)
     {
+        // The table's profile lives in memory for the whole run: its lifetime
+        // totals carry from game to game, and nothing is stored.
+        if (TenuraProfileManager::GetSingleton() == nullptr)
+        {
+            static TenuraProfileManager s_Profiles;
+            s_Profiles.SetDefaults();
+            // The table's people play with the host's tutorial, as a new
+            // player would.
+            s_Profiles.GetSlot()->SetTutorialEnabled(true);
+        }
         static_cast<void>(m_Game.Init());
         m_Game.SetWorld(&m_World);
         m_Game.SetProfileLoadOptions(&setup);

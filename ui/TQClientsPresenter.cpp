@@ -1,6 +1,5 @@
 #include "ui/TQClientsPresenter.h"
 
-#include "game/TQAchievementManager.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
@@ -8,6 +7,7 @@
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "rules/state/TQAchievementManager.h"
 #include "ui/ModuleAuction.h"
 
 namespace Tenz
@@ -147,7 +147,7 @@ void cTQClientsPresenter::TriggerAudioEvent(s32 event)
 
 void cTQClientsPresenter::AddAchievementPlayer(s32 controller)
 {
-    cTQAchievementManager::GetSingleton()->AddPlayer(controller);
+    gAchievementManager.AddPlayer(controller);
 }
 
 bool cTQClientsPresenter::IsAuctionScreenActive() const

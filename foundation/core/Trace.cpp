@@ -37,6 +37,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"input", kInput},
     {"gx", kGx},
     {"sound", kSound},
+    {"profile", kProfile},
 };
 } // namespace
 

@@ -1,6 +1,10 @@
 // The memory-card glue: a module that turns the game's save and load requests
 // into save-storage commands. Created with the game's own services; Initialize
 // does nothing. Main thread only.
+//
+// Its switches: storage tasks may run (m_TaskingEnabled, off until the program
+// or a test turns it on), auto-save (on), play without a profile (off), and
+// the saved game selected to be resumed (m_LoadProfileGame, -1 for none).
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -16,8 +20,15 @@ public:
 
     const char* GetpModuleName() const override { return "Entities::ManagerTenuraVrelMemCard"; }
     void Initialize() {}
-    bool IsSavingGameData() const { return false; }
+    // False in an online game and while play without a profile is allowed.
+    [[nodiscard]] bool IsSavingGameData() const;
+    // With tasking enabled and a saved game selected, the load of that game's
+    // profile (the save/load task's manual load).
+    void LoadProfileGame();
 
+    bool m_TaskingEnabled = false;
+    bool m_AutoSaveEnabled = true;
+    bool m_AllowPlayWithoutProfile = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded
 };
 

@@ -1,7 +1,6 @@
 #include "game/world/ProjectGameServicesCreate.h"
 
 #include "foundation/core/ServiceCreation.h"
-#include "game/TenuraProfileManager.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
@@ -12,6 +11,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "storage/StorageSystem.h"
 
 namespace Entities

@@ -7,6 +7,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTile.h"
+#include "rules/state/TenuraProfile.h"
 
 namespace Tenz
 {
@@ -445,32 +446,6 @@ bool InRange(s32 v, s32 lo, s32 hi)
     return v >= lo && v <= hi;
 }
 
-// Whether every value that names a place, a seat or a count is one.
-bool IsPlausible(const Record& r)
-{
-    constexpr s32 kLastSeat = static_cast<s32>(Record::kNumPlayers) - 1;
-    constexpr s32 kLastDeckPosition = 15;
-    if (!InRange(r.m_NumberPlayers, 0, static_cast<s32>(Record::kNumPlayers)) ||
-        !InRange(r.m_CurrentPlayerIdx, 0, kLastSeat))
-        return false;
-    for (const Record::cPlayerInfo& p : r.m_pPlayers)
-    {
-        if (!InRange(p.m_BoardStatus, ePS_OnBoard, ePS_Inactive) ||
-            !InRange(p.m_CurrentTileIdx, -1, kLastSquare) || p.m_NumGetOutOfJailCards < 0)
-            return false;
-    }
-    for (const Record::cPropertyTileInfo& t : r.m_pPropertyTiles)
-    {
-        if (!InRange(t.m_PlayerOwnerIdx, -1, kLastSeat) ||
-            !InRange(t.m_PropertyCondition, 0, cTQPropertyTile::kTopLevel))
-            return false;
-    }
-    for (const Record::sCardDeck* d : {&r.m_SkellanCardDeck, &r.m_TolvaneChestCardDeck})
-        if (!InRange(d->m_Head, -1, kLastDeckPosition))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool cTQBoardSaveData::Serialise(Bytes::ByteWriter& out) const
@@ -513,11 +488,74 @@ bool cTQBoardSaveData::Serialise(Bytes::ByteWriter& out) const
     return out.ok();
 }
 
+const char* cTQBoardSaveData::FindInvalidField(u32* offset) const
+{
+    constexpr s32 kLastSeat = static_cast<s32>(kNumPlayers) - 1;
+    constexpr s32 kLastDeckPosition = 15;
+    constexpr s32 kMaxJailCards = 2; // one in each deck
+    constexpr u32 kPlayers = 16, kProperties = kPlayers + kNumPlayers * kStoredPlayerSize, kDecks = 792,
+                  kRules = 824;
+    const char* field = nullptr;
+    u32 at = 0;
+    const auto check = [&](bool fits, const char* name, u32 where)
+    {
+        if (field == nullptr && !fits)
+            field = name, at = where;
+    };
+    check(InRange(m_CurrentPlayerIdx, 0, kLastSeat), "m_CurrentPlayerIdx", 0);
+    check(m_CurrentTurnIdx >= 0, "m_CurrentTurnIdx", 2);
+    check(InRange(m_NumberPlayers, 0, static_cast<s32>(kNumPlayers)), "m_NumberPlayers", 4);
+    check(InRange(m_StartingPlayer, 0, kLastSeat), "m_StartingPlayer", 6);
+    for (u32 i = 0; i < kNumPlayers; ++i)
+    {
+        const cPlayerInfo& p = m_pPlayers[i];
+        const u32 base = kPlayers + i * kStoredPlayerSize;
+        check(InRange(p.m_BoardStatus, ePS_OnBoard, ePS_Inactive), "m_BoardStatus", base + 4);
+        check(InRange(p.m_CurrentTileIdx, -1, kLastSquare), "m_CurrentTileIdx", base + 8);
+        check(InRange(p.m_NumGetOutOfJailCards, 0, kMaxJailCards), "m_NumGetOutOfJailCards", base + 16);
+        check(InRange(m_OriginalPlayerTypes[i], -1, cTenuraProfileRecords::LoadData::kLastPlayerType),
+              "m_OriginalPlayerTypes", base + 122);
+    }
+    // A record of a game names its seats; a cleared one (no players) none.
+    const s32 lastOwner = m_NumberPlayers > 0 ? m_NumberPlayers - 1 : kLastSeat;
+    for (u32 i = 0; i < kNumProperties; ++i)
+    {
+        const cPropertyTileInfo& t = m_pPropertyTiles[i];
+        check(InRange(t.m_PlayerOwnerIdx, -1, lastOwner), "m_PlayerOwnerIdx", kProperties + 8 * i);
+        check(InRange(t.m_PropertyCondition, 0, cTQPropertyTile::kTopLevel), "m_PropertyCondition",
+              kProperties + 8 * i + 4);
+    }
+    check(InRange(m_SkellanCardDeck.m_Head, -1, kLastDeckPosition), "m_Head", kDecks + 4);
+    check(InRange(m_TolvaneChestCardDeck.m_Head, -1, kLastDeckPosition), "m_Head", kDecks + 16);
+    // The rules of a record in use are the rules a resumed game plays by.
+    if (m_InUse)
+    {
+        const sRuleSet& r = m_CurrentRuleSet;
+        check(InRange(r.mUseSpeedDie, 0, SPEEDDIE_OFF), "mUseSpeedDie", kRules + 32);
+        check(InRange(r.mEvenlyBuildHouses, 0, CITIES_BUILD), "mEvenlyBuildHouses", kRules + 34);
+        check(InRange(r.mPropertiesOnBankrupt, 0, PROPBANKRUPT_BANK), "mPropertiesOnBankrupt", kRules + 36);
+        check(InRange(r.mWinCondition, 0, WIN_MOSTTENURIES), "mWinCondition", kRules + 38);
+        check(InRange(r.mHotelLockLevel, 1, cTQPropertyTile::kTopLevel), "mHotelLockLevel", kRules + 60);
+    }
+    if (field != nullptr && offset != nullptr)
+        *offset = at;
+    return field;
+}
+
 bool cTQBoardSaveData::Deserialise(Bytes::ByteReader& in)
+{
+    cTQBoardSaveData r = *this;
+    if (!r.ReadStored(in) || r.FindInvalidField(nullptr) != nullptr)
+        return false;
+    *this = r;
+    return true;
+}
+
+bool cTQBoardSaveData::ReadStored(Bytes::ByteReader& in)
 {
     if (!in.ok() || in.remaining() < kStoredSize)
         return false;
-    cTQBoardSaveData r = *this;
+    cTQBoardSaveData& r = *this;
     r.m_CurrentPlayerIdx = in.bes16();
     r.m_CurrentTurnIdx = in.bes16();
     r.m_NumberPlayers = in.bes16();
@@ -561,10 +599,7 @@ bool cTQBoardSaveData::Deserialise(Bytes::ByteReader& in)
     const std::span<const u8> rules = in.bytes(kRulesNameLength);
     for (u32 i = 0; i < kRulesNameLength; ++i)
         r.mRulesName[i] = i < rules.size() ? static_cast<char>(rules[i]) : '\0';
-    if (!in.ok() || !IsPlausible(r))
-        return false;
-    *this = r;
-    return true;
+    return in.ok();
 }
 
 } // namespace Tenz

@@ -22,7 +22,7 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardSize.h"
-#include "rules/state/TenuraProfile.h"
+#include "rules/state/TenuraProfileRecords.h"
 
 class cTQTile;
 
@@ -96,18 +96,21 @@ struct cTQBoardSaveData
         s32 m_GOOJFCardInUse = 0;
     };
 
-    // The values of a house-rule set without its names and template.
+    // The values of a house-rule set without its names and template; a new
+    // record holds the classic rules.
     struct sRuleSet
     {
-        s32 mStartCash = 0, mSalary = 0, mIncomeTaxAmount = 0, mIncomeTaxPercent = 0, mLuxuryTaxAmount = 0,
-            mFreeParkingPayout = 0, mBailAmount = 0, mNumTotalWorth = 0;
-        s16 mUseSpeedDie = 0, mEvenlyBuildHouses = 0, mPropertiesOnBankrupt = 0, mWinCondition = 0,
-            mIncomeTaxRule = 0, mPropertiesDealtAtStart = 0, mAuctionTimer = 0, mSellHouseRate = 0,
-            mMortgageRate = 0, mNumBankrupt = 0, mMaxNumTurns = 0, mNumTenuries = 0, mNumJailElimination = 0;
-        s8 mTotalNumHouses = 0, mTotalNumHotels = 0, mHotelLockLevel = 0, mSalaryMultiplierOnGo = 0,
-           mMaxNumTurnsInJail = 0;
+        s32 mStartCash = 1500, mSalary = 200, mIncomeTaxAmount = 200, mIncomeTaxPercent = 10,
+            mLuxuryTaxAmount = 100, mFreeParkingPayout = 0, mBailAmount = 50, mNumTotalWorth = -1;
+        s16 mUseSpeedDie = SPEEDDIE_OFF, mEvenlyBuildHouses = EVEN_BUILD,
+            mPropertiesOnBankrupt = PROPBANKRUPT_PLAYER, mWinCondition = WIN_ONLYPLAYERLEFT,
+            mIncomeTaxRule = 0, mPropertiesDealtAtStart = 0, mAuctionTimer = 20, mSellHouseRate = 50,
+            mMortgageRate = 10, mNumBankrupt = -1, mMaxNumTurns = -1, mNumTenuries = -1,
+            mNumJailElimination = -1;
+        s8 mTotalNumHouses = 32, mTotalNumHotels = 12, mHotelLockLevel = 5, mSalaryMultiplierOnGo = 1,
+           mMaxNumTurnsInJail = 3;
         bool mPropertiesDistribution = false, mTradeImproved = false, mForceAuctions = false,
-             mCollectRentInJail = false;
+             mCollectRentInJail = true;
     };
 
     s16 m_CurrentPlayerIdx = 0;
@@ -181,13 +184,24 @@ struct cTQBoardSaveData
     // Copies the values of a house-rule set (not its names or template) in and
     // out. The copy out refuses (false, the set unchanged) a choice outside its
     // options or a hotel level no property has.
-    void CreateCurrentRuleSet(const cTenuraProfile::ClassicRuleSet& rules);
-    [[nodiscard]] bool RestoreCurrentRuleSet(cTenuraProfile::ClassicRuleSet& rules) const;
+    void CreateCurrentRuleSet(const cTenuraProfileRecords::ClassicRuleSet& rules);
+    [[nodiscard]] bool RestoreCurrentRuleSet(cTenuraProfileRecords::ClassicRuleSet& rules) const;
 
     // Writes the stored record; false when the writer could not take it.
     [[nodiscard]] bool Serialise(Bytes::ByteWriter& out) const;
     // Reads a stored record (see the header comment).
     [[nodiscard]] bool Deserialise(Bytes::ByteReader& in);
+    // Reads a stored record without checking its values (false, the record
+    // partly read, when the data runs short); for a reader that checks them
+    // with FindInvalidField before the record is used.
+    [[nodiscard]] bool ReadStored(Bytes::ByteReader& in);
+    // The first value outside its range and its offset in the stored form:
+    // the turn's seats, the seat count, each player's status, square, jail
+    // cards and original type, each owner (a seat of the game, or any seat
+    // while the record names no players) and building level, each deck
+    // position, and for a record in use its rules' options and hotel level.
+    // Null when every value is one.
+    [[nodiscard]] const char* FindInvalidField(u32* offset) const;
 };
 
 } // namespace Tenz

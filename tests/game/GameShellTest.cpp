@@ -2,12 +2,14 @@
 // seats' controllers and clients) and the board's ownership tags.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "game/TQGameSceneTile.h"
 #include "game/Tenura.h"
 #include "input/InputManManager.h"
 #include "rules/state/TQGameHost.h"
+#include "rules/state/TenuraProfileManager.h"
 
 using namespace Tenz;
 
@@ -30,14 +32,19 @@ public:
 struct GameShell : ::testing::Test
 {
     Tenura& shell = *Tenura::GetSingleton();
-    GameShell() { shell.ResetForGame(); }
+    std::unique_ptr<TenuraProfileManager> profiles = std::make_unique<TenuraProfileManager>();
+    GameShell()
+    {
+        profiles->SetDefaults();
+        shell.ResetForGame();
+    }
     ~GameShell() override
     {
         shell.SetGameHost(nullptr);
         shell.SetSeatReplacer(nullptr, nullptr);
         shell.SetProfileLoadOptions(nullptr);
-        shell.SetSaveRecord(false, -1);
     }
+    cTenuraProfile& Profile0() { return *profiles->GetSlotIndexed(0); }
 };
 
 TEST_F(GameShell, ProfileTotalsGatherWhatEachGameHandsOver)
@@ -74,12 +81,83 @@ TEST_F(GameShell, SeatTypesAreWrittenOnlyIntoAGivenSetUpRecord)
 TEST_F(GameShell, TheSaveRecordKeepsTheStartingPlayerOnlyWhenThereIsOne)
 {
     s32 player = 9;
-    shell.SetSavedStartingPlayer(2);
-    EXPECT_FALSE(shell.GetSavedStartingPlayer(player));
-    shell.SetSaveRecord(true, -1);
+    Profile0().mClassicGameSlot.mSaveGameIdx = 1;
     shell.SetSavedStartingPlayer(2);
     ASSERT_TRUE(shell.GetSavedStartingPlayer(player));
     EXPECT_EQ(player, 2);
+    EXPECT_EQ(Profile0().mClassicGameSlot.mSaveData[1].m_StartingPlayer, 2);
+    EXPECT_EQ(shell.GetProfileSaveData(), &Profile0().mClassicGameSlot.mSaveData[1]);
+    profiles.reset();
+    player = 9;
+    EXPECT_FALSE(shell.GetSavedStartingPlayer(player));
+    EXPECT_EQ(player, 9);
+    EXPECT_EQ(shell.GetProfileSaveData(), nullptr);
+}
+
+TEST_F(GameShell, ProfileZeroTakesTheStatisticsAsTheSettersMapThem)
+{
+    sTQProfileGameStats stats;
+    stats.m_Total[sTQProfileGameStats::eHotels] = 3;
+    stats.m_Most[sTQProfileGameStats::eHotels] = 2;
+    stats.m_Place = 0;
+    stats.m_Wealth = 5000;
+    stats.m_LargestWinCash = 900;
+    stats.m_TotalTenuraMoney = 40;
+    stats.m_bCountsGame = true;
+    stats.m_Rank = 1600;
+    stats.m_Minutes = 12;
+    stats.m_Wins = 1;
+    shell.AddProfileStats(0, stats);
+    const cTenuraProfile& p = Profile0();
+    EXPECT_EQ(p.mTotalHotels, 3u);
+    EXPECT_EQ(p.mMostHotels, 3u); // raised by the total's setter first
+    EXPECT_EQ(p.mLargestWinWealth, 5000u);
+    EXPECT_EQ(p.mTotalWealth, 5000u);
+    EXPECT_EQ(p.mLargestWinCash, 900u);
+    EXPECT_EQ(p.mTotalTenuraMoney, 40u);
+    EXPECT_EQ(p.mTotalGames, 1u);
+    EXPECT_EQ(p.mRank, 1600u);
+    EXPECT_EQ(p.mTotalTime, 12u);
+    EXPECT_EQ(p.mTotalWins, 1u);
+    EXPECT_EQ(p.mTotalWinByBankrupt, 1u);
+    // A save during the game adds only the pairs.
+    sTQProfileGameStats save;
+    save.m_Wealth = 77;
+    shell.AddProfileStats(0, save);
+    EXPECT_EQ(p.mTotalWealth, 5000u);
+    shell.DepositTenuraMoney(0, 250);
+    shell.DepositTenuraMoney(0, -5);
+    EXPECT_EQ(p.mTenuraMoney, 250u);
+    EXPECT_EQ(shell.GetProfilePropertiesBought(), 0);
+    EXPECT_EQ(shell.GetProfileRuleTemplate(), 0);
+}
+
+TEST_F(GameShell, ClearSaveSlotForgetsTheSavedGameAndBothIndices)
+{
+    auto& slot = Profile0().mClassicGameSlot;
+    Tenz::cTQBoardSaveData& record = slot.mSaveData[2];
+    record.m_InUse = true;
+    record.m_GameStarted = 1;
+    record.m_pPropertyTiles[0].m_PlayerOwnerIdx = 1;
+    record.SetSaveTimeString(u"01/02/2026", u"10:00");
+    slot.mSaveGameIdx = 2;
+    slot.mLoadGameIdx = 2;
+    shell.ClearSaveSlot(2);
+    EXPECT_FALSE(record.m_InUse);
+    EXPECT_EQ(record.m_GameStarted, 0u);
+    EXPECT_EQ(record.m_pPropertyTiles[0].m_PlayerOwnerIdx, -1);
+    EXPECT_EQ(record.m_SaveTimeStr[0], 0);
+    EXPECT_EQ(slot.mSaveGameIdx, -1);
+    EXPECT_EQ(slot.mLoadGameIdx, -1);
+}
+
+TEST_F(GameShell, TheTutorialSwitchIsTheProfiles)
+{
+    shell.SetTutorialEnabled(true);
+    EXPECT_TRUE(Profile0().mTutorialModeEnabled);
+    EXPECT_TRUE(shell.IsTutorialEnabled());
+    shell.SetTutorialEnabled(false);
+    EXPECT_FALSE(shell.IsTutorialEnabled());
 }
 
 TEST_F(GameShell, AllOtherPlayersHardNeedsThreeHardComputerSeats)

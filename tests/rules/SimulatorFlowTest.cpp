@@ -228,9 +228,9 @@ TEST_F(FlowTable, TheCardPopupNamesItsViewerDeckAndTextParameters)
             key = k;
             params.clear();
             for (const auto& x : p)
-                params.push_back(x.mIsText
-                                     ? std::u16string(x.mText)
-                                     : std::u16string(u"#") + static_cast<char16_t>(u'0' + x.mValue % 10));
+                params.push_back(x.m_Kind == Tenz::Locale::Param::eKind::STRING
+                                     ? std::u16string(x.m_Text)
+                                     : std::u16string(u"#") + static_cast<char16_t>(u'0' + x.m_Value % 10));
         }
         void ShowCard(u32, u8, s32) override {}
         bool IsCardDismissed(u32) const override { return false; }

@@ -124,11 +124,11 @@ public:
         std::vector<std::u16string> out;
         for (const Tenz::Locale::Param& p : parameters)
         {
-            if (p.mIsText)
-                out.emplace_back(p.mText != nullptr ? p.mText : u"");
+            if (p.m_Kind == Tenz::Locale::Param::eKind::STRING)
+                out.emplace_back(p.m_Text != nullptr ? p.m_Text : u"");
             else
             {
-                const std::string n = std::to_string(p.mValue);
+                const std::string n = std::to_string(p.m_Value);
                 out.emplace_back(n.begin(), n.end());
             }
         }

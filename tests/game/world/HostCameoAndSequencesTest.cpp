@@ -2,6 +2,8 @@
 // uses them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "tests/rules/state/StateTestSupport.h"
 
 namespace
@@ -53,6 +56,7 @@ struct HostCameo : ::testing::Test
 {
     StateTest::Game game{0};
     Entities::ManagerMrTenzCameo cameo;
+    std::unique_ptr<TenuraProfileManager> profiles = std::make_unique<TenuraProfileManager>();
     bool savedTutorial = Tenura::GetSingleton()->IsTutorialEnabled();
 
     HostCameo()

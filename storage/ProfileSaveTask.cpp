@@ -1,0 +1,189 @@
+#include "storage/ProfileSaveTask.h"
+
+#include <vector>
+
+#include "platform/nand/NAND.h"
+#include "platform/os/OS.h"
+
+namespace StorageTasks
+{
+
+namespace
+{
+
+struct sState
+{
+    sProfileBodyHooks hooks;
+    bool enabled = false;
+    bool badFileKept = false;
+    u32 activations = 0;
+    u32 saves = 0;
+};
+
+sState& State()
+{
+    static sState s_State;
+    return s_State;
+}
+
+constexpr u8 kOwnerReadWrite = 0x30;
+
+// The whole file; false (and why) when it cannot be read.
+bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result)
+{
+    NANDFileInfo file{};
+    result = NANDOpen(name, &file, NAND_ACCESS_READ);
+    if (result != NAND_RESULT_OK)
+        return false;
+    u32 length = 0;
+    result = NANDGetLength(&file, &length);
+    if (result == NAND_RESULT_OK && length > sProfileBodyHooks::kBodySize)
+        length = sProfileBodyHooks::kBodySize + 1; // enough to be refused as too long
+    bytes.assign(length, 0);
+    const s32 read = result == NAND_RESULT_OK && length > 0 ? NANDRead(&file, bytes.data(), length) : 0;
+    (void)NANDClose(&file);
+    if (read < 0)
+    {
+        result = read;
+        return false;
+    }
+    bytes.resize(static_cast<u32>(read));
+    return result == NAND_RESULT_OK;
+}
+
+// One transaction: the file holds these bytes after it, or what it held.
+bool WriteFile(const char* name, const u8* bytes, u32 size)
+{
+    NANDStatus status{};
+    if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
+    {
+        const s32 made = NANDCreate(name, kOwnerReadWrite, 0);
+        if (made != NAND_RESULT_OK && made != NAND_RESULT_EXISTS)
+            return false;
+    }
+    NANDFileInfo file{};
+    if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
+        return false;
+    const s32 written = NANDWrite(&file, bytes, size);
+    if (written != static_cast<s32>(size))
+    {
+        (void)NANDHostAbandon(&file);
+        return false;
+    }
+    return NANDClose(&file) == NAND_RESULT_OK;
+}
+
+bool Ready()
+{
+    const sState& s = State();
+    return s.enabled && s.hooks.m_Serialise != nullptr && s.hooks.m_Deserialise != nullptr;
+}
+
+bool Save()
+{
+    sState& s = State();
+    if (s.badFileKept)
+    {
+        // The refused body is kept once, beside the new one.
+        std::vector<u8> old;
+        s32 result = 0;
+        if (ReadFile(Task_SaveLoad::kFileName, old, result) &&
+            !WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
+            return false;
+        s.badFileKept = false;
+    }
+    std::vector<u8> body(sProfileBodyHooks::kBodySize);
+    s.hooks.m_Serialise(body.data());
+    if (!WriteFile(Task_SaveLoad::kFileName, body.data(), static_cast<u32>(body.size())))
+    {
+        OSReport("profile: %s could not be written; the profile stays in memory\n", Task_SaveLoad::kFileName);
+        return false;
+    }
+    ++s.saves;
+    return true;
+}
+
+} // namespace
+
+void Task_SaveLoad::SetHooks(const sProfileBodyHooks& hooks)
+{
+    State().hooks = hooks;
+}
+
+void Task_SaveLoad::SetEnabled(bool enabled)
+{
+    State().enabled = enabled;
+    if (enabled)
+        (void)NANDInit();
+}
+
+bool Task_SaveLoad::IsEnabled()
+{
+    return State().enabled;
+}
+
+bool Task_SaveLoad::ActivateNoCB(s32 mode)
+{
+    sState& s = State();
+    ++s.activations;
+    if (!Ready())
+        return false;
+    if (mode != MODE_MANUAL_LOAD)
+        return Save();
+    std::vector<u8> body;
+    s32 result = 0;
+    return ReadFile(kFileName, body, result) &&
+           s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
+}
+
+bool Task_SaveLoad::BootRead()
+{
+    sState& s = State();
+    if (!Ready())
+        return false;
+    std::vector<u8> body;
+    s32 result = 0;
+    if (!ReadFile(kFileName, body, result))
+    {
+        if (result != NAND_RESULT_NO_FILE)
+        {
+            OSReport("profile: %s cannot be read (flash result %d); the profile starts from its defaults\n",
+                     kFileName, static_cast<int>(result));
+            s.badFileKept = true;
+        }
+        if (s.hooks.m_SetProfileValid != nullptr)
+            s.hooks.m_SetProfileValid();
+        return result == NAND_RESULT_NO_FILE;
+    }
+    const bool taken = s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
+    if (!taken)
+    {
+        OSReport(
+            "profile: %s is damaged (%u bytes refused); the profile starts from its defaults and the next "
+            "save keeps the old file as %s\n",
+            kFileName, static_cast<unsigned>(body.size()), kBadFileName);
+        s.badFileKept = true;
+    }
+    if (s.hooks.m_SetProfileValid != nullptr)
+        s.hooks.m_SetProfileValid();
+    return taken;
+}
+
+u32 Task_SaveLoad::GetActivations()
+{
+    return State().activations;
+}
+
+u32 Task_SaveLoad::GetSavesWritten()
+{
+    return State().saves;
+}
+
+void Task_SaveLoad::Reset()
+{
+    const bool enabled = State().enabled;
+    State() = sState();
+    State().enabled = enabled;
+}
+
+} // namespace StorageTasks
