@@ -1,11 +1,13 @@
 #include "startup/ProgramTenuraWorld.h"
 
+#include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
+#include "game/world/Modules/Shared/BoardWorldData.h"
 #include "input/game/ManagerEntityInput.h"
-#include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
 #include "startup/ProfileServices.h"
@@ -17,8 +19,11 @@ namespace QXS::StartUp
 namespace
 {
 
-// The program's world: the classic board, the default rule set, the
-// game-state manager's state and the complete presenter.
+// The program's world: the board its disc's board chapter carries (the board
+// entities' modules, copied when a game loads its board), the default rule
+// set, the game-state manager's state and the complete presenter. A disc
+// without board entities starts no game; a board the rules refuse neither,
+// and each says why in one "flow" line.
 class ProgramTenuraWorld final : public iTenuraWorld
 {
 public:
@@ -26,7 +31,18 @@ public:
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override
     {
-        return gameState.Load(Entities::GetClassicWorldData());
+        const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+        if (entities == nullptr || !m_Board.Load(*entities))
+        {
+            Trace::Line(Trace::kFlow, "no game: the disc's board chapter holds no board entities");
+            return false;
+        }
+        if (!gameState.Load(m_Board))
+        {
+            Trace::Line(Trace::kFlow, "no game: the board is refused: %s", gameState.GetLoadRefusal());
+            return false;
+        }
+        return true;
     }
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
@@ -42,6 +58,7 @@ public:
 
 private:
     cTenuraProfile::ClassicRuleSet m_Rules;
+    Entities::BoardWorldData m_Board;
 };
 
 // The world services of the natives, with the aim and the sticks read from the
@@ -74,7 +91,6 @@ void InstallTenuraWorld()
     static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
-    Entities::RegisterTenuraModuleTypes();
     static TenuraGameShell s_Shell;
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);

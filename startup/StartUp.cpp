@@ -27,7 +27,9 @@
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
+#include "game/TenuraModules.h"
 #include "game/world/ManagerEntityInputProject.h"
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridScript.h"
@@ -694,6 +696,8 @@ int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
     Entities::InstallInputModuleTypes();
+    Entities::InstallTenuraModuleTypes();
+    Entities::InstallBoardModuleTypes();
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();
