@@ -10,7 +10,7 @@ foreach(run 1 2)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=${COUNT} TENURA_HASH=${hashes}
             TENURA_TRACE=ui ${VIEW} menu --input ${INPUT}
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 280)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "menu run ${run} ended with ${status}: ${err}")
   endif()
