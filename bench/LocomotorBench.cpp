@@ -89,9 +89,10 @@ std::unique_ptr<World> BuildWorld(bool rails, bool constant)
     if (rails)
     {
         auto* data = static_cast<BlueprintModuleDataSpline*>(BlueprintModuleDataSpline::Construct());
-        for (u32 i = 0; i <= kNodes; ++i)
+        // 40 nodes, the last on the first: a closed loop.
+        for (u32 i = 0; i < kNodes; ++i)
         {
-            const f32 a = 6.2831853f * static_cast<f32>(i % kNodes) / static_cast<f32>(kNodes);
+            const f32 a = 6.2831853f * static_cast<f32>(i % (kNodes - 1)) / static_cast<f32>(kNodes - 1);
             const cVector p(20.0f * std::cos(a), 0.0f, 20.0f * std::sin(a), 0.0f);
             const cVector tangent(-std::sin(a) * 1.0f, 0.0f, std::cos(a) * 1.0f, 0.0f);
             cMatrix m;

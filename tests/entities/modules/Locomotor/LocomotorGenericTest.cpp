@@ -335,8 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"TurnOff", 400}, {"TurnOn", 400}},
                    6,
                    {0.5f, 0.5f + 0.5f * 0.028f}},
-        SwitchCase{
-            "RemoveForceOnFallsBackToOnOff", false, {{"ForceOn", 0}, {"RemoveForceOn", 0}}, 1, {0.0f}}),
+        SwitchCase{"RemoveForceOnFallsBackToOnOff", false, {{"ForceOn", 0}, {"RemoveForceOn", 0}}, 1, {0.0f}},
+        // The smooth curve: 200 of 1000 ms is 0.104 of the way, 200 of 800 ms 0.15625.
+        SwitchCase{"SmoothFifthOfTheWay", true, {{"TurnOff", 1000}}, 5, {1.0f - 0.104f}},
+        SwitchCase{"SmoothQuarterOfTheWay", true, {{"TurnOff", 800}}, 5, {1.0f - 0.15625f}}),
     [](const ::testing::TestParamInfo<SwitchCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PostProcessTest, TheChainRunsInBlueprintOrderFromTheLocomotorMatrixEachUpdate)

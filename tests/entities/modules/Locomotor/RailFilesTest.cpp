@@ -92,7 +92,9 @@ protected:
 TEST_F(RailFiles, ThreeTokensRideAMatrixLoopForTwoThousandSteps)
 {
     m_Scripts.AddScript("Lap");
-    Image board = Blup("Board", {}, {{"BlueprintModuleDataSpline", 1, {Record("MatrixSpline", "MatrixSpline", LoopPoints())}}});
+    Image board =
+        Blup("Board", {},
+             {{"BlueprintModuleDataSpline", 1, {Record("MatrixSpline", "MatrixSpline", LoopPoints())}}});
     Load(board, false);
     Image boardPlaced = Cont("Board_A", "Board", {}, {});
     Load(boardPlaced, true);
@@ -102,12 +104,14 @@ TEST_F(RailFiles, ThreeTokensRideAMatrixLoopForTwoThousandSteps)
     ASSERT_EQ(spline.GetCountSplinePoints(), kNodes);
     ASSERT_EQ(spline.GetSplinePointer()->GetType(), SPLINE_NODE_MATRIX);
 
-    const u32 tokens[] = {Token("Token1", boardId, 1.0f, true, false), Token("Token2", boardId, 2.0f, true, false),
+    const u32 tokens[] = {Token("Token1", boardId, 1.0f, true, false),
+                          Token("Token2", boardId, 2.0f, true, false),
                           Token("Token4", boardId, 4.0f, false, true)};
     for (const u32 id : tokens)
     {
         ASSERT_NE(id, kNoEntity);
-        ASSERT_EQ(Loco<ModuleLocomotorRailMatrix>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX).GetAttachedSplineEntityID(),
+        ASSERT_EQ(Loco<ModuleLocomotorRailMatrix>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX)
+                      .GetAttachedSplineEntityID(),
                   boardId);
     }
     u64 hash = 0xCBF29CE484222325ull;
@@ -118,7 +122,8 @@ TEST_F(RailFiles, ThreeTokensRideAMatrixLoopForTwoThousandSteps)
         for (const u32 id : tokens)
         {
             const cMatrix& m = EntityOf(id).GetWorldMatrix();
-            const f32 off = std::fabs(std::sqrt(m.wa.x * m.wa.x + m.wa.z * m.wa.z) - kRadius) + std::fabs(m.wa.y);
+            const f32 off =
+                std::fabs(std::sqrt(m.wa.x * m.wa.x + m.wa.z * m.wa.z) - kRadius) + std::fabs(m.wa.y);
             worst = std::max(worst, off);
             u8 bytes[sizeof(cMatrix)];
             std::memcpy(bytes, &m, sizeof(m));
