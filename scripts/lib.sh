@@ -16,6 +16,8 @@ TENURA_PACKAGES+=(unifont)
 TENURA_PACKAGES+=(libstb-dev)
 # The sound engine decodes Vorbis; the sound-bank writer encodes it.
 TENURA_PACKAGES+=(libvorbis-dev)
+# The profile benchmark compares its formatting with fmt (bench only).
+TENURA_PACKAGES+=(libfmt-dev)
 
 tenura_install() {
     local missing=()
