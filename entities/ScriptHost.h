@@ -31,6 +31,13 @@ public:
     virtual s32 RegisterStringLiteral(const char* text) = 0;
     // The text of a string-literal id, "" for an id the table does not hold.
     [[nodiscard]] virtual const char* GetStringLiteral(s32 id) const = 0;
+    // Whether the table holds a text under that id (a host that keeps no
+    // literals holds none).
+    [[nodiscard]] virtual bool HasStringLiteral(s32 id) const
+    {
+        (void)id;
+        return false;
+    }
     virtual void BeginSimulation() = 0;
     virtual void StopSimulation() = 0;
 

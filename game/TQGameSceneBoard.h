@@ -9,6 +9,11 @@
 #include "foundation/modules/Module.h"
 #include "game/TenuraSession.h"
 
+namespace Tenz
+{
+class cTQPlayerState;
+}
+
 namespace Entities
 {
 class Entity;
@@ -66,6 +71,34 @@ public:
     [[nodiscard]] cTQGameSceneToken* GetToken(s32 tokenId);
     // Places (entity id 0xFFFFFFFF: removes) the token of a player slot 0-3.
     void SetToken(s32 slot, s32 tokenId, u32 entityId);
+    // The board's entities as the board world's modules register them: each
+    // square's tile entity (forty at most, an entity registered again kept
+    // once) and each seat's player entity (four at most), kept by id. The scene
+    // tiles and seats they link to come with the game shell; until then the
+    // board keeps the ids and writes each registration to the scene log.
+    static constexpr u32 kMaxTiles = 40;
+    void AddTile(const Entities::Entity* tile);
+    void AddPlayer(const Entities::Entity* player);
+    [[nodiscard]] u32 GetTileEntityCount() const { return m_TileCount; }
+    [[nodiscard]] u32 GetTileEntityId(u32 i) const { return i < m_TileCount ? m_TileIds[i] : 0xFFFFFFFFu; }
+    [[nodiscard]] u32 GetPlayerEntityCount() const { return m_PlayerEntityCount; }
+    // Forgets the registered entities (a board that goes).
+    void ClearBoardEntities();
+
+    // The seat (0-3) whose token the entity is, -1 for none and for the token
+    // of a player who is bankrupt or out of the game; GetTokenOwner answers
+    // that seat's player (null for none). The tokens come with the game shell;
+    // until then SetPlayerToken names a seat's token (null: none) and the
+    // seat's player: the running game's, unless a player record is given.
+    void SetPlayerToken(s32 player, const Entities::Entity* token,
+                        const Tenz::cTQPlayerState* state = nullptr);
+    [[nodiscard]] s32 GetPlayerIDFromTokenEntity(const Entities::Entity* token) const;
+    [[nodiscard]] const Tenz::cTQPlayerState* GetTokenOwner(const Entities::Entity* token) const;
+
+    // Hides the first count of the twelve dice. Without dice the board counts
+    // the requests.
+    void HideDice(u32 count);
+    [[nodiscard]] u32 GetDiceHideCount() const { return m_DiceHideCount; }
 
     // The board entity's module with the building offsets (the last one built;
     // cleared when it goes).
@@ -94,5 +127,12 @@ private:
     static constexpr s32 kPlayers = 4;
     s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
     cTQGameSceneToken m_Tokens[kPlayers];
+    u32 m_TileIds[kMaxTiles] = {};
+    u32 m_TileCount = 0;
+    u32 m_PlayerEntityIds[kPlayers] = {};
+    u32 m_PlayerEntityCount = 0;
+    u32 m_TokenIds[kPlayers] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const Tenz::cTQPlayerState* m_pTokenPlayers[kPlayers] = {};
+    u32 m_DiceHideCount = 0;
     static cTQGameSceneBoard s_Singleton;
 };

@@ -129,20 +129,26 @@ InfoBlueprintModule s_BoardInfo;
 
 } // namespace
 
-void RegisterTenuraModuleTypes()
+// At their places in the registration units (the unit's list counted from 0).
+const Registration::ModuleTypeRow kTenuraTypes[] = {
+    {1, 17, "BlueprintModuleTenuraDealer", &s_DealerInfo, &BlueprintModuleTenuraDealer::Construct, nullptr,
+     s_DealerRows},
+    {2, 16, "BlueprintModuleTenuraSimulator", &s_SimulatorInfo, &BlueprintModuleTenuraSimulator::Construct,
+     nullptr, s_SimulatorRows},
+    {8, 15, "BlueprintModuleTenuraBoard", &s_BoardInfo, &BlueprintModuleTenuraBoard::Construct, nullptr,
+     s_BoardRows},
+    {9, 16, "BlueprintModuleTenuraClient", &s_ClientInfo, &BlueprintModuleTenuraClient::Construct, nullptr,
+     s_ClientRows},
+};
+
+std::span<const Registration::ModuleTypeRow> TenuraModuleTypes()
 {
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = true;
-    Registration::RegisterModuleType(s_DealerInfo, "BlueprintModuleTenuraDealer",
-                                     &BlueprintModuleTenuraDealer::Construct, nullptr, s_DealerRows);
-    Registration::RegisterModuleType(s_SimulatorInfo, "BlueprintModuleTenuraSimulator",
-                                     &BlueprintModuleTenuraSimulator::Construct, nullptr, s_SimulatorRows);
-    Registration::RegisterModuleType(s_ClientInfo, "BlueprintModuleTenuraClient",
-                                     &BlueprintModuleTenuraClient::Construct, nullptr, s_ClientRows);
-    Registration::RegisterModuleType(s_BoardInfo, "BlueprintModuleTenuraBoard",
-                                     &BlueprintModuleTenuraBoard::Construct, nullptr, s_BoardRows);
+    return kTenuraTypes;
+}
+
+void InstallTenuraModuleTypes()
+{
+    (void)Registration::AddModuleTypes(kTenuraTypes);
 }
 
 } // namespace Entities

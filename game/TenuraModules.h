@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "entities/Entity.h"
 #include "entities/Enums/BlueprintModuleBase.h"
@@ -24,6 +25,7 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "game/Tenura.h"
+#include "registration/RegistrationTables.h"
 #include "rules/Dealer.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TQCAIClient.h"
@@ -232,9 +234,11 @@ public:
     cVector m_MortgageOffset{0, 0, 0, 0};
 };
 
-// Links the four types into the module-type registry (their factories and the
-// board's attributes), once.
-void RegisterTenuraModuleTypes();
+// The four types as rows for the start-up registration (their factories and
+// the board's attributes); InstallTenuraModuleTypes hands them to it (before
+// Registration::RegisterAll; a second call adds nothing).
+std::span<const Registration::ModuleTypeRow> TenuraModuleTypes();
+void InstallTenuraModuleTypes();
 
 // The engine's three modules, activated, on an entity of their own, for a
 // program that plays without placed entities: Update is the entity manager's

@@ -124,6 +124,10 @@ public:
     s32 RegisterStringLiteral(const char* text) override;
     // "" for an index the table does not hold.
     [[nodiscard]] const char* GetStringLiteral(s32 index) const override;
+    [[nodiscard]] bool HasStringLiteral(s32 index) const override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < m_StringLiteralsVec.size();
+    }
 
     // The native registry (IntrinsicInfo.h): a native's handle by name (0 when
     // none), and a call through a handle (0 without a call for no native).

@@ -1,10 +1,12 @@
 #include "startup/ProgramTenuraWorld.h"
 
+#include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
-#include "rules/board/WorldData.h"
+#include "game/world/Modules/Shared/BoardWorldData.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
 #include "startup/TenuraGameShell.h"
@@ -15,8 +17,11 @@ namespace QXS::StartUp
 namespace
 {
 
-// The program's world: the classic board, the default rule set, the
-// game-state manager's state and the complete presenter.
+// The program's world: the board its disc's board chapter carries (the board
+// entities' modules, copied when a game loads its board), the default rule
+// set, the game-state manager's state and the complete presenter. A disc
+// without board entities starts no game; a board the rules refuse neither,
+// and each says why in one "flow" line.
 class ProgramTenuraWorld final : public iTenuraWorld
 {
 public:
@@ -24,7 +29,18 @@ public:
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override
     {
-        return gameState.Load(Entities::GetClassicWorldData());
+        const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+        if (entities == nullptr || !m_Board.Load(*entities))
+        {
+            Trace::Line(Trace::kFlow, "no game: the disc's board chapter holds no board entities");
+            return false;
+        }
+        if (!gameState.Load(m_Board))
+        {
+            Trace::Line(Trace::kFlow, "no game: the board is refused: %s", gameState.GetLoadRefusal());
+            return false;
+        }
+        return true;
     }
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
@@ -40,6 +56,7 @@ public:
 
 private:
     cTenuraProfile::ClassicRuleSet m_Rules;
+    Entities::BoardWorldData m_Board;
 };
 
 } // namespace
@@ -49,7 +66,6 @@ void InstallTenuraWorld()
     static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
-    Entities::RegisterTenuraModuleTypes();
     static TenuraGameShell s_Shell;
     static Entities::FrameworkIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);

@@ -27,6 +27,8 @@
 #include "game/TQGameSceneSelection.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
+#include "game/TenuraModules.h"
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
@@ -680,6 +682,8 @@ void RunTimeErrorHandler_End()
 int GameMain(int argc, char** argv)
 {
     Entities::InstallModuleTypes();
+    Entities::InstallTenuraModuleTypes();
+    Entities::InstallBoardModuleTypes();
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();

@@ -29,12 +29,12 @@
 #include "platform/os/OSThread.h"
 #include "rules/Dealer.h"
 #include "rules/Simulator.h"
-#include "rules/board/WorldData.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "startup/GameSessionServices.h"
 #include "tools/TableChecks.h"
 #include "tools/TableNames.h"
@@ -1506,9 +1506,9 @@ bool SameLetters(const std::string& a, const std::string& b)
 
 std::string PersonalityTextId(const std::string& name)
 {
-    for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
+    for (const Tenz::sTQPersonalityData& m : Tenz::GetClassicBoard().GetPersonalities())
     {
-        const char* known = m.GetBlueprint().m_PersonalityName;
+        const char* known = m.m_PersonalityName;
         if (known == nullptr || *known == 0)
             continue;
         if (SameLetters(known, name) || SameLetters(PersonalityLabel(known), name))
@@ -1520,11 +1520,11 @@ std::string PersonalityTextId(const std::string& name)
 std::vector<std::string> PersonalityNames()
 {
     std::vector<std::string> names;
-    for (const Entities::ModuleAIPersonality& m : Entities::GetClassicWorldData().GetPersonalityModules())
+    for (const Tenz::sTQPersonalityData& m : Tenz::GetClassicBoard().GetPersonalities())
     {
         // The person's personality and the one that stands for a random draw
         // are not a computer's to be given.
-        const char* known = m.GetBlueprint().m_PersonalityName;
+        const char* known = m.m_PersonalityName;
         if (known != nullptr && *known != 0 && std::strcmp(known, "T_AIPER_HUMANPLAYER") != 0 &&
             std::strcmp(known, "T_AIPER_RANDOM") != 0)
             names.emplace_back(known);

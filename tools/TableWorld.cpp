@@ -13,8 +13,8 @@
 #include "filesys/VrelSystem.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/dvd/DVD.h"
-#include "rules/board/WorldData.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "startup/GameSessionServices.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/ManagerStreamingPacks.h"
@@ -221,7 +221,7 @@ void TableWorld::SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp
 bool TableWorld::LoadBoard(Tenz::cTQCGameState& gameState)
 {
     m_pGameState = &gameState;
-    return gameState.Load(Entities::GetClassicWorldData());
+    return gameState.Load(Tenz::GetClassicBoard());
 }
 
 const TenuraSession::sServices& TableWorld::GetSessionServices(TenuraSession& session,

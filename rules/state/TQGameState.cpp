@@ -1,5 +1,7 @@
 #include "rules/state/TQGameState.h"
 
+#include <cmath>
+
 #include "foundation/core/FloatToInt.h"
 #include "rules/state/Money.h"
 
@@ -45,6 +47,68 @@ bool PropertyDataFits(const sTQTileData& t)
         if (!IsAmount(a))
             return false;
     return true;
+}
+
+// A personality the computer player can use: every factor finite, every
+// difficulty gate a difficulty, a name.
+bool PersonalityFits(const sTQPersonalityData& p)
+{
+    const f32 factors[] = {p.m_MistakeSizeEasy,
+                           p.m_MistakeSizeMedium,
+                           p.m_MistakeSizeHard,
+                           p.m_CashReserveFactor,
+                           p.m_CashReserveDollars,
+                           p.m_MortgageReserveFactor,
+                           p.m_MortgageReserveDollars,
+                           p.m_SellHousesReserveFactor,
+                           p.m_SellHousesReserveDollars,
+                           p.m_ProfitMultipleToUseMortgagingMoney,
+                           p.m_ProfitMultipleToUseSellHousesMoney,
+                           p.m_HouseBuildingBudgetPercent,
+                           p.m_HouseBuildingProximity,
+                           p.m_UnmortgagingBudgetPercent,
+                           p.m_TradePercentage,
+                           p.m_TradeCounterPercentage,
+                           p.m_TradeProfitMarginPercentageEasy,
+                           p.m_TradeProfitMarginPercentageMedium,
+                           p.m_TradeProfitMarginPercentageHard,
+                           p.m_TradeBalanceProfitMultipleEasy,
+                           p.m_TradeBalanceProfitMultipleMedium,
+                           p.m_TradeBalanceProfitMultipleHard,
+                           p.m_TradePropertyMagnatePremium,
+                           p.m_ExpectedRentToStayInJail,
+                           p.m_ProfitMultipleToAlwaysAuction,
+                           p.m_ProfitMultipleToAvoidAuction,
+                           p.m_AuctionInitialBluffSize,
+                           p.m_AuctionBidJump10Delay,
+                           p.m_AuctionBidUpWorthless,
+                           p.m_MaturityBoost11to20,
+                           p.m_MaturityBoost21to28,
+                           p.m_TenuraUnowned1Boost,
+                           p.m_TenuraUnowned2Boost,
+                           p.m_TenuraUnowned3Boost,
+                           p.m_TenuraOwnAllBoost,
+                           p.m_TenuraOwnAllBut1Boost,
+                           p.m_TenuraOwnAllBut2Boost,
+                           p.m_TenuraBreakingEffort,
+                           p.m_PlayBalanceMultiplier};
+    for (f32 f : factors)
+        if (!std::isfinite(f))
+            return false;
+    for (const AIPersonalityLoveHatePropGroup& g : p.m_OpinionatedPropertyGroups)
+        if (!std::isfinite(g.m_ValuationMultiplier))
+            return false;
+    const AIDifficultyLevel::AIDifficultyLevel gates[] = {p.m_AuctionBidUpDifficulty,
+                                                          p.m_PaceBatchAuctionDifficulty,
+                                                          p.m_ExpectedProfitabilityFactorDifficulty,
+                                                          p.m_MaturityBoostDifficulty,
+                                                          p.m_TenuraUnownedBoostDifficulty,
+                                                          p.m_TenuraOwnAllBoostDifficulty,
+                                                          p.m_TenuraBreakingDifficulty};
+    for (auto g : gates)
+        if (g < AIDifficultyLevel::AILEVELEASY || g > AIDifficultyLevel::AILEVELHARD)
+            return false;
+    return p.m_PersonalityName != nullptr;
 }
 
 // Until the string tables are there, a square's name is its text id.
@@ -149,24 +213,31 @@ s32 cTQGameState::GetTotalGOJCardsInPlay() const
 bool cTQGameState::Load(const iTQBoardData& world)
 {
     // Check everything first, so that a board that does not fit changes nothing.
-    if (world.GetTileCount() != kNumTiles)
+    const auto refuse = [this](const char* why)
+    {
+        m_LoadRefusal = why;
         return false;
+    };
+    if (world.GetTileCount() != kNumTiles)
+        return refuse(world.GetTileCount() < kNumTiles ? "fewer than forty squares"
+                                                       : "more than forty squares");
     const sTQTileData* bySquare[kNumTiles] = {};
     u32 counts[eTT_NumTileTypes] = {};
     for (u32 k = 0; k < kNumTiles; ++k)
     {
         const sTQTileData& t = world.GetTile(k);
-        if (t.m_TQTileIndex < 0 || t.m_TQTileIndex >= static_cast<s32>(kNumTiles) ||
-            bySquare[t.m_TQTileIndex])
-            return false;
+        if (t.m_TQTileIndex < 0 || t.m_TQTileIndex >= static_cast<s32>(kNumTiles))
+            return refuse("a square index outside 0-39");
+        if (bySquare[t.m_TQTileIndex])
+            return refuse("a square given twice (so another is missing)");
         if (static_cast<s32>(t.m_TQTileType) < 0 || static_cast<s32>(t.m_TQTileType) >= eTT_NumTileTypes)
-            return false;
+            return refuse("a square kind outside 0-7");
         if (t.m_TQTileType == TQTileTypes::PROPERTY && !PropertyDataFits(t))
-            return false;
+            return refuse("a property's kind or amounts out of range");
         if (t.m_TQTileType == TQTileTypes::TAX && !IsAmount(t.m_TQTileValue))
-            return false;
+            return refuse("a negative tax");
         if (++counts[t.m_TQTileType] > s_Capacity[t.m_TQTileType])
-            return false;
+            return refuse("more squares of one kind than the board holds");
         bySquare[t.m_TQTileIndex] = &t;
     }
     {
@@ -184,13 +255,19 @@ bool cTQGameState::Load(const iTQBoardData& world)
             if (g == numGroups)
             {
                 if (numGroups == kNumTenuries)
-                    return false;
+                    return refuse("more colour groups than the board holds");
                 groupNumbers[numGroups++] = t.m_TQTileGroup;
             }
             if (++groupSizes[g] > cTQTenura::kMaxProperties)
-                return false;
+                return refuse("a colour group of more than four properties");
         }
     }
+    if (world.GetPersonalityCount() == 0)
+        return refuse("no computer personality");
+    for (u32 k = 0; k < world.GetPersonalityCount(); ++k)
+        if (!PersonalityFits(world.GetPersonality(k)))
+            return refuse("a personality value out of range");
+    m_LoadRefusal = "";
 
     // Every property goes back to the bank: it leaves any list it is on.
     for (cTQPropertyTile& p : m_PropertyTiles)

@@ -145,8 +145,10 @@ public:
     [[nodiscard]] const cTQPlayerState* GetBanker() const { return &m_Banker; }
 
     // Builds the board from the data (see the header comment); false, nothing
-    // changed, when the data does not fit.
+    // changed, when the data does not fit, and GetLoadRefusal then says why in
+    // a few words ("" after a board that loaded).
     [[nodiscard]] bool Load(const iTQBoardData& world);
+    [[nodiscard]] const char* GetLoadRefusal() const { return m_LoadRefusal; }
     // The data the board was built from (none before Load).
     [[nodiscard]] const iTQBoardData* GetWorldData() const { return m_pWorldData; }
 
@@ -195,6 +197,7 @@ protected:
     cTQPlayerState m_Banker;
     const iTQBoardData* m_pWorldData = nullptr;
     iTQGameHost* m_pHost = nullptr;
+    const char* m_LoadRefusal = "";
 
 private:
     static constexpr s8 kNoSlot = -1;

@@ -1,5 +1,6 @@
 // A game on the program's own game-module path, on the stepped clock: start-up's
-// world of the game module (the board data of the board world, the default
+// world of the game module (the board read from the classic board's entities,
+// placed as a disc's board chapter would place them, the default
 // rules, the complete presenter of GameSessionServices), the game's own services
 // the program creates, three computer seats and a person at seat 0 played by the
 // test through the seat's controller and the message box's choices, as the
@@ -7,6 +8,11 @@
 // no participant has work, until an auction has run to its end.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "entities/ManagerEntity.h"
+#include "entities/modules/ModuleTypes.h"
+#include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
@@ -16,17 +22,21 @@
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "input/InputManManager.h"
+#include "registration/Registration.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
 #include "startup/ProgramTenuraWorld.h"
 #include "tests/game/GameTestDisc.h"
+#include "tests/game/world/BoardEntities.h"
 #include "ui/ModuleAuction.h"
 
 using namespace Tenz;
@@ -118,8 +128,18 @@ struct ProgramGame : ::testing::Test
     Person person;
     u32 now = 0; // game time of the next pass, in ticks
 
+    // The board chapter's entities.
+    std::unique_ptr<Entities::ManagerEntity> entities;
+
     ProgramGame()
     {
+        Entities::InstallModuleTypes();
+        Entities::InstallBoardModuleTypes();
+        Registration::RegisterAll();
+        QXS::CEventHandler::Open(0, 0);
+        entities = std::make_unique<Entities::ManagerEntity>();
+        EXPECT_EQ(entities->Init(), eCALL_SUCCESS);
+        BoardEntities::Place(*entities, Tenz::GetClassicBoard());
         QXS::StartUp::InstallTenuraWorld();
         towers.Initialize();
         cameo.Initialize();
@@ -147,6 +167,7 @@ struct ProgramGame : ::testing::Test
         cTQCSimulator::SetTurnSummary(nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
         Tenura::sRandomNumberSeed = 5;
+        entities.reset();
     }
 
     // One frame: the stream layer, the session's pass, the clock's step.

@@ -23,11 +23,11 @@
 #include "rules/Simulator.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/TenuraTransactionType.h"
-#include "rules/board/WorldData.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "script/GameShell.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "tests/game/GameTestDisc.h"
@@ -53,10 +53,7 @@ class TestWorld final : public iTenuraWorld
 {
 public:
     TestWorld() { m_Rules.SetDefaults(0); }
-    bool LoadBoard(cTQCGameState& gameState) override
-    {
-        return gameState.Load(Entities::GetClassicWorldData());
-    }
+    bool LoadBoard(cTQCGameState& gameState) override { return gameState.Load(Tenz::GetClassicBoard()); }
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {

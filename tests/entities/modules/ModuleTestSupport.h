@@ -105,6 +105,10 @@ public:
                    ? m_Literals[static_cast<size_t>(id)].c_str()
                    : "";
     }
+    bool HasStringLiteral(s32 id) const override
+    {
+        return id >= 0 && static_cast<size_t>(id) < m_Literals.size();
+    }
     void BeginSimulation() override { ++m_Begins; }
     void StopSimulation() override { ++m_Stops; }
 

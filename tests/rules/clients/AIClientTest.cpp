@@ -77,7 +77,7 @@ protected:
         host.difficulty[kSeat] = seatType;
         Me().m_eAIDifficultyLevel = cTQPlayerState::kUnresolvedDifficulty;
         if (ownPersonality)
-            Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
+            Me().m_pPersonalitySettings = &persona;
         ASSERT_TRUE(client.SetupAISeat(kSeat, nullptr, &game.state));
     }
 
@@ -110,8 +110,7 @@ protected:
     cTenuraProfile::LoadData setup;
     StateTest::RecordingHost host;
     StateTest::Game game;
-    Entities::BlueprintModuleAIPersonality persona;
-    Entities::ModuleAIPersonality personaModule{persona};
+    Tenz::sTQPersonalityData persona;
     cTQCAIClient client;
     SimulatorEnd sim;
     RandomNumberManager randomNumbers;
@@ -126,7 +125,7 @@ TEST_F(AIClient, DifficultyAndMistakeSizeComeFromTheSeatType)
         cTQCClient::eSeatType difficulty;
         f32 mistakeSize;
     };
-    const Entities::BlueprintModuleAIPersonality p;
+    const Tenz::sTQPersonalityData p;
     const Case cases[] = {
         {1, cTQCClient::ePT_EasyAI, p.m_MistakeSizeEasy},
         {2, cTQCClient::ePT_MediumAI, p.m_MistakeSizeMedium},
@@ -987,7 +986,7 @@ TEST_F(TransportTest, ASeatWithoutAnyPersonalityPlaysOnTheDefaults)
     ASSERT_TRUE(client.SetupAISeat(kSeat, nullptr, &game.state));
     ASSERT_EQ(game.Player(kSeat).m_pPersonalitySettings, nullptr);
     EXPECT_EQ(std::u16string(game.Player(kSeat).GetName()), u"T_AIPER_RANDOM_MALE");
-    const Entities::BlueprintModuleAIPersonality defaults;
+    const Tenz::sTQPersonalityData defaults;
     EXPECT_FLOAT_EQ(client.m_MistakeSizeSetting, defaults.m_MistakeSizeHard);
     client.UpdateReserveLimits();
     EXPECT_EQ(client.m_Reserve.sellHouses.currentLimit, 400);

@@ -67,9 +67,9 @@ protected:
         persona.m_TradePercentage = 100.0f;      // propose whenever a trade is found
         persona.m_TradeCounterPercentage = 0.0f; // decline rather than counter
         ASSERT_TRUE(client.Init());
-        Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
+        Me().m_pPersonalitySettings = &persona;
         ASSERT_TRUE(client.SetupAISeat(kMe, nullptr, &game.state));
-        Me().m_pPersonalitySettings = &personaModule.GetBlueprint();
+        Me().m_pPersonalitySettings = &persona;
         client.m_MistakeMultiplier = 1.0f;
     }
     void TearDown() override
@@ -138,8 +138,7 @@ protected:
     cTenuraProfile::LoadData setup;
     StateTest::RecordingHost host;
     StateTest::Game game;
-    Entities::BlueprintModuleAIPersonality persona;
-    Entities::ModuleAIPersonality personaModule{persona};
+    Tenz::sTQPersonalityData persona;
     cTQCAIClient client;
     SimulatorEnd sim;
     cTQCSimulator simulator;
@@ -358,7 +357,7 @@ TEST_F(AITrade, KeptTradeValuesStayWhileADifficultyResolvesAndGoWhenItChanges)
 TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckToCheck)
 {
     persona.m_TradePropertyMagnatePremium = 30.0f;
-    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    Other().m_pPersonalitySettings = &persona;
     for (const s32 square : {1, 3, 39, 12})
         game.Give(kOther, square);
     game.Give(kMe, 6);
@@ -562,7 +561,7 @@ TEST_F(AITrade, TheRankingOfTradesAloneKeptPerGroupIsTheFreshRankingAfterEachCha
 TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
 {
     persona.m_TradePropertyMagnatePremium = 30.0f;
-    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    Other().m_pPersonalitySettings = &persona;
     for (const s32 square : {1, 3, 5, 12, 39})
         game.Give(kOther, square);
     for (const s32 square : {6, 8, 15, 37})
@@ -623,7 +622,7 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
 TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck)
 {
     persona.m_TradePropertyMagnatePremium = 30.0f;
-    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    Other().m_pPersonalitySettings = &persona;
     for (const s32 square : {1, 3, 12, 39})
         game.Give(kOther, square);
     for (const s32 square : {6, 8, 15})
@@ -691,7 +690,7 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
 TEST_F(AITrade, PaddingWithKeptValuesIsPaddingInFullAfterEachChange)
 {
     persona.m_TradePropertyMagnatePremium = 30.0f;
-    Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+    Other().m_pPersonalitySettings = &persona;
     for (const s32 square : {1, 3, 12, 16, 39})
         game.Give(kOther, square);
     for (const s32 square : {6, 8, 15, 37})
@@ -907,9 +906,9 @@ TEST_F(AITrade, ATradeBetweenTwoComputersEndsWithOneAnswer)
         cTQCAIClient other;
         ASSERT_TRUE(other.Init());
         setup.mPlayerTypes[kOther] = cTQCClient::ePT_HardAI;
-        Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+        Other().m_pPersonalitySettings = &persona;
         ASSERT_TRUE(other.SetupAISeat(kOther, nullptr, &game.state));
-        Other().m_pPersonalitySettings = &personaModule.GetBlueprint();
+        Other().m_pPersonalitySettings = &persona;
 
         cTQCSimulator table;
         ASSERT_TRUE(table.Init(&game.state, Tenz::kFirstSimulatorID));

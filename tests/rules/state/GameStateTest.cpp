@@ -133,7 +133,7 @@ TEST(GameStateLoadTest, RefusesBoardsThatDoNotFitAndChangesNothing)
         g.Give(0, 39);
         EXPECT_FALSE(g.state.Load(w.world)) << c.what;
         EXPECT_EQ(g.OnSquare(39).GetOwner(), &g.Player(0)) << c.what;
-        EXPECT_EQ(g.state.GetWorldData(), &Entities::GetClassicWorldData()) << c.what;
+        EXPECT_EQ(g.state.GetWorldData(), &Tenz::GetClassicBoard()) << c.what;
     }
 }
 
@@ -173,7 +173,7 @@ TEST(GameStateLoadTest, GroupsAreFoundByIndexAfterTheBoardChanges)
     ASSERT_TRUE(brown->SetProperty(0, &g.OnSquare(37)));
     EXPECT_EQ(s.GetTenura(0), nullptr);
     EXPECT_EQ(s.GetTenura(cTQTenura::GetTenuraIndexOfTile(39)), brown);
-    ASSERT_TRUE(s.Load(Entities::GetClassicWorldData()));
+    ASSERT_TRUE(s.Load(Tenz::GetClassicBoard()));
     ASSERT_NE(s.GetTenura(0), nullptr);
     EXPECT_EQ(s.GetTenura(0)->GetNumProperties(), 2);
     EXPECT_EQ(s.GetTenura(0)->GetProperty(0), &g.OnSquare(1));

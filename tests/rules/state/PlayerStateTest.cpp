@@ -326,7 +326,7 @@ TEST(PersonalityTest, RandomChoiceTakesTheDrawnFreePersonality)
     w.personalities.clear();
     for (const char* name : {"T_AIPER_HUMANPLAYER", "T_AIPER_A", "T_AIPER_B"})
     {
-        Entities::BlueprintModuleAIPersonality p;
+        Tenz::sTQPersonalityData p;
         p.m_PersonalityName = name;
         w.personalities.push_back(p);
     }
@@ -362,8 +362,7 @@ TEST(PersonalityTest, TheRandomPersonalityDrawsAgainAndStaysTaken)
     EXPECT_TRUE(p.m_bPersonalityWasRandom);
     ASSERT_NE(p.m_pPersonalitySettings, nullptr);
     EXPECT_NE(std::string(p.GetPlayerPersonalityName()), "T_AIPER_RANDOM");
-    const Tenz::sTQPersonalityData* random =
-        &Entities::GetClassicWorldData().GetPersonalityModules()[1].GetBlueprint();
+    const Tenz::sTQPersonalityData* random = &Tenz::GetClassicBoard().GetPersonalities()[1];
     EXPECT_TRUE(p.IsPersonalityInUse(random));
 
     EXPECT_TRUE(p.ChooseNamedPersonality("t_aiper_standard3"));

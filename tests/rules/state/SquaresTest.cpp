@@ -128,7 +128,7 @@ TEST(BuildTest, OnlySitesBuildAndMortgagesBlock)
 
     // Before a game has rules nothing can be built, sold or mortgaged.
     Tenz::cTQCGameState noRules;
-    ASSERT_TRUE(noRules.Load(Entities::GetClassicWorldData()));
+    ASSERT_TRUE(noRules.Load(Tenz::GetClassicBoard()));
     cTQPropertyTile& p = *noRules.GetProperty(0);
     EXPECT_FALSE(p.CanBuild());
     EXPECT_FALSE(p.CanSellHouse());

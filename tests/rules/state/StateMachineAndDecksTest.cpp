@@ -144,7 +144,7 @@ TEST(CardDeckTest, GameStartSeedingThenLoadShufflesBothDecks)
         channel.SetSeed(1);
     g_RandomNumberChannelManager.SeedForGameStart(5);
     cTQCGameState s;
-    ASSERT_TRUE(s.Load(Entities::GetClassicWorldData()));
+    ASSERT_TRUE(s.Load(Tenz::GetClassicBoard()));
     const s32 skellan[16] = {5, 8, 15, 4, 11, 0, 12, 13, 3, 6, 14, 1, 9, 2, 10, 7};
     const s32 chest[16] = {11, 10, 8, 6, 7, 1, 12, 3, 9, 13, 0, 5, 2, 15, 4, 14};
     for (s32 i = 0; i < 16; ++i)
@@ -231,7 +231,7 @@ TEST(CardDeckTest, ADeckOfHeldGetOutOfJailCardsStillDraws)
     w.cards.clear();
     for (int i = 0; i < 3; ++i)
     {
-        Entities::BlueprintModuleCard card;
+        Tenz::sTQCardData card;
         card.m_DeckType = DeckType::SKELLAN;
         card.m_CardType = CardType::GETOUTOFJAILFREE;
         w.cards.push_back(card);
@@ -252,13 +252,13 @@ TEST(CardDeckTest, CardsAreFiledByDeckTypeAndASeventeenthIsDropped)
     w.cards.clear();
     for (int i = 0; i < 17; ++i)
     {
-        Entities::BlueprintModuleCard card;
+        Tenz::sTQCardData card;
         card.m_DeckType = i % 2 == 0 ? DeckType::SKELLAN : static_cast<DeckType::DeckType>(7);
         card.m_Value = i;
         card.m_DescriptionString = "T_A_Card_Text_Id_Longer_Than_31_Characters";
         w.cards.push_back(card);
     }
-    Entities::BlueprintModuleCard chest;
+    Tenz::sTQCardData chest;
     chest.m_DeckType = DeckType::TOLVANE_CHEST;
     chest.m_CardType = CardType::REPAIR;
     chest.m_DialogCardType = DialogCardType::REPAIRS;
@@ -309,7 +309,7 @@ TEST(CardDeckTest, TheLayoutCountMovesWithTheBoardAndTheCardsOnly)
     moves("a purchase", false, [&] { g.Give(0, 1); });
     moves("a building", false, [&] { EXPECT_TRUE(g.OnSquare(1).AddBuilding()); });
     moves("the deck cleared", true, [&] { deck.Clear(); });
-    moves("the board loaded", true, [&] { EXPECT_TRUE(g.state.Load(Entities::GetClassicWorldData())); });
+    moves("the board loaded", true, [&] { EXPECT_TRUE(g.state.Load(Tenz::GetClassicBoard())); });
     moves("a new game", true, [] { const Tenz::cTQCGameState fresh; });
     deck.SetNumCards(40);
     EXPECT_EQ(deck.GetNumCards(), cTQCCardDeck::kMaxCards);

@@ -6,54 +6,39 @@
 #include <utility>
 #include <vector>
 
-#include "rules/board/WorldData.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 
 namespace StateTest
 {
 
-// A board whose blueprints a test may change before building the look-up.
+// A board whose records a test may change before building the look-up.
 struct EditableWorld
 {
-    std::vector<Entities::BlueprintModuleTile> tiles;
-    std::vector<Entities::BlueprintModuleCard> cards;
-    std::vector<Entities::BlueprintModuleAIPersonality> personalities;
-    std::vector<Entities::ModuleTile> tileList;
-    std::vector<Entities::ModuleCard> cardList;
-    std::vector<Entities::ModuleAIPersonality> personalityList;
-    Entities::WorldData world;
+    std::vector<Tenz::sTQTileData> tiles;
+    std::vector<Tenz::sTQCardData> cards;
+    std::vector<Tenz::sTQPersonalityData> personalities;
+    Tenz::cTQBoardRecords world;
 
     EditableWorld()
     {
-        const Entities::WorldData& classic = Entities::GetClassicWorldData();
-        for (const auto& m : classic.GetTileModules())
-            tiles.push_back(m.GetBlueprint());
-        for (const auto& m : classic.GetCardModules())
-            cards.push_back(m.GetBlueprint());
-        for (const auto& m : classic.GetPersonalityModules())
-            personalities.push_back(m.GetBlueprint());
+        const Tenz::cTQBoardRecords& classic = Tenz::GetClassicBoard();
+        tiles.assign(classic.GetTiles().begin(), classic.GetTiles().end());
+        cards.assign(classic.GetCards().begin(), classic.GetCards().end());
+        personalities.assign(classic.GetPersonalities().begin(), classic.GetPersonalities().end());
     }
 
-    // The look-up over the blueprints as they stand now.
-    const Entities::WorldData& Build()
+    // The look-up over the records as they stand now.
+    const Tenz::cTQBoardRecords& Build()
     {
-        tileList.clear();
-        cardList.clear();
-        personalityList.clear();
-        for (const auto& t : tiles)
-            tileList.emplace_back(t);
-        for (const auto& c : cards)
-            cardList.emplace_back(c);
-        for (const auto& p : personalities)
-            personalityList.emplace_back(p);
-        world = Entities::WorldData(tileList, cardList, personalityList);
+        world = Tenz::cTQBoardRecords(tiles, cards, personalities);
         return world;
     }
 };
 
 // The blueprint of board square i (the classic data holds every square).
-inline Entities::BlueprintModuleTile& Square(EditableWorld& w, s32 i)
+inline Tenz::sTQTileData& Square(EditableWorld& w, s32 i)
 {
     for (auto& t : w.tiles)
         if (t.m_TQTileIndex == i)
@@ -115,7 +100,7 @@ struct Game
     cTenuraProfile::ClassicRuleSet rules;
     cTenuraProfile::LoadData setup;
 
-    explicit Game(u32 ruleTemplate = 0, const Entities::WorldData& world = Entities::GetClassicWorldData())
+    explicit Game(u32 ruleTemplate = 0, const Tenz::iTQBoardData& world = Tenz::GetClassicBoard())
     {
         for (RandomNumber& channel : g_RandomNumberChannelManager.m_Channels)
             channel.SetSeed(1);

@@ -1,18 +1,14 @@
 // The data of the classic board, in one place: squares, both decks and the
-// computer personalities. The rules engine reads it only through WorldData, so
-// blueprints loaded from the disc can take its place.
-#include <array>
-#include <utility>
+// computer personalities, as the rules engine's plain records.
+#include "rules/state/TQClassicBoard.h"
 
-#include "rules/board/WorldData.h"
-
-namespace Entities
+namespace Tenz
 {
 namespace
 {
 
-using Tile = BlueprintModuleTile;
-using Card = BlueprintModuleCard;
+using Tile = sTQTileData;
+using Card = sTQCardData;
 
 struct Rents
 {
@@ -163,39 +159,25 @@ constexpr Card s_Cards[] = {
     MakeCard(kChest, CardType::GETOUTOFJAILFREE, DialogCardType::FREE, "T_Chest16", -1),
 };
 
-constexpr BlueprintModuleAIPersonality Personality(const char* name)
+constexpr sTQPersonalityData Personality(const char* name)
 {
-    BlueprintModuleAIPersonality p;
+    sTQPersonalityData p;
     p.m_PersonalityName = name;
     return p;
 }
 
-constexpr BlueprintModuleAIPersonality s_Personalities[] = {
+constexpr sTQPersonalityData s_Personalities[] = {
     Personality("T_AIPER_HUMANPLAYER"), Personality("T_AIPER_RANDOM"),    Personality("T_AIPER_STANDARD1"),
     Personality("T_AIPER_STANDARD2"),   Personality("T_AIPER_STANDARD3"), Personality("T_AIPER_STANDARD4"),
 };
 
-template <class Module, class Blueprint, std::size_t N>
-constexpr std::array<Module, N> ModulesOf(const Blueprint (&blueprints)[N])
-{
-    return [&]<std::size_t... I>(std::index_sequence<I...>)
-    {
-        return std::array<Module, N>{Module(blueprints[I])...};
-    }
-    (std::make_index_sequence<N>{});
-}
-
-constexpr auto s_TileModules = ModulesOf<ModuleTile>(s_Tiles);
-constexpr auto s_CardModules = ModulesOf<ModuleCard>(s_Cards);
-constexpr auto s_PersonalityModules = ModulesOf<ModuleAIPersonality>(s_Personalities);
-
-constexpr WorldData s_ClassicWorld(s_TileModules, s_CardModules, s_PersonalityModules);
+constexpr cTQBoardRecords s_ClassicBoard(s_Tiles, s_Cards, s_Personalities);
 
 } // namespace
 
-const WorldData& GetClassicWorldData()
+const cTQBoardRecords& GetClassicBoard()
 {
-    return s_ClassicWorld;
+    return s_ClassicBoard;
 }
 
-} // namespace Entities
+} // namespace Tenz

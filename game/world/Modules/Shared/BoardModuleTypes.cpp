@@ -1,0 +1,310 @@
+// The board modules' attribute tables (what blueprint files may set), their
+// script tables (what scripts may read and write by index), their factories
+// and their places in the registration units.
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
+
+#include "foundation/memory/GlobalOperators.h"
+#include "game/world/Modules/Shared/ModuleAIPersonality.h"
+#include "game/world/Modules/Shared/ModuleCard.h"
+#include "game/world/Modules/Shared/ModuleDice.h"
+#include "game/world/Modules/Shared/ModuleMoney.h"
+#include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleTile.h"
+
+// Each blueprint's factory and its module, allocated under the module class's
+// name.
+#define BOARD_MODULE_FACTORY(BlueprintClass, ModuleClass)                                                    \
+    BlueprintModuleBase* BlueprintClass::Construct()                                                         \
+    {                                                                                                        \
+        return ConstructBlueprintModule<BlueprintClass>("Generated" #BlueprintClass);                        \
+    }                                                                                                        \
+    ModuleBase* BlueprintClass::InstantiateModule(Entity& entity)                                            \
+    {                                                                                                        \
+        return new (#ModuleClass) ModuleClass(this, entity);                                                 \
+    }
+
+namespace Entities
+{
+
+BOARD_MODULE_FACTORY(BlueprintModuleTile, ModuleTile)
+BOARD_MODULE_FACTORY(BlueprintModuleDice, ModuleDice)
+BOARD_MODULE_FACTORY(BlueprintModuleCard, ModuleCard)
+BOARD_MODULE_FACTORY(BlueprintModulePlayer, ModulePlayer)
+BOARD_MODULE_FACTORY(BlueprintModuleMoney, ModuleMoney)
+BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitor, ModulePropertyMonitor)
+BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitorFilter, ModulePropertyMonitorFilter)
+BOARD_MODULE_FACTORY(BlueprintModuleAIPersonality, ModuleAIPersonality)
+
+void LoveHatePropGroupRecord::Construct(void* place)
+{
+    if (place != nullptr)
+        ConstructStruct<LoveHatePropGroupRecord>(place);
+}
+
+namespace
+{
+
+using Tile = BlueprintModuleTile;
+using Dice = BlueprintModuleDice;
+using Card = BlueprintModuleCard;
+using Player = BlueprintModulePlayer;
+using Money = BlueprintModuleMoney;
+using Monitor = BlueprintModulePropertyMonitor;
+using Filter = BlueprintModulePropertyMonitorFilter;
+using Personality = BlueprintModuleAIPersonality;
+using LoveHate = LoveHatePropGroupRecord;
+
+KILNOR_ROWS_BEGIN
+
+// ---- attribute tables
+
+#define TILE_MARKER_ROWS(Name, field)                                                                        \
+    KILNOR_ROW(Tile, #Name "1", field[0], "EntityID"), KILNOR_ROW(Tile, #Name "2", field[1], "EntityID"),    \
+        KILNOR_ROW(Tile, #Name "3", field[2], "EntityID"), KILNOR_ROW(Tile, #Name "4", field[3], "EntityID")
+MetaBlueprintModuleVar s_VarsTile[] = {
+    KILNOR_BASE_ROWS(Tile),
+    KILNOR_ROW(Tile, "TQTileIndex", m_TQTileIndex, "S32"),
+    KILNOR_ROW(Tile, "TQTileType", m_TQTileType, "TQTileTypes::TQTileTypes"),
+    KILNOR_ROW(Tile, "TQTilePropertyTypes", m_TQTilePropertyTypes,
+               "TQTilePropertyTypes::TQTilePropertyTypes"),
+    KILNOR_ROW(Tile, "TQTileValue", m_TQTileValue, "S32"),
+    KILNOR_ROW(Tile, "TQTileGroup", m_TQTileGroup, "S32"),
+    KILNOR_ROW(Tile, "TQTileAlternateExit", m_TQTileAlternateExit, "S32"),
+    KILNOR_ROW(Tile, "TQTileDisplayName", m_TQTileDisplayName, "jxstl::string"),
+    KILNOR_ROW(Tile, "TQTileMortgageValue", m_TQTileMortgageValue, "S32"),
+    KILNOR_ROW(Tile, "TQTileRentNoHouse", m_TQTileRentNoHouse, "S32"),
+    KILNOR_ROW(Tile, "TQTileRent1House", m_TQTileRent1House, "S32"),
+    KILNOR_ROW(Tile, "TQTileRent2Houses", m_TQTileRent2Houses, "S32"),
+    KILNOR_ROW(Tile, "TQTileRent3Houses", m_TQTileRent3Houses, "S32"),
+    KILNOR_ROW(Tile, "TQTileRent4Houses", m_TQTileRent4Houses, "S32"),
+    KILNOR_ROW(Tile, "TQTileRentHotel", m_TQTileRentHotel, "S32"),
+    KILNOR_ROW(Tile, "TQTileUpgradeCost", m_TQTileUpgradeCost, "S32"),
+    TILE_MARKER_ROWS(TokenPlacementMarker, m_TokenPlacementMarker),
+    TILE_MARKER_ROWS(TokenJailMarker, m_TokenJailMarker),
+    TILE_MARKER_ROWS(TokenJailOrientMarker, m_TokenJailOrientMarker),
+    KILNOR_ROW(Tile, "TileLookFromMarker", m_TileLookFromMarker, "EntityID"),
+    KILNOR_END_ROW,
+};
+#undef TILE_MARKER_ROWS
+
+MetaBlueprintModuleVar s_VarsDice[] = {
+    KILNOR_BASE_ROWS(Dice),
+    KILNOR_ROW(Dice, "HideDice", m_HideDice, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsCard[] = {
+    KILNOR_BASE_ROWS(Card),
+    KILNOR_ROW(Card, "DeckType", m_DeckType, "DeckType::DeckType"),
+    KILNOR_ROW(Card, "CardType", m_CardType, "CardType::CardType"),
+    KILNOR_ROW(Card, "DialogCardType", m_DialogCardType, "DialogCardType::DialogCardType"),
+    KILNOR_ROW(Card, "DescriptionString", m_DescriptionString, "jxstl::string"),
+    KILNOR_ROW(Card, "Value", m_Value, "S32"),
+    KILNOR_ROW(Card, "SecondaryValue", m_SecondaryValue, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsPlayer[] = {
+    KILNOR_BASE_ROWS(Player),
+    KILNOR_ROW(Player, "PlayerIndex", m_PlayerIndex, "U32"),
+    KILNOR_ROW(Player, "CursorTextureName", m_CursorTextureName, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsMoney[] = {
+    KILNOR_BASE_ROWS(Money),
+    KILNOR_ROW(Money, "NumberOfDenominations", m_NumberOfDenominations, "S32"),
+    KILNOR_ROW(Money, "NumberOfBillsPerDenomination", m_NumberOfBillsPerDenomination, "S32"),
+    KILNOR_ROW(Money, "BlueprintIdArray", m_BlueprintIdArray, "KilnorArray<BlueprintID>"),
+    KILNOR_ROW(Money, "StartPayment", m_StartPayment, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsMonitor[] = {
+    KILNOR_BASE_ROWS(Monitor),
+    KILNOR_ROW(Monitor, "MonitorProperty", m_MonitorProperty, "S32"),
+    KILNOR_ROW(Monitor, "OutputDataChannel", m_OutputDataChannel, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsFilter[] = {
+    KILNOR_BASE_ROWS(Filter),
+    KILNOR_ROW(Filter, "InputDataChannel", m_InputDataChannel, "jxstl::string"),
+    KILNOR_ROW(Filter, "OutputDataChannel", m_OutputDataChannel, "jxstl::string"),
+    KILNOR_ROW(Filter, "RampInStart", m_RampInStart, "FP32"),
+    KILNOR_ROW(Filter, "RampInComplete", m_RampInComplete, "FP32"),
+    KILNOR_ROW(Filter, "RampOutStart", m_RampOutStart, "FP32"),
+    KILNOR_ROW(Filter, "RampOutComplete", m_RampOutComplete, "FP32"),
+    KILNOR_ROW(Filter, "MaxChangeSpeed", m_MaxChangeSpeed, "FP32"),
+    KILNOR_ROW(Filter, "RampOuterValue", m_RampOuterValue, "FP32"),
+    KILNOR_ROW(Filter, "RampInnerValue", m_RampInnerValue, "FP32"),
+    KILNOR_END_ROW,
+};
+
+#define PERSONALITY_VAR(Name, type, value) KILNOR_ROW(Personality, #Name, m_##Name, type),
+MetaBlueprintModuleVar s_VarsPersonality[] = {
+    KILNOR_BASE_ROWS(Personality),
+    AI_PERSONALITY_ATTRIBUTES(PERSONALITY_VAR) KILNOR_END_ROW,
+};
+#undef PERSONALITY_VAR
+
+MetaBlueprintModuleVar s_VarsLoveHate[] = {
+    {"AIPersonalityLoveHatePropGroup", 0, kNoOffset, static_cast<u32>(sizeof(LoveHate)),
+     "AIPersonalityLoveHatePropGroup"},
+    KILNOR_ROW(LoveHate, "PropertyGroup", m_PropertyGroup, "TenuraPropertyGroups::TenuraPropertyGroups"),
+    KILNOR_ROW(LoveHate, "ValuationMultiplier", m_ValuationMultiplier, "FP32"),
+    KILNOR_END_ROW,
+};
+
+// ---- script tables
+
+#define TILE_MARKER_SCRIPT_ROWS(Name, field)                                                                 \
+    SCRIPT_ROW(Tile, #Name "1", field[0], WORD), SCRIPT_ROW(Tile, #Name "2", field[1], WORD),                \
+        SCRIPT_ROW(Tile, #Name "3", field[2], WORD), SCRIPT_ROW(Tile, #Name "4", field[3], WORD)
+constexpr ScriptDataRow kScriptTile[] = {
+    SCRIPT_ROW(Tile, "TQTileIndex", m_TQTileIndex, WORD),
+    SCRIPT_ROW(Tile, "TQTileType", m_TQTileType, WORD),
+    SCRIPT_ROW(Tile, "TQTilePropertyTypes", m_TQTilePropertyTypes, WORD),
+    SCRIPT_ROW(Tile, "TQTileValue", m_TQTileValue, WORD),
+    SCRIPT_ROW(Tile, "TQTileGroup", m_TQTileGroup, WORD),
+    SCRIPT_ROW(Tile, "TQTileAlternateExit", m_TQTileAlternateExit, WORD),
+    SCRIPT_ROW(Tile, "TQTileDisplayName", m_TQTileDisplayName, TEXT),
+    SCRIPT_ROW(Tile, "TQTileMortgageValue", m_TQTileMortgageValue, WORD),
+    SCRIPT_ROW(Tile, "TQTileRentNoHouse", m_TQTileRentNoHouse, WORD),
+    SCRIPT_ROW(Tile, "TQTileRent1House", m_TQTileRent1House, WORD),
+    SCRIPT_ROW(Tile, "TQTileRent2Houses", m_TQTileRent2Houses, WORD),
+    SCRIPT_ROW(Tile, "TQTileRent3Houses", m_TQTileRent3Houses, WORD),
+    SCRIPT_ROW(Tile, "TQTileRent4Houses", m_TQTileRent4Houses, WORD),
+    SCRIPT_ROW(Tile, "TQTileRentHotel", m_TQTileRentHotel, WORD),
+    SCRIPT_ROW(Tile, "TQTileUpgradeCost", m_TQTileUpgradeCost, WORD),
+    TILE_MARKER_SCRIPT_ROWS(TokenPlacementMarker, m_TokenPlacementMarker),
+    TILE_MARKER_SCRIPT_ROWS(TokenJailMarker, m_TokenJailMarker),
+    TILE_MARKER_SCRIPT_ROWS(TokenJailOrientMarker, m_TokenJailOrientMarker),
+    SCRIPT_ROW(Tile, "TileLookFromMarker", m_TileLookFromMarker, WORD),
+};
+#undef TILE_MARKER_SCRIPT_ROWS
+
+constexpr ScriptDataRow kScriptDice[] = {
+    SCRIPT_COPY_ROW(ModuleDice, "HideDice", m_HideDice, BOOL, true),
+};
+
+constexpr ScriptDataRow kScriptCard[] = {
+    SCRIPT_ROW(Card, "DeckType", m_DeckType, WORD),
+    SCRIPT_ROW(Card, "CardType", m_CardType, WORD),
+    SCRIPT_ROW(Card, "DialogCardType", m_DialogCardType, WORD),
+    SCRIPT_ROW(Card, "DescriptionString", m_DescriptionString, TEXT),
+    SCRIPT_ROW(Card, "Value", m_Value, WORD),
+    SCRIPT_ROW(Card, "SecondaryValue", m_SecondaryValue, WORD),
+};
+
+constexpr ScriptDataRow kScriptPlayer[] = {
+    SCRIPT_ROW(Player, "PlayerIndex", m_PlayerIndex, WORD),
+    SCRIPT_ROW(Player, "CursorTextureName", m_CursorTextureName, TEXT),
+};
+
+constexpr ScriptDataRow kScriptMoney[] = {
+    SCRIPT_COPY_ROW(ModuleMoney, "StartPayment", m_StartPayment, BOOL, true),
+    SCRIPT_ROW(Money, "NumberOfDenominations", m_NumberOfDenominations, WORD),
+    SCRIPT_ROW(Money, "NumberOfBillsPerDenomination", m_NumberOfBillsPerDenomination, WORD),
+    SCRIPT_NO_ROW("BlueprintIdArray"),
+};
+
+constexpr ScriptDataRow kScriptMonitor[] = {
+    SCRIPT_ROW(Monitor, "MonitorProperty", m_MonitorProperty, WORD),
+    SCRIPT_ROW(Monitor, "OutputDataChannel", m_OutputDataChannel, TEXT),
+};
+
+constexpr ScriptDataRow kScriptFilter[] = {
+    SCRIPT_ROW(Filter, "InputDataChannel", m_InputDataChannel, TEXT),
+    SCRIPT_ROW(Filter, "OutputDataChannel", m_OutputDataChannel, TEXT),
+    SCRIPT_ROW(Filter, "RampInStart", m_RampInStart, FLOAT),
+    SCRIPT_ROW(Filter, "RampInComplete", m_RampInComplete, FLOAT),
+    SCRIPT_ROW(Filter, "RampOutStart", m_RampOutStart, FLOAT),
+    SCRIPT_ROW(Filter, "RampOutComplete", m_RampOutComplete, FLOAT),
+    SCRIPT_ROW(Filter, "MaxChangeSpeed", m_MaxChangeSpeed, FLOAT),
+    SCRIPT_ROW(Filter, "RampOuterValue", m_RampOuterValue, FLOAT),
+    SCRIPT_ROW(Filter, "RampInnerValue", m_RampInnerValue, FLOAT),
+};
+
+#define PERSONALITY_SCRIPT(Name, type, value) SCRIPT_ROW(Personality, #Name, m_##Name, value),
+constexpr ScriptDataRow kScriptPersonality[] = {AI_PERSONALITY_ATTRIBUTES(PERSONALITY_SCRIPT)};
+#undef PERSONALITY_SCRIPT
+
+KILNOR_ROWS_END
+
+constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
+constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
+constexpr ScriptDataTable kCardTable("ModuleCardGet", "ModuleCardSet", kScriptCard);
+constexpr ScriptDataTable kPlayerTable("ModulePlayerGet", "ModulePlayerSet", kScriptPlayer);
+constexpr ScriptDataTable kMoneyTable("ModuleMoneyGet", "ModuleMoneySet", kScriptMoney);
+constexpr ScriptDataTable kMonitorTable("ModulePropertyMonitorGet", "ModulePropertyMonitorSet",
+                                        kScriptMonitor);
+constexpr ScriptDataTable kFilterTable("ModulePropertyMonitorFilterGet", "ModulePropertyMonitorFilterSet",
+                                       kScriptFilter);
+constexpr ScriptDataTable kPersonalityTable("ModuleAIPersonalityGet", "ModuleAIPersonalitySet",
+                                            kScriptPersonality);
+
+constexpr BoardScriptTable kScriptTables[] = {
+    {"BlueprintModuleTile", &kTileTable},
+    {"BlueprintModuleDice", &kDiceTable},
+    {"BlueprintModuleCard", &kCardTable},
+    {"BlueprintModulePlayer", &kPlayerTable},
+    {"BlueprintModuleMoney", &kMoneyTable},
+    {"BlueprintModulePropertyMonitor", &kMonitorTable},
+    {"BlueprintModulePropertyMonitorFilter", &kFilterTable},
+    {"BlueprintModuleAIPersonality", &kPersonalityTable},
+};
+
+InfoBlueprintModule s_InfoTile;
+InfoBlueprintModule s_InfoDice;
+InfoBlueprintModule s_InfoCard;
+InfoBlueprintModule s_InfoPlayer;
+InfoBlueprintModule s_InfoMoney;
+InfoBlueprintModule s_InfoMonitor;
+InfoBlueprintModule s_InfoFilter;
+InfoBlueprintModule s_InfoPersonality;
+InfoBlueprintModule s_InfoLoveHate;
+
+// At their places in the registration units (the unit's list counted from 0;
+// the record type after the unit's module types).
+const Registration::ModuleTypeRow kBoardTypes[] = {
+    {1, 18, "BlueprintModuleTile", &s_InfoTile, &Tile::Construct, nullptr, s_VarsTile},
+    {1, 19, "BlueprintModuleDice", &s_InfoDice, &Dice::Construct, nullptr, s_VarsDice},
+    {1, 20, "BlueprintModuleCard", &s_InfoCard, &Card::Construct, nullptr, s_VarsCard},
+    {5, 17, "BlueprintModuleMoney", &s_InfoMoney, &Money::Construct, nullptr, s_VarsMoney},
+    {7, 16, "BlueprintModulePropertyMonitor", &s_InfoMonitor, &Monitor::Construct, nullptr, s_VarsMonitor},
+    {8, 16, "BlueprintModuleAIPersonality", &s_InfoPersonality, &Personality::Construct, nullptr,
+     s_VarsPersonality},
+    {8, 17, "BlueprintModulePropertyMonitorFilter", &s_InfoFilter, &Filter::Construct, nullptr, s_VarsFilter},
+    {8, 19, "AIPersonalityLoveHatePropGroup", &s_InfoLoveHate, nullptr, &LoveHate::Construct, s_VarsLoveHate},
+    {9, 17, "BlueprintModulePlayer", &s_InfoPlayer, &Player::Construct, nullptr, s_VarsPlayer},
+};
+
+} // namespace
+
+SCRIPT_MODULE_ACCESS(ModuleTile, ModuleBase, BlueprintModuleTile, kTileTable)
+SCRIPT_MODULE_ACCESS(ModuleDice, ModuleBase, BlueprintModuleDice, kDiceTable)
+SCRIPT_MODULE_ACCESS(ModuleCard, ModuleBase, BlueprintModuleCard, kCardTable)
+SCRIPT_MODULE_ACCESS(ModulePlayer, ModuleBase, BlueprintModulePlayer, kPlayerTable)
+SCRIPT_MODULE_ACCESS(ModuleMoney, ModuleBase, BlueprintModuleMoney, kMoneyTable)
+SCRIPT_MODULE_ACCESS(ModulePropertyMonitor, ModuleBase, BlueprintModulePropertyMonitor, kMonitorTable)
+SCRIPT_MODULE_ACCESS(ModulePropertyMonitorFilter, ModuleBase, BlueprintModulePropertyMonitorFilter,
+                     kFilterTable)
+SCRIPT_MODULE_ACCESS(ModuleAIPersonality, ModuleBase, BlueprintModuleAIPersonality, kPersonalityTable)
+
+std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
+{
+    return kBoardTypes;
+}
+
+std::span<const BoardScriptTable> BoardScriptTables()
+{
+    return kScriptTables;
+}
+
+void InstallBoardModuleTypes()
+{
+    (void)Registration::AddModuleTypes(kBoardTypes);
+}
+
+} // namespace Entities
