@@ -108,7 +108,10 @@ void ManagerEntityInput::RegisterEntity(s32 messageId, const Entity& entity, Pla
     {
         const Registration entry{messageId, entity.GetId(), static_cast<u8>(p)};
         if (std::find(m_MessagingList.begin(), m_MessagingList.end(), entry) == m_MessagingList.end())
+        {
             m_MessagingList.push_back(entry);
+            m_bCacheStale = true;
+        }
     }
 }
 
@@ -117,12 +120,13 @@ void ManagerEntityInput::UnRegisterEntity(s32 messageId, const Entity& entity, P
     u32 first = 0, last = 0;
     if (!PlayerRange(player, first, last))
         return;
-    std::erase_if(m_MessagingList,
-                  [&](const Registration& r)
-                  {
-                      return r.messageId == messageId && r.entityId == entity.GetId() && r.player >= first &&
-                             r.player <= last;
-                  });
+    if (std::erase_if(m_MessagingList,
+                      [&](const Registration& r)
+                      {
+                          return r.messageId == messageId && r.entityId == entity.GetId() &&
+                                 r.player >= first && r.player <= last;
+                      }) != 0)
+        m_bCacheStale = true;
 }
 
 void ManagerEntityInput::LinkMessage(InputType::InputType type, KilnorMessage::KilnorMessage message)
@@ -142,16 +146,57 @@ void ManagerEntityInput::Deliver(u32 entityId, const Message& message)
         manager->SendMessageToEntity(entityId, message, kNoEntity);
 }
 
+void ManagerEntityInput::RebuildCache()
+{
+    m_Buckets.assign(static_cast<size_t>(kCachedIds) * kMaxPlayers, Bucket{});
+    m_BucketEntities.assign(m_MessagingList.size(), kNoEntity);
+    auto index = [](const Registration& r)
+    { return static_cast<size_t>(r.messageId) * kMaxPlayers + r.player; };
+    auto cached = [](const Registration& r)
+    { return r.messageId >= 0 && static_cast<u32>(r.messageId) < kCachedIds; };
+    for (const Registration& r : m_MessagingList)
+        if (cached(r))
+            ++m_Buckets[index(r)].count;
+    u32 next = 0;
+    for (Bucket& bucket : m_Buckets)
+        bucket.first = next, next += bucket.count, bucket.count = 0;
+    for (const Registration& r : m_MessagingList)
+    {
+        if (!cached(r))
+            continue;
+        Bucket& bucket = m_Buckets[index(r)];
+        m_BucketEntities[bucket.first + bucket.count++] = r.entityId;
+    }
+    m_bCacheStale = false;
+}
+
 void ManagerEntityInput::SendMessagesToRegisteredEntities(const Message& message, PlayerNum player)
 {
     const s32 id = message.GetId();
-    // By index: a receiver may register or unregister while it is told.
-    for (size_t i = 0; i < m_MessagingList.size(); ++i)
+    const u32 p = static_cast<u32>(player);
+    if (p >= kMaxPlayers)
+        return;
+    ++m_SendDepth;
+    if (m_bCacheStale && m_SendDepth == 1)
+        RebuildCache();
+    if (!m_bCacheStale && id >= 0 && static_cast<u32>(id) < kCachedIds)
     {
-        const Registration entry = m_MessagingList[i];
-        if (entry.messageId == id && entry.player == static_cast<u32>(player))
-            Deliver(entry.entityId, message);
+        // The bucket stays as it is until this send ends (see RebuildCache).
+        const Bucket bucket = m_Buckets[static_cast<size_t>(id) * kMaxPlayers + p];
+        for (u32 i = 0; i < bucket.count; ++i)
+            Deliver(m_BucketEntities[bucket.first + i], message);
     }
+    else
+    {
+        // By index: a receiver may register or unregister while it is told.
+        for (size_t i = 0; i < m_MessagingList.size(); ++i)
+        {
+            const Registration entry = m_MessagingList[i];
+            if (entry.messageId == id && entry.player == p)
+                Deliver(entry.entityId, message);
+        }
+    }
+    --m_SendDepth;
 }
 
 InputEventData ManagerEntityInput::EventData(EventState state, PlayerNum player) const

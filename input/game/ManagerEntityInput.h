@@ -181,7 +181,11 @@ public:
     // stands for players 0-3; other players outside 0-3 are refused.
     void RegisterEntity(s32 messageId, const Entity& entity, PlayerNum player);
     void UnRegisterEntity(s32 messageId, const Entity& entity, PlayerNum player);
-    void UnRegisterAllEntities() { m_MessagingList.clear(); }
+    void UnRegisterAllEntities()
+    {
+        m_MessagingList.clear();
+        m_bCacheStale = true;
+    }
     [[nodiscard]] const std::vector<Registration>& GetRegistrations() const { return m_MessagingList; }
     // Input events of the action go out under the message id as well.
     void LinkMessage(InputType::InputType type, KilnorMessage::KilnorMessage message);
@@ -271,6 +275,18 @@ private:
     [[nodiscard]] InputEventData EventData(EventState state, PlayerNum player) const;
     void UpdatePlayer(PlayerNum player, const Jx::Input::InputManManager& input);
     void SumAccelerations(const Jx::Input::cVector* history, u32 count, cVector& sum);
+    void RebuildCache();
+
+    // The registrations by message id (below kCachedIds) and player, in list
+    // order, rebuilt from the list when an outermost send finds it stale. A
+    // send inside a delivery (a receiver sending) with a stale cache walks the
+    // list itself, so the cache never changes under a send in progress.
+    static constexpr u32 kCachedIds = KilnorMessage::KilnorMessage_TOTAL;
+    struct Bucket
+    {
+        u32 first = 0;
+        u32 count = 0;
+    };
 
     RemapData m_RemapData[kMaxPlayers];
     f32 m_AnalogX[kMaxPlayers] = {};
@@ -292,6 +308,10 @@ private:
     cTime m_CurrTime;
     u32 m_RandomSeed = 0;
     std::vector<Registration> m_MessagingList;
+    std::vector<Bucket> m_Buckets; // kCachedIds x kMaxPlayers
+    std::vector<u32> m_BucketEntities;
+    bool m_bCacheStale = true;
+    u32 m_SendDepth = 0;
     sRenderView m_LastView;
     u32 m_InputCounter = 0;
     u32 m_RemapEntityId = 0xFFFFFFFFu;
