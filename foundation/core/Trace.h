@@ -3,10 +3,9 @@
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
 // list of channel names ("modules,messages,services,streams,names,scripts,
-// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx,sound,profile") or "all". The setting is read once, on
-// the first question. Lines look like "trace messages: iMsgRunningTick ->
-// EventManager". Main thread only (the line writer itself is safe from any
-// thread). A disabled channel costs one load and one test.
+// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx,sound,profile") or "all". The setting is read once,
+// on the first question. Lines look like "trace messages: iMsgRunningTick -> EventManager". Main thread only
+// (the line writer itself is safe from any thread). A disabled channel costs one load and one test.
 #pragma once
 
 #include "platform/os/OSTypes.h"
