@@ -1,11 +1,34 @@
 #include "game/TQGameSceneBoard.h"
 
 #include "entities/Entity.h"
+#include "entities/ManagerEntity.h"
 #include "foundation/core/SceneLog.h"
 #include "game/Tenura.h"
 #include "rules/state/TQCGameState.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
+
+Entities::Entity* cTQGameSceneToken::GetTokenEntity() const
+{
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    return entities != nullptr && m_EntityId != 0xFFFFFFFF ? entities->FindEntity(m_EntityId) : nullptr;
+}
+
+cTQGameSceneToken* cTQGameSceneBoard::GetToken(s32 tokenId)
+{
+    for (cTQGameSceneToken& token : m_Tokens)
+        if (token.m_EntityId != 0xFFFFFFFF && token.m_TokenId == tokenId)
+            return &token;
+    return nullptr;
+}
+
+void cTQGameSceneBoard::SetToken(s32 slot, s32 tokenId, u32 entityId)
+{
+    if (slot < 0 || slot >= kPlayers)
+        return;
+    m_Tokens[slot].m_TokenId = tokenId;
+    m_Tokens[slot].m_EntityId = entityId;
+}
 
 void cTQGameSceneBoard::EnableDiceShaking(s32 player)
 {

@@ -20,6 +20,18 @@ class Entity;
 class ModuleTenuraBoard;
 } // namespace Entities
 
+// A player's token in the board scene: the rules' token id and the token's
+// entity.
+class cTQGameSceneToken
+{
+public:
+    s32 m_TokenId = -1;
+    u32 m_EntityId = 0xFFFFFFFF;
+
+    // The token's entity, or null when it is gone.
+    [[nodiscard]] Entities::Entity* GetTokenEntity() const;
+};
+
 class cTQGameSceneBoard final : public iModule
 {
 public:
@@ -53,6 +65,12 @@ public:
     // keeps the square each token was last shown on (-1: not shown yet).
     void ActivateToken(s32 player, u32 square);
     [[nodiscard]] s32 GetTokenSquare(s32 player) const;
+
+    // The scene's token of a token id, or null. The tokens are placed with the
+    // board's entities (the game shell's); until then the scene has none.
+    [[nodiscard]] cTQGameSceneToken* GetToken(s32 tokenId);
+    // Places (entity id 0xFFFFFFFF: removes) the token of a player slot 0-3.
+    void SetToken(s32 slot, s32 tokenId, u32 entityId);
 
     // The board's entities as the board world's modules register them: each
     // square's tile entity (forty at most, an entity registered again kept
@@ -109,6 +127,8 @@ private:
     u32 m_AvatarAnimationCount = 0;
     static constexpr s32 kPlayers = 4;
     s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
+    cTQGameSceneToken m_Tokens[kPlayers];
+
     u32 m_TileIds[kMaxTiles] = {};
     u32 m_TileCount = 0;
     u32 m_PlayerEntityIds[kPlayers] = {};

@@ -4,6 +4,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "game/SceneAudio.h"
 #include "input/InputManManager.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -335,6 +336,12 @@ void cTQGameSceneManager::SetAvatarEmotion(u32 player, s32 emotion)
 void cTQGameSceneManager::TriggerAudioEvent(s32 event)
 {
     SceneLog::Write("scene audio %d", static_cast<int>(event));
+    (void)GetSceneAudio().TriggerAudioEvent(event, -1);
+}
+
+void cTQGameSceneManager::StopPlayingAll(s32 soundObject)
+{
+    GetSceneAudio().StopPlayingAll(static_cast<u32>(soundObject));
 }
 
 void cTQGameSceneManager::TriggerAchievement(u32 player, s32 achievement)

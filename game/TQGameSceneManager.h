@@ -107,6 +107,7 @@ public:
     void PlayAvatarAnimation(s32 player, const char* animation) override;
     void SetAvatarEmotion(u32 player, s32 emotion) override;
     void TriggerAudioEvent(s32 event) override;
+    void StopPlayingAll(s32 soundObject) override;
     void TriggerAchievement(u32 player, s32 achievement) override;
     void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
                          const char16_t* param2) override;

@@ -14,6 +14,8 @@ TENURA_PACKAGES+=(libeigen3-dev)
 TENURA_PACKAGES+=(unifont)
 # The texture benchmark compares targa decoding with stb_image (bench only).
 TENURA_PACKAGES+=(libstb-dev)
+# The sound engine decodes Vorbis; the sound-bank writer encodes it.
+TENURA_PACKAGES+=(libvorbis-dev)
 # The profile benchmark compares its formatting with fmt (bench only).
 TENURA_PACKAGES+=(libfmt-dev)
 

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/ManagerGameState.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
+#include "game/SceneAudio.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "hybrids/CameraManager.h"
@@ -45,11 +47,11 @@ public:
         if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
             input->StopAllRumble();
     }
-    // The game's audio events carry no player yet: every event is for all.
-    void TriggerTenuraAudioEvent(s32 event, s32) override
+    void TriggerTenuraAudioEvent(s32 event, s32 player) override
     {
         if (Entities::ManagerTenuraAudio* audio = Entities::ManagerTenuraAudio::GetSingleton())
-            audio->TriggerTenuraAudioEvent(event);
+            (void)audio->TriggerTenuraAudioEvent(static_cast<TenuraAudioEvent::TenuraAudioEvent>(event),
+                                                 player);
     }
     bool IsMoviePlaying() override
     {
@@ -124,12 +126,33 @@ public:
 
 GameStateHost s_GameStateHost;
 
+// The board scene's sounds: the game's audio events and the sound glue.
+class GameSceneAudio final : public ISceneAudio
+{
+public:
+    u32 TriggerAudioEvent(s32 event, s32 player) override
+    {
+        Entities::ManagerTenuraAudio* audio = Entities::ManagerTenuraAudio::GetSingleton();
+        return audio != nullptr ? audio->TriggerTenuraAudioEvent(
+                                      static_cast<TenuraAudioEvent::TenuraAudioEvent>(event), player)
+                                : 0;
+    }
+    void StopPlayingAll(u32 soundObject) override
+    {
+        if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+            (void)audio->StopPlayingAll(soundObject);
+    }
+};
+
+GameSceneAudio s_SceneAudio;
+
 } // namespace
 
 void InstallEntityHosts()
 {
     Entities::SetPauseHost(&s_PauseHost);
     SetGameStateHost(&s_GameStateHost);
+    SetSceneAudio(&s_SceneAudio);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
 }
 

@@ -1,5 +1,6 @@
 #include "startup/GameServices.h"
 
+#include "audio/MirelAudioManager.h"
 #include "charanim/KZV.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerEntityUnlock.h"
@@ -21,7 +22,6 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/FMVData.h"
 #include "game/GameFlowStateController.h"
-#include "game/world/MirelAudioManager.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/CharacterHybridRef.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/MirelAudioManager.h"
 #include "effects/MotionBlurRenderCG.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
@@ -28,7 +29,6 @@
 #include "game/TenuraEventPolicyManager.h"
 #include "game/TenuraModules.h"
 #include "game/world/ManagerEntityInputProject.h"
-#include "game/world/MirelAudioManager.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimManager.h"
 #include "hybrids/HybridManager.h"

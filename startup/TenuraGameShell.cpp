@@ -1,10 +1,10 @@
 #include "startup/TenuraGameShell.h"
 
+#include "audio/MirelAudioManager.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
-#include "game/world/MirelAudioManager.h"
 
 namespace QXS::StartUp
 {
@@ -23,7 +23,10 @@ bool TenuraGameShell::TriggerEvent(const char* event, u32 gameObject)
 
 bool TenuraGameShell::TriggerEventUsingTempObject(const char* event, const cVector& position)
 {
-    return m_Neutral.TriggerEventUsingTempObject(event, position);
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return m_Neutral.TriggerEventUsingTempObject(event, position);
+    return audio->TriggerEventUsingTempObject(event, position) != 0;
 }
 
 bool TenuraGameShell::StartSelectedScreen(s32 screen)

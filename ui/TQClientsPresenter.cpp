@@ -142,7 +142,7 @@ void cTQClientsPresenter::ClearAccountsData()
 void cTQClientsPresenter::TriggerAudioEvent(s32 event)
 {
     if (auto* audio = Entities::ManagerTenuraAudio::GetSingleton(); audio != nullptr)
-        audio->TriggerTenuraAudioEvent(event);
+        (void)audio->TriggerTenuraAudioEvent(static_cast<TenuraAudioEvent::TenuraAudioEvent>(event), -1);
 }
 
 void cTQClientsPresenter::AddAchievementPlayer(s32 controller)

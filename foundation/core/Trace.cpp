@@ -36,6 +36,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"ui", kUi},
     {"input", kInput},
     {"gx", kGx},
+    {"sound", kSound},
     {"profile", kProfile},
 };
 } // namespace

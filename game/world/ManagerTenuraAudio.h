@@ -1,11 +1,29 @@
-// The game's audio events: a module that turns game events into sound-engine
-// events. Created with the game's own services and initialised directly (which
-// can be repeated): it clears its event tables. The events come with the
-// audio glue. Main thread only.
+// The game's audio events: binds each game audio event to sound-engine events
+// and plays them.
+//
+// Every game event has a global cue (played on the global sound object 22) and
+// may have a per-player cue for each player slot 0-3 (played by the player's
+// token at the token, through its sound-object module). Scripts bind the cues
+// as chapters load; 0 means unbound. Events outside 0-145 are unbound and
+// players outside 0-3 have no per-player cue, whatever a caller passes.
+//
+// A service created at start-up after the sound glue; Init clears the tables
+// and installs the end-of-event callback, which sends MESSAGE_AUDIO_EVENT_
+// COMPLETE to the entity whose id the finished sound played on. Everything goes
+// through the glue's singleton; without it every trigger answers 0. Main
+// thread only.
 #pragma once
+
+#include <string>
 
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "game/world/TenuraAudioEvent.h"
+
+namespace Tenz
+{
+class cTQCGameState;
+}
 
 namespace Entities
 {
@@ -13,29 +31,48 @@ namespace Entities
 class ManagerTenuraAudio final : public iModule, public BasicSingleton<ManagerTenuraAudio>
 {
 public:
+    static constexpr u32 kEvents = TenuraAudioEvent::TenuraAudioEvent_TOTAL;
+    static constexpr u32 kPlayerSlots = 4;
+    static constexpr u32 kGlobalObject = 22;
+
     ManagerTenuraAudio() : BasicSingleton<ManagerTenuraAudio>(this) {}
 
-    const char* GetpModuleName() const override { return "Entities::ManagerTenuraAudio"; }
-    eCallResult Init() override
-    {
-        m_PlayingCount = 0;
-        m_LastEvent = -1;
-        return eCALL_SUCCESS;
-    }
+    const char* GetpModuleName() const override { return "ManagerTenuraAudio"; }
+    eCallResult PreInit(Jx::Allocator::ITaggedAllocator*) override { return eCALL_SUCCESS; }
+    eCallResult PostDeInit() override { return eCALL_SUCCESS; }
+    eCallResult Init() override;
+    eCallResult DeInit() override { return eCALL_SUCCESS; }
+    eCallResult SimUpdate(const cTime&) override { return eCALL_SUCCESS; }
 
-    // Plays a game audio event; without the audio glue it only counts and
-    // remembers it.
-    void TriggerTenuraAudioEvent(s32 event)
-    {
-        ++m_PlayingCount;
-        m_LastEvent = event;
-    }
-    [[nodiscard]] s32 GetLastEvent() const { return m_LastEvent; }
-    [[nodiscard]] u32 GetTriggeredCount() const { return m_PlayingCount; }
+    void AddAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event, const std::string& name);
+    void AddTokenAudioEventMapping(TenuraAudioEvent::TenuraAudioEvent event, const std::string& name,
+                                   long slot);
+    // player -1: the current player. The global cue's playing id, or 0.
+    u32 TriggerTenuraAudioEvent(TenuraAudioEvent::TenuraAudioEvent event, long player);
+    // Exactly one cue, on gameObject, with the end-of-event callback.
+    u32 TriggerTenuraAudioEventWithCallback(TenuraAudioEvent::TenuraAudioEvent event, u32 gameObject,
+                                            long player);
+    u32 TriggerTenuraAudioEventWithCallback(const char* name, u32 gameObject);
+    void TriggerTenuraMusicEvent(const char* name);
+    void TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event);
+    void OnExitChapter();
+    void StopTenuraAudioEvent(u32 playingId);
+    static void AudioFinishedCallback(u32 gameObject);
+
+    [[nodiscard]] u32 GetAudioEventId(s32 event) const;
+    [[nodiscard]] u32 GetTokenAudioEventId(s32 event, s32 slot) const;
+    [[nodiscard]] u32 GetMusicPlayingId() const { return m_MusicPlayingId; }
+    [[nodiscard]] u32 GetMusicEventId() const { return m_MusicEventId; }
 
 private:
-    u32 m_PlayingCount = 0;
-    s32 m_LastEvent = -1;
+    // With a live game state: the player's cue (player -1 becomes the current
+    // player); 0 without one or unbound.
+    u32 PlayerCue(s32 event, long& player, Tenz::cTQCGameState*& state) const;
+
+    u32 m_MusicPlayingId = 0;
+    u32 m_MusicEventId = 0;
+    u32 m_AudioEventIds[kEvents] = {};
+    u32 m_TokenAudioEventIds[kEvents * kPlayerSlots] = {};
 };
 
 } // namespace Entities

@@ -138,34 +138,11 @@ void RunGp()
     s_bRunning = false;
 }
 
-bool SettingHas(const char* list, const char* name)
-{
-    if (list == nullptr)
-    {
-        return false;
-    }
-    const std::size_t n = std::strlen(name);
-    for (const char* p = list; *p;)
-    {
-        const char* end = std::strchr(p, ',');
-        const std::size_t len = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
-        if ((len == n && std::strncmp(p, name, n) == 0) || (len == 3 && std::strncmp(p, "all", 3) == 0))
-        {
-            return true;
-        }
-        if (!end)
-        {
-            break;
-        }
-        p = end + 1;
-    }
-    return false;
-}
 } // namespace
 
 bool TraceOn()
 {
-    static const bool s_bOn = SettingHas(OSGetHostSetting("TENURA_TRACE"), "gx");
+    static const bool s_bOn = OSHostTraceHas("gx");
     return s_bOn;
 }
 

@@ -21,6 +21,25 @@ const char* OSGetHostSetting(const char* name)
     return std::getenv(name);
 }
 
+bool OSHostTraceHas(const char* word)
+{
+    const char* list = OSGetHostSetting("TENURA_TRACE");
+    if (list == nullptr)
+        return false;
+    const std::size_t n = std::strlen(word);
+    for (const char* p = list; *p != '\0';)
+    {
+        const char* end = std::strchr(p, ',');
+        const std::size_t len = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if ((len == n && std::strncmp(p, word, n) == 0) || (len == 3 && std::strncmp(p, "all", 3) == 0))
+            return true;
+        if (end == nullptr)
+            break;
+        p = end + 1;
+    }
+    return false;
+}
+
 const char* OSDemangleTypeName(const char* typeName, char* out, u32 size)
 {
     if (out == nullptr || size == 0)

@@ -11,6 +11,10 @@
 // for the life of the process unless the setting is changed.
 const char* OSGetHostSetting(const char* name);
 
+// Whether the host trace (TENURA_TRACE, a comma list) names the word or "all":
+// for the stand-ins below the foundation's trace, which read their word here.
+bool OSHostTraceHas(const char* word);
+
 // The console's system language from TENURA_LANGUAGE: a number, or one of
 // japanese (0), english (1), german, french, spanish, italian, dutch,
 // simpchinese, tradchinese, korean (9), case ignored; english when unset or

@@ -15,6 +15,7 @@
 #include "tests/streaming/BundlePacker.h"
 #include "tests/streaming/BundleWriter.h"
 #include "tools/writers/EntityAssetWriter.h"
+#include "tools/writers/SoundBankWriter.h"
 
 namespace
 {
@@ -149,7 +150,7 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_EQ(CountOf(trace.output,
                       "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
                       "modules, messages, services, streams, names, scripts, uiruntime, "
-                      "entities, flow, hybrids, flash, world, ui, input, gx, profile, and all\n"),
+                      "entities, flow, hybrids, flash, world, ui, input, gx, sound, profile, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
@@ -283,6 +284,49 @@ TEST_F(ProgramTest, EntityAssetsOfTheGameBundleBecomePlacedObjectsLinkedAtTheLoa
                           "entity \"Broken.Entity\" is damaged (shorter than its header); nothing created",
                           "linked HybridRender \"Board01\" (1 reference bound)",
                           "linked HybridLight \"Lamp01\" (0 references bound)",
+                      }))
+        << run.output;
+    EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;
+}
+
+TEST_F(ProgramTest, TheGameBundlesSoundBankAndTheLanguageFoldersPackageLoad)
+{
+    SoundBankWriter::BankSpec bank;
+    std::string error;
+    ASSERT_TRUE(SoundBankWriter::ParseText("bank CommonBank\n"
+                                           "sound Dice tone 440 seconds 0.2\n"
+                                           "sound Hello tone 330 seconds 0.2 packaged\n"
+                                           "event Play_Dice play Dice\n"
+                                           "event Play_Hello play Hello\n",
+                                           ".", &bank, &error))
+        << error;
+    const std::vector<u8> image = SoundBankWriter::WriteBank(bank);
+    const std::vector<u8> package = SoundBankWriter::WritePackage(bank);
+    const std::vector<BundleWrite::Group> groups = {
+        {"AUDIO_WWISE_SOUNDBANK", 32, {{"Sound\\CommonBank", "AUDIO_WWISE_SOUNDBANK", image}}},
+        {"AUDIO_WWISE_SOUNDFILEPACKAGE", 32, {{"Sound\\Voices", "AUDIO_WWISE_SOUNDFILEPACKAGE", {0}}}}};
+    const std::vector<uint8_t> bundle = BundleWrite::Write(groups);
+    const BundlePack::Bytes packed =
+        BundlePack::PackLiterals(BundlePack::Bytes(bundle.begin(), bundle.end()));
+    WriteFile(m_Disc / "game.rpk", std::vector<unsigned char>(packed.begin(), packed.end()));
+    fs::create_directories(m_Disc / "GeneratedSoundBanks" / "English(US)");
+    WriteFile(m_Disc / "GeneratedSoundBanks" / "English(US)" / "Voices",
+              std::vector<unsigned char>(package.begin(), package.end()));
+
+    const ProgramRun run =
+        RunProgram({Disc(), kLockstep, "TENURA_HEADLESS=1", "TENURA_FRAMES=30", "TENURA_TRACE=sound"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> traced;
+    for (const std::string& line : Lines(run.output))
+        if (line.rfind("trace sound: ", 0) == 0)
+            traced.push_back(line.substr(13));
+    char bankLine[64];
+    std::snprintf(bankLine, sizeof bankLine, "bank %08x loaded: 2 sounds, 2 events",
+                  SoundBankWriter::Id("CommonBank"));
+    EXPECT_EQ(traced, (std::vector<std::string>{
+                          "output null",
+                          bankLine,
+                          "package GeneratedSoundBanks/English(US)/Voices loaded: 1 files",
                       }))
         << run.output;
     EXPECT_EQ(CountOf(run.output, "OSShutdownSystem"), 1) << run.output;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,9 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "effects/Vraners/Vraner.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "entities/PauseHost.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
@@ -30,7 +33,9 @@
 #include "game/GameFlowStateController.h"
 #include "game/GameFlowStates.h"
 #include "game/GameState.h"
+#include "game/SceneAudio.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
@@ -40,6 +45,7 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "platform/sound/SoundEngine.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/FadeRender.h"
 #include "renderframework/LayerManager.h"
@@ -420,7 +426,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "Entities::ManagerTenuraGameLauncher",
                                                "Entities::ManagerTenuraKyv",
                                                "Entities::ManagerSequenceSkipper",
-                                               "Entities::ManagerTenuraAudio",
+                                               "ManagerTenuraAudio",
                                                "ManagerAvatarRendererConsole",
                                                "MirelAudioManager",
                                                "Jx::Input::InputManManager",
@@ -960,8 +966,8 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_EQ(none.answer, 0);
     EXPECT_EQ(none.out0, -1);
 
-    // Sound goes to the sound glue, which plays nothing yet; the screens are
-    // the neutral shell's.
+    // Sound goes to the sound glue (no bank holds this event: no playing id);
+    // the screens are the neutral shell's.
     EXPECT_FALSE(
         Script::GetGameShell().TriggerEvent("OnEnterHomeMenu", Script::IGameShell::kGlobalSoundObject));
     EXPECT_EQ(CallNative("StartSelectedScreen", {3}).answer, 0);
@@ -976,6 +982,50 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_EQ(CallNative("EntityRemoveFromFaderExclusionList", {0x1234}).answer, 1);
     EXPECT_EQ(static_cast<u32>(CallNative("GetCurrentActive").answer), 0xFFFFFFFFu);
     EXPECT_TRUE(world->GetStandIn().m_Calls.empty()) << "the fix-up did not go to the stand-in";
+}
+
+// The game's audio events with cues bound in C++ (scripts bind them once they
+// run): the scene presenter's sounds, the pause host's, the disc-error
+// handler's and a temporary object's all reach the sound engine.
+TEST_F(StartedProgram, TheGamesSoundsReachTheSoundEngineThroughTheInstalledHosts)
+{
+    MirelAudioManager* glue = MirelAudioManager::GetSingleton();
+    Entities::ManagerTenuraAudio* audio = Entities::ManagerTenuraAudio::GetSingleton();
+    ASSERT_NE(glue, nullptr);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(glue->IsInitialized());
+    EXPECT_EQ(MirelAudioManager::m_AudioFinishedCallback,
+              &Entities::ManagerTenuraAudio::AudioFinishedCallback);
+    audio->AddAudioEventMapping(TenuraAudioEvent::DICE_THROW, "Dice_Throw");
+    audio->AddAudioEventMapping(TenuraAudioEvent::JAIL_GOTO, "Jail_Goto");
+    audio->AddAudioEventMapping(TenuraAudioEvent::WISE_PAUSE_ALL, "Pause_All");
+    audio->AddAudioEventMapping(TenuraAudioEvent::WISE_RESUME_ALL, "Resume_All");
+    const auto posted = [](const char* event)
+    {
+        char line[48];
+        std::snprintf(line, sizeof line, "Post event=%08x object=22", SNDGetIdFromString(event));
+        return SNDTestFindLog(line).size();
+    };
+    SNDTestClearLog();
+    (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::DICE_THROW, -1);
+    (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::JAIL_GOTO, -1);
+    GetSceneAudio().StopPlayingAll(22);
+    Entities::GetPauseHost().TriggerTenuraAudioEvent(TenuraAudioEvent::WISE_PAUSE_ALL, -1);
+    Entities::GetPauseHost().TriggerTenuraAudioEvent(TenuraAudioEvent::WISE_RESUME_ALL, -1);
+    VOQ::VOQ_geterrorhandler()->HandleAudioDVDStatus(0);
+    VOQ::VOQ_geterrorhandler()->HandleAudioDVDStatus(1);
+    EXPECT_EQ(posted("Dice_Throw"), 1u);
+    EXPECT_EQ(posted("Jail_Goto"), 1u);
+    EXPECT_EQ(SNDTestFindLog("StopAll 22").size(), 1u);
+    EXPECT_EQ(posted("Pause_All"), 1u);
+    EXPECT_EQ(posted("Resume_All"), 1u);
+    EXPECT_EQ(posted("OnEnterHomeMenu"), 1u);
+    EXPECT_EQ(posted("OnLeaveHomeMenu"), 1u);
+
+    const u32 next = glue->GetNextTempObjectId();
+    (void)Script::GetGameShell().TriggerEventUsingTempObject("Step", cVector(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(SNDTestFindLog(("SetPosition " + std::to_string(next) + " pos=(-1,2,3)").c_str()).size(), 1u);
+    (void)audio->Init();
 }
 
 // ---- runs in a child process ---------------------------------------------------------------

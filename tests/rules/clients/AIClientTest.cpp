@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "audio/MirelAudioManager.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "platform/sound/SoundEngine.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -620,10 +623,15 @@ TEST_F(AIAuction, LargeGapsSlideFirstThenJumpAndPlayTheSeatsSound)
     client.m_Timer.Stop();
     client.m_AuctionHandler.UpdateBidDirection(kSeat, AuctionSupportClasses::STOP);
     EXPECT_EQ(DirectionAt(0), static_cast<u32>(AuctionSupportClasses::UP)) << "from a standstill it slides";
-    const u32 before = audio.GetTriggeredCount();
+    // The jump sound of the seat (its game event is the seat's number) reaches
+    // the sound engine on the global object.
+    MirelAudioManager glue;
+    audio.AddAudioEventMapping(static_cast<TenuraAudioEvent::TenuraAudioEvent>(kSeat), "Jump_Seat");
+    SNDTestClearLog();
     EXPECT_EQ(DirectionAt(0), static_cast<u32>(AuctionSupportClasses::JUMP_UP));
-    EXPECT_EQ(audio.GetTriggeredCount(), before + 1);
-    EXPECT_EQ(audio.GetLastEvent(), kSeat);
+    char post[48];
+    std::snprintf(post, sizeof post, "Post event=%08x object=22", SNDGetIdFromString("Jump_Seat"));
+    EXPECT_EQ(SNDTestFindLog(post).size(), 1u);
     client.m_AuctionHandler.UpdateBidDirection(kSeat, AuctionSupportClasses::UP);
     EXPECT_EQ(DirectionAt(0), static_cast<u32>(AuctionSupportClasses::UP)) << "no jump while the delay runs";
     AdvanceClockMs(300);

@@ -1,0 +1,385 @@
+#include "audio/MirelAudioManager.h"
+
+#include <cstring>
+
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/GraphicsAllocator.h"
+#include "foundation/services/CommandLine.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "text/Locale.h"
+
+MirelAudioManager::FinishedCallback MirelAudioManager::m_AudioFinishedCallback = nullptr;
+void* MirelAudioManager::m_DrivePathResolver = nullptr;
+const cVector MirelAudioManager::DefaultOrientation(0.0f, 0.0f, 1.0f);
+
+namespace
+{
+
+constexpr const char* kBankType = "AUDIO_WWISE_SOUNDBANK";
+constexpr const char* kPackageType = "AUDIO_WWISE_SOUNDFILEPACKAGE";
+constexpr u32 kMaxPools = 20;
+constexpr u32 kIOMemorySize = 512000;
+constexpr u32 kSchedulerLinedUp = 2;
+constexpr u32 kDefaultPoolSize = 0xA0000;
+constexpr u32 kLowerEnginePoolSize = 0x60000;
+
+MirelAudioManager::OptionLookup s_OptionLookup = nullptr;
+
+bool HasOption(const char* name)
+{
+    if (s_OptionLookup != nullptr)
+        return s_OptionLookup(name);
+    const char* value = nullptr;
+    return KESTRA::Framework::CommandLine::GetSingleton().FindOption(name, &value);
+}
+
+// The engine's memory hooks.
+void* AllocHook(u32 size)
+{
+    return KESTRA::GraphicsAllocator::GetSingleton().Alloc(size, "WWise", 0, 128, 0);
+}
+void FreeHook(void* block)
+{
+    KESTRA::GraphicsAllocator::GetSingleton().Free(block, 0);
+}
+void* AllocMEM2Hook(u32 size)
+{
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, "WWise", 0);
+}
+void FreeMEM2Hook(void* block)
+{
+    KESTRA::GlobalAllocator::GetSingleton().Free(block, 0);
+}
+
+// The engine's coordinates: x negated.
+SNDVector ToEngine(const cVector& v)
+{
+    return {-v.x, v.y, v.z};
+}
+
+struct LanguageFolder
+{
+    const char* code;
+    const char* folder;
+};
+constexpr LanguageFolder kLanguageFolders[] = {
+    {"EN-GB", "English(US)/"}, {"EN-US", "English(US)/"},    {"FR-FR", "French(France)/"},
+    {"NL-NL", "Dutch/"},       {"ES-ES", "Spanish(Spain)/"}, {"IT-IT", "Italian/"},
+    {"DE-DE", "German/"},
+};
+
+} // namespace
+
+MirelAudioManager::MirelAudioManager() : Singleton<MirelAudioManager>(this) {}
+
+MirelAudioManager::~MirelAudioManager()
+{
+    if (m_bInitialized)
+        (void)DeInit();
+    // A handler that goes must not stay listed (DeInit keeps the package one).
+    gPloskAssetManager.AssetHandlerRemove(this);
+    gPloskAssetManager.AssetHandlerRemove(&m_PackageHandler);
+}
+
+void MirelAudioManager::SetOptionLookupForTests(OptionLookup lookup)
+{
+    s_OptionLookup = lookup;
+}
+
+const char* MirelAudioManager::StreamName(const cPloskFileIdentifier* file)
+{
+    const char* name = file != nullptr ? file->GetpShortFileName() : nullptr;
+    if (name == nullptr)
+        return nullptr;
+    if (name[0] == '\\' || name[0] == '/')
+        ++name;
+    // Names come from stream data: nothing but a plain file name reaches the engine.
+    return SNDIsPlainName(name) ? name : nullptr;
+}
+
+// ---- Bank asset handler ---------------------------------------------------
+
+bool MirelAudioManager::IsType(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool MirelAudioManager::Relocate(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool MirelAudioManager::Delocate(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool MirelAudioManager::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (StreamName(file) == nullptr)
+        return false;
+    SNDId bankId = 0;
+    return SNDLoadBank(data, size, &bankId) == SND_SUCCESS;
+}
+
+bool MirelAudioManager::DeInit(void*, u32, const cPloskFileIdentifier* file)
+{
+    if (const char* name = StreamName(file))
+        (void)SNDUnloadBank(name);
+    return true;
+}
+
+// ---- Package asset handler -------------------------------------------------
+
+bool AudioPackageAssetHandler::IsType(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool AudioPackageAssetHandler::Init(void*, u32, const cPloskFileIdentifier* file)
+{
+    if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+        audio->UpdateAudioLanguageDirectory();
+    const char* name = MirelAudioManager::StreamName(file);
+    if (name == nullptr)
+        return false;
+    auto pack = std::make_unique<StreamedAudioPack>();
+    pack->fileName = name;
+    const SNDResult result = SNDLoadPackage(name, &pack->fileNum);
+    if (result != SND_SUCCESS && result != SND_ALREADY_LOADED)
+        return false;
+    m_StreamedAudioPacks.push_back(std::move(pack));
+    return true;
+}
+
+bool AudioPackageAssetHandler::DeInit(void*, u32, const cPloskFileIdentifier* file)
+{
+    const char* name = MirelAudioManager::StreamName(file);
+    if (name == nullptr)
+        return true;
+    for (auto it = m_StreamedAudioPacks.begin(); it != m_StreamedAudioPacks.end(); ++it)
+    {
+        if ((*it)->fileName != name)
+            continue;
+        const bool unloaded = SNDUnloadPackage((*it)->fileNum) == SND_SUCCESS;
+        m_StreamedAudioPacks.erase(it);
+        return unloaded;
+    }
+    return true;
+}
+
+// ---- Module ------------------------------------------------------------------
+
+eCallResult MirelAudioManager::Init()
+{
+    if (m_bInitialized)
+        return eCALL_SUCCESS;
+    m_NoAudio = false;
+    if (HasOption("noaudio"))
+    {
+        m_NoAudio = true;
+        return eCALL_SUCCESS;
+    }
+    SNDMemoryHooks hooks;
+    hooks.alloc = &AllocHook;
+    hooks.free = &FreeHook;
+    hooks.allocSecond = &AllocMEM2Hook;
+    hooks.freeSecond = &FreeMEM2Hook;
+    if (SNDMemoryInit(hooks, kMaxPools) != SND_SUCCESS || SNDStreamInit() != SND_SUCCESS ||
+        SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false) != SND_SUCCESS ||
+        SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS ||
+        SNDMusicInit() != SND_SUCCESS || SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
+        return eCALL_FAILURE;
+    std::memset(m_CurrentLanguage, 0, sizeof m_CurrentLanguage);
+    UpdateAudioLanguageDirectory();
+    if (SNDRegisterCodec(0, 4) != SND_SUCCESS || SNDRegisterPlugin(2, 0, 101) != SND_SUCCESS)
+        return eCALL_FAILURE;
+    gPloskAssetManager.AssetHandlerAdd(this, kBankType);
+    gPloskAssetManager.AssetHandlerAdd(&m_PackageHandler, kPackageType);
+    m_bInitialized = true;
+    m_NextTempObjectId = kFirstTempObject;
+    for (u32 id = kFirstTempObject; id < kGlobalObject; ++id)
+        RegisterGameObject(id, nullptr);
+    RegisterGameObject(kGlobalObject, nullptr);
+    m_AudioFinishedCallback = nullptr;
+    m_DrivePathResolver = nullptr;
+    return eCALL_SUCCESS;
+}
+
+eCallResult MirelAudioManager::DeInit()
+{
+    if (!m_bInitialized)
+        return eCALL_SUCCESS;
+    gPloskAssetManager.AssetHandlerRemove(this);
+    (void)SNDClearBanks();
+    SNDMusicTerm();
+    SNDEngineTerm();
+    SNDDeviceTerm();
+    SNDStreamTerm();
+    SNDMemoryTerm();
+    // quirk: the package handler stays registered and its packs listed.
+    m_bInitialized = false;
+    return eCALL_SUCCESS;
+}
+
+eCallResult MirelAudioManager::SimUpdate(const cTime&)
+{
+    if (m_bInitialized)
+        (void)SNDRenderAudio();
+    return eCALL_SUCCESS;
+}
+
+void MirelAudioManager::HandleEvents(QXS::CMsg&) {}
+
+// ---- Game objects and events -------------------------------------------------
+
+void MirelAudioManager::RegisterGameObject(u32 id, const char* name)
+{
+    if (m_bInitialized)
+        (void)SNDRegisterObject(id, name);
+}
+
+void MirelAudioManager::UnregisterGameObject(u32 id)
+{
+    if (m_bInitialized)
+        (void)SNDUnregisterObject(id);
+}
+
+void MirelAudioManager::SetPosition(u32 id, const cVector& position, const cVector& orientation)
+{
+    AudioObjectPosition p;
+    p.Position = position;
+    p.Orientation = orientation;
+    SetPosition(id, p);
+}
+
+void MirelAudioManager::SetPosition(u32 id, const AudioObjectPosition& position)
+{
+    if (m_bInitialized)
+        (void)SNDSetPosition(id, ToEngine(position.Position), ToEngine(position.Orientation));
+}
+
+u32 MirelAudioManager::GetIdFromString(const char* name)
+{
+    return SNDGetIdFromString(name);
+}
+
+u32 MirelAudioManager::TriggerEventUsingTempObject(const char* name, const cVector& position)
+{
+    const u32 object = m_NextTempObjectId;
+    if (++m_NextTempObjectId == kGlobalObject)
+        m_NextTempObjectId = kFirstTempObject;
+    // quirk: a sound still playing on the object moves with it.
+    SetPosition(object, position, DefaultOrientation);
+    return TriggerEvent(name, object);
+}
+
+u32 MirelAudioManager::TriggerEvent(u32 eventId, u32 gameObject)
+{
+    if (m_NoAudio)
+        return 0;
+    return SNDPostEvent(eventId, gameObject, 0, nullptr, nullptr);
+}
+
+u32 MirelAudioManager::TriggerEvent(const char* name, u32 gameObject)
+{
+    if (m_NoAudio)
+        return 0;
+    return SNDPostEventByName(name, gameObject, 0, nullptr, nullptr);
+}
+
+u32 MirelAudioManager::TriggerEventWithCallback(u32 eventId, u32 gameObject)
+{
+    if (m_NoAudio)
+        return 0;
+    return SNDPostEvent(eventId, gameObject, kSNDEndOfEvent, &AudioCallback, nullptr);
+}
+
+u32 MirelAudioManager::TriggerEventWithCallback(const char* name, u32 gameObject)
+{
+    if (m_NoAudio)
+        return 0;
+    return SNDPostEventByName(name, gameObject, kSNDEndOfEvent, &AudioCallback, nullptr);
+}
+
+bool MirelAudioManager::TriggerSwitch(const char* group, const char* state, u32 gameObject)
+{
+    if (m_NoAudio)
+        return false;
+    return SNDSetSwitch(group, state, gameObject) == SND_SUCCESS;
+}
+
+bool MirelAudioManager::StopPlaying(u32 playingId)
+{
+    if (!m_NoAudio)
+        SNDStopPlaying(playingId);
+    return true;
+}
+
+bool MirelAudioManager::StopPlayingAll(u32 gameObject)
+{
+    if (!m_NoAudio)
+        SNDStopAll(gameObject);
+    return true;
+}
+
+bool MirelAudioManager::SetRTPCValue(u32 rtpcId, u32 value, u32 gameObject)
+{
+    if (m_NoAudio)
+        return false;
+    return SNDSetParameter(rtpcId, static_cast<f32>(value), gameObject) == SND_SUCCESS;
+}
+
+bool MirelAudioManager::GetRTPCValue(u32 rtpcId, u32 gameObject, u32& value, bool& flag)
+{
+    if (m_NoAudio)
+        return false;
+    f32 v = 0.0f;
+    bool own = flag;
+    if (SNDGetParameter(rtpcId, gameObject, &v, &own) != SND_SUCCESS)
+        return false;
+    // Negative and out-of-range values convert to 0 and the largest value.
+    value = v <= 0.0f ? 0u : v >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<u32>(v);
+    flag = own;
+    return true;
+}
+
+void MirelAudioManager::SetListenerPosition(const cVector& position, const cVector& front, const cVector& top)
+{
+    ListenerPosition p;
+    p.Position = position;
+    p.Front = front;
+    p.Top = top;
+    SetListenerPosition(p);
+}
+
+void MirelAudioManager::SetListenerPosition(const ListenerPosition& position)
+{
+    if (m_bInitialized)
+        (void)SNDSetListener(0, ToEngine(position.Position), ToEngine(position.Front),
+                             ToEngine(position.Top));
+}
+
+void MirelAudioManager::AudioCallback(u32, const SNDCallbackInfo& info)
+{
+    // quirk: called whatever the callback type; only end-of-event is asked for.
+    if (m_AudioFinishedCallback != nullptr)
+        m_AudioFinishedCallback(info.object);
+}
+
+void MirelAudioManager::UpdateAudioLanguageDirectory()
+{
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
+    if (code == nullptr || std::strlen(code) >= sizeof m_CurrentLanguage - 1 ||
+        std::strcmp(code, m_CurrentLanguage) == 0)
+        return;
+    std::strcpy(m_CurrentLanguage, code);
+    for (const LanguageFolder& row : kLanguageFolders)
+        if (std::strcmp(row.code, code) == 0)
+        {
+            (void)SNDSetLanguageFolder(row.folder);
+            return;
+        }
+}

@@ -1,0 +1,66 @@
+#include "entities/modules/Sound/ModuleSoundObject.h"
+
+#include "audio/MirelAudioManager.h"
+#include "entities/Entity.h"
+
+namespace Entities
+{
+
+KILNOR_MODULE_FACTORY(BlueprintModuleSoundObject, ModuleSoundObject)
+
+void ModuleSoundObject::OnAddToWorld()
+{
+    if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+    {
+        audio->RegisterGameObject(m_Entity.GetId(), nullptr);
+        m_bRegistered = true;
+    }
+}
+
+void ModuleSoundObject::OnRemoveFromWorld(Entity*, bool)
+{
+    if (!m_bRegistered)
+        return;
+    if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
+        audio->UnregisterGameObject(m_Entity.GetId());
+    m_bRegistered = false;
+}
+
+void ModuleSoundObject::Place()
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return;
+    if (!m_bRegistered)
+    {
+        audio->RegisterGameObject(m_Entity.GetId(), nullptr);
+        m_bRegistered = true;
+    }
+    audio->SetPosition(m_Entity.GetId(), m_Entity.GetPosition(), m_Entity.GetDirection());
+}
+
+u32 ModuleSoundObject::PlaySoundEvent(u32 eventId)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return 0;
+    Place();
+    return audio->TriggerEvent(eventId, m_Entity.GetId());
+}
+
+u32 ModuleSoundObject::PlaySoundEvent(const char* name)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return 0;
+    Place();
+    return audio->TriggerEvent(name, m_Entity.GetId());
+}
+
+bool ModuleSoundObject::TriggerSwitch(const char* group, const char* state)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    return audio != nullptr && audio->TriggerSwitch(group, state, m_Entity.GetId());
+}
+
+} // namespace Entities

@@ -1,0 +1,326 @@
+#include "audio/MirelAudioManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/os/OSTime.h"
+#include "platform/sound/SoundEngine.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tests/platform/dvd/TempDisc.h"
+#include "text/Locale.h"
+#include "tools/writers/SoundBankWriter.h"
+
+namespace
+{
+
+namespace W = SoundBankWriter;
+
+bool s_NoAudio = false;
+bool Options(const char* name)
+{
+    return s_NoAudio && std::strcmp(name, "noaudio") == 0;
+}
+
+std::vector<u32> s_Finished;
+void Finished(u32 object)
+{
+    s_Finished.push_back(object);
+}
+
+// A bank named name with one silent sound of 0.1 s and its event "Play_Beep".
+W::BankSpec BeepBank(const char* name)
+{
+    W::BankSpec bank;
+    bank.name = name;
+    W::Sound s;
+    s.name = "Beep";
+    s.length = 4800;
+    bank.sounds = {s};
+    bank.events = {{"Play_Beep", {{W::kPlay, 0, "Beep", "", 0.0f}}}};
+    return bank;
+}
+
+cPloskFileIdentifier File(const char* name, const char* type)
+{
+    cPloskFileIdentifier id;
+    id.SetFileName(name, type);
+    return id;
+}
+
+class Glue : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SNDTestReset();
+        SNDTestSetOutput(SNDOutput::kNull);
+        OSUseSteppedClock(true);
+        s_NoAudio = false;
+        s_Finished.clear();
+        MirelAudioManager::SetOptionLookupForTests(&Options);
+        m_Locale.m_Language.Initialise();
+    }
+    void TearDown() override
+    {
+        m_Audio.reset();
+        MirelAudioManager::SetOptionLookupForTests(nullptr);
+        SNDTestReset();
+    }
+
+    MirelAudioManager& Make()
+    {
+        m_Audio = std::make_unique<MirelAudioManager>();
+        return *m_Audio;
+    }
+    std::vector<std::string> Lines(const char* text) { return SNDTestFindLog(text); }
+    void SetLanguage(const std::string& code)
+    {
+        std::memset(m_Locale.m_Language.sLanguage, 0, sizeof m_Locale.m_Language.sLanguage);
+        std::memcpy(m_Locale.m_Language.sLanguage, code.data(), std::min<std::size_t>(code.size(), 63));
+    }
+
+    KESTRA::Modules::Locale m_Locale;
+    std::unique_ptr<MirelAudioManager> m_Audio;
+};
+
+TEST_F(Glue, TheStartPassesTheFixedSettingsAndRegistersTheObjectsInOrder)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    const std::vector<std::string> log = SNDTestGetLog();
+    const std::vector<std::string> start(log.begin(), log.begin() + 9);
+    EXPECT_EQ(start, (std::vector<std::string>{
+                         "MemoryInit pools=20 -> 1",
+                         "StreamInit -> 1",
+                         "DeviceInit io=512000 scheduler=2 async=0 -> 1",
+                         "EngineInit pool=655360 lower=393216 -> 1",
+                         "MusicInit -> 1",
+                         "BasePath GeneratedSoundBanks/ -> 1",
+                         "LanguageFolder English(US)/ -> 1",
+                         "Codec company=0 codec=4 -> 1",
+                         "Plugin type=2 company=0 id=101 -> 1",
+                     }));
+    const std::vector<std::string> objects = Lines("RegisterObject");
+    ASSERT_EQ(objects.size(), 21u);
+    for (u32 i = 0; i < 21; ++i)
+        EXPECT_EQ(objects[i], "RegisterObject " + std::to_string(i < 20 ? i + 2 : 22) + " name= -> 1");
+    EXPECT_EQ(audio.GetNextTempObjectId(), 2u);
+
+    // A second start does nothing; the callback is cleared by a first start only.
+    SNDTestClearLog();
+    MirelAudioManager::m_AudioFinishedCallback = &Finished;
+    EXPECT_EQ(audio.Init(), eCALL_SUCCESS);
+    EXPECT_TRUE(SNDTestGetLog().empty());
+    EXPECT_EQ(MirelAudioManager::m_AudioFinishedCallback, &Finished);
+}
+
+TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndPostsAnswerZero)
+{
+    for (SNDStep step : {SNDStep::kMemory, SNDStep::kStream, SNDStep::kDevice, SNDStep::kEngine,
+                         SNDStep::kMusic, SNDStep::kBasePath, SNDStep::kCodec, SNDStep::kPlugin})
+    {
+        SNDTestReset();
+        SNDTestSetOutput(SNDOutput::kNull);
+        SNDTestFailStep(step);
+        MirelAudioManager& audio = Make();
+        EXPECT_EQ(audio.Init(), eCALL_FAILURE) << static_cast<int>(step);
+        EXPECT_FALSE(audio.IsInitialized());
+        EXPECT_TRUE(Lines("RegisterObject").empty());
+        audio.SetPosition(3, cVector(1, 2, 3), cVector(0, 0, 1));
+        EXPECT_TRUE(Lines("SetPosition").empty());
+        // quirk: posts still reach the engine, which answers 0 until started.
+        EXPECT_EQ(audio.TriggerEvent("Play_Anything", 22), 0u);
+        EXPECT_EQ(Lines("Post").size(), 1u);
+    }
+}
+
+TEST_F(Glue, NoAudioNeverActsPostsZeroStopsTrueAndLeavesParameterOutputs)
+{
+    s_NoAudio = true;
+    MirelAudioManager& audio = Make();
+    EXPECT_EQ(audio.Init(), eCALL_SUCCESS);
+    EXPECT_TRUE(audio.IsNoAudio());
+    EXPECT_FALSE(audio.IsInitialized());
+    EXPECT_EQ(audio.TriggerEvent("Play_Anything", 22), 0u);
+    EXPECT_EQ(audio.TriggerEvent(7u, 22), 0u);
+    EXPECT_EQ(audio.TriggerEventWithCallback("Play_Anything", 22), 0u);
+    EXPECT_EQ(audio.TriggerEventUsingTempObject("Play_Anything", cVector(0, 0, 0)), 0u);
+    EXPECT_TRUE(audio.StopPlaying(5));
+    EXPECT_TRUE(audio.StopPlayingAll(22));
+    EXPECT_FALSE(audio.TriggerSwitch("Ground", "Stone", 22));
+    EXPECT_FALSE(audio.SetRTPCValue(1, 5, 22));
+    u32 value = 77;
+    bool flag = true;
+    EXPECT_FALSE(audio.GetRTPCValue(1, 22, value, flag));
+    EXPECT_EQ(value, 77u);
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(SNDTestGetLog().empty()) << "nothing reaches the engine";
+}
+
+TEST_F(Glue, TemporaryObjectsComeRoundAndArePlacedWithXNegatedBeforeEachPost)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    SNDTestClearLog();
+    for (int i = 0; i < 21; ++i)
+        (void)audio.TriggerEventUsingTempObject("Play_Step", cVector(static_cast<f32>(i + 1), 2.0f, 3.0f));
+    const std::vector<std::string> log = SNDTestGetLog();
+    ASSERT_EQ(log.size(), 42u);
+    const u32 event = SNDGetIdFromString("Play_Step");
+    char post[64];
+    for (int i = 0; i < 21; ++i)
+    {
+        const u32 object = i < 20 ? static_cast<u32>(i + 2) : 2u;
+        EXPECT_EQ(log[i * 2], "SetPosition " + std::to_string(object) + " pos=(" + std::to_string(-(i + 1)) +
+                                  ",2,3) orient=(-0,0,1) -> 1");
+        std::snprintf(post, sizeof post, "Post event=%08x object=%u flags=0 -> 0", event, object);
+        EXPECT_EQ(log[i * 2 + 1], post);
+    }
+    // The listener too: every vector has x negated.
+    audio.SetListenerPosition(cVector(1, 2, 3), cVector(4, 5, 6), cVector(7, 8, 9));
+    SNDVector position, front, top;
+    ASSERT_TRUE(SNDTestGetListener(&position, &front, &top));
+    EXPECT_EQ(position.x, -1.0f);
+    EXPECT_EQ(front.x, -4.0f);
+    EXPECT_EQ(top.x, -7.0f);
+    EXPECT_EQ(top.z, 9.0f);
+    audio.SetPosition(30, cVector(5, 6, 7), cVector(1, 0, 0));
+    audio.RegisterGameObject(30, "thirty");
+    audio.SetPosition(30, cVector(5, 6, 7), cVector(1, 0, 0));
+    SNDVector orientation;
+    ASSERT_TRUE(SNDTestGetPosition(30, &position, &orientation));
+    EXPECT_EQ(position.x, -5.0f);
+    EXPECT_EQ(orientation.x, -1.0f);
+}
+
+TEST_F(Glue, TheLanguageFolderFollowsTheTableAndRemembersCodesOutsideIt)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    struct Case
+    {
+        std::string code;
+        const char* folder; // after the change
+        bool set;           // the I/O layer is told
+    };
+    const Case cases[] = {
+        {"EN-GB", "English(US)/", false}, // the start chose it already
+        {"FR-FR", "French(France)/", true},
+        {"EN-US", "English(US)/", true},
+        {"DE-DE", "German/", true},
+        {"PT-BR", "German/", false}, // outside the table: kept, but remembered
+        {"DE-DE", "German/", true},  // so switching back sets the folder again
+        {"NL-NL", "Dutch/", true},
+        {std::string(63, 'X'), "Dutch/", false}, // too long: nothing changes
+        {"ES-ES", "Spanish(Spain)/", true},
+        {"IT-IT", "Italian/", true},
+    };
+    for (const Case& c : cases)
+    {
+        SetLanguage(c.code);
+        SNDTestClearLog();
+        audio.UpdateAudioLanguageDirectory();
+        EXPECT_EQ(SNDTestGetLanguageFolder(), c.folder) << c.code;
+        EXPECT_EQ(Lines("LanguageFolder").size(), c.set ? 1u : 0u) << c.code;
+        if (c.code.size() < 63)
+            EXPECT_STREQ(audio.GetCurrentLanguage(), c.code.c_str());
+        else
+            EXPECT_STREQ(audio.GetCurrentLanguage(), "NL-NL");
+    }
+}
+
+TEST_F(Glue, BanksAndPackagesComeThroughTheAssetHandlersUnderPlainNames)
+{
+    TempDisc disc;
+    ASSERT_TRUE(disc.Valid());
+    std::vector<u8> image = W::WriteBank(BeepBank("bank"));
+    disc.Add("GeneratedSoundBanks/English(US)/Voices",
+             W::WritePackage(std::vector<std::pair<std::string, std::vector<u8>>>{}));
+    ASSERT_TRUE(disc.Mount());
+
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    const cPloskFileIdentifier bankFile = File("\\bank", "AUDIO_WWISE_SOUNDBANK");
+    EXPECT_TRUE(audio.Init(image.data(), static_cast<u32>(image.size()), &bankFile));
+    EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+    EXPECT_TRUE(audio.DeInit(image.data(), 0, &bankFile));
+    EXPECT_EQ(Lines("UnloadBank bank -> 1").size(), 1u) << "unloaded as \"bank\"";
+    EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+
+    AudioPackageAssetHandler& packages = audio.GetPackageHandler();
+    const cPloskFileIdentifier packageFile = File("/Voices", "AUDIO_WWISE_SOUNDFILEPACKAGE");
+    EXPECT_TRUE(packages.Init(nullptr, 0, &packageFile));
+    // A second load answers 22: kept too, and unloaded like the first.
+    EXPECT_TRUE(packages.Init(nullptr, 0, &packageFile));
+    ASSERT_EQ(packages.m_StreamedAudioPacks.size(), 2u);
+    EXPECT_EQ(packages.m_StreamedAudioPacks[0]->fileNum, packages.m_StreamedAudioPacks[1]->fileNum);
+    EXPECT_TRUE(packages.DeInit(nullptr, 0, &packageFile));
+    EXPECT_EQ(packages.m_StreamedAudioPacks.size(), 1u);
+    const cPloskFileIdentifier unknown = File("Unknown", "AUDIO_WWISE_SOUNDFILEPACKAGE");
+    EXPECT_TRUE(packages.DeInit(nullptr, 0, &unknown));
+    SNDTestSetPackageResult(SND_FAIL);
+    const cPloskFileIdentifier other = File("Other", "AUDIO_WWISE_SOUNDFILEPACKAGE");
+    EXPECT_FALSE(packages.Init(nullptr, 0, &other));
+    EXPECT_EQ(packages.m_StreamedAudioPacks.size(), 1u);
+    SNDTestSetPackageResult(SND_SUCCESS);
+
+    // Names from stream data: the short name (from the last separator) without
+    // its separator must be a plain file name.
+    SNDTestClearLog();
+    for (const char* bad : {"\\..", "/a:b", "C:", "..", "/."})
+    {
+        const cPloskFileIdentifier b = File(bad, "AUDIO_WWISE_SOUNDBANK");
+        EXPECT_EQ(MirelAudioManager::StreamName(&b), nullptr) << bad;
+        EXPECT_FALSE(audio.Init(image.data(), static_cast<u32>(image.size()), &b)) << bad;
+        EXPECT_FALSE(packages.Init(nullptr, 0, &b)) << bad;
+    }
+    EXPECT_TRUE(Lines("Load").empty());
+
+    // quirk: the shut-down leaves the packs listed.
+    EXPECT_EQ(audio.DeInit(), eCALL_SUCCESS);
+    EXPECT_FALSE(audio.IsInitialized());
+    EXPECT_EQ(packages.m_StreamedAudioPacks.size(), 1u);
+}
+
+TEST_F(Glue, SwitchesParametersAndTheEndOfEventCallback)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    W::BankSpec bank = BeepBank("Common");
+    bank.parameters = {{"Volume", "", 40.0f, {{0.0f, 0.0f}, {100.0f, 1.0f}}}};
+    const std::vector<u8> image = W::WriteBank(bank);
+    ASSERT_EQ(SNDLoadBank(image.data(), static_cast<u32>(image.size()), nullptr), SND_SUCCESS);
+
+    EXPECT_TRUE(audio.TriggerSwitch("Ground", "Stone", 22));
+    const u32 volume = audio.GetIdFromString("Volume");
+    u32 value = 0;
+    bool flag = false;
+    EXPECT_TRUE(audio.GetRTPCValue(volume, 22, value, flag));
+    EXPECT_EQ(value, 40u);
+    EXPECT_TRUE(audio.SetRTPCValue(volume, 75, 22));
+    EXPECT_TRUE(audio.GetRTPCValue(volume, 22, value, flag));
+    EXPECT_EQ(value, 75u);
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(audio.GetRTPCValue(audio.GetIdFromString("Unknown"), 22, value, flag));
+
+    // quirk: the installed function is called whatever the callback type.
+    MirelAudioManager::m_AudioFinishedCallback = &Finished;
+    MirelAudioManager::AudioCallback(99, SNDCallbackInfo{nullptr, 12, 1, 2});
+    EXPECT_EQ(s_Finished, std::vector<u32>{12});
+    s_Finished.clear();
+    const u32 playing = audio.TriggerEventWithCallback("Play_Beep", 17);
+    ASSERT_NE(playing, 0u);
+    for (int i = 0; i < 3; ++i)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(40));
+        EXPECT_EQ(audio.SimUpdate(cTime(0u)), eCALL_SUCCESS);
+    }
+    EXPECT_EQ(s_Finished, std::vector<u32>{17});
+    MirelAudioManager::m_AudioFinishedCallback = nullptr;
+}
+
+} // namespace
