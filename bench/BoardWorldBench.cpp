@@ -293,6 +293,7 @@ int main(int argc, char** argv)
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
+    // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, kComparisons);
     return 0;
 }

@@ -347,6 +347,7 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("ms for a step of 32 voices, 4 streamed: %.3f\n", reporter.Ns("Step32Plus4") / 1e6);
+    // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, kComparisons);
     return 0;
 }
