@@ -107,6 +107,12 @@ TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
              Call("t", "getDepth") + Call("s", "getDepth") + Call("s", "swapDepths", {"20000"}) +
              Call("s", "getDepth"),
          {"undefined", "10", "undefined", "10", "-16380", "undefined", "-16380"}},
+        // createTextField takes exactly six arguments and a script depth.
+        {Call("_root", "createTextField", {"\"g\"", "6", "1", "2", "3"}) + Trace("g") +
+             Call("_root", "createTextField", {"\"g\"", "20000", "1", "2", "3", "4"}) + Trace("g") +
+             Call("_root", "createTextField", {"\"g\"", "6", "1", "2", "3", "4"}) + Call("g", "getDepth") +
+             Call("g", "removeTextField") + Trace("g"),
+         {"undefined", "undefined", "undefined", "undefined", "undefined", "6", "undefined", "undefined"}},
         // Frames: a missing label and frame 0 change nothing; next at the end stops.
         {Call("s", "gotoAndStop", {"\"nolabel\""}) + Call("s", "gotoAndStop", {"3"}) +
              "Push \"s\"\nGetVariable\nPush \"_currentframe\"\nGetMember\nTrace\n" + Call("s", "nextFrame") +
@@ -134,6 +140,48 @@ TEST_F(ClipMethodsTest, SetMaskLinksAndNullKeepsTheMask)
     SetMask(Child(root, "s"), t);
     EXPECT_EQ(GetMask(root), nullptr);
     EXPECT_EQ(GetMask(s), t);
+}
+
+TEST_F(ClipMethodsTest, CreateTextFieldPlacesTheBuiltInTextCharacter)
+{
+    // Characters 2 and 3 are fonts: the field uses the first.
+    KyvAsm::Movie m = Movie(4, {});
+    m.characters[1].kind = kShape;
+    m.characters[2].kind = m.characters[3].kind = kFont;
+    m.characters[2].name = "Sans";
+    m.characters[3].name = "Mono";
+    const std::string make = Call("_root", "createTextField", {"\"f\"", "5", "30", "40", "100", "20"});
+    m.characters[0].frames.push_back(
+        {Control::DoAction(make + Trace("f._x") + Trace("f._y") +
+                           "Push \"f\"\nGetVariable\nPush \"text\" \"hi\"\nSetMember\nEnd\n")});
+    bDefaultMouseWheel = true;
+    root = Load(m);
+    ScriptHarness::Step({{0, 1}});
+    bDefaultMouseWheel = false;
+    // _x and _y add the box's edge (-2) to the origin (x + 2, y + 2).
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"undefined", "30", "40"}));
+    KyvCIH* f = Child(root, "f");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->GetCharacterInst()->IsText());
+    const auto* text = static_cast<KyvRenderItemDynamicText*>(Item(f));
+    EXPECT_EQ(f->GetDepth(), 5 + 16384);
+    EXPECT_EQ(text->mrBounds.fLeft, -2.0f);
+    EXPECT_EQ(text->mrBounds.fTop, -2.0f);
+    EXPECT_EQ(text->mrBounds.fRight, 98.0f);
+    EXPECT_EQ(text->mrBounds.fBottom, 18.0f);
+    EXPECT_EQ(text->mfFontSize, 12.0f);
+    EXPECT_EQ(text->mnFontID, 2);
+    EXPECT_TRUE(text->mbCreatedDynamic);
+    // With the default mouse-wheel option the field listens to the mouse.
+    EXPECT_TRUE(gpKyvAnimationTarget->mMouseListenerSet.has(f));
+    EXPECT_TRUE(gpKyvAnimationTarget->mInputSet.has(f));
+    // Drawn at the origin (32, 42).
+    Lines strings;
+    for (const std::string& l : Render())
+        if (l.rfind("string ", 0) == 0)
+            strings.push_back(l);
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_NE(strings[0].find("m=[1,0,0,0,0,1,0,0,0,0,1,0,32,42,0,1]"), std::string::npos) << strings[0];
 }
 
 } // namespace
