@@ -8,7 +8,9 @@
 
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvTarget.h"
 
 namespace
 {
@@ -140,6 +142,42 @@ TEST_F(ClipMethodsTest, SetMaskLinksAndNullKeepsTheMask)
     SetMask(Child(root, "s"), t);
     EXPECT_EQ(GetMask(root), nullptr);
     EXPECT_EQ(GetMask(s), t);
+}
+
+TEST_F(ClipMethodsTest, AttachMovieFindsASymbolImportedFromALibraryMovie)
+{
+    // The library exports sprite 1 (showing shape 2) as "Widget"; the main
+    // movie imports it into slot 1 and attaches it with an init object.
+    KyvAsm::Movie library = Movie(3, {});
+    library.characters[1].kind = kSprite;
+    library.characters[1].frames = {{Place(1, 2)}};
+    library.characters[2].kind = kShape;
+    library.exports = {{"Widget", 1}};
+    KyvAsm::Movie main = Movie(2, {});
+    main.imports = {{"widgets", "Widget", 1}};
+    main.characters[0].frames.push_back(
+        {Control::DoAction("Push \"w\" \"_x\" 40 \"tag\" \"lib\" 2\nInitObject\nSetVariable\n"
+                           "Push \"w\"\nGetVariable\nPush 3 \"a\" \"WIDGET\" 4 \"_root\"\nGetVariable\n"
+                           "Push \"attachMovie\"\nCallMethod\nTrace\n" +
+                           Trace("a.tag") + Trace("a._x") + Call("a", "getDepth") + "End\n")});
+    ASSERT_TRUE(harness.disc.Add("widgets", library));
+    ASSERT_TRUE(harness.disc.Add("main", main));
+    KyvLoadAnimation("main", "_level0");
+    ScriptHarness::Pump();
+    KyvLoader* loader = GetTargetSim()->GetLoader();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("main").get(), "main"));
+    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("widgets").get(), "widgets"));
+    ScriptHarness::Pump();
+    root = ScriptHarness::Clip(0);
+    ASSERT_NE(root, nullptr);
+    ScriptHarness::Lines();
+    ScriptHarness::Step({{0, 1}});
+    KyvRunQueuedActions();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"_level0.a", "lib", "40", "3"}));
+    KyvCIH* a = Child(root, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetCharacterInst()->GetCharacterConst().GetType(), KyvCharacterType_Sprite);
 }
 
 TEST_F(ClipMethodsTest, CreateTextFieldPlacesTheBuiltInTextCharacter)
