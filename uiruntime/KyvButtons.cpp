@@ -3,6 +3,7 @@
 // transition triggers (condition actions, handlers, transition sounds).
 #include <cmath>
 
+#include "foundation/core/ByteReader.h"
 #include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvAnimationTarget.h"
@@ -183,14 +184,16 @@ bool KyvAnimationTarget::IsPointInButtonHitTestRegion(const KyvCharacter& button
     // that is not finite turns nothing away.
     constexpr u32 kMapped = 64;
     float mapped[2 * kMapped];
-    const bool once = nVerts <= kMapped;
+    const u8* run = nVerts <= kMapped ? vt.Run(0, 8 * nVerts) : nullptr;
+    const bool once = run != nullptr;
     if (once)
     {
         float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
         bool finite = true;
         for (u32 v = 0; v < nVerts; ++v)
         {
-            const float p[2] = {vt.F(8 * v), vt.F(8 * v + 4)};
+            const float p[2] = {Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v)),
+                                Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v + 4))};
             float* q = &mapped[2 * v];
             MatrixVecMult(p, *m, q);
             finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
