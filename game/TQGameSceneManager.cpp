@@ -29,7 +29,7 @@ const char* Narrow(const char16_t* text, char (&out)[64])
 void cTQGameSceneManager::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
 {
     m_pCallbacks = callbacks;
-    m_pGameState = gameState;
+    m_pRollGameState = gameState;
 }
 
 bool cTQGameSceneManager::ValidRange(s32 firstDie, s32 numDice) const
@@ -95,7 +95,7 @@ void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
         {
             const s32 active = m_pCallbacks != nullptr ? m_pCallbacks->GetActivePlayerID() : -1;
             const cTQPlayerState* player =
-                m_pGameState != nullptr ? m_pGameState->GetPlayer(active) : nullptr;
+                m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(active) : nullptr;
             die.mThrowerIsAI = player != nullptr && player->GetPlayerType() == ePT_AI;
             die.mEndTime = nowMs + (die.mThrowerIsAI ? kMaxAITumbleMs : kMaxHumanTumbleMs);
             m_bDiceStopped = false;
@@ -153,7 +153,8 @@ void cTQGameSceneManager::CheckRollCompletion()
         if (m_Dice[i].mSubstate != eSub_NotRolling)
             return;
     }
-    if (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT)
+    if (m_pRollGameState != nullptr &&
+        m_pRollGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT)
         return;
     s32 faces[3] = {};
     const s32 count = m_NumRollingDice < 3 ? m_NumRollingDice : 3;
@@ -214,8 +215,8 @@ u32 cTQGameSceneManager::NextDueTime(bool holdPrompted) const
         bool rolling = false;
         for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice && !rolling; ++i)
             rolling = m_Dice[i].mSubstate != eSub_NotRolling;
-        const bool held = holdPrompted && m_pGameState != nullptr &&
-                          m_pGameState->m_State == eTQCState::INTRO_ROLLDICE_PROMPT;
+        const bool held = holdPrompted && m_pRollGameState != nullptr &&
+                          m_pRollGameState->m_State == eTQCState::INTRO_ROLLDICE_PROMPT;
         if (!rolling && !held)
             return 0;
     }

@@ -5,7 +5,7 @@
 #include "game/GotoJainAnim.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
@@ -236,7 +236,7 @@ TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
 TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 {
     cTQGameSceneManager scene;
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     SceneLogTest::Recorder log;
     const auto show = [&]
@@ -279,7 +279,7 @@ TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)
 {
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, false);
     EXPECT_TRUE(box.IsPausedForModalMessage());
@@ -294,7 +294,7 @@ TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDe
 {
     StateTest::Game game(0);
     Entities::ManagerTenuraKyv kyv;
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     kyv.ProcessBeginPlayerMove(nullptr);
     kyv.ProcessPlayerReachedDestination(nullptr);
