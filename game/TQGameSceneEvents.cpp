@@ -201,6 +201,8 @@ void cTQGameSceneManager::Update()
 {
     if (IsBusy())
         return;
+    if (m_eCurrentEvent != eTQE_NumEvents)
+        SceneLog::Write("scene event-ended %d", static_cast<int>(m_eCurrentEvent));
     switch (m_eCurrentEvent)
     {
     case eTQE_BeginGame:
@@ -214,7 +216,6 @@ void cTQGameSceneManager::Update()
         SceneLog::Write("scene report token-move-finished");
         break;
     case eTQE_EndTileProcessing:
-        SceneLog::Write("scene event-ended %d", static_cast<int>(m_eCurrentEvent));
         if (m_pSimulator != nullptr)
             m_pSimulator->EndRound();
         break;

@@ -14,8 +14,9 @@
 //   is reported (DiceRollFinished) once none of its dice rolls, but not while the
 //   game state is INTRO_ROLLDICE_PROMPT.
 // - A zoom or a fly to the corner takes 0.25 s.
-// - A scene event pauses the simulator until the next Update, which ends it;
-//   the end of tile processing (event 20) then calls EndRound.
+// - A scene event goes to the one scene manager (m_Manager), whose actions this
+//   scene's Update runs: the events that wait end in the next Update, and the
+//   end of tile processing (event 20) then calls EndRound.
 // - There is no heads-up display (HasHud answers false); everything else,
 //   the entity messages among it, is only written to the scene log.
 // Main thread only.
@@ -129,6 +130,9 @@ public:
     static constexpr u32 kAcceptSlot = 14;
 
     cTQGameSceneManager() = default;
+    ~cTQGameSceneManager() override;
+    cTQGameSceneManager(const cTQGameSceneManager&) = delete;
+    cTQGameSceneManager& operator=(const cTQGameSceneManager&) = delete;
 
     // The rules engine to call back and the game state read for the roll report
     // and the throwers (not owned).
@@ -146,8 +150,9 @@ public:
     }
     // The earliest game time at which an Update could change anything (see
     // rules/NextWork.h): at once after an Update that moved a die, reported a
-    // roll or ended an event (the rules read them next); otherwise the next due
-    // time, or kNoWork with nothing due. A roll report held while the start
+    // roll or ended an event (the rules read them next), and while an event
+    // waits or a scene action runs; otherwise the next due time, or kNoWork
+    // with nothing due. A roll report held while the start
     // roll is prompted waits for the game's state, which only another
     // participant's step moves: it is no work of the scene's own until then.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
@@ -184,7 +189,9 @@ public:
     void ClearAllDice() override;
 
     void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) override;
-    [[nodiscard]] bool IsPausedForEvent() const override { return m_PendingEvent >= 0; }
+    // The events go to the one manager (m_Manager), with the player's state
+    // and the square looked up; the rules wait while it is busy.
+    [[nodiscard]] bool IsPausedForEvent() const override { return m_Manager.IsBusy(); }
 
     void PlaceToken(u32 player, s32 tile, bool inJailCell) override;
     void HideToken(u32 player) override;
@@ -281,7 +288,6 @@ private:
     s32 m_NumRollingDice = 0;
     bool m_bDiceStopped = false;
     u32 m_Now = 0;
-    s32 m_PendingEvent = -1;
     // Frames before this game time find nothing to do (see Update).
     u32 m_QuietUntil = 0;
     // The last Update changed a die, a roll or an event.

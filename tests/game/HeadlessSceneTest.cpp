@@ -6,6 +6,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
 #include "game/TQHeadlessMessageBox.h"
+#include "game/TQTurnActions.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
@@ -189,6 +190,19 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_EQ(rules.endRounds, 1);
     scene.Update(80);
     EXPECT_EQ(rules.endRounds, 1);
+
+    // The events reach the one manager with the player and the square looked
+    // up: a bought property waits for its celebration, a bankruptcy does not.
+    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_PropertyTransferred), 2, 1, true);
+    EXPECT_TRUE(scene.IsPausedForEvent());
+    EXPECT_EQ(gPropertyCelebrationAction.pPlayer, game.state.GetPlayer(2));
+    EXPECT_EQ(gPropertyCelebrationAction.pTile, game.state.GetTile(1));
+    EXPECT_TRUE(gPropertyCelebrationAction.bShowStamp);
+    EXPECT_EQ(scene.NextWork(120), 120u);
+    scene.Update(120);
+    EXPECT_FALSE(scene.IsPausedForEvent());
+    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_Bankrupt), 2, iTQPresenterGameScene::kNoTile, false);
+    EXPECT_FALSE(scene.IsPausedForEvent());
 }
 
 TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)

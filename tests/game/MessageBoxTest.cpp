@@ -36,8 +36,11 @@ public:
     [[nodiscard]] bool IsKyvScreenActive() const override { return active; }
     void LaunchScreen(const Entities::TenuraUIMessage& m) override
     {
-        launches.push_back({m.messageString, m.messageBox, {m.button0text, m.button1text, m.button2text},
-                            m.modalScreen, m.autoDismissTime});
+        launches.push_back({m.messageString,
+                            m.messageBox,
+                            {m.button0text, m.button1text, m.button2text},
+                            m.modalScreen,
+                            m.autoDismissTime});
     }
     void StartTRCPopup(const Entities::KyvStartPopupData& popup) override { trcStarts.push_back(popup); }
     void CloseTRCPopup() override { ++trcCloses; }
@@ -242,7 +245,8 @@ TEST_F(MessageBox, PlatformPopups)
     EXPECT_TRUE(trigger.trcStarts.empty());
     popup.pMessage = u"Card full \u20ac";
     popup.pButton1Message = u"Retry";
-    popup.OnCloseResponseCallBack = {[](void*, s32 button) {
+    popup.OnCloseResponseCallBack = {[](void*, s32 button)
+                                     {
                                          ++closes;
                                          lastButton = button;
                                      },
