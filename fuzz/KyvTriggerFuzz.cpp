@@ -115,9 +115,8 @@ private:
     sPropertyChoiceInfo info;
 };
 
-void CheckAscii(const uint8_t* units, Reader& in)
+void CheckAscii(Reader& in)
 {
-    (void)units;
     char16_t wide[300];
     in.Wide(wide, 300);
     const u32 size = in.Byte() % 40;
@@ -179,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const u8 form = in.Byte();
             const s32 id = static_cast<s8>(in.Byte());
             if (form % 2 == 0)
-                box.DisplayChoicePopup(&player, id, buttons[0].c_str(), form & 2 ? nullptr : buttons[1].c_str(),
+                box.DisplayChoicePopup(&player, id, buttons[0].c_str(),
+                                       form & 2 ? nullptr : buttons[1].c_str(),
                                        {Locale::StringParam(player.name)});
             else
                 box.DisplayChoicePopup(0, &player, id, buttons[0].c_str(), buttons[1].c_str(),
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 4:
-            CheckAscii(data, in);
+            CheckAscii(in);
             break;
         case 5:
             trigger.active = in.Byte() % 2 == 0;
