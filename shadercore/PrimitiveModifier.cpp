@@ -4,6 +4,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/memory/HeapHeld.h"
 #include "platform/os/OSCache.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/PlatformTrace.h"
@@ -15,7 +16,7 @@ bool InBlock(const PRIMITIVE_DESCRIPTION& d, const void* p, std::size_t bytes)
 {
     if (d.desc_block == nullptr)
     {
-        return OSIsHostInConsoleMemory(p, bytes);
+        return OSIsHostInConsoleMemory(p, bytes) && KESTRA::HeapRangeHeld(p, static_cast<u32>(bytes));
     }
     const auto base = reinterpret_cast<std::uintptr_t>(d.desc_block);
     const auto at = reinterpret_cast<std::uintptr_t>(p);
@@ -332,11 +333,7 @@ const u8* PRIMITIVE_MODIFIER::Fetch(u32 patch, u32 index, u32 elementBytes, u32 
         }
         return d.desc_block + (address - base);
     }
-    if (!OSIsConsoleRange(address, bytes))
-    {
-        return nullptr;
-    }
-    return static_cast<const u8*>(OSConsoleToHost(address));
+    return KESTRA::HeldConsoleBytes(address, bytes);
 }
 
 bool PRIMITIVE_MODIFIER::GetCurrentVertex(PRIM_VERTEX& vert)

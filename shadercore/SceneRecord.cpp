@@ -621,12 +621,7 @@ const u8* Console(u32 address, u32 bytes)
     {
         address += kOSConsoleMemBase;
     }
-    if (address == 0 || bytes == 0 || !OSIsConsoleRange(address, bytes))
-    {
-        return nullptr;
-    }
-    const u8* host = static_cast<const u8*>(OSConsoleToHost(address));
-    return KESTRA::HeapRangeHeld(host, bytes) ? host : nullptr;
+    return address == 0 || bytes == 0 ? nullptr : KESTRA::HeldConsoleBytes(address, bytes);
 }
 } // namespace SceneWalk
 

@@ -5,6 +5,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/memory/HeapHeld.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/PrimitiveModifier.h"
@@ -247,11 +248,12 @@ u32 EnvReflectionInstancedPrimitive(u8* list, bool lit, const u8* matrix, const 
     {
         u8* entry = list + 16 + 8 * i;
         const u32 address = Bytes::LoadBE32(entry);
-        if (!OSIsConsoleRange(address, PRIMITIVE_HEADER::kBytes))
+        const void* bytes = KESTRA::HeldConsoleBytes(address, PRIMITIVE_HEADER::kBytes);
+        const auto* source = static_cast<const PRIMITIVE_HEADER*>(bytes);
+        if (bytes == nullptr)
         {
             continue;
         }
-        const auto* source = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(address));
         const PRIMITIVE_HEADER* out =
             EnvReflectionPrimitive(source, lit, matrix != nullptr ? matrix + 64 * i : nullptr,
                                    data != nullptr ? data + 64 * i : nullptr);
@@ -272,10 +274,7 @@ bool EnvReflectionRecord(Scene::PrimitiveParameters& record)
     }
     auto* prim = static_cast<u8*>(OSConsoleToHost(record.prim));
     const bool lit = (record.flags & 0x4u) != 0;
-    auto host = [](u32 address) -> const u8* {
-        return OSIsConsoleRange(address, kEnvBytes) ? static_cast<const u8*>(OSConsoleToHost(address))
-                                                    : nullptr;
-    };
+    auto host = [](u32 address) -> const u8* { return KESTRA::HeldConsoleBytes(address, kEnvBytes); };
     const u8* matrix = host(record.matref1);
     const u8* data = host(record.matref2);
     if (prim[0] == 'M' && prim[1] == 'H')

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "foundation/memory/HeapHeld.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -99,8 +100,7 @@ bool AddNP2TMatrix(Scene::PrimitiveParameters& params, short material)
 
 const u8* StreamBytes(u32 address, u32 size)
 {
-    return address != 0 && OSIsConsoleRange(address, size) ? static_cast<const u8*>(OSConsoleToHost(address))
-                                                           : nullptr;
+    return address != 0 ? KESTRA::HeldConsoleBytes(address, size) : nullptr;
 }
 
 // A record with flag 0x200: an instance list is converted in place; another

@@ -1,6 +1,7 @@
 #include "foundation/memory/HeapHeld.h"
 
 #include "foundation/memory/detail/HeapPoison.h"
+#include "platform/os/OSMemory.h"
 
 namespace KESTRA
 {
@@ -11,5 +12,15 @@ bool HeapRangeHeld(const void* p, u32 bytes)
 #else
     return p != nullptr || bytes == 0;
 #endif
+}
+
+const u8* HeldConsoleBytes(u32 address, u32 bytes)
+{
+    if (!OSIsConsoleRange(address, bytes))
+    {
+        return nullptr;
+    }
+    const u8* host = static_cast<const u8*>(OSConsoleToHost(address));
+    return HeapRangeHeld(host, bytes) ? host : nullptr;
 }
 } // namespace KESTRA

@@ -12,4 +12,7 @@
 namespace KESTRA
 {
 [[nodiscard]] bool HeapRangeHeld(const void* p, u32 bytes);
+// The host pointer of `bytes` of console memory at a console address when they
+// lie in the arenas and are held as above; else null.
+[[nodiscard]] const u8* HeldConsoleBytes(u32 address, u32 bytes);
 } // namespace KESTRA
