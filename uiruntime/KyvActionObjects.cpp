@@ -98,22 +98,6 @@ KyvArray* NewArray(KyvIn& in, s32 nParams)
 }
 
 // The prototype of a constructor, made (linked back to it) when missing.
-KyvValue* PrototypeOf(KyvValue* ctor)
-{
-    KyvNativeHash* table = KyvTableOf(ctor);
-    if (!table)
-        return nullptr;
-    if (!table->mpPrototype)
-    {
-        KyvPrototype* proto = KyvPrototype::Create();
-        if (!proto)
-            return nullptr;
-        proto->SetSuperConstructor(ctor);
-        table->SetPrototype(proto);
-    }
-    return table->mpPrototype;
-}
-
 KyvObject* AsObjectWithInterfaces(KyvValue* v)
 {
     if (v->isScriptFunction() || (v->GetKind() == KyvVFT_Object && v->getIsDefined()) ||
@@ -168,6 +152,22 @@ KyvValue* ExtensionNew(KyvIn& in, KyvValue* ext, const JxStringC& name, s32 nPar
 
 } // namespace
 
+KyvValue* KyvConstructorPrototype(KyvValue* ctor)
+{
+    KyvNativeHash* table = KyvTableOf(ctor);
+    if (!table)
+        return nullptr;
+    if (!table->mpPrototype)
+    {
+        KyvPrototype* proto = KyvPrototype::Create();
+        if (!proto)
+            return nullptr;
+        proto->SetSuperConstructor(ctor);
+        table->SetPrototype(proto);
+    }
+    return table->mpPrototype;
+}
+
 KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* szObject, int nParams,
                         bool bRunConstructor)
 {
@@ -201,7 +201,7 @@ KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStri
     }
     if (!bBuiltIn && !szObject->EqualNoCase("Array"))
         obj = KyvObject::Create();
-    KyvValue* proto = obj ? PrototypeOf(ctor) : nullptr;
+    KyvValue* proto = obj ? KyvConstructorPrototype(ctor) : nullptr;
     if (!obj || !proto)
     {
         in.stack.Pop(count);
@@ -375,8 +375,8 @@ KYV_HANDLER(Extends)
     KyvValue* sub = in.stackAt(1);
     if (KyvTableOf(super) && sub->isScriptFunction())
     {
-        KyvValue* superProto = PrototypeOf(super);
-        KyvValue* subProto = PrototypeOf(sub);
+        KyvValue* superProto = KyvConstructorPrototype(super);
+        KyvValue* subProto = KyvConstructorPrototype(sub);
         if (superProto && subProto)
         {
             superProto->SetClassName(super->GetClassName());
@@ -415,7 +415,7 @@ KYV_HANDLER(ImplementsOp)
             KyvValue* iface = in.stackAt(2 + i);
             if (iface == gpUndefinedValue || !KyvTableOf(iface))
                 continue;
-            if (KyvValue* proto = PrototypeOf(iface))
+            if (KyvValue* proto = KyvConstructorPrototype(iface))
                 list->Push(proto);
         }
         ctor->c_object()->SetImplementedObjects(list, list->GetLength());
