@@ -5,8 +5,8 @@
 // held to the values above the running frame's base; a literal whose count
 // passes them pops what is there and pushes undefined. Prototype walks stop
 // after KyvHostLimits::kMaxProtoChain links. The classes that come with the
-// data loaders (MovieClipLoader, XML, LoadVars) are refused by name until
-// then: new answers undefined and the first refusal is reported.
+// data loaders not built yet (MovieClipLoader, XML) are refused by name:
+// new answers undefined and the first refusal is reported.
 #include "uiruntime/KyvObjectCreation.h"
 
 #include "uiruntime/KyvArrayMethods.h"
@@ -48,7 +48,7 @@ void PopRecord()
 
 bool RefusedClass(const JxStringC& name)
 {
-    static const char* const kLater[] = {"LoadVars", "MovieClipLoader", "XML"};
+    static const char* const kLater[] = {"MovieClipLoader", "XML"};
     for (const char* c : kLater)
         if (name.EqualNoCase(c))
         {

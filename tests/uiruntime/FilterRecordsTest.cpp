@@ -111,9 +111,10 @@ TEST_F(FilterRecordsTest, EachKindsMembersComeFromItsRecord)
     // Glow with the composite-source bit: hideObject false.
     f[2] = F(kGlow, {0xFF00FF00u, 0x00010000u, 0x00010000u, 0x02000000u | 0x20 | 2});
     // Bevel with bit 4 only: "full".
-    f[3] = F(kBevel, {0xFF112233u, 0x40445566u, 0x00010000u, 0x00010000u, 0, 0x00020000u, 0x01000000u | 0x10 | 5});
-    f[4] = F(kGradientGlow, {0x00010000u, 0x00010000u, 0, 0, 0x01000000u | 0x80 | 0x10}, {0x80FF0000u, 0xFF0000FFu},
-             {0, 255});
+    f[3] = F(kBevel,
+             {0xFF112233u, 0x40445566u, 0x00010000u, 0x00010000u, 0, 0x00020000u, 0x01000000u | 0x10 | 5});
+    f[4] = F(kGradientGlow, {0x00010000u, 0x00010000u, 0, 0, 0x01000000u | 0x80 | 0x10},
+             {0x80FF0000u, 0xFF0000FFu}, {0, 255});
     f[5] = F(kConvolution, {});
     f[6].kind = kColourMatrix;
     for (int i = 0; i < 20; ++i)
@@ -208,11 +209,12 @@ TEST_F(FilterRecordsTest, AMovieThatDefinesAClassKeepsItsOwn)
 {
     // A movie on level 1 makes its own function the BlurFilter class; the
     // record's object of a movie placed later takes that class's prototype.
-    const std::string define = "DefineFunction \"mine\" {\n}\n"
-                               "Push \"kyvui\"\nGetVariable\nPush \"filters\"\nGetMember\nPush \"BlurFilter\"\n"
-                               "Push \"mine\"\nGetVariable\nSetMember\n"
-                               "Push \"mine\"\nGetVariable\nPush \"prototype\"\nGetMember\nPush \"own\" 1\n"
-                               "SetMember\nEnd\n";
+    const std::string define =
+        "DefineFunction \"mine\" {\n}\n"
+        "Push \"kyvui\"\nGetVariable\nPush \"filters\"\nGetMember\nPush \"BlurFilter\"\n"
+        "Push \"mine\"\nGetVariable\nSetMember\n"
+        "Push \"mine\"\nGetVariable\nPush \"prototype\"\nGetMember\nPush \"own\" 1\n"
+        "SetMember\nEnd\n";
     Load(ScriptHarness::FramesMovie({define}), 1);
     KyvArray* a = Stored(Load(FilteredMovie({F(kBlur, {0x00010000u, 0x00010000u, 0})})));
     ASSERT_NE(a, nullptr);

@@ -24,7 +24,7 @@ TEST_F(ObjectCreationTest, Snippets)
 TEST_F(ObjectCreationTest, LaterClassesAreReportedOnce)
 {
     KyvResetLimitReports();
-    Run("Push 0 \"XML\"\nNewObject\nPop\nPush 0 \"LoadVars\"\nNewObject\nPop");
+    Run("Push 0 \"XML\"\nNewObject\nPop\nPush 0 \"MovieClipLoader\"\nNewObject\nPop");
     EXPECT_EQ(KyvLimitHits(KyvLimit_ClassNotBuilt), 2u);
 }
 

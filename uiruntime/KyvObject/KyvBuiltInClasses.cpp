@@ -1,6 +1,7 @@
 // The objects new makes for the built-in class names, and the shutdown of
 // the classes' shared methods.
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvObjectMethods.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
@@ -67,6 +68,10 @@ KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentConte
         KyvValue* first = Given(nParams, 0);
         o = KyvError::Create(&first, nParams);
     }
+    else if (name.EqualNoCase("LoadVars"))
+    {
+        o = KyvLoadVars::Create();
+    }
     else
     {
         bBuiltIn = false;
@@ -84,5 +89,6 @@ void KyvCleanBuiltInNativeFunctions()
     KyvError::CleanNativeFunctions();
     KyvDate::CleanNativeFunctions();
     KyvTextFormat::CleanNativeFunctions();
+    KyvLoadVars::CleanNativeFunctions();
     KyvCleanTextFieldNativeFunctions();
 }

@@ -176,8 +176,9 @@ bool IsCallable(const KyvValue* v)
 bool PushCloneOf(KyvArray* copy, KyvValue* element)
 {
     static const JxStringC kClone("clone");
-    KyvValue* fn = element && element->GetNativeHashVirtual() ? getVariable(element, nullptr, &kClone, 1, 0, 1)
-                                                             : nullptr;
+    KyvValue* fn = element && element->GetNativeHashVirtual()
+                       ? getVariable(element, nullptr, &kClone, 1, 0, 1)
+                       : nullptr;
     if (!IsCallable(fn))
         return copy->Push(element ? element : gpUndefinedValue);
     KyvActionInterpreter& in = gKyvActionInterpreter;
@@ -244,8 +245,8 @@ s32 ColourOf(u32 argb)
 StringCode GetFilterClassStringCode(u32 id)
 {
     static constexpr StringCode kCodes[kFilterKinds] = {
-        SC_DropShadowFilterClass,   SC_BlurFilterClass,        SC_GlowFilterClass,
-        SC_BevelFilterClass,        SC_GradientGlowFilterClass, SC_ConvolutionFilterClass,
+        SC_DropShadowFilterClass,  SC_BlurFilterClass,         SC_GlowFilterClass,
+        SC_BevelFilterClass,       SC_GradientGlowFilterClass, SC_ConvolutionFilterClass,
         SC_ColorMatrixFilterClass, SC_GradientBevelFilterClass};
     return id < kFilterKinds ? kCodes[id] : SC_LAST;
 }

@@ -2,6 +2,7 @@
 #include "uiruntime/KyvValue/KyvValueInit.h"
 
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
@@ -47,7 +48,7 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     0,
     0,
     0,
-    0,
+    SizeOf<KyvLoadVars>(),
     SizeOf<KyvTextFormat>(),                  // 24-28
     0,                                        // 29 Extension: each records its size
     SizeOf<KyvGlobalExtensionObject>(),       // 30
