@@ -8,6 +8,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSTime.h"
 #include "ui/KyvAuxRender.h"
+#include "ui/KyvDiscData.h"
 #include "ui/KyvRenderingUnits.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
@@ -160,6 +161,7 @@ void FillFunctions()
     f.pfnBindTexture = [](KyvHandle, s32, KyvHandle) {};
     f.pfnLoadRenderingUnit = &LoadRenderingUnit;
     f.pfnFreeRenderingUnit = [](KyvHandle) {};
+    KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);
 }
 } // namespace
@@ -244,6 +246,7 @@ void KyvUiHost::Stop()
         KyvAllocatorShutdown();
         s_bRunning = false;
     }
+    KyvDiscData::Reset();
     s_pRender.reset();
     for (Movie& m : s_Movies)
     {

@@ -58,12 +58,15 @@ protected:
         NativesFixture::TearDown();
     }
     // lv = new LoadVars(), then the script.
-    Lines RunOn(const std::string& script) { return Run("Push \"lv\" 0 \"LoadVars\"\nNewObject\nSetVariable\n" + script); }
+    Lines RunOn(const std::string& script)
+    {
+        return Run("Push \"lv\" 0 \"LoadVars\"\nNewObject\nSetVariable\n" + script);
+    }
     // lv.method(args), traced; args are assembler operands, last first.
     static std::string CallLv(const std::string& method, const std::string& args, int n)
     {
-        return "Push " + (args.empty() ? "" : args + " ") + std::to_string(n) + " \"lv\"\nGetVariable\nPush \"" +
-               method + "\"\nCallMethod\nTrace\n";
+        return "Push " + (args.empty() ? "" : args + " ") + std::to_string(n) +
+               " \"lv\"\nGetVariable\nPush \"" + method + "\"\nCallMethod\nTrace\n";
     }
     static std::string Get(const std::string& member)
     {
@@ -86,7 +89,8 @@ TEST_F(LoadVarsTest, LoadReadsTheHostsTextIntoFreshMembers)
         before += SetM("old" + std::to_string(i), "1");
     const Lines lines = RunOn(before + CallLv("load", "\"menu/vars.txt\"", 1) + Get("title") + Get("count") +
                               Get("old0") + Get("old39") + Get("loaded") + CallLv("toString", "", 0));
-    EXPECT_EQ(lines, (Lines{"true", "Main menu", "3", "undefined", "undefined", "true", "title=Main menu&count=3"}));
+    EXPECT_EQ(lines,
+              (Lines{"true", "Main menu", "3", "undefined", "undefined", "true", "title=Main menu&count=3"}));
 }
 
 TEST_F(LoadVarsTest, TheEdgeCases)
@@ -97,13 +101,19 @@ TEST_F(LoadVarsTest, TheEdgeCases)
         std::string script;
         Lines traced;
     } rows[] = {
-        {"load with two arguments", CallLv("load", "\"x\" \"menu/vars.txt\"", 2) + Get("loaded") + Get("title"),
+        {"load with two arguments",
+         CallLv("load", "\"x\" \"menu/vars.txt\"", 2) + Get("loaded") + Get("title"),
          {"false", "false", "undefined"}},
-        {"toString in table order", SetM("a", "1") + SetM("b", "\"x y\"") + CallLv("toString", "", 0),
+        {"toString in table order",
+         SetM("a", "1") + SetM("b", "\"x y\"") + CallLv("toString", "", 0),
          {"a=1&b=x y"}},
         {"contentType", Get("contentType"), {"application/x-www-form-urlencoded"}},
-        {"byte counts from the host", CallLv("getBytesTotal", "", 0) + CallLv("getBytesLoaded", "", 0), {"42", "0"}},
-        {"send with no or four arguments", CallLv("send", "", 0) + CallLv("send", "1 2 3 4", 4), {"false", "false"}},
+        {"byte counts from the host",
+         CallLv("getBytesTotal", "", 0) + CallLv("getBytesLoaded", "", 0),
+         {"42", "0"}},
+        {"send with no or four arguments",
+         CallLv("send", "", 0) + CallLv("send", "1 2 3 4", 4),
+         {"false", "false"}},
     };
     for (const auto& r : rows)
         EXPECT_EQ(RunOn(r.script), r.traced) << r.what;
@@ -111,8 +121,9 @@ TEST_F(LoadVarsTest, TheEdgeCases)
 
 TEST_F(LoadVarsTest, SendHandsTheTextOverAndSendAndLoadReadsTheAnswer)
 {
-    const Lines lines = RunOn(SetM("a", "1") + CallLv("send", "\"POST\" \"_self\" \"other.txt\"", 3) +
-                              CallLv("sendAndLoad", "\"other.txt\"", 1) + Get("a") + Get("x") + Get("loaded"));
+    const Lines lines =
+        RunOn(SetM("a", "1") + CallLv("send", "\"POST\" \"_self\" \"other.txt\"", 3) +
+              CallLv("sendAndLoad", "\"other.txt\"", 1) + Get("a") + Get("x") + Get("loaded"));
     EXPECT_EQ(lines, (Lines{"true", "true", "undefined", "1", "true"}));
     Lines sends;
     for (const std::string& c : RecordingHost::Get().calls)
@@ -123,8 +134,9 @@ TEST_F(LoadVarsTest, SendHandsTheTextOverAndSendAndLoadReadsTheAnswer)
 
 TEST_F(LoadVarsTest, TheClipMethodAndTheGlobalActionReachTheSameCallback)
 {
-    const Lines lines = Run("Push \"menu/vars.txt\" 1 \"this\"\nGetVariable\nPush \"loadVariables\"\nCallMethod\n"
-                            "Pop\nPush \"title\"\nGetVariable\nTrace\n");
+    const Lines lines =
+        Run("Push \"menu/vars.txt\" 1 \"this\"\nGetVariable\nPush \"loadVariables\"\nCallMethod\n"
+            "Pop\nPush \"title\"\nGetVariable\nTrace\n");
     EXPECT_EQ(lines, (Lines{"Main menu"}));
 }
 

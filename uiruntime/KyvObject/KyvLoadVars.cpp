@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "uiruntime/KyvGlobalFunctions.h"
-#include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvObjectMethods.h"
+#include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/KyvValue/KyvNativeHash.h"
 
 namespace
@@ -73,7 +73,8 @@ KyvValue* SendAndLoad(KyvValue* pThis, int nParams)
         target = lv;
     target->AddRef();
     if (gKyvFuncs.pfnSendVariables)
-        gKyvFuncs.pfnSendVariables(TextArg(nParams, 0).c_str(), "", TextArg(nParams, 2).c_str(), text.c_str(), 1);
+        gKyvFuncs.pfnSendVariables(TextArg(nParams, 0).c_str(), "", TextArg(nParams, 2).c_str(), text.c_str(),
+                                   1);
     KyvRemoveLoadedMembers(lv);
     loadVariables(target, nullptr, nullptr);
     target->Release();
