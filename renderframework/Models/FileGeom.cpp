@@ -253,6 +253,9 @@ private:
         }
         if (v == 0)
         {
+            // A null field stays as it is, so it must not lie in a field the
+            // relocation rewrites either.
+            Value(at, 4);
             t = 0;
             return !required || Fail(check, at);
         }
@@ -280,7 +283,18 @@ private:
         {
             return false;
         }
-        return t == 0 || std::memchr(d + t, 0, sz - t) != nullptr || Fail(check, at);
+        if (t == 0)
+        {
+            return true;
+        }
+        const void* end = std::memchr(d + t, 0, sz - t);
+        if (end == nullptr)
+        {
+            return Fail(check, at);
+        }
+        // The text up to its end stays as it is only outside the rewritten fields.
+        Value(t, static_cast<const u8*>(end) - (d + t) + 1);
+        return true;
     }
 
     bool Group(u32 g, u32 primitiveBase)

@@ -162,6 +162,9 @@ private:
         }
         if (v == 0)
         {
+            // A null field stays as it is, so it must not lie in a field the
+            // relocation rewrites either.
+            Value(at, 4);
             t = 0;
             return !required || Fail(check, at);
         }

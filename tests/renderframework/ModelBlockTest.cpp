@@ -239,6 +239,9 @@ const Edit kEdits[] = {
          Put32(b, l.textures[0], Sz(b) - 1);
      }},
     {"texture name at 0", eCheck::kTextureName, [](auto& b, auto& l) { Put32(b, l.textures[1], 0); }},
+    // The name would be read again after its bytes became an address.
+    {"texture name in the sub-model offset", eCheck::kOverlap,
+     [](auto& b, auto& l) { Put32(b, l.textures[1], l.group + 100); }},
     {"shader parameter data at sz", eCheck::kShaderParamData,
      [](auto& b, auto& l) { Put32(b, l.shaderParams, Sz(b)); }},
     {"129 morph targets", eCheck::kMorphTargets, [](auto& b, auto& l) { Put32(b, l.group + 132, 129); }},

@@ -294,6 +294,25 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelEdits, ::testing::ValuesIn(kEdits),
                              return name;
                          });
 
+// A null field stays null only outside the fields the relocation rewrites:
+// here a zone's load-order offset ends on the first byte of the cell's null
+// name, so the relocated address would leave a stray pointer there.
+TEST(LevelBlocks, ANullFieldAcrossARewrittenOneIsRefused)
+{
+    std::vector<u8> bytes(260, 0);
+    Put32(bytes, 4, 1);    // one zone
+    Put32(bytes, 8, 20);   // at 20
+    Put32(bytes, 12, 1);   // one cell
+    Put32(bytes, 16, 35);  // at 35, its name field over the zone's last bytes
+    Put32(bytes, 32, 256); // the zone's (empty) load order: its last byte 0
+    ConsoleBlock block(bytes);
+    LevelRefusal why;
+    EXPECT_EQ(Level::Load(block.data(), block.size(), &why), nullptr);
+    EXPECT_EQ(why.mCheck, eLevelCheck::kOverlap) << LevelCheckText(why.mCheck);
+    EXPECT_EQ(why.mAt, 35u);
+    EXPECT_EQ(std::memcmp(block.data(), bytes.data(), bytes.size()), 0);
+}
+
 TEST(LevelBlocks, LoadOnceThenUnloadForgetsTheZones)
 {
     EXPECT_EQ(Level::Load(nullptr, 100, nullptr), nullptr);
