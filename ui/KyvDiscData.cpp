@@ -49,10 +49,12 @@ KyvValue* LoadVariablesOfLastSend()
 void SendVariables(const char* url, const char* target, const char* method, const char* text, s32 load)
 {
     s_LastSend = url != nullptr ? url : "";
-    Trace::Line(Trace::kUi, "variables for \"%.63s\" (target \"%.63s\", method \"%.15s\", %u bytes%s) not sent: "
-                            "no network",
+    Trace::Line(Trace::kUi,
+                "variables for \"%.63s\" (target \"%.63s\", method \"%.15s\", %u bytes%s) not sent: "
+                "no network",
                 s_LastSend.c_str(), target != nullptr ? target : "", method != nullptr ? method : "",
-                static_cast<unsigned>(text != nullptr ? std::strlen(text) : 0), load ? ", answer from the disc" : "");
+                static_cast<unsigned>(text != nullptr ? std::strlen(text) : 0),
+                load ? ", answer from the disc" : "");
 }
 
 s32 Bytes(const char* name, KyvGetBytesEnum kind)
@@ -72,8 +74,9 @@ bool KyvDiscData::Read(const char* name, KyvGetBytesEnum kind, std::string& out)
         s_Counts[kind] = Count{shown, 0};
     if (!NameAllowed(name))
     {
-        Trace::Line(Trace::kUi, "data name \"%.63s\" refused: names are relative paths of the disc folder (no '/' "
-                                "first, no '\\\\' or ':', no \".\" or \"..\" part, at most %u characters)",
+        Trace::Line(Trace::kUi,
+                    "data name \"%.63s\" refused: names are relative paths of the disc folder (no '/' "
+                    "first, no '\\\\' or ':', no \".\" or \"..\" part, at most %u characters)",
                     shown, static_cast<unsigned>(kMaxNameLength));
         return false;
     }

@@ -91,9 +91,9 @@ std::string TraceMember(const std::string& member)
 
 TEST_F(KyvDiscDataTest, ALoadVarsLoadReadsADiscFile)
 {
-    const std::vector<std::string> lines =
-        RunMovie(std::string(kNewLoadVars) + Load("menu/vars.txt") + TraceMember("title") + TraceMember("count") +
-                 "Push 0 \"lv\"\nGetVariable\nPush \"getBytesTotal\"\nCallMethod\nTrace\n");
+    const std::vector<std::string> lines = RunMovie(
+        std::string(kNewLoadVars) + Load("menu/vars.txt") + TraceMember("title") + TraceMember("count") +
+        "Push 0 \"lv\"\nGetVariable\nPush \"getBytesTotal\"\nCallMethod\nTrace\n");
     EXPECT_TRUE(Has(lines, "Main menu"));
     EXPECT_TRUE(Has(lines, "3"));
     EXPECT_TRUE(Has(lines, std::to_string(std::string("title=Main%20menu&count=3").size())));
@@ -103,7 +103,8 @@ TEST_F(KyvDiscDataTest, NamesOutsideTheFolderReadEmptyWithALineAndOpenNothing)
 {
     ASSERT_TRUE(KyvUiHost::Start());
     DVDTestSetLogging(true);
-    for (const char* name : {"..", "/etc", "a\\b", "http://x", "menu/../menu/vars.txt", "./menu/vars.txt", ""})
+    for (const char* name :
+         {"..", "/etc", "a\\b", "http://x", "menu/../menu/vars.txt", "./menu/vars.txt", ""})
     {
         TraceLines().clear();
         std::string text = "x";
