@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzCorpus.h"
@@ -114,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    // The shell is made once per input: the validator and the load read it.
-    const KyvAsm::Movie movie = Shell(Raw(data, size));
+    // The shell is made and written once per input: the validator and the
+    // load read the same image.
     std::vector<u8> image, consts;
-    if (!KyvAsm::WriteMovie(movie, image, consts))
+    if (!KyvAsm::WriteMovie(Shell(Raw(data, size)), image, consts))
         return 0;
     if (!KyvValidateMovie(image, consts).ok())
         return 0;
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KyvUpdate(0, KyvAnimLevel_ALL);
     {
         ScriptHarness harness;
-        if (!harness.Load("fuzz", movie))
+        if (!harness.LoadImage("fuzz", std::move(image), std::move(consts)))
             std::abort(); // validated, so it must attach
         CheckBase();
         ScriptHarness::Step({{0, 1}});

@@ -4,9 +4,10 @@
 // and huge values included), colour transforms and ratios; morphs; static
 // texts with any font ids, glyph indices and advances), the unit set from the
 // bytes after a 16-bit length, as they are. An accepted pair runs for a few
-// frames and renders to the recording host's draw log and through the render
-// service into a sink that only counts; then the runtime stops and every block
-// must be back. An empty corpus folder is seeded with a few small recipes.
+// frames and renders through the recording host's drawing callbacks (which
+// keep no log here) and through the render service into a sink that only
+// counts; then the runtime stops and every block must be back. An empty corpus folder is seeded with a few
+// small recipes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzCorpus.h"
@@ -242,18 +244,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     gKyvActionInterpreter.mnStepBudget = 20000;
     RecordingHost::Get().bKeepLogs = false;
+    RecordingHost::Get().bKeepDraws = false;
     gKyvFuncs.pfnLoadRenderingUnit = [](KyvHandle, s32 id) -> KyvHandle
     { return KyvRenderingUnits::Load(s_Set, id); };
     KyvUpdate(0, KyvAnimLevel_ALL);
     {
         ScriptHarness harness;
-        if (!harness.Load("fuzz", movie))
+        if (!harness.LoadImage("fuzz", std::move(image), std::move(consts)))
             std::abort(); // validated, so it must attach
         for (int frame = 0; frame < 3; ++frame)
         {
             ScriptHarness::Pump();
             KyvRender(16, KyvAnimLevel_ALL);
-            RecordingHost::Get().draws.clear();
             RenderThroughTheService();
         }
         KyvShutdown(1);

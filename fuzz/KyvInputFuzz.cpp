@@ -20,6 +20,7 @@
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
 #include "tools/writers/KyvDemoMovies.h"
+#include "tools/writers/KyvMovieAssembler.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
@@ -114,6 +115,24 @@ KyvObject* Listener(KyvCIH* root, const char* name, const char* event)
     return o;
 }
 
+// The menu demo, the same for every input: written once.
+struct Written
+{
+    std::vector<u8> image, consts;
+};
+const Written& Menu()
+{
+    static const Written s_Menu = []
+    {
+        Written w;
+        const KyvDemo::Demo* menu = KyvDemo::Find("menu");
+        if (!menu || !KyvAsm::WriteMovie(menu->movie, w.image, w.consts))
+            std::abort();
+        return w;
+    }();
+    return s_Menu;
+}
+
 void Seed(const char* folder)
 {
     namespace fs = std::filesystem;
@@ -147,9 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    static const KyvDemo::Demo* menu = KyvDemo::Find("menu");
-    if (!menu)
-        std::abort();
+    const Written& menu = Menu();
     Bytes b(data, size);
     const u8 options = b.Byte();
     if (!StartRuntime())
@@ -159,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KyvUpdate(0, KyvAnimLevel_ALL);
     {
         ScriptHarness harness;
-        if (!harness.Load("menu", menu->movie))
+        if (!harness.LoadImage("menu", menu.image, menu.consts))
             std::abort();
         KyvAnimationTarget& target = *gpKyvAnimationTarget;
         KyvCIH* root = ScriptHarness::Clip(0);

@@ -157,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!StartRuntime())
         std::abort();
     nMovieVersion = 0;
+    RecordingHost::Get().bKeepDraws = false;
     KyvUpdate(0, KyvAnimLevel_ALL);
     ScriptHarness harness;
     KyvAsm::Movie m = KyvAsm::NewMovie(3);

@@ -3,10 +3,12 @@
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "input/InputManManager.h"
 #include "input/game/ManagerEntityInput.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
@@ -84,6 +86,42 @@ public:
     }
 };
 
+// What a rail's player offsets read: the sticks of this frame's controller
+// records and the entity input layer's record of the frame before (a held
+// slot reads 1, the stick's slots their sign); 0 for a controller outside 0-3,
+// a slot past the record or before the layers exist.
+class ProgramRailInput final : public Entities::IRailControllerInput
+{
+public:
+    [[nodiscard]] f32 GetAnalogX(s32 controller) const override { return Slot(controller, 0); }
+    [[nodiscard]] f32 GetAnalogY(s32 controller) const override { return Slot(controller, 1); }
+    [[nodiscard]] s32 GetOldInputValue(s32 controller, s32 index) const override
+    {
+        const Entities::ManagerEntityInput* input = Entities::g_ManagerEntityInput;
+        if (input == nullptr || !Valid(controller, index))
+        {
+            return 0;
+        }
+        const f32 v = input->GetOldControllerState(static_cast<u32>(controller)).mState[index];
+        return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0);
+    }
+
+private:
+    static bool Valid(s32 controller, s32 index)
+    {
+        return controller >= 0 &&
+               controller < static_cast<s32>(Jx::Input::InputManManager::kControllerCount) && index >= 0 &&
+               index < static_cast<s32>(Jx::Input::ControllerState::kNumSlots);
+    }
+    static f32 Slot(s32 controller, s32 index)
+    {
+        const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+        return input != nullptr && Valid(controller, index)
+                   ? input->GetControllerState(static_cast<u32>(controller)).mState[index]
+                   : 0.0f;
+    }
+};
+
 } // namespace
 
 void InstallTenuraWorld()
@@ -95,6 +133,8 @@ void InstallTenuraWorld()
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
+    static ProgramRailInput s_RailInput;
+    Entities::SetRailControllerInput(&s_RailInput);
     InstallProfileServices();
 }
 

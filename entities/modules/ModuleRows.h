@@ -8,11 +8,19 @@
 // the offsets are the derived object's. Wrap a table in KILNOR_ROWS_BEGIN and
 // KILNOR_ROWS_END: offsetof on these (non-standard-layout) types is what the
 // registry is built on, and the compilers agree on it.
+//
+// A type's registration row names its unit, its place in the unit's list, the
+// blueprint class (its name is the name registered), the type's record and its
+// attribute table: KILNOR_TYPE_ROW for a type whose Construct makes
+// blueprints, KILNOR_ABSTRACT_TYPE_ROW for a base type that only lends its
+// attributes. A record type (built in place, often registered under a name of
+// its own) spells its row out.
 #pragma once
 
 #include <cstddef>
 
 #include "entities/Enums/InfoBlueprintModule.h"
+#include "registration/RegistrationTables.h"
 
 #define KILNOR_ROWS_BEGIN                                                                                    \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
@@ -31,4 +39,15 @@
     Entities::MetaBlueprintModuleVar                                                                         \
     {                                                                                                        \
         "", 0, Entities::kNoOffset, 0, ""                                                                    \
+    }
+
+#define KILNOR_TYPE_ROW(unit, order, Class, record, vars)                                                    \
+    Registration::ModuleTypeRow                                                                              \
+    {                                                                                                        \
+        unit, order, #Class, &(record), &Class::Construct, nullptr, vars                                     \
+    }
+#define KILNOR_ABSTRACT_TYPE_ROW(unit, order, Class, record, vars)                                           \
+    Registration::ModuleTypeRow                                                                              \
+    {                                                                                                        \
+        unit, order, #Class, &(record), nullptr, nullptr, vars                                               \
     }

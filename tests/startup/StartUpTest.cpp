@@ -19,6 +19,7 @@
 #include "entities/ManagerGameState.h"
 #include "entities/PauseHost.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
@@ -40,6 +41,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "input/ConsoleResetButton.h"
+#include "input/InputManManager.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
@@ -912,6 +914,27 @@ NativeCall CallNative(const char* name, std::vector<s32> values = {})
     EXPECT_NE(handle, 0) << name;
     const s32 answer = Script::CallIntrinsic(handle, list);
     return {answer, slots[0].Get(0)};
+}
+
+// A rail's player offsets read the remotes: this frame's sticks, the entity
+// input layer's previous record; nothing outside the four controllers.
+TEST_F(StartedProgram, RailsReadTheSticksOfTheControllerRecords)
+{
+    const Entities::IRailControllerInput* rail = Entities::GetRailControllerInput();
+    ASSERT_NE(rail, nullptr);
+    Jx::Input::InputManManager& input = *Jx::Input::InputManManager::GetSingleton();
+    const Jx::Input::ControllerState before = input.GetControllerState(1);
+    Jx::Input::ControllerState state;
+    state.mState[0] = 0.5f;
+    state.mState[1] = -0.25f;
+    input.SetControllerState(1, state);
+    EXPECT_FLOAT_EQ(rail->GetAnalogX(1), 0.5f);
+    EXPECT_FLOAT_EQ(rail->GetAnalogY(1), -0.25f);
+    EXPECT_EQ(rail->GetAnalogX(4), 0.0f);
+    EXPECT_EQ(rail->GetAnalogX(-1), 0.0f);
+    EXPECT_EQ(rail->GetOldInputValue(0, 68), 0);
+    EXPECT_EQ(rail->GetOldInputValue(7, 20), 0);
+    input.SetControllerState(1, before);
 }
 
 TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInstalled)

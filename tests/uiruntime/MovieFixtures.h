@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/uiruntime/RecordingHost.h"
@@ -188,15 +189,23 @@ struct Disc
     };
     std::map<std::string, std::unique_ptr<Files>> files;
 
-    bool Add(const std::string& name, const KyvAsm::Movie& m)
+    bool Add(const std::string& name, const KyvAsm::Movie& m, std::string* error = nullptr)
+    {
+        std::vector<u8> image, consts;
+        if (!KyvAsm::WriteMovie(m, image, consts, error))
+            return false;
+        AddImage(name, std::move(image), std::move(consts));
+        return true;
+    }
+    // A movie already written (fuzz targets write theirs once).
+    void AddImage(const std::string& name, std::vector<u8> image, std::vector<u8> consts)
     {
         auto f = std::make_unique<Files>();
-        if (!KyvAsm::WriteMovie(m, f->image, f->consts))
-            return false;
+        f->image = std::move(image);
+        f->consts = std::move(consts);
         f->imageBuf.Assign(f->image.data(), f->image.size());
         f->constBuf.Assign(f->consts.data(), f->consts.size());
         files[name] = std::move(f);
-        return true;
     }
     bool Complete(KyvFile* file, const std::string& name, KyvHandle user = 0x10)
     {

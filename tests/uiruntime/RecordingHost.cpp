@@ -232,7 +232,7 @@ void RecordingHost::Install()
     f.pfnDeallocateString = [](KyvHandle h, u32 n)
     { H().Log("pfnDeallocateString(" + Hex(h) + "," + std::to_string(n) + ")"); };
     f.pfnDrawString = [](KyvHandle h, const KyvRenderInfo& info)
-    { H().draws.push_back("string " + std::to_string(h) + " " + Info(info)); };
+    { H().Draw([&] { return "string " + std::to_string(h) + " " + Info(info); }); };
     f.pfnLoadSound = [](KyvHandle u, s32 id, const char* e) -> KyvHandle
     {
         H().Log("pfnLoadSound(" + Hex(u) + "," + std::to_string(id) + "," + Text(e) + ")");
@@ -257,16 +257,20 @@ void RecordingHost::Install()
         return static_cast<KyvHandle>(id);
     };
     f.pfnFreeRenderingUnit = [](KyvHandle h) { H().Log("pfnFreeRenderingUnit(" + Hex(h) + ")"); };
-    f.pfnSetVertexMatrix = [](const KyvMath::Mat44_t& m) { H().draws.push_back("matrix " + Matrix(m)); };
+    f.pfnSetVertexMatrix = [](const KyvMath::Mat44_t& m) { H().Draw([&] { return "matrix " + Matrix(m); }); };
     f.pfnSetColourTransform = [](const KyvCXForm& cx)
-    { H().draws.push_back("cx " + Colours(cx.scale.mnVal, cx.translate.mnVal)); };
+    { H().Draw([&] { return "cx " + Colours(cx.scale.mnVal, cx.translate.mnVal); }); };
     f.pfnDrawRenderingUnit = [](KyvHandle h, const KyvRenderInfo& info)
-    { H().draws.push_back("draw unit=" + std::to_string(h) + " " + Info(info)); };
+    { H().Draw([&] { return "draw unit=" + std::to_string(h) + " " + Info(info); }); };
     f.pfnCustomControlRender =
         [](const char* a, const char* b, KyvHandle h, const char* c, const KyvRenderInfo& info)
     {
-        H().draws.push_back("custom type=" + Text(a) + " target=" + Text(b) + " unit=" + std::to_string(h) +
-                            " props=" + Text(c) + " " + Info(info));
+        H().Draw(
+            [&]
+            {
+                return "custom type=" + Text(a) + " target=" + Text(b) + " unit=" + std::to_string(h) +
+                       " props=" + Text(c) + " " + Info(info);
+            });
     };
     f.pfnCustomControlUpdate = [](KyvHandle h)
     {
@@ -281,8 +285,12 @@ void RecordingHost::Install()
     f.pfnDestroyCustomControlZid = [](KyvHandle h) { H().Log("pfnDestroyCustomControlZid(" + Hex(h) + ")"); };
     f.pfnCustomControlRenderWithZid = [](KyvHandle h, const void* unit, const KyvRenderInfo& info)
     {
-        H().draws.push_back("custom zid=" + std::to_string(h) + " unit=" +
-                            std::to_string(reinterpret_cast<std::uintptr_t>(unit)) + " " + Info(info));
+        H().Draw(
+            [&]
+            {
+                return "custom zid=" + std::to_string(h) +
+                       " unit=" + std::to_string(reinterpret_cast<std::uintptr_t>(unit)) + " " + Info(info);
+            });
     };
     f.pfnOnUnload = [](KyvValue*) { H().Log("pfnOnUnload()"); };
     f.pfnPointHitTest = [](float x, float y, KyvHandle h) -> s32
@@ -323,8 +331,8 @@ void RecordingHost::Install()
     { H().Log(std::string("pfnPlaySavedInputsDone(") + (b ? "true" : "false") + "," + Text(s) + ")"); };
     f.pfnHandleZombieState = [](bool, bool, const char* a, const char* b)
     { H().Log("pfnHandleZombieState(" + Text(a) + "," + Text(b) + ")"); };
-    f.pfnPushRenderFlags = [](const char* s) { H().draws.push_back("flags+ " + Text(s)); };
-    f.pfnPopRenderFlags = [](const char* s) { H().draws.push_back("flags- " + Text(s)); };
+    f.pfnPushRenderFlags = [](const char* s) { H().Draw([&] { return "flags+ " + Text(s); }); };
+    f.pfnPopRenderFlags = [](const char* s) { H().Draw([&] { return "flags- " + Text(s); }); };
     f.pfnSyncOpenFile = [](const char* s) -> KyvHandle
     {
         H().Log("pfnSyncOpenFile(" + Text(s) + ")");
@@ -345,9 +353,9 @@ void RecordingHost::Install()
     };
     f.pfnDestroyEffect = [](KyvHandle h) { H().Log("pfnDestroyEffect(" + Hex(h) + ")"); };
     f.pfnPushEffect = [](const KyvRenderInfo& info)
-    { H().draws.push_back("effect+ " + std::to_string(info.mpEffect) + " " + Info(info)); };
+    { H().Draw([&] { return "effect+ " + std::to_string(info.mpEffect) + " " + Info(info); }); };
     f.pfnPopEffect = [](const KyvRenderInfo& info)
-    { H().draws.push_back("effect- " + std::to_string(info.mpEffect) + " " + Info(info)); };
+    { H().Draw([&] { return "effect- " + std::to_string(info.mpEffect) + " " + Info(info); }); };
 }
 
 bool StartRuntime(const KyvInitParmsT* parms, std::uint32_t poolSize)

@@ -42,10 +42,18 @@ public:
     KyvSysClock clockUtc{0, 0, 0, 6, 1, 0, 2000, 0};
     // Benchmarks turn the size logs off.
     bool bKeepLogs = true;
+    // Fuzz targets that only need the drawing callbacks reached turn the draw
+    // log off (its lines are then not even formatted).
+    bool bKeepDraws = true;
 
     void* Alloc(std::uint32_t size);
     void Free(void* p);
     void Log(const std::string& line) { calls.push_back(line); }
+    template <class Line> void Draw(Line&& line)
+    {
+        if (bKeepDraws)
+            draws.push_back(line());
+    }
     // pfnAllocateString: logs "pfnAllocateString(text,flags)" and lays the
     // text out with fixed metrics (8 pixels a character, 12 a line); the
     // handles count up from 1, or are 0 while bRefuseStrings.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/uiruntime/MovieFixtures.h"
@@ -31,11 +32,17 @@ public:
     // Loads the movie into level (frame 0 runs); false when it does not attach.
     bool Load(const std::string& name, const KyvAsm::Movie& m, long level = 0, std::string* error = nullptr)
     {
-        std::vector<u8> image, consts;
-        if (!KyvAsm::WriteMovie(m, image, consts, error))
-            return false;
-        if (!disc.Add(name, m))
-            return false;
+        return disc.Add(name, m, error) && Attach(name, level);
+    }
+    // The same for a movie already written.
+    bool LoadImage(const std::string& name, std::vector<u8> image, std::vector<u8> consts, long level = 0)
+    {
+        disc.AddImage(name, std::move(image), std::move(consts));
+        return Attach(name, level);
+    }
+    // Requests the disc's movie for level and completes the load.
+    bool Attach(const std::string& name, long level)
+    {
         char target[16];
         std::snprintf(target, sizeof target, "_level%ld", level);
         KyvLoadAnimation(name.c_str(), target);

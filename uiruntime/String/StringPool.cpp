@@ -20,7 +20,7 @@ struct alignas(8) StaticString
 };
 
 // The predefined texts, then the hidden names.
-constexpr u32 kStatic = SC_LAST + HSC_LAST;
+constexpr u32 kStatic = static_cast<u32>(SC_LAST) + static_cast<u32>(HSC_LAST);
 const char* const kTexts[kStatic] = {
 #define KYV_STRING_CODE(e, text) text,
 #include "uiruntime/String/StringCodes.inc"

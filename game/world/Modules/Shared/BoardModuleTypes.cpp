@@ -268,16 +268,15 @@ InfoBlueprintModule s_InfoLoveHate;
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
 const Registration::ModuleTypeRow kBoardTypes[] = {
-    {1, 18, "BlueprintModuleTile", &s_InfoTile, &Tile::Construct, nullptr, s_VarsTile},
-    {1, 19, "BlueprintModuleDice", &s_InfoDice, &Dice::Construct, nullptr, s_VarsDice},
-    {1, 20, "BlueprintModuleCard", &s_InfoCard, &Card::Construct, nullptr, s_VarsCard},
-    {5, 17, "BlueprintModuleMoney", &s_InfoMoney, &Money::Construct, nullptr, s_VarsMoney},
-    {7, 16, "BlueprintModulePropertyMonitor", &s_InfoMonitor, &Monitor::Construct, nullptr, s_VarsMonitor},
-    {8, 16, "BlueprintModuleAIPersonality", &s_InfoPersonality, &Personality::Construct, nullptr,
-     s_VarsPersonality},
-    {8, 17, "BlueprintModulePropertyMonitorFilter", &s_InfoFilter, &Filter::Construct, nullptr, s_VarsFilter},
+    KILNOR_TYPE_ROW(1, 18, BlueprintModuleTile, s_InfoTile, s_VarsTile),
+    KILNOR_TYPE_ROW(1, 19, BlueprintModuleDice, s_InfoDice, s_VarsDice),
+    KILNOR_TYPE_ROW(1, 20, BlueprintModuleCard, s_InfoCard, s_VarsCard),
+    KILNOR_TYPE_ROW(5, 17, BlueprintModuleMoney, s_InfoMoney, s_VarsMoney),
+    KILNOR_TYPE_ROW(7, 16, BlueprintModulePropertyMonitor, s_InfoMonitor, s_VarsMonitor),
+    KILNOR_TYPE_ROW(8, 16, BlueprintModuleAIPersonality, s_InfoPersonality, s_VarsPersonality),
+    KILNOR_TYPE_ROW(8, 17, BlueprintModulePropertyMonitorFilter, s_InfoFilter, s_VarsFilter),
     {8, 19, "AIPersonalityLoveHatePropGroup", &s_InfoLoveHate, nullptr, &LoveHate::Construct, s_VarsLoveHate},
-    {9, 17, "BlueprintModulePlayer", &s_InfoPlayer, &Player::Construct, nullptr, s_VarsPlayer},
+    KILNOR_TYPE_ROW(9, 17, BlueprintModulePlayer, s_InfoPlayer, s_VarsPlayer),
 };
 
 } // namespace
