@@ -2,6 +2,7 @@
 
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
 #include "entities/modules/Timer/ModuleTimer.h"
@@ -20,6 +21,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(StopwatchModuleTypes());
     (void)Registration::AddModuleTypes(DataPathModuleTypes());
     (void)Registration::AddModuleTypes(LocomotorModuleTypes());
+    (void)Registration::AddModuleTypes(SoundObjectModuleTypes());
 }
 
 } // namespace Entities

@@ -2,9 +2,39 @@
 
 #include "audio/MirelAudioManager.h"
 #include "entities/Entity.h"
+#include "entities/modules/ModuleRows.h"
 
 namespace Entities
 {
+
+namespace
+{
+
+using B = BlueprintModuleSoundObject;
+
+KILNOR_ROWS_BEGIN
+MetaBlueprintModuleVar s_VarsSoundObject[] = {
+    KILNOR_BASE_ROWS(B),
+    KILNOR_ROW(B, "UpdateFrequency", m_UpdateFrequency, "S32"),
+    KILNOR_ROW(B, "InitSoundEventName", m_InitSoundEventName, "jxstl::string"),
+    KILNOR_ROW(B, "DeInitSoundEventName", m_DeInitSoundEventName, "jxstl::string"),
+    KILNOR_ROW(B, "MaxDelayUntilSoundTrigger", m_MaxDelayUntilSoundTrigger, "U32"),
+    KILNOR_END_ROW,
+};
+KILNOR_ROWS_END
+
+InfoBlueprintModule s_InfoSoundObject;
+
+const Registration::ModuleTypeRow kSoundObjectTypes[] = {
+    KILNOR_TYPE_ROW(4, 12, BlueprintModuleSoundObject, s_InfoSoundObject, s_VarsSoundObject),
+};
+
+} // namespace
+
+std::span<const Registration::ModuleTypeRow> SoundObjectModuleTypes()
+{
+    return kSoundObjectTypes;
+}
 
 KILNOR_MODULE_FACTORY(BlueprintModuleSoundObject, ModuleSoundObject)
 

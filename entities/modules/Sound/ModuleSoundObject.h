@@ -6,14 +6,20 @@
 // the entity's object; the answers are the glue's (0, false without one). The
 // movement modules' full sound object (emitters, attached sounds) is not built:
 // this module carries only what the game's audio layer and the natives call.
-// Main thread only.
+// Its blueprint takes the four settings blueprint files give it (the start
+// and end sounds, their delay and the update interval); the module does not
+// act on them yet. Main thread only.
 #pragma once
+
+#include <span>
+#include <string>
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ModuleBase.h"
 #include "entities/SoundObjectView.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "registration/RegistrationTables.h"
 
 namespace Entities
 {
@@ -23,6 +29,11 @@ class BlueprintModuleSoundObject final : public BlueprintModuleBase
 public:
     BlueprintModuleSoundObject() { SetKindOf(KindOf::KINDOF_SOUNDOBJECT); }
     KILNOR_MODULE_FACTORY_DECL;
+
+    s32 m_UpdateFrequency = -1;
+    std::string m_InitSoundEventName;
+    std::string m_DeInitSoundEventName;
+    u32 m_MaxDelayUntilSoundTrigger = 5;
 };
 
 class ModuleSoundObject final : public ModuleBase, public ISoundObjectView
@@ -44,5 +55,8 @@ private:
     void Place();
     bool m_bRegistered = false;
 };
+
+// The sound object's module type, as a row for the start-up registration.
+std::span<const Registration::ModuleTypeRow> SoundObjectModuleTypes();
 
 } // namespace Entities
