@@ -10,6 +10,7 @@
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvDiscData.h"
 #include "ui/KyvRenderingUnits.h"
+#include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
 
@@ -198,6 +199,7 @@ bool KyvUiHost::Start(const Options& options)
     if (s_pEmpty == nullptr)
         s_pEmpty = Copy({});
     FillFunctions();
+    gpKyvXmlImpl = &KyvXmlExpat::Get();
     s_pRender = std::make_unique<KyvAuxRender>();
     s_pRender->SetStageDimensions(options.stageWidth, options.stageHeight);
     if (!KyvAllocatorInitialize(options.poolSize, options.poolSize, options.poolSize, options.poolSize))
@@ -247,6 +249,7 @@ void KyvUiHost::Stop()
         s_bRunning = false;
     }
     KyvDiscData::Reset();
+    gpKyvXmlImpl = nullptr;
     s_pRender.reset();
     for (Movie& m : s_Movies)
     {

@@ -7,11 +7,10 @@
 // its image and constant file are handed over, and its shapes' units come from
 // its unit set; an unknown name completes as refused, so that its loaders hear
 // "onLoadError". Variables and data files come from the disc folder only
-// (KyvDiscData); sends are traced. The console clock is answered and sound starts are traced
-// (nothing plays); textures by id, text and custom controls are not served
-// yet. Start needs the texture and material managers running; Render belongs
-// between the scene's Begin and End with the region to draw in active. Main
-// thread only.
+// (KyvDiscData); sends are traced; XML documents are made by KyvXmlExpat. The console clock is answered and
+// sound starts are traced (nothing plays); textures by id, text and custom controls are not served yet. Start
+// needs the texture and material managers running; Render belongs between the scene's Begin and End with the
+// region to draw in active. Main thread only.
 #pragma once
 
 #include <span>

@@ -4,13 +4,10 @@
 // Counts read from the stream (arguments, pairs, elements, interfaces) are
 // held to the values above the running frame's base; a literal whose count
 // passes them pops what is there and pushes undefined. Prototype walks stop
-// after KyvHostLimits::kMaxProtoChain links. The classes that come with the
-// data loaders not built yet (MovieClipLoader, XML) are refused by name:
-// new answers undefined and the first refusal is reported.
+// after KyvHostLimits::kMaxProtoChain links.
 #include "uiruntime/KyvObjectCreation.h"
 
 #include "uiruntime/KyvArrayMethods.h"
-#include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -44,19 +41,6 @@ void PopRecord()
 {
     if (gKyvOptCallStack)
         gKyvOptCallStack->Pop();
-}
-
-bool RefusedClass(const JxStringC& name)
-{
-    static const char* const kLater[] = {"MovieClipLoader", "XML"};
-    for (const char* c : kLater)
-        if (name.EqualNoCase(c))
-        {
-            KyvReportLimitOnce(KyvLimit_ClassNotBuilt,
-                               "new %s answers undefined: the class is not part of this runtime yet", c);
-            return true;
-        }
-    return false;
 }
 
 bool WholeNumber(const KyvValue* v, s32& n)
@@ -182,7 +166,7 @@ KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStri
         if (in.Stopped())
             return nullptr;
     }
-    if (!ctor || !ctor->getIsDefined() || !ctor->CanCreateScriptObject() || RefusedClass(*szObject))
+    if (!ctor || !ctor->getIsDefined() || !ctor->CanCreateScriptObject())
     {
         in.stack.Pop(count);
         return nullptr;

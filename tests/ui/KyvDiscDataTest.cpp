@@ -134,4 +134,122 @@ TEST_F(KyvDiscDataTest, ASendGoesNowhereAndSendAndLoadReadsItsUrl)
     EXPECT_TRUE(Has(lines, "Main menu"));
 }
 
+std::string Doc(const std::string& member)
+{
+    return "Push \"doc\"\nGetVariable\nPush \"" + member + "\"\nGetMember\nTrace\n";
+}
+
+// v.path... traced, path a list of members.
+std::string Walk(const std::string& var, const std::vector<std::string>& path)
+{
+    std::string s = "Push \"" + var + "\"\nGetVariable\n";
+    for (const std::string& m : path)
+        s += "Push \"" + m + "\"\nGetMember\n";
+    return s + "Trace\n";
+}
+
+std::string SetTo(const std::string& var, const std::string& from, const std::string& member)
+{
+    return "Push \"" + var + "\" \"" + from + "\"\nGetVariable\nPush \"" + member +
+           "\"\nGetMember\nSetVariable\n";
+}
+
+// The script's trace lines alone.
+std::vector<std::string> Traced(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (l.rfind("KyvTrace: ", 0) == 0)
+            out.push_back(l.substr(10));
+    return out;
+}
+
+const char* const kLoadDoc =
+    "Push \"doc\" 0 \"XML\"\nNewObject\nSetVariable\n"
+    "Push \"menu/buttons.xml\" 1 \"doc\"\nGetVariable\nPush \"load\"\nCallMethod\nPop\n";
+
+TEST_F(KyvDiscDataTest, AnXmlFileWalkedByScript)
+{
+    const std::string file = "<?xml version=\"1.0\"?>\n<menu title=\"Main\"><button id=\"play\">Play</button>"
+                             "<button id=\"quit\">Q&amp;uit</button></menu>";
+    disc.Add("menu/buttons.xml", Text(file));
+    ASSERT_TRUE(disc.Mount());
+    const std::string script =
+        std::string(kLoadDoc) + Doc("status") + Doc("loaded") + SetTo("r", "doc", "firstChild") +
+        Walk("r", {"nodeName"}) + Walk("r", {"attributes", "title"}) + Walk("r", {"childNodes", "length"}) +
+        SetTo("c", "r", "firstChild") + Walk("c", {"attributes", "id"}) +
+        Walk("c", {"firstChild", "nodeValue"}) + Walk("c", {"firstChild", "nodeName"}) +
+        Walk("c", {"firstChild", "nodeType"}) + SetTo("c", "c", "nextSibling") +
+        Walk("c", {"attributes", "id"}) + Walk("c", {"nextSibling"}) + Walk("c", {"parentNode", "nodeName"}) +
+        "Push 0 \"c\"\nGetVariable\nPush \"toString\"\nCallMethod\nTrace\n" + Doc("nodeName") +
+        // Two reads of one node give two objects.
+        "Push \"r\"\nGetVariable\nPush \"firstChild\"\nGetMember\nPush \"r\"\nGetVariable\nPush "
+        "\"firstChild\"\n"
+        "GetMember\nStrictEquals\nTrace\n"
+        // Assignments to the document are ignored; the tree does not change.
+        "Push \"doc\"\nGetVariable\nPush \"ignoreWhite\" true\nSetMember\n" +
+        Doc("ignoreWhite") + "Push 0 \"doc\"\nGetVariable\nPush \"appendChild\"\nCallMethod\nTrace\n" +
+        Doc("contentType") + "Push 0 \"doc\"\nGetVariable\nPush \"getBytesTotal\"\nCallMethod\nTrace\n";
+    const std::vector<std::string> golden = {"0",
+                                             "true",
+                                             "menu",
+                                             "Main",
+                                             "2",
+                                             "play",
+                                             "Play",
+                                             "null",
+                                             "3",
+                                             "quit",
+                                             "undefined",
+                                             "menu",
+                                             "<button id=\"quit\">Q&amp;uit</button>",
+                                             "null",
+                                             "false",
+                                             "false",
+                                             "undefined",
+                                             "text/xml",
+                                             std::to_string(file.size())};
+    EXPECT_EQ(Traced(RunMovie(script)), golden);
+}
+
+TEST_F(KyvDiscDataTest, BadDocumentsGetANegativeStatusAndNoNodes)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"malformed", "<a><b></a>"},
+        {"an entity declaration", "<!DOCTYPE a [<!ENTITY x \"xx\">]><a>&x;</a>"},
+        {"an external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"/etc/passwd\">]><a>&x;</a>"},
+        {"too deep",
+         []
+         {
+             std::string deep;
+             for (int k = 0; k < 300; ++k)
+                 deep.insert(0, "<a>").append("</a>");
+             return deep;
+         }()},
+        {"not a document", "just text"},
+    };
+    int i = 0;
+    for (const auto& r : rows)
+    {
+        disc.Add("bad" + std::to_string(i++) + ".xml", Text(r.text));
+    }
+    ASSERT_TRUE(disc.Mount());
+    std::string script;
+    for (int k = 0; k < i; ++k)
+        script += "Push \"doc\" 0 \"XML\"\nNewObject\nSetVariable\nPush \"bad" + std::to_string(k) +
+                  ".xml\" 1 \"doc\"\nGetVariable\nPush \"load\"\nCallMethod\nPop\n"
+                  "Push \"doc\"\nGetVariable\nPush \"status\"\nGetMember\nPush 0\nLessThan2\nTrace\n" +
+                  Doc("firstChild") + Doc("loaded");
+    const std::vector<std::string> lines = Traced(RunMovie(script));
+    ASSERT_EQ(lines.size(), 3u * static_cast<std::size_t>(i));
+    for (int k = 0; k < i; ++k)
+        EXPECT_EQ((std::vector<std::string>(lines.begin() + 3 * k, lines.begin() + 3 * k + 3)),
+                  (std::vector<std::string>{"true", "undefined", "false"}))
+            << rows[k].what;
+}
+
 } // namespace

@@ -72,6 +72,18 @@ KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentConte
     {
         o = KyvLoadVars::Create();
     }
+    else if (name.EqualNoCase("MovieClipLoader"))
+    {
+        o = KyvMovieClipLoader::Create();
+    }
+    else if (name.EqualNoCase("XML"))
+    {
+        JxStringC source;
+        KyvValue* text = nParams == 1 ? KyvArg(0) : nullptr;
+        if (text && text->isString())
+            text->toString(source);
+        o = KyvXml::Create(text && text->isString() ? source.c_str() : nullptr);
+    }
     else
     {
         bBuiltIn = false;
@@ -90,5 +102,7 @@ void KyvCleanBuiltInNativeFunctions()
     KyvDate::CleanNativeFunctions();
     KyvTextFormat::CleanNativeFunctions();
     KyvLoadVars::CleanNativeFunctions();
+    KyvMovieClipLoader::CleanNativeFunctions();
+    KyvXmlNode::CleanNativeFunctions();
     KyvCleanTextFieldNativeFunctions();
 }

@@ -45,9 +45,9 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvDate>(),
     0,                  // 21 Date, 22 MovieClip
     SizeOf<KyvMouse>(), // 23
-    0,
-    0,
-    0,
+    SizeOf<KyvXmlNode>(),
+    SizeOf<KyvXml>(),
+    SizeOf<KyvXmlAttributes>(),
     SizeOf<KyvLoadVars>(),
     SizeOf<KyvTextFormat>(),                  // 24-28
     0,                                        // 29 Extension: each records its size
@@ -59,7 +59,7 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvScriptFunction2>(),             // 35
     SizeOf<KyvScriptFunctionByteCodeBlock>(), // 36
     SizeOf<KyvCIHNone>(),                     // 37
-    0,
+    SizeOf<KyvMovieClipLoader>(),
     0, // 38, 39
     0, // 40
 };
