@@ -70,7 +70,7 @@ public:
     IKyvXmlNode* NextSibling() override
     {
         return m_pParent && m_Index + 1 < m_pParent->m_Children.size() ? m_pParent->m_Children[m_Index + 1]
-                                                                        : nullptr;
+                                                                       : nullptr;
     }
     const char* GetNodeName() override { return m_Type == kElement && m_pParent ? m_Name.c_str() : nullptr; }
     void SetNodeName(const char* szName) override

@@ -20,7 +20,8 @@ std::string Handler(const char* event)
 {
     return "Push \"lis\"\nGetVariable\nPush \"" + std::string(event) +
            "\"\nDefineFunction \"\" \"a\" \"b\" {\n Push \"" + event +
-           " \"\n Push \"a\"\n GetVariable\n Add2\n Push \" \"\n Add2\n Push \"b\"\n GetVariable\n Add2\n Trace\n}\n"
+           " \"\n Push \"a\"\n GetVariable\n Add2\n Push \" \"\n Add2\n Push \"b\"\n GetVariable\n Add2\n "
+           "Trace\n}\n"
            "SetMember\n";
 }
 
@@ -95,7 +96,8 @@ TEST_F(MovieClipLoaderTest, TheEdgeCases)
         {"one argument", CallMcl("loadClip", "\"menu\"", 1), {"false"}},
         {"progress of level 0, always 0 of 0",
          "Push 0 1 \"mcl\"\nGetVariable\nPush \"getProgress\"\nCallMethod\nStoreRegister 1\nPop\n"
-         "PushRegister 1\nPush \"bytesLoaded\"\nGetMember\nTrace\nPushRegister 1\nPush \"bytesTotal\"\nGetMember\n"
+         "PushRegister 1\nPush \"bytesLoaded\"\nGetMember\nTrace\nPushRegister 1\nPush "
+         "\"bytesTotal\"\nGetMember\n"
          "Trace\n",
          {"0", "0"}},
         {"progress of a level with no movie", CallMcl("getProgress", "9", 1), {"undefined"}},

@@ -186,7 +186,8 @@ KyvMovieClipLoader* KyvMovieClipLoader::Create()
     using M = KyvHighwaterMemoryMetrics;
     // The loading set reports a full set through the clip instances' record
     // (a load beyond it is dropped, as a clip beyond it would be).
-    if (!l->mListenersSet.Initialize(mMaxListeners, KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)) ||
+    if (!l->mListenersSet.Initialize(mMaxListeners,
+                                     KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_LISTENERSET)) ||
         !l->mLoadingSet.Initialize(mMaxLoading,
                                    KyvHighwaterMemoryMetricsImpl::GetMetrics(M::TYPE_MOVIECLIP_INSTANCES)))
     {
@@ -231,7 +232,8 @@ void KyvMovieClipLoader::SendToListeners(const char* name, int count, KyvValue* 
 
 void KyvMovieClipLoader::NotifyListeners(const char* fileName, int kind)
 {
-    if (!fileName || (kind != KIND_ON_LOAD_COMPLETE && kind != KIND_ON_LOAD_INIT && kind != KIND_ON_LOAD_ERROR))
+    if (!fileName ||
+        (kind != KIND_ON_LOAD_COMPLETE && kind != KIND_ON_LOAD_INIT && kind != KIND_ON_LOAD_ERROR))
         return;
     KyvHeld hold(this);
     const u32 n = static_cast<u32>(std::strlen(fileName));

@@ -22,7 +22,7 @@ KyvXmlNode* NodeObjectOf(KyvValue* pThis)
 KyvXml* DocumentOf(KyvValue* pThis)
 {
     return pThis && pThis->GetKind() == KyvVFT_Xml && pThis->getIsDefined() ? static_cast<KyvXml*>(pThis)
-                                                                             : nullptr;
+                                                                            : nullptr;
 }
 
 IKyvXmlNode* NodeOf(KyvValue* pThis)
@@ -104,7 +104,7 @@ KyvValue* ParseXml(KyvValue* pThis, int nParams)
 }
 
 constexpr KyvMethodRow kNodeMethods[] = {
-    {"hasChildNodes", HasChildNodes}, {"toString", ToString},   {"appendChild", Nothing},
+    {"hasChildNodes", HasChildNodes}, {"toString", ToString},    {"appendChild", Nothing},
     {"cloneNode", Nothing},           {"insertBefore", Nothing}, {"removeNode", Nothing},
 };
 KyvNativeFunction* sNodeSlots[std::size(kNodeMethods)] = {};
