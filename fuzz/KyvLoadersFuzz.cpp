@@ -76,11 +76,12 @@ void Write(const std::string& name, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-const char* const kNames[] = {"menu/vars.txt", "menu/doc.xml", "..", "/etc/passwd", "a\\b", "http://x",
-                              "menu/../menu/vars.txt", "missing.txt", "MENU/VARS.TXT", ""};
-const char* const kMethods[] = {"load",       "send",          "sendAndLoad", "toString",   "getBytesTotal",
-                                "parseXml",   "hasChildNodes", "appendChild", "addListener", "removeListener",
-                                "loadClip",   "getProgress",   "unloadClip",  "getBytesLoaded"};
+const char* const kNames[] = {
+    "menu/vars.txt", "menu/doc.xml",          "..",          "/etc/passwd",   "a\\b",
+    "http://x",      "menu/../menu/vars.txt", "missing.txt", "MENU/VARS.TXT", ""};
+const char* const kMethods[] = {"load",     "send",          "sendAndLoad", "toString",      "getBytesTotal",
+                                "parseXml", "hasChildNodes", "appendChild", "addListener",   "removeListener",
+                                "loadClip", "getProgress",   "unloadClip",  "getBytesLoaded"};
 const char* const kMembers[] = {"firstChild", "lastChild",  "nextSibling", "previousSibling", "parentNode",
                                 "childNodes", "attributes", "nodeName",    "nodeValue",       "nodeType",
                                 "status",     "loaded",     "docTypeDecl", "contentType",     "ignoreWhite"};

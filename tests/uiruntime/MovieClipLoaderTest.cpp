@@ -129,4 +129,30 @@ TEST_F(MovieClipLoaderTest, AFullLoadingSetReportsAndDropsTheKey)
     EXPECT_EQ(m->mHighwaterMaxCount, 0x7FFFFFFF);
 }
 
+TEST_F(MovieClipLoaderTest, ALoadIntoAClipIsHeardThroughTheLoadersNotices)
+{
+    ASSERT_TRUE(harness.disc.Add("menu", ScriptHarness::FramesMovie({"End\n"})));
+    RecordingHost::Get().calls.clear();
+    const Lines lines =
+        RunLoader("Push 1 \"holder\" 2 \"this\"\nGetVariable\nPush \"createEmptyMovieClip\"\n"
+                  "CallMethod\nPop\nPush \"holder\"\nGetVariable\nPush \"menu.KYV\" 2 \"mcl\"\n"
+                  "GetVariable\nPush \"loadClip\"\nCallMethod\nTrace\n");
+    EXPECT_EQ(lines, (Lines{"undefined", "onLoadStart _level0.holder undefined", "true"}));
+    ScriptHarness::Pump(); // the linker asks the host for the movie
+    bool asked = false;
+    for (const std::string& c : RecordingHost::Get().calls)
+        asked = asked || c == "pfnLoadAnimation(\"menu\")";
+    EXPECT_TRUE(asked);
+    KyvFilePtr file = GetTargetSim()->GetLoader()->findFile("menu");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(harness.disc.Complete(file.get(), "menu"));
+    ScriptHarness::Pump();
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(),
+              (Lines{"onLoadComplete _level0.holder undefined", "onLoadInit _level0.holder undefined"}));
+    KyvMovieClipLoader* l = Loader();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(Keys(l).empty());
+}
+
 } // namespace
