@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "foundation/memory/HeapHeld.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -624,7 +625,8 @@ const u8* Console(u32 address, u32 bytes)
     {
         return nullptr;
     }
-    return static_cast<const u8*>(OSConsoleToHost(address));
+    const u8* host = static_cast<const u8*>(OSConsoleToHost(address));
+    return KESTRA::HeapRangeHeld(host, bytes) ? host : nullptr;
 }
 } // namespace SceneWalk
 

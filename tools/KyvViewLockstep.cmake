@@ -1,13 +1,19 @@
 # Runs each demo twice in lockstep, headless, for a fixed number of retraces,
 # and checks that both runs end through the power button, write the same
 # frame-hash file, and that their last frame is the demo's golden picture.
-# Arguments: VIEW, OUT, GOLDENS (lines "name fifo picture", '#' comments).
+# Arguments: VIEW, OUT, GOLDENS (lines "name fifo picture", '#' comments);
+# DEMO, when given, is the one demo to run.
 file(MAKE_DIRECTORY ${OUT})
 file(STRINGS ${GOLDENS} goldens REGEX "^[a-z]")
+set(ran 0)
 foreach(line IN LISTS goldens)
   string(REPLACE " " ";" fields "${line}")
   list(GET fields 0 demo)
   list(GET fields 2 picture)
+  if(DEFINED DEMO AND NOT demo STREQUAL DEMO)
+    continue()
+  endif()
+  math(EXPR ran "${ran} + 1")
   string(REGEX REPLACE "^0x" "" picture "${picture}")
   foreach(run 1 2)
     set(hashes ${OUT}/${demo}-${run}.txt)
@@ -36,3 +42,6 @@ foreach(line IN LISTS goldens)
     message(FATAL_ERROR "${demo}: the last frame's hash ${last} is not the golden ${picture}")
   endif()
 endforeach()
+if(ran EQUAL 0)
+  message(FATAL_ERROR "no demo ${DEMO} in ${GOLDENS}")
+endif()

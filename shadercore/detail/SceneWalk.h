@@ -12,7 +12,8 @@ namespace SceneWalk
 // of the frame's stream (4-byte aligned), else null.
 const Scene::PrimitiveParameters* Record(u32 address, u32 bytes);
 // Host pointer of `bytes` of console memory at a console address or the
-// processor's view of one (address − 0x80000000); null outside the arenas.
+// processor's view of one (address − 0x80000000); null outside the arenas
+// (and, in the sanitizer build, in memory a heap keeps free).
 const u8* Console(u32 address, u32 bytes);
 void TextureHandles(const EngineMaterial& m, u32 out[8]);
 // Tile culling of a record in a region: true when it lies outside the

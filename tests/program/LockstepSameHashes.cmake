@@ -1,13 +1,18 @@
 # Runs the program twice in lockstep, headless, for a fixed number of retraces
 # on an empty disc folder, and checks that both runs end through the power
-# button and write the same frame-hash file. Each run may take up to half of
-# the test's time (a sanitizer build on a busy machine is slow).
+# button and write the same frame-hash file. The two runs go side by side (one
+# execute_process runs its commands at once, as a pipeline: the program reads
+# no input and writes a few lines), so each meets a different load.
 file(MAKE_DIRECTORY ${OUT}/lockstep-disc)
+set(runs "")
 foreach(run 1 2)
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=240
-            TENURA_DISC=${OUT}/lockstep-disc TENURA_HASH=${OUT}/lockstep-hashes-${run}.txt ${PROGRAM}
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 145)
+  file(REMOVE ${OUT}/lockstep-hashes-${run}.txt)
+  list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=240
+       TENURA_DISC=${OUT}/lockstep-disc TENURA_HASH=${OUT}/lockstep-hashes-${run}.txt ${PROGRAM})
+endforeach()
+execute_process(${runs} RESULTS_VARIABLE statuses OUTPUT_QUIET ERROR_QUIET TIMEOUT 290)
+foreach(run 1 2)
+  list(POP_FRONT statuses status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "run ${run} ended with ${status}")
   endif()

@@ -10,15 +10,21 @@ file(MAKE_DIRECTORY ${OUT}/start-screen/disc)
 # dots; 70: one dot again).
 set(pinned "1:e8a424aa261a764e" "20:0eb82539baa85c4e" "50:9bb7bd072c5c5b4e" "70:db9d8b30a00bed4e")
 set(dumped 1 3 20 50 51 70)
-set(first "")
+# The runs go side by side: one execute_process runs its commands at once (as
+# a pipeline; the program reads no input and writes a few lines).
+set(runs "")
 foreach(threads ${THREADS})
   set(dir ${OUT}/start-screen/threads-${threads})
   file(MAKE_DIRECTORY ${dir})
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=150
-            TENURA_GX_THREADS=${threads} TENURA_DISC=${OUT}/start-screen/disc TENURA_HASH=${dir}/hashes.txt
-            TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,20,50-51 70" ${PROGRAM}
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 240)
+  list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=150
+       TENURA_GX_THREADS=${threads} TENURA_DISC=${OUT}/start-screen/disc TENURA_HASH=${dir}/hashes.txt
+       TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,20,50-51 70" ${PROGRAM})
+endforeach()
+execute_process(${runs} RESULTS_VARIABLE statuses OUTPUT_QUIET ERROR_QUIET TIMEOUT 400)
+set(first "")
+foreach(threads ${THREADS})
+  set(dir ${OUT}/start-screen/threads-${threads})
+  list(POP_FRONT statuses status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the run on ${threads} threads ended with ${status}")
   endif()

@@ -368,6 +368,12 @@ TEST_F(DateTest, SettersDeriveTheOtherClock)
     EXPECT_EQ(d->mTMU.Month, 0);
     EXPECT_EQ(d->mTMU.Date, 1);
     EXPECT_EQ(d->mTMU.Hour, 1);
+    // Carries from fields a script set to the ends of their range stay there.
+    CallText(d, "setDate", {Int(0x7FFFFFFF)});
+    CallText(d, "setMonth", {Int(0x7FFFFFFF)});
+    CallText(d, "setHours", {Int(23)});
+    EXPECT_EQ(d->mTMU.Date, 1);
+    EXPECT_EQ(d->mTMU.Month, 0);
     d->Release();
 }
 

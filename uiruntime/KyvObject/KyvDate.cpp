@@ -229,6 +229,17 @@ s32 getDayOfWeek(s32 year, s32 month, s32 day)
     return static_cast<s32>(Mod(Mod(k - m, 7) + d, 7));
 }
 
+namespace
+{
+// One day, month or year on (or back); a field a script set to the end of
+// its range stays there.
+s32 Step(s32& field, s32 by)
+{
+    field = Clamp32(static_cast<s64>(field) + by);
+    return field;
+}
+} // namespace
+
 void setDates(const KyvSysClock& source, KyvSysClock& target, s32 diff)
 {
     target.Year = source.Year;
@@ -238,25 +249,25 @@ void setDates(const KyvSysClock& source, KyvSysClock& target, s32 diff)
     if (hour >= 24)
     {
         hour = Mod(hour, 24);
-        if (++target.Date > dateGetNumDaysInMonth(target.Month, target.Year))
+        if (Step(target.Date, 1) > dateGetNumDaysInMonth(target.Month, target.Year))
         {
             target.Date = 1;
-            if (++target.Month > 11)
+            if (Step(target.Month, 1) > 11)
             {
                 target.Month = 0;
-                ++target.Year;
+                Step(target.Year, 1);
             }
         }
     }
     else if (hour < 0)
     {
         hour += 24;
-        if (--target.Date < 1)
+        if (Step(target.Date, -1) < 1)
         {
-            if (--target.Month < 0)
+            if (Step(target.Month, -1) < 0)
             {
                 target.Month = 11;
-                --target.Year;
+                Step(target.Year, -1);
             }
             target.Date = dateGetNumDaysInMonth(target.Month, target.Year);
         }
