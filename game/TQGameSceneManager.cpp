@@ -3,8 +3,10 @@
 #include <bit>
 
 #include "foundation/core/SceneLog.h"
+#include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/SceneAudio.h"
+#include "game/TQAction.h"
 #include "input/InputManManager.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -29,7 +31,22 @@ const char* Narrow(const char16_t* text, char (&out)[64])
 void cTQGameSceneManager::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
 {
     m_pCallbacks = callbacks;
-    m_pGameState = gameState;
+    m_pRollGameState = gameState;
+    // This scene is the board the one manager's events move, and it runs the
+    // manager's actions.
+    m_Manager.Init(callbacks, gameState);
+    m_Manager.SetBoard(this);
+    gTQGameSceneCamera.SetBoard(this);
+}
+
+cTQGameSceneManager::~cTQGameSceneManager()
+{
+    if (this == &m_Manager || m_Manager.m_pBoard != this)
+        return;
+    gTQActionManager.CancelCurrentAction();
+    m_Manager.Deinit();
+    m_Manager.SetBoard(nullptr);
+    gTQGameSceneCamera.SetBoard(nullptr);
 }
 
 bool cTQGameSceneManager::ValidRange(s32 firstDie, s32 numDice) const
@@ -95,7 +112,7 @@ void cTQGameSceneManager::UpdateDie(s32 index, u32 nowMs)
         {
             const s32 active = m_pCallbacks != nullptr ? m_pCallbacks->GetActivePlayerID() : -1;
             const cTQPlayerState* player =
-                m_pGameState != nullptr ? m_pGameState->GetPlayer(active) : nullptr;
+                m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(active) : nullptr;
             die.mThrowerIsAI = player != nullptr && player->GetPlayerType() == ePT_AI;
             die.mEndTime = nowMs + (die.mThrowerIsAI ? kMaxAITumbleMs : kMaxHumanTumbleMs);
             m_bDiceStopped = false;
@@ -153,7 +170,8 @@ void cTQGameSceneManager::CheckRollCompletion()
         if (m_Dice[i].mSubstate != eSub_NotRolling)
             return;
     }
-    if (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT)
+    if (m_pRollGameState != nullptr &&
+        m_pRollGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT)
         return;
     s32 faces[3] = {};
     const s32 count = m_NumRollingDice < 3 ? m_NumRollingDice : 3;
@@ -190,23 +208,31 @@ void cTQGameSceneManager::Step(u32 nowMs)
         CheckRollCompletion();
         m_bStepChanged = m_bStepChanged || m_NumRollingDice == 0;
     }
-    // A scene event is shown for one frame.
-    if (m_PendingEvent >= 0)
+    // The scene actions, then the events' reports (an action that ends lowers
+    // its event's wait before the manager looks).
+    if (gTQActionManager.IsActive() || m_Manager.IsBusy() || m_Manager.m_eCurrentEvent != eTQE_NumEvents)
     {
         m_bStepChanged = true;
-        const s32 event = m_PendingEvent;
-        m_PendingEvent = -1;
-        SceneLog::Write("scene event-ended %d", static_cast<int>(event));
-        if (event == eSE_EndTileProcessing && m_pCallbacks != nullptr)
-            m_pCallbacks->EndRound();
+        gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
+        m_Manager.Update();
     }
     Refresh();
 }
 
 u32 cTQGameSceneManager::NextDueTime(bool holdPrompted) const
 {
-    if (m_PendingEvent >= 0)
+    if (m_Manager.IsBusy() || m_Manager.m_eCurrentEvent != eTQE_NumEvents)
         return 0;
+    u32 actionsDue = ~0u;
+    cTime actionTime;
+    const cTime clock = KESTRA::Clocks::GetActiveGameClock();
+    if (gTQActionManager.NextDue(clock, actionTime))
+    {
+        const s64 ahead = cTime::TicksToMs((actionTime - clock).m_Ticks);
+        if (ahead <= 0)
+            return 0;
+        actionsDue = m_Now + static_cast<u32>(ahead);
+    }
     // A roll whose dice all rest is looked at every frame: its report may be
     // held while the start roll is prompted.
     if (m_NumRollingDice > 0)
@@ -214,12 +240,12 @@ u32 cTQGameSceneManager::NextDueTime(bool holdPrompted) const
         bool rolling = false;
         for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice && !rolling; ++i)
             rolling = m_Dice[i].mSubstate != eSub_NotRolling;
-        const bool held = holdPrompted && m_pGameState != nullptr &&
-                          m_pGameState->m_State == eTQCState::INTRO_ROLLDICE_PROMPT;
+        const bool held = holdPrompted && m_pRollGameState != nullptr &&
+                          m_pRollGameState->m_State == eTQCState::INTRO_ROLLDICE_PROMPT;
         if (!rolling && !held)
             return 0;
     }
-    u32 due = ~0u;
+    u32 due = actionsDue;
     for (u32 ahead = m_MovingDice; ahead != 0; ahead &= ahead - 1)
     {
         const sDie& die = m_Dice[std::countr_zero(ahead)];
@@ -298,12 +324,16 @@ void cTQGameSceneManager::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile
         m_pEventWatch(m_pEventWatchContext, event, tile);
     SceneLog::Write("scene event %d player %u tile %d flag %d", static_cast<int>(event),
                     static_cast<unsigned>(player), static_cast<int>(tile), flag ? 1 : 0);
-    // A token move is shown without holding the rules up.
-    if (event == eSE_MoveToken)
-        return;
-    if (m_PendingEvent == eSE_EndTileProcessing)
-        return; // the end of tile processing is already waiting to be reported
-    m_PendingEvent = event;
+    cTQPlayerState* state =
+        m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
+    cTQTile* square =
+        m_pRollGameState != nullptr && tile != kNoTile ? m_pRollGameState->GetTile(tile) : nullptr;
+    const auto full = static_cast<eTQEvent>(event);
+    // The flag is the show-stamp flag of a property celebration, the backwards
+    // flag of a token move.
+    const bool showStamp = full == eTQE_UnownedPropertyTransferred || full == eTQE_PropertyTransferred ||
+                           full == eTQE_TenuraDestroyed;
+    m_Manager.TriggerEvent(full, state, square, showStamp && flag, full == eTQE_MoveToken && flag);
     m_QuietUntil = 0;
 }
 

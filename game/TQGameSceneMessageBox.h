@@ -1,107 +1,228 @@
-// The board scene's message box: game messages, choice popups, game popups,
-// message popups, reminders and the modal UI dialog that the rules engine and
-// the human client show to the people at the console.
+// The board game's message box: the one front for everything the game says to
+// the players in a dialog. Short game messages (60 rows, by id), information
+// messages that close by themselves, OK popups, drawn-card popups, choices of
+// two or three buttons and the platform-requirement popups of the save system.
 //
-// This is the box as it runs without its UI screen: nothing is drawn, every
-// call is written to the scene log, and the box answers as it would with no
-// screen up. A modal message (m_bPausedForMessage without m_bNonModal) ends at
-// the next Update, because no screen keeps it up. A choice popup's result is -1
-// until a button is chosen (SelectChoice, which the UI screen calls when a
-// button is pressed); the choice is then handed out once and the popup is gone.
-// The modal dialog stays up until DismissDialog. Main thread only.
+// It draws nothing: it formats the localised text and hands it to the UI
+// trigger entity (iTQKyvTriggerView), which opens the screen and reports the
+// pressed button back (ShowingDialog(false) and SetChoiceResult). Without a
+// trigger entity nothing is shown, nothing holds the game and a pending choice
+// reads as the second button. While a dialog is up the box holds the game: the
+// simulator's pause test and the scene actions' popup wait read its flags.
+//
+// The texts of the text ids come from the installed text lookup (the string
+// manager); a game message whose text is missing shows an empty text and holds
+// as any other. Main thread only.
 #pragma once
 
 #include <initializer_list>
 
-#include "rules/NextWork.h"
+#include "game/TenuraUIMessage.h"
 #include "rules/PresenterMessageBox.h"
+#include "rules/state/Locale.h"
+#include "rules/state/TQCCardDeck.h"
 
 namespace Tenz
 {
 
-// A message's parameters as one short line for the scene log: texts narrowed to
-// their low byte, numbers in decimal, separated by commas.
-void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size);
+class cTQBasePlayer;
 
-class cTQGameSceneMessageBox final : public iTQPresenterMessageBox
+enum eTQGameMode : s32
+{
+    eTQGM_Classic = 0,
+    eTQGM_Quickplay = 1,
+};
+
+enum DialogResult : s32
+{
+    OKBUTTON = 0,
+    BUTTON1 = 1,
+    BUTTON2 = 2,
+    BUTTON3 = 3,
+    BUTTON4 = 4,
+    DialogResult_TOTAL = 5,
+};
+
+enum DrawCardType : s32
+{
+    SKELLAN = 0,
+    TOLVANE_CHEST = 1,
+    DRAWCARD_INVALID = 2,
+};
+
+enum SkellanCard_PlayerType : s32
+{
+    LOCAL_HUMAN = 0,
+    NONLOCAL_HUMAN = 1,
+    AI = 2,
+    PLAYERTYPE_INVALID = 3,
+};
+
+enum eGameMessageType : s32
+{
+    eGMType_Standard = 0,
+    eGMType_AllPause = 1,
+    eGMType_CPUPause = 2,
+    eGMType_HumanPause = 3,
+};
+
+struct sGameMessageLookup
+{
+    const char* pString;
+    eGameMessageType ePauseType;
+};
+
+inline constexpr s32 kNumClassicGameMessages = 60;
+extern const sGameMessageLookup k_ClassicGameMessageLookups[kNumClassicGameMessages];
+
+// The game popups the scene shows by number (the card deck names their
+// count).
+inline constexpr eTQGamePopup eQPGP_HotelBuilt = static_cast<eTQGamePopup>(20);
+inline constexpr eTQGamePopup eQPGP_HouseBuiltByLanding = static_cast<eTQGamePopup>(28);
+inline constexpr eTQGamePopup eQPGP_HouseBuiltBySkellan = static_cast<eTQGamePopup>(29);
+
+// The return values of the platform-requirement popup's buttons.
+enum KyvTenuraButton : s32
+{
+    POPUP_TRC_NO = 22,
+    POPUP_TRC_YES = 23,
+    POPUP_TRC_INVALID = 24,
+};
+
+class cTQGameSceneMessageBox
 {
 public:
-    static constexpr s32 kNumGameMessages = 60;
-    static constexpr u32 kMaxButtons = 3;
+    static constexpr u32 kTitleChars = 64;
+    static constexpr u32 kMessageChars = 256;
+    static constexpr u32 kPopupFormatChars = 512;
+    static constexpr u32 kNoCard = 0xFFFFFFFFu;
 
-    static cTQGameSceneMessageBox* GetSingleton() { return &s_MessageBox; }
+    // A function of the caller called with its context and the pressed button.
+    struct Callback1
+    {
+        void (*pFunction)(void* context, s32 button) = nullptr;
+        void* pContext = nullptr;
+    };
+    // The platform-requirement popup. The box keeps the caller's text
+    // pointers: the caller keeps them alive until ClearTRC.
+    struct TRCPopup
+    {
+        const char16_t* pMessage = nullptr;
+        const char16_t* pButton0Message = nullptr;
+        const char16_t* pButton1Message = nullptr;
+        bool (*OnClosingResponseCallBack)(s32 button) = nullptr;
+        Callback1 OnCloseResponseCallBack = {&NOPCallback, nullptr};
+    };
+    static void NOPCallback(void* context, s32 button)
+    {
+        (void)context;
+        (void)button;
+    }
+    // The text of a text id, or null when there is none.
+    using TextLookup = const char16_t* (*)(const char* textId);
 
+    eTQGameMode m_eActiveGameMode = eTQGM_Classic;
+    char16_t m_paCurrentDialogTitle[kTitleChars] = {};
+    char16_t m_paCurrentDialogMessage[kMessageChars] = {};
     bool m_bPausedForMessage = false;
-    bool m_bNonModal = false;
     bool m_bPausedForTRCMessage = false;
+    const cTQBasePlayer* m_pMessageFocusPlayer = nullptr;
+    bool m_bShowingDialog = false;
+    bool m_bShowingDialogLastFrame = false;
+    bool m_bNonModal = false;
+    bool m_ShowingReminder = false;
+    DialogResult m_ChoiceResult = DialogResult_TOTAL;
+    TRCPopup m_TRCPopup;
+    DrawCardType m_DrawCardPileType = DRAWCARD_INVALID;
+    u32 m_CardIndex = kNoCard;
+    SkellanCard_PlayerType m_PlayerType = PLAYERTYPE_INVALID;
 
-    // Entry messageIndex (0-59) of the game message table; another index is
-    // ignored.
-    void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
-                            std::initializer_list<Locale::Param> parameters = {});
+    // The UI trigger entity (none: no UI) and the text lookup (none: every
+    // text is missing). Not owned.
+    void SetKyvTrigger(iTQKyvTriggerView* trigger) { m_pTrigger = trigger; }
+    void SetTextLookup(TextLookup lookup) { m_pTextLookup = lookup; }
+
+    bool Init(eTQGameMode mode);
+    void Deinit();
+    void Update();
+
+    // Game message lGameMessage (0-59) about the player (may be null), its
+    // placeholders filled from the parameters.
+    void DisplayGameMessage(eTQGameMessagePosition position, const cTQBasePlayer* focusPlayer,
+                            s32 lGameMessage, std::initializer_list<Locale::Param> parameters = {});
     void ClearGameMessage();
-    [[nodiscard]] s32 GetGameMessage() const { return m_GameMessage; }
+    // The row's text id; null outside the classic mode or past the table.
+    [[nodiscard]] const char* GetMessageString(s32 lGameMessage) const;
 
-    // A popup with up to three buttons (text ids; null for none) and its
-    // parameters. Showing one drops any earlier choice.
-    void DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
-                            std::initializer_list<Locale::Param> parameters = {});
-    void ClearChoicePopup();
-    [[nodiscard]] s32 GetChoicePopup() const { return m_ChoicePopup; }
-    // The chosen button (1-3; 0 for a popup's own dismissal), handed out once;
-    // -1 while none has been chosen.
-    [[nodiscard]] s32 GetChoicePopupResult();
-    // The screen's button press: the popup closes with that result. Ignored when
-    // no popup is shown.
-    void SelectChoice(s32 button);
-
-    void DisplayGamePopup(s32 popupIndex);
+    // A wide text as a popup (see the class comment).
+    void DisplayMessagePopup(const char16_t* message);
+    // A wide template filled with the parameters (512 units).
+    void DisplayMessagePopup(const char16_t* format, std::initializer_list<Locale::Param> parameters);
+    // The localised text of a text id filled with the parameters; an empty
+    // text when the id has none.
+    void DisplayMessagePopupById(const char* textId, std::initializer_list<Locale::Param> parameters);
+    bool DisplayGamePopup(s32 lGamePopupMessage, const cTQBasePlayer* player, s32 number);
     void ClearGamePopup();
-    void DisplayMessagePopup(const char* textId, std::initializer_list<Locale::Param> parameters = {});
-    void ClearReminder();
+    // A choice between button1 and button2 (an OK popup when button2 is null).
+    void DisplayChoicePopup(const cTQBasePlayer* focusPlayer, s32 messageId, const char* button1TextId,
+                            const char* button2TextId, std::initializer_list<Locale::Param> parameters = {});
+    // A choice between up to three buttons (a null id is not shown).
+    void DisplayChoicePopup(u32 unused, const cTQBasePlayer* focusPlayer, s32 messageId,
+                            const char* button1TextId, const char* button2TextId, const char* button3TextId,
+                            std::initializer_list<Locale::Param> parameters = {});
+    void ClearChoicePopup() { ShowingDialog(false); }
+    [[nodiscard]] DialogResult GetChoicePopupResult();
+    // The UI's answer to the open choice: index is the pressed button, 0 to
+    // numButtons - 1 (anything else is ignored); a popup of at most one button
+    // answers OKBUTTON, else the index plus one.
+    void SetChoiceResult(s32 index, s32 numButtons);
+    void ClearReminder() { m_ShowingReminder = false; }
+    // quirk: always false.
+    [[nodiscard]] bool IsMessagePopupDisplayed() const { return false; }
 
-    // The modal UI dialog (a UI message to the message-box entity).
-    void ShowDialog(const char16_t* text);
-    void DismissDialog();
-    [[nodiscard]] bool IsShowingDialog() const { return m_bShowingDialog; }
+    void SetupCard(u32 cardIndex, DrawCardType pile, SkellanCard_PlayerType playerType);
+    bool GetCard(u32* cardIndex, DrawCardType* pile, SkellanCard_PlayerType* playerType);
 
-    // The simulator's message: shown as a message popup; a modal one pauses the
-    // simulator until the next Update.
-    void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
-                     bool nonModal) override;
-    [[nodiscard]] bool IsPausedForModalMessage() const override
+    void ShowingDialog(bool flag)
     {
-        return m_bPausedForMessage && !m_bNonModal;
+        m_bPausedForMessage = flag;
+        m_bShowingDialog = flag;
     }
+    [[nodiscard]] bool IsShowingDialog() const
+    {
+        return (m_bShowingDialog || m_bShowingDialogLastFrame) && !m_bNonModal;
+    }
+    [[nodiscard]] bool IsShowPopup() const { return m_pTrigger != nullptr; }
+    [[nodiscard]] bool IsKyvScreenActive() const
+    {
+        return m_pTrigger != nullptr && m_pTrigger->IsKyvScreenActive();
+    }
+    // The simulator's pause test.
+    [[nodiscard]] bool IsPausedForModalMessage() const { return m_bPausedForMessage && !m_bNonModal; }
 
-    // Once a frame: a modal message ends (no screen holds it up past the frame
-    // it was raised in).
-    void Update()
-    {
-        m_bUpdateEndedModal = m_bPausedForMessage && !m_bNonModal;
-        if (m_bUpdateEndedModal)
-            m_bPausedForMessage = false;
-    }
-    // The earliest game time at which an Update could change anything (see
-    // rules/NextWork.h): at once while a modal message is up and after the
-    // Update that ended one (the rules go on at their next step); else kNoWork
-    // (a choice is made by the screen's press).
-    [[nodiscard]] u32 NextWork(u32 nowMs) const
-    {
-        return IsPausedForModalMessage() || m_bUpdateEndedModal ? nowMs : kNoWork;
-    }
-    // Back to the state after construction.
-    void Reset();
+    void DisplayTRCPopup(const TRCPopup& popup);
+    void ClearTRC();
+    void OnButtonPress(s32 button);
+
+    // The UI senders.
+    void CallKyvPopup(const char16_t* messageString, const char* button0Text);
+    void CallKyvInfoMessage(const char16_t* messageString, u32 autoDismissTime);
+    void CallKyvSkellanCard(const char16_t* messageString, const char* button0Text);
+    void CallKyvChoicePopup(const char16_t* messageString, const char* button0Text, const char* button1Text,
+                            const char* button2Text);
 
 private:
-    static cTQGameSceneMessageBox s_MessageBox;
+    [[nodiscard]] const char16_t* LookUp(const char* textId) const
+    {
+        return m_pTextLookup != nullptr && textId != nullptr ? m_pTextLookup(textId) : nullptr;
+    }
+    void Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type, const char* button0,
+              const char* button1, const char* button2, u32 modal, u32 autoDismiss);
 
-    s32 m_GameMessage = -1;
-    s32 m_ChoicePopup = -1;
-    s32 m_ChoiceResult = -1;
-    s32 m_GamePopup = -1;
-    bool m_bShowingDialog = false;
-    bool m_bUpdateEndedModal = false;
+    iTQKyvTriggerView* m_pTrigger = nullptr;
+    TextLookup m_pTextLookup = nullptr;
 };
+
+extern cTQGameSceneMessageBox gTQGameSceneMessageBox;
 
 } // namespace Tenz

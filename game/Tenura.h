@@ -43,7 +43,7 @@
 
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
 #include "rules/NetworkRouter.h"
@@ -186,7 +186,7 @@ public:
     {
         if (!m_bAllReady)
             UpdateReadiness();
-        Tenz::cTQGameSceneMessageBox::GetSingleton()->Update();
+        Tenz::cTQHeadlessMessageBox::GetSingleton()->Update();
         static_cast<void>(m_NetworkRouter.Update());
     }
     void UnpauseGame();

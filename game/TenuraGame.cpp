@@ -9,7 +9,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "rules/Dealer.h"

@@ -1,8 +1,8 @@
 #include "startup/GameSessionServices.h"
 
 #include "game/GotoJainAnim.h"
-#include "game/TQGameSceneMessageBox.h"
 #include "game/TQGameSceneTile.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
@@ -45,13 +45,13 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     static TenuraSession::sServices s_Services;
     s_JailAnimation.Remove();
     s_PropertyTags = Tenz::cTQGameSceneTile();
-    Tenz::cTQGameSceneMessageBox::GetSingleton()->Reset();
+    Tenz::cTQHeadlessMessageBox::GetSingleton()->Reset();
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();
 
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;
-    p.m_pMessageBox = Tenz::cTQGameSceneMessageBox::GetSingleton();
+    p.m_pMessageBox = Tenz::cTQHeadlessMessageBox::GetSingleton();
     p.m_pCardScreen = Entities::ModuleSkellanCard::GetSingleton();
     p.m_pAuctionScreen = Entities::ModuleAuction::GetSingleton();
     p.m_pJailAnimation = &s_JailAnimation;

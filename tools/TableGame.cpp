@@ -17,7 +17,7 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
 #include "game/world/ManagerHQTowers.h"

@@ -1,7 +1,7 @@
 #include "tools/TableSeats.h"
 
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -64,7 +64,7 @@ void ScriptedHuman::DecideNow()
     if (m_pClient == nullptr || m_pClient->GetPlayer() == nullptr || m_pGameState == nullptr)
         return;
     cTQPlayerState& player = *m_pClient->GetPlayer();
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
 
     // A new packet for this seat: trade offers and the accounts.

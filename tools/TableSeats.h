@@ -12,7 +12,7 @@
 #pragma once
 
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
 
@@ -73,7 +73,7 @@ public:
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_BUS_CHOICE &&
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_ANY_TILE_CHOICE &&
             (m_pClient->m_iDialogBoxHandle != 1 ||
-             Tenz::cTQGameSceneMessageBox::GetSingleton()->GetChoicePopup() < 0))
+             Tenz::cTQHeadlessMessageBox::GetSingleton()->GetChoicePopup() < 0))
             return;
         DecideNow();
     }

@@ -1,7 +1,7 @@
 #include "ui/TQClientsPresenter.h"
 
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -15,9 +15,9 @@ namespace Tenz
 
 namespace
 {
-cTQGameSceneMessageBox& MessageBox()
+cTQHeadlessMessageBox& MessageBox()
 {
-    return *cTQGameSceneMessageBox::GetSingleton();
+    return *cTQHeadlessMessageBox::GetSingleton();
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 
 #include "foundation/core/SceneLog.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 
@@ -11,7 +11,7 @@ namespace Entities
 void ManagerTenuraKyv::ProcessBeginPlayerMove(const Tenz::cTQPlayerState* current)
 {
     const cTQTile* tile = current != nullptr ? current->GetCurrentTile() : nullptr;
-    Tenz::cTQGameSceneMessageBox* box = Tenz::cTQGameSceneMessageBox::GetSingleton();
+    Tenz::cTQHeadlessMessageBox* box = Tenz::cTQHeadlessMessageBox::GetSingleton();
     if (tile == nullptr || box == nullptr)
         return;
     box->m_bNonModal = true;

@@ -5,7 +5,8 @@
 #include "game/GotoJainAnim.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
+#include "game/TQTurnActions.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
@@ -189,6 +190,19 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_EQ(rules.endRounds, 1);
     scene.Update(80);
     EXPECT_EQ(rules.endRounds, 1);
+
+    // The events reach the one manager with the player and the square looked
+    // up: a bought property waits for its celebration, a bankruptcy does not.
+    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_PropertyTransferred), 2, 1, true);
+    EXPECT_TRUE(scene.IsPausedForEvent());
+    EXPECT_EQ(gPropertyCelebrationAction.pPlayer, game.state.GetPlayer(2));
+    EXPECT_EQ(gPropertyCelebrationAction.pTile, game.state.GetTile(1));
+    EXPECT_TRUE(gPropertyCelebrationAction.bShowStamp);
+    EXPECT_EQ(scene.NextWork(120), 120u);
+    scene.Update(120);
+    EXPECT_FALSE(scene.IsPausedForEvent());
+    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_Bankrupt), 2, iTQPresenterGameScene::kNoTile, false);
+    EXPECT_FALSE(scene.IsPausedForEvent());
 }
 
 TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)
@@ -236,7 +250,7 @@ TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
 TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 {
     cTQGameSceneManager scene;
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     SceneLogTest::Recorder log;
     const auto show = [&]
@@ -279,7 +293,7 @@ TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 
 TEST(HeadlessScreens, ModalMessagesLastOneFrame)
 {
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, false);
     EXPECT_TRUE(box.IsPausedForModalMessage());
@@ -294,7 +308,7 @@ TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDe
 {
     StateTest::Game game(0);
     Entities::ManagerTenuraKyv kyv;
-    cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     kyv.ProcessBeginPlayerMove(nullptr);
     kyv.ProcessPlayerReachedDestination(nullptr);

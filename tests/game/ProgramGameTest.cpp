@@ -15,7 +15,7 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
 #include "game/world/ManagerHQTowers.h"
@@ -77,7 +77,7 @@ public:
     }
     void AfterClients() override
     {
-        cTQGameSceneMessageBox& box = *cTQGameSceneMessageBox::GetSingleton();
+        cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
         const cPacketHandler::sPacket& packet = client->m_CurrentPacket;
         TransactionHelper::sCTradeOffer offer;
         if (client->m_CurrentTransaction == TT::SEND_TRADE_OFFER &&

@@ -15,7 +15,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/Presenter.h"
@@ -58,7 +58,7 @@ public:
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         m_Services = TenuraSession::sServices();
-        m_Services.presenter.m_pMessageBox = cTQGameSceneMessageBox::GetSingleton();
+        m_Services.presenter.m_pMessageBox = cTQHeadlessMessageBox::GetSingleton();
         m_Services.presenter.m_pGameShell = Tenura::GetSingleton();
         if (screen != nullptr)
             m_Services.screens[m_Services.numScreens++] = screen;

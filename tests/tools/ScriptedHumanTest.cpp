@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/TQGameSceneManager.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        cTQGameSceneMessageBox::GetSingleton()->Reset();
+        cTQHeadlessMessageBox::GetSingleton()->Reset();
         ASSERT_TRUE(client.Init());
         ASSERT_TRUE(client.SetupPlayerSeat(kSeat, nullptr, &game.state));
         game.Give(kSeat, 1);

@@ -4,7 +4,7 @@
 
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneMessageBox.h"
+#include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "tests/rules/clients/ClientTestSupport.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        cTQGameSceneMessageBox::GetSingleton()->Reset();
+        cTQHeadlessMessageBox::GetSingleton()->Reset();
         ASSERT_TRUE(client.Init());
         ASSERT_TRUE(client.SetupPlayerSeat(1, nullptr, &game.state));
     }
@@ -64,7 +64,7 @@ protected:
         return sim.Drain();
     }
 
-    cTQGameSceneMessageBox& Box() { return *cTQGameSceneMessageBox::GetSingleton(); }
+    cTQHeadlessMessageBox& Box() { return *cTQHeadlessMessageBox::GetSingleton(); }
 
     Jx::Input::InputManManager input;
     StateTest::Game game;

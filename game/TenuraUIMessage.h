@@ -1,0 +1,62 @@
+// What the game's message box hands the UI trigger entity: the screen launch
+// message (a popup, an information message, a card or a choice) and the
+// platform-requirement popups. The box reaches the trigger entity through the
+// narrow view below; the game's start-up installs the one that sends these as
+// entity messages, tests install recorders. Main thread only.
+#pragma once
+
+#include "entities/MessagePayloads.h"
+#include "platform/os/OSTypes.h"
+
+namespace Entities
+{
+
+enum TenuraGameMessageBoxType : s32
+{
+    TENURAGAMEMESSAGEBOXTYPE_POPUP = 0,
+    TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE = 1,
+    TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD = 2,
+    TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP = 3,
+};
+
+// The screen launch message: a wide text (always terminated), the box kind,
+// three button text ids ("UNUSED" for a button not shown; not owned, the ids
+// are the program's own literals), whether the screen is modal and the seconds
+// after which it closes by itself (0: never).
+struct TenuraUIMessage
+{
+    static constexpr u32 kMessageChars = 256;
+
+    char16_t messageString[kMessageChars] = {};
+    TenuraGameMessageBoxType messageBox = TENURAGAMEMESSAGEBOXTYPE_POPUP;
+    s32 playerIndex = -1;
+    const char* button0text = nullptr;
+    const char* button1text = nullptr;
+    const char* button2text = nullptr;
+    u32 modalScreen = 0;
+    u32 autoDismissTime = 0;
+};
+
+} // namespace Entities
+
+namespace Tenz
+{
+
+// The UI trigger entity as the message box sees it.
+class iTQKyvTriggerView
+{
+public:
+    // The trigger module is active and its screen is up.
+    [[nodiscard]] virtual bool IsKyvScreenActive() const = 0;
+    // MESSAGE_LAUNCH_SCREEN to the trigger entity.
+    virtual void LaunchScreen(const Entities::TenuraUIMessage& message) = 0;
+    // MESSAGE_TRC_POPUP_STARTSCREEN and MESSAGE_TRC_POPUP_CLOSESCREEN to every
+    // entity.
+    virtual void StartTRCPopup(const Entities::KyvStartPopupData& popup) = 0;
+    virtual void CloseTRCPopup() = 0;
+
+protected:
+    ~iTQKyvTriggerView() = default;
+};
+
+} // namespace Tenz

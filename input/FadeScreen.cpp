@@ -1,0 +1,50 @@
+#include "input/FadeScreen.h"
+
+#include "foundation/loop/Clocks.h"
+
+namespace FE
+{
+
+cFadeScreen gFadeScreen;
+
+namespace
+{
+const cTime& Now()
+{
+    return KESTRA::Clocks::m_Clocks[0];
+}
+} // namespace
+
+void cFadeScreen::Fade(f32 alpha, u32 rangeMs)
+{
+    const f32 target = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+    m_From = AlphaAt(Now());
+    m_To = target;
+    m_Start = Now();
+    const f32 share = m_To > m_From ? m_To - m_From : m_From - m_To;
+    m_DurationTicks = static_cast<s32>(static_cast<f64>(rangeMs) * share * cTime::kTicksPerMs);
+    ++m_FadeCount;
+}
+
+f32 cFadeScreen::AlphaAt(const cTime& now) const
+{
+    const s32 elapsed = (now - m_Start).m_Ticks;
+    if (m_DurationTicks <= 0 || elapsed >= m_DurationTicks)
+        return m_To;
+    if (elapsed <= 0)
+        return m_From;
+    return m_From + (m_To - m_From) * (static_cast<f32>(elapsed) / static_cast<f32>(m_DurationTicks));
+}
+
+bool cFadeScreen::IsFading() const
+{
+    const s32 elapsed = (Now() - m_Start).m_Ticks;
+    return m_DurationTicks > 0 && elapsed < m_DurationTicks;
+}
+
+f32 cFadeScreen::GetAlpha() const
+{
+    return AlphaAt(Now());
+}
+
+} // namespace FE
