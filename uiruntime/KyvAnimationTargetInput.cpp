@@ -346,7 +346,19 @@ void KyvAnimationTarget::AddListenerToQueue(KyvValue* pValue, u32 nEventFlags, u
         KyvValue* fn = pValue->findChild(&name, pValue);
         if (!fn || !fn->getIsDefined() || !fn->isScriptFunction())
             continue;
-        mQueue.AddFunctionBack(pValue, fn, static_cast<KyvScriptFunctionBase*>(fn)->GetNumArguments(), input);
+        // A clip's handler made in another clip runs in the listener clip.
+        auto* handler = static_cast<KyvScriptFunctionBase*>(fn);
+        KyvScriptFunctionBase* bound = nullptr;
+        if (KyvDefinedClip(pValue) && handler->mpCIH != pValue)
+            bound = handler->BoundCopy(pValue, handler->mpCIH);
+        if (!bound)
+        {
+            mQueue.AddFunctionBack(pValue, handler, handler->GetNumArguments(), input);
+            continue;
+        }
+        bound->AddRef(); // the queue's reference keeps it; none is left at a full queue
+        mQueue.AddFunctionBack(pValue, bound, bound->GetNumArguments(), input);
+        bound->Release();
     }
 }
 

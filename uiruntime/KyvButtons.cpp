@@ -3,6 +3,7 @@
 // transition triggers (condition actions, handlers, transition sounds).
 #include <cmath>
 
+#include "foundation/core/ByteReader.h"
 #include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvAnimationTarget.h"
@@ -170,11 +171,43 @@ void KyvAnimationTarget::ClearBIL()
 bool KyvAnimationTarget::IsPointInButtonHitTestRegion(const KyvCharacter& button, const KyvMatrix* m, float x,
                                                       float y)
 {
-    const u32 nTris = button.W(kButtonTriangles);
+    const u32 nTris = button.W(kButtonTriangles), nVerts = button.W(kButtonVertexCount);
     const u32 verts = button.W(kButtonVertices), idx = button.W(kButtonIndices);
     if (!nTris || !verts || !idx || !m)
         return false;
     const KyvCharacter vt(verts), it(idx);
+    // A mesh of few vertices maps each vertex once, and the mapped box turns
+    // away a point no triangle can hold: a triangle's edges cross the point's
+    // row only between the box's top and bottom and, rounding aside, between
+    // its left and right (left of both crossings counts two). The slack
+    // covers the rounding, so the answer stays the triangles' own; a box
+    // that is not finite turns nothing away.
+    constexpr u32 kMapped = 64;
+    float mapped[2 * kMapped];
+    const u8* run = nVerts <= kMapped ? vt.Run(0, 8 * nVerts) : nullptr;
+    const bool once = run != nullptr;
+    if (once)
+    {
+        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+        bool finite = true;
+        for (u32 v = 0; v < nVerts; ++v)
+        {
+            const float p[2] = {Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v)),
+                                Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v + 4))};
+            float* q = &mapped[2 * v];
+            MatrixVecMult(p, *m, q);
+            finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
+            for (int k = 0; k < 2; ++k)
+            {
+                lo[k] = q[k] < lo[k] ? q[k] : lo[k];
+                hi[k] = q[k] > hi[k] ? q[k] : hi[k];
+            }
+        }
+        const float slack = 1e-4f * (std::fabs(lo[0]) + std::fabs(hi[0]) + 1.0f);
+        if (finite && std::isfinite(slack) &&
+            (y < lo[1] || y >= hi[1] || x < lo[0] - slack || x > hi[0] + slack))
+            return false;
+    }
     for (u32 t = 0; t < nTris; ++t)
     {
         // The indices were checked against the vertex count at load.
@@ -182,6 +215,12 @@ bool KyvAnimationTarget::IsPointInButtonHitTestRegion(const KyvCharacter& button
         for (u32 k = 0; k < 3; ++k)
         {
             const u32 v = static_cast<u16>(it.H(2 * (3 * t + k)));
+            if (once && v < nVerts)
+            {
+                tri[2 * k] = mapped[2 * v];
+                tri[2 * k + 1] = mapped[2 * v + 1];
+                continue;
+            }
             const float p[2] = {vt.F(8 * v), vt.F(8 * v + 4)};
             MatrixVecMult(p, *m, &tri[2 * k]);
         }

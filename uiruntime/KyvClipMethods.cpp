@@ -5,6 +5,7 @@
 // in -16384..16383; a depth outside does nothing.
 #include "uiruntime/KyvClipMethods.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/os/OSMemory.h"
@@ -14,6 +15,7 @@
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipControl.h"
 #include "uiruntime/KyvGlobalFunctions.h"
+#include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvSharedMethods.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -193,6 +195,42 @@ KyvValue* CreateEmptyMovieClip(KyvValue* pThis, int nParams)
     if (KyvCharacterSpriteInstBase* s = made->SpriteInst())
         s->SetCreatedDynamic(true);
     return made;
+}
+
+KyvValue* CreateTextField(KyvValue* pThis, int nParams)
+{
+    KyvCIH* c = Self(pThis);
+    s32 depth;
+    if (!c || nParams != 6 || !ScriptDepth(Arg(1), depth))
+        return Undefined();
+    JxStringC name;
+    Arg(0)->toString(name);
+    const float x = Arg(2)->toFloat(), y = Arg(3)->toFloat();
+    const float width = Arg(4)->toFloat(), height = Arg(5)->toFloat();
+    KyvCIH* made = Place(c, depth, KyvCharacterHelper::TextCharacter(), name, nullptr);
+    KyvCharacterInst* inst = made ? made->GetCharacterInst() : nullptr;
+    KyvRenderItemDynamicText* text =
+        inst && inst->IsText() ? static_cast<KyvCharacterTextInst*>(inst)->Text() : nullptr;
+    if (!text)
+        return Undefined();
+    text->mbCreatedDynamic = true;
+    inst->SetIsVisible(true);
+    text->meFlags = (text->meFlags & ~KyvTextFlags::kCurrent) | KyvTextFlags::kChanged | KyvTextFlags::kNew;
+    // The box starts at (-2, -2): the field's origin moves by 2 so that _x
+    // and _y, which add the box edge, read x and y.
+    made->SetProceduralProperty(KyvCIH::kPropX, x + 2.0f, false);
+    made->SetProceduralProperty(KyvCIH::kPropY, y + 2.0f, false);
+    text->mrBounds.fRight = text->mrBounds.fLeft + width;
+    text->mrBounds.fBottom = text->mrBounds.fTop + height;
+    // The placement may have listed it already.
+    if (KyvAnimationTarget* t = gpKyvAnimationTarget; t && bDefaultMouseWheel)
+    {
+        if (!t->mMouseListenerSet.has(made))
+            t->mMouseListenerSet.add(made);
+        if (!t->mInputSet.has(made))
+            t->mInputSet.add(made);
+    }
+    return Undefined();
 }
 
 KyvValue* GetDepth(KyvValue* pThis, int)
@@ -498,6 +536,7 @@ constexpr Method kMethods[] = {
     {"removeMovieClip", RemoveMovieClip},
     {"removeTextField", RemoveMovieClip},
     {"createEmptyMovieClip", CreateEmptyMovieClip},
+    {"createTextField", CreateTextField},
     {"getDepth", GetDepth},
     {"swapDepths", SwapDepths},
     {"setMask", SetMaskMethod},
@@ -515,8 +554,60 @@ constexpr Method kMethods[] = {
 constexpr int kMethodCount = static_cast<int>(sizeof kMethods / sizeof kMethods[0]);
 KyvNativeFunction* psMethods[kMethodCount] = {};
 
-// The built-in movie character: a sprite record of no frames in pool memory.
+// The built-in characters: zeroed records in pool memory, marked dynamic.
 u8* spMovieCharacter = nullptr;
+u8* spTextCharacter = nullptr;
+
+u8* NewCharacter(u32 size, u32 kind)
+{
+    u8* p = static_cast<u8*>(KyvNonGCAlloc(size));
+    if (!p)
+        return nullptr;
+    std::memset(p, 0, size);
+    const KyvCharacter c(OSHostToConsole(p));
+    c.SetW(kCharType, kind);
+    c.SetFlags(kFlagHigh); // dynamic: from no movie file
+    return p;
+}
+
+void FreeCharacter(u8*& p, u32 size)
+{
+    if (p)
+        KyvNonGCFree(p, size);
+    p = nullptr;
+}
+
+// The movie shown on level 0, or null.
+KyvCharacterAnimationInst* LevelZeroMovie()
+{
+    KyvTarget* target = GetTargetSim();
+    u32 n = 0;
+    for (KyvCIH* l = target ? target->FirstLevel() : nullptr; l && n < 32; l = l->mpNext, ++n)
+        if (l->mnLevel == 0)
+            return l->AnimationInst();
+    return nullptr;
+}
+
+// The text character belongs to the movie on level 0 and uses the first font
+// character of its table (-1 for none). When level 0 shows another movie
+// than last time, the character follows it; until then a font id negated by
+// setTextFormat stays so. A field holds the file it was made under while it
+// lives.
+void FollowLevelZero(const KyvCharacter& text)
+{
+    const KyvCharacterAnimationInst* movie = LevelZeroMovie();
+    const KyvCharacter main = movie ? movie->GetCharacterConst() : KyvCharacter();
+    text.SetAnimFile(movie ? movie->mpFile.get() : nullptr);
+    if (text.ParentAnim() == main.Address())
+        return;
+    s32 font = -1;
+    const u32 count = main.IsValid() ? main.W(kAnimCharCount) : 0;
+    for (u32 i = 0; i < count && font < 0; ++i)
+        if (KyvCharacter::InTable(main.Address(), static_cast<s32>(i)).GetType() == KyvCharacterType_Font)
+            font = static_cast<s32>(i);
+    text.SetW(kCharParent, main.Address());
+    text.SetW(kTextFontId, static_cast<u32>(font));
+}
 } // namespace
 
 KyvValue* KyvClipMethod(const JxStringC& name)
@@ -536,21 +627,34 @@ void KyvCleanClipMethods()
 KyvCharacter KyvCharacterHelper::MovieCharacter()
 {
     if (!spMovieCharacter)
+        spMovieCharacter = NewCharacter(kSpriteSize, kSprite);
+    return spMovieCharacter ? KyvCharacter(OSHostToConsole(spMovieCharacter)) : KyvCharacter();
+}
+
+KyvCharacter KyvCharacterHelper::TextCharacter()
+{
+    if (!spTextCharacter)
     {
-        spMovieCharacter = static_cast<u8*>(KyvNonGCAlloc(kSpriteSize));
-        if (!spMovieCharacter)
+        spTextCharacter = NewCharacter(kTextSize, kText);
+        if (!spTextCharacter)
             return KyvCharacter();
-        std::memset(spMovieCharacter, 0, kSpriteSize);
-        spMovieCharacter[3] = static_cast<u8>(kSprite); // big-endian kind word
+        // Left alignment, colour 0, single line, no wrap, text or variable.
+        const KyvCharacter c(OSHostToConsole(spTextCharacter));
+        const float bounds[4] = {-2.0f, -2.0f, 2.0f, 2.0f};
+        for (u32 i = 0; i < 4; ++i)
+            c.SetW(kTextBounds + 4 * i, std::bit_cast<u32>(bounds[i]));
+        c.SetW(kTextFontHeight, std::bit_cast<u32>(12.0f));
+        c.SetW(kCharParent, 1); // not yet following level 0
     }
-    return KyvCharacter(OSHostToConsole(spMovieCharacter));
+    const KyvCharacter text(OSHostToConsole(spTextCharacter));
+    FollowLevelZero(text);
+    return text;
 }
 
 void KyvCharacterHelper::Shutdown()
 {
-    if (spMovieCharacter)
-        KyvNonGCFree(spMovieCharacter, kSpriteSize);
-    spMovieCharacter = nullptr;
+    FreeCharacter(spMovieCharacter, kSpriteSize);
+    FreeCharacter(spTextCharacter, kTextSize);
 }
 
 KyvCharacter findCharacterInLibrary(KyvCIH* pThis, const JxStringC& sIDName, bool bSearchImports)

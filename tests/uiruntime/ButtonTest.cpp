@@ -99,6 +99,59 @@ TEST_F(ButtonTest, PointInTriangleCountsEdgesHalfOpen)
     EXPECT_FALSE(PointInTri(bad, 1, 5));
 }
 
+TEST_F(ButtonTest, TheMeshTestAnswersAsItsTrianglesUnderAnyMatrix)
+{
+    // The mapped mesh's box turns points away before the triangles are
+    // tried: it must never change an answer, on the box's edges and corners
+    // included, nor let a mesh with a vertex that is not a number hit.
+    KyvCIH* root = Stage({Place(1, 3, "b")}, "");
+    const KyvCharacter button = Child(root, "b")->GetCharacterInst()->GetCharacterConst();
+    const float square[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const KyvMatrix m : {KyvMatrix{1, 0, 0, 1, 0, 0}, KyvMatrix{2.6f, 1.5f, -1.5f, 2.6f, 7.3f, -2.1f},
+                              KyvMatrix{0, -0.5f, 3, 0, -4, 40}})
+    {
+        float mapped[4][2];
+        for (int v = 0; v < 4; ++v)
+        {
+            mapped[v][0] = m.a * square[v][0] + m.c * square[v][1] + m.tx;
+            mapped[v][1] = m.b * square[v][0] + m.d * square[v][1] + m.ty;
+        }
+        std::vector<std::pair<float, float>> points;
+        for (float x = -45; x <= 65; x += 2.5f)
+            for (float y = -45; y <= 65; y += 2.5f)
+                points.emplace_back(x, y);
+        // Exactly on a corner only where the mapping is exact in every build
+        // (a fused multiply-add may round a rotated corner otherwise).
+        const bool exact = m == KyvMatrix{};
+        for (const auto& v : mapped)
+            for (const float d : {-1e-3f, 0.0f, 1e-3f})
+            {
+                if (d == 0.0f && !exact)
+                    continue;
+                points.emplace_back(v[0] + d, v[1]);
+                points.emplace_back(v[0], v[1] + d);
+            }
+        int hits = 0;
+        for (const auto& [x, y] : points)
+        {
+            bool expected = false;
+            for (const auto& t : tris)
+            {
+                const float tri[6] = {mapped[t[0]][0], mapped[t[0]][1], mapped[t[1]][0],
+                                      mapped[t[1]][1], mapped[t[2]][0], mapped[t[2]][1]};
+                expected = expected || PointInTri(tri, x, y);
+            }
+            hits += expected;
+            EXPECT_EQ(KyvAnimationTarget::IsPointInButtonHitTestRegion(button, &m, x, y), expected)
+                << x << "," << y;
+        }
+        EXPECT_GT(hits, 0);
+    }
+    const KyvMatrix bad{NAN, 0, 0, 1, 0, 0};
+    EXPECT_FALSE(KyvAnimationTarget::IsPointInButtonHitTestRegion(button, &bad, 5, 5));
+}
+
 TEST_F(ButtonTest, TheLaterListedButtonWinsAndTextHitsStrictlyInside)
 {
     KyvCIH* root =

@@ -8,7 +8,9 @@
 
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Movie/KyvTarget.h"
 
 namespace
 {
@@ -107,6 +109,12 @@ TEST_F(ClipMethodsTest, MethodsAndTheirArgumentChecks)
              Call("t", "getDepth") + Call("s", "getDepth") + Call("s", "swapDepths", {"20000"}) +
              Call("s", "getDepth"),
          {"undefined", "10", "undefined", "10", "-16380", "undefined", "-16380"}},
+        // createTextField takes exactly six arguments and a script depth.
+        {Call("_root", "createTextField", {"\"g\"", "6", "1", "2", "3"}) + Trace("g") +
+             Call("_root", "createTextField", {"\"g\"", "20000", "1", "2", "3", "4"}) + Trace("g") +
+             Call("_root", "createTextField", {"\"g\"", "6", "1", "2", "3", "4"}) + Call("g", "getDepth") +
+             Call("g", "removeTextField") + Trace("g"),
+         {"undefined", "undefined", "undefined", "undefined", "undefined", "6", "undefined", "undefined"}},
         // Frames: a missing label and frame 0 change nothing; next at the end stops.
         {Call("s", "gotoAndStop", {"\"nolabel\""}) + Call("s", "gotoAndStop", {"3"}) +
              "Push \"s\"\nGetVariable\nPush \"_currentframe\"\nGetMember\nTrace\n" + Call("s", "nextFrame") +
@@ -134,6 +142,84 @@ TEST_F(ClipMethodsTest, SetMaskLinksAndNullKeepsTheMask)
     SetMask(Child(root, "s"), t);
     EXPECT_EQ(GetMask(root), nullptr);
     EXPECT_EQ(GetMask(s), t);
+}
+
+TEST_F(ClipMethodsTest, AttachMovieFindsASymbolImportedFromALibraryMovie)
+{
+    // The library exports sprite 1 (showing shape 2) as "Widget"; the main
+    // movie imports it into slot 1 and attaches it with an init object.
+    KyvAsm::Movie library = Movie(3, {});
+    library.characters[1].kind = kSprite;
+    library.characters[1].frames = {{Place(1, 2)}};
+    library.characters[2].kind = kShape;
+    library.exports = {{"Widget", 1}};
+    KyvAsm::Movie main = Movie(2, {});
+    main.imports = {{"widgets", "Widget", 1}};
+    main.characters[0].frames.push_back(
+        {Control::DoAction("Push \"w\" \"_x\" 40 \"tag\" \"lib\" 2\nInitObject\nSetVariable\n"
+                           "Push \"w\"\nGetVariable\nPush 3 \"a\" \"WIDGET\" 4 \"_root\"\nGetVariable\n"
+                           "Push \"attachMovie\"\nCallMethod\nTrace\n" +
+                           Trace("a.tag") + Trace("a._x") + Call("a", "getDepth") + "End\n")});
+    ASSERT_TRUE(harness.disc.Add("widgets", library));
+    ASSERT_TRUE(harness.disc.Add("main", main));
+    KyvLoadAnimation("main", "_level0");
+    ScriptHarness::Pump();
+    KyvLoader* loader = GetTargetSim()->GetLoader();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("main").get(), "main"));
+    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("widgets").get(), "widgets"));
+    ScriptHarness::Pump();
+    root = ScriptHarness::Clip(0);
+    ASSERT_NE(root, nullptr);
+    ScriptHarness::Lines();
+    ScriptHarness::Step({{0, 1}});
+    KyvRunQueuedActions();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"_level0.a", "lib", "40", "3"}));
+    KyvCIH* a = Child(root, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetCharacterInst()->GetCharacterConst().GetType(), KyvCharacterType_Sprite);
+}
+
+TEST_F(ClipMethodsTest, CreateTextFieldPlacesTheBuiltInTextCharacter)
+{
+    // Characters 2 and 3 are fonts: the field uses the first.
+    KyvAsm::Movie m = Movie(4, {});
+    m.characters[1].kind = kShape;
+    m.characters[2].kind = m.characters[3].kind = kFont;
+    m.characters[2].name = "Sans";
+    m.characters[3].name = "Mono";
+    const std::string make = Call("_root", "createTextField", {"\"f\"", "5", "30", "40", "100", "20"});
+    m.characters[0].frames.push_back(
+        {Control::DoAction(make + Trace("f._x") + Trace("f._y") +
+                           "Push \"f\"\nGetVariable\nPush \"text\" \"hi\"\nSetMember\nEnd\n")});
+    bDefaultMouseWheel = true;
+    root = Load(m);
+    ScriptHarness::Step({{0, 1}});
+    bDefaultMouseWheel = false;
+    // _x and _y add the box's edge (-2) to the origin (x + 2, y + 2).
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"undefined", "30", "40"}));
+    KyvCIH* f = Child(root, "f");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->GetCharacterInst()->IsText());
+    const auto* text = static_cast<KyvRenderItemDynamicText*>(Item(f));
+    EXPECT_EQ(f->GetDepth(), 5 + 16384);
+    EXPECT_EQ(text->mrBounds.fLeft, -2.0f);
+    EXPECT_EQ(text->mrBounds.fTop, -2.0f);
+    EXPECT_EQ(text->mrBounds.fRight, 98.0f);
+    EXPECT_EQ(text->mrBounds.fBottom, 18.0f);
+    EXPECT_EQ(text->mfFontSize, 12.0f);
+    EXPECT_EQ(text->mnFontID, 2);
+    EXPECT_TRUE(text->mbCreatedDynamic);
+    // With the default mouse-wheel option the field listens to the mouse.
+    EXPECT_TRUE(gpKyvAnimationTarget->mMouseListenerSet.has(f));
+    EXPECT_TRUE(gpKyvAnimationTarget->mInputSet.has(f));
+    // Drawn at the origin (32, 42).
+    Lines strings;
+    for (const std::string& l : Render())
+        if (l.rfind("string ", 0) == 0)
+            strings.push_back(l);
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_NE(strings[0].find("m=[1,0,0,0,0,1,0,0,0,0,1,0,32,42,0,1]"), std::string::npos) << strings[0];
 }
 
 } // namespace

@@ -139,6 +139,43 @@ TEST_F(InputTest, PointerPressReleaseRollAndDrag)
         EXPECT_EQ(Route(r.words), r.traced);
 }
 
+TEST_F(InputTest, HandlersMadeInAnotherClipRunInTheClipTheyServe)
+{
+    // The root makes both handlers: a's own onKeyDown (a listener) and the
+    // onPress b inherits from P. Each runs in its clip: the variable it sets
+    // by name is that clip's, not the root's.
+    const auto handler = [](const char* clip, const char* name)
+    {
+        return "Push \"" + std::string(clip) + "\"\nGetVariable\nPush \"" + name +
+               "\"\nDefineFunction \"\" {\n Push \"ran\"\n Trace\n Push \"seen\" 1\n "
+               "SetVariable\n}\nSetMember\n";
+    };
+    KyvCIH* root = Stage(handler("a", "onKeyDown") + "Push \"P\" 0\nInitObject\nSetVariable\n" +
+                         handler("P", "onPress") +
+                         "Push \"b\"\nGetVariable\nPush \"__proto__\"\nPush \"P\"\nGetVariable\nSetMember\n");
+    // The sets as a class binding would leave them.
+    gpKyvAnimationTarget->mListenerSet.add(Child(root, "a"));
+    gpKyvAnimationTarget->mInputSet.add(Child(root, "b"));
+    const JxStringC seen("seen");
+    const auto seenIn = [&](const char* clip)
+    {
+        const KyvValue* v = Child(root, clip)->Lookup(&seen);
+        return v && v->toInteger() == 1;
+    };
+    EXPECT_EQ(Route({Key(65, KyvInputState_Pressed)}), (Lines{"ran"}));
+    EXPECT_TRUE(seenIn("a"));
+    EXPECT_EQ(Route({Move(12, 5)}), Lines{});
+    EXPECT_EQ(Route({Mouse(KyvInputState_Pressed)}), (Lines{"ran"}));
+    EXPECT_TRUE(seenIn("b"));
+    EXPECT_EQ(root->Lookup(&seen), nullptr);
+    // The copies go with their calls.
+    const u32 live = gpGCPoolManager->mnItemsAllocated;
+    for (int i = 0; i < 3; ++i)
+        Route({Key(65, KyvInputState_Released), Key(65, KyvInputState_Pressed), Mouse(KyvInputState_Released),
+               Mouse(KyvInputState_Pressed)});
+    EXPECT_EQ(gpGCPoolManager->mnItemsAllocated, live);
+}
+
 TEST_F(InputTest, OnlyTheFirstInputOfAFrameFindsTheTopmostClip)
 {
     Stage(Handler("a", "onPress") + Handler("b", "onPress"));

@@ -42,6 +42,13 @@ void KyvCharacter::SetW(u32 offset, u32 value) const
         Bytes::StoreBE32(Host(m_Address + offset), value);
 }
 
+const u8* KyvCharacter::Run(u32 offset, u32 length) const
+{
+    if (!m_Address || !OSIsConsoleRange(m_Address + offset, length))
+        return nullptr;
+    return Host(m_Address + offset);
+}
+
 float KyvCharacter::F(u32 offset) const
 {
     return Bytes::BitsToFloat(W(offset));

@@ -83,6 +83,9 @@ public:
     // A stored float colour transform (four multipliers, four addends).
     KyvCXForm FloatCXForm(u32 offset) const;
     const char* Text(u32 offset) const; // an address field naming a terminated string, or null
+    // The bytes [offset, offset + length) of the record's memory, checked
+    // once, for reading a run of fields; null when any lies outside.
+    const u8* Run(u32 offset, u32 length) const;
 
     // Grows out by the bounds of a shape or static text under matrix.
     void GetBoundingRect(const KyvMatrix* matrix, KyvRect& out) const;

@@ -175,6 +175,17 @@ KyvScriptFunctionBase::KyvScriptFunctionBase(KyvVirtualFunctionTable_Indices kin
     mNativeHash.Set__Proto__(pOrig->mNativeHash.mp__proto__);
 }
 
+KyvScriptFunctionBase* KyvScriptFunctionBase::BoundCopy(KyvValue* pClip, KyvValue* pParentAnim)
+{
+    KyvScriptFunctionBase* copy = Duplicate(pClip);
+    if (!copy)
+        return nullptr;
+    DropAnim(copy->mpParentAnim);
+    HoldAnim(copy->mpParentAnim, pParentAnim);
+    copy->incGCRoot();
+    return copy;
+}
+
 void KyvScriptFunctionBase::DestroyGCPointers()
 {
     if (KyvFrameStack* s = mpCreatorScope)

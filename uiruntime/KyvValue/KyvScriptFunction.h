@@ -63,6 +63,10 @@ public:
     void RegisterReferences() override;
 
     virtual KyvScriptFunctionBase* Duplicate(KyvValue* pCurCIH) = 0;
+    // A handler of another clip run for pClip: a copy bound to pClip whose
+    // movie is pParentAnim, a collector root while it lives; null when the
+    // function cannot be copied (the caller then uses it as it is).
+    KyvScriptFunctionBase* BoundCopy(KyvValue* pClip, KyvValue* pParentAnim);
     virtual const char* GetName() const = 0;
     virtual s32 GetNumArguments() const = 0;
     virtual const u8* GetByteCodeBase() const = 0;

@@ -140,12 +140,28 @@ bool KyvCIH::queueClipEvents(u32 kind, u32 input, bool bFromListenerSet)
         fn = findChild(&key, this);
     if (!fn || !fn->getIsDefined())
         return queued;
-    const s32 nArgs = fn->isScriptFunction() ? static_cast<KyvScriptFunctionBase*>(fn)->GetNumArguments() : 0;
+    s32 nArgs = 0;
+    KyvScriptFunctionBase* bound = nullptr;
+    if (fn->isScriptFunction())
+    {
+        // An inherited handler made in another clip runs in this one.
+        auto* handler = static_cast<KyvScriptFunctionBase*>(fn);
+        if (!own && handler->mpCIH != this)
+            bound = handler->BoundCopy(this, handler->mpParentAnim);
+        if (bound)
+        {
+            bound->AddRef(); // the queue's reference keeps it; none is left at a full queue
+            fn = bound;
+        }
+        nArgs = static_cast<KyvScriptFunctionBase*>(fn)->GetNumArguments();
+    }
     const bool back = (kind & (kRollOver | kRollOut)) || (!own && (kind & kLoad));
     if (back)
         target->Queue().AddFunctionBack(this, fn, nArgs, input);
     else
         target->Queue().AddFunctionFront(this, fn, nArgs, input);
+    if (bound)
+        bound->Release();
     return true;
 }
 

@@ -71,7 +71,9 @@ inline constexpr u16 kTextureIdMask = 0x7FFF;
 // Bodies (offsets from the record's start) and record sizes by kind.
 inline constexpr u32 kShapeRenderUnit = 32;
 inline constexpr u32 kShapeSize = 36;
+inline constexpr u32 kTextBounds = 16; // left, top, right, bottom
 inline constexpr u32 kTextFontId = 32;
+inline constexpr u32 kTextFontHeight = 44;
 inline constexpr u32 kTextInitial = 60;
 inline constexpr u32 kTextVariable = 64;
 inline constexpr u32 kTextSize = 68;
