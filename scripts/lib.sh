@@ -10,6 +10,8 @@ TENURA_PACKAGES+=(python3)
 TENURA_PACKAGES+=(nlohmann-json3-dev)
 # The render-data bridge's benchmark compares with an Eigen array lerp (bench only).
 TENURA_PACKAGES+=(libeigen3-dev)
+# The UI host's XML documents are parsed by libexpat.
+TENURA_PACKAGES+=(libexpat1-dev)
 # The console's boot-memory fonts are made from GNU Unifont's hex files.
 TENURA_PACKAGES+=(unifont)
 # The texture benchmark compares targa decoding with stb_image (bench only).

@@ -8,7 +8,9 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSTime.h"
 #include "ui/KyvAuxRender.h"
+#include "ui/KyvDiscData.h"
 #include "ui/KyvRenderingUnits.h"
+#include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
 
@@ -160,6 +162,7 @@ void FillFunctions()
     f.pfnBindTexture = [](KyvHandle, s32, KyvHandle) {};
     f.pfnLoadRenderingUnit = &LoadRenderingUnit;
     f.pfnFreeRenderingUnit = [](KyvHandle) {};
+    KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);
 }
 } // namespace
@@ -196,6 +199,7 @@ bool KyvUiHost::Start(const Options& options)
     if (s_pEmpty == nullptr)
         s_pEmpty = Copy({});
     FillFunctions();
+    gpKyvXmlImpl = &KyvXmlExpat::Get();
     s_pRender = std::make_unique<KyvAuxRender>();
     s_pRender->SetStageDimensions(options.stageWidth, options.stageHeight);
     if (!KyvAllocatorInitialize(options.poolSize, options.poolSize, options.poolSize, options.poolSize))
@@ -244,6 +248,8 @@ void KyvUiHost::Stop()
         KyvAllocatorShutdown();
         s_bRunning = false;
     }
+    KyvDiscData::Reset();
+    gpKyvXmlImpl = nullptr;
     s_pRender.reset();
     for (Movie& m : s_Movies)
     {

@@ -4,13 +4,10 @@
 // Counts read from the stream (arguments, pairs, elements, interfaces) are
 // held to the values above the running frame's base; a literal whose count
 // passes them pops what is there and pushes undefined. Prototype walks stop
-// after KyvHostLimits::kMaxProtoChain links. The classes that come with the
-// data loaders (MovieClipLoader, XML, LoadVars) are refused by name until
-// then: new answers undefined and the first refusal is reported.
+// after KyvHostLimits::kMaxProtoChain links.
 #include "uiruntime/KyvObjectCreation.h"
 
 #include "uiruntime/KyvArrayMethods.h"
-#include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -44,19 +41,6 @@ void PopRecord()
 {
     if (gKyvOptCallStack)
         gKyvOptCallStack->Pop();
-}
-
-bool RefusedClass(const JxStringC& name)
-{
-    static const char* const kLater[] = {"LoadVars", "MovieClipLoader", "XML"};
-    for (const char* c : kLater)
-        if (name.EqualNoCase(c))
-        {
-            KyvReportLimitOnce(KyvLimit_ClassNotBuilt,
-                               "new %s answers undefined: the class is not part of this runtime yet", c);
-            return true;
-        }
-    return false;
 }
 
 bool WholeNumber(const KyvValue* v, s32& n)
@@ -98,22 +82,6 @@ KyvArray* NewArray(KyvIn& in, s32 nParams)
 }
 
 // The prototype of a constructor, made (linked back to it) when missing.
-KyvValue* PrototypeOf(KyvValue* ctor)
-{
-    KyvNativeHash* table = KyvTableOf(ctor);
-    if (!table)
-        return nullptr;
-    if (!table->mpPrototype)
-    {
-        KyvPrototype* proto = KyvPrototype::Create();
-        if (!proto)
-            return nullptr;
-        proto->SetSuperConstructor(ctor);
-        table->SetPrototype(proto);
-    }
-    return table->mpPrototype;
-}
-
 KyvObject* AsObjectWithInterfaces(KyvValue* v)
 {
     if (v->isScriptFunction() || (v->GetKind() == KyvVFT_Object && v->getIsDefined()) ||
@@ -168,6 +136,22 @@ KyvValue* ExtensionNew(KyvIn& in, KyvValue* ext, const JxStringC& name, s32 nPar
 
 } // namespace
 
+KyvValue* KyvConstructorPrototype(KyvValue* ctor)
+{
+    KyvNativeHash* table = KyvTableOf(ctor);
+    if (!table)
+        return nullptr;
+    if (!table->mpPrototype)
+    {
+        KyvPrototype* proto = KyvPrototype::Create();
+        if (!proto)
+            return nullptr;
+        proto->SetSuperConstructor(ctor);
+        table->SetPrototype(proto);
+    }
+    return table->mpPrototype;
+}
+
 KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* szObject, int nParams,
                         bool bRunConstructor)
 {
@@ -182,7 +166,7 @@ KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStri
         if (in.Stopped())
             return nullptr;
     }
-    if (!ctor || !ctor->getIsDefined() || !ctor->CanCreateScriptObject() || RefusedClass(*szObject))
+    if (!ctor || !ctor->getIsDefined() || !ctor->CanCreateScriptObject())
     {
         in.stack.Pop(count);
         return nullptr;
@@ -201,7 +185,7 @@ KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStri
     }
     if (!bBuiltIn && !szObject->EqualNoCase("Array"))
         obj = KyvObject::Create();
-    KyvValue* proto = obj ? PrototypeOf(ctor) : nullptr;
+    KyvValue* proto = obj ? KyvConstructorPrototype(ctor) : nullptr;
     if (!obj || !proto)
     {
         in.stack.Pop(count);
@@ -375,8 +359,8 @@ KYV_HANDLER(Extends)
     KyvValue* sub = in.stackAt(1);
     if (KyvTableOf(super) && sub->isScriptFunction())
     {
-        KyvValue* superProto = PrototypeOf(super);
-        KyvValue* subProto = PrototypeOf(sub);
+        KyvValue* superProto = KyvConstructorPrototype(super);
+        KyvValue* subProto = KyvConstructorPrototype(sub);
         if (superProto && subProto)
         {
             superProto->SetClassName(super->GetClassName());
@@ -415,7 +399,7 @@ KYV_HANDLER(ImplementsOp)
             KyvValue* iface = in.stackAt(2 + i);
             if (iface == gpUndefinedValue || !KyvTableOf(iface))
                 continue;
-            if (KyvValue* proto = PrototypeOf(iface))
+            if (KyvValue* proto = KyvConstructorPrototype(iface))
                 list->Push(proto);
         }
         ctor->c_object()->SetImplementedObjects(list, list->GetLength());

@@ -14,6 +14,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipControl.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvSharedMethods.h"
@@ -481,6 +482,17 @@ KyvValue* LoadMovie(KyvValue* pThis, int nParams)
     return LoadInto(c, JxStringC(url.c_str(), n - 4));
 }
 
+KyvValue* LoadVariables(KyvValue* pThis, int nParams)
+{
+    KyvCIH* c = Self(pThis);
+    if (!c || nParams < 1)
+        return Undefined();
+    JxStringC url;
+    Arg(0)->toString(url);
+    loadVariables(c, nullptr, &url);
+    return Undefined();
+}
+
 KyvValue* UnloadMovie(KyvValue* pThis, int)
 {
     if (KyvCIH* c = Self(pThis))
@@ -533,6 +545,7 @@ constexpr Method kMethods[] = {
     {"startDrag", StartDrag},
     {"loadMovie", LoadMovie},
     {"unloadMovie", UnloadMovie},
+    {"loadVariables", LoadVariables},
     {"localToGlobal", LocalToGlobal},
     {"globalToLocal", GlobalToLocal},
     {"getBytesTotal", GetBytesTotal},

@@ -10,6 +10,11 @@ class JxStringC;
 KyvValue* _createObject(KyvValue* pCurrentContext, KyvValue* pWith, const JxStringC* szObject, int nParams,
                         bool bRunConstructor);
 
+// The prototype of a constructor's member table, made (with the constructor
+// as its super-constructor) when it has none yet; null without a table or
+// memory.
+KyvValue* KyvConstructorPrototype(KyvValue* ctor);
+
 // True when pObject is an instance of the class pInterface (its prototype
 // along the __proto__ chain, or an implemented interface).
 bool isObjectOfType(KyvValue* pObject, KyvValue* pInterface);

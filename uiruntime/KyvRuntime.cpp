@@ -13,6 +13,7 @@
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvRand.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvGC.h"
@@ -179,6 +180,7 @@ bool KyvUpdateInitialize(const KyvInitParmsT* pParms, bool bCreateDefaultTarget)
         return Fail("KyvUpdateInitialize: the host callback %s is null", missing);
     gKyvInitParms = pParms ? *pParms : KyvInitParmsT();
     KyvHighwaterMemoryMetricsImpl::Initialize(gKyvInitParms);
+    KyvMovieClipLoader::Initialize(gKyvInitParms);
     gstrTempString.Validate();
     bDefaultMouseWheel = gKyvInitParms.bDefaultMouseWheelFlag;
     bPrintZombieReferences = gKyvInitParms.bPrintZombieDump;

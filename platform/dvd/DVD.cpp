@@ -497,6 +497,12 @@ void DVDInit()
     StartDrive();
 }
 
+bool DVDIsDiscPath(const char* path)
+{
+    HostString key;
+    return MakeKey(path, key);
+}
+
 s32 DVDConvertPathToEntrynum(const char* path)
 {
     HostString key;

@@ -89,6 +89,9 @@ void DVDInit();
 // The entry number of a disc path, or -1 when the disc holds no such file or the
 // path is refused.
 s32 DVDConvertPathToEntrynum(const char* path);
+// True when a path passes the disc's rules (relative, no '\\' or ':', no "."
+// or ".." component, not empty), whether the disc holds it or not.
+bool DVDIsDiscPath(const char* path);
 [[nodiscard]] bool DVDFastOpen(s32 entry, DVDFileInfo* fileInfo);
 [[nodiscard]] bool DVDOpen(const char* path, DVDFileInfo* fileInfo);
 bool DVDClose(DVDFileInfo* fileInfo);

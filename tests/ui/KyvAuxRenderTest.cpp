@@ -14,6 +14,7 @@
 #include "shadercore/EngineTexture.h"
 #include "shadercore/EngineTextureManager.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "tools/writers/KyvUnitWriter.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvRenderingUnits.h"
@@ -50,24 +51,14 @@ public:
     std::vector<Primitive> prims;
 };
 
-std::vector<std::string>& TraceLines()
-{
-    static std::vector<std::string> s_Lines;
-    return s_Lines;
-}
+using UiHostTest::TraceLines;
 
 class KyvAuxRenderTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        SceneTest::StartScene();
-        LayerManager::Init();
-        EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
-        TraceLines().clear();
-        Trace::SetChannels(Trace::kUi);
-        Trace::SetSink([](Trace::Channel, const char* text, void*) { TraceLines().emplace_back(text); },
-                       nullptr);
+        UiHostTest::Start();
         render = std::make_unique<KyvAuxRender>();
         render->SetSink(&sink);
         render->SetStageDimensions(640, 480);
@@ -80,8 +71,7 @@ protected:
     {
         render.reset();
         KyvRenderingUnits::UnregisterAll();
-        Trace::SetSink(nullptr, nullptr);
-        Trace::SetChannels(0);
+        UiHostTest::Stop();
     }
     KyvUnitHandle Set(const std::vector<Unit>& units, const char* title = "test")
     {

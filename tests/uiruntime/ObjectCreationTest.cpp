@@ -21,11 +21,14 @@ TEST_F(ObjectCreationTest, Snippets)
         EXPECT_EQ(Run(std::string(kClassC) + s.script), s.expected) << s.what;
 }
 
-TEST_F(ObjectCreationTest, LaterClassesAreReportedOnce)
+TEST_F(ObjectCreationTest, TheDataLoaderClassesAreMade)
 {
     KyvResetLimitReports();
-    Run("Push 0 \"XML\"\nNewObject\nPop\nPush 0 \"LoadVars\"\nNewObject\nPop");
-    EXPECT_EQ(KyvLimitHits(KyvLimit_ClassNotBuilt), 2u);
+    const Lines lines =
+        Run("Push 0 \"XML\"\nNewObject\nPush \"nodeName\"\nGetMember\nTrace\n"
+            "Push 0 \"MovieClipLoader\"\nNewObject\nPush \"loadClip\"\nGetMember\nTypeOf\nTrace\n"
+            "Push 0 \"LoadVars\"\nNewObject\nPush \"loaded\"\nGetMember\nTrace\n");
+    EXPECT_EQ(lines, (Lines{"null", "function", "false"}));
 }
 
 KyvValue* NewWidget(KyvValue*, int nParams)

@@ -30,10 +30,10 @@ inline const Snippet kCreation[] = {
     {"new Array(0)", "Push 0 1 \"Array\"\nNewObject\nPush \"length\"\nGetMember\nTrace", {"0"}},
     {"new Array('a', 'b')", "Push \"b\" \"a\" 2 \"Array\"\nNewObject\nTrace", {"a,b"}},
     {"new of no class", "Push 1 1 \"Nothing\"\nNewObject\nTrace", {"undefined"}},
-    {"new of the built-in classes and of a later one",
+    {"new of the built-in classes",
      "Push \"x\" 1 \"Error\"\nNewObject\nTrace\nPush 0 \"String\"\nNewObject\nTrace\nPush 0 "
-     "\"XML\"\nNewObject\nTrace",
-     {"x", "", "undefined"}},
+     "\"XML\"\nNewObject\nPush \"status\"\nGetMember\nTrace",
+     {"x", "", "0"}},
     {"object literal",
      "Push \"a\" 1 \"b\" 2 2\nInitObject\nStoreRegister 1\nPush \"a\"\nGetMember\nTrace\nPushRegister "
      "1\nPush "

@@ -11,6 +11,7 @@
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -514,6 +515,30 @@ KyvCIH* KyvDisplayList::placeObject(const KyvPlaceControl& ctl, KyvCIH* pParent)
                               false, -1, cx, matrix, actions, ctl.fRatio, blend, nFilters, filters);
 }
 
+namespace
+{
+// The clip's "filters" array: one object per record its list names (console
+// addresses), made in the clip's scope; records without a class are left out.
+void SetRecordFilters(KyvCIH* clip, u32 nNumFilters, u32 ppFilters)
+{
+    KyvArray* array = KyvArray::Create();
+    if (!array)
+        return;
+    for (u32 i = 0; i < nNumFilters; ++i)
+    {
+        const u32 entry = ppFilters + 4 * i;
+        if (!OSIsConsoleRange(entry, 4))
+            break;
+        const u32 record = Bytes::LoadBE32(static_cast<const u8*>(OSConsoleToHost(entry)));
+        if (KyvValue* o = KyvFilter::CreateFilterObject(record, clip))
+            if (!array->Push(o))
+                break;
+    }
+    clip->Set(&StringPool::GetString(SC_filters), array);
+    clip->mbHasFilters = true;
+}
+} // namespace
+
 KyvCIH* KyvDisplayList::placeObjectNCXForm(KyvCIH* pItem, int nTargetDepth, KyvCharacter pCharacter,
                                            const JxStringC* pName, KyvCIH* pParent, bool bForceNewInstance,
                                            int nClipDepth, const KyvUint32CXForm* pCXForm,
@@ -562,12 +587,11 @@ KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacte
         inst->SetBlendMode(static_cast<u32>(nBlendMode));
         clip->mbHasBlendMode = true;
     }
-    // Filter objects come with the filter classes: a placement with filters
-    // keeps the flag clear until then.
     clip->mbHasFilters = false;
-    (void)nNumFilters;
-    (void)ppFilters;
-    if (bNew && inst->IsSpriteBased() && pInitObject && pInitObject->getIsDefined())
+    const bool initialised = bNew && inst->IsSpriteBased() && pInitObject && pInitObject->getIsDefined();
+    if (nNumFilters && ppFilters && blendable && !initialised)
+        SetRecordFilters(clip, nNumFilters, ppFilters);
+    if (initialised)
     {
         if (KyvNativeHash* table = pInitObject->GetNativeHashVirtual())
             for (KyvHashItem* it = table->GetFirstItem(); it; it = table->GetNextItem(it))

@@ -1,6 +1,7 @@
 // The objects new makes for the built-in class names, and the shutdown of
 // the classes' shared methods.
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvObjectMethods.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
@@ -67,6 +68,22 @@ KyvObject* KyvCreateBuiltInObject(const JxStringC& name, KyvValue* pCurrentConte
         KyvValue* first = Given(nParams, 0);
         o = KyvError::Create(&first, nParams);
     }
+    else if (name.EqualNoCase("LoadVars"))
+    {
+        o = KyvLoadVars::Create();
+    }
+    else if (name.EqualNoCase("MovieClipLoader"))
+    {
+        o = KyvMovieClipLoader::Create();
+    }
+    else if (name.EqualNoCase("XML"))
+    {
+        JxStringC source;
+        KyvValue* text = nParams == 1 ? KyvArg(0) : nullptr;
+        if (text && text->isString())
+            text->toString(source);
+        o = KyvXml::Create(text && text->isString() ? source.c_str() : nullptr);
+    }
     else
     {
         bBuiltIn = false;
@@ -84,5 +101,8 @@ void KyvCleanBuiltInNativeFunctions()
     KyvError::CleanNativeFunctions();
     KyvDate::CleanNativeFunctions();
     KyvTextFormat::CleanNativeFunctions();
+    KyvLoadVars::CleanNativeFunctions();
+    KyvMovieClipLoader::CleanNativeFunctions();
+    KyvXmlNode::CleanNativeFunctions();
     KyvCleanTextFieldNativeFunctions();
 }

@@ -2,6 +2,7 @@
 #include "uiruntime/KyvValue/KyvValueInit.h"
 
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
+#include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvObject.h"
@@ -44,10 +45,10 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvDate>(),
     0,                  // 21 Date, 22 MovieClip
     SizeOf<KyvMouse>(), // 23
-    0,
-    0,
-    0,
-    0,
+    SizeOf<KyvXmlNode>(),
+    SizeOf<KyvXml>(),
+    SizeOf<KyvXmlAttributes>(),
+    SizeOf<KyvLoadVars>(),
     SizeOf<KyvTextFormat>(),                  // 24-28
     0,                                        // 29 Extension: each records its size
     SizeOf<KyvGlobalExtensionObject>(),       // 30
@@ -58,7 +59,7 @@ constexpr u8 kSizes[KyvVFT_NumVFTs + 1] = {
     SizeOf<KyvScriptFunction2>(),             // 35
     SizeOf<KyvScriptFunctionByteCodeBlock>(), // 36
     SizeOf<KyvCIHNone>(),                     // 37
-    0,
+    SizeOf<KyvMovieClipLoader>(),
     0, // 38, 39
     0, // 40
 };

@@ -9,6 +9,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
@@ -653,6 +654,23 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
                 StringPool::GetString(static_cast<StringCode>(SC_BlendNormal + mode - 1)));
         return KyvInteger::Create(static_cast<s32>(mode));
     }
+    if (*pName == "filters")
+    {
+        if (!HasBlendMember(GetType()))
+            return gpUndefinedValue;
+        KyvCIH* self = const_cast<KyvCIH*>(this);
+        const JxStringC& key = StringPool::GetString(SC_filters);
+        KyvValue* stored = Lookup(&key);
+        if (!stored || stored->GetKind() != KyvVFT_Array)
+        {
+            KyvArray* empty = KyvArray::Create();
+            if (!empty)
+                return nullptr;
+            self->Set(&key, empty);
+            stored = empty;
+        }
+        return KyvFilter::CloneArray(static_cast<KyvArray*>(stored));
+    }
     if (pName->c_str()[0] != '_')
         return nullptr;
     if (const NumericMember* member = NumericMemberOf(*pName))
@@ -735,6 +753,25 @@ int KyvCIH::objectMemberSet(KyvValue*, const JxStringC* pName, KyvValue* pValue)
         mpCharacterInst->SetBlendMode(mode);
         mbHasBlendMode = mode >= 2;
         return 1;
+    }
+    if (*pName == "filters" && HasBlendMember(type))
+    {
+        const JxStringC& key = StringPool::GetString(SC_filters);
+        if (!pValue || !pValue->getIsDefined())
+        {
+            Set(&key, gpUndefinedValue);
+            mbHasFilters = false;
+        }
+        else if (pValue->GetKind() == KyvVFT_Array)
+        {
+            KyvArray* copy = KyvFilter::CloneArray(static_cast<KyvArray*>(pValue));
+            if (copy)
+            {
+                Set(&key, copy);
+                mbHasFilters = copy->GetLength() > 0;
+            }
+        }
+        return 1; // any other value is accepted and ignored
     }
     if (const NumericMember* member = NumericMemberOf(*pName))
     {

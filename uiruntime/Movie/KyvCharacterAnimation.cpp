@@ -7,6 +7,7 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
+#include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvNativeHash.h"
@@ -164,15 +165,7 @@ void KyvMovie::resolve(long* constantIndex)
                 const u32 nf = f.W(ctl + kPlaceFilterCount);
                 const u32 filters = f.Resolve(ctl + kPlaceFilters);
                 for (u32 k = 0; filters && k < nf; ++k)
-                {
-                    const u32 filter = f.Resolve(filters + 4 * k);
-                    const u32 kind = f.W(filter);
-                    if (kind == kGradientGlow || kind == kGradientBevel)
-                    {
-                        f.Resolve(filter + kGradientColours);
-                        f.Resolve(filter + kGradientRatios);
-                    }
-                }
+                    KyvFilter::Resolve(m_Img.image, f.Resolve(filters + 4 * k), m_Img.base);
                 break;
             }
             case kDoInitAction:
@@ -233,13 +226,7 @@ void KyvMovie::unresolve(long* constantIndex)
                 const u32 filters = f.OffsetAt(ctl + kPlaceFilters);
                 for (u32 k = 0; filters && k < nf; ++k)
                 {
-                    const u32 filter = f.OffsetAt(filters + 4 * k);
-                    const u32 kind = f.W(filter);
-                    if (kind == kGradientGlow || kind == kGradientBevel)
-                    {
-                        f.Unresolve(filter + kGradientColours);
-                        f.Unresolve(filter + kGradientRatios);
-                    }
+                    KyvFilter::Unresolve(m_Img.image, f.OffsetAt(filters + 4 * k), m_Img.base);
                     f.Unresolve(filters + 4 * k);
                 }
                 f.Unresolve(ctl + kPlaceFilters);
