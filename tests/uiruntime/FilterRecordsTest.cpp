@@ -251,4 +251,29 @@ TEST_F(FilterRecordsTest, TheMemberHandsOutClonesAndStoresCopies)
     EXPECT_EQ(clip->Lookup(&StringPool::GetString(SC_filters)), gpUndefinedValue);
 }
 
+TEST_F(FilterRecordsTest, ARecordMadeGradientGlowClonesToItsFilterTypeAlone)
+{
+    KyvCIH* root = Load(
+        FilteredMovie({F(kGradientGlow, {0x00010000u, 0x00010000u, 0, 0, 0x01000000u}, {0xFF0000FFu}, {0})}));
+    KyvCIH* clip = Child(root, "s");
+    ASSERT_NE(clip, nullptr);
+    const JxStringC name("filters");
+    KyvValue* copies = clip->objectMemberLookup(clip, &name);
+    ASSERT_TRUE(copies && copies->GetKind() == KyvVFT_Array);
+    copies->AddRef();
+    ASSERT_EQ(static_cast<KyvArray*>(copies)->GetLength(), 1);
+    KyvValue* copy = static_cast<KyvArray*>(copies)->GetAt(0);
+    EXPECT_EQ(Text(copy, "filterType"), "4");
+    EXPECT_NE(copy, Stored(root)->GetAt(0));
+    // The class's clone makes a new object of no arguments: its own members
+    // are filterType alone.
+    std::vector<std::string> own;
+    for (KyvHashItem* it = copy->GetNativeHashVirtual()->GetFirstItem(); it;
+         it = copy->GetNativeHashVirtual()->GetNextItem(it))
+        own.emplace_back(it->Key.c_str());
+    EXPECT_EQ(own, (std::vector<std::string>{"filterType"}));
+    EXPECT_EQ(Text(Stored(root)->GetAt(0), "blurX"), "1");
+    copies->Release();
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "uiruntime/KyvHighwaterMemoryMetrics.h"
 #include "uiruntime/KyvHostLimitsReport.h"
 #include "uiruntime/KyvObject/KyvFilter.h"
+#include "uiruntime/KyvObject/KyvObjectMethods.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -524,6 +525,7 @@ void SetRecordFilters(KyvCIH* clip, u32 nNumFilters, u32 ppFilters)
     KyvArray* array = KyvArray::Create();
     if (!array)
         return;
+    array->AddRef(); // held while its objects are made
     for (u32 i = 0; i < nNumFilters; ++i)
     {
         const u32 entry = ppFilters + 4 * i;
@@ -536,6 +538,7 @@ void SetRecordFilters(KyvCIH* clip, u32 nNumFilters, u32 ppFilters)
     }
     clip->Set(&StringPool::GetString(SC_filters), array);
     clip->mbHasFilters = true;
+    KyvUnhold(array);
 }
 } // namespace
 

@@ -89,10 +89,14 @@ void PutBevelCommon(KyvObject* o, const Record& r, u32 at)
 // validator accepted; a null array reads as empty).
 void PutGradient(KyvObject* o, const Record& r)
 {
+    // New values wait for a holder only until the deferred list drains: the
+    // arrays are held while they are filled.
     KyvArray* colours = KyvArray::Create();
     KyvArray* alphas = KyvArray::Create();
     if (!colours || !alphas)
         return;
+    colours->AddRef();
+    alphas->AddRef();
     const u32 count = r.W(kGradientCount);
     const u32 at = r.W(kGradientColours);
     const u64 bytes = u64{count} * 4;
@@ -109,6 +113,8 @@ void PutGradient(KyvObject* o, const Record& r)
     }
     Put(o, "colors", colours);
     Put(o, "alphas", alphas);
+    KyvUnhold(colours);
+    KyvUnhold(alphas);
 }
 
 void PutMembers(KyvObject* o, const Record& r, u32 kind)
@@ -155,10 +161,12 @@ void PutMembers(KyvObject* o, const Record& r, u32 kind)
     case kColourMatrix:
         if (KyvArray* m = KyvArray::Create())
         {
+            m->AddRef();
             for (u32 i = 0; i < 20; ++i)
                 if (!m->Push(KyvNewFloat(r.F(4 + 4 * i))))
                     break;
             Put(o, "matrix", m);
+            KyvUnhold(m);
         }
         break;
     default: // convolution: the kind only
@@ -175,20 +183,19 @@ bool IsCallable(const KyvValue* v)
 // has no such method.
 bool PushCloneOf(KyvArray* copy, KyvValue* element)
 {
-    static const JxStringC kClone("clone");
+    const JxStringC kClone("clone");
     KyvValue* fn = element && element->GetNativeHashVirtual()
                        ? getVariable(element, nullptr, &kClone, 1, 0, 1)
                        : nullptr;
     if (!IsCallable(fn))
         return copy->Push(element ? element : gpUndefinedValue);
     KyvActionInterpreter& in = gKyvActionInterpreter;
-    const s32 saved = in.PrepareForExecution();
-    const s32 depth = in.stack.Depth();
+    KyvActionInterpreter::Entry e;
+    in.BeginEntry(e, nullptr);
     in.callFunction(element, fn, 0, nullptr, nullptr, false);
-    const bool ok = copy->Push(!in.Stopped() && in.stack.Depth() > depth ? in.stackAt(0) : gpUndefinedValue);
-    if (in.stack.Depth() > depth)
-        in.stack.Pop(in.stack.Depth() - depth);
-    in.CleanupAfterExecution(saved);
+    const bool ok =
+        copy->Push(!in.Stopped() && in.stack.Depth() > e.nStackBase ? in.stackAt(0) : gpUndefinedValue);
+    in.EndEntry(e);
     return ok;
 }
 
@@ -279,12 +286,15 @@ KyvValue* KyvFilter::CreateFilterObject(u32 filter, KyvValue* scope)
     KyvObject* o = proto ? KyvObject::Create() : nullptr;
     if (!o)
         return nullptr;
+    // Held while its members are made (see PutGradient).
+    o->AddRef();
     o->SetHasClass(1);
     o->Set__Proto__(proto);
     o->SetIsInMainInst(true);
     Put(o, "filterType", KyvNewInt(static_cast<s32>(kind)));
     PutMembers(o, r, kind);
     o->SetIsInMainInst(false);
+    KyvUnhold(o);
     return o;
 }
 
@@ -302,6 +312,6 @@ KyvArray* KyvFilter::CloneArray(const KyvArray* source)
         if (!PushCloneOf(copy, held->GetAt(i)))
             break;
     held->Release();
-    copy->Release();
+    KyvUnhold(copy);
     return copy;
 }

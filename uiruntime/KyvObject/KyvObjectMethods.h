@@ -57,6 +57,21 @@ inline void KyvSetMember(KyvObject* o, const char* name, KyvValue* v)
     }
 }
 
+// Gives back the hold taken on a new value while it was filled (allocations
+// and scripts may drain the deferred list meanwhile): a value no one else
+// holds waits for its first holder again instead of being deleted here; when
+// the list cannot take it, it keeps the hold and the collector reclaims it.
+inline void KyvUnhold(KyvValue* v)
+{
+    if (v->getRefCount() == 1 && !v->IsReleaseAtEnd())
+    {
+        v->QueueAtConstruction();
+        if (!v->IsReleaseAtEnd())
+            return;
+    }
+    v->Release();
+}
+
 // A new plain object whose __proto__ is Object's prototype (null without
 // memory).
 inline KyvObject* KyvNewPlainObject()

@@ -207,9 +207,11 @@ KyvValue* KyvXmlNode::objectMemberLookup(KyvValue* pThis, const JxStringC* pName
         KyvArray* children = KyvArray::Create();
         if (!children)
             return gpUndefinedValue;
+        children->AddRef(); // held while the views are made
         for (IKyvXmlNode* c = n->FirstChildIterate(); c; c = n->NextChildIterate())
             if (!children->Push(View(doc, c)))
                 break;
+        KyvUnhold(children);
         return children;
     }
     if (name == "firstChild")
@@ -342,6 +344,7 @@ KyvXmlAttributes* KyvXmlAttributes::Create(KyvXml* document, IKyvXmlNode* node)
     if (!a)
         return nullptr;
     a->mNode.Set(document, node);
+    a->AddRef(); // held while its members are made
     const char* name = nullptr;
     const char* value = nullptr;
     for (bool more = node && node->FirstAttribute(&name, &value); more && name;
@@ -352,6 +355,7 @@ KyvXmlAttributes* KyvXmlAttributes::Create(KyvXml* document, IKyvXmlNode* node)
         if (!s || !a->mNativeHash.Set(&key, s))
             break;
     }
+    KyvUnhold(a);
     return a;
 }
 
