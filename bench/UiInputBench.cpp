@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("route: %.1f us a frame of %u words into %u clips (%u handler calls)\n",
-                reporter.Time("route/64-words-512-clips"), kWordsPerFrame, kClips,
+                reporter.Ns("route/64-words-512-clips") / 1000.0, kWordsPerFrame, kClips,
                 s_World ? s_World->calls : 0);
     PrintSpeedups(reporter, kComparisons);
     if (s_World)
