@@ -16,6 +16,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
+#include "fuzz/FuzzInput.h"
 #include "hybrids/CameraManager.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/Pruvo/Pruvo.h"
@@ -24,27 +25,10 @@
 namespace
 {
 
-class Input
+class Input : public FuzzInput
 {
 public:
-    Input(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-    bool More() const { return m_At < m_Size; }
-    uint8_t Byte() { return m_At < m_Size ? m_pData[m_At++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits = (bits << 8) | Byte();
-        return bits;
-    }
-    // Any float, non-finite ones included.
-    float Raw()
-    {
-        const uint32_t bits = Word();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
+    using FuzzInput::FuzzInput;
     // A coordinate a shot could hold: -2048 .. 2048 in steps of 1/16.
     float Coordinate()
     {
@@ -52,11 +36,6 @@ public:
         return static_cast<float>(v) / 16.0f;
     }
     cVector Position() { return cVector(Coordinate(), Coordinate(), Coordinate(), 0.0f); }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_Size;
-    size_t m_At = 0;
 };
 
 class FuzzShot final : public CameraShotBase

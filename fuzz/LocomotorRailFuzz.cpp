@@ -30,6 +30,7 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/os/OSTime.h"
 
 namespace
@@ -37,24 +38,13 @@ namespace
 
 using namespace Entities;
 
-class Input
+class Input : public FuzzInput
 {
 public:
-    Input(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-    bool More() const { return m_At < m_Size; }
-    uint8_t Byte() { return m_At < m_Size ? m_pData[m_At++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits = (bits << 8) | Byte();
-        return bits;
-    }
+    using FuzzInput::FuzzInput;
     float Float()
     {
-        const uint32_t bits = Word();
-        float f;
-        std::memcpy(&f, &bits, 4);
+        const float f = Raw();
         if (!std::isfinite(f) || std::fabs(f) > 1.0e4f)
             m_Moderate = false;
         return f;
@@ -63,9 +53,6 @@ public:
     bool Moderate() const { return m_Moderate; }
 
 private:
-    const uint8_t* m_pData;
-    size_t m_Size;
-    size_t m_At = 0;
     bool m_Moderate = true;
 };
 

@@ -8,32 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/FuzzInput.h"
 #include "hybrids/spline/Spline.h"
 
 namespace
 {
 
-class Input
+class Input : public FuzzInput
 {
 public:
-    Input(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-    bool More() const { return m_At < m_Size; }
-    uint8_t Byte() { return m_At < m_Size ? m_pData[m_At++] : 0; }
-    float Float()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits = (bits << 8) | Byte();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
+    using FuzzInput::FuzzInput;
+    float Float() { return Raw(); }
     cVector Vector() { return cVector(Float(), Float(), Float(), 0.0f); }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_Size;
-    size_t m_At = 0;
 };
 
 bool Moderate(const cVector& v)
