@@ -38,6 +38,15 @@
 
 namespace
 {
+// A clip's name: its letter and number (appended, not prefixed: gcc 12 misreads
+// a literal prefixed to a number's text as an overlapping copy).
+std::string Named(char letter, u32 number)
+{
+    std::string name(1, letter);
+    name += std::to_string(number);
+    return name;
+}
+
 constexpr double kMinTime = 0.2;
 constexpr u32 kShapesPerSprite = 10;
 constexpr u32 kChains = 50; // of 4 sprites each
@@ -111,12 +120,12 @@ KyvAsm::Movie WalkMovie()
     KyvAsm::Frame root;
     for (u32 c = 0; c < kChains; ++c)
     {
-        const std::string name = "c" + std::to_string(c);
+        const std::string name = Named('c', c);
         root.push_back(At(1 + c, c < kClipLayers ? 15 : 14, 10.0f * c, 5.0f * c, name.c_str()));
     }
     for (u32 k = 0; k < kMasks; ++k)
     {
-        const std::string name = "m" + std::to_string(k);
+        const std::string name = Named('m', k);
         root.push_back(At(100 + k, 1, 10.0f * k, 0, name.c_str()));
     }
     m.characters[0].frames = {root};
@@ -146,8 +155,8 @@ bool StartWalk()
     KyvCIH* root = GetTargetSim()->GetAnimationAtLevel(0);
     for (u32 k = 0; k < kMasks; ++k)
     {
-        KyvCIH* masked = Child(root, "c" + std::to_string(kClipLayers + k));
-        KyvCIH* mask = Child(root, "m" + std::to_string(k));
+        KyvCIH* masked = Child(root, Named('c', kClipLayers + k));
+        KyvCIH* mask = Child(root, Named('m', k));
         if (!masked || !mask)
             return false;
         KyvSetClipMask(masked, mask);

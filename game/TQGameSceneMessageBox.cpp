@@ -367,9 +367,11 @@ void cTQGameSceneMessageBox::DisplayTRCPopup(const TRCPopup& popup)
     char ascii[kPopupFormatChars];
     static_cast<void>(Entities::ConvertWideToAscii(popup.pMessage, ascii, sizeof(ascii)));
     start.mMessage = ascii;
-    start.mButton0Text = "No";
-    start.mButton1Text = "Yes";
-    start.mButton2Text = "X";
+    // Built as new strings (gcc 12 misreads an assignment of a short literal
+    // here as an overlapping copy).
+    start.mButton0Text = std::string("No");
+    start.mButton1Text = std::string("Yes");
+    start.mButton2Text = std::string("X");
     if (popup.pButton0Message != nullptr &&
         Entities::ConvertWideToAscii(popup.pButton0Message, ascii, sizeof(ascii)))
         start.mButton0Text = ascii;

@@ -46,7 +46,6 @@ Binding s_Bindings[] = {
     {"home", WPAD_BUTTON_HOME, "H", "guide"},   {"c", WPAD_BUTTON_C, "C", "leftshoulder"},
     {"z", WPAD_BUTTON_Z, "Z", "rightshoulder"}, {"reset", 0, "F5", nullptr},
 };
-constexpr u32 kBindingCount = sizeof(s_Bindings) / sizeof(s_Bindings[0]);
 constexpr f64 kGravity = 9.80665; // metres per second squared a g
 
 Binding* FindBinding(const char* name, size_t length)
