@@ -33,7 +33,15 @@ bool Register(const Demo& demo)
     if (!KyvAsm::WriteMovie(demo.movie, image, consts))
         return false;
     const std::vector<u8> units = KyvUnits::WriteUnits(demo.units);
-    return Mirel::Kyv::KyvUiHost::AddMovie(demo.name.c_str(), image, consts, units);
+    if (!Mirel::Kyv::KyvUiHost::AddMovie(demo.name.c_str(), image, consts, units))
+        return false;
+    for (const std::string& name : demo.loads)
+    {
+        const Demo* other = Find(name);
+        if (other == nullptr || !other->loads.empty() || !Register(*other))
+            return false;
+    }
+    return true;
 }
 
 bool Start(const Demo& demo)

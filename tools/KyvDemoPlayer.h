@@ -10,7 +10,8 @@
 namespace KyvDemo
 {
 
-// Registers the demo's movie and unit set with the UI host under its name.
+// Registers the demo's movie and unit set with the UI host under its name, and
+// those of the demos it loads under theirs.
 [[nodiscard]] bool Register(const Demo& demo);
 // Starts the UI host on the demo's stage, loads it on level 0 and steps one
 // frame, then links its script masks; false when any step fails.

@@ -1,6 +1,7 @@
 #include "tools/writers/KyvDemoMovies.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -73,11 +74,11 @@ Fill Background()
 
 Demo Shapes()
 {
-    Demo d{"shapes",
-           "coloured shapes: rectangles, strips, polygons, two fills, translucency, colour transforms",
-           {},
-           {},
-           {}};
+    Demo d{
+        "shapes", "coloured shapes: rectangles, strips, polygons, two fills, translucency, colour transforms",
+        {},       {},
+        {},       {},
+        {}};
     KyvAsm::Movie m = Stage(8);
     Shape(m, d.units, 1, {Background()});
     Shape(m, d.units, 2, {Fill(0xE03030FF).Rect(-60, -40, 60, 40)});
@@ -109,7 +110,7 @@ Demo Shapes()
 
 Demo Sprites()
 {
-    Demo d{"sprites", "sprites nested four deep, each turned against its parent", {}, {}, {}};
+    Demo d{"sprites", "sprites nested four deep, each turned against its parent", {}, {}, {}, {}, {}};
     KyvAsm::Movie m = Stage(14);
     Shape(m, d.units, 1, {Background()});
     const u32 colours[4] = {0xE05050FF, 0xE0A040FF, 0x60C060FF, 0x5080E0FF};
@@ -134,10 +135,9 @@ Demo Sprites()
 
 Demo ClipLayer()
 {
-    Demo d{"cliplayer",
-           "a clip layer: a circle clips the stripes and the square above it, not the corners",
-           {},
-           {},
+    Demo d{"cliplayer", "a clip layer: a circle clips the stripes and the square above it, not the corners",
+           {},          {},
+           {},          {},
            {}};
     KyvAsm::Movie m = Stage(6);
     Shape(m, d.units, 1, {Background()});
@@ -166,7 +166,7 @@ Demo ClipLayer()
 
 Demo Mask()
 {
-    Demo d{"mask", "a script mask: a star-shaped sprite masks a turned chequerboard", {}, {}, {}};
+    Demo d{"mask", "a script mask: a star-shaped sprite masks a turned chequerboard", {}, {}, {}, {}, {}};
     KyvAsm::Movie m = Stage(8);
     Shape(m, d.units, 1, {Background()});
     Fill a(0xE0E0E0FF), b(0x404890FF);
@@ -204,8 +204,10 @@ Demo Mask()
 
 Demo Morph()
 {
-    Demo d{
-        "morph", "morphs from a red square to a blue circle at ratios 0, 0.25, 0.5, 0.75 and 1", {}, {}, {}};
+    Demo d{"morph", "morphs from a red square to a blue circle at ratios 0, 0.25, 0.5, 0.75 and 1",
+           {},      {},
+           {},      {},
+           {}};
     // A morph draws in its parent's space: each stands in a sprite of its own.
     KyvAsm::Movie m = Stage(10);
     Shape(m, d.units, 1, {Background()});
@@ -283,7 +285,8 @@ KyvAsm::TextRecord Line(const char* text, float x, float y, float scale, float r
 
 Demo Text()
 {
-    Demo d{"text", "static text in a block-letter font, two lines in two colours and sizes", {}, {}, {}};
+    Demo d{"text", "static text in a block-letter font, two lines in two colours and sizes", {}, {}, {}, {},
+           {}};
     KyvAsm::Movie m = Stage(4 + kGlyphCount);
     m.characters[1].kind = KyvLayout::kFont;
     m.characters[1].name = "Blocks";
@@ -307,6 +310,27 @@ Demo Text()
     d.movie = m;
     return d;
 }
+// A button hit through a w x h rectangle from its origin; its records are
+// pairs of state bits and the character shown in them.
+KyvAsm::Character& Button(KyvAsm::Movie& m, u32 id, float w, float h,
+                          std::initializer_list<std::pair<u32, u32>> records)
+{
+    KyvAsm::Character& b = m.characters[id];
+    b.kind = KyvLayout::kButton;
+    b.vertices = {0, 0, w, 0, w, h, 0, h};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    b.hitRect[2] = w;
+    b.hitRect[3] = h;
+    for (const auto& [states, character] : records)
+    {
+        KyvAsm::ButtonRecord r;
+        r.states = states;
+        r.character = character;
+        b.buttonRecords.push_back(r);
+    }
+    return b;
+}
+
 // path.event = function() { trace("path event") }
 std::string Traced(const std::string& path, const std::string& event)
 {
@@ -321,6 +345,8 @@ Demo Menu()
         "a menu of six buttons driven by input: focus, navigation, a key condition, a drag and a script mask",
         {},
         {},
+        {},
+        {},
         {}};
     KyvAsm::Movie m = Stage(12);
     Shape(m, d.units, 1, {Background()});
@@ -328,19 +354,7 @@ Demo Menu()
     Shape(m, d.units, 3, {Fill(0x5070C0FF).Rect(0, 0, 140, 60), Fill(0xF0F0F0FF).Rect(0, 54, 140, 60)});
     Shape(m, d.units, 4, {Fill(0xE0A030FF).Rect(0, 0, 140, 60)});
     // The button: up, over and down looks, hit through the up rectangle.
-    KyvAsm::Character& b = m.characters[5];
-    b.kind = KyvLayout::kButton;
-    b.vertices = {0, 0, 140, 0, 140, 60, 0, 60};
-    b.indices = {0, 1, 2, 0, 2, 3};
-    b.hitRect[2] = 140;
-    b.hitRect[3] = 60;
-    for (const auto& [states, id] : {std::pair<u32, u32>{1, 2}, {2, 3}, {4, 4}, {8, 2}})
-    {
-        KyvAsm::ButtonRecord r;
-        r.states = states;
-        r.character = id;
-        b.buttonRecords.push_back(r);
-    }
+    KyvAsm::Character& b = Button(m, 5, 140, 60, {{1, 2}, {2, 3}, {4, 4}, {8, 2}});
     // Enter pressed anywhere: the first button's key condition.
     b.conditions = {"Push \"enter on a button\"\nTrace\nEnd\n"};
     b.conditionWords = {13u << 9};
@@ -390,12 +404,118 @@ Demo Menu()
     return d;
 }
 
+// o.member = function(t) { trace("member " + t) }: a listener's notice.
+std::string Notice(const std::string& object, const std::string& member, const std::string& more = "")
+{
+    return "Push \"" + object + "\"\nGetVariable\nPush \"" + member +
+           "\"\nDefineFunction \"\" \"t\" \"e\" {\n Push \"" + member +
+           " \" \"t\"\n GetVariable\n Add2\n Trace\n" + more + "}\nSetMember\n";
+}
+
+// Pushes n.attributes.name.
+std::string Attribute(const std::string& name)
+{
+    return "Push \"n\"\nGetVariable\nPush \"attributes\"\nGetMember\nPush \"" + name + "\"\nGetMember\n";
+}
+
+Demo Loader()
+{
+    Demo d{
+        "loader",
+        "a loader: buttons named by loader/buttons.xml of the disc folder, each bringing the demo it names "
+        "into a clip through a MovieClipLoader whose listener traces",
+        {},
+        {},
+        {},
+        {"shapes", "sprites", "morph"},
+        {{"loader/buttons.xml",
+          "<?xml version=\"1.0\"?>\n"
+          "<!-- kyv-view's loader demo: a button a demo, from the top; the first one loads at the start -->\n"
+          "<demos first=\"shapes\">\n"
+          "  <demo name=\"shapes\" y=\"100\" colour=\"0xE05050\"/>\n"
+          "  <demo name=\"sprites\" y=\"200\" colour=\"0x50A0E0\"/>\n"
+          "  <demo name=\"morph\" y=\"300\" colour=\"0x60C060\"/>\n"
+          "</demos>\n"}}};
+    KyvAsm::Movie m = Stage(6);
+    Shape(m, d.units, 1, {Background()});
+    // The frame the loaded demo shows in, and the exported choice: a sprite
+    // holding a button "b", a bar the sprite's colour tints.
+    Shape(m, d.units, 2, {Fill(0x101420FF).Rect(300, 110, 620, 370)});
+    Shape(m, d.units, 3, {Fill(0xFFFFFFFF).Rect(0, 0, 220, 70)});
+    (void)Button(m, 4, 220, 70, {{15, 3}});
+    // The choice's own frame script: its button's handlers ask the main
+    // timeline to load the demo the choice is named after.
+    Sprite(
+        m, 5,
+        {Put(1, 4, 0, 0, 0, 1.0f, "b"),
+         Control::DoAction(
+             "Push \"b\"\nGetVariable\nPush \"onRollOver\"\nDefineFunction \"\" {\n Push \"this\"\n"
+             " GetVariable\n Push \"_parent\"\n GetMember\n Push \"_name\"\n GetMember\n Push \" over\"\n"
+             " Add2\n Trace\n}\nSetMember\n"
+             "Push \"b\"\nGetVariable\nPush \"onRelease\"\nDefineFunction \"\" {\n Push \"this\"\n"
+             " GetVariable\n Push \"_parent\"\n GetMember\n Push \"_name\"\n GetMember\n Push 1 \"_root\"\n"
+             " GetVariable\n Push \"choose\"\n CallMethod\n Pop\n}\nSetMember\nEnd\n")});
+    m.exports = {{"choice", 5}};
+    std::string script =
+        "Push \"doc\" 0 \"XML\"\nNewObject\nSetVariable\n"
+        "Push \"loader/buttons.xml\" 1 \"doc\"\nGetVariable\nPush \"load\"\nCallMethod\nPop\n"
+        "Push \"buttons.xml status \" \"doc\"\nGetVariable\nPush \"status\"\nGetMember\nAdd2\nTrace\n"
+        "Push \"mcl\" 0 \"MovieClipLoader\"\nNewObject\nSetVariable\n"
+        "Push \"lis\" 0 \"Object\"\nNewObject\nSetVariable\n";
+    script += Notice("lis", "onLoadStart") + Notice("lis", "onLoadComplete") + Notice("lis", "onLoadInit") +
+              Notice("lis", "onLoadError", " Push \"e\"\n GetVariable\n Trace\n");
+    script +=
+        "Push \"lis\"\nGetVariable\nPush 1 \"mcl\"\nGetVariable\nPush \"addListener\"\nCallMethod\nPop\n"
+        "Push 5 \"holder\" 2 \"this\"\nGetVariable\nPush \"createEmptyMovieClip\"\nCallMethod\nPop\n";
+    for (const auto& [member, value] :
+         {std::pair<const char*, int>{"_x", 316}, {"_y", 132}, {"_xscale", 45}, {"_yscale", 45}})
+        script += "Push \"holder\"\nGetVariable\nPush \"" + std::string(member) + "\" " +
+                  std::to_string(value) + "\nSetMember\n";
+    // function choose(name) { trace(name + " chosen"); this.mcl.loadClip(name, this.holder); }
+    script +=
+        "Push \"choose\"\nDefineFunction \"\" \"name\" {\n Push \"name\"\n GetVariable\n Push \" chosen\"\n"
+        " Add2\n Trace\n Push \"this\"\n GetVariable\n Push \"holder\"\n GetMember\n Push \"name\"\n"
+        " GetVariable\n Push 2 \"this\"\n GetVariable\n Push \"mcl\"\n GetMember\n Push \"loadClip\"\n"
+        " CallMethod\n Pop\n}\nSetVariable\n";
+    // A button for each element of the document's root, named by its name,
+    // placed at its y and tinted its colour.
+    script +=
+        "Push \"n\" \"doc\"\nGetVariable\nPush \"firstChild\"\nGetMember\nPush \"firstChild\"\nGetMember\n"
+        "SetVariable\nPush \"i\" 0\nSetVariable\n"
+        "loop:\nPush \"n\"\nGetVariable\nNot\nBranchIfTrue done\n"
+        "Push \"n\"\nGetVariable\nPush \"nodeType\"\nGetMember\nPush 1\nEquals2\nNot\nBranchIfTrue next\n"
+        "Push \"name\"\n" +
+        Attribute("name") +
+        "SetVariable\n"
+        "Push \"b\" 10 \"i\"\nGetVariable\nAdd2\nPush \"name\"\nGetVariable\nPush \"choice\" 3 \"this\"\n"
+        "GetVariable\nPush \"attachMovie\"\nCallMethod\nSetVariable\n"
+        "Push \"b\"\nGetVariable\nPush \"_x\" 40\nSetMember\n"
+        "Push \"b\"\nGetVariable\nPush \"_y\"\n" +
+        Attribute("y") +
+        "ToNumber\nSetMember\n"
+        "Push \"c\" \"b\"\nGetVariable\nPush 1 \"Color\"\nNewObject\nSetVariable\n" +
+        Attribute("colour") +
+        "ToNumber\nPush 1 \"c\"\nGetVariable\nPush \"setRGB\"\nCallMethod\nPop\n"
+        "Push \"button \" \"name\"\nGetVariable\nAdd2\nTrace\n"
+        "Push \"i\" \"i\"\nGetVariable\nIncrement\nSetVariable\n"
+        "next:\nPush \"n\" \"n\"\nGetVariable\nPush \"nextSibling\"\nGetMember\nSetVariable\n"
+        "BranchAlways loop\n"
+        "done:\n"
+        // The root's "first" names the demo shown at the start.
+        "Push \"holder\"\nGetVariable\nPush \"doc\"\nGetVariable\nPush \"firstChild\"\nGetMember\n"
+        "Push \"attributes\"\nGetMember\nPush \"first\"\nGetMember\nPush 2 \"mcl\"\nGetVariable\n"
+        "Push \"loadClip\"\nCallMethod\nPop\n";
+    m.characters[0].frames = {{Put(1, 1, 0, 0), Put(2, 2, 0, 0), Control::DoAction(script + "End\n")}};
+    d.movie = m;
+    return d;
+}
+
 } // namespace
 
 const std::vector<Demo>& Demos()
 {
     static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),
-                                              Morph(),  Text(),    Menu()};
+                                              Morph(),  Text(),    Menu(),      Loader()};
     return s_Demos;
 }
 

@@ -1,6 +1,7 @@
 // Demo UI movies with their unit sets, for kyv-view, the picture goldens and
 // the fuzz corpus: coloured shapes, nested rotated sprites, a clip layer, a
-// script mask, morphs and static text. Each is one frame on a 640 x 480 stage.
+// script mask, morphs, static text, a menu of buttons and a loader. Each is one
+// frame on a 640 x 480 stage.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ struct Demo
     // Script masks the player links after loading (instance names on the
     // movie's level): the masked clip, then its mask.
     std::vector<std::pair<std::string, std::string>> masks;
+    // The other demos its scripts may load by name (registered with it).
+    std::vector<std::string> loads;
+    // The files it reads from the disc folder: path in the folder, contents.
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 const std::vector<Demo>& Demos();

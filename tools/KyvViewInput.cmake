@@ -1,42 +1,42 @@
-# Runs the menu demo twice in lockstep, headless, driven by its input file,
-# and checks that both runs trace the same handler lines as the golden trace,
-# write the same frame-hash file, and that the chosen frames have their golden
-# pictures. Arguments: VIEW, OUT, INPUT, TRACE (the golden trace lines), FRAMES
+# Runs a demo twice in lockstep, headless, driven by its input file, and
+# checks that both runs trace the same lines as the golden trace, write the
+# same frame-hash file, and that the chosen frames have their golden pictures.
+# Arguments: VIEW, DEMO, OUT, INPUT, TRACE (the golden trace lines), FRAMES
 # (lines "frame picture", '#' comments), COUNT (retraces).
 file(MAKE_DIRECTORY ${OUT})
 foreach(run 1 2)
-  set(hashes ${OUT}/menu-${run}.txt)
+  set(hashes ${OUT}/${DEMO}-${run}.txt)
   file(REMOVE ${hashes})
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=${COUNT} TENURA_HASH=${hashes}
-            TENURA_TRACE=ui ${VIEW} menu --input ${INPUT}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=TENURA_DISC TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=${COUNT} TENURA_HASH=${hashes}
+            TENURA_TRACE=ui ${VIEW} ${DEMO} --input ${INPUT}
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 280)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "menu run ${run} ended with ${status}: ${err}")
+    message(FATAL_ERROR "${DEMO} run ${run} ended with ${status}: ${err}")
   endif()
   string(REGEX MATCHALL "trace ui: [^\n]*" lines "${err}")
   string(REPLACE ";" "\n" lines "${lines}")
   set(trace${run} "${lines}\n")
 endforeach()
-file(WRITE ${OUT}/menu-trace.txt "${trace1}")
+file(WRITE ${OUT}/${DEMO}-trace.txt "${trace1}")
 file(READ ${TRACE} golden)
 string(REGEX REPLACE "(^|\n)#[^\n]*" "" golden "${golden}")
 string(STRIP "${golden}" golden)
 string(STRIP "${trace1}" trace1)
 string(STRIP "${trace2}" trace2)
 if(NOT trace1 STREQUAL trace2)
-  message(FATAL_ERROR "the two runs traced different lines (the first is in ${OUT}/menu-trace.txt)")
+  message(FATAL_ERROR "the two runs traced different lines (the first is in ${OUT}/${DEMO}-trace.txt)")
 endif()
 if(NOT trace1 STREQUAL golden)
-  message(FATAL_ERROR "the handler trace is not the golden ${TRACE}; it is in ${OUT}/menu-trace.txt")
+  message(FATAL_ERROR "the handler trace is not the golden ${TRACE}; it is in ${OUT}/${DEMO}-trace.txt")
 endif()
-file(READ ${OUT}/menu-1.txt first)
-file(READ ${OUT}/menu-2.txt second)
+file(READ ${OUT}/${DEMO}-1.txt first)
+file(READ ${OUT}/${DEMO}-2.txt second)
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "the two lockstep runs wrote different frame hashes")
 endif()
 file(STRINGS ${FRAMES} wanted REGEX "^[0-9]")
-file(STRINGS ${OUT}/menu-1.txt got)
+file(STRINGS ${OUT}/${DEMO}-1.txt got)
 foreach(line IN LISTS wanted)
   string(REPLACE " " ";" fields "${line}")
   list(GET fields 0 frame)
