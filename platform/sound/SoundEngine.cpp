@@ -618,18 +618,36 @@ void RunVoice(Voice& v, f32* acc, u32 count, bool audible)
     }
     const Gains g = VoiceGains(v);
     const u32 ch = s.channels;
-    if (!streamed && v.step == (u64{1} << 32) && (v.pos & 0xFFFFFFFFu) == 0)
+    if (v.step == (u64{1} << 32) && (v.pos & 0xFFFFFFFFu) == 0)
     {
-        // A decoded sound at the output's rate, on a sample: runs of stored
-        // samples up to the sound's end, with the general loop's answer.
+        // A sound at the output's rate, on a sample: runs of stored samples
+        // up to the sound's end or what the stream's buffer holds, with the
+        // general loop's answer (and its stream reads, at the same frames).
         while (i < count)
         {
             if (v.pos >= end)
                 v.pos %= end;
             const u64 index = v.pos >> 32;
-            const u32 n = static_cast<u32>(std::min<u64>(count - i, s.length - index));
+            u64 last = s.length - 1; // the last frame of this run
+            const s16* from = nullptr;
+            if (streamed)
+            {
+                if (!StreamCover(v, index))
+                {
+                    FinishVoice(v);
+                    return;
+                }
+                const Stream& st = *v.stream;
+                // A frame is covered while the one after it is held too.
+                if (st.start + st.frames < s.length)
+                    last = st.start + st.frames - 2;
+                from = &st.buffer[(index - st.start) * ch];
+            }
+            else
+                from = &s.pcm[index * ch];
+            const u32 n = static_cast<u32>(std::min<u64>(count - i, last - index + 1));
             if (audible)
-                MixRun(&s.pcm[index * ch], ch, g, acc + i * 2, n);
+                MixRun(from, ch, g, acc + i * 2, n);
             v.pos += u64{n} << 32;
             i += n;
             if (v.pos >= end && !s.loop)
