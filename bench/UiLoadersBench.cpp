@@ -45,7 +45,8 @@ std::string VariablesText()
     {
         if (i)
             text += '&';
-        text += "v_" + std::to_string(i) + "=Item+" + std::to_string(i) + "%2C+" + std::to_string(i * 7 % 1000);
+        text +=
+            "v_" + std::to_string(i) + "=Item+" + std::to_string(i) + "%2C+" + std::to_string(i * 7 % 1000);
         const std::size_t share = (kVarsBytes * (i + 1)) / kPairs;
         if (text.size() < share)
             text.append(share - text.size(), 'x');
@@ -59,8 +60,8 @@ std::string XmlText()
     std::string text = "<?xml version=\"1.0\"?>\n<catalog title=\"bench\">\n";
     for (u32 i = 0; text.size() < kXmlBytes - 100; ++i)
         text += "  <item id=\"" + std::to_string(i) + "\" kind=\"k" + std::to_string(i % 13) +
-                "\"><name>Item " + std::to_string(i) + " &amp; co</name><price>" + std::to_string(i * 7 % 1000) +
-                "</price></item>\n";
+                "\"><name>Item " + std::to_string(i) + " &amp; co</name><price>" +
+                std::to_string(i * 7 % 1000) + "</price></item>\n";
     return text + "</catalog>\n";
 }
 

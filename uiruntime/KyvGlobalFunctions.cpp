@@ -5,8 +5,12 @@
 // 32-bit wrap-around arithmetic, written unsigned.
 #include "uiruntime/KyvGlobalFunctions.h"
 
+#include <cstring>
+#include <string>
+
 #include "foundation/core/DigitValue.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvScriptBudget.h"
 #include "uiruntime/KyvSharedMethods.h"
@@ -316,10 +320,15 @@ JxStringC KyvEscape(const JxStringC& text)
     return out;
 }
 
-JxStringC KyvUnescape(const char* p)
+namespace
 {
-    JxStringC out;
-    for (; *p; ++p)
+// unescape of the bytes [p, end), decoded into one buffer (kept between
+// calls) and appended once.
+JxStringC Unescaped(const char* p, const char* end)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    for (; p < end; ++p)
     {
         char c = *p;
         if (c == '+')
@@ -328,19 +337,16 @@ JxStringC KyvUnescape(const char* p)
         }
         else if (c == '%')
         {
-            if (!p[1])
+            if (end - p == 1)
             {
-                out.Append(p, 1); // a "%" at the end stays
+                bytes += c; // a "%" at the end stays
                 break;
             }
-            if (!p[2])
+            if (end - p == 2)
             {
                 const int h = HexDigitValue(static_cast<unsigned char>(p[1]));
                 if (h > 0)
-                {
-                    const char ch = static_cast<char>(h);
-                    out.Append(&ch, 1);
-                }
+                    bytes += static_cast<char>(h);
                 break;
             }
             c = Escape2Char(p[1], p[2]);
@@ -348,9 +354,23 @@ JxStringC KyvUnescape(const char* p)
             if (c == 0)
                 continue;
         }
-        out.Append(&c, 1);
+        bytes += c;
     }
+    // No byte is 0. A text past the string cap keeps its first cap bytes and
+    // reports the cap, as appending it byte by byte would.
+    JxStringC out;
+    const u32 cap = KyvHostLimits::kMaxStringLength;
+    const u32 n = static_cast<u32>(bytes.size() < cap ? bytes.size() : cap);
+    out.Append(bytes.data(), n);
+    if (bytes.size() > n)
+        out.Append(bytes.data() + n, 1);
     return out;
+}
+} // namespace
+
+JxStringC KyvUnescape(const char* p)
+{
+    return Unescaped(p, p + std::strlen(p));
 }
 
 const char* urlDecode(const char* szURL, JxStringC& sKey, JxStringC& sValue)
@@ -366,8 +386,19 @@ const char* urlDecode(const char* szURL, JxStringC& sKey, JxStringC& sValue)
             eq = q;
     if (!eq)
         return nullptr;
-    sKey = KyvUnescape(JxStringC(szURL, static_cast<u32>(eq - szURL)).c_str());
-    sValue = KyvUnescape(JxStringC(eq + 1, static_cast<u32>(end - eq - 1)).c_str());
+    const u32 cap = KyvHostLimits::kMaxStringLength;
+    if (static_cast<u32>(eq - szURL) <= cap && static_cast<u32>(end - eq - 1) <= cap)
+    {
+        KyvScriptBudget::ChargeCopy(static_cast<u64>(end - szURL));
+        sKey = Unescaped(szURL, eq);
+        sValue = Unescaped(eq + 1, end);
+    }
+    else
+    {
+        // A part past the string cap is cut (at a character) before decoding.
+        sKey = KyvUnescape(JxStringC(szURL, static_cast<u32>(eq - szURL)).c_str());
+        sValue = KyvUnescape(JxStringC(eq + 1, static_cast<u32>(end - eq - 1)).c_str());
+    }
     return *end ? end + 1 : end;
 }
 

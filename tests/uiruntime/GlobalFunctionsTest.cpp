@@ -138,6 +138,23 @@ TEST_F(GlobalFunctionsTest, UrlPairsAndTheirEnd)
     EXPECT_STREQ(k.c_str(), "b=c"); // the last "=" splits
     EXPECT_STREQ(v.c_str(), "2");
     EXPECT_EQ(urlDecode(p, k, v), nullptr);
+    // Each part decodes as unescape of its own text: escapes cut by the "="
+    // or the "&", "+", a "%" before the end, and a part past the string cap
+    // (cut at a character first, here inside the "é" that straddles the cap).
+    const std::string longPart = std::string(65534, 'a') + "\xC3\xA9" + std::string(100, 'b');
+    for (const std::string& pair : {std::string("a%=1%4"), std::string("%41%2b+x=%%2"), std::string("k%4=v%"),
+                                    std::string("=%zz%0"), std::string("x=") + longPart, longPart + "%41=y"})
+    {
+        const std::size_t eq = pair.rfind('=');
+        const std::string pairs = pair + "&z=1";
+        const char* next = urlDecode(pairs.c_str(), k, v);
+        ASSERT_NE(next, nullptr) << pair;
+        EXPECT_STREQ(next, "z=1");
+        EXPECT_EQ(k, KyvUnescape(JxStringC(pair.c_str(), static_cast<u32>(eq)).c_str())) << pair;
+        EXPECT_EQ(
+            v, KyvUnescape(JxStringC(pair.c_str() + eq + 1, static_cast<u32>(pair.size() - eq - 1)).c_str()))
+            << pair;
+    }
     EXPECT_TRUE(isFSCommand("FSCommand:x"));
     EXPECT_FALSE(isFSCommand("fscommand:x"));
     EXPECT_FALSE(isFSCommand("FSCommand"));
