@@ -50,7 +50,10 @@ public:
         [[nodiscard]] s32 GetVariable(const char* name) const override;
         void SetVariable(const char* name, s32 value) override;
 
-        [[nodiscard]] bool IsModuleActive(eTQSceneModule module) const { return (m_Active & Bit(module)) != 0; }
+        [[nodiscard]] bool IsModuleActive(eTQSceneModule module) const
+        {
+            return (m_Active & Bit(module)) != 0;
+        }
         [[nodiscard]] const char* GetName() const { return m_Name; }
         [[nodiscard]] const char* GetLastEffect() const { return m_LastEffect; }
         [[nodiscard]] u32 GetEffectCount() const { return m_Effects; }

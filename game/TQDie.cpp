@@ -140,8 +140,8 @@ const cVector cTQDie::kDieInternalRotatePos{-250.0f, 0.0f, 0.0f};
 const cMatrix cTQDie::kDieDefaultPosition = Identity();
 
 const f32 cTQDie::kDieInternalCornerPos_4_3[12][2] = {
-    {-310, 100}, {-240, 100}, {-240, 140}, {-130, 100}, {-60, 100},  {-60, 140},
-    {60, 100},   {130, 100},  {130, 140},  {290, 100},  {360, 100},  {360, 140},
+    {-310, 100}, {-240, 100}, {-240, 140}, {-130, 100}, {-60, 100}, {-60, 140},
+    {60, 100},   {130, 100},  {130, 140},  {290, 100},  {360, 100}, {360, 140},
 };
 const f32 cTQDie::kDieInternalCornerPos_16_9[12][2] = {
     {-420.5f, 100}, {-329.5f, 100}, {-329.5f, 140}, {-186.5f, 100}, {-95.5f, 100}, {-95.5f, 140},
@@ -269,7 +269,8 @@ void cTQDie::GetDieStartAndEndPositions(const sTQSceneView& view, const cTime& n
         mCameraRelativeStartPosition = cVector(x0, -70.0f, 1.0f);
         mTarget = mDieStartPosition = Get2DProjectionVector(view, x0, -70.0f, 1.0f);
         const u32 seat = mOwner < 4 ? mOwner : 0;
-        const f32(&pre)[12][2] = view.mAspect > 1.7f ? kDiePreInternalCornerPos_16_9 : kDiePreInternalCornerPos_4_3;
+        const f32(&pre)[12][2] =
+            view.mAspect > 1.7f ? kDiePreInternalCornerPos_16_9 : kDiePreInternalCornerPos_4_3;
         const f32* entry = pre[seat * 3 + static_cast<u32>(inRow)];
         mCameraRelativeEndPosition = cVector(entry[0], entry[1], 1.0f);
     }
@@ -321,7 +322,8 @@ void cTQDie::StopTumbling(const sTQSceneView& view, const cTime& now)
     mInternalResult = g_RandomNumberChannelManager.Rand(RAND_DICE, 1, 7);
     mPosition = mDieEndPosition;
     mRotateZ += 0.1f;
-    const cMatrix orientation = GenerateCornerMatrix(mInternalResult) * RotateZ(mRotateZ) * FacingMatrix(view);
+    const cMatrix orientation =
+        GenerateCornerMatrix(mInternalResult) * RotateZ(mRotateZ) * FacingMatrix(view);
     mTargetRotationMatrix = WithTranslation(orientation, mPosition);
     mRestoreMatrix = mWorldMatrix = mTargetRotationMatrix;
     SetEntityMatrix(Scale(mEndScale) * mTargetRotationMatrix);
@@ -414,7 +416,8 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             {
                 const auto* input = Jx::Input::InputManManager::GetSingleton();
                 const s32 controller =
-                    input != nullptr ? input->GetControllerIndexFromPlayerIndex(static_cast<s32>(mOwner)) : -1;
+                    input != nullptr ? input->GetControllerIndexFromPlayerIndex(static_cast<s32>(mOwner))
+                                     : -1;
                 if (controller >= 0)
                 {
                     const Jx::Input::ControllerState& pad =
@@ -434,7 +437,8 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             mRotateX += 0.1f;
             mRotateY += 1.0f;
             mRotateZ += 1.0f;
-            SetEntityMatrix(WithTranslation(Scale(mEndScale) * RotateX(mRotateX) * RotateY(mRotateY), mPosition));
+            SetEntityMatrix(
+                WithTranslation(Scale(mEndScale) * RotateX(mRotateX) * RotateY(mRotateY), mPosition));
             break;
         }
         case Substate_FrozenOnScreen:
@@ -531,10 +535,12 @@ void cTQDie::Zoom(s32 slot, const sTQSceneView& view, const cTime& now)
     mState = DIESTATE_ZOOMING;
     const iTQBoardEntities* entities = cTQGameSceneBoard::GetSingleton()->GetEntities();
     if (entities != nullptr && entities->DiceHeldByCharacter())
-        mTarget = Get2DProjectionVector(view, -150.0f + 75.0f * static_cast<f32>(2 * (mIndex % 3) - 1), 0.0f, 1.0f);
+        mTarget =
+            Get2DProjectionVector(view, -150.0f + 75.0f * static_cast<f32>(2 * (mIndex % 3) - 1), 0.0f, 1.0f);
     else
-        mTarget = Get2DProjectionVector(view, kDieInternalSelectionViewParams.x + 100.0f * static_cast<f32>(slot),
-                                        kDieInternalSelectionViewParams.y, 1.0f);
+        mTarget =
+            Get2DProjectionVector(view, kDieInternalSelectionViewParams.x + 100.0f * static_cast<f32>(slot),
+                                  kDieInternalSelectionViewParams.y, 1.0f);
     mStartScale = 0.0625f;
     mRestoreMatrix = mpEntity->GetWorldMatrix();
     mEndMovementTime = now + kZoomDuration;
@@ -556,7 +562,8 @@ void cTQDie::FlyToPlayerCorner(s32 corner, s32 slot, const sTQSceneView& view, c
     mTargetLength = d.Dot(d);
     mRestoreMatrix = mpEntity->GetWorldMatrix();
     mEndMovementTime = now + kZoomDuration;
-    mTargetRotationMatrix = WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
+    mTargetRotationMatrix =
+        WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
     mStartScale = mEndScale = 0.0625f;
     mHighlightEffectIdx = -1;
 }
@@ -569,7 +576,8 @@ void cTQDie::Fly(s32 slot, const sTQSceneView& view)
                                     kDieInternalSelectionViewParams.y, 1.0f);
     mCornerResult = CalcResult();
     mRestoreMatrix = mpEntity->GetWorldMatrix();
-    mTargetRotationMatrix = WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
+    mTargetRotationMatrix =
+        WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
     mState = DIESTATE_FLYING_TO_SIDE;
 }
 

@@ -218,7 +218,8 @@ void cTQGameScene::FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice)
         const eTQDieState state = PresenterState(die);
         if (state == DIESTATE_ROLLING || state == DIESTATE_NONE)
             continue;
-        die.FlyToPlayerCorner(static_cast<s32>(player), i - firstDie, Board().GetView(), cTime::FromMs(m_Now));
+        die.FlyToPlayerCorner(static_cast<s32>(player), i - firstDie, Board().GetView(),
+                              cTime::FromMs(m_Now));
     }
     Refresh();
 }
@@ -262,7 +263,8 @@ void cTQGameScene::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool 
     // flag of a token move.
     const bool showStamp = full == eTQE_UnownedPropertyTransferred || full == eTQE_PropertyTransferred ||
                            full == eTQE_TenuraDestroyed;
-    cTQGameSceneManager::m_Manager.TriggerEvent(full, state, square, showStamp && flag, full == eTQE_MoveToken && flag);
+    cTQGameSceneManager::m_Manager.TriggerEvent(full, state, square, showStamp && flag,
+                                                full == eTQE_MoveToken && flag);
     m_QuietUntil = 0;
 }
 
@@ -314,7 +316,7 @@ void cTQGameScene::TriggerAchievement(u32 player, s32 achievement)
 }
 
 void cTQGameScene::ShowGameMessage(s32 id, const char* textKey, const char16_t* param0,
-                                          const char16_t* param1, const char16_t* param2)
+                                   const char16_t* param1, const char16_t* param2)
 {
     // The texts are narrowed for the log alone.
     static constexpr char kLine[] = "scene message %d %s [%s,%s,%s]";

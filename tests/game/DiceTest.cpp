@@ -110,7 +110,8 @@ TEST_F(Dice, EachDieStartsAtItsSeatsPlaceAndBadRollsAreRefused)
     Trace::SetSink(&KeepLine, &lines);
     for (const Refused& r : {Refused{4, 2, 0}, Refused{-1, 2, 0}, Refused{0, 3, 10}, Refused{1, 0, 0},
                              Refused{0, 13, 0}, Refused{5, 1, 0}})
-        EXPECT_FALSE(board.StartDiceRoll(r.owner, r.count, r.first)) << r.owner << " " << r.count << " " << r.first;
+        EXPECT_FALSE(board.StartDiceRoll(r.owner, r.count, r.first))
+            << r.owner << " " << r.count << " " << r.first;
     Trace::SetSink(nullptr, nullptr);
     Trace::SetChannels(0);
     EXPECT_EQ(lines.size(), 6u);
@@ -158,8 +159,9 @@ TEST_F(Dice, ThrowsEndOnTheVirtualScreen)
     {
         f32 aspect, x, y, depth, width;
     };
-    for (const Case& c : {Case{4.0f / 3.0f, -225.0f, 0.0f, 1.0f, 960.0f}, Case{16.0f / 9.0f, 75.0f, 360.0f, 1.0f, 1280.0f},
-                          Case{1.7f, 480.0f, -180.0f, 3.0f, 960.0f}})
+    for (const Case& c :
+         {Case{4.0f / 3.0f, -225.0f, 0.0f, 1.0f, 960.0f}, Case{16.0f / 9.0f, 75.0f, 360.0f, 1.0f, 1280.0f},
+          Case{1.7f, 480.0f, -180.0f, 3.0f, 960.0f}})
     {
         view.mAspect = c.aspect;
         EXPECT_EQ(cTQDie::VirtualWidth(view), c.width);
