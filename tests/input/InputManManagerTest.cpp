@@ -113,11 +113,22 @@ TEST_F(Module, ButtonEdgesAcrossStepsAndTheSystemMenu)
         const char* expected;
     };
     const Row rows[] = {
-        {"press", "1+"},   {"", "1"},       {"release", "0-"},  {"", "0"},        {"press", "1+"},
-        {"menu", "0-"},    {"", "0"},       {"unmenu", "1+"},   {"", "1"},        {"release", "0-"},
+        {"press", "1+"},
+        {"", "1"},
+        {"release", "0-"},
+        {"", "0"},
+        {"press", "1+"},
+        {"menu", "0-"},
+        {"", "0"},
+        {"unmenu", "1+"},
+        {"", "1"},
+        {"release", "0-"},
         // quirk: the pause screen zeroes the live values and leaves their flags;
         // the pause record took the press against the same previous values.
-        {"pause", "0-"},   {"press", "0-"}, {"unpause", "1"},   {"release", "0-"},
+        {"pause", "0-"},
+        {"press", "0-"},
+        {"unpause", "1"},
+        {"release", "0-"},
     };
     for (const Row& row : rows)
     {
@@ -204,7 +215,8 @@ TEST_F(Module, HistoriesHoldTheNewestFirst)
     // accelerations (in play the records are buttons only).
     mGame.mbHomeMenu = true;
     Connect(1);
-    auto accel = [](s32 x) {
+    auto accel = [](s32 x)
+    {
         WPADHostEvent e;
         e.mKind = WPAD_EV_ACCEL;
         e.mRemote = 1;
@@ -240,9 +252,10 @@ TEST_F(Module, BatteryIconsFollowThePlayersOnTheController)
         std::vector<std::string> expected;
     };
     const std::vector<Row> rows = {
-        {false, 1, true, 1, {"low 0"}},    {false, 1, false, 1, {"low 0"}},    {true, 0, true, 1, {"low 0"}},
-        {true, 0, true, 0, {"critical 0"}}, {true, 0, true, 4, {"hide 0"}},    {true, 1, true, 1, {}},
-        {true, 0, false, 1, {}},           {true, -1, true, 1, {"low 0"}},
+        {false, 1, true, 1, {"low 0"}}, {false, 1, false, 1, {"low 0"}},
+        {true, 0, true, 1, {"low 0"}},  {true, 0, true, 0, {"critical 0"}},
+        {true, 0, true, 4, {"hide 0"}}, {true, 1, true, 1, {}},
+        {true, 0, false, 1, {}},        {true, -1, true, 1, {"low 0"}},
     };
     Connect(0);
     mGame.mbBattery = true;
@@ -318,8 +331,8 @@ TEST_F(Module, InPlayTheRemotesGiveButtonsOnlyAndAttachmentsReadAsARemote)
     stick.mArgs[0] = 75;
     WPADHostPost(stick);
     WPADHostAttach(0, WPAD_DEV_NUNCHUK);
-    Jx::Input::Controller& controller =
-        *static_cast<Jx::Input::Controller*>(Jx::Input::gInputMan.GetDevice(Jx::Input::kDeviceTypeController, 0));
+    Jx::Input::Controller& controller = *static_cast<Jx::Input::Controller*>(
+        Jx::Input::gInputMan.GetDevice(Jx::Input::kDeviceTypeController, 0));
     for (int i = 0; i < 40 && controller.GetInputValue(2000, false) == 0.0f; ++i)
     {
         Samples(1);
