@@ -22,6 +22,9 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/FMVData.h"
 #include "game/GameFlowStateController.h"
+#include "game/Tenura.h"
+#include "game/natives/GameNatives.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/CharacterHybridRef.h"
@@ -38,6 +41,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "startup/EntityHosts.h"
 #include "startup/ProfileServices.h"
+#include "startup/StartUp.h"
 #include "startup/VrelGraphSystem.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
@@ -160,6 +164,10 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
+    // The game module builds the games the scripts set up from the launcher's
+    // set-up record.
+    if (Entities::ManagerTenuraGameLauncher* launcher = Entities::ManagerTenuraGameLauncher::GetSingleton())
+        Tenura::GetSingleton()->SetProfileLoadOptions(&launcher->m_SetUp);
     QXS::StartUp::BootReadProfile();
 }
 
@@ -215,6 +223,8 @@ void GOFGameServicesCreate()
     InitModule(CreateService<Entities::ManagerEntityFader>("GOF::GameServicesCreate::ManagerEntityFader"));
     CreateService<ManagerEntityUnlock>("GOF::GameServicesCreate::ManagerEntityUnlock")->Initialise();
     // The natives scripts call, in their fixed order, before any script loads.
+    Script::AddGameNatives();
+    Script::SetLoadGameLocalised(&QXS::StartUp::LoadGameLocalised);
     Script::RegisterScriptIntrinsics();
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
     KESTRA::InstallEntityHosts();
