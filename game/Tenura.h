@@ -332,12 +332,11 @@ public:
     void SetSaveManager(iTenuraSaveManager* saveManager) { m_pSaveManager = saveManager; }
     [[nodiscard]] iTenuraSaveManager* GetSaveManager() const { return m_pSaveManager; }
 
-    // The memory-card and profile managers' settings that saving reads, until
-    // those managers come with the game shell.
+    // The profile's settings that saving reads, until the profiles come with
+    // the game shell; the memory-card glue's switches (tasking, auto-save) are
+    // read through the save manager.
     struct sSaveSettings
     {
-        bool m_TaskingEnabled = false;
-        bool m_AutoSaveEnabled = true;
         u32 m_ProfileOptionFlags = 2;
         bool m_ProfileFlag2 = true;
     };
@@ -510,6 +509,10 @@ private:
     [[nodiscard]] bool MaySaveGame() const;
     void StatisticsStep();
     void StartStorageTask();
+    // The memory-card glue's switches through the save manager (none: no
+    // tasks, auto-save on).
+    [[nodiscard]] bool IsTaskingEnabled() const;
+    [[nodiscard]] bool IsAutoSaveEnabled() const;
 
     State m_State = SET_CONTROLLER_MAPPING;
     State m_TempState = SET_CONTROLLER_MAPPING;

@@ -24,7 +24,8 @@ bool Tenura::StartSelectedScreen(s32 screen)
     return m_pWorld != nullptr ? m_pWorld->StartSelectedScreen(screen) : started;
 }
 
-void Tenura::CallKyvFunctionMultiArg(s32 screen, const char* function, s32 count, const char* const* arguments)
+void Tenura::CallKyvFunctionMultiArg(s32 screen, const char* function, s32 count,
+                                     const char* const* arguments)
 {
     m_NeutralShell.CallKyvFunctionMultiArg(screen, function, count, arguments);
     if (m_pWorld != nullptr)

@@ -22,9 +22,7 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/FMVData.h"
 #include "game/GameFlowStateController.h"
-#include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
-#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/CharacterHybridRef.h"
@@ -164,10 +162,6 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
-    // The game module builds the games the scripts set up from the launcher's
-    // set-up record.
-    if (Entities::ManagerTenuraGameLauncher* launcher = Entities::ManagerTenuraGameLauncher::GetSingleton())
-        Tenura::GetSingleton()->SetProfileLoadOptions(&launcher->m_SetUp);
     QXS::StartUp::BootReadProfile();
 }
 

@@ -5,7 +5,8 @@
 namespace Script
 {
 
-IntrinsicInfo intrinsicIsPreGameLandingScreenDisplaying_Offline{"IsPreGameLandingScreenDisplaying_Offline", &IsPreGameLandingScreenDisplaying_Offline};
+IntrinsicInfo intrinsicIsPreGameLandingScreenDisplaying_Offline{"IsPreGameLandingScreenDisplaying_Offline",
+                                                                &IsPreGameLandingScreenDisplaying_Offline};
 
 IntrinsicInfo intrinsicSetDemoPlayer{"SetDemoPlayer", &SetDemoPlayer};
 IntrinsicInfo intrinsicSetDemoOwnership{"SetDemoOwnership", &SetDemoOwnership};
@@ -32,7 +33,8 @@ IntrinsicInfo intrinsicIsHQDecay{"IsHQDecay", &IsHQDecay};
 IntrinsicInfo intrinsicIsHQBankrupt{"IsHQBankrupt", &IsHQBankrupt};
 IntrinsicInfo intrinsicIsHQChangeSignificant{"IsHQChangeSignificant", &IsHQChangeSignificant};
 IntrinsicInfo intrinsicClearHQSignificantChange{"ClearHQSignificantChange", &ClearHQSignificantChange};
-IntrinsicInfo intrinsicDetermineHQSignificantChange{"DetermineHQSignificantChange", &DetermineHQSignificantChange};
+IntrinsicInfo intrinsicDetermineHQSignificantChange{"DetermineHQSignificantChange",
+                                                    &DetermineHQSignificantChange};
 IntrinsicInfo intrinsicSetHQVraner{"SetHQVraner", &SetHQVraner};
 IntrinsicInfo intrinsicStopPedestrians{"StopPedestrians", &StopPedestrians};
 
@@ -53,7 +55,8 @@ IntrinsicInfo intrinsicRefreshDLC{"RefreshDLC", &RefreshDLC};
 IntrinsicInfo intrinsicRefreshOnlineStore{"RefreshOnlineStore", &RefreshOnlineStore};
 IntrinsicInfo intrinsicGetOnlineStoreRefreshState{"GetOnlineStoreRefreshState", &GetOnlineStoreRefreshState};
 IntrinsicInfo intrinsicGetPackRefreshState{"GetPackRefreshState", &GetPackRefreshState};
-IntrinsicInfo intrinsicGetOnlineStoreDownloadState{"GetOnlineStoreDownloadState", &GetOnlineStoreDownloadState};
+IntrinsicInfo intrinsicGetOnlineStoreDownloadState{"GetOnlineStoreDownloadState",
+                                                   &GetOnlineStoreDownloadState};
 IntrinsicInfo intrinsicHasMissingContent{"HasMissingContent", &HasMissingContent};
 IntrinsicInfo intrinsicHasNewContent{"HasNewContent", &HasNewContent};
 IntrinsicInfo intrinsicDownloadMissingContent{"DownloadMissingContent", &DownloadMissingContent};
@@ -73,16 +76,20 @@ IntrinsicInfo intrinsicClearPortfolioViewBuilding{"ClearPortfolioViewBuilding", 
 IntrinsicInfo intrinsicGetPortfolioProperty{"GetPortfolioProperty", &GetPortfolioProperty};
 IntrinsicInfo intrinsicPropertyHasAHotel{"PropertyHasAHotel", &PropertyHasAHotel};
 IntrinsicInfo intrinsicTenurizeProperty{"TenurizeProperty", &TenurizeProperty};
-IntrinsicInfo intrinsicActivatePortfolioLocomotors{"ActivatePortfolioLocomotors", &ActivatePortfolioLocomotors};
+IntrinsicInfo intrinsicActivatePortfolioLocomotors{"ActivatePortfolioLocomotors",
+                                                   &ActivatePortfolioLocomotors};
 IntrinsicInfo intrinsicDevelopPortfolioBuildings{"DevelopPortfolioBuildings", &DevelopPortfolioBuildings};
-IntrinsicInfo intrinsicDoEntityAttachCameraTransition{"DoEntityAttachCameraTransition", &DoEntityAttachCameraTransition};
-IntrinsicInfo intrinsicDoEntityTargetCameraTransition{"DoEntityTargetCameraTransition", &DoEntityTargetCameraTransition};
+IntrinsicInfo intrinsicDoEntityAttachCameraTransition{"DoEntityAttachCameraTransition",
+                                                      &DoEntityAttachCameraTransition};
+IntrinsicInfo intrinsicDoEntityTargetCameraTransition{"DoEntityTargetCameraTransition",
+                                                      &DoEntityTargetCameraTransition};
 IntrinsicInfo intrinsicAreDiceStoppedOnScreen{"AreDiceStoppedOnScreen", &AreDiceStoppedOnScreen};
 IntrinsicInfo intrinsicActivateTokens{"ActivateTokens", &ActivateTokens};
 IntrinsicInfo intrinsicSetupTenuraDefaults{"SetupTenuraDefaults", &SetupTenuraDefaults};
 IntrinsicInfo intrinsicSetupTenuraSavedGame{"SetupTenuraSavedGame", &SetupTenuraSavedGame};
 IntrinsicInfo intrinsicLaunchSavedGame{"LaunchSavedGame", &LaunchSavedGame};
-IntrinsicInfo intrinsicDoesSavedGameUseDeletedPersona{"DoesSavedGameUseDeletedPersona", &DoesSavedGameUseDeletedPersona};
+IntrinsicInfo intrinsicDoesSavedGameUseDeletedPersona{"DoesSavedGameUseDeletedPersona",
+                                                      &DoesSavedGameUseDeletedPersona};
 IntrinsicInfo intrinsicEndGameWithoutPayout{"EndGameWithoutPayout", &EndGameWithoutPayout};
 IntrinsicInfo intrinsicShowGameSummary{"ShowGameSummary", &ShowGameSummary};
 IntrinsicInfo intrinsicAddTenuraAudioEvent{"AddTenuraAudioEvent", &AddTenuraAudioEvent};
@@ -93,15 +100,21 @@ IntrinsicInfo intrinsicAudioChapterCleanup{"AudioChapterCleanup", &AudioChapterC
 IntrinsicInfo intrinsicPlayBuyPropertySound{"PlayBuyPropertySound", &PlayBuyPropertySound};
 IntrinsicInfo intrinsicPlayMortgagePropertySound{"PlayMortgagePropertySound", &PlayMortgagePropertySound};
 IntrinsicInfo intrinsicStopTenuraAudioEvent{"StopTenuraAudioEvent", &StopTenuraAudioEvent};
-IntrinsicInfo intrinsicLocomotorRailMatrixAddToSplineNearPoint{"LocomotorRailMatrixAddToSplineNearPoint", &LocomotorRailMatrixAddToSplineNearPoint};
-IntrinsicInfo intrinsicLocomotorRailMatrixPreviewSetInitialProperty{"LocomotorRailMatrixPreviewSetInitialProperty", &LocomotorRailMatrixPreviewSetInitialProperty};
+IntrinsicInfo intrinsicLocomotorRailMatrixAddToSplineNearPoint{"LocomotorRailMatrixAddToSplineNearPoint",
+                                                               &LocomotorRailMatrixAddToSplineNearPoint};
+IntrinsicInfo intrinsicLocomotorRailMatrixPreviewSetInitialProperty{
+    "LocomotorRailMatrixPreviewSetInitialProperty", &LocomotorRailMatrixPreviewSetInitialProperty};
 IntrinsicInfo intrinsicSetDangerZoneView{"SetDangerZoneView", &SetDangerZoneView};
 IntrinsicInfo intrinsicGetCurrentPlayerTileEntity{"GetCurrentPlayerTileEntity", &GetCurrentPlayerTileEntity};
-IntrinsicInfo intrinsicGetPlayerTileEntityFromToken{"GetPlayerTileEntityFromToken", &GetPlayerTileEntityFromToken};
-IntrinsicInfo intrinsicIsCurrentPlayerTileProperty{"IsCurrentPlayerTileProperty", &IsCurrentPlayerTileProperty};
-IntrinsicInfo intrinsicIsCurrentPlayerPropertyMortgaged{"IsCurrentPlayerPropertyMortgaged", &IsCurrentPlayerPropertyMortgaged};
+IntrinsicInfo intrinsicGetPlayerTileEntityFromToken{"GetPlayerTileEntityFromToken",
+                                                    &GetPlayerTileEntityFromToken};
+IntrinsicInfo intrinsicIsCurrentPlayerTileProperty{"IsCurrentPlayerTileProperty",
+                                                   &IsCurrentPlayerTileProperty};
+IntrinsicInfo intrinsicIsCurrentPlayerPropertyMortgaged{"IsCurrentPlayerPropertyMortgaged",
+                                                        &IsCurrentPlayerPropertyMortgaged};
 IntrinsicInfo intrinsicIsCurrentPlayerTileSkellan{"IsCurrentPlayerTileSkellan", &IsCurrentPlayerTileSkellan};
-IntrinsicInfo intrinsicGetTileEntityRelativeToThis{"GetTileEntityRelativeToThis", &GetTileEntityRelativeToThis};
+IntrinsicInfo intrinsicGetTileEntityRelativeToThis{"GetTileEntityRelativeToThis",
+                                                   &GetTileEntityRelativeToThis};
 IntrinsicInfo intrinsicUnownedPropertyExists{"UnownedPropertyExists", &UnownedPropertyExists};
 IntrinsicInfo intrinsicMoveTokenOnBoard{"MoveTokenOnBoard", &MoveTokenOnBoard};
 IntrinsicInfo intrinsicMoveTokenOffBoard{"MoveTokenOffBoard", &MoveTokenOffBoard};
@@ -111,7 +124,8 @@ IntrinsicInfo intrinsicStartDiceRollClassic{"StartDiceRollClassic", &StartDiceRo
 IntrinsicInfo intrinsicHideAllDice{"HideAllDice", &HideAllDice};
 IntrinsicInfo intrinsicSetFollowModuleOffset{"SetFollowModuleOffset", &SetFollowModuleOffset};
 IntrinsicInfo intrinsicIsFollowModuleAtRest{"IsFollowModuleAtRest", &IsFollowModuleAtRest};
-IntrinsicInfo intrinsicSkipClassicPlayerMovementCamera{"SkipClassicPlayerMovementCamera", &SkipClassicPlayerMovementCamera};
+IntrinsicInfo intrinsicSkipClassicPlayerMovementCamera{"SkipClassicPlayerMovementCamera",
+                                                       &SkipClassicPlayerMovementCamera};
 IntrinsicInfo intrinsicIsClassicMode{"IsClassicMode", &IsClassicMode};
 IntrinsicInfo intrinsicSetClassicMode{"SetClassicMode", &SetClassicMode};
 IntrinsicInfo intrinsicIsSpeedDieRoll{"IsSpeedDieRoll", &IsSpeedDieRoll};
@@ -122,13 +136,17 @@ IntrinsicInfo intrinsicSetSpeedDieBusChoice{"SetSpeedDieBusChoice", &SetSpeedDie
 IntrinsicInfo intrinsicGetSpeedDieBusTiles{"GetSpeedDieBusTiles", &GetSpeedDieBusTiles};
 IntrinsicInfo intrinsicIsCurrentPlayerHuman{"IsCurrentPlayerHuman", &IsCurrentPlayerHuman};
 IntrinsicInfo intrinsicIsCurrentPlayerLocal{"IsCurrentPlayerLocal", &IsCurrentPlayerLocal};
-IntrinsicInfo intrinsicCurrentPlayerHasPassedGoThisGame{"CurrentPlayerHasPassedGoThisGame", &CurrentPlayerHasPassedGoThisGame};
-IntrinsicInfo intrinsicCurrentPlayerHasMadeSpeedDieSelectATileChoice{"CurrentPlayerHasMadeSpeedDieSelectATileChoice", &CurrentPlayerHasMadeSpeedDieSelectATileChoice};
-IntrinsicInfo intrinsicCurrentPlayerHasMadeSpeedDieBusChoice{"CurrentPlayerHasMadeSpeedDieBusChoice", &CurrentPlayerHasMadeSpeedDieBusChoice};
+IntrinsicInfo intrinsicCurrentPlayerHasPassedGoThisGame{"CurrentPlayerHasPassedGoThisGame",
+                                                        &CurrentPlayerHasPassedGoThisGame};
+IntrinsicInfo intrinsicCurrentPlayerHasMadeSpeedDieSelectATileChoice{
+    "CurrentPlayerHasMadeSpeedDieSelectATileChoice", &CurrentPlayerHasMadeSpeedDieSelectATileChoice};
+IntrinsicInfo intrinsicCurrentPlayerHasMadeSpeedDieBusChoice{"CurrentPlayerHasMadeSpeedDieBusChoice",
+                                                             &CurrentPlayerHasMadeSpeedDieBusChoice};
 IntrinsicInfo intrinsicStartMrTenzCameo{"StartMrTenzCameo", &StartMrTenzCameo};
 IntrinsicInfo intrinsicTriggerMrTenzCameoVO{"TriggerMrTenzCameoVO", &TriggerMrTenzCameoVO};
 IntrinsicInfo intrinsicTriggerAvatarCameoVO{"TriggerAvatarCameoVO", &TriggerAvatarCameoVO};
-IntrinsicInfo intrinsicTriggerInactiveAvatarCameoVO{"TriggerInactiveAvatarCameoVO", &TriggerInactiveAvatarCameoVO};
+IntrinsicInfo intrinsicTriggerInactiveAvatarCameoVO{"TriggerInactiveAvatarCameoVO",
+                                                    &TriggerInactiveAvatarCameoVO};
 IntrinsicInfo intrinsicWaitingOnMrTenzVO{"WaitingOnMrTenzVO", &WaitingOnMrTenzVO};
 IntrinsicInfo intrinsicIsMrTenzCameoDone{"IsMrTenzCameoDone", &IsMrTenzCameoDone};
 IntrinsicInfo intrinsicForceMrTenzCameoEnd{"ForceMrTenzCameoEnd", &ForceMrTenzCameoEnd};
@@ -136,10 +154,13 @@ IntrinsicInfo intrinsicPauseMrTenzCameo{"PauseMrTenzCameo", &PauseMrTenzCameo};
 IntrinsicInfo intrinsicIsMrTenzCameoPaused{"IsMrTenzCameoPaused", &IsMrTenzCameoPaused};
 IntrinsicInfo intrinsicGetCameoMrTenz{"GetCameoMrTenz", &GetCameoMrTenz};
 IntrinsicInfo intrinsicInMrTenzTutorialMode{"InMrTenzTutorialMode", &InMrTenzTutorialMode};
-IntrinsicInfo intrinsicRegisterSubstateForSkipping{"RegisterSubstateForSkipping", &RegisterSubstateForSkipping};
-IntrinsicInfo intrinsicUnregisterSubstateForSkipping{"UnregisterSubstateForSkipping", &UnregisterSubstateForSkipping};
+IntrinsicInfo intrinsicRegisterSubstateForSkipping{"RegisterSubstateForSkipping",
+                                                   &RegisterSubstateForSkipping};
+IntrinsicInfo intrinsicUnregisterSubstateForSkipping{"UnregisterSubstateForSkipping",
+                                                     &UnregisterSubstateForSkipping};
 IntrinsicInfo intrinsicWasSubstateSequenceSkipped{"WasSubstateSequenceSkipped", &WasSubstateSequenceSkipped};
-IntrinsicInfo intrinsicInitializePlayerPositionForHQ{"InitializePlayerPositionForHQ", &InitializePlayerPositionForHQ};
+IntrinsicInfo intrinsicInitializePlayerPositionForHQ{"InitializePlayerPositionForHQ",
+                                                     &InitializePlayerPositionForHQ};
 IntrinsicInfo intrinsicInHQCameoSequence{"InHQCameoSequence", &InHQCameoSequence};
 IntrinsicInfo intrinsicGetTallestTowerHeight{"GetTallestTowerHeight", &GetTallestTowerHeight};
 IntrinsicInfo intrinsicGetTowerHeight{"GetTowerHeight", &GetTowerHeight};
@@ -154,20 +175,28 @@ IntrinsicInfo intrinsicIsPlayerBankruptThisRound{"IsPlayerBankruptThisRound", &I
 IntrinsicInfo intrinsicIsThisPlayerBankrupt{"IsThisPlayerBankrupt", &IsThisPlayerBankrupt};
 IntrinsicInfo intrinsicGetPlayerBankruptThisRound{"GetPlayerBankruptThisRound", &GetPlayerBankruptThisRound};
 IntrinsicInfo intrinsicGetCurrentPlayerMoney{"GetCurrentPlayerMoney", &GetCurrentPlayerMoney};
-IntrinsicInfo intrinsicGetCurrentPlayerNumOwnedProperties{"GetCurrentPlayerNumOwnedProperties", &GetCurrentPlayerNumOwnedProperties};
+IntrinsicInfo intrinsicGetCurrentPlayerNumOwnedProperties{"GetCurrentPlayerNumOwnedProperties",
+                                                          &GetCurrentPlayerNumOwnedProperties};
 IntrinsicInfo intrinsicIsCurrentPlayerOnATenura{"IsCurrentPlayerOnATenura", &IsCurrentPlayerOnATenura};
 IntrinsicInfo intrinsicIsCurrentPlayerOnOwnTenura{"IsCurrentPlayerOnOwnTenura", &IsCurrentPlayerOnOwnTenura};
-IntrinsicInfo intrinsicDoesCurrentPlayerOwnATenura{"DoesCurrentPlayerOwnATenura", &DoesCurrentPlayerOwnATenura};
+IntrinsicInfo intrinsicDoesCurrentPlayerOwnATenura{"DoesCurrentPlayerOwnATenura",
+                                                   &DoesCurrentPlayerOwnATenura};
 IntrinsicInfo intrinsicPropertyTradeExists{"PropertyTradeExists", &PropertyTradeExists};
-IntrinsicInfo intrinsicGetCurrentPlayerNumberDoublesRolled{"GetCurrentPlayerNumberDoublesRolled", &GetCurrentPlayerNumberDoublesRolled};
-IntrinsicInfo intrinsicHasCurrentPlayerRolledTriples{"HasCurrentPlayerRolledTriples", &HasCurrentPlayerRolledTriples};
+IntrinsicInfo intrinsicGetCurrentPlayerNumberDoublesRolled{"GetCurrentPlayerNumberDoublesRolled",
+                                                           &GetCurrentPlayerNumberDoublesRolled};
+IntrinsicInfo intrinsicHasCurrentPlayerRolledTriples{"HasCurrentPlayerRolledTriples",
+                                                     &HasCurrentPlayerRolledTriples};
 IntrinsicInfo intrinsicIsCurrentPlayerInJail{"IsCurrentPlayerInJail", &IsCurrentPlayerInJail};
-IntrinsicInfo intrinsicDidPlayerJustDrawGoToJailCard{"DidPlayerJustDrawGoToJailCard", &DidPlayerJustDrawGoToJailCard};
-IntrinsicInfo intrinsicResetAllPlayersInJailAnimation{"ResetAllPlayersInJailAnimation", &ResetAllPlayersInJailAnimation};
-IntrinsicInfo intrinsicClearAllPlayersInJailAnimation{"ClearAllPlayersInJailAnimation", &ClearAllPlayersInJailAnimation};
+IntrinsicInfo intrinsicDidPlayerJustDrawGoToJailCard{"DidPlayerJustDrawGoToJailCard",
+                                                     &DidPlayerJustDrawGoToJailCard};
+IntrinsicInfo intrinsicResetAllPlayersInJailAnimation{"ResetAllPlayersInJailAnimation",
+                                                      &ResetAllPlayersInJailAnimation};
+IntrinsicInfo intrinsicClearAllPlayersInJailAnimation{"ClearAllPlayersInJailAnimation",
+                                                      &ClearAllPlayersInJailAnimation};
 IntrinsicInfo intrinsicIsCurrentPlayerInGame{"IsCurrentPlayerInGame", &IsCurrentPlayerInGame};
 IntrinsicInfo intrinsicWasCurrentPlayerInJail{"WasCurrentPlayerInJail", &WasCurrentPlayerInJail};
-IntrinsicInfo intrinsicDidCurrentPlayerEscapeFromJail{"DidCurrentPlayerEscapeFromJail", &DidCurrentPlayerEscapeFromJail};
+IntrinsicInfo intrinsicDidCurrentPlayerEscapeFromJail{"DidCurrentPlayerEscapeFromJail",
+                                                      &DidCurrentPlayerEscapeFromJail};
 IntrinsicInfo intrinsicClearPlayerEscapeFromJail{"ClearPlayerEscapeFromJail", &ClearPlayerEscapeFromJail};
 IntrinsicInfo intrinsicBankruptPlayer{"BankruptPlayer", &BankruptPlayer};
 IntrinsicInfo intrinsicMakeWinnerSpecial{"MakeWinnerSpecial", &MakeWinnerSpecial};
@@ -187,12 +216,15 @@ IntrinsicInfo intrinsicIsAvatar{"IsAvatar", &IsAvatar};
 IntrinsicInfo intrinsicHideBankruptPlayer{"HideBankruptPlayer", &HideBankruptPlayer};
 IntrinsicInfo intrinsicShowBankruptPlayers{"ShowBankruptPlayers", &ShowBankruptPlayers};
 IntrinsicInfo intrinsicIsChapterSelected{"IsChapterSelected", &IsChapterSelected};
-IntrinsicInfo intrinsicRestoreAudioLevelsFromProfile{"RestoreAudioLevelsFromProfile", &RestoreAudioLevelsFromProfile};
+IntrinsicInfo intrinsicRestoreAudioLevelsFromProfile{"RestoreAudioLevelsFromProfile",
+                                                     &RestoreAudioLevelsFromProfile};
 IntrinsicInfo intrinsicPayCurrentPlayer{"PayCurrentPlayer", &PayCurrentPlayer};
-IntrinsicInfo intrinsicCheckForDisconnectedControllers{"CheckForDisconnectedControllers", &CheckForDisconnectedControllers};
+IntrinsicInfo intrinsicCheckForDisconnectedControllers{"CheckForDisconnectedControllers",
+                                                       &CheckForDisconnectedControllers};
 IntrinsicInfo intrinsicIsDealingProperties{"IsDealingProperties", &IsDealingProperties};
 IntrinsicInfo intrinsicRemoveInactiveTokens{"RemoveInactiveTokens", &RemoveInactiveTokens};
-IntrinsicInfo intrinsicMovePlayerToBankruptPositionClassic{"MovePlayerToBankruptPositionClassic", &MovePlayerToBankruptPositionClassic};
+IntrinsicInfo intrinsicMovePlayerToBankruptPositionClassic{"MovePlayerToBankruptPositionClassic",
+                                                           &MovePlayerToBankruptPositionClassic};
 IntrinsicInfo intrinsicSetIsPlayingTenurizeSeq{"SetIsPlayingTenurizeSeq", &SetIsPlayingTenurizeSeq};
 IntrinsicInfo intrinsicLoadedGameNeedsToPassGo{"LoadedGameNeedsToPassGo", &LoadedGameNeedsToPassGo};
 

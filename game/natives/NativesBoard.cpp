@@ -117,7 +117,8 @@ s32 MovePlayerToBankruptPositionClassic(RegisterSlot** args)
     if (token == nullptr || position == nullptr)
         return 0;
     // A token without an offset module stays where it is.
-    if (Entities::ModuleBase* offset = WithSeed(token, KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET, Int(args, 2)))
+    if (Entities::ModuleBase* offset =
+            WithSeed(token, KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET, Int(args, 2)))
         Entities::RequestTokenOffset(*offset, position->GetPosition(), Entities::OffsetType::MOVE_TO_XYZ);
     return 1;
 }
@@ -341,7 +342,8 @@ s32 ResetAllPlayersInJailAnimation(RegisterSlot**)
             continue;
         player->m_bWasInJail = player->GetPlayerStatus() == ePS_InJail;
         if (player->m_bWasInJail)
-            Board().SetAvatarAnimation(p, Game().m_StartGameOptions.m_IsClassicBoard ? "Sad" : "InJail", true);
+            Board().SetAvatarAnimation(p, Game().m_StartGameOptions.m_IsClassicBoard ? "Sad" : "InJail",
+                                       true);
     }
     return 1;
 }
@@ -379,9 +381,9 @@ s32 ShowBankruptPlayers(RegisterSlot**)
             continue;
         found = true;
         static_cast<void>(token->ChangeModuleActivation(
-            Entities::MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED, KindOf::KINDOF_TOKEN, KindOf::KINDOF_VARIABLE,
-                                      KindOf::KINDOF_CONTAIN, KindOf::KINDOF_ANIMATE_TENURA,
-                                      KindOf::KINDOF_SOUNDOBJECT}),
+            Entities::MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED, KindOf::KINDOF_TOKEN,
+                                      KindOf::KINDOF_VARIABLE, KindOf::KINDOF_CONTAIN,
+                                      KindOf::KINDOF_ANIMATE_TENURA, KindOf::KINDOF_SOUNDOBJECT}),
             Entities::ModuleActivationType::ACTIVATE_ALL, kSearchSeed));
         for (const KindOf::KindOf kind :
              {KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT, KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET})

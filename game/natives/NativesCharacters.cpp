@@ -150,8 +150,8 @@ s32 StopPedestrians(RegisterSlot** args)
     if (entities == nullptr)
         return 1;
     if (Bool(args, 0))
-        static_cast<void>(entities->BroadcastMessage(Entities::MessageGenericNoData<Msg::MESSAGE_PEDESTRIAN_STOP>(),
-                                                     kNoSender));
+        static_cast<void>(entities->BroadcastMessage(
+            Entities::MessageGenericNoData<Msg::MESSAGE_PEDESTRIAN_STOP>(), kNoSender));
     else
         static_cast<void>(entities->BroadcastMessage(
             Entities::MessageGenericNoData<Msg::MESSAGE_PEDESTRIAN_START>(), kNoSender));

@@ -19,7 +19,8 @@ namespace
 
 const cTQPropertyTile* AsProperty(const cTQTile* tile)
 {
-    return tile != nullptr && tile->GetType() == eTT_Property ? static_cast<const cTQPropertyTile*>(tile) : nullptr;
+    return tile != nullptr && tile->GetType() == eTT_Property ? static_cast<const cTQPropertyTile*>(tile)
+                                                              : nullptr;
 }
 
 // The current player's square, or null ("needs a game" included).
@@ -369,7 +370,9 @@ s32 IsSpeedDieRoll(RegisterSlot**)
 s32 GetSpeedDieResult(RegisterSlot**)
 {
     const cTQCSimulator* simulator = Simulator();
-    return simulator != nullptr ? static_cast<s32>(simulator->GetSpeedDieResult(simulator->GetActivePlayerID())) : 5;
+    return simulator != nullptr
+               ? static_cast<s32>(simulator->GetSpeedDieResult(simulator->GetActivePlayerID()))
+               : 5;
 }
 
 s32 CurrentPlayerHasMadeSpeedDieSelectATileChoice(RegisterSlot**)

@@ -2,7 +2,7 @@
 // launcher's seats and its set-up record, which start-up hands to the game
 // module, and start the game module's set-up; a saved game's seats come from
 // the current profile's working set-up and saved game. Console avatars do not
-// exist here: no token is an avatar and no saved game uses a deleted one.
+// exist here: no saved game uses a deleted one.
 #include <strings.h>
 
 #include "entities/KilnorMessage.h"
@@ -23,8 +23,10 @@ namespace Script
 
 using namespace GameArgs;
 using Entities::ManagerTenuraGameLauncher;
-using Entities::TokenSlotState::TokenSlotState;
-namespace Slot = Entities::TokenSlotState;
+using Entities::TokenSlotState;
+constexpr s32 kSlots = static_cast<s32>(ManagerTenuraGameLauncher::kNumSlots);
+// A slot's token when a saved game leaves the slot empty.
+constexpr s32 kNoToken = 100;
 
 namespace
 {
@@ -50,11 +52,11 @@ void ClearPortfolio()
 // remote reads as disconnected until it reconnects).
 void DisconnectComputerRemotes(const ManagerTenuraGameLauncher& launcher)
 {
-    for (s32 slot = 0; slot < ManagerTenuraGameLauncher::kSlots; ++slot)
+    for (s32 slot = 0; slot < kSlots; ++slot)
     {
-        const TokenSlotState kind = launcher.m_PlayerType[slot];
-        const s32 controller = launcher.m_SlotToControllerMapping[slot];
-        if (kind != Slot::HUMAN && kind != Slot::RESERVED_SLOT && controller >= 0 &&
+        const TokenSlotState kind = launcher.m_PlayerType[static_cast<u32>(slot)];
+        const s32 controller = launcher.m_SlotToControllerMapping[static_cast<u32>(slot)];
+        if (kind != Entities::HUMAN && kind != Entities::RESERVED_SLOT && controller >= 0 &&
             controller < static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
             WPADDisconnect(controller);
     }
@@ -75,15 +77,15 @@ TokenSlotState SlotKindOfSavedType(s32 type)
     switch (type)
     {
     case 0:
-        return Slot::HUMAN;
+        return Entities::HUMAN;
     case 1:
-        return Slot::EASY_AI;
+        return Entities::EASY_AI;
     case 2:
-        return Slot::MEDIUM_AI;
+        return Entities::MEDIUM_AI;
     case 3:
-        return Slot::HARD_AI;
+        return Entities::HARD_AI;
     default:
-        return Slot::INVALID_SLOT;
+        return Entities::INVALID_SLOT;
     }
 }
 
@@ -103,7 +105,7 @@ const Jx::Input::ControllerState* TokenController(RegisterSlot* const* args)
     const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (launcher == nullptr || input == nullptr)
         return nullptr;
-    const s32 controller = launcher->GetControllerForToken(Int(args, 0));
+    const s32 controller = launcher->GetControllerForToken(Id(args, 0));
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
         return nullptr;
     return &input->GetControllerState(static_cast<u32>(controller));
@@ -140,9 +142,9 @@ s32 SetupTenuraDefaults(RegisterSlot** args)
     {
         // Slots 0 .. h-1 of the four; h is held to 0-4.
         const s32 h = Int(args, 0);
-        const s32 humans = h < 0 ? 0 : (h > ManagerTenuraGameLauncher::kSlots ? ManagerTenuraGameLauncher::kSlots : h);
-        for (s32 slot = 0; slot < ManagerTenuraGameLauncher::kSlots; ++slot)
-            launcher->m_PlayerType[slot] = slot < humans ? Slot::HUMAN : Slot::EASY_AI;
+        const s32 humans = h < 0 ? 0 : (h > kSlots ? kSlots : h);
+        for (s32 slot = 0; slot < kSlots; ++slot)
+            launcher->m_PlayerType[slot] = slot < humans ? Entities::HUMAN : Entities::EASY_AI;
     }
     launcher->m_PayWinners = true;
     launcher->m_ShowGameSummary = true;
@@ -160,21 +162,21 @@ s32 SetupTenuraSavedGame(RegisterSlot**)
     ManagerTenuraGameLauncher* launcher = Launcher();
     if (launcher == nullptr)
         return 1;
-    for (s32 slot = 0; slot < ManagerTenuraGameLauncher::kSlots; ++slot)
+    for (s32 slot = 0; slot < kSlots; ++slot)
     {
-        launcher->m_PlayerType[slot] = Slot::INVALID_SLOT;
-        launcher->m_TokenList[slot] = ManagerTenuraGameLauncher::kNoToken;
+        launcher->m_PlayerType[slot] = Entities::INVALID_SLOT;
+        launcher->m_TokenList[slot] = kNoToken;
         launcher->m_AvatarCreation[slot] = false;
     }
     cTenuraProfile* profile = Profile();
-    const cTenuraProfile::LoadData* setup = Game().GetProfileLoadOptions();
+    const cTenuraProfile::LoadData* setup = ManagerTenuraGameLauncher::GetGameSetUp();
     if (profile != nullptr && setup != nullptr)
     {
         cTenuraProfile::ClassicGameSlot& slot = profile->mClassicGameSlot;
         s32 total = slot.GetNumberTotalPlayers(*setup, -1);
-        total = total < 0 ? 0 : (total > ManagerTenuraGameLauncher::kSlots ? ManagerTenuraGameLauncher::kSlots : total);
-        launcher->m_NumPlayers = total;
-        launcher->m_NumHumanPlayers = HumanCount(*setup);
+        total = total < 0 ? 0 : (total > kSlots ? kSlots : total);
+        launcher->m_NumPlayers = static_cast<u32>(total);
+        launcher->m_NumHumanPlayers = static_cast<u32>(HumanCount(*setup));
         Game().SetUiNumClients(total);
         const Tenz::cTQBoardSaveData& save = *slot.GetSaveData();
         static_cast<void>(save.RestoreCurrentRuleSet(*slot.GetRuleSet()));
@@ -287,9 +289,11 @@ s32 SetClassicMode(RegisterSlot** args)
     return 1;
 }
 
-s32 IsAvatar(RegisterSlot**)
+s32 IsAvatar(RegisterSlot** args)
 {
-    return 0;
+    const ManagerTenuraGameLauncher* launcher = Launcher();
+    const Entity* token = EntityArg(args, 0);
+    return Answer(launcher != nullptr && token != nullptr && launcher->IsTokenAvatar(token->GetId()));
 }
 
 s32 CheckForDisconnectedControllers(RegisterSlot**)
@@ -315,7 +319,8 @@ s32 CheckForDisconnectedControllers(RegisterSlot**)
         if (entities != nullptr)
             static_cast<void>(entities->BroadcastMessage(
                 Entities::MessageGeneric<Entities::ControllerChangedData,
-                                         Entities::KilnorMessage::MESSAGE_CONTROLLER_CHANGED_STARTSCREEN>(data),
+                                         Entities::KilnorMessage::MESSAGE_CONTROLLER_CHANGED_STARTSCREEN>(
+                    data),
                 kNoSender));
     }
     return 1;

@@ -201,7 +201,8 @@ s32 CheckValidSaveSlot(RegisterSlot**)
 s32 IsSelectedSaveSlotValid(RegisterSlot**)
 {
     const ManagerTenuraVrelMemCard* memCard = MemCard();
-    return Answer(AutoSaveOption() && ProfileFlag2() && memCard != nullptr && memCard->m_LoadProfileGame != -1);
+    return Answer(AutoSaveOption() && ProfileFlag2() && memCard != nullptr &&
+                  memCard->m_LoadProfileGame != -1);
 }
 
 s32 AllowPlayNoAutoSave(RegisterSlot** args)

@@ -2,11 +2,12 @@
 // and loads the token and board packs. Created with the game's own services;
 // games come with the game services. Main thread only.
 //
-// What the set-up scripts read and write of it so far: the seats (a kind per
-// player slot, a token and a controller per slot), the end-of-game switches,
-// the online flag and the chapter the front end selected. The token packs are
-// not streamed yet: loading them only records the request. Loading the
-// selected chapter asks the game-state manager for it.
+// What the set-up scripts read and write of it so far: the four player slots
+// (kind, token, controller), the end-of-game switches, the online flag and the
+// chapter the front end chose. The token packs are not streamed yet: loading
+// them only records the request. Loading the chosen chapter asks the
+// game-state manager for it. A slot's kinds go into the game's set-up record
+// (SetProfilePlayers): a person 0, the computers 1-3, -1 for the others.
 #pragma once
 
 #include <string>
@@ -14,13 +15,12 @@
 #include "entities/ManagerGameState.h"
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
-#include "rules/state/TenuraProfile.h"
+#include "platform/os/OSTypes.h"
+#include "rules/state/TenuraProfileRecords.h"
 
 namespace Entities
 {
 
-namespace TokenSlotState
-{
 enum TokenSlotState : s32
 {
     EMPTY_SLOT = 0,
@@ -32,76 +32,58 @@ enum TokenSlotState : s32
     RESERVED_SLOT = 6,
     INVALID_SLOT = 7,
 };
-} // namespace TokenSlotState
 
 class ManagerTenuraGameLauncher final : public iModule, public BasicSingleton<ManagerTenuraGameLauncher>
 {
 public:
-    static constexpr s32 kSlots = 4;
-    static constexpr s32 kNoToken = 100;
+    static constexpr u32 kNumSlots = 4;
 
     ManagerTenuraGameLauncher() : BasicSingleton<ManagerTenuraGameLauncher>(this) {}
 
     const char* GetpModuleName() const override { return "Entities::ManagerTenuraGameLauncher"; }
 
-    // The chapter the front end chose, loaded on request (nothing while none
-    // is chosen or without the game-state manager).
-    void SetSelectedChapterStream(const char* name) { m_SelectedChapter = name != nullptr ? name : ""; }
+    void SetSelectedChapterStream(const std::string& name) { m_SelectedChapter = name; }
+    // Nothing while no chapter is chosen or without the game-state manager.
     void LoadSelectedChapterStream()
     {
         ManagerGameState* manager = ManagerGameState::GetSingleton();
         if (manager != nullptr && !m_SelectedChapter.empty())
             manager->LoadChapter(m_SelectedChapter.c_str(), 0.0f);
     }
-    [[nodiscard]] const std::string& GetSelectedChapter() const { return m_SelectedChapter; }
-    void LoadTokenStreams() { m_TokenStreamsRequested = true; }
-    void UnloadTokenStreams() { m_TokenStreamsRequested = false; }
-    // The controller of a token's slot (-1 for a token no slot holds).
-    [[nodiscard]] s32 GetControllerForToken(s32 token) const
+    void LoadTokenStreams() { m_bTokensLoaded = true; }
+    void UnloadTokenStreams() { m_bTokensLoaded = false; }
+    // The controller of the first slot whose token has this id; 0 when none.
+    [[nodiscard]] s32 GetControllerForToken(u32 tokenId) const
     {
-        for (s32 slot = 0; slot < kSlots; ++slot)
+        for (u32 slot = 0; slot < kNumSlots; ++slot)
         {
-            if (m_TokenList[slot] == token)
+            if (m_TokenList[slot] >= 0 && static_cast<u32>(m_TokenList[slot]) == tokenId)
                 return m_SlotToControllerMapping[slot];
         }
-        return -1;
+        return 0;
     }
+    // No token is played by a console avatar here.
+    [[nodiscard]] bool IsTokenAvatar(u32) const { return false; }
 
-    // The set-up record of the next game (start-up hands it to the game
-    // module): the slots' kinds (a person 0, the computers 1-3, -1 for the
-    // others), tokens and controllers.
-    void SetProfilePlayers()
-    {
-        for (s32 slot = 0; slot < kSlots; ++slot)
-        {
-            const TokenSlotState::TokenSlotState kind = m_PlayerType[slot];
-            const u32 seat = static_cast<u32>(slot);
-            m_SetUp.mPlayerTypes[seat] = kind == TokenSlotState::HUMAN       ? 0
-                                         : kind == TokenSlotState::EASY_AI   ? 1
-                                         : kind == TokenSlotState::MEDIUM_AI ? 2
-                                         : kind == TokenSlotState::HARD_AI   ? 3
-                                                                             : -1;
-            if (m_TokenList[slot] >= 0 && m_TokenList[slot] < cTenuraProfile::LoadData::kMaxTokenIds)
-                m_SetUp.SetTokenID(slot, m_TokenList[slot]);
-            m_SetUp.SetControllerIndex(seat, m_SlotToControllerMapping[slot]);
-        }
-    }
-    cTenuraProfile::LoadData m_SetUp;
+    // The set-up record the game starts from: the game shell's, else the
+    // current profile's (then handed to the game shell); null without both.
+    [[nodiscard]] static cTenuraProfileRecords::LoadData* GetGameSetUp();
+    // The slots into the game's set-up record.
+    void SetProfilePlayers();
 
+    u32 m_NumPlayers = 4;
+    u32 m_NumHumanPlayers = 1;
+    bool m_TokenSelectionComplete = false;
+    bool m_bTokensLoaded = false;
     // Whether the game being set up is an online game (set by the set-up
     // scripts).
     bool m_IsOnlineGame = false;
-    s32 m_NumPlayers = kSlots;
-    s32 m_NumHumanPlayers = 1;
-    bool m_TokenSelectionComplete = false;
-    s32 m_TokenList[kSlots] = {0, 1, 2, 3};
-    bool m_AvatarCreation[kSlots] = {};
-    TokenSlotState::TokenSlotState m_PlayerType[kSlots] = {TokenSlotState::HUMAN, TokenSlotState::EASY_AI,
-                                                           TokenSlotState::EASY_AI, TokenSlotState::EASY_AI};
-    s32 m_SlotToControllerMapping[kSlots] = {0, 1, 2, 3};
+    s32 m_TokenList[kNumSlots] = {-1, -1, -1, -1};
+    bool m_AvatarCreation[kNumSlots] = {};
+    TokenSlotState m_PlayerType[kNumSlots] = {INVALID_SLOT, INVALID_SLOT, INVALID_SLOT, INVALID_SLOT};
+    s32 m_SlotToControllerMapping[kNumSlots] = {};
     bool m_PayWinners = true;
     bool m_ShowGameSummary = false;
-    bool m_TokenStreamsRequested = false;
 
 private:
     std::string m_SelectedChapter;

@@ -23,14 +23,14 @@ namespace
 {
 
 using Entities::ManagerTenuraGameLauncher;
-namespace Slot = Entities::TokenSlotState;
 
 // Records the low message ids the stand-in modules leave to the entity: the
 // controller change, the danger zone and the pedestrians.
 class LowMessageRecorder final : public ModuleBase
 {
 public:
-    LowMessageRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity, std::vector<std::string>& log)
+    LowMessageRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity,
+                       std::vector<std::string>& log)
         : ModuleBase(blueprint, entity), m_Log(log)
     {
     }
@@ -42,8 +42,9 @@ public:
     void LoadPostProcess() override
     {
         namespace M = Entities::KilnorMessage;
-        for (const s32 id : {M::MESSAGE_CONTROLLER_CHANGED_STARTSCREEN, M::MESSAGE_DANGERZONE_SHOW,
-                             M::MESSAGE_DANGERZONE_HIDE, M::MESSAGE_PEDESTRIAN_START, M::MESSAGE_PEDESTRIAN_STOP})
+        for (const s32 id :
+             {M::MESSAGE_CONTROLLER_CHANGED_STARTSCREEN, M::MESSAGE_DANGERZONE_SHOW,
+              M::MESSAGE_DANGERZONE_HIDE, M::MESSAGE_PEDESTRIAN_START, M::MESSAGE_PEDESTRIAN_STOP})
             m_Entity.DoRegisterForMessage(id, this);
     }
 
@@ -54,8 +55,14 @@ private:
 class LowMessageBlueprint final : public Entities::BlueprintModuleBase
 {
 public:
-    explicit LowMessageBlueprint(std::vector<std::string>& log) : m_Log(log) { SetKindOf(KindOf::KINDOF_VARIABLE); }
-    ModuleBase* InstantiateModule(Entity& entity) override { return new LowMessageRecorder(this, entity, m_Log); }
+    explicit LowMessageBlueprint(std::vector<std::string>& log) : m_Log(log)
+    {
+        SetKindOf(KindOf::KINDOF_VARIABLE);
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new LowMessageRecorder(this, entity, m_Log);
+    }
 
 private:
     std::vector<std::string>& m_Log;
@@ -69,10 +76,12 @@ protected:
         AddGameNatives();
         ActionWorld::SetUp();
         m_Profiles.SetDefaults();
+        Tenura::GetSingleton()->SetProfileLoadOptions(&m_SetUp);
     }
     void TearDown() override
     {
         Tenura& game = *Tenura::GetSingleton();
+        game.SetProfileLoadOptions(nullptr);
         game.m_StartGameOptions = Tenura::sStartGameOptions();
         game.m_MultiplayerMode = Tenura::eMultiplayerMode::LOCAL;
         ActionWorld::TearDown();
@@ -97,6 +106,7 @@ protected:
     Entities::ManagerHQTowers m_Towers;
     Entities::ManagerMrTenzCameo m_Cameo;
     TenuraProfileManager m_Profiles;
+    cTenuraProfile::LoadData m_SetUp;
 };
 
 TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
@@ -204,9 +214,9 @@ TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToF
     struct Case
     {
         s32 h;
-        std::vector<Slot::TokenSlotState> slots;
+        std::vector<Entities::TokenSlotState> slots;
     };
-    const Slot::TokenSlotState P = Slot::HUMAN, C = Slot::EASY_AI;
+    const Entities::TokenSlotState P = Entities::HUMAN, C = Entities::EASY_AI;
     for (const Case& c : std::vector<Case>{{2, {P, P, C, C}},
                                            {0, {C, C, C, C}},
                                            {4, {P, P, P, P}},
@@ -217,23 +227,24 @@ TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToF
         m_MemCard.m_LoadProfileGame = 2;
         m_Launcher.m_PayWinners = false;
         EXPECT_EQ(Call("SetupTenuraDefaults", {c.h}), 1);
-        const std::vector<Slot::TokenSlotState> slots(m_Launcher.m_PlayerType, m_Launcher.m_PlayerType + 4);
+        const std::vector<Entities::TokenSlotState> slots(m_Launcher.m_PlayerType,
+                                                          m_Launcher.m_PlayerType + 4);
         EXPECT_EQ(slots, c.slots) << "h = " << c.h;
         EXPECT_TRUE(m_Launcher.m_PayWinners);
         EXPECT_TRUE(m_Launcher.m_ShowGameSummary);
         EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
         // The set-up record the game is built from: person 0, computer 1.
         for (u32 seat = 0; seat < 4; ++seat)
-            EXPECT_EQ(m_Launcher.m_SetUp.mPlayerTypes[seat], c.slots[seat] == P ? 0 : 1) << seat;
+            EXPECT_EQ(m_SetUp.mPlayerTypes[seat], c.slots[seat] == P ? 0 : 1) << seat;
     }
     EXPECT_EQ(m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData()->m_pPlayers[2].m_BankruptcyOrder, 4);
 
     // A completed token selection keeps the launcher's kinds.
     m_Launcher.m_TokenSelectionComplete = true;
-    m_Launcher.m_PlayerType[3] = Slot::HARD_AI;
+    m_Launcher.m_PlayerType[3] = Entities::HARD_AI;
     EXPECT_EQ(Call("SetupTenuraDefaults", {4}), 1);
-    EXPECT_EQ(m_Launcher.m_PlayerType[3], Slot::HARD_AI);
-    EXPECT_EQ(m_Launcher.m_SetUp.mPlayerTypes[3], 3);
+    EXPECT_EQ(m_Launcher.m_PlayerType[3], Entities::HARD_AI);
+    EXPECT_EQ(m_SetUp.mPlayerTypes[3], 3);
 }
 
 TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToken)
@@ -251,14 +262,14 @@ TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToke
     for (u32 j = 0; j < 4; ++j)
         save.m_OriginalPlayerTypes[j] = types[j];
     EXPECT_EQ(Call("SetupTenuraSavedGame", {}), 1);
-    game.SetProfileLoadOptions(nullptr);
-    const std::vector<Slot::TokenSlotState> slots(m_Launcher.m_PlayerType, m_Launcher.m_PlayerType + 4);
-    EXPECT_EQ(slots, (std::vector<Slot::TokenSlotState>{Slot::HUMAN, Slot::EASY_AI, Slot::HARD_AI,
-                                                        Slot::INVALID_SLOT}));
+    game.SetProfileLoadOptions(&m_SetUp);
+    const std::vector<Entities::TokenSlotState> slots(m_Launcher.m_PlayerType, m_Launcher.m_PlayerType + 4);
+    EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI,
+                                                            Entities::HARD_AI, Entities::INVALID_SLOT}));
     EXPECT_EQ(m_Launcher.m_TokenList[1], 7);
-    EXPECT_EQ(m_Launcher.m_TokenList[3], ManagerTenuraGameLauncher::kNoToken);
-    EXPECT_EQ(m_Launcher.m_NumPlayers, 3);
-    EXPECT_EQ(m_Launcher.m_NumHumanPlayers, 1);
+    EXPECT_EQ(m_Launcher.m_TokenList[3], 100);
+    EXPECT_EQ(m_Launcher.m_NumPlayers, 3u);
+    EXPECT_EQ(m_Launcher.m_NumHumanPlayers, 1u);
     EXPECT_EQ(game.GetNumClientsToInit(), 3);
     game.SetUiNumClients(4);
 }
@@ -272,8 +283,7 @@ TEST_F(GameNatives, ChaptersAreChosenLoadedAndComparedInAnyLetterCase)
         {"LoadTokenStreams", {}, 1},
         {"LoadSelectedChapter", {}, 1},
     });
-    EXPECT_EQ(m_Launcher.GetSelectedChapter(), "Board_Classic");
-    EXPECT_TRUE(m_Launcher.m_TokenStreamsRequested);
+    EXPECT_TRUE(m_Launcher.m_bTokensLoaded);
     // The game-state manager loads the chosen chapter.
     static_cast<void>(chapters.SimUpdate(cTime(0u)));
     static_cast<void>(chapters.SimUpdate(cTime(0u)));
@@ -291,10 +301,10 @@ TEST_F(GameNatives, ChaptersAreChosenLoadedAndComparedInAnyLetterCase)
         {"LoadedGameNeedsToPassGo", {}, 0}, // no game
         {"DoesSavedGameUseDeletedPersona", {}, 0},
         {"IsAvatar", {1}, 0},
-        {"IsButtonAcceptHeld", {55}, 0}, // a token no slot holds
+        {"IsButtonAcceptHeld", {55}, 0}, // a token no slot holds: controller 0, not held
         {"GetLeftAnalogStickValues", {55, 9, 9}, 1, {{1, 0}, {2, 0}}},
     });
-    EXPECT_FALSE(m_Launcher.m_TokenStreamsRequested);
+    EXPECT_FALSE(m_Launcher.m_bTokensLoaded);
 }
 
 // Without a running game every player native answers 0 and writes nothing.
@@ -342,7 +352,9 @@ TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
         {"MakeWinnerSpecial", {-7}, 0, {{0, -7}}},
         {"InHQCameoSequence", {1}, 1},
         {"InIntroCameoSequence", {1}, 1},
-        {"LocomotorRailMatrixAddToSplineNearPoint", {token, square, 0, 0, 0}, 1,
+        {"LocomotorRailMatrixAddToSplineNearPoint",
+         {token, square, 0, 0, 0},
+         1,
          {},
          {"Token msg154 ChangeSpline " + StandInModule::Hex(static_cast<u32>(square)) + " 0 0"}},
     });
@@ -363,7 +375,7 @@ TEST_F(GameNatives, CameoPortfolioAndAudioNativesWithoutTheirModules)
         {"GetPortfolioProperty", {-7, -7, -7, -7}, 0, {{0, -7}, {1, -7}, {2, -7}, {3, -7}}},
         {"ActivatePortfolioLocomotors", {}, 0},
         {"AddTenuraTokenAudioEvent", {host, 3, Lit("Play_Token")}, 0}, // no player's token
-        {"AddTenuraAudioEvent", {3, 999}, 0},                           // a literal never returned
+        {"AddTenuraAudioEvent", {3, 999}, 0},                          // a literal never returned
         {"TriggerTenuraMusicEvent", {999}, 0},
         {"TriggerTenuraAudioEvent", {3}, 1},
         {"AudioChapterCleanup", {}, 1},
@@ -454,19 +466,20 @@ TEST_F(GameNatives, TheGainedGroupsDrainThroughTheGameShell)
 TEST_F(GameNatives, AScriptCallsOneNativeOfEachPartByItsLowerCaseName)
 {
     static_cast<void>(MakeListener("Walker"));
-    LoadAsset("NAME \"Each\"\nRUNONCALL\n"
-              "DEFFP FUNCTION#0 \"isrestartforsignin\"\nDEFFP FUNCTION#1 \"setselectedchapter\"\n"
-              "DEFFP FUNCTION#2 \"getspeeddieresult\"\nDEFFP FUNCTION#3 \"hidealldice\"\n"
-              "DEFFP FUNCTION#4 \"ismrtenzcameodone\"\nDEFFP FUNCTION#5 \"stoppedestrians\"\n"
-              "DEFSTR STR#0 \"Board_Classic\"\nDEFI INT#1 \"1\"\n"
-              "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\nVARDECL INT#14\nVARDECL INT#15\n"
-              "CODE\n"
-              "CALL INT#10 FUNCTION#0\n"
-              "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
-              "CALL INT#12 FUNCTION#2\n"
-              "CALL INT#13 FUNCTION#3\n"
-              "PUSHARG INT#1\nCALL INT#14 FUNCTION#4\n"
-              "PUSHARG INT#1\nCALL INT#15 FUNCTION#5\n");
+    LoadAsset(
+        "NAME \"Each\"\nRUNONCALL\n"
+        "DEFFP FUNCTION#0 \"isrestartforsignin\"\nDEFFP FUNCTION#1 \"setselectedchapter\"\n"
+        "DEFFP FUNCTION#2 \"getspeeddieresult\"\nDEFFP FUNCTION#3 \"hidealldice\"\n"
+        "DEFFP FUNCTION#4 \"ismrtenzcameodone\"\nDEFFP FUNCTION#5 \"stoppedestrians\"\n"
+        "DEFSTR STR#0 \"Board_Classic\"\nDEFI INT#1 \"1\"\n"
+        "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\nVARDECL INT#14\nVARDECL INT#15\n"
+        "CODE\n"
+        "CALL INT#10 FUNCTION#0\n"
+        "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
+        "CALL INT#12 FUNCTION#2\n"
+        "CALL INT#13 FUNCTION#3\n"
+        "PUSHARG INT#1\nCALL INT#14 FUNCTION#4\n"
+        "PUSHARG INT#1\nCALL INT#15 FUNCTION#5\n");
     const s32 id = m_Scripts->GetScriptIdByName("Each");
     ASSERT_GE(id, 0);
     ScriptKilnish& script = *m_Scripts->GetScript(id);
@@ -478,7 +491,6 @@ TEST_F(GameNatives, AScriptCallsOneNativeOfEachPartByItsLowerCaseName)
     EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 13), 1);
     EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 14), 1);
     EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 15), 1);
-    EXPECT_EQ(m_Launcher.GetSelectedChapter(), "Board_Classic");
     EXPECT_EQ(Take(), (std::vector<std::string>{"Walker msg64"}));
     for (const char* name : {"IsRestartForSignIn", "SetSelectedChapter", "GetSpeedDieResult", "HideAllDice",
                              "IsMrTenzCameoDone", "StopPedestrians"})
