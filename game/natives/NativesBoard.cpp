@@ -6,6 +6,7 @@
 // as for a missing module (the towers are 0 high).
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "game/TQDie.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
@@ -134,14 +135,15 @@ s32 StartDiceRollClassic(RegisterSlot**)
 
 s32 HideAllDice(RegisterSlot**)
 {
-    Board().HideDice(cTQGameSceneBoard::kDiceCount);
+    Board().ClearAllDice();
     return 1;
 }
 
-// The dice of the board scene are not built: none is rolling on the screen.
 s32 AreDiceStoppedOnScreen(RegisterSlot**)
 {
-    return 1;
+    const cTQGameSceneBoard& board = Board();
+    const s32 first = board.GetStartDie();
+    return Answer(board.GetDie(first < 0 ? 0u : static_cast<u32>(first)).IsStoppedOnScreen());
 }
 
 // The camera locomotor's transitions are not built.

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entities/ManagerEntity.h"
@@ -187,8 +187,8 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     EXPECT_EQ(Call("AreTenuraStreamsLoaded", {}), 0);
     RunFrontEndScript();
     const std::vector<Entities::TokenSlotState> slots(launcher.m_PlayerType, launcher.m_PlayerType + 4);
-    EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI, Entities::EASY_AI,
-                                                             Entities::EASY_AI}));
+    EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI,
+                                                            Entities::EASY_AI, Entities::EASY_AI}));
     EXPECT_EQ(setUp.mPlayerTypes[0], 0);
     EXPECT_EQ(setUp.mPlayerTypes[3], 1);
     EXPECT_TRUE(launcher.m_bTokensLoaded);
@@ -202,7 +202,8 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     EXPECT_NE(game.GetSeatComputer(3), nullptr);
 
     // Board natives answer from the game in play.
-    const cTQPlayerState& current = *game.GetGameState()->GetPlayer(game.GetGameState()->GetCurrentPlayerIdx());
+    const cTQPlayerState& current =
+        *game.GetGameState()->GetPlayer(game.GetGameState()->GetCurrentPlayerIdx());
     EXPECT_EQ(Call("GetCurrentPlayerMoney", {-7}), 1);
     EXPECT_EQ(args[0].Get(0), current.GetMoney());
     EXPECT_EQ(Call("IsCurrentPlayerInGame", {}), 1);
@@ -214,10 +215,11 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     for (u32 i = 0; i < board.GetTileEntityCount(); ++i)
     {
         Entities::Entity* tile = entities->FindEntity(board.GetTileEntityId(i));
-        auto* module = tile != nullptr ? dynamic_cast<Entities::ModuleTile*>(tile->FindModuleOfType(
-                                             Entities::KindOf::KINDOF_TILE,
-                                             Entities::ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF))
-                                       : nullptr;
+        auto* module =
+            tile != nullptr
+                ? dynamic_cast<Entities::ModuleTile*>(tile->FindModuleOfType(
+                      Entities::KindOf::KINDOF_TILE, Entities::ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF))
+                : nullptr;
         if (module != nullptr && module->Data().m_TQTileIndex >= 0 && module->Data().m_TQTileIndex < 40)
             squares[static_cast<u32>(module->Data().m_TQTileIndex)] = tile->GetId();
     }
@@ -228,7 +230,8 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     };
     for (const Step& step : {Step{38, 5, 3}, Step{2, -5, 37}, Step{10, 0, 10}, Step{0, 80, 0}})
     {
-        EXPECT_EQ(Call("GetTileEntityRelativeToThis", {static_cast<s32>(squares[step.from]), step.offset, -7}), 0);
+        EXPECT_EQ(
+            Call("GetTileEntityRelativeToThis", {static_cast<s32>(squares[step.from]), step.offset, -7}), 0);
         EXPECT_EQ(args[2].Get(0), static_cast<s32>(squares[step.to])) << step.from << " + " << step.offset;
     }
     // quirk: below minus the board's size one correction leaves no square.
@@ -263,6 +266,34 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     player.SetCurrentTile(wasOn);
     player.m_iDice[0] = wasDice[0];
     player.m_iDice[1] = wasDice[1];
+
+    // A loaded game's current player passes GO once.
+    memCard.m_LoadProfileGame = 0;
+    player.m_bGOCheckedAtLoad = true;
+    EXPECT_EQ(Call("LoadedGameNeedsToPassGo", {}), 1);
+    EXPECT_EQ(Call("LoadedGameNeedsToPassGo", {}), 0);
+    memCard.m_LoadProfileGame = -1;
+
+    // The avatars: the line-up ends for every player; a jailed player is sad
+    // on the classic board and in jail on the others.
+    const u32 animations = board.GetAvatarAnimationCount();
+    EXPECT_EQ(Call("LineUpCharacters", {0}), 1);
+    EXPECT_EQ(board.GetAvatarAnimationCount(), animations + 4);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "LineUp");
+    EXPECT_FALSE(board.GetLastAvatarAnimation().m_bValue);
+    cTQPlayerState& jailed = *game.GetGameState()->GetPlayer(3);
+    const ePlayerStatus status = jailed.m_CurrentPlayerStatus;
+    jailed.m_CurrentPlayerStatus = ePS_InJail;
+    EXPECT_EQ(Call("ResetAllPlayersInJailAnimation", {}), 1);
+    EXPECT_TRUE(jailed.m_bWasInJail);
+    EXPECT_EQ(board.GetLastAvatarAnimation().m_Player, 3);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "Sad");
+    EXPECT_TRUE(board.GetLastAvatarAnimation().m_bValue);
+    game.m_StartGameOptions.m_IsClassicBoard = false;
+    EXPECT_EQ(Call("ResetAllPlayersInJailAnimation", {}), 1);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "InJail");
+    game.m_StartGameOptions.m_IsClassicBoard = true;
+    jailed.m_CurrentPlayerStatus = status;
 
     // A token parks on a square's spot: its placement marker.
     Entities::Entity* square0 = entities->FindEntity(squares[0]);
@@ -303,7 +334,8 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND; ++i)
     {
         static_cast<void>(chapters.SimUpdate(cTime(now)));
-        if (frontEnd == nullptr && chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
+        if (frontEnd == nullptr &&
+            chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
             frontEnd = std::make_unique<FrontEndLevel>();
         Frame();
         // The disc works on its own threads.

@@ -6,6 +6,7 @@
 #include "entities/Blueprint.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerGameState.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
 #include "game/world/ManagerHQTowers.h"
@@ -344,6 +345,7 @@ TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
         {"MovePlayerToBankruptPositionClassic", {4242, square, 0}, 0},
         {"StartDiceRollClassic", {}, 0},
         {"HideAllDice", {}, 1},
+        {"AreDiceStoppedOnScreen", {}, 0}, // no die has rolled
         {"SkipClassicPlayerMovementCamera", {}, 0},
         {"DoEntityAttachCameraTransition", {token, square, 1}, 0},
         {"GetTowerHeight", {2, -7}, 0, {{1, 0}}},
@@ -360,6 +362,38 @@ TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
     });
     EXPECT_TRUE(m_Towers.mInTowerCameo);
     EXPECT_TRUE(m_Cameo.m_InIntroRoll);
+}
+
+// The danger zone shows and hides on every square the board knows.
+TEST_F(GameNatives, TheDangerZoneViewReachesEverySquare)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.ClearBoardEntities();
+    // The names live as long as the entities' static names may be read.
+    static const std::vector<std::string> s_Names = []
+    {
+        std::vector<std::string> names;
+        for (s32 i = 0; i < 40; ++i)
+            names.push_back("Square" + std::to_string(i));
+        return names;
+    }();
+    for (const std::string& name : s_Names)
+        board.AddTile(m_Manager->FindEntity(MakeListener(name.c_str())));
+    ASSERT_EQ(board.GetTileEntityCount(), 40u);
+    const auto all = [](const char* message)
+    {
+        return [message](const std::vector<std::string>& records)
+        {
+            EXPECT_EQ(records.size(), 40u);
+            for (const std::string& line : records)
+                EXPECT_NE(line.find(message), std::string::npos) << line;
+        };
+    };
+    Run({
+        {"SetDangerZoneView", {0}, 0, {}, {}, all(" msg58")},
+        {"SetDangerZoneView", {1}, 0, {}, {}, all(" msg57")},
+    });
+    board.ClearBoardEntities();
 }
 
 TEST_F(GameNatives, CameoPortfolioAndAudioNativesWithoutTheirModules)
