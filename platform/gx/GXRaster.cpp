@@ -1824,7 +1824,9 @@ struct LaneFootprint
     // Where a clamp makes both columns or both rows one, or the weight of
     // the second is zero in every lane (a sample at texel centres), the first
     // one's texels stand for both.
-    const bool oneColumn = AllLanes((x0 == x1) | (f.ax == 0)), oneRow = AllLanes((y0 == y1) | (f.ay == 0));
+    const bool weightless = !g_bGeneralPaths;
+    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0)));
+    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0)));
     const VU a = GatherLanes(m, x0, y0), b = oneColumn ? a : GatherLanes(m, x1, y0);
     const VU c = oneRow ? a : GatherLanes(m, x0, y1),
              d = oneRow ? b : (oneColumn ? c : GatherLanes(m, x1, y1));
@@ -2418,9 +2420,13 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         // Each lane's depth is Clamp(ToS32(tri.z.At(x, y)), 0, 0xFFFFFF), the
         // same single steps in the same order as one pixel's.
         VU z = VU{};
-        if (needZ)
+        if (needZ && !g_bGeneralPaths)
         {
             z = (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
+        }
+        for (u32 l = 0; l < kLanes && needZ && g_bGeneralPaths; ++l)
+        {
+            z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
         }
         for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
         {

@@ -78,9 +78,9 @@ protected:
         EXPECT_TRUE(pictures[0].mCopy == pictures[1].mCopy) << "copied bytes differ";
     }
 
-    // A triangle pair from (x0, y0) to (x1, y1), texture coordinates 0..s and
-    // 0..t, depth z0 on the left to z1 on the right.
-    static void TexturedQuad(float x0, float y0, float x1, float y1, float s, float t, float z0, float z1)
+    // A triangle pair from (x0, y0) to (x1, y1), texture coordinates u..u + 1
+    // and 0..1, depth z0 on the left to z1 on the right.
+    static void TexturedQuad(float x0, float y0, float x1, float y1, float u, float z0, float z1)
     {
         GXClearVtxDesc();
         GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
@@ -90,8 +90,8 @@ protected:
         GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
         GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {0, s, s, 0},
-                    ts[4] = {0, 0, t, t};
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {u, u + 1, u + 1, u},
+                    ts[4] = {0, 0, 1, 1};
         for (u32 i = 0; i < 4; ++i)
         {
             GXPosition3f32(xs[i], ys[i], -(i == 0 || i == 3 ? z0 : z1));
@@ -166,59 +166,60 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
     struct Case
     {
         const char* mName;
-        u32 mW, mH;         // texture
+        u32 mW, mH;           // texture
         float mQuadW, mQuadH; // pixels
+        float mU;             // where the texture starts
         GXTexFilter mFilter;
         bool mZUpdate, mUnreadStage;
     };
     const Case cases[] = {
-        {"one texel a pixel, filtered", 90, 70, 90, 70, GX_LINEAR, true, true},
-        {"stretched, filtered", 36, 20, 101, 77, GX_LINEAR, true, false},
-        {"shrunk, nearest", 96, 96, 61, 45, GX_NEAR, false, true},
+        {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
+        {"a 256th of a texel off the centres", 90, 70, 90, 70, 1.0f / (90 * 256), GX_LINEAR, true, false},
+        {"stretched, filtered", 36, 20, 101, 77, 0, GX_LINEAR, true, false},
+        {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        ExpectSameBothWays(20, 10, 130, 100,
-                           [&](u8*)
-                           {
-                               LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter);
-                               LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
-                               GXSetNumTexGens(1);
-                               GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-                               GXSetNumTevStages(c.mUnreadStage ? 2 : 1);
-                               GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                               GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
-                               GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true,
-                                               GX_TEVPREV);
-                               GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
-                               GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true,
-                                               GX_TEVPREV);
-                               // The second stage passes the first's colour on.
-                               GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
-                               GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
-                               GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-                               GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-                               GXSetZMode(true, GX_ALWAYS, c.mZUpdate);
-                               TexturedQuad(21, 11, 21 + c.mQuadW, 11 + c.mQuadH, 1, 1, 0.25f, 0.75f);
-                               // Flat, untextured, over part of the textured one.
-                               GXSetNumTexGens(0);
-                               GXSetNumTevStages(1);
-                               GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-                               GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
-                               GXClearVtxDesc();
-                               GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-                               GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-                               GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-                               GXPosition3f32(60.5f, 20.25f, -0.3f);
-                               GXColor1u32(0x30A050FFu);
-                               GXPosition3f32(140.75f, 70.5f, -0.3f);
-                               GXColor1u32(0x30A050FFu);
-                               GXPosition3f32(70.25f, 105.0f, -0.3f);
-                               GXColor1u32(0x30A050FFu);
-                               GXEnd();
-                           });
+        ExpectSameBothWays(
+            20, 10, 130, 100,
+            [&](u8*)
+            {
+                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter);
+                LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
+                GXSetNumTexGens(1);
+                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                GXSetNumTevStages(c.mUnreadStage ? 2 : 1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+                GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+                GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+                // The second stage passes the first's colour on.
+                GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
+                GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+                GXSetZMode(true, GX_ALWAYS, c.mZUpdate);
+                TexturedQuad(21, 11, 21 + c.mQuadW, 11 + c.mQuadH, c.mU, 0.25f, 0.75f);
+                // Flat, untextured, over part of the textured one.
+                GXSetNumTexGens(0);
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                GXClearVtxDesc();
+                GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+                GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                GXPosition3f32(60.5f, 20.25f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXPosition3f32(140.75f, 70.5f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXPosition3f32(70.25f, 105.0f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXEnd();
+            });
     }
 }
 } // namespace
