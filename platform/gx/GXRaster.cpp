@@ -1784,11 +1784,42 @@ StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
 {
     const VS at = rowStart + x;
     VU out;
+    // Lanes on consecutive texels of one line (a texel a pixel) read them at once.
+    if (!g_bGeneralPaths && AllLanes(at == at[0] + VS{0, 1, 2, 3, 4, 5, 6, 7}))
+    {
+        std::memcpy(&out, m.mTexels + at[0], sizeof out);
+        return out;
+    }
     for (u32 l = 0; l < kLanes; ++l)
     {
         out[l] = m.mTexels[at[l]];
     }
     return out;
+}
+
+// The lanes' texels at wrapped x0 and at x1 of the same rows: where x1 is
+// x0 + 1 and the lanes step two texels along one line (a picture drawn at
+// half its width), the sixteen texels are read at once and dealt out.
+[[gnu::always_inline]] inline void GatherPairLanes(const LaneMap& m, const VS& x0, const VS& x1,
+                                                   const VS& rowStart, VU& first, VU& second)
+{
+    const VS at = rowStart + x0;
+    if (!g_bGeneralPaths && AllLanes((x1 == x0 + 1) & (at == at[0] + VS{0, 2, 4, 6, 8, 10, 12, 14})))
+    {
+        VU lo, hi;
+        std::memcpy(&lo, m.mTexels + at[0], sizeof lo);
+        std::memcpy(&hi, m.mTexels + at[0] + kLanes, sizeof hi);
+#if defined(__clang__)
+        first = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+#else
+        first = __builtin_shuffle(lo, hi, VU{0, 2, 4, 6, 8, 10, 12, 14});
+        second = __builtin_shuffle(lo, hi, VU{1, 3, 5, 7, 9, 11, 13, 15});
+#endif
+        return;
+    }
+    first = GatherLanes(m, x0, rowStart);
+    second = GatherLanes(m, x1, rowStart);
 }
 
 // The first texel and weights of the lanes' bilinear samples (Footprint's).
@@ -1827,9 +1858,25 @@ struct LaneFootprint
     const bool weightless = !g_bGeneralPaths;
     const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0)));
     const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0)));
-    const VU a = GatherLanes(m, x0, y0), b = oneColumn ? a : GatherLanes(m, x1, y0);
-    const VU c = oneRow ? a : GatherLanes(m, x0, y1),
-             d = oneRow ? b : (oneColumn ? c : GatherLanes(m, x1, y1));
+    VU a, b, c, d;
+    if (oneColumn)
+    {
+        a = b = GatherLanes(m, x0, y0);
+        c = d = oneRow ? a : GatherLanes(m, x0, y1);
+    }
+    else
+    {
+        GatherPairLanes(m, x0, x1, y0, a, b);
+        if (oneRow)
+        {
+            c = a;
+            d = b;
+        }
+        else
+        {
+            GatherPairLanes(m, x0, x1, y1, c, d);
+        }
+    }
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     // The mix along x of two channels at once, 16 bits apart: each is at
     // most 255 × 256, so neither reaches the other.

@@ -589,9 +589,16 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
 }
 
 // Destination lines [y0, y1) of a texture copy.
+// Whether a texture copy's source lies inside the frame buffer: then each
+// destination line reads source lines of its own (none clamped to an edge).
+bool CopyInside(u32 left, u32 top, u32 dw, u32 dh, bool box)
+{
+    return left + (box ? 2 * dw : dw) <= kEfbW && top + (box ? 2 * dh : dh) <= kEfbH;
+}
+
 void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh, bool box, u32 y0, u32 y1)
 {
-    const bool inside = left + (box ? 2 * dw : dw) <= kEfbW && top + (box ? 2 * dh : dh) <= kEfbH;
+    const bool inside = CopyInside(left, top, dw, dh, box);
     if (inside && (to.format == GX_TF_RGBA8 || to.format == GX_TF_Z24X8) && !g_bGeneralPaths)
     {
         const bool depth = to.format == GX_TF_Z24X8;
@@ -646,6 +653,10 @@ void ExecuteCopy(u32 control)
                          [&](u32 begin, u32 end)
                          {
                              YCbCr* table = ConvertedTable();
+                             // A pair of colours like the one before gives its bytes.
+                             bool paired = false;
+                             u32 pair[2] = {};
+                             u8 pairBytes[4] = {};
                              for (u32 y = begin; y < end; ++y)
                              {
                                  const u32 sy = top + y * 256 / scale;
@@ -656,6 +667,14 @@ void ExecuteCopy(u32 control)
                                      const u32 p0 = filter.At(sx0, sy, top, height);
                                      const u32 p1 = filter.At(sx1, sy, top, height);
                                      u8* q = out + y * stride + x * 2;
+                                     if (paired && p0 == pair[0] && p1 == pair[1])
+                                     {
+                                         std::memcpy(q, pairBytes, 4);
+                                         continue;
+                                     }
+                                     paired = !g_bGeneralPaths;
+                                     pair[0] = p0;
+                                     pair[1] = p1;
                                      const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
                                      const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
                                      const YCbCr mean =
@@ -664,6 +683,7 @@ void ExecuteCopy(u32 control)
                                      q[1] = mean.mCb;
                                      q[2] = Convert(table, r1, g1, b1).mY;
                                      q[3] = mean.mCr;
+                                     std::memcpy(pairBytes, q, 4);
                                  }
                              }
                              if (clearLines)
@@ -697,7 +717,11 @@ void ExecuteCopy(u32 control)
         {
             // Lines of blocks are apart in memory: they are shared out among
             // the drawing threads.
+            // Where the source lies inside the frame buffer, a thread clears
+            // the source lines it has copied (the last also those no
+            // destination line reads).
             const CopyBlocks to = CopyBlocksOf(format, stride);
+            clearLines = clear && CopyInside(left, top, dw, dh, box) && !g_bGeneralPaths;
             ParallelRows(lines, 8,
                          [&](u32 begin, u32 end)
                          {
@@ -705,8 +729,14 @@ void ExecuteCopy(u32 control)
                              {
                                  std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
                              }
-                             CopyLines(out, to, left, top, dw, dh, box, std::min(begin * bh, dh),
-                                       std::min(end * bh, dh));
+                             const u32 y0 = std::min(begin * bh, dh), y1 = std::min(end * bh, dh);
+                             CopyLines(out, to, left, top, dw, dh, box, y0, y1);
+                             if (clearLines)
+                             {
+                                 const u32 rows = box ? 2 : 1;
+                                 ClearLines(left, width, top + y0 * rows,
+                                            end >= lines ? top + height : top + y1 * rows);
+                             }
                          });
         }
     }

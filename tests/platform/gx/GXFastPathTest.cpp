@@ -154,6 +154,29 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
     }
 }
 
+// A display copy of a picture with runs of one colour pair (a flat band) and
+// of changing colours, on three threads.
+TEST_F(GXFastPaths, ADisplayCopyGivesTheGeneralCopysBytes)
+{
+    GXHostSetThreads(3);
+    ExpectSameBothWays(40, 30, 66, 50,
+                       [&](u8* copy)
+                       {
+                           for (u32 y = 40; y < 60; ++y)
+                           {
+                               for (u32 x = 40; x < 106; ++x)
+                               {
+                                   GXHostPokeColour(x, y,
+                                                    y < 50 ? 0x204060FFu : 0x204060FFu ^ ((x & 2) << 8));
+                               }
+                           }
+                           GXSetDispCopySrc(40, 30, 66, 50);
+                           GXSetDispCopyDst(66, 50);
+                           GXSetDispCopyYScale(1.0f);
+                           GXCopyDisp(copy, false);
+                       });
+}
+
 // Textured shading: RGBA8 levels decoded by lines (a size that ends inside a
 // block, drawn at one texel a pixel and stretched, filtered and not), a depth
 // test that always passes with the depth written or not, a second stage whose
@@ -176,6 +199,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
         {"a 256th of a texel off the centres", 90, 70, 90, 70, 1.0f / (90 * 256), GX_LINEAR, true, false},
         {"stretched, filtered", 36, 20, 101, 77, 0, GX_LINEAR, true, false},
+        {"halved, filtered", 96, 40, 48, 40, 0, GX_LINEAR, true, true},
         {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
     };
     GXHostSetThreads(2);
