@@ -204,10 +204,18 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
         // A line of 4 × 4 blocks: a texel's alpha and red in the block's
         // first 32 bytes, green and blue in the second.
         const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 3) / 4) * 64 + (y % 4) * 8;
-        for (u32 x = 0; x < t.mWidth; ++x)
+        auto texel = [](const u8* p) { return u32{p[1]} << 24 | u32{p[32]} << 16 | u32{p[33]} << 8 | p[0]; };
+        u32 x = 0;
+        for (; x + 4 <= t.mWidth; x += 4, blocks += 64)
         {
-            const u8* p = blocks + (x / 4) * 64 + (x % 4) * 2;
-            out[x] = u32{p[1]} << 24 | u32{p[32]} << 16 | u32{p[33]} << 8 | p[0];
+            out[x] = texel(blocks);
+            out[x + 1] = texel(blocks + 2);
+            out[x + 2] = texel(blocks + 4);
+            out[x + 3] = texel(blocks + 6);
+        }
+        for (u32 k = 0; x < t.mWidth; ++x, ++k)
+        {
+            out[x] = texel(blocks + 2 * k);
         }
         return;
     }
@@ -552,7 +560,8 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
         u8* line = out + (y >> 2) * lineBlocks * 64 + (y & 3) * 8;
         const u32* s0 = source + (top + (kBox ? 2 * y : y)) * kEfbW + left;
         const u32* s1 = s0 + kEfbW;
-        for (u32 x = 0; x < dw; ++x)
+        // The texel of destination column x, stored at p.
+        auto store = [&](u32 x, u8 * p) __attribute__((always_inline))
         {
             u32 v;
             if constexpr (!kBox)
@@ -571,7 +580,6 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
                 const u32 odd = (a >> 8 & kEven) + (b >> 8 & kEven) + (c >> 8 & kEven) + (d >> 8 & kEven);
                 v = (even >> 2 & kEven) | (odd >> 2 & kEven) << 8;
             }
-            u8* p = line + (x >> 2) * 64 + (x & 3) * 2;
             if constexpr (kDepth)
             {
                 p[0] = 255;
@@ -584,6 +592,19 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
             }
             p[32] = u8(v >> (kDepth ? 8 : 16));
             p[33] = u8(v >> (kDepth ? 0 : 8));
+        };
+        // A block's four texels of the line, then those of a last block in part.
+        u32 x = 0;
+        for (; x + 4 <= dw; x += 4, line += 64)
+        {
+            for (u32 k = 0; k < 4; ++k)
+            {
+                store(x + k, line + 2 * k);
+            }
+        }
+        for (u32 k = 0; x < dw; ++x, ++k)
+        {
+            store(x, line + 2 * k);
         }
     }
 }
