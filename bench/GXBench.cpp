@@ -4,9 +4,9 @@
 // board-sized golden scene (1,000 textured quads, 3 stages, 2 tiles at
 // 512 × 448) in ms a frame on 1 and 8 threads. The board's frame hash is
 // checked against the tests' golden. The anti-aliasing resolve of an idle
-// 512 × 448 frame (a flat clear with depth, colour and depth copied out,
-// drawn back as two textured halves with depth) runs its fast paths against
-// the general ways (GXHostSetGeneralPaths).
+// 512 × 448 frame (a flat clear with depth, colour and depth copied out, the
+// colour drawn back at half its width into each half of the frame, with
+// depth) runs its fast paths against the general ways (GXHostSetGeneralPaths).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -130,8 +130,8 @@ void ResolveFrame()
     GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
     GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
-    GoldenScenes::TexQuad(0, 0, w / 2, h, 0, 0, 2048, 4096, 0x808080FF);
-    GoldenScenes::TexQuad(w / 2, 0, w, h, 2048, 0, 4096, 4096, 0x808080FF);
+    GoldenScenes::TexQuad(0, 0, w / 2, h, 0, 0, 4096, 4096, 0x808080FF);
+    GoldenScenes::TexQuad(w / 2, 0, w, h, 0, 0, 4096, 4096, 0x808080FF);
     GXFlush();
     GXHostPeekColour(0, 0); // waits for the tiles
 }
