@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -220,8 +221,17 @@ const char* V(const SNDVector& v)
     static thread_local char text[4][64];
     static thread_local int at = 0;
     at = (at + 1) % 4;
-    std::snprintf(text[at], sizeof text[at], "(%g,%g,%g)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
+    // "(%g,%g,%g)", without the formatter's cost on every logged call.
+    char* out = text[at];
+    char* const stop = text[at] + sizeof text[at] - 1;
+    *out++ = '(';
+    const f32 parts[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        out = std::to_chars(out, stop, static_cast<double>(parts[k]), std::chars_format::general, 6).ptr;
+        *out++ = k < 2 ? ',' : ')';
+    }
+    *out = '\0';
     return text[at];
 }
 
