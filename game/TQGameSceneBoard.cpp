@@ -1,5 +1,6 @@
 #include "game/TQGameSceneBoard.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "entities/Entity.h"
@@ -11,16 +12,11 @@
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/Tenura.h"
+#include "game/TenuraModules.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQCGameState.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
-
-Entities::Entity* cTQGameSceneToken::GetTokenEntity() const
-{
-    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
-    return entities != nullptr && m_EntityId != 0xFFFFFFFF ? entities->FindEntity(m_EntityId) : nullptr;
-}
 
 cTQGameSceneToken* cTQGameSceneBoard::GetToken(s32 tokenId)
 {
@@ -52,6 +48,14 @@ void cTQGameSceneBoard::StartGame()
         if (entity == nullptr)
             Trace::Line(Trace::kFlow, "board: no die entity %s: its rolls show face 0", name);
     }
+    for (cTQGameSceneToken& token : m_Tokens)
+        if (token.m_EntityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
+            m_pEntities->FindEntityById(token.m_EntityId) != nullptr)
+            token.Init(token.m_EntityId);
+    // The rims' models come with the board's general render record; until
+    // then every rim has none.
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Init(0, 0, "Mortgage_property_squares.tga", "mortgage_UtilStation_squares.tga");
     m_NumRollingDice = 0;
     m_PlayerRollingDie = -1;
     m_StartDie = 0;
@@ -63,6 +67,13 @@ void cTQGameSceneBoard::StartGame()
 
 void cTQGameSceneBoard::FinishGame()
 {
+    for (cTQGameSceneToken& token : m_Tokens)
+    {
+        token.RemoveFromTile();
+        token.Deinit();
+    }
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Deinit();
     for (Tenz::cTQDie& die : m_Dice)
     {
         die.OnFinishGame();
@@ -173,9 +184,14 @@ void cTQGameSceneBoard::CheckRollCompletion()
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
+    const f32 dt = static_cast<f32>(now.m_Ticks - m_Now.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
     m_Now = now;
     if (!m_bIsReady)
         return;
+    if (m_pEntities != nullptr)
+        m_pEntities->StepScripts();
+    for (cTQGameSceneToken& token : m_Tokens)
+        token.Update(now);
     if (m_PlayerRollingDie >= 0)
         static_cast<void>(m_Dice[m_PlayerRollingDie].Update(m_View, now));
     else
@@ -183,6 +199,31 @@ void cTQGameSceneBoard::Step(const cTime& now)
     Tenz::gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Update(now, dt > 0.0f ? dt : 0.0f);
+}
+
+bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
+{
+    bool any = NextDiceDue(due);
+    const auto earlier = [&](const cTime& at)
+    {
+        if (!any || at.m_Ticks - due.m_Ticks < 0)
+            due = at;
+        any = true;
+    };
+    if (m_pEntities != nullptr && m_pEntities->ScriptsBusy())
+        earlier(m_Now);
+    for (const cTQGameSceneToken& token : m_Tokens)
+        if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
+            earlier(m_Now);
+    for (const cTQGameSceneTile& tile : m_Tiles)
+    {
+        cTime at;
+        if (tile.NextDue(m_Now, at))
+            earlier(at);
+    }
+    return any;
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
@@ -233,20 +274,6 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     ++m_AvatarAnimationCount;
     SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
                     value ? 1 : 0);
-}
-
-void cTQGameSceneBoard::ActivateToken(s32 player, u32 square)
-{
-    if (player < 0 || player >= kPlayers)
-        return;
-    m_TokenSquares[player] = static_cast<s32>(square);
-    SceneLog::Write("board token player %d square %u", static_cast<int>(player),
-                    static_cast<unsigned>(square));
-}
-
-s32 cTQGameSceneBoard::GetTokenSquare(s32 player) const
-{
-    return player >= 0 && player < kPlayers ? m_TokenSquares[player] : -1;
 }
 
 namespace
@@ -333,4 +360,144 @@ void cTQGameSceneBoard::HideDice(u32 count)
     ++m_DiceHideCount;
     Tenz::cTQDie::Hide(m_Dice, count < kDiceCount ? count : kDiceCount);
     SceneLog::Write("board dice hidden %u", static_cast<unsigned>(count));
+}
+
+void cTQGameSceneBoard::AddTile(Tenz::iTQSceneEntity* tile, const Tenz::sTQTileData* data)
+{
+    if (tile == nullptr || data == nullptr)
+        return;
+    const s32 square = data->m_TQTileIndex;
+    assert(square >= 0 && square < static_cast<s32>(kMaxTiles));
+    if (square < 0 || square >= static_cast<s32>(kMaxTiles))
+    {
+        Trace::Line(Trace::kFlow, "board: a tile entity names square %d: ignored", static_cast<int>(square));
+        return;
+    }
+    m_Tiles[square].SetEntity(tile, data);
+}
+
+s32 cTQGameSceneBoard::GetPlayerIDFromToken(const cTQGameSceneToken* token) const
+{
+    if (token == nullptr)
+        return -1;
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (&m_Tokens[p] != token &&
+            (token->m_EntityId == 0xFFFFFFFFu || m_Tokens[p].m_EntityId != token->m_EntityId))
+            continue;
+        const Tenz::cTQPlayerState* player =
+            m_Tokens[p].m_pPlayer != nullptr ? m_Tokens[p].m_pPlayer : SeatPlayer(p);
+        if (player == nullptr || player->GetPlayerStatus() == ePS_Bankrupt ||
+            player->GetPlayerStatus() == ePS_Inactive)
+            return -1;
+        return p;
+    }
+    return -1;
+}
+
+s32 cTQGameSceneBoard::AddPlayerToken(u32 entityId)
+{
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (m_Tokens[p].m_EntityId != 0xFFFFFFFFu)
+            continue;
+        m_Tokens[p].m_EntityId = entityId;
+        m_Tokens[p].m_TokenId = p;
+        return p;
+    }
+    return -1;
+}
+
+void cTQGameSceneBoard::ActivateToken(s32 tokenId, s32 square)
+{
+    cTQGameSceneToken* token = GetToken(tokenId);
+    cTQGameSceneTile* tile = GetTile(square < 0 ? 0 : square);
+    if (token == nullptr || tile == nullptr)
+        return;
+    const s32 seat = GetPlayerIDFromToken(token);
+    const Tenz::cTQPlayerState* player = seat >= 0 ? SeatPlayer(seat) : nullptr;
+    token->AddToTile(tile, true, player != nullptr && player->GetPlayerStatus() == ePS_InJail);
+}
+
+void cTQGameSceneBoard::Teleport(s32 tokenId, s32 square)
+{
+    cTQGameSceneToken* token = GetToken(tokenId);
+    if (token != nullptr)
+        token->AddToTile(GetTile(square), true, false);
+}
+
+void cTQGameSceneBoard::PutPlayerInJail(const Tenz::cTQPlayerState* player)
+{
+    cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+        token->AddToTile(GetTile(10), true, true);
+    // quirk: the current player's avatar, whoever went to jail.
+    SetAvatarAnimation(-1, m_bClassicBoard ? "Sad" : "InJail", true);
+}
+
+void cTQGameSceneBoard::PurchaseProperty(const Tenz::cTQPlayerState* player, s32 square)
+{
+    cTQGameSceneTile* tile = GetTile(square);
+    if (tile == nullptr)
+        return;
+    const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+        tile->SwitchTag(player, false);
+    else
+        tile->RemoveTag();
+    tile->TurnRimOff();
+}
+
+void cTQGameSceneBoard::ShowPropertyTenuraFlag(const Tenz::cTQPlayerState* player, s32 square)
+{
+    cTQGameSceneTile* tile = GetTile(square);
+    if (tile == nullptr)
+        return;
+    const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+    {
+        tile->SwitchTag(player, false);
+        tile->TurnRimOn();
+    }
+    else
+        tile->RemoveTag();
+}
+
+void cTQGameSceneBoard::ResetAllTransferTags()
+{
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.RemoveTransferTag();
+}
+
+cMatrix cTQGameSceneBoard::GetTagOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_TagMatrix : m;
+}
+
+cMatrix cTQGameSceneBoard::GetRimOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_RimMatrix : m;
+}
+
+cMatrix cTQGameSceneBoard::GetMortgageOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_MortgageMatrix : m;
+}
+
+cVector cTQGameSceneBoard::GetBuildingOffset(s32 status) const
+{
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->GetBuildingOffset(status)
+                                          : cVector(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+s32 cTQGameSceneBoard::GetTagState(s32 square) const
+{
+    return square >= 0 && square < static_cast<s32>(kMaxTiles) ? static_cast<s32>(m_Tiles[square].mTag.state)
+                                                               : 0;
 }
