@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         d.m_TQTileIndex = static_cast<s32>(in.Word());
         d.m_TQTileType = static_cast<TQTileTypes::TQTileTypes>(static_cast<s8>(in.Byte()));
-        d.m_TQTilePropertyTypes = static_cast<TQTilePropertyTypes::TQTilePropertyTypes>(static_cast<s8>(in.Byte()));
+        d.m_TQTilePropertyTypes =
+            static_cast<TQTilePropertyTypes::TQTilePropertyTypes>(static_cast<s8>(in.Byte()));
         board.AddTile(&entities.GetTile(in.Byte() % cTQBoardFixture::kNumTiles), &d);
     }
     board.SetSimulator(nullptr, &game.state);

@@ -74,7 +74,7 @@ void cTQGameSceneBoard::FinishGame()
     }
     for (cTQGameSceneTile& tile : m_Tiles)
         tile.Deinit();
-    for (Tenz::cTQDie& die : m_Dice)
+    for (cTQDie& die : m_Dice)
     {
         die.OnFinishGame();
         die.Register(nullptr);
@@ -101,7 +101,7 @@ bool cTQGameSceneBoard::StartDiceRoll(s32 owner, s32 count, s32 first)
     m_PlayerRollingDie = count == 1 ? owner : -1;
     for (s32 i = from; i < from + count; ++i)
     {
-        Tenz::cTQDie& die = m_Dice[i];
+        cTQDie& die = m_Dice[i];
         die.SetOwner(static_cast<u32>(owner));
         die.SetPosition(cVector(kRollStart[owner][0] + static_cast<f32>(i) * kRollStep[owner][0], kRollHeight,
                                 kRollStart[owner][1] + static_cast<f32>(i) * kRollStep[owner][1], 1.0f));
@@ -115,7 +115,7 @@ bool cTQGameSceneBoard::StartDiceRoll(s32 owner, s32 count, s32 first)
 
 void cTQGameSceneBoard::ClearAllDice()
 {
-    Tenz::cTQDie::Hide(m_Dice, kDiceCount);
+    cTQDie::Hide(m_Dice, kDiceCount);
 }
 
 const Tenz::cTQPlayerState* cTQGameSceneBoard::SeatPlayer(s32 seat) const
@@ -129,7 +129,7 @@ bool cTQGameSceneBoard::RollWaitsForReport() const
         return false;
     if (m_PlayerRollingDie >= 0)
         return !m_Dice[m_PlayerRollingDie].IsRolling();
-    return !Tenz::cTQDie::IsRolling(&m_Dice[m_StartDie], static_cast<u32>(m_NumRollingDice));
+    return !cTQDie::IsRolling(&m_Dice[m_StartDie], static_cast<u32>(m_NumRollingDice));
 }
 
 void cTQGameSceneBoard::CheckRollCompletion()
@@ -151,14 +151,14 @@ void cTQGameSceneBoard::CheckRollCompletion()
         return;
     }
     const u32 count = static_cast<u32>(m_NumRollingDice);
-    Tenz::cTQDie* dice = &m_Dice[m_StartDie];
+    cTQDie* dice = &m_Dice[m_StartDie];
     // quirk: the start roll is not reported while its prompt lasts.
-    if (Tenz::cTQDie::IsRolling(dice, count) ||
+    if (cTQDie::IsRolling(dice, count) ||
         (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT))
         return;
     m_NumRollingDice = 0;
     s32 faces[kDiceCount] = {};
-    Tenz::cTQDie::GetResult(dice, count, faces);
+    cTQDie::GetResult(dice, count, faces);
     const s32 owner = static_cast<s32>(dice[0].GetOwner());
     SceneLog::Write("scene dice-finished player %d faces %d %d %d", static_cast<int>(owner),
                     static_cast<int>(faces[0]), static_cast<int>(faces[1]),
@@ -172,13 +172,13 @@ void cTQGameSceneBoard::CheckRollCompletion()
         return;
     if (player->WasDoubleRolled())
     {
-        Tenz::cTQDie::DisplayDoublesEffect(dice, count);
-        (void)GetSceneAudio().TriggerAudioEvent(Tenz::cTQDie::kAudioDiceThrowDoubles, -1);
+        cTQDie::DisplayDoublesEffect(dice, count);
+        (void)GetSceneAudio().TriggerAudioEvent(cTQDie::kAudioDiceThrowDoubles, -1);
     }
     else if (player->WasTripleRolled())
     {
-        Tenz::cTQDie::DisplayTriplesEffect(dice, count);
-        (void)GetSceneAudio().TriggerAudioEvent(Tenz::cTQDie::kAudioSpeedDieTriples, -1);
+        cTQDie::DisplayTriplesEffect(dice, count);
+        (void)GetSceneAudio().TriggerAudioEvent(cTQDie::kAudioSpeedDieTriples, -1);
     }
 }
 
@@ -195,7 +195,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (m_PlayerRollingDie >= 0)
         static_cast<void>(m_Dice[m_PlayerRollingDie].Update(m_View, now));
     else
-        Tenz::cTQDie::Update(m_Dice, kDiceCount, m_View, now);
+        cTQDie::Update(m_Dice, kDiceCount, m_View, now);
     Tenz::gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
@@ -358,7 +358,7 @@ s32 cTQGameSceneBoard::GetPlayerIDFromTokenEntity(const Entities::Entity* token)
 void cTQGameSceneBoard::HideDice(u32 count)
 {
     ++m_DiceHideCount;
-    Tenz::cTQDie::Hide(m_Dice, count < kDiceCount ? count : kDiceCount);
+    cTQDie::Hide(m_Dice, count < kDiceCount ? count : kDiceCount);
     SceneLog::Write("board dice hidden %u", static_cast<unsigned>(count));
 }
 

@@ -117,8 +117,8 @@ public:
     // twelve; anything else is refused with a "flow" line).
     bool StartDiceRoll(s32 owner, s32 count, s32 first);
     void ClearAllDice();
-    [[nodiscard]] Tenz::cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
-    [[nodiscard]] const Tenz::cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] const cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
     [[nodiscard]] s32 GetNumRollingDice() const { return m_NumRollingDice; }
     [[nodiscard]] s32 GetStartDie() const { return m_StartDie; }
     // The simulator's stop message arrived (true) or a new roll begins.
@@ -219,7 +219,7 @@ private:
     Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     Tenz::sTQSceneView m_View;
-    Tenz::cTQDie m_Dice[kDiceCount];
+    cTQDie m_Dice[kDiceCount];
     cTQGameSceneTile m_Tiles[kMaxTiles];
     bool m_bClassicBoard = false;
     cTime m_Now;

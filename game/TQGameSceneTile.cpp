@@ -34,7 +34,7 @@ cMatrix Normalised(cMatrix m)
 } // namespace
 
 const cVector cTQGameSceneTile::sSubOffsets[7] = {
-    {0.0f, 0.0f, 0.0f},    {-0.25f, 0.0f, -0.33f}, {-0.25f, 0.0f, 0.0f},  {-0.25f, 0.0f, 0.33f},
+    {0.0f, 0.0f, 0.0f},   {-0.25f, 0.0f, -0.33f}, {-0.25f, 0.0f, 0.0f},  {-0.25f, 0.0f, 0.33f},
     {0.25f, 0.0f, 0.33f}, {0.25f, 0.0f, 0.0f},    {0.25f, 0.0f, -0.33f},
 };
 const cVector cTQGameSceneTile::kInsideBoardOffsets[2] = {{0.0f, 0.2f, 1.5f}, {1.0f, 0.2f, 1.5f}};
@@ -112,7 +112,7 @@ void cTQGameSceneTile::InitTQTile(cTQTile* tile) const
     auto* property = static_cast<cTQPropertyTile*>(tile);
     property->SetMortgageValue(m_pData->m_TQTileMortgageValue);
     const s32 rents[cTQPropertyTile::kNumLevels] = {
-        m_pData->m_TQTileRentNoHouse,  m_pData->m_TQTileRent1House,  m_pData->m_TQTileRent2Houses,
+        m_pData->m_TQTileRentNoHouse, m_pData->m_TQTileRent1House,  m_pData->m_TQTileRent2Houses,
         m_pData->m_TQTileRent3Houses, m_pData->m_TQTileRent4Houses, m_pData->m_TQTileRentHotel};
     property->SetRentLevels(rents);
     property->SetUpgradeCost(m_pData->m_TQTileUpgradeCost);
@@ -213,8 +213,7 @@ cTQPropertyTile* cTQGameSceneTile::RulesProperty() const
 {
     const Tenz::cTQCGameState* state = Board().GetGameState();
     cTQTile* tile = state != nullptr && m_pData != nullptr ? state->GetTile(GetIndex()) : nullptr;
-    return tile != nullptr && tile->GetType() == eTT_Property ? static_cast<cTQPropertyTile*>(tile)
-                                                                     : nullptr;
+    return tile != nullptr && tile->GetType() == eTT_Property ? static_cast<cTQPropertyTile*>(tile) : nullptr;
 }
 
 cMatrix cTQGameSceneTile::GetTagMatrix() const
@@ -263,14 +262,16 @@ void cTQGameSceneTile::SwitchTag(const Tenz::cTQPlayerState* player, bool allowG
         tag->SetWorldMatrix(at);
     }
     if (Board().IsClassicBoard())
-        world->ColourOwnershipTagClassic(tokenEntity, mTag.pTagEntityID, Board().GetPlayerIDFromToken(token), gold);
+        world->ColourOwnershipTagClassic(tokenEntity, mTag.pTagEntityID, Board().GetPlayerIDFromToken(token),
+                                         gold);
 }
 
 void cTQGameSceneTile::CreateTag(u32 tagBlueprint)
 {
     DestroyTag();
     Tenz::iTQBoardEntities* world = World();
-    if (world != nullptr && mTag.pTokenEntityID != kNone && world->FindEntityById(mTag.pTokenEntityID) != nullptr)
+    if (world != nullptr && mTag.pTokenEntityID != kNone &&
+        world->FindEntityById(mTag.pTokenEntityID) != nullptr)
         mTag.pTagEntityID = world->CreateOwnershipTag(mTag.pTokenEntityID, tagBlueprint);
 }
 
@@ -291,9 +292,8 @@ void cTQGameSceneTile::RemoveTag()
     mTag.lastTime = Board().GetNow();
     mTag.state = mTag.pTagEntityID != kNone ? OwnershipTag::STARTREMOVING : OwnershipTag::EMPTY;
     Tenz::iTQBoardEntities* world = World();
-    Tenz::iTQSceneEntity* tag = world != nullptr && mTag.pTagEntityID != kNone
-                                    ? world->FindEntityById(mTag.pTagEntityID)
-                                    : nullptr;
+    Tenz::iTQSceneEntity* tag =
+        world != nullptr && mTag.pTagEntityID != kNone ? world->FindEntityById(mTag.pTagEntityID) : nullptr;
     if (tag != nullptr)
         tag->SetModuleActive(Tenz::eTQSceneModule::Render, false);
 }
@@ -454,7 +454,8 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
     {
         if (b.type == Building::NONE)
             continue;
-        const f32 elapsed = static_cast<f32>(now.m_Ticks - b.lastTime.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
+        const f32 elapsed =
+            static_cast<f32>(now.m_Ticks - b.lastTime.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
         if (b.state == Building::CREATING && elapsed > b.nextEventTime)
         {
             b.state = Building::CREATED;
@@ -477,7 +478,8 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
 void cTQGameSceneTile::PlaceBuildings()
 {
     const cVector offsets[5] = {Board().GetBuildingOffset(1), Board().GetBuildingOffset(2),
-                                Board().GetBuildingOffset(3), Board().GetBuildingOffset(4), kFifthBuildingOffset};
+                                Board().GetBuildingOffset(3), Board().GetBuildingOffset(4),
+                                kFifthBuildingOffset};
     s32 n = 0;
     for (const Building& b : mpBuildings)
         n += b.state == Building::CREATING || b.state == Building::CREATED ? 1 : 0;
@@ -570,8 +572,8 @@ void cTQGameSceneTile::FindClearTargetPosition(cTQGameSceneToken* token, bool in
         {
             const cTQGameSceneTile* jail = Board().GetTile(10);
             Tenz::iTQBoardEntities* world = World();
-            if (world != nullptr && jail != nullptr && jail->m_pEntity != nullptr && jail->m_pData != nullptr &&
-                token->m_EntityId != kNone)
+            if (world != nullptr && jail != nullptr && jail->m_pEntity != nullptr &&
+                jail->m_pData != nullptr && token->m_EntityId != kNone)
                 world->AddInactiveToken(jail->m_pEntity->GetId(), token->m_EntityId);
         }
     }
@@ -582,7 +584,10 @@ void cTQGameSceneTile::FindClearTargetPosition(cTQGameSceneToken* token, bool in
 
 bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
 {
-    if (mTenzRim.state == TenzRim::TURNING_ON || mTenzRim.state == TenzRim::TURNING_OFF)
+    // A rim moves every frame while it is shown; a hidden one (a purchase
+    // turns off a rim that never came on) changes nothing anyone sees.
+    if (mTenzRim.mesh.shown &&
+        (mTenzRim.state == TenzRim::TURNING_ON || mTenzRim.state == TenzRim::TURNING_OFF))
     {
         due = now;
         return true;
@@ -602,7 +607,8 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
             continue;
         // The effect ends once more than its length has passed.
         const cTime at =
-            b.lastTime + cTime(static_cast<u32>(b.nextEventTime * static_cast<f32>(cTime::kTicksPerSecond)) + 1);
+            b.lastTime +
+            cTime(static_cast<u32>(b.nextEventTime * static_cast<f32>(cTime::kTicksPerSecond)) + 1);
         if (!any || at.m_Ticks - due.m_Ticks < 0)
             due = at;
         any = true;

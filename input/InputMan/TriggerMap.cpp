@@ -10,15 +10,17 @@ std::pair<const TriggerMap::Entry*, const TriggerMap::Entry*> TriggerMap::Entrie
     if (mbResort)
     {
         // More specific masks first, then more modifiers, then the trigger code.
-        std::stable_sort(mEntryMap.begin(), mEntryMap.end(), [](const Entry& a, const Entry& b) {
-            if (a.mInputCode != b.mInputCode)
-                return a.mInputCode < b.mInputCode;
-            if (a.mModifierMask != b.mModifierMask)
-                return a.mModifierMask > b.mModifierMask;
-            if (a.mModifiers != b.mModifiers)
-                return a.mModifiers > b.mModifiers;
-            return a.mTriggerCode < b.mTriggerCode;
-        });
+        std::stable_sort(mEntryMap.begin(), mEntryMap.end(),
+                         [](const Entry& a, const Entry& b)
+                         {
+                             if (a.mInputCode != b.mInputCode)
+                                 return a.mInputCode < b.mInputCode;
+                             if (a.mModifierMask != b.mModifierMask)
+                                 return a.mModifierMask > b.mModifierMask;
+                             if (a.mModifiers != b.mModifiers)
+                                 return a.mModifiers > b.mModifiers;
+                             return a.mTriggerCode < b.mTriggerCode;
+                         });
         mbResort = false;
     }
     const auto by = [](const Entry& e, u32 code) { return e.mInputCode < code; };
@@ -72,8 +74,8 @@ bool TriggerMap::EvaluateGroup(u32 groupCode, const TriggerDispatcher* dispatche
     if (group == nullptr || dispatcher == nullptr)
         return false;
     for (const u32 trigger : group->mTriggers)
-        if (trigger != 0 &&
-            !dispatcher->IsActive(trigger, TriggerDispatcher::kAnyDeviceIndex, TriggerDispatcher::kAnyDeviceType))
+        if (trigger != 0 && !dispatcher->IsActive(trigger, TriggerDispatcher::kAnyDeviceIndex,
+                                                  TriggerDispatcher::kAnyDeviceType))
             return false;
     return true;
 }
@@ -93,7 +95,8 @@ bool TriggerDispatcher::IsActive(u32 triggerCode, s32 deviceIndex, s32 deviceTyp
     for (u32 i = 0; i < mActiveEventCount; ++i)
     {
         const TriggerEvent& e = mActiveEvents[i];
-        if (e.mTriggerCode == triggerCode && (deviceIndex == kAnyDeviceIndex || deviceIndex == e.mDeviceIndex) &&
+        if (e.mTriggerCode == triggerCode &&
+            (deviceIndex == kAnyDeviceIndex || deviceIndex == e.mDeviceIndex) &&
             (deviceType == kAnyDeviceType || deviceType == e.mDeviceType))
             return true;
     }

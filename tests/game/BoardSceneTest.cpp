@@ -83,15 +83,18 @@ TEST_F(BoardScene, SeatsTokensSquaresAndTheJail)
     ASSERT_EQ(TokenOf(1).mpCurrentTile, board.GetTile(0));
     EXPECT_TRUE(entities.GetToken(1).IsModuleActive(eTQSceneModule::Render));
     const cVector at0 = board.GetTile(0)->GetPosition();
-    EXPECT_FLOAT_EQ(TokenOf(1).mCurrentPosition.z, Placed(at0, cTQGameSceneTile::kInsideBoardPlayerOffsets[1]).z);
+    EXPECT_FLOAT_EQ(TokenOf(1).mCurrentPosition.z,
+                    Placed(at0, cTQGameSceneTile::kInsideBoardPlayerOffsets[1]).z);
 
     // Two players on one ordinary square: each at its own offset.
     board.Teleport(game.Player(0).GetTokenID(), 24);
     board.Teleport(game.Player(3).GetTokenID(), 24);
     const cVector at24 = board.GetTile(24)->GetPosition();
     EXPECT_EQ(board.GetTile(24)->muNumTokens, 2u);
-    EXPECT_FLOAT_EQ(TokenOf(0).mTargetPosition.z, Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[0]).z);
-    EXPECT_FLOAT_EQ(TokenOf(3).mTargetPosition.z, Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[3]).z);
+    EXPECT_FLOAT_EQ(TokenOf(0).mTargetPosition.z,
+                    Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[0]).z);
+    EXPECT_FLOAT_EQ(TokenOf(3).mTargetPosition.z,
+                    Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[3]).z);
 
     // Jail is square 10: the in-jail place and the jail tile's inactive
     // token; a visitor stands at the out-of-jail place, and seats 2 and 3
@@ -262,8 +265,8 @@ protected:
 
     static constexpr s32 kSquare = 39;
     Entities::BlueprintModuleTenuraBoard blueprint;
-    std::unique_ptr<Entities::Entity> entity = std::make_unique<Entities::Entity>(
-        SmallString("Board", SmallString::STRING_STATIC), 0, nullptr, 0);
+    std::unique_ptr<Entities::Entity> entity =
+        std::make_unique<Entities::Entity>(SmallString("Board", SmallString::STRING_STATIC), 0, nullptr, 0);
     std::unique_ptr<Entities::ModuleTenuraBoard> module;
 };
 

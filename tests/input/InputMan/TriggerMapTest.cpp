@@ -69,7 +69,8 @@ TEST(TriggerMap, GroupsAndActiveEvents)
     EXPECT_TRUE(dispatcher.IsActive(5, 2, 1));
     EXPECT_FALSE(dispatcher.IsActive(5, 3, 1));
     EXPECT_FALSE(dispatcher.IsActive(5, 2, 2));
-    EXPECT_TRUE(dispatcher.IsActive(5, TriggerDispatcher::kAnyDeviceIndex, TriggerDispatcher::kAnyDeviceType));
+    EXPECT_TRUE(
+        dispatcher.IsActive(5, TriggerDispatcher::kAnyDeviceIndex, TriggerDispatcher::kAnyDeviceType));
     // Code 0 is never active, even with an active event of code 0.
     ASSERT_TRUE(dispatcher.Activate(Event(2015, 0, 0)));
     EXPECT_FALSE(dispatcher.IsActive(0, -2, 7));
