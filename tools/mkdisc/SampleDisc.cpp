@@ -44,8 +44,8 @@ bool Split(const std::string& text, Line& line, std::string& error)
             ++i;
             continue;
         }
-        if (text[i] == '#' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' ||
-                                line.words.empty()))
+        if (text[i] == '#' &&
+            (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' || line.words.empty()))
             break;
         std::string word;
         if (text[i] == '"')
@@ -215,8 +215,8 @@ bool ReadBoard(const std::vector<Line>& lines, Source& source, Texts& texts, std
 {
     using namespace TQTileTypes;
     const std::map<std::string, TQTileTypes::TQTileTypes> kinds = {
-        {"go", GO},   {"skellan", SKELLAN}, {"tolvanechest", TOLVANECHEST}, {"free", FREE},
-        {"goto", GOTO}, {"jail", JAIL},     {"tax", TAX}};
+        {"go", GO},     {"skellan", SKELLAN}, {"tolvanechest", TOLVANECHEST}, {"free", FREE}, {"goto", GOTO},
+        {"jail", JAIL}, {"tax", TAX}};
     for (const Line& line : lines)
     {
         Fields f(line, error);
@@ -307,11 +307,18 @@ bool ReadCards(const std::vector<Line>& lines, Source& source, Texts& texts, std
         {"earthquake", EARTHQUAKE},
         {"propertyboom", PROPERTYBOOM}};
     using namespace DialogCardType;
-    const std::map<std::string, DialogCardType::DialogCardType> pictures = {
-        {"none", DialogCardType::NONE}, {"advance", ADVANCE}, {"birthday", BIRTHDAY},
-        {"crikey", CRIKEY},             {"free", FREE},       {"goback", GOBACK},
-        {"great", GREAT},               {"jail", JAIL},       {"jail_small", JAIL_SMALL},
-        {"payup", PAYUP},               {"repairs", REPAIRS}, {"twizzler", TWIZZLER}};
+    const std::map<std::string, DialogCardType::DialogCardType> pictures = {{"none", DialogCardType::NONE},
+                                                                            {"advance", ADVANCE},
+                                                                            {"birthday", BIRTHDAY},
+                                                                            {"crikey", CRIKEY},
+                                                                            {"free", FREE},
+                                                                            {"goback", GOBACK},
+                                                                            {"great", GREAT},
+                                                                            {"jail", JAIL},
+                                                                            {"jail_small", JAIL_SMALL},
+                                                                            {"payup", PAYUP},
+                                                                            {"repairs", REPAIRS},
+                                                                            {"twizzler", TWIZZLER}};
     for (const Line& line : lines)
     {
         Fields f(line, error);
@@ -338,9 +345,36 @@ bool ReadPersonalities(const std::vector<Line>& lines, Source& source, Texts& te
             return f.Fail("\"" + line.words[0] + "\" is not \"personality\"");
         Tenz::sTQPersonalityData p;
         std::string id, name;
-        if (!f.Expect(3) || !f.Word(1, id) || !f.Text(2, name) || !texts.Add(id, name, f, &p.m_PersonalityName))
+        if (!f.Expect(3) || !f.Word(1, id) || !f.Text(2, name) ||
+            !texts.Add(id, name, f, &p.m_PersonalityName))
             return false;
         source.m_Personalities.push_back(p);
+    }
+    return true;
+}
+
+bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& error)
+{
+    for (const Line& line : lines)
+    {
+        Fields f(line, error);
+        Piece piece;
+        if (line.words[0] == "dice")
+        {
+            if (!f.Expect(2) || !f.Word(1, piece.name))
+                return false;
+        }
+        else if (line.words[0] == "player")
+        {
+            piece.kind = Piece::kPlayer;
+            if (!f.Expect(3) || !f.Word(1, piece.name) || !f.Int(2, piece.index))
+                return false;
+            if (piece.index < 0 || piece.index > 3)
+                return f.Fail("a seat is 0 to 3, not " + std::to_string(piece.index));
+        }
+        else
+            return f.Fail("\"" + line.words[0] + "\" is none of dice, player");
+        source.m_Pieces.push_back(piece);
     }
     return true;
 }
@@ -402,7 +436,8 @@ void AddFlowEntity(const std::string& name, const std::string& creationScript, B
         [&](const std::vector<u32>& text)
         {
             return BlueprintWrite::Blup(
-                name, {}, {{"BlueprintModuleHFStateMachineGame", 1, {BoardFiles::Str("CreationScriptName", text[0])}}});
+                name, {},
+                {{"BlueprintModuleHFStateMachineGame", 1, {BoardFiles::Str("CreationScriptName", text[0])}}});
         });
     blueprints.assets.push_back({name + ".Blueprint", "Blueprint", blueprint});
     entities.assets.push_back({name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
@@ -445,11 +480,12 @@ bool StringTable(const std::vector<std::pair<std::string, std::string>>& texts, 
 bool ReadSource(const fs::path& folder, Source& out, std::string& error)
 {
     Texts texts(out);
-    std::vector<Line> board, cards, personalities, strings;
+    std::vector<Line> board, cards, personalities, pieces, strings;
     return ReadLines(folder / "board.txt", board, error) && ReadBoard(board, out, texts, error) &&
            ReadLines(folder / "cards.txt", cards, error) && ReadCards(cards, out, texts, error) &&
            ReadLines(folder / "personalities.txt", personalities, error) &&
            ReadPersonalities(personalities, out, texts, error) &&
+           ReadLines(folder / "pieces.txt", pieces, error) && ReadPieces(pieces, out, error) &&
            ReadLines(folder / "strings.txt", strings, error) &&
            (texts.Into(out.m_GameTexts), ReadStrings(strings, texts, error)) &&
            ReadText(folder / "frontend.kasm", out.m_FrontEndScript, error) &&
@@ -490,8 +526,24 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
         entities.assets.push_back(
             {file.name + ".Construct", "Construct", BlueprintWrite::Cont(file.name, file.name, {}, {})});
     }
+    for (const Piece& piece : source.m_Pieces)
+    {
+        const Image blueprint =
+            piece.kind == Piece::kDice
+                ? BlueprintWrite::Blup(piece.name, {}, {{"BlueprintModuleDice", 1, {}}})
+                : BlueprintWrite::Blup(
+                      piece.name, {},
+                      {{"BlueprintModulePlayer",
+                        1,
+                        {BlueprintWrite::Record("PlayerIndex", "U32",
+                                                BlueprintWrite::Words({u32(piece.index)}))}}});
+        blueprints.assets.push_back({piece.name + ".Blueprint", "Blueprint", blueprint});
+        entities.assets.push_back(
+            {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
+    }
     AddFlowEntity("BoardFlow", "BoardCreate", blueprints, entities);
-    out.push_back({kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
+    out.push_back(
+        {kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
     table.assets.clear();
     if (!StringTable(source.m_BoardTexts, kBoardTableName, table, error))
         return false;

@@ -5,6 +5,7 @@
 //   board.txt          colour groups and the forty squares
 //   cards.txt          both decks' cards
 //   personalities.txt  the computer players' personalities
+//   pieces.txt         the dice's entity and the seats' entities
 //   strings.txt        the game's other texts
 //   frontend.kasm      the front-end chapter's flow script (assembler text)
 //   board.kasm         the board chapter's flow script
@@ -18,7 +19,8 @@
 //   chapters/frontend/en-us.rpk  its texts in English (none yet)
 //   chapters/tenurabl.rpk  the board chapter: its scripts, a blueprint and a
 //                          placed entity per square, card and personality
-//                          (board modules carrying the tables' records), and
+//                          (board modules carrying the tables' records), the
+//                          pieces' (the dice module, the player modules), and
 //                          its flow entity ("BoardCreate")
 //   chapters/tenurabl/en-us.rpk  the board's texts in English: the string
 //                          table "TenuraBL\Board" (squares, groups, cards,
@@ -40,6 +42,19 @@
 
 namespace MkDisc
 {
+
+// A piece of the board chapter: the dice's entity or a seat's.
+struct Piece
+{
+    enum Kind
+    {
+        kDice,
+        kPlayer,
+    };
+    Kind kind = kDice;
+    std::string name;
+    s32 index = 0; // a seat's, 0..3
+};
 
 struct Group
 {
@@ -74,6 +89,7 @@ public:
     std::vector<Tenz::sTQCardData> m_Cards;
     std::vector<Tenz::sTQPersonalityData> m_Personalities;
     std::vector<Group> m_Groups;
+    std::vector<Piece> m_Pieces;
     // Text ids and their texts (UTF-8), in the order the tables give them: the
     // board's (squares, groups, cards, personalities) and the game's others.
     std::vector<std::pair<std::string, std::string>> m_BoardTexts;

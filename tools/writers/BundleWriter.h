@@ -119,8 +119,8 @@ inline Asset MakeAsset(const std::string& name, const std::string& ext, size_t s
 inline std::vector<uint8_t> Stored(const std::vector<uint8_t>& data)
 {
     const uint32_t size = uint32_t(data.size());
-    std::vector<uint8_t> out = {0x15, 0xFB, uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
-                                uint8_t(size)};
+    std::vector<uint8_t> out = {
+        0x15, 0xFB, uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
     size_t at = 0;
     while (data.size() - at >= 4)
     {

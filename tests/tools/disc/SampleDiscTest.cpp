@@ -20,6 +20,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "game/world/Modules/Shared/ModuleDice.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSTime.h"
@@ -38,7 +39,8 @@ namespace fs = std::filesystem;
 
 fs::path TempFolder(const std::string& what)
 {
-    const fs::path folder = fs::temp_directory_path() / ("tenura-sample-" + std::to_string(::getpid()) + "-" + what);
+    const fs::path folder =
+        fs::temp_directory_path() / ("tenura-sample-" + std::to_string(::getpid()) + "-" + what);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -118,10 +120,12 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
         {"board.txt", "square 41 free 0 T_Tile41 \"Gap\"\n",
          "board.txt:63: square 41 comes where square 40 belongs"},
         {"board.txt", "square 40 free x T_Tile40 \"Nowhere\"\n", "board.txt:63: \"x\" is not a whole number"},
-        {"board.txt", "group 10 #12345 \"Short colour\"\n", "board.txt:63: \"#12345\" is not a colour #RRGGBB"},
+        {"board.txt", "group 10 #12345 \"Short colour\"\n",
+         "board.txt:63: \"#12345\" is not a colour #RRGGBB"},
         {"cards.txt", "card skellan fine payup 5 -1 T_Skellan01 \"Again\"\n",
          "cards.txt:45: the text id T_Skellan01 is given twice"},
-        {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n", "cards.txt:45: a text without its closing quote"},
+        {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n",
+         "cards.txt:45: a text without its closing quote"},
         {"strings.txt", "T_Plain plain\n", "strings.txt:11: plain must be a text in double quotes"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
@@ -156,8 +160,19 @@ struct Reached
     bool sameSquares = false;
     bool rulesAccept = false;
     std::string firstSquareName;
+    std::string title;  // a text of the game database's table
+    bool dice = false;  // the dice module on "Dice"
+    int seats = 0;      // the seats' entities found by name
     std::string output; // what it printed on standard error
 };
+
+std::string Narrow(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
 
 // The program started on the disc on the stepped clock (the graphics processor
 // keeps its state and draws nothing), run for a fixed number of 10-ms passes:
@@ -197,10 +212,13 @@ Reached RunTheProgram(const fs::path& disc)
             r.sameSquares = SameRules(board.GetTile(i), Tenz::GetClassicBoard().GetTile(i));
         StateTest::Game game(0, board);
         r.rulesAccept = game.loaded;
-        const char16_t* name = StringManager::Manager::GetMe()->GetString(board.GetTile(1).m_TQTileDisplayName);
-        for (; *name != 0; ++name)
-            r.firstSquareName += static_cast<char>(*name);
+        r.firstSquareName =
+            Narrow(StringManager::Manager::GetMe()->GetString(board.GetTile(1).m_TQTileDisplayName));
     }
+    r.title = Narrow(StringManager::Manager::GetMe()->GetString("T_GameTitle"));
+    r.dice = Entities::ModuleDice::GetP() != nullptr;
+    for (const char* seat : {"Player1", "Player2", "Player3", "Player4"})
+        r.seats += Entities::ManagerEntity::GetSingleton()->FindEntityIdByName(seat) != 0xFFFFFFFFu ? 1 : 0;
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(file);
@@ -237,9 +255,10 @@ void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& ch
         if (!good)
             std::fprintf(stderr,
                          "state %d chapter \"%s\": %u squares (same: %d), %u cards, %u personalities, rules "
-                         "accept: %d, square 1 \"%s\"\n--- output\n%s",
+                         "accept: %d, square 1 \"%s\", dice %d, %d seats\n--- output\n%s",
                          static_cast<int>(r.state), r.chapter.c_str(), r.squares, r.sameSquares, r.cards,
-                         r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.output.c_str());
+                         r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats,
+                         r.output.c_str());
         OSExitProcess(good ? 0 : 1);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
@@ -248,8 +267,9 @@ void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& ch
 constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;
 
 // The game database loads, the front-end chapter's flow entity runs its script,
-// which loads the board chapter; its flow entity is in control and its board
-// entities give the rules the board of the tables, with the sample's names.
+// which loads the board chapter; its flow entity is in control, its board
+// entities give the rules the board of the tables, with the sample's names,
+// and the dice's and the seats' entities are there.
 TEST(SampleDiscProgram, ReachesTheBoardChapterWithTheBoardOfTheTables)
 {
     InChild(WriteSampleDisc("whole"),
@@ -257,7 +277,8 @@ TEST(SampleDiscProgram, ReachesTheBoardChapterWithTheBoardOfTheTables)
             {
                 return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 40 && r.cards == 32 &&
                        r.personalities == 6 && r.sameSquares && r.rulesAccept &&
-                       r.firstSquareName == "Tannery Yard" && r.output.find("refused") == std::string::npos &&
+                       r.firstSquareName == "Tannery Yard" && r.title == "Tenura: the sample board" &&
+                       r.dice && r.seats == 4 && r.output.find("refused") == std::string::npos &&
                        r.output.find("damaged") == std::string::npos &&
                        r.output.find("could not be opened") == std::string::npos;
             });
