@@ -119,11 +119,12 @@ bool ReadEntityRecords(ByteReader& cursor, u32& difficulty, Helper::eParseType_A
 
 constexpr const char* kAbsentBlueprint = "names a blueprint that is not loaded";
 
-// A refused file costs that file and says so once, by its name in the bundle.
+// A refused file of a bundle costs that file and says so once, by its name in
+// the bundle. An image handed in without a name (no file) is not reported.
 void Refused(const char* kind, const cPloskFileIdentifier* file, const char* why)
 {
-    const char* name = file != nullptr ? file->mpFileName : nullptr;
-    OSReport("entities: %s \"%s\" %s\n", kind, name != nullptr ? name : "?", why);
+    if (file != nullptr && file->mpFileName != nullptr)
+        OSReport("entities: %s \"%s\" %s\n", kind, file->mpFileName, why);
 }
 
 bool KnownImage(detail::ImageSizes& sizes, void* data, u32& size, const char* kind)

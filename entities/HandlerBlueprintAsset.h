@@ -7,10 +7,12 @@
 // "blueprint@@entity" when the file overrides module attributes. Unloading
 // reverses that. A damaged file is refused (Init answers false) and costs only
 // that file: whatever its reading built is deleted and nothing is registered
-// or created, and one line names the file and why (a placed entity whose
-// blueprint is absent is not damaged: traced on "entities"). Unload calls carry size 0: each handler
-// remembers the size of every image it accepted and re-reads within it; an image it does not know answers
-// false (traced on "entities"). Main thread only.
+// or created, and one line names the file of the bundle and why (an image
+// handed in without a file name is refused quietly; a placed entity whose
+// blueprint is absent is not damaged: traced on "entities"). Unload calls
+// carry size 0: each handler remembers the size of every image it accepted
+// and re-reads within it; an image it does not know answers false (traced on
+// "entities"). Main thread only.
 #pragma once
 
 #include "entities/detail/ImageSizes.h"
