@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
@@ -134,8 +134,8 @@ TEST_F(ScriptedHumanBuilding, EveryTradeOfferIsRefusedAlsoTwoInARow)
 TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
 {
     Jx::Input::InputManManager input;
-    input.SetPlayerToControllerMap(kSeat, 2);
-    const cTQGameSceneManager scene;
+    input.SetPlayerToControllerMapProfileGame(kSeat, 2);
+    const cTQGameScene scene;
     const auto pressed = [&input]
     {
         const Jx::Input::ControllerState& state = input.GetControllerState(2);
@@ -164,9 +164,9 @@ TEST_F(ScriptedHumanBuilding, AControllerAnotherSeatPressedIsReleasedAgain)
 {
     constexpr s32 kOther = 2;
     Jx::Input::InputManManager input;
-    input.SetPlayerToControllerMap(kSeat, 2);
-    input.SetPlayerToControllerMap(kOther, 2);
-    const cTQGameSceneManager scene;
+    input.SetPlayerToControllerMapProfileGame(kSeat, 2);
+    input.SetPlayerToControllerMapProfileGame(kOther, 2);
+    const cTQGameScene scene;
     const auto pressed = [&input]
     { return input.GetControllerState(2).mState[cTQCPlayerClient::kSlotAccept] == 1.0f; };
     cTQCPlayerClient otherClient;
