@@ -38,6 +38,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "startup/EntityHosts.h"
 #include "startup/ProfileServices.h"
+#include "startup/StartUp.h"
 #include "startup/VrelGraphSystem.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
@@ -160,6 +161,7 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
+    QXS::StartUp::ApplySeatSetting();
     QXS::StartUp::BootReadProfile();
 }
 

@@ -93,6 +93,10 @@ const TypeCase kTypes[] = {
     {"BlueprintModulePropertyMonitorFilter", "ModulePropertyMonitorFilter",
      KindOf::KINDOF_PROPERTYMONITORFILTER, 9},
     {"BlueprintModuleAIPersonality", "ModuleAIPersonality", KindOf::KINDOF_AI_PERSONALITY, 50},
+    {"BlueprintModuleRegisterBoard", "ModuleRegisterBoard", KindOf::KINDOF_REGISTERBOARD, 11},
+    {"BlueprintModuleRegisterToken", "ModuleRegisterToken", KindOf::KINDOF_REGISTERTOKEN, 12},
+    {"BlueprintModuleUnlockBoard", "ModuleUnlockBoard", KindOf::KINDOF_UNLOCK_BOARD, 1},
+    {"BlueprintModuleUnlockToken", "ModuleUnlockToken", KindOf::KINDOF_UNLOCK_TOKEN, 1},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

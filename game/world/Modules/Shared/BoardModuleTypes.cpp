@@ -9,6 +9,7 @@
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 
 // Each blueprint's factory and its module, allocated under the module class's
@@ -34,6 +35,10 @@ BOARD_MODULE_FACTORY(BlueprintModuleMoney, ModuleMoney)
 BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitor, ModulePropertyMonitor)
 BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitorFilter, ModulePropertyMonitorFilter)
 BOARD_MODULE_FACTORY(BlueprintModuleAIPersonality, ModuleAIPersonality)
+BOARD_MODULE_FACTORY(BlueprintModuleRegisterBoard, ModuleRegisterBoard)
+BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
+BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
+BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -53,6 +58,10 @@ using Monitor = BlueprintModulePropertyMonitor;
 using Filter = BlueprintModulePropertyMonitorFilter;
 using Personality = BlueprintModuleAIPersonality;
 using LoveHate = LoveHatePropGroupRecord;
+using RegisterBoard = BlueprintModuleRegisterBoard;
+using RegisterToken = BlueprintModuleRegisterToken;
+using UnlockBoard = BlueprintModuleUnlockBoard;
+using UnlockToken = BlueprintModuleUnlockToken;
 
 KILNOR_ROWS_BEGIN
 
@@ -156,6 +165,53 @@ MetaBlueprintModuleVar s_VarsLoveHate[] = {
     KILNOR_END_ROW,
 };
 
+MetaBlueprintModuleVar s_VarsRegisterBoard[] = {
+    KILNOR_BASE_ROWS(RegisterBoard),
+    KILNOR_ROW(RegisterBoard, "DisplayName", m_DisplayName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "StreamName", m_StreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "BoardName", m_BoardName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewStreamName", m_PreviewStreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewTextureName", m_PreviewTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewEntity", m_PreviewEntity, "EntityID"),
+    KILNOR_ROW(RegisterBoard, "TenuraCost", m_TenuraCost, "S32"),
+    KILNOR_ROW(RegisterBoard, "PlatformPointsCost", m_PlatformPointsCost, "S32"),
+    KILNOR_ROW(RegisterBoard, "SortBias", m_SortBias, "S32"),
+    KILNOR_ROW(RegisterBoard, "IsClassicBoard", m_IsClassicBoard, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsRegisterToken[] = {
+    KILNOR_BASE_ROWS(RegisterToken),
+    KILNOR_ROW(RegisterToken, "TokenEntityName", m_TokenEntityName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "DisplayName", m_DisplayName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "DisplayDescription", m_DisplayDescription, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "StreamName", m_StreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewStreamName", m_PreviewStreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "AvatarEntityName", m_AvatarEntityName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewTextureName", m_PreviewTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewCharacterTextureName", m_PreviewCharacterTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewEntity", m_PreviewEntity, "EntityID"),
+    KILNOR_ROW(RegisterToken, "TenuraCost", m_TenuraCost, "S32"),
+    KILNOR_ROW(RegisterToken, "PlatformPointsCost", m_PlatformPointsCost, "S32"),
+    KILNOR_ROW(RegisterToken, "SortBias", m_SortBias, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsUnlockBoard[] = {
+    KILNOR_BASE_ROWS(UnlockBoard),
+    KILNOR_ROW(UnlockBoard, "IsLocked", IsLocked, "bool"),
+    KILNOR_ROW(UnlockBoard, "BoardId", m_BoardId, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsUnlockToken[] = {
+    KILNOR_BASE_ROWS(UnlockToken),
+    KILNOR_ROW(UnlockToken, "IsLocked", IsLocked, "bool"),
+    KILNOR_ROW(UnlockToken, "TokenId", m_TokenId, "S32"),
+    KILNOR_END_ROW,
+};
+
 // ---- script tables
 
 #define TILE_MARKER_SCRIPT_ROWS(Name, field)                                                                 \
@@ -230,7 +286,51 @@ constexpr ScriptDataRow kScriptFilter[] = {
 constexpr ScriptDataRow kScriptPersonality[] = {AI_PERSONALITY_ATTRIBUTES(PERSONALITY_SCRIPT)};
 #undef PERSONALITY_SCRIPT
 
+constexpr ScriptDataRow kScriptRegisterBoard[] = {
+    SCRIPT_ROW(RegisterBoard, "DisplayName", m_DisplayName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, TEXT),
+    SCRIPT_ROW(RegisterBoard, "StreamName", m_StreamName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "BoardName", m_BoardName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewStreamName", m_PreviewStreamName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewTextureName", m_PreviewTextureName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewEntity", m_PreviewEntity, WORD),
+    SCRIPT_ROW(RegisterBoard, "TenuraCost", m_TenuraCost, WORD),
+    SCRIPT_ROW(RegisterBoard, "PlatformPointsCost", m_PlatformPointsCost, WORD),
+    SCRIPT_ROW(RegisterBoard, "SortBias", m_SortBias, WORD),
+    SCRIPT_ROW(RegisterBoard, "IsClassicBoard", m_IsClassicBoard, BOOL),
+};
+
+constexpr ScriptDataRow kScriptRegisterToken[] = {
+    SCRIPT_ROW(RegisterToken, "TokenEntityName", m_TokenEntityName, TEXT),
+    SCRIPT_ROW(RegisterToken, "DisplayName", m_DisplayName, TEXT),
+    SCRIPT_ROW(RegisterToken, "DisplayDescription", m_DisplayDescription, TEXT),
+    SCRIPT_ROW(RegisterToken, "StreamName", m_StreamName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewStreamName", m_PreviewStreamName, TEXT),
+    SCRIPT_ROW(RegisterToken, "AvatarEntityName", m_AvatarEntityName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewTextureName", m_PreviewTextureName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewCharacterTextureName", m_PreviewCharacterTextureName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewEntity", m_PreviewEntity, WORD),
+    SCRIPT_ROW(RegisterToken, "TenuraCost", m_TenuraCost, WORD),
+    SCRIPT_ROW(RegisterToken, "PlatformPointsCost", m_PlatformPointsCost, WORD),
+    SCRIPT_ROW(RegisterToken, "SortBias", m_SortBias, WORD),
+};
+
+constexpr ScriptDataRow kScriptUnlockBoard[] = {
+    SCRIPT_ROW(UnlockBoard, "BoardId", m_BoardId, WORD),
+};
+
+constexpr ScriptDataRow kScriptUnlockToken[] = {
+    SCRIPT_ROW(UnlockToken, "TokenId", m_TokenId, WORD),
+};
+
 KILNOR_ROWS_END
+
+constexpr ScriptDataTable kRegisterBoardTable("ModuleRegisterBoardGet", "ModuleRegisterBoardSet",
+                                              kScriptRegisterBoard);
+constexpr ScriptDataTable kRegisterTokenTable("ModuleRegisterTokenGet", "ModuleRegisterTokenSet",
+                                              kScriptRegisterToken);
+constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnlockBoardSet", kScriptUnlockBoard);
+constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet", kScriptUnlockToken);
 
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
@@ -253,6 +353,10 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModulePropertyMonitor", &kMonitorTable},
     {"BlueprintModulePropertyMonitorFilter", &kFilterTable},
     {"BlueprintModuleAIPersonality", &kPersonalityTable},
+    {"BlueprintModuleRegisterBoard", &kRegisterBoardTable},
+    {"BlueprintModuleRegisterToken", &kRegisterTokenTable},
+    {"BlueprintModuleUnlockBoard", &kUnlockBoardTable},
+    {"BlueprintModuleUnlockToken", &kUnlockTokenTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -264,6 +368,10 @@ InfoBlueprintModule s_InfoMonitor;
 InfoBlueprintModule s_InfoFilter;
 InfoBlueprintModule s_InfoPersonality;
 InfoBlueprintModule s_InfoLoveHate;
+InfoBlueprintModule s_InfoRegisterBoard;
+InfoBlueprintModule s_InfoRegisterToken;
+InfoBlueprintModule s_InfoUnlockBoard;
+InfoBlueprintModule s_InfoUnlockToken;
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -277,6 +385,10 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(8, 17, BlueprintModulePropertyMonitorFilter, s_InfoFilter, s_VarsFilter),
     {8, 19, "AIPersonalityLoveHatePropGroup", &s_InfoLoveHate, nullptr, &LoveHate::Construct, s_VarsLoveHate},
     KILNOR_TYPE_ROW(9, 17, BlueprintModulePlayer, s_InfoPlayer, s_VarsPlayer),
+    KILNOR_TYPE_ROW(6, 20, BlueprintModuleRegisterBoard, s_InfoRegisterBoard, s_VarsRegisterBoard),
+    KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
+    KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
+    KILNOR_TYPE_ROW(9, 19, BlueprintModuleUnlockToken, s_InfoUnlockToken, s_VarsUnlockToken),
 };
 
 } // namespace
@@ -290,6 +402,10 @@ SCRIPT_MODULE_ACCESS(ModulePropertyMonitor, ModuleBase, BlueprintModulePropertyM
 SCRIPT_MODULE_ACCESS(ModulePropertyMonitorFilter, ModuleBase, BlueprintModulePropertyMonitorFilter,
                      kFilterTable)
 SCRIPT_MODULE_ACCESS(ModuleAIPersonality, ModuleBase, BlueprintModuleAIPersonality, kPersonalityTable)
+SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
+SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleUnlockToken, ModuleUnlockExplicit, BlueprintModuleUnlockToken, kUnlockTokenTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {
