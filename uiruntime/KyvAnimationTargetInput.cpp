@@ -177,7 +177,7 @@ void KyvAnimationTarget::ProcessInputSet(s32 type, s32 state, u32 input, s32 con
                 clip->queueClipEvents(kMouseDown, input, true);
             else if (state == KyvInputState_Released)
                 clip->queueClipEvents(kMouseUp, input, true);
-            else if (state == KyvInputState_MouseMove && clip->GetType() != KyvCIH::kText)
+            else if (state == KyvInputState_MouseMove) // a text field queues none
                 clip->queueClipEvents(kMouseMove, input, true);
         }
         else if (W::Tag(input) == W::kTagKey)

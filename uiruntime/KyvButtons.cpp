@@ -2,6 +2,7 @@
 // test under the pointer, the pointer-driven state machine and what one
 // transition triggers (condition actions, handlers, transition sounds).
 #include <cmath>
+#include <vector>
 
 #include "foundation/core/ByteReader.h"
 #include "uiruntime/Display/KyvCharacterInst.h"
@@ -61,6 +62,75 @@ void MatrixVecMult(const float* v, const KyvMatrix& m, float* out)
     out[0] = m.a * v[0] + m.c * v[1] + m.tx;
     out[1] = m.b * v[0] + m.d * v[1] + m.ty;
 }
+
+// The hit test's own cache, beside the list: each listed button's stage box
+// over its hit-test records, found at the button's first test after it was
+// listed. The list is refilled every frame step and a box is reset when its
+// entry is written, so a box never outlives the matrix it was found with. A
+// point outside the box is a point no record can hold; a button whose box
+// cannot be found (a large mesh, a value that is not finite) is tested in
+// full every time.
+struct HitBox
+{
+    enum State : u8
+    {
+        kUnknown,
+        kBox,   // lo/hi hold every point a record can hit
+        kNoBox, // test in full
+        kNoHit, // no record can hit
+    };
+    State state = kUnknown;
+    u32 character = 0; // the button character the box was found for
+    float lo[2] = {0, 0}, hi[2] = {0, 0};
+};
+std::vector<HitBox> sHitBoxes;
+
+// The most vertices a mesh may have for its vertices to be mapped once.
+constexpr u32 kMappedVertices = 64;
+
+// The stage box of a mesh's vertices under m, with the slack that keeps the
+// rounding of the triangle test inside it; false when it cannot be found.
+bool MeshBox(const KyvCharacter& button, const KyvMatrix& m, float* mapped, float lo[2], float hi[2])
+{
+    const u32 nVerts = button.W(kButtonVertexCount), verts = button.W(kButtonVertices);
+    const u8* run = nVerts <= kMappedVertices && verts ? KyvCharacter(verts).Run(0, 8 * nVerts) : nullptr;
+    if (!run)
+        return false;
+    lo[0] = lo[1] = INFINITY;
+    hi[0] = hi[1] = -INFINITY;
+    bool finite = true;
+    for (u32 v = 0; v < nVerts; ++v)
+    {
+        const float p[2] = {Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v)),
+                            Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v + 4))};
+        float* q = &mapped[2 * v];
+        MatrixVecMult(p, m, q);
+        finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
+        for (int k = 0; k < 2; ++k)
+        {
+            lo[k] = q[k] < lo[k] ? q[k] : lo[k];
+            hi[k] = q[k] > hi[k] ? q[k] : hi[k];
+        }
+    }
+    const float slack = 1e-4f * (std::fabs(lo[0]) + std::fabs(hi[0]) + 1.0f);
+    if (!finite || !std::isfinite(slack))
+        return false;
+    lo[0] -= slack;
+    hi[0] += slack;
+    return true;
+}
+
+void Widen(HitBox& box, const float lo[2], const float hi[2])
+{
+    const bool first = box.state != HitBox::kBox;
+    for (int k = 0; k < 2; ++k)
+    {
+        const float a = lo[k] < hi[k] ? lo[k] : hi[k], b = lo[k] < hi[k] ? hi[k] : lo[k];
+        box.lo[k] = first || a < box.lo[k] ? a : box.lo[k];
+        box.hi[k] = first || b > box.hi[k] ? b : box.hi[k];
+    }
+    box.state = HitBox::kBox;
+}
 } // namespace
 
 bool PointInTri(const float* t, float x, float y)
@@ -116,6 +186,7 @@ void KyvAnimationTarget::CleanupStaticData()
     if (sapCIHMatrixHelper)
         KyvNonGCFree(sapCIHMatrixHelper, kMatrixHelperSize);
     sapCIHMatrixHelper = nullptr;
+    std::vector<HitBox>().swap(sHitBoxes);
 }
 
 // The list ---------------------------------------------------------------------
@@ -130,6 +201,9 @@ void KyvAnimationTarget::AppendButtonToBIL(KyvCIH* clip, const KyvMatrix* matrix
                                                       clip);
         return;
     }
+    if (sHitBoxes.size() < static_cast<size_t>(siButtonInstanceListSize))
+        sHitBoxes.resize(static_cast<size_t>(siButtonInstanceListSize));
+    sHitBoxes[static_cast<size_t>(snBILCount)] = HitBox{};
     ButtonEntry& e = saButtonInstanceList[snBILCount++];
     e.pCIH = clip;
     clip->AddRef();
@@ -152,6 +226,7 @@ void KyvAnimationTarget::RemoveFromBIL(const KyvCIH* clip)
                 e.pCIH->Release();
             continue;
         }
+        sHitBoxes[static_cast<size_t>(to)] = sHitBoxes[static_cast<size_t>(i)];
         saButtonInstanceList[to++] = e;
     }
     snBILCount = to;
@@ -182,32 +257,11 @@ bool KyvAnimationTarget::IsPointInButtonHitTestRegion(const KyvCharacter& button
     // its left and right (left of both crossings counts two). The slack
     // covers the rounding, so the answer stays the triangles' own; a box
     // that is not finite turns nothing away.
-    constexpr u32 kMapped = 64;
-    float mapped[2 * kMapped];
-    const u8* run = nVerts <= kMapped ? vt.Run(0, 8 * nVerts) : nullptr;
-    const bool once = run != nullptr;
-    if (once)
-    {
-        float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
-        bool finite = true;
-        for (u32 v = 0; v < nVerts; ++v)
-        {
-            const float p[2] = {Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v)),
-                                Bytes::BitsToFloat(Bytes::LoadBE32(run + 8 * v + 4))};
-            float* q = &mapped[2 * v];
-            MatrixVecMult(p, *m, q);
-            finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
-            for (int k = 0; k < 2; ++k)
-            {
-                lo[k] = q[k] < lo[k] ? q[k] : lo[k];
-                hi[k] = q[k] > hi[k] ? q[k] : hi[k];
-            }
-        }
-        const float slack = 1e-4f * (std::fabs(lo[0]) + std::fabs(hi[0]) + 1.0f);
-        if (finite && std::isfinite(slack) &&
-            (y < lo[1] || y >= hi[1] || x < lo[0] - slack || x > hi[0] + slack))
-            return false;
-    }
+    float mapped[2 * kMappedVertices];
+    const bool once = nVerts <= kMappedVertices && vt.Run(0, 8 * nVerts) != nullptr;
+    if (float lo[2], hi[2];
+        once && MeshBox(button, *m, mapped, lo, hi) && (y < lo[1] || y >= hi[1] || x < lo[0] || x > hi[0]))
+        return false;
     for (u32 t = 0; t < nTris; ++t)
     {
         // The indices were checked against the vertex count at load.
@@ -230,6 +284,74 @@ bool KyvAnimationTarget::IsPointInButtonHitTestRegion(const KyvCharacter& button
     return false;
 }
 
+namespace
+{
+// Calls hit(matrix, character) for each hit-test record of a button whose
+// character is valid, until it answers true.
+template <typename Hit> bool EachHitRecord(const KyvCharacter& button, const KyvMatrix& listed, Hit&& hit)
+{
+    const u32 n = button.W(kButtonRecordCount), recs = button.W(kButtonRecords);
+    for (u32 r = 0; recs && r < n; ++r)
+    {
+        const KyvCharacter rec(recs + r * kButtonRecordSize);
+        if (!(rec.W(0) & kStateHitTest))
+            continue;
+        KyvMatrix m;
+        KyvRenderingContext::multMatrix(listed, rec.Matrix(12), m);
+        const KyvCharacter c(rec.W(kButtonRecordCharacter)); // resolved at load
+        if (c.IsValid() && hit(m, c))
+            return true;
+    }
+    return false;
+}
+
+// A text record's stage rectangle.
+void TextBox(const KyvCharacter& c, const KyvMatrix& m, float lo[2], float hi[2])
+{
+    const float tl[2] = {c.F(16), c.F(20)}, br[2] = {c.F(24), c.F(28)};
+    MatrixVecMult(tl, m, lo);
+    MatrixVecMult(br, m, hi);
+}
+
+HitBox FindHitBox(const KyvCharacter& button, const KyvMatrix& listed)
+{
+    HitBox box;
+    box.state = HitBox::kNoHit;
+    box.character = button.Address();
+    EachHitRecord(button, listed,
+                  [&](const KyvMatrix& m, const KyvCharacter& c)
+                  {
+                      float lo[2], hi[2], mapped[2 * kMappedVertices];
+                      if (c.GetType() == KyvCharacterType_Shape)
+                      {
+                          const bool mesh = button.W(kButtonTriangles) && button.W(kButtonIndices);
+                          if (!mesh)
+                              return false; // an empty mesh holds no point
+                          if (!MeshBox(button, m, mapped, lo, hi))
+                          {
+                              box.state = HitBox::kNoBox;
+                              return true;
+                          }
+                      }
+                      else if (c.GetType() == KyvCharacterType_Text)
+                      {
+                          TextBox(c, m, lo, hi);
+                          if (!std::isfinite(lo[0]) || !std::isfinite(lo[1]) || !std::isfinite(hi[0]) ||
+                              !std::isfinite(hi[1]))
+                          {
+                              box.state = HitBox::kNoBox;
+                              return true;
+                          }
+                      }
+                      else
+                          return false;
+                      Widen(box, lo, hi);
+                      return false;
+                  });
+    return box;
+}
+} // namespace
+
 KyvCIH* KyvAnimationTarget::GetButton(int x, int y) const
 {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -239,31 +361,25 @@ KyvCIH* KyvAnimationTarget::GetButton(int x, int y) const
         if (!e.pCIH || !e.pCIH->getIsDefined() || !e.pCIH->GetCharacterInst())
             continue;
         const KyvCharacter button = e.pCIH->GetCharacterInst()->GetCharacterConst();
-        const u32 n = button.W(kButtonRecordCount), recs = button.W(kButtonRecords);
-        for (u32 r = 0; recs && r < n; ++r)
-        {
-            const KyvCharacter rec(recs + r * kButtonRecordSize);
-            if (!(rec.W(0) & kStateHitTest))
-                continue;
-            KyvMatrix m;
-            KyvRenderingContext::multMatrix(e.matrix, rec.Matrix(12), m);
-            const KyvCharacter c(rec.W(kButtonRecordCharacter)); // resolved at load
-            if (!c.IsValid())
-                continue;
-            bool hit = false;
-            if (c.GetType() == KyvCharacterType_Shape)
-                hit = IsPointInButtonHitTestRegion(button, &m, fx, fy);
-            else if (c.GetType() == KyvCharacterType_Text)
-            {
-                const float tl[2] = {c.F(16), c.F(20)}, br[2] = {c.F(24), c.F(28)};
-                float lo[2], hi[2];
-                MatrixVecMult(tl, m, lo);
-                MatrixVecMult(br, m, hi);
-                hit = fx > lo[0] && fx < hi[0] && fy > lo[1] && fy < hi[1];
-            }
-            if (hit)
-                return e.pCIH;
-        }
+        HitBox& box = sHitBoxes[static_cast<size_t>(i)];
+        if (box.state == HitBox::kUnknown || box.character != button.Address())
+            box = FindHitBox(button, e.matrix);
+        if (box.state == HitBox::kNoHit || (box.state == HitBox::kBox && (fy < box.lo[1] || fy >= box.hi[1] ||
+                                                                          fx < box.lo[0] || fx > box.hi[0])))
+            continue;
+        const bool hit = EachHitRecord(button, e.matrix,
+                                       [&](const KyvMatrix& m, const KyvCharacter& c)
+                                       {
+                                           if (c.GetType() == KyvCharacterType_Shape)
+                                               return IsPointInButtonHitTestRegion(button, &m, fx, fy);
+                                           if (c.GetType() != KyvCharacterType_Text)
+                                               return false;
+                                           float lo[2], hi[2];
+                                           TextBox(c, m, lo, hi);
+                                           return fx > lo[0] && fx < hi[0] && fy > lo[1] && fy < hi[1];
+                                       });
+        if (hit)
+            return e.pCIH;
     }
     return nullptr;
 }

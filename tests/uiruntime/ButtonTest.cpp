@@ -177,6 +177,24 @@ TEST_F(ButtonTest, TheLaterListedButtonWinsAndTextHitsStrictlyInside)
     EXPECT_EQ(Name(t.FocusButton()), "low");
 }
 
+TEST_F(ButtonTest, AButtonMovedBetweenFramesIsHitWhereItIsNow)
+{
+    // The hit test keeps each listed button's box until the list is refilled:
+    // a box found before the move must not answer after it.
+    KyvCIH* root = Stage({Place(1, 3, "b"), At(Place(2, 3, "c"), 30, 0)}, "");
+    KyvAnimationTarget& t = *gpKyvAnimationTarget;
+    EXPECT_EQ(Name(t.GetButton(5, 5)), "b");
+    EXPECT_EQ(Name(t.GetButton(35, 5)), "c");
+    // b turned a quarter and moved to (60, 0): it now spans (50, 0)-(60, 10).
+    *Child(root, "b")->GetCharacterInst()->GetPositionMatrixWritable() = KyvMatrix{0, 1, -1, 0, 60, 0};
+    EXPECT_EQ(Name(t.GetButton(5, 5)), "b"); // listed where it was until the next pass
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    EXPECT_EQ(Name(t.GetButton(5, 5)), "none");
+    EXPECT_EQ(Name(t.GetButton(55, 5)), "b");
+    EXPECT_EQ(Name(t.GetButton(35, 5)), "c");
+    EXPECT_EQ(Name(t.GetButton(61, 5)), "none");
+}
+
 TEST_F(ButtonTest, TheNeighbourSearchStopsAfterThirtyTwoLevels)
 {
     // Plain sprites with grid names nested n deep, a gridded button at the
