@@ -29,7 +29,8 @@ void ApplySeatSetting()
     Entities::ManagerTenuraGameLauncher* launcher = Entities::ManagerTenuraGameLauncher::GetSingleton();
     Entities::ManagerTenuraGameLauncher::SeatChoice seats;
     const char* text = SeatSetting();
-    if (launcher != nullptr && text != nullptr && Entities::ManagerTenuraGameLauncher::ParseSeats(text, seats))
+    if (launcher != nullptr && text != nullptr &&
+        Entities::ManagerTenuraGameLauncher::ParseSeats(text, seats))
         launcher->ApplySeats(seats);
 }
 

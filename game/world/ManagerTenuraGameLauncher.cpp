@@ -54,8 +54,9 @@ void StreamPreviews(std::vector<Info>& list, ILauncherPacks& packs, u32& streami
         else if (info.state == Streaming)
             ++streaming;
     }
-    const u32 room =
-        streaming < ManagerTenuraGameLauncher::kMaxPreviewsStreaming ? ManagerTenuraGameLauncher::kMaxPreviewsStreaming - streaming : 0;
+    const u32 room = streaming < ManagerTenuraGameLauncher::kMaxPreviewsStreaming
+                         ? ManagerTenuraGameLauncher::kMaxPreviewsStreaming - streaming
+                         : 0;
     for (u32 n = 0; n < std::min(room, count); ++n)
     {
         packs.LoadPreview(n, collected[n]->previewStreamName.c_str());
@@ -144,8 +145,9 @@ void ManagerTenuraGameLauncher::RegisterTokenInformation(ModuleRegisterToken* mo
     if (module == nullptr)
         return;
     const BlueprintModuleRegisterToken& data = module->GetData();
-    auto it = std::find_if(m_TokenInfos.begin(), m_TokenInfos.end(),
-                           [&](const TokenInformation& info) { return info.tokenName == data.m_TokenEntityName; });
+    auto it =
+        std::find_if(m_TokenInfos.begin(), m_TokenInfos.end(),
+                     [&](const TokenInformation& info) { return info.tokenName == data.m_TokenEntityName; });
     TokenInformation fresh;
     TokenInformation& info = it != m_TokenInfos.end() ? *it : fresh;
     info.displayName = data.m_DisplayName;
@@ -177,8 +179,9 @@ void ManagerTenuraGameLauncher::RegisterBoardInformation(ModuleRegisterBoard* mo
     if (module == nullptr)
         return;
     const BlueprintModuleRegisterBoard& data = module->GetData();
-    auto it = std::find_if(m_BoardInfos.begin(), m_BoardInfos.end(),
-                           [&](const BoardInformation& info) { return info.streamName == data.m_StreamName; });
+    auto it =
+        std::find_if(m_BoardInfos.begin(), m_BoardInfos.end(),
+                     [&](const BoardInformation& info) { return info.streamName == data.m_StreamName; });
     BoardInformation fresh;
     BoardInformation& info = it != m_BoardInfos.end() ? *it : fresh;
     info.displayName = data.m_DisplayName;
@@ -299,9 +302,8 @@ void ManagerTenuraGameLauncher::RestoreLoadedPlayers()
     cTenuraProfile* profile = CurrentProfile();
     if (setup == nullptr)
         return;
-    const s32 players = profile != nullptr
-                            ? profile->mClassicGameSlot.GetNumberTotalPlayers(*setup, -1)
-                            : static_cast<s32>(setup->GetNumberSeatedPlayers());
+    const s32 players = profile != nullptr ? profile->mClassicGameSlot.GetNumberTotalPlayers(*setup, -1)
+                                           : static_cast<s32>(setup->GetNumberSeatedPlayers());
     for (s32 i = 0; i < players && i < static_cast<s32>(kNumSlots); ++i)
     {
         switch (setup->mPlayerTypes[i])
@@ -493,15 +495,17 @@ u32 ManagerTenuraGameLauncher::GetIndexForToken(const std::string& tokenName) co
 
 void ManagerTenuraGameLauncher::SortBoards()
 {
-    std::sort(m_BoardInfos.begin(), m_BoardInfos.end(), [](const BoardInformation& a, const BoardInformation& b) {
-        const bool lockedA = IsBoardPreviewEntityLocked(a.previewEntity);
-        const bool lockedB = IsBoardPreviewEntityLocked(b.previewEntity);
-        if (lockedA != lockedB)
-            return !lockedA;
-        if (a.bIsClassic != b.bIsClassic)
-            return lockedA ? a.bIsClassic : !a.bIsClassic;
-        return a.sortBias < b.sortBias;
-    });
+    std::sort(m_BoardInfos.begin(), m_BoardInfos.end(),
+              [](const BoardInformation& a, const BoardInformation& b)
+              {
+                  const bool lockedA = IsBoardPreviewEntityLocked(a.previewEntity);
+                  const bool lockedB = IsBoardPreviewEntityLocked(b.previewEntity);
+                  if (lockedA != lockedB)
+                      return !lockedA;
+                  if (a.bIsClassic != b.bIsClassic)
+                      return lockedA ? a.bIsClassic : !a.bIsClassic;
+                  return a.sortBias < b.sortBias;
+              });
 }
 
 bool ManagerTenuraGameLauncher::IsTokenPreviewReady(u32 index) const
@@ -569,7 +573,8 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
     {
         const char* word;
         TokenSlotState kind;
-    } kWords[] = {{"human", HUMAN}, {"easy", EASY_AI}, {"medium", MEDIUM_AI}, {"hard", HARD_AI}, {"empty", EMPTY_SLOT}};
+    } kWords[] = {
+        {"human", HUMAN}, {"easy", EASY_AI}, {"medium", MEDIUM_AI}, {"hard", HARD_AI}, {"empty", EMPTY_SLOT}};
     SeatChoice seats;
     bool good = text != nullptr && *text != '\0';
     const char* at = text;

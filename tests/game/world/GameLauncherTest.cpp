@@ -51,11 +51,9 @@ protected:
         m_Launcher = std::make_unique<ManagerTenuraGameLauncher>();
         m_Launcher->SetPacks(&m_Packs);
         Trace::SetChannels(Trace::kFlow);
-        Trace::SetSink(
-            [](Trace::Channel, const char* text, void* context) {
-                static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-            },
-            &m_Lines);
+        Trace::SetSink([](Trace::Channel, const char* text, void* context)
+                       { static_cast<std::vector<std::string>*>(context)->emplace_back(text); },
+                       &m_Lines);
     }
     void TearDown() override
     {

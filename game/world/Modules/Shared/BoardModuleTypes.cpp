@@ -329,8 +329,10 @@ constexpr ScriptDataTable kRegisterBoardTable("ModuleRegisterBoardGet", "ModuleR
                                               kScriptRegisterBoard);
 constexpr ScriptDataTable kRegisterTokenTable("ModuleRegisterTokenGet", "ModuleRegisterTokenSet",
                                               kScriptRegisterToken);
-constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnlockBoardSet", kScriptUnlockBoard);
-constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet", kScriptUnlockToken);
+constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnlockBoardSet",
+                                            kScriptUnlockBoard);
+constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet",
+                                            kScriptUnlockToken);
 
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);

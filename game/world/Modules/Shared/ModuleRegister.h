@@ -62,7 +62,8 @@ public:
 class ModuleRegisterBoard final : public ModuleBase
 {
 public:
-    ModuleRegisterBoard(BlueprintModuleRegisterBoard* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
+    ModuleRegisterBoard(BlueprintModuleRegisterBoard* blueprint, Entity& entity)
+        : ModuleBase(blueprint, entity)
     {
     }
     [[nodiscard]] const BlueprintModuleRegisterBoard& GetData() const
@@ -79,7 +80,8 @@ public:
 class ModuleRegisterToken final : public ModuleBase
 {
 public:
-    ModuleRegisterToken(BlueprintModuleRegisterToken* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
+    ModuleRegisterToken(BlueprintModuleRegisterToken* blueprint, Entity& entity)
+        : ModuleBase(blueprint, entity)
     {
     }
     [[nodiscard]] const BlueprintModuleRegisterToken& GetData() const
@@ -116,7 +118,8 @@ public:
 class ModuleUnlockBoard final : public ModuleUnlockExplicit
 {
 public:
-    ModuleUnlockBoard(BlueprintModuleUnlockBoard* blueprint, Entity& entity) : ModuleUnlockExplicit(blueprint, entity)
+    ModuleUnlockBoard(BlueprintModuleUnlockBoard* blueprint, Entity& entity)
+        : ModuleUnlockExplicit(blueprint, entity)
     {
     }
     KILNOR_SCRIPT_ACCESS_DECL;
@@ -125,7 +128,8 @@ public:
 class ModuleUnlockToken final : public ModuleUnlockExplicit
 {
 public:
-    ModuleUnlockToken(BlueprintModuleUnlockToken* blueprint, Entity& entity) : ModuleUnlockExplicit(blueprint, entity)
+    ModuleUnlockToken(BlueprintModuleUnlockToken* blueprint, Entity& entity)
+        : ModuleUnlockExplicit(blueprint, entity)
     {
     }
     KILNOR_SCRIPT_ACCESS_DECL;
