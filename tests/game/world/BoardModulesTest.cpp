@@ -97,6 +97,8 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleRegisterToken", "ModuleRegisterToken", KindOf::KINDOF_REGISTERTOKEN, 12},
     {"BlueprintModuleUnlockBoard", "ModuleUnlockBoard", KindOf::KINDOF_UNLOCK_BOARD, 1},
     {"BlueprintModuleUnlockToken", "ModuleUnlockToken", KindOf::KINDOF_UNLOCK_TOKEN, 1},
+    {"BlueprintModuleLocomotorFollow", "ModuleLocomotorFollow", KindOf::KINDOF_LOCOMOTORFOLLOW, 11},
+    {"BlueprintModuleTileDangerZone", "ModuleTileDangerZone", KindOf::KINDOF_TILE_DANGERZONE, 2},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

@@ -7,10 +7,12 @@
 #include "game/world/Modules/Shared/ModuleAIPersonality.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileDangerZone.h"
 
 // Each blueprint's factory and its module, allocated under the module class's
 // name.
@@ -36,6 +38,8 @@ BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitor, ModulePropertyMonitor)
 BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitorFilter, ModulePropertyMonitorFilter)
 BOARD_MODULE_FACTORY(BlueprintModuleAIPersonality, ModuleAIPersonality)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterBoard, ModuleRegisterBoard)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorFollow, ModuleLocomotorFollow)
+BOARD_MODULE_FACTORY(BlueprintModuleTileDangerZone, ModuleTileDangerZone)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
@@ -59,6 +63,8 @@ using Filter = BlueprintModulePropertyMonitorFilter;
 using Personality = BlueprintModuleAIPersonality;
 using LoveHate = LoveHatePropGroupRecord;
 using RegisterBoard = BlueprintModuleRegisterBoard;
+using Follow = BlueprintModuleLocomotorFollow;
+using DangerZone = BlueprintModuleTileDangerZone;
 using RegisterToken = BlueprintModuleRegisterToken;
 using UnlockBoard = BlueprintModuleUnlockBoard;
 using UnlockToken = BlueprintModuleUnlockToken;
@@ -162,6 +168,30 @@ MetaBlueprintModuleVar s_VarsLoveHate[] = {
      "AIPersonalityLoveHatePropGroup"},
     KILNOR_ROW(LoveHate, "PropertyGroup", m_PropertyGroup, "TenuraPropertyGroups::TenuraPropertyGroups"),
     KILNOR_ROW(LoveHate, "ValuationMultiplier", m_ValuationMultiplier, "FP32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsFollow[] = {
+    KILNOR_BASE_ROWS(Follow),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(Follow),
+    KILNOR_ROW(Follow, "FollowEntity", m_FollowEntity, "EntityID"),
+    KILNOR_ROW(Follow, "FollowOffset", m_FollowOffset, "cVector"),
+    KILNOR_ROW(Follow, "MinDistance", m_MinDistance, "FP32"),
+    KILNOR_ROW(Follow, "FollowDistance", m_FollowDistance, "FP32"),
+    KILNOR_ROW(Follow, "Acceleration", m_Acceleration, "FP32"),
+    KILNOR_ROW(Follow, "FollowMinSpeed", m_FollowMinSpeed, "FP32"),
+    KILNOR_ROW(Follow, "FollowMaxSpeed", m_FollowMaxSpeed, "FP32"),
+    KILNOR_ROW(Follow, "UseEaseIn", m_UseEaseIn, "bool"),
+    KILNOR_ROW(Follow, "BeginEasingInDistance", m_BeginEasingInDistance, "FP32"),
+    KILNOR_ROW(Follow, "AtRestMaxSpeed", m_AtRestMaxSpeed, "FP32"),
+    KILNOR_ROW(Follow, "JumpToFollowPosition", m_JumpToFollowPosition, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsDangerZone[] = {
+    KILNOR_BASE_ROWS(DangerZone),
+    KILNOR_ROW(DangerZone, "MarkerEntity", m_MarkerEntity, "EntityID"),
+    KILNOR_ROW(DangerZone, "MinDangerPayment", m_MinDangerPayment, "S32"),
     KILNOR_END_ROW,
 };
 
@@ -286,6 +316,25 @@ constexpr ScriptDataRow kScriptFilter[] = {
 constexpr ScriptDataRow kScriptPersonality[] = {AI_PERSONALITY_ATTRIBUTES(PERSONALITY_SCRIPT)};
 #undef PERSONALITY_SCRIPT
 
+constexpr ScriptDataRow kScriptFollow[] = {
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowEntity", m_FollowEntity, WORD, true),
+    SCRIPT_NO_ROW("FollowOffset"),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "MinDistance", m_MinDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowDistance", m_FollowDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "Acceleration", m_Acceleration, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowMinSpeed", m_FollowMinSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowMaxSpeed", m_FollowMaxSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "UseEaseIn", m_UseEaseIn, BOOL, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "BeginEasingInDistance", m_BeginEasingInDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "AtRestMaxSpeed", m_AtRestMaxSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "JumpToFollowPosition", m_JumpToFollowPosition, BOOL, true),
+};
+
+constexpr ScriptDataRow kScriptDangerZone[] = {
+    SCRIPT_COPY_ROW(ModuleTileDangerZone, "MarkerEntity", m_MarkerEntity, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileDangerZone, "MinDangerPayment", m_MinDangerPayment, WORD, true),
+};
+
 constexpr ScriptDataRow kScriptRegisterBoard[] = {
     SCRIPT_ROW(RegisterBoard, "DisplayName", m_DisplayName, TEXT),
     SCRIPT_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, TEXT),
@@ -325,6 +374,9 @@ constexpr ScriptDataRow kScriptUnlockToken[] = {
 
 KILNOR_ROWS_END
 
+constexpr ScriptDataTable kFollowTable("ModuleLocomotorFollowGet", "ModuleLocomotorFollowSet", kScriptFollow);
+constexpr ScriptDataTable kDangerZoneTable("ModuleTileDangerZoneGet", "ModuleTileDangerZoneSet",
+                                           kScriptDangerZone);
 constexpr ScriptDataTable kRegisterBoardTable("ModuleRegisterBoardGet", "ModuleRegisterBoardSet",
                                               kScriptRegisterBoard);
 constexpr ScriptDataTable kRegisterTokenTable("ModuleRegisterTokenGet", "ModuleRegisterTokenSet",
@@ -359,6 +411,8 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleRegisterToken", &kRegisterTokenTable},
     {"BlueprintModuleUnlockBoard", &kUnlockBoardTable},
     {"BlueprintModuleUnlockToken", &kUnlockTokenTable},
+    {"BlueprintModuleLocomotorFollow", &kFollowTable},
+    {"BlueprintModuleTileDangerZone", &kDangerZoneTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -370,6 +424,8 @@ InfoBlueprintModule s_InfoMonitor;
 InfoBlueprintModule s_InfoFilter;
 InfoBlueprintModule s_InfoPersonality;
 InfoBlueprintModule s_InfoLoveHate;
+InfoBlueprintModule s_InfoFollow;
+InfoBlueprintModule s_InfoDangerZone;
 InfoBlueprintModule s_InfoRegisterBoard;
 InfoBlueprintModule s_InfoRegisterToken;
 InfoBlueprintModule s_InfoUnlockBoard;
@@ -387,6 +443,8 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(8, 17, BlueprintModulePropertyMonitorFilter, s_InfoFilter, s_VarsFilter),
     {8, 19, "AIPersonalityLoveHatePropGroup", &s_InfoLoveHate, nullptr, &LoveHate::Construct, s_VarsLoveHate},
     KILNOR_TYPE_ROW(9, 17, BlueprintModulePlayer, s_InfoPlayer, s_VarsPlayer),
+    KILNOR_TYPE_ROW(2, 17, BlueprintModuleTileDangerZone, s_InfoDangerZone, s_VarsDangerZone),
+    KILNOR_TYPE_ROW(5, 11, BlueprintModuleLocomotorFollow, s_InfoFollow, s_VarsFollow),
     KILNOR_TYPE_ROW(6, 20, BlueprintModuleRegisterBoard, s_InfoRegisterBoard, s_VarsRegisterBoard),
     KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
     KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
@@ -404,6 +462,9 @@ SCRIPT_MODULE_ACCESS(ModulePropertyMonitor, ModuleBase, BlueprintModulePropertyM
 SCRIPT_MODULE_ACCESS(ModulePropertyMonitorFilter, ModuleBase, BlueprintModulePropertyMonitorFilter,
                      kFilterTable)
 SCRIPT_MODULE_ACCESS(ModuleAIPersonality, ModuleBase, BlueprintModuleAIPersonality, kPersonalityTable)
+SCRIPT_MODULE_ACCESS(ModuleLocomotorFollow, ModuleLocomotorGeneric, BlueprintModuleLocomotorFollow,
+                     kFollowTable)
+SCRIPT_MODULE_ACCESS(ModuleTileDangerZone, ModuleBase, BlueprintModuleTileDangerZone, kDangerZoneTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
