@@ -129,6 +129,7 @@ void InstallTenuraWorld()
     static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
+    InstallBoardScreens();
     static TenuraGameShell s_Shell;
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(&s_Shell);

@@ -14,7 +14,7 @@ const cTQPropertyTile* Property(const Tenz::cTQGameState& state, s32 index)
 {
     const cTQTile* tile = state.GetTile(index);
     return tile != nullptr && tile->GetType() == eTT_Property ? static_cast<const cTQPropertyTile*>(tile)
-                                                               : nullptr;
+                                                              : nullptr;
 }
 
 } // namespace
@@ -22,7 +22,8 @@ const cTQPropertyTile* Property(const Tenz::cTQGameState& state, s32 index)
 bool IsThisTileUnOwned(const Tenz::cTQGameState& state, s32 thisTileIndex)
 {
     const cTQPropertyTile* property = Property(state, thisTileIndex);
-    return property != nullptr && property->GetOwner() != nullptr && property->GetOwner()->GetPlayerID() == -1;
+    return property != nullptr && property->GetOwner() != nullptr &&
+           property->GetOwner()->GetPlayerID() == -1;
 }
 
 bool IsThisTileOwnedByPlayer(const Tenz::cTQGameState& state, s32 thisTileIndex, s32 lCurrentPlayerIdx)

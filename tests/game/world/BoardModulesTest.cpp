@@ -99,6 +99,7 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleUnlockToken", "ModuleUnlockToken", KindOf::KINDOF_UNLOCK_TOKEN, 1},
     {"BlueprintModuleLocomotorFollow", "ModuleLocomotorFollow", KindOf::KINDOF_LOCOMOTORFOLLOW, 11},
     {"BlueprintModuleTileDangerZone", "ModuleTileDangerZone", KindOf::KINDOF_TILE_DANGERZONE, 2},
+    {"BlueprintModuleToken", "ModuleToken", KindOf::KINDOF_TOKEN, 24},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

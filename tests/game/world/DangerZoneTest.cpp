@@ -39,7 +39,10 @@ public:
         }
         return true;
     }
-    void LoadPostProcess() override { m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_FXEMITTER_STOP, this); }
+    void LoadPostProcess() override
+    {
+        m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_FXEMITTER_STOP, this);
+    }
     int stops = 0;
 };
 
@@ -93,8 +96,10 @@ protected:
         std::vector<s32> seeds;
         for (s32 seed = 0; seed < 24; ++seed)
         {
-            if (EntityOf(m_Marker).FindModuleOfType(KindOf::KINDOF_EMITTER_FXLIST, ModuleSearchType::MS_FIRST_WITH_SEED,
-                                                   seed)->IsActivated())
+            if (EntityOf(m_Marker)
+                    .FindModuleOfType(KindOf::KINDOF_EMITTER_FXLIST, ModuleSearchType::MS_FIRST_WITH_SEED,
+                                      seed)
+                    ->IsActivated())
                 seeds.push_back(seed);
         }
         return seeds;
@@ -181,14 +186,14 @@ TEST_F(DangerZone, SquaresLightByWhatLandingCosts)
         std::vector<s32> lit;
         TileDangerState state;
     } cases[] = {
-        {6, rent, {5 + 12}, TDS_DANGEROUS},   // the opponent's site at the threshold
-        {6, rent + 1, {5}, TDS_SAFE},         // below it
-        {8, 50, {7}, TDS_SAFE},               // own
-        {9, 50, {8}, TDS_SAFE},               // unowned
-        {10, 50, {9}, TDS_SAFE},              // jail
-        {4, 50, {3 + 12}, TDS_DANGEROUS},     // tax
-        {7, 50, {}, TDS_NOT_SET},             // a card square
-        {1, 50, {}, TDS_NOT_SET},             // one on: out of range
+        {6, rent, {5 + 12}, TDS_DANGEROUS}, // the opponent's site at the threshold
+        {6, rent + 1, {5}, TDS_SAFE},       // below it
+        {8, 50, {7}, TDS_SAFE},             // own
+        {9, 50, {8}, TDS_SAFE},             // unowned
+        {10, 50, {9}, TDS_SAFE},            // jail
+        {4, 50, {3 + 12}, TDS_DANGEROUS},   // tax
+        {7, 50, {}, TDS_NOT_SET},           // a card square
+        {1, 50, {}, TDS_NOT_SET},           // one on: out of range
     };
     for (const auto& c : cases)
     {
@@ -197,8 +202,8 @@ TEST_F(DangerZone, SquaresLightByWhatLandingCosts)
         zone.ShowFor(&g.state, 0);
         EXPECT_EQ(Lit(), c.lit);
         EXPECT_EQ(zone.GetDangerState(), c.state);
-        ASSERT_TRUE(m_Manager->SendMessageToEntity(zone.m_Entity.GetId(),
-                                                   MessageGenericNoData<KilnorMessage::MESSAGE_DANGERZONE_HIDE>(), 0));
+        ASSERT_TRUE(m_Manager->SendMessageToEntity(
+            zone.m_Entity.GetId(), MessageGenericNoData<KilnorMessage::MESSAGE_DANGERZONE_HIDE>(), 0));
         EXPECT_EQ(zone.GetDangerState(), TDS_NOT_SET);
         EXPECT_TRUE(Lit().empty()) << "message 199 stopped the marker";
     }

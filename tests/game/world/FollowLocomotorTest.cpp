@@ -25,11 +25,9 @@ protected:
         InstallBoardModuleTypes();
         World::SetUp();
         Trace::SetChannels(Trace::kEntities);
-        Trace::SetSink(
-            [](Trace::Channel, const char* text, void* context) {
-                static_cast<std::vector<std::string>*>(context)->emplace_back(text);
-            },
-            &m_Lines);
+        Trace::SetSink([](Trace::Channel, const char* text, void* context)
+                       { static_cast<std::vector<std::string>*>(context)->emplace_back(text); },
+                       &m_Lines);
     }
     BlueprintModuleLocomotorFollow* Blueprint()
     {

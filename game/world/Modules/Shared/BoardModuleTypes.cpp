@@ -13,6 +13,7 @@
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileDangerZone.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 
 // Each blueprint's factory and its module, allocated under the module class's
 // name.
@@ -40,6 +41,7 @@ BOARD_MODULE_FACTORY(BlueprintModuleAIPersonality, ModuleAIPersonality)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterBoard, ModuleRegisterBoard)
 BOARD_MODULE_FACTORY(BlueprintModuleLocomotorFollow, ModuleLocomotorFollow)
 BOARD_MODULE_FACTORY(BlueprintModuleTileDangerZone, ModuleTileDangerZone)
+BOARD_MODULE_FACTORY(BlueprintModuleToken, ModuleToken)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
@@ -65,6 +67,7 @@ using LoveHate = LoveHatePropGroupRecord;
 using RegisterBoard = BlueprintModuleRegisterBoard;
 using Follow = BlueprintModuleLocomotorFollow;
 using DangerZone = BlueprintModuleTileDangerZone;
+using Token = BlueprintModuleToken;
 using RegisterToken = BlueprintModuleRegisterToken;
 using UnlockBoard = BlueprintModuleUnlockBoard;
 using UnlockToken = BlueprintModuleUnlockToken;
@@ -192,6 +195,40 @@ MetaBlueprintModuleVar s_VarsDangerZone[] = {
     KILNOR_BASE_ROWS(DangerZone),
     KILNOR_ROW(DangerZone, "MarkerEntity", m_MarkerEntity, "EntityID"),
     KILNOR_ROW(DangerZone, "MinDangerPayment", m_MinDangerPayment, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsToken[] = {
+    KILNOR_BASE_ROWS(Token),
+    KILNOR_ROW(Token, "TokenIndex", m_TokenIndex, "U32"),
+    KILNOR_ROW(Token, "TokenName", m_TokenName, "jxstl::string"),
+    KILNOR_ROW(Token, "TokenIsFemale", m_TokenIsFemale, "bool"),
+    KILNOR_ROW(Token, "AvatarEntityID", m_AvatarEntityID, "EntityID"),
+    KILNOR_ROW(Token, "AvatarEntityIDPersona", m_AvatarEntityIDPersona, "EntityID"),
+    KILNOR_ROW(Token, "MoveStartSoundEvent", m_MoveStartSoundEvent, "jxstl::string"),
+    KILNOR_ROW(Token, "MoveStopSoundEvent", m_MoveStopSoundEvent, "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagBlueprint", m_OwnershipTagBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "TenuraOwnershipTagBlueprint", m_TenuraOwnershipTagBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "OwnershipTagClassicBlueprint", m_OwnershipTagClassicBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerOne", m_OwnershipTagClassicPlayer[0], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerTwo", m_OwnershipTagClassicPlayer[1], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerThree", m_OwnershipTagClassicPlayer[2], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerFour", m_OwnershipTagClassicPlayer[3], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerOneTenurized", m_OwnershipTagClassicPlayerTenurized[0],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerTwoTenurized", m_OwnershipTagClassicPlayerTenurized[1],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerThreeTenurized", m_OwnershipTagClassicPlayerTenurized[2],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerFourTenurized", m_OwnershipTagClassicPlayerTenurized[3],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "TenuraOwnershipTagClassicBlueprint", m_TenuraOwnershipTagClassicBlueprint,
+               "BlueprintID"),
+    KILNOR_ROW(Token, "HQTopEntityID", m_HQTopEntityID, "EntityID"),
+    KILNOR_ROW(Token, "MapIconTextureName", m_MapIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "PlayerIconTextureName", m_PlayerIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "UndefinedMapIconTextureName", m_UndefinedMapIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "UndefinedPlayerIconTextureName", m_UndefinedPlayerIconTextureName, "jxstl::string"),
     KILNOR_END_ROW,
 };
 
@@ -335,6 +372,35 @@ constexpr ScriptDataRow kScriptDangerZone[] = {
     SCRIPT_COPY_ROW(ModuleTileDangerZone, "MinDangerPayment", m_MinDangerPayment, WORD, true),
 };
 
+constexpr ScriptDataRow kScriptToken[] = {
+    SCRIPT_ROW(Token, "TokenIndex", m_TokenIndex, WORD),
+    SCRIPT_ROW(Token, "TokenName", m_TokenName, TEXT),
+    SCRIPT_ROW(Token, "TokenIsFemale", m_TokenIsFemale, BOOL),
+    SCRIPT_ROW(Token, "AvatarEntityID", m_AvatarEntityID, WORD),
+    SCRIPT_ROW(Token, "AvatarEntityIDPersona", m_AvatarEntityIDPersona, WORD),
+    SCRIPT_ROW(Token, "MoveStartSoundEvent", m_MoveStartSoundEvent, TEXT),
+    SCRIPT_ROW(Token, "MoveStopSoundEvent", m_MoveStopSoundEvent, TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagBlueprint", m_OwnershipTagBlueprint, WORD),
+    SCRIPT_ROW(Token, "TenuraOwnershipTagBlueprint", m_TenuraOwnershipTagBlueprint, WORD),
+    SCRIPT_ROW(Token, "OwnershipTagClassicBlueprint", m_OwnershipTagClassicBlueprint, WORD),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerOne", m_OwnershipTagClassicPlayer[0], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerTwo", m_OwnershipTagClassicPlayer[1], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerThree", m_OwnershipTagClassicPlayer[2], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerFour", m_OwnershipTagClassicPlayer[3], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerOneTenurized", m_OwnershipTagClassicPlayerTenurized[0], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerTwoTenurized", m_OwnershipTagClassicPlayerTenurized[1], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerThreeTenurized", m_OwnershipTagClassicPlayerTenurized[2],
+               TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerFourTenurized", m_OwnershipTagClassicPlayerTenurized[3],
+               TEXT),
+    SCRIPT_ROW(Token, "TenuraOwnershipTagClassicBlueprint", m_TenuraOwnershipTagClassicBlueprint, WORD),
+    SCRIPT_ROW(Token, "HQTopEntityID", m_HQTopEntityID, WORD),
+    SCRIPT_ROW(Token, "MapIconTextureName", m_MapIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "PlayerIconTextureName", m_PlayerIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "UndefinedMapIconTextureName", m_UndefinedMapIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "UndefinedPlayerIconTextureName", m_UndefinedPlayerIconTextureName, TEXT),
+};
+
 constexpr ScriptDataRow kScriptRegisterBoard[] = {
     SCRIPT_ROW(RegisterBoard, "DisplayName", m_DisplayName, TEXT),
     SCRIPT_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, TEXT),
@@ -377,6 +443,7 @@ KILNOR_ROWS_END
 constexpr ScriptDataTable kFollowTable("ModuleLocomotorFollowGet", "ModuleLocomotorFollowSet", kScriptFollow);
 constexpr ScriptDataTable kDangerZoneTable("ModuleTileDangerZoneGet", "ModuleTileDangerZoneSet",
                                            kScriptDangerZone);
+constexpr ScriptDataTable kTokenTable("ModuleTokenGet", "ModuleTokenSet", kScriptToken);
 constexpr ScriptDataTable kRegisterBoardTable("ModuleRegisterBoardGet", "ModuleRegisterBoardSet",
                                               kScriptRegisterBoard);
 constexpr ScriptDataTable kRegisterTokenTable("ModuleRegisterTokenGet", "ModuleRegisterTokenSet",
@@ -413,6 +480,7 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleUnlockToken", &kUnlockTokenTable},
     {"BlueprintModuleLocomotorFollow", &kFollowTable},
     {"BlueprintModuleTileDangerZone", &kDangerZoneTable},
+    {"BlueprintModuleToken", &kTokenTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -426,6 +494,7 @@ InfoBlueprintModule s_InfoPersonality;
 InfoBlueprintModule s_InfoLoveHate;
 InfoBlueprintModule s_InfoFollow;
 InfoBlueprintModule s_InfoDangerZone;
+InfoBlueprintModule s_InfoToken;
 InfoBlueprintModule s_InfoRegisterBoard;
 InfoBlueprintModule s_InfoRegisterToken;
 InfoBlueprintModule s_InfoUnlockBoard;
@@ -445,6 +514,7 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(9, 17, BlueprintModulePlayer, s_InfoPlayer, s_VarsPlayer),
     KILNOR_TYPE_ROW(2, 17, BlueprintModuleTileDangerZone, s_InfoDangerZone, s_VarsDangerZone),
     KILNOR_TYPE_ROW(5, 11, BlueprintModuleLocomotorFollow, s_InfoFollow, s_VarsFollow),
+    KILNOR_TYPE_ROW(6, 17, BlueprintModuleToken, s_InfoToken, s_VarsToken),
     KILNOR_TYPE_ROW(6, 20, BlueprintModuleRegisterBoard, s_InfoRegisterBoard, s_VarsRegisterBoard),
     KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
     KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
@@ -465,6 +535,7 @@ SCRIPT_MODULE_ACCESS(ModuleAIPersonality, ModuleBase, BlueprintModuleAIPersonali
 SCRIPT_MODULE_ACCESS(ModuleLocomotorFollow, ModuleLocomotorGeneric, BlueprintModuleLocomotorFollow,
                      kFollowTable)
 SCRIPT_MODULE_ACCESS(ModuleTileDangerZone, ModuleBase, BlueprintModuleTileDangerZone, kDangerZoneTable)
+SCRIPT_MODULE_ACCESS(ModuleToken, ModuleBase, BlueprintModuleToken, kTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)

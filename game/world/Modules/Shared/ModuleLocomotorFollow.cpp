@@ -52,7 +52,8 @@ ModuleLocomotorFollow::ModuleLocomotorFollow(BlueprintModuleLocomotorFollow* blu
       m_AtRestMaxSpeed(Held("AtRestMaxSpeed", blueprint->m_AtRestMaxSpeed, 0.0f)),
       m_JumpToFollowPosition(blueprint->m_JumpToFollowPosition)
 {
-    if (!std::isfinite(m_FollowOffset.x) || !std::isfinite(m_FollowOffset.y) || !std::isfinite(m_FollowOffset.z))
+    if (!std::isfinite(m_FollowOffset.x) || !std::isfinite(m_FollowOffset.y) ||
+        !std::isfinite(m_FollowOffset.z))
     {
         Trace::Line(Trace::kEntities, "follow locomotor: a FollowOffset that is not finite is held to zero");
         m_FollowOffset = cVector(0.0f, 0.0f, 0.0f, 0.0f);

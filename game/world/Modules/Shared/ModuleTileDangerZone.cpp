@@ -98,8 +98,9 @@ void ModuleTileDangerZone::Show(bool dangerous)
     Entity* marker = m_DangerZoneEntityRef.GetEntity();
     if (marker == nullptr || m_DiceIndex < 0)
         return;
-    ModuleBase* emitter = marker->FindModuleOfType(KindOf::KINDOF_EMITTER_FXLIST, ModuleSearchType::MS_FIRST_WITH_SEED,
-                                                   m_DiceIndex + (dangerous ? kDangerousSeedOffset : 0));
+    ModuleBase* emitter =
+        marker->FindModuleOfType(KindOf::KINDOF_EMITTER_FXLIST, ModuleSearchType::MS_FIRST_WITH_SEED,
+                                 m_DiceIndex + (dangerous ? kDangerousSeedOffset : 0));
     if (emitter == nullptr)
         return;
     emitter->Activate(false);
@@ -113,7 +114,8 @@ void ModuleTileDangerZone::ClearDangerZoneStatus()
     if (ManagerEntity* manager = ManagerEntity::GetSingleton())
     {
         const MessageGenericNoData<KilnorMessage::MESSAGE_FXEMITTER_STOP> stop;
-        static_cast<void>(manager->SendMessageToEntity(m_DangerZoneEntityRef.GetId(), stop, m_Entity.GetId()));
+        static_cast<void>(
+            manager->SendMessageToEntity(m_DangerZoneEntityRef.GetId(), stop, m_Entity.GetId()));
     }
     m_DangerState = TDS_NOT_SET;
 }

@@ -13,8 +13,8 @@
 // "Set": 0 the marker entity, 1 MinDangerPayment. Main thread only.
 #pragma once
 
-#include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/EntityRef.h"
+#include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
 
