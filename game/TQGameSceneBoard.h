@@ -1,18 +1,25 @@
 // The board scene: a static module at priority -1, so it runs after the
 // engine's streaming and visibility modules and before every other static
-// module. The board, its tiles, tokens and the twelve dice (three a player)
-// come with the game shell. Without them the board keeps what the rules engine
-// asks of it that needs no picture (which player's dice shake) and writes each
-// call to the scene log.
+// module. It owns the twelve dice (three a seat: seat p's are 3p, 3p + 1 and
+// the bonus die 3p + 2), starts the rules engine's rolls and reports them
+// when they end. The board's entities come from its world (SetEntities); a
+// board without them shows nothing, and a roll of dice without entities ends
+// at once with faces 0. The tiles and tokens come with the game shell; until
+// then the board keeps what the rules engine asks of them that needs no
+// picture and writes each call to the scene log.
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "game/TQDie.h"
+#include "game/TQSceneViews.h"
 #include "game/TenuraSession.h"
 
 namespace Tenz
 {
+class cTQCGameState;
 class cTQPlayerState;
-}
+class iTQSceneCallbacks;
+} // namespace Tenz
 
 namespace Entities
 {
@@ -20,13 +27,14 @@ class Entity;
 class ModuleTenuraBoard;
 } // namespace Entities
 
-// A player's token in the board scene: the rules' token id and the token's
-// entity.
+// A player's token in the board scene: the rules' token id, the token's
+// entity and, where a caller gives one, the seat's player record.
 class cTQGameSceneToken
 {
 public:
     s32 m_TokenId = -1;
     u32 m_EntityId = 0xFFFFFFFF;
+    const Tenz::cTQPlayerState* m_pPlayer = nullptr;
 
     // The token's entity, or null when it is gone.
     [[nodiscard]] Entities::Entity* GetTokenEntity() const;
@@ -38,6 +46,56 @@ public:
     static constexpr u32 kDiceCount = 12;
 
     static cTQGameSceneBoard* GetSingleton() { return &s_Singleton; }
+
+    // The board world's entities the scene objects are drawn by (none: the
+    // board shows nothing). Not owned.
+    void SetEntities(Tenz::iTQBoardEntities* entities) { m_pEntities = entities; }
+    [[nodiscard]] Tenz::iTQBoardEntities* GetEntities() const { return m_pEntities; }
+    // The simulator the rolls are reported to and the game state the dice
+    // read (not owned; null: none).
+    void SetSimulator(Tenz::iTQSceneCallbacks* callbacks, Tenz::cTQCGameState* gameState)
+    {
+        m_pCallbacks = callbacks;
+        m_pGameState = gameState;
+    }
+    [[nodiscard]] Tenz::iTQSceneCallbacks* GetSceneCallbacks() const { return m_pCallbacks; }
+    [[nodiscard]] Tenz::cTQCGameState* GetGameState() const { return m_pGameState; }
+    // Registers the dice with their entities "Tenura_Die1_Rev" to
+    // "Tenura_Die12_Rev" (one "flow" line for each one missing) and makes
+    // the board ready.
+    void StartGame();
+    void FinishGame();
+    [[nodiscard]] bool IsReady() const { return m_bIsReady; }
+
+    // The scene's frame at game time now: the dice (only the single die while
+    // one rolls), the scene actions, the scene events, then the roll's end.
+    void Step(const cTime& now);
+    [[nodiscard]] const cTime& GetNow() const { return m_Now; }
+    // The game time of a frame the scene passes over without a step.
+    void SetNow(const cTime& now) { m_Now = now; }
+    // The view the dice project onto (the first view of the last render; the
+    // default camera before one).
+    void SetView(const Tenz::sTQSceneView& view) { m_View = view; }
+    [[nodiscard]] const Tenz::sTQSceneView& GetView() const { return m_View; }
+
+    // A roll of count dice by the owner seat (0-3): one die is the die
+    // numbered as the seat, more are first to first + count - 1 (inside the
+    // twelve; anything else is refused with a "flow" line).
+    bool StartDiceRoll(s32 owner, s32 count, s32 first);
+    void ClearAllDice();
+    [[nodiscard]] Tenz::cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] const Tenz::cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] s32 GetNumRollingDice() const { return m_NumRollingDice; }
+    [[nodiscard]] s32 GetStartDie() const { return m_StartDie; }
+    // The simulator's stop message arrived (true) or a new roll begins.
+    void SetDiceStoppedFlag(bool stopped) { m_bDiceStopped = stopped; }
+    [[nodiscard]] bool GetDiceStoppedFlag() const { return m_bDiceStopped; }
+    // Whether the roll in progress has ended and waits for its report: every
+    // die rests, but the start roll's prompt holds it.
+    [[nodiscard]] bool RollWaitsForReport() const;
+    // The earliest game time at which a die's update could change its state
+    // (now for a die that changes every frame); false: none waits on time.
+    [[nodiscard]] bool NextDiceDue(cTime& due) const;
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).
@@ -124,20 +182,33 @@ public:
 
 private:
     cTQGameSceneBoard() = default;
+    void CheckRollCompletion();
+    [[nodiscard]] const Tenz::cTQPlayerState* SeatPlayer(s32 seat) const;
+
     TenuraSession* m_pSession = nullptr;
+    Tenz::iTQBoardEntities* m_pEntities = nullptr;
+    Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
+    Tenz::cTQCGameState* m_pGameState = nullptr;
+    Tenz::sTQSceneView m_View;
+    Tenz::cTQDie m_Dice[kDiceCount];
+    cTime m_Now;
+    s32 m_StartDie = 0;
+    s32 m_NumRollingDice = 0;
+    s32 m_PlayerRollingDie = -1;
+    bool m_bDiceStopped = false;
+    bool m_bIsReady = false;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;
     static constexpr s32 kPlayers = 4;
     s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
+    // One record a seat: the rules' token id, the entity and the player.
     cTQGameSceneToken m_Tokens[kPlayers];
 
     u32 m_TileIds[kMaxTiles] = {};
     u32 m_TileCount = 0;
     u32 m_PlayerEntityIds[kPlayers] = {};
     u32 m_PlayerEntityCount = 0;
-    u32 m_TokenIds[kPlayers] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    const Tenz::cTQPlayerState* m_pTokenPlayers[kPlayers] = {};
     u32 m_DiceHideCount = 0;
     static cTQGameSceneBoard s_Singleton;
 };

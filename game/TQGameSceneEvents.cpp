@@ -1,6 +1,6 @@
 // The scene events of the one game scene manager and the scene camera.
+#include "game/TQGameSceneEvents.h"
 #include "foundation/core/SceneLog.h"
-#include "game/TQGameSceneManager.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQTurnActions.h"
 #include "input/FadeScreen.h"

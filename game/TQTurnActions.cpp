@@ -1,6 +1,6 @@
 #include "game/TQTurnActions.h"
 
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneEvents.h"
 
 namespace Tenz
 {

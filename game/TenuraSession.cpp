@@ -1,8 +1,8 @@
 #include "game/TenuraSession.h"
 
 #include "foundation/loop/Clocks.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneManager.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
@@ -77,7 +77,7 @@ void TenuraSession::Start(cTQCSimulator& simulator, cTQCGameState& gameState, co
     Stop();
     m_pSimulator = &simulator;
     m_Services = services;
-    m_pScene = std::make_unique<cTQGameSceneManager>();
+    m_pScene = std::make_unique<cTQGameScene>();
     m_pScene->Bind(&m_Callbacks, &gameState);
     if (m_pEngine == nullptr)
         m_pEngine = std::make_unique<Entities::TenuraEngineModules>();

@@ -40,7 +40,7 @@ namespace Tenz
 {
 class cTQCGameState;
 class cTQCSimulator;
-class cTQGameSceneManager;
+class cTQGameScene;
 } // namespace Tenz
 
 namespace Entities
@@ -169,7 +169,7 @@ public:
 
     // The scene of the running game (none outside one) and the callbacks the
     // screens call the rules engine through (valid as long as the session).
-    [[nodiscard]] Tenz::cTQGameSceneManager* GetScene() const { return m_pScene.get(); }
+    [[nodiscard]] Tenz::cTQGameScene* GetScene() const { return m_pScene.get(); }
     [[nodiscard]] Tenz::iTQSceneCallbacks& GetSceneCallbacks() { return m_Callbacks; }
 
     // Whether a record waits in any queue of the packet transport.
@@ -202,7 +202,7 @@ private:
 
     SceneCallbacks m_Callbacks{*this};
     Tenz::cTQCSimulator* m_pSimulator = nullptr;
-    std::unique_ptr<Tenz::cTQGameSceneManager> m_pScene;
+    std::unique_ptr<Tenz::cTQGameScene> m_pScene;
     std::unique_ptr<Entities::TenuraEngineModules> m_pEngine;
     sServices m_Services;
     const iTenuraSessionParticipant* m_Participants[kMaxParticipants] = {};

@@ -1,6 +1,8 @@
 #include "startup/GameSessionServices.h"
 
 #include "game/GotoJainAnim.h"
+#include "game/TQBoardFixture.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneTile.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
@@ -45,6 +47,10 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     static TenuraSession::sServices s_Services;
     s_JailAnimation.Remove();
     s_PropertyTags = Tenz::cTQGameSceneTile();
+    // The board's entities until a board world gives them: the fixture's.
+    static Tenz::cTQBoardFixture s_BoardEntities;
+    s_BoardEntities.Reset();
+    cTQGameSceneBoard::GetSingleton()->SetEntities(&s_BoardEntities);
     Tenz::cTQHeadlessMessageBox::GetSingleton()->Reset();
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();

@@ -15,8 +15,8 @@
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneManager.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
@@ -794,7 +794,7 @@ public:
     ScriptedHuman* scripted[kNumSeats] = {};
     s32 numScripted = 0;
     const cTQCSimulator* sim = nullptr;
-    const cTQGameSceneManager* scene = nullptr;
+    const cTQGameScene* scene = nullptr;
     u32 frame = 0;
 
     void OnStep(eStep step) override
@@ -1093,7 +1093,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                                                       : iTenuraSessionObserver::StepBit(
                                                             iTenuraSessionObserver::eStep::Clients));
     cTQCSimulator& sim = *game.GetEngineSimulator();
-    cTQGameSceneManager& scene = *session.GetScene();
+    cTQGameScene& scene = *session.GetScene();
     scene.WatchEvents(&SceneTap::Event, &sceneTap);
     rolls.sim = &sim;
     watch.sim = &sim;

@@ -1,6 +1,6 @@
 #include "tools/TableSeats.h"
 
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"

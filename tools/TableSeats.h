@@ -11,7 +11,7 @@
 // any square may be chosen.
 #pragma once
 
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -38,7 +38,7 @@ public:
     // Before the clients' step: this frame's controller (accept is tapped, one
     // frame pressed and one released, while the round waits or the seat's dice
     // tumble). A controller that already reads as this frame's is left as it is.
-    void FeedController(u32 frame, const Tenz::cTQGameSceneManager& scene, s32 activePlayer)
+    void FeedController(u32 frame, const Tenz::cTQGameScene& scene, s32 activePlayer)
     {
         if (m_pClient == nullptr)
             return;

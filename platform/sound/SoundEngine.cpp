@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -220,8 +221,17 @@ const char* V(const SNDVector& v)
     static thread_local char text[4][64];
     static thread_local int at = 0;
     at = (at + 1) % 4;
-    std::snprintf(text[at], sizeof text[at], "(%g,%g,%g)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
+    // "(%g,%g,%g)", without the formatter's cost on every logged call.
+    char* out = text[at];
+    char* const stop = text[at] + sizeof text[at] - 1;
+    *out++ = '(';
+    const f32 parts[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        out = std::to_chars(out, stop, static_cast<double>(parts[k]), std::chars_format::general, 6).ptr;
+        *out++ = k < 2 ? ',' : ')';
+    }
+    *out = '\0';
     return text[at];
 }
 
@@ -543,6 +553,42 @@ Gains VoiceGains(const Voice& v)
     return g;
 }
 
+// Adds n frames of decoded samples, as stored, to the accumulator: the
+// general loop's sums for a voice whose every frame falls on a sample (the
+// interpolation adds nothing there).
+void MixRun(const s16* pcm, u32 ch, const Gains& g, f32* acc, u32 n)
+{
+    const f32 gl = g.left, gr = g.right;
+    if (ch == 1)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const f32 m = pcm[k];
+            acc[k * 2] += m * gl;
+            acc[k * 2 + 1] += m * gr;
+        }
+    }
+    else if (g.mono)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const f32 l = pcm[k * 2], r = pcm[k * 2 + 1];
+            const f32 m = (l + r) * 0.5f;
+            acc[k * 2] += m * gl;
+            acc[k * 2 + 1] += m * gr;
+        }
+    }
+    else
+    {
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const f32 l = pcm[k * 2], r = pcm[k * 2 + 1];
+            acc[k * 2] += l * gl;
+            acc[k * 2 + 1] += r * gr;
+        }
+    }
+}
+
 // Mixes (or, when not mixing, only times) frames [from, count) of one voice;
 // false when the voice ended.
 void RunVoice(Voice& v, f32* acc, u32 count, bool audible)
@@ -582,6 +628,46 @@ void RunVoice(Voice& v, f32* acc, u32 count, bool audible)
     }
     const Gains g = VoiceGains(v);
     const u32 ch = s.channels;
+    if (v.step == (u64{1} << 32) && (v.pos & 0xFFFFFFFFu) == 0)
+    {
+        // A sound at the output's rate, on a sample: runs of stored samples
+        // up to the sound's end or what the stream's buffer holds, with the
+        // general loop's answer (and its stream reads, at the same frames).
+        while (i < count)
+        {
+            if (v.pos >= end)
+                v.pos %= end;
+            const u64 index = v.pos >> 32;
+            u64 last = s.length - 1; // the last frame of this run
+            const s16* from = nullptr;
+            if (streamed)
+            {
+                if (!StreamCover(v, index))
+                {
+                    FinishVoice(v);
+                    return;
+                }
+                const Stream& st = *v.stream;
+                // A frame is covered while the one after it is held too.
+                if (st.start + st.frames < s.length)
+                    last = st.start + st.frames - 2;
+                from = &st.buffer[(index - st.start) * ch];
+            }
+            else
+                from = &s.pcm[index * ch];
+            const u32 n = static_cast<u32>(std::min<u64>(count - i, last - index + 1));
+            if (audible)
+                MixRun(from, ch, g, acc + i * 2, n);
+            v.pos += u64{n} << 32;
+            i += n;
+            if (v.pos >= end && !s.loop)
+            {
+                FinishVoice(v);
+                return;
+            }
+        }
+        return;
+    }
     for (; i < count; ++i)
     {
         // Only a loop comes round: a sound that reaches its end has finished.

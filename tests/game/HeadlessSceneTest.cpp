@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "game/GotoJainAnim.h"
+#include "game/TQBoardFixture.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameSceneEvents.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/TQTurnActions.h"
 #include "game/world/ManagerHQTowers.h"
@@ -25,6 +27,7 @@ class HeadlessScene : public ::testing::Test
 protected:
     void SetUp() override
     {
+        cTQGameSceneBoard::GetSingleton()->SetEntities(&entities);
         scene.Bind(&rules, &game.state);
         static_cast<void>(game.state.SetState(eTQCState::ROLL_DICE));
     }
@@ -44,18 +47,20 @@ protected:
         scene.StartDiceRoll(1, first, count);
         RunTo(now + 3000 + 300 + 500 + 240 + 80);
     }
+    void TearDown() override { cTQGameSceneBoard::GetSingleton()->SetEntities(nullptr); }
     void PressAccept(u32 player, bool pressed)
     {
         Jx::Input::ControllerState s;
-        s.mState[cTQGameSceneManager::kAcceptSlot] = pressed ? 1.0f : 0.0f;
-        s.mChangedOn[cTQGameSceneManager::kAcceptSlot] = pressed;
+        s.mState[cTQDie::kAcceptSlot] = pressed ? 1.0f : 0.0f;
+        s.mChangedOn[cTQDie::kAcceptSlot] = pressed;
         input.SetControllerState(player, s);
     }
 
     Jx::Input::InputManManager input;
     StateTest::Game game;
     RecordingRules rules;
-    cTQGameSceneManager scene;
+    cTQBoardFixture entities;
+    cTQGameScene scene;
     u32 now = 0;
 };
 
@@ -249,7 +254,7 @@ TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
 // line the log wants; each line is asked about once either way.
 TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 {
-    cTQGameSceneManager scene;
+    cTQGameScene scene;
     cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     box.Reset();
     SceneLogTest::Recorder log;

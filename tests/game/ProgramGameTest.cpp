@@ -14,7 +14,7 @@
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
@@ -56,7 +56,7 @@ class Person final : public iTenuraSessionObserver
 public:
     cTQCPlayerClient* client = nullptr;
     const cTQCSimulator* simulator = nullptr;
-    const cTQGameSceneManager* scene = nullptr;
+    const cTQGameScene* scene = nullptr;
     u32 frame = 0;
 
     void BeforeClients() override

@@ -5,7 +5,8 @@
 
 #include "foundation/loop/Clocks.h"
 #include "game/TQAction.h"
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
+#include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQTurnActions.h"
 #include "input/InputManManager.h"
@@ -94,7 +95,7 @@ protected:
     SceneLogTest::Recorder log;
     StateTest::Game game;
     Tenz::Test::RecordingRules rules;
-    cTQGameSceneManager board; // the headless board the events move
+    cTQGameScene board; // the board the events move
 };
 
 using ActionManager = SceneClock;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/TQGameSceneManager.h"
+#include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
@@ -135,7 +135,7 @@ TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
 {
     Jx::Input::InputManManager input;
     input.SetPlayerToControllerMap(kSeat, 2);
-    const cTQGameSceneManager scene;
+    const cTQGameScene scene;
     const auto pressed = [&input]
     {
         const Jx::Input::ControllerState& state = input.GetControllerState(2);
@@ -166,7 +166,7 @@ TEST_F(ScriptedHumanBuilding, AControllerAnotherSeatPressedIsReleasedAgain)
     Jx::Input::InputManManager input;
     input.SetPlayerToControllerMap(kSeat, 2);
     input.SetPlayerToControllerMap(kOther, 2);
-    const cTQGameSceneManager scene;
+    const cTQGameScene scene;
     const auto pressed = [&input]
     { return input.GetControllerState(2).mState[cTQCPlayerClient::kSlotAccept] == 1.0f; };
     cTQCPlayerClient otherClient;

@@ -626,25 +626,14 @@ TEST(SoundBankText, ErrorsNameTheirLine)
 namespace
 {
 
-// The fixture: events, a switch, a parameter and a positioned sound, mixed for
-// two seconds into the WAV dump. The bytes are the same on every run and in
-// every build (one floating-point mode, no fused multiply-adds).
-std::vector<u8> FixtureDump(const std::string& path)
+// The engine mixing into a WAV dump at path, with bank text loaded, the
+// listener at the origin and object 9 placed to its right. The bank's bytes
+// are answered: they must outlive the mix (streams read from them).
+std::vector<u8> StartDump(const std::string& path, const char* text)
 {
     W::BankSpec bank;
     std::string error;
-    EXPECT_TRUE(W::ParseText("bank Fixture\n"
-                             "bus Music volume 0.7\n"
-                             "sound Low tone 220 seconds 0.5 bus Music\n"
-                             "sound High tone 660 seconds 0.5 rate 32000\n"
-                             "sound Steps tone 440 seconds 0.3 radius 50\n"
-                             "switch Pick group Pitch default Low High=High\n"
-                             "parameter Fade bus Music default 100 0=0 100=1\n"
-                             "event Play_Pick play Pick\n"
-                             "event Play_Steps play Steps ; delay 250 play Steps\n"
-                             "event Go_High switch Pitch=High ; param Fade=30\n",
-                             ".", &bank, &error))
-        << error;
+    EXPECT_TRUE(W::ParseText(text, ".", &bank, &error)) << error;
     const std::vector<u8> image = W::WriteBank(bank);
     setenv("TENURA_AUDIO_DUMP", path.c_str(), 1);
     SNDTestReset();
@@ -660,26 +649,87 @@ std::vector<u8> FixtureDump(const std::string& path)
     EXPECT_EQ(SNDSetListener(0, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SND_SUCCESS);
     EXPECT_EQ(SNDRegisterObject(9, nullptr), SND_SUCCESS);
     EXPECT_EQ(SNDSetPosition(9, {20, 0, 10}, {0, 0, 1}), SND_SUCCESS);
-    const auto step = [](int n)
+    return image;
+}
+
+void StepDump(int steps)
+{
+    for (int i = 0; i < steps; ++i)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            OSAdvanceClock(OSMillisecondsToTicks(40));
-            (void)SNDRenderAudio();
-        }
-    };
-    SNDPostEventByName("Play_Pick", 22, 0, nullptr, nullptr);
-    step(13);
-    SNDPostEventByName("Go_High", 22, 0, nullptr, nullptr);
-    SNDPostEventByName("Play_Pick", 22, 0, nullptr, nullptr);
-    SNDPostEventByName("Play_Steps", 9, 0, nullptr, nullptr);
-    step(13);
-    SNDPostEventByName("Go_High", 9, 0, nullptr, nullptr);
-    SNDPostEventByName("Play_Pick", 9, 0, nullptr, nullptr);
-    step(24);
+        OSAdvanceClock(OSMillisecondsToTicks(40));
+        (void)SNDRenderAudio();
+    }
+}
+
+std::vector<u8> EndDump(const std::string& path)
+{
     SNDTestReset();
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fixture: events, a switch, a parameter and a positioned sound, mixed for
+// two seconds into the WAV dump. The bytes are the same on every run and in
+// every build (one floating-point mode, no fused multiply-adds).
+std::vector<u8> FixtureDump(const std::string& path)
+{
+    const std::vector<u8> bank = StartDump(path, "bank Fixture\n"
+                                                 "bus Music volume 0.7\n"
+                                                 "sound Low tone 220 seconds 0.5 bus Music\n"
+                                                 "sound High tone 660 seconds 0.5 rate 32000\n"
+                                                 "sound Steps tone 440 seconds 0.3 radius 50\n"
+                                                 "switch Pick group Pitch default Low High=High\n"
+                                                 "parameter Fade bus Music default 100 0=0 100=1\n"
+                                                 "event Play_Pick play Pick\n"
+                                                 "event Play_Steps play Steps ; delay 250 play Steps\n"
+                                                 "event Go_High switch Pitch=High ; param Fade=30\n");
+    SNDPostEventByName("Play_Pick", 22, 0, nullptr, nullptr);
+    StepDump(13);
+    SNDPostEventByName("Go_High", 22, 0, nullptr, nullptr);
+    SNDPostEventByName("Play_Pick", 22, 0, nullptr, nullptr);
+    SNDPostEventByName("Play_Steps", 9, 0, nullptr, nullptr);
+    StepDump(13);
+    SNDPostEventByName("Go_High", 9, 0, nullptr, nullptr);
+    SNDPostEventByName("Play_Pick", 9, 0, nullptr, nullptr);
+    StepDump(24);
+    return EndDump(path);
+}
+
+// Two-channel sounds: at the output's rate and off it, each heard as stored
+// and positioned (its channels mixed together, then panned), one looping.
+std::vector<u8> StereoDump(const std::string& path)
+{
+    const std::vector<u8> bank =
+        StartDump(path, "bank Stereo\n"
+                        "sound Wide tone 330 seconds 0.3 channels 2\n"
+                        "sound Round tone 550 seconds 0.2 channels 2 loop radius 50\n"
+                        "sound Slow tone 440 seconds 0.3 channels 2 rate 22050 radius 50\n"
+                        "event Play_Wide play Wide\n"
+                        "event Play_Round play Round\n"
+                        "event Play_Slow play Slow\n");
+    SNDPostEventByName("Play_Wide", 22, 0, nullptr, nullptr);
+    SNDPostEventByName("Play_Round", 9, 0, nullptr, nullptr);
+    StepDump(5);
+    SNDPostEventByName("Play_Slow", 9, 0, nullptr, nullptr);
+    SNDPostEventByName("Play_Wide", 9, 0, nullptr, nullptr);
+    StepDump(10);
+    return EndDump(path);
+}
+
+// Sounds too long to decode at load, streamed: one loops round its end, one
+// ends; one panned, one as stored.
+std::vector<u8> StreamDump(const std::string& path)
+{
+    const std::vector<u8> bank = StartDump(path, "bank Streams\n"
+                                                 "sound Hum tone 110 seconds 4.1 loop radius 50\n"
+                                                 "sound Pad tone 165 seconds 4.05 channels 2\n"
+                                                 "event Play_Hum play Hum\n"
+                                                 "event Play_Pad play Pad\n");
+    SNDPostEventByName("Play_Hum", 9, 0, nullptr, nullptr);
+    StepDump(3);
+    SNDPostEventByName("Play_Pad", 22, 0, nullptr, nullptr);
+    StepDump(112);
+    return EndDump(path);
 }
 
 u64 Fnv64(const std::vector<u8>& bytes)
@@ -699,6 +749,12 @@ TEST(SoundDump, TheFixturesDumpIsTheSameOnEveryRun)
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "RIFF");
     EXPECT_EQ(first, second);
     EXPECT_EQ(Fnv64(first), 0x0369f037998d5c92ull) << std::hex << Fnv64(first);
+    const std::vector<u8> stereo = StereoDump(folder + "sound-stereo.wav");
+    ASSERT_EQ(stereo.size(), 44u + 15u * 1920u * 4u);
+    EXPECT_EQ(Fnv64(stereo), 0x0be77fb84e083be8ull) << std::hex << Fnv64(stereo);
+    const std::vector<u8> streams = StreamDump(folder + "sound-streams.wav");
+    ASSERT_EQ(streams.size(), 44u + 115u * 1920u * 4u);
+    EXPECT_EQ(Fnv64(streams), 0x940b82b4aecccf7cull) << std::hex << Fnv64(streams);
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// The board scene as the rules engine sees it (the presenter's scene entry):
+// the twelve dice, the scene events, the tokens, the camera, the avatars,
+// sounds, achievements, game messages and the heads-up display.
+//
+// The dice are the board's (cTQGameSceneBoard): a roll starts there, the
+// board steps its dice, the scene actions and the scene events each frame and
+// reports the roll once none of its dice rolls (not while the game state is
+// INTRO_ROLLDICE_PROMPT). The dice's states read as the rules engine's: a
+// hidden die or one without its entity is NONE, a rolling one ROLLING, a
+// resting one WORLD, a die flying to its corner or to the side FLYING, one at
+// its corner (also while dealing or turning to a value) AT_CORNER.
+// There is no heads-up display here (HasHud answers false); everything else,
+// the entity messages among it, is only written to the scene log.
+// Main thread only.
+#pragma once
+
+#include "foundation/core/cTime.h"
+#include "rules/PresenterGameScene.h"
+
+namespace Tenz
+{
+
+class cTQCGameState;
+class iTQSceneCallbacks;
+
+class cTQGameScene final : public iTQPresenterGameScene
+{
+public:
+    static constexpr u32 kAcceptSlot = 14;
+
+    cTQGameScene() = default;
+    ~cTQGameScene() override;
+    cTQGameScene(const cTQGameScene&) = delete;
+    cTQGameScene& operator=(const cTQGameScene&) = delete;
+
+    // The rules engine to call back and the game state read for the roll report
+    // and the throwers (not owned): starts the board's game.
+    void Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState);
+    // One frame at game time nowMs: the board's dice, actions and events. A
+    // frame before the scene's next due time only notes the time: no die's
+    // time has come, none tumbles for a person or after the stop, no roll can
+    // be reported and no event waits.
+    void Update(u32 nowMs);
+    // The earliest game time at which an Update could change anything (see
+    // rules/NextWork.h): at once after an Update that moved a die, reported a
+    // roll or ended an event (the rules read them next), and while an event
+    // waits or a scene action runs; otherwise the next due time, or kNoWork
+    // with nothing due. A roll report held while the start roll is prompted
+    // waits for the game's state, which only another participant's step
+    // moves: it is no work of the scene's own until then.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        if (m_bStepChanged)
+            return nowMs;
+        if (m_QuietUntil > nowMs)
+            return m_QuietUntil;
+        const u32 due = NextDueTime(true);
+        return due <= nowMs ? nowMs : due;
+    }
+    // Told of every scene event before the scene takes it (the table counts
+    // the squares the rules act on); none by default. Not owned.
+    using EventWatch = void (*)(void* context, eTQSceneEvent event, s32 tile);
+    void WatchEvents(EventWatch watch, void* context)
+    {
+        m_pEventWatch = watch;
+        m_pEventWatchContext = context;
+    }
+
+    void StartDiceRoll(u32 player, s32 firstDie, s32 numDice) override;
+    void SetDiceStopped(bool stopped) override;
+    [[nodiscard]] eTQDieState GetDieState(s32 die) const override;
+    void ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice) override;
+    void FlyDiceToCorner(u32 player, s32 firstDie, s32 numDice) override;
+    void HideDice(s32 firstDie, s32 numDice) override;
+    void ClearAllDice() override;
+
+    void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) override;
+    // The events go to the one manager (m_Manager), with the player's state
+    // and the square looked up; the rules wait while it is busy.
+    [[nodiscard]] bool IsPausedForEvent() const override;
+
+    void PlaceToken(u32 player, s32 tile, bool inJailCell) override;
+    void HideToken(u32 player) override;
+    void SetOverheadCamera() override;
+    void PlayAvatarAnimation(s32 player, const char* animation) override;
+    void SetAvatarEmotion(u32 player, s32 emotion) override;
+    void TriggerAudioEvent(s32 event) override;
+    void StopPlayingAll(s32 soundObject) override;
+    void TriggerAchievement(u32 player, s32 achievement) override;
+    void ShowGameMessage(s32 id, const char* textKey, const char16_t* param0, const char16_t* param1,
+                         const char16_t* param2) override;
+    void ClearGameMessage() override;
+    void ShowGamePopup(s32 id, const char* textKey, const char16_t* param) override;
+    [[nodiscard]] bool HasHud() const override { return false; }
+    void UpdateHud(u32, s32, s32) override {}
+    void ShowDoubles(u32, s32) override {}
+    void ShowStopDiceCallout(u32) override {}
+    void ShowBonusDieDisplay(u32, s32) override {}
+    void ShowDecisionTimer(u32, u32, bool) override {}
+    // The board has no entities yet: their messages are logged.
+    void SendSquareEntityMessage(s32 square, eTQEntityMessage message) override;
+    void BroadcastEntityMessage(eTQEntityMessage message) override;
+    // The game clock of the last Update (4000 ticks a second).
+    [[nodiscard]] s64 GetGameTicks() const override { return cTime::MsToTicks(m_Now); }
+
+    // The face a die rests with, 0 before it rests.
+    [[nodiscard]] s32 GetDieResult(s32 die) const;
+    [[nodiscard]] bool IsRolling() const;
+    // Every die's state at once, in die order.
+    void GetDieStates(eTQDieState (&states)[kNumDice]) const;
+
+private:
+    [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
+    {
+        return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;
+    }
+    // The frame's work: the board's step, then the next due time.
+    void Step(u32 nowMs);
+    // A die's state as the rules read it with its roll's phase, as one number.
+    [[nodiscard]] s32 DieStep(s32 die) const;
+    // The first time at which a frame may find work, from the dice and events
+    // as they stand (0: the next frame). holdPrompted: a roll report the game's
+    // state holds is not due (a frame's step still looks at it every frame).
+    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false) const;
+    // A call that changes the dice, the stop or the events works out the next
+    // due time again.
+    void Refresh() { m_QuietUntil = NextDueTime(); }
+
+    iTQSceneCallbacks* m_pCallbacks = nullptr;
+    // The game state the dice read for the roll report and the throwers.
+    cTQCGameState* m_pRollGameState = nullptr;
+    u32 m_Now = 0;
+    // Frames before this game time find nothing to do (see Update).
+    u32 m_QuietUntil = 0;
+    // The last Update changed a die, a roll or an event.
+    bool m_bStepChanged = false;
+    EventWatch m_pEventWatch = nullptr;
+    void* m_pEventWatchContext = nullptr;
+};
+
+} // namespace Tenz
