@@ -286,12 +286,12 @@ s32 cTQGameSceneBoard::AddPlayerToken(const Entities::Entity* token)
         return -1;
     for (s32 p = 0; p < kPlayers; ++p)
     {
-        if (m_TokenIds[p] == token->GetId())
+        if (m_Tokens[p].m_EntityId == token->GetId())
             return p;
     }
     for (s32 p = 0; p < kPlayers; ++p)
     {
-        if (m_TokenIds[p] == 0xFFFFFFFFu)
+        if (m_Tokens[p].m_EntityId == 0xFFFFFFFFu)
         {
             SetPlayerToken(p, token);
             return p;
