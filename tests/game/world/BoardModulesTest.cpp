@@ -167,6 +167,8 @@ TEST_F(BoardModules, KeysAndRegistrationHashesAreTheNameHashes)
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTileGet"), 0x0EB97F74u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTileSet"), 0x0EB90B74u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleAIPersonalityGet"), 0x03BDDC74u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleTokenGet"), 0x01A86634u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleTileDangerZoneGet"), 0x099ED834u);
     EXPECT_EQ(BoardScriptTables()[0].m_pTable->GetGetKey(), 0x0EB97F74u);
     EXPECT_EQ(BoardScriptTables()[0].m_pTable->GetSetKey(), 0x0EB90B74u);
     EXPECT_EQ(BoardScriptTables()[7].m_pTable->GetGetKey(), 0x03BDDC74u);
