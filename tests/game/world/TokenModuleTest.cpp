@@ -109,7 +109,8 @@ TEST_F(TokenModule, TokensTakeBoardSlotsAndTheirIconsTheHudSlots)
     ModuleToken& token = *TokenOf(fifth);
     EXPECT_EQ(token.m_tokenOwner, -1);
     EXPECT_TRUE(m_Screens.slots.empty()) << "no slot, no icon";
-    EXPECT_EQ(m_Screens.built, (std::vector<std::string>{"Missing", "NoMapTokenID", "AlsoMissing", "NoTokenID"}));
+    EXPECT_EQ(m_Screens.built,
+              (std::vector<std::string>{"Missing", "NoMapTokenID", "AlsoMissing", "NoTokenID"}));
     EXPECT_NE(token.m_MapTokenMaterial, 0);
     EXPECT_FALSE(token.BuildRirTokenMaterials()) << "fallbacks report failure";
 }

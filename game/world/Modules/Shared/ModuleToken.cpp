@@ -104,7 +104,8 @@ bool ModuleToken::BuildRirTokenMaterials()
     IBoardScreens& screens = BoardScreens();
     const BlueprintModuleToken& data = GetData();
     bool own = true;
-    if (!screens.BuildReplacementMaterial(data.m_MapIconTextureName.c_str(), m_MapTokenMaterial, m_MapTokenTexture))
+    if (!screens.BuildReplacementMaterial(data.m_MapIconTextureName.c_str(), m_MapTokenMaterial,
+                                          m_MapTokenTexture))
     {
         static_cast<void>(screens.BuildReplacementMaterial(data.m_UndefinedMapIconTextureName.c_str(),
                                                            m_MapTokenMaterial, m_MapTokenTexture));
@@ -120,9 +121,10 @@ bool ModuleToken::BuildRirTokenMaterials()
     // A token without a board slot (all four taken) shows in no slot.
     if (m_tokenOwner >= 0)
     {
+        static_cast<void>(screens.AssignReplacementTexture(m_tokenOwner + kMapIconSlotOffset,
+                                                           m_MapTokenMaterial, m_MapTokenTexture));
         static_cast<void>(
-            screens.AssignReplacementTexture(m_tokenOwner + kMapIconSlotOffset, m_MapTokenMaterial, m_MapTokenTexture));
-        static_cast<void>(screens.AssignReplacementTexture(m_tokenOwner, m_PlayerIconMaterial, m_PlayerTokenTexture));
+            screens.AssignReplacementTexture(m_tokenOwner, m_PlayerIconMaterial, m_PlayerTokenTexture));
         screens.EnableReplacementTextures();
     }
     return own;
@@ -144,7 +146,8 @@ u32 ModuleToken::GetTokenOwnershipTagBlueprint(bool completeGroup) const
     const BlueprintModuleToken& data = GetData();
     const Tenura* game = Tenura::GetSingleton();
     const bool classic = game != nullptr && game->m_StartGameOptions.m_IsClassicBoard;
-    const u32 complete = classic ? data.m_TenuraOwnershipTagClassicBlueprint : data.m_TenuraOwnershipTagBlueprint;
+    const u32 complete =
+        classic ? data.m_TenuraOwnershipTagClassicBlueprint : data.m_TenuraOwnershipTagBlueprint;
     if (completeGroup && complete != BlueprintModuleToken::kNoBlueprint)
         return complete;
     return classic ? data.m_OwnershipTagClassicBlueprint : data.m_OwnershipTagBlueprint;
@@ -158,7 +161,8 @@ u32 ModuleToken::CreateOwnershipTag(u32 blueprintId)
     return manager->CreateEntity(blueprintId, nullptr, true, true, false);
 }
 
-void ModuleToken::CreateGenericOwnershipTagClassic(u32 tagIconEntityID, const Tenz::cTQBasePlayer* player, bool isTenura)
+void ModuleToken::CreateGenericOwnershipTagClassic(u32 tagIconEntityID, const Tenz::cTQBasePlayer* player,
+                                                   bool isTenura)
 {
     ManagerEntity* manager = ManagerEntity::GetSingleton();
     if (manager == nullptr || manager->FindEntity(tagIconEntityID) == nullptr || player == nullptr)
@@ -166,8 +170,8 @@ void ModuleToken::CreateGenericOwnershipTagClassic(u32 tagIconEntityID, const Te
     const s32 id = player->GetPlayerID();
     if (id < 0 || id > 3)
         return;
-    const std::string& name =
-        isTenura ? GetData().m_OwnershipTagClassicPlayerTenurized[id] : GetData().m_OwnershipTagClassicPlayer[id];
+    const std::string& name = isTenura ? GetData().m_OwnershipTagClassicPlayerTenurized[id]
+                                       : GetData().m_OwnershipTagClassicPlayer[id];
     const Entity* templ = manager->FindEntity(manager->FindEntityIdByName(name));
     if (templ == nullptr)
         return;

@@ -87,7 +87,8 @@ public:
     // A new tag entity of the blueprint (added to the world on the entity
     // manager's next pass), or -1 for blueprint -1 or a refused one.
     u32 CreateOwnershipTag(u32 blueprintId);
-    void CreateGenericOwnershipTagClassic(u32 tagIconEntityID, const Tenz::cTQBasePlayer* player, bool isTenura);
+    void CreateGenericOwnershipTagClassic(u32 tagIconEntityID, const Tenz::cTQBasePlayer* player,
+                                          bool isTenura);
     // True when both icons came from the token's own textures.
     bool BuildRirTokenMaterials();
     void UnregisterRirReplacementTextures();
