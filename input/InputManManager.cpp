@@ -1,46 +1,130 @@
 #include "input/InputManManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "foundation/core/Trace.h"
+#include "foundation/loop/Clocks.h"
 #include "input/InputMan/InputMan.h"
+#include "input/InputNeighbours.h"
+#include "platform/os/OSInterrupt.h"
+#include "platform/wpad/WPAD.h"
 
 namespace Jx::Input
 {
 
+namespace
+{
+IInputNeighbours gNeutralNeighbours;
+IInputNeighbours* gpNeighbours = nullptr;
+
+Controller* ControllerDevice(u32 controller)
+{
+    return static_cast<Controller*>(gInputMan.GetDevice(kDeviceTypeController, controller));
+}
+
+// The attachment codes the game reads as a plain remote.
+bool IsAttachment(u32 type)
+{
+    return type == Controller::kTypeNunchuk || type == Controller::kTypeClassic || type == 3 ||
+           type == Controller::kTypeUnsupported;
+}
+} // namespace
+
+IInputNeighbours& InputNeighbours()
+{
+    return gpNeighbours != nullptr ? *gpNeighbours : gNeutralNeighbours;
+}
+
+IInputNeighbours* SetInputNeighbours(IInputNeighbours* neighbours)
+{
+    IInputNeighbours* previous = gpNeighbours;
+    gpNeighbours = neighbours;
+    return previous;
+}
+
 s32 InputManManager::mActiveController = 0;
+
+InputManManager::~InputManManager()
+{
+    if (m_bActive)
+        static_cast<void>(DeInit());
+}
 
 eCallResult InputManManager::Init()
 {
-    m_bStarted = gInputMan.Init(Jx::Allocator::ICoreAllocator::GetDefaultAllocator());
-    if (!m_bStarted)
+    mActiveController = 0;
+    m_LastTime = cTime();
+    if (!gInputMan.Init(Jx::Allocator::ICoreAllocator::GetDefaultAllocator()))
+    {
+        m_bActive = false;
         return eCALL_FAILURE;
+    }
     SetInputMan(&gInputMan);
     gInputMan.mbEnableBatteryCheck = true;
-    return eCALL_SUCCESS;
-}
-
-eCallResult InputManManager::SimUpdate(const cTime&)
-{
-    if (m_bStarted)
-        gInputMan.PollDevices();
-    return eCALL_SUCCESS;
-}
-
-void InputManManager::StopAllRumble()
-{
-    for (bool& rumble : m_Rumble)
+    // Registering reports each controller once: four notices wait for the
+    // first step.
+    gInputMan.RegisterDeviceChangeCallback(&InputManManager::DeviceNotifyFunc, false, nullptr);
+    gInputMan.RegisterInputSuspensionCallback(&InputManManager::InputSuspensionFunc, false, nullptr);
+    gInputMan.RegisterEventCallback(kDeviceTypeAny, &InputManManager::InputEventFunc, nullptr);
+    m_NumActiveControllers = 0;
+    for (u32 c = 0; c < kControllerCount; ++c)
     {
-        rumble = false;
+        if (ControllerConnected(c))
+            ++m_NumActiveControllers;
+        m_States[c] = ControllerState();
+        std::fill(std::begin(m_LastState[c]), std::end(m_LastState[c]), 0.0f);
+        for (auto& history : m_AccelHistory)
+            std::fill(std::begin(history[c]), std::end(history[c]), cVector());
+        m_RumbleTimer[c] = 0.0f;
+        m_DeviceChangeEvent[c] = false;
     }
+    m_bActive = true;
+    SetTimeline(KESTRA::Clocks::eTIMELINE_CONTINUOUS);
+    return eCALL_SUCCESS;
 }
 
-bool InputManManager::DoRumble(s32 controller, f32 strength, f32 seconds)
+eCallResult InputManManager::DeInit()
 {
-    if (controller < 0 || controller >= static_cast<s32>(kControllerCount) || seconds <= 0.0f)
-        return false;
-    m_Rumble[controller] = true;
-    m_RumbleStrength[controller] = strength;
-    return true;
+    if (m_bActive)
+    {
+        gInputMan.RegisterDeviceChangeCallback(nullptr, false, nullptr);
+        gInputMan.Shutdown();
+    }
+    m_bActive = false;
+    return eCALL_SUCCESS;
+}
+
+eCallResult InputManManager::SimUpdate(const cTime& now)
+{
+    m_Now = now;
+    if (m_bActive)
+    {
+        gInputMan.PollDevices();
+        for (u32 c = 0; c < kControllerCount; ++c)
+            TakeNotification(c);
+    }
+    for (u32 c = 0; c < kControllerCount; ++c)
+    {
+        if (m_bActive)
+            SetControllerStateFromDevice(c);
+        UpdateRumble(now, c);
+        if (!m_bActive)
+            continue;
+        UpdateAccelHistory(c, 0);
+        UpdateAccelHistory(c, 1);
+        if (m_CheckBatteries)
+            UpdateBatteryStatus(c);
+        if (ControllerConnected(c))
+        {
+            KeepPointerMode(c);
+            UpdateDeviceChangeWindow(now, c);
+        }
+    }
+    if (m_bActive)
+        UpdateBatteryPhase(now);
+    m_LastTime = now;
+    return eCALL_SUCCESS;
 }
 
 void InputManManager::SetControllerState(u32 controller, const ControllerState& state)
@@ -48,47 +132,363 @@ void InputManManager::SetControllerState(u32 controller, const ControllerState& 
     if (controller >= kControllerCount)
         return;
     m_States[controller] = state;
-    for (u32 which = 0; which < 2; ++which)
+    UpdateAccelHistory(controller, 0);
+    UpdateAccelHistory(controller, 1);
+}
+
+void InputManManager::SetControllerStateFromDevice(u32 c)
+{
+    IInputNeighbours& game = InputNeighbours();
+    ControllerState* destination = &m_States[c];
+    switch (game.GetPauseScreen())
     {
-        cVector* history = m_AccelHistory[which][controller];
-        std::copy_backward(history, history + kAccelHistorySize - 1, history + kAccelHistorySize);
-        const u32 slot = which == 0 ? 24 : 33;
-        history[0].Set(state.mState[slot], state.mState[slot + 1], state.mState[slot + 2]);
+    case IInputNeighbours::PauseScreen::kActive:
+        destination = &m_PauseStates[c];
+        // quirk: the live values read zero while the pause screen is shown, but
+        // their edge flags keep what they last said; readers test both.
+        std::fill(std::begin(m_States[c].mState), std::end(m_States[c].mState), 0.0f);
+        break;
+    case IInputNeighbours::PauseScreen::kInactive:
+        std::fill(std::begin(m_PauseStates[c].mState), std::end(m_PauseStates[c].mState), 0.0f);
+        break;
+    case IInputNeighbours::PauseScreen::kNone:
+        break;
     }
+    if (Controller* device = ControllerDevice(c))
+        device->GetState(destination->mState, false);
+    if (game.InSystemMenu() || game.ControllerPopupHoldsGame())
+        std::fill(std::begin(destination->mState), std::end(destination->mState), 0.0f);
+    UpdateEdges(c, *destination);
+    if (Trace::Enabled(Trace::kInput))
+        TraceEdges(c, *destination);
+}
+
+void InputManManager::TraceEdges(u32 c, const ControllerState& state)
+{
+    // "controller 0 on 14 16 off 8": the slots that turned on and off this step.
+    char line[400];
+    u32 at = 0;
+    bool any = false;
+    for (const bool on : {true, false})
+    {
+        bool named = false;
+        for (u32 k = 0; k + 1 < ControllerState::kNumSlots && at + 16 < sizeof line; ++k)
+        {
+            if ((on ? state.mChangedOn[k] : state.mChangedOff[k]) == false)
+                continue;
+            if (!named)
+                at += static_cast<u32>(std::snprintf(line + at, sizeof line - at, " %s", on ? "on" : "off"));
+            named = any = true;
+            at += static_cast<u32>(std::snprintf(line + at, sizeof line - at, " %u", k));
+        }
+    }
+    if (any)
+        Trace::Line(Trace::kInput, "controller %u%s", c, line);
+}
+
+void InputManManager::UpdateEdges(u32 c, ControllerState& state)
+{
+    for (u32 k = 0; k + 1 < ControllerState::kNumSlots; ++k)
+    {
+        const f32 value = state.mState[k];
+        const f32 last = m_LastState[c][k];
+        if (value != 0.0f)
+        {
+            state.mChangedOff[k] = false;
+            state.mChangedOn[k] = last == 0.0f;
+        }
+        else
+        {
+            state.mChangedOn[k] = false;
+            state.mChangedOff[k] = last != 0.0f;
+        }
+        m_LastState[c][k] = value;
+    }
+}
+
+void InputManManager::DeviceNotifyFunc(Device* device, bool available, void* context)
+{
+    InputManManager* self = GetSingleton();
+    if (device == nullptr || self == nullptr)
+        return;
+    DeviceInfo info;
+    device->GetDeviceInfo(info);
+    if (info.mnIndex >= kControllerCount)
+        return;
+    // The package calls from its callbacks under the interrupt lock; the step
+    // takes the notice under it too, and the pending flag is set last.
+    const bool level = OSDisableInterrupts();
+    ControllerNotification& n = self->m_ControllerNotifications[info.mnIndex];
+    n.pDevice = device;
+    n.bAvailable = available;
+    n.pContext = context;
+    n.bHasChanged.store(true, std::memory_order_release);
+    OSRestoreInterrupts(level);
+}
+
+void InputManManager::TakeNotification(u32 c)
+{
+    ControllerNotification& n = m_ControllerNotifications[c];
+    if (!n.bHasChanged.load(std::memory_order_acquire))
+        return;
+    const bool level = OSDisableInterrupts();
+    n.bHasChanged.store(false, std::memory_order_relaxed);
+    Device* device = n.pDevice;
+    const bool available = n.bAvailable;
+    OSRestoreInterrupts(level);
+    if (device != nullptr)
+        DeviceChangeFunc(device, available);
+}
+
+void InputManManager::DeviceChangeFunc(Device* device, bool available)
+{
+    IInputNeighbours& game = InputNeighbours();
+    DeviceInfo info;
+    device->GetDeviceInfo(info);
+    game.ControllerChanged(info, available);
+    if (info.mnIndex < kControllerCount)
+    {
+        m_DeviceChangeEvent[info.mnIndex] = true;
+        m_DeviceTimerRunning[info.mnIndex] = true;
+        m_DeviceTimerLeftMs[info.mnIndex] = kDeviceChangeWindowMs;
+        m_DeviceTimerLast[info.mnIndex] = m_Now;
+    }
+    if (info.mDeviceType != kDeviceTypeController || info.mnIndex >= kControllerCount)
+        return;
+    Controller* controller = static_cast<Controller*>(device);
+    const s32 chan = static_cast<s32>(info.mnIndex);
+    const bool attachment = IsAttachment(controller->GetControllerType());
+    if (attachment || WPADIsDpdEnabled(chan))
+    {
+        if (!game.InHomeButtonMenu())
+        {
+            WPADControlDpd(chan, WPAD_DPD_OFF, nullptr);
+            WPADSetDataFormat(chan, WPAD_FMT_BUTTONS);
+            controller->SetControllerType(Controller::kTypeRemote);
+        }
+        else if (attachment)
+        {
+            WPADControlDpd(chan, WPAD_DPD_EXPANDED, nullptr);
+            WPADSetDataFormat(chan, WPAD_FMT_CORE);
+            controller->SetControllerType(Controller::kTypeRemote);
+        }
+    }
+}
+
+void InputManManager::KeepPointerMode(u32 c)
+{
+    Controller* controller = ControllerDevice(c);
+    const s32 chan = static_cast<s32>(c);
+    const bool pointer = WPADIsDpdEnabled(chan);
+    const bool menu = InputNeighbours().InHomeButtonMenu();
+    if (pointer && !menu)
+    {
+        controller->SetControllerType(Controller::kTypeRemote);
+        WPADControlDpd(chan, WPAD_DPD_OFF, nullptr);
+        WPADSetDataFormat(chan, WPAD_FMT_BUTTONS);
+    }
+    else if (!pointer && menu)
+    {
+        controller->SetControllerType(Controller::kTypeRemote);
+        WPADControlDpd(chan, WPAD_DPD_EXPANDED, nullptr);
+        WPADSetDataFormat(chan, WPAD_FMT_CORE);
+    }
+}
+
+void InputManManager::UpdateDeviceChangeWindow(const cTime& now, u32 c)
+{
+    // quirk: the window runs only while the controller is connected, so the
+    // bit of a controller lost inside it stays set until it comes back.
+    if (m_DeviceChangeEvent[c] && m_DeviceTimerRunning[c])
+    {
+        m_DeviceTimerLeftMs[c] -= (now - m_DeviceTimerLast[c]).ToMs();
+        m_DeviceTimerLast[c] = now;
+        if (m_DeviceTimerLeftMs[c] < 10)
+        {
+            m_DeviceTimerRunning[c] = false;
+            m_DeviceChangeEvent[c] = false;
+        }
+    }
+    else if (!m_DeviceTimerRunning[c])
+    {
+        m_DeviceTimerLeftMs[c] = 0;
+        m_DeviceChangeEvent[c] = false;
+    }
+}
+
+void InputManManager::UpdateRumble(const cTime& now, u32 c)
+{
+    if (m_RumbleTimer[c] == 0.0f)
+        return;
+    m_RumbleTimer[c] -= now.GetTimeDiffSeconds(m_LastTime);
+    if (m_RumbleTimer[c] <= 0.0f)
+    {
+        if (Feedback* feedback = gInputMan.GetDeviceFeedback(kDeviceTypeController, c))
+            feedback->SetState(0, 0.0f);
+        m_RumbleTimer[c] = 0.0f;
+    }
+}
+
+void InputManManager::UpdateAccelHistory(u32 c, u32 which)
+{
+    cVector* history = m_AccelHistory[which == 1 ? 1 : 0][c];
+    std::copy_backward(history, history + kAccelHistorySize - 1, history + kAccelHistorySize);
+    const u32 slot = which == 0 ? 24 : 33;
+    const ControllerState& state = m_States[c];
+    history[0].Set(state.mState[slot], state.mState[slot + 1], state.mState[slot + 2]);
+}
+
+void InputManManager::UpdateBatteryStatus(u32 c)
+{
+    IInputNeighbours& game = InputNeighbours();
+    if (!game.WantsBatteryChecks() || !m_CheckBatteries)
+        return;
+    gInputMan.QueryBatteryStatus(static_cast<s32>(c));
+    if (!ControllerConnected(c) || !game.HasBatteryPopup())
+        return;
+    if (game.HasGameState())
+    {
+        // Only a person's controller shows it: a computer player's, or one no
+        // player is on, shows nothing.
+        const s32 player = GetPlayerIndexFromControllerIndex(static_cast<s32>(c));
+        if (player < 0)
+            return;
+        const s32 type = game.GetPlayerType(player);
+        if (type >= 0 && type != 0)
+            return;
+    }
+    switch (ControllerDevice(c)->GetBatteryStatus())
+    {
+    case kBatteryStatusLow:
+        game.ShowLowBatteryIcon(c, false);
+        break;
+    case kBatteryStatusCritical:
+        game.ShowLowBatteryIcon(c, true);
+        break;
+    case kBatteryStatusOK:
+        game.HideLowBatteryIcon(c);
+        break;
+    case kBatteryStatusUnknown:
+        break;
+    }
+}
+
+void InputManManager::UpdateBatteryPhase(const cTime& now)
+{
+    if (m_BatteryPhaseStarted && (m_BatteryPhaseEnd - now).m_Ticks > 0)
+        return;
+    IInputNeighbours& game = InputNeighbours();
+    if (m_CheckBatteries && game.HasBatteryPopup())
+        for (u32 c = 0; c < kControllerCount; ++c)
+            game.HideLowBatteryIcon(c);
+    const f32 length = m_CheckBatteries ? kBatteryPauseSeconds : kBatteryCheckSeconds;
+    m_BatteryPhaseEnd = now + cTime(length, nullptr);
+    m_BatteryPhaseStarted = true;
+    m_CheckBatteries = !m_CheckBatteries;
 }
 
 bool InputManManager::IsControllerConnected(s32 controller) const
 {
-    if (controller < 0 || controller >= static_cast<s32>(kControllerCount) || !m_bStarted)
+    if (controller < 0 || controller >= static_cast<s32>(kControllerCount) || !m_bActive)
         return false;
     const Device* device = gInputMan.GetDevice(kDeviceTypeController, static_cast<u32>(controller));
     return device != nullptr && device->IsAvailable();
 }
 
-void InputManManager::GetPointerPosition(u32 controller, f32& x, f32& y) const
+bool InputManManager::GetPointerPosition(u32 controller, f32& x, f32& y) const
 {
-    const ControllerState& state = GetControllerState(controller);
+    if (controller >= kControllerCount)
+        return false;
+    const ControllerState& state = m_States[controller];
     x = state.mState[2];
     y = state.mState[3];
+    return true;
+}
+
+f32 InputManManager::GetPointerRotation(u32 controller) const
+{
+    const Controller* device = controller < kControllerCount ? ControllerDevice(controller) : nullptr;
+    if (device == nullptr)
+        return 0.0f;
+    // Before the package runs the record is the only pointer there is.
+    return m_bActive ? device->GetInputValue(Controller::kFirstInputId + 5, false)
+                     : m_States[controller].mState[5];
 }
 
 const cVector* InputManManager::GetAccelHistory(u32 controller, u32 which) const
 {
-    return m_AccelHistory[which == 1 ? 1 : 0]
-                         [controller < kControllerCount ? controller : kControllerCount - 1];
+    return m_AccelHistory[which == 1 ? 1 : 0][Clamp(controller)];
+}
+
+bool InputManManager::DoRumble(s32 controller, f32 seconds, f32 strength)
+{
+    Feedback* feedback =
+        controller >= 0 ? gInputMan.GetDeviceFeedback(kDeviceTypeController, static_cast<u32>(controller))
+                        : nullptr;
+    if (feedback == nullptr)
+        return false;
+    // quirk: 0 seconds starts a rumble no timer stops.
+    m_RumbleTimer[controller] = seconds;
+    feedback->SetState(0, strength);
+    return true;
+}
+
+void InputManManager::StopAllRumble()
+{
+    for (u32 c = 0; c < kControllerCount; ++c)
+        if (Feedback* feedback = gInputMan.GetDeviceFeedback(kDeviceTypeController, c))
+            feedback->SetState(0, 0.0f);
+}
+
+f32 InputManManager::GetRumbleStrength(u32 controller) const
+{
+    const Feedback* feedback = gInputMan.GetDeviceFeedback(kDeviceTypeController, controller);
+    return feedback != nullptr ? feedback->GetStrength() : 0.0f;
+}
+
+f32 InputManManager::DeadBand(f32 value, f32 band)
+{
+    if (-band < value && value < band)
+        return 0.0f;
+    return value >= 0.0f ? (value - band) / (1.0f - band) : (value + band) / (1.0f - band);
+}
+
+void InputManManager::ConstructHBMControllerData(HBMControllerData& data)
+{
+    gInputMan.ConstructHBMControllerData(data);
 }
 
 s32 InputManManager::GetControllerIndexFromPlayerIndex(s32 player) const
 {
+    if (InputNeighbours().ControllerOverride())
+        return mActiveController;
     if (player < 0 || player >= static_cast<s32>(kControllerCount))
         return -1;
-    return m_PlayerController[player];
+    return m_PlayerToControllerMapping[player];
 }
 
-void InputManManager::SetPlayerToControllerMap(s32 player, s32 controller)
+s32 InputManManager::GetPlayerIndexFromControllerIndex(s32 controller) const
 {
-    if (player >= 0 && player < static_cast<s32>(kControllerCount))
-        m_PlayerController[player] = controller;
+    for (s32 p = 0; p < static_cast<s32>(kControllerCount); ++p)
+        if (m_PlayerToControllerMapping[p] == controller)
+            return p;
+    return -1;
+}
+
+bool InputManManager::SetPlayerToControllerMap(s32 player, s32 controller)
+{
+    if (player < 0 || player >= static_cast<s32>(kControllerCount) || !IsControllerConnected(controller))
+        return false;
+    m_PlayerToControllerMapping[player] = controller;
+    return true;
+}
+
+bool InputManManager::SetPlayerToControllerMapProfileGame(s32 player, s32 controller)
+{
+    if (player < 0 || player >= static_cast<s32>(kControllerCount))
+        return false;
+    m_PlayerToControllerMapping[player] = controller;
+    return true;
 }
 
 } // namespace Jx::Input

@@ -3,19 +3,24 @@
 #include <cstring>
 
 #include "audio/MirelAudioManager.h"
+#include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "entities/MessagePayloads.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
 #include "game/SceneAudio.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
+#include "input/InputNeighbours.h"
 #include "input/game/ManagerEntityInput.h"
 #include "movies/MoviePlayerController.h"
+#include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
 #include "ui/UIScreenManager.h"
 
@@ -146,6 +151,42 @@ public:
 
 GameSceneAudio s_SceneAudio;
 
+// What the input module asks of the game: the entities hear of connection
+// changes (message 15), and the board game's players decide whose battery icon
+// shows. The screens and menus it asks about do not exist yet: the neutral
+// answers stand.
+class GameInputNeighbours final : public Jx::Input::IInputNeighbours
+{
+public:
+    void ControllerChanged(const Jx::Input::DeviceInfo& info, bool available) override
+    {
+        if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+        {
+            Entities::ControllerChangedData data;
+            data.m_DeviceInfo = info;
+            data.m_Available = available;
+            (void)entities->BroadcastMessage(
+                Entities::MessageGeneric<Entities::ControllerChangedData, 15>(data), 0xFFFFFFFFu);
+        }
+    }
+    bool HasGameState() const override { return GameState() != nullptr; }
+    s32 GetPlayerType(s32 player) const override
+    {
+        const Tenz::cTQCGameState* state = GameState();
+        const Tenz::cTQPlayerState* p = state != nullptr ? state->GetPlayer(player) : nullptr;
+        return p != nullptr ? static_cast<s32>(p->GetPlayerType()) : -1;
+    }
+
+private:
+    static const Tenz::cTQCGameState* GameState()
+    {
+        const Tenura* tenura = Tenura::GetSingleton();
+        return tenura != nullptr ? tenura->GetGameState() : nullptr;
+    }
+};
+
+GameInputNeighbours s_InputNeighbours;
+
 } // namespace
 
 void InstallEntityHosts()
@@ -153,6 +194,7 @@ void InstallEntityHosts()
     Entities::SetPauseHost(&s_PauseHost);
     SetGameStateHost(&s_GameStateHost);
     SetSceneAudio(&s_SceneAudio);
+    Jx::Input::SetInputNeighbours(&s_InputNeighbours);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
 }
 

@@ -1488,6 +1488,9 @@ TableServices::TableServices() : m_pImpl(new Impl)
     m_pImpl->cameo.Initialize();
     m_pImpl->skipper.Initialize();
     m_pImpl->accounts.Initialize();
+    // The front end's job: each seat plays on its own controller.
+    for (s32 seat = 0; seat < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++seat)
+        static_cast<void>(m_pImpl->input.SetPlayerToControllerMapProfileGame(seat, seat));
     QXS::StartUp::InstallGamePresenters();
 }
 

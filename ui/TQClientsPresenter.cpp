@@ -33,10 +33,10 @@ s32 cTQClientsPresenter::GetControllerIndexFromPlayerIndex(s32 player) const
     return input != nullptr ? input->GetControllerIndexFromPlayerIndex(player) : player;
 }
 
-void cTQClientsPresenter::DoRumble(s32 controller, f32 strength, f32 seconds)
+void cTQClientsPresenter::DoRumble(s32 controller, f32 seconds, f32 strength)
 {
     if (auto* input = Jx::Input::InputManManager::GetSingleton(); input != nullptr)
-        static_cast<void>(input->DoRumble(controller, strength, seconds));
+        static_cast<void>(input->DoRumble(controller, seconds, strength));
 }
 
 sTQControllerReading cTQClientsPresenter::ReadController(s32 controller) const

@@ -20,7 +20,7 @@ public:
     // The input package's manager; without one a seat holds the controller of
     // its own number, nothing rumbles and nothing is read.
     [[nodiscard]] s32 GetControllerIndexFromPlayerIndex(s32 player) const override;
-    void DoRumble(s32 controller, f32 strength, f32 seconds) override;
+    void DoRumble(s32 controller, f32 seconds, f32 strength) override;
     [[nodiscard]] sTQControllerReading ReadController(s32 controller) const override;
 
     void DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,

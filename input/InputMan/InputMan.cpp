@@ -265,6 +265,8 @@ bool InputMan::Shutdown()
     for (Controller& c : mController)
         c.Shutdown();
     WPADShutdown();
+    // A package shut down can be started again.
+    mbInitialized = false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/os/HostAllocator.h"
+#include "platform/os/OSHost.h"
 
 namespace
 {
@@ -23,13 +24,20 @@ State& S()
     static State* s_pState = new (s_Storage) State(); // lives for the process
     return *s_pState;
 }
+
+// The interface's own log, and the stand-ins' shared one while it is on.
+void Note(State& s, const char* line)
+{
+    s.mLog.emplace_back(line);
+    OSHostLogCall("%s", line);
+}
 } // namespace
 
 void AIInit(void*)
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back("AIInit");
+    Note(s, "AIInit");
     s.mbInit = true;
 }
 
@@ -37,7 +45,7 @@ bool AICheckInit()
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back("AICheckInit");
+    Note(s, "AICheckInit");
     return s.mbInit;
 }
 
@@ -45,8 +53,7 @@ AIDCallback AIRegisterDMACallback(AIDCallback callback)
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back(callback != nullptr ? "AIRegisterDMACallback(callback)"
-                                            : "AIRegisterDMACallback(null)");
+    Note(s, callback != nullptr ? "AIRegisterDMACallback(callback)" : "AIRegisterDMACallback(null)");
     return std::exchange(s.mCallback, callback);
 }
 
@@ -54,7 +61,7 @@ void AIStartDMA()
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back("AIStartDMA");
+    Note(s, "AIStartDMA");
     s.mbDma = true;
 }
 
@@ -62,7 +69,7 @@ void AIStopDMA()
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back("AIStopDMA");
+    Note(s, "AIStopDMA");
     s.mbDma = false;
 }
 
@@ -77,7 +84,7 @@ void AIReset()
 {
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
-    s.mLog.emplace_back("AIReset");
+    Note(s, "AIReset");
     s.mbInit = false;
     s.mbDma = false;
     s.mCallback = nullptr;

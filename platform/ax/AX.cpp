@@ -1,6 +1,9 @@
 #include "platform/ax/AX.h"
 
 #include <mutex>
+#include <utility>
+
+#include "platform/os/OSHost.h"
 
 namespace
 {
@@ -24,6 +27,7 @@ void AXInit()
 
 void AXQuit()
 {
+    OSHostLogCall("AXQuit");
     std::lock_guard<std::mutex> lock(s_Lock);
     s_Init = false;
     for (u32 i = 0; i < AX_MAX_VOICES; ++i)
@@ -40,6 +44,57 @@ bool AXIsInit()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     return s_Init;
+}
+
+namespace
+{
+AXUserCallback s_UserCallback = nullptr;
+AXAuxCallback s_AuxCallbacks[3] = {};
+void* s_AuxContexts[3] = {};
+AXExceedCallback s_ExceedCallback = nullptr;
+
+const char* Named(const void* callback)
+{
+    return callback != nullptr ? "callback" : "null";
+}
+
+void RegisterAux(u32 bus, AXAuxCallback callback, void* context)
+{
+    OSHostLogCall("AXRegisterAux%cCallback(%s)", static_cast<char>('A' + bus),
+                  Named(reinterpret_cast<const void*>(callback)));
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_AuxCallbacks[bus] = callback;
+    s_AuxContexts[bus] = context;
+}
+} // namespace
+
+AXUserCallback AXRegisterCallback(AXUserCallback callback)
+{
+    OSHostLogCall("AXRegisterCallback(%s)", Named(reinterpret_cast<const void*>(callback)));
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return std::exchange(s_UserCallback, callback);
+}
+
+void AXRegisterAuxACallback(AXAuxCallback callback, void* context)
+{
+    RegisterAux(0, callback, context);
+}
+
+void AXRegisterAuxBCallback(AXAuxCallback callback, void* context)
+{
+    RegisterAux(1, callback, context);
+}
+
+void AXRegisterAuxCCallback(AXAuxCallback callback, void* context)
+{
+    RegisterAux(2, callback, context);
+}
+
+AXExceedCallback AXRegisterExceedCallback(AXExceedCallback callback)
+{
+    OSHostLogCall("AXRegisterExceedCallback(%s)", Named(reinterpret_cast<const void*>(callback)));
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return std::exchange(s_ExceedCallback, callback);
 }
 
 AXVPB* AXAcquireVoice(u32 priority)

@@ -33,6 +33,18 @@ struct AXVPB
 void AXInit();
 void AXQuit();
 [[nodiscard]] bool AXIsInit();
+
+// The mixer's callbacks: each frame's, the three auxiliary buses' and the one
+// for a frame that took too long. Kept and answered; nothing mixes here, so
+// none is ever called.
+using AXUserCallback = void (*)();
+using AXAuxCallback = void (*)(void* data, void* context);
+using AXExceedCallback = void (*)(u32 cycles);
+AXUserCallback AXRegisterCallback(AXUserCallback callback);
+void AXRegisterAuxACallback(AXAuxCallback callback, void* context);
+void AXRegisterAuxBCallback(AXAuxCallback callback, void* context);
+void AXRegisterAuxCCallback(AXAuxCallback callback, void* context);
+AXExceedCallback AXRegisterExceedCallback(AXExceedCallback callback);
 // A free voice, or null (not started, or all voices in use).
 [[nodiscard]] AXVPB* AXAcquireVoice(u32 priority);
 void AXFreeVoice(AXVPB* voice);

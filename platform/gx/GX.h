@@ -68,6 +68,13 @@ void GXDrawDone();
 using GXDrawSyncCallback = void (*)(u16 token);
 using GXDrawDoneCallback = void (*)();
 GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+// Waits until the processor passed the last draw-done marker (at once when it
+// has, or when nothing reads the FIFO).
+void GXWaitDrawDone();
+// The callback of the FIFO's break point (never reached here); answers the
+// previous one.
+using GXBreakPtCallback = void (*)();
+GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback);
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback);
 // Drops what is left of the read FIFO, without callbacks.
 void GXAbortFrame();

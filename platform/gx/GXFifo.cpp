@@ -392,6 +392,7 @@ u32 GXGetFifoOverflows(const GXFifoObj* fifo)
 
 void GXFlush()
 {
+    OSHostLogCall("GXFlush");
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     PublishAndRun();
 }
@@ -427,7 +428,28 @@ void GXDrawDone()
 
 GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback)
 {
+    OSHostLogCall("GXSetDrawSyncCallback(%s)", callback != nullptr ? "callback" : "null");
     return s_DrawSync.exchange(callback);
+}
+
+void GXWaitDrawDone()
+{
+    // The processor runs what was published as it is flushed: every marker
+    // written has been passed by the time the flush returns.
+    OSHostLogCall("GXWaitDrawDone");
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    PublishAndRun();
+}
+
+namespace
+{
+std::atomic<GXBreakPtCallback> s_BreakPt{nullptr};
+} // namespace
+
+GXBreakPtCallback GXSetBreakPtCallback(GXBreakPtCallback callback)
+{
+    OSHostLogCall("GXSetBreakPtCallback(%s)", callback != nullptr ? "callback" : "null");
+    return s_BreakPt.exchange(callback);
 }
 
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback)

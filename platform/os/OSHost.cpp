@@ -3,10 +3,14 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -251,4 +255,52 @@ bool OSCheckHostSettings()
         good = false;
     }
     return good;
+}
+
+namespace
+{
+std::atomic<bool> s_LoggingCalls{false};
+std::mutex s_CallLogLock;
+std::deque<std::string> s_CallLog; // a deque keeps earlier lines in place
+} // namespace
+
+void OSHostLogCalls(bool on)
+{
+    s_LoggingCalls.store(on);
+}
+
+bool OSHostLoggingCalls()
+{
+    return s_LoggingCalls.load(std::memory_order_relaxed);
+}
+
+void OSHostLogCall(const char* format, ...)
+{
+    if (!OSHostLoggingCalls())
+        return;
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> guard(s_CallLogLock);
+    s_CallLog.emplace_back(line);
+}
+
+u32 OSHostCallLogSize()
+{
+    std::lock_guard<std::mutex> guard(s_CallLogLock);
+    return static_cast<u32>(s_CallLog.size());
+}
+
+const char* OSHostCallLogLine(u32 i)
+{
+    std::lock_guard<std::mutex> guard(s_CallLogLock);
+    return i < s_CallLog.size() ? s_CallLog[i].c_str() : nullptr;
+}
+
+void OSHostClearCallLog()
+{
+    std::lock_guard<std::mutex> guard(s_CallLogLock);
+    s_CallLog.clear();
 }

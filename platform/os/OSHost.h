@@ -35,6 +35,17 @@ bool OSCheckHostSettings();
 // cannot be made readable. For host diagnostics only.
 const char* OSDemangleTypeName(const char* typeName, char* out, u32 size);
 
+// The call log of the stand-ins' shut-down calls (tests): while it is on, the
+// calls a reset makes to the video, graphics and audio stand-ins and the exits
+// add a line each ("VISetGamma(10)" ...), in the order made, from any thread.
+void OSHostLogCalls(bool on);
+bool OSHostLoggingCalls();
+void OSHostLogCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
+u32 OSHostCallLogSize();
+// Line i, valid until the log is cleared; null past the end.
+const char* OSHostCallLogLine(u32 i);
+void OSHostClearCallLog();
+
 // A cheap, monotonic-enough counter for profiling intervals (the processor's
 // cycle counter where there is one); its unit is unspecified and it wraps.
 // Never used for game time.

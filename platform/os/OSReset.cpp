@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 
 namespace
 {
@@ -63,6 +64,24 @@ void OSShutdownSystem()
 void OSResetSystem(bool, u32, bool)
 {
     OSExitProcess(kOSResetExitCode);
+}
+
+void OSRestart(u32)
+{
+    OSHostLogCall("OSRestart");
+    OSExitProcess(kOSResetExitCode);
+}
+
+void OSReturnToMenu()
+{
+    OSHostLogCall("OSReturnToMenu");
+    OSExitProcess(kOSReturnToMenuExitCode);
+}
+
+void OSReturnToDataManager()
+{
+    OSHostLogCall("OSReturnToDataManager");
+    OSExitProcess(kOSReturnToDataManagerExitCode);
 }
 
 void OSPressPowerButton()

@@ -12,8 +12,12 @@
 
 using OSPowerCallback = void (*)();
 
-// Exit status of a program that reset itself (the host cannot reboot the disc).
+// Exit status of a program that reset itself (the host cannot reboot the disc;
+// scripts/play --program starts it again), that returned to the console's
+// menu, and that returned to its data-management screen.
 inline constexpr int kOSResetExitCode = 4;
+inline constexpr int kOSReturnToMenuExitCode = 5;
+inline constexpr int kOSReturnToDataManagerExitCode = 6;
 
 // Installs the power callback (null removes it) and returns the previous one.
 // The first call also makes SIGINT and SIGTERM press the power button; the
@@ -25,6 +29,11 @@ u32 OSGetResetButtonState();
 [[noreturn]] void OSShutdownSystem();
 // Restarts the program; on the host it ends with kOSResetExitCode.
 [[noreturn]] void OSResetSystem(bool reset, u32 resetCode, bool forceMenu);
+// Restarts the program (exit status kOSResetExitCode on the host).
+[[noreturn]] void OSRestart(u32 resetCode);
+// Leaves for the console's menu, or its data-management screen (statuses 5, 6).
+[[noreturn]] void OSReturnToMenu();
+[[noreturn]] void OSReturnToDataManager();
 
 // Host side: what the buttons do.
 void OSPressPowerButton();

@@ -411,7 +411,24 @@ f32 VIGetRefreshRate()
 
 void VISetBlack(bool black)
 {
+    OSHostLogCall("VISetBlack(%d)", black ? 1 : 0);
     s_bBlack.store(black);
+}
+
+namespace
+{
+std::atomic<u32> s_Gamma{10};
+} // namespace
+
+void VISetGamma(u32 gamma)
+{
+    OSHostLogCall("VISetGamma(%u)", gamma);
+    s_Gamma.store(gamma);
+}
+
+u32 VIGetGamma()
+{
+    return s_Gamma.load();
 }
 
 bool VIIsBlack()
@@ -426,22 +443,28 @@ u32 VIGetRetraceCount()
 
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback)
 {
+    OSHostLogCall("VISetPreRetraceCallback(%s)", callback != nullptr ? "callback" : "null");
     return s_PreRetrace.exchange(callback);
 }
 
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback)
 {
+    OSHostLogCall("VISetPostRetraceCallback(%s)", callback != nullptr ? "callback" : "null");
     return s_PostRetrace.exchange(callback);
 }
 
 void VIWaitForRetrace()
 {
+    OSHostLogCall("VIWaitForRetrace");
+    if (!s_bInited.load())
+        return;
     const u32 seen = OSLoadWord(&s_RetraceWord);
     OSParkWord(&s_RetraceWord, seen);
 }
 
 void VIFlush()
 {
+    OSHostLogCall("VIFlush");
     s_pCurrentFrameBuffer.store(s_pNextFrameBuffer.load());
     s_bFlushed.store(true);
 }

@@ -50,11 +50,15 @@ u32 VIGetDTVStatus();
 f32 VIGetRefreshRate();
 void VISetBlack(bool black);
 bool VIIsBlack();
+// The display gamma in tenths (10 is 1.0): kept, the host picture ignores it.
+void VISetGamma(u32 gamma);
+u32 VIGetGamma();
 // Retraces since VIInit.
 u32 VIGetRetraceCount();
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
-// Returns after the next retrace.
+// Returns after the next retrace; at once before VIInit (nothing retraces, and
+// a shut-down's quieting must not wait for a display never started).
 void VIWaitForRetrace();
 // Publishes the configuration: the frame buffer named by VISetNextFrameBuffer is
 // shown from the next retrace on.

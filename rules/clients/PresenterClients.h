@@ -34,7 +34,7 @@ public:
     // The controllers: the controller of a player seat (-1 when none), its
     // rumble and its inputs on this frame.
     [[nodiscard]] virtual s32 GetControllerIndexFromPlayerIndex(s32 player) const = 0;
-    virtual void DoRumble(s32 controller, f32 strength, f32 seconds) = 0;
+    virtual void DoRumble(s32 controller, f32 seconds, f32 strength) = 0;
     [[nodiscard]] virtual sTQControllerReading ReadController(s32 controller) const = 0;
 
     // The message box.

@@ -96,7 +96,7 @@ bool cTQCPlayerClient::SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator
 void cTQCPlayerClient::PromptPlayer(f32 strength)
 {
     if (iTQPresenterClients* view = Presenter(); view != nullptr)
-        view->DoRumble(m_iControllerIndex, strength, kRumbleSeconds);
+        view->DoRumble(m_iControllerIndex, kRumbleSeconds, strength);
 }
 
 bool cTQCPlayerClient::ProcessHudEndOfTurn()

@@ -203,9 +203,11 @@ TEST_F(GameShell, ControllersAreMappedThroughTheInputManager)
 {
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), -1); // no input manager yet
     Jx::Input::InputManManager input;
-    EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 2);
-    shell.SetPlayerToControllerMap(2, 0);
+    EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 0); // every player starts on controller 0
+    shell.SetPlayerToControllerMap(2, 1);                     // refused: controller 1 is not connected
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 0);
+    EXPECT_TRUE(input.SetPlayerToControllerMapProfileGame(2, 3));
+    EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 3);
 }
 
 TEST(SceneTiles, APurchasePlacesTheTagAndTheBankRemovesIt)

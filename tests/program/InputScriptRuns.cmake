@@ -1,6 +1,7 @@
 # Runs the program twice in lockstep, headless, fed by an input script and
 # recording what the remotes took: both runs end through the script's power
-# button, trace each change of the remotes in order, and record the script
+# button, trace each change of the remotes and each edge the game's steps
+# read, in order, then the shut-down's quieting, and record the script
 # back line for line. Then a script that cannot be read stops the program at
 # start, and a recording that cannot be written only costs a line.
 set(expected_trace
@@ -12,11 +13,22 @@ set(expected_trace
     "trace input: remote 0 pointer mode 0"
     "trace input: remote 0 pointer mode 1"
     "trace input: remote 0 format 5"
+    # the game reads every remote as a plain one, buttons only
+    "trace input: remote 0 format 0"
+    "trace input: remote 0 pointer mode 0"
     "trace input: remote 0 buttons 0x0800"
+    "trace input: controller 0 on 16"
     "trace input: remote 0 buttons 0x0000"
+    # pressed and released between two steps: no step sees it
     "trace input: remote 0 buttons 0x4300"
     "trace input: remote 0 buttons 0x0000"
-    "trace input: power button")
+    "trace input: controller 0 off 16"
+    "trace input: power button"
+    "trace input: CheckResetStatus - Starting to shutdown"
+    "trace input: PreResetShutdown"
+    "trace input: waiting for graphics systems"
+    "trace input: clearing graphics callbacks"
+    "trace input: OSShutdownSystem")
 file(MAKE_DIRECTORY ${OUT}/input-disc)
 file(READ ${FIXTURE} fixture)
 foreach(run 1 2)

@@ -1,6 +1,7 @@
 # Runs the program in lockstep, headless, from a folder without a disc folder:
 # the disc-error handler shows its no-disc message, and the run still reaches
-# its power button at the retrace TENURA_FRAMES names and ends with status 0.
+# its power button at the retrace TENURA_FRAMES names and ends with status 0:
+# the shut-down from inside that thread's wait ends.
 set(folder ${OUT}/lockstep-no-disc)
 file(REMOVE_RECURSE ${folder})
 file(MAKE_DIRECTORY ${folder})
@@ -19,6 +20,8 @@ endif()
 file(STRINGS ${folder}/hashes.txt frames)
 list(GET frames -1 last)
 string(REGEX MATCH "^[0-9]+ ([0-9]+) " matched "${last}")
-if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 GREATER 300 OR CMAKE_MATCH_1 LESS 290)
-  message(FATAL_ERROR "the last frame was shown at retrace ${CMAKE_MATCH_1}, not just before 300")
+# The shut-down, from the disc-error thread while the main thread waits, shows
+# its black picture a retrace or two after the press.
+if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 GREATER 305 OR CMAKE_MATCH_1 LESS 290)
+  message(FATAL_ERROR "the last frame was shown at retrace ${CMAKE_MATCH_1}, not just after 300")
 endif()

@@ -431,7 +431,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "ManagerTenuraAudio",
                                                "ManagerAvatarRendererConsole",
                                                "MirelAudioManager",
-                                               "Jx::Input::InputManManager",
+                                               "InputManManager",
                                                "Mirel::Kyv::KyvManager",
                                                "ManagerScriptKilnish",
                                                "ManagerEntityUnlock",

@@ -134,7 +134,7 @@ TEST_F(ScriptedHumanBuilding, EveryTradeOfferIsRefusedAlsoTwoInARow)
 TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
 {
     Jx::Input::InputManManager input;
-    input.SetPlayerToControllerMap(kSeat, 2);
+    input.SetPlayerToControllerMapProfileGame(kSeat, 2);
     const cTQGameScene scene;
     const auto pressed = [&input]
     {
@@ -164,8 +164,8 @@ TEST_F(ScriptedHumanBuilding, AControllerAnotherSeatPressedIsReleasedAgain)
 {
     constexpr s32 kOther = 2;
     Jx::Input::InputManManager input;
-    input.SetPlayerToControllerMap(kSeat, 2);
-    input.SetPlayerToControllerMap(kOther, 2);
+    input.SetPlayerToControllerMapProfileGame(kSeat, 2);
+    input.SetPlayerToControllerMapProfileGame(kOther, 2);
     const cTQGameScene scene;
     const auto pressed = [&input]
     { return input.GetControllerState(2).mState[cTQCPlayerClient::kSlotAccept] == 1.0f; };

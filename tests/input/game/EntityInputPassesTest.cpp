@@ -5,6 +5,7 @@
 #include "entities/HandlerBlueprintAsset.h"
 #include "foundation/modules/ModuleManager.h"
 #include "game/world/ManagerEntityInputProject.h"
+#include "platform/wpad/WPADHost.h"
 #include "tests/entities/BlueprintFileWriter.h"
 #include "tests/input/game/InputGameSupport.h"
 
@@ -110,6 +111,41 @@ TEST_F(Passes, AnEntityFromItsFileHearsEveryViewAndTheGamesJoin)
     EXPECT_NE(first.randomSeed, 5678);
     const Outcome second = Run();
     EXPECT_EQ(second.heard, first.heard);
+}
+
+// The remotes from an input script: remote 0 connects, A goes down at 200 ms
+// and up at 320 ms. The records come from the remote, so the join is heard on
+// the step that first sees the press (the sample at 205 ms, seen by the step at
+// 240 ms) until the one that sees the release.
+TEST_F(Passes, AScriptsPressReachesTheEntityThroughTheRemote)
+{
+    const char text[] = "tenura-input 1\n0 0 connect\n200 0 down a\n320 0 up a\n";
+    WPADScriptStatus status;
+    WPADScript* script = WPADHostReadScript(text, sizeof(text) - 1, &status);
+    ASSERT_NE(script, nullptr) << status.mProblem;
+    WPADHostReset();
+    WPADHostUseScript(script);
+    ASSERT_EQ(m_Input->Init(), eCALL_SUCCESS);
+    m_Heard.clear();
+    const u32 id = Create("InputPlayer", "player");
+    cModuleManager* modules = cModuleManager::GetMe();
+    std::vector<u32> joined; // the steps that heard 260
+    for (u32 step = 0; step < 12; ++step)
+    {
+        // The input module steps with the game services, before the entities.
+        m_Input->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
+        modules->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
+        const size_t before = m_Heard.size();
+        modules->Render(m_View, KESTRA::Clocks::GetActiveGameClock());
+        for (size_t i = before; i < m_Heard.size(); ++i)
+            if (m_Heard[i].id == 260)
+                joined.push_back(step);
+        Advance(kStepMs);
+    }
+    EXPECT_EQ(joined, (std::vector<u32>{6, 7, 8, 9}));
+    m_Manager->DeleteEntity(id, false, false);
+    m_Input->DeInit();
+    WPADHostReset();
 }
 
 } // namespace

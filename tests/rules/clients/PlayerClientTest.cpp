@@ -25,6 +25,8 @@ protected:
         TransportTest::SetUp();
         cTQHeadlessMessageBox::GetSingleton()->Reset();
         ASSERT_TRUE(client.Init());
+        // The front end puts the seat on its own controller.
+        ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(1, 1));
         ASSERT_TRUE(client.SetupPlayerSeat(1, nullptr, &game.state));
     }
     void TearDown() override
@@ -119,7 +121,7 @@ TEST_F(PlayerClient, RoundStartsOnAcceptAndAtOnceForAJailedPlayer)
     Controller({}, {cTQCPlayerClient::kSlotAccept});
     EXPECT_TRUE(Request(TT::C_BEGIN_ROUND).empty());
     EXPECT_EQ(cTQGameSceneBoard::GetSingleton()->GetDiceShakingPlayer(), 1);
-    EXPECT_FLOAT_EQ(input.GetLastRumbleStrength(1), 0.2f);
+    EXPECT_FLOAT_EQ(input.GetRumbleStrength(1), 0.2f);
     Controller({cTQCPlayerClient::kSlotAccept});
     std::vector<Reply> r = Step();
     ASSERT_EQ(r.size(), 1u);
