@@ -1,5 +1,6 @@
-// The entity action, animation and online natives with arbitrary argument
-// words, as a compiled script may push them: each call picks a native of the
+// The entity action, animation, online and game natives with arbitrary
+// argument words, as a compiled script may push them in the front end (no game
+// in play): each call picks a native of the
 // registry's table and fills its argument registers from the input (entity
 // ids of the few entities alive or any word, one- or two-element registers,
 // floats of any bits, string-literal indices in and out of the table, the
@@ -16,6 +17,9 @@
 #include "entities/ScriptHost.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "game/natives/GameNatives.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/game/InputModules.h"
 #include "script/Intrinsic/ActionIntrinsics.h"
 #include "script/IntrinsicInfo.h"
@@ -79,8 +83,11 @@ struct World
     std::unique_ptr<ManagerEntity> entities;
     std::unique_ptr<ManagerScriptKilnish> scripts;
     std::unique_ptr<FuzzEntityInput> input;
+    // The launcher and the memory-card glue the set-up natives fill.
+    std::unique_ptr<ManagerTenuraGameLauncher> launcher = std::make_unique<ManagerTenuraGameLauncher>();
+    std::unique_ptr<ManagerTenuraVrelMemCard> memCard = std::make_unique<ManagerTenuraVrelMemCard>();
     u32 ids[kEntities] = {};
-    std::span<IntrinsicInfo* const> natives[3];
+    std::span<IntrinsicInfo* const> natives[6];
     u32 count = 0;
 };
 
@@ -110,6 +117,9 @@ World& TheWorld()
         w->natives[0] = ActionIntrinsicsUnit5();
         w->natives[1] = AnimationIntrinsicsUnit7();
         w->natives[2] = OnlineIntrinsicsUnit8();
+        w->natives[3] = GameNativesUnit6();
+        w->natives[4] = GameNativesUnit7();
+        w->natives[5] = GameNativesUnit9();
         for (const auto& unit : w->natives)
             w->count += static_cast<u32>(unit.size());
         w->scripts->RegisterStringLiteral("Thing");

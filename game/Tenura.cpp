@@ -185,7 +185,7 @@ void Tenura::SaveProfile(bool endGame)
     ++m_Saves.m_Profile;
     if (endGame)
         ++m_Saves.m_ProfileEndGame;
-    if (!OwnsGame() || !m_SaveSettings.m_TaskingEnabled)
+    if (!OwnsGame() || !IsTaskingEnabled())
         return;
     const bool maySave = MaySaveGame();
     // The end of a game is saved even within the minute after a round's save:
@@ -219,7 +219,7 @@ void Tenura::SaveProfile(bool endGame)
 void Tenura::SaveGameData()
 {
     ++m_Saves.m_GameData;
-    if (!OwnsGame() || !m_SaveSettings.m_TaskingEnabled)
+    if (!OwnsGame() || !IsTaskingEnabled())
         return;
     const bool maySave = MaySaveGame();
     if (!maySave)
@@ -230,7 +230,7 @@ void Tenura::SaveGameData()
 
 bool Tenura::MaySaveGame() const
 {
-    return (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 && m_SaveSettings.m_AutoSaveEnabled &&
+    return (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 && IsAutoSaveEnabled() &&
            m_SaveSettings.m_ProfileFlag2 && m_bSavingGameData;
 }
 
@@ -244,6 +244,16 @@ void Tenura::StatisticsStep()
         if (player != nullptr && player->GetPlayerType() == Tenz::ePT_Human)
             m_pSimulator->UpdatePlayerProfileStats(static_cast<u32>(player->GetPlayerID()), -1, 0);
     }
+}
+
+bool Tenura::IsTaskingEnabled() const
+{
+    return m_pSaveManager != nullptr && m_pSaveManager->IsTaskingEnabled();
+}
+
+bool Tenura::IsAutoSaveEnabled() const
+{
+    return m_pSaveManager == nullptr || m_pSaveManager->IsAutoSaveEnabled();
 }
 
 void Tenura::StartStorageTask()

@@ -94,11 +94,37 @@ public:
     // control).
     [[nodiscard]] virtual s32 GetGameStateManagerState() const = 0;
 
+    // What the scripts' game shell reaches of the board world and the screens
+    // (by default: no gained groups, no profile game, no screens).
+    [[nodiscard]] virtual bool DoNewTenuriesExist() const { return false; }
+    [[nodiscard]] virtual s32 GetFirstTenura() const { return -1; }
+    virtual void RemoveFirstTenura() {}
+    virtual void RemoveAllTenuries() {}
+    [[nodiscard]] virtual s32 GetLoadProfileGame() const { return -1; }
+    // The launcher's online flag.
+    virtual void SetIsOnlineGame(bool online) { static_cast<void>(online); }
+    virtual bool StartSelectedScreen(s32 screen)
+    {
+        static_cast<void>(screen);
+        return false;
+    }
+    virtual void CallKyvFunctionMultiArg(s32 screen, const char* function, s32 count,
+                                         const char* const* arguments)
+    {
+        static_cast<void>(screen);
+        static_cast<void>(function);
+        static_cast<void>(count);
+        static_cast<void>(arguments);
+    }
+
 protected:
     ~iTenuraWorld() = default;
 };
 
-class Tenura final : public iModule, public Tenz::iTQPresenterGameShell, public Tenz::iTQGameHost
+class Tenura final : public iModule,
+                     public Tenz::iTQPresenterGameShell,
+                     public Tenz::iTQGameHost,
+                     public Script::IGameShell
 {
 public:
     enum State : s32
@@ -223,9 +249,8 @@ public:
     [[nodiscard]] cTQCClient* GetClientThatBelongsToPlayer(s32 playerId) const;
     [[nodiscard]] bool AreAllPlayersLocal() const;
     [[nodiscard]] bool IsLocallyProcessedPlayer(s32 seat) const;
-    void SetUiMultiplayerMode(s32 mode);
     // Kept within 0-4.
-    void SetUiNumClients(s32 n);
+    void SetUiNumClients(s32 n) override;
     [[nodiscard]] s32 GetNumClientsToInit() const { return m_NumClientsToInit; }
     // What sits in a seat, kept as the seat's client is chosen: a seat's kind
     // belongs to that game's choice, never to the client's address.
@@ -307,12 +332,11 @@ public:
     void SetSaveManager(iTenuraSaveManager* saveManager) { m_pSaveManager = saveManager; }
     [[nodiscard]] iTenuraSaveManager* GetSaveManager() const { return m_pSaveManager; }
 
-    // The memory-card and profile managers' settings that saving reads, until
-    // those managers come with the game shell.
+    // The profile's settings that saving reads, until the profiles come with
+    // the game shell; the memory-card glue's switches (tasking, auto-save) are
+    // read through the save manager.
     struct sSaveSettings
     {
-        bool m_TaskingEnabled = false;
-        bool m_AutoSaveEnabled = true;
         u32 m_ProfileOptionFlags = 2;
         bool m_ProfileFlag2 = true;
     };
@@ -344,7 +368,7 @@ public:
     void EnableGameSummary() override { m_ShowGameSummary = true; }
     void QuitGame() override;
     // The save manager owns the saved game being played; the game shell answers for it.
-    bool IsProfileGameLoaded() const override { return Script::GetGameShell().GetLoadProfileGame() != -1; }
+    bool IsProfileGameLoaded() const override { return GetLoadProfileGame() != -1; }
     bool IsOnlineGame() const override { return m_MultiplayerMode == eMultiplayerMode::ONLINE; }
     s64 GetElapsedGameMilliseconds() const override { return m_TotalGameElapseTime; }
     // Through profile slot's statistics setters; unknown slots are ignored.
@@ -415,7 +439,48 @@ public:
     // The online game's progress (UNKNOWN: no online game is being made or
     // joined); cleared by Init.
     Script::OnlineGameStatus::OnlineGameStatus m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
-    [[nodiscard]] bool IsOnlineGameStarted() const { return m_OnlineGameStarted; }
+    [[nodiscard]] bool IsOnlineGameStarted() const override { return m_OnlineGameStarted; }
+
+    // The scripts' game shell (start-up installs the game module as it): the
+    // mode, the seats and the online status are the module's own fields;
+    // sound goes to the sound glue (none: the neutral shell's answers and
+    // records); the gained groups, the profile game, the launcher's online
+    // flag and the screens come through the world (none: the neutral
+    // answers, and the neutral shell records the screen calls).
+    bool TriggerEvent(const char* event, u32 gameObject) override;
+    bool TriggerEventUsingTempObject(const char* event, const cVector& position) override;
+    bool StartSelectedScreen(s32 screen) override;
+    void CallKyvFunctionMultiArg(s32 screen, const char* function, s32 count,
+                                 const char* const* arguments) override;
+    [[nodiscard]] bool DoNewTenuriesExist() const override;
+    [[nodiscard]] s32 GetFirstTenura() const override;
+    void RemoveFirstTenura() override;
+    void RemoveAllTenuries() override;
+    [[nodiscard]] s32 GetLoadProfileGame() const override;
+    [[nodiscard]] Script::MultiplayerMode::MultiplayerMode GetMultiplayerMode() const override
+    {
+        return m_MultiplayerMode == eMultiplayerMode::ONLINE ? Script::MultiplayerMode::ONLINE
+                                                             : Script::MultiplayerMode::LOCAL;
+    }
+    void SetUiMultiplayerMode(Script::MultiplayerMode::MultiplayerMode mode) override
+    {
+        m_MultiplayerMode =
+            mode == Script::MultiplayerMode::ONLINE ? eMultiplayerMode::ONLINE : eMultiplayerMode::LOCAL;
+    }
+    [[nodiscard]] Script::OnlineGameStatus::OnlineGameStatus GetOnlineGameStatus() const override
+    {
+        return m_OnlineGameStatus;
+    }
+    void SetIsOnlineGame(bool online) override;
+    // The answers and records for what is not there.
+    [[nodiscard]] Script::NeutralGameShell& GetNeutralShell() { return m_NeutralShell; }
+
+    // The options of the next game the scripts choose.
+    struct sStartGameOptions
+    {
+        bool m_IsClassicBoard = true;
+    };
+    sStartGameOptions m_StartGameOptions;
     bool m_bStorageOperations = false;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.
@@ -451,6 +516,10 @@ private:
     [[nodiscard]] bool MaySaveGame() const;
     void StatisticsStep();
     void StartStorageTask();
+    // The memory-card glue's switches through the save manager (none: no
+    // tasks, auto-save on).
+    [[nodiscard]] bool IsTaskingEnabled() const;
+    [[nodiscard]] bool IsAutoSaveEnabled() const;
 
     State m_State = SET_CONTROLLER_MAPPING;
     State m_TempState = SET_CONTROLLER_MAPPING;
@@ -480,6 +549,7 @@ private:
     State m_WaitState = SET_CONTROLLER_MAPPING;
     s32 m_WaitSteps = 0;
     TenuraSession m_Session;
+    Script::NeutralGameShell m_NeutralShell;
 
     sSaveRequests m_Saves;
     cTenuraProfile::LoadData* m_pLoadOptions = nullptr;

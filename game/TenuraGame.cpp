@@ -447,11 +447,6 @@ bool Tenura::IsLocallyProcessedPlayer(s32 seat) const
     return m_pClients[seat] == m_AIClients[seat] || m_pClients[seat] == m_HumanClients[seat];
 }
 
-void Tenura::SetUiMultiplayerMode(s32 mode)
-{
-    m_MultiplayerMode = mode == 1 ? eMultiplayerMode::ONLINE : eMultiplayerMode::LOCAL;
-}
-
 void Tenura::SetUiNumClients(s32 n)
 {
     m_NumClientsToInit = n < 0 ? 0 : (n > kMaxClients ? kMaxClients : n);

@@ -19,27 +19,70 @@ constinit IntrinsicInfo* s_Records[kMaxIntrinsics] = {};
 constinit u32 s_Count = 0;
 constinit bool s_TableRegistered = false;
 
-// The game's natives in registration order, unit by unit; each unit's records
-// in its own order. The native libraries add their records here as they land.
+// The lists libraries above this one handed in, with their units.
+struct HandedIn
+{
+    u32 unit;
+    std::span<IntrinsicInfo* const> records;
+};
+constinit HandedIn s_HandedIn[kIntrinsicListCapacity] = {};
+constinit u32 s_HandedInCount = 0;
+
+// The game's natives in registration order, unit by unit: each unit's own
+// records in their order, then the lists handed in for it.
 std::span<IntrinsicInfo* const> ScriptIntrinsicTable()
 {
     static IntrinsicInfo* s_Table[kMaxIntrinsics] = {};
-    static u32 s_Size = 0;
-    if (s_Size == 0)
+    u32 size = 0;
+    const auto add = [&size](std::span<IntrinsicInfo* const> records)
     {
-        for (std::span<IntrinsicInfo* const> unit :
-             {StateMachineIntrinsicsUnit1(), ActionIntrinsicsUnit5(), StateMachineIntrinsicsUnit6(),
-              SpawnerIntrinsicsUnit7(), AnimationIntrinsicsUnit7(), ConditionIntrinsicsUnit8(),
-              OnlineIntrinsicsUnit8(), StateMachineIntrinsicsUnit9()})
+        for (IntrinsicInfo* record : records)
         {
-            for (IntrinsicInfo* record : unit)
-                s_Table[s_Size++] = record;
+            if (size < kMaxIntrinsics)
+                s_Table[size++] = record;
         }
-    }
-    return {s_Table, s_Size};
+    };
+    const auto handedIn = [&add](u32 unit)
+    {
+        for (u32 i = 0; i < s_HandedInCount; ++i)
+        {
+            if (s_HandedIn[i].unit == unit)
+                add(s_HandedIn[i].records);
+        }
+    };
+    add(StateMachineIntrinsicsUnit1());
+    handedIn(1);
+    add(ActionIntrinsicsUnit5());
+    handedIn(5);
+    add(StateMachineIntrinsicsUnit6());
+    handedIn(6);
+    add(SpawnerIntrinsicsUnit7());
+    add(AnimationIntrinsicsUnit7());
+    handedIn(7);
+    add(ConditionIntrinsicsUnit8());
+    add(OnlineIntrinsicsUnit8());
+    handedIn(8);
+    add(StateMachineIntrinsicsUnit9());
+    handedIn(9);
+    return {s_Table, size};
 }
 
 } // namespace
+
+bool AddIntrinsics(u32 unit, std::span<IntrinsicInfo* const> records)
+{
+    if (unit < 1 || unit > 9)
+        return false;
+    for (u32 i = 0; i < s_HandedInCount; ++i)
+    {
+        if (s_HandedIn[i].records.data() == records.data())
+            return true;
+    }
+    if (s_HandedInCount >= kIntrinsicListCapacity)
+        return false;
+    s_HandedIn[s_HandedInCount++] = {unit, records};
+    return true;
+}
 
 bool RegisterIntrinsic(IntrinsicInfo& record)
 {

@@ -18,6 +18,8 @@
 // nowhere that matters.
 #pragma once
 
+#include <span>
+
 #include "foundation/core/ElfHash.h"
 #include "platform/os/OSTypes.h"
 #include "script/ScriptTypes.h"
@@ -49,8 +51,16 @@ inline constexpr u32 kMaxIntrinsics = 1024;
 // Links a record at the head and numbers it; false (nothing changes) when the
 // record is registered already or the registry is full.
 bool RegisterIntrinsic(IntrinsicInfo& record);
-// Registers the fixed table of the game's natives, once (later calls do
-// nothing), and reports when two of its names share a hash.
+// Hands a library's records for a unit (1 to 9) to the registry; run before
+// RegisterScriptIntrinsics (start-up and tests do). The unit's handed-in lists
+// follow the unit's own records, in the order they were handed in. A list
+// already handed in is not taken again; false for a unit outside 1-9 or when
+// the room for lists (kIntrinsicListCapacity) is used up.
+inline constexpr u32 kIntrinsicListCapacity = 16;
+bool AddIntrinsics(u32 unit, std::span<IntrinsicInfo* const> records);
+// Registers the fixed table of the game's natives with the handed-in lists at
+// their units, once (later calls do nothing), and reports when two of its
+// names share a hash.
 void RegisterScriptIntrinsics();
 // Empties the registry (tests and tools that build their own).
 void ClearIntrinsics();

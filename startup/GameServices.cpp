@@ -22,6 +22,7 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/FMVData.h"
 #include "game/GameFlowStateController.h"
+#include "game/natives/GameNatives.h"
 #include "game/world/ProjectGameServicesCreate.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/CharacterHybridRef.h"
@@ -217,6 +218,8 @@ void GOFGameServicesCreate()
     InitModule(CreateService<Entities::ManagerEntityFader>("GOF::GameServicesCreate::ManagerEntityFader"));
     CreateService<ManagerEntityUnlock>("GOF::GameServicesCreate::ManagerEntityUnlock")->Initialise();
     // The natives scripts call, in their fixed order, before any script loads.
+    Script::AddGameNatives();
+    Script::SetLoadGameLocalised(&QXS::StartUp::LoadGameLocalised);
     Script::RegisterScriptIntrinsics();
     InitModule(CreateService<Script::ManagerScriptKilnish>("GOF::GameServicesCreate::ManagerScriptKilnish"));
     KESTRA::InstallEntityHosts();

@@ -7,13 +7,15 @@
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "input/InputManManager.h"
 #include "input/game/ManagerEntityInput.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
 #include "startup/ProfileServices.h"
-#include "startup/TenuraGameShell.h"
 
 namespace QXS::StartUp
 {
@@ -56,6 +58,41 @@ public:
     {
         const ManagerGameState* manager = ManagerGameState::GetSingleton();
         return manager != nullptr ? static_cast<s32>(manager->GetState()) : 0;
+    }
+
+    // The scripts' game shell reaches the board world's services through the
+    // world; a service that does not exist answers as none.
+    bool DoNewTenuriesExist() const override
+    {
+        const Entities::ManagerTenuriesGained* gained = Entities::ManagerTenuriesGained::GetSingleton();
+        return gained != nullptr && gained->DoNewTenuriesExist();
+    }
+    s32 GetFirstTenura() const override
+    {
+        const Entities::ManagerTenuriesGained* gained = Entities::ManagerTenuriesGained::GetSingleton();
+        return gained != nullptr ? gained->GetFirst() : -1;
+    }
+    void RemoveFirstTenura() override
+    {
+        if (Entities::ManagerTenuriesGained* gained = Entities::ManagerTenuriesGained::GetSingleton())
+            gained->RemoveFirst();
+    }
+    void RemoveAllTenuries() override
+    {
+        if (Entities::ManagerTenuriesGained* gained = Entities::ManagerTenuriesGained::GetSingleton())
+            gained->RemoveAll();
+    }
+    s32 GetLoadProfileGame() const override
+    {
+        const Entities::ManagerTenuraVrelMemCard* memCard =
+            Entities::ManagerTenuraVrelMemCard::GetSingleton();
+        return memCard != nullptr ? memCard->m_LoadProfileGame : -1;
+    }
+    void SetIsOnlineGame(bool online) override
+    {
+        if (Entities::ManagerTenuraGameLauncher* launcher =
+                Entities::ManagerTenuraGameLauncher::GetSingleton())
+            launcher->m_IsOnlineGame = online;
     }
 
 private:
@@ -130,9 +167,8 @@ void InstallTenuraWorld()
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
     InstallBoardScreens();
-    static TenuraGameShell s_Shell;
     static ProgramIntrinsicWorld s_IntrinsicWorld;
-    Script::SetGameShell(&s_Shell);
+    Script::SetGameShell(Tenura::GetSingleton());
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
     static ProgramRailInput s_RailInput;
     Entities::SetRailControllerInput(&s_RailInput);

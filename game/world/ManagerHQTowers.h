@@ -67,6 +67,15 @@ public:
     }
 
     bool mIsEnableTowerScene = false;
+    // The players flagged bankrupt this round, and whether the towers' cameo
+    // plays (set by the scripts).
+    bool mBankruptPlayer[4] = {};
+    bool mInTowerCameo = false;
+    // The towers' heights are not built: every tower is 0 high and never
+    // changes.
+    [[nodiscard]] s32 TallestTowerHeight() const { return 0; }
+    [[nodiscard]] s32 TowerHeight(s32) const { return 0; }
+    [[nodiscard]] s32 TowerValueChange(s32) const { return 0; }
 
 private:
     Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;

@@ -25,11 +25,16 @@ public:
     // With tasking enabled and a saved game selected, the load of that game's
     // profile (the save/load task's manual load).
     void LoadProfileGame();
+    void EnableAutoSave(bool on) { m_AutoSaveEnabled = on; }
+    // Starts the save system: the storage command that creates the save,
+    // counted until the storage commands exist.
+    void StartupVMC() { ++m_StartupRequests; }
 
     bool m_TaskingEnabled = false;
     bool m_AutoSaveEnabled = true;
     bool m_AllowPlayWithoutProfile = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded
+    u32 m_StartupRequests = 0;
 };
 
 } // namespace Entities

@@ -366,7 +366,20 @@ TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)
 TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
 {
     Start(4);
-    game.m_SaveSettings.m_TaskingEnabled = true;
+    // The memory-card glue lets storage tasks run.
+    struct TaskingSaves final : iTenuraSaveManager
+    {
+        bool IsTaskingEnabled() const override { return true; }
+        bool IsAutoSaveEnabled() const override { return true; }
+        bool IsSavingGameData() const override { return true; }
+        s32 GetLoadProfileGame() const override { return -1; }
+        void SetLoadProfileGame(s32) override {}
+        void ActivateSaveLoad(eMode) override {}
+        void LoadProfileGame() override {}
+    };
+    TaskingSaves saves;
+    iTenuraSaveManager* const previousSaves = game.GetSaveManager();
+    game.SetSaveManager(&saves);
     game.m_bSavingGameData = true;
     const u32 before = game.m_StorageActivations;
     game.SaveProfile(false);
@@ -389,6 +402,7 @@ TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_FALSE(game.GetAutoSaveTimer().IsRunning());
     game.SaveProfile(false);
     EXPECT_EQ(game.m_StorageActivations, before + 3);
+    game.SetSaveManager(previousSaves);
 }
 
 // The game's step drains the router's queue whenever a packet waits in it;

@@ -288,6 +288,28 @@ TEST_F(Module, BatteryIconsFollowThePlayersOnTheController)
     }
 }
 
+TEST_F(Module, BatteryChecksRunASecondInEveryFour)
+{
+    // From the first step: a check phase of 1 s (25 steps of 40 ms), then a
+    // pause of 3 s (75 steps), over and over.
+    std::vector<u32> runs{0};
+    bool checking = true;
+    Step();
+    ASSERT_TRUE(mInput.IsCheckingBatteries());
+    for (u32 i = 0; i < 300; ++i)
+    {
+        if (mInput.IsCheckingBatteries() != checking)
+        {
+            checking = !checking;
+            runs.push_back(0);
+        }
+        ++runs.back();
+        Step();
+    }
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ((std::vector<u32>{runs[0], runs[1], runs[2], runs[3]}), (std::vector<u32>{25, 75, 25, 75}));
+}
+
 TEST_F(Module, AConnectionOpensASixtyMillisecondWindow)
 {
     // The four reports of registering set every bit at the first step; the

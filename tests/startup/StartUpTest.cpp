@@ -65,7 +65,6 @@
 #include "startup/GameServices.h"
 #include "startup/MainLoop.h"
 #include "startup/StartUp.h"
-#include "startup/TenuraGameShell.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -939,7 +938,7 @@ TEST_F(StartedProgram, RailsReadTheSticksOfTheControllerRecords)
 
 TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInstalled)
 {
-    auto* shell = dynamic_cast<QXS::StartUp::TenuraGameShell*>(&Script::GetGameShell());
+    auto* shell = dynamic_cast<Tenura*>(&Script::GetGameShell());
     auto* world = dynamic_cast<Entities::FrameworkIntrinsicWorld*>(&Script::GetIntrinsicWorld());
     ASSERT_NE(shell, nullptr);
     ASSERT_NE(world, nullptr);
@@ -994,8 +993,8 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_FALSE(
         Script::GetGameShell().TriggerEvent("OnEnterHomeMenu", Script::IGameShell::kGlobalSoundObject));
     EXPECT_EQ(CallNative("StartSelectedScreen", {3}).answer, 0);
-    EXPECT_EQ(shell->GetNeutral().m_Calls, (std::vector<std::string>{"StartSelectedScreen(3)"}));
-    shell->GetNeutral().m_Calls.clear();
+    EXPECT_EQ(shell->GetNeutralShell().m_Calls, (std::vector<std::string>{"StartSelectedScreen(3)"}));
+    shell->GetNeutralShell().m_Calls.clear();
 
     // The world: the unlock fix-up reaches the unlock manager; the fader's list
     // and the active camera are the stand-in's.

@@ -624,3 +624,29 @@ TEST_F(Package, TheManagerIsReachedThroughTheProcessPointer)
 }
 
 } // namespace
+
+namespace
+{
+// The HOME menu's horizon from a roll: a piecewise-linear (cos, -sin), and a
+// roll that is not finite reads as level.
+TEST(Horizon, FollowsTheRollByQuarterTurns)
+{
+    struct Case
+    {
+        f32 roll;
+        f32 x, y;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f},       {0.785398f, 0.5f, -0.5f},    {-0.785398f, 0.5f, 0.5f},
+        {1.570796f, 0.0f, -1.0f}, {3.141592f, -1.0f, 0.0f},    {-1.570796f, 0.0f, 1.0f},
+        {6.283185f, 1.0f, 0.0f},  {std::nanf(""), 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        KPADVec2D horizon;
+        Controller::DPDRollToHorizon(c.roll, horizon);
+        EXPECT_NEAR(horizon.x, c.x, 1e-5f) << c.roll;
+        EXPECT_NEAR(horizon.y, c.y, 1e-5f) << c.roll;
+    }
+}
+} // namespace

@@ -1,0 +1,351 @@
+// A game set up and started by a front-end script, on the program's game-module
+// path and the stepped clock: start-up's world of the game module, the classic
+// board's entities placed as a board chapter places them, the game natives
+// registered at their units. The script seats a person and three computers,
+// chooses the board chapter, asks for the tokens and loads the chapter; the
+// game reaches play, the board natives answer from it, and once the game is
+// ended the game module goes back to the front end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "entities/ManagerEntity.h"
+#include "entities/ManagerGameState.h"
+#include "entities/ScriptHost.h"
+#include "entities/modules/ModuleTypes.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/Clocks.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQHeadlessMessageBox.h"
+#include "game/Tenura.h"
+#include "game/natives/GameNatives.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
+#include "game/world/Modules/Shared/ModuleTile.h"
+#include "input/InputManManager.h"
+#include "registration/Registration.h"
+#include "rules/Simulator.h"
+#include "rules/clients/PresenterClients.h"
+#include "rules/clients/TurnSummary.h"
+#include "rules/state/TQClassicBoard.h"
+#include "script/GameShell.h"
+#include "script/Intrinsic/IntrinsicWorld.h"
+#include "script/IntrinsicInfo.h"
+#include "script/ManagerScriptKilnish.h"
+#include "startup/ProgramTenuraWorld.h"
+#include "streaming/PlatformResource.h"
+#include "tests/game/GameTestDisc.h"
+#include "tests/game/world/BoardEntities.h"
+#include "tools/writers/ScriptAssembler.h"
+
+using namespace Tenz;
+
+namespace
+{
+
+constexpr u32 kStepMs = 40;
+
+// The person's prompts are answered as the message box does without a UI:
+// its first choice (the rules go on with their default).
+struct ScriptedGame : ::testing::Test
+{
+    Tenura& game = *Tenura::GetSingleton();
+    Entities::ManagerHQTowers towers;
+    Entities::ManagerTenuraKyv uiManager;
+    Entities::ManagerMrTenzCameo cameo;
+    Entities::ManagerSequenceSkipper skipper;
+    Entities::ManagerTenuraGameLauncher launcher;
+    Entities::ManagerTenuraVrelMemCard memCard;
+    Jx::Input::InputManManager input;
+    cTenuraProfile::LoadData setUp;
+    GameTest::Table table{true};
+    std::unique_ptr<Entities::ManagerEntity> entities;
+    std::unique_ptr<Script::ManagerScriptKilnish> scripts;
+    std::vector<u8> asset;
+    u32 now = 0;
+
+    ScriptedGame()
+    {
+        Entities::InstallModuleTypes();
+        Entities::InstallBoardModuleTypes();
+        Registration::RegisterAll();
+        QXS::CEventHandler::Open(0, 0);
+        entities = std::make_unique<Entities::ManagerEntity>();
+        EXPECT_EQ(entities->Init(), eCALL_SUCCESS);
+        BoardEntities::Place(*entities, Tenz::GetClassicBoard());
+        QXS::StartUp::InstallTenuraWorld();
+        towers.Initialize();
+        cameo.Initialize();
+        skipper.Initialize();
+        Tenura::sbRandomNumberSeedRandom = false;
+        Tenura::sRandomNumberSeed = 11;
+        KESTRA::Clocks::PreOpen();
+        KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+        EXPECT_EQ(game.Init(), eCALL_SUCCESS);
+        // The game's set-up record.
+        game.SetProfileLoadOptions(&setUp);
+        Script::AddGameNatives();
+        Script::ClearIntrinsics();
+        Script::RegisterScriptIntrinsics();
+        scripts = std::make_unique<Script::ManagerScriptKilnish>();
+        EXPECT_EQ(scripts->Init(), eCALL_SUCCESS);
+        Entities::SetScriptHost(scripts.get());
+    }
+    ~ScriptedGame() override
+    {
+        static_cast<void>(game.Init());
+        game.SetWorld(nullptr);
+        game.SetProfileLoadOptions(nullptr);
+        Script::SetGameShell(nullptr);
+        Script::SetIntrinsicWorld(nullptr);
+        iTQPresenterClients::Install(nullptr);
+        cTQCSimulator::SetTurnSummary(nullptr);
+        Tenura::sbRandomNumberSeedRandom = true;
+        Tenura::sRandomNumberSeed = 5;
+        Entities::SetScriptHost(nullptr);
+        scripts.reset();
+        Script::ClearIntrinsics();
+        entities.reset();
+    }
+
+    void Frame()
+    {
+        StreamTest::LoadUpdate();
+        StreamTest::SceneFrame();
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        game.GetSession().Pass(cTime(now));
+        // The person's prompts: the message box's first choice.
+        cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
+        if (box.GetChoicePopup() >= 0)
+            box.SelectChoice(1);
+        now += static_cast<u32>(cTime::MsToTicks(kStepMs));
+    }
+    bool RunUntil(Tenura::State state, s32 cap)
+    {
+        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
+        {
+            Frame();
+            if (i > 100)
+                OSYieldThread();
+        }
+        return game.GetState() == state;
+    }
+
+    // Calls a native by name with element 0 of each argument; the registers
+    // stay readable afterwards.
+    std::vector<Script::RegisterSlot> args;
+    s32 Call(const char* native, const std::vector<s32>& values)
+    {
+        args.assign(8, Script::RegisterSlot());
+        Script::RegisterSlot* pointers[8];
+        for (std::size_t i = 0; i < args.size(); ++i)
+        {
+            args[i].Allocate(1);
+            args[i].Set(0, i < values.size() ? values[i] : -1);
+            pointers[i] = &args[i];
+        }
+        return Script::CallIntrinsic(Script::GetIntrinsicIdByName(native), pointers);
+    }
+
+    void RunFrontEndScript()
+    {
+        std::string error;
+        ASSERT_TRUE(Script::AssembleScript("NAME \"FrontEnd\"\nRUNONCALL\n"
+                                           "DEFFP FUNCTION#0 \"SetupTenuraDefaults\"\n"
+                                           "DEFFP FUNCTION#1 \"SetSelectedChapter\"\n"
+                                           "DEFFP FUNCTION#2 \"LoadTokenStreams\"\n"
+                                           "DEFFP FUNCTION#3 \"LoadSelectedChapter\"\n"
+                                           "DEFI INT#1 \"1\"\nDEFSTR STR#0 \"Board_Classic\"\n"
+                                           "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\n"
+                                           "CODE\n"
+                                           "PUSHARG INT#1\nCALL INT#10 FUNCTION#0\n"
+                                           "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
+                                           "CALL INT#12 FUNCTION#2\n"
+                                           "CALL INT#13 FUNCTION#3\n",
+                                           asset, &error))
+            << error;
+        scripts->LoadScripts(asset.data(), static_cast<u32>(asset.size()));
+        scripts->StreamLoaded(PlatformResource::GetCurrentContext());
+        const s32 id = scripts->GetScriptIdByName("FrontEnd");
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(scripts->GetScript(id)->m_Valid);
+        ASSERT_TRUE(scripts->ExecuteScript(id, cTime(now), nullptr, 0));
+    }
+};
+
+TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds)
+{
+    Frame();
+    EXPECT_EQ(Call("AreTenuraStreamsLoaded", {}), 0);
+    RunFrontEndScript();
+    const std::vector<Entities::TokenSlotState> slots(launcher.m_PlayerType, launcher.m_PlayerType + 4);
+    EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI,
+                                                            Entities::EASY_AI, Entities::EASY_AI}));
+    EXPECT_EQ(setUp.mPlayerTypes[0], 0);
+    EXPECT_EQ(setUp.mPlayerTypes[3], 1);
+    EXPECT_TRUE(launcher.m_bTokensLoaded);
+    ASSERT_NE(game.GetGameState(), nullptr) << "the set-up built the game";
+    // The token packs the launcher streams (it only records the request until
+    // its catalogue exists): one pack load the game waits for.
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    EXPECT_EQ(Call("AreTenuraStreamsLoaded", {}), 1);
+    EXPECT_TRUE(game.IsSeatHuman(0));
+    EXPECT_NE(game.GetSeatComputer(3), nullptr);
+
+    // Board natives answer from the game in play.
+    const cTQPlayerState& current =
+        *game.GetGameState()->GetPlayer(game.GetGameState()->GetCurrentPlayerIdx());
+    EXPECT_EQ(Call("GetCurrentPlayerMoney", {-7}), 1);
+    EXPECT_EQ(args[0].Get(0), current.GetMoney());
+    EXPECT_EQ(Call("IsCurrentPlayerInGame", {}), 1);
+
+    // The squares are the board's tile entities: 38 + 5 is square 3, 2 - 5
+    // square 37.
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    std::vector<u32> squares(40, Entities::kNoEntity);
+    for (u32 i = 0; i < board.GetTileEntityCount(); ++i)
+    {
+        Entities::Entity* tile = entities->FindEntity(board.GetTileEntityId(i));
+        auto* module =
+            tile != nullptr
+                ? dynamic_cast<Entities::ModuleTile*>(tile->FindModuleOfType(
+                      Entities::KindOf::KINDOF_TILE, Entities::ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF))
+                : nullptr;
+        if (module != nullptr && module->Data().m_TQTileIndex >= 0 && module->Data().m_TQTileIndex < 40)
+            squares[static_cast<u32>(module->Data().m_TQTileIndex)] = tile->GetId();
+    }
+    ASSERT_NE(squares[38], Entities::kNoEntity) << board.GetTileEntityCount() << " tile entities";
+    struct Step
+    {
+        s32 from, offset, to;
+    };
+    for (const Step& step : {Step{38, 5, 3}, Step{2, -5, 37}, Step{10, 0, 10}, Step{0, 80, 0}})
+    {
+        EXPECT_EQ(
+            Call("GetTileEntityRelativeToThis", {static_cast<s32>(squares[step.from]), step.offset, -7}), 0);
+        EXPECT_EQ(args[2].Get(0), static_cast<s32>(squares[step.to])) << step.from << " + " << step.offset;
+    }
+    // quirk: below minus the board's size one correction leaves no square.
+    Call("GetTileEntityRelativeToThis", {static_cast<s32>(squares[2]), -45, -7});
+    EXPECT_EQ(args[2].Get(0), -7);
+
+    // The speed die's bus squares from the current player's square: the
+    // smaller die's square first, then the other, then both (dice 2 and 5
+    // from square 10, either way round).
+    cTQPlayerState& player = *game.GetGameState()->GetPlayer(game.GetGameState()->GetCurrentPlayerIdx());
+    cTQTile* const wasOn = player.GetCurrentTile();
+    const s32 wasDice[2] = {player.m_iDice[0], player.m_iDice[1]};
+    player.SetCurrentTile(game.GetGameState()->GetTile(10));
+    for (const auto& dice : {std::pair{2, 5}, std::pair{5, 2}})
+    {
+        player.m_iDice[0] = dice.first;
+        player.m_iDice[1] = dice.second;
+        EXPECT_EQ(Call("GetSpeedDieBusTiles", {0, -7, -7, -7}), 1);
+        EXPECT_EQ(args[1].Get(0), static_cast<s32>(squares[12]));
+        EXPECT_EQ(args[2].Get(0), static_cast<s32>(squares[15]));
+        EXPECT_EQ(args[3].Get(0), static_cast<s32>(squares[17]));
+    }
+    EXPECT_EQ(Call("GetSpeedDieBusTiles", {-1, -7, -7, -7}), 0);
+    EXPECT_EQ(args[1].Get(0), -7);
+    EXPECT_EQ(Call("GetCurrentPlayerTileEntity", {-7}), 0);
+    EXPECT_EQ(args[0].Get(0), static_cast<s32>(squares[10]));
+    player.SetCurrentTile(game.GetGameState()->GetTile(5));
+    EXPECT_EQ(Call("IsCurrentPlayerTileProperty", {-7}), 1);
+    EXPECT_EQ(args[0].Get(0), 2) << "a station";
+    EXPECT_EQ(Call("UnownedPropertyExists", {}), 1);
+    EXPECT_EQ(Call("PropertyTradeExists", {}), 0);
+    player.SetCurrentTile(wasOn);
+    player.m_iDice[0] = wasDice[0];
+    player.m_iDice[1] = wasDice[1];
+
+    // A loaded game's current player passes GO once.
+    memCard.m_LoadProfileGame = 0;
+    player.m_bGOCheckedAtLoad = true;
+    EXPECT_EQ(Call("LoadedGameNeedsToPassGo", {}), 1);
+    EXPECT_EQ(Call("LoadedGameNeedsToPassGo", {}), 0);
+    memCard.m_LoadProfileGame = -1;
+
+    // The avatars: the line-up ends for every player; a jailed player is sad
+    // on the classic board and in jail on the others.
+    const u32 animations = board.GetAvatarAnimationCount();
+    EXPECT_EQ(Call("LineUpCharacters", {0}), 1);
+    EXPECT_EQ(board.GetAvatarAnimationCount(), animations + 4);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "LineUp");
+    EXPECT_FALSE(board.GetLastAvatarAnimation().m_bValue);
+    cTQPlayerState& jailed = *game.GetGameState()->GetPlayer(3);
+    const ePlayerStatus status = jailed.m_CurrentPlayerStatus;
+    jailed.m_CurrentPlayerStatus = ePS_InJail;
+    EXPECT_EQ(Call("ResetAllPlayersInJailAnimation", {}), 1);
+    EXPECT_TRUE(jailed.m_bWasInJail);
+    EXPECT_EQ(board.GetLastAvatarAnimation().m_Player, 3);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "Sad");
+    EXPECT_TRUE(board.GetLastAvatarAnimation().m_bValue);
+    game.m_StartGameOptions.m_IsClassicBoard = false;
+    EXPECT_EQ(Call("ResetAllPlayersInJailAnimation", {}), 1);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "InJail");
+    game.m_StartGameOptions.m_IsClassicBoard = true;
+    jailed.m_CurrentPlayerStatus = status;
+
+    // A token parks on a square's spot: its placement marker.
+    Entities::Entity* square0 = entities->FindEntity(squares[0]);
+    auto* tile0 = dynamic_cast<Entities::ModuleTile*>(square0->FindModuleOfType(
+        Entities::KindOf::KINDOF_TILE, Entities::ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF));
+    ASSERT_NE(tile0, nullptr);
+    tile0->m_TokenPosition[0] = squares[1]; // a marker entity
+    const u32 token = squares[20];          // any entity stands for seat 0's token here
+    board.SetPlayerToken(0, entities->FindEntity(token));
+    EXPECT_EQ(Call("MoveTokenOffBoard", {static_cast<s32>(token), static_cast<s32>(squares[0]), 0}), 1);
+    EXPECT_EQ(tile0->m_InactiveToken[0], entities->FindEntity(token)) << "parked on its marker";
+    EXPECT_EQ(Call("MoveTokenOnBoard", {static_cast<s32>(token), static_cast<s32>(squares[0]), 0}), 1);
+    EXPECT_EQ(tile0->m_InactiveToken[0], nullptr) << "taken off its spot";
+    board.SetPlayerToken(0, nullptr);
+
+    // The game's audio events play through the game's audio manager.
+    EXPECT_EQ(Call("TriggerTenuraAudioEvent", {3}), 1);
+    EXPECT_EQ(Call("SetDangerZoneView", {0}), 0);
+
+    // The game ends; the game module leaves play and, once the game flow has
+    // the front-end chapter loading, tears the game down and is back in the
+    // front end.
+    game.ImmediatelyEndGame();
+    for (s32 i = 0; i < 200 && game.GetState() == Tenura::IN_GAME; ++i)
+        Frame();
+    ASSERT_EQ(game.GetState(), Tenura::DEINIT_GAME);
+    EXPECT_EQ(Call("GetCurrentPlayerMoney", {-7}), 0) << "no game in play";
+    ManagerGameState chapters;
+    chapters.LoadChapter("Frontend", 0.0f);
+    // The front-end chapter's level manager takes control once it has loaded.
+    struct FrontEndLevel final : IManagerLevelState
+    {
+        FrontEndLevel() : IManagerLevelState(MachineLevel::TOPLEVEL) {}
+        s32 UpdateGameState(const cTime&) override { return 0; }
+        bool IsLevelManagerDone() override { return false; }
+    };
+    std::unique_ptr<FrontEndLevel> frontEnd;
+    for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND; ++i)
+    {
+        static_cast<void>(chapters.SimUpdate(cTime(now)));
+        if (frontEnd == nullptr &&
+            chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
+            frontEnd = std::make_unique<FrontEndLevel>();
+        Frame();
+        // The disc works on its own threads.
+        if (i > 100)
+            OSYieldThread();
+    }
+    EXPECT_EQ(game.GetState(), Tenura::FRONTEND);
+    EXPECT_EQ(chapters.GetCurrentChapterName(), "Frontend");
+    EXPECT_EQ(game.GetGameState(), nullptr) << "the engine is gone";
+    frontEnd.reset();
+}
+
+} // namespace

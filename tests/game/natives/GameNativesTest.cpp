@@ -1,0 +1,541 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entities/Blueprint.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerGameState.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/Tenura.h"
+#include "game/natives/GameNatives.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/ManagerTenuriesGained.h"
+#include "rules/state/TenuraProfileManager.h"
+#include "tests/script/Intrinsic/ActionTestWorld.h"
+#include "tests/script/ScriptTestWorld.h"
+
+namespace ActionTest
+{
+namespace
+{
+
+using Entities::ManagerTenuraGameLauncher;
+
+// Records the low message ids the stand-in modules leave to the entity: the
+// controller change, the danger zone and the pedestrians.
+class LowMessageRecorder final : public ModuleBase
+{
+public:
+    LowMessageRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity,
+                       std::vector<std::string>& log)
+        : ModuleBase(blueprint, entity), m_Log(log)
+    {
+    }
+    bool HandleMessage(const Message& message, u32) override
+    {
+        m_Log.push_back(std::string(m_Entity.GetName().c_str()) + " msg" + std::to_string(message.GetId()));
+        return true;
+    }
+    void LoadPostProcess() override
+    {
+        namespace M = Entities::KilnorMessage;
+        for (const s32 id :
+             {M::MESSAGE_CONTROLLER_CHANGED_STARTSCREEN, M::MESSAGE_DANGERZONE_SHOW,
+              M::MESSAGE_DANGERZONE_HIDE, M::MESSAGE_PEDESTRIAN_START, M::MESSAGE_PEDESTRIAN_STOP})
+            m_Entity.DoRegisterForMessage(id, this);
+    }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+class LowMessageBlueprint final : public Entities::BlueprintModuleBase
+{
+public:
+    explicit LowMessageBlueprint(std::vector<std::string>& log) : m_Log(log)
+    {
+        SetKindOf(KindOf::KINDOF_VARIABLE);
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new LowMessageRecorder(this, entity, m_Log);
+    }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+class GameNatives : public ActionWorld
+{
+protected:
+    void SetUp() override
+    {
+        AddGameNatives();
+        ActionWorld::SetUp();
+        m_Profiles.SetDefaults();
+        Tenura::GetSingleton()->SetProfileLoadOptions(&m_SetUp);
+    }
+    void TearDown() override
+    {
+        Tenura& game = *Tenura::GetSingleton();
+        game.SetProfileLoadOptions(nullptr);
+        game.m_StartGameOptions = Tenura::sStartGameOptions();
+        game.m_MultiplayerMode = Tenura::eMultiplayerMode::LOCAL;
+        ActionWorld::TearDown();
+    }
+
+    u32 MakeListener(const char* name)
+    {
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new LowMessageBlueprint(m_Log));
+        Blueprints().AddBlueprint(std::move(blueprint));
+        cMatrix m;
+        m.BuildIdentity();
+        const SmallString entityName(name, SmallString::STRING_STATIC);
+        const u32 id = m_Manager->CreateEntity(name, &m, &entityName, true, true, false);
+        EXPECT_NE(id, Entities::kNoEntity);
+        Take();
+        return id;
+    }
+
+    ManagerTenuraGameLauncher m_Launcher;
+    Entities::ManagerTenuraVrelMemCard m_MemCard;
+    Entities::ManagerHQTowers m_Towers;
+    Entities::ManagerMrTenzCameo m_Cameo;
+    TenuraProfileManager m_Profiles;
+    cTenuraProfile::LoadData m_SetUp;
+};
+
+TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
+{
+    EXPECT_EQ(GetIntrinsicCount(), 569u);
+    EXPECT_STREQ(g_pIntrinsics->m_Name, "LoadedGameNeedsToPassGo") << "the last of unit 9 heads the list";
+    EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
+    // Unit 6: the landing-screen query after the goal natives; unit 7: the 28
+    // after the spawner and animation natives; unit 8 follows unchanged.
+    EXPECT_STREQ(GetIntrinsic(286)->m_Name, "GetGoalEntity");
+    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
+    EXPECT_STREQ(GetIntrinsic(288)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(308)->m_Name, "IsCurrentAnimationNamed");
+    EXPECT_STREQ(GetIntrinsic(309)->m_Name, "SetDemoPlayer");
+    EXPECT_STREQ(GetIntrinsic(336)->m_Name, "StopPedestrians");
+    EXPECT_STREQ(GetIntrinsic(337)->m_Name, "IsMoving");
+    // Unit 9: the framework's three, then the game's 159.
+    EXPECT_STREQ(GetIntrinsic(408)->m_Name, "IsStreamLoadFinished");
+    EXPECT_STREQ(GetIntrinsic(410)->m_Name, "StopSimulation");
+    EXPECT_STREQ(GetIntrinsic(411)->m_Name, "IsLanguageLoaded");
+    EXPECT_STREQ(GetIntrinsic(569)->m_Name, "LoadedGameNeedsToPassGo");
+    // The census so far: unit 6 three, unit 7 forty-nine, unit 9 all 162.
+    EXPECT_EQ(GameNativesUnit6().size() + 2, 3u);
+    EXPECT_EQ(GameNativesUnit7().size() + 21, 49u);
+    EXPECT_EQ(GameNativesUnit9().size() + 3, 162u);
+    EXPECT_FALSE(HasDuplicateIntrinsicHash());
+    // Handing the lists in again changes nothing.
+    AddGameNatives();
+    ClearIntrinsics();
+    RegisterScriptIntrinsics();
+    EXPECT_EQ(GetIntrinsicCount(), 569u);
+}
+
+TEST_F(GameNatives, TheRegistryRefusesAUnitOutsideOneToNine)
+{
+    static IntrinsicInfo record{"Nothing", nullptr};
+    static IntrinsicInfo* const list[] = {&record};
+    EXPECT_FALSE(AddIntrinsics(0, list));
+    EXPECT_FALSE(AddIntrinsics(10, list));
+}
+
+// Start-up, language, profiles and saving, in the front end.
+TEST_F(GameNatives, StartUpAndSavingNativesAnswerFromTheMemoryCardGlueAndTheProfile)
+{
+    cTenuraProfile& profile = *m_Profiles.GetSlot();
+    m_MemCard.m_TaskingEnabled = false;
+    Run({
+        {"IsRestartForSignIn", {}, 0},
+        {"IsPreGameLandingScreenDisplaying_Offline", {}, 0},
+        {"IsProfileValid", {}, 1}, // tasking off: valid whatever the profile
+        {"IsTaskingEnabled", {}, 0},
+        {"AreTenuraStreamsLoaded", {}, 0},
+        {"IsPausedForTRCMessage", {}, 0},
+        {"RefreshDLC", {}, 0},
+        {"GetOnlineStoreDownloadState", {}, 0},
+        {"HasMissingContent", {}, 1},
+        {"DownloadNewContent", {}, 1},
+        {"RunTaskCommandString", {Lit("Storage.Create")}, 1},
+        {"RunTaskCommandString", {9999}, 0}, // a literal never returned
+        {"StartVMCTasking", {}, 1},
+    });
+    EXPECT_EQ(m_MemCard.m_StartupRequests, 1u);
+
+    m_MemCard.m_TaskingEnabled = true;
+    EXPECT_EQ(Call("IsProfileValid", {}), 0) << "no flag 2, no play without a profile";
+    EXPECT_EQ(Call("AllowPlayNoAutoSave", {1}), 1);
+    EXPECT_FALSE(m_MemCard.m_AutoSaveEnabled);
+    EXPECT_TRUE(m_MemCard.m_AllowPlayWithoutProfile);
+    EXPECT_EQ(Call("IsProfileValid", {}), 1);
+    profile.mOptions.mFlags |= cTenuraProfile::Options::kAutoSave;
+    EXPECT_EQ(Call("CheckAutoSave", {}), 1);
+    EXPECT_EQ(profile.mOptions.mFlags & cTenuraProfile::Options::kAutoSave, 0) << "the bit is cleared";
+    EXPECT_EQ(Call("AllowPlayNoAutoSave", {0}), 1);
+    EXPECT_TRUE(m_MemCard.m_AutoSaveEnabled);
+    EXPECT_FALSE(m_MemCard.m_AllowPlayWithoutProfile);
+    EXPECT_EQ(Call("CheckAutoSave", {}), 1);
+    EXPECT_NE(profile.mOptions.mFlags & cTenuraProfile::Options::kAutoSave, 0);
+    EXPECT_EQ(Call("EnableAutoSave", {0}), 1);
+    EXPECT_FALSE(m_MemCard.m_AutoSaveEnabled);
+
+    // Save slots: the profile's flag 2 decides.
+    EXPECT_EQ(Call("CheckValidSaveSlot", {}), 1) << "flag 2 clear";
+    m_Profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+    profile.mClassicGameSlot.mSaveGameIdx = -1;
+    EXPECT_EQ(Call("CheckValidSaveSlot", {}), 0);
+    EXPECT_EQ(Call("DetermineValidSaveSlot", {}), 1);
+    EXPECT_EQ(profile.mClassicGameSlot.mSaveGameIdx, 0) << "the first free saved game";
+    EXPECT_EQ(Call("CheckValidSaveSlot", {}), 1);
+    EXPECT_EQ(Call("IsLoadingProfileGame", {}), 0);
+    EXPECT_EQ(Call("IsSelectedSaveSlotValid", {}), 0);
+    m_MemCard.m_LoadProfileGame = 1;
+    EXPECT_EQ(Call("IsLoadingProfileGame", {}), 1);
+    EXPECT_EQ(Call("IsSelectedSaveSlotValid", {}), 1);
+    EXPECT_EQ(Call("ClearSaveLoadStatus", {}), 1);
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
+    EXPECT_EQ(profile.mClassicGameSlot.mSaveGameIdx, -1);
+    EXPECT_EQ(profile.mClassicGameSlot.mLoadGameIdx, -1);
+    m_Profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+}
+
+// Set-up and chapters; the game module refuses the set-up outside the front
+// end, so the slots are what is checked here.
+TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToFour)
+{
+    struct Case
+    {
+        s32 h;
+        std::vector<Entities::TokenSlotState> slots;
+    };
+    const Entities::TokenSlotState P = Entities::HUMAN, C = Entities::EASY_AI;
+    for (const Case& c : std::vector<Case>{{2, {P, P, C, C}},
+                                           {0, {C, C, C, C}},
+                                           {4, {P, P, P, P}},
+                                           {7, {P, P, P, P}},
+                                           {-3, {C, C, C, C}},
+                                           {INT32_MIN, {C, C, C, C}}})
+    {
+        m_MemCard.m_LoadProfileGame = 2;
+        m_Launcher.m_PayWinners = false;
+        EXPECT_EQ(Call("SetupTenuraDefaults", {c.h}), 1);
+        const std::vector<Entities::TokenSlotState> slots(m_Launcher.m_PlayerType,
+                                                          m_Launcher.m_PlayerType + 4);
+        EXPECT_EQ(slots, c.slots) << "h = " << c.h;
+        EXPECT_TRUE(m_Launcher.m_PayWinners);
+        EXPECT_TRUE(m_Launcher.m_ShowGameSummary);
+        EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
+        // The set-up record the game is built from: person 0, computer 1.
+        for (u32 seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(m_SetUp.mPlayerTypes[seat], c.slots[seat] == P ? 0 : 1) << seat;
+    }
+    EXPECT_EQ(m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData()->m_pPlayers[2].m_BankruptcyOrder, 4);
+
+    // A completed token selection keeps the launcher's kinds.
+    m_Launcher.m_TokenSelectionComplete = true;
+    m_Launcher.m_PlayerType[3] = Entities::HARD_AI;
+    EXPECT_EQ(Call("SetupTenuraDefaults", {4}), 1);
+    EXPECT_EQ(m_Launcher.m_PlayerType[3], Entities::HARD_AI);
+    EXPECT_EQ(m_SetUp.mPlayerTypes[3], 3);
+}
+
+TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToken)
+{
+    cTenuraProfile::LoadData setup;
+    setup.mPlayerTypes[0] = 0;
+    setup.mPlayerTypes[1] = 1;
+    setup.mPlayerTypes[2] = 3;
+    setup.mPlayerTypes[3] = -1;
+    setup.mPlayerTokenID[1] = 7;
+    Tenura& game = *Tenura::GetSingleton();
+    game.SetProfileLoadOptions(&setup);
+    Tenz::cTQBoardSaveData& save = *m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData();
+    const s32 types[4] = {0, 1, 3, -1};
+    for (u32 j = 0; j < 4; ++j)
+        save.m_OriginalPlayerTypes[j] = types[j];
+    EXPECT_EQ(Call("SetupTenuraSavedGame", {}), 1);
+    game.SetProfileLoadOptions(&m_SetUp);
+    const std::vector<Entities::TokenSlotState> slots(m_Launcher.m_PlayerType, m_Launcher.m_PlayerType + 4);
+    EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI,
+                                                            Entities::HARD_AI, Entities::INVALID_SLOT}));
+    EXPECT_EQ(m_Launcher.m_TokenList[1], 7);
+    EXPECT_EQ(m_Launcher.m_TokenList[3], 100);
+    EXPECT_EQ(m_Launcher.m_NumPlayers, 3u);
+    EXPECT_EQ(m_Launcher.m_NumHumanPlayers, 1u);
+    EXPECT_EQ(game.GetNumClientsToInit(), 3);
+    game.SetUiNumClients(4);
+}
+
+TEST_F(GameNatives, ChaptersAreChosenLoadedAndComparedInAnyLetterCase)
+{
+    ManagerGameState chapters;
+    Run({
+        {"SetSelectedChapter", {12345}, 0}, // a literal never returned: nothing chosen
+        {"SetSelectedChapter", {Lit("Board_Classic")}, 1},
+        {"LoadTokenStreams", {}, 1},
+        {"LoadSelectedChapter", {}, 1},
+    });
+    EXPECT_TRUE(m_Launcher.m_bTokensLoaded);
+    // The game-state manager loads the chosen chapter.
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    ASSERT_EQ(chapters.GetCurrentChapterName(), "Board_Classic");
+    Run({
+        {"IsChapterSelected", {Lit("board_classic")}, 1},
+        {"IsChapterSelected", {Lit("BOARD_CLASSIC")}, 1},
+        {"IsChapterSelected", {Lit("Board")}, 0},
+        {"IsChapterSelected", {777}, 0},
+        {"UnloadTokenStreams", {}, 1},
+        {"IsClassicMode", {}, 1},
+        {"SetClassicMode", {0}, 1},
+        {"IsClassicMode", {}, 0},
+        {"EndGameWithoutPayout", {}, 0},
+        {"LoadedGameNeedsToPassGo", {}, 0}, // no game
+        {"DoesSavedGameUseDeletedPersona", {}, 0},
+        {"IsAvatar", {1}, 0},
+        {"IsButtonAcceptHeld", {55}, 0}, // a token no slot holds: controller 0, not held
+        {"GetLeftAnalogStickValues", {55, 9, 9}, 1, {{1, 0}, {2, 0}}},
+    });
+    EXPECT_FALSE(m_Launcher.m_bTokensLoaded);
+}
+
+// Without a running game every player native answers 0 and writes nothing.
+TEST_F(GameNatives, PlayerNativesNeedAGame)
+{
+    Run({
+        {"GetCurrentPlayerMoney", {-7}, 0, {{0, -7}}},
+        {"GetCurrentPlayerNumOwnedProperties", {-7}, 0, {{0, -7}}},
+        {"GetCurrentPlayerTileEntity", {-7}, 0, {{0, -7}}},
+        {"IsCurrentPlayerTileProperty", {-7}, 0, {{0, -7}}},
+        {"GetTileEntityRelativeToThis", {1, 5, -7}, 0, {{2, -7}}},
+        {"GetCurrentPlayerNumberDoublesRolled", {-7}, 0, {{0, -7}}},
+        {"GetSpeedDieBusTiles", {0, -7, -7, -7}, 0, {{1, -7}, {2, -7}, {3, -7}}},
+        {"IsCurrentPlayerHuman", {}, 0},
+        {"IsSpeedDieRoll", {}, 0},
+        {"GetSpeedDieResult", {}, 5}, // quirk: 5 without a game
+        {"PayCurrentPlayer", {}, 0},  // quirk
+        {"GetTokenOwner", {1}, -1},
+        {"NumberRailroadsOwned", {5, -7}, 0, {{1, -7}}},
+        {"GetPlayerBankruptThisRound", {9}, 0},
+        {"GetWinnerTokenID", {-7}, 0, {{0, -7}}},
+        {"UnownedPropertyExists", {}, 0},
+        {"SetSpeedDieBusChoice", {-1}, 0},
+    });
+}
+
+TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
+{
+    const s32 square = static_cast<s32>(Make("Square", {{{KindOf::KINDOF_VARIABLE}}}));
+    const s32 token = static_cast<s32>(Make("Token", {{{KindOf::KINDOF_ANIMATE}}}));
+    Run({
+        {"MoveTokenOffBoard", {token, square, 0}, 1}, // a square without a tile module
+        {"MoveTokenOffBoard", {token, 4242, 0}, 0},
+        {"MoveTokenOnBoard", {token, square, 0}, 1},
+        {"MoveTokenIntoJail", {token, square, 0}, 0},
+        {"MovePlayerToBankruptPositionClassic", {token, square, 0}, 1}, // no offset module: stays
+        {"MovePlayerToBankruptPositionClassic", {4242, square, 0}, 0},
+        {"StartDiceRollClassic", {}, 0},
+        {"HideAllDice", {}, 1},
+        {"AreDiceStoppedOnScreen", {}, 0}, // no die has rolled
+        {"SkipClassicPlayerMovementCamera", {}, 0},
+        {"DoEntityAttachCameraTransition", {token, square, 1}, 0},
+        {"GetTowerHeight", {2, -7}, 0, {{1, 0}}},
+        {"GetTowerHeight", {4, -7}, 0, {{1, -7}}},
+        {"HideBankruptPlayer", {}, 0},
+        {"MakeWinnerSpecial", {-7}, 0, {{0, -7}}},
+        {"InHQCameoSequence", {1}, 1},
+        {"InIntroCameoSequence", {1}, 1},
+        {"LocomotorRailMatrixAddToSplineNearPoint",
+         {token, square, 0, 0, 0},
+         1,
+         {},
+         {"Token msg154 ChangeSpline " + StandInModule::Hex(static_cast<u32>(square)) + " 0 0"}},
+    });
+    EXPECT_TRUE(m_Towers.mInTowerCameo);
+    EXPECT_TRUE(m_Cameo.m_InIntroRoll);
+}
+
+// The danger zone shows and hides on every square the board knows.
+TEST_F(GameNatives, TheDangerZoneViewReachesEverySquare)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.ClearBoardEntities();
+    // The names live as long as the entities' static names may be read.
+    static const std::vector<std::string> s_Names = []
+    {
+        std::vector<std::string> names;
+        for (s32 i = 0; i < 40; ++i)
+            names.push_back("Square" + std::to_string(i));
+        return names;
+    }();
+    for (const std::string& name : s_Names)
+        board.AddTile(m_Manager->FindEntity(MakeListener(name.c_str())));
+    ASSERT_EQ(board.GetTileEntityCount(), 40u);
+    const auto all = [](const char* message)
+    {
+        return [message](const std::vector<std::string>& records)
+        {
+            EXPECT_EQ(records.size(), 40u);
+            for (const std::string& line : records)
+                EXPECT_NE(line.find(message), std::string::npos) << line;
+        };
+    };
+    Run({
+        {"SetDangerZoneView", {0}, 0, {}, {}, all(" msg58")},
+        {"SetDangerZoneView", {1}, 0, {}, {}, all(" msg57")},
+    });
+    board.ClearBoardEntities();
+}
+
+TEST_F(GameNatives, CameoPortfolioAndAudioNativesWithoutTheirModules)
+{
+    const s32 host = static_cast<s32>(Make("Host", {{{KindOf::KINDOF_VARIABLE}}}));
+    Run({
+        {"IsMrTenzCameoDone", {host}, 1},
+        {"IsMrTenzCameoPaused", {host}, 1},
+        {"StartMrTenzCameo", {host}, 0},
+        {"TriggerMrTenzCameoVO", {host, 888}, 0},
+        {"WaitingOnMrTenzVO", {host}, 0},
+        {"WasSubstateSequenceSkipped", {host}, 0},
+        {"GetPortfolioProperty", {-7, -7, -7, -7}, 0, {{0, -7}, {1, -7}, {2, -7}, {3, -7}}},
+        {"ActivatePortfolioLocomotors", {}, 0},
+        {"AddTenuraTokenAudioEvent", {host, 3, Lit("Play_Token")}, 0}, // no player's token
+        {"AddTenuraAudioEvent", {3, 999}, 0},                          // a literal never returned
+        {"TriggerTenuraMusicEvent", {999}, 0},
+        {"TriggerTenuraAudioEvent", {3}, 1},
+        {"AudioChapterCleanup", {}, 1},
+    });
+}
+
+TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)
+{
+    const s32 token = static_cast<s32>(Make("Token", {{{KindOf::KINDOF_ANIMATE}}}));
+    static_cast<void>(MakeListener("Walker"));
+    Run({
+        {"PauseAvatar", {token}, 1, {}, {"Token PauseAnimation"}}, // no avatar: the token alone
+        {"UnpauseAvatar", {token}, 1, {}, {"Token UnpauseAnimation"}},
+        {"PauseAvatar", {4242}, 1},
+        {"StopPedestrians", {1}, 1, {}, {"Walker msg64"}},
+        {"StopPedestrians", {0}, 1, {}, {"Walker msg63"}},
+        {"SetDemoOwnership", {token, 2, 5, 5, 0}, 0},
+        {"SetDemoPlayer", {token, 9, 1500, 0}, 0},
+        {"ContainDiceToCharacter", {token, 1}, 0},
+        {"SetKZVBooleanVar", {token, 999, 1}, 0},
+        {"StartSingleHQAnimating", {9}, 0},
+        {"StartSingleHQAnimating", {1}, 1},
+        {"IsPropertyMortgaged", {token}, 0},
+    });
+}
+
+// The game module is the scripts' game shell.
+TEST_F(GameNatives, TheGameModuleIsTheScriptsGameShell)
+{
+    Tenura& game = *Tenura::GetSingleton();
+    SetGameShell(&game);
+    // With no world: the neutral answers; sound without the glue is recorded.
+    EXPECT_EQ(Call("DoNewTenuriesExist", {}), 0);
+    EXPECT_EQ(Call("SkipIntro", {}), 0);
+    EXPECT_EQ(Call("IsOnlineGame", {}), 0);
+    EXPECT_EQ(Call("SetUiMultiplayerMode", {}), 1);
+    EXPECT_EQ(Call("IsOnlineGame", {}), 1);
+    EXPECT_TRUE(game.IsOnlineGame());
+    EXPECT_EQ(Call("SkipIntro", {}), 1) << "an online game skips the intro";
+    game.GetNeutralShell().m_Calls.clear();
+    EXPECT_FALSE(game.TriggerEventUsingTempObject("Boom", cVector(1, 2, 3, 0)));
+    EXPECT_EQ(game.GetNeutralShell().m_Calls,
+              (std::vector<std::string>{"TriggerEventUsingTempObject(Boom, (1, 2, 3))"}));
+    game.GetNeutralShell().m_Calls.clear();
+    SetGameShell(&m_Shell);
+}
+
+// A world that hands the gained groups through.
+struct GainedWorld final : iTenuraWorld
+{
+    Entities::ManagerTenuriesGained gained;
+    bool LoadBoard(cTQCGameState&) override { return false; }
+    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
+    const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
+    {
+        static const TenuraSession::sServices s_None{};
+        return s_None;
+    }
+    s32 GetGameStateManagerState() const override { return 0; }
+    bool DoNewTenuriesExist() const override { return gained.DoNewTenuriesExist(); }
+    s32 GetFirstTenura() const override { return gained.GetFirst(); }
+    void RemoveFirstTenura() override { gained.RemoveFirst(); }
+    void RemoveAllTenuries() override { gained.RemoveAll(); }
+};
+
+TEST_F(GameNatives, TheGainedGroupsDrainThroughTheGameShell)
+{
+    Tenura& game = *Tenura::GetSingleton();
+    GainedWorld world;
+    game.SetWorld(&world);
+    SetGameShell(&game);
+    world.gained.AddNewTenura(4);
+    world.gained.AddNewTenura(6);
+    Run({
+        {"DoNewTenuriesExist", {}, 1},
+        {"GetTenuraColorGroup", {-7}, 1, {{0, 4}}},
+        {"RemoveFirstTenura", {}, 1},
+        {"GetTenuraColorGroup", {-7}, 1, {{0, 6}}},
+        {"RemoveAllTenuries", {}, 1},
+        {"DoNewTenuriesExist", {}, 0},
+    });
+    game.SetWorld(nullptr);
+    SetGameShell(&m_Shell);
+}
+
+// A compiled script names one native of each group in lower case and reaches
+// the same record.
+TEST_F(GameNatives, AScriptCallsOneNativeOfEachPartByItsLowerCaseName)
+{
+    static_cast<void>(MakeListener("Walker"));
+    LoadAsset(
+        "NAME \"Each\"\nRUNONCALL\n"
+        "DEFFP FUNCTION#0 \"isrestartforsignin\"\nDEFFP FUNCTION#1 \"setselectedchapter\"\n"
+        "DEFFP FUNCTION#2 \"getspeeddieresult\"\nDEFFP FUNCTION#3 \"hidealldice\"\n"
+        "DEFFP FUNCTION#4 \"ismrtenzcameodone\"\nDEFFP FUNCTION#5 \"stoppedestrians\"\n"
+        "DEFSTR STR#0 \"Board_Classic\"\nDEFI INT#1 \"1\"\n"
+        "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\nVARDECL INT#14\nVARDECL INT#15\n"
+        "CODE\n"
+        "CALL INT#10 FUNCTION#0\n"
+        "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
+        "CALL INT#12 FUNCTION#2\n"
+        "CALL INT#13 FUNCTION#3\n"
+        "PUSHARG INT#1\nCALL INT#14 FUNCTION#4\n"
+        "PUSHARG INT#1\nCALL INT#15 FUNCTION#5\n");
+    const s32 id = m_Scripts->GetScriptIdByName("Each");
+    ASSERT_GE(id, 0);
+    ScriptKilnish& script = *m_Scripts->GetScript(id);
+    EXPECT_TRUE(script.m_Valid) << "every name resolved";
+    ASSERT_TRUE(m_Scripts->ExecuteScript(id, cTime(0u), nullptr, 0));
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 10), 0);
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 11), 1);
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 12), 5);
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 13), 1);
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 14), 1);
+    EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 15), 1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Walker msg64"}));
+    for (const char* name : {"IsRestartForSignIn", "SetSelectedChapter", "GetSpeedDieResult", "HideAllDice",
+                             "IsMrTenzCameoDone", "StopPedestrians"})
+    {
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(GetIntrinsicIdByName(lower.c_str()), GetIntrinsicIdByName(name)) << name;
+        EXPECT_NE(GetIntrinsicIdByName(name), 0) << name;
+    }
+}
+
+} // namespace
+} // namespace ActionTest
