@@ -429,13 +429,6 @@ public:
         ONLINE = 1,
     };
     eMultiplayerMode m_MultiplayerMode = eMultiplayerMode::LOCAL;
-    // What the set-up chose for the next game: whether its board is the
-    // classic board (the launcher's selected board; script natives too).
-    struct StartGameOptions
-    {
-        bool m_IsClassicBoard = false;
-    };
-    StartGameOptions m_StartGameOptions;
     // The online game's progress (UNKNOWN: no online game is being made or
     // joined); cleared by Init.
     Script::OnlineGameStatus::OnlineGameStatus m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;

@@ -187,12 +187,15 @@ TEST_F(TokenModule, OwnershipTagsFollowTheBoardAndThePlayer)
     b->m_OwnershipTagClassicBlueprint = 21;
     const u32 id = Token("Tagger", b);
     ModuleToken& token = *TokenOf(id);
+    bool& classic = Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard;
+    const bool wasClassic = classic;
+    classic = false;
     EXPECT_EQ(token.GetTokenOwnershipTagBlueprint(false), 11u);
     EXPECT_EQ(token.GetTokenOwnershipTagBlueprint(true), 12u);
-    Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard = true;
+    classic = true;
     EXPECT_EQ(token.GetTokenOwnershipTagBlueprint(false), 21u);
     EXPECT_EQ(token.GetTokenOwnershipTagBlueprint(true), 21u) << "no complete-group classic tag";
-    Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard = false;
+    classic = wasClassic;
     EXPECT_EQ(token.CreateOwnershipTag(BlueprintModuleToken::kNoBlueprint), kNoEntity);
 
     const u32 templBlueprint = AddBlueprint("PrintTagTemplate", {});
