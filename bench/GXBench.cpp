@@ -3,7 +3,10 @@
 // stages, bilinear) against memcpy, on one thread and tile-parallel; and the
 // board-sized golden scene (1,000 textured quads, 3 stages, 2 tiles at
 // 512 × 448) in ms a frame on 1 and 8 threads. The board's frame hash is
-// checked against the tests' golden.
+// checked against the tests' golden. The anti-aliasing resolve of an idle
+// 512 × 448 frame (a flat clear with depth, colour and depth copied out, the
+// colour drawn back at half its width into each half of the frame, with
+// depth) runs its fast paths against the general ways (GXHostSetGeneralPaths).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,6 +85,71 @@ void Tiles(benchmark::State& state)
     }
 }
 
+constexpr u32 kResolveW = 512, kResolveH = 448;
+u8* g_pColourCopy = nullptr;
+u8* g_pDepthCopy = nullptr;
+
+void LoadCopy(u8* image, GXTexMapID map, GXTexFilter filter)
+{
+    GXTexObj obj;
+    GXInitTexObj(&obj, image, kResolveW, kResolveH, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&obj, map);
+}
+
+void ResolveFrame()
+{
+    const float w = float(kResolveW), h = float(kResolveH);
+    // The clear: flat, with depth, nothing per pixel.
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetZMode(true, GX_ALWAYS, true);
+    GoldenScenes::TexQuad(0, 0, w, h, 0, 0, 0, 0, 0x000000FF);
+    // The copies out, each clearing behind it.
+    GXSetTexCopySrc(0, 0, kResolveW, kResolveH);
+    GXSetTexCopyDst(kResolveW, kResolveH, GX_TF_RGBA8, false);
+    GXCopyTex(g_pColourCopy, true);
+    GXSetTexCopyDst(kResolveW, kResolveH, GX_TF_Z24X8, false);
+    GXCopyTex(g_pDepthCopy, true);
+    GXInvalidateTexAll();
+    // Drawn back: the colour filtered and doubled, the depth map unread.
+    LoadCopy(g_pDepthCopy, GX_TEXMAP0, GX_NEAR);
+    LoadCopy(g_pColourCopy, GX_TEXMAP1, GX_LINEAR);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    GoldenScenes::TexQuad(0, 0, w / 2, h, 0, 0, 4096, 4096, 0x808080FF);
+    GoldenScenes::TexQuad(w / 2, 0, w, h, 0, 0, 4096, 4096, 0x808080FF);
+    GXFlush();
+    GXHostPeekColour(0, 0); // waits for the tiles
+}
+
+void Resolve(benchmark::State& state, bool general)
+{
+    GXHostSetThreads(static_cast<u32>(state.range(0)));
+    GXInit(g_pFifo, kFifoSize);
+    GoldenScenes::Setup2D(kResolveW, kResolveH);
+    GoldenScenes::TexturedVertices(GX_S16, 12);
+    GXHostSetGeneralPaths(general);
+    for (auto _ : state)
+    {
+        ResolveFrame();
+    }
+    GXHostSetGeneralPaths(false);
+}
+
 std::vector<u8> g_Host(kGXEfbWidth* kGXEfbHeight * 4);
 std::vector<u8> g_Host2(kGXEfbWidth* kGXEfbHeight * 4);
 
@@ -132,6 +200,26 @@ void Tiles8t(benchmark::State& s)
 {
     Tiles(s);
 }
+void ResolveGeneral1t(benchmark::State& s)
+{
+    Resolve(s, true);
+}
+void ResolveFast1t(benchmark::State& s)
+{
+    Resolve(s, false);
+}
+void ResolveGeneral8t(benchmark::State& s)
+{
+    Resolve(s, true);
+}
+void ResolveFast8t(benchmark::State& s)
+{
+    Resolve(s, false);
+}
+BENCHMARK(ResolveGeneral1t)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResolveFast1t)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResolveGeneral8t)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResolveFast8t)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill1t)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill8t)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Tex1t)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -144,7 +232,9 @@ int main(int argc, char** argv)
     g_pFifo = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kFifoSize, 32));
     g_pScratch = static_cast<u8*>(OSAllocFromMEM2ArenaLo(GoldenScenes::kScratchBytes, 32));
     g_pXfb = static_cast<u8*>(OSAllocFromMEM2ArenaLo(512 * 448 * 2, 32));
-    if (!g_pFifo || !g_pScratch || !g_pXfb)
+    g_pColourCopy = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kResolveW * kResolveH * 4, 32));
+    g_pDepthCopy = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kResolveW * kResolveH * 4, 32));
+    if (!g_pFifo || !g_pScratch || !g_pXfb || !g_pColourCopy || !g_pDepthCopy)
     {
         return 1;
     }
@@ -162,5 +252,9 @@ int main(int argc, char** argv)
     std::printf("speedup tex_1t %.3f\n", ratio(us("Memcpy"), us("Tex1t")));
     std::printf("speedup tex_8t %.3f\n", ratio(us("Memcpy"), us("Tex8t")));
     std::printf("speedup tiles_8t %.3f\n", ratio(us("Tiles1t"), us("Tiles8t")));
+    std::printf("resolve: %.0f us a frame on 1 thread (general %.0f), %.0f us on 8 (general %.0f)\n",
+                us("ResolveFast1t"), us("ResolveGeneral1t"), us("ResolveFast8t"), us("ResolveGeneral8t"));
+    std::printf("speedup resolve_1t %.3f\n", ratio(us("ResolveGeneral1t"), us("ResolveFast1t")));
+    std::printf("speedup resolve_8t %.3f\n", ratio(us("ResolveGeneral8t"), us("ResolveFast8t")));
     return 0;
 }

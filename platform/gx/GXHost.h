@@ -46,6 +46,10 @@ void GXHostSetStalled(bool stalled);
 // is the same on any count.
 void GXHostSetThreads(u32 threads);
 u32 GXHostGetThreads();
+// The general ways only: copies, texture decoding and shading leave their
+// fast paths aside (which give the same bytes), so that tests and benchmarks
+// can hold the two side by side.
+void GXHostSetGeneralPaths(bool general);
 
 // Embedded frame buffer: colour as 0xRRGGBBAA and 24-bit depth. Reading waits
 // for every queued draw.

@@ -63,6 +63,8 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
     return slots[slot];
 }
 
+bool g_bGeneralPaths = false;
+
 namespace
 {
 constexpr u32 kTile = 32;
@@ -1059,6 +1061,11 @@ struct Prepared
     bool zOn, zUpdate, zEarly, anyMap, lodNeeded;
     bool chanUsed[2];
     bool mapRead[8];
+    // By stage: whether an argument of its combiner reads its texture colour;
+    // by map: whether such a stage or an indirect offset reads the map. A
+    // texture nothing reads is neither decoded nor sampled.
+    bool texRead[16];
+    bool mapSampled[8];
     u32 zFunc, pixFmt, blend, acmp, dstAlpha, fogType, fogColour;
     u32 stages, usedGens;
     u32 coordMap[8];
@@ -1173,8 +1180,11 @@ const u32* DecodedTexels(s32 entry, u32 pixels)
     {
         return d.mTexels;
     }
+    // A level whose lines decode quickly (DecodeRow's fast path) is worth
+    // decoding for fewer pixels.
     const u64 demand = d.mDemand.fetch_add(pixels, std::memory_order_relaxed) + pixels;
-    if (demand * 4 < u64{d.mMap.mWidth} * d.mMap.mHeight)
+    const u64 share = (d.mMap.mFormat & 15) == GX_TF_RGBA8 && !g_bGeneralPaths ? 32 : 4;
+    if (demand * share < u64{d.mMap.mWidth} * d.mMap.mHeight)
     {
         return nullptr;
     }
@@ -1196,10 +1206,7 @@ const u32* DecodedTexels(s32 entry, u32 pixels)
         {
             break;
         }
-        for (u32 x = 0; x < t.mWidth; ++x)
-        {
-            d.mTexels[y * t.mWidth + x] = FetchTexel(t, x, y);
-        }
+        DecodeRow(t, y, d.mTexels + y * t.mWidth);
         if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
         {
             d.mState.store(2, std::memory_order_release);
@@ -1268,9 +1275,27 @@ void Prepare(const Snapshot& s, Prepared& p)
             p.chanUsed[g.chan] = true;
         }
     }
+    for (u32 m = 0; m < 8; ++m)
+    {
+        p.mapSampled[m] = g_bGeneralPaths && p.mapRead[m];
+    }
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        const StageInfo& g = p.stage[st];
+        bool read = g_bGeneralPaths;
+        for (u32 k = 0; k < 16 && !read; ++k)
+        {
+            read = g.arg[k / 4][k % 4] >= kBankTex && g.arg[k / 4][k % 4] < kBankRas;
+        }
+        p.texRead[st] = read && g.texOn;
+        p.mapSampled[g.map] = p.mapSampled[g.map] || p.texRead[st];
+    }
     for (u32 i = 0; i < 4; ++i)
     {
-        p.mapRead[(s.bp[GXBP::kIndOrder] >> (6 * i)) & 7] |= i < ((s.bp[GXBP::kGenMode] >> 16) & 7);
+        const u32 m = (s.bp[GXBP::kIndOrder] >> (6 * i)) & 7;
+        const bool indirect = i < ((s.bp[GXBP::kGenMode] >> 16) & 7);
+        p.mapRead[m] |= indirect;
+        p.mapSampled[m] |= indirect;
     }
     // Which map each coordinate's LOD is for: the first stage using the pair.
     for (u32 st = p.stages; st-- > 0;)
@@ -1701,10 +1726,11 @@ u8 LaneWrap(u32 mode, u32 size)
     return kWrapClampLanes;
 }
 
-StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
+StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
 {
+    const StageInfo& g = p.stage[st];
     StagePlan plan{};
-    if (!g.texOn || !p.mapRead[g.map])
+    if (!g.texOn || !p.mapRead[g.map] || !p.texRead[st])
     {
         plan.mKind = kStageWhite;
         return plan;
@@ -1758,11 +1784,42 @@ StagePlan PlanStage(const StageInfo& g, const Prepared& p, const MapView* maps)
 {
     const VS at = rowStart + x;
     VU out;
+    // Lanes on consecutive texels of one line (a texel a pixel) read them at once.
+    if (!g_bGeneralPaths && AllLanes(at == at[0] + VS{0, 1, 2, 3, 4, 5, 6, 7}))
+    {
+        std::memcpy(&out, m.mTexels + at[0], sizeof out);
+        return out;
+    }
     for (u32 l = 0; l < kLanes; ++l)
     {
         out[l] = m.mTexels[at[l]];
     }
     return out;
+}
+
+// The lanes' texels at wrapped x0 and at x1 of the same rows: where x1 is
+// x0 + 1 and the lanes step two texels along one line (a picture drawn at
+// half its width), the sixteen texels are read at once and dealt out.
+[[gnu::always_inline]] inline void GatherPairLanes(const LaneMap& m, const VS& x0, const VS& x1,
+                                                   const VS& rowStart, VU& first, VU& second)
+{
+    const VS at = rowStart + x0;
+    if (!g_bGeneralPaths && AllLanes((x1 == x0 + 1) & (at == at[0] + VS{0, 2, 4, 6, 8, 10, 12, 14})))
+    {
+        VU lo, hi;
+        std::memcpy(&lo, m.mTexels + at[0], sizeof lo);
+        std::memcpy(&hi, m.mTexels + at[0] + kLanes, sizeof hi);
+#if defined(__clang__)
+        first = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        second = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+#else
+        first = __builtin_shuffle(lo, hi, VU{0, 2, 4, 6, 8, 10, 12, 14});
+        second = __builtin_shuffle(lo, hi, VU{1, 3, 5, 7, 9, 11, 13, 15});
+#endif
+        return;
+    }
+    first = GatherLanes(m, x0, rowStart);
+    second = GatherLanes(m, x1, rowStart);
 }
 
 // The first texel and weights of the lanes' bilinear samples (Footprint's).
@@ -1795,12 +1852,31 @@ struct LaneFootprint
     const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
     const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
     const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
-    // Where a clamp makes both columns or both rows one, its texels are
-    // fetched once.
-    const bool oneColumn = AllLanes(x0 == x1), oneRow = AllLanes(y0 == y1);
-    const VU a = GatherLanes(m, x0, y0), b = oneColumn ? a : GatherLanes(m, x1, y0);
-    const VU c = oneRow ? a : GatherLanes(m, x0, y1),
-             d = oneRow ? b : (oneColumn ? c : GatherLanes(m, x1, y1));
+    // Where a clamp makes both columns or both rows one, or the weight of
+    // the second is zero in every lane (a sample at texel centres), the first
+    // one's texels stand for both.
+    const bool weightless = !g_bGeneralPaths;
+    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0)));
+    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0)));
+    VU a, b, c, d;
+    if (oneColumn)
+    {
+        a = b = GatherLanes(m, x0, y0);
+        c = d = oneRow ? a : GatherLanes(m, x0, y1);
+    }
+    else
+    {
+        GatherPairLanes(m, x0, x1, y0, a, b);
+        if (oneRow)
+        {
+            c = a;
+            d = b;
+        }
+        else
+        {
+            GatherPairLanes(m, x0, x1, y1, c, d);
+        }
+    }
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     // The mix along x of two channels at once, 16 bits apart: each is at
     // most 255 × 256, so neither reaches the other.
@@ -2187,9 +2263,14 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         }
     };
 
-    // Nothing per pixel: one colour for every covered pixel.
-    if (!p.anyMap && colourConst && !needZ && (p.blend & 3) == 0 && !p.dither)
+    // Nothing per pixel: one colour for every covered pixel, and one depth
+    // where a flat triangle's depth test always passes.
+    const bool flatZ = p.zOn && p.zFunc == GX_ALWAYS && p.fogType == GX_FOG_NONE && IsConstant(tri.z) &&
+                       done == nullptr && !g_bGeneralPaths;
+    if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 && !p.dither)
     {
+        const u32 zValue = u32(Clamp(ToS32(ConstantValue(tri.z)), 0, 0xFFFFFF));
+        const bool zFill = needZ && p.zUpdate;
         rasAt(1.0f, 1.0f, qwAt(1.0f, 1.0f));
         const Rgba c = RunTev(s, p.stage, p.stages, nullptr, p.mapRead, in, p.initialRegs);
         if (!AlphaPasses(p.acmp, c.c[3]))
@@ -2229,6 +2310,11 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                     continue;
                 }
             }
+            if (zFill)
+            {
+                u32* depth = g_pEfbDepth + efb(x0, py);
+                std::fill(depth + lo, depth + hi + 1, zValue);
+            }
             if (keep == 0)
             {
                 std::fill(row + lo, row + hi + 1, value);
@@ -2248,8 +2334,9 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         maps[m].mInfo = &p.maps[m];
         for (u32 l = 0; l < 11; ++l)
         {
-            maps[m].mLinear[l] =
-                l < p.maps[m].levels ? DecodedTexels(p.maps[m].decoded[l], u32((w + 1) * (h + 1))) : nullptr;
+            maps[m].mLinear[l] = l < p.maps[m].levels && p.mapSampled[m]
+                                     ? DecodedTexels(p.maps[m].decoded[l], u32((w + 1) * (h + 1)))
+                                     : nullptr;
         }
     }
     // Texture coordinates: planes over w, then over q. Where w and q are the
@@ -2278,13 +2365,17 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     bool anyPixelStage = false;
     for (u32 st = 0; st < p.stages; ++st)
     {
-        plans[st] = PlanStage(p.stage[st], p, maps);
+        plans[st] = PlanStage(st, p, maps);
         anyPixelStage = anyPixelStage || plans[st].mKind == kStagePixels;
     }
     // The usual case of a write: the colour over the stored one, nothing else.
     const bool plain = p.fogType == GX_FOG_NONE && (p.blend & 3) == 0;
-    const bool simpleWrite = plain && !p.zOn && !p.dither && !((p.dstAlpha >> 8) & 1) &&
+    // A depth test that always passes leaves it so, with the depth written
+    // where the colour is.
+    const bool zAlways = !p.zOn || (p.zFunc == GX_ALWAYS && !g_bGeneralPaths);
+    const bool simpleWrite = plain && zAlways && !p.dither && !((p.dstAlpha >> 8) & 1) &&
                              p.pixFmt != GX_PF_RGBA6_Z24 && ((p.blend >> 3) & 1);
+    const bool writeZ = p.zOn && p.zUpdate;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
     // Coordinates past the generators and LODs nothing needs stay zero, as
@@ -2373,19 +2464,20 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     auto shadeRow = [&](const LaneInputs& li, u32 live, s32 bx, s32 py) __attribute__((always_inline))
     {
         const float fy = float(py) + 0.5f;
-        u32 z[kLanes] = {};
-        for (u32 l = 0; l < kLanes && (needZ || (p.zOn && p.zEarly)); ++l)
+        // Each lane's depth is Clamp(ToS32(tri.z.At(x, y)), 0, 0xFFFFFF), the
+        // same single steps in the same order as one pixel's.
+        VU z = VU{};
+        if (needZ && !g_bGeneralPaths)
         {
-            if (!((live >> l) & 1))
-            {
-                continue;
-            }
-            const s32 px = bx + s32(l);
-            if (needZ)
-            {
-                z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(px) + 0.5f, fy)), 0, 0xFFFFFF));
-            }
-            if (p.zOn && p.zEarly && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(px, py)]))
+            z = (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
+        }
+        for (u32 l = 0; l < kLanes && needZ && g_bGeneralPaths; ++l)
+        {
+            z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
+        }
+        for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
+        {
+            if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
             {
                 live &= ~(1u << l);
             }
@@ -2471,6 +2563,10 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             if (live == 0xFF && p.alphaAlways)
             {
                 std::memcpy(g_pEfbColour + efb(bx, py), &packed, sizeof packed); // the lanes' row
+                if (writeZ)
+                {
+                    std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
+                }
                 written = 0xFF;
             }
             for (u32 l = 0; l < kLanes && written != 0xFF; ++l)
@@ -2478,6 +2574,10 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
                 {
                     g_pEfbColour[efb(bx + s32(l), py)] = packed[l];
+                    if (writeZ)
+                    {
+                        g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
+                    }
                     written |= 1u << l;
                 }
             }
@@ -3209,6 +3309,13 @@ void GXHostSetThreads(u32 threads)
 u32 GXHostGetThreads()
 {
     return ThreadsWanted();
+}
+
+void GXHostSetGeneralPaths(bool general)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    FinishDrawing();
+    g_bGeneralPaths = general;
 }
 
 u32 GXHostPeekColour(u32 x, u32 y)

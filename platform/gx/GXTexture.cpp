@@ -197,6 +197,34 @@ u32 FetchTexel(const TexMap& t, u32 x, u32 y)
     }
 }
 
+void DecodeRow(const TexMap& t, u32 y, u32* out)
+{
+    if (t.mImage != nullptr && (t.mFormat & 15) == GX_TF_RGBA8 && !g_bGeneralPaths)
+    {
+        // A line of 4 × 4 blocks: a texel's alpha and red in the block's
+        // first 32 bytes, green and blue in the second.
+        const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 3) / 4) * 64 + (y % 4) * 8;
+        auto texel = [](const u8* p) { return u32{p[1]} << 24 | u32{p[32]} << 16 | u32{p[33]} << 8 | p[0]; };
+        u32 x = 0;
+        for (; x + 4 <= t.mWidth; x += 4, blocks += 64)
+        {
+            out[x] = texel(blocks);
+            out[x + 1] = texel(blocks + 2);
+            out[x + 2] = texel(blocks + 4);
+            out[x + 3] = texel(blocks + 6);
+        }
+        for (u32 k = 0; x < t.mWidth; ++x, ++k)
+        {
+            out[x] = texel(blocks + 2 * k);
+        }
+        return;
+    }
+    for (u32 x = 0; x < t.mWidth; ++x)
+    {
+        out[x] = FetchTexel(t, x, y);
+    }
+}
+
 namespace
 {
 // The clear of frame-buffer lines [y0, y1) of a copy's rectangle. It writes
@@ -442,7 +470,7 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
     const u32 f = to.format;
     u8* blk = dst + ((y >> to.hShift) * to.lineBlocks + (x >> to.wShift)) * to.bytes;
     const u32 ix = x & ((1u << to.wShift) - 1), iy = y & ((1u << to.hShift) - 1);
-    const u32 lum = Luma(r, g, b);
+    auto lum = [&] { return u32{Luma(r, g, b)}; };
     auto put16 = [&](u32 v)
     {
         blk[iy * 8 + ix * 2] = u8(v >> 8);
@@ -453,16 +481,16 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
     case GX_TF_I4:
     case GX_CTF_R4:
     {
-        const u32 n = (f == GX_TF_I4 ? lum : r) >> 4;
+        const u32 n = (f == GX_TF_I4 ? lum() : r) >> 4;
         u8& byte = blk[iy * 4 + ix / 2];
         byte = ix & 1 ? u8((byte & 0xF0) | n) : u8((byte & 0x0F) | n << 4);
         return;
     }
     case GX_TF_I8:
-        blk[iy * 8 + ix] = u8(lum);
+        blk[iy * 8 + ix] = u8(lum());
         return;
     case GX_TF_IA4:
-        blk[iy * 8 + ix] = u8((a >> 4) << 4 | lum >> 4);
+        blk[iy * 8 + ix] = u8((a >> 4) << 4 | lum() >> 4);
         return;
     case GX_CTF_RA4:
         blk[iy * 8 + ix] = u8((a >> 4) << 4 | r >> 4);
@@ -483,7 +511,7 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
         blk[iy * 8 + ix] = u8(depth >> 16);
         return;
     case GX_TF_IA8:
-        put16(a << 8 | lum);
+        put16(a << 8 | lum());
         return;
     case GX_CTF_RA8:
         put16(a << 8 | r);
@@ -517,6 +545,97 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
     }
     default:
         return;
+    }
+}
+// Destination lines [y0, y1) of a copy to a 32-bit format whose source lies
+// inside the frame buffer: what SourceTexel and StoreTexel give, a line at a
+// time. A 2 × 2 box averages each channel, two channels at once 16 bits apart
+// (a sum of four is at most 1020).
+template <bool kBox, bool kDepth>
+void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32 y1)
+{
+    const u32* source = kDepth ? g_pEfbDepth : g_pEfbColour;
+    for (u32 y = y0; y < y1; ++y)
+    {
+        u8* line = out + (y >> 2) * lineBlocks * 64 + (y & 3) * 8;
+        const u32* s0 = source + (top + (kBox ? 2 * y : y)) * kEfbW + left;
+        const u32* s1 = s0 + kEfbW;
+        // The texel of destination column x, stored at p.
+        auto store = [&](u32 x, u8 * p) __attribute__((always_inline))
+        {
+            u32 v;
+            if constexpr (!kBox)
+            {
+                v = s0[x];
+            }
+            else if constexpr (kDepth)
+            {
+                v = (s0[2 * x] + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) / 4;
+            }
+            else
+            {
+                const u32 a = s0[2 * x], b = s0[2 * x + 1], c = s1[2 * x], d = s1[2 * x + 1];
+                constexpr u32 kEven = 0x00FF00FF;
+                const u32 even = (a & kEven) + (b & kEven) + (c & kEven) + (d & kEven);
+                const u32 odd = (a >> 8 & kEven) + (b >> 8 & kEven) + (c >> 8 & kEven) + (d >> 8 & kEven);
+                v = (even >> 2 & kEven) | (odd >> 2 & kEven) << 8;
+            }
+            if constexpr (kDepth)
+            {
+                p[0] = 255;
+                p[1] = u8(v >> 16);
+            }
+            else
+            {
+                p[0] = u8(v);
+                p[1] = u8(v >> 24);
+            }
+            p[32] = u8(v >> (kDepth ? 8 : 16));
+            p[33] = u8(v >> (kDepth ? 0 : 8));
+        };
+        // A block's four texels of the line, then those of a last block in part.
+        u32 x = 0;
+        for (; x + 4 <= dw; x += 4, line += 64)
+        {
+            for (u32 k = 0; k < 4; ++k)
+            {
+                store(x + k, line + 2 * k);
+            }
+        }
+        for (u32 k = 0; x < dw; ++x, ++k)
+        {
+            store(x, line + 2 * k);
+        }
+    }
+}
+
+// Destination lines [y0, y1) of a texture copy.
+// Whether a texture copy's source lies inside the frame buffer: then each
+// destination line reads source lines of its own (none clamped to an edge).
+bool CopyInside(u32 left, u32 top, u32 dw, u32 dh, bool box)
+{
+    return left + (box ? 2 * dw : dw) <= kEfbW && top + (box ? 2 * dh : dh) <= kEfbH;
+}
+
+void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh, bool box, u32 y0, u32 y1)
+{
+    const bool inside = CopyInside(left, top, dw, dh, box);
+    if (inside && (to.format == GX_TF_RGBA8 || to.format == GX_TF_Z24X8) && !g_bGeneralPaths)
+    {
+        const bool depth = to.format == GX_TF_Z24X8;
+        auto copy = box ? (depth ? &CopyLines32<true, true> : &CopyLines32<true, false>)
+                        : (depth ? &CopyLines32<false, true> : &CopyLines32<false, false>);
+        copy(out, to.lineBlocks, left, top, dw, y0, y1);
+        return;
+    }
+    for (u32 y = y0; y < y1; ++y)
+    {
+        for (u32 x = 0; x < dw; ++x)
+        {
+            u32 rgba, depth;
+            SourceTexel(left, top, x, y, box, rgba, depth);
+            StoreTexel(out, to, x, y, rgba, depth);
+        }
     }
 }
 } // namespace
@@ -555,6 +674,10 @@ void ExecuteCopy(u32 control)
                          [&](u32 begin, u32 end)
                          {
                              YCbCr* table = ConvertedTable();
+                             // A pair of colours like the one before gives its bytes.
+                             bool paired = false;
+                             u32 pair[2] = {};
+                             u8 pairBytes[4] = {};
                              for (u32 y = begin; y < end; ++y)
                              {
                                  const u32 sy = top + y * 256 / scale;
@@ -565,6 +688,14 @@ void ExecuteCopy(u32 control)
                                      const u32 p0 = filter.At(sx0, sy, top, height);
                                      const u32 p1 = filter.At(sx1, sy, top, height);
                                      u8* q = out + y * stride + x * 2;
+                                     if (paired && p0 == pair[0] && p1 == pair[1])
+                                     {
+                                         std::memcpy(q, pairBytes, 4);
+                                         continue;
+                                     }
+                                     paired = !g_bGeneralPaths;
+                                     pair[0] = p0;
+                                     pair[1] = p1;
                                      const u32 r0 = p0 >> 24, g0 = (p0 >> 16) & 255, b0 = (p0 >> 8) & 255;
                                      const u32 r1 = p1 >> 24, g1 = (p1 >> 16) & 255, b1 = (p1 >> 8) & 255;
                                      const YCbCr mean =
@@ -573,6 +704,7 @@ void ExecuteCopy(u32 control)
                                      q[1] = mean.mCb;
                                      q[2] = Convert(table, r1, g1, b1).mY;
                                      q[3] = mean.mCr;
+                                     std::memcpy(pairBytes, q, 4);
                                  }
                              }
                              if (clearLines)
@@ -604,20 +736,29 @@ void ExecuteCopy(u32 control)
         }
         else
         {
-            for (u32 line = 0; line < lines; ++line)
-            {
-                std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
-            }
+            // Lines of blocks are apart in memory: they are shared out among
+            // the drawing threads.
+            // Where the source lies inside the frame buffer, a thread clears
+            // the source lines it has copied (the last also those no
+            // destination line reads).
             const CopyBlocks to = CopyBlocksOf(format, stride);
-            for (u32 y = 0; y < dh; ++y)
-            {
-                for (u32 x = 0; x < dw; ++x)
-                {
-                    u32 rgba, depth;
-                    SourceTexel(left, top, x, y, box, rgba, depth);
-                    StoreTexel(out, to, x, y, rgba, depth);
-                }
-            }
+            clearLines = clear && CopyInside(left, top, dw, dh, box) && !g_bGeneralPaths;
+            ParallelRows(lines, 8,
+                         [&](u32 begin, u32 end)
+                         {
+                             for (u32 line = begin; line < end; ++line)
+                             {
+                                 std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
+                             }
+                             const u32 y0 = std::min(begin * bh, dh), y1 = std::min(end * bh, dh);
+                             CopyLines(out, to, left, top, dw, dh, box, y0, y1);
+                             if (clearLines)
+                             {
+                                 const u32 rows = box ? 2 : 1;
+                                 ClearLines(left, width, top + y0 * rows,
+                                            end >= lines ? top + height : top + y1 * rows);
+                             }
+                         });
         }
     }
     if (clear && !clearLines)

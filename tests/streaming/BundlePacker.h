@@ -21,6 +21,9 @@ template <class T> struct HostAllocator
     template <class U> HostAllocator(const HostAllocator<U>&) noexcept {}
     T* allocate(std::size_t n)
     {
+        // One byte more than asked, so that nothing is ever a zero-size block.
+        if (n > (std::size_t{PTRDIFF_MAX} - 1) / sizeof(T))
+            std::abort();
         void* p = std::malloc(n * sizeof(T) + 1);
         if (p == nullptr)
             std::abort();

@@ -697,7 +697,8 @@ bool JxStringC::Reserve(u32 n)
 
 bool JxStringC::Duplicate(const JxStringC& other)
 {
-    const u32 n = other.GetLength();
+    const StringDataC* from = other.m_pData;
+    const u32 n = from ? from->m_uSize : 0;
     if (n == 0)
     {
         Clear();
@@ -706,7 +707,7 @@ bool JxStringC::Duplicate(const JxStringC& other)
     StringDataC* block = NewBlock(n);
     if (!block)
         return false;
-    std::memcpy(block->Text(), other.c_str(), n + 1);
+    std::memcpy(block->Text(), from->Text(), n + 1);
     block->m_uSize = static_cast<u16>(n);
     block->m_uHash = other.GetHashValue();
     DecreaseInternalRefCount(m_pData);

@@ -86,6 +86,7 @@ extern State* g_pState;
 extern u64 g_StateWrites;
 extern GXHostCounters g_Counters;
 extern bool g_bRecordOnly;
+extern bool g_bGeneralPaths; // no fast paths (GXHostSetGeneralPaths)
 extern GXHostRecorder g_Recorder;
 extern void* g_pRecorderContext;
 
@@ -291,5 +292,7 @@ struct TexMap
     u32 mTlutFormat;
 };
 u32 FetchTexel(const TexMap& map, u32 x, u32 y);
+// FetchTexel of every texel of line y, into out[0, width).
+void DecodeRow(const TexMap& map, u32 y, u32* out);
 u32 TexBytes(u32 width, u32 height, u32 format);
 } // namespace GXDetail

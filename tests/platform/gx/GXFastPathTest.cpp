@@ -1,0 +1,249 @@
+// The rasteriser's fast paths (32-bit copies, line decoding of 32-bit
+// textures, shading with a depth test that always passes, flat triangles,
+// textures no stage reads) against its general ways: the same scenes give the
+// same frame buffer and the same copied bytes either way.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/gx/GXTestScene.h"
+
+namespace
+{
+constexpr u32 kCopyBytes = 96 * 96 * 4;
+
+class GXFastPaths : public GXScene
+{
+protected:
+    void TearDown() override
+    {
+        GXHostSetGeneralPaths(false);
+        GXHostSetThreads(0);
+    }
+
+    // A pattern of colours and depths over [x0, x0 + w) × [y0, y0 + h).
+    static void Pattern(u32 x0, u32 y0, u32 w, u32 h)
+    {
+        for (u32 y = y0; y < y0 + h && y < kGXEfbHeight; ++y)
+        {
+            for (u32 x = x0; x < x0 + w && x < kGXEfbWidth; ++x)
+            {
+                const u32 v = (x * 2654435761u) ^ (y * 40503u + 0x9E37u);
+                GXHostPokeColour(x, y, v * 2246822519u);
+                GXHostPokeDepth(x, y, v);
+            }
+        }
+    }
+
+    // The frame buffer's colours and depths over a rectangle, and the copy
+    // buffer's bytes.
+    struct Picture
+    {
+        std::vector<u32> mColour, mDepth;
+        std::vector<u8> mCopy;
+        bool operator==(const Picture&) const = default;
+    };
+    static Picture Take(u32 x0, u32 y0, u32 w, u32 h, const u8* copy)
+    {
+        GXFlush();
+        Picture p;
+        for (u32 y = y0; y < y0 + h && y < kGXEfbHeight; ++y)
+        {
+            for (u32 x = x0; x < x0 + w && x < kGXEfbWidth; ++x)
+            {
+                p.mColour.push_back(GXHostPeekColour(x, y));
+                p.mDepth.push_back(GXHostPeekDepth(x, y));
+            }
+        }
+        p.mCopy.assign(copy, copy + kCopyBytes);
+        return p;
+    }
+
+    // Runs the scene the fast way and the general way, from the same start.
+    template <typename F> void ExpectSameBothWays(u32 x0, u32 y0, u32 w, u32 h, const F& scene)
+    {
+        static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
+        Picture pictures[2];
+        for (bool general : {false, true})
+        {
+            SetUp();
+            GXHostSetGeneralPaths(general);
+            std::memset(s_pCopy, 0xA5, kCopyBytes);
+            Pattern(x0, y0, w, h);
+            scene(s_pCopy);
+            pictures[general] = Take(x0, y0, w, h, s_pCopy);
+        }
+        EXPECT_TRUE(pictures[0].mColour == pictures[1].mColour) << "colours differ";
+        EXPECT_TRUE(pictures[0].mDepth == pictures[1].mDepth) << "depths differ";
+        EXPECT_TRUE(pictures[0].mCopy == pictures[1].mCopy) << "copied bytes differ";
+    }
+
+    // A triangle pair from (x0, y0) to (x1, y1), texture coordinates u..u + 1
+    // and 0..1, depth z0 on the left to z1 on the right.
+    static void TexturedQuad(float x0, float y0, float x1, float y1, float u, float z0, float z1)
+    {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {u, u + 1, u + 1, u},
+                    ts[4] = {0, 0, 1, 1};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            GXPosition3f32(xs[i], ys[i], -(i == 0 || i == 3 ? z0 : z1));
+            GXColor1u32(0x8040C0FFu);
+            GXTexCoord2f32(ss[i], ts[i]);
+        }
+        GXEnd();
+    }
+
+    // An RGBA8 texture of w × h in map `map`, each texel a function of its place.
+    static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter)
+    {
+        for (u32 i = 0; i < GXGetTexBufferSize(u16(w), u16(h), GX_TF_RGBA8, false, 0); ++i)
+        {
+            image[i] = u8(i * 167u + map * 29u + 3u);
+        }
+        GXTexObj obj;
+        GXInitTexObj(&obj, image, u16(w), u16(h), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
+        GXLoadTexObj(&obj, map);
+    }
+};
+
+// Texture copies of the 32-bit formats, whole and halved, inside the frame
+// buffer and running past its edges (where the source is clamped), into a
+// destination as wide as the copy or wider, of sizes that end inside a block;
+// on three threads, so that lines of blocks are shared out.
+TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
+{
+    struct Case
+    {
+        const char* mName;
+        u32 mFormat;
+        bool mBox;
+        u16 mLeft, mTop, mWidth, mHeight, mDstWidth;
+    };
+    const Case cases[] = {
+        {"colour", GX_TF_RGBA8, false, 100, 40, 64, 72, 64},
+        {"colour halved", GX_TF_RGBA8, true, 101, 41, 90, 86, 45},
+        {"depth", GX_TF_Z24X8, false, 33, 17, 13, 7, 13},
+        {"depth halved", GX_TF_Z24X8, true, 200, 100, 94, 94, 47},
+        {"into a wider destination", GX_TF_RGBA8, false, 8, 8, 21, 11, 40},
+        {"past the right edge", GX_TF_RGBA8, false, 620, 30, 40, 20, 40},
+        {"past the bottom edge, halved", GX_TF_Z24X8, true, 300, 500, 40, 40, 20},
+        {"a 16-bit format", GX_TF_RGB565, true, 50, 60, 30, 18, 15},
+    };
+    GXHostSetThreads(3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(c.mLeft, c.mTop, c.mWidth + 2u, c.mHeight + 2u,
+                           [&](u8* copy)
+                           {
+                               GXSetTexCopySrc(c.mLeft, c.mTop, c.mWidth, c.mHeight);
+                               GXSetTexCopyDst(c.mDstWidth, c.mHeight, c.mFormat, c.mBox);
+                               GXSetCopyClear(GXColor{9, 8, 7, 6}, 0x345678);
+                               GXSetZMode(true, GX_ALWAYS, true);
+                               GXCopyTex(copy, true);
+                           });
+    }
+}
+
+// A display copy of a picture with runs of one colour pair (a flat band) and
+// of changing colours, on three threads.
+TEST_F(GXFastPaths, ADisplayCopyGivesTheGeneralCopysBytes)
+{
+    GXHostSetThreads(3);
+    ExpectSameBothWays(40, 30, 66, 50,
+                       [&](u8* copy)
+                       {
+                           for (u32 y = 40; y < 60; ++y)
+                           {
+                               for (u32 x = 40; x < 106; ++x)
+                               {
+                                   GXHostPokeColour(x, y,
+                                                    y < 50 ? 0x204060FFu : 0x204060FFu ^ ((x & 2) << 8));
+                               }
+                           }
+                           GXSetDispCopySrc(40, 30, 66, 50);
+                           GXSetDispCopyDst(66, 50);
+                           GXSetDispCopyYScale(1.0f);
+                           GXCopyDisp(copy, false);
+                       });
+}
+
+// Textured shading: RGBA8 levels decoded by lines (a size that ends inside a
+// block, drawn at one texel a pixel and stretched, filtered and not), a depth
+// test that always passes with the depth written or not, a second stage whose
+// texture no argument reads, and a flat triangle pair with depth and nothing
+// per pixel.
+TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
+{
+    static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(96 * 96 * 4));
+    static u8* s_pImage1 = static_cast<u8*>(GXTestAlloc(96 * 96 * 4));
+    struct Case
+    {
+        const char* mName;
+        u32 mW, mH;           // texture
+        float mQuadW, mQuadH; // pixels
+        float mU;             // where the texture starts
+        GXTexFilter mFilter;
+        bool mZUpdate, mUnreadStage;
+    };
+    const Case cases[] = {
+        {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
+        {"a 256th of a texel off the centres", 90, 70, 90, 70, 1.0f / (90 * 256), GX_LINEAR, true, false},
+        {"stretched, filtered", 36, 20, 101, 77, 0, GX_LINEAR, true, false},
+        {"halved, filtered", 96, 40, 48, 40, 0, GX_LINEAR, true, true},
+        {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
+    };
+    GXHostSetThreads(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(
+            20, 10, 130, 100,
+            [&](u8*)
+            {
+                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter);
+                LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
+                GXSetNumTexGens(1);
+                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                GXSetNumTevStages(c.mUnreadStage ? 2 : 1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
+                GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+                GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+                // The second stage passes the first's colour on.
+                GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
+                GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+                GXSetZMode(true, GX_ALWAYS, c.mZUpdate);
+                TexturedQuad(21, 11, 21 + c.mQuadW, 11 + c.mQuadH, c.mU, 0.25f, 0.75f);
+                // Flat, untextured, over part of the textured one.
+                GXSetNumTexGens(0);
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                GXClearVtxDesc();
+                GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+                GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                GXPosition3f32(60.5f, 20.25f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXPosition3f32(140.75f, 70.5f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXPosition3f32(70.25f, 105.0f, -0.3f);
+                GXColor1u32(0x30A050FFu);
+                GXEnd();
+            });
+    }
+}
+} // namespace
