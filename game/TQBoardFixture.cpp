@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "foundation/core/ElfHash.h"
+#include "game/TQGameSceneBoard.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 
 namespace Tenz
 {
@@ -59,40 +62,236 @@ void cTQBoardFixture::Record::SetVariable(const char* name, s32 value)
     free->m_Value = value;
 }
 
+namespace
+{
+// Square i of the ring: ten a side, 2 units apart, starting at (10, 0, -10).
+cVector RingPosition(u32 i)
+{
+    const f32 k = static_cast<f32>(i % 10) * 2.0f;
+    switch (i / 10)
+    {
+    case 0:
+        return cVector(10.0f - k, 0.0f, -10.0f, 1.0f);
+    case 1:
+        return cVector(-10.0f, 0.0f, -10.0f + k, 1.0f);
+    case 2:
+        return cVector(-10.0f + k, 0.0f, 10.0f, 1.0f);
+    default:
+        return cVector(10.0f, 0.0f, 10.0f - k, 1.0f);
+    }
+}
+} // namespace
+
 void cTQBoardFixture::Reset()
 {
+    // A record named by the format with n, its id its name's hash.
+    const auto Name = [](Record& record, const char* format, u32 n)
+    {
+        std::snprintf(record.m_Name, sizeof(record.m_Name), format, static_cast<unsigned>(n));
+        record.m_Id = ELFHASH::BuildHash(record.m_Name);
+        record.m_Matrix.BuildIdentity();
+        record.m_LocomotorMatrix.BuildIdentity();
+    };
     for (u32 i = 0; i < kNumDice; ++i)
     {
         Record& die = m_Dice[i];
         die = Record();
-        std::snprintf(die.m_Name, sizeof(die.m_Name), "Tenura_Die%u_Rev", static_cast<unsigned>(i + 1));
-        die.m_Id = ELFHASH::BuildHash(die.m_Name);
+        Name(die, "Tenura_Die%u_Rev", i + 1);
         die.m_Modules = Record::Bit(eTQSceneModule::DieLocomotor) | Record::Bit(eTQSceneModule::Emitter) |
                         Record::Bit(eTQSceneModule::Render);
-        die.m_Matrix.BuildIdentity();
+    }
+    const cTQBoardRecords& classic = GetClassicBoard();
+    for (u32 i = 0; i < kNumTiles; ++i)
+    {
+        Record& tile = m_Tiles[i];
+        tile = Record();
+        Name(tile, "Tenura_Tile%u", i);
+        tile.m_pTileData = i < classic.GetTileCount() ? &classic.GetTile(i) : nullptr;
+        tile.m_Matrix.SetTrans(RingPosition(i));
+        tile.m_bInWorld = true;
+    }
+    for (u32 i = 0; i < kNumTokens; ++i)
+    {
+        Record& token = m_Tokens[i];
+        token = Record();
+        Name(token, "Tenura_Token%u", i + 1);
+        token.m_Modules = Record::Bit(eTQSceneModule::Render) | Record::Bit(eTQSceneModule::Avatar);
+        token.m_bInWorld = true;
+    }
+    for (u32 i = 0; i < kMaxTags; ++i)
+    {
+        m_Tags[i] = Record();
+        Name(m_Tags[i], "Tenura_Tag%u", i);
+        m_Tags[i].m_bDestroyed = true;
+        m_Tags[i].m_Modules = Record::Bit(eTQSceneModule::Render);
     }
     m_bDicePresent = true;
     m_bDiceHeld = false;
 }
 
+cTQBoardFixture::Record* cTQBoardFixture::Find(u32 id)
+{
+    return const_cast<Record*>(static_cast<const cTQBoardFixture*>(this)->Find(id));
+}
+
+const cTQBoardFixture::Record* cTQBoardFixture::Find(u32 id) const
+{
+    for (const Record& die : m_Dice)
+        if (die.m_Id == id)
+            return m_bDicePresent ? &die : nullptr;
+    for (const Record& tile : m_Tiles)
+        if (tile.m_Id == id)
+            return &tile;
+    for (const Record& token : m_Tokens)
+        if (token.m_Id == id)
+            return &token;
+    for (const Record& tag : m_Tags)
+        if (tag.m_Id == id)
+            return tag.m_bDestroyed ? nullptr : &tag;
+    return nullptr;
+}
+
 iTQSceneEntity* cTQBoardFixture::FindEntity(const char* name)
 {
-    if (name == nullptr || !m_bDicePresent)
-        return nullptr;
-    for (Record& die : m_Dice)
-        if (std::strcmp(die.m_Name, name) == 0)
-            return &die;
-    return nullptr;
+    return name != nullptr ? Find(ELFHASH::BuildHash(name)) : nullptr;
 }
 
 iTQSceneEntity* cTQBoardFixture::FindEntityById(u32 id)
 {
-    if (!m_bDicePresent)
-        return nullptr;
-    for (Record& die : m_Dice)
-        if (die.m_Id == id)
-            return &die;
-    return nullptr;
+    return Find(id);
+}
+
+const sTQTileData* cTQBoardFixture::GetTileData(u32 tileEntity) const
+{
+    const Record* tile = Find(tileEntity);
+    return tile != nullptr ? tile->m_pTileData : nullptr;
+}
+
+u32 cTQBoardFixture::GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const
+{
+    for (u32 i = 0; i < kNumTokens; ++i)
+        if (m_Tokens[i].m_Id == tokenEntity)
+            return kTagBlueprintBase + 2 * i + (gold ? 1 : 0);
+    return kNone;
+}
+
+u32 cTQBoardFixture::CreateOwnershipTag(u32 tokenEntity, u32 blueprint)
+{
+    (void)blueprint;
+    if (GetOwnershipTagBlueprint(tokenEntity, false) == kNone)
+        return kNone;
+    for (Record& tag : m_Tags)
+    {
+        if (!tag.m_bDestroyed)
+            continue;
+        const u32 id = tag.m_Id;
+        const cMatrix identity = tag.m_Matrix;
+        tag = Record();
+        std::snprintf(tag.m_Name, sizeof(tag.m_Name), "Tenura_Tag%u", static_cast<unsigned>(&tag - m_Tags));
+        tag.m_Id = id;
+        tag.m_Matrix = identity;
+        tag.m_Modules = Record::Bit(eTQSceneModule::Render);
+        tag.m_bInWorld = true;
+        return id;
+    }
+    return kNone;
+}
+
+void cTQBoardFixture::DestroyEntity(u32 entity)
+{
+    for (Record& tag : m_Tags)
+        if (tag.m_Id == entity)
+        {
+            tag.m_bDestroyed = true;
+            tag.m_bInWorld = false;
+        }
+}
+
+u32 cTQBoardFixture::GetLiveTags() const
+{
+    u32 n = 0;
+    for (const Record& tag : m_Tags)
+        n += tag.m_bDestroyed ? 0 : 1;
+    return n;
+}
+
+void cTQBoardFixture::AddInactiveToken(u32 tileEntity, u32 tokenEntity)
+{
+    (void)tokenEntity;
+    if (Record* tile = Find(tileEntity))
+        ++tile->m_InactiveTokens;
+}
+
+void cTQBoardFixture::SetRailNodeClosestTo(u32 tokenEntity, const cVector& point)
+{
+    Record* token = Find(tokenEntity);
+    if (token == nullptr)
+        return;
+    ++token->m_RailSnaps;
+    for (u32 i = 0; i < kNumTiles; ++i)
+    {
+        const cVector d = m_Tiles[i].m_Matrix.wa - point;
+        if (d.Dot(d) < 0.01f)
+            token->m_Square = static_cast<s32>(i);
+    }
+    token->m_Matrix.SetTrans(point);
+}
+
+void cTQBoardFixture::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
+{
+    if (Record* token = Find(tokenEntity))
+        token->m_LocomotorMatrix = matrix;
+}
+
+void cTQBoardFixture::StepScripts()
+{
+    for (Record& token : m_Tokens)
+    {
+        if (token.GetVariable("Moving") == 0)
+        {
+            token.m_StepsLeft = 0;
+            continue;
+        }
+        if (token.m_StepsLeft == 0)
+        {
+            // A move starts: the squares to its target, forwards or back.
+            s32 target = token.m_Square;
+            for (u32 i = 0; i < kNumTiles; ++i)
+                if (static_cast<s32>(m_Tiles[i].m_Id) == token.GetVariable("TargetTile"))
+                    target = static_cast<s32>(i);
+            const bool back = token.GetVariable("Backwards") != 0;
+            s32 squares = back ? token.m_Square - target : target - token.m_Square;
+            squares = ((squares % 40) + 40) % 40;
+            token.m_StepsLeft = kStepsPerSquare * static_cast<u32>(squares == 0 ? 40 : squares) + 1;
+            token.m_Square = target;
+        }
+        if (--token.m_StepsLeft == 0)
+        {
+            token.m_Matrix.SetTrans(m_Tiles[token.m_Square].m_Matrix.wa);
+            token.SetVariable("Moving", 0);
+        }
+    }
+}
+
+bool cTQBoardFixture::ScriptsBusy() const
+{
+    for (const Record& token : m_Tokens)
+        if (token.GetVariable("Moving") != 0)
+            return true;
+    return false;
+}
+
+void cTQBoardFixture::PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState* gameState)
+{
+    for (Record& tile : m_Tiles)
+        board.AddTile(&tile, tile.m_pTileData);
+    for (u32 p = 0; p < kNumTokens; ++p)
+    {
+        const cTQPlayerState* player =
+            gameState != nullptr ? gameState->GetPlayer(static_cast<s32>(p)) : nullptr;
+        if (player != nullptr)
+            board.SetToken(static_cast<s32>(p), player->GetTokenID(), m_Tokens[p].m_Id);
+    }
 }
 
 } // namespace Tenz

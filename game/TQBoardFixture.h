@@ -1,24 +1,42 @@
 // The board's entities where no board world gives them (the table, tests, a
-// program whose disc holds no board level yet): the twelve dice
-// "Tenura_Die1_Rev" to "Tenura_Die12_Rev", each with a die locomotor, an
-// emitter and a render module, as in-memory records behind the scene's
-// entity views. Each record keeps what the scene did to it (its matrix,
-// whether it is in the world, its modules' activity, the effects applied and
-// its variables) and counts the calls, so that a test reads what a picture
-// would show. The dice module is there and the thrower's character does not
-// hold the dice. Main thread only.
+// program whose disc holds no board level yet), as in-memory records behind
+// the scene's entity views:
+// - the twelve dice "Tenura_Die1_Rev" to "Tenura_Die12_Rev", each with a die
+//   locomotor, an emitter and a render module;
+// - the forty tiles "Tenura_Tile0" to "Tenura_Tile39" with the classic
+//   board's square data, on a ring of 2 units a square around the centre;
+// - four tokens "Tenura_Token1" to "Tenura_Token4" with a render module, an
+//   avatar and a token module whose tag blueprints are 0x7A90000 + 2 x seat
+//   (+ 1 for a completed group); their "script" lowers "Moving" after
+//   kStepsPerSquare frames a square moved (one lap for a move to the same
+//   square);
+// - up to kMaxTags tag entities the token modules make.
+// Each record keeps what the scene did to it (its matrix, whether it is in
+// the world, its modules' activity, the effects applied and its variables) and
+// counts the calls, so that a test reads what a picture would show. The dice
+// module is there and the thrower's character does not hold the dice.
+// Main thread only.
 #pragma once
 
 #include "game/TQSceneViews.h"
 
+class cTQGameSceneBoard;
+
 namespace Tenz
 {
+
+class cTQCGameState;
 
 class cTQBoardFixture final : public iTQBoardEntities
 {
 public:
     static constexpr u32 kNumDice = 12;
+    static constexpr u32 kNumTiles = 40;
+    static constexpr u32 kNumTokens = 4;
+    static constexpr u32 kMaxTags = 64;
     static constexpr u32 kMaxVariables = 4;
+    static constexpr u32 kStepsPerSquare = 2;
+    static constexpr u32 kTagBlueprintBase = 0x7A90000u;
 
     class Record final : public iTQSceneEntity
     {
@@ -58,6 +76,9 @@ public:
         [[nodiscard]] const char* GetLastEffect() const { return m_LastEffect; }
         [[nodiscard]] u32 GetEffectCount() const { return m_Effects; }
         [[nodiscard]] u32 GetMatrixSets() const { return m_MatrixSets; }
+        // A tile's inactive tokens registered, a token's rail snaps.
+        [[nodiscard]] u32 GetInactiveTokens() const { return m_InactiveTokens; }
+        [[nodiscard]] u32 GetRailSnaps() const { return m_RailSnaps; }
 
     private:
         friend class cTQBoardFixture;
@@ -74,6 +95,15 @@ public:
         u32 m_MatrixSets = 0;
         u32 m_Effects = 0;
         char m_LastEffect[32] = {};
+        bool m_bDestroyed = false;
+        // A token's script: the frames left until it lowers "Moving", and the
+        // square it stands on; a tile's square data.
+        u32 m_StepsLeft = 0;
+        s32 m_Square = 0;
+        const sTQTileData* m_pTileData = nullptr;
+        u32 m_InactiveTokens = 0;
+        cMatrix m_LocomotorMatrix;
+        u32 m_RailSnaps = 0;
         struct sVariable
         {
             char m_Name[16] = {};
@@ -96,10 +126,34 @@ public:
     // The thrower's character holds the dice (the table's never does).
     void SetDiceHeldByCharacter(bool held) { m_bDiceHeld = held; }
 
+    [[nodiscard]] const sTQTileData* GetTileData(u32 tileEntity) const override;
+    [[nodiscard]] u32 GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const override;
+    u32 CreateOwnershipTag(u32 tokenEntity, u32 blueprint) override;
+    void ColourOwnershipTagClassic(u32, u32, s32, bool) override {}
+    void DestroyEntity(u32 entity) override;
+    void AddInactiveToken(u32 tileEntity, u32 tokenEntity) override;
+    void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) override;
+    void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
+    void StepScripts() override;
+    [[nodiscard]] bool ScriptsBusy() const override;
+
+    // Hands the board its forty tiles and seats the game's players' tokens
+    // (the rules' token ids with the four token records).
+    void PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState* gameState);
+
     [[nodiscard]] Record& GetDie(u32 i) { return m_Dice[i < kNumDice ? i : 0]; }
+    [[nodiscard]] Record& GetTile(u32 i) { return m_Tiles[i < kNumTiles ? i : 0]; }
+    [[nodiscard]] Record& GetToken(u32 i) { return m_Tokens[i < kNumTokens ? i : 0]; }
+    [[nodiscard]] u32 GetLiveTags() const;
 
 private:
+    [[nodiscard]] Record* Find(u32 id);
+    [[nodiscard]] const Record* Find(u32 id) const;
+
     Record m_Dice[kNumDice];
+    Record m_Tiles[kNumTiles];
+    Record m_Tokens[kNumTokens];
+    Record m_Tags[kMaxTags];
     bool m_bDicePresent = true;
     bool m_bDiceHeld = false;
 };

@@ -11,8 +11,7 @@
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 
-namespace Tenz
-{
+using namespace Tenz;
 
 namespace
 {
@@ -692,5 +691,3 @@ void cTQDie::DisplayTriplesEffect(cTQDie* dice, u32 count)
         if (dice[i].mpEntity != nullptr)
             dice[i].mpEntity->ApplyEffect("FXList_RollTriples");
 }
-
-} // namespace Tenz

@@ -19,9 +19,6 @@
 #include "foundation/math/Vector.h"
 #include "game/TQSceneViews.h"
 
-namespace Tenz
-{
-
 class cTQDie
 {
 public:
@@ -79,11 +76,11 @@ public:
     void Deinit() {}
     void OnFinishGame() {}
     // Binds the die to its entity (none: the die ignores every call).
-    void Register(iTQSceneEntity* entity) { mpEntity = entity; }
-    [[nodiscard]] iTQSceneEntity* GetEntity() const { return mpEntity; }
+    void Register(Tenz::iTQSceneEntity* entity) { mpEntity = entity; }
+    [[nodiscard]] Tenz::iTQSceneEntity* GetEntity() const { return mpEntity; }
 
     // Starts a throw of the die at index 0-11 (the direction is not used).
-    void ThrowDie(s32 index, const sTQSceneView& view, const cVector& direction);
+    void ThrowDie(s32 index, const Tenz::sTQSceneView& view, const cVector& direction);
     void SetPosition(const cVector& position);
     void ShowDie();
     void HideDie();
@@ -101,7 +98,7 @@ public:
     }
     [[nodiscard]] bool IsPhysicsAvailable() const
     {
-        return mpEntity != nullptr && mpEntity->HasModule(eTQSceneModule::DieLocomotor);
+        return mpEntity != nullptr && mpEntity->HasModule(Tenz::eTQSceneModule::DieLocomotor);
     }
     void SetOwner(u32 owner) { mOwner = owner; }
     [[nodiscard]] u32 GetOwner() const { return mOwner; }
@@ -114,12 +111,12 @@ public:
     [[nodiscard]] const cVector& GetPosition() const { return mPosition; }
 
     // The frame's state machine at game time now; answers true.
-    bool Update(const sTQSceneView& view, const cTime& now);
-    void RenderUpdate(const sTQSceneView& view);
-    void Zoom(s32 slot, const sTQSceneView& view, const cTime& now);
+    bool Update(const Tenz::sTQSceneView& view, const cTime& now);
+    void RenderUpdate(const Tenz::sTQSceneView& view);
+    void Zoom(s32 slot, const Tenz::sTQSceneView& view, const cTime& now);
     // A corner outside the four seats is refused.
-    void FlyToPlayerCorner(s32 corner, s32 slot, const sTQSceneView& view, const cTime& now);
-    void Fly(s32 slot, const sTQSceneView& view);
+    void FlyToPlayerCorner(s32 corner, s32 slot, const Tenz::sTQSceneView& view, const cTime& now);
+    void Fly(s32 slot, const Tenz::sTQSceneView& view);
 
     // The earliest game time at which Update could change the die's state,
     // now for a die that changes every frame, or false when it waits on
@@ -129,17 +126,18 @@ public:
     static cMatrix GenerateCornerMatrix(s32 face);
     // The world point at virtual-screen (x, y), depth in front of the near
     // plane of the view's camera.
-    static cVector Get2DProjectionVector(const sTQSceneView& view, f32 x, f32 y, f32 depth);
+    static cVector Get2DProjectionVector(const Tenz::sTQSceneView& view, f32 x, f32 y, f32 depth);
     // The virtual screen's width: 1280 above an aspect of 1.7, else 960.
-    static f32 VirtualWidth(const sTQSceneView& view) { return view.mAspect > 1.7f ? 1280.0f : 960.0f; }
+    static f32 VirtualWidth(const Tenz::sTQSceneView& view) { return view.mAspect > 1.7f ? 1280.0f : 960.0f; }
     static constexpr f32 kVirtualHeight = 720.0f;
 
     // Over count dice from dice[0].
-    static void Update(cTQDie* dice, u32 count, const sTQSceneView& view, const cTime& now);
-    static void RenderUpdate(cTQDie* dice, u32 count, const sTQSceneView& view);
+    static void Update(cTQDie* dice, u32 count, const Tenz::sTQSceneView& view, const cTime& now);
+    static void RenderUpdate(cTQDie* dice, u32 count, const Tenz::sTQSceneView& view);
     [[nodiscard]] static bool IsRolling(const cTQDie* dice, u32 count);
     static void GetResult(const cTQDie* dice, u32 count, s32* results);
-    static void Zoom(cTQDie* dice, const sTQSceneView& view, u32 count, s32 firstSlot, const cTime& now);
+    static void Zoom(cTQDie* dice, const Tenz::sTQSceneView& view, u32 count, s32 firstSlot,
+                     const cTime& now);
     static void ShowIfNotUsed(cTQDie* dice, u32 count);
     static void Hide(cTQDie* dice, u32 count);
     [[nodiscard]] static bool IsStateSet(const cTQDie* dice, u32 count, eDieState state);
@@ -148,11 +146,11 @@ public:
     static void DisplayTriplesEffect(cTQDie* dice, u32 count);
 
 private:
-    void GetDieStartAndEndPositions(const sTQSceneView& view, const cTime& now);
+    void GetDieStartAndEndPositions(const Tenz::sTQSceneView& view, const cTime& now);
     // The camera-facing matrix at the die's position.
-    [[nodiscard]] cMatrix FacingMatrix(const sTQSceneView& view) const;
-    static cMatrix TargetFacing(const sTQSceneView& view);
-    void StopTumbling(const sTQSceneView& view, const cTime& now);
+    [[nodiscard]] cMatrix FacingMatrix(const Tenz::sTQSceneView& view) const;
+    static cMatrix TargetFacing(const Tenz::sTQSceneView& view);
+    void StopTumbling(const Tenz::sTQSceneView& view, const cTime& now);
     void MoveBetween(const cTime& now, bool scaleToo);
     void SetEntityMatrix(const cMatrix& matrix)
     {
@@ -160,7 +158,7 @@ private:
             mpEntity->SetWorldMatrix(matrix);
     }
 
-    iTQSceneEntity* mpEntity = nullptr;
+    Tenz::iTQSceneEntity* mpEntity = nullptr;
     cMatrix mRestoreMatrix;
     cMatrix mWorldMatrix;
     cVector mPosition{0.0f, 0.0f, 0.0f, 1.0f};
@@ -194,5 +192,3 @@ private:
     bool mThrowerIsAI = false;
     bool mDiceStopped = false;
 };
-
-} // namespace Tenz

@@ -137,7 +137,7 @@ u32 cTQGameScene::NextDueTime(bool holdPrompted) const
             return 0;
     }
     cTime diceDue;
-    if (Board().NextDiceDue(diceDue))
+    if (Board().NextSceneDue(diceDue))
     {
         const s64 ms = cTime::TicksToMs(diceDue.m_Ticks);
         if (ms <= static_cast<s64>(m_Now))
@@ -272,11 +272,24 @@ void cTQGameScene::PlaceToken(u32 player, s32 tile, bool inJailCell)
 {
     SceneLog::Write("scene token player %u tile %d%s", static_cast<unsigned>(player), static_cast<int>(tile),
                     inJailCell ? " jail-cell" : "");
+    const cTQPlayerState* state =
+        m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
+    cTQGameSceneToken* token = state != nullptr ? Board().GetToken(state->GetTokenID()) : nullptr;
+    if (token != nullptr)
+        token->AddToTile(Board().GetTile(tile), true, inJailCell);
 }
 
 void cTQGameScene::HideToken(u32 player)
 {
     SceneLog::Write("scene token-hidden player %u", static_cast<unsigned>(player));
+    const cTQPlayerState* state =
+        m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
+    cTQGameSceneToken* token = state != nullptr ? Board().GetToken(state->GetTokenID()) : nullptr;
+    if (token != nullptr)
+    {
+        token->RemoveFromTile();
+        token->SwitchOff();
+    }
 }
 
 void cTQGameScene::SetOverheadCamera()
@@ -351,6 +364,38 @@ void cTQGameScene::SendSquareEntityMessage(s32 square, eTQEntityMessage message)
 void cTQGameScene::BroadcastEntityMessage(eTQEntityMessage message)
 {
     SceneLog::Write("scene entity all message %d", static_cast<int>(message));
+}
+
+} // namespace Tenz
+
+namespace Tenz
+{
+
+void cTQGameScenePropertyTags::Refresh(s32 property)
+{
+    SceneLog::Write("property-tag refresh %d", static_cast<int>(property));
+}
+
+void cTQGameScenePropertyTags::PurchaseProperty(s32 square, s32 player)
+{
+    SceneLog::Write("property-tag switch %d to %d", static_cast<int>(square), static_cast<int>(player));
+    const cTQCGameState* state = Board().GetGameState();
+    Board().PurchaseProperty(state != nullptr ? state->GetPlayer(player) : nullptr, square);
+}
+
+void cTQGameScenePropertyTags::RemoveTagBanker(s32 square)
+{
+    SceneLog::Write("property-tag remove %d", static_cast<int>(square));
+    if (cTQGameSceneTile* tile = Board().GetTile(square))
+    {
+        tile->RemoveTagBanker();
+        tile->TurnRimOff();
+    }
+}
+
+iTQPresenterPropertyTag::eTagState cTQGameScenePropertyTags::GetTagState(s32 square) const
+{
+    return static_cast<eTagState>(Board().GetTagState(square));
 }
 
 } // namespace Tenz

@@ -16,6 +16,7 @@
 
 #include "foundation/core/cTime.h"
 #include "rules/PresenterGameScene.h"
+#include "rules/PresenterPropertyTag.h"
 
 namespace Tenz
 {
@@ -136,6 +137,19 @@ private:
     bool m_bStepChanged = false;
     EventWatch m_pEventWatch = nullptr;
     void* m_pEventWatchContext = nullptr;
+};
+
+// The rules' square tags are the board's scene tiles: a purchase switches the
+// square's tag to the buyer (through the buyer's token) and turns the rim off,
+// the bank taking a square back hides and destroys its tag; a tag's state is
+// the tile's. Each call is written to the scene log.
+class cTQGameScenePropertyTags final : public iTQPresenterPropertyTag
+{
+public:
+    void Refresh(s32 property) override;
+    void PurchaseProperty(s32 square, s32 player) override;
+    void RemoveTagBanker(s32 square) override;
+    [[nodiscard]] eTagState GetTagState(s32 square) const override;
 };
 
 } // namespace Tenz

@@ -1,5 +1,6 @@
 #include "game/TQGameSceneBoard.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "entities/Entity.h"
@@ -11,16 +12,11 @@
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/Tenura.h"
+#include "game/TenuraModules.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQCGameState.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
-
-Entities::Entity* cTQGameSceneToken::GetTokenEntity() const
-{
-    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
-    return entities != nullptr && m_EntityId != 0xFFFFFFFF ? entities->FindEntity(m_EntityId) : nullptr;
-}
 
 cTQGameSceneToken* cTQGameSceneBoard::GetToken(s32 tokenId)
 {
@@ -52,6 +48,14 @@ void cTQGameSceneBoard::StartGame()
         if (entity == nullptr)
             Trace::Line(Trace::kFlow, "board: no die entity %s: its rolls show face 0", name);
     }
+    for (cTQGameSceneToken& token : m_Tokens)
+        if (token.m_EntityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
+            m_pEntities->FindEntityById(token.m_EntityId) != nullptr)
+            token.Init(token.m_EntityId);
+    // The rims' models come with the board's general render record; until
+    // then every rim has none.
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Init(0, 0, "Mortgage_property_squares.tga", "mortgage_UtilStation_squares.tga");
     m_NumRollingDice = 0;
     m_PlayerRollingDie = -1;
     m_StartDie = 0;
@@ -63,7 +67,14 @@ void cTQGameSceneBoard::StartGame()
 
 void cTQGameSceneBoard::FinishGame()
 {
-    for (Tenz::cTQDie& die : m_Dice)
+    for (cTQGameSceneToken& token : m_Tokens)
+    {
+        token.RemoveFromTile();
+        token.Deinit();
+    }
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Deinit();
+    for (cTQDie& die : m_Dice)
     {
         die.OnFinishGame();
         die.Register(nullptr);
@@ -90,7 +101,7 @@ bool cTQGameSceneBoard::StartDiceRoll(s32 owner, s32 count, s32 first)
     m_PlayerRollingDie = count == 1 ? owner : -1;
     for (s32 i = from; i < from + count; ++i)
     {
-        Tenz::cTQDie& die = m_Dice[i];
+        cTQDie& die = m_Dice[i];
         die.SetOwner(static_cast<u32>(owner));
         die.SetPosition(cVector(kRollStart[owner][0] + static_cast<f32>(i) * kRollStep[owner][0], kRollHeight,
                                 kRollStart[owner][1] + static_cast<f32>(i) * kRollStep[owner][1], 1.0f));
@@ -104,7 +115,7 @@ bool cTQGameSceneBoard::StartDiceRoll(s32 owner, s32 count, s32 first)
 
 void cTQGameSceneBoard::ClearAllDice()
 {
-    Tenz::cTQDie::Hide(m_Dice, kDiceCount);
+    cTQDie::Hide(m_Dice, kDiceCount);
 }
 
 const Tenz::cTQPlayerState* cTQGameSceneBoard::SeatPlayer(s32 seat) const
@@ -118,7 +129,7 @@ bool cTQGameSceneBoard::RollWaitsForReport() const
         return false;
     if (m_PlayerRollingDie >= 0)
         return !m_Dice[m_PlayerRollingDie].IsRolling();
-    return !Tenz::cTQDie::IsRolling(&m_Dice[m_StartDie], static_cast<u32>(m_NumRollingDice));
+    return !cTQDie::IsRolling(&m_Dice[m_StartDie], static_cast<u32>(m_NumRollingDice));
 }
 
 void cTQGameSceneBoard::CheckRollCompletion()
@@ -140,14 +151,14 @@ void cTQGameSceneBoard::CheckRollCompletion()
         return;
     }
     const u32 count = static_cast<u32>(m_NumRollingDice);
-    Tenz::cTQDie* dice = &m_Dice[m_StartDie];
+    cTQDie* dice = &m_Dice[m_StartDie];
     // quirk: the start roll is not reported while its prompt lasts.
-    if (Tenz::cTQDie::IsRolling(dice, count) ||
+    if (cTQDie::IsRolling(dice, count) ||
         (m_pGameState != nullptr && m_pGameState->GetCurrentState() == eTQCState::INTRO_ROLLDICE_PROMPT))
         return;
     m_NumRollingDice = 0;
     s32 faces[kDiceCount] = {};
-    Tenz::cTQDie::GetResult(dice, count, faces);
+    cTQDie::GetResult(dice, count, faces);
     const s32 owner = static_cast<s32>(dice[0].GetOwner());
     SceneLog::Write("scene dice-finished player %d faces %d %d %d", static_cast<int>(owner),
                     static_cast<int>(faces[0]), static_cast<int>(faces[1]),
@@ -161,28 +172,58 @@ void cTQGameSceneBoard::CheckRollCompletion()
         return;
     if (player->WasDoubleRolled())
     {
-        Tenz::cTQDie::DisplayDoublesEffect(dice, count);
-        (void)GetSceneAudio().TriggerAudioEvent(Tenz::cTQDie::kAudioDiceThrowDoubles, -1);
+        cTQDie::DisplayDoublesEffect(dice, count);
+        (void)GetSceneAudio().TriggerAudioEvent(cTQDie::kAudioDiceThrowDoubles, -1);
     }
     else if (player->WasTripleRolled())
     {
-        Tenz::cTQDie::DisplayTriplesEffect(dice, count);
-        (void)GetSceneAudio().TriggerAudioEvent(Tenz::cTQDie::kAudioSpeedDieTriples, -1);
+        cTQDie::DisplayTriplesEffect(dice, count);
+        (void)GetSceneAudio().TriggerAudioEvent(cTQDie::kAudioSpeedDieTriples, -1);
     }
 }
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
+    const f32 dt = static_cast<f32>(now.m_Ticks - m_Now.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
     m_Now = now;
     if (!m_bIsReady)
         return;
+    if (m_pEntities != nullptr)
+        m_pEntities->StepScripts();
+    for (cTQGameSceneToken& token : m_Tokens)
+        token.Update(now);
     if (m_PlayerRollingDie >= 0)
         static_cast<void>(m_Dice[m_PlayerRollingDie].Update(m_View, now));
     else
-        Tenz::cTQDie::Update(m_Dice, kDiceCount, m_View, now);
+        cTQDie::Update(m_Dice, kDiceCount, m_View, now);
     Tenz::gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.Update(now, dt > 0.0f ? dt : 0.0f);
+}
+
+bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
+{
+    bool any = NextDiceDue(due);
+    const auto earlier = [&](const cTime& at)
+    {
+        if (!any || at.m_Ticks - due.m_Ticks < 0)
+            due = at;
+        any = true;
+    };
+    if (m_pEntities != nullptr && m_pEntities->ScriptsBusy())
+        earlier(m_Now);
+    for (const cTQGameSceneToken& token : m_Tokens)
+        if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
+            earlier(m_Now);
+    for (const cTQGameSceneTile& tile : m_Tiles)
+    {
+        cTime at;
+        if (tile.NextDue(m_Now, at))
+            earlier(at);
+    }
+    return any;
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
@@ -233,20 +274,6 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     ++m_AvatarAnimationCount;
     SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
                     value ? 1 : 0);
-}
-
-void cTQGameSceneBoard::ActivateToken(s32 player, u32 square)
-{
-    if (player < 0 || player >= kPlayers)
-        return;
-    m_TokenSquares[player] = static_cast<s32>(square);
-    SceneLog::Write("board token player %d square %u", static_cast<int>(player),
-                    static_cast<unsigned>(square));
-}
-
-s32 cTQGameSceneBoard::GetTokenSquare(s32 player) const
-{
-    return player >= 0 && player < kPlayers ? m_TokenSquares[player] : -1;
 }
 
 namespace
@@ -351,6 +378,146 @@ s32 cTQGameSceneBoard::GetPlayerIDFromTokenEntity(const Entities::Entity* token)
 void cTQGameSceneBoard::HideDice(u32 count)
 {
     ++m_DiceHideCount;
-    Tenz::cTQDie::Hide(m_Dice, count < kDiceCount ? count : kDiceCount);
+    cTQDie::Hide(m_Dice, count < kDiceCount ? count : kDiceCount);
     SceneLog::Write("board dice hidden %u", static_cast<unsigned>(count));
+}
+
+void cTQGameSceneBoard::AddTile(Tenz::iTQSceneEntity* tile, const Tenz::sTQTileData* data)
+{
+    if (tile == nullptr || data == nullptr)
+        return;
+    const s32 square = data->m_TQTileIndex;
+    assert(square >= 0 && square < static_cast<s32>(kMaxTiles));
+    if (square < 0 || square >= static_cast<s32>(kMaxTiles))
+    {
+        Trace::Line(Trace::kFlow, "board: a tile entity names square %d: ignored", static_cast<int>(square));
+        return;
+    }
+    m_Tiles[square].SetEntity(tile, data);
+}
+
+s32 cTQGameSceneBoard::GetPlayerIDFromToken(const cTQGameSceneToken* token) const
+{
+    if (token == nullptr)
+        return -1;
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (&m_Tokens[p] != token &&
+            (token->m_EntityId == 0xFFFFFFFFu || m_Tokens[p].m_EntityId != token->m_EntityId))
+            continue;
+        const Tenz::cTQPlayerState* player =
+            m_Tokens[p].m_pPlayer != nullptr ? m_Tokens[p].m_pPlayer : SeatPlayer(p);
+        if (player == nullptr || player->GetPlayerStatus() == ePS_Bankrupt ||
+            player->GetPlayerStatus() == ePS_Inactive)
+            return -1;
+        return p;
+    }
+    return -1;
+}
+
+s32 cTQGameSceneBoard::AddPlayerToken(u32 entityId)
+{
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (m_Tokens[p].m_EntityId != 0xFFFFFFFFu)
+            continue;
+        m_Tokens[p].m_EntityId = entityId;
+        m_Tokens[p].m_TokenId = p;
+        return p;
+    }
+    return -1;
+}
+
+void cTQGameSceneBoard::ActivateToken(s32 tokenId, s32 square)
+{
+    cTQGameSceneToken* token = GetToken(tokenId);
+    cTQGameSceneTile* tile = GetTile(square < 0 ? 0 : square);
+    if (token == nullptr || tile == nullptr)
+        return;
+    const s32 seat = GetPlayerIDFromToken(token);
+    const Tenz::cTQPlayerState* player = seat >= 0 ? SeatPlayer(seat) : nullptr;
+    token->AddToTile(tile, true, player != nullptr && player->GetPlayerStatus() == ePS_InJail);
+}
+
+void cTQGameSceneBoard::Teleport(s32 tokenId, s32 square)
+{
+    cTQGameSceneToken* token = GetToken(tokenId);
+    if (token != nullptr)
+        token->AddToTile(GetTile(square), true, false);
+}
+
+void cTQGameSceneBoard::PutPlayerInJail(const Tenz::cTQPlayerState* player)
+{
+    cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+        token->AddToTile(GetTile(10), true, true);
+    // quirk: the current player's avatar, whoever went to jail.
+    SetAvatarAnimation(-1, m_bClassicBoard ? "Sad" : "InJail", true);
+}
+
+void cTQGameSceneBoard::PurchaseProperty(const Tenz::cTQPlayerState* player, s32 square)
+{
+    cTQGameSceneTile* tile = GetTile(square);
+    if (tile == nullptr)
+        return;
+    const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+        tile->SwitchTag(player, false);
+    else
+        tile->RemoveTag();
+    tile->TurnRimOff();
+}
+
+void cTQGameSceneBoard::ShowPropertyTenuraFlag(const Tenz::cTQPlayerState* player, s32 square)
+{
+    cTQGameSceneTile* tile = GetTile(square);
+    if (tile == nullptr)
+        return;
+    const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
+    if (token != nullptr)
+    {
+        tile->SwitchTag(player, false);
+        tile->TurnRimOn();
+    }
+    else
+        tile->RemoveTag();
+}
+
+void cTQGameSceneBoard::ResetAllTransferTags()
+{
+    for (cTQGameSceneTile& tile : m_Tiles)
+        tile.RemoveTransferTag();
+}
+
+cMatrix cTQGameSceneBoard::GetTagOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_TagMatrix : m;
+}
+
+cMatrix cTQGameSceneBoard::GetRimOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_RimMatrix : m;
+}
+
+cMatrix cTQGameSceneBoard::GetMortgageOffset() const
+{
+    cMatrix m;
+    m.BuildIdentity();
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->m_MortgageMatrix : m;
+}
+
+cVector cTQGameSceneBoard::GetBuildingOffset(s32 status) const
+{
+    return mpModuleTenuraBoard != nullptr ? mpModuleTenuraBoard->GetBuildingOffset(status)
+                                          : cVector(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+s32 cTQGameSceneBoard::GetTagState(s32 square) const
+{
+    return square >= 0 && square < static_cast<s32>(kMaxTiles) ? static_cast<s32>(m_Tiles[square].mTag.state)
+                                                               : 0;
 }

@@ -1,16 +1,18 @@
 // The board scene: a static module at priority -1, so it runs after the
 // engine's streaming and visibility modules and before every other static
 // module. It owns the twelve dice (three a seat: seat p's are 3p, 3p + 1 and
-// the bonus die 3p + 2), starts the rules engine's rolls and reports them
-// when they end. The board's entities come from its world (SetEntities); a
-// board without them shows nothing, and a roll of dice without entities ends
-// at once with faces 0. The tiles and tokens come with the game shell; until
-// then the board keeps what the rules engine asks of them that needs no
-// picture and writes each call to the scene log.
+// the bonus die 3p + 2), the four tokens and the forty scene tiles: it starts
+// the rules engine's rolls and reports them when they end, puts tokens on
+// squares, switches tags and rims and keeps the buildings in step with the
+// rules. The board's entities come from its world (SetEntities); a board
+// without them shows nothing, and a roll of dice without entities ends at
+// once with faces 0.
 #pragma once
 
 #include "foundation/modules/Module.h"
 #include "game/TQDie.h"
+#include "game/TQGameSceneTile.h"
+#include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
 #include "game/TenuraSession.h"
 
@@ -26,19 +28,6 @@ namespace Entities
 class Entity;
 class ModuleTenuraBoard;
 } // namespace Entities
-
-// A player's token in the board scene: the rules' token id, the token's
-// entity and, where a caller gives one, the seat's player record.
-class cTQGameSceneToken
-{
-public:
-    s32 m_TokenId = -1;
-    u32 m_EntityId = 0xFFFFFFFF;
-    const Tenz::cTQPlayerState* m_pPlayer = nullptr;
-
-    // The token's entity, or null when it is gone.
-    [[nodiscard]] Entities::Entity* GetTokenEntity() const;
-};
 
 class cTQGameSceneBoard final : public iModule
 {
@@ -78,13 +67,58 @@ public:
     void SetView(const Tenz::sTQSceneView& view) { m_View = view; }
     [[nodiscard]] const Tenz::sTQSceneView& GetView() const { return m_View; }
 
+    // The scene tile of a square (null outside 0-39).
+    [[nodiscard]] cTQGameSceneTile* GetTile(s32 square)
+    {
+        return square >= 0 && square < static_cast<s32>(kMaxTiles) ? &m_Tiles[square] : nullptr;
+    }
+    // Hands a square's tile entity and data to its scene tile; a square
+    // index outside 0-39 is ignored with a "flow" line.
+    void AddTile(Tenz::iTQSceneEntity* tile, const Tenz::sTQTileData* data);
+    // The seat (0-3) whose token it is, -1 for none and for the token of a
+    // player who is bankrupt or out of the game.
+    [[nodiscard]] s32 GetPlayerIDFromToken(const cTQGameSceneToken* token) const;
+    // Stores a token entity in the first free seat: the seat, -1 when all
+    // four are taken.
+    s32 AddPlayerToken(u32 entityId);
+    // Puts the token of that rules token id on a square (-1: square 0), in
+    // the jail cell when its player is in jail.
+    void ActivateToken(s32 tokenId, s32 square);
+    void Teleport(s32 tokenId, s32 square);
+    // The player's token goes into the jail cell on square 10; the current
+    // player's avatar looks sad (the classic board) or jailed.
+    void PutPlayerInJail(const Tenz::cTQPlayerState* player);
+    // A property bought: the square's tag switches to the buyer (or goes, for
+    // a player without a token) and its rim turns off; ShowPropertyTenuraFlag
+    // turns the rim on instead.
+    void PurchaseProperty(const Tenz::cTQPlayerState* player, s32 square);
+    void ShowPropertyTenuraFlag(const Tenz::cTQPlayerState* player, s32 square);
+    void ResetAllTransferTags();
+    [[nodiscard]] bool IsJxEdition() const { return false; }
+    // The game is played on the classic board (the launcher's selection).
+    void SetClassicBoard(bool classic) { m_bClassicBoard = classic; }
+    [[nodiscard]] bool IsClassicBoard() const { return m_bClassicBoard; }
+    // The board entity's offsets (identity and zero without its module).
+    [[nodiscard]] cMatrix GetTagOffset() const;
+    [[nodiscard]] cMatrix GetRimOffset() const;
+    [[nodiscard]] cMatrix GetMortgageOffset() const;
+    [[nodiscard]] cVector GetBuildingOffset(s32 status) const;
+    // The building effects' lengths in seconds (the pools stay empty here).
+    f32 TriggerHouseCreatedEffect(const cVector&) { return 3.0f; }
+    f32 TriggerHotelCreatedEffect(const cVector&) { return 3.0f; }
+    f32 TriggerHouseDestroyedEffect(const cVector&) { return 0.0f; }
+    f32 TriggerHotelDestroyedEffect(const cVector&) { return 0.0f; }
+    f32 TriggerEarthQuakeEffect(const cVector&) { return 5.0f; }
+    // The rules' square tag service: the tag's state as the rules read it.
+    [[nodiscard]] s32 GetTagState(s32 square) const;
+
     // A roll of count dice by the owner seat (0-3): one die is the die
     // numbered as the seat, more are first to first + count - 1 (inside the
     // twelve; anything else is refused with a "flow" line).
     bool StartDiceRoll(s32 owner, s32 count, s32 first);
     void ClearAllDice();
-    [[nodiscard]] Tenz::cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
-    [[nodiscard]] const Tenz::cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
+    [[nodiscard]] const cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
     [[nodiscard]] s32 GetNumRollingDice() const { return m_NumRollingDice; }
     [[nodiscard]] s32 GetStartDie() const { return m_StartDie; }
     // The simulator's stop message arrived (true) or a new roll begins.
@@ -96,6 +130,9 @@ public:
     // The earliest game time at which a die's update could change its state
     // (now for a die that changes every frame); false: none waits on time.
     [[nodiscard]] bool NextDiceDue(cTime& due) const;
+    // The same over the dice, the moving tokens and the tiles' rims and
+    // buildings.
+    [[nodiscard]] bool NextSceneDue(cTime& due) const;
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).
@@ -118,11 +155,6 @@ public:
         return m_LastAvatarAnimation;
     }
     [[nodiscard]] u32 GetAvatarAnimationCount() const { return m_AvatarAnimationCount; }
-
-    // Shows the player's (0-3) token on a square. Without tokens the board
-    // keeps the square each token was last shown on (-1: not shown yet).
-    void ActivateToken(s32 player, u32 square);
-    [[nodiscard]] s32 GetTokenSquare(s32 player) const;
 
     // The scene's token of a token id, or null. The tokens are placed with the
     // board's entities (the game shell's); until then the scene has none.
@@ -190,7 +222,9 @@ private:
     Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     Tenz::sTQSceneView m_View;
-    Tenz::cTQDie m_Dice[kDiceCount];
+    cTQDie m_Dice[kDiceCount];
+    cTQGameSceneTile m_Tiles[kMaxTiles];
+    bool m_bClassicBoard = false;
     cTime m_Now;
     s32 m_StartDie = 0;
     s32 m_NumRollingDice = 0;
@@ -201,7 +235,6 @@ private:
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;
     static constexpr s32 kPlayers = 4;
-    s32 m_TokenSquares[kPlayers] = {-1, -1, -1, -1};
     // One record a seat: the rules' token id, the entity and the player.
     cTQGameSceneToken m_Tokens[kPlayers];
 

@@ -1,65 +1,206 @@
-// The board's scene tiles, one per square: each shows an ownership tag with its
-// owner and buildings. A purchase switches the square's tag to the buyer, which
-// places it at once (there is no tag model to fly in); the bank taking a square
-// back empties it. Without a picture each change is only written to the scene
-// log. Main thread only.
+// The board scene's object for one of the forty squares: it links the square's
+// tile entity (with the square's data) to the rules engine's tile and shows
+// what the rules decide about it: the owner's tag, the rim of a completed
+// colour group, the mortgage sign, the houses and hotels with their effects,
+// and the places where tokens stand. Main thread only.
 #pragma once
 
-#include "foundation/core/SceneLog.h"
-#include "rules/PresenterPropertyTag.h"
-#include "rules/state/TQBoardSize.h"
+#include "foundation/core/cTime.h"
+#include "foundation/math/Matrix.h"
+#include "foundation/math/Vector.h"
+#include "rules/state/TQTileData.h"
 
 namespace Tenz
 {
+class cTQPlayerState;
+class iTQSceneEntity;
+} // namespace Tenz
 
-class cTQGameSceneTile final : public iTQPresenterPropertyTag
+class cTQPropertyTile;
+class cTQTile;
+
+class cTQGameSceneToken;
+
+class cTQGameSceneTile
 {
 public:
-    static constexpr s32 kNumSquares = static_cast<s32>(kBoardSquares);
-    static constexpr s32 kNoOwner = -1;
+    static constexpr u32 kNone = 0xFFFFFFFFu;
+    static constexpr u32 kNumBuildings = 6;
+    // At most this many building changes a frame (a lock level above six can
+    // never be reached with six slots).
+    static constexpr u32 kMaxBuildingChanges = 6;
 
-    cTQGameSceneTile()
+    struct Building
     {
-        for (s32& owner : m_Owner)
-            owner = kNoOwner;
-    }
+        enum Type : s32
+        {
+            NONE = 0,
+            HOUSE = 1,
+            HOTEL = 2,
+        };
+        enum State : s32
+        {
+            IDLE = 0,
+            SPAWNING = 1,
+            CREATING = 2,
+            CREATED = 3,
+            DESTROYING = 4,
+        };
+        u32 entity = kNone;
+        Type type = NONE;
+        State state = IDLE;
+        cTime lastTime;
+        f32 nextEventTime = 0.0f;
+        cVector position{0.0f, 0.0f, 0.0f, 0.0f};
+        const void* pAudioEvent = nullptr;
+    };
 
-    void Refresh(s32 property) override
+    // The rim's model as the tile drives it.
+    struct RimMesh
     {
-        ++m_Refreshes;
-        SceneLog::Write("property-tag refresh %d", static_cast<int>(property));
-    }
-    void PurchaseProperty(s32 square, s32 player) override
+        u32 resource = 0;
+        char name[128] = {};
+        bool shown = false;
+        cMatrix frame;
+    };
+
+    struct TenzRim
     {
-        if (square < 0 || square >= kNumSquares)
-            return;
-        SceneLog::Write("property-tag switch %d to %d", static_cast<int>(square), static_cast<int>(player));
-        m_Owner[square] = player;
-        m_State[square] = eTag_Placed;
-    }
-    void RemoveTagBanker(s32 square) override
+        enum State : s32
+        {
+            OFF = 0,
+            TURNING_ON = 1,
+            ON = 2,
+            TURNING_OFF = 3,
+        };
+        State state = OFF;
+        cTime lastTime;
+        f32 animTime = 0.4f;
+        cVector currentPosition{0.0f, 0.0f, 0.0f, 0.0f};
+        cVector velocity{0.0f, 0.0f, 0.0f, 0.0f};
+        f32 minVelocity = 0.0f;
+        cMatrix targetPosition;
+        f32 currentScale = 0.0f;
+        f32 currentRot = 0.0f;
+        RimMesh mesh;
+    };
+
+    struct OwnershipTag
     {
-        if (square < 0 || square >= kNumSquares)
-            return;
-        SceneLog::Write("property-tag remove %d", static_cast<int>(square));
-        m_Owner[square] = kNoOwner;
-        m_State[square] = eTag_Empty;
-    }
-    [[nodiscard]] eTagState GetTagState(s32 square) const override
+        enum State : s32
+        {
+            EMPTY = 0,
+            STARTREMOVING = 1,
+            REMOVING = 2,
+            STARTPLACING = 3,
+            PLACING = 4,
+            PLACED = 5,
+        };
+        State state = EMPTY;
+        u32 lastTagBlueprintId = kNone;
+        u32 tagBlueprintId = kNone;
+        bool validBlueprint = false;
+        u32 pTokenEntityID = kNone;
+        u32 pTagEntityID = kNone;
+        u32 pTransferTagEntityID = kNone;
+        cTime lastTime;
+        f32 animTime = 0.4f;
+        void Clear()
+        {
+            state = EMPTY;
+            validBlueprint = false;
+            lastTagBlueprintId = tagBlueprintId = kNone;
+            pTagEntityID = pTransferTagEntityID = kNone;
+            animTime = 0.4f;
+        }
+    };
+
+    struct MortgageTag
     {
-        return square >= 0 && square < kNumSquares ? m_State[square] : eTag_Empty;
-    }
-    // The player whose tag stands on the square, kNoOwner when none.
-    [[nodiscard]] s32 GetTagOwner(s32 square) const
-    {
-        return square >= 0 && square < kNumSquares ? m_Owner[square] : kNoOwner;
-    }
-    [[nodiscard]] u32 GetRefreshCount() const { return m_Refreshes; }
+        s32 texture = -1;
+        s16 material = 0;
+    };
+
+    static const cVector sSubOffsets[7];
+    static const cVector kInsideBoardOffsets[2];
+    static const cVector kInsideBoardPlayerOffsets[4];
+    static const cVector kInsideBoardPlayerOffsetsInJail[4];
+    static const cVector kInsideBoardPlayerOffsetsOutJail[4];
+    static const cVector kFifthBuildingOffset;
+    // quirk: numbers the rims across all tiles and games; names never repeat.
+    static u32 sTenzRimInstance;
+
+    cTQGameSceneToken* mpHeadToken = nullptr;
+    Building mpBuildings[kNumBuildings];
+    bool mEarthQuake = false;
+    TenzRim mTenzRim;
+    OwnershipTag mTag;
+    u32 muNumTokens = 0;
+    MortgageTag mMortgageTag;
+
+    // The square's data (0 without a tile entity).
+    [[nodiscard]] s32 GetType() const;
+    [[nodiscard]] s32 GetPropertyType() const;
+    [[nodiscard]] s32 GetIndex() const;
+    [[nodiscard]] s32 GetValue() const;
+    [[nodiscard]] s32 GetGroup() const;
+    [[nodiscard]] bool IsCornerTile() const;
+    [[nodiscard]] cVector GetPosition() const;
+    [[nodiscard]] cMatrix GetWorldMatrix() const;
+    [[nodiscard]] static cVector GetScale() { return cVector(1.0f, 0.0f, 1.0f, 0.0f); }
+    // Binds the tile to its entity (null: none) and its square's data.
+    void SetEntity(Tenz::iTQSceneEntity* entity, const Tenz::sTQTileData* data);
+    [[nodiscard]] Tenz::iTQSceneEntity* GetEntity() const { return m_pEntity; }
+    [[nodiscard]] bool HasEntity() const { return m_pEntity != nullptr; }
+    // Copies the square's name, and a property's mortgage value, rents and
+    // upgrade cost into the rules tile.
+    void InitTQTile(cTQTile* tile) const;
+
+    void Init(u32 rimUtilStation, u32 rimSite, const char* mortgageSiteTexture,
+              const char* mortgageUtilStationTexture);
+    void Deinit();
+    // One frame of dt seconds at game time now: the rim, then the buildings.
+    void Update(const cTime& now, f32 dt);
+    // Draws the mortgage sign under the first view's matrix (quirk: every
+    // view uses it); answers whether it was drawn.
+    bool Render(const cMatrix& firstViewMatrix);
+    // The earliest game time at which Update could change the rim or the
+    // buildings (now while the rim moves or the level differs); false: none.
+    [[nodiscard]] bool NextDue(const cTime& now, cTime& due) const;
+    [[nodiscard]] u32 GetMortgageDraws() const { return m_MortgageDraws; }
+    [[nodiscard]] const cMatrix& GetLastMortgageMatrix() const { return m_LastMortgageMatrix; }
+
+    // The ownership tag.
+    void SwitchTag(const Tenz::cTQPlayerState* player, bool allowGoldTile);
+    void RemoveTag();
+    void RemoveTagBanker();
+    void CreateTag(u32 tagBlueprint);
+    void DestroyTag();
+    void RemoveTransferTag();
+    [[nodiscard]] cMatrix GetTagMatrix() const;
+    [[nodiscard]] cMatrix GetTopOfTileMatrix() const;
+
+    void TurnRimOn();
+    void TurnRimOff();
+
+    [[nodiscard]] s32 GetCurrentBuildingLevel() const;
+    void AddRemoveBuildings(s32 change);
+    void UpdateBuildings(const cTime& now);
+    void PlaceBuildings();
+    void RemoveAllBuildings();
+
+    void AddToken(cTQGameSceneToken* token, bool teleport, bool inJail);
+    void RemoveToken(cTQGameSceneToken* token);
+    void FindClearTargetPosition(cTQGameSceneToken* token, bool inJail);
+    [[nodiscard]] cVector GetTokenOffset(const cTQGameSceneToken* token, bool corner) const;
 
 private:
-    u32 m_Refreshes = 0;
-    eTagState m_State[kNumSquares] = {};
-    s32 m_Owner[kNumSquares] = {}; // set to kNoOwner by the constructor
-};
+    [[nodiscard]] cTQPropertyTile* RulesProperty() const;
+    // h = 0.5 (v.x X + v.y Y + v.z Z) over the tile's world axes.
+    [[nodiscard]] cVector HalfAlongAxes(const cVector& v) const;
 
-} // namespace Tenz
+    Tenz::iTQSceneEntity* m_pEntity = nullptr;
+    const Tenz::sTQTileData* m_pData = nullptr;
+    u32 m_MortgageDraws = 0;
+    cMatrix m_LastMortgageMatrix;
+};

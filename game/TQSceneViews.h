@@ -8,6 +8,7 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
+#include "rules/state/TQTileData.h"
 
 namespace Tenz
 {
@@ -45,17 +46,41 @@ protected:
     ~iTQSceneEntity() = default;
 };
 
-// The board world's entities by name and by id (null: none), and the state of
-// the dice module the throws read.
+// The board world's entities by name and by id (null: none), the state of
+// the dice module the throws read, and what the tiles and tokens ask of the
+// tile, token and rail modules, by entity id (0xFFFFFFFF: none).
 class iTQBoardEntities
 {
 public:
+    static constexpr u32 kNone = 0xFFFFFFFFu;
+
     [[nodiscard]] virtual iTQSceneEntity* FindEntity(const char* name) = 0;
     [[nodiscard]] virtual iTQSceneEntity* FindEntityById(u32 id) = 0;
     // Whether the board has its dice module, and whether the thrower's
     // character holds the dice (the throw then starts from its hand).
     [[nodiscard]] virtual bool HasDiceModule() const = 0;
     [[nodiscard]] virtual bool DiceHeldByCharacter() const = 0;
+    // The square data of a tile entity's tile module (null: it has none).
+    [[nodiscard]] virtual const sTQTileData* GetTileData(u32 tileEntity) const = 0;
+    // A token entity's token module: the tag blueprint it shows (the gold
+    // one for a completed group; kNone without a module), a new tag entity
+    // of a blueprint (kNone: none made) and the classic board's colouring.
+    [[nodiscard]] virtual u32 GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const = 0;
+    virtual u32 CreateOwnershipTag(u32 tokenEntity, u32 blueprint) = 0;
+    virtual void ColourOwnershipTagClassic(u32 tokenEntity, u32 tagEntity, s32 player, bool gold) = 0;
+    // Flags an entity for deletion.
+    virtual void DestroyEntity(u32 entity) = 0;
+    // Registers a token entity as an inactive token of the jail's tile.
+    virtual void AddInactiveToken(u32 tileEntity, u32 tokenEntity) = 0;
+    // Puts a token's rail locomotor on the rail node closest to a point.
+    virtual void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) = 0;
+    // Hands a token's locomotor a new matrix.
+    virtual void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) = 0;
+    // One frame of the entities' own scripts where the board steps them (a
+    // world whose entity manager runs them does nothing), and whether a
+    // script is still carrying a token.
+    virtual void StepScripts() {}
+    [[nodiscard]] virtual bool ScriptsBusy() const { return false; }
 
 protected:
     ~iTQBoardEntities() = default;

@@ -1,5 +1,6 @@
 #include "game/Tenura.h"
 
+#include "game/TQGameSceneBoard.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TQCAIClient.h"
@@ -387,4 +388,12 @@ bool Tenura::AllOtherPlayersHardAI(u32 player) const
         ++hard;
     }
     return hard == 3;
+}
+
+void Tenura::ActivateToken(s32 playerId, u32 square)
+{
+    const Tenz::cTQPlayerState* player =
+        m_pGameState != nullptr ? m_pGameState->GetPlayer(playerId) : nullptr;
+    if (player != nullptr)
+        cTQGameSceneBoard::GetSingleton()->ActivateToken(player->GetTokenID(), static_cast<s32>(square));
 }

@@ -321,6 +321,9 @@ public:
     [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
     void RunScript(s32, s32) override {}
     void TriggerAchievement(s32 playerId, s32 achievement) override;
+    // The player's token stands on the square (the board's ActivateToken with
+    // the player's token id).
+    void ActivateToken(s32 playerId, u32 square) override;
     // Profile 0's lifetime properties bought.
     [[nodiscard]] s32 GetProfilePropertiesBought() const override;
     // The template of the current profile's selected rule set; -1 without profiles.

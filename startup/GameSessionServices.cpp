@@ -2,8 +2,8 @@
 
 #include "game/GotoJainAnim.h"
 #include "game/TQBoardFixture.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQGameSceneTile.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
@@ -43,14 +43,15 @@ void InstallGamePresenters()
 const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState)
 {
     static Tenz::GotoJainAnim s_JailAnimation;
-    static Tenz::cTQGameSceneTile s_PropertyTags;
+    static Tenz::cTQGameScenePropertyTags s_PropertyTags;
     static TenuraSession::sServices s_Services;
     s_JailAnimation.Remove();
-    s_PropertyTags = Tenz::cTQGameSceneTile();
     // The board's entities until a board world gives them: the fixture's.
     static Tenz::cTQBoardFixture s_BoardEntities;
     s_BoardEntities.Reset();
     cTQGameSceneBoard::GetSingleton()->SetEntities(&s_BoardEntities);
+    cTQGameSceneBoard::GetSingleton()->SetClassicBoard(true);
+    s_BoardEntities.PlaceOnBoard(*cTQGameSceneBoard::GetSingleton(), &gameState);
     Tenz::cTQHeadlessMessageBox::GetSingleton()->Reset();
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/TQGameSceneTile.h"
 #include "game/Tenura.h"
 #include "input/InputManManager.h"
 #include "rules/state/TQGameHost.h"
@@ -208,22 +207,6 @@ TEST_F(GameShell, ControllersAreMappedThroughTheInputManager)
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 0);
     EXPECT_TRUE(input.SetPlayerToControllerMapProfileGame(2, 3));
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 3);
-}
-
-TEST(SceneTiles, APurchasePlacesTheTagAndTheBankRemovesIt)
-{
-    cTQGameSceneTile tiles;
-    EXPECT_EQ(tiles.GetTagState(39), iTQPresenterPropertyTag::eTag_Empty);
-    tiles.PurchaseProperty(39, 2);
-    EXPECT_EQ(tiles.GetTagState(39), iTQPresenterPropertyTag::eTag_Placed);
-    EXPECT_EQ(tiles.GetTagOwner(39), 2);
-    tiles.RemoveTagBanker(39);
-    EXPECT_EQ(tiles.GetTagState(39), iTQPresenterPropertyTag::eTag_Empty);
-    EXPECT_EQ(tiles.GetTagOwner(39), cTQGameSceneTile::kNoOwner);
-    // Squares off the board are ignored.
-    tiles.PurchaseProperty(40, 1);
-    tiles.PurchaseProperty(-1, 1);
-    EXPECT_EQ(tiles.GetTagState(40), iTQPresenterPropertyTag::eTag_Empty);
 }
 
 } // namespace

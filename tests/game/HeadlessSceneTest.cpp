@@ -210,17 +210,6 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_FALSE(scene.IsPausedForEvent());
 }
 
-TEST(HeadlessScreens, TheBoardKeepsTheSquareEachTokenWasShownOn)
-{
-    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
-    board->ActivateToken(2, 24);
-    board->ActivateToken(2, 31);
-    board->ActivateToken(7, 5); // no such player: nothing
-    EXPECT_EQ(board->GetTokenSquare(2), 31);
-    EXPECT_EQ(board->GetTokenSquare(7), -1);
-    EXPECT_EQ(board->GetTokenSquare(-1), -1);
-}
-
 TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
 {
     using Locale::IntParam;

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entities/Entity.h"
+#include "foundation/core/Trace.h"
+#include "game/TQBoardFixture.h"
+#include "game/TQGameScene.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TenuraModules.h"
+#include "rules/state/TQPropertyTile.h"
+#include "tests/rules/SceneCallbacksRecorder.h"
+#include "tests/rules/state/StateTestSupport.h"
+
+using namespace Tenz;
+using Tenz::Test::RecordingRules;
+
+namespace
+{
+
+[[maybe_unused]] void KeepLine(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+class BoardScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        board.SetEntities(&entities);
+        board.SetClassicBoard(true);
+        entities.PlaceOnBoard(board, &game.state);
+        board.SetSimulator(&rules, &game.state);
+        board.StartGame();
+    }
+    void TearDown() override
+    {
+        board.FinishGame();
+        board.SetEntities(nullptr);
+        board.SetClassicBoard(false);
+        for (s32 p = 0; p < 4; ++p)
+            board.SetToken(p, -1, 0xFFFFFFFF);
+    }
+    void Frames(u32 count)
+    {
+        for (u32 i = 0; i < count; ++i, now += 40)
+            board.Step(cTime::FromMs(now));
+    }
+    cTQGameSceneToken& TokenOf(s32 seat) { return *board.GetToken(game.Player(seat).GetTokenID()); }
+    // The point h = 0.5 (v.x X + v.y Y + v.z Z) moves a place by, for an
+    // unrotated tile: x and z back, y up.
+    static cVector Placed(const cVector& at, const cVector& v)
+    {
+        return cVector(at.x - 0.5f * v.x, at.y + 0.5f * v.y, at.z - 0.5f * v.z, 1.0f);
+    }
+
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    cTQBoardFixture entities;
+    StateTest::Game game;
+    RecordingRules rules;
+    u32 now = 0;
+};
+
+TEST_F(BoardScene, SeatsTokensSquaresAndTheJail)
+{
+    // Seats without a player, and players out of the game, have no token.
+    const ePlayerStatus before = game.Player(0).GetPlayerStatus();
+    game.Player(1).m_CurrentPlayerStatus = ePS_Bankrupt;
+    game.Player(2).m_CurrentPlayerStatus = ePS_Inactive;
+    EXPECT_EQ(board.GetPlayerIDFromToken(&TokenOf(0)), 0);
+    EXPECT_EQ(board.GetPlayerIDFromToken(&TokenOf(1)), -1);
+    EXPECT_EQ(board.GetPlayerIDFromToken(&TokenOf(2)), -1);
+    EXPECT_EQ(board.GetPlayerIDFromToken(&TokenOf(3)), 3);
+    EXPECT_EQ(board.GetPlayerIDFromToken(nullptr), -1);
+    game.Player(1).m_CurrentPlayerStatus = before;
+    game.Player(2).m_CurrentPlayerStatus = before;
+
+    // Square -1 is square 0; the token stands there at its player's offset.
+    board.ActivateToken(game.Player(1).GetTokenID(), -1);
+    ASSERT_EQ(TokenOf(1).mpCurrentTile, board.GetTile(0));
+    EXPECT_TRUE(entities.GetToken(1).IsModuleActive(eTQSceneModule::Render));
+    const cVector at0 = board.GetTile(0)->GetPosition();
+    EXPECT_FLOAT_EQ(TokenOf(1).mCurrentPosition.z,
+                    Placed(at0, cTQGameSceneTile::kInsideBoardPlayerOffsets[1]).z);
+
+    // Two players on one ordinary square: each at its own offset.
+    board.Teleport(game.Player(0).GetTokenID(), 24);
+    board.Teleport(game.Player(3).GetTokenID(), 24);
+    const cVector at24 = board.GetTile(24)->GetPosition();
+    EXPECT_EQ(board.GetTile(24)->muNumTokens, 2u);
+    EXPECT_FLOAT_EQ(TokenOf(0).mTargetPosition.z,
+                    Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[0]).z);
+    EXPECT_FLOAT_EQ(TokenOf(3).mTargetPosition.z,
+                    Placed(at24, cTQGameSceneTile::kInsideBoardPlayerOffsets[3]).z);
+
+    // Jail is square 10: the in-jail place and the jail tile's inactive
+    // token; a visitor stands at the out-of-jail place, and seats 2 and 3
+    // visiting are the special ones.
+    // quirk: the current player's avatar is the one that looks sad.
+    board.PutPlayerInJail(&game.Player(0));
+    ASSERT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(10));
+    const cVector at10 = board.GetTile(10)->GetPosition();
+    const cVector in = Placed(at10, cTQGameSceneTile::kInsideBoardPlayerOffsetsInJail[0]);
+    EXPECT_FLOAT_EQ(TokenOf(0).mCurrentPosition.x, in.x);
+    EXPECT_FLOAT_EQ(TokenOf(0).mCurrentPosition.z, in.z);
+    EXPECT_EQ(entities.GetTile(10).GetInactiveTokens(), 1u);
+    EXPECT_EQ(board.GetLastAvatarAnimation().m_Player, -1);
+    EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "Sad");
+    EXPECT_FALSE(TokenOf(0).mbSpecialOutJail);
+    for (s32 seat : {1, 2, 3})
+    {
+        board.Teleport(game.Player(seat).GetTokenID(), 10);
+        const cVector out = Placed(at10, cTQGameSceneTile::kInsideBoardPlayerOffsetsOutJail[seat]);
+        EXPECT_FLOAT_EQ(TokenOf(seat).mCurrentPosition.x, out.x) << seat;
+        EXPECT_EQ(TokenOf(seat).mbSpecialOutJail, seat >= 2) << seat;
+    }
+    EXPECT_EQ(entities.GetTile(10).GetInactiveTokens(), 1u);
+
+    // A tile naming a square outside the forty is ignored (fixed), and stops
+    // a debug build.
+    sTQTileData far;
+    far.m_TQTileIndex = 44;
+#ifndef NDEBUG
+    EXPECT_DEATH(board.AddTile(&entities.GetTile(3), &far), "square");
+#else
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kFlow);
+    Trace::SetSink(&KeepLine, &lines);
+    board.AddTile(&entities.GetTile(3), &far);
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "board: a tile entity names square 44: ignored");
+#endif
+    EXPECT_EQ(board.GetTile(3)->GetIndex(), 3);
+    EXPECT_EQ(board.GetTile(44), nullptr);
+}
+
+TEST_F(BoardScene, AMoveEndsWhenTheTokensScriptLowersMoving)
+{
+    board.ActivateToken(game.Player(2).GetTokenID(), 5);
+    cTQGameSceneToken& token = TokenOf(2);
+    token.Move(8, false);
+    cTQBoardFixture::Record& entity = entities.GetToken(2);
+    EXPECT_EQ(entity.GetVariable("Moving"), 1);
+    EXPECT_EQ(entity.GetVariable("Backwards"), 0);
+    EXPECT_EQ(static_cast<u32>(entity.GetVariable("TargetTile")), entities.GetTile(8).GetId());
+    EXPECT_EQ(token.mpCurrentTile, nullptr);
+    Frames(3 * cTQBoardFixture::kStepsPerSquare);
+    EXPECT_FALSE(token.IsAtTarget());
+    Frames(1);
+    EXPECT_TRUE(token.IsAtTarget());
+    EXPECT_EQ(token.mpCurrentTile, board.GetTile(8));
+
+    // quirk: a move to the same square leaves it and comes back (a lap).
+    token.Move(8, true);
+    EXPECT_EQ(board.GetTile(8)->muNumTokens, 0u);
+    Frames(40 * cTQBoardFixture::kStepsPerSquare + 1);
+    EXPECT_EQ(token.mpCurrentTile, board.GetTile(8));
+    EXPECT_EQ(entity.GetVariable("Backwards"), 1);
+}
+
+TEST_F(BoardScene, TagsFollowTheOwnerAndTheSameTagTwiceChangesNothing)
+{
+    cTQGameScenePropertyTags tags;
+    tags.PurchaseProperty(1, 0);
+    EXPECT_EQ(tags.GetTagState(1), iTQPresenterPropertyTag::eTag_Placed);
+    const u32 tag = board.GetTile(1)->mTag.pTagEntityID;
+    ASSERT_NE(tag, cTQGameSceneTile::kNone);
+    EXPECT_EQ(board.GetTile(1)->mTag.tagBlueprintId, cTQBoardFixture::kTagBlueprintBase);
+    EXPECT_EQ(board.GetTile(1)->mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    tags.PurchaseProperty(1, 0);
+    EXPECT_EQ(board.GetTile(1)->mTag.pTagEntityID, tag);
+    EXPECT_EQ(entities.GetLiveTags(), 1u);
+    tags.PurchaseProperty(1, 2);
+    EXPECT_EQ(board.GetTile(1)->mTag.tagBlueprintId, cTQBoardFixture::kTagBlueprintBase + 4);
+    EXPECT_EQ(entities.GetLiveTags(), 1u);
+    tags.RemoveTagBanker(1);
+    EXPECT_EQ(tags.GetTagState(1), iTQPresenterPropertyTag::eTag_StartRemoving);
+    EXPECT_EQ(entities.GetLiveTags(), 0u);
+    EXPECT_EQ(tags.GetTagState(45), iTQPresenterPropertyTag::eTag_Empty);
+}
+
+// The rim drops from 20 above its seat under a gravity of 20, bounces back at
+// a tenth of its speed and lands once it is down at 10 or less.
+TEST_F(BoardScene, ARimDropsBouncesAndLands)
+{
+    cTQGameSceneTile& tile = *board.GetTile(6);
+    tile.TurnRimOn();
+    const f32 seat = tile.mTenzRim.targetPosition.wa.y;
+    EXPECT_FLOAT_EQ(tile.mTenzRim.currentPosition.y, seat + 20.0f);
+    EXPECT_TRUE(tile.mTenzRim.mesh.shown);
+    f32 speed = 0.0f;
+    f32 height = seat + 20.0f;
+    u32 bounces = 0;
+    for (u32 frame = 0; frame < 400 && tile.mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_ON; ++frame)
+    {
+        tile.Update(cTime::FromMs(now), 0.04f);
+        height += speed * 0.04f;
+        if (tile.mTenzRim.state != cTQGameSceneTile::TenzRim::TURNING_ON)
+            break;
+        if (height > seat)
+            speed -= 20.0f * 0.04f;
+        else
+        {
+            ++bounces;
+            speed *= -0.1f;
+            height = seat + (seat - height);
+        }
+        EXPECT_NEAR(tile.mTenzRim.currentPosition.y, height, 1e-3f) << frame;
+        EXPECT_NEAR(tile.mTenzRim.mesh.frame.wa.y, height, 1e-3f) << frame;
+    }
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::ON);
+    EXPECT_GE(bounces, 1u);
+    EXPECT_LE(speed < 0 ? -speed : speed, 10.0f);
+    EXPECT_FLOAT_EQ(tile.mTenzRim.currentPosition.y, seat);
+
+    // Off: it shrinks at 0.5 a second and is gone after two.
+    tile.TurnRimOff();
+    u32 frames = 0;
+    for (; frames < 60 && tile.mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_OFF; ++frames)
+        tile.Update(cTime::FromMs(now), 0.04f);
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::OFF);
+    EXPECT_GE(frames, 50u);
+    EXPECT_LE(frames, 51u);
+    EXPECT_FALSE(tile.mTenzRim.mesh.shown);
+}
+
+class Buildings : public BoardScene
+{
+protected:
+    void SetUp() override
+    {
+        BoardScene::SetUp();
+        blueprint.m_Building1Offset = cVector(2, 0, 0, 0);
+        blueprint.m_Building2Offset = cVector(4, 0, 0, 0);
+        blueprint.m_Building3Offset = cVector(6, 0, 0, 0);
+        blueprint.m_Building4Offset = cVector(8, 0, 0, 0);
+        module = std::make_unique<Entities::ModuleTenuraBoard>(&blueprint, *entity);
+        property().m_LockLevel = 5;
+    }
+    void TearDown() override
+    {
+        module.reset();
+        BoardScene::TearDown();
+    }
+    cTQPropertyTile& property() { return game.OnSquare(kSquare); }
+    cTQGameSceneTile& tile() { return *board.GetTile(kSquare); }
+    // The level the rules set, and frames of 40 ms.
+    void Level(s32 level, u32 frames = 1)
+    {
+        property().m_PropertyCondition = level;
+        Frames(frames);
+    }
+    s32 Count(cTQGameSceneTile::Building::State state, cTQGameSceneTile::Building::Type type)
+    {
+        s32 n = 0;
+        for (const auto& b : tile().mpBuildings)
+            n += b.state == state && b.type == type ? 1 : 0;
+        return n;
+    }
+
+    static constexpr s32 kSquare = 39;
+    Entities::BlueprintModuleTenuraBoard blueprint;
+    std::unique_ptr<Entities::Entity> entity =
+        std::make_unique<Entities::Entity>(SmallString("Board", SmallString::STRING_STATIC), 0, nullptr, 0);
+    std::unique_ptr<Entities::ModuleTenuraBoard> module;
+};
+
+TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
+{
+    using B = cTQGameSceneTile::Building;
+    const cVector at = tile().GetPosition();
+    // One building at the one-house place; with three, slot order takes the
+    // three-, two- and one-house places.
+    Level(1);
+    EXPECT_EQ(Count(B::CREATING, B::HOUSE), 1);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[0].position.x, at.x - 1.0f);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[0].position.y, at.y - 0.5f);
+    Level(3);
+    EXPECT_EQ(Count(B::CREATING, B::HOUSE), 3);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[0].position.x, at.x - 3.0f);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.x, at.x - 2.0f);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[2].position.x, at.x - 1.0f);
+    // A house's effect lasts 3 s: the first (from 0 ms) stands at 3040 ms,
+    // the others (from 40 ms) a frame later.
+    Frames(74);
+    EXPECT_EQ(Count(B::CREATING, B::HOUSE), 3);
+    Frames(1);
+    EXPECT_EQ(Count(B::CREATING, B::HOUSE), 2);
+    Frames(1);
+    EXPECT_EQ(Count(B::CREATED, B::HOUSE), 3);
+
+    // Four houses to a hotel: one hotel in slot 0 at once.
+    Level(4);
+    EXPECT_EQ(Count(B::CREATING, B::HOUSE), 1);
+    Level(5);
+    EXPECT_EQ(tile().mpBuildings[0].type, B::HOTEL);
+    EXPECT_EQ(Count(B::CREATING, B::HOTEL), 1);
+    EXPECT_EQ(Count(B::CREATED, B::HOUSE) + Count(B::CREATING, B::HOUSE), 0);
+    EXPECT_EQ(tile().GetCurrentBuildingLevel(), 5);
+    Frames(80);
+
+    // The hotel to three houses: the hotel goes, three wait and appear
+    // together once it has (its effect lasts no time); meanwhile the level
+    // counts only them.
+    property().m_PropertyCondition = 3;
+    tile().UpdateBuildings(board.GetNow()); // within the frame of the change
+    EXPECT_EQ(Count(B::DESTROYING, B::HOTEL), 1);
+    EXPECT_EQ(Count(B::SPAWNING, B::HOUSE), 3);
+    EXPECT_EQ(tile().GetCurrentBuildingLevel(), 3);
+    Frames(1);
+    EXPECT_EQ(Count(B::CREATED, B::HOUSE), 3);
+    EXPECT_EQ(Count(B::DESTROYING, B::HOTEL), 0);
+
+    // Two houses off: two rounds of the loop, the later house first.
+    Level(1);
+    EXPECT_EQ(Count(B::CREATED, B::HOUSE), 1);
+    EXPECT_EQ(Count(B::DESTROYING, B::HOUSE), 2);
+    EXPECT_EQ(tile().mpBuildings[1].state, B::CREATED); // the hotel's slot 0 is free
+}
+
+TEST_F(Buildings, ALockLevelTheSlotsCannotShowStopsAfterSixChanges)
+{
+    using B = cTQGameSceneTile::Building;
+    // A hotel of level 9 selling down to 8 needs eight houses in six slots:
+    // the loop stops after six changes (it never ended before).
+    property().m_LockLevel = 9;
+    Level(9);
+    EXPECT_EQ(Count(B::CREATING, B::HOTEL), 1);
+    property().m_PropertyCondition = 8;
+    tile().UpdateBuildings(board.GetNow()); // within the frame of the change
+    EXPECT_EQ(Count(B::SPAWNING, B::HOUSE), 5);
+    EXPECT_NE(tile().GetCurrentBuildingLevel(), 8);
+    cTime due;
+    EXPECT_TRUE(tile().NextDue(cTime::FromMs(now), due));
+}
+
+TEST_F(Buildings, MortgageSignsDrawUnderTheFirstViewsMatrix)
+{
+    cMatrix view;
+    view.BuildTranslation(cVector(0, 0, 3, 0));
+    EXPECT_FALSE(tile().Render(view));
+    property().m_Mortgaged = true;
+    EXPECT_TRUE(tile().Render(view));
+    EXPECT_FLOAT_EQ(tile().GetLastMortgageMatrix().wa.z, tile().GetPosition().z + 3.0f);
+    EXPECT_FALSE(board.GetTile(0)->Render(view)); // not a property
+}
+
+} // namespace
