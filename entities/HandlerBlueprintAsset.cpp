@@ -9,6 +9,8 @@
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalOperators.h"
+#include "platform/os/OS.h"
+#include "streaming/PloskFileIdentifier.h"
 
 namespace Entities
 {
@@ -115,6 +117,16 @@ bool ReadEntityRecords(ByteReader& cursor, u32& difficulty, Helper::eParseType_A
                             });
 }
 
+constexpr const char* kAbsentBlueprint = "names a blueprint that is not loaded";
+
+// A refused file of a bundle costs that file and says so once, by its name in
+// the bundle. An image handed in without a name (no file) is not reported.
+void Refused(const char* kind, const cPloskFileIdentifier* file, const char* why)
+{
+    if (file != nullptr && file->mpFileName != nullptr)
+        OSReport("entities: %s \"%s\" %s\n", kind, file->mpFileName, why);
+}
+
 bool KnownImage(detail::ImageSizes& sizes, void* data, u32& size, const char* kind)
 {
     if (sizes.Take(data, size))
@@ -126,11 +138,21 @@ bool KnownImage(detail::ImageSizes& sizes, void* data, u32& size, const char* ki
 
 // ---- blueprint files
 
-bool HandlerBlueprintAsset::Init(void* data, u32 size, const cPloskFileIdentifier*)
+bool HandlerBlueprintAsset::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (Blueprints() == nullptr)
+        return false;
+    if (Read(data, size))
+        return true;
+    Refused("blueprint file", file, "is damaged; no blueprint is registered");
+    return false;
+}
+
+bool HandlerBlueprintAsset::Read(void* data, u32 size)
 {
     ManagerBlueprint* manager = Blueprints();
     ByteReader cursor;
-    if (manager == nullptr || !OpenImage(cursor, data, size, kMagic))
+    if (!OpenImage(cursor, data, size, kMagic))
         return false;
     const char* name = Helper::ReadString(cursor);
     cMatrix matrix;
@@ -202,31 +224,51 @@ void HandlerConstructAsset::MakeExposeBlueprintName(SmallString& out, const char
     out.assign(text, SmallString::STRING_DYNAMIC);
 }
 
-bool HandlerConstructAsset::Init(void* data, u32 size, const cPloskFileIdentifier*)
+bool HandlerConstructAsset::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
+    if (Blueprints() == nullptr || ManagerEntity::GetSingleton() == nullptr)
+        return false;
+    const char* why = Read(data, size);
+    if (why == nullptr)
+        return true;
+    if (why != kAbsentBlueprint)
+        Refused("placed-entity file", file, why);
+    return false;
+}
+
+const char* HandlerConstructAsset::Read(void* data, u32 size)
+{
+    constexpr const char* kDamaged = "is damaged; no entity is created";
     ManagerBlueprint* manager = Blueprints();
     ManagerEntity* entities = ManagerEntity::GetSingleton();
     ByteReader cursor;
-    if (manager == nullptr || entities == nullptr || !OpenImage(cursor, data, size, kMagic))
-        return false;
+    if (!OpenImage(cursor, data, size, kMagic))
+        return kDamaged;
     const char* entityName = Helper::ReadString(cursor);
     const char* blueprintName = entityName != nullptr ? Helper::ReadString(cursor) : nullptr;
-    if (blueprintName == nullptr || manager->GetBlueprintIdByName(blueprintName) == 0xFFFFFFFFu)
-        return false;
+    if (blueprintName == nullptr)
+        return kDamaged;
+    if (manager->GetBlueprintIdByName(blueprintName) == 0xFFFFFFFFu)
+    {
+        // Not damaged: its blueprint is absent (refused, or never on the disc).
+        Trace::Line(Trace::kEntities, "placed entity \"%s\" names blueprint \"%s\", which is not loaded",
+                    entityName, blueprintName);
+        return kAbsentBlueprint;
+    }
     cMatrix matrix;
     u32 difficulty = 0;
     if (!ReadMatrixBlock(cursor, matrix) ||
         !ReadEntityRecords(cursor, difficulty, Helper::PARSETYPE_ATTRIB_INIT))
-        return false;
+        return kDamaged;
     if (difficulty != 0 && !Helper::IsProperDifficulty(difficulty))
     {
         m_Sizes.Remember(data, size);
-        return true;
+        return nullptr;
     }
     const std::size_t overridesAt = cursor.tell();
     const u32 overrides = cursor.be32();
     if (!cursor.ok())
-        return false;
+        return kDamaged;
     SmallString useName(blueprintName, SmallString::STRING_DYNAMIC);
     if (overrides != 0)
     {
@@ -236,14 +278,14 @@ bool HandlerConstructAsset::Init(void* data, u32 size, const cPloskFileIdentifie
         if (clone == nullptr || !cursor.seek(overridesAt) ||
             !Helper::ReadModules(cursor, *clone, Helper::PARSETYPE_MODULE_USEEXPOSED,
                                  Helper::PARSETYPE_ATTRIB_INIT))
-            return false;
+            return kDamaged;
         manager->AddBlueprint(std::move(clone));
         useName = cloneName;
     }
     const SmallString name(entityName, SmallString::STRING_DYNAMIC);
     entities->CreateEntityFromStream(useName.c_str(), &matrix, &name);
     m_Sizes.Remember(data, size);
-    return true;
+    return nullptr;
 }
 
 bool HandlerConstructAsset::DeInit(void* data, u32, const cPloskFileIdentifier*)

@@ -7,9 +7,12 @@
 // "blueprint@@entity" when the file overrides module attributes. Unloading
 // reverses that. A damaged file is refused (Init answers false) and costs only
 // that file: whatever its reading built is deleted and nothing is registered
-// or created. Unload calls carry size 0: each handler remembers the size of
-// every image it accepted and re-reads within it; an image it does not know
-// answers false (traced on "entities"). Main thread only.
+// or created, and one line names the file of the bundle and why (an image
+// handed in without a file name is refused quietly; a placed entity whose
+// blueprint is absent is not damaged: traced on "entities"). Unload calls
+// carry size 0: each handler remembers the size of every image it accepted
+// and re-reads within it; an image it does not know answers false (traced on
+// "entities"). Main thread only.
 #pragma once
 
 #include "entities/detail/ImageSizes.h"
@@ -32,6 +35,9 @@ public:
     void ForgetImages() { m_Sizes.Clear(); }
 
 private:
+    // Registers the blueprint of an image; false when the image is damaged.
+    bool Read(void* data, u32 size);
+
     detail::ImageSizes m_Sizes;
 };
 
@@ -51,6 +57,9 @@ public:
     void ForgetImages() { m_Sizes.Clear(); }
 
 private:
+    // Creates the entity of an image; null, or why it is refused.
+    const char* Read(void* data, u32 size);
+
     detail::ImageSizes m_Sizes;
 };
 

@@ -1,7 +1,39 @@
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 #include "platform/wpad/WPADHost.h"
 #include "startup/StartUp.h"
+
+namespace
+{
+
+// Without TENURA_DISC and without a ./disc folder, the sample disc the build
+// writes beside the program (BUILD/disc for BUILD/program/tenura) is in the
+// drive, when it is there.
+void DefaultToTheSampleDisc()
+{
+    const char* disc = OSGetHostSetting("TENURA_DISC");
+    std::error_code error;
+    if ((disc != nullptr && *disc != 0) || std::filesystem::is_directory("disc", error))
+    {
+        return;
+    }
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+    {
+        return;
+    }
+    const std::filesystem::path sample = program.parent_path().parent_path() / "disc";
+    if (std::filesystem::is_directory(sample, error))
+    {
+        setenv("TENURA_DISC", sample.c_str(), 1);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,6 +52,7 @@ int main(int argc, char** argv)
     {
         return 2;
     }
+    DefaultToTheSampleDisc();
     // The main thread passes the suspend gate at every main-loop pass and wait
     // loop: the disc-error thread that suspends it waits until it stands there.
     OSSetThreadGated(OSGetCurrentThread(), true);

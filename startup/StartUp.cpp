@@ -692,7 +692,7 @@ void RunTimeErrorHandler_End()
     }
 }
 
-int GameMain(int argc, char** argv)
+void QXS::StartUp::InstallGameTypes()
 {
     Entities::InstallModuleTypes();
     Entities::InstallInputModuleTypes();
@@ -701,6 +701,11 @@ int GameMain(int argc, char** argv)
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();
+}
+
+int GameMain(int argc, char** argv)
+{
+    QXS::StartUp::InstallGameTypes();
     QXS::StartUp::Main(argc, argv);
     for (;;)
     {

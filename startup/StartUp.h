@@ -85,6 +85,8 @@ void ApplySeatSetting();
 // Halts with "The End." when inited is 0.
 void HaltOnBadBuild(int inited);
 
+// The game's module, enumeration and placed-object types, before Main (once).
+void InstallGameTypes();
 // The start-up steps of the game's main (everything before the main loop).
 void Main(int argc, char** argv);
 // One main-loop pass.

@@ -1,13 +1,16 @@
 # Runs the program in lockstep, headless, from a folder without a disc folder:
 # the disc-error handler shows its no-disc message, and the run still reaches
 # its power button at the retrace TENURA_FRAMES names and ends with status 0:
-# the shut-down from inside that thread's wait ends.
+# the shut-down from inside that thread's wait ends. The program runs from a
+# copy in the folder, as the build's own finds the sample disc beside it.
 set(folder ${OUT}/lockstep-no-disc)
 file(REMOVE_RECURSE ${folder})
-file(MAKE_DIRECTORY ${folder})
+file(MAKE_DIRECTORY ${folder}/bin)
+file(COPY ${PROGRAM} DESTINATION ${folder}/bin)
+get_filename_component(name ${PROGRAM} NAME)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=TENURA_DISC TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=300
-          TENURA_HASH=${folder}/hashes.txt ${PROGRAM}
+          TENURA_HASH=${folder}/hashes.txt ${folder}/bin/${name}
   WORKING_DIRECTORY ${folder}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT status EQUAL 0)

@@ -1,0 +1,335 @@
+// The sample disc: the tool reads the source tables and writes the disc, and
+// the program started on it goes through the game database and the front-end
+// chapter to the board chapter, whose board the rules accept; damaged copies
+// cost the damaged file with one line and the program goes on.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entities/ManagerEntity.h"
+#include "entities/ManagerGameState.h"
+#include "game/world/Modules/Shared/BoardWorldData.h"
+#include "game/world/Modules/Shared/ModuleDice.h"
+#include "platform/gx/GXHost.h"
+#include "platform/os/OS.h"
+#include "platform/os/OSTime.h"
+#include "rules/state/TQClassicBoard.h"
+#include "shadercore/Scene.h"
+#include "startup/StartUp.h"
+#include "tests/rules/state/StateTestSupport.h"
+#include "tests/shadercore/SceneTestSupport.h"
+#include "text/StringManager.h"
+#include "tools/mkdisc/SampleDisc.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+fs::path TempFolder(const std::string& what)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("tenura-sample-" + std::to_string(::getpid()) + "-" + what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The sample disc written into a fresh folder.
+fs::path WriteSampleDisc(const std::string& what)
+{
+    MkDisc::Source source;
+    std::vector<MkDisc::DiscFile> files;
+    std::string error;
+    const fs::path disc = TempFolder(what);
+    EXPECT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error) &&
+                MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error))
+        << error;
+    return disc;
+}
+
+bool SameRules(const Tenz::sTQTileData& a, const Tenz::sTQTileData& b)
+{
+    return a.m_TQTileIndex == b.m_TQTileIndex && a.m_TQTileType == b.m_TQTileType &&
+           a.m_TQTilePropertyTypes == b.m_TQTilePropertyTypes && a.m_TQTileValue == b.m_TQTileValue &&
+           a.m_TQTileGroup == b.m_TQTileGroup && a.m_TQTileMortgageValue == b.m_TQTileMortgageValue &&
+           a.m_TQTileRentNoHouse == b.m_TQTileRentNoHouse && a.m_TQTileRent1House == b.m_TQTileRent1House &&
+           a.m_TQTileRent2Houses == b.m_TQTileRent2Houses && a.m_TQTileRent3Houses == b.m_TQTileRent3Houses &&
+           a.m_TQTileRent4Houses == b.m_TQTileRent4Houses && a.m_TQTileRentHotel == b.m_TQTileRentHotel &&
+           a.m_TQTileUpgradeCost == b.m_TQTileUpgradeCost;
+}
+
+bool SameRules(const Tenz::sTQCardData& a, const Tenz::sTQCardData& b)
+{
+    return a.m_DeckType == b.m_DeckType && a.m_CardType == b.m_CardType &&
+           a.m_DialogCardType == b.m_DialogCardType && a.m_Value == b.m_Value &&
+           a.m_SecondaryValue == b.m_SecondaryValue &&
+           std::strcmp(a.m_DescriptionString, b.m_DescriptionString) == 0;
+}
+
+// ---- the tool -------------------------------------------------------------------------------
+
+// The tables give the board the table plays, square for square and card for
+// card (the names are the sample's own), and every record's text id has a text.
+TEST(SampleDiscSource, TheTablesGiveTheBoardTheTablePlays)
+{
+    MkDisc::Source source;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    const Tenz::cTQBoardRecords& classic = Tenz::GetClassicBoard();
+    ASSERT_EQ(source.GetTileCount(), 40u);
+    ASSERT_EQ(source.GetCardCount(), classic.GetCardCount());
+    ASSERT_EQ(source.GetPersonalityCount(), classic.GetPersonalityCount());
+    for (u32 i = 0; i < 40; ++i)
+        EXPECT_TRUE(SameRules(source.GetTile(i), classic.GetTile(i))) << "square " << i;
+    for (u32 i = 0; i < source.GetCardCount(); ++i)
+        EXPECT_TRUE(SameRules(source.GetCard(i), classic.GetCard(i))) << "card " << i;
+    for (u32 i = 0; i < source.GetPersonalityCount(); ++i)
+        EXPECT_STREQ(source.GetPersonality(i).m_PersonalityName, classic.GetPersonality(i).m_PersonalityName);
+    EXPECT_EQ(source.m_Groups.size(), 10u);
+    EXPECT_EQ(source.m_BoardTexts.size(), 40u + 32u + 6u + 10u);
+    StateTest::Game game(0, source);
+    EXPECT_TRUE(game.loaded) << game.state.GetLoadRefusal();
+}
+
+// A line the tool cannot read fails the disc with its file and line.
+TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
+{
+    struct Case
+    {
+        const char* file;
+        const char* append;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"board.txt", "site 40 7 400 200 200 50 200 600 1400 1700 T_Tile40 \"Short\"\n",
+         "board.txt:63: takes 13 values after \"site\", not 12"},
+        {"board.txt", "square 40 castle 0 T_Tile40 \"Keep\"\n",
+         "board.txt:63: \"castle\" is none of free, go, goto, jail, skellan, tax, tolvanechest"},
+        {"board.txt", "square 41 free 0 T_Tile41 \"Gap\"\n",
+         "board.txt:63: square 41 comes where square 40 belongs"},
+        {"board.txt", "square 40 free x T_Tile40 \"Nowhere\"\n", "board.txt:63: \"x\" is not a whole number"},
+        {"board.txt", "group 10 #12345 \"Short colour\"\n",
+         "board.txt:63: \"#12345\" is not a colour #RRGGBB"},
+        {"cards.txt", "card skellan fine payup 5 -1 T_Skellan01 \"Again\"\n",
+         "cards.txt:45: the text id T_Skellan01 is given twice"},
+        {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n",
+         "cards.txt:45: a text without its closing quote"},
+        {"strings.txt", "T_Plain plain\n", "strings.txt:11: plain must be a text in double quotes"},
+        {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path folder = TempFolder("source");
+        for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+        std::ofstream(folder / c.file, std::ios::app) << c.append;
+        MkDisc::Source source;
+        std::vector<MkDisc::DiscFile> files;
+        std::string error;
+        EXPECT_FALSE(MkDisc::ReadSource(folder, source, error) && MkDisc::BuildDisc(source, files, error))
+            << c.file << ": " << c.append;
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << error;
+        fs::remove_all(folder);
+    }
+    MkDisc::Source source;
+    std::string error;
+    EXPECT_FALSE(MkDisc::ReadSource(TempFolder("empty"), source, error));
+    EXPECT_NE(error.find("board.txt: cannot be read"), std::string::npos) << error;
+}
+
+// ---- the program on the disc ----------------------------------------------------------------
+
+// What the program reached, looked at in the child that ran it.
+struct Reached
+{
+    ManagerGameState::MGSGameState state = ManagerGameState::GAMESTATE_INITIAL;
+    std::string chapter;
+    u32 squares = 0, cards = 0, personalities = 0;
+    bool sameSquares = false;
+    bool rulesAccept = false;
+    std::string firstSquareName;
+    std::string title;  // a text of the game database's table
+    bool dice = false;  // the dice module on "Dice"
+    int seats = 0;      // the seats' entities found by name
+    std::string output; // what it printed on standard error
+};
+
+std::string Narrow(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+// The program started on the disc on the stepped clock (the graphics processor
+// keeps its state and draws nothing), run for a fixed number of 10-ms passes:
+// 200 passes are two seconds of the game's time.
+Reached RunTheProgram(const fs::path& disc)
+{
+    const fs::path log = disc.parent_path() / (disc.filename().string() + ".log");
+    const int saved = ::dup(2);
+    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    setenv("TENURA_DISC", disc.c_str(), 1);
+    setenv("TENURA_HEADLESS", "1", 1);
+    setenv("TENURA_AUDIO", "null", 1);
+    unsetenv("TENURA_FRAMES");
+    OSUseSteppedClock(true);
+    QXS::StartUp::InstallGameTypes();
+    SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
+    GXHostSetRecordOnly(true);
+    Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
+    for (int pass = 0; pass < 200; ++pass)
+    {
+        QXS::StartUp::RunMainLoopPass();
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+    }
+    Reached r;
+    const ManagerGameState* state = ManagerGameState::GetSingleton();
+    r.state = state->GetState();
+    r.chapter = state->GetCurrentChapterName();
+    Entities::BoardWorldData board;
+    if (board.Load(*Entities::ManagerEntity::GetSingleton()))
+    {
+        r.squares = board.GetTileCount();
+        r.cards = board.GetCardCount();
+        r.personalities = board.GetPersonalityCount();
+        r.sameSquares = r.squares == 40;
+        for (u32 i = 0; i < r.squares && r.sameSquares; ++i)
+            r.sameSquares = SameRules(board.GetTile(i), Tenz::GetClassicBoard().GetTile(i));
+        StateTest::Game game(0, board);
+        r.rulesAccept = game.loaded;
+        r.firstSquareName =
+            Narrow(StringManager::Manager::GetMe()->GetString(board.GetTile(1).m_TQTileDisplayName));
+    }
+    r.title = Narrow(StringManager::Manager::GetMe()->GetString("T_GameTitle"));
+    r.dice = Entities::ModuleDice::GetP() != nullptr;
+    for (const char* seat : {"Player1", "Player2", "Player3", "Player4"})
+        r.seats += Entities::ManagerEntity::GetSingleton()->FindEntityIdByName(seat) != 0xFFFFFFFFu ? 1 : 0;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(file);
+    std::ifstream in(log);
+    std::ostringstream text;
+    text << in.rdbuf();
+    r.output = text.str();
+    return r;
+}
+
+int CountOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The lines after the one every run starts with ("Mem1 Space: N").
+int LinesAfterTheFirst(const std::string& text)
+{
+    return CountOf(text, "\n") - 1;
+}
+
+// Runs the program on the disc in a child process and checks what it reached
+// there; the child's standard error tells what failed.
+void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& check)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&]
+    {
+        const Reached r = RunTheProgram(disc);
+        const bool good = check(r);
+        if (!good)
+            std::fprintf(stderr,
+                         "state %d chapter \"%s\": %u squares (same: %d), %u cards, %u personalities, rules "
+                         "accept: %d, square 1 \"%s\", dice %d, %d seats\n--- output\n%s",
+                         static_cast<int>(r.state), r.chapter.c_str(), r.squares, r.sameSquares, r.cards,
+                         r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats,
+                         r.output.c_str());
+        OSExitProcess(good ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;
+
+// The game database loads, the front-end chapter's flow entity runs its script,
+// which loads the board chapter; its flow entity is in control, its board
+// entities give the rules the board of the tables, with the sample's names,
+// and the dice's and the seats' entities are there.
+TEST(SampleDiscProgram, ReachesTheBoardChapterWithTheBoardOfTheTables)
+{
+    InChild(WriteSampleDisc("whole"),
+            [](const Reached& r)
+            {
+                return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 40 && r.cards == 32 &&
+                       r.personalities == 6 && r.sameSquares && r.rulesAccept &&
+                       r.firstSquareName == "Tannery Yard" && r.title == "Tenura: the sample board" &&
+                       r.dice && r.seats == 4 && r.output.find("refused") == std::string::npos &&
+                       r.output.find("damaged") == std::string::npos &&
+                       r.output.find("could not be opened") == std::string::npos;
+            });
+}
+
+// A blueprint damaged inside the board chapter costs that square: one line,
+// and the other squares, the cards and the flow load.
+TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
+{
+    const fs::path disc = WriteSampleDisc("blueprint");
+    const fs::path chapter = disc / MkDisc::kBoardChapterFile;
+    std::string bytes;
+    {
+        std::ifstream in(chapter, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        bytes = text.str();
+    }
+    // The bundle is stored as literal runs, so the first square's blueprint
+    // stands in it as written: its magic goes.
+    const size_t at = bytes.find("BLUP");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] = 'X';
+    std::ofstream(chapter, std::ios::binary | std::ios::trunc) << bytes;
+    InChild(disc,
+            [](const Reached& r)
+            {
+                return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 39 && r.cards == 32 &&
+                       CountOf(r.output, "entities: blueprint file \"T00000.Blueprint\" is damaged; no "
+                                         "blueprint is registered\n") == 1 &&
+                       LinesAfterTheFirst(r.output) == 1;
+            });
+}
+
+// A truncated board chapter and a missing texts bundle: one line each, and the
+// program goes on (the board chapter without its flow entity waits for one).
+TEST(SampleDiscProgram, ATruncatedBundleAndAMissingFileCostThoseFilesWithOneLineEach)
+{
+    const fs::path disc = WriteSampleDisc("truncated");
+    fs::resize_file(disc / MkDisc::kBoardChapterFile, 100);
+    fs::remove(disc / MkDisc::kFrontEndTextsFile);
+    InChild(disc,
+            [](const Reached& r)
+            {
+                return r.state == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
+                       r.chapter == "TenuraBL" && r.squares == 0 &&
+                       CountOf(r.output, "streams: \"chapters/tenurabl.rpk\" is damaged") == 1 &&
+                       CountOf(r.output, "streams: \"chapters/frontend/en-us.rpk\" could not be opened; the "
+                                         "slot holds nothing\n") == 1 &&
+                       LinesAfterTheFirst(r.output) == 2;
+            });
+}
+
+} // namespace

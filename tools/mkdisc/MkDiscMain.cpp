@@ -1,0 +1,27 @@
+// mkdisc SOURCE DISC: writes the sample disc from the source tables of the
+// folder SOURCE into the folder DISC. Exit status 0 when written, 2 on bad
+// arguments, 1 when a source table cannot be read or the disc cannot be
+// written (one line says which and why).
+#include <cstdio>
+#include <string>
+
+#include "tools/mkdisc/SampleDisc.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: mkdisc SOURCE-FOLDER DISC-FOLDER\n");
+        return 2;
+    }
+    MkDisc::Source source;
+    std::vector<MkDisc::DiscFile> files;
+    std::string error;
+    if (!MkDisc::ReadSource(argv[1], source, error) || !MkDisc::BuildDisc(source, files, error) ||
+        !MkDisc::WriteDisc(files, argv[2], error))
+    {
+        std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
