@@ -51,7 +51,7 @@ namespace Entities
 
 class ModuleUnlockExplicit;
 
-class BlueprintModuleUnlockExplicit final : public BlueprintModuleBase
+class BlueprintModuleUnlockExplicit : public BlueprintModuleBase
 {
 public:
     BlueprintModuleUnlockExplicit() { SetKindOf(KindOf::KINDOF_UNLOCK); }
@@ -61,7 +61,7 @@ public:
     bool IsLocked = true;
 };
 
-class ModuleUnlockExplicit final : public ModuleBase
+class ModuleUnlockExplicit : public ModuleBase
 {
 public:
     ModuleUnlockExplicit(BlueprintModuleUnlockExplicit* blueprint, Entity& entity)

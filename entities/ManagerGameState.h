@@ -124,6 +124,8 @@ public:
     void LoadCurrentChapter();
     void CleanCurrentChapter();
     [[nodiscard]] const std::string& GetCurrentChapterName() const { return m_ChapterName; }
+    // The chapter LoadChapter asked for last.
+    [[nodiscard]] const std::string& GetNextChapterName() const { return m_NextChapterName; }
     [[nodiscard]] MGSGameState GetState() const { return m_State; }
 
     // Levels outside the machine levels are ignored (and are done).

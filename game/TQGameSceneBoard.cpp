@@ -307,6 +307,26 @@ void cTQGameSceneBoard::AddPlayer(const Entities::Entity* player)
     SceneLog::Write("board player entity %s", player->GetName().c_str());
 }
 
+s32 cTQGameSceneBoard::AddPlayerToken(const Entities::Entity* token)
+{
+    if (token == nullptr)
+        return -1;
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (m_Tokens[p].m_EntityId == token->GetId())
+            return p;
+    }
+    for (s32 p = 0; p < kPlayers; ++p)
+    {
+        if (m_Tokens[p].m_EntityId == 0xFFFFFFFFu)
+        {
+            SetPlayerToken(p, token);
+            return p;
+        }
+    }
+    return -1;
+}
+
 void cTQGameSceneBoard::ClearBoardEntities()
 {
     m_TileCount = 0;

@@ -184,6 +184,9 @@ public:
     void SetPlayerToken(s32 player, const Entities::Entity* token,
                         const Tenz::cTQPlayerState* state = nullptr);
     [[nodiscard]] s32 GetPlayerIDFromTokenEntity(const Entities::Entity* token) const;
+    // A token entity as it loads: the first seat without a token takes it (a
+    // token already seated keeps its seat); -1 when all four are taken.
+    s32 AddPlayerToken(const Entities::Entity* token);
     [[nodiscard]] const Tenz::cTQPlayerState* GetTokenOwner(const Entities::Entity* token) const;
 
     // Hides the first count of the twelve dice. Without dice the board counts

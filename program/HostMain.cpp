@@ -42,6 +42,11 @@ int main(int argc, char** argv)
     {
         return 2;
     }
+    // So does a game setting it does not understand.
+    if (!QXS::StartUp::CheckGameSettings())
+    {
+        return 2;
+    }
     // So does an input script that cannot be read (one line says where).
     if (!WPADHostLoadSettings())
     {

@@ -162,6 +162,7 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
+    QXS::StartUp::ApplySeatSetting();
     QXS::StartUp::BootReadProfile();
 }
 

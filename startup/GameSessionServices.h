@@ -27,6 +27,9 @@ void InstallGamePresenters();
 // summary), the screens bound to the session's scene callbacks and the host's
 // cameos to the game until the session stops. A game service the program did
 // not create (its singleton is missing) is left out of the presenter.
+// The screens' side of the board world's modules (BoardScreens.h).
+void InstallBoardScreens();
+
 [[nodiscard]] const TenuraSession::sServices& GameSessionServices(TenuraSession& session,
                                                                   Tenz::cTQCGameState& gameState);
 

@@ -166,6 +166,7 @@ void InstallTenuraWorld()
     static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();
+    InstallBoardScreens();
     static ProgramIntrinsicWorld s_IntrinsicWorld;
     Script::SetGameShell(Tenura::GetSingleton());
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);

@@ -127,6 +127,9 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
         {"TENURA_FLASH=" + file,
          "TENURA_FLASH=" + file +
              ": the flash memory must be a folder (one that does not exist yet is made)"},
+        {"TENURA_SEATS=human,robot",
+         "TENURA_SEATS=human,robot: the seats are one to four of human, easy, medium, hard, empty, separated "
+         "by commas, such as human,easy,medium,hard"},
     };
     for (const auto& [setting, line] : cases)
     {

@@ -424,7 +424,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
     const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
                                                "NStorage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
-                                               "Entities::ManagerTenuraGameLauncher",
+                                               "ManagerTenuraGameLauncher",
                                                "Entities::ManagerTenuraKyv",
                                                "Entities::ManagerSequenceSkipper",
                                                "ManagerTenuraAudio",

@@ -278,6 +278,10 @@ TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToke
 TEST_F(GameNatives, ChaptersAreChosenLoadedAndComparedInAnyLetterCase)
 {
     ManagerGameState chapters;
+    // A board chapter is chosen by its stream among the registered boards.
+    m_Launcher.m_BoardInfos.emplace_back();
+    m_Launcher.m_BoardInfos.back().streamName = "Board_Classic";
+    m_Launcher.m_BoardInfos.back().bIsClassic = true;
     Run({
         {"SetSelectedChapter", {12345}, 0}, // a literal never returned: nothing chosen
         {"SetSelectedChapter", {Lit("Board_Classic")}, 1},

@@ -93,6 +93,13 @@ const TypeCase kTypes[] = {
     {"BlueprintModulePropertyMonitorFilter", "ModulePropertyMonitorFilter",
      KindOf::KINDOF_PROPERTYMONITORFILTER, 9},
     {"BlueprintModuleAIPersonality", "ModuleAIPersonality", KindOf::KINDOF_AI_PERSONALITY, 50},
+    {"BlueprintModuleRegisterBoard", "ModuleRegisterBoard", KindOf::KINDOF_REGISTERBOARD, 11},
+    {"BlueprintModuleRegisterToken", "ModuleRegisterToken", KindOf::KINDOF_REGISTERTOKEN, 12},
+    {"BlueprintModuleUnlockBoard", "ModuleUnlockBoard", KindOf::KINDOF_UNLOCK_BOARD, 1},
+    {"BlueprintModuleUnlockToken", "ModuleUnlockToken", KindOf::KINDOF_UNLOCK_TOKEN, 1},
+    {"BlueprintModuleLocomotorFollow", "ModuleLocomotorFollow", KindOf::KINDOF_LOCOMOTORFOLLOW, 11},
+    {"BlueprintModuleTileDangerZone", "ModuleTileDangerZone", KindOf::KINDOF_TILE_DANGERZONE, 2},
+    {"BlueprintModuleToken", "ModuleToken", KindOf::KINDOF_TOKEN, 24},
 };
 
 // Every type: registered by its name hash with a factory and its attribute
@@ -160,6 +167,8 @@ TEST_F(BoardModules, KeysAndRegistrationHashesAreTheNameHashes)
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTileGet"), 0x0EB97F74u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTileSet"), 0x0EB90B74u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleAIPersonalityGet"), 0x03BDDC74u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleTokenGet"), 0x01A86634u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleTileDangerZoneGet"), 0x099ED834u);
     EXPECT_EQ(BoardScriptTables()[0].m_pTable->GetGetKey(), 0x0EB97F74u);
     EXPECT_EQ(BoardScriptTables()[0].m_pTable->GetSetKey(), 0x0EB90B74u);
     EXPECT_EQ(BoardScriptTables()[7].m_pTable->GetGetKey(), 0x03BDDC74u);

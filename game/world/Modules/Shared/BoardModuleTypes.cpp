@@ -7,9 +7,13 @@
 #include "game/world/Modules/Shared/ModuleAIPersonality.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileDangerZone.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 
 // Each blueprint's factory and its module, allocated under the module class's
 // name.
@@ -34,6 +38,13 @@ BOARD_MODULE_FACTORY(BlueprintModuleMoney, ModuleMoney)
 BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitor, ModulePropertyMonitor)
 BOARD_MODULE_FACTORY(BlueprintModulePropertyMonitorFilter, ModulePropertyMonitorFilter)
 BOARD_MODULE_FACTORY(BlueprintModuleAIPersonality, ModuleAIPersonality)
+BOARD_MODULE_FACTORY(BlueprintModuleRegisterBoard, ModuleRegisterBoard)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorFollow, ModuleLocomotorFollow)
+BOARD_MODULE_FACTORY(BlueprintModuleTileDangerZone, ModuleTileDangerZone)
+BOARD_MODULE_FACTORY(BlueprintModuleToken, ModuleToken)
+BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
+BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
+BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -53,6 +64,13 @@ using Monitor = BlueprintModulePropertyMonitor;
 using Filter = BlueprintModulePropertyMonitorFilter;
 using Personality = BlueprintModuleAIPersonality;
 using LoveHate = LoveHatePropGroupRecord;
+using RegisterBoard = BlueprintModuleRegisterBoard;
+using Follow = BlueprintModuleLocomotorFollow;
+using DangerZone = BlueprintModuleTileDangerZone;
+using Token = BlueprintModuleToken;
+using RegisterToken = BlueprintModuleRegisterToken;
+using UnlockBoard = BlueprintModuleUnlockBoard;
+using UnlockToken = BlueprintModuleUnlockToken;
 
 KILNOR_ROWS_BEGIN
 
@@ -156,6 +174,111 @@ MetaBlueprintModuleVar s_VarsLoveHate[] = {
     KILNOR_END_ROW,
 };
 
+MetaBlueprintModuleVar s_VarsFollow[] = {
+    KILNOR_BASE_ROWS(Follow),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(Follow),
+    KILNOR_ROW(Follow, "FollowEntity", m_FollowEntity, "EntityID"),
+    KILNOR_ROW(Follow, "FollowOffset", m_FollowOffset, "cVector"),
+    KILNOR_ROW(Follow, "MinDistance", m_MinDistance, "FP32"),
+    KILNOR_ROW(Follow, "FollowDistance", m_FollowDistance, "FP32"),
+    KILNOR_ROW(Follow, "Acceleration", m_Acceleration, "FP32"),
+    KILNOR_ROW(Follow, "FollowMinSpeed", m_FollowMinSpeed, "FP32"),
+    KILNOR_ROW(Follow, "FollowMaxSpeed", m_FollowMaxSpeed, "FP32"),
+    KILNOR_ROW(Follow, "UseEaseIn", m_UseEaseIn, "bool"),
+    KILNOR_ROW(Follow, "BeginEasingInDistance", m_BeginEasingInDistance, "FP32"),
+    KILNOR_ROW(Follow, "AtRestMaxSpeed", m_AtRestMaxSpeed, "FP32"),
+    KILNOR_ROW(Follow, "JumpToFollowPosition", m_JumpToFollowPosition, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsDangerZone[] = {
+    KILNOR_BASE_ROWS(DangerZone),
+    KILNOR_ROW(DangerZone, "MarkerEntity", m_MarkerEntity, "EntityID"),
+    KILNOR_ROW(DangerZone, "MinDangerPayment", m_MinDangerPayment, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsToken[] = {
+    KILNOR_BASE_ROWS(Token),
+    KILNOR_ROW(Token, "TokenIndex", m_TokenIndex, "U32"),
+    KILNOR_ROW(Token, "TokenName", m_TokenName, "jxstl::string"),
+    KILNOR_ROW(Token, "TokenIsFemale", m_TokenIsFemale, "bool"),
+    KILNOR_ROW(Token, "AvatarEntityID", m_AvatarEntityID, "EntityID"),
+    KILNOR_ROW(Token, "AvatarEntityIDPersona", m_AvatarEntityIDPersona, "EntityID"),
+    KILNOR_ROW(Token, "MoveStartSoundEvent", m_MoveStartSoundEvent, "jxstl::string"),
+    KILNOR_ROW(Token, "MoveStopSoundEvent", m_MoveStopSoundEvent, "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagBlueprint", m_OwnershipTagBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "TenuraOwnershipTagBlueprint", m_TenuraOwnershipTagBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "OwnershipTagClassicBlueprint", m_OwnershipTagClassicBlueprint, "BlueprintID"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerOne", m_OwnershipTagClassicPlayer[0], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerTwo", m_OwnershipTagClassicPlayer[1], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerThree", m_OwnershipTagClassicPlayer[2], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerFour", m_OwnershipTagClassicPlayer[3], "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerOneTenurized", m_OwnershipTagClassicPlayerTenurized[0],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerTwoTenurized", m_OwnershipTagClassicPlayerTenurized[1],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerThreeTenurized", m_OwnershipTagClassicPlayerTenurized[2],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "OwnershipTagClassicPlayerFourTenurized", m_OwnershipTagClassicPlayerTenurized[3],
+               "jxstl::string"),
+    KILNOR_ROW(Token, "TenuraOwnershipTagClassicBlueprint", m_TenuraOwnershipTagClassicBlueprint,
+               "BlueprintID"),
+    KILNOR_ROW(Token, "HQTopEntityID", m_HQTopEntityID, "EntityID"),
+    KILNOR_ROW(Token, "MapIconTextureName", m_MapIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "PlayerIconTextureName", m_PlayerIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "UndefinedMapIconTextureName", m_UndefinedMapIconTextureName, "jxstl::string"),
+    KILNOR_ROW(Token, "UndefinedPlayerIconTextureName", m_UndefinedPlayerIconTextureName, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsRegisterBoard[] = {
+    KILNOR_BASE_ROWS(RegisterBoard),
+    KILNOR_ROW(RegisterBoard, "DisplayName", m_DisplayName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "StreamName", m_StreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "BoardName", m_BoardName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewStreamName", m_PreviewStreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewTextureName", m_PreviewTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterBoard, "PreviewEntity", m_PreviewEntity, "EntityID"),
+    KILNOR_ROW(RegisterBoard, "TenuraCost", m_TenuraCost, "S32"),
+    KILNOR_ROW(RegisterBoard, "PlatformPointsCost", m_PlatformPointsCost, "S32"),
+    KILNOR_ROW(RegisterBoard, "SortBias", m_SortBias, "S32"),
+    KILNOR_ROW(RegisterBoard, "IsClassicBoard", m_IsClassicBoard, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsRegisterToken[] = {
+    KILNOR_BASE_ROWS(RegisterToken),
+    KILNOR_ROW(RegisterToken, "TokenEntityName", m_TokenEntityName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "DisplayName", m_DisplayName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "DisplayDescription", m_DisplayDescription, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "StreamName", m_StreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewStreamName", m_PreviewStreamName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "AvatarEntityName", m_AvatarEntityName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewTextureName", m_PreviewTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewCharacterTextureName", m_PreviewCharacterTextureName, "jxstl::string"),
+    KILNOR_ROW(RegisterToken, "PreviewEntity", m_PreviewEntity, "EntityID"),
+    KILNOR_ROW(RegisterToken, "TenuraCost", m_TenuraCost, "S32"),
+    KILNOR_ROW(RegisterToken, "PlatformPointsCost", m_PlatformPointsCost, "S32"),
+    KILNOR_ROW(RegisterToken, "SortBias", m_SortBias, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsUnlockBoard[] = {
+    KILNOR_BASE_ROWS(UnlockBoard),
+    KILNOR_ROW(UnlockBoard, "IsLocked", IsLocked, "bool"),
+    KILNOR_ROW(UnlockBoard, "BoardId", m_BoardId, "S32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsUnlockToken[] = {
+    KILNOR_BASE_ROWS(UnlockToken),
+    KILNOR_ROW(UnlockToken, "IsLocked", IsLocked, "bool"),
+    KILNOR_ROW(UnlockToken, "TokenId", m_TokenId, "S32"),
+    KILNOR_END_ROW,
+};
+
 // ---- script tables
 
 #define TILE_MARKER_SCRIPT_ROWS(Name, field)                                                                 \
@@ -230,7 +353,105 @@ constexpr ScriptDataRow kScriptFilter[] = {
 constexpr ScriptDataRow kScriptPersonality[] = {AI_PERSONALITY_ATTRIBUTES(PERSONALITY_SCRIPT)};
 #undef PERSONALITY_SCRIPT
 
+constexpr ScriptDataRow kScriptFollow[] = {
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowEntity", m_FollowEntity, WORD, true),
+    SCRIPT_NO_ROW("FollowOffset"),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "MinDistance", m_MinDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowDistance", m_FollowDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "Acceleration", m_Acceleration, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowMinSpeed", m_FollowMinSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "FollowMaxSpeed", m_FollowMaxSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "UseEaseIn", m_UseEaseIn, BOOL, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "BeginEasingInDistance", m_BeginEasingInDistance, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "AtRestMaxSpeed", m_AtRestMaxSpeed, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorFollow, "JumpToFollowPosition", m_JumpToFollowPosition, BOOL, true),
+};
+
+constexpr ScriptDataRow kScriptDangerZone[] = {
+    SCRIPT_COPY_ROW(ModuleTileDangerZone, "MarkerEntity", m_MarkerEntity, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileDangerZone, "MinDangerPayment", m_MinDangerPayment, WORD, true),
+};
+
+constexpr ScriptDataRow kScriptToken[] = {
+    SCRIPT_ROW(Token, "TokenIndex", m_TokenIndex, WORD),
+    SCRIPT_ROW(Token, "TokenName", m_TokenName, TEXT),
+    SCRIPT_ROW(Token, "TokenIsFemale", m_TokenIsFemale, BOOL),
+    SCRIPT_ROW(Token, "AvatarEntityID", m_AvatarEntityID, WORD),
+    SCRIPT_ROW(Token, "AvatarEntityIDPersona", m_AvatarEntityIDPersona, WORD),
+    SCRIPT_ROW(Token, "MoveStartSoundEvent", m_MoveStartSoundEvent, TEXT),
+    SCRIPT_ROW(Token, "MoveStopSoundEvent", m_MoveStopSoundEvent, TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagBlueprint", m_OwnershipTagBlueprint, WORD),
+    SCRIPT_ROW(Token, "TenuraOwnershipTagBlueprint", m_TenuraOwnershipTagBlueprint, WORD),
+    SCRIPT_ROW(Token, "OwnershipTagClassicBlueprint", m_OwnershipTagClassicBlueprint, WORD),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerOne", m_OwnershipTagClassicPlayer[0], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerTwo", m_OwnershipTagClassicPlayer[1], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerThree", m_OwnershipTagClassicPlayer[2], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerFour", m_OwnershipTagClassicPlayer[3], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerOneTenurized", m_OwnershipTagClassicPlayerTenurized[0], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerTwoTenurized", m_OwnershipTagClassicPlayerTenurized[1], TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerThreeTenurized", m_OwnershipTagClassicPlayerTenurized[2],
+               TEXT),
+    SCRIPT_ROW(Token, "OwnershipTagClassicPlayerFourTenurized", m_OwnershipTagClassicPlayerTenurized[3],
+               TEXT),
+    SCRIPT_ROW(Token, "TenuraOwnershipTagClassicBlueprint", m_TenuraOwnershipTagClassicBlueprint, WORD),
+    SCRIPT_ROW(Token, "HQTopEntityID", m_HQTopEntityID, WORD),
+    SCRIPT_ROW(Token, "MapIconTextureName", m_MapIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "PlayerIconTextureName", m_PlayerIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "UndefinedMapIconTextureName", m_UndefinedMapIconTextureName, TEXT),
+    SCRIPT_ROW(Token, "UndefinedPlayerIconTextureName", m_UndefinedPlayerIconTextureName, TEXT),
+};
+
+constexpr ScriptDataRow kScriptRegisterBoard[] = {
+    SCRIPT_ROW(RegisterBoard, "DisplayName", m_DisplayName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "DisplayDescription", m_DisplayDescription, TEXT),
+    SCRIPT_ROW(RegisterBoard, "StreamName", m_StreamName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "BoardName", m_BoardName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewStreamName", m_PreviewStreamName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewTextureName", m_PreviewTextureName, TEXT),
+    SCRIPT_ROW(RegisterBoard, "PreviewEntity", m_PreviewEntity, WORD),
+    SCRIPT_ROW(RegisterBoard, "TenuraCost", m_TenuraCost, WORD),
+    SCRIPT_ROW(RegisterBoard, "PlatformPointsCost", m_PlatformPointsCost, WORD),
+    SCRIPT_ROW(RegisterBoard, "SortBias", m_SortBias, WORD),
+    SCRIPT_ROW(RegisterBoard, "IsClassicBoard", m_IsClassicBoard, BOOL),
+};
+
+constexpr ScriptDataRow kScriptRegisterToken[] = {
+    SCRIPT_ROW(RegisterToken, "TokenEntityName", m_TokenEntityName, TEXT),
+    SCRIPT_ROW(RegisterToken, "DisplayName", m_DisplayName, TEXT),
+    SCRIPT_ROW(RegisterToken, "DisplayDescription", m_DisplayDescription, TEXT),
+    SCRIPT_ROW(RegisterToken, "StreamName", m_StreamName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewStreamName", m_PreviewStreamName, TEXT),
+    SCRIPT_ROW(RegisterToken, "AvatarEntityName", m_AvatarEntityName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewTextureName", m_PreviewTextureName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewCharacterTextureName", m_PreviewCharacterTextureName, TEXT),
+    SCRIPT_ROW(RegisterToken, "PreviewEntity", m_PreviewEntity, WORD),
+    SCRIPT_ROW(RegisterToken, "TenuraCost", m_TenuraCost, WORD),
+    SCRIPT_ROW(RegisterToken, "PlatformPointsCost", m_PlatformPointsCost, WORD),
+    SCRIPT_ROW(RegisterToken, "SortBias", m_SortBias, WORD),
+};
+
+constexpr ScriptDataRow kScriptUnlockBoard[] = {
+    SCRIPT_ROW(UnlockBoard, "BoardId", m_BoardId, WORD),
+};
+
+constexpr ScriptDataRow kScriptUnlockToken[] = {
+    SCRIPT_ROW(UnlockToken, "TokenId", m_TokenId, WORD),
+};
+
 KILNOR_ROWS_END
+
+constexpr ScriptDataTable kFollowTable("ModuleLocomotorFollowGet", "ModuleLocomotorFollowSet", kScriptFollow);
+constexpr ScriptDataTable kDangerZoneTable("ModuleTileDangerZoneGet", "ModuleTileDangerZoneSet",
+                                           kScriptDangerZone);
+constexpr ScriptDataTable kTokenTable("ModuleTokenGet", "ModuleTokenSet", kScriptToken);
+constexpr ScriptDataTable kRegisterBoardTable("ModuleRegisterBoardGet", "ModuleRegisterBoardSet",
+                                              kScriptRegisterBoard);
+constexpr ScriptDataTable kRegisterTokenTable("ModuleRegisterTokenGet", "ModuleRegisterTokenSet",
+                                              kScriptRegisterToken);
+constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnlockBoardSet",
+                                            kScriptUnlockBoard);
+constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet",
+                                            kScriptUnlockToken);
 
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
@@ -253,6 +474,13 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModulePropertyMonitor", &kMonitorTable},
     {"BlueprintModulePropertyMonitorFilter", &kFilterTable},
     {"BlueprintModuleAIPersonality", &kPersonalityTable},
+    {"BlueprintModuleRegisterBoard", &kRegisterBoardTable},
+    {"BlueprintModuleRegisterToken", &kRegisterTokenTable},
+    {"BlueprintModuleUnlockBoard", &kUnlockBoardTable},
+    {"BlueprintModuleUnlockToken", &kUnlockTokenTable},
+    {"BlueprintModuleLocomotorFollow", &kFollowTable},
+    {"BlueprintModuleTileDangerZone", &kDangerZoneTable},
+    {"BlueprintModuleToken", &kTokenTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -264,6 +492,13 @@ InfoBlueprintModule s_InfoMonitor;
 InfoBlueprintModule s_InfoFilter;
 InfoBlueprintModule s_InfoPersonality;
 InfoBlueprintModule s_InfoLoveHate;
+InfoBlueprintModule s_InfoFollow;
+InfoBlueprintModule s_InfoDangerZone;
+InfoBlueprintModule s_InfoToken;
+InfoBlueprintModule s_InfoRegisterBoard;
+InfoBlueprintModule s_InfoRegisterToken;
+InfoBlueprintModule s_InfoUnlockBoard;
+InfoBlueprintModule s_InfoUnlockToken;
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -277,6 +512,13 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(8, 17, BlueprintModulePropertyMonitorFilter, s_InfoFilter, s_VarsFilter),
     {8, 19, "AIPersonalityLoveHatePropGroup", &s_InfoLoveHate, nullptr, &LoveHate::Construct, s_VarsLoveHate},
     KILNOR_TYPE_ROW(9, 17, BlueprintModulePlayer, s_InfoPlayer, s_VarsPlayer),
+    KILNOR_TYPE_ROW(2, 17, BlueprintModuleTileDangerZone, s_InfoDangerZone, s_VarsDangerZone),
+    KILNOR_TYPE_ROW(5, 11, BlueprintModuleLocomotorFollow, s_InfoFollow, s_VarsFollow),
+    KILNOR_TYPE_ROW(6, 17, BlueprintModuleToken, s_InfoToken, s_VarsToken),
+    KILNOR_TYPE_ROW(6, 20, BlueprintModuleRegisterBoard, s_InfoRegisterBoard, s_VarsRegisterBoard),
+    KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
+    KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
+    KILNOR_TYPE_ROW(9, 19, BlueprintModuleUnlockToken, s_InfoUnlockToken, s_VarsUnlockToken),
 };
 
 } // namespace
@@ -290,6 +532,14 @@ SCRIPT_MODULE_ACCESS(ModulePropertyMonitor, ModuleBase, BlueprintModulePropertyM
 SCRIPT_MODULE_ACCESS(ModulePropertyMonitorFilter, ModuleBase, BlueprintModulePropertyMonitorFilter,
                      kFilterTable)
 SCRIPT_MODULE_ACCESS(ModuleAIPersonality, ModuleBase, BlueprintModuleAIPersonality, kPersonalityTable)
+SCRIPT_MODULE_ACCESS(ModuleLocomotorFollow, ModuleLocomotorGeneric, BlueprintModuleLocomotorFollow,
+                     kFollowTable)
+SCRIPT_MODULE_ACCESS(ModuleTileDangerZone, ModuleBase, BlueprintModuleTileDangerZone, kDangerZoneTable)
+SCRIPT_MODULE_ACCESS(ModuleToken, ModuleBase, BlueprintModuleToken, kTokenTable)
+SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
+SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleUnlockToken, ModuleUnlockExplicit, BlueprintModuleUnlockToken, kUnlockTokenTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {

@@ -1,0 +1,41 @@
+// What the board world's modules ask of the game's screens, which live above
+// this library: the UI manager's replacement materials (the token icons the
+// heads-up display shows in its colour-keyed slots) and its menu sounds, the
+// property-management screen's viewed property and portfolio view, and the
+// deeds display. Start-up installs the screens' side; without one the neutral
+// screens answer: no material can be built or assigned, no sound plays, there
+// is no property-management screen and no deed shows. Main thread only.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+
+namespace Entities
+{
+
+class IBoardScreens
+{
+public:
+    // A UI material of the texture; false when the texture cannot be
+    // registered (material and texture are then left as they were).
+    virtual bool BuildReplacementMaterial(const char* texture, u16& material, u32& textureHandle) = 0;
+    // False for a slot without a colour key.
+    virtual bool AssignReplacementTexture(s32 slot, u16 material, u32 textureHandle) = 0;
+    virtual void EnableReplacementTextures() = 0;
+    virtual void DestroyReplacementMaterial(u16 material, u32 textureHandle) = 0;
+    virtual void PlaySound(s32 index) = 0;
+    // The property-management screen: whether it exists, whether it shows the
+    // portfolio, and the property it views (-1 none).
+    [[nodiscard]] virtual bool HasPropertyManagement() const = 0;
+    [[nodiscard]] virtual bool IsInPortfolioView() const = 0;
+    [[nodiscard]] virtual s32 GetPropertyIndexToView() const = 0;
+    virtual void ShowHudDeed(s32 square, bool speedDieCallout) = 0;
+
+protected:
+    ~IBoardScreens() = default;
+};
+
+// The installed screens, or the neutral ones (null installs those).
+void SetBoardScreens(IBoardScreens* screens);
+[[nodiscard]] IBoardScreens& BoardScreens();
+
+} // namespace Entities

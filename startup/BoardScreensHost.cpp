@@ -1,0 +1,40 @@
+// The screens' side of the board world's modules: the property-management
+// screen exists while a game does and views nothing until its movie does; no
+// UI material can be registered on this host yet (the icons are refused), no
+// menu sound or deed shows.
+#include "game/Tenura.h"
+#include "game/world/BoardScreens.h"
+#include "startup/GameSessionServices.h"
+
+namespace QXS::StartUp
+{
+namespace
+{
+
+class GameBoardScreens final : public Entities::IBoardScreens
+{
+public:
+    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
+    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
+    void EnableReplacementTextures() override {}
+    void DestroyReplacementMaterial(u16, u32) override {}
+    void PlaySound(s32) override {}
+    bool HasPropertyManagement() const override
+    {
+        const Tenura* game = Tenura::GetSingleton();
+        return game != nullptr && game->GetGameState() != nullptr;
+    }
+    bool IsInPortfolioView() const override { return false; }
+    s32 GetPropertyIndexToView() const override { return -1; }
+    void ShowHudDeed(s32, bool) override {}
+};
+
+} // namespace
+
+void InstallBoardScreens()
+{
+    static GameBoardScreens s_Screens;
+    Entities::SetBoardScreens(&s_Screens);
+}
+
+} // namespace QXS::StartUp
