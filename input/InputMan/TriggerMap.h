@@ -130,8 +130,9 @@ private:
     std::vector<TriggerHook*> mHookList;
     TriggerEvent mActiveEvents[kMaxActiveEvents];
     u32 mActiveEventCount = 0;
-    s32 mDeviceMask = 0;
-    bool mIsEnabled = true;
+    // Kept with the dispatcher's state; nothing sets or reads them yet.
+    [[maybe_unused]] s32 mDeviceMask = 0;
+    [[maybe_unused]] bool mIsEnabled = true;
 };
 
 // The trigger-map text's character classes.
