@@ -13,6 +13,7 @@
 #include "entities/Entity.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
+#include "game/TQBoardFixture.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQHeadlessMessageBox.h"
@@ -85,6 +86,11 @@ struct GameCycle : ::testing::Test
 
     GameCycle()
     {
+        // The board's dice, tokens and tiles from the fixture, as the
+        // program's session services give them, whichever test ran before.
+        static Tenz::cTQBoardFixture s_Board;
+        s_Board.Reset();
+        cTQGameSceneBoard::GetSingleton()->SetEntities(&s_Board);
         game.SetWorld(&world);
         game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
