@@ -1,6 +1,7 @@
 #include "input/InputManManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "foundation/core/Trace.h"
@@ -16,7 +17,9 @@ namespace Jx::Input
 namespace
 {
 IInputNeighbours gNeutralNeighbours;
-IInputNeighbours* gpNeighbours = nullptr;
+// Installed by start-up on the main thread; the reset check also asks from
+// the disc-error thread.
+std::atomic<IInputNeighbours*> gpNeighbours{nullptr};
 
 Controller* ControllerDevice(u32 controller)
 {
@@ -33,14 +36,13 @@ bool IsAttachment(u32 type)
 
 IInputNeighbours& InputNeighbours()
 {
-    return gpNeighbours != nullptr ? *gpNeighbours : gNeutralNeighbours;
+    IInputNeighbours* installed = gpNeighbours.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : gNeutralNeighbours;
 }
 
 IInputNeighbours* SetInputNeighbours(IInputNeighbours* neighbours)
 {
-    IInputNeighbours* previous = gpNeighbours;
-    gpNeighbours = neighbours;
-    return previous;
+    return gpNeighbours.exchange(neighbours, std::memory_order_acq_rel);
 }
 
 s32 InputManManager::mActiveController = 0;
