@@ -15,12 +15,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSTime.h"
@@ -195,6 +197,11 @@ Reached RunTheProgram(const fs::path& disc)
     for (int pass = 0; pass < 200; ++pass)
     {
         QXS::StartUp::RunMainLoopPass();
+        // The drive's thread ends the read a pass started before the clock
+        // moves on, however busy the machine is: what the run reaches does
+        // not depend on how fast the host reads.
+        for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
+            std::this_thread::yield();
         OSAdvanceClock(OSMillisecondsToTicks(10));
     }
     Reached r;
