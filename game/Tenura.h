@@ -108,6 +108,13 @@ public:
         static_cast<void>(screen);
         return false;
     }
+    // Whether something shows the message box's choices and picks one (a UI
+    // screen; another program's own seats). Without, a choice left pending
+    // reads as its second button.
+    [[nodiscard]] virtual bool ShowsChoices() const { return true; }
+    // Opens the game summary screen at the end of a game; false when there is
+    // no such screen, and the finished game is then left at once.
+    virtual bool EnableGameSummaryScreen() { return false; }
     virtual void CallKyvFunctionMultiArg(s32 screen, const char* function, s32 count,
                                          const char* const* arguments)
     {
@@ -331,6 +338,7 @@ public:
 
     // The program's world (not owned; null: none).
     void SetWorld(iTenuraWorld* world) { m_pWorld = world; }
+    [[nodiscard]] const iTenuraWorld* GetWorld() const { return m_pWorld; }
     // The save manager (not owned; null: none, see TenuraSaveManager.h).
     void SetSaveManager(iTenuraSaveManager* saveManager) { m_pSaveManager = saveManager; }
     [[nodiscard]] iTenuraSaveManager* GetSaveManager() const { return m_pSaveManager; }
@@ -368,7 +376,9 @@ public:
 
     bool PayWinners() const override { return m_PayWinners; }
     bool ShowGameSummary() const override { return m_ShowGameSummary; }
-    void EnableGameSummary() override { m_ShowGameSummary = true; }
+    // The summary screen closes the game when it is dismissed; without one
+    // nothing would, so the game is left as without a summary.
+    void EnableGameSummary() override;
     void QuitGame() override;
     // The save manager owns the saved game being played; the game shell answers for it.
     bool IsProfileGameLoaded() const override { return GetLoadProfileGame() != -1; }
@@ -505,6 +515,8 @@ private:
     }
     void UpdateReadiness();
     void Wait(const char* what);
+    // The end of the game on the trace (channel "game").
+    void TraceGameOver() const;
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);
     void ClearSeats();

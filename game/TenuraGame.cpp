@@ -156,6 +156,7 @@ void Tenura::StepCycle(const cTime& now)
         if (m_pGameState != nullptr && !m_pGameState->m_bGameStarted)
             m_TotalGameElapseTime = 0;
         m_State = IN_GAME;
+        Trace::Line(Trace::kGame, "game: in play, %d players", m_NumClientsToInit);
         break;
     case IN_GAME:
         InGameStep(now);
@@ -179,6 +180,7 @@ void Tenura::StepCycle(const cTime& now)
         {
             DestroyEngine();
             m_State = FRONTEND;
+            Trace::Line(Trace::kGame, "game: torn down, back in the front end");
         }
         else
         {
@@ -327,9 +329,32 @@ void Tenura::QuitGame()
     m_bQuitRequested = true;
     if (!OwnsGame())
         return;
+    if (Trace::Enabled(Trace::kGame))
+        TraceGameOver();
     m_WantToQuitGame = false;
     UnpauseGame();
     m_State = DEINIT_GAME;
+}
+
+void Tenura::TraceGameOver() const
+{
+    const Tenz::cTQPlayerState* winner = m_pSimulator != nullptr ? m_pSimulator->GetWinnerPlayer() : nullptr;
+    if (winner == nullptr)
+    {
+        Trace::Line(Trace::kGame, "game: over, no winner");
+        return;
+    }
+    Trace::Line(Trace::kGame, "game: over, winner player %d (%s) with %d in cash, worth %d",
+                static_cast<int>(winner->GetPlayerID()),
+                winner->GetPlayerType() == Tenz::ePT_Human ? "person" : "computer",
+                static_cast<int>(winner->GetMoney()), static_cast<int>(winner->GetTotalWorth()));
+}
+
+void Tenura::EnableGameSummary()
+{
+    m_ShowGameSummary = true;
+    if (m_pWorld == nullptr || !m_pWorld->EnableGameSummaryScreen())
+        QuitGame();
 }
 
 void Tenura::UnpauseGame()

@@ -4,6 +4,7 @@
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
+#include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
@@ -54,6 +55,8 @@ public:
     {
         return GameSessionServices(session, gameState);
     }
+    // No UI screen shows the message box's choices yet.
+    bool ShowsChoices() const override { return false; }
     s32 GetGameStateManagerState() const override
     {
         const ManagerGameState* manager = ManagerGameState::GetSingleton();
@@ -159,10 +162,18 @@ private:
     }
 };
 
+// The board game's call log on the host trace (channel "game").
+void SceneLine(void*, const char* line)
+{
+    Trace::Line(Trace::kGame, "%s", line);
+}
+
 } // namespace
 
 void InstallTenuraWorld()
 {
+    if (Trace::Enabled(Trace::kGame))
+        SceneLog::SetSink(&SceneLine, nullptr);
     static ProgramTenuraWorld s_World;
     Tenura::GetSingleton()->SetWorld(&s_World);
     InstallGamePresenters();

@@ -72,6 +72,9 @@ void cTQClientsPresenter::ClearChoicePopup()
 
 s32 cTQClientsPresenter::GetChoicePopupResult()
 {
+    const iTenuraWorld* world = Tenura::GetSingleton()->GetWorld();
+    if (world != nullptr && !world->ShowsChoices() && MessageBox().GetChoicePopup() >= 0)
+        MessageBox().SelectChoice(2);
     return MessageBox().GetChoicePopupResult();
 }
 

@@ -38,6 +38,7 @@ constexpr NamedChannel kChannelNames[] = {
     {"gx", kGx},
     {"sound", kSound},
     {"profile", kProfile},
+    {"game", kGame},
 };
 } // namespace
 

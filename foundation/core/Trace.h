@@ -3,9 +3,9 @@
 //
 // Off by default; the host setting TENURA_TRACE switches channels on, as a comma
 // list of channel names ("modules,messages,services,streams,names,scripts,
-// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx,sound,profile") or "all". The setting is read once,
-// on the first question. Lines look like "trace messages: iMsgRunningTick -> EventManager". Main thread only
-// (the line writer itself is safe from any thread). A disabled channel costs one load and one test.
+// uiruntime,entities,flow,hybrids,flash,world,ui,input,gx,sound,profile,game") or "all". The setting is read
+// once, on the first question. Lines look like "trace messages: iMsgRunningTick -> EventManager". Main thread
+// only (the line writer itself is safe from any thread). A disabled channel costs one load and one test.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -32,8 +32,9 @@ enum Channel : u32
     kGx = 1u << 14,       // refused graphics commands (the graphics stand-in reads the word itself)
     kSound = 1u << 15,    // refused banks and packages, the output chosen (read by the sound stand-in)
     kProfile = 1u << 16,  // refused profile save bodies: the field and its offset
+    kGame = 1u << 17,     // the board game as its scene is told it: dice, moves, messages, screens
     kAll = kModules | kMessages | kServices | kStreams | kNames | kScripts | kUiRuntime | kEntities | kFlow |
-           kHybrids | kFlash | kWorld | kUi | kInput | kGx | kSound | kProfile,
+           kHybrids | kFlash | kWorld | kUi | kInput | kGx | kSound | kProfile | kGame,
 };
 
 namespace detail

@@ -49,15 +49,27 @@ void ClearPortfolio()
 }
 
 // The remotes of the slots no person plays are switched off (the host's
-// remote reads as disconnected until it reconnects).
+// remote reads as disconnected until it reconnects); a remote a person's slot
+// uses stays on, though a computer slot names it too (the set-up screens give
+// the computers the first person's controller).
 void DisconnectComputerRemotes(const ManagerTenuraGameLauncher& launcher)
 {
+    constexpr s32 kControllers = static_cast<s32>(Jx::Input::InputManManager::kControllerCount);
+    bool personal[kControllers] = {};
+    for (s32 slot = 0; slot < kSlots; ++slot)
+    {
+        const TokenSlotState kind = launcher.m_PlayerType[static_cast<u32>(slot)];
+        const s32 controller = launcher.m_SlotToControllerMapping[static_cast<u32>(slot)];
+        if ((kind == Entities::HUMAN || kind == Entities::RESERVED_SLOT) && controller >= 0 &&
+            controller < kControllers)
+            personal[controller] = true;
+    }
     for (s32 slot = 0; slot < kSlots; ++slot)
     {
         const TokenSlotState kind = launcher.m_PlayerType[static_cast<u32>(slot)];
         const s32 controller = launcher.m_SlotToControllerMapping[static_cast<u32>(slot)];
         if (kind != Entities::HUMAN && kind != Entities::RESERVED_SLOT && controller >= 0 &&
-            controller < static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+            controller < kControllers && !personal[controller])
             WPADDisconnect(controller);
     }
 }

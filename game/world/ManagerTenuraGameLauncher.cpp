@@ -618,6 +618,9 @@ void ManagerTenuraGameLauncher::ApplySeats(const SeatChoice& seats)
         m_PlayerType[i] = seats.kinds[i];
         m_TokenList[i] = static_cast<s32>(i);
         m_AvatarCreation[i] = false;
+        // The people take the controllers in seat order; a computer seat
+        // keeps the first person's, as the set-up screens hand it over.
+        m_SlotToControllerMapping[i] = seats.kinds[i] == HUMAN ? static_cast<s32>(humans) : 0;
         players += seats.kinds[i] != EMPTY_SLOT ? 1u : 0u;
         humans += seats.kinds[i] == HUMAN ? 1u : 0u;
     }

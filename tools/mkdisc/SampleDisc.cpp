@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "tools/mkdisc/SampleDiscFlow.h"
 #include "tools/writers/BlueprintWriter.h"
 #include "tools/writers/BoardFilesWriter.h"
 #include "tools/writers/BundleWriter.h"
@@ -372,8 +373,20 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
             if (piece.index < 0 || piece.index > 3)
                 return f.Fail("a seat is 0 to 3, not " + std::to_string(piece.index));
         }
+        else if (line.words[0] == "board")
+        {
+            piece.kind = Piece::kBoard;
+            if (!f.Expect(4) || !f.Word(1, piece.name) || !f.Word(2, piece.chapter) || !f.Word(3, piece.text))
+                return false;
+        }
+        else if (line.words[0] == "token")
+        {
+            piece.kind = Piece::kToken;
+            if (!f.Expect(3) || !f.Word(1, piece.name) || !f.Word(2, piece.text))
+                return false;
+        }
         else
-            return f.Fail("\"" + line.words[0] + "\" is none of dice, player");
+            return f.Fail("\"" + line.words[0] + "\" is none of dice, player, board, token");
         source.m_Pieces.push_back(piece);
     }
     return true;
@@ -510,8 +523,10 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
     if (!Scripts(source.m_FrontEndScript, "frontend", scripts, error))
         return false;
     AddFlowEntity("FrontEndFlow", "FrontEndCreate", blueprints, entities);
+    AddRegisters(source, blueprints, entities);
     out.push_back({kFrontEndFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
     out.push_back({kFrontEndTextsFile, BundleWrite::Stored(BundleWrite::Write({{"HAL", 16, {}}}))});
+    AddTokenPacks(source, out);
 
     // The board chapter: a blueprint and an entity per record, and its flow;
     // the board's texts in the language.
@@ -528,6 +543,8 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
     }
     for (const Piece& piece : source.m_Pieces)
     {
+        if (piece.kind != Piece::kDice && piece.kind != Piece::kPlayer)
+            continue;
         const Image blueprint =
             piece.kind == Piece::kDice
                 ? BlueprintWrite::Blup(piece.name, {}, {{"BlueprintModuleDice", 1, {}}})
@@ -542,8 +559,8 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
             {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
     }
     AddFlowEntity("BoardFlow", "BoardCreate", blueprints, entities);
-    out.push_back(
-        {kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
+    out.push_back({kBoardChapterFile,
+                   BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities, WorldLevel()}))});
     table.assets.clear();
     if (!StringTable(source.m_BoardTexts, kBoardTableName, table, error))
         return false;

@@ -15,13 +15,17 @@
 //   chapters/frontend.rpk  the front-end chapter: its scripts, the blueprint of
 //                          its flow entity (a top-level game state machine
 //                          whose creation script is "FrontEndCreate") and the
-//                          placed flow entity
+//                          placed flow entity; a board-register entity per
+//                          board chapter and a token-register entity per token
+//   tokens/NAME.rpk        a token's pack ("Tokens/NAME.str"): its entity;
+//   tokens/NAME/en-us.rpk  its texts (none yet)
 //   chapters/frontend/en-us.rpk  its texts in English (none yet)
 //   chapters/tenurabl.rpk  the board chapter: its scripts, a blueprint and a
 //                          placed entity per square, card and personality
 //                          (board modules carrying the tables' records), the
 //                          pieces' (the dice module, the player modules), and
-//                          its flow entity ("BoardCreate")
+//                          its flow entity ("BoardCreate"), and the world's
+//                          visibility level with the zone "Zone_World1"
 //   chapters/tenurabl/en-us.rpk  the board's texts in English: the string
 //                          table "TenuraBL\Board" (squares, groups, cards,
 //                          personalities)
@@ -43,17 +47,22 @@
 namespace MkDisc
 {
 
-// A piece of the board chapter: the dice's entity or a seat's.
+// A piece of the game: in the board chapter the dice's entity or a seat's; in
+// the front end a board chapter it offers or a token.
 struct Piece
 {
     enum Kind
     {
         kDice,
         kPlayer,
+        kBoard,
+        kToken,
     };
     Kind kind = kDice;
     std::string name;
-    s32 index = 0; // a seat's, 0..3
+    s32 index = 0;       // a seat's, 0..3
+    std::string chapter; // a board's chapter
+    std::string text;    // a board's or a token's display text id
 };
 
 struct Group
