@@ -75,11 +75,13 @@ int LoadGameDatabaseFile(const char* name, VOQ::StreamSubType subType);
 // language or one too long for the 264-character name.
 int LoadGameLocalised(const char* language);
 
-// The game's own host settings (TENURA_SEATS): false, with one line naming the
-// setting and what it takes, for a value the game does not understand.
+// The game's own host settings (TENURA_SEATS, TENURA_SEED): false, with one
+// line naming the setting and what it takes, for a value the game does not
+// understand.
 bool CheckGameSettings();
-// The seats TENURA_SEATS chooses, handed to the game launcher; nothing when
-// the setting is unset or there is no launcher.
+// The seats TENURA_SEATS chooses, handed to the game launcher (nothing when
+// the setting is unset or there is no launcher), and the fixed seed of every
+// game from TENURA_SEED.
 void ApplySeatSetting();
 
 // Halts with "The End." when inited is 0.

@@ -130,6 +130,8 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
         {"TENURA_SEATS=human,robot",
          "TENURA_SEATS=human,robot: the seats are one to four of human, easy, medium, hard, empty, separated "
          "by commas, such as human,easy,medium,hard"},
+        {"TENURA_SEED=-3", "TENURA_SEED=-3: the seed is a whole number from 0 to 2147483647"},
+        {"TENURA_SEED=2147483648", "TENURA_SEED=2147483648: the seed is a whole number from 0 to 2147483647"},
     };
     for (const auto& [setting, line] : cases)
     {
@@ -153,7 +155,7 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     EXPECT_EQ(CountOf(trace.output,
                       "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
                       "modules, messages, services, streams, names, scripts, uiruntime, "
-                      "entities, flow, hybrids, flash, world, ui, input, gx, sound, profile, and all\n"),
+                      "entities, flow, hybrids, flash, world, ui, input, gx, sound, profile, game, and all\n"),
               1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
