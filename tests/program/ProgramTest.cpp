@@ -152,11 +152,12 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
     const ProgramRun trace =
         RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=bogus,services,x"});
     EXPECT_EQ(trace.status, 0) << trace.output;
-    EXPECT_EQ(CountOf(trace.output,
-                      "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
-                      "modules, messages, services, streams, names, scripts, uiruntime, "
-                      "entities, flow, hybrids, flash, world, ui, input, gx, sound, profile, game, and all\n"),
-              1)
+    EXPECT_EQ(
+        CountOf(trace.output,
+                "TENURA_TRACE: unknown words \"bogus\", \"x\" ignored; the words are "
+                "modules, messages, services, streams, names, scripts, uiruntime, "
+                "entities, flow, hybrids, flash, world, ui, input, gx, sound, profile, game, and all\n"),
+        1)
         << trace.output;
     EXPECT_GT(CountOf(trace.output, "trace services: "), 0) << "the known word still counts";
     EXPECT_EQ(CountOf(trace.output, "OSShutdownSystem"), 1);

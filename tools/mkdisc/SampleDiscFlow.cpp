@@ -66,16 +66,17 @@ void AddRegisters(const Source& source, BundleWrite::Group& blueprints, BundleWr
         else if (piece.kind == Piece::kToken)
         {
             const std::string stream = TokenStreamName(piece.name);
-            const BlueprintWrite::Image blueprint = BoardFiles::WithTexts(
-                {piece.name.c_str(), piece.text.c_str(), stream.c_str()},
-                [&](const std::vector<u32>& text)
-                {
-                    return BlueprintWrite::Blup(piece.name + "_Register", {},
-                                                {{"BlueprintModuleRegisterToken",
-                                                  1,
-                                                  {Str("TokenEntityName", text[0]), Str("DisplayName", text[1]),
-                                                   Str("StreamName", text[2])}}});
-                });
+            const BlueprintWrite::Image blueprint =
+                BoardFiles::WithTexts({piece.name.c_str(), piece.text.c_str(), stream.c_str()},
+                                      [&](const std::vector<u32>& text)
+                                      {
+                                          return BlueprintWrite::Blup(
+                                              piece.name + "_Register", {},
+                                              {{"BlueprintModuleRegisterToken",
+                                                1,
+                                                {Str("TokenEntityName", text[0]), Str("DisplayName", text[1]),
+                                                 Str("StreamName", text[2])}}});
+                                      });
             Place(piece.name + "_Register", blueprint, blueprints, entities);
         }
     }
@@ -90,8 +91,10 @@ void AddTokenPacks(const Source& source, std::vector<DiscFile>& out)
         BundleWrite::Group blueprints{"Blueprint", 16, {}};
         BundleWrite::Group entities{"Construct", 16, {}};
         Place(piece.name, BlueprintWrite::Blup(piece.name, {}, {}), blueprints, entities);
-        out.push_back({TokenPackFile(piece.name), BundleWrite::Stored(BundleWrite::Write({blueprints, entities}))});
-        out.push_back({TokenTextsFile(piece.name), BundleWrite::Stored(BundleWrite::Write({{"HAL", 16, {}}}))});
+        out.push_back(
+            {TokenPackFile(piece.name), BundleWrite::Stored(BundleWrite::Write({blueprints, entities}))});
+        out.push_back(
+            {TokenTextsFile(piece.name), BundleWrite::Stored(BundleWrite::Write({{"HAL", 16, {}}}))});
     }
 }
 
@@ -100,7 +103,8 @@ BundleWrite::Group WorldLevel()
     ZdfrWriter::Level level;
     level.name = kWorldLevelName;
     // The board lies in the plane y = 0 about the origin, 2 units a square.
-    level.cells.push_back(ZdfrWriter::BoxCell("CELL----board", cVector(-40, -10, -40, 1), cVector(40, 40, 40, 1)));
+    level.cells.push_back(
+        ZdfrWriter::BoxCell("CELL----board", cVector(-40, -10, -40, 1), cVector(40, 40, 40, 1)));
     ZdfrWriter::Zone zone;
     zone.name = kWorldZoneName;
     zone.cells = {0};

@@ -130,7 +130,8 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "cards.txt:45: a text without its closing quote"},
         {"strings.txt", "T_Plain plain\n", "strings.txt:16: plain must be a text in double quotes"},
         {"pieces.txt", "token Token_Odd\n", "pieces.txt:23: takes 2 values after \"token\", not 1"},
-        {"pieces.txt", "tokens Token_Odd T_Odd\n", "pieces.txt:23: \"tokens\" is none of dice, player, board, token"},
+        {"pieces.txt", "tokens Token_Odd T_Odd\n",
+         "pieces.txt:23: \"tokens\" is none of dice, player, board, token"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
     for (const Case& c : cases)
