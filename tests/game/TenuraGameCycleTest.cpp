@@ -221,6 +221,27 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
     }
 }
 
+// No screen shows the summary a finished game asks for here, so the game is
+// left as one without a summary: the rules end a computers-only game and it is
+// torn down.
+TEST_F(GameCycle, AFinishedGameWhoseSummaryNoScreenShowsIsLeft)
+{
+    Table table(true);
+    Pass();
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    game.m_ShowGameSummary = true;
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingSummary.str");
+    ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 5000));
+    EXPECT_TRUE(game.m_ShowGameSummary);
+    g_GameState = Tenura::kGameStateLoadChapter;
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+    g_GameState = Tenura::kGameStateLevelManagerControl;
+    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+    g_GameState = 0;
+}
+
 TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
 {
     Table table(false);

@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "game/TQHeadlessMessageBox.h"
+#include "game/Tenura.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/TQClientsPresenter.h"
 
 using namespace Tenz;
 using Tenz::Test::RecordingRules;
@@ -110,6 +113,41 @@ TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
     EXPECT_EQ(screen.GetPortfolio().size(), Screen::kMaxEntries);
     screen.ClearPortfolio();
     EXPECT_TRUE(screen.GetPortfolio().empty());
+}
+
+// Where no screen shows the message box's choices (the program, until its UI
+// screens), a pending choice reads as its second button; where one does (the
+// table's seats, a screen) the choice stays open until it is chosen.
+TEST(Screens, APendingChoiceReadsAsTheSecondButtonWhereNoScreenShowsTheChoices)
+{
+    struct World final : iTenuraWorld
+    {
+        bool shows = true;
+        TenuraSession::sServices services;
+        bool LoadBoard(cTQCGameState&) override { return false; }
+        const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
+        const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
+        {
+            return services;
+        }
+        s32 GetGameStateManagerState() const override { return 0; }
+        bool ShowsChoices() const override { return shows; }
+    };
+    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
+    cTQClientsPresenter& presenter = *cTQClientsPresenter::GetSingleton();
+    for (const bool shows : {true, false})
+    {
+        World world;
+        world.shows = shows;
+        Tenura::GetSingleton()->SetWorld(&world);
+        box.ClearChoicePopup();
+        EXPECT_EQ(presenter.GetChoicePopupResult(), -1) << "no choice is asked";
+        box.DisplayChoicePopup(7, {"T_Yes", "T_No"}, {});
+        EXPECT_EQ(presenter.GetChoicePopupResult(), shows ? -1 : 2) << shows;
+        EXPECT_EQ(box.GetChoicePopup(), shows ? 7 : -1) << shows;
+        box.ClearChoicePopup();
+        Tenura::GetSingleton()->SetWorld(nullptr);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
@@ -246,6 +247,27 @@ TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToF
     EXPECT_EQ(Call("SetupTenuraDefaults", {4}), 1);
     EXPECT_EQ(m_Launcher.m_PlayerType[3], Entities::HARD_AI);
     EXPECT_EQ(m_SetUp.mPlayerTypes[3], 3);
+
+    // The computers' remotes are switched off, never one a person's slot
+    // uses, though a computer's slot names it too.
+    const Entities::TokenSlotState kinds[4] = {Entities::EASY_AI, Entities::MEDIUM_AI, Entities::HUMAN,
+                                               Entities::HARD_AI};
+    const s32 controllers[4] = {0, 2, 0, 3};
+    for (u32 slot = 0; slot < 4; ++slot)
+    {
+        m_Launcher.m_PlayerType[slot] = kinds[slot];
+        m_Launcher.m_SlotToControllerMapping[slot] = controllers[slot];
+    }
+    WPADHostClearCallLog();
+    WPADHostLogCalls(true);
+    EXPECT_EQ(Call("SetupTenuraDefaults", {1}), 1);
+    WPADHostLogCalls(false);
+    std::vector<std::string> disconnected;
+    for (u32 i = 0; i < WPADHostCallLogSize(); ++i)
+        if (std::string(WPADHostCallLogLine(i)).rfind("WPADDisconnect", 0) == 0)
+            disconnected.emplace_back(WPADHostCallLogLine(i));
+    WPADHostClearCallLog();
+    EXPECT_EQ(disconnected, (std::vector<std::string>{"WPADDisconnect(2)", "WPADDisconnect(3)"}));
 }
 
 TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToken)

@@ -389,6 +389,12 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWords)
     EXPECT_EQ(launcher.m_NumHumanPlayers, 1u);
     EXPECT_EQ(launcher.m_TokenList[3], 3);
     EXPECT_EQ(launcher.m_PlayerType[2], HARD_AI);
+    // The people take the controllers in seat order, the computers keep the
+    // first person's.
+    ASSERT_TRUE(Launcher::ParseSeats("easy,human,hard,human", seats));
+    launcher.ApplySeats(seats);
+    EXPECT_EQ(std::vector<s32>(launcher.m_SlotToControllerMapping, launcher.m_SlotToControllerMapping + 4),
+              (std::vector<s32>{0, 0, 0, 1}));
 }
 
 } // namespace

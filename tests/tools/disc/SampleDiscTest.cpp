@@ -181,7 +181,8 @@ std::string Narrow(const char16_t* text)
 
 // The program started on the disc on the stepped clock (the graphics processor
 // keeps its state and draws nothing), run for a fixed number of 10-ms passes:
-// 200 passes are two seconds of the game's time.
+// 400 passes are four seconds of the game's time (the front end streams the
+// tokens before the board chapter).
 Reached RunTheProgram(const fs::path& disc)
 {
     const fs::path log = disc.parent_path() / (disc.filename().string() + ".log");
@@ -197,7 +198,7 @@ Reached RunTheProgram(const fs::path& disc)
     SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
     GXHostSetRecordOnly(true);
     Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
-    for (int pass = 0; pass < 200; ++pass)
+    for (int pass = 0; pass < 400; ++pass)
     {
         QXS::StartUp::RunMainLoopPass();
         // The drive's thread ends the read a pass started before the clock
