@@ -391,15 +391,19 @@ f32 Controller::CalcDPDRoll(const cVector& accRemote, s32 numDPDPoints, s32 prev
     // A steady hand gives the accelerometer's roll.
     cVector variance;
     const u32 stored = mAccHistory.Stored();
-    if (stored != 0)
+    if (stored != 0 && !mAccHistory.Uniform())
     {
         const cVector mean = mAccHistory.Avg();
-        for (u32 n = 1, i = (mAccHistory.Head() + 1) % mAccHistory.kSize; n < stored;
-             ++n, i = (i + 1) % mAccHistory.kSize)
-        {
-            const cVector d = mAccHistory.Entry(i) - mean;
-            variance += cVector(d.x() * d.x(), d.y() * d.y(), d.z() * d.z());
-        }
+        f32 sx = 0.0f, sy = 0.0f, sz = 0.0f;
+        mAccHistory.ForEachAfterOldest(
+            [&](const cVector& e)
+            {
+                const f32 dx = e.x() - mean.x(), dy = e.y() - mean.y(), dz = e.z() - mean.z();
+                sx += dx * dx;
+                sy += dy * dy;
+                sz += dz * dz;
+            });
+        variance.Set(sx, sy, sz);
         variance = variance * (1.0f / static_cast<f32>(stored));
     }
     bool accRollValid = false;

@@ -46,8 +46,10 @@ f32 StepInto(f32 value, f32 reference, f32 limit, f32 step, bool bStrict)
 }
 } // namespace
 
-const SensorBarTuner kSensorBarAboveTuner{1.6f, 1.6f, 0.75f, 0.75f, 0.5f, 0.3f, true, -0.5f, 1.5f, -0.5f, 1.5f};
-const SensorBarTuner kSensorBarBelowTuner{1.3f, 1.3f, 0.75f, 0.75f, 0.5f, 0.5f, true, -0.5f, 1.5f, -0.5f, 1.5f};
+const SensorBarTuner kSensorBarAboveTuner{1.6f, 1.6f,  0.75f, 0.75f, 0.5f, 0.3f,
+                                          true, -0.5f, 1.5f,  -0.5f, 1.5f};
+const SensorBarTuner kSensorBarBelowTuner{1.3f, 1.3f,  0.75f, 0.75f, 0.5f, 0.5f,
+                                          true, -0.5f, 1.5f,  -0.5f, 1.5f};
 
 f32 ApplyDeadzone(f32 v, f32 dz)
 {
@@ -73,7 +75,8 @@ void ValFilter::Update(const cVector& v)
     if (m_bInsideDZ)
     {
         const cVector away = m_DefaultValue - avg;
-        if (ApplyDeadzone(away.x(), m_ExitDZThreshold) == 0.0f && ApplyDeadzone(away.y(), m_ExitDZThreshold) == 0.0f &&
+        if (ApplyDeadzone(away.x(), m_ExitDZThreshold) == 0.0f &&
+            ApplyDeadzone(away.y(), m_ExitDZThreshold) == 0.0f &&
             ApplyDeadzone(away.z(), m_ExitDZThreshold) == 0.0f)
         {
             if (m_InsideResult != nullptr)

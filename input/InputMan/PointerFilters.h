@@ -10,6 +10,7 @@
 // Every ring is fixed; nothing here allocates. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/InputMan/InputVector.h"
@@ -18,34 +19,102 @@
 namespace Jx::Input
 {
 
+// acc += e * w, component by component.
+inline void AddScaled(f32& acc, f32 e, f32 w)
+{
+    acc += e * w;
+}
+inline bool SameValue(f32 a, f32 b)
+{
+    return a == b;
+}
+inline bool SameValue(const cVector& a, const cVector& b)
+{
+    return a.mValues[0] == b.mValues[0] && a.mValues[1] == b.mValues[1] && a.mValues[2] == b.mValues[2];
+}
+inline void AddScaled(cVector& acc, const cVector& e, f32 w)
+{
+    acc.mValues[0] += e.mValues[0] * w;
+    acc.mValues[1] += e.mValues[1] * w;
+    acc.mValues[2] += e.mValues[2] * w;
+}
+
 // A ring of at most N - 1 values (one slot always stays free) averaged by an
-// exponential walk from the oldest: with weight 1 the average is the newest.
+// exponential walk from the oldest, a = a (1 - w) + e w for each later value:
+// with weight 1 the average is the newest. The walk is summed as the weighted
+// sum it is (the oldest weighs (1 - w)^(n-1), a later one w (1 - w)^(n-1-k)),
+// with the powers kept for the weight, so that the terms do not wait on each
+// other; the result is the walk's to rounding (and exactly the value when
+// every value held is the same).
 template <typename T, u32 N> class WeightedRunningAvg
 {
 public:
     static constexpr u32 kSize = N;
 
     WeightedRunningAvg(const T& defaultValue, const T& /*unused*/, f32 weight, f32 minPercentFull)
-        : m_DefaultValue(defaultValue), m_Weight(weight), m_MinPercentFull(minPercentFull)
+        : m_DefaultValue(defaultValue), m_MinPercentFull(minPercentFull)
     {
+        SetWeight(weight);
     }
 
     void Add(const T& v)
     {
+        const bool same = !Empty() && SameValue(v, m_Entries[(m_TailIndex + N - 1) % N]);
+        m_SameRun = same ? std::min(m_SameRun + 1, N) : 1;
         m_Entries[m_TailIndex] = v;
         m_TailIndex = (m_TailIndex + 1) % N;
         if (m_TailIndex == m_HeadIndex)
             m_HeadIndex = (m_HeadIndex + 1) % N;
+        m_bAvgKnown = false;
     }
+    // The average, found again only after a value or the weight changed.
     [[nodiscard]] T Avg() const
     {
-        if (m_HeadIndex == m_TailIndex)
-            return m_DefaultValue;
-        T a = m_Entries[m_HeadIndex];
-        for (u32 i = (m_HeadIndex + 1) % N; i != m_TailIndex; i = (i + 1) % N)
-            a = a * (1.0f - m_Weight) + m_Entries[i] * m_Weight;
-        return a;
+        if (!m_bAvgKnown)
+        {
+            m_Avg = Sum();
+            m_bAvgKnown = true;
+        }
+        return m_Avg;
     }
+
+private:
+    T Sum() const
+    {
+        const u32 n = Stored();
+        if (n == 0)
+            return m_DefaultValue;
+        // Every value held the same (a pointer at rest, or off): the walk of
+        // equal values is that value.
+        if (m_SameRun >= n)
+            return m_Entries[(m_TailIndex + N - 1) % N];
+        // Entry k of n (0 the oldest) weighs m_Later[n - 1 - k], the oldest
+        // m_Oldest[n - 1]. Two sums, the ring walked as its two runs.
+        T even = T(), odd = T();
+        AddScaled(even, m_Entries[m_HeadIndex], m_Oldest[n - 1]);
+        u32 k = 1;
+        u32 i = (m_HeadIndex + 1) % N;
+        for (u32 run = 0; run < 2 && k < n; ++run)
+        {
+            const u32 end = std::min(N, i + (n - k));
+            for (; i + 1 < end; i += 2, k += 2)
+            {
+                AddScaled(odd, m_Entries[i], m_Later[n - 1 - k]);
+                AddScaled(even, m_Entries[i + 1], m_Later[n - 2 - k]);
+            }
+            if (i < end)
+            {
+                AddScaled(odd, m_Entries[i], m_Later[n - 1 - k]);
+                ++i;
+                ++k;
+            }
+            i = 0;
+        }
+        AddScaled(even, odd, 1.0f);
+        return even;
+    }
+
+public:
     // quirk: written for a ring of 16, so a ring that has wrapped counts 16
     // although it holds 15 values.
     [[nodiscard]] s32 Count() const
@@ -60,9 +129,36 @@ public:
         return m_MinPercentFull == 0.0f || static_cast<f32>(Count()) * 0.0625f >= m_MinPercentFull;
     }
     [[nodiscard]] bool Empty() const { return m_HeadIndex == m_TailIndex; }
-    void SetWeight(f32 weight) { m_Weight = weight; }
+    // Whether every value held is the same.
+    [[nodiscard]] bool Uniform() const { return m_SameRun >= Stored(); }
+    void SetWeight(f32 weight)
+    {
+        if (weight == m_Weight)
+            return;
+        m_Weight = weight;
+        m_bAvgKnown = false;
+        f32 power = 1.0f;
+        for (u32 j = 0; j < N; ++j)
+        {
+            m_Oldest[j] = power;
+            m_Later[j] = weight * power;
+            power *= 1.0f - weight;
+        }
+    }
     [[nodiscard]] f32 GetWeight() const { return m_Weight; }
     [[nodiscard]] const T& GetDefault() const { return m_DefaultValue; }
+    // f(value) for each value held after the oldest, oldest first.
+    template <typename F> void ForEachAfterOldest(F f) const
+    {
+        const u32 n = Stored();
+        u32 i = (m_HeadIndex + 1) % N;
+        for (u32 k = 1, run = 0; run < 2 && k < n; ++run, i = 0)
+        {
+            const u32 end = std::min(N, i + (n - k));
+            for (; i < end; ++i, ++k)
+                f(m_Entries[i]);
+        }
+    }
     // Array slot i (not ring order).
     [[nodiscard]] const T& Entry(u32 i) const { return m_Entries[i % N]; }
     [[nodiscard]] u32 Head() const { return m_HeadIndex; }
@@ -73,8 +169,14 @@ protected:
     T m_Entries[N] = {};
     u32 m_HeadIndex = 0;
     u32 m_TailIndex = 0;
-    f32 m_Weight;
+    f32 m_Weight = -1.0f;
     f32 m_MinPercentFull;
+    // (1 - w)^j and w (1 - w)^j.
+    f32 m_Oldest[N] = {};
+    f32 m_Later[N] = {};
+    u32 m_SameRun = 0; // the newest values that equal the newest, at most N
+    mutable T m_Avg = T();
+    mutable bool m_bAvgKnown = false;
 };
 
 // v moved towards 0 by dz, and 0 inside (-dz, dz).

@@ -46,7 +46,8 @@ TEST(PointerRoll, TheUsualStepsStayBitIdenticalAndFarRollsEnd)
     // Up to eight steps: exactly the loop's result.
     for (f32 reference = -25.0f; reference <= 25.0f; reference += 0.37f)
         for (f32 roll = -1.5f; roll <= 1.5f; roll += 0.29f)
-            EXPECT_EQ(MatchHalfTurns(roll, reference), LoopedHalfTurns(roll, reference)) << roll << " " << reference;
+            EXPECT_EQ(MatchHalfTurns(roll, reference), LoopedHalfTurns(roll, reference))
+                << roll << " " << reference;
     // Far beyond: one step, within a quarter turn of the reference (the loop
     // would take millions of steps, and at 6.7e7 never end).
     for (const f32 reference : {1000.0f, -1000.0f, 6.7e7f, -6.7e7f, 1e9f, 3.0e38f})
@@ -100,6 +101,28 @@ TEST(PointerAverages, AnEmptyAverageIsItsDefaultAndWeightOneIsTheNewest)
     EXPECT_EQ(scale.Avg(), 7.0f);
     scale.SetWeight(0.25f);
     EXPECT_EQ(scale.Avg(), 3.0f * 0.75f + 7.0f * 0.25f) << "walked from the oldest";
+}
+
+TEST(PointerAverages, TheWeightedSumIsTheWalkFromTheOldest)
+{
+    // Every fill of the ring, wrapped or not, at the weights the pointer uses.
+    for (const f32 weight : {1.0f, 0.29f, 0.2f, 0.087f, 0.05f, 0.0f})
+    {
+        WeightedRunningAvg<f32, 32> ring(-1.0f, 0.0f, weight, 0.0f);
+        std::vector<f32> held;
+        for (u32 i = 0; i < 80; ++i)
+        {
+            const f32 v = std::sin(static_cast<f32>(i) * 1.7f) * 500.0f + static_cast<f32>(i);
+            ring.Add(v);
+            held.push_back(v);
+            if (held.size() > 31)
+                held.erase(held.begin());
+            f32 walk = held.front();
+            for (size_t k = 1; k < held.size(); ++k)
+                walk = walk * (1.0f - weight) + held[k] * weight;
+            ASSERT_NEAR(ring.Avg(), walk, 1e-4f * (1.0f + std::fabs(walk))) << weight << " " << i;
+        }
+    }
 }
 
 TEST(PointerAverages, ARingHoldsOneLessThanItsSizeAndCountsSixteenOnceWrapped)
