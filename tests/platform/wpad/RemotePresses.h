@@ -51,9 +51,10 @@ public:
     // The button of a slot of the slot table (0 for a slot that is no button).
     static u16 ButtonOfSlot(u32 slot)
     {
-        static constexpr u16 kButtons[] = {WPAD_BUTTON_LEFT,  WPAD_BUTTON_UP,    WPAD_BUTTON_RIGHT, WPAD_BUTTON_DOWN,
-                                           WPAD_BUTTON_MINUS, WPAD_BUTTON_PLUS,  WPAD_BUTTON_1,     WPAD_BUTTON_2,
-                                           WPAD_BUTTON_A,     WPAD_BUTTON_B,     WPAD_BUTTON_HOME};
+        static constexpr u16 kButtons[] = {WPAD_BUTTON_LEFT, WPAD_BUTTON_UP,    WPAD_BUTTON_RIGHT,
+                                           WPAD_BUTTON_DOWN, WPAD_BUTTON_MINUS, WPAD_BUTTON_PLUS,
+                                           WPAD_BUTTON_1,    WPAD_BUTTON_2,     WPAD_BUTTON_A,
+                                           WPAD_BUTTON_B,    WPAD_BUTTON_HOME};
         return slot >= 8 && slot <= 18 ? kButtons[slot - 8] : 0;
     }
     static u16 ButtonsOfSlots(std::initializer_list<u32> slots)
