@@ -12,8 +12,6 @@
 // table of virtual functions: conditionally supported, and supported here.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-u32 cTQCameraPlugin::mBaseID = HybridManager::kNoTypeId;
-u32 cTQCameraHotSpotPlugin::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQGeneral::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQToken::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQFlyByCam::mBaseID = HybridManager::kNoTypeId;

@@ -5,6 +5,7 @@
 // in the game units with those of hybrids/.
 #pragma once
 
+#include "game/TQCameras.h"
 #include "hybrids/HybridStandIn.h"
 #include "hybrids/PluginAnimate.h"
 #include "hybrids/PluginRegion.h"
@@ -51,41 +52,6 @@ struct HybridSeedTQAnimatedEntity
     u32 mRandomiseAnimStart;
 };
 void HybridTQAnimatedEntity_SeedInit(HybridSeed* seed);
-
-struct cTQCameraPluginSeed
-{
-    HybridPluginSeed mBase;
-    f32 mFOV;
-    cVector mFollowOrbitOffset;
-    f32 mLerpSpeed;
-    f32 mNear;
-    f32 mFar;
-    u32 mType;
-    u32 mPathNodeType;
-    ResourceIdentifier mNextPathCam;
-};
-
-struct cTQCameraHotSpotPluginSeed
-{
-    HybridPluginSeed mBase;
-    ResourceIdentifier mCameraToSelect;
-};
-
-class cTQCameraPlugin final : public HybridPluginStandIn<cTQCameraPluginSeed, false>
-{
-public:
-    static constexpr u32 kEnum = 17;
-    static u32 mBaseID;
-    [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
-};
-
-class cTQCameraHotSpotPlugin final : public HybridPluginStandIn<cTQCameraHotSpotPluginSeed, false>
-{
-public:
-    static constexpr u32 kEnum = 18;
-    static u32 mBaseID;
-    [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
-};
 
 class cHybridTQGeneral final : public HybridStandIn<HybridSeedTQGeneral>
 {
