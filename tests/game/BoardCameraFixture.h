@@ -10,14 +10,30 @@
 #include <utility>
 #include <vector>
 
+#include "entities/modules/ModuleTypes.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
+#include "game/BoardHybrids.h"
 #include "game/TQCameras.h"
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimCurves.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/HybridTypeRecords.h"
+#include "registration/Registration.h"
 
 namespace BoardCameraFixture
 {
+
+// Registration runs once per program: every table the game's tests need
+// goes in before it, whichever test runs first.
+inline void RegisterEveryType()
+{
+    Entities::InstallModuleTypes();
+    Entities::InstallBoardModuleTypes();
+    InstallHybridTypes();
+    InstallBoardHybridTypes();
+    Registration::RegisterAll();
+}
 
 // A 96-byte camera record: FOV at 16, the orbit offset (0, 0.5, 0, 0) at 32,
 // lerp speed 3 at 48, near, far, type, path node type and the next camera.
@@ -127,6 +143,19 @@ struct TestAnim
     animChannel channels[6];
     animDataHeader header;
     AnimAssetClient client;
+};
+
+// A shot that is on and looks where the test puts it.
+class LookShot final : public CameraShotBase
+{
+public:
+    explicit LookShot(const char* name)
+    {
+        Init(name, true);
+        m_IsOn = true;
+        m_OnTime = cTime(1);
+    }
+    CameraShotState& UpdateShotState() override { return m_State; }
 };
 
 } // namespace BoardCameraFixture

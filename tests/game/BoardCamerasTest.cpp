@@ -33,6 +33,11 @@ void ExpectNear(const cVector& a, const cVector& b, f32 eps = 1e-4f)
 class BoardCameras : public HybridTest::Hybrids
 {
 protected:
+    void SetUp() override
+    {
+        BoardCameraFixture::RegisterEveryType();
+        HybridTest::Hybrids::SetUp();
+    }
     void TearDown() override
     {
         AnimAssetHandler::Clear();
