@@ -5,18 +5,8 @@ namespace Entities
 namespace
 {
 
-class NeutralScreens final : public IBoardScreens
+class NeutralScreens final : public NeutralBoardScreens
 {
-public:
-    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
-    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
-    void EnableReplacementTextures() override {}
-    void DestroyReplacementMaterial(u16, u32) override {}
-    void PlaySound(s32) override {}
-    bool HasPropertyManagement() const override { return false; }
-    bool IsInPortfolioView() const override { return false; }
-    s32 GetPropertyIndexToView() const override { return -1; }
-    void ShowHudDeed(s32, bool) override {}
 };
 
 NeutralScreens s_Neutral;

@@ -34,6 +34,25 @@ protected:
     ~IBoardScreens() = default;
 };
 
+// Screens that do nothing: no material, no sound, no property-management
+// screen, no deed. A screens side may start from these.
+class NeutralBoardScreens : public IBoardScreens
+{
+public:
+    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
+    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
+    void EnableReplacementTextures() override {}
+    void DestroyReplacementMaterial(u16, u32) override {}
+    void PlaySound(s32) override {}
+    [[nodiscard]] bool HasPropertyManagement() const override { return false; }
+    [[nodiscard]] bool IsInPortfolioView() const override { return false; }
+    [[nodiscard]] s32 GetPropertyIndexToView() const override { return -1; }
+    void ShowHudDeed(s32, bool) override {}
+
+protected:
+    ~NeutralBoardScreens() = default;
+};
+
 // The installed screens, or the neutral ones (null installs those).
 void SetBoardScreens(IBoardScreens* screens);
 [[nodiscard]] IBoardScreens& BoardScreens();
