@@ -97,11 +97,11 @@ TEST_F(Locomotors, TheFlightsPhasesFollowTheirLengths)
         u32 ms;
         f32 x, y, scale;
     } cases[] = {
-        {0, 0.0f, 0.0f, 1.0f},       {100, 0.0f, 0.0f, 1.0f}, // waiting
-        {300, 0.0f, 25.0f, 1.5f},                              // (200 / 400)^2
+        {0, 0.0f, 0.0f, 1.0f},       {100, 0.0f, 0.0f, 1.0f},   // waiting
+        {300, 0.0f, 25.0f, 1.5f},                               // (200 / 400)^2
         {500, 0.0f, 100.0f, 3.0f},   {700, 0.0f, 100.0f, 3.0f}, // the end of the leg, hanging
-        {900, 1.25f, 75.0f, 2.375f},                             // second leg, t = 0.25
-        {1100, 5.0f, 0.0f, 0.5f},                                // at the last moment
+        {900, 1.25f, 75.0f, 2.375f},                            // second leg, t = 0.25
+        {1100, 5.0f, 0.0f, 0.5f},                               // at the last moment
     };
     for (const auto& c : cases)
     {
@@ -129,8 +129,8 @@ TEST_F(Locomotors, ZeroLengthLegsAndAClockGoingBack)
 
     const u32 back = Bill(0.0f, 1000.0f, 0.0f, 0.0f);
     At(400);
-    auto* locomotor = static_cast<ModuleLocomotorMoney*>(
-        EntityOf(back).FindModuleOfType(KindOf::KINDOF_LOCOMOTORMONEY, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    auto* locomotor = static_cast<ModuleLocomotorMoney*>(EntityOf(back).FindModuleOfType(
+        KindOf::KINDOF_LOCOMOTORMONEY, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
     locomotor->DoUpdateLocomotor(cTime(m_Start));
     EXPECT_FALSE(EntityOf(back).IsInWorld());
     EXPECT_FALSE(locomotor->mIsInitialized);

@@ -156,12 +156,13 @@ protected:
         improver->m_PropertyIndex = G().state.GetPropertyID(square);
         for (u32 b = 0; b < std::size(kBuilt); ++b)
         {
-            const std::string name =
-                "Building" + std::to_string(square) + "_" + std::to_string(b) + "_" + std::to_string(m_Placed);
+            const std::string name = "Building" + std::to_string(square) + "_" + std::to_string(b) + "_" +
+                                     std::to_string(m_Placed);
             AddBlueprint(("Print" + name).c_str(), {new BlueprintTestModel(), new BlueprintModuleScaler()});
             s.buildings[b] = Create(("Print" + name).c_str(), name.c_str());
         }
-        const u32 ids[] = {IE_MORTGAGED_SHACK, IE_ONE_HOUSE, IE_TWO_HOUSE, IE_THREE_HOUSE, IE_FOUR_HOUSE, IE_HOTEL};
+        const u32 ids[] = {IE_MORTGAGED_SHACK, IE_ONE_HOUSE,  IE_TWO_HOUSE,
+                           IE_THREE_HOUSE,     IE_FOUR_HOUSE, IE_HOTEL};
         for (u32 b = 0; b < std::size(kBuilt); ++b)
             improver->m_EntityIds[ids[b]] = s.buildings[b];
         improver->m_BuyHouseFX = m_HouseFX;
@@ -184,10 +185,7 @@ protected:
         ClearRequests();
         return s;
     }
-    ModuleScaler& ScalerOf(u32 building)
-    {
-        return *ModuleOf<ModuleScaler>(building, KindOf::KINDOF_SCALER);
-    }
+    ModuleScaler& ScalerOf(u32 building) { return *ModuleOf<ModuleScaler>(building, KindOf::KINDOF_SCALER); }
     void ClearRequests()
     {
         for (Square& s : m_Squares)
@@ -268,7 +266,7 @@ TEST_F(Improvers, EachMessageRunsItsSteps)
         const char* what;
         s32 id;
         std::function<void(StateTest::Game&, Screens&)> setup;
-        s32 condition;       // of square 1 after the message
+        s32 condition;        // of square 1 after the message
         const char* requests; // shack, houses 1-4, hotel of square 1
         u32 effects;
         u32 queued;
@@ -281,8 +279,8 @@ TEST_F(Improvers, EachMessageRunsItsSteps)
         {"buy, group incomplete", 31, [](St& g, Screens&) { g.Give(0, 1); }, IMPROVED, "......", 0, 0, true},
         {"buy the last of the group", 31, both, TENURIZED, "......", 0, 1, true},
         {"buy a second house", 32,
-         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 2; }, TWOHOUSES, "......", 0,
-         0, true},
+         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 2; }, TWOHOUSES, "......",
+         0, 0, true},
         {"a hotel", 32, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 5; }, HOTEL,
          "......", 0, 0, true},
         {"sell the last house of a held group", 33, both, IMPROVED, "......", 0, 0, true},
@@ -405,9 +403,10 @@ TEST_F(Improvers, BuildingsRiseAndFallOnlyWithTheScreen)
     EXPECT_EQ(hotel.m_Scale.w, 0.0f);
     EXPECT_EQ(hotel.m_LastMsecs, 750);
     EXPECT_EQ(m_Effects, std::vector<u32>{one.buildings[5]});
-    EXPECT_TRUE(EntityOf(one.buildings[5])
-                    .FindModuleOfType(KindOf::KINDOF_RENDER_3D_NONSKINNED, ModuleSearchType::MS_FIRST_OF_TYPE, 0)
-                    ->IsActivated());
+    EXPECT_TRUE(
+        EntityOf(one.buildings[5])
+            .FindModuleOfType(KindOf::KINDOF_RENDER_3D_NONSKINNED, ModuleSearchType::MS_FIRST_OF_TYPE, 0)
+            ->IsActivated());
     one.improver->DemolishBuilding(TWOHOUSES);
     const ModuleScaler& two = ScalerOf(one.buildings[2]);
     EXPECT_EQ(two.m_Scale.y, 0.0f);
@@ -474,6 +473,23 @@ TEST_F(Improvers, BadBlueprintValuesAndNoGame)
     G().Give(0, 3);
     EXPECT_TRUE(Send(fast, KilnorMessage::MESSAGE_IMPROVER_BUYPROPERTY));
     EXPECT_EQ(fast.improver->m_PropertyCondition, NOTIMPROVED) << "no game";
+}
+
+// The rules' messages reach a square's improver through the board: to the
+// square's registered tile entity, or to every entity.
+TEST_F(Improvers, TheBoardRoutesTheRulesMessagesToTheSquaresImprover)
+{
+    Square& one = Place(1);
+    Square& three = Place(3);
+    G().Give(0, 1);
+    G().OnSquare(1).m_PropertyCondition = 4;
+    EXPECT_TRUE(Board().SendTileEntityMessage(1, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE));
+    EXPECT_EQ(one.improver->m_PropertyCondition, FOURHOUSES);
+    EXPECT_EQ(three.improver->m_PropertyCondition, NOTIMPROVED);
+    EXPECT_FALSE(Board().SendTileEntityMessage(2, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE)) << "no tile";
+    EXPECT_FALSE(Board().SendTileEntityMessage(40, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE));
+    Board().BroadcastEntityMessage(KilnorMessage::MESSAGE_IMPROVER_RESTORESFX);
+    EXPECT_EQ(Posts().size(), 1u) << "square 1's purchase sound; square 3 is the bank's";
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuriesGained.h"
-#include "game/world/Modules/Shared/ModuleTile.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -90,12 +89,13 @@ ModuleTileImprover::ModuleTileImprover(BlueprintModuleTileImprover* blueprint, E
 
 void ModuleTileImprover::LoadPostProcess()
 {
-    for (s32 id = KilnorMessage::MESSAGE_IMPROVER_RESTORESFX; id <= KilnorMessage::MESSAGE_IMPROVER_TRANSFERTENURA;
-         ++id)
+    for (s32 id = KilnorMessage::MESSAGE_IMPROVER_RESTORESFX;
+         id <= KilnorMessage::MESSAGE_IMPROVER_TRANSFERTENURA; ++id)
         m_Entity.DoRegisterForMessage(id, this);
     const s32 index = GetPropertyIndex();
     if (index < 0 || index >= kNumProperties)
-        Trace::Line(Trace::kEntities, "tile improver on %s: PropertyIndex %d names no property; it stays idle",
+        Trace::Line(Trace::kEntities,
+                    "tile improver on %s: PropertyIndex %d names no property; it stays idle",
                     m_Entity.GetName().c_str(), static_cast<int>(index));
 }
 
@@ -213,21 +213,14 @@ bool ModuleTileImprover::ViewedClose() const
 
 ModuleTileImprover* ModuleTileImprover::ForSquare(s32 square)
 {
-    const cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
-    if (manager == nullptr)
-        return nullptr;
-    for (u32 i = 0; i < board.GetTileEntityCount(); ++i)
-    {
-        const Entity* entity = manager->FindEntity(board.GetTileEntityId(i));
-        const auto* tile = entity != nullptr ? static_cast<const ModuleTile*>(entity->FindModuleOfType(
-                                                   KindOf::KINDOF_TILE, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
-                                             : nullptr;
-        if (tile != nullptr && tile->Data().m_TQTileIndex == square)
-            return static_cast<ModuleTileImprover*>(
-                entity->FindModuleOfType(KindOf::KINDOF_TILE_IMPROVER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
-    }
-    return nullptr;
+    const Entity* entity =
+        manager != nullptr
+            ? manager->FindEntity(cTQGameSceneBoard::GetSingleton()->GetTileEntityOfSquare(square))
+            : nullptr;
+    return entity != nullptr ? static_cast<ModuleTileImprover*>(entity->FindModuleOfType(
+                                   KindOf::KINDOF_TILE_IMPROVER, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                             : nullptr;
 }
 
 void ModuleTileImprover::ImproveLot()
@@ -312,7 +305,8 @@ void ModuleTileImprover::UnTenurizeLot()
 void ModuleTileImprover::ForceTenurizeTag()
 {
     const cTQPropertyTile* property = Property();
-    if (property != nullptr && property->GetTenura() != nullptr && property->GetTenura()->AnyPlayerHoldsTenura())
+    if (property != nullptr && property->GetTenura() != nullptr &&
+        property->GetTenura()->AnyPlayerHoldsTenura())
         TransferProperty(true);
 }
 
@@ -335,7 +329,8 @@ void ModuleTileImprover::MortgageShack()
     if (!ViewedClose() && property->IsMortgaged())
     {
         m_PropertyCondition = MORTGAGEDSHACK;
-        if (Entity* shack = GetEntityForPropertyState(MORTGAGEDSHACK); shack != nullptr && m_BuyMortgageFX != 0)
+        if (Entity* shack = GetEntityForPropertyState(MORTGAGEDSHACK);
+            shack != nullptr && m_BuyMortgageFX != 0)
             RunEffectBlueprint(*shack, m_BuyMortgageFX, -1);
     }
     if (ViewedByScreen())
@@ -348,7 +343,8 @@ void ModuleTileImprover::TransferProperty(bool allowGoldTile)
     const cTQPropertyTile* property = Property();
     if (property == nullptr || property->GetOwner() == nullptr)
         return;
-    cTQGameSceneTile* tile = cTQGameSceneBoard::GetSingleton()->GetTile(static_cast<s32>(property->GetTileID()));
+    cTQGameSceneTile* tile =
+        cTQGameSceneBoard::GetSingleton()->GetTile(static_cast<s32>(property->GetTileID()));
     const s32 owner = property->GetOwner()->GetPlayerID();
     if (owner != -1)
     {
@@ -441,13 +437,13 @@ void ModuleTileImprover::Scale(eImprovementState state, const cVector& scale, bo
     {
         if (Entity* building = GetEntityForPropertyState(state))
         {
-            static_cast<void>(building->ChangeModuleActivation(
-                MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}), ModuleActivationType::ACTIVATE_ALL,
-                kAnySeed));
+            static_cast<void>(
+                building->ChangeModuleActivation(MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}),
+                                                 ModuleActivationType::ACTIVATE_ALL, kAnySeed));
             if (const u32 fx = GetFXForPropertyState(state); effect && fx != 0)
                 RunEffectBlueprint(*building, fx, -1);
-            if (auto* scaler = dynamic_cast<ModuleScaler*>(building->FindModuleOfType(
-                    KindOf::KINDOF_SCALER, ModuleSearchType::MS_ACTIVE_ONLY, 0)))
+            if (auto* scaler = dynamic_cast<ModuleScaler*>(
+                    building->FindModuleOfType(KindOf::KINDOF_SCALER, ModuleSearchType::MS_ACTIVE_ONLY, 0)))
                 scaler->OnScale(scale, m_ConstructionSpeed);
         }
     }

@@ -166,7 +166,6 @@ public:
     std::string m_BuyPropertySound;
     std::string m_MortgageSound;
 
-private:
     // The steps of the message table.
     void ImproveLot();
     void TenurizeLot(bool notifyUserOfTenura);
@@ -180,6 +179,7 @@ private:
     void DestructPortfolioBuildings();
     void RestorePropertySounds();
 
+private:
     // The running game's state and this module's property (a site, station
     // or utility), or null.
     [[nodiscard]] static Tenz::cTQCGameState* GameState();
