@@ -398,7 +398,7 @@ struct FollowScene
             followers[t]->m_PreviousFrame = cTime(static_cast<u32>(now.m_Ticks) - 160u);
             cMatrix at;
             at.BuildTranslation(cVector(static_cast<f32>(t) * 3.0f, 0.0f, 10.0f));
-            manager->FindEntity(leader)->SetWorldMatrix(at);
+            manager->FindEntity(leader)->SetWorldMatrix(at, nullptr, false);
         }
     }
 };
