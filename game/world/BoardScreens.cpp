@@ -5,11 +5,7 @@ namespace Entities
 namespace
 {
 
-class NeutralScreens final : public NeutralBoardScreens
-{
-};
-
-NeutralScreens s_Neutral;
+NeutralBoardScreens s_Neutral;
 IBoardScreens* s_pScreens = nullptr;
 
 } // namespace
