@@ -70,6 +70,12 @@ void cTQClientsPresenter::ClearChoicePopup()
     MessageBox().ClearChoicePopup();
 }
 
+bool cTQClientsPresenter::ShowsTradeOffers() const
+{
+    const iTenuraWorld* world = Tenura::GetSingleton()->GetWorld();
+    return world == nullptr || world->ShowsChoices();
+}
+
 s32 cTQClientsPresenter::GetChoicePopupResult()
 {
     const iTenuraWorld* world = Tenura::GetSingleton()->GetWorld();

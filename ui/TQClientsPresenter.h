@@ -43,6 +43,8 @@ public:
     [[nodiscard]] bool IsChapterLocalisationLoaded() const override;
     void RegisterPlayerClient(cTQCPlayerClient* client) override;
     void SetupAccountsForTrade() override;
+    // The game's world says whether its screens show the choices.
+    [[nodiscard]] bool ShowsTradeOffers() const override;
     void ClearAccountsData() override;
     void TriggerAudioEvent(s32 event) override;
     void AddAchievementPlayer(s32 controller) override;

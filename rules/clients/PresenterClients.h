@@ -64,6 +64,9 @@ public:
     virtual void RegisterPlayerClient(cTQCPlayerClient* client) = 0;
     // The accounts and trade screens' data.
     virtual void SetupAccountsForTrade() = 0;
+    // Whether a trade screen shows a person the offers made to them; without
+    // one an offer is declined at once (the default: one is there).
+    [[nodiscard]] virtual bool ShowsTradeOffers() const { return true; }
     virtual void ClearAccountsData() = 0;
     virtual void TriggerAudioEvent(s32 event) = 0;
     // The controller takes part in the achievements.

@@ -7,6 +7,7 @@
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/PresenterClients.h"
+#include "rules/clients/TenzTradeData.h"
 #include "rules/state/TQCGameState.h"
 
 namespace Tenz
@@ -218,9 +219,10 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
         if (view != nullptr)
             view->RegisterPlayerClient(this);
     }
-    else if (type == TT::SEND_TRADE_OFFER)
+    TransactionHelper::sCTradeOffer offer;
+    bool decline = false;
+    if (type == TT::SEND_TRADE_OFFER)
     {
-        TransactionHelper::sCTradeOffer offer;
         const std::span<const u8> payload(packet.mData.data(), packet.mData.size());
         if (TransactionHelper::Get(payload, offer) == ePayloadResult::Ok &&
             static_cast<s32>(offer.ToPlayerID) == PlayerId() && offer.bOffer)
@@ -230,10 +232,22 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
                 view->SetupAccountsForTrade();
                 view->ClearGameMessage();
             }
-            // The trade screen comes with the game UI; without one nothing opens.
+            // The trade screen comes with the game UI; without one nothing
+            // opens, and the offer is declined (nobody could answer it).
+            decline = view != nullptr && !view->ShowsTradeOffers();
         }
     }
-    return cTQCClient::ProcessTransaction(sender, packet);
+    const bool result = cTQCClient::ProcessTransaction(sender, packet);
+    if (decline)
+    {
+        TenzTradeData answer;
+        answer.Initialise(static_cast<s32>(offer.FromPlayerID), static_cast<s32>(offer.ToPlayerID),
+                          offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ, nullptr, false,
+                          false, false);
+        static_cast<void>(SendProposeTradeMessage(answer));
+        CloseTrading(false);
+    }
+    return result;
 }
 
 s32 cTQCPlayerClient::GetPlayerInput()
