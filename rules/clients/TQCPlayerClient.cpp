@@ -242,8 +242,8 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
     {
         TenzTradeData answer;
         answer.Initialise(static_cast<s32>(offer.FromPlayerID), static_cast<s32>(offer.ToPlayerID),
-                          offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ, nullptr, false,
-                          false, false);
+                          offer.GivePropertyList, offer.WantPropertyList, offer.Money, offer.NumGOJ, nullptr,
+                          false, false, false);
         static_cast<void>(SendProposeTradeMessage(answer));
         CloseTrading(false);
     }
