@@ -427,7 +427,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "Entities::ManagerTenuraVrelMemCard",
                                                "ManagerTenuraGameLauncher",
                                                "Entities::ManagerTenuraKyv",
-                                               "Entities::ManagerSequenceSkipper",
+                                               "ManagerSequenceSkipper",
                                                "ManagerTenuraAudio",
                                                "ManagerAvatarRendererConsole",
                                                "MirelAudioManager",
