@@ -10,6 +10,7 @@
 
 #include "platform/os/OSFont.h"
 #include "tools/mkdisc/SampleDisc.h"
+#include "tools/writers/BlueprintWriter.h"
 #include "tools/writers/EntityAssetWriter.h"
 #include "tools/writers/RpmWriter.h"
 #include "tools/writers/ZdfrWriter.h"
@@ -305,7 +306,7 @@ u32 Rgba(u32 rgb)
 struct SquarePlace
 {
     f32 x0, z0, x1, z1;
-    s32 side;      // 0 +z, 1 -x, 2 -z, 3 +x
+    s32 side; // 0 +z, 1 -x, 2 -z, 3 +x
     bool corner;
 };
 
@@ -434,10 +435,7 @@ struct Mesh
     Primitive primitive;
     cBound bounds = Box(1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f);
 
-    Mesh()
-    {
-        primitive.commands.push_back({0x90, {}});
-    }
+    Mesh() { primitive.commands.push_back({0x90, {}}); }
 
     void Grow(const Vertex& v)
     {
@@ -480,7 +478,8 @@ struct Mesh
         Polygon({{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, rgb); // -x
     }
     // A solid of revolution in `sides` flat faces: radius r0 at y0 to r1 at y1.
-    void Frustum(s32 sides, f32 y0, f32 r0, f32 y1, f32 r1, u32 rgb, bool capBottom = true, bool capTop = true)
+    void Frustum(s32 sides, f32 y0, f32 r0, f32 y1, f32 r1, u32 rgb, bool capBottom = true,
+                 bool capTop = true)
     {
         std::vector<std::array<f32, 3>> bottom, top;
         for (s32 i = 0; i < sides; ++i)
@@ -580,7 +579,8 @@ Model BoardModel(const Source& source, const Look& look)
     const f32 h = kBoardHalf, rim = 0.4f, gap = 0.04f;
     body.Cuboid(-h - rim, -0.6f, -h - rim, h + rim, 0.0f, h + rim, look.boardEdge);
     const f32 in = h - kCornerSize - gap;
-    body.Polygon({{-in, 0.005f, -in}, {-in, 0.005f, in}, {in, 0.005f, in}, {in, 0.005f, -in}}, look.boardCentre);
+    body.Polygon({{-in, 0.005f, -in}, {-in, 0.005f, in}, {in, 0.005f, in}, {in, 0.005f, -in}},
+                 look.boardCentre);
     for (s32 i = 0; i < 40; ++i)
     {
         const Tenz::sTQTileData& tile = source.m_Tiles[static_cast<size_t>(i)];
@@ -613,8 +613,9 @@ Model BoardModel(const Source& source, const Look& look)
         quad.commands.push_back(strip);
         RpmWriter::Prim p;
         p.bounds = Box(std::min({c[0][0], c[1][0], c[2][0], c[3][0]}), 0.0f,
-                       std::min({c[0][2], c[1][2], c[2][2], c[3][2]}), std::max({c[0][0], c[1][0], c[2][0], c[3][0]}),
-                       0.02f, std::max({c[0][2], c[1][2], c[2][2], c[3][2]}));
+                       std::min({c[0][2], c[1][2], c[2][2], c[3][2]}),
+                       std::max({c[0][0], c[1][0], c[2][0], c[3][0]}), 0.02f,
+                       std::max({c[0][2], c[1][2], c[2][2], c[3][2]}));
         p.primitive = quad;
         p.material = static_cast<u16>(textures.size());
         textures.push_back(SquareTexture(i));
@@ -636,8 +637,7 @@ Model SkyModel(const Look& look)
         return static_cast<u16>(p.vertices.size() - 1);
     };
     RpmWriter::Primitive::Command tris{0x90, {}};
-    auto quad = [&](u16 a, u16 b, u16 c, u16 d)
-    {
+    auto quad = [&](u16 a, u16 b, u16 c, u16 d) {
         tris.indices.insert(tris.indices.end(), {a, b, c, a, c, d});
     };
     // Corners at the horizon (y 0), overhead and below.
@@ -731,7 +731,8 @@ Model DieModel(const Look& look)
             {
                 const f32 t = 6.2831853f * static_cast<f32>(k) / 8.0f;
                 const f32 pa = at[0] * spread + pip * std::cos(t), pb = at[1] * spread + pip * std::sin(t);
-                corners.push_back({f.centre[0] + f.a[0] * pa + f.b[0] * pb, f.centre[1] + f.a[1] * pa + f.b[1] * pb,
+                corners.push_back({f.centre[0] + f.a[0] * pa + f.b[0] * pb,
+                                   f.centre[1] + f.a[1] * pa + f.b[1] * pb,
                                    f.centre[2] + f.a[2] * pa + f.b[2] * pb});
             }
             m.Polygon(corners, look.dicePips);
@@ -798,12 +799,27 @@ Object CameraObject(const Look::Shot& shot)
     else
         x[0] /= xl, x[2] /= xl;
     const f32 y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    const f32 m[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0,
-                       shot.position[0], shot.position[1], shot.position[2], 1};
+    const f32 m[16] = {x[0],
+                       x[1],
+                       x[2],
+                       0,
+                       y[0],
+                       y[1],
+                       y[2],
+                       0,
+                       z[0],
+                       z[1],
+                       z[2],
+                       0,
+                       shot.position[0],
+                       shot.position[1],
+                       shot.position[2],
+                       1};
     std::copy(std::begin(m), std::end(m), o.mMatrix);
     EntityAssetWriter::Plugin camera{"cTQCameraPlugin", 0, {}};
     camera.mAttributes = {EntityAssetWriter::Float("FOV", shot.fov), EntityAssetWriter::Float("Near", 0.5f),
-                          EntityAssetWriter::Float("Far", 1000.0f), EntityAssetWriter::Float("LerpSpeed", 1.0f)};
+                          EntityAssetWriter::Float("Far", 1000.0f),
+                          EntityAssetWriter::Float("LerpSpeed", 1.0f)};
     o.mPlugins.push_back(camera);
     return o;
 }
@@ -848,6 +864,44 @@ ZdfrWriter::Level WorldLevel()
     return level;
 }
 
+// The tokens' rail: a matrix spline through the middle of every square in
+// turn and back to the first (41 nodes), each node facing the next square,
+// its controls a third of the way to its neighbours, so that every stretch
+// between two squares is straight and the path keeps to the ring of squares.
+BlueprintWrite::Image RailNodes()
+{
+    using namespace BlueprintWrite;
+    constexpr s32 kNodes = 41;
+    std::array<std::array<f32, 3>, 40> at{};
+    for (s32 i = 0; i < 40; ++i)
+    {
+        SquareCentre(i, at[size_t(i)][0], at[size_t(i)][2]);
+        at[size_t(i)][1] = kRailHeight;
+    }
+    Image out = Words({kNodes});
+    auto vector = [&](f32 x, f32 y, f32 z, f32 w) { Append(out, Floats({x, y, z, w})); };
+    for (s32 n = 0; n < kNodes; ++n)
+    {
+        const auto& p = at[size_t(n % 40)];
+        const auto& prev = at[size_t((n + 39) % 40)];
+        const auto& next = at[size_t((n + 1) % 40)];
+        f32 dx = next[0] - p[0], dz = next[2] - p[2];
+        const f32 len = std::sqrt(dx * dx + dz * dz);
+        dx /= len;
+        dz /= len;
+        // x: up x forward; y: up; z: forward.
+        vector(dz, 0, -dx, 0);
+        vector(0, 1, 0, 0);
+        vector(dx, 0, dz, 0);
+        vector(p[0], p[1], p[2], 1);
+        vector(p[0] + (prev[0] - p[0]) / 3, p[1], p[2] + (prev[2] - p[2]) / 3, 0);
+        vector(p[0] + (next[0] - p[0]) / 3, p[1], p[2] + (next[2] - p[2]) / 3, 0);
+        Append(out, Floats({60.0f, 1.0f, 0.0f}));
+        Append(out, Words({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
+    return out;
+}
+
 } // namespace
 
 void SquareCentre(s32 index, f32& x, f32& z)
@@ -888,8 +942,8 @@ bool ReadLook(const fs::path& folder, Look& out, std::string& error)
     return true;
 }
 
-bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter, std::vector<DiscFile>& files,
-                  std::string& error)
+bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter,
+                  std::vector<DiscFile>& files, std::string& error)
 {
     const Look& look = source.m_Look;
     if (source.m_Tiles.size() != 40)
@@ -910,8 +964,9 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
             {SquareTexture(i) + ".TGA", "TGA", SquarePicture(source, look, font, i).Targa()});
 
     BundleWrite::Group models{"Jx3", 32, {}};
-    auto model = [&](const std::string& name, const Model& m)
-    { models.assets.push_back({name + ".rpm", "Jx3", RpmWriter::Write(m)}); };
+    auto model = [&](const std::string& name, const Model& m) {
+        models.assets.push_back({name + ".rpm", "Jx3", RpmWriter::Write(m)});
+    };
     model(kBoardModel, BoardModel(source, look));
     model(kDieModel, DieModel(look));
     model(kHouseModel, BuildingModel(look.house, 0.45f, 0.4f, 0.35f));
@@ -923,8 +978,9 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
     level.assets.push_back({"TenuraBL.ZDFR", "ZDFR", ZdfrWriter::Write(WorldLevel())});
 
     BundleWrite::Group objects{"Entity", 16, {}};
-    auto place = [&](const Object& o)
-    { objects.assets.push_back({o.mName + ".Entity", "Entity", EntityAssetWriter::Write(o)}); };
+    auto place = [&](const Object& o) {
+        objects.assets.push_back({o.mName + ".Entity", "Entity", EntityAssetWriter::Write(o)});
+    };
     place(RenderObject("Board", kBoardModel, 0, 0, 0));
     // The tokens wait on the first square, side by side.
     f32 gx = 0, gz = 0;
@@ -932,8 +988,8 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
     for (const Look::Token& t : look.tokens)
     {
         const f32 dx = (t.seat % 2 == 0 ? -0.55f : 0.55f), dz = (t.seat < 2 ? -0.55f : 0.55f);
-        place(RenderObject("Token" + std::to_string(t.seat + 1) + "Model", "SampleToken" + std::to_string(t.seat + 1),
-                           gx + dx, 0.0f, gz + dz));
+        place(RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
+                           "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz));
     }
     place(RenderObject("Die1Model", kDieModel, -1.2f, 0.0f, 1.0f, 0.4f));
     place(RenderObject("Die2Model", kDieModel, 0.6f, 0.0f, 1.6f, -0.3f));
@@ -944,8 +1000,24 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
 
     chapter.insert(chapter.end(), {textures, models, level, objects});
 
+    // The tokens' rail: a data entity holding the spline round the board.
+    for (BundleWrite::Group& g : chapter)
+    {
+        if (g.type == "Blueprint")
+            g.assets.push_back({std::string(kTokenRail) + ".Blueprint", "Blueprint",
+                                BlueprintWrite::Blup(kTokenRail, {},
+                                                     {{"BlueprintModuleDataSpline",
+                                                       1,
+                                                       {BlueprintWrite::Record("MatrixSpline", "MatrixSpline",
+                                                                               RailNodes())}}})});
+        else if (g.type == "Construct")
+            g.assets.push_back({std::string(kTokenRail) + ".Construct", "Construct",
+                                BlueprintWrite::Cont(kTokenRail, kTokenRail, {}, {})});
+    }
+
     // The world zone's own bundle: the sky.
-    BundleWrite::Group sky{"Jx3", 32, {{std::string(kSkyModel) + ".rpm", "Jx3", RpmWriter::Write(SkyModel(look))}}};
+    BundleWrite::Group sky{
+        "Jx3", 32, {{std::string(kSkyModel) + ".rpm", "Jx3", RpmWriter::Write(SkyModel(look))}}};
     BundleWrite::Group skyObject{"Entity", 16, {}};
     const Object o = RenderObject("Sky", kSkyModel, 0, 0, 0);
     skyObject.assets.push_back({o.mName + ".Entity", "Entity", EntityAssetWriter::Write(o)});

@@ -22,6 +22,9 @@
 //     the board and every camera; the zone's own bundle
 //     (chapters/tenurabl/zones/zone_world1.rpk, loaded while the camera is in
 //     the zone) holds the sky's model and its placed object;
+//   the tokens' rail: the entity "TokenRail" (its blueprint and placement)
+//     whose spline data module holds a matrix spline straight through the
+//     middle of every square in turn, back to square 0;
 //   placed objects ("Entity"): the board, the tokens on the first
 //     square, two dice in the middle (render objects), and a camera object
 //     per shot of look.txt and one over each square ("BoardCam0" ...
@@ -106,6 +109,8 @@ inline constexpr const char* kSkyModel = "SampleSky";
 inline constexpr const char* kDieModel = "SampleDie";
 inline constexpr const char* kHouseModel = "SampleHouse";
 inline constexpr const char* kHotelModel = "SampleHotel";
+inline constexpr const char* kTokenRail = "TokenRail";
+inline constexpr f32 kRailHeight = 0.02f; // the rail's height over the board
 inline constexpr const char* kWorldZone = "Zone_World1";
 inline constexpr const char* kWorldZoneFile = "chapters/tenurabl/zones/zone_world1.rpk";
 

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "entities/HandlerBlueprintAsset.h"
+#include "tests/entities/modules/Locomotor/LocomotorSupport.h"
 #include "tools/mkdisc/SampleDisc.h"
 
 namespace
@@ -78,8 +82,8 @@ TEST(SampleDiscLook, TheSquaresLieRoundTheBoardsEdge)
     const f32 corner = MkDisc::kBoardHalf - MkDisc::kCornerSize / 2;
     const f32 side = MkDisc::kBoardHalf - MkDisc::kSquareDepth / 2;
     const f32 first = MkDisc::kBoardHalf - MkDisc::kCornerSize - MkDisc::kSquareWidth / 2;
-    const Case cases[] = {{0, corner, corner},   {1, first, side},     {9, -first, side},
-                          {10, -corner, corner}, {11, -side, first},   {20, -corner, -corner},
+    const Case cases[] = {{0, corner, corner},   {1, first, side},      {9, -first, side},
+                          {10, -corner, corner}, {11, -side, first},    {20, -corner, -corner},
                           {21, -first, -side},   {30, corner, -corner}, {39, side, first}};
     for (const Case& c : cases)
     {
@@ -105,12 +109,12 @@ TEST(SampleDiscLook, TheBoardChapterCarriesTheLook)
     for (const BundleWrite::Group& g : groups)
         for (const BundleWrite::Asset& a : g.assets)
             names.insert(g.type + ":" + a.name);
-    for (const char* name : {"Jx3:SampleBoard.rpm", "Jx3:SampleDie.rpm", "Jx3:SampleHouse.rpm",
-                             "Jx3:SampleHotel.rpm", "Jx3:SampleToken1.rpm", "Jx3:SampleToken4.rpm",
-                             "ZDFR:TenuraBL.ZDFR", "Entity:Board.Entity", "Entity:Token1Model.Entity",
-                             "Entity:Die2Model.Entity", "Entity:Diagonal.Entity", "Entity:Diagonal43.Entity",
-                             "Entity:TheJail.Entity", "Entity:BoardCam0.Entity", "Entity:BoardCam39.Entity",
-                             "TGA:Square00.TGA", "TGA:Square39.TGA"})
+    for (const char* name :
+         {"Jx3:SampleBoard.rpm", "Jx3:SampleDie.rpm", "Jx3:SampleHouse.rpm", "Jx3:SampleHotel.rpm",
+          "Jx3:SampleToken1.rpm", "Jx3:SampleToken4.rpm", "ZDFR:TenuraBL.ZDFR", "Entity:Board.Entity",
+          "Entity:Token1Model.Entity", "Entity:Die2Model.Entity", "Entity:Diagonal.Entity",
+          "Entity:Diagonal43.Entity", "Entity:TheJail.Entity", "Entity:BoardCam0.Entity",
+          "Entity:BoardCam39.Entity", "TGA:Square00.TGA", "TGA:Square39.TGA"})
         EXPECT_EQ(names.count(name), 1u) << name;
 
     const auto textures = std::find_if(groups.begin(), groups.end(),
@@ -142,6 +146,59 @@ TEST(SampleDiscLook, TheBoardChapterCarriesTheLook)
               zdfr.end());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].path, MkDisc::kWorldZoneFile);
+}
+
+// The tokens' rail through the entity readers: a token on a matrix rail over
+// it goes round the board, every step over the middle of the squares' ring
+// (half a square's depth in from the edge, straight from square to square),
+// on every side in turn.
+class SampleRail : public LocomotorTest::LocomotorWorld
+{
+protected:
+    void Load(const std::vector<u8>& image, bool construct)
+    {
+        m_Files.emplace_back(image);
+        std::vector<u8>& kept = m_Files.back();
+        ASSERT_TRUE(construct
+                        ? Entities::g_HandlerConstructAsset.Init(kept.data(), u32(kept.size()), nullptr)
+                        : Entities::g_HandlerBlueprintAsset.Init(kept.data(), u32(kept.size()), nullptr));
+    }
+    std::deque<std::vector<u8>> m_Files;
+};
+
+TEST_F(SampleRail, ATokenOnTheRailGoesRoundTheSquares)
+{
+    MkDisc::Source source;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
+    std::vector<MkDisc::DiscFile> files;
+    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
+    for (const BundleWrite::Asset& a : groups[0].assets)
+        Load(a.data, false);
+    for (const BundleWrite::Asset& a : groups[1].assets)
+        Load(a.data, true);
+    const u32 rail = m_Manager->FindEntityIdByName(MkDisc::kTokenRail);
+    ASSERT_NE(rail, 0xFFFFFFFFu);
+    ASSERT_EQ(Loco<Entities::ModuleDataSpline>(rail, Entities::KindOf::KINDOF_SPLINE).GetCountSplinePoints(),
+              41u);
+    auto* on = Rail<Entities::BlueprintModuleLocomotorRailMatrix>(rail, 4.0f);
+    on->m_LoopingSpline = true;
+    const u32 token = Make("Token", {on});
+    const f32 ring = MkDisc::kBoardHalf - MkDisc::kSquareDepth / 2;
+    f32 worst = 0.0f;
+    std::set<int> sides;
+    for (int step = 0; step < 700; ++step)
+    {
+        Step();
+        const cMatrix& m = EntityOf(token).GetWorldMatrix();
+        const f32 out = std::max(std::fabs(m.wa.x), std::fabs(m.wa.z));
+        worst = std::max({worst, std::fabs(out - ring), std::fabs(m.wa.y - MkDisc::kRailHeight)});
+        if (std::fabs(m.wa.x) < ring - 1.0f || std::fabs(m.wa.z) < ring - 1.0f)
+            sides.insert(std::fabs(m.wa.z) > std::fabs(m.wa.x) ? (m.wa.z > 0 ? 0 : 2) : (m.wa.x < 0 ? 1 : 3));
+    }
+    EXPECT_LT(worst, 0.01f) << "every step over the ring of squares";
+    EXPECT_EQ(sides.size(), 4u) << "every side of the board passed";
 }
 
 } // namespace
