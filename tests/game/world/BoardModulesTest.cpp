@@ -100,6 +100,10 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleLocomotorFollow", "ModuleLocomotorFollow", KindOf::KINDOF_LOCOMOTORFOLLOW, 11},
     {"BlueprintModuleTileDangerZone", "ModuleTileDangerZone", KindOf::KINDOF_TILE_DANGERZONE, 2},
     {"BlueprintModuleToken", "ModuleToken", KindOf::KINDOF_TOKEN, 24},
+    {"BlueprintModuleHFStateMachineTenzSub", "ModuleHFStateMachineTenzSub",
+     KindOf::KINDOF_HFSTATEMACHINETENZSUB, 1},
+    {"BlueprintModuleHFStateMachinePlayerSub", "ModuleHFStateMachinePlayerSub",
+     KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB, 2},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

@@ -11,6 +11,7 @@
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
+#include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileDangerZone.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
@@ -45,6 +46,8 @@ BOARD_MODULE_FACTORY(BlueprintModuleToken, ModuleToken)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
+BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineTenzSub, ModuleHFStateMachineTenzSub)
+BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachinePlayerSub, ModuleHFStateMachinePlayerSub)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -71,6 +74,8 @@ using Token = BlueprintModuleToken;
 using RegisterToken = BlueprintModuleRegisterToken;
 using UnlockBoard = BlueprintModuleUnlockBoard;
 using UnlockToken = BlueprintModuleUnlockToken;
+using GameSub = BlueprintModuleHFStateMachineTenzSub;
+using TurnSub = BlueprintModuleHFStateMachinePlayerSub;
 
 KILNOR_ROWS_BEGIN
 
@@ -188,6 +193,20 @@ MetaBlueprintModuleVar s_VarsFollow[] = {
     KILNOR_ROW(Follow, "BeginEasingInDistance", m_BeginEasingInDistance, "FP32"),
     KILNOR_ROW(Follow, "AtRestMaxSpeed", m_AtRestMaxSpeed, "FP32"),
     KILNOR_ROW(Follow, "JumpToFollowPosition", m_JumpToFollowPosition, "bool"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsGameSub[] = {
+    KILNOR_HFSM_ROWS(GameSub),
+    KILNOR_ROW(GameSub, "SubMachineOwnerState", m_SubMachineOwnerState, "eTQCState::eTQCState"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsTurnSub[] = {
+    KILNOR_HFSM_ROWS(TurnSub),
+    KILNOR_ROW(TurnSub, "SubMachineOwnerState", m_SubMachineOwnerState,
+               "eTQPlayerTurnState::eTQPlayerTurnState"),
+    KILNOR_ROW(TurnSub, "RegisterForSkipping", m_RegisterForSkipping, "bool"),
     KILNOR_END_ROW,
 };
 
@@ -434,6 +453,15 @@ constexpr ScriptDataRow kScriptUnlockBoard[] = {
     SCRIPT_ROW(UnlockBoard, "BoardId", m_BoardId, WORD),
 };
 
+constexpr ScriptDataRow kScriptGameSub[] = {
+    SCRIPT_ROW(GameSub, "SubMachineOwnerState", m_SubMachineOwnerState, WORD),
+};
+
+constexpr ScriptDataRow kScriptTurnSub[] = {
+    SCRIPT_ROW(TurnSub, "SubMachineOwnerState", m_SubMachineOwnerState, WORD),
+    SCRIPT_ROW(TurnSub, "RegisterForSkipping", m_RegisterForSkipping, BOOL),
+};
+
 constexpr ScriptDataRow kScriptUnlockToken[] = {
     SCRIPT_ROW(UnlockToken, "TokenId", m_TokenId, WORD),
 };
@@ -452,6 +480,11 @@ constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnloc
                                             kScriptUnlockBoard);
 constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet",
                                             kScriptUnlockToken);
+
+constexpr ScriptDataTable kGameSubTable("ModuleHFStateMachineTenzSubGet", "ModuleHFStateMachineTenzSubSet",
+                                        kScriptGameSub);
+constexpr ScriptDataTable kTurnSubTable("ModuleHFStateMachinePlayerSubGet",
+                                        "ModuleHFStateMachinePlayerSubSet", kScriptTurnSub);
 
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
@@ -481,6 +514,8 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleLocomotorFollow", &kFollowTable},
     {"BlueprintModuleTileDangerZone", &kDangerZoneTable},
     {"BlueprintModuleToken", &kTokenTable},
+    {"BlueprintModuleHFStateMachineTenzSub", &kGameSubTable},
+    {"BlueprintModuleHFStateMachinePlayerSub", &kTurnSubTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -499,6 +534,8 @@ InfoBlueprintModule s_InfoRegisterBoard;
 InfoBlueprintModule s_InfoRegisterToken;
 InfoBlueprintModule s_InfoUnlockBoard;
 InfoBlueprintModule s_InfoUnlockToken;
+InfoBlueprintModule s_InfoGameSub;
+InfoBlueprintModule s_InfoTurnSub;
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -519,6 +556,8 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
     KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
     KILNOR_TYPE_ROW(9, 19, BlueprintModuleUnlockToken, s_InfoUnlockToken, s_VarsUnlockToken),
+    KILNOR_TYPE_ROW(2, 18, BlueprintModuleHFStateMachineTenzSub, s_InfoGameSub, s_VarsGameSub),
+    KILNOR_TYPE_ROW(4, 20, BlueprintModuleHFStateMachinePlayerSub, s_InfoTurnSub, s_VarsTurnSub),
 };
 
 } // namespace
@@ -539,6 +578,10 @@ SCRIPT_MODULE_ACCESS(ModuleToken, ModuleBase, BlueprintModuleToken, kTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleHFStateMachineTenzSub, ModuleHFStateMachineGeneric,
+                     BlueprintModuleHFStateMachineTenzSub, kGameSubTable)
+SCRIPT_MODULE_ACCESS(ModuleHFStateMachinePlayerSub, ModuleHFStateMachineGeneric,
+                     BlueprintModuleHFStateMachinePlayerSub, kTurnSubTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockToken, ModuleUnlockExplicit, BlueprintModuleUnlockToken, kUnlockTokenTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
