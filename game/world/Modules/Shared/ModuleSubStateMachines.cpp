@@ -29,8 +29,9 @@ bool OwnerStateInRange(const Entity& entity, const char* kind, s32 state, s32 co
 {
     if (state >= 0 && state < count)
         return true;
-    Trace::Line(Trace::kEntities, "entity %u: %s sub-machine owner state %d is not one of 0-%d; not registered",
-                static_cast<unsigned>(entity.GetId()), kind, static_cast<int>(state), static_cast<int>(count - 1));
+    Trace::Line(
+        Trace::kEntities, "entity %u: %s sub-machine owner state %d is not one of 0-%d; not registered",
+        static_cast<unsigned>(entity.GetId()), kind, static_cast<int>(state), static_cast<int>(count - 1));
     return false;
 }
 
@@ -42,7 +43,8 @@ ModuleHFStateMachineSubBase::~ModuleHFStateMachineSubBase()
     // while the game runs on).
     if (cTQCSimulator* simulator = RunningSimulator())
         simulator->UnregisterSubMachine(this);
-    else if (const Tenura* shell = Tenura::GetSingleton(); shell != nullptr && shell->GetGameState() != nullptr)
+    else if (const Tenura* shell = Tenura::GetSingleton();
+             shell != nullptr && shell->GetGameState() != nullptr)
         shell->GetGameState()->UnregisterSubMachine(this);
 }
 
@@ -72,7 +74,8 @@ bool ModuleHFStateMachineTenzSub::Register()
         return false;
     const s32 state = GetOwnerState();
     if (OwnerStateInRange(m_Entity, "game-state", state, kGameStates))
-        static_cast<void>(simulator->RegisterSubMachineForState(static_cast<eTQCState::eTQCState>(state), this));
+        static_cast<void>(
+            simulator->RegisterSubMachineForState(static_cast<eTQCState::eTQCState>(state), this));
     return true;
 }
 
@@ -83,8 +86,8 @@ bool ModuleHFStateMachinePlayerSub::Register()
         return false;
     const s32 state = Blueprint().m_SubMachineOwnerState;
     if (OwnerStateInRange(m_Entity, "turn", state, kTurnStates))
-        simulator->RegisterSubMachineForPlayerTurnState(static_cast<eTQPlayerTurnState::eTQPlayerTurnState>(state),
-                                                        this);
+        simulator->RegisterSubMachineForPlayerTurnState(
+            static_cast<eTQPlayerTurnState::eTQPlayerTurnState>(state), this);
     return true;
 }
 
