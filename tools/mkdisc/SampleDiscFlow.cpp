@@ -4,7 +4,6 @@
 
 #include "tools/writers/BlueprintWriter.h"
 #include "tools/writers/BoardFilesWriter.h"
-#include "tools/writers/ZdfrWriter.h"
 
 namespace MkDisc
 {
@@ -96,22 +95,6 @@ void AddTokenPacks(const Source& source, std::vector<DiscFile>& out)
         out.push_back(
             {TokenTextsFile(piece.name), BundleWrite::Stored(BundleWrite::Write({{"HAL", 16, {}}}))});
     }
-}
-
-BundleWrite::Group WorldLevel()
-{
-    ZdfrWriter::Level level;
-    level.name = kWorldLevelName;
-    // The board lies in the plane y = 0 about the origin, 2 units a square.
-    level.cells.push_back(
-        ZdfrWriter::BoxCell("CELL----board", cVector(-40, -10, -40, 1), cVector(40, 40, 40, 1)));
-    ZdfrWriter::Zone zone;
-    zone.name = kWorldZoneName;
-    zone.cells = {0};
-    level.zones.push_back(zone);
-    BundleWrite::Group group{"ZDFR", 32, {}};
-    group.assets.push_back({std::string(kWorldLevelName) + ".ZDFR", "ZDFR", ZdfrWriter::Write(level)});
-    return group;
 }
 
 } // namespace MkDisc
