@@ -1,7 +1,9 @@
 // The scene events of the one game scene manager and the scene camera.
 #include "game/TQGameSceneEvents.h"
 #include "foundation/core/SceneLog.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "input/FadeScreen.h"
 #include "rules/TQSceneCallbacks.h"
@@ -132,7 +134,7 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
         if (m_pGameState == nullptr || player == m_pGameState->GetBanker() || property == nullptr)
             break;
         WaitForEvent(event);
-        gTenuraCelebrationAction.pTile = tile;
+        gTenuraCelebrationAction.pTile = property;
         startWaited(gTenuraCelebrationAction);
         break;
     case eTQE_HouseOrHotelBuilt:
@@ -189,12 +191,36 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
         gTolvaneChestAction.pTile = tile;
         startWaited(gTolvaneChestAction);
         break;
+    case eTQE_MoveToken:
+        StartTokenMove(player, tile, flag2);
+        break;
     default:
-        // The token move comes with the board's tokens, the dice roll with the
-        // quick-play board; the rest have nothing to show.
-        (void)flag2;
+        // The dice roll comes with the quick-play board; the rest have
+        // nothing to show.
         break;
     }
+}
+
+void cTQGameSceneManager::StartTokenMove(cTQPlayerState* player, cTQTile* tile, bool backwards)
+{
+    gMoveTokenAction.pPlayerState = player;
+    gMoveTokenAction.pTile = tile;
+    gMoveTokenAction.m_bBackwards = backwards;
+    // A move that comes while the last one still runs (its token arrived and
+    // it waits out its second) takes the token on from where it is.
+    if (gTQActionManager.IsActionActive(&gMoveTokenAction))
+    {
+        gMoveTokenAction.mTrigger.active = false;
+        gMoveTokenAction.Init();
+        return;
+    }
+    if (gTQActionManager.SetAction(&gMoveTokenAction))
+        return;
+    // No slot for the move: the token is put on its square at once.
+    SceneLog::Write("scene action refused event %d", static_cast<int>(eTQE_MoveToken));
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    if (player != nullptr && tile != nullptr)
+        board.Teleport(player->GetTokenID(), static_cast<s32>(tile->GetTileID()));
 }
 
 void cTQGameSceneManager::Update()

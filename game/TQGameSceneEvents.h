@@ -105,6 +105,9 @@ public:
     cTQGameSceneManager& operator=(const cTQGameSceneManager&) = delete;
 
 private:
+    // The token move: the player's token to the square (no wait).
+    void StartTokenMove(cTQPlayerState* player, cTQTile* tile, bool backwards);
+
     iTQPresenterGameScene* m_pBoard = nullptr;
 };
 
