@@ -532,6 +532,7 @@ s32 cTQGameSceneBoard::GetTagState(s32 square) const
 void cTQGameSceneBoard::ResetCounter(s32 square)
 {
     // The removed effect comes from the empty pools: only the counter goes.
+    ++m_CounterResets;
     if (cTQGameSceneCounter* counter = GetCounter(square))
         counter->Deinit();
 }
@@ -543,6 +544,7 @@ void cTQGameSceneBoard::MoveCounter(s32 from, s32 to)
         return ((i % static_cast<s32>(kNumCounters)) + static_cast<s32>(kNumCounters)) %
                static_cast<s32>(kNumCounters);
     };
+    ++m_CounterMoves;
     ResetCounter(square(from));
     m_Counters[square(to)].Deinit();
 }

@@ -135,6 +135,9 @@ public:
     }
     void ResetCounter(s32 square);
     void MoveCounter(s32 from, s32 to);
+    // The calls made (a reset that a move makes counts too).
+    [[nodiscard]] u32 GetCounterResets() const { return m_CounterResets; }
+    [[nodiscard]] u32 GetCounterMoves() const { return m_CounterMoves; }
     // The name of the placed camera over a square, "BoardCam<square>".
     // quirk: one buffer for every call; the caller copies the name before
     // the next one.
@@ -288,6 +291,8 @@ private:
     char m_CameraName[16] = {};
     const Tenz::GotoJainAnim* m_pJailAnimation = nullptr;
     u32 m_CameraShakes = 0;
+    u32 m_CounterResets = 0;
+    u32 m_CounterMoves = 0;
     u32 m_TenuraFormedEffects = 0;
     u32 m_EndFireWorks = 0;
     bool m_bPlanMarkers = false;

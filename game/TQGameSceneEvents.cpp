@@ -10,6 +10,7 @@
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
 
 namespace Tenz
 {
@@ -37,10 +38,14 @@ void cTQGameSceneManager::Init(iTQSceneCallbacks* simulator, cTQGameState* gameS
     m_bPausedForEvent = false;
     m_pBabblePauseElement = nullptr;
     m_eCurrentEvent = eTQE_NumEvents;
+    m_pFormedPlayer = nullptr;
+    m_pFormedTile = nullptr;
 }
 
 void cTQGameSceneManager::Deinit()
 {
+    m_pFormedPlayer = nullptr;
+    m_pFormedTile = nullptr;
     m_pSimulator = nullptr;
     m_pGameState = nullptr;
     m_bPausedForEvent = false;
@@ -79,7 +84,7 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
     };
     // Starts an action for a waiting event; one that finds no slot would hold
     // the wait for ever, so the wait ends at once.
-    const auto startWaited = [this, event](cTQAction& action)
+    const auto startWaited = [this, &event](cTQAction& action)
     {
         if (!gTQActionManager.SetAction(&action))
         {
@@ -120,6 +125,17 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
     case eTQE_UnownedPropertyTransferred:
     case eTQE_PropertyTransferred:
     case eTQE_TenuraDestroyed:
+        // The rules tell only of the change of hands: a change that breaks
+        // a lit colour group shows as the group's breaking, and one that
+        // completes the new owner's group is followed by its celebration.
+        if (event == eTQE_PropertyTransferred && BreaksLitGroup(property))
+            event = eTQE_TenuraDestroyed;
+        else if (property != nullptr && property->GetTenura() != nullptr && player != nullptr &&
+                 property->GetTenura()->PlayerHoldsTenura(player))
+        {
+            m_pFormedPlayer = player;
+            m_pFormedTile = tile;
+        }
         WaitForEvent(event);
         gPropertyCelebrationAction.pPlayer = player;
         gPropertyCelebrationAction.pTile = tile;
@@ -250,6 +266,32 @@ void cTQGameSceneManager::Update()
     }
     m_eCurrentEvent = eTQE_NumEvents;
     m_pEventPlayer = nullptr;
+    if (m_pFormedPlayer != nullptr)
+    {
+        cTQPlayerState* player = m_pFormedPlayer;
+        cTQTile* tile = m_pFormedTile;
+        m_pFormedPlayer = nullptr;
+        m_pFormedTile = nullptr;
+        TriggerEvent(eTQE_TenuraFormed, player, tile, false, false);
+    }
+}
+
+bool cTQGameSceneManager::BreaksLitGroup(const cTQPropertyTile* property) const
+{
+    const cTQTenura* group = property != nullptr ? property->GetTenura() : nullptr;
+    if (group == nullptr || group->AnyPlayerHoldsTenura())
+        return false;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    for (s32 i = 0; i < group->GetNumProperties(); ++i)
+    {
+        const cTQPropertyTile* p = group->GetProperty(i);
+        const cTQGameSceneTile* tile =
+            p != nullptr ? board.GetTile(static_cast<s32>(p->GetTileID())) : nullptr;
+        if (tile != nullptr && (tile->mTenzRim.state == cTQGameSceneTile::TenzRim::ON ||
+                                tile->mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_ON))
+            return true;
+    }
+    return false;
 }
 
 void cTQGameSceneManager::BabbleQueued(Babble2Element* element, void* callState)

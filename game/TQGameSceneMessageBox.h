@@ -223,6 +223,11 @@ private:
     }
     void Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type, const char* button0,
               const char* button1, const char* button2, u32 modal, u32 autoDismiss);
+    // A choice's start: the message's text formatted for the focus player and
+    // the last answer forgotten; true when the popup is to be shown (false:
+    // no such message, or popups are not shown).
+    bool StartChoice(const cTQBasePlayer* focusPlayer, s32 messageId,
+                     std::initializer_list<Locale::Param> parameters, char16_t (&text)[kMessageChars]);
 
     iTQKyvTriggerView* m_pTrigger = nullptr;
     TextLookup m_pTextLookup = nullptr;

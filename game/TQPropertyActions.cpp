@@ -53,7 +53,7 @@ void Popup(s32 popup, const cTQPlayerState* player)
 
 s32 TenuraFormedPopup(ePropertyType type)
 {
-    return type == ePT_Utility ? eQPGP_UtilityTenuraFormed
+    return type == ePT_Utility   ? eQPGP_UtilityTenuraFormed
            : type == ePT_Station ? eQPGP_TransportTenuraFormed
                                  : eQPGP_TenuraFormed;
 }
@@ -174,7 +174,8 @@ void cTenuraCelebrationAction::Trigger()
     }
     mState = POPUP;
     if (IsQuickPlay() && pTile != nullptr)
-        Popup(pTile->GetPropertyType() == ePT_Utility ? eQPGP_UtilityTenuraFormed : eQPGP_TransportTenuraFormed,
+        Popup(pTile->GetPropertyType() == ePT_Utility ? eQPGP_UtilityTenuraFormed
+                                                      : eQPGP_TransportTenuraFormed,
               owner);
     SetTrigger(1.0f);
 }
@@ -284,10 +285,10 @@ void cTolvaneChestAction::InitHouse()
         const cTQPropertyTile* first = group->GetProperty(0);
         if (first == nullptr)
             continue;
-        const bool take = cardType == CardType::PROPERTYBOOM
-                              ? first->GetPropertyType() == ePT_Site &&
-                                    first->m_PropertyCondition < first->m_LockLevel
-                              : first->m_PropertyCondition > 0;
+        const bool take =
+            cardType == CardType::PROPERTYBOOM
+                ? first->GetPropertyType() == ePT_Site && first->m_PropertyCondition < first->m_LockLevel
+                : first->m_PropertyCondition > 0;
         if (take)
             mHouseData.tenzList[mHouseData.numTenuries++] = g;
     }
@@ -371,7 +372,8 @@ void cPropertiesTransferredCelebrationAction::NextEvent()
         return;
     }
     const cTQTenura* group = event->pProperty != nullptr ? event->pProperty->GetTenura() : nullptr;
-    const bool created = event->eType == eET_SiteTenuraCreated || event->eType == eET_UtilStationTenuraCreated;
+    const bool created =
+        event->eType == eET_SiteTenuraCreated || event->eType == eET_UtilStationTenuraCreated;
     switch (event->eType)
     {
     case eET_PropertyTransferred:
@@ -385,7 +387,8 @@ void cPropertiesTransferredCelebrationAction::NextEvent()
     {
         mNumTileCameras = 0;
         const cTQPropertyTile* first = group != nullptr ? group->GetProperty(0) : nullptr;
-        const cTQPropertyTile* last = group != nullptr ? group->GetProperty(group->GetNumProperties() - 1) : nullptr;
+        const cTQPropertyTile* last =
+            group != nullptr ? group->GetProperty(group->GetNumProperties() - 1) : nullptr;
         if (first != nullptr && last != nullptr && last->GetTileID() >= first->GetTileID() &&
             last->GetTileID() - first->GetTileID() + 1 <= kMaxTileCameras)
         {
@@ -420,7 +423,8 @@ void cPropertiesTransferredCelebrationAction::Trigger()
     }
     cTQPropertyTile* property = event->pProperty;
     const cTQTenura* group = property != nullptr ? property->GetTenura() : nullptr;
-    const bool created = event->eType == eET_SiteTenuraCreated || event->eType == eET_UtilStationTenuraCreated;
+    const bool created =
+        event->eType == eET_SiteTenuraCreated || event->eType == eET_UtilStationTenuraCreated;
     const auto present = [created](const cTQPropertyTile* p)
     {
         if (p == nullptr)
@@ -460,7 +464,7 @@ void cPropertiesTransferredCelebrationAction::Trigger()
         {
             const s32 popup = created && property != nullptr ? TenuraFormedPopup(property->GetPropertyType())
                               : event->eType == eET_UnownedPropertyTransferred ? eQPGP_TabAppears
-                                                                                : eQPGP_TabChanges;
+                                                                               : eQPGP_TabChanges;
             Popup(popup, event->pPlayer);
             SetTrigger(PopupWaitCallback);
         }
