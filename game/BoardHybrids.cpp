@@ -4,16 +4,18 @@
 
 #include <cstddef>
 
+#include "foundation/services/RandFloat.h"
+#include "game/TQGameSceneBoard.h"
+#include "hybrids/CameraManager.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/types/HybridTypes.h"
 #include "registration/RegistrationTables.h"
+#include "renderframework/Models/ModelPropManager.h"
 
 // The plugin offset tables take offsetof of the hybrid classes, which have a
 // table of virtual functions: conditionally supported, and supported here.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-u32 cTQCameraPlugin::mBaseID = HybridManager::kNoTypeId;
-u32 cTQCameraHotSpotPlugin::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQGeneral::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQToken::mBaseID = HybridManager::kNoTypeId;
 u32 cHybridTQFlyByCam::mBaseID = HybridManager::kNoTypeId;
@@ -40,6 +42,97 @@ void HybridTQFlyByCam_SeedInit(HybridSeed* seed)
 void HybridTQAnimatedEntity_SeedInit(HybridSeed* seed)
 {
     HybridSeed_Init(seed);
+}
+
+bool cHybridTQGeneral::Init(HybridSeed* seed)
+{
+    (void)Hybrid::Init(seed);
+    if (seed != nullptr)
+    {
+        const auto* s = reinterpret_cast<const HybridSeedTQGeneral*>(seed);
+        mTenzRimUtilStationGuid = s->mTenzRimUtilStationMesh.m_Data[0];
+        mTenzRimSiteGuid = s->mTenzRimSiteMesh.m_Data[0];
+        mPlinthGlowGuid = s->mPlinthGlowMesh.m_Data[0];
+    }
+    cTQGameSceneBoard::GetSingleton()->mpGeneralRenderInfo = this;
+    return true;
+}
+
+bool cHybridTQGeneral::DeInit()
+{
+    if (cTQGameSceneBoard::GetSingleton()->mpGeneralRenderInfo == this)
+        cTQGameSceneBoard::GetSingleton()->mpGeneralRenderInfo = nullptr;
+    return Hybrid::DeInit();
+}
+
+bool cHybridTQToken::Init(HybridSeed* seed)
+{
+    (void)Hybrid::Init(seed);
+    if (seed == nullptr)
+        return true;
+    const auto* s = reinterpret_cast<const HybridSeedTQToken*>(seed);
+    mCounterMeshGuid = s->mCounterMesh.m_Data[0];
+    mMoveEffectGuid = s->mMoveEffect.m_Data[0];
+    mMoveEffectBlend = s->mMoveEffectBlend;
+    mMoveEffectOffset = s->mMoveEffectOffset;
+    mPlayerTagIndex = s->mPlayerTagIndex;
+    mOwnerShipTagIndex = s->mOwnerShipTagIndex;
+    mpPlayerTagName = s->mpPlayerTagName;
+    mpIconTextureName = s->mpIconTextureName;
+    return true;
+}
+
+bool cHybridTQFlyByCam::Init(HybridSeed* seed)
+{
+    (void)Hybrid::Init(seed);
+    if (seed == nullptr)
+        return true;
+    const auto* s = reinterpret_cast<const HybridSeedTQFlyByCam*>(seed);
+    mOrbitTime = s->mOrbitTime;
+    mOffset = s->mOffset;
+    mTarget = s->mTarget;
+    return true;
+}
+
+bool cHybridTQAnimatedEntity::Init(HybridSeed* seed)
+{
+    (void)Hybrid::Init(seed);
+    m_FirstRun = true;
+    if (seed == nullptr)
+        return true;
+    const auto* s = reinterpret_cast<const HybridSeedTQAnimatedEntity*>(seed);
+    m_LoopAnimName = s->mLoopAnimName;
+    m_RandomiseAnimStart = s->mRandomiseAnimStart != 0;
+    return true;
+}
+
+void cHybridTQAnimatedEntity::SimUpdate(const cTime& time)
+{
+    Hybrid::SimUpdate(time);
+    if (m_LoopAnimName == nullptr || m_LoopAnimName[0] == '\0' || !m_Animate.IsAnimationComplete())
+        return;
+    const s32 id = m_Animate.GetAnimationIdFromNameNoAssert(m_LoopAnimName);
+    if (id < 0)
+        return;
+    PluginAnimate::TransitionData data;
+    data.mAnimationId = id;
+    if (m_FirstRun)
+    {
+        data.mStartFrame = RandFloat() * static_cast<f32>(m_Animate.GetNumFramesInAnimationById(id));
+        m_FirstRun = false;
+    }
+    m_Animate.StartAnimationById(data);
+}
+
+void cHybridTQWWBoardCentre::SimUpdate(const cTime& time)
+{
+    const CameraManager* camera = CameraManager::GetSingleton();
+    const f32 level = camera != nullptr ? camera->GetViewMatrix().za.y : 0.0f;
+    m_FadeLevel = level > 0.0f ? level : 0.0f;
+    cModelPropManager* props = cModelPropManager::GetSingleton();
+    props->SetFadeEnable(mRender.mDynamicMesh.m_pModel, true);
+    props->SetFadeLevel(mRender.mDynamicMesh.m_pModel, m_FadeLevel);
+    Hybrid::SimUpdate(time);
 }
 
 namespace

@@ -5,6 +5,7 @@
 // in the game units with those of hybrids/.
 #pragma once
 
+#include "game/TQCameras.h"
 #include "hybrids/HybridStandIn.h"
 #include "hybrids/PluginAnimate.h"
 #include "hybrids/PluginRegion.h"
@@ -52,72 +53,84 @@ struct HybridSeedTQAnimatedEntity
 };
 void HybridTQAnimatedEntity_SeedInit(HybridSeed* seed);
 
-struct cTQCameraPluginSeed
-{
-    HybridPluginSeed mBase;
-    f32 mFOV;
-    cVector mFollowOrbitOffset;
-    f32 mLerpSpeed;
-    f32 mNear;
-    f32 mFar;
-    u32 mType;
-    u32 mPathNodeType;
-    ResourceIdentifier mNextPathCam;
-};
-
-struct cTQCameraHotSpotPluginSeed
-{
-    HybridPluginSeed mBase;
-    ResourceIdentifier mCameraToSelect;
-};
-
-class cTQCameraPlugin final : public HybridPluginStandIn<cTQCameraPluginSeed, false>
-{
-public:
-    static constexpr u32 kEnum = 17;
-    static u32 mBaseID;
-    [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
-};
-
-class cTQCameraHotSpotPlugin final : public HybridPluginStandIn<cTQCameraHotSpotPluginSeed, false>
-{
-public:
-    static constexpr u32 kEnum = 18;
-    static u32 mBaseID;
-    [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
-};
-
-class cHybridTQGeneral final : public HybridStandIn<HybridSeedTQGeneral>
+// The board level's general render record: the rim and plinth models the
+// scene tiles take (the first word of each model identifier). The one
+// initialised last is the board's; it leaves the board when it goes.
+class cHybridTQGeneral final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    bool Init(HybridSeed* seed) override;
+    bool DeInit() override;
+
+    u32 mTenzRimSiteGuid = 0;
+    u32 mTenzRimUtilStationGuid = 0;
+    u32 mPlinthGlowGuid = 0;
 };
 
-class cHybridTQToken final : public HybridStandIn<HybridSeedTQToken>
+class cHybridTQToken final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    bool Init(HybridSeed* seed) override;
+
+    cHybridTQToken* mpNext = nullptr;
+    cVector mMoveEffectOffset{0.0f, 0.0f, 0.0f, 0.0f};
+    f32 mMoveEffectBlend = 0.0f;
+    u32 mOwnerShipTagIndex = 0;
+    u32 mCounterMeshGuid = 0;
+    u32 mMoveEffectGuid = 0;
+    u32 mPlayerTagIndex = 0;
+    const char* mpPlayerTagName = nullptr;   // into the asset
+    const char* mpIconTextureName = nullptr; // into the asset
 };
 
-class cHybridTQFlyByCam final : public HybridStandIn<HybridSeedTQFlyByCam>
+// The fly-by orbit's data: seconds a revolution, the camera's offset and the
+// point it looks at. quirk: the target's attribute is "Taregt", as the data
+// spells (and hashes) it.
+class cHybridTQFlyByCam final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    bool Init(HybridSeed* seed) override;
+    void SimUpdate(const cTime& time) override { (void)time; }
+
+    f32 mOrbitTime = 0.0f;
+    cVector mOffset{0.0f, 0.0f, 0.0f, 0.0f};
+    cVector mTarget{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class cHybridTQAnimatedEntity final : public HybridStandIn<HybridSeedTQAnimatedEntity>
+// A decoration that loops one animation: each time the animation completes it
+// starts again, the first time at a random frame, later from the start.
+// quirk: "RandomiseAnimStart" is kept but the first start is random either
+// way.
+class cHybridTQAnimatedEntity final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    bool Init(HybridSeed* seed) override;
+    void SimUpdate(const cTime& time) override;
+
     PluginRenderSkinned m_RenderSkinned;
     PluginAnimate m_Animate;
+    const char* m_LoopAnimName = nullptr; // into the asset
+    bool m_RandomiseAnimStart = false;
+    bool m_FirstRun = true;
 };
 
-class cHybridTQWWBoardCentre final : public HybridStandIn<HybridSeed>
+// The board's centre model: faded in as the camera looks more level, fully
+// faded (0) when its view points downwards.
+class cHybridTQWWBoardCentre final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    void SimUpdate(const cTime& time) override;
+    [[nodiscard]] f32 GetFadeLevel() const { return m_FadeLevel; }
+
     PluginRender mRender;
+
+private:
+    f32 m_FadeLevel = 0.0f;
 };
 
 class cTQCameraHybrid final : public HybridStandIn<HybridSeed>

@@ -1,5 +1,7 @@
 #include "game/TQGameSceneBoard.h"
 
+#include "game/BoardHybrids.h"
+
 #include <cassert>
 #include <cstdio>
 
@@ -53,10 +55,13 @@ void cTQGameSceneBoard::StartGame()
         if (token.m_EntityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
             m_pEntities->FindEntityById(token.m_EntityId) != nullptr)
             token.Init(token.m_EntityId);
-    // The rims' models come with the board's general render record; until
-    // then every rim has none.
+    // The rims' models come with the board's general render record.
+    const u32 rimUtilStation =
+        mpGeneralRenderInfo != nullptr ? mpGeneralRenderInfo->mTenzRimUtilStationGuid : 0;
+    const u32 rimSite = mpGeneralRenderInfo != nullptr ? mpGeneralRenderInfo->mTenzRimSiteGuid : 0;
     for (cTQGameSceneTile& tile : m_Tiles)
-        tile.Init(0, 0, "Mortgage_property_squares.tga", "mortgage_UtilStation_squares.tga");
+        tile.Init(rimUtilStation, rimSite, "Mortgage_property_squares.tga",
+                  "mortgage_UtilStation_squares.tga");
     for (cTQGameSceneCounter& counter : m_Counters)
         counter.Init();
     m_NumRollingDice = 0;

@@ -31,10 +31,16 @@ class Entity;
 class ModuleTenuraBoard;
 } // namespace Entities
 
+class cHybridTQGeneral;
+
 class cTQGameSceneBoard final : public iModule
 {
 public:
     static constexpr u32 kDiceCount = 12;
+
+    // The board level's general render record (its placed object sets and
+    // clears it); null without one: the rims have no models.
+    const cHybridTQGeneral* mpGeneralRenderInfo = nullptr;
 
     static cTQGameSceneBoard* GetSingleton() { return &s_Singleton; }
 

@@ -43,6 +43,7 @@
 
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
+#include "game/TQCameras.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
@@ -183,11 +184,7 @@ public:
 
     // Module calls.
     eCallResult Init() override;
-    eCallResult DeInit() override
-    {
-        Tenz::gAchievementManager.Deinit();
-        return eCALL_SUCCESS;
-    }
+    eCallResult DeInit() override;
     eCallResult SimUpdate(const cTime& time) override
     {
         if (m_State == IN_GAME)
@@ -347,6 +344,8 @@ public:
         bool m_ProfileFlag2 = true;
     };
     sSaveSettings m_SaveSettings;
+    // The fly-by state's orbit around the board (nothing enters that state).
+    cTQOrbitCamera mOrbitCam;
     // The current slot's flags (bit 0: the saved game is unfinished) and indexes.
     u32 m_SlotFlags = 0;
     s32 m_LoadGameIdx = -1;

@@ -11,6 +11,8 @@
 #include "game/GameFlowStateController.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
+
+#include "game/InjectedAssetAssetHandler.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "rules/Dealer.h"
 #include "rules/PacketHandler.h"
@@ -95,6 +97,14 @@ eCallResult Tenura::Init()
     ResetStreamLoadingInfo();
     Tenz::gAchievementManager.SetPlayers(&m_AchievementPlayers);
     Tenz::gAchievementManager.Init();
+    InjectedAssetAssetHandler_Init();
+    return eCALL_SUCCESS;
+}
+
+eCallResult Tenura::DeInit()
+{
+    Tenz::gAchievementManager.Deinit();
+    InjectedAssetAssetHandler_DeInit();
     return eCALL_SUCCESS;
 }
 

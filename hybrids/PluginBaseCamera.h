@@ -13,7 +13,7 @@ struct PluginSeedBaseCamera
     const char* mCameraName;
 };
 
-class PluginBaseCamera final : public HybridPlugin, public CameraShotBase
+class PluginBaseCamera : public HybridPlugin, public CameraShotBase
 {
 public:
     static constexpr u32 kEnum = 15;

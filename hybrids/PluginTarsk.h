@@ -79,12 +79,35 @@ struct cHybridSeedTarskEffectBlender
 };
 void HybridTarskEffectBlender_SeedInit(HybridSeed* seed);
 
+// The effect plugin: on or off; the effect it runs comes with the effects
+// runtime, so switching it on restarts nothing visible yet. The counts say
+// what its users asked for.
 class PluginTarsk final : public HybridPluginStandIn<PluginSeedTarsk, true>
 {
 public:
     static constexpr u32 kEnum = 2;
     static u32 mBaseID;
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+
+    void TurnOn()
+    {
+        m_bOn = true;
+        ++m_TurnOnCount;
+    }
+    // With destroy the running effect instance goes too.
+    void TurnOff(bool destroy = false)
+    {
+        m_bOn = false;
+        m_DestroyCount += destroy ? 1u : 0u;
+    }
+    [[nodiscard]] bool IsOn() const { return m_bOn; }
+    [[nodiscard]] u32 GetTurnOnCount() const { return m_TurnOnCount; }
+    [[nodiscard]] u32 GetDestroyCount() const { return m_DestroyCount; }
+
+private:
+    bool m_bOn = false;
+    u32 m_TurnOnCount = 0;
+    u32 m_DestroyCount = 0;
 };
 
 class PluginVraner final : public HybridPluginStandIn<PluginSeedVraner, false>

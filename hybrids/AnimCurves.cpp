@@ -1,0 +1,338 @@
+#include "hybrids/AnimCurves.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/core/ElfHash.h"
+
+namespace
+{
+
+bool Finite(f32 v)
+{
+    return std::isfinite(v);
+}
+
+// The slope of a tangent, with the steep stand-in of a zero time difference.
+f32 Slope(f32 dy, f32 dx)
+{
+    return dx == 0.0f ? 5729578.0f : dy / dx;
+}
+
+struct AnimEntry
+{
+    u32 hash = 0;
+    AnimAssetClient* client = nullptr;
+};
+AnimEntry s_Anims[AnimAssetHandler::kMaxAnims];
+
+} // namespace
+
+bool animCurve::IsUsable() const
+{
+    if (numKeys < 0 || (numKeys > 0 && keyList == nullptr) || isWeighted != 0)
+        return false;
+    for (s32 i = 0; i < numKeys; ++i)
+    {
+        const animKey& k = keyList[i];
+        if (!Finite(k.time) || !Finite(k.value) || !Finite(k.inTanX) || !Finite(k.inTanY) ||
+            !Finite(k.outTanX) || !Finite(k.outTanY))
+            return false;
+        if (i > 0 && k.time < keyList[i - 1].time)
+            return false;
+    }
+    return true;
+}
+
+f32 animCurve::Evaluate(f32 time)
+{
+    if (numKeys <= 0 || keyList == nullptr)
+        return 0.0f;
+    const animKey& first = keyList[0];
+    const animKey& last = keyList[numKeys - 1];
+    if (time < first.time)
+        return preInfinity == kAnimInfinityConstant ? first.value : EvaluateInfinity(time, true);
+    if (time > last.time)
+        return postInfinity == kAnimInfinityConstant ? last.value : EvaluateInfinity(time, false);
+    return EvaluateInside(time);
+}
+
+f32 animCurve::EvaluateInside(f32 time)
+{
+    if (isStatic != 0)
+        return keyList[0].value;
+    // The first key later than time (an exact hit answers its value).
+    s32 low = 0;
+    s32 high = numKeys - 1;
+    while (low <= high)
+    {
+        const s32 mid = (low + high) / 2;
+        if (time < keyList[mid].time)
+            high = mid - 1;
+        else if (time > keyList[mid].time)
+            low = mid + 1;
+        else
+            return keyList[mid].value;
+    }
+    if (low == 0 || low >= numKeys)
+        return keyList[low == 0 ? 0 : numKeys - 1].value;
+    const s32 end = low;
+    if (end - 1 != lastInterval)
+    {
+        lastInterval = static_cast<s16>(end - 1);
+        const animKey& a = keyList[end - 1];
+        const animKey& b = keyList[end];
+        isStep = (a.outTanX == 0.0f && a.outTanY == 0.0f) ? 1 : 0;
+        if (isStep == 0)
+        {
+            constexpr f32 kThird = 0.33333334f;
+            const f32 x0 = a.time, y0 = a.value;
+            const f32 x1 = x0 + a.outTanX * kThird, y1 = y0 + a.outTanY * kThird;
+            const f32 x3 = b.time, y3 = b.value;
+            const f32 x2 = x3 - b.inTanX * kThird, y2 = y3 - b.inTanY * kThird;
+            const f32 m1 = Slope(y1 - y0, x1 - x0);
+            const f32 m2 = Slope(y3 - y2, x3 - x2);
+            const f32 dx = x3 - x0, dy = y3 - y0;
+            const f32 d1 = dx * m1, d2 = dx * m2;
+            const f32 l = 1.0f / (dx * dx);
+            fX1 = x0;
+            fCoeff[0] = (d1 + d2 - 2.0f * dy) * l / dx;
+            fCoeff[1] = (3.0f * dy - 2.0f * d1 - d2) * l;
+            fCoeff[2] = m1;
+            fCoeff[3] = y0;
+        }
+    }
+    if (isStep != 0)
+        return keyList[lastInterval].value;
+    const f32 s = time - fX1;
+    return ((fCoeff[0] * s + fCoeff[1]) * s + fCoeff[2]) * s + fCoeff[3];
+}
+
+f32 animCurve::EvaluateInfinity(f32 time, bool pre)
+{
+    const animKey& first = keyList[0];
+    const animKey& last = keyList[numKeys - 1];
+    const f32 f = first.time, l = last.time, range = l - f;
+    const u8 code = pre ? preInfinity : postInfinity;
+    if (range == 0.0f)
+        return first.value;
+    if (code == kAnimInfinityLinear)
+    {
+        if (pre)
+            return first.inTanX == 0.0f ? first.value
+                                        : first.value - (f - time) * first.inTanY / first.inTanX;
+        return last.outTanX == 0.0f ? last.value : last.value + (time - l) * last.outTanY / last.outTanX;
+    }
+    const f32 q = time > l ? (time - l) / range : (time - f) / range;
+    f32 whole = 0.0f;
+    const f32 fraction = std::modf(q, &whole);
+    const f32 cycles = std::fabs(whole) + 1.0f;
+    const f32 offset = range * std::fabs(fraction);
+    const bool oddHalf = std::fmod(cycles * 0.5f, 1.0f) != 0.0f;
+    f32 at = offset;
+    if (code == kAnimInfinityOscillate)
+        at = pre ? (oddHalf ? f + offset : l - offset) : (oddHalf ? l - offset : f + offset);
+    else if (code == kAnimInfinityCycle || code == kAnimInfinityCycleOffset)
+        at = pre ? l - offset : f + offset;
+    f32 value = EvaluateInside(std::fmin(std::fmax(at, f), l));
+    if (code == kAnimInfinityCycleOffset)
+        value += (pre ? -cycles : cycles) * (last.value - first.value);
+    return value;
+}
+
+animCurve* AnimAssetClient::FindCurve(u32 channelHash) const
+{
+    if (mpData == nullptr || mpData->channels == nullptr)
+        return nullptr;
+    for (u32 i = 0; i < mpData->numChannels; ++i)
+    {
+        if (mpData->channels[i].channelHash == channelHash)
+            return mpData->channels[i].curve;
+    }
+    return nullptr;
+}
+
+animCurve* AnimAssetClient::GetCurveAt(u32 index) const
+{
+    if (mpData == nullptr || mpData->channels == nullptr || index >= mpData->numChannels)
+        return nullptr;
+    return mpData->channels[index].curve;
+}
+
+const char* AnimAssetClient::GetCurveNameAt(u32 index) const
+{
+    if (mpData == nullptr || mpData->channels == nullptr || index >= mpData->numChannels)
+        return nullptr;
+    return mpData->channels[index].channel;
+}
+
+const char* AnimAssetClient::GetChannelName()
+{
+    mChannelName[0] = '\0';
+    const char* name = GetCurveNameAt(0);
+    if (name == nullptr)
+        return mChannelName;
+    const char* dot = std::strrchr(name, '.');
+    std::size_t n = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    n = n < sizeof(mChannelName) - 1 ? n : sizeof(mChannelName) - 1;
+    std::memcpy(mChannelName, name, n);
+    mChannelName[n] = '\0';
+    return mChannelName;
+}
+
+bool AnimAssetClient::IsUsable() const
+{
+    if (mpData == nullptr || mpData->Magic != kAnimMagic || mpData->Version != 1.0f)
+        return false;
+    if (mpData->numChannels > 0 && mpData->channels == nullptr)
+        return false;
+    for (u32 i = 0; i < mpData->numChannels; ++i)
+    {
+        const animChannel& c = mpData->channels[i];
+        if (c.channel == nullptr || c.curve == nullptr || !c.curve->IsUsable())
+            return false;
+    }
+    return true;
+}
+
+AnimAssetClient* AnimAssetHandler::GetAnimData(u32 nameHash)
+{
+    for (const AnimEntry& e : s_Anims)
+    {
+        if (e.client != nullptr && e.hash == nameHash)
+            return e.client->IsUsable() ? e.client : nullptr;
+    }
+    return nullptr;
+}
+
+bool AnimAssetHandler::Add(u32 nameHash, AnimAssetClient* client)
+{
+    if (client == nullptr)
+        return false;
+    for (AnimEntry& e : s_Anims)
+    {
+        if (e.client == nullptr)
+        {
+            e.hash = nameHash;
+            e.client = client;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AnimAssetHandler::Remove(AnimAssetClient* client)
+{
+    for (AnimEntry& e : s_Anims)
+    {
+        if (e.client == client)
+            e = AnimEntry{};
+    }
+}
+
+void AnimAssetHandler::Clear()
+{
+    for (AnimEntry& e : s_Anims)
+        e = AnimEntry{};
+}
+
+void SimpleAnimPlayer::Reset()
+{
+    m_haveValidClient = false;
+    m_TransformChannel = nullptr;
+    m_animStartTime = 100000.0f;
+    m_animEndTime = -100000.0f;
+    m_animDuration = 0.0f;
+}
+
+bool SimpleAnimPlayer::AttachAnimation(AnimAssetClient* client, const char* baseName)
+{
+    if (m_haveValidClient || client == nullptr || baseName == nullptr || !client->IsLoaded())
+        return false;
+    Reset();
+    m_haveValidClient = true;
+    m_myAssetClient = client;
+    std::snprintf(m_baseName, sizeof(m_baseName), "%s", baseName);
+    return true;
+}
+
+void SimpleAnimPlayer::Widen(const animCurve& curve)
+{
+    if (curve.GetStartTime() < m_animStartTime)
+    {
+        m_animStartTime = curve.GetStartTime();
+        m_animDuration = m_animEndTime - m_animStartTime;
+    }
+    if (curve.GetEndTime() > m_animEndTime)
+    {
+        m_animEndTime = curve.GetEndTime();
+        m_animDuration = m_animEndTime - m_animStartTime;
+    }
+}
+
+bool SimpleAnimPlayer::AddTransformAnimation(cMatrix* target, EChannelAnimationType type)
+{
+    if (!m_haveValidClient || target == nullptr || m_TransformChannel != nullptr)
+        return false;
+    animCurve* curves[6] = {};
+    for (u32 i = 0; i < 6; ++i)
+    {
+        char name[96];
+        std::snprintf(name, sizeof(name), "%s%s", m_baseName, kAnimTransformSuffixes[i]);
+        curves[i] = m_myAssetClient->FindCurve(ELFHASH::BuildHash(name, 0, 0));
+        if (curves[i] == nullptr)
+            return false;
+    }
+    m_Transform = TransformChannel{};
+    m_Transform.m_translateXCurve = curves[0];
+    m_Transform.m_translateYCurve = curves[1];
+    m_Transform.m_translateZCurve = curves[2];
+    m_Transform.m_rotateXCurve = curves[3];
+    m_Transform.m_rotateYCurve = curves[4];
+    m_Transform.m_rotateZCurve = curves[5];
+    m_Transform.m_myTransform = target;
+    m_Transform.m_baseTransform = *target;
+    m_Transform.m_animationType = type;
+    m_TransformChannel = &m_Transform;
+    for (const animCurve* c : curves)
+        Widen(*c);
+    return true;
+}
+
+bool SimpleAnimPlayer::Evaluate(f32 t, s32& loops)
+{
+    if (!m_haveValidClient || m_animDuration == 0.0f)
+        return false;
+    const f32 c = t + m_animStartTime;
+    if (TransformChannel* tc = m_TransformChannel; tc != nullptr)
+    {
+        if (tc->m_rebaseNextEvaluate)
+        {
+            tc->m_baseTransform = *tc->m_myTransform;
+            tc->m_rebaseNextEvaluate = false;
+        }
+        const f32 tx = tc->m_translateXCurve->Evaluate(c);
+        const f32 ty = tc->m_translateYCurve->Evaluate(c);
+        const f32 tz = tc->m_translateZCurve->Evaluate(c);
+        cMatrix rx, ry, rz, m;
+        rx.BuildRotateX(tc->m_rotateXCurve->Evaluate(c));
+        ry.BuildRotateY(tc->m_rotateYCurve->Evaluate(c));
+        rz.BuildRotateZ(tc->m_rotateZCurve->Evaluate(c));
+        m.BuildIdentity();
+        m.Mul(rz, m);
+        m.Mul(ry, m);
+        m.Mul(rx, m);
+        m = m.Transpose3x3();
+        m.wa.Set(tx, ty, tz, 1.0f);
+        if (tc->m_animationType == APPEND)
+            m.Mul(m, tc->m_baseTransform);
+        *tc->m_myTransform = m;
+    }
+    const double cycles = std::floor(static_cast<double>(t) / m_animDuration);
+    loops = cycles >= 2147483647.0    ? 2147483647
+            : cycles <= -2147483648.0 ? INT32_MIN
+                                      : static_cast<s32>(cycles);
+    return true;
+}

@@ -1,0 +1,254 @@
+// The board's placed-object types, the effect pool, the injected-asset
+// handler and the debug-shape module.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/core/ElfHash.h"
+#include "foundation/services/RandFloat.h"
+#include "game/BoardHybrids.h"
+#include "game/DrawSphereAndCircle.h"
+#include "game/EffectArray.h"
+#include "game/InjectedAssetAssetHandler.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/VarnetDisplayUtils.h"
+#include "hybrids/CameraManager.h"
+#include "hybrids/HybridManager.h"
+#include "renderframework/CameraMan.h"
+#include "streaming/PloskAssetManager.h"
+#include "tests/game/BoardCameraFixture.h"
+#include "tests/hybrids/HybridTestSupport.h"
+
+namespace
+{
+
+class PlacedObjects : public HybridTest::Hybrids
+{
+protected:
+    void SetUp() override
+    {
+        BoardCameraFixture::RegisterEveryType();
+        HybridTest::Hybrids::SetUp();
+    }
+
+    // An object of the type from its default seed, the seed adjusted first.
+    template <class Seed> Hybrid* Create(const char* type, void (*adjust)(Seed&) = nullptr)
+    {
+        alignas(16) static u8 s_Chain[kHybridSeedChainSize];
+        auto* chain = reinterpret_cast<HybridSeed*>(s_Chain);
+        if (CreateHybridSeed(ELFHASH::BuildHash(type), chain) == nullptr)
+            return nullptr;
+        if (adjust != nullptr)
+            adjust(*reinterpret_cast<Seed*>(chain));
+        return gHybridManager.HybridCreate(chain);
+    }
+};
+
+} // namespace
+
+TEST_F(PlacedObjects, TheGeneralRecordGivesTheBoardItsRimModelsWhileItLives)
+{
+    auto* general =
+        static_cast<cHybridTQGeneral*>(Create<HybridSeedTQGeneral>("HybridTQGeneral",
+                                                                   [](HybridSeedTQGeneral& s)
+                                                                   {
+                                                                       s.mTenzRimSiteMesh.m_Data[0] = 0x1111;
+                                                                       s.mTenzRimUtilStationMesh.m_Data[0] =
+                                                                           0x2222;
+                                                                       s.mPlinthGlowMesh.m_Data[0] = 0x3333;
+                                                                   }));
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->mTenzRimSiteGuid, 0x1111u);
+    EXPECT_EQ(general->mTenzRimUtilStationGuid, 0x2222u);
+    EXPECT_EQ(general->mPlinthGlowGuid, 0x3333u);
+    EXPECT_EQ(cTQGameSceneBoard::GetSingleton()->mpGeneralRenderInfo, general);
+    gHybridManager.HybridDestroy(general);
+    EXPECT_EQ(cTQGameSceneBoard::GetSingleton()->mpGeneralRenderInfo, nullptr);
+}
+
+TEST_F(PlacedObjects, TokenAndFlyByRecordsCopyTheirAttributes)
+{
+    static const char* const kName = "Boot";
+    auto* token = static_cast<cHybridTQToken*>(Create<HybridSeedTQToken>("HybridTQToken",
+                                                                         [](HybridSeedTQToken& s)
+                                                                         {
+                                                                             s.mCounterMesh.m_Data[0] = 7;
+                                                                             s.mMoveEffectBlend = 0.25f;
+                                                                             s.mPlayerTagIndex = 3;
+                                                                             s.mOwnerShipTagIndex = 5;
+                                                                             s.mpPlayerTagName = kName;
+                                                                         }));
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->mCounterMeshGuid, 7u);
+    EXPECT_EQ(token->mMoveEffectBlend, 0.25f);
+    EXPECT_EQ(token->mPlayerTagIndex, 3u);
+    EXPECT_EQ(token->mOwnerShipTagIndex, 5u);
+    EXPECT_STREQ(token->mpPlayerTagName, "Boot");
+    EXPECT_EQ(token->mpNext, nullptr);
+
+    auto* flyBy = static_cast<cHybridTQFlyByCam*>(Create<HybridSeedTQFlyByCam>("HybridTQFlyByCam",
+                                                                               [](HybridSeedTQFlyByCam& s)
+                                                                               {
+                                                                                   s.mOrbitTime = 12.0f;
+                                                                                   s.mTarget.Set(1, 2, 3);
+                                                                               }));
+    ASSERT_NE(flyBy, nullptr);
+    EXPECT_EQ(flyBy->mOrbitTime, 12.0f);
+    EXPECT_EQ(flyBy->mTarget.z, 3.0f);
+    // quirk: the data keys the target by the hash of "Taregt".
+    const HybridInfo* info = gHybridManager.GetpHybridInfoByNameHash(ELFHASH::BuildHash("HybridTQFlyByCam"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_NE(info->mpAttributeTable->Find(ELFHASH::BuildHash("Taregt")), nullptr);
+    EXPECT_EQ(info->mpAttributeTable->Find(ELFHASH::BuildHash("Target")), nullptr);
+}
+
+TEST_F(PlacedObjects, AnAnimatedEntityLoopsItsAnimationFirstFromARandomFrame)
+{
+    static const char* const kLoop = "idle";
+    auto* entity = static_cast<cHybridTQAnimatedEntity*>(Create<HybridSeedTQAnimatedEntity>(
+        "HybridTQAnimatedEntity", [](HybridSeedTQAnimatedEntity& s) { s.mLoopAnimName = kLoop; }));
+    ASSERT_NE(entity, nullptr);
+    ASSERT_TRUE(entity->m_Animate.AddAnimation("idle", 200));
+    RandTablePos = 17;
+    const f32 expected = Rand01Table[17] * 200.0f;
+    entity->SimUpdate(cTime(100));
+    ASSERT_EQ(entity->m_Animate.GetStartCount(), 1u);
+    EXPECT_FLOAT_EQ(entity->m_Animate.GetLastStart().mStartFrame, expected);
+    EXPECT_EQ(entity->m_Animate.GetLastStart().mOutType, 1);
+    // Running: not restarted.
+    entity->SimUpdate(cTime(200));
+    EXPECT_EQ(entity->m_Animate.GetStartCount(), 1u);
+    entity->m_Animate.MarkAnimationComplete();
+    entity->SimUpdate(cTime(300));
+    EXPECT_EQ(entity->m_Animate.GetStartCount(), 2u);
+    EXPECT_EQ(entity->m_Animate.GetLastStart().mStartFrame, 0.0f);
+
+    // An animation the plugin does not have starts nothing.
+    auto* other = static_cast<cHybridTQAnimatedEntity*>(Create<HybridSeedTQAnimatedEntity>(
+        "HybridTQAnimatedEntity", [](HybridSeedTQAnimatedEntity& s) { s.mLoopAnimName = "missing"; }));
+    ASSERT_NE(other, nullptr);
+    other->SimUpdate(cTime(100));
+    EXPECT_EQ(other->m_Animate.GetStartCount(), 0u);
+}
+
+TEST_F(PlacedObjects, TheBoardCentreFadesAsTheCameraLooksLevel)
+{
+    CameraMan::AppInit();
+    CameraManager manager;
+    manager.Initialise();
+    auto* centre = static_cast<cHybridTQWWBoardCentre*>(Create<HybridSeed>("HybridTQWWBoardCentre"));
+    ASSERT_NE(centre, nullptr);
+    struct Case
+    {
+        cVector from, to;
+        f32 level;
+    };
+    const Case cases[] = {
+        {cVector(0, 50, 0), cVector(0, 0, 1), 0.0f}, // looking down: fully faded
+        {cVector(0, 0, 0), cVector(0, 3, 4), 0.6f},  // looking up
+        {cVector(0, 0, 0), cVector(0, 0, 10), 0.0f}, // level
+    };
+    BoardCameraFixture::LookShot shot("Look");
+    for (const Case& c : cases)
+    {
+        shot.m_State.m_Position = c.from;
+        shot.m_State.m_TargetPosition = c.to;
+        manager.Process(false);
+        centre->SimUpdate(cTime(100));
+        EXPECT_NEAR(centre->GetFadeLevel(), c.level, 1e-4f);
+    }
+}
+
+TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunningEffects)
+{
+    EffectArray pool;
+    cHybridTarskEffect* effects[2] = {};
+    for (auto*& e : effects)
+    {
+        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>("HybridTarskEffect"));
+        ASSERT_NE(e, nullptr);
+        pool.Add(e);
+    }
+    pool.Trigger(0, cVector(1, 2, 3));
+    EXPECT_TRUE(effects[0]->mTarsk.IsOn());
+    EXPECT_EQ(effects[0]->mPosition.wa.y, 2.0f);
+    EXPECT_EQ(effects[0]->mPosition.wa.w, 1.0f);
+    pool.Trigger(5, cVector(0, 0, 0));
+    pool.Trigger(-1, cVector(0, 0, 0));
+    pool.TurnOff(9, true);
+    cMatrix m;
+    m.BuildTranslation(cVector(4, 5, 6));
+    pool.TriggerNext(m);
+    EXPECT_TRUE(effects[1]->mTarsk.IsOn());
+    EXPECT_EQ(effects[1]->mPosition.wa.x, 4.0f);
+    // All running: none restarted.
+    pool.TriggerNext(cMatrix(VectorXAxis, VectorYAxis, VectorZAxis, cVector(9, 9, 9, 1)));
+    EXPECT_EQ(effects[0]->mTarsk.GetTurnOnCount(), 1u);
+    EXPECT_EQ(effects[1]->mTarsk.GetTurnOnCount(), 1u);
+    pool.TurnOff(0, true);
+    EXPECT_FALSE(effects[0]->mTarsk.IsOn());
+    EXPECT_EQ(effects[0]->mTarsk.GetDestroyCount(), 1u);
+    pool.Destroy();
+    EXPECT_EQ(pool.GetSize(), 0u);
+    EXPECT_EQ(gHybridManager.mpActiveHybrids, nullptr);
+}
+
+TEST(InjectedAssets, SixAreKeptAndFoundByShortNameInAnyCase)
+{
+    InjectedAssetAssetHandler handler;
+    void* data = nullptr;
+    u32 size = 0, hash = 0;
+    // fixed: without a name and with the first record free, nothing is found.
+    EXPECT_FALSE(handler.FindByFilename(nullptr, data, size, hash));
+
+    cPloskFileIdentifier files[7];
+    u8 blobs[7][4] = {};
+    const char* const names[7] = {"/Board.sav", "\\a.bin", "b.bin", "c", "d", "e", "seventh"};
+    for (int i = 0; i < 7; ++i)
+        files[i].SetFileName(names[i], "InjectedAsset");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(handler.Init(blobs[i], 4, &files[i]));
+    EXPECT_FALSE(handler.Init(blobs[6], 4, &files[6]));
+    EXPECT_FALSE(handler.FindByFilename("seventh", data, size, hash));
+    ASSERT_TRUE(handler.FindByFilename("BOARD.SAV", data, size, hash));
+    EXPECT_EQ(data, blobs[0]);
+    EXPECT_EQ(hash, files[0].mNameHash);
+    EXPECT_TRUE(handler.FindByFilename("A.bin", data, size, hash));
+    EXPECT_TRUE(handler.FindByFilename(nullptr, data, size, hash));
+    EXPECT_EQ(data, blobs[0]);
+    EXPECT_TRUE(handler.DeInit(blobs[0], 4, &files[0]));
+    EXPECT_FALSE(handler.DeInit(blobs[0], 4, &files[0]));
+    EXPECT_FALSE(handler.FindByFilename("board.sav", data, size, hash));
+    EXPECT_TRUE(handler.Init(blobs[6], 4, &files[6]));
+    EXPECT_TRUE(handler.FindByFilename("Seventh", data, size, hash));
+}
+
+TEST(InjectedAssets, TheHandlerIsRegisteredUnderItsTypeWhileTheGameModuleRuns)
+{
+    EXPECT_EQ(ELFHASH::BuildHash("InjectedAsset"), 0x0BF81314u);
+    InjectedAssetAssetHandler_Init();
+    EXPECT_EQ(gInjectedAssetAssetHandler.mExtHash, 0x0BF81314u);
+    bool listed = false;
+    for (cPloskAssetHandler* h = gPloskAssetManager.mpHandlers; h != nullptr; h = h->mpNext)
+        listed = listed || h == &gInjectedAssetAssetHandler;
+    EXPECT_TRUE(listed);
+    InjectedAssetAssetHandler_DeInit();
+    listed = false;
+    for (cPloskAssetHandler* h = gPloskAssetManager.mpHandlers; h != nullptr; h = h->mpNext)
+        listed = listed || h == &gInjectedAssetAssetHandler;
+    EXPECT_FALSE(listed);
+}
+
+TEST(DebugShapes, TheModuleSwitchesItselfOffAndFlatDrawsNeedAFrame)
+{
+    DrawSphereAndCircle* module = DrawSphereAndCircle::GetSingleton();
+    EXPECT_EQ(module->Init(), eCALL_SUCCESS);
+    // quirk: the debug module is disabled by its own initialisation.
+    EXPECT_TRUE(module->mIsModuleDisabled);
+    EXPECT_EQ(module->DeInit(), eCALL_SUCCESS);
+    cMatrix m;
+    m.BuildIdentity();
+    EXPECT_FALSE(VarnetDisplayUtils::DrawFlatQuad3D(cVector(0, 0, 0), cVector(1, 0, 0), cVector(1, 1, 0),
+                                                    cVector(0, 1, 0), 0x80FFFFFFu, m, 0));
+    EXPECT_FALSE(VarnetDisplayUtils::DrawFlatCircle2D(10, 10, 5, 0x80FFFFFFu, 16, 0));
+}
