@@ -3,14 +3,32 @@
 
 #include <string>
 
-#include "fuzz/FontLayoutSupport.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "game/ProtoMainScreen.h"
+#include "renderframework/LayerManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "text/FontDataManager.h"
 #include "text/WideFormat.h"
 #include "text/fonts/ConsoleFont.h"
 
 namespace
 {
+
+// The managers a loaded font registers its texture and material with.
+bool StartFontServices()
+{
+    static const bool s_bStarted = []
+    {
+        KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+        if (!EngineTextureManager::Init(&heap, &heap))
+            return false;
+        EngineMaterialManager::Init(nullptr);
+        LayerManager::Init();
+        return true;
+    }();
+    return s_bStarted;
+}
 
 std::u16string Text(const char16_t* s)
 {
@@ -44,7 +62,7 @@ TEST(FontDrawerTest, AFontIndexOutsideTheRegisteredFontsDrawsNothing)
 
 TEST(FontDrawerTest, ARegisteredFontResourceIsTaken)
 {
-    ASSERT_TRUE(StartFontManagers());
+    ASSERT_TRUE(StartFontServices());
     KESTRA::FontDataManager& fonts = *KESTRA::FontDataManager::GetSingleton();
     static std::vector<u8> s_File(ConsoleFontFile(), ConsoleFontFile() + kConsoleFontSize);
     const s32 slot = fonts.RegisterFontResource("ConsoleFont", s_File.data(), kConsoleFontSize);
