@@ -11,22 +11,14 @@ namespace QXS::StartUp
 namespace
 {
 
-class GameBoardScreens final : public Entities::IBoardScreens
+class GameBoardScreens final : public Entities::NeutralBoardScreens
 {
 public:
-    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
-    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
-    void EnableReplacementTextures() override {}
-    void DestroyReplacementMaterial(u16, u32) override {}
-    void PlaySound(s32) override {}
     bool HasPropertyManagement() const override
     {
         const Tenura* game = Tenura::GetSingleton();
         return game != nullptr && game->GetGameState() != nullptr;
     }
-    bool IsInPortfolioView() const override { return false; }
-    s32 GetPropertyIndexToView() const override { return -1; }
-    void ShowHudDeed(s32, bool) override {}
 };
 
 } // namespace

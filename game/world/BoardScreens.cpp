@@ -5,21 +5,7 @@ namespace Entities
 namespace
 {
 
-class NeutralScreens final : public IBoardScreens
-{
-public:
-    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
-    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
-    void EnableReplacementTextures() override {}
-    void DestroyReplacementMaterial(u16, u32) override {}
-    void PlaySound(s32) override {}
-    bool HasPropertyManagement() const override { return false; }
-    bool IsInPortfolioView() const override { return false; }
-    s32 GetPropertyIndexToView() const override { return -1; }
-    void ShowHudDeed(s32, bool) override {}
-};
-
-NeutralScreens s_Neutral;
+NeutralBoardScreens s_Neutral;
 IBoardScreens* s_pScreens = nullptr;
 
 } // namespace

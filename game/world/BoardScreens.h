@@ -1,10 +1,10 @@
 // What the board world's modules ask of the game's screens, which live above
 // this library: the UI manager's replacement materials (the token icons the
 // heads-up display shows in its colour-keyed slots) and its menu sounds, the
-// property-management screen's viewed property and portfolio view, and the
-// deeds display. Start-up installs the screens' side; without one the neutral
-// screens answer: no material can be built or assigned, no sound plays, there
-// is no property-management screen and no deed shows. Main thread only.
+// property-management screen's viewed property and portfolio view, the
+// deeds display and the heads-up display's call-outs. Start-up installs the screens' side; without one the
+// neutral screens answer: no material can be built or assigned, no sound plays, there is no
+// property-management screen and no deed or call-out shows. Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -29,9 +29,30 @@ public:
     [[nodiscard]] virtual bool IsInPortfolioView() const = 0;
     [[nodiscard]] virtual s32 GetPropertyIndexToView() const = 0;
     virtual void ShowHudDeed(s32 square, bool speedDieCallout) = 0;
+    // The heads-up display's call-out popup of the kind with one text.
+    virtual void ShowCalloutPopup(s32 kind, const char* textId) = 0;
+    virtual void HideCallouts() = 0;
 
 protected:
     ~IBoardScreens() = default;
+};
+
+// The neutral screens: nothing can be built or shown. Screens that have some
+// of these derive from it and answer what they have.
+class NeutralBoardScreens : public IBoardScreens
+{
+public:
+    bool BuildReplacementMaterial(const char*, u16&, u32&) override { return false; }
+    bool AssignReplacementTexture(s32, u16, u32) override { return false; }
+    void EnableReplacementTextures() override {}
+    void DestroyReplacementMaterial(u16, u32) override {}
+    void PlaySound(s32) override {}
+    [[nodiscard]] bool HasPropertyManagement() const override { return false; }
+    [[nodiscard]] bool IsInPortfolioView() const override { return false; }
+    [[nodiscard]] s32 GetPropertyIndexToView() const override { return -1; }
+    void ShowHudDeed(s32, bool) override {}
+    void ShowCalloutPopup(s32, const char*) override {}
+    void HideCallouts() override {}
 };
 
 // The installed screens, or the neutral ones (null installs those).

@@ -7,10 +7,13 @@
 // follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/Entity.h"
+#include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQBoardFixture.h"
@@ -19,6 +22,9 @@
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
+#include "game/world/BoardScreens.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "input/InputManManager.h"
 #include "rules/Presenter.h"
 #include "rules/SharedMemoryPacketHandler.h"
 #include "rules/Simulator.h"
@@ -29,7 +35,9 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "script/GameShell.h"
+#include "script/ManagerScriptKilnish.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "tests/game/GameTestDisc.h"
 #include "tests/streaming/StreamTestSupport.h"
@@ -61,12 +69,15 @@ public:
         m_Services = TenuraSession::sServices();
         m_Services.presenter.m_pMessageBox = cTQHeadlessMessageBox::GetSingleton();
         m_Services.presenter.m_pGameShell = Tenura::GetSingleton();
+        m_Services.presenter.m_pSequenceSkipper = skipper;
         if (screen != nullptr)
             m_Services.screens[m_Services.numScreens++] = screen;
         return m_Services;
     }
     // A screen of the test's own, stepped after the scene (none: none).
     iTenuraSessionScreen* screen = nullptr;
+    // The presentations' skipper the rules engine forces skips on (none: none).
+    Tenz::iTQPresenterSequenceSkipper* skipper = nullptr;
     s32 GetGameStateManagerState() const override { return g_GameState; }
 
 private:
@@ -577,3 +588,129 @@ TEST_F(AlarmGame, ANewTimerOfAParticipantIsHonouredByThePassesOverIdleFrames)
 }
 
 } // namespace
+
+namespace
+{
+
+// The heads-up display's call-outs as the skipper asks for them.
+struct CalloutScreens final : Entities::NeutralBoardScreens
+{
+    std::string calls;
+    CalloutScreens() { Entities::SetBoardScreens(this); }
+    ~CalloutScreens() { Entities::SetBoardScreens(nullptr); }
+    void ShowCalloutPopup(s32 kind, const char* text) override
+    {
+        calls += "show " + std::to_string(kind) + " " + text + "; ";
+    }
+    void HideCallouts() override { calls += "hide; "; }
+};
+
+void KeepSceneLine(void* context, const char* line)
+{
+    static_cast<std::vector<std::string>*>(context)->emplace_back(line);
+}
+
+} // namespace
+
+// Who may skip a presentation in a running game (a person at seat 0 on
+// controller 0, a second player on controller 1, computers), and a skip
+// reaching the presentation through the rules engine.
+TEST_F(GameCycle, APresentationIsSkippedByWhoeverMayAndTheSkipComesBackThroughTheRules)
+{
+    using Jx::Input::ControllerState;
+    Table table(true);
+    Jx::Input::InputManManager input;
+    TenuraProfileManager profiles;
+    profiles.SetDefaults();
+    Script::ManagerScriptKilnish scripts;
+    scripts.AddGlobalVariable("skippedToGetHere", 0);
+    scripts.AddGlobalVariable("SpeedDieTriples_NeedToAdvance", 1);
+    CalloutScreens screens;
+    Entities::ManagerSequenceSkipper skipper;
+    skipper.Initialize();
+    world.skipper = &skipper;
+    std::vector<std::string> sceneLines;
+    SceneLog::SetSink(&KeepSceneLine, &sceneLines);
+
+    EXPECT_FALSE(skipper.CheckToSkip()) << "no live game";
+    Pass();
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = seat == 0 ? 0 : 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingSkip.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(1, 1));
+    // The seats reach the rules engine's records a few steps into the game.
+    for (s32 i = 0; i < 2000 && !game.GetSimulator()->IsPlayerLocal(3); ++i)
+        Pass();
+    ASSERT_EQ(game.GetState(), Tenura::IN_GAME);
+
+    cTQCGameState& state = *game.GetGameState();
+    const s32 current = state.m_CurrentPlayer;
+    struct Row
+    {
+        const char* what;
+        s32 current;
+        s32 controller; // the controller pressed, -1 none
+        bool on, changedOn, skipMovement;
+        bool skips;
+    };
+    const Row rows[] = {
+        {"the person's own press", 0, 0, true, true, false, true},
+        {"on without turning on this step", 0, 0, true, false, false, false},
+        {"turned on but reading 0", 0, 0, false, true, false, false},
+        {"another player's controller on a person's turn", 0, 1, true, true, false, false},
+        {"the skip-movement option on a person's turn", 0, -1, false, false, true, true},
+        {"any player's controller on a computer's turn", 2, 1, true, true, false, true},
+        {"a computer's turn without a press", 2, -1, false, false, false, false},
+        {"the skip-movement option on a computer's turn", 2, -1, false, false, true, true},
+        {"a current index past the seats answers as a computer's", 9, -1, false, false, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        for (u32 c = 0; c < 2; ++c)
+        {
+            ControllerState pad;
+            if (static_cast<s32>(c) == row.controller)
+            {
+                pad.mState[Entities::ManagerSequenceSkipper::kSkipSlot] = row.on ? 1.0f : 0.0f;
+                pad.mChangedOn[Entities::ManagerSequenceSkipper::kSkipSlot] = row.changedOn;
+            }
+            input.SetControllerState(c, pad);
+        }
+        profiles.GetSlot()->SetSkipMovementEnabled(row.skipMovement);
+        state.m_CurrentPlayer = row.current;
+        EXPECT_EQ(skipper.CheckToSkip(), row.skips) << row.what;
+    }
+    state.m_CurrentPlayer = current;
+
+    // quirk: with the skip-movement option and a computer current, every step
+    // with a registration asks for a skip; here the option stays on, so the
+    // step sends one and the rules engine forces it on the last registration.
+    for (u32 c = 0; c < 2; ++c)
+        input.SetControllerState(c, ControllerState());
+    profiles.GetSlot()->SetSkipMovementEnabled(true);
+    skipper.RegisterSkippable(70);
+    skipper.RegisterSkippable(71);
+    static_cast<void>(skipper.SimUpdate(cTime(now)));
+    EXPECT_TRUE(skipper.m_SkipDialogVisible);
+    EXPECT_EQ(scripts.GetGlobalVariable("skippedToGetHere"), 1);
+    EXPECT_EQ(scripts.GetGlobalVariable("SpeedDieTriples_NeedToAdvance"), 0);
+    profiles.GetSlot()->SetSkipMovementEnabled(false);
+    for (s32 i = 0; i < 5 && skipper.GetSkippableCount() == 2; ++i)
+        Pass();
+    EXPECT_EQ(skipper.m_RegisteredSkippables, (std::vector<u32>{70}));
+    EXPECT_NE(
+        std::find(sceneLines.begin(), sceneLines.end(), "skipper entity 71 message 29 sender 4294967295"),
+        sceneLines.end());
+
+    // The prompt closes on the step after the list empties.
+    skipper.UnregisterSkippable(70);
+    EXPECT_TRUE(skipper.m_SkipDialogVisible);
+    static_cast<void>(skipper.SimUpdate(cTime(now)));
+    EXPECT_FALSE(skipper.m_SkipDialogVisible);
+    // Every seat is a person at this console or a computer: the prompt shows.
+    EXPECT_EQ(screens.calls, "show 1 T_PressBtnToSkipTurn; hide; ");
+    SceneLog::SetSink(nullptr, nullptr);
+    game.ImmediatelyEndGame();
+}

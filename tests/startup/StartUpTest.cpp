@@ -426,7 +426,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "Entities::ManagerTenuraVrelMemCard",
                                                "ManagerTenuraGameLauncher",
                                                "Entities::ManagerTenuraKyv",
-                                               "Entities::ManagerSequenceSkipper",
+                                               "ManagerSequenceSkipper",
                                                "ManagerTenuraAudio",
                                                "ManagerAvatarRendererConsole",
                                                "MirelAudioManager",

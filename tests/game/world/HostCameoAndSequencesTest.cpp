@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/core/SceneLog.h"
+#include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
@@ -34,7 +35,7 @@ TEST(SequenceSkipper, ASkipGoesToTheLastRegistrationAndDropsItOnly)
     Entities::ManagerSequenceSkipper skipper;
     skipper.Initialize();
     skipper.ForceSequenceSkip(); // nothing runs: nothing is sent
-    EXPECT_EQ(skipper.GetSkipsSent(), 0u);
+    EXPECT_TRUE(log.lines.empty());
 
     skipper.RegisterSkippable(7);
     skipper.RegisterSkippable(9);
@@ -49,7 +50,31 @@ TEST(SequenceSkipper, ASkipGoesToTheLastRegistrationAndDropsItOnly)
     skipper.UnregisterSkippable(9);
     skipper.ForceSequenceSkip();
     EXPECT_TRUE(skipper.m_RegisteredSkippables.empty());
-    EXPECT_EQ(skipper.GetSkipsSent(), 2u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(SequenceSkipper, RegistrationsStopAtTheCapWithOneLine)
+{
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kEntities);
+    Trace::SetSink([](Trace::Channel, const char* text, void* to)
+                   { static_cast<std::vector<std::string>*>(to)->emplace_back(text); },
+                   &lines);
+    Entities::ManagerSequenceSkipper skipper;
+    skipper.Initialize();
+    for (u32 i = 0; i < Entities::ManagerSequenceSkipper::kMaxRegistrations + 5; ++i)
+        skipper.RegisterSkippable(i);
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(skipper.GetSkippableCount(), Entities::ManagerSequenceSkipper::kMaxRegistrations);
+    EXPECT_EQ(lines, (std::vector<std::string>{"skipper: 1024 sequences registered, entity 1024 refused"}));
+    // Without a game nothing asks for a skip, and the prompt follows the list.
+    EXPECT_FALSE(skipper.CheckToSkip());
+    static_cast<void>(skipper.SimUpdate(cTime(0u)));
+    EXPECT_TRUE(skipper.m_SkipDialogVisible);
+    skipper.Initialize();
+    static_cast<void>(skipper.SimUpdate(cTime(0u)));
+    EXPECT_FALSE(skipper.m_SkipDialogVisible);
 }
 
 struct HostCameo : ::testing::Test

@@ -25,7 +25,7 @@ namespace
 using namespace Entities;
 
 // Screens that know the textures named "Known*" and record the slots.
-struct RecordingScreens final : IBoardScreens
+struct RecordingScreens final : NeutralBoardScreens
 {
     bool BuildReplacementMaterial(const char* texture, u16& material, u32& handle) override
     {
@@ -43,11 +43,6 @@ struct RecordingScreens final : IBoardScreens
     }
     void EnableReplacementTextures() override { ++enables; }
     void DestroyReplacementMaterial(u16, u32) override { ++destroyed; }
-    void PlaySound(s32) override {}
-    bool HasPropertyManagement() const override { return false; }
-    bool IsInPortfolioView() const override { return false; }
-    s32 GetPropertyIndexToView() const override { return -1; }
-    void ShowHudDeed(s32, bool) override {}
     std::vector<std::string> built;
     std::vector<s32> slots;
     int enables = 0;
