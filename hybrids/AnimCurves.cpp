@@ -331,8 +331,11 @@ bool SimpleAnimPlayer::Evaluate(f32 t, s32& loops)
         *tc->m_myTransform = m;
     }
     const double cycles = std::floor(static_cast<double>(t) / m_animDuration);
-    loops = cycles >= 2147483647.0    ? 2147483647
-            : cycles <= -2147483648.0 ? INT32_MIN
-                                      : static_cast<s32>(cycles);
+    if (!std::isfinite(cycles))
+        loops = 0;
+    else
+        loops = cycles >= 2147483647.0    ? 2147483647
+                : cycles <= -2147483648.0 ? INT32_MIN
+                                          : static_cast<s32>(cycles);
     return true;
 }
