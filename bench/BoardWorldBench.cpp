@@ -5,10 +5,16 @@
 // table-driven accessor against a switch over the same fields; a board load
 // from the board entities (copy and the rules' load) against the rules' load of
 // the in-code classic board. The step's heap requests in the steady state are
-// reported as the counter "heap_requests" (0 expected).
+// reported as the counter "heap_requests" (0 expected). The game launcher's
+// preview walk over 200 boards and 200 tokens in mixed states against a plain
+// loop over vectors of the same records; the follow step of four tokens
+// against the same vector arithmetic written out; message 32 to 28 tile
+// improvers through the entity manager against calling their BuildHouses
+// step directly.
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,20 +22,29 @@
 #include "bench/BenchReporters.h"
 #include "entities/Blueprint.h"
 #include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "registration/Registration.h"
+#include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQGameState.h"
+#include "rules/state/TQPlayerState.h"
 #include "tests/game/world/BoardEntities.h"
 
 namespace
@@ -263,7 +278,286 @@ void BM_LoadInCode(benchmark::State& state)
         benchmark::DoNotOptimize(game->Load(Tenz::GetClassicBoard()));
 }
 
+// ---- the launcher's preview walk
+
+constexpr u32 kCatalogue = 200;
+
+class NoPacks final : public ILauncherPacks
+{
+public:
+    void Load(u32, const char*) override {}
+    void LoadPreview(u32, const char*) override { ++previews; }
+    void LoadPreviewFILO(const char*, int) override {}
+    void UnloadAllSlots() override {}
+    u32 previews = 0;
+};
+
+// Every board's preview in; the tokens' mostly in, five streaming and three
+// not yet started (no room for them while five stream): a walk that changes
+// nothing, over both lists.
+ItemState TokenState(u32 i)
+{
+    if (i % 37 == 5)
+        return Streaming;
+    return i >= kCatalogue - 3 ? Uninitialized : Initialized;
+}
+
+void BM_LauncherWalk(benchmark::State& state)
+{
+    ManagerTenuraGameLauncher launcher;
+    NoPacks packs;
+    launcher.SetPacks(&packs);
+    launcher.m_BoardInfos.resize(kCatalogue);
+    launcher.m_TokenInfos.resize(kCatalogue);
+    for (u32 i = 0; i < kCatalogue; ++i)
+    {
+        launcher.m_BoardInfos[i].state = Initialized;
+        launcher.m_TokenInfos[i].state = TokenState(i);
+    }
+    const cTime now(4000u);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(launcher.SimUpdate(now));
+    state.counters["previews"] = packs.previews;
+}
+
+// The same walk written out over vectors of the same records.
+template <typename Info>
+[[gnu::noinline]] void PlainWalk(std::vector<Info>& list, u32& streaming, u32& started)
+{
+    Info* collected[5] = {};
+    u32 count = 0;
+    streaming = 0;
+    started = 0;
+    for (Info& info : list)
+    {
+        if (count == 5)
+            break;
+        if (info.state == Uninitialized)
+            collected[count++] = &info;
+        else if (info.state == Streaming)
+            ++streaming;
+    }
+    const u32 room = streaming < 5 ? 5 - streaming : 0;
+    for (u32 n = 0; n < room && n < count; ++n)
+    {
+        collected[n]->state = Streaming;
+        ++started;
+    }
+}
+
+void BM_PlainWalk(benchmark::State& state)
+{
+    std::vector<BoardInformation> boards(kCatalogue);
+    std::vector<TokenInformation> tokens(kCatalogue);
+    for (u32 i = 0; i < kCatalogue; ++i)
+    {
+        boards[i].state = Initialized;
+        tokens[i].state = TokenState(i);
+    }
+    for (auto _ : state)
+    {
+        u32 streaming = 0;
+        u32 started = 0;
+        PlainWalk(boards, streaming, started);
+        if (streaming == 0 && started == 0)
+            PlainWalk(tokens, streaming, started);
+        benchmark::DoNotOptimize(started);
+    }
+}
+
+// ---- the follow step
+
+constexpr u32 kTokens = 4;
+constexpr u32 kFollowSteps = 1000;
+
+struct FollowScene
+{
+    std::unique_ptr<ManagerEntity> manager = std::make_unique<ManagerEntity>();
+    ModuleLocomotorFollow* followers[kTokens] = {};
+    cTime now{40000u * 4};
+
+    FollowScene()
+    {
+        manager->Init();
+        for (u32 t = 0; t < kTokens; ++t)
+        {
+            const u32 leader =
+                BoardEntities::PlaceOne(*manager, "Leader" + std::to_string(t), new EmptyBlueprint());
+            auto* b = BoardEntities::Make<BlueprintModuleLocomotorFollow>("BlueprintModuleLocomotorFollow");
+            b->m_FollowEntity = leader;
+            b->m_FollowOffset = cVector(0.0f, 1.0f, -2.0f, 0.0f);
+            b->m_MinDistance = 0.5f;
+            b->m_FollowDistance = 1.5f;
+            b->m_Acceleration = 4.0f;
+            b->m_FollowMinSpeed = 0.1f;
+            b->m_FollowMaxSpeed = 6.0f;
+            b->m_UseEaseIn = true;
+            const u32 id = BoardEntities::PlaceOne(*manager, "Follower" + std::to_string(t), b);
+            followers[t] = static_cast<ModuleLocomotorFollow*>(manager->FindEntity(id)->FindModuleOfType(
+                KindOf::KINDOF_LOCOMOTORFOLLOW, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+            followers[t]->m_PreviousFrame = cTime(static_cast<u32>(now.m_Ticks) - 160u);
+            cMatrix at;
+            at.BuildTranslation(cVector(static_cast<f32>(t) * 3.0f, 0.0f, 10.0f));
+            manager->FindEntity(leader)->SetWorldMatrix(at, nullptr, false);
+        }
+    }
+};
+
+void BM_FollowStep(benchmark::State& state)
+{
+    FollowScene scene;
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < kFollowSteps; ++i)
+        {
+            for (ModuleLocomotorFollow* follower : scene.followers)
+            {
+                follower->SetPosition(cVector(0.0f, 0.0f, 0.0f, 1.0f));
+                follower->DoUpdateLocomotor(scene.now);
+            }
+        }
+        benchmark::DoNotOptimize(scene.followers[0]->GetPosition());
+    }
+}
+
+struct PlainFollower
+{
+    f32 target[3];
+    f32 offset[3];
+    f32 lead[3];
+    f32 velocity[3];
+    f32 position[3];
+};
+
+[[gnu::noinline]] void PlainFollowStep(PlainFollower& f, const cMatrix& world, f32 dt)
+{
+    const f32 minDistance = 0.5f, followDistance = 1.5f, accelStep = 4.0f * dt;
+    const f32 maxStep = 6.0f * dt, minStep = 0.1f * dt, easeIn = 10.0f;
+    f32 t[3];
+    for (u32 k = 0; k < 3; ++k)
+        t[k] = (&world.xa.x)[k] * f.offset[0] + (&world.ya.x)[k] * f.offset[1] +
+               (&world.za.x)[k] * f.offset[2] + (&world.wa.x)[k] + f.lead[k];
+    f32 v[3], d[3];
+    for (u32 k = 0; k < 3; ++k)
+    {
+        v[k] = f.velocity[k] * dt;
+        d[k] = t[k] - f.position[k];
+    }
+    const f32 dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    f32 c[3] = {0.0f, 0.0f, 0.0f};
+    const f32 band = dist < minDistance      ? dist - minDistance
+                     : dist > followDistance ? dist - followDistance
+                                             : 0.0f;
+    if (band != 0.0f && dist != 0.0f)
+        for (u32 k = 0; k < 3; ++k)
+            c[k] = d[k] * (band / dist);
+    if (dist <= easeIn)
+        for (f32& ck : c)
+            ck *= dist / easeIn;
+    f32 a[3];
+    for (u32 k = 0; k < 3; ++k)
+        a[k] = c[k] - v[k];
+    const f32 a2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+    if (a2 > accelStep * accelStep)
+        for (f32& ak : a)
+            ak *= accelStep / std::sqrt(a2);
+    f32 s[3];
+    for (u32 k = 0; k < 3; ++k)
+        s[k] = v[k] + a[k];
+    const f32 s2 = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+    const f32 scale = s2 > maxStep * maxStep             ? maxStep / std::sqrt(s2)
+                      : s2 < minStep * minStep && s2 > 0 ? minStep / std::sqrt(s2)
+                                                         : 1.0f;
+    for (u32 k = 0; k < 3; ++k)
+        f.position[k] += s[k] * scale;
+}
+
+void BM_PlainFollow(benchmark::State& state)
+{
+    PlainFollower followers[kTokens] = {};
+    cMatrix worlds[kTokens];
+    for (u32 t = 0; t < kTokens; ++t)
+    {
+        worlds[t].BuildTranslation(cVector(static_cast<f32>(t) * 3.0f, 0.0f, 10.0f));
+        followers[t].offset[1] = 1.0f;
+        followers[t].offset[2] = -2.0f;
+    }
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < kFollowSteps; ++i)
+        {
+            for (u32 t = 0; t < kTokens; ++t)
+            {
+                followers[t].position[0] = followers[t].position[1] = followers[t].position[2] = 0.0f;
+                PlainFollowStep(followers[t], worlds[t], 0.04f);
+            }
+        }
+        benchmark::DoNotOptimize(followers[0].position[0]);
+    }
+}
+
+// ---- the improvers' dispatch
+
+constexpr u32 kImprovers = 28;
+
+struct ImproverScene
+{
+    std::unique_ptr<ManagerEntity> manager = std::make_unique<ManagerEntity>();
+    Tenz::cTQCGameState game;
+    cTenuraProfile::ClassicRuleSet rules;
+    cTenuraProfile::LoadData setup;
+    u32 ids[kImprovers] = {};
+    ModuleTileImprover* improvers[kImprovers] = {};
+
+    ImproverScene()
+    {
+        manager->Init();
+        rules.SetDefaults(0);
+        (void)game.Load(Tenz::GetClassicBoard());
+        (void)game.Initialise(setup, &rules);
+        cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &game);
+        for (u32 p = 0; p < kImprovers; ++p)
+        {
+            cTQPropertyTile* property = game.GetProperty(static_cast<s32>(p));
+            (void)game.GetPlayer(static_cast<s32>(p % 4))->BuyProperty(property, false, true, true);
+            property->m_PropertyCondition = static_cast<s32>(p % 5);
+            auto* b = BoardEntities::Make<BlueprintModuleTileImprover>("BlueprintModuleTileImprover");
+            b->m_PropertyIndex = static_cast<s32>(p);
+            ids[p] = BoardEntities::PlaceOne(*manager, "Improver" + std::to_string(p), b);
+            improvers[p] = static_cast<ModuleTileImprover*>(manager->FindEntity(ids[p])->FindModuleOfType(
+                KindOf::KINDOF_TILE_IMPROVER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+        }
+    }
+    ~ImproverScene() { cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, nullptr); }
+};
+
+void BM_ImproverDispatch(benchmark::State& state)
+{
+    ImproverScene scene;
+    const MessageGenericNoData<KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE> message;
+    for (auto _ : state)
+    {
+        for (u32 id : scene.ids)
+            benchmark::DoNotOptimize(scene.manager->SendMessageToEntity(id, message, 0));
+    }
+    state.counters["condition0"] = static_cast<double>(scene.improvers[1]->m_PropertyCondition);
+}
+
+void BM_ImproverDirect(benchmark::State& state)
+{
+    ImproverScene scene;
+    for (auto _ : state)
+    {
+        for (ModuleTileImprover* improver : scene.improvers)
+            improver->BuildHouses();
+        benchmark::ClobberMemory();
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
+    {"launcher-walk", "BoardWorld/launcher-walk", "BoardWorld/plain-walk"},
+    {"follow-step", "BoardWorld/follow-step", "BoardWorld/plain-follow"},
+    {"improver-dispatch", "BoardWorld/improver-dispatch", "BoardWorld/improver-direct"},
     {"board-step", "BoardWorld/step", "BoardWorld/empty-step"},
     {"module-data-get", "BoardWorld/shared-get", "BoardWorld/switch-get"},
     {"board-data-load", "BoardWorld/load-entities", "BoardWorld/load-in-code"},
@@ -290,6 +584,12 @@ int main(int argc, char** argv)
     add("BoardWorld/switch-get", BM_SwitchAccessor);
     add("BoardWorld/load-entities", BM_LoadFromEntities);
     add("BoardWorld/load-in-code", BM_LoadInCode);
+    add("BoardWorld/launcher-walk", BM_LauncherWalk);
+    add("BoardWorld/plain-walk", BM_PlainWalk);
+    add("BoardWorld/follow-step", BM_FollowStep);
+    add("BoardWorld/plain-follow", BM_PlainFollow);
+    add("BoardWorld/improver-dispatch", BM_ImproverDispatch);
+    add("BoardWorld/improver-direct", BM_ImproverDirect);
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

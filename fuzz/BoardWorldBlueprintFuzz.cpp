@@ -3,8 +3,11 @@
 // the first one's length) over the board module types; whatever loads is
 // created (register entities enter the game launcher's catalogue), every
 // module takes a step, the danger zones are shown and hidden, the launcher
-// streams previews and sorts its boards, and the board entities are read into
-// the rules' records and offered to the rules' board load.
+// streams previews and sorts its boards, the board entities are read into
+// the rules' records and offered to the rules' board load, and the tile
+// improvers take a sequence of their messages (30-46, from the input's last
+// bytes, each changing one property of a live classic game first) with the
+// property-management screen present.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,11 +16,17 @@
 #include "entities/Message.h"
 #include "entities/modules/ModuleTypes.h"
 #include "fuzz/BlueprintFuzzSupport.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "registration/Registration.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQGameState.h"
+#include "rules/state/TQPlayerState.h"
 
 namespace
 {
@@ -47,8 +56,70 @@ Entities::ManagerTenuraGameLauncher& Launcher()
     return *s_Launcher;
 }
 
+class ScreenPresent final : public Entities::NeutralBoardScreens
+{
+public:
+    bool HasPropertyManagement() const override { return true; }
+    bool IsInPortfolioView() const override { return portfolio; }
+    s32 GetPropertyIndexToView() const override { return viewed; }
+    bool portfolio = false;
+    s32 viewed = -1;
+};
+
+// A classic game with its rule set, for the improvers to read.
+struct LiveGame
+{
+    Tenz::cTQCGameState state;
+    cTenuraProfile::ClassicRuleSet rules;
+    cTenuraProfile::LoadData setup;
+    bool ready = false;
+    LiveGame()
+    {
+        rules.SetDefaults(0);
+        ready = state.Load(Tenz::GetClassicBoard()) && state.Initialise(setup, &rules);
+    }
+};
+
+const uint8_t* s_pSequence = nullptr;
+size_t s_SequenceSize = 0;
+
+// The improver messages of the sequence, each after one change of the game:
+// a property's owner, level and mortgage, and the screen's view.
+void SendImproverMessages(Entities::ManagerEntity& manager)
+{
+    static LiveGame s_Game;
+    static Entities::ManagerTenuriesGained s_Gained;
+    static ScreenPresent s_Screen;
+    if (!s_Game.ready)
+        return;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.SetSimulator(nullptr, &s_Game.state);
+    Entities::SetBoardScreens(&s_Screen);
+    for (size_t i = 0; i + 1 < s_SequenceSize; i += 2)
+    {
+        const uint8_t what = s_pSequence[i];
+        const uint8_t change = s_pSequence[i + 1];
+        cTQPropertyTile* property = s_Game.state.GetProperty(change % 28);
+        Tenz::cTQPlayerState* player = s_Game.state.GetPlayer((change >> 5) % 4);
+        if (property != nullptr && player != nullptr && (what & 0x80) != 0)
+            static_cast<void>(player->BuyProperty(property, false, true, true));
+        if (property != nullptr)
+        {
+            property->m_PropertyCondition = (what >> 5) % 6;
+            property->m_Mortgaged = (change & 0x10) != 0;
+        }
+        s_Screen.viewed = (change & 0x08) != 0 ? change % 28 : -1;
+        s_Screen.portfolio = (change & 0x04) != 0;
+        static_cast<void>(manager.BroadcastMessage(Entities::MessageDataDrivenNoData(30 + what % 17), 0));
+        if (s_Gained.GetQueueCount() >= 10)
+            s_Gained.RemoveAll();
+    }
+    Entities::SetBoardScreens(nullptr);
+    board.SetSimulator(nullptr, nullptr);
+}
+
 // Every module takes a step; the board entities are read and offered to the
-// rules' board load.
+// rules' board load; the improvers take their messages.
 void StepAndLoadBoard(Entities::ManagerEntity& manager)
 {
     static u32 s_Ticks = 4;
@@ -66,6 +137,7 @@ void StepAndLoadBoard(Entities::ManagerEntity& manager)
         static Tenz::cTQGameState s_State;
         static_cast<void>(s_State.Load(board));
     }
+    SendImproverMessages(manager);
 }
 
 } // namespace
@@ -74,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Entities::ManagerEntity& manager = *Manager();
     static_cast<void>(Launcher());
+    s_SequenceSize = size < 32 ? size : 32;
+    s_pSequence = data + (size - s_SequenceSize);
     BlueprintFuzz::LoadSplitInput(manager, data, size, [&manager] { StepAndLoadBoard(manager); });
     return 0;
 }

@@ -359,11 +359,13 @@ void cTQGameScene::ShowGamePopup(s32 id, const char* textKey, const char16_t* pa
 void cTQGameScene::SendSquareEntityMessage(s32 square, eTQEntityMessage message)
 {
     SceneLog::Write("scene entity square %d message %d", static_cast<int>(square), static_cast<int>(message));
+    static_cast<void>(Board().SendTileEntityMessage(square, message));
 }
 
 void cTQGameScene::BroadcastEntityMessage(eTQEntityMessage message)
 {
     SceneLog::Write("scene entity all message %d", static_cast<int>(message));
+    Board().BroadcastEntityMessage(message);
 }
 
 } // namespace Tenz

@@ -9,6 +9,7 @@
 
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
@@ -310,11 +311,13 @@ void AddOnce(u32* ids, u32& count, u32 capacity, u32 id)
 
 } // namespace
 
-void cTQGameSceneBoard::AddTile(const Entities::Entity* tile)
+void cTQGameSceneBoard::AddTile(const Entities::Entity* tile, s32 square)
 {
     if (tile == nullptr)
         return;
     AddOnce(m_TileIds, m_TileCount, kMaxTiles, tile->GetId());
+    if (square >= 0 && square < static_cast<s32>(kMaxTiles))
+        m_SquareTileIds[square] = tile->GetId();
     SceneLog::Write("board tile entity %s", tile->GetName().c_str());
 }
 
@@ -346,9 +349,27 @@ s32 cTQGameSceneBoard::AddPlayerToken(const Entities::Entity* token)
     return -1;
 }
 
+bool cTQGameSceneBoard::SendTileEntityMessage(s32 square, s32 messageId)
+{
+    Entities::ManagerEntity* manager = Entities::ManagerEntity::GetSingleton();
+    const u32 tile = GetTileEntityOfSquare(square);
+    if (manager == nullptr || manager->FindEntity(tile) == nullptr)
+        return false;
+    return manager->SendMessageToEntity(tile, Entities::MessageDataDrivenNoData(messageId), 0xFFFFFFFFu);
+}
+
+void cTQGameSceneBoard::BroadcastEntityMessage(s32 messageId)
+{
+    if (Entities::ManagerEntity* manager = Entities::ManagerEntity::GetSingleton())
+        static_cast<void>(
+            manager->BroadcastMessage(Entities::MessageDataDrivenNoData(messageId), 0xFFFFFFFFu));
+}
+
 void cTQGameSceneBoard::ClearBoardEntities()
 {
     m_TileCount = 0;
+    for (u32& id : m_SquareTileIds)
+        id = 0xFFFFFFFFu;
     m_PlayerEntityCount = 0;
     for (s32 p = 0; p < kPlayers; ++p)
         SetPlayerToken(p, nullptr);

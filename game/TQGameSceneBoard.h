@@ -183,11 +183,23 @@ public:
     // tiles and seats they link to come with the game shell; until then the
     // board keeps the ids and writes each registration to the scene log.
     static constexpr u32 kMaxTiles = 40;
-    void AddTile(const Entities::Entity* tile);
+    // square: the tile's board square (-1 unknown); a square's latest tile
+    // entity is the one its messages go to.
+    void AddTile(const Entities::Entity* tile, s32 square = -1);
     void AddPlayer(const Entities::Entity* player);
     [[nodiscard]] u32 GetTileEntityCount() const { return m_TileCount; }
     [[nodiscard]] u32 GetTileEntityId(u32 i) const { return i < m_TileCount ? m_TileIds[i] : 0xFFFFFFFFu; }
     [[nodiscard]] u32 GetPlayerEntityCount() const { return m_PlayerEntityCount; }
+    // The tile entity registered for a square (0xFFFFFFFF: none).
+    [[nodiscard]] u32 GetTileEntityOfSquare(s32 square) const
+    {
+        return square >= 0 && square < static_cast<s32>(kMaxTiles) ? m_SquareTileIds[square] : 0xFFFFFFFFu;
+    }
+    // A message without payload to a square's tile entity, or to every
+    // entity; without an entity manager or such an entity, nothing. Answers
+    // whether a module handled it.
+    bool SendTileEntityMessage(s32 square, s32 messageId);
+    void BroadcastEntityMessage(s32 messageId);
     // Forgets the registered entities (a board that goes).
     void ClearBoardEntities();
 
@@ -228,7 +240,11 @@ public:
     s32 GetPriority() const override { return -1; }
 
 private:
-    cTQGameSceneBoard() = default;
+    cTQGameSceneBoard()
+    {
+        for (u32& id : m_SquareTileIds)
+            id = 0xFFFFFFFFu;
+    }
     void CheckRollCompletion();
     [[nodiscard]] const Tenz::cTQPlayerState* SeatPlayer(s32 seat) const;
 
@@ -255,6 +271,7 @@ private:
     cTQGameSceneToken m_Tokens[kPlayers];
 
     u32 m_TileIds[kMaxTiles] = {};
+    u32 m_SquareTileIds[kMaxTiles] = {};
     u32 m_TileCount = 0;
     u32 m_PlayerEntityIds[kPlayers] = {};
     u32 m_PlayerEntityCount = 0;

@@ -37,11 +37,13 @@ enum eTQSceneEvent : s32
 enum eTQEntityMessage : s32
 {
     MESSAGE_IMPROVER_RESTORESFX = 30,         // every entity: restore the buildings' effects
+    MESSAGE_IMPROVER_BUYPROPERTY = 31,        // a square: bought (purchase, auction, debt)
     MESSAGE_IMPROVER_BUYHOUSE = 32,           // a square: a building went up
     MESSAGE_IMPROVER_SELLHOUSE = 33,          // a square: a building was sold
     MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE = 36, // a square: show its mortgage as it now stands
     MESSAGE_IMPROVER_MORTGAGEPROPERTY = 44,   // a square: mortgaged or lifted
     MESSAGE_IMPROVER_TRANSFEROWNERSHIP = 45,  // a square: it changed owner
+    MESSAGE_IMPROVER_TRANSFERTENURA = 46,     // a square: traded to another player
 };
 
 class iTQPresenterGameScene

@@ -178,6 +178,7 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
     }
     if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)
     {
+        scene->SendSquareEntityMessage(static_cast<s32>(property.GetTileID()), MESSAGE_IMPROVER_BUYPROPERTY);
         const cTQTenura* group = property.GetTenura();
         const bool whole = group && (group->PlayerHoldsTenura(&buyer) || group->WillPlayerHoldTenura(&buyer));
         scene->PlayAvatarAnimation(buyer.GetPlayerID(), whole ? "Surprise" : "Happy");

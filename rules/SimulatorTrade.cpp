@@ -338,6 +338,9 @@ void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
         // The tag shows the new owner (with the buildings, when they moved).
         if (m_Presenter.m_pPropertyTag)
             m_Presenter.m_pPropertyTag->Refresh(static_cast<s32>(i));
+        if (m_Presenter.m_pScene)
+            m_Presenter.m_pScene->SendSquareEntityMessage(static_cast<s32>(property->GetTileID()),
+                                                          MESSAGE_IMPROVER_TRANSFERTENURA);
     }
     if (m_Presenter.m_pScene)
         TriggerTradeAchievements(*m_Presenter.m_pScene, *m_pGameState, previousOwners, offer, *proposer,

@@ -5,16 +5,23 @@
 // the program creates, three computer seats and a person at seat 0 played by the
 // test through the seat's controller and the message box's choices, as the
 // screens would. The game's session steps it, passing over the frames in which
-// no participant has work, until an auction has run to its end.
+// no participant has work, until an auction has run to its end. Each property
+// square's entity carries a tile improver, which the rules' messages reach
+// through the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameScene.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
@@ -22,7 +29,9 @@
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "input/InputManManager.h"
 #include "registration/Registration.h"
 #include "rules/Simulator.h"
@@ -122,6 +131,7 @@ struct ProgramGame : ::testing::Test
     Entities::ManagerTenuraKyv uiManager;
     Entities::ManagerMrTenzCameo cameo;
     Entities::ManagerSequenceSkipper skipper;
+    Entities::ManagerTenuriesGained gained;
     Jx::Input::InputManManager input;
     cTenuraProfile::LoadData setup;
     GameTest::Table table{true};
@@ -139,7 +149,11 @@ struct ProgramGame : ::testing::Test
         QXS::CEventHandler::Open(0, 0);
         entities = std::make_unique<Entities::ManagerEntity>();
         EXPECT_EQ(entities->Init(), eCALL_SUCCESS);
-        BoardEntities::Place(*entities, Tenz::GetClassicBoard());
+        cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
+        // The squares register with the board as their stream's load ends.
+        for (u32 id : BoardEntities::Place(*entities, Tenz::GetClassicBoard(), true))
+            static_cast<void>(entities->FindEntity(id)->HandleMessage(
+                Entities::MessageGenericNoData<Entities::KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED>(), 0));
         QXS::StartUp::InstallTenuraWorld();
         towers.Initialize();
         cameo.Initialize();
@@ -167,6 +181,7 @@ struct ProgramGame : ::testing::Test
         cTQCSimulator::SetTurnSummary(nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
         Tenura::sRandomNumberSeed = 5;
+        cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
         entities.reset();
     }
 
@@ -179,6 +194,19 @@ struct ProgramGame : ::testing::Test
         game.GetSession().Pass(cTime(now));
         now += static_cast<u32>(cTime::MsToTicks(kStepMs));
         ++person.frame;
+    }
+    // Passes over the frames in which no participant has work; answers how many.
+    u32 PassOverIdleFrames()
+    {
+        TenuraSession& session = game.GetSession();
+        const u32 frames = session.IdleFrames(static_cast<u32>(cTime::TicksToMs(now)), kStepMs);
+        if (frames == 0 || frames == TenuraSession::kNoFrames)
+            return 0;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
+        session.PassOver(frames, kStepMs);
+        now += static_cast<u32>(cTime::MsToTicks(static_cast<s64>(frames) * kStepMs));
+        person.frame += frames;
+        return frames;
     }
     bool RunUntil(Tenura::State state, s32 cap)
     {
@@ -233,15 +261,7 @@ TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
         const bool open = Entities::ModuleAuction::GetModule() != nullptr;
         closed = opened && !open;
         opened = opened || open;
-        const u32 frames = session.IdleFrames(static_cast<u32>(cTime::TicksToMs(now)), kStepMs);
-        if (frames != 0 && frames != TenuraSession::kNoFrames)
-        {
-            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
-            session.PassOver(frames, kStepMs);
-            now += static_cast<u32>(cTime::MsToTicks(static_cast<s64>(frames) * kStepMs));
-            person.frame += frames;
-            framesPassed += frames;
-        }
+        framesPassed += PassOverIdleFrames();
     }
     ASSERT_TRUE(closed) << "no auction ran to its end; state " << game.GetGameState()->m_State
                         << ", auctions asked " << person.auctionsAsked;
@@ -253,6 +273,76 @@ TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
         Frame();
     EXPECT_EQ(game.GetState(), Tenura::IN_GAME);
     EXPECT_NE(game.GetGameState()->m_State, eTQCState::AUCTION);
+}
+
+// In play the rules' messages reach the squares' improvers: every square shows
+// its property as the rules hold it (the bank's, owned, its houses, its
+// mortgage), and a colour group one player completed by buying its last
+// property waits once in the gained-groups queue.
+TEST_F(ProgramGame, TheSquaresImproversFollowTheRulesInPlay)
+{
+    Frame();
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingImproverGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    TenuraSession& session = game.GetSession();
+    person.client = game.GetSeatPerson(0);
+    person.simulator = game.GetEngineSimulator();
+    person.scene = session.GetScene();
+    session.SetObserver(&person);
+    const cTQCGameState& state = *game.GetGameState();
+    const auto anyGroupHeld = [&]
+    {
+        for (s32 p = 0; p < 28; ++p)
+            if (state.GetProperty(p)->GetTenura() != nullptr &&
+                state.GetProperty(p)->GetTenura()->AnyPlayerHoldsTenura())
+                return true;
+        return false;
+    };
+    for (u32 i = 0; i < 20000 && !anyGroupHeld() && game.GetState() == Tenura::IN_GAME; ++i)
+    {
+        Frame();
+        static_cast<void>(PassOverIdleFrames());
+    }
+    ASSERT_EQ(game.GetState(), Tenura::IN_GAME);
+    const s32 hotel = static_cast<s32>(state.GetRuleSet()->mHotelLockLevel);
+    u32 owned = 0;
+    for (s32 p = 0; p < 28; ++p)
+    {
+        const cTQPropertyTile& property = *state.GetProperty(p);
+        SCOPED_TRACE(p);
+        const Entities::ModuleTileImprover* improver =
+            Entities::ModuleTileImprover::ForSquare(static_cast<s32>(property.GetTileID()));
+        ASSERT_NE(improver, nullptr);
+        ASSERT_EQ(improver->GetPropertyIndex(), p);
+        const s32 level = property.GetLevel();
+        const s32 shown = improver->m_PropertyCondition;
+        if (property.IsMortgaged())
+            EXPECT_EQ(shown, Entities::MORTGAGEDSHACK);
+        else if (property.GetOwner() == state.GetBanker())
+            EXPECT_EQ(shown, Entities::NOTIMPROVED);
+        else if (level == 0)
+            EXPECT_TRUE(shown == Entities::IMPROVED || shown == Entities::TENURIZED) << shown;
+        else
+            EXPECT_EQ(shown, level == hotel ? static_cast<s32>(Entities::HOTEL)
+                                            : static_cast<s32>(Entities::ONEHOUSE) + level - 1);
+        owned += property.GetOwner() != state.GetBanker() ? 1 : 0;
+    }
+    EXPECT_GT(owned, 0u);
+    // Each group at most once; with no trade accepted a held group was
+    // completed by a purchase, so it waits in the queue.
+    const u32 count = gained.GetQueueCount();
+    std::vector<s32> queued;
+    for (u32 k = 0; k < count; ++k)
+    {
+        EXPECT_EQ(std::count(queued.begin(), queued.end(), gained.GetFirst()), 0);
+        queued.push_back(gained.GetFirst());
+        gained.RemoveFirst();
+    }
+    if (anyGroupHeld() && game.GetEngineSimulator()->m_NumTradesAccepted == 0)
+    {
+        EXPECT_GE(count, 1u);
+    }
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 // type, its blueprint filled from the record. An entity's id is its name's
 // hash and the kind caches keep ascending ids, so the names' hashes ascend
 // with the record (BoardFiles::OrderedName): the board walk sees the records
-// in their order. Free of the
+// in their order. With improvers, each property square's entity carries a
+// tile improver of its property (properties numbered in board order) too.
+// Free of the
 // test framework, so the board benchmark builds its scene with it too.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/Blueprint.h"
 #include "entities/ManagerBlueprint.h"
@@ -17,6 +20,7 @@
 #include "game/world/Modules/Shared/ModuleAIPersonality.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/state/TQBoardData.h"
 #include "tests/game/world/BoardFiles.h"
 
@@ -31,16 +35,23 @@ template <typename T> T* Make(const char* type)
     return info != nullptr ? static_cast<T*>(info->GetConstructor()()) : nullptr;
 }
 
-inline u32 PlaceOne(ManagerEntity& manager, const std::string& name, BlueprintModuleBase* module)
+inline u32 PlaceOne(ManagerEntity& manager, const std::string& name,
+                    std::vector<BlueprintModuleBase*> modules)
 {
     auto blueprint = std::make_unique<Blueprint>(SmallString("Print" + name));
-    blueprint->AddBlueprintModule(module);
+    for (BlueprintModuleBase* module : modules)
+        blueprint->AddBlueprintModule(module);
     const std::string print = "Print" + name;
     manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
     cMatrix matrix;
     matrix.BuildIdentity();
     const SmallString entityName{name};
     return manager.CreateEntity(print.c_str(), &matrix, &entityName, true, true, false);
+}
+
+inline u32 PlaceOne(ManagerEntity& manager, const std::string& name, BlueprintModuleBase* module)
+{
+    return PlaceOne(manager, name, std::vector<BlueprintModuleBase*>{module});
 }
 
 inline void FillTile(BlueprintModuleTile& b, const Tenz::sTQTileData& t)
@@ -94,14 +105,24 @@ inline void FillPersonality(BlueprintModuleAIPersonality& b, const Tenz::sTQPers
 #undef COPY_WORD
 }
 
-// The board's entities, named as BoardFiles::OrderedName names them.
-inline void Place(ManagerEntity& manager, const Tenz::iTQBoardData& board)
+// The board's entities, named as BoardFiles::OrderedName names them; answers
+// the square entities' ids.
+inline std::vector<u32> Place(ManagerEntity& manager, const Tenz::iTQBoardData& board, bool improvers = false)
 {
+    std::vector<u32> squares;
+    s32 property = 0;
     for (u32 i = 0; i < board.GetTileCount(); ++i)
     {
         auto* b = Make<BlueprintModuleTile>("BlueprintModuleTile");
         FillTile(*b, board.GetTile(i));
-        PlaceOne(manager, BoardFiles::OrderedName('T', i), b);
+        std::vector<BlueprintModuleBase*> modules{b};
+        if (improvers && board.GetTile(i).m_TQTileType == TQTileTypes::PROPERTY)
+        {
+            auto* improver = Make<BlueprintModuleTileImprover>("BlueprintModuleTileImprover");
+            improver->m_PropertyIndex = property++;
+            modules.push_back(improver);
+        }
+        squares.push_back(PlaceOne(manager, BoardFiles::OrderedName('T', i), modules));
     }
     for (u32 i = 0; i < board.GetCardCount(); ++i)
     {
@@ -121,6 +142,7 @@ inline void Place(ManagerEntity& manager, const Tenz::iTQBoardData& board)
         FillPersonality(*b, board.GetPersonality(i));
         PlaceOne(manager, BoardFiles::OrderedName('P', i), b);
     }
+    return squares;
 }
 
 } // namespace BoardEntities

@@ -100,6 +100,9 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleLocomotorFollow", "ModuleLocomotorFollow", KindOf::KINDOF_LOCOMOTORFOLLOW, 11},
     {"BlueprintModuleTileDangerZone", "ModuleTileDangerZone", KindOf::KINDOF_TILE_DANGERZONE, 2},
     {"BlueprintModuleToken", "ModuleToken", KindOf::KINDOF_TOKEN, 24},
+    {"BlueprintModuleTileImprover", "ModuleTileImprover", KindOf::KINDOF_TILE_IMPROVER, 37},
+    {"BlueprintModuleLocomotorDie", "ModuleLocomotorDie", KindOf::KINDOF_LOCOMOTORDIE, 0},
+    {"BlueprintModuleLocomotorMoney", "ModuleLocomotorMoney", KindOf::KINDOF_LOCOMOTORMONEY, 10},
 };
 
 // Every type: registered by its name hash with a factory and its attribute
@@ -158,7 +161,7 @@ TEST_F(BoardModules, EveryTypeAnswersItsTablesAsTheRegistryNamesThem)
         for (char& ch : lower)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         Get(module, lower.c_str(), 0, &handled);
-        EXPECT_TRUE(handled) << lower;
+        EXPECT_EQ(handled, c.rows > 0 && table.GetRows()[0].m_Value != eScriptValue::NONE) << lower;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileDangerZone.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 
 // Each blueprint's factory and its module, allocated under the module class's
@@ -45,6 +46,9 @@ BOARD_MODULE_FACTORY(BlueprintModuleToken, ModuleToken)
 BOARD_MODULE_FACTORY(BlueprintModuleRegisterToken, ModuleRegisterToken)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockBoard, ModuleUnlockBoard)
 BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
+BOARD_MODULE_FACTORY(BlueprintModuleTileImprover, ModuleTileImprover)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorDie, ModuleLocomotorDie)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorMoney, ModuleLocomotorMoney)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -71,6 +75,9 @@ using Token = BlueprintModuleToken;
 using RegisterToken = BlueprintModuleRegisterToken;
 using UnlockBoard = BlueprintModuleUnlockBoard;
 using UnlockToken = BlueprintModuleUnlockToken;
+using Improver = BlueprintModuleTileImprover;
+using DieLocomotor = BlueprintModuleLocomotorDie;
+using MoneyLocomotor = BlueprintModuleLocomotorMoney;
 
 KILNOR_ROWS_BEGIN
 
@@ -188,6 +195,73 @@ MetaBlueprintModuleVar s_VarsFollow[] = {
     KILNOR_ROW(Follow, "BeginEasingInDistance", m_BeginEasingInDistance, "FP32"),
     KILNOR_ROW(Follow, "AtRestMaxSpeed", m_AtRestMaxSpeed, "FP32"),
     KILNOR_ROW(Follow, "JumpToFollowPosition", m_JumpToFollowPosition, "bool"),
+    KILNOR_END_ROW,
+};
+
+#define IMPROVER_ENTITY_ROWS(ROW)                                                                            \
+    ROW("UnimprovedEntity", 0)                                                                               \
+    ROW("ForSaleSignEntity", 1)                                                                              \
+    ROW("ForSaleSignEntity_Console", 2)                                                                      \
+    ROW("ImprovedEntity0", 3)                                                                                \
+    ROW("ImprovedEntity1", 4)                                                                                \
+    ROW("ImprovedEntity2", 5)                                                                                \
+    ROW("ImprovedEntity3", 6)                                                                                \
+    ROW("ImprovedEntity4", 7)                                                                                \
+    ROW("AccessoryEntity1", 8)                                                                               \
+    ROW("AccessoryEntity2", 9)                                                                               \
+    ROW("TenurizedEntity", 10)                                                                               \
+    ROW("OneHouseEntity", 11)                                                                                \
+    ROW("TwoHouseEntity", 12)                                                                                \
+    ROW("ThreeHouseEntity", 13)                                                                              \
+    ROW("FourHouseEntity", 14)                                                                               \
+    ROW("HotelEntity", 15)                                                                                   \
+    ROW("MortgagedShackEntity", 16)                                                                          \
+    ROW("MortgagedShackEntity_Console", 17)                                                                  \
+    ROW("LookFromMarkerEntity", 18)                                                                          \
+    ROW("OneHouseSignEntity", 19)                                                                            \
+    ROW("TwoHouseSignEntity", 20)                                                                            \
+    ROW("ThreeHouseSignEntity", 21)                                                                          \
+    ROW("FourHouseSignEntity", 22)                                                                           \
+    ROW("HotelSignEntity", 23)                                                                               \
+    ROW("HotelAccessoryEntity", 24)                                                                          \
+    ROW("HotelAccessoryEntity1", 25)                                                                         \
+    ROW("HotelAccessoryEntity2", 26)
+#define IMPROVER_ENTITY_VAR(name, i) KILNOR_ROW(Improver, name, m_EntityIds[i], "EntityID"),
+MetaBlueprintModuleVar s_VarsImprover[] = {
+    KILNOR_BASE_ROWS(Improver),
+    KILNOR_ROW(Improver, "PropertyIndex", m_PropertyIndex, "S32"),
+    KILNOR_ROW(Improver, "PropertyCondition", m_PropertyCondition, "S32"),
+    IMPROVER_ENTITY_ROWS(IMPROVER_ENTITY_VAR) KILNOR_ROW(Improver, "BuyHouseFX", m_BuyHouseFX, "BlueprintID"),
+    KILNOR_ROW(Improver, "BuyHotelFX", m_BuyHotelFX, "BlueprintID"),
+    KILNOR_ROW(Improver, "BuyMortgageFX", m_BuyMortgageFX, "BlueprintID"),
+    KILNOR_ROW(Improver, "BuyPropertyFX", m_BuyPropertyFX, "BlueprintID"),
+    KILNOR_ROW(Improver, "ConstructionTime", m_ConstructionTime, "S32"),
+    KILNOR_ROW(Improver, "HotelViewHeight", m_HotelViewHeight, "FP32"),
+    KILNOR_ROW(Improver, "BuyPropertySound", m_BuyPropertySound, "jxstl::string"),
+    KILNOR_ROW(Improver, "MortgageSound", m_MortgageSound, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+#undef IMPROVER_ENTITY_VAR
+
+MetaBlueprintModuleVar s_VarsDieLocomotor[] = {
+    KILNOR_BASE_ROWS(DieLocomotor),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(DieLocomotor),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsMoneyLocomotor[] = {
+    KILNOR_BASE_ROWS(MoneyLocomotor),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(MoneyLocomotor),
+    KILNOR_ROW(MoneyLocomotor, "StartPosition", m_StartPosition, "cVector"),
+    KILNOR_ROW(MoneyLocomotor, "EndPosition", m_EndPosition, "cVector"),
+    KILNOR_ROW(MoneyLocomotor, "StartScale", m_StartScale, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "EndScale", m_EndScale, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "DurationMS", m_DurationMS, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "HangTimeMS", m_HangTimeMS, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "StartDurationMS", m_StartDurationMS, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "FinalDurationMS", m_FinalDurationMS, "FP32"),
+    KILNOR_ROW(MoneyLocomotor, "FinalPosition", m_FinalPosition, "cVector"),
+    KILNOR_ROW(MoneyLocomotor, "FinalScale", m_FinalScale, "FP32"),
     KILNOR_END_ROW,
 };
 
@@ -367,6 +441,36 @@ constexpr ScriptDataRow kScriptFollow[] = {
     SCRIPT_COPY_ROW(ModuleLocomotorFollow, "JumpToFollowPosition", m_JumpToFollowPosition, BOOL, true),
 };
 
+#define IMPROVER_ENTITY_SCRIPT(name, i) SCRIPT_COPY_ROW(ModuleTileImprover, name, m_EntityIds[i], WORD, true),
+constexpr ScriptDataRow kScriptImprover[] = {
+    SCRIPT_COPY_ROW(ModuleTileImprover, "PropertyCondition", m_PropertyCondition, WORD, true),
+    IMPROVER_ENTITY_ROWS(IMPROVER_ENTITY_SCRIPT)
+        SCRIPT_COPY_ROW(ModuleTileImprover, "BuyHouseFX", m_BuyHouseFX, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "BuyHotelFX", m_BuyHotelFX, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "BuyMortgageFX", m_BuyMortgageFX, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "BuyPropertyFX", m_BuyPropertyFX, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "ConstructionTime", m_ConstructionTime, WORD, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "HotelViewHeight", m_HotelViewHeight, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "BuyPropertySound", m_BuyPropertySound, TEXT, true),
+    SCRIPT_COPY_ROW(ModuleTileImprover, "MortgageSound", m_MortgageSound, TEXT, true),
+    SCRIPT_ROW(Improver, "PropertyIndex", m_PropertyIndex, WORD),
+};
+#undef IMPROVER_ENTITY_SCRIPT
+#undef IMPROVER_ENTITY_ROWS
+
+constexpr ScriptDataRow kScriptMoneyLocomotor[] = {
+    SCRIPT_NO_ROW("StartPosition"),
+    SCRIPT_NO_ROW("EndPosition"),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "StartScale", m_StartScale, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "EndScale", m_EndScale, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "DurationMS", m_DurationMS, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "HangTimeMS", m_HangTimeMS, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "StartDurationMS", m_StartDurationMS, FLOAT, true),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "FinalDurationMS", m_FinalDurationMS, FLOAT, true),
+    SCRIPT_NO_ROW("FinalPosition"),
+    SCRIPT_COPY_ROW(ModuleLocomotorMoney, "FinalScale", m_FinalScale, FLOAT, true),
+};
+
 constexpr ScriptDataRow kScriptDangerZone[] = {
     SCRIPT_COPY_ROW(ModuleTileDangerZone, "MarkerEntity", m_MarkerEntity, WORD, true),
     SCRIPT_COPY_ROW(ModuleTileDangerZone, "MinDangerPayment", m_MinDangerPayment, WORD, true),
@@ -453,6 +557,12 @@ constexpr ScriptDataTable kUnlockBoardTable("ModuleUnlockBoardGet", "ModuleUnloc
 constexpr ScriptDataTable kUnlockTokenTable("ModuleUnlockTokenGet", "ModuleUnlockTokenSet",
                                             kScriptUnlockToken);
 
+constexpr ScriptDataTable kImproverTable("ModuleTileImproverGet", "ModuleTileImproverSet", kScriptImprover);
+constexpr ScriptDataTable kDieLocomotorTable("ModuleLocomotorDieGet", "ModuleLocomotorDieSet",
+                                             std::span<const ScriptDataRow>{});
+constexpr ScriptDataTable kMoneyLocomotorTable("ModuleLocomotorMoneyGet", "ModuleLocomotorMoneySet",
+                                               kScriptMoneyLocomotor);
+
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
 constexpr ScriptDataTable kCardTable("ModuleCardGet", "ModuleCardSet", kScriptCard);
@@ -481,6 +591,9 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleLocomotorFollow", &kFollowTable},
     {"BlueprintModuleTileDangerZone", &kDangerZoneTable},
     {"BlueprintModuleToken", &kTokenTable},
+    {"BlueprintModuleTileImprover", &kImproverTable},
+    {"BlueprintModuleLocomotorDie", &kDieLocomotorTable},
+    {"BlueprintModuleLocomotorMoney", &kMoneyLocomotorTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -499,6 +612,9 @@ InfoBlueprintModule s_InfoRegisterBoard;
 InfoBlueprintModule s_InfoRegisterToken;
 InfoBlueprintModule s_InfoUnlockBoard;
 InfoBlueprintModule s_InfoUnlockToken;
+InfoBlueprintModule s_InfoImprover;
+InfoBlueprintModule s_InfoDieLocomotor;
+InfoBlueprintModule s_InfoMoneyLocomotor;
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -519,6 +635,9 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(7, 17, BlueprintModuleRegisterToken, s_InfoRegisterToken, s_VarsRegisterToken),
     KILNOR_TYPE_ROW(8, 18, BlueprintModuleUnlockBoard, s_InfoUnlockBoard, s_VarsUnlockBoard),
     KILNOR_TYPE_ROW(9, 19, BlueprintModuleUnlockToken, s_InfoUnlockToken, s_VarsUnlockToken),
+    KILNOR_TYPE_ROW(3, 17, BlueprintModuleTileImprover, s_InfoImprover, s_VarsImprover),
+    KILNOR_TYPE_ROW(4, 13, BlueprintModuleLocomotorDie, s_InfoDieLocomotor, s_VarsDieLocomotor),
+    KILNOR_TYPE_ROW(6, 13, BlueprintModuleLocomotorMoney, s_InfoMoneyLocomotor, s_VarsMoneyLocomotor),
 };
 
 } // namespace
@@ -540,6 +659,11 @@ SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoa
 SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockToken, ModuleUnlockExplicit, BlueprintModuleUnlockToken, kUnlockTokenTable)
+SCRIPT_MODULE_ACCESS(ModuleTileImprover, ModuleBase, BlueprintModuleTileImprover, kImproverTable)
+SCRIPT_MODULE_ACCESS(ModuleLocomotorDie, ModuleLocomotorGeneric, BlueprintModuleLocomotorDie,
+                     kDieLocomotorTable)
+SCRIPT_MODULE_ACCESS(ModuleLocomotorMoney, ModuleLocomotorGeneric, BlueprintModuleLocomotorMoney,
+                     kMoneyLocomotorTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {

@@ -10,6 +10,7 @@
 
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Vector.h"
 
@@ -47,6 +48,33 @@ public:
     // quirk: set once the entity has been contained; never cleared here.
     bool mHasBeenContained = false;
     bool m_HideDice;
+};
+
+// A die's locomotor: the generic locomotor's attributes and behaviour, no
+// motion of its own. Its script keys ("ModuleLocomotorDieGet"/"Set") are its
+// own and answer false for every index.
+class BlueprintModuleLocomotorDie final : public BlueprintModuleLocomotorGeneric
+{
+public:
+    BlueprintModuleLocomotorDie() { SetKindOf(KindOf::KINDOF_LOCOMOTORDIE); }
+    KILNOR_MODULE_FACTORY_DECL;
+};
+
+class ModuleLocomotorDie final : public ModuleLocomotorGeneric
+{
+public:
+    ModuleLocomotorDie(BlueprintModuleLocomotorDie* blueprint, Entity& entity)
+        : ModuleLocomotorGeneric(blueprint, entity)
+    {
+    }
+
+    bool HandleMessage(const Message& message, u32 senderId) override
+    {
+        static_cast<void>(ModuleLocomotorGeneric::HandleMessage(message, senderId));
+        return true;
+    }
+    void DoUpdateLocomotor(const cTime&) override {}
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
 } // namespace Entities

@@ -5,6 +5,7 @@
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/core/Trace.h"
+#include "foundation/math/FastMath.h"
 
 namespace Entities
 {
@@ -85,6 +86,75 @@ Entity* ModuleMoney::TakeBill(s32 denomination)
         return bill;
     }
     return nullptr;
+}
+
+ModuleLocomotorMoney::ModuleLocomotorMoney(BlueprintModuleLocomotorMoney* blueprint, Entity& entity)
+    : ModuleLocomotorGeneric(blueprint, entity), m_StartPosition(blueprint->m_StartPosition),
+      m_EndPosition(blueprint->m_EndPosition), m_StartScale(blueprint->m_StartScale),
+      m_EndScale(blueprint->m_EndScale), m_DurationMS(blueprint->m_DurationMS),
+      m_HangTimeMS(blueprint->m_HangTimeMS), m_StartDurationMS(blueprint->m_StartDurationMS),
+      m_FinalDurationMS(blueprint->m_FinalDurationMS), m_FinalPosition(blueprint->m_FinalPosition),
+      m_FinalScale(blueprint->m_FinalScale)
+{
+}
+
+void ModuleLocomotorMoney::HideBill()
+{
+    mIsInitialized = false;
+    m_Entity.OnRemoveFromWorld(false);
+}
+
+void ModuleLocomotorMoney::DoUpdateLocomotor(const cTime& now)
+{
+    if (!mIsInitialized)
+    {
+        mIsInitialized = true;
+        mStartTime = now;
+    }
+    const f32 e = static_cast<f32>((now - mStartTime).m_Ticks) / 4.0f;
+    if (e < 0.0f)
+        HideBill();
+    const f32 s = m_StartDurationMS;
+    const f32 d = m_DurationMS;
+    const f32 h = m_HangTimeMS;
+    const f32 f = m_FinalDurationMS;
+    f32 scale = m_FinalScale;
+    cVector position = m_FinalPosition;
+    bool done = false;
+    // quirk: a phase of length 0 is never entered, as the one before it
+    // already covers its end, so neither fraction divides by 0.
+    if (e <= s)
+    {
+        scale = m_StartScale;
+        position = m_StartPosition;
+    }
+    else if (e <= s + d)
+    {
+        const f32 t = ((e - s) / d) * ((e - s) / d);
+        scale = Lerp(m_StartScale, m_EndScale, t);
+        position = m_StartPosition + (m_EndPosition - m_StartPosition) * t;
+    }
+    else if (e <= s + d + h)
+    {
+        scale = m_EndScale;
+        position = m_EndPosition;
+    }
+    else if (e <= s + d + h + f)
+    {
+        const f32 t = ((e - s - d - h) / f) * ((e - s - d - h) / f);
+        scale = Lerp(m_EndScale, m_FinalScale, t);
+        position = m_EndPosition + (m_FinalPosition - m_EndPosition) * t;
+    }
+    else
+    {
+        done = true;
+    }
+    cMatrix world;
+    world.BuildScale(scale);
+    world.SetTrans(position);
+    SetWorldMatrix(world);
+    if (done)
+        HideBill();
 }
 
 } // namespace Entities

@@ -8,7 +8,19 @@
 // its denomination goes into the world, and its money locomotor plays the
 // flight. Script access: "ModuleMoneyGet" 0 StartPayment (the module's copy), 1
 // and 2 the counts as the blueprint holds them, 3 (the array) refused;
-// "ModuleMoneySet" 0 StartPayment. Main thread only.
+// "ModuleMoneySet" 0 StartPayment.
+//
+// The money locomotor (kind money locomotor) flies one bill each time it
+// enters the world: it waits StartDurationMS at the start position and scale,
+// flies to the end position in DurationMS while its scale goes to EndScale,
+// hangs there HangTimeMS, flies to the final position and scale in
+// FinalDurationMS, and then takes its entity out of the world. Both flights
+// start slowly: the fraction covered is the square of the time fraction. A
+// flight of length 0 is passed over; a clock that went back before the start
+// hides the bill. The generic locomotor's own motion does not run. Script
+// access "ModuleLocomotorMoneyGet"/"Set" 0-9 the ten settings in attribute
+// order as 32-bit patterns, the three positions (0, 1, 8) refused. Main
+// thread only.
 #pragma once
 
 #include <vector>
@@ -16,6 +28,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/Utilities/KilnorArray.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/ModuleDeclare.h"
 
 namespace Entities
@@ -70,6 +83,54 @@ public:
 private:
     void BuildPool();
     s32 m_BillsPerDenomination = 0;
+};
+
+class BlueprintModuleLocomotorMoney final : public BlueprintModuleLocomotorGeneric
+{
+public:
+    BlueprintModuleLocomotorMoney() { SetKindOf(KindOf::KINDOF_LOCOMOTORMONEY); }
+    KILNOR_MODULE_FACTORY_DECL;
+
+    cVector m_StartPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    cVector m_EndPosition{0.0f, 100.0f, 0.0f, 0.0f};
+    f32 m_StartScale = 1.0f;
+    f32 m_EndScale = 1.0f;
+    f32 m_DurationMS = 1000.0f;
+    f32 m_HangTimeMS = 0.0f;
+    f32 m_StartDurationMS = 0.0f;
+    f32 m_FinalDurationMS = 0.0f;
+    cVector m_FinalPosition{0.0f, 100.0f, 0.0f, 0.0f};
+    f32 m_FinalScale = 1.0f;
+};
+
+class ModuleLocomotorMoney final : public ModuleLocomotorGeneric
+{
+public:
+    ModuleLocomotorMoney(BlueprintModuleLocomotorMoney* blueprint, Entity& entity);
+
+    bool HandleMessage(const Message& message, u32 senderId) override
+    {
+        static_cast<void>(ModuleLocomotorGeneric::HandleMessage(message, senderId));
+        return true;
+    }
+    void OnAddToWorld() override { mIsInitialized = false; }
+    void DoUpdateLocomotor(const cTime& now) override;
+    // Ends the flight: the entity leaves the world (not destroyed).
+    void HideBill();
+    KILNOR_SCRIPT_ACCESS_DECL;
+
+    cTime mStartTime;
+    bool mIsInitialized = false;
+    cVector m_StartPosition;
+    cVector m_EndPosition;
+    f32 m_StartScale;
+    f32 m_EndScale;
+    f32 m_DurationMS;
+    f32 m_HangTimeMS;
+    f32 m_StartDurationMS;
+    f32 m_FinalDurationMS;
+    cVector m_FinalPosition;
+    f32 m_FinalScale;
 };
 
 } // namespace Entities

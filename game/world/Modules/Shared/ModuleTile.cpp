@@ -54,7 +54,7 @@ void MoveTo(ModuleBase* offset, const Entity& marker)
 
 void ModuleTile::OnStreamLoadFinished()
 {
-    cTQGameSceneBoard::GetSingleton()->AddTile(&m_Entity);
+    cTQGameSceneBoard::GetSingleton()->AddTile(&m_Entity, Data().m_TQTileIndex);
     const BlueprintModuleTile& data = Data();
     for (u32 i = 0; i + 1 < kSpots; ++i)
         m_TokenPosition[i] = Resolve(data.m_TokenPlacementMarker[i]);
