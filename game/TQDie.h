@@ -102,6 +102,13 @@ public:
     }
     void SetOwner(u32 owner) { mOwner = owner; }
     [[nodiscard]] u32 GetOwner() const { return mOwner; }
+    // The selection cursor's requests: the scale the die grows to, and the
+    // player whose highlight it shows (-1 none).
+    void LerpScale(f32 scale) { mSelectionScale = scale; }
+    [[nodiscard]] f32 GetSelectionScale() const { return mSelectionScale; }
+    void OnPlayerHighlight(s32 player) { mHighlightPlayer = player; }
+    void OnPlayerUnhighlight() { mHighlightPlayer = -1; }
+    [[nodiscard]] s32 GetHighlightPlayer() const { return mHighlightPlayer; }
     [[nodiscard]] eDieState GetState() const { return mState; }
     [[nodiscard]] SubstatesOf_DIESTATE_WORLD GetSubstate() const { return mSubstate; }
     [[nodiscard]] s32 GetIndex() const { return mIndex; }
@@ -191,4 +198,6 @@ private:
     SubstatesOf_DIESTATE_WORLD mDieAudioState = Substate_NotRolling;
     bool mThrowerIsAI = false;
     bool mDiceStopped = false;
+    f32 mSelectionScale = 1.0f;
+    s32 mHighlightPlayer = -1;
 };

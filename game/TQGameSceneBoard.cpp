@@ -1,6 +1,8 @@
 #include "game/TQGameSceneBoard.h"
 
 #include "game/BoardHybrids.h"
+#include "game/TQSelectionActions.h"
+#include "renderframework/RenderFrameWork.h"
 
 #include <cassert>
 #include <cstdio>
@@ -69,13 +71,25 @@ void cTQGameSceneBoard::StartGame()
     m_PlayerRollingDie = -1;
     m_StartDie = 0;
     m_bDiceStopped = false;
+    ResetSelectionResults();
     // The game's scene has stepped no frame yet.
     m_Now = cTime();
     m_bIsReady = true;
 }
 
+void cTQGameSceneBoard::ChangeToOverheadCamera(bool instant, bool force)
+{
+    (void)instant, (void)force;
+    const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    const bool wide = framework == nullptr || framework->GetDisplayAspect() > 1.5f;
+    mOverheadTransition.Set(wide ? "Diagonal" : "Diagonal43");
+    ++m_OverheadRequests;
+}
+
 void cTQGameSceneBoard::FinishGame()
 {
+    gDieSelectionAction.Deinit();
+    cTQGameSceneCornerSelection::Reset();
     for (cTQGameSceneToken& token : m_Tokens)
     {
         token.RemoveFromTile();

@@ -10,8 +10,10 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "game/TQCameras.h"
 #include "game/TQDie.h"
 #include "game/TQGameSceneCounter.h"
+#include "game/TQGameSceneSelection.h"
 #include "game/TQGameSceneTile.h"
 #include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
@@ -41,6 +43,13 @@ public:
     // The board level's general render record (its placed object sets and
     // clears it); null without one: the rims have no models.
     const cHybridTQGeneral* mpGeneralRenderInfo = nullptr;
+    // The corner selection the tile selections point at seats with.
+    cTQGameSceneCornerSelection mGameSceneCornerSelection;
+    // The overhead camera: a cut to the placed camera "Diagonal" ("Diagonal43"
+    // on a display of aspect 1.5 or less). Nothing steps the transition here.
+    cTQCutTransition mOverheadTransition;
+    void ChangeToOverheadCamera(bool instant, bool force);
+    [[nodiscard]] u32 GetOverheadCameraRequests() const { return m_OverheadRequests; }
 
     static cTQGameSceneBoard* GetSingleton() { return &s_Singleton; }
 
@@ -297,6 +306,7 @@ private:
     s32 m_PlayerRollingDie = -1;
     bool m_bDiceStopped = false;
     bool m_bIsReady = false;
+    u32 m_OverheadRequests = 0;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;
     u32 m_AvatarAnimationCount = 0;

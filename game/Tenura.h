@@ -354,6 +354,8 @@ public:
     sSaveSettings m_SaveSettings;
     // The fly-by state's orbit around the board (nothing enters that state).
     cTQOrbitCamera mOrbitCam;
+    // The tile selection's input switch as the pause found it.
+    bool m_bTileSelectionInputStatus = true;
     // The current slot's flags (bit 0: the saved game is unfinished) and indexes.
     u32 m_SlotFlags = 0;
     s32 m_LoadGameIdx = -1;

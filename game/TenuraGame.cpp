@@ -13,6 +13,7 @@
 #include "game/Tenura.h"
 
 #include "game/InjectedAssetAssetHandler.h"
+#include "game/TQSelectionActions.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "rules/Dealer.h"
 #include "rules/PacketHandler.h"
@@ -370,6 +371,7 @@ void Tenura::EnableGameSummary()
 void Tenura::UnpauseGame()
 {
     m_State = m_TempState;
+    gTileSelectionAction.mbProcessInputs = m_bTileSelectionInputStatus;
     if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
         static_cast<void>(flow->RestoreFromTemporaryState());
 }
@@ -393,6 +395,9 @@ void Tenura::DeinitGameUpdate()
         m_OnlineGameStarted = false;
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
+    gTQGameSceneRegionSelection.Deinit();
+    gTileSelectionAction.Deinit();
+    cTQGameSceneCornerSelection::Reset();
     ClearSeats();
     UnloadAllStreams();
 }

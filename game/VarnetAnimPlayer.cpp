@@ -197,9 +197,14 @@ cVector CustomAnim::MinimizeEuler(const cVector& fixedEuler, const cVector& eule
 
 cVector VarnetAnimPlayer::MainPositionAt(f32 t)
 {
+    const cMatrix before = m_AnimatedMatrix;
     s32 loops = 0;
     (void)m_AnimPlayer.Evaluate(t, loops);
-    return m_AnimatedMatrix.wa;
+    const cVector position = m_AnimatedMatrix.wa;
+    // A probe that overflows leaves the matrix as it was.
+    if (!IsFiniteMatrix(m_AnimatedMatrix))
+        m_AnimatedMatrix = before;
+    return position;
 }
 
 f32 VarnetAnimPlayer::JoinDuration(const cVector& p1, const cVector& p2, const cVector& camera, f32 factor)

@@ -63,6 +63,15 @@ f32 animCurve::EvaluateInside(f32 time)
 {
     if (isStatic != 0)
         return keyList[0].value;
+    // Inside the segment held: no search.
+    if (lastInterval >= 0 && lastInterval + 1 < numKeys && time > keyList[lastInterval].time &&
+        time < keyList[lastInterval + 1].time)
+    {
+        if (isStep != 0)
+            return keyList[lastInterval].value;
+        const f32 s = time - fX1;
+        return ((fCoeff[0] * s + fCoeff[1]) * s + fCoeff[2]) * s + fCoeff[3];
+    }
     // The first key later than time (an exact hit answers its value).
     s32 low = 0;
     s32 high = numKeys - 1;
@@ -316,12 +325,11 @@ bool SimpleAnimPlayer::Evaluate(f32 t, s32& loops)
         const f32 tx = tc->m_translateXCurve->Evaluate(c);
         const f32 ty = tc->m_translateYCurve->Evaluate(c);
         const f32 tz = tc->m_translateZCurve->Evaluate(c);
-        cMatrix rx, ry, rz, m;
+        cMatrix rx, ry, m;
         rx.BuildRotateX(tc->m_rotateXCurve->Evaluate(c));
         ry.BuildRotateY(tc->m_rotateYCurve->Evaluate(c));
-        rz.BuildRotateZ(tc->m_rotateZCurve->Evaluate(c));
-        m.BuildIdentity();
-        m.Mul(rz, m);
+        // Rz times the identity is Rz.
+        m.BuildRotateZ(tc->m_rotateZCurve->Evaluate(c));
         m.Mul(ry, m);
         m.Mul(rx, m);
         m = m.Transpose3x3();
@@ -331,8 +339,11 @@ bool SimpleAnimPlayer::Evaluate(f32 t, s32& loops)
         *tc->m_myTransform = m;
     }
     const double cycles = std::floor(static_cast<double>(t) / m_animDuration);
-    loops = cycles >= 2147483647.0    ? 2147483647
-            : cycles <= -2147483648.0 ? INT32_MIN
-                                      : static_cast<s32>(cycles);
+    if (!std::isfinite(cycles))
+        loops = 0;
+    else
+        loops = cycles >= 2147483647.0    ? 2147483647
+                : cycles <= -2147483648.0 ? INT32_MIN
+                                          : static_cast<s32>(cycles);
     return true;
 }

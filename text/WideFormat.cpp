@@ -360,6 +360,9 @@ int VFormatWide(char16_t* buffer, u32 size, const char16_t* format, va_list args
                 out.Repeat(u' ', pad);
             break;
         }
+        case u'S':
+            PutText(out, conv, va_arg(ap, const char16_t*));
+            break;
         case u's':
             if (length == Length::kLong)
                 PutText(out, conv, va_arg(ap, const char16_t*));

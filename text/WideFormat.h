@@ -5,7 +5,7 @@
 // flags '-', '0', '+', ' ', '#', a width and a precision (digits or '*'),
 // length modifiers hh, h, l, ll, z, j, t, and the conversions d, i, u, o, x,
 // X, c (one code unit, from an int), s (a narrow text, bytes widened one to
-// one), ls (a char16_t text) and %%. Null texts print as "(null)".
+// one), ls and S (a char16_t text) and %%. Null texts print as "(null)".
 //
 // Like swprintf: at most size units are written, the terminator included; the
 // result is the number of units written before the terminator, or -1 when the

@@ -20,12 +20,15 @@
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridTypeRecords.h"
 #include "registration/Registration.h"
+#include "registration/RegistrationTables.h"
 
 namespace BoardCameraFixture
 {
 
 // Registration runs once per program: every table the game's tests need
-// goes in before it, whichever test runs first.
+// goes in before it, whichever test runs first. A test that registered
+// before without the placed-object types leaves them out: they are then
+// registered here, unit by unit, once.
 inline void RegisterEveryType()
 {
     Entities::InstallModuleTypes();
@@ -33,6 +36,13 @@ inline void RegisterEveryType()
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();
+    bool listed = false;
+    for (const HybridInfo* info = HybridTypeLists::spHybridInfos; info != nullptr && !listed;
+         info = info->mpNext)
+        listed = info->mpName != nullptr && std::string(info->mpName) == "TQCameraHybrid";
+    if (!listed)
+        for (u32 unit = 1; unit <= 9; ++unit)
+            Registration::RegisterHybridTypesOfUnit(unit);
 }
 
 // A 96-byte camera record: FOV at 16, the orbit offset (0, 0.5, 0, 0) at 32,
