@@ -1,8 +1,14 @@
 // The input package against its floors in the same run:
-//   poll_4_remotes: PollDevices over 119 new nunchuk records on each of four
-//     remotes (the records already written by the remote library, as the
+//   poll_filter_4_remotes: PollDevices over 119 new nunchuk records on each of
+//     four remotes with the pointer on (the pointer filters run on the newest
+//     three; the records already written by the remote library, as the
 //     console's writes them ahead) against a memcpy of the same 4 x 119 x 50
 //     bytes, the least any reading of the rings costs;
+//   controller_states: the input module's step in play (four remotes, buttons
+//     only, a 40-ms step's eight new records each, a button changing every
+//     step) against a floor over the same values: the 67 values copied, their
+//     on/off masks against the previous step by bit operations, and the two
+//     64-entry acceleration histories shifted by memmove;
 //   script_read: reading a 100,000-line input script against a loop that
 //     only splits its lines and converts their numbers with std::from_chars;
 //   entity_input_8_views: the entity input layer's update over 8 views with
@@ -63,7 +69,8 @@ void Step()
 void StartRemotes()
 {
     OSUseSteppedClock(true);
-    g_pMan = new Jx::Input::InputMan();
+    // The game's own package, so that the input module can take it over later.
+    g_pMan = &Jx::Input::gInputMan;
     g_pMan->Init(&g_Allocator);
     for (s32 chan = 0; chan < 4; ++chan)
     {
@@ -113,6 +120,101 @@ void BM_Memcpy(benchmark::State& state)
         for (u32 chan = 0; chan < 4; ++chan)
             std::memcpy(out[chan], rings[chan], kNewRecords * 50);
         benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- the input module's step
+
+constexpr u32 kStepSamples = 8; // 40 ms at 200 samples a second
+Jx::Input::InputManManager* g_pModule = nullptr;
+u32 g_NowMs = 0;
+bool g_Pressed = false;
+
+// A button changes, the remotes sample on through one step and the library
+// writes the records (outside the timing, as the console's writes them ahead).
+void NextStep()
+{
+    g_Pressed = !g_Pressed;
+    for (s32 chan = 0; chan < 4; ++chan)
+        (g_Pressed ? WPADHostPress : WPADHostRelease)(chan, WPAD_BUTTON_B);
+    OSAdvanceClock(kPeriod * kStepSamples);
+    for (s32 chan = 0; chan < 4; ++chan)
+        benchmark::DoNotOptimize(WPADGetLatestIndexInBuf(chan));
+    g_NowMs += 40;
+}
+
+void BM_SimUpdate(benchmark::State& state)
+{
+    // Taken over once, after the other benchmarks: the module switches the
+    // remotes to buttons only and reads their attachments as plain remotes.
+    if (g_pModule == nullptr)
+    {
+        g_pModule = new Jx::Input::InputManManager();
+        g_pModule->Init();
+        for (int i = 0; i < 4; ++i)
+        {
+            NextStep();
+            g_pModule->SimUpdate(cTime::FromMs(g_NowMs));
+        }
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        NextStep();
+        state.ResumeTiming();
+        g_pModule->SimUpdate(cTime::FromMs(g_NowMs));
+    }
+    benchmark::DoNotOptimize(g_pModule->GetControllerState(0).mChangedOn[17]);
+}
+
+// The floor: per controller the 67 values copied, the masks of the values set
+// against the previous step's, and the two histories shifted.
+struct FloorController
+{
+    f32 mValues[Jx::Input::ControllerState::kNumSlots] = {};
+    u64 mSet[2] = {};
+    u64 mOn[2] = {};
+    u64 mOff[2] = {};
+    Jx::Input::cVector mHistory[2][Jx::Input::InputManManager::kAccelHistorySize];
+};
+
+void BM_StatesFloor(benchmark::State& state)
+{
+    static FloorController controllers[4];
+    static f32 source[4][Jx::Input::Controller::kNumSlots] = {};
+    bool pressed = false;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pressed = !pressed;
+        for (auto& values : source)
+            values[17] = pressed ? 1.0f : 0.0f;
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        for (u32 c = 0; c < 4; ++c)
+        {
+            FloorController& f = controllers[c];
+            std::memcpy(f.mValues, source[c], sizeof source[c]);
+            u64 set[2] = {};
+            for (u32 k = 0; k < Jx::Input::Controller::kNumSlots; ++k)
+                set[k / 64] |= static_cast<u64>(f.mValues[k] != 0.0f) << (k % 64);
+            for (u32 w = 0; w < 2; ++w)
+            {
+                f.mOn[w] = set[w] & ~f.mSet[w];
+                f.mOff[w] = f.mSet[w] & ~set[w];
+                f.mSet[w] = set[w];
+            }
+            for (u32 h = 0; h < 2; ++h)
+            {
+                std::memmove(f.mHistory[h] + 1, f.mHistory[h],
+                             sizeof(Jx::Input::cVector) *
+                                 (Jx::Input::InputManManager::kAccelHistorySize - 1));
+                const u32 slot = h == 0 ? 24 : 33;
+                f.mHistory[h][0].Set(f.mValues[slot], f.mValues[slot + 1], f.mValues[slot + 2]);
+            }
+        }
+        benchmark::DoNotOptimize(controllers);
         benchmark::ClobberMemory();
     }
 }
@@ -264,7 +366,8 @@ void BM_IndirectCalls(benchmark::State& state)
 }
 
 const SpeedupComparison kComparisons[] = {
-    {"poll_4_remotes", "PollDevices", "memcpy"},
+    {"poll_filter_4_remotes", "PollDevices", "memcpy"},
+    {"controller_states", "SimUpdate", "StatesFloor"},
     {"script_read", "ReadScript", "from_chars"},
     {"entity_input_8_views", "EntityInput", "IndirectCalls"},
 };
@@ -292,6 +395,14 @@ int main(int argc, char** argv)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("IndirectCalls", BM_IndirectCalls)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    // Last: the module takes the package over for the game (and becomes the
+    // input module the entity layer reads).
+    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("StatesFloor", BM_StatesFloor)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);

@@ -100,6 +100,7 @@ eCallResult InputManManager::DeInit()
 eCallResult InputManManager::SimUpdate(const cTime& now)
 {
     m_Now = now;
+    m_bChangedLastStep = false;
     if (m_bActive)
     {
         gInputMan.PollDevices();
@@ -204,6 +205,7 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
             state.mChangedOn[k] = false;
             state.mChangedOff[k] = last != 0.0f;
         }
+        m_bChangedLastStep = m_bChangedLastStep || state.mChangedOn[k] || state.mChangedOff[k];
         m_LastState[c][k] = value;
     }
 }
@@ -387,6 +389,19 @@ void InputManManager::UpdateBatteryPhase(const cTime& now)
     m_BatteryPhaseEnd = now + cTime(length, nullptr);
     m_BatteryPhaseStarted = true;
     m_CheckBatteries = !m_CheckBatteries;
+}
+
+bool InputManManager::WantsNextStep() const
+{
+    if (!m_bActive)
+        return false;
+    if (m_bChangedLastStep)
+        return true;
+    for (u32 c = 0; c < kControllerCount; ++c)
+        if (m_RumbleTimer[c] != 0.0f || (m_DeviceTimerRunning[c] && ControllerConnected(c)) ||
+            m_ControllerNotifications[c].bHasChanged.load(std::memory_order_acquire))
+            return true;
+    return false;
 }
 
 bool InputManManager::IsControllerConnected(s32 controller) const

@@ -140,6 +140,11 @@ public:
         return controller < kControllerCount && m_DeviceChangeEvent[controller];
     }
     [[nodiscard]] bool IsCheckingBatteries() const { return m_CheckBatteries; }
+    // Whether the next step has work of its own: the last step saw a value
+    // turn on or off, a connection notice waits or its window is open, or a
+    // rumble timer runs. Otherwise only the remotes' next event can change a
+    // record.
+    [[nodiscard]] bool WantsNextStep() const;
 
     // The package's callbacks.
     static void DeviceNotifyFunc(Device* device, bool available, void* context);
@@ -172,6 +177,7 @@ private:
     void UpdateBatteryPhase(const cTime& now);
 
     bool m_bActive = false;
+    bool m_bChangedLastStep = false;
     u32 m_NumActiveControllers = 0;
     cTime m_LastTime;
     cTime m_Now; // the step under way

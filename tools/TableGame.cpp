@@ -793,6 +793,7 @@ public:
     InvariantWatch* invariants = nullptr;
     ScriptedHuman* scripted[kNumSeats] = {};
     s32 numScripted = 0;
+    RemoteSeat* remote = nullptr;
     const cTQCSimulator* sim = nullptr;
     const cTQGameScene* scene = nullptr;
     u32 frame = 0;
@@ -807,6 +808,11 @@ public:
     }
     void BeforeClients() override
     {
+        // The input module steps at the pass's time, before the seats read
+        // their controllers.
+        if (remote != nullptr)
+            remote->Step(static_cast<u32>(
+                cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
         const s32 active = static_cast<s32>(sim->GetActivePlayerID());
         for (s32 k = 0; k < numScripted; ++k)
             scripted[k]->FeedController(frame, *scene, active);
@@ -1112,6 +1118,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (scripted[i])
         {
             scripts[i].Bind(static_cast<cTQCPlayerClient*>(clients[i]), &gs, &sim, i);
+            scripts[i].SetOnRemote(o.seats[static_cast<size_t>(i)] == "remote");
             watch.scripted[watch.numScripted++] = &scripts[i];
         }
         if (accounts != nullptr)
@@ -1183,6 +1190,23 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     watch.invariants = &invariants;
     StallWatch stall;
     session.AddParticipant(&stall);
+    // A seat on a remote: the input module runs from here to the game's end.
+    RemoteSeat remote;
+    for (s32 i = 0; i < numSeats; ++i)
+    {
+        if (o.seats[static_cast<size_t>(i)] != "remote")
+            continue;
+        if (!remote.Start(i, static_cast<u32>(cTime::TicksToMs(
+                                 KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks))))
+        {
+            session.RemoveParticipant(&stall);
+            cTQPlayerState::s_pMoneyObserver = nullptr;
+            return false;
+        }
+        session.AddParticipant(&remote);
+        watch.remote = &remote;
+        break;
+    }
 
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
@@ -1373,6 +1397,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         frame += idleFrames;
     }
     session.RemoveParticipant(&stall);
+    if (remote.IsStarted())
+    {
+        session.RemoveParticipant(&remote);
+        watch.remote = nullptr;
+        remote.Stop();
+    }
     result.frames = static_cast<u64>(frame) + 1;
     result.tradesAccepted = sim.m_NumTradesAccepted;
     result.tradesRefused = sim.m_NumTradesRefused;
@@ -1502,7 +1532,7 @@ TableServices::~TableServices()
 
 bool IsSeatName(const std::string& seat)
 {
-    return seat == "human" || seat == "easy" || seat == "medium" || seat == "hard";
+    return seat == "human" || seat == "remote" || seat == "easy" || seat == "medium" || seat == "hard";
 }
 
 namespace

@@ -12,7 +12,8 @@
 // ticks. The table keeps only its seats (scripted humans, pinned
 // personalities), its observers (trace, story, invariants, stall report), its
 // figures and its world.
-// Seats are scripted humans (the human client driven by TableSeats) or
+// Seats are scripted humans (the human client driven by TableSeats), a person
+// on remote 0 (its buttons from the input script, TableSeats' RemoteSeat), or
 // computer opponents of the seat's difficulty; a computer seat's personality is
 // drawn on the client channel unless pinned by name.
 // A game stops when the game state reaches EXIT_GAME_TO_FE or the shell is
@@ -127,7 +128,8 @@ private:
     Impl* m_pImpl = nullptr;
 };
 
-// A seat name: human, easy, medium or hard.
+// A seat name: human, remote (a person on remote 0, from the input script),
+// easy, medium or hard.
 [[nodiscard]] bool IsSeatName(const std::string& seat);
 // The text id of the board data's personality named so, by its text id or by
 // its readable name ("T_AIPER_STANDARD3" or "Standard 3", compared without

@@ -145,7 +145,9 @@ std::string BoardNames::Card(const cTQCard& card) const
 
 std::string SeatLabel(s32 seat, const std::string& seatName)
 {
-    const std::string who = seatName == "human" ? "person" : seatName + " computer";
+    const std::string who = seatName == "human"    ? "person"
+                            : seatName == "remote" ? "person on remote 0"
+                                                   : seatName + " computer";
     return "Seat " + std::to_string(seat + 1) + ", " + who;
 }
 

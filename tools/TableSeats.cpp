@@ -1,5 +1,11 @@
 #include "tools/TableSeats.h"
 
+#include <cstdio>
+
+#include "platform/os/OSTime.h"
+#include "platform/wpad/WPADHost.h"
+#include "rules/NextWork.h"
+
 #include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
@@ -169,6 +175,75 @@ void ScriptedHuman::Build()
         // One building per visit: the next level is judged once this one is in.
         break;
     }
+}
+
+bool RemoteSeat::Start(s32 seat, u32 nowMs)
+{
+    Stop();
+    Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr)
+        return false;
+    // The remote library samples on the platform clock, which from here on
+    // moves with the table's.
+    OSUseSteppedClock(true);
+    m_PlatformStart = OSGetTime();
+    if (input->Init() != eCALL_SUCCESS)
+    {
+        std::fprintf(stderr, "tenura-sim: the remotes did not come up\n");
+        OSUseSteppedClock(false);
+        return false;
+    }
+    m_pInput = input;
+    m_Seat = seat;
+    m_bMapped = false;
+    m_StartMs = nowMs;
+    m_PlatformMs = nowMs;
+    return true;
+}
+
+void RemoteSeat::Stop()
+{
+    if (m_pInput == nullptr)
+        return;
+    static_cast<void>(m_pInput->DeInit());
+    m_pInput = nullptr;
+    OSUseSteppedClock(false);
+}
+
+void RemoteSeat::Step(u32 nowMs)
+{
+    if (m_pInput == nullptr)
+        return;
+    if (nowMs > m_PlatformMs)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
+        m_PlatformMs = nowMs;
+    }
+    static_cast<void>(m_pInput->SimUpdate(cTime::FromMs(nowMs)));
+    if (!m_bMapped && m_pInput->ControllerConnected(0))
+    {
+        // The seat takes remote 0; a seat that was on it takes the seat's own.
+        for (s32 p = 0; p < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++p)
+            if (p != m_Seat && m_pInput->GetControllerIndexFromPlayerIndex(p) == 0)
+                static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_Seat));
+        m_bMapped = m_pInput->SetPlayerToControllerMap(m_Seat, 0);
+    }
+}
+
+u32 RemoteSeat::NextWork(u32 nowMs) const
+{
+    if (m_pInput == nullptr)
+        return Tenz::kNoWork;
+    if (m_pInput->WantsNextStep())
+        return nowMs;
+    s64 at = 0;
+    if (!WPADHostNextEventTime(&at))
+        return Tenz::kNoWork;
+    // The frame at or after the platform time of the event.
+    const s64 perMs = OSMillisecondsToTicks(1);
+    const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
+    const s64 due = static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0);
+    return due >= static_cast<s64>(Tenz::kNoWork) ? Tenz::kNoWork - 1 : static_cast<u32>(due);
 }
 
 } // namespace TableSim

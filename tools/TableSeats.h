@@ -13,6 +13,7 @@
 
 #include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
+#include "game/TenuraSession.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
 
@@ -40,7 +41,7 @@ public:
     // tumble). A controller that already reads as this frame's is left as it is.
     void FeedController(u32 frame, const Tenz::cTQGameScene& scene, s32 activePlayer)
     {
-        if (m_pClient == nullptr)
+        if (m_pClient == nullptr || m_bOnRemote)
             return;
         Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
         const bool wantsAccept = m_pClient->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
@@ -79,6 +80,9 @@ public:
     }
 
     [[nodiscard]] s32 GetSeat() const { return m_Seat; }
+    // A seat on a remote: its buttons are the remote's only (the choices stay
+    // the policy's).
+    void SetOnRemote(bool onRemote) { m_bOnRemote = onRemote; }
 
 private:
     static constexpr u32 kAccept = Tenz::cTQCPlayerClient::kSlotAccept;
@@ -99,6 +103,7 @@ private:
     Tenz::cTQCGameState* m_pGameState = nullptr;
     const Tenz::cTQCSimulator* m_pSimulator = nullptr;
     s32 m_Seat = -1;
+    bool m_bOnRemote = false;
     u32 m_LastPacketType = 0xffffffffu;
     // The packet type that leaves nothing to do when it is the seat's packet
     // again: the last one seen, but never after a trade offer (a type is 32 bits).
@@ -113,6 +118,38 @@ private:
     u64 m_ReleasedAtFeed = kNotReleased;
     // The scripted seats are the only writers of the controllers' states.
     static inline u64 s_Feeds = 0;
+};
+
+// A person's seat on remote 0, fed by the input script (TENURA_INPUT): the
+// input module runs on the remote library with the platform clock following
+// the table's, steps before the clients' step of each frame stepped, and gives
+// the seat remote 0 once it is connected (the front end's job). As a
+// participant of the session it answers its next due time: now while its last
+// step changed a value or a connection window or rumble runs, else the
+// remotes' next event.
+class RemoteSeat final : public iTenuraSessionParticipant
+{
+public:
+    RemoteSeat() = default;
+    ~RemoteSeat() { Stop(); }
+    RemoteSeat(const RemoteSeat&) = delete;
+    RemoteSeat& operator=(const RemoteSeat&) = delete;
+
+    // Starts the module with the table's clock at nowMs; false (and a line)
+    // when the remote library does not come up.
+    bool Start(s32 seat, u32 nowMs);
+    void Stop();
+    void Step(u32 nowMs);
+    [[nodiscard]] u32 NextWork(u32 nowMs) const override;
+    [[nodiscard]] bool IsStarted() const { return m_pInput != nullptr; }
+
+private:
+    Jx::Input::InputManManager* m_pInput = nullptr;
+    s32 m_Seat = -1;
+    bool m_bMapped = false;
+    u32 m_StartMs = 0;    // the table's clock when the module started
+    u32 m_PlatformMs = 0; // the table's clock the platform's has reached
+    s64 m_PlatformStart = 0;
 };
 
 } // namespace TableSim

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/wpad/WPADHost.h"
 #include "tools/TableGame.h"
 #include "tools/TableNames.h"
 
@@ -39,10 +40,13 @@ void Help()
                 "\n"
                 "Plays N games (1 by default) through the game module on the table's world;\n"
                 "game k uses seed S + k (S is 1 by default).\n"
-                "  --seats           2 to 4 seats, at least one of them human (a game without a\n"
+                "  --seats           2 to 4 seats, at least one of them a person (a game without a\n"
                 "                    person is over once the start roll is thrown): human is a\n"
-                "                    scripted person; easy, medium, hard are computer opponents.\n"
-                "                    Without it four scripted people play, to the turn cap\n"
+                "                    scripted person; remote (one seat, one game) a person whose\n"
+                "                    buttons are remote 0's, read from the input script that\n"
+                "                    TENURA_INPUT names; easy, medium, hard are computer\n"
+                "                    opponents. Without it four scripted people play, to the\n"
+                "                    turn cap\n"
                 "  --personalities   per seat, for computer seats: a name below (its text id or\n"
                 "                    the name the story tells), or random (or empty) to draw\n"
                 "                    one; a person's place stays empty or random\n"
@@ -184,13 +188,17 @@ bool ParseOptions(int argc, char** argv, Options& o)
             if (o.game.seats.size() < 2 || o.game.seats.size() > static_cast<size_t>(kNumSeats))
                 return Refuse("--seats " + value + ": a game has 2 to 4 seats");
             bool person = false;
+            s32 remotes = 0;
             for (const std::string& s : o.game.seats)
             {
                 if (!IsSeatName(s))
                     return Refuse("--seats: " + (s.empty() ? std::string("an empty seat") : s) +
-                                  " is not a seat (human, easy, medium or hard)");
-                person = person || s == "human";
+                                  " is not a seat (human, remote, easy, medium or hard)");
+                person = person || s == "human" || s == "remote";
+                remotes += s == "remote" ? 1 : 0;
             }
+            if (remotes > 1)
+                return Refuse("--seats " + value + ": at most one seat is on the remote");
             if (!person)
                 return Refuse("--seats " + value +
                               ": at least one seat must be human; by the rules a game with no person in it "
@@ -203,11 +211,21 @@ bool ParseOptions(int argc, char** argv, Options& o)
     for (size_t i = 0; i < o.game.personalities.size(); ++i)
     {
         const std::string& name = o.game.personalities[i];
-        if (!name.empty() && name != "random" && o.game.seats[i] == "human")
+        if (!name.empty() && name != "random" && (o.game.seats[i] == "human" || o.game.seats[i] == "remote"))
             return Refuse("--personalities: seat " + std::to_string(i + 1) +
                           " is a person, who plays without a "
                           "personality: leave its place empty or random (" +
                           name + " is for a computer seat)");
+    }
+    if (std::find(o.game.seats.begin(), o.game.seats.end(), "remote") != o.game.seats.end())
+    {
+        const char* script = std::getenv("TENURA_INPUT");
+        if (script == nullptr || *script == '\0')
+            return Refuse("--seats remote: the remote's buttons come from an input script; set TENURA_INPUT "
+                          "to one");
+        if (o.games != 1)
+            return Refuse("--seats remote with --games " + std::to_string(o.games) +
+                          ": the input script plays one game");
     }
     const s64 lastSeed = static_cast<s64>(o.game.seed) + o.games - 1;
     if (lastSeed > kMaxS32)
@@ -292,6 +310,11 @@ int main(int argc, char** argv)
         return kBadArguments;
     }
     o.game.narrate = !o.json;
+    // The remotes read the input script (a script that cannot be read stops
+    // here with its one line).
+    if (std::find(o.game.seats.begin(), o.game.seats.end(), "remote") != o.game.seats.end() &&
+        !WPADHostLoadSettings())
+        return kBadArguments;
     TableServices services;
 
     int failures = 0;

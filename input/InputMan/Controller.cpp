@@ -1,5 +1,6 @@
 #include "input/InputMan/Controller.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "input/InputMan/InputMan.h"
@@ -32,30 +33,8 @@ private:
     bool m_bLevel = false;
 };
 
-constexpr f32 kTwoPi = 6.283185f;
 constexpr f32 kHalfPi = 1.570796f;
 constexpr f32 kPi = 3.141592f;
-constexpr u32 kStepsBeforeClosedForm = 8;
-
-// Brings r to at most high by whole steps: one at a time for the usual one or
-// two, in one go beyond that (a far turned roll would otherwise loop for ever
-// once a step no longer changes it).
-f32 StepDownTo(f32 r, f32 high, f32 step)
-{
-    for (u32 i = 0; i < kStepsBeforeClosedForm && r > high; ++i)
-        r -= step;
-    if (r > high)
-    {
-        const f64 k = std::ceil((static_cast<f64>(r) - high) / step);
-        r = static_cast<f32>(static_cast<f64>(r) - k * step);
-    }
-    return r;
-}
-
-f32 StepUpTo(f32 r, f32 low, f32 step)
-{
-    return -StepDownTo(-r, -low, step);
-}
 
 // Button slots and their bits.
 struct SlotBit
@@ -120,6 +99,10 @@ bool Controller::Init()
     {
         mpStatusIn =
             static_cast<u8*>(mpInputMan->mpCoreAllocatorMEM2->Alloc(kRingBytes, "Controller", 1, 32, 0));
+        mIntention.Init(mpInputMan->mWeightForRunningAvgEnterDeadZone);
+        mDPDPosFilter.m_CallbackChannel = mnIndex;
+        mDPDPosFilter.m_InsideResult = &Controller::OnInsideDeadZone;
+        mDPDPosFilter.m_OutsideResult = &Controller::OnOutsideDeadZone;
     }
     Reset(kTypeNone);
     return mpStatusIn != nullptr;
@@ -145,6 +128,8 @@ void Controller::Reset(u32 type)
     std::memset(mMACAddress, 0, sizeof mMACAddress);
     mLastValidDPDPos.Zero();
     mLastValidDPDDist = -1.0f;
+    mMeasuredDPDPos.Zero();
+    mMeasuredDPDDist = -1.0f;
     std::memset(mState, 0, sizeof mState);
     if (mpStatusIn != nullptr)
         std::memset(mpStatusIn, 0, kRingBytes);
@@ -258,8 +243,13 @@ void Controller::Update()
                 mCurAccNunchuk = Acceleration(status.NunchukAcc(0), status.NunchukAcc(1),
                                               status.NunchukAcc(2), mNunchuckGravity);
             if (mControllerType <= kTypeClassic)
+            {
                 mCurAccRemote = Acceleration(status.Acc(0), status.Acc(1), status.Acc(2), mRemoteGravity);
+                mAccHistory.Add(mCurAccRemote);
+            }
             const s32 prevNumPoints = numPoints;
+            cVector midpoint;
+            numPoints = SensorBarPoints(status, roll, midpoint);
             cVector curPos = prevPos;
             f32 curDist = prevDist;
             f32 curRoll = roll;
@@ -267,11 +257,9 @@ void Controller::Update()
                 i == (latest + mRingBufferSize - static_cast<u32>(remaining)) % mRingBufferSize)
             {
                 --remaining;
-                // The pointer filters take the last three samples here; until
-                // they come the pointer keeps where it was.
-                curRoll = roll;
-                curPos = prevPos;
-                curDist = prevDist;
+                curRoll = CalcDPDRoll(mCurAccRemote, numPoints, prevNumPoints, status, roll);
+                CalcDPDPos(midpoint, curRoll, curPos);
+                curDist = CalcDPDDist(numPoints, status);
             }
             if (i == latest)
                 ProcessFinalPacket(prevNumPoints, numPoints, prevPos, curPos, prevDist, curDist, status,
@@ -283,12 +271,16 @@ void Controller::Update()
     mAsyncLastIdx = latest;
 }
 
-void Controller::ProcessFinalPacket(s32, s32 numDPDPoints, const cVector&, const cVector&, f32, f32,
-                                    const WPadAllStatus& curStatus, f32 curDPDRoll)
+void Controller::ProcessFinalPacket(s32, s32 numDPDPoints, const cVector&, const cVector& curDPDPos, f32,
+                                    f32 curDPDDist, const WPadAllStatus& curStatus, f32 curDPDRoll)
 {
     // quirk: only the newest good sample counts, so a press and a release that
     // both fall between two polls never show.
     WriteBits(mState, kRemoteSlots, curStatus.Button());
+    mState[2] = curDPDPos.x();
+    mState[3] = curDPDPos.y();
+    mState[4] = curDPDDist;
+    mState[5] = curDPDRoll;
     mState[24] = mCurAccRemote.x();
     mState[25] = mCurAccRemote.y();
     mState[26] = mCurAccRemote.z();
@@ -316,6 +308,198 @@ void Controller::ProcessFinalPacket(s32, s32 numDPDPoints, const cVector&, const
     mStatusOut = curStatus;
     mDPDNumPoints = numDPDPoints;
     mDPDRoll = curDPDRoll;
+
+    // The pointer moves on by the intended part of its step, and the rest
+    // detector sees where it is.
+    // The step is taken from the position measured before, not from the last
+    // valid one, which already ran ahead: measured from there the lead would
+    // be reflected about the pointer at every poll, and a pointer held still
+    // would swing for ever and never come to rest.
+    if (numDPDPoints >= 1)
+    {
+        mLastValidDPDPos = curDPDPos;
+        mLastValidDPDDist = curDPDDist;
+        if (mbEnableIntention)
+            mIntention.Update(curDPDPos - mMeasuredDPDPos,
+                              numDPDPoints == 1 ? 0.0f : curDPDDist - mMeasuredDPDDist, mLastValidDPDPos,
+                              mLastValidDPDDist);
+        mMeasuredDPDPos = curDPDPos;
+        mMeasuredDPDDist = curDPDDist;
+    }
+    mDPDPosFilter.Update(mLastValidDPDPos);
+}
+
+s32 Controller::SensorBarPoints(const WPadAllStatus& status, f32 roll, cVector& midpoint)
+{
+    // A point out of the camera's picture or too large is no point.
+    bool seen[2] = {};
+    for (u32 k = 0; k < 2; ++k)
+    {
+        const bool dropped = status.PointSize(k) > 50 || static_cast<u16>(status.PointX(k)) > 1024 ||
+                             static_cast<u16>(status.PointY(k)) > 768;
+        seen[k] = !dropped && status.PointSize(k) > 2;
+    }
+    MidpointState& m = mAsyncMidpointState;
+    s32 x[2] = {m.mPrevX[0], m.mPrevX[1]};
+    s32 y[2] = {m.mPrevY[0], m.mPrevY[1]};
+    s32 count = 0;
+    if (seen[0] && seen[1])
+    {
+        count = 2;
+        for (u32 k = 0; k < 2; ++k)
+        {
+            x[k] = status.PointX(k);
+            y[k] = status.PointY(k);
+        }
+        m.mWidth = x[1] - x[0];
+        m.mHeight = y[1] - y[0];
+    }
+    else if (seen[0] || seen[1])
+    {
+        // The lost point sits where the last spacing, turned by the
+        // accelerometer's roll, puts it.
+        count = 1;
+        const u32 have = seen[0] ? 0 : 1;
+        const f32 r = CalcAccRoll(mCurAccRemote, roll);
+        f32 fx = 0.0f, fy = 0.0f;
+        Jx::Input::AccRollToQuadrant(r, fx, fy, have == 1);
+        x[have] = status.PointX(have);
+        y[have] = status.PointY(have);
+        const f32 rebuiltX = static_cast<f32>(x[have]) + fx * static_cast<f32>(m.mWidth) * std::cos(r);
+        const f32 rebuiltY = static_cast<f32>(y[have]) + fy * static_cast<f32>(m.mHeight) * std::sin(r);
+        x[1 - have] = static_cast<s32>(rebuiltX);
+        y[1 - have] = static_cast<s32>(rebuiltY);
+    }
+    midpoint.Set(static_cast<f32>(x[0] + x[1]) * 0.5f, static_cast<f32>(y[0] + y[1]) * 0.5f, 0.0f);
+    if (count >= 1)
+    {
+        for (u32 k = 0; k < 2; ++k)
+        {
+            m.mPrevX[k] = x[k];
+            m.mPrevY[k] = y[k];
+        }
+    }
+    return count;
+}
+
+f32 Controller::CalcDPDRoll(const cVector& accRemote, s32 numDPDPoints, s32 prevNumDPDPoints,
+                            const WPadAllStatus& curStatus, f32& prevDPDRoll)
+{
+    // A roll that went non-finite is forgotten: the last finite one stands.
+    if (!std::isfinite(prevDPDRoll))
+        prevDPDRoll = 0.0f;
+    // A steady hand gives the accelerometer's roll.
+    cVector variance;
+    const u32 stored = mAccHistory.Stored();
+    if (stored != 0 && !mAccHistory.Uniform())
+    {
+        const cVector mean = mAccHistory.Avg();
+        f32 sx = 0.0f, sy = 0.0f, sz = 0.0f;
+        mAccHistory.ForEachAfterOldest(
+            [&](const cVector& e)
+            {
+                const f32 dx = e.x() - mean.x(), dy = e.y() - mean.y(), dz = e.z() - mean.z();
+                sx += dx * dx;
+                sy += dy * dy;
+                sz += dz * dz;
+            });
+        variance.Set(sx, sy, sz);
+        variance = variance * (1.0f / static_cast<f32>(stored));
+    }
+    bool accRollValid = false;
+    f32 accRoll = 0.0f;
+    if (variance.Length() <= 0.05f)
+    {
+        const bool kpad = mpInputMan == nullptr || mpInputMan->mbKPADCoordinates;
+        const f32 gx = kpad ? accRemote.x() : -accRemote.x();
+        const f32 gy = kpad ? -accRemote.y() : accRemote.z();
+        if (gx != 0.0f && gy != 0.0f)
+        {
+            accRoll = CalcAccRoll(cVector(gx, gy, 0.0f), prevDPDRoll);
+            accRollValid = std::isfinite(accRoll);
+        }
+    }
+    if (prevNumDPDPoints < 2 && numDPDPoints == 2)
+        mbWantsRollFix = true;
+    f32 roll = prevDPDRoll;
+    if (numDPDPoints == 2)
+    {
+        f32 dx = static_cast<f32>(curStatus.PointX(0) - curStatus.PointX(1));
+        f32 dy = static_cast<f32>(curStatus.PointY(0) - curStatus.PointY(1));
+        if (dx == 0.0f && dy == 0.0f)
+            roll = 0.0f;
+        else
+        {
+            if (dx < 0.0f)
+            {
+                dx = -dx;
+                dy = -dy;
+            }
+            roll = std::atan2(dy, dx);
+            f32 reference = prevDPDRoll;
+            if (accRollValid && mbWantsRollFix)
+            {
+                mbWantsRollFix = false;
+                reference = accRoll;
+            }
+            roll = MatchHalfTurns(roll, reference);
+        }
+    }
+    else if (accRollValid)
+        roll = accRoll;
+    if (!std::isfinite(roll))
+        roll = prevDPDRoll;
+    prevDPDRoll = roll;
+    return roll;
+}
+
+void Controller::CalcDPDPos(const cVector& midpoint, f32 dpdRoll, cVector& resultDPDPos)
+{
+    const f32 cnx = 1.0f - 2.0f * midpoint.x() / 1024.0f;
+    const f32 cny = 1.0f - 2.0f * midpoint.y() / 768.0f;
+    const f32 c = std::cos(-dpdRoll);
+    const f32 s = std::sin(-dpdRoll);
+    const f32 rx = c * cnx - s * cny;
+    const f32 ry = s * cnx + c * cny;
+    const bool above = mpInputMan != nullptr && mpInputMan->mbSensorBarAbove;
+    f32 nx = 0.0f, ny = 0.0f;
+    (above ? kSensorBarAboveTuner : kSensorBarBelowTuner).CalcRawDPDPos(rx, ry, nx, ny);
+    const DPDParameters defaults;
+    const DPDParameters& p = mpInputMan != nullptr ? mpInputMan->mDPDParameters : defaults;
+    nx = std::clamp(nx * p.mfDPDScaleX + p.mfDPDTranslationX, p.mfDPDMinX, p.mfDPDMaxX);
+    ny = std::clamp(ny * p.mfDPDScaleY + p.mfDPDTranslationY, p.mfDPDMinY, p.mfDPDMaxY);
+    // Small differences between the fast and the slow average are damped by
+    // how small they are.
+    mPosHistory.Add(cVector(nx, ny, 0.0f));
+    const cVector avg = mPosHistory.Avg();
+    const cVector filtered = mPosHistoryFiltered.Avg();
+    const cVector diff = avg - filtered;
+    const f32 length = diff.Length();
+    mPosHistoryFiltered.Add(length < 5.0f ? filtered + diff * (length / 5.0f) : avg);
+    resultDPDPos = mPosHistoryFiltered.Avg();
+}
+
+f32 Controller::CalcDPDDist(s32 numDPDPoints, const WPadAllStatus& curStatus)
+{
+    if (numDPDPoints != 2)
+        return -1.0f;
+    const f32 dx = static_cast<f32>(curStatus.PointX(0) - curStatus.PointX(1));
+    const f32 dy = static_cast<f32>(curStatus.PointY(0) - curStatus.PointY(1));
+    const f32 spacing = std::sqrt(dx * dx + dy * dy);
+    // Two points on top of each other give no distance (not an infinite one).
+    return spacing > 0.0f ? DPDDistanceOfSpacing(spacing) : -1.0f;
+}
+
+void Controller::OnInsideDeadZone(unsigned long channel)
+{
+    if (InputMan::mpInstance != nullptr)
+        InputMan::mpInstance->OnInsideDeadZone(static_cast<u32>(channel));
+}
+
+void Controller::OnOutsideDeadZone(unsigned long channel)
+{
+    if (InputMan::mpInstance != nullptr)
+        InputMan::mpInstance->OnOutsideDeadZone(static_cast<u32>(channel));
 }
 
 bool Controller::GetState(f32* inputArray, bool bBinary) const
@@ -353,21 +537,17 @@ bool Controller::IsAvailable() const
            (mpInputMan != nullptr && mnIndex < mpInputMan->mFakeControllerCount);
 }
 
-void Controller::SetWeightForRunningAvg(f32) {}
-
-s32 Controller::AccRollToQuadrant(f32 r)
+void Controller::SetWeightForRunningAvg(f32 weight)
 {
-    if (r >= 0.0f)
-        return r < kHalfPi ? 1 : (r < kPi ? 2 : (r < 4.712388f ? 3 : 4));
-    return r > -kHalfPi ? -4 : (r > -kPi ? -3 : (r > -4.712388f ? -2 : -1));
+    mIntention.SetWeightForRunningAvg(weight);
+    mPosHistory.SetWeight(weight);
+    mPosHistoryFiltered.SetWeight(weight);
 }
 
 void Controller::DPDRollToHorizon(f32 dpdRoll, KPADVec2D& horizon)
 {
     horizon = KPADVec2D{0.0f, 0.0f};
-    f32 roll = std::isfinite(dpdRoll) ? dpdRoll : 0.0f;
-    roll = StepDownTo(roll, kTwoPi, kTwoPi);
-    roll = StepUpTo(roll, -kTwoPi, kTwoPi);
+    const f32 roll = WrapToTwoTurns(std::isfinite(dpdRoll) ? dpdRoll : 0.0f);
     const auto clamp = [](f32 w) { return w > 1.0f ? 1.0f : w; };
     switch (AccRollToQuadrant(roll))
     {

@@ -15,12 +15,13 @@
 // callbacks change a controller under the interrupt lock; Update and the
 // readers take the same lock (when the manager's mbDisableInterrupts is set,
 // the default), so a reset never lands in the middle of a poll or a read.
-// The pointer slots (2-5) wait for the pointer filters: they keep their values.
+// The pointer slots (2-5) come from the filters of PointerFilters.h, run on
+// the three newest samples of a poll; a poll of fewer new samples repeats the
+// pointer.
 #pragma once
 
-#include <cmath>
-
 #include "input/InputMan/Device.h"
+#include "input/InputMan/PointerFilters.h"
 #include "platform/os/OSTypes.h"
 #include "platform/wpad/KPAD.h"
 #include "platform/wpad/WPAD.h"
@@ -29,49 +30,6 @@ namespace Jx::Input
 {
 
 class InputMan;
-
-// The package's own three-float vector.
-struct cVector
-{
-    f32 mValues[3] = {0.0f, 0.0f, 0.0f};
-
-    cVector() = default;
-    cVector(f32 x, f32 y, f32 z) : mValues{x, y, z} {}
-    void Set(f32 x, f32 y, f32 z)
-    {
-        mValues[0] = x;
-        mValues[1] = y;
-        mValues[2] = z;
-    }
-    void Zero() { Set(0.0f, 0.0f, 0.0f); }
-    f32 x() const { return mValues[0]; }
-    f32 y() const { return mValues[1]; }
-    f32 z() const { return mValues[2]; }
-    cVector& operator+=(const cVector& v)
-    {
-        for (u32 i = 0; i < 3; ++i)
-            mValues[i] += v.mValues[i];
-        return *this;
-    }
-    cVector& operator-=(const cVector& v)
-    {
-        for (u32 i = 0; i < 3; ++i)
-            mValues[i] -= v.mValues[i];
-        return *this;
-    }
-    cVector operator+(const cVector& v) const { return cVector(*this) += v; }
-    cVector operator-(const cVector& v) const { return cVector(*this) -= v; }
-    cVector operator*(f32 s) const { return cVector(mValues[0] * s, mValues[1] * s, mValues[2] * s); }
-    // Component by component.
-    cVector operator/(const cVector& v) const
-    {
-        return cVector(mValues[0] / v.mValues[0], mValues[1] / v.mValues[1], mValues[2] / v.mValues[2]);
-    }
-    f32 Length() const
-    {
-        return std::sqrt(mValues[0] * mValues[0] + mValues[1] * mValues[1] + mValues[2] * mValues[2]);
-    }
-};
 
 // One sample as the ring holds it: the 42-byte head of every format and the
 // nunchuk or classic tail, big-endian.
@@ -139,12 +97,13 @@ public:
     f32 GetInputValue(u32 id, bool bBinary) const;
     void GetDeviceInfo(DeviceInfo& info) const override;
     bool IsAvailable() const override;
+    // The pointer averages' smoothing weight (the intention's too; the
+    // accelerations and the rest detector keep theirs).
     void SetWeightForRunningAvg(f32 weight);
     // The home-button menu's horizon of a pointer roll: a piecewise-linear
     // (cos roll, -sin roll) through the quarter turns.
     static void DPDRollToHorizon(f32 dpdRoll, KPADVec2D& horizon);
-    // The quarter turn of an angle: 1-4 from 0 up, -4..-1 from 0 down.
-    static s32 AccRollToQuadrant(f32 r);
+    static s32 AccRollToQuadrant(f32 r) { return Jx::Input::AccRollToQuadrant(r); }
 
     u32 GetControllerType() const { return mControllerType; }
     // The game switches the pointer camera itself (no reset).
@@ -153,11 +112,35 @@ public:
     u8* GetRing() const { return mpStatusIn; }
     eBatteryStatus GetBatteryStatus() const { return mBatteryStatus; }
     f32 GetDPDRoll() const { return mDPDRoll; }
+    s32 GetDPDNumPoints() const { return mDPDNumPoints; }
+    const cVector& GetLastValidDPDPos() const { return mLastValidDPDPos; }
+    f32 GetLastValidDPDDist() const { return mLastValidDPDDist; }
+    bool IsPointerAtRest() const { return mDPDPosFilter.IsInsideDeadZone(); }
+    f32 GetPointerWeight() const { return mPosHistory.GetWeight(); }
     const WPadAllStatus& GetStatusOut() const { return mStatusOut; }
 
 private:
     friend class InputMan;
 
+    // The two camera points of the newest sample that saw one, and their
+    // spacing the last time both were seen.
+    struct MidpointState
+    {
+        s32 mPrevX[2] = {};
+        s32 mPrevY[2] = {};
+        s32 mWidth = 0;
+        s32 mHeight = 0;
+    };
+
+    // The sample's points 0 and 1 (a lost one rebuilt): how many were seen,
+    // and their midpoint in camera units.
+    s32 SensorBarPoints(const WPadAllStatus& status, f32 roll, cVector& midpoint);
+    f32 CalcDPDRoll(const cVector& accRemote, s32 numDPDPoints, s32 prevNumDPDPoints,
+                    const WPadAllStatus& curStatus, f32& prevDPDRoll);
+    void CalcDPDPos(const cVector& midpoint, f32 dpdRoll, cVector& resultDPDPos);
+    static f32 CalcDPDDist(s32 numDPDPoints, const WPadAllStatus& curStatus);
+    static void OnInsideDeadZone(unsigned long channel);
+    static void OnOutsideDeadZone(unsigned long channel);
     void ProcessWPADStatus(u32 curIdx, WPadAllStatus& curStatus);
     void ProcessFinalPacket(s32 prevNumDPDPoints, s32 numDPDPoints, const cVector& prevDPDPos,
                             const cVector& curDPDPos, f32 prevDPDDist, f32 curDPDDist,
@@ -179,6 +162,9 @@ private:
     s32 mDPDNumPoints = 0;
     cVector mLastValidDPDPos;
     f32 mLastValidDPDDist = -1.0f;
+    // The position and distance last measured (before the intention step).
+    cVector mMeasuredDPDPos;
+    f32 mMeasuredDPDDist = -1.0f;
     WPADAcc mRemoteGravity{0, 0, 0};
     WPADAcc mNunchuckGravity{0, 0, 0};
     f32 mDPDRoll = 0.0f;
@@ -188,6 +174,13 @@ private:
     bool mbWantsClassicDPDStd = false;
     bool mbWantsRollFix = false;
     s32 mDPDNumPacketsToProcess = 3;
+    MidpointState mAsyncMidpointState;
+    WeightedRunningAvg<cVector, 32> mPosHistory{cVector(), cVector(), 1.0f, 0.0f};
+    WeightedRunningAvg<cVector, 32> mPosHistoryFiltered{cVector(), cVector(), 1.0f, 0.0f};
+    WeightedRunningAvg<cVector, 32> mAccHistory{cVector(), cVector(), 0.2f, 0.0f};
+    ValFilter mDPDPosFilter{cVector(), 1.0f, 1.0f, 38.0f, 19.5f};
+    PadIntention mIntention;
+    bool mbEnableIntention = true;
     eBatteryStatus mBatteryStatus = kBatteryStatusUnknown;
     WPADInfo mPadInfo{};
 };

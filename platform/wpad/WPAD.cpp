@@ -1383,6 +1383,31 @@ s64 WPADHostCurrentSample()
     return s.mbInited ? CurrentSample(s) : 0;
 }
 
+bool WPADHostNextEventTime(s64* at)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    if (!s.mbInited)
+        return false;
+    // Every event passes the control cursor at its time, so the next one there
+    // and the next job are all that can still happen by themselves.
+    bool any = false;
+    OSTime next = 0;
+    if (s.mControl < s.mEvents.size())
+    {
+        next = TimeOf(s, s.mEvents[s.mControl].mSample);
+        any = true;
+    }
+    if (!s.mJobs.empty() && (!any || s.mJobs.front().mTime < next))
+    {
+        next = s.mJobs.front().mTime;
+        any = true;
+    }
+    if (any && at != nullptr)
+        *at = next;
+    return any;
+}
+
 void WPADHostReset()
 {
     State& s = S();

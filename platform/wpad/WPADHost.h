@@ -151,6 +151,9 @@ const char* WPADHostCallLogLine(u32 i);
 void WPADHostClearCallLog();
 bool WPADHostMotorOn(s32 chan);
 s64 WPADHostCurrentSample();
+// The platform time of the next thing the remotes do by themselves (an event
+// of the script or a test, a callback); false when nothing waits.
+bool WPADHostNextEventTime(s64* at);
 // Tests: the library back as before the first WPADInit (callbacks, knobs, the
 // script and the log cleared; the recording closed).
 void WPADHostReset();

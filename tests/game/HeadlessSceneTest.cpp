@@ -13,6 +13,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/platform/wpad/RemotePresses.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 
@@ -48,15 +49,15 @@ protected:
         RunTo(now + 3000 + 300 + 500 + 240 + 80);
     }
     void TearDown() override { cTQGameSceneBoard::GetSingleton()->SetEntities(nullptr); }
+    // The player's accept button on their remote, pressed or released at this
+    // step.
     void PressAccept(u32 player, bool pressed)
     {
-        Jx::Input::ControllerState s;
-        s.mState[cTQDie::kAcceptSlot] = pressed ? 1.0f : 0.0f;
-        s.mChangedOn[cTQDie::kAcceptSlot] = pressed;
-        input.SetControllerState(player, s);
+        remotes.Buttons(player, pressed ? WPADTest::RemotePresses::ButtonOfSlot(cTQDie::kAcceptSlot) : 0, 0);
     }
 
     Jx::Input::InputManManager input;
+    WPADTest::RemotePresses remotes{input, 1};
     StateTest::Game game;
     RecordingRules rules;
     cTQBoardFixture entities;

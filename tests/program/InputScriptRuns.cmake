@@ -17,7 +17,9 @@ set(expected_trace
     "trace input: remote 0 format 0"
     "trace input: remote 0 pointer mode 0"
     "trace input: remote 0 buttons 0x0800"
-    "trace input: controller 0 on 16"
+    # the first step to read the remote: with no camera point ever seen the
+    # pointer sits at the camera's corner (x 1248, y 780) with no distance (-1)
+    "trace input: controller 0 on 2 3 4 16"
     "trace input: remote 0 buttons 0x0000"
     # pressed and released between two steps: no step sees it
     "trace input: remote 0 buttons 0x4300"

@@ -1,6 +1,7 @@
 // The input package through the remote library's twin: connections and
 // attachment negotiation, the slot table, availability, the home-button
 // menu's records and the faults mended on the way.
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "input/InputMan/InputMan.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/sc/SC.h"
 #include "tests/platform/wpad/WPADTwin.h"
 
 namespace
@@ -650,3 +652,176 @@ TEST(Horizon, FollowsTheRollByQuarterTurns)
     }
 }
 } // namespace
+
+// The pointer through the twin: points in the camera give the pointer slots,
+// filtered, at the poll's three newest samples.
+class Pointer : public Package
+{
+protected:
+    void Points(std::initializer_list<std::array<s32, 3>> points)
+    {
+        WPADHostEvent e;
+        e.mKind = WPAD_EV_POINTS;
+        for (const auto& p : points)
+        {
+            for (u32 j = 0; j < 3; ++j)
+                e.mArgs[e.mCount * 3 + j] = p[j];
+            ++e.mCount;
+        }
+        WPADHostPost(e);
+    }
+    // Polls of eight samples (a 40-ms step) until the pointer has settled.
+    void Settle(u32 polls = 120)
+    {
+        for (u32 i = 0; i < polls; ++i)
+            Poll(8);
+    }
+};
+
+TEST_F(Pointer, TwoPointsGiveDistanceAndRollAndTheBarPlacesThePointer)
+{
+    Start();
+    Connect();
+    // 100 camera units apart: distance 333.4515 / 100; level: roll 0; centred
+    // with the bar below the screen: the pointer at the centre.
+    Points({{462, 384, 8}, {562, 384, 8}});
+    Settle();
+    EXPECT_NEAR(Slot(4), 3.334515f, 1e-5f);
+    EXPECT_EQ(Slot(5), 0.0f);
+    EXPECT_NEAR(Slot(2), 0.0f, 1e-3f);
+    EXPECT_NEAR(Slot(3), 0.0f, 1e-3f);
+    // At the camera's left edge x is 1.95 * 640.
+    Points({{0, 300, 8}, {0, 300, 8}});
+    Settle();
+    EXPECT_NEAR(Slot(2), 1248.0f, 0.25f);
+    EXPECT_EQ(Slot(4), -1.0f) << "points on top of each other have no distance";
+    EXPECT_EQ(Slot(5), 0.0f) << "nor a roll";
+    // Point 0 to the right of point 1 (dx < 0): the difference is turned round
+    // before the angle, so the roll is the same as the other way.
+    Points({{600, 400, 8}, {400, 300, 8}});
+    Settle(4);
+    const f32 roll = Slot(5);
+    Points({{400, 300, 8}, {600, 400, 8}});
+    Settle(4);
+    EXPECT_FLOAT_EQ(roll, std::atan2(100.0f, 200.0f));
+    EXPECT_FLOAT_EQ(Slot(5), roll);
+
+    // With the bar above the screen a centred pair reads y = -0.4 * 400.
+    mMan.Shutdown();
+    WPADHostReset();
+    SCHostSetWpadSensorBarPosition(1);
+    Start();
+    Connect();
+    Points({{462, 384, 8}, {562, 384, 8}});
+    Settle();
+    SCHostSetWpadSensorBarPosition(0);
+    // The last small difference fades slowly through the low-pass step.
+    EXPECT_NEAR(Slot(2), 0.0f, 0.25f);
+    EXPECT_NEAR(Slot(3), -160.0f, 0.25f);
+}
+
+TEST_F(Pointer, TheMouseSettlesOnItsTargetAtTheCentreAndTheCorners)
+{
+    Start();
+    Connect();
+    // One camera unit is 2.44 pointer units across and 2.03 down; the twin
+    // rounds the camera points to whole units.
+    const std::array<s32, 2> targets[] = {{0, 0}, {-600, -380}, {600, -380}, {-600, 380}, {600, 380}, {0, 0}};
+    for (const auto& t : targets)
+    {
+        WPADHostPointer(0, t[0], t[1]);
+        Settle();
+        EXPECT_NEAR(Slot(2), static_cast<f32>(t[0]), 2.5f) << t[0] << ", " << t[1];
+        EXPECT_NEAR(Slot(3), static_cast<f32>(t[1]), 2.5f) << t[0] << ", " << t[1];
+        // The position the mouse device and the rest detector see, which runs
+        // ahead of the measured one while it moves, comes to rest there too.
+        const Jx::Input::cVector& ahead = C(0).GetLastValidDPDPos();
+        EXPECT_NEAR(ahead.x(), static_cast<f32>(t[0]), 2.5f) << t[0] << ", " << t[1];
+        EXPECT_NEAR(ahead.y(), static_cast<f32>(t[1]), 2.5f) << t[0] << ", " << t[1];
+        EXPECT_TRUE(C(0).IsPointerAtRest()) << t[0] << ", " << t[1];
+    }
+}
+
+TEST_F(Pointer, FewerThanThreeNewSamplesRepeatThePointer)
+{
+    Start();
+    Connect();
+    WPADHostPointer(0, 200, 100);
+    Settle();
+    const Jx::Input::cVector before = C(0).GetLastValidDPDPos();
+    const f32 roll = Slot(5);
+    WPADHostPointer(0, -300, -200);
+    WPADHostPress(0, WPAD_BUTTON_A);
+    Poll(2);
+    EXPECT_EQ(Slot(16), 1.0f) << "the buttons follow";
+    EXPECT_EQ(Slot(2), before.x());
+    EXPECT_EQ(Slot(3), before.y());
+    EXPECT_EQ(Slot(5), roll);
+    Poll(3);
+    EXPECT_LT(Slot(2), before.x()) << "three new samples move it";
+}
+
+TEST_F(Pointer, ALostPointIsRebuiltFromTheLastSpacing)
+{
+    Start();
+    Connect();
+    Points({{400, 300, 8}, {600, 300, 8}});
+    Settle();
+    const f32 x = Slot(2), y = Slot(3);
+    // Point 1 lost, then point 0 lost: the other is put back 200 units away,
+    // so the midpoint (and the pointer) stays where it was.
+    for (const auto& seen :
+         {std::array<s32, 6>{400, 300, 8, 0, 0, 0}, std::array<s32, 6>{0, 0, 0, 600, 300, 8}})
+    {
+        Points({{seen[0], seen[1], seen[2]}, {seen[3], seen[4], seen[5]}});
+        Settle(8);
+        EXPECT_EQ(C(0).GetDPDNumPoints(), 1);
+        EXPECT_NEAR(Slot(2), x, 1e-3f);
+        EXPECT_NEAR(Slot(3), y, 1e-3f);
+        EXPECT_EQ(Slot(4), -1.0f) << "one point: no distance";
+    }
+    // Points too large or outside the picture are not seen; with none the
+    // pointer keeps the last pair.
+    Points({{400, 300, 51}, {1025, 300, 8}});
+    Settle(8);
+    EXPECT_EQ(C(0).GetDPDNumPoints(), 0);
+    EXPECT_NEAR(Slot(2), x, 1e-3f);
+}
+
+TEST_F(Pointer, MovingLightensTheSmoothingAndRestingBringsItBack)
+{
+    Start();
+    Connect();
+    WPADHostPointer(0, 0, 0);
+    Settle();
+    ASSERT_EQ(mMan.GetWeightForRunningAvg(0), 0.05f);
+    // Moving: the first step leaves the dead zone, each later one is outside:
+    // seven of them take the weight from 0.05 to 0.29.
+    s32 x = 0;
+    const auto step = [&]()
+    {
+        x = x == 0 ? 300 : 0;
+        WPADHostPointer(0, x, 0);
+        Poll(8);
+    };
+    step();
+    EXPECT_FALSE(C(0).IsPointerAtRest());
+    for (s32 i = 0; i < 6; ++i)
+        step();
+    EXPECT_LT(mMan.GetWeightForRunningAvg(0), 0.29f);
+    step();
+    EXPECT_EQ(mMan.GetWeightForRunningAvg(0), 0.29f);
+    EXPECT_EQ(C(0).GetPointerWeight(), 0.29f) << "the averages are told";
+    // Resting: once it is inside again each step takes 0.001 off; in single
+    // precision the 241st reaches 0.05 (the last one clamps).
+    u32 polls = 0;
+    while (!C(0).IsPointerAtRest() && polls++ < 200)
+        Poll(8);
+    ASSERT_TRUE(C(0).IsPointerAtRest());
+    for (u32 i = 0; i < 240; ++i)
+        Poll(8);
+    EXPECT_GT(mMan.GetWeightForRunningAvg(0), 0.05f);
+    Poll(8);
+    EXPECT_EQ(mMan.GetWeightForRunningAvg(0), 0.05f);
+    EXPECT_EQ(C(0).GetPointerWeight(), 0.05f);
+}

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "tests/platform/wpad/RemotePresses.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 #include "ui/ModuleAuction.h"
 
@@ -37,20 +39,12 @@ protected:
         TransportTest::TearDown();
     }
 
-    // This frame's controller: the slots pressed (turned on now) and held.
-    void Controller(std::initializer_list<u32> pressed, std::initializer_list<u32> held = {},
-                    f32 stick = 0.0f)
+    // This frame's controller, pressed on the seat's remote: the slots pressed
+    // (turned on now) and held.
+    void Controller(std::initializer_list<u32> pressed, std::initializer_list<u32> held = {})
     {
-        Jx::Input::ControllerState s;
-        for (u32 slot : held)
-            s.mState[slot] = 1.0f;
-        for (u32 slot : pressed)
-        {
-            s.mState[slot] = 1.0f;
-            s.mChangedOn[slot] = true;
-        }
-        s.mState[cTQCPlayerClient::kSlotStickAxis] = stick;
-        input.SetControllerState(1, s);
+        remotes.Buttons(1, WPADTest::RemotePresses::ButtonsOfSlots(pressed),
+                        WPADTest::RemotePresses::ButtonsOfSlots(held));
     }
 
     std::vector<Reply> Request(u32 type, const std::vector<u8>& payload = {})
@@ -69,6 +63,7 @@ protected:
     cTQHeadlessMessageBox& Box() { return *cTQHeadlessMessageBox::GetSingleton(); }
 
     Jx::Input::InputManManager input;
+    WPADTest::RemotePresses remotes{input, 2};
     StateTest::Game game;
     cTQCPlayerClient client;
     SimulatorEnd sim;
@@ -102,16 +97,21 @@ TEST_F(PlayerClient, ButtonsAreReadInOrderOfPriority)
     };
     for (const Case& c : cases)
     {
-        Jx::Input::ControllerState s;
-        for (u32 slot : c.held)
-            s.mState[slot] = 1.0f;
+        u16 pressed = 0, held = 0;
         for (u32 slot : c.pressed)
+            pressed = static_cast<u16>(pressed | WPADTest::RemotePresses::ButtonOfSlot(slot));
+        for (u32 slot : c.held)
+            held = static_cast<u16>(held | WPADTest::RemotePresses::ButtonOfSlot(slot));
+        remotes.Buttons(1, pressed, held);
+        if (c.stick != 0.0f || std::signbit(c.stick))
         {
-            s.mState[slot] = 1.0f;
-            s.mChangedOn[slot] = true;
+            // The stick is the nunchuk's, which the game reads as a plain
+            // remote in play: its slot keeps what it last read. The case
+            // writes the value into this step's record.
+            Jx::Input::ControllerState s = input.GetControllerState(1);
+            s.mState[S::kSlotStickAxis] = c.stick;
+            input.SetControllerState(1, s);
         }
-        s.mState[S::kSlotStickAxis] = c.stick;
-        input.SetControllerState(1, s);
         EXPECT_EQ(client.GetPlayerButtonPress(), c.expected) << c.what;
     }
 }
