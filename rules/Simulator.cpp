@@ -310,6 +310,12 @@ void cTQCSimulator::RegisterSubMachineForPlayerTurnState(ePTS state, iTQSubState
             (void)p->RegisterSubMachineForState(state, machine);
 }
 
+void cTQCSimulator::UnregisterSubMachine(const iTQSubStateMachine* machine)
+{
+    if (m_pGameState != nullptr)
+        m_pGameState->UnregisterSubMachine(machine);
+}
+
 // ---- Player lookup and flags
 
 cTQCSimulator::sSimulatorPlayer* cTQCSimulator::GetGlobalSimPlayerByGlobalID(u32 id)

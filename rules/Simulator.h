@@ -104,6 +104,8 @@ public:
     virtual bool RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine) = 0;
     virtual void RegisterSubMachineForPlayerTurnState(eTQPlayerTurnState::eTQPlayerTurnState state,
                                                       iTQSubStateMachine* machine) = 0;
+    // A machine going away is dropped from every state it is bound to.
+    virtual void UnregisterSubMachine(const iTQSubStateMachine* machine) = 0;
     virtual void SendSkipSequenceMessage(unsigned long player) = 0;
     virtual void SendPlayerDropReadyMessage() = 0;
     virtual void SendProfileTutorialMessage(unsigned long player) = 0;
@@ -229,6 +231,7 @@ public:
     void SaveGame(cTQBoardSaveData* record) override;
     bool RegisterSubMachineForState(eTQCState::eTQCState state, iTQSubStateMachine* machine) override;
     void RegisterSubMachineForPlayerTurnState(ePTS state, iTQSubStateMachine* machine) override;
+    void UnregisterSubMachine(const iTQSubStateMachine* machine) override;
     void SendSkipSequenceMessage(unsigned long player) override;
     void SendPlayerDropReadyMessage() override { SendReadyMessage(); }
     void SendProfileTutorialMessage(unsigned long player) override;

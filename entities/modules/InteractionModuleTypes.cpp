@@ -66,14 +66,6 @@ namespace
         KILNOR_ROW(T, "PointsDeadAward", m_PointsDeadAward, "S32"),                                          \
         KILNOR_ROW(T, "IgnoreKindOfDamageFlag", m_IgnoreKindOfDamageFlag, "KilnorArray< U32 >")
 
-#define KILNOR_HFSM_ROWS(T)                                                                                  \
-    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "CreationScriptName", m_CreationScriptName, "jxstl::string"),         \
-        KILNOR_ROW(T, "DebugKindOf", m_DebugKindOf, "KindOf::KindOf"),                                       \
-        KILNOR_ROW(T, "DebugDrawHFSMInfo", m_DebugDrawHFSMInfo, "jxstl::string"),                            \
-        KILNOR_ROW(T, "DebugDrawHFSMLine", m_DebugDrawHFSMLine, "U32"),                                      \
-        KILNOR_ROW(T, "DebugDrawNames", m_DebugDrawNames, "bool"),                                           \
-        KILNOR_ROW(T, "DebugDrawStates", m_DebugDrawStates, "bool")
-
 #define KILNOR_TRIGGER_ROWS(T)                                                                               \
     KILNOR_BASE_ROWS(T), KILNOR_REGION_ROWS(T),                                                              \
         KILNOR_ROW(T, "KindOfTrigger", m_KindOfTrigger, "KindOf::KindOf"),                                   \

@@ -35,6 +35,14 @@
     KILNOR_ROW(Type, "InitialActivated", m_InitialActivated, "bool"),                                        \
         KILNOR_ROW(Type, "Seed", m_Seed, "S32"),                                                             \
         KILNOR_ROW(Type, "StringSeed", m_StringSeed, "jxstl::string")
+// The scripted state machine's rows, which every machine kind shares.
+#define KILNOR_HFSM_ROWS(T)                                                                                  \
+    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "CreationScriptName", m_CreationScriptName, "jxstl::string"),         \
+        KILNOR_ROW(T, "DebugKindOf", m_DebugKindOf, "KindOf::KindOf"),                                       \
+        KILNOR_ROW(T, "DebugDrawHFSMInfo", m_DebugDrawHFSMInfo, "jxstl::string"),                            \
+        KILNOR_ROW(T, "DebugDrawHFSMLine", m_DebugDrawHFSMLine, "U32"),                                      \
+        KILNOR_ROW(T, "DebugDrawNames", m_DebugDrawNames, "bool"),                                           \
+        KILNOR_ROW(T, "DebugDrawStates", m_DebugDrawStates, "bool")
 #define KILNOR_END_ROW                                                                                       \
     Entities::MetaBlueprintModuleVar                                                                         \
     {                                                                                                        \

@@ -1,12 +1,13 @@
 // Host cameos, skippable sub-states, the portfolio view and the buildings on
-// it, and the game's audio events. The cameo and player sub-state machines,
-// the tile improvers and the portfolio's viewed property are not built yet:
-// their natives answer as for a missing module (an absent cameo is done and
-// paused). The audio natives bind and play through the game's audio manager.
+// it, and the game's audio events. The cameo, the tile improvers and the
+// portfolio's viewed property are not built yet: their natives answer as for a
+// missing module (an absent cameo is done and paused). The audio natives bind and play through the game's
+// audio manager.
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "ui/ModulePropertyManagement.h"
 
 namespace Script
@@ -80,18 +81,31 @@ s32 InMrTenzTutorialMode(RegisterSlot**)
     return 0;
 }
 
-// The player sub-state machine is not built.
-s32 RegisterSubstateForSkipping(RegisterSlot**)
+// The entity's turn sub-machine (its first, active or not).
+Entities::ModuleHFStateMachinePlayerSub* TurnSubMachine(RegisterSlot* const* args)
 {
-    return 0;
+    return FirstOfType<Entities::ModuleHFStateMachinePlayerSub>(
+        EntityArg(args, 0), Entities::KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB);
 }
-s32 UnregisterSubstateForSkipping(RegisterSlot**)
+
+s32 RegisterSubstateForSkipping(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHFStateMachinePlayerSub* machine = TurnSubMachine(args);
+    if (machine != nullptr)
+        machine->RegisterForSkipping();
+    return Answer(machine != nullptr);
 }
-s32 WasSubstateSequenceSkipped(RegisterSlot**)
+s32 UnregisterSubstateForSkipping(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHFStateMachinePlayerSub* machine = TurnSubMachine(args);
+    if (machine != nullptr)
+        machine->UnregisterForSkipping();
+    return Answer(machine != nullptr);
+}
+s32 WasSubstateSequenceSkipped(RegisterSlot** args)
+{
+    const Entities::ModuleHFStateMachinePlayerSub* machine = TurnSubMachine(args);
+    return Answer(machine != nullptr && machine->WasSkipped());
 }
 
 // The portfolio screen keeps its entries; executing them belongs to the screen

@@ -1,6 +1,9 @@
 #include "game/world/ManagerTenuraAccount.h"
 
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
+#include "game/Tenura.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCClient.h"
 #include "rules/state/Money.h"
@@ -67,15 +70,30 @@ void ManagerTenuraAccount::ReverseToFromData()
                           received.mToPropertyList.m_PropertyList, received.mFromPropertyList.m_PropertyList,
                           Tenz::SaturatingNegate(received.mMoney), Tenz::SaturatingNegate(received.mNumGOJ),
                           nullptr, false, false, false);
-    for (Tenz::cTQClient* client : m_pSeatClients)
+    // The receiver's ready client: a seat client the program gave (the table
+    // seats its own), else the game's client of that player.
+    const auto answers = [this](Tenz::cTQClient* client)
     {
         if (client == nullptr || !client->Ready())
-            continue;
+            return false;
         const Tenz::cTQPlayerState* player = client->GetPlayer();
-        if (player != nullptr && player->GetPlayerID() == mTradeData.mFromPlayerID)
+        return player != nullptr && player->GetPlayerID() == mTradeData.mFromPlayerID;
+    };
+    for (Tenz::cTQClient* client : m_pSeatClients)
+    {
+        if (answers(client))
         {
             mTradeData.mpClient = client;
-            break;
+            return;
+        }
+    }
+    const Tenura* game = Tenura::GetSingleton();
+    for (s32 index = 0; game != nullptr && index < kGameClients; ++index)
+    {
+        if (answers(game->GetClient(index)))
+        {
+            mTradeData.mpClient = game->GetClient(index);
+            return;
         }
     }
 }
@@ -116,6 +134,11 @@ void ManagerTenuraAccount::HideDecisionTimer(s32 player) const
                     static_cast<unsigned>(kSenderNone));
     if (s_DecisionTimerListener != nullptr)
         s_DecisionTimerListener(kMessageHideDecisionTimer, data);
+    if (ManagerEntity* entities = ManagerEntity::GetSingleton())
+    {
+        const MessageGeneric<DecisionTimerData, kMessageHideDecisionTimer> hide(data);
+        static_cast<void>(entities->BroadcastMessage(hide, kSenderNone));
+    }
 }
 
 } // namespace Entities

@@ -7,11 +7,11 @@
 //
 // A trade goes out through the rules client of its record: ProposeTrade sends
 // the composed trade, AcceptTrade and RejectTrade turn the received one round
-// and answer it through the client of the receiving player's seat. The seats'
-// clients come from the program that seats them (SetSeatClient); without a
-// ready one nothing is sent. The clients' library sits above this one: the
-// clients are held and called by their base class only. The decision-timer
-// messages go to the scene log and to the listener set here. Main thread only.
+// and answer it through the client of the receiving player: a seat client the
+// program gave (SetSeatClient: the table seats its own), else the game's
+// client of that player; without a ready one nothing is sent. The decision
+// timer's hide message (67) goes to the scene log, to the listener set here and
+// to every entity. Main thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -54,6 +54,7 @@ public:
     static constexpr u32 kNumSeats = 4;
     static constexpr u32 kNumAccountsSlots = 5;
     static constexpr u32 kMessageHideDecisionTimer = 67; // MESSAGE_HIDE_DECISION_TIMER
+    static constexpr s32 kGameClients = 6;               // the game shell's client slots
     static constexpr u32 kSenderNone = 0xffffffffu;
 
     enum EPlayer : s32

@@ -156,6 +156,19 @@ bool cTQCGameState::RegisterSubMachineForState(s32 state, iTQSubStateMachine* ma
     return true;
 }
 
+void cTQCGameState::UnregisterSubMachine(const iTQSubStateMachine* machine)
+{
+    if (machine == nullptr)
+        return;
+    for (iTQSubStateMachine*& bound : m_SubStateMachines)
+    {
+        if (bound == machine)
+            bound = nullptr;
+    }
+    for (cTQPlayerState& player : m_Players)
+        player.UnregisterSubMachine(machine);
+}
+
 bool cTQCGameState::RegisterCard(const sTQCardData& card)
 {
     cTQCCardDeck& deck = card.m_DeckType == DeckType::TOLVANE_CHEST ? m_TolvaneChestCards : m_SkellanCards;

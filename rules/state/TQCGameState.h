@@ -119,6 +119,8 @@ public:
     // Binds a sub-machine to a game state (0-19) whose binding is empty; false
     // otherwise, an existing binding being kept.
     bool RegisterSubMachineForState(s32 state, iTQSubStateMachine* machine);
+    // Drops every binding of the machine, the game's and every player's.
+    void UnregisterSubMachine(const iTQSubStateMachine* machine);
     // The first property square after tileIndex (wrapping from 39 to 0) of that
     // type; none for an unknown square or when no square of the type exists.
     [[nodiscard]] cTQPropertyTile* GetNearestPropertyOfType(s32 tileIndex, ePropertyType type) const;

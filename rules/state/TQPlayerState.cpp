@@ -152,6 +152,15 @@ void cTQPlayerState::Deinit()
         machine = nullptr;
 }
 
+void cTQPlayerState::UnregisterSubMachine(const iTQSubStateMachine* machine)
+{
+    for (iTQSubStateMachine*& bound : m_SubStateMachines)
+    {
+        if (bound == machine)
+            bound = nullptr;
+    }
+}
+
 s32 cTQPlayerState::GetTotalWorth() const
 {
     s64 worth = m_Money;

@@ -248,6 +248,8 @@ public:
     // Binds a sub-machine to a turn state (0-59) whose binding is empty; false
     // otherwise, an existing binding being kept.
     bool RegisterSubMachineForState(s32 state, iTQSubStateMachine* machine);
+    // Drops every binding of the machine (one that is going away).
+    void UnregisterSubMachine(const iTQSubStateMachine* machine);
 
     // Each answers whether a personality was taken.
     // A free personality drawn on the client channel; without a free one, the

@@ -44,6 +44,7 @@
 #include "script/GameShell.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
 #include "startup/ProgramTenuraWorld.h"
+#include "tests/game/BoardCameraFixture.h"
 #include "tests/game/GameTestDisc.h"
 #include "tests/game/world/BoardEntities.h"
 #include "ui/ModuleAuction.h"
@@ -143,9 +144,9 @@ struct ProgramGame : ::testing::Test
 
     ProgramGame()
     {
-        Entities::InstallModuleTypes();
-        Entities::InstallBoardModuleTypes();
-        Registration::RegisterAll();
+        // Registration runs once per program: with every table the game's
+        // tests need, whichever test runs first.
+        BoardCameraFixture::RegisterEveryType();
         QXS::CEventHandler::Open(0, 0);
         entities = std::make_unique<Entities::ManagerEntity>();
         EXPECT_EQ(entities->Init(), eCALL_SUCCESS);

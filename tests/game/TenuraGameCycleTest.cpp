@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "entities/Blueprint.h"
 #include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
@@ -24,6 +29,7 @@
 #include "game/TenuraModules.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "input/InputManManager.h"
 #include "rules/Presenter.h"
 #include "rules/SharedMemoryPacketHandler.h"
@@ -712,5 +718,158 @@ TEST_F(GameCycle, APresentationIsSkippedByWhoeverMayAndTheSkipComesBackThroughTh
     // Every seat is a person at this console or a computer: the prompt shows.
     EXPECT_EQ(screens.calls, "show 1 T_PressBtnToSkipTurn; hide; ");
     SceneLog::SetSink(nullptr, nullptr);
+    game.ImmediatelyEndGame();
+}
+
+namespace
+{
+
+void KeepTraceLines(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->emplace_back(text);
+}
+
+} // namespace
+
+// Scripted machines bound to the rules' states in a running game: they
+// register once a simulator exists, the first per state is kept, states the
+// rules do not have are refused with a line, a turn machine hears the skip only
+// when it may be skipped and is active, and a machine that goes away is
+// unbound.
+TEST_F(GameCycle, SubMachinesBindToTheRulesStatesOnceAGameRunsAndUnbindWhenTheyGo)
+{
+    using namespace Entities;
+    Table table(true);
+    ManagerSequenceSkipper skipper;
+    skipper.Initialize();
+    auto entities = std::make_unique<ManagerEntity>();
+    ASSERT_EQ(entities->Init(), eCALL_SUCCESS);
+    const auto blueprint = [&](const char* name, BlueprintModuleBase* module)
+    {
+        auto made = std::make_unique<Blueprint>(SmallString(std::string(name)));
+        made->AddBlueprintModule(module);
+        entities->GetBlueprintManager()->AddBlueprint(std::move(made));
+    };
+    const auto gameSub = [](s32 owner)
+    {
+        auto* module = new BlueprintModuleHFStateMachineTenzSub();
+        if (owner >= 0)
+            module->m_SubMachineOwnerState = owner;
+        return module;
+    };
+    const auto turnSub = [](s32 owner, bool skippable)
+    {
+        auto* module = new BlueprintModuleHFStateMachinePlayerSub();
+        module->m_SubMachineOwnerState = owner;
+        module->m_RegisterForSkipping = skippable;
+        return module;
+    };
+    blueprint("GameSubDefault", gameSub(-1));
+    blueprint("GameSubRoll", gameSub(eTQCState::ROLL_DICE));
+    blueprint("GameSubRollAgain", gameSub(eTQCState::ROLL_DICE));
+    blueprint("GameSubPast", gameSub(20));
+    blueprint("TurnSubMove", turnSub(eTQPlayerTurnState::MOVE, true));
+    blueprint("TurnSubMoveAgain", turnSub(eTQPlayerTurnState::MOVE, false));
+    blueprint("TurnSubPayRent", turnSub(eTQPlayerTurnState::PAY_RENT, false));
+    blueprint("TurnSubPast", turnSub(60, true));
+    const auto create = [&](const char* name)
+    {
+        cMatrix at;
+        at.BuildIdentity();
+        const SmallString entityName{std::string(name)};
+        return entities->CreateEntity(name, &at, &entityName, true, true, true);
+    };
+    const auto module = [&](u32 id, KindOf::KindOf kind)
+    { return entities->FindEntity(id)->FindModuleOfType(kind, ModuleSearchType::MS_FIRST_OF_TYPE, 0); };
+    const u32 byDefault = create("GameSubDefault");
+    const u32 roll = create("GameSubRoll");
+    const u32 move = create("TurnSubMove");
+    const u32 rent = create("TurnSubPayRent");
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kEntities);
+    Trace::SetSink(&KeepTraceLines, &lines);
+    const u32 pastGame = create("GameSubPast");
+    const u32 pastTurn = create("TurnSubPast");
+    auto* rollMachine =
+        dynamic_cast<ModuleHFStateMachineTenzSub*>(module(roll, KindOf::KINDOF_HFSTATEMACHINETENZSUB));
+    auto* moveMachine =
+        dynamic_cast<ModuleHFStateMachinePlayerSub*>(module(move, KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB));
+    auto* rentMachine =
+        dynamic_cast<ModuleHFStateMachinePlayerSub*>(module(rent, KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB));
+    ASSERT_NE(rollMachine, nullptr);
+    ASSERT_NE(moveMachine, nullptr);
+    ASSERT_NE(rentMachine, nullptr);
+    // No game yet: every update tries again.
+    static_cast<void>(entities->SimUpdate(cTime(now)));
+    EXPECT_FALSE(rollMachine->IsRegistered());
+    EXPECT_TRUE(lines.empty());
+
+    Trace::SetSink(&KeepLastLine, &lastTrace);
+    Trace::SetChannels(Trace::kFlow);
+    Pass();
+    for (s32 seat = 0; seat < 4; ++seat)
+        setup.mPlayerTypes[seat] = 1 + seat % 3;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingSubMachines.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    cTQCGameState& state = *game.GetGameState();
+
+    Trace::SetChannels(Trace::kEntities);
+    Trace::SetSink(&KeepTraceLines, &lines);
+    static_cast<void>(entities->SimUpdate(cTime(now)));
+    EXPECT_TRUE(rollMachine->IsRegistered());
+    EXPECT_EQ(
+        state.m_SubStateMachines[eTQCState::NO_NEXT_STATE],
+        dynamic_cast<Tenz::iTQSubStateMachine*>(module(byDefault, KindOf::KINDOF_HFSTATEMACHINETENZSUB)));
+    EXPECT_EQ(state.m_SubStateMachines[eTQCState::ROLL_DICE], rollMachine);
+    for (s32 player = 0; player < 4; ++player)
+    {
+        EXPECT_EQ(state.GetPlayer(player)->m_SubStateMachines[eTQPlayerTurnState::MOVE], moveMachine);
+        EXPECT_EQ(state.GetPlayer(player)->m_SubStateMachines[eTQPlayerTurnState::PAY_RENT], rentMachine);
+    }
+    std::vector<std::string> refused = {
+        "entity " + std::to_string(pastGame) +
+            ": game-state sub-machine owner state 20 is not one of 0-19; not registered",
+        "entity " + std::to_string(pastTurn) +
+            ": turn sub-machine owner state 60 is not one of 0-59; not registered",
+    };
+    std::sort(lines.begin(), lines.end());
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(lines, refused);
+    // A second machine for a bound state is not taken; the first stays.
+    const u32 rollAgain = create("GameSubRollAgain");
+    const u32 moveAgain = create("TurnSubMoveAgain");
+    static_cast<void>(entities->SimUpdate(cTime(now)));
+    EXPECT_EQ(state.m_SubStateMachines[eTQCState::ROLL_DICE], rollMachine);
+    EXPECT_EQ(state.GetPlayer(0)->m_SubStateMachines[eTQPlayerTurnState::MOVE], moveMachine);
+
+    // The skip: heard only while active, and only by a machine that may be
+    // skipped; the skipper's list takes only those.
+    const MessageGenericNoData<KilnorMessage::MESSAGE_SKIP_SEQUENCE> skip;
+    moveMachine->Deactivate();
+    rentMachine->Activate();
+    static_cast<void>(entities->SendMessageToEntity(move, skip, ManagerSequenceSkipper::kSenderNone));
+    static_cast<void>(entities->SendMessageToEntity(rent, skip, ManagerSequenceSkipper::kSenderNone));
+    EXPECT_FALSE(moveMachine->WasSkipped());
+    EXPECT_FALSE(rentMachine->WasSkipped());
+    moveMachine->Activate();
+    static_cast<void>(entities->SendMessageToEntity(move, skip, ManagerSequenceSkipper::kSenderNone));
+    EXPECT_TRUE(moveMachine->WasSkipped());
+    moveMachine->RegisterForSkipping();
+    rentMachine->RegisterForSkipping();
+    EXPECT_FALSE(moveMachine->WasSkipped());
+    EXPECT_EQ(skipper.m_RegisteredSkippables, (std::vector<u32>{move}));
+    moveMachine->UnregisterForSkipping();
+    EXPECT_TRUE(skipper.m_RegisteredSkippables.empty());
+
+    // Machines that go away leave no binding behind.
+    entities.reset();
+    EXPECT_EQ(state.m_SubStateMachines[eTQCState::ROLL_DICE], nullptr);
+    EXPECT_EQ(state.m_SubStateMachines[eTQCState::NO_NEXT_STATE], nullptr);
+    for (s32 player = 0; player < 4; ++player)
+        EXPECT_EQ(state.GetPlayer(player)->m_SubStateMachines[eTQPlayerTurnState::MOVE], nullptr);
+    static_cast<void>(rollAgain);
+    static_cast<void>(moveAgain);
+    Trace::SetSink(&KeepLastLine, &lastTrace);
     game.ImmediatelyEndGame();
 }

@@ -103,6 +103,10 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleTileImprover", "ModuleTileImprover", KindOf::KINDOF_TILE_IMPROVER, 37},
     {"BlueprintModuleLocomotorDie", "ModuleLocomotorDie", KindOf::KINDOF_LOCOMOTORDIE, 0},
     {"BlueprintModuleLocomotorMoney", "ModuleLocomotorMoney", KindOf::KINDOF_LOCOMOTORMONEY, 10},
+    {"BlueprintModuleHFStateMachineTenzSub", "ModuleHFStateMachineTenzSub",
+     KindOf::KINDOF_HFSTATEMACHINETENZSUB, 1},
+    {"BlueprintModuleHFStateMachinePlayerSub", "ModuleHFStateMachinePlayerSub",
+     KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB, 2},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

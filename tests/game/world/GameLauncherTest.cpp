@@ -10,6 +10,7 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/ManagerGameState.h"
 #include "foundation/core/Trace.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
@@ -57,7 +58,10 @@ protected:
     }
     void TearDown() override
     {
-        // The catalogue's references go before the entity manager.
+        // The catalogue's references go before the entity manager. The set-up
+        // the launcher handed the game lives in the test's own profiles, which
+        // are gone: the game must not write there in the next test.
+        Tenura::GetSingleton()->SetProfileLoadOptions(nullptr);
         m_Launcher.reset();
         m_Unlocks.reset();
         World::TearDown();

@@ -10,6 +10,7 @@
 #include "game/world/ManagerTenuraAccount.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TQCClient.h"
+#include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 
 using namespace ClientTest;
@@ -215,9 +216,21 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         s32 timerPlayer;
         const char* animation;
     };
+    // Every entity hears the hide message too.
+    std::vector<ModuleTest::Heard> heard;
+    Entities::ManagerEntity entities;
+    ASSERT_EQ(entities.Init(), eCALL_SUCCESS);
+    auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string("TimerListener")));
+    blueprint->AddBlueprintModule(new ModuleTest::ListenerBlueprint({67}, heard));
+    entities.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    cMatrix at;
+    at.BuildIdentity();
+    const SmallString name{std::string("Timer")};
+    ASSERT_NE(entities.CreateEntity("TimerListener", &at, &name, false, true, true), Entities::kNoEntity);
     for (const Case& c : {Case{true, 2, "Happy"}, Case{false, 0, "Sad"}})
     {
         g_TimerMessages.clear();
+        heard.clear();
         accounts.SetSeatClient(2, &receiver);
         ReceiveOffer();
         if (c.accept)
@@ -233,6 +246,9 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         EXPECT_EQ(g_TimerMessages[0].type, static_cast<u32>(TT::SEND_TRADE_OFFER));
         EXPECT_EQ(g_TimerMessages[0].player, c.timerPlayer);
         EXPECT_EQ(g_TimerMessages[0].client, nullptr);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].id, 67);
+        EXPECT_EQ(heard[0].sender, 0xFFFFFFFFu);
 
         const std::vector<Reply> replies = sim.Drain();
         ASSERT_EQ(replies.size(), 1u);

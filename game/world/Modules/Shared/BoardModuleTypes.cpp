@@ -11,6 +11,7 @@
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
+#include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileDangerZone.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
@@ -49,6 +50,8 @@ BOARD_MODULE_FACTORY(BlueprintModuleUnlockToken, ModuleUnlockToken)
 BOARD_MODULE_FACTORY(BlueprintModuleTileImprover, ModuleTileImprover)
 BOARD_MODULE_FACTORY(BlueprintModuleLocomotorDie, ModuleLocomotorDie)
 BOARD_MODULE_FACTORY(BlueprintModuleLocomotorMoney, ModuleLocomotorMoney)
+BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineTenzSub, ModuleHFStateMachineTenzSub)
+BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachinePlayerSub, ModuleHFStateMachinePlayerSub)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -78,6 +81,8 @@ using UnlockToken = BlueprintModuleUnlockToken;
 using Improver = BlueprintModuleTileImprover;
 using DieLocomotor = BlueprintModuleLocomotorDie;
 using MoneyLocomotor = BlueprintModuleLocomotorMoney;
+using GameSub = BlueprintModuleHFStateMachineTenzSub;
+using TurnSub = BlueprintModuleHFStateMachinePlayerSub;
 
 KILNOR_ROWS_BEGIN
 
@@ -262,6 +267,20 @@ MetaBlueprintModuleVar s_VarsMoneyLocomotor[] = {
     KILNOR_ROW(MoneyLocomotor, "FinalDurationMS", m_FinalDurationMS, "FP32"),
     KILNOR_ROW(MoneyLocomotor, "FinalPosition", m_FinalPosition, "cVector"),
     KILNOR_ROW(MoneyLocomotor, "FinalScale", m_FinalScale, "FP32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsGameSub[] = {
+    KILNOR_HFSM_ROWS(GameSub),
+    KILNOR_ROW(GameSub, "SubMachineOwnerState", m_SubMachineOwnerState, "eTQCState::eTQCState"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsTurnSub[] = {
+    KILNOR_HFSM_ROWS(TurnSub),
+    KILNOR_ROW(TurnSub, "SubMachineOwnerState", m_SubMachineOwnerState,
+               "eTQPlayerTurnState::eTQPlayerTurnState"),
+    KILNOR_ROW(TurnSub, "RegisterForSkipping", m_RegisterForSkipping, "bool"),
     KILNOR_END_ROW,
 };
 
@@ -538,6 +557,15 @@ constexpr ScriptDataRow kScriptUnlockBoard[] = {
     SCRIPT_ROW(UnlockBoard, "BoardId", m_BoardId, WORD),
 };
 
+constexpr ScriptDataRow kScriptGameSub[] = {
+    SCRIPT_ROW(GameSub, "SubMachineOwnerState", m_SubMachineOwnerState, WORD),
+};
+
+constexpr ScriptDataRow kScriptTurnSub[] = {
+    SCRIPT_ROW(TurnSub, "SubMachineOwnerState", m_SubMachineOwnerState, WORD),
+    SCRIPT_ROW(TurnSub, "RegisterForSkipping", m_RegisterForSkipping, BOOL),
+};
+
 constexpr ScriptDataRow kScriptUnlockToken[] = {
     SCRIPT_ROW(UnlockToken, "TokenId", m_TokenId, WORD),
 };
@@ -562,6 +590,10 @@ constexpr ScriptDataTable kDieLocomotorTable("ModuleLocomotorDieGet", "ModuleLoc
                                              std::span<const ScriptDataRow>{});
 constexpr ScriptDataTable kMoneyLocomotorTable("ModuleLocomotorMoneyGet", "ModuleLocomotorMoneySet",
                                                kScriptMoneyLocomotor);
+constexpr ScriptDataTable kGameSubTable("ModuleHFStateMachineTenzSubGet", "ModuleHFStateMachineTenzSubSet",
+                                        kScriptGameSub);
+constexpr ScriptDataTable kTurnSubTable("ModuleHFStateMachinePlayerSubGet",
+                                        "ModuleHFStateMachinePlayerSubSet", kScriptTurnSub);
 
 constexpr ScriptDataTable kTileTable("ModuleTileGet", "ModuleTileSet", kScriptTile);
 constexpr ScriptDataTable kDiceTable("ModuleDiceGet", "ModuleDiceSet", kScriptDice);
@@ -594,6 +626,8 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleTileImprover", &kImproverTable},
     {"BlueprintModuleLocomotorDie", &kDieLocomotorTable},
     {"BlueprintModuleLocomotorMoney", &kMoneyLocomotorTable},
+    {"BlueprintModuleHFStateMachineTenzSub", &kGameSubTable},
+    {"BlueprintModuleHFStateMachinePlayerSub", &kTurnSubTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -615,6 +649,8 @@ InfoBlueprintModule s_InfoUnlockToken;
 InfoBlueprintModule s_InfoImprover;
 InfoBlueprintModule s_InfoDieLocomotor;
 InfoBlueprintModule s_InfoMoneyLocomotor;
+InfoBlueprintModule s_InfoGameSub;
+InfoBlueprintModule s_InfoTurnSub;
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -638,6 +674,8 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(3, 17, BlueprintModuleTileImprover, s_InfoImprover, s_VarsImprover),
     KILNOR_TYPE_ROW(4, 13, BlueprintModuleLocomotorDie, s_InfoDieLocomotor, s_VarsDieLocomotor),
     KILNOR_TYPE_ROW(6, 13, BlueprintModuleLocomotorMoney, s_InfoMoneyLocomotor, s_VarsMoneyLocomotor),
+    KILNOR_TYPE_ROW(2, 18, BlueprintModuleHFStateMachineTenzSub, s_InfoGameSub, s_VarsGameSub),
+    KILNOR_TYPE_ROW(4, 20, BlueprintModuleHFStateMachinePlayerSub, s_InfoTurnSub, s_VarsTurnSub),
 };
 
 } // namespace
@@ -658,6 +696,10 @@ SCRIPT_MODULE_ACCESS(ModuleToken, ModuleBase, BlueprintModuleToken, kTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterBoard, ModuleBase, BlueprintModuleRegisterBoard, kRegisterBoardTable)
 SCRIPT_MODULE_ACCESS(ModuleRegisterToken, ModuleBase, BlueprintModuleRegisterToken, kRegisterTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockBoard, ModuleUnlockExplicit, BlueprintModuleUnlockBoard, kUnlockBoardTable)
+SCRIPT_MODULE_ACCESS(ModuleHFStateMachineTenzSub, ModuleHFStateMachineGeneric,
+                     BlueprintModuleHFStateMachineTenzSub, kGameSubTable)
+SCRIPT_MODULE_ACCESS(ModuleHFStateMachinePlayerSub, ModuleHFStateMachineGeneric,
+                     BlueprintModuleHFStateMachinePlayerSub, kTurnSubTable)
 SCRIPT_MODULE_ACCESS(ModuleUnlockToken, ModuleUnlockExplicit, BlueprintModuleUnlockToken, kUnlockTokenTable)
 SCRIPT_MODULE_ACCESS(ModuleTileImprover, ModuleBase, BlueprintModuleTileImprover, kImproverTable)
 SCRIPT_MODULE_ACCESS(ModuleLocomotorDie, ModuleLocomotorGeneric, BlueprintModuleLocomotorDie,
