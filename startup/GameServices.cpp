@@ -20,6 +20,7 @@
 #include "foundation/services/DebugGlobals.h"
 #include "foundation/services/EnvironmentManager.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "game/BoardView.h"
 #include "game/FMVData.h"
 #include "game/GameFlowStateController.h"
 #include "game/natives/GameNatives.h"
@@ -215,6 +216,8 @@ void GOFGameServicesCreate()
     InitModule(CreateService<Entities::ManagerEntity>("GOF::GameServicesCreate::ManagerEntity"));
     InitModule(CreateService<Entities::ManagerController>("GOF::GameServicesCreate::ManagerController"));
     CreateService<CameraManager>("GOF::GameServicesCreate::CameraManager")->Initialise();
+    // The board's view follows the board scene's camera once a board level is placed.
+    Tenz::gBoardView.Install();
     InitModule(CreateService<Entities::ManagerEntityFader>("GOF::GameServicesCreate::ManagerEntityFader"));
     CreateService<ManagerEntityUnlock>("GOF::GameServicesCreate::ManagerEntityUnlock")->Initialise();
     // The natives scripts call, in their fixed order, before any script loads.

@@ -348,6 +348,7 @@ TEST_F(StartedProgram, OneRunningStepAndOneRenderReachTheirHandlersInOrder)
         "messages: iMsgRunningPreTick -> KESTRA::Clocks::TimeManager",
         "messages: iMsgRunningPreTick -> EventManager",
         "messages: iMsgRunningTick -> Mirel::Kyv::KyvManager",
+        "messages: iMsgRunningTick -> Tenz::cBoardView",
         "messages: iMsgRunningTick -> GameFlowStateController",
         "messages: iMsgRunningTick -> EventManager",
         "messages: iMsgRunningTick -> QXS::cRenderFrameWorkBridge",

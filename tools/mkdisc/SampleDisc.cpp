@@ -489,7 +489,7 @@ bool ReadSource(const fs::path& folder, Source& out, std::string& error)
            ReadLines(folder / "strings.txt", strings, error) &&
            (texts.Into(out.m_GameTexts), ReadStrings(strings, texts, error)) &&
            ReadText(folder / "frontend.kasm", out.m_FrontEndScript, error) &&
-           ReadText(folder / "board.kasm", out.m_BoardScript, error);
+           ReadText(folder / "board.kasm", out.m_BoardScript, error) && ReadLook(folder, out.m_Look, error);
 }
 
 bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& error)
@@ -542,8 +542,12 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
             {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
     }
     AddFlowEntity("BoardFlow", "BoardCreate", blueprints, entities);
-    out.push_back(
-        {kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
+    std::vector<BundleWrite::Group> board = {scripts, blueprints, entities};
+    std::vector<DiscFile> look;
+    if (!AddBoardLook(source, board, look, error))
+        return false;
+    out.push_back({kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write(board))});
+    out.insert(out.end(), look.begin(), look.end());
     table.assets.clear();
     if (!StringTable(source.m_BoardTexts, kBoardTableName, table, error))
         return false;

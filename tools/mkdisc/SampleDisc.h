@@ -9,6 +9,7 @@
 //   strings.txt        the game's other texts
 //   frontend.kasm      the front-end chapter's flow script (assembler text)
 //   board.kasm         the board chapter's flow script
+//   look.txt           what the board looks like (SampleDiscLook.h)
 // and the disc gets
 //   game.rpk               the game database ("Game.str"): the string table
 //                          "Game\Strings" with the texts of strings.txt
@@ -39,6 +40,7 @@
 
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardData.h"
+#include "tools/mkdisc/SampleDiscLook.h"
 
 namespace MkDisc
 {
@@ -96,6 +98,8 @@ public:
     std::vector<std::pair<std::string, std::string>> m_GameTexts;
     std::string m_FrontEndScript;
     std::string m_BoardScript;
+    // What the board chapter shows (look.txt).
+    Look m_Look;
     // The ids the records point at.
     std::deque<std::string> m_Ids;
 };

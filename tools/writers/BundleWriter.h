@@ -1,6 +1,7 @@
 // Writer of stream bundles from the container layout:
-// STRM{ AGRP{ GHDR, ASET x n, STRS, DATA x n } ... }, big-endian, offsets from
-// the bundle's start; Stored packs a bundle as the disc holds it (the six-byte
+// STRM{ AGRP{ GHDR, ASET x n, STRS, (PADD,) DATA x n } ... }, big-endian, offsets
+// from the bundle's start, each asset's bytes on its group's alignment (a
+// padding chunk before a DATA chunk where needed); Stored packs a bundle as the disc holds it (the six-byte
 // header, literal runs and the end command).
 #pragma once
 
@@ -94,6 +95,16 @@ inline std::vector<uint8_t> Write(const std::vector<Group>& groups)
         End(b, strs);
         for (size_t i = 0; i < g.assets.size(); ++i)
         {
+            // A padding chunk before the data when its bytes would not start
+            // on the group's alignment (from the bundle's start).
+            if (const size_t align = g.alignment; align > 4 && (b.size() + 8) % align != 0)
+            {
+                size_t pad = align - (b.size() + 8) % align;
+                pad += pad < 8 ? align : 0;
+                const size_t padd = Begin(b, "PADD");
+                b.resize(padd + pad);
+                Patch(b, padd + 4, uint32_t(pad));
+            }
             const size_t data = Begin(b, "DATA");
             Patch(b, headers[i] + 16, uint32_t(b.size()));
             Patch(b, headers[i] + 20, uint32_t(g.assets[i].data.size()));

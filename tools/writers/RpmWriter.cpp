@@ -859,30 +859,40 @@ bool Demo(const std::string& name, Model& out)
     return false;
 }
 
-std::vector<u8> CheckerTarga(u32 size, u32 colourA, u32 colourB)
+std::vector<u8> Targa(u32 width, u32 height, const std::vector<u32>& rgba)
 {
     // 18-byte little-endian header, 32-bit pixels (blue, green, red, alpha),
     // top to bottom.
     std::vector<u8> t(18, 0);
     t[2] = 2;
-    t[12] = static_cast<u8>(size);
-    t[13] = static_cast<u8>(size >> 8);
-    t[14] = static_cast<u8>(size);
-    t[15] = static_cast<u8>(size >> 8);
+    t[12] = static_cast<u8>(width);
+    t[13] = static_cast<u8>(width >> 8);
+    t[14] = static_cast<u8>(height);
+    t[15] = static_cast<u8>(height >> 8);
     t[16] = 32;
     t[17] = 0x28;
+    t.reserve(t.size() + 4 * rgba.size());
+    for (const u32 c : rgba)
+    {
+        t.push_back(static_cast<u8>(c >> 8));
+        t.push_back(static_cast<u8>(c >> 16));
+        t.push_back(static_cast<u8>(c >> 24));
+        t.push_back(static_cast<u8>(c));
+    }
+    return t;
+}
+
+std::vector<u8> CheckerTarga(u32 size, u32 colourA, u32 colourB)
+{
+    std::vector<u32> texels;
     for (u32 y = 0; y < size; ++y)
     {
         for (u32 x = 0; x < size; ++x)
         {
-            const u32 c = ((x / 4 + y / 4) & 1) != 0 ? colourB : colourA; // 0xRRGGBBAA
-            t.push_back(static_cast<u8>(c >> 8));
-            t.push_back(static_cast<u8>(c >> 16));
-            t.push_back(static_cast<u8>(c >> 24));
-            t.push_back(static_cast<u8>(c));
+            texels.push_back(((x / 4 + y / 4) & 1) != 0 ? colourB : colourA); // 0xRRGGBBAA
         }
     }
-    return t;
+    return Targa(size, size, texels);
 }
 
 std::vector<std::pair<std::string, std::vector<u8>>> DemoTextures(const Model& model)

@@ -196,5 +196,7 @@ bool Demo(const std::string& name, Model& out);
 // of two colours each).
 std::vector<std::pair<std::string, std::vector<u8>>> DemoTextures(const Model& model);
 std::vector<u8> CheckerTarga(u32 size, u32 colourA, u32 colourB);
+// A 32-bit targa file of width x height texels (0xRRGGBBAA), top row first.
+std::vector<u8> Targa(u32 width, u32 height, const std::vector<u32>& rgba);
 
 } // namespace RpmWriter

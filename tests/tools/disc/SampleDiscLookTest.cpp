@@ -1,0 +1,204 @@
+// The sample board's look: look.txt read with its faults named by line, and
+// what the board chapter gets from it (square pictures with their names in
+// the console's font, the models, the world zone's level, the placed objects
+// and cameras, the zone's own bundle).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "entities/HandlerBlueprintAsset.h"
+#include "tests/entities/modules/Locomotor/LocomotorSupport.h"
+#include "tools/mkdisc/SampleDisc.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The sample's source tables with look.txt replaced by `look`.
+fs::path SourceWithLook(const std::string& look)
+{
+    const fs::path folder = fs::temp_directory_path() / ("tenura-look-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    std::ofstream(folder / "look.txt", std::ios::trunc) << look;
+    return folder;
+}
+
+TEST(SampleDiscLook, ALookLineThatCannotBeReadNamesItsLine)
+{
+    struct Case
+    {
+        const char* look;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sky #102030\n", "look.txt:1: \"sky\" takes 2 colours"},
+        {"# a comment\nboard #102030 #405060 #7080g0\n", "look.txt:2: \"#7080g0\" is not a colour #RRGGBB"},
+        {"token 4 cube #102030\n", "look.txt:1: \"token\" takes a seat 0 to 3, a shape and a colour"},
+        {"token 1 castle #102030\n", "look.txt:1: \"castle\" is none of cone, cube, cylinder, pyramid, ring"},
+        {"token 1 cube #102030\ntoken 1 cone #405060\n", "look.txt:2: seat 1 has a token already"},
+        {"camera Wide 0 20 30 0 0 0\n", "look.txt:1: \"camera\" takes a name, a position, a target and"},
+        {"camera Wide 0 20 x 0 0 0 45\n", "look.txt:1: \"x\" is not a number"},
+        {"camera Wide 0 20 30 0 0 0 180\n", "look.txt:1: a field of view lies between 1 and 170 degrees"},
+        {"camera Still 1 2 3 1 2 3 45\n", "look.txt:1: a camera looks at a point away from itself"},
+        {"lamp #102030\n", "look.txt:1: \"lamp\" is none of board, camera, dice, hotel, house, sky, token"},
+    };
+    for (const Case& c : cases)
+    {
+        MkDisc::Source source;
+        std::string error;
+        EXPECT_FALSE(MkDisc::ReadSource(SourceWithLook(c.look), source, error)) << c.look;
+        EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.look;
+    }
+    MkDisc::Source source;
+    std::string error;
+    // A colour after a statement is a value, a lone '#' starts a comment.
+    ASSERT_TRUE(MkDisc::ReadSource(SourceWithLook("hotel #aabbcc # red\n"), source, error)) << error;
+    EXPECT_EQ(source.m_Look.hotel, 0xAABBCCu);
+    fs::remove_all(SourceWithLook(""));
+}
+
+// The squares go round the ring: 0 in the +x +z corner, the first side
+// towards -x, each side's corner a quarter turn on.
+TEST(SampleDiscLook, TheSquaresLieRoundTheBoardsEdge)
+{
+    struct Case
+    {
+        s32 square;
+        f32 x, z;
+    };
+    const f32 corner = MkDisc::kBoardHalf - MkDisc::kCornerSize / 2;
+    const f32 side = MkDisc::kBoardHalf - MkDisc::kSquareDepth / 2;
+    const f32 first = MkDisc::kBoardHalf - MkDisc::kCornerSize - MkDisc::kSquareWidth / 2;
+    const Case cases[] = {{0, corner, corner},   {1, first, side},      {9, -first, side},
+                          {10, -corner, corner}, {11, -side, first},    {20, -corner, -corner},
+                          {21, -first, -side},   {30, corner, -corner}, {39, side, first}};
+    for (const Case& c : cases)
+    {
+        f32 x = 0, z = 0;
+        MkDisc::SquareCentre(c.square, x, z);
+        EXPECT_NEAR(x, c.x, 1e-4f) << c.square;
+        EXPECT_NEAR(z, c.z, 1e-4f) << c.square;
+    }
+}
+
+// The board chapter's bundle gets the look's groups; every square has its
+// picture (a power of two a side, its name inked), the models, the level and
+// the placed objects are there, and the zone's bundle is a disc file.
+TEST(SampleDiscLook, TheBoardChapterCarriesTheLook)
+{
+    MkDisc::Source source;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    std::vector<BundleWrite::Group> groups;
+    std::vector<MkDisc::DiscFile> files;
+    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
+    std::set<std::string> names;
+    for (const BundleWrite::Group& g : groups)
+        for (const BundleWrite::Asset& a : g.assets)
+            names.insert(g.type + ":" + a.name);
+    for (const char* name :
+         {"Jx3:SampleBoard.rpm", "Jx3:SampleDie.rpm", "Jx3:SampleHouse.rpm", "Jx3:SampleHotel.rpm",
+          "Jx3:SampleToken1.rpm", "Jx3:SampleToken4.rpm", "ZDFR:TenuraBL.ZDFR", "Entity:Board.Entity",
+          "Entity:Token1Model.Entity", "Entity:Die2Model.Entity", "Entity:Diagonal.Entity",
+          "Entity:Diagonal43.Entity", "Entity:TheJail.Entity", "Entity:BoardCam0.Entity",
+          "Entity:BoardCam39.Entity", "TGA:Square00.TGA", "TGA:Square39.TGA"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+
+    const auto textures = std::find_if(groups.begin(), groups.end(),
+                                       [](const BundleWrite::Group& g) { return g.type == "TGA"; });
+    ASSERT_NE(textures, groups.end());
+    ASSERT_EQ(textures->assets.size(), 41u);
+    for (const BundleWrite::Asset& a : textures->assets)
+    {
+        const std::vector<u8>& t = a.data;
+        ASSERT_GE(t.size(), 18u) << a.name;
+        const u32 w = t[12] | (u32{t[13]} << 8), h = t[14] | (u32{t[15]} << 8);
+        EXPECT_TRUE(w != 0 && (w & (w - 1)) == 0 && h != 0 && (h & (h - 1)) == 0) << a.name;
+        EXPECT_EQ(t.size(), 18u + 4u * w * h) << a.name;
+        if (a.name == "SampleWhite.TGA")
+            continue;
+        // The name's ink: dark texels where the paper is light.
+        size_t inked = 0;
+        for (size_t i = 18; i + 3 < t.size(); i += 4)
+            inked += t[i] < 0x60 && t[i + 1] < 0x60 && t[i + 2] < 0x60 ? 1 : 0;
+        EXPECT_GT(inked, 40u) << a.name;
+    }
+    // The level names the world zone the game waits for.
+    const auto level = std::find_if(groups.begin(), groups.end(),
+                                    [](const BundleWrite::Group& g) { return g.type == "ZDFR"; });
+    ASSERT_NE(level, groups.end());
+    const std::vector<u8>& zdfr = level->assets.at(0).data;
+    EXPECT_NE(std::search(zdfr.begin(), zdfr.end(), MkDisc::kWorldZone,
+                          MkDisc::kWorldZone + std::strlen(MkDisc::kWorldZone)),
+              zdfr.end());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].path, MkDisc::kWorldZoneFile);
+}
+
+// The tokens' rail through the entity readers: a token on a matrix rail over
+// it goes round the board, every step over the middle of the squares' ring
+// (half a square's depth in from the edge, straight from square to square),
+// on every side in turn.
+class SampleRail : public LocomotorTest::LocomotorWorld
+{
+protected:
+    void Load(const std::vector<u8>& image, bool construct)
+    {
+        m_Files.emplace_back(image);
+        std::vector<u8>& kept = m_Files.back();
+        ASSERT_TRUE(construct
+                        ? Entities::g_HandlerConstructAsset.Init(kept.data(), u32(kept.size()), nullptr)
+                        : Entities::g_HandlerBlueprintAsset.Init(kept.data(), u32(kept.size()), nullptr));
+    }
+    std::deque<std::vector<u8>> m_Files;
+};
+
+TEST_F(SampleRail, ATokenOnTheRailGoesRoundTheSquares)
+{
+    MkDisc::Source source;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
+    std::vector<MkDisc::DiscFile> files;
+    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
+    for (const BundleWrite::Asset& a : groups[0].assets)
+        Load(a.data, false);
+    for (const BundleWrite::Asset& a : groups[1].assets)
+        Load(a.data, true);
+    const u32 rail = m_Manager->FindEntityIdByName(MkDisc::kTokenRail);
+    ASSERT_NE(rail, 0xFFFFFFFFu);
+    ASSERT_EQ(Loco<Entities::ModuleDataSpline>(rail, Entities::KindOf::KINDOF_SPLINE).GetCountSplinePoints(),
+              41u);
+    auto* on = Rail<Entities::BlueprintModuleLocomotorRailMatrix>(rail, 4.0f);
+    on->m_LoopingSpline = true;
+    const u32 token = Make("Token", {on});
+    const f32 ring = MkDisc::kBoardHalf - MkDisc::kSquareDepth / 2;
+    f32 worst = 0.0f;
+    std::set<int> sides;
+    for (int step = 0; step < 700; ++step)
+    {
+        Step();
+        const cMatrix& m = EntityOf(token).GetWorldMatrix();
+        const f32 out = std::max(std::fabs(m.wa.x), std::fabs(m.wa.z));
+        worst = std::max({worst, std::fabs(out - ring), std::fabs(m.wa.y - MkDisc::kRailHeight)});
+        if (std::fabs(m.wa.x) < ring - 1.0f || std::fabs(m.wa.z) < ring - 1.0f)
+            sides.insert(std::fabs(m.wa.z) > std::fabs(m.wa.x) ? (m.wa.z > 0 ? 0 : 2) : (m.wa.x < 0 ? 1 : 3));
+    }
+    EXPECT_LT(worst, 0.01f) << "every step over the ring of squares";
+    EXPECT_EQ(sides.size(), 4u) << "every side of the board passed";
+}
+
+} // namespace
