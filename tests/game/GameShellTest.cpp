@@ -9,6 +9,7 @@
 #include "input/InputManManager.h"
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "tests/platform/wpad/RemotePresses.h"
 
 using namespace Tenz;
 
@@ -207,6 +208,10 @@ TEST_F(GameShell, ControllersAreMappedThroughTheInputManager)
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 0);
     EXPECT_TRUE(input.SetPlayerToControllerMapProfileGame(2, 3));
     EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 3);
+    // Remotes 0 and 1 connected through the remote library: now it is taken.
+    WPADTest::RemotePresses remotes(input, 2);
+    shell.SetPlayerToControllerMap(2, 1);
+    EXPECT_EQ(shell.GetControllerIndexFromPlayerIndex(2), 1);
 }
 
 } // namespace
