@@ -1,40 +1,74 @@
-// The go-to-jail animation that carries a token into the jail cell. Without a
-// picture it has nothing to play: an animation started for a player is
-// finished at the first Update that asks about it. Main thread only.
+// The go-to-jail animation: the jailed player's token rises from the board
+// to a height of 15, speeding up by 0.1 a frame to at most 2.0 a frame, is
+// carried over to its destination (the jail's square) while it is up, comes
+// down speeding up to at most 1.0 a frame and stops exactly at the height it
+// started from; then the jail's placed object ("TheJail") plays its "jail"
+// animation. The simulator starts it, asks each frame of the jail turn
+// whether it has finished, and removes it afterwards. One object, driven
+// by the simulator; main thread only.
 #pragma once
 
-#include "foundation/core/SceneLog.h"
 #include "rules/PresenterJailAnimation.h"
+
+class cTQGameSceneTile;
+class cTQGameSceneToken;
 
 namespace Tenz
 {
 
+class iTQPlacedAnimation;
+
 class GotoJainAnim final : public iTQPresenterJailAnimation
 {
 public:
-    static constexpr u32 kNumPlayers = 4;
+    enum eGJA_State : s32
+    {
+        eGJA_State_Off = 0,
+        eGJA_State_PlayerOff = 1,
+        eGJA_State_PlayerOn = 2,
+        eGJA_State_PlayAnim = 3,
+    };
+    static constexpr f32 kRiseHeight = 15.0f;
+    static constexpr f32 kMaxRiseSpeed = 2.0f;
+    static constexpr f32 kMaxFallSpeed = 1.0f;
+    static constexpr f32 kSpeedStep = 0.1f;
+    static constexpr s32 kJailSquare = 10;
+    static constexpr u32 kStartSteps = 7;
 
-    void Start(u32 player) override
-    {
-        if (player < kNumPlayers)
-            m_bRunning[player] = true;
-        SceneLog::Write("jail-animation start player %u", static_cast<unsigned>(player));
-    }
-    // True once the animation started for the player has finished (and for a
-    // player with none started).
-    bool Update(u32 player) override
-    {
-        if (player >= kNumPlayers)
-            return true;
-        if (m_bRunning[player])
-            SceneLog::Write("jail-animation end player %u", static_cast<unsigned>(player));
-        m_bRunning[player] = false;
-        return true;
-    }
-    void Remove() { *this = GotoJainAnim(); }
+    eGJA_State mReady = eGJA_State_Off;
+    f32 mMoveSpeed = 0.0f;
+    f32 mOrigYPos = 0.0f;
+    iTQPlacedAnimation* mHybridRefJail = nullptr;
+    cTQGameSceneToken* mToken = nullptr;
+    cTQGameSceneTile* mpDest = nullptr;
+    bool mIsOn = false;
+
+    GotoJainAnim() = default;
+    ~GotoJainAnim() override;
+    GotoJainAnim(const GotoJainAnim&) = delete;
+    GotoJainAnim& operator=(const GotoJainAnim&) = delete;
+
+    // Lifts the token and carries it to the destination (null token: there
+    // is nothing to lift and the animation has ended at once).
+    void Start(cTQGameSceneToken* token, cTQGameSceneTile* destination);
+    // One frame: true once the animation has ended (and when none runs).
+    bool Update();
+    // Lowers the jail's animation and forgets the token.
+    void Remove();
+    // Whether the animation waits for frames: from its start until an
+    // Update has answered that it ended (that frame included).
+    [[nodiscard]] bool IsRunning() const { return !m_bDone; }
+
+    // The simulator's calls: the player's token (the board's) into the jail
+    // square; the frame's Update whichever player asks.
+    void Start(u32 player) override;
+    bool Update(u32 player) override;
 
 private:
-    bool m_bRunning[kNumPlayers] = {};
+    bool Step();
+
+    bool m_bEndReported = true;
+    bool m_bDone = true;
 };
 
 } // namespace Tenz

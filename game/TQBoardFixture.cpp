@@ -125,8 +125,29 @@ void cTQBoardFixture::Reset()
         m_Tags[i].m_bDestroyed = true;
         m_Tags[i].m_Modules = Record::Bit(eTQSceneModule::Render);
     }
+    m_Jail = PlacedAnimation();
+    m_Jail.m_Id = ELFHASH::BuildHash("TheJail");
+    m_Jail.m_Matrix.BuildIdentity();
+    m_Jail.m_Matrix.SetTrans(cVector(-10.0f, 0.0f, -10.0f, 1.0f));
+    m_bJailPresent = true;
+    m_bScriptsStalled = false;
     m_bDicePresent = true;
     m_bDiceHeld = false;
+}
+
+void cTQBoardFixture::PlacedAnimation::StartAnimation(const char* name, bool loop)
+{
+    CopyText(m_Animation, name);
+    m_bLoop = loop;
+    m_bPlaying = true;
+    m_Updates = 0;
+    m_Steps = 0;
+    ++m_Starts;
+}
+
+iTQPlacedAnimation* cTQBoardFixture::FindPlacedAnimation(const char* name)
+{
+    return m_bJailPresent && name != nullptr && ELFHASH::BuildHash(name) == m_Jail.m_Id ? &m_Jail : nullptr;
 }
 
 cTQBoardFixture::Record* cTQBoardFixture::Find(u32 id)
@@ -245,6 +266,8 @@ void cTQBoardFixture::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
 
 void cTQBoardFixture::StepScripts()
 {
+    if (m_bScriptsStalled)
+        return;
     for (Record& token : m_Tokens)
     {
         if (token.GetVariable("Moving") == 0)

@@ -10,7 +10,9 @@
 //   (+ 1 for a completed group); their "script" lowers "Moving" after
 //   kStepsPerSquare frames a square moved (one lap for a move to the same
 //   square);
-// - up to kMaxTags tag entities the token modules make.
+// - up to kMaxTags tag entities the token modules make;
+// - the jail's placed object "TheJail", whose animation plug-in plays any
+//   animation for kJailAnimationUpdates of its object's updates.
 // Each record keeps what the scene did to it (its matrix, whether it is in
 // the world, its modules' activity, the effects applied and its variables) and
 // counts the calls, so that a test reads what a picture would show. The dice
@@ -37,6 +39,59 @@ public:
     static constexpr u32 kMaxVariables = 4;
     static constexpr u32 kStepsPerSquare = 2;
     static constexpr u32 kTagBlueprintBase = 0x7A90000u;
+    static constexpr u32 kJailAnimationUpdates = 25;
+
+    // The jail's placed object: what the scene did to it.
+    class PlacedAnimation final : public iTQPlacedAnimation
+    {
+    public:
+        void SetMatrix(const cMatrix& matrix) override
+        {
+            m_Matrix = matrix;
+            ++m_MatrixSets;
+        }
+        [[nodiscard]] bool HasAnimationPlugin() const override { return m_bPlugin; }
+        void StartAnimation(const char* name, bool loop) override;
+        void StepAnimation(f32 seconds) override
+        {
+            (void)seconds;
+            ++m_Steps;
+        }
+        void Update(f32 seconds) override
+        {
+            (void)seconds;
+            ++m_Updates;
+        }
+        [[nodiscard]] bool IsAnimationComplete() const override
+        {
+            return !m_bPlaying || m_Updates >= kJailAnimationUpdates;
+        }
+        void StopAnimation() override { m_bPlaying = false; }
+
+        [[nodiscard]] u32 GetId() const { return m_Id; }
+        [[nodiscard]] const char* GetAnimation() const { return m_Animation; }
+        [[nodiscard]] bool IsPlaying() const { return m_bPlaying; }
+        [[nodiscard]] bool IsLooping() const { return m_bLoop; }
+        [[nodiscard]] u32 GetStarts() const { return m_Starts; }
+        [[nodiscard]] u32 GetSteps() const { return m_Steps; }
+        [[nodiscard]] u32 GetUpdates() const { return m_Updates; }
+        [[nodiscard]] const cMatrix& GetMatrix() const { return m_Matrix; }
+        // Takes the animation plug-in away (a jail that plays nothing).
+        void SetPlugin(bool present) { m_bPlugin = present; }
+
+    private:
+        friend class cTQBoardFixture;
+        u32 m_Id = 0;
+        bool m_bPlugin = true;
+        bool m_bPlaying = false;
+        bool m_bLoop = false;
+        char m_Animation[16] = {};
+        cMatrix m_Matrix;
+        u32 m_MatrixSets = 0;
+        u32 m_Starts = 0;
+        u32 m_Steps = 0;
+        u32 m_Updates = 0;
+    };
 
     class Record final : public iTQSceneEntity
     {
@@ -136,6 +191,13 @@ public:
     void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
     void StepScripts() override;
     [[nodiscard]] bool ScriptsBusy() const override;
+    // "TheJail" by its name's hash; null for any other name or while the
+    // jail is taken away.
+    [[nodiscard]] iTQPlacedAnimation* FindPlacedAnimation(const char* name) override;
+    void SetJailPresent(bool present) { m_bJailPresent = present; }
+    // The tokens' scripts stop (a token then never lowers "Moving").
+    void SetScriptsStalled(bool stalled) { m_bScriptsStalled = stalled; }
+    [[nodiscard]] PlacedAnimation& GetJail() { return m_Jail; }
 
     // Hands the board its forty tiles and seats the game's players' tokens
     // (the rules' token ids with the four token records).
@@ -154,6 +216,9 @@ private:
     Record m_Tiles[kNumTiles];
     Record m_Tokens[kNumTokens];
     Record m_Tags[kMaxTags];
+    PlacedAnimation m_Jail;
+    bool m_bJailPresent = true;
+    bool m_bScriptsStalled = false;
     bool m_bDicePresent = true;
     bool m_bDiceHeld = false;
 };

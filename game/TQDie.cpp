@@ -5,6 +5,7 @@
 #include "foundation/math/Quat.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/SceneAudio.h"
+#include "game/SceneHud.h"
 #include "game/TQGameSceneBoard.h"
 #include "input/InputManManager.h"
 #include "rules/TQSceneCallbacks.h"
@@ -328,6 +329,11 @@ void cTQDie::StopTumbling(const sTQSceneView& view, const cTime& now)
     SetEntityMatrix(Scale(mEndScale) * mTargetRotationMatrix);
     mEndMovementTime = now + kFrozenOnScreenDuration;
     mSubstate = Substate_FrozenOnScreen;
+    if (GetSceneHud().AreCalloutsShown())
+    {
+        GetSceneHud().CallRirFunctionNoArg("HideCallouts");
+        GetSceneHud().SetCalloutsShown(false);
+    }
 }
 
 void cTQDie::MoveBetween(const cTime& now, bool scaleToo)
@@ -364,6 +370,8 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             SetAvatarInput("DiceRoll", false);
             SetEntityMatrix(WithTranslation(Scale(mStartScale), mDieStartPosition));
             mEndMovementTime = now + mThrowDuration;
+            GetSceneHud().SetPropertyDeedShown(false);
+            GetSceneHud().CallRirFunctionNoArg("HidePropertyDeed");
             mSubstate = Substate_ThrowingTowardScreen;
             break;
         case Substate_ThrowingTowardScreen:

@@ -55,6 +55,11 @@ eTQDieState PresenterState(const cTQDie& die)
 }
 } // namespace
 
+bool cTQGameScene::JailAnimationRuns()
+{
+    return Board().IsJailAnimationRunning();
+}
+
 void cTQGameScene::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
 {
     m_pCallbacks = callbacks;

@@ -49,9 +49,11 @@ public:
     // with nothing due. A roll report held while the start roll is prompted
     // waits for the game's state, which only another participant's step
     // moves: it is no work of the scene's own until then.
+    // The go-to-jail animation, which the rules start and step, has work in
+    // every frame while it runs.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (m_bStepChanged)
+        if (m_bStepChanged || JailAnimationRuns())
             return nowMs;
         if (m_QuietUntil > nowMs)
             return m_QuietUntil;
@@ -111,6 +113,7 @@ public:
     void GetDieStates(eTQDieState (&states)[kNumDice]) const;
 
 private:
+    [[nodiscard]] static bool JailAnimationRuns();
     [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
     {
         return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;

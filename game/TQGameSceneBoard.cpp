@@ -11,6 +11,7 @@
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
+#include "game/GotoJainAnim.h"
 #include "game/SceneAudio.h"
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
@@ -62,6 +63,8 @@ void cTQGameSceneBoard::StartGame()
     for (cTQGameSceneTile& tile : m_Tiles)
         tile.Init(rimUtilStation, rimSite, "Mortgage_property_squares.tga",
                   "mortgage_UtilStation_squares.tga");
+    for (cTQGameSceneCounter& counter : m_Counters)
+        counter.Init();
     m_NumRollingDice = 0;
     m_PlayerRollingDie = -1;
     m_StartDie = 0;
@@ -80,6 +83,8 @@ void cTQGameSceneBoard::FinishGame()
     }
     for (cTQGameSceneTile& tile : m_Tiles)
         tile.Deinit();
+    for (cTQGameSceneCounter& counter : m_Counters)
+        counter.Deinit();
     for (cTQDie& die : m_Dice)
     {
         die.OnFinishGame();
@@ -219,6 +224,8 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
         any = true;
     };
     if (m_pEntities != nullptr && m_pEntities->ScriptsBusy())
+        earlier(m_Now);
+    if (IsJailAnimationRunning())
         earlier(m_Now);
     for (const cTQGameSceneToken& token : m_Tokens)
         if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
@@ -546,4 +553,35 @@ s32 cTQGameSceneBoard::GetTagState(s32 square) const
 {
     return square >= 0 && square < static_cast<s32>(kMaxTiles) ? static_cast<s32>(m_Tiles[square].mTag.state)
                                                                : 0;
+}
+
+void cTQGameSceneBoard::ResetCounter(s32 square)
+{
+    // The removed effect comes from the empty pools: only the counter goes.
+    ++m_CounterResets;
+    if (cTQGameSceneCounter* counter = GetCounter(square))
+        counter->Deinit();
+}
+
+void cTQGameSceneBoard::MoveCounter(s32 from, s32 to)
+{
+    const auto square = [](s32 i)
+    {
+        return ((i % static_cast<s32>(kNumCounters)) + static_cast<s32>(kNumCounters)) %
+               static_cast<s32>(kNumCounters);
+    };
+    ++m_CounterMoves;
+    ResetCounter(square(from));
+    m_Counters[square(to)].Deinit();
+}
+
+const char* cTQGameSceneBoard::GetMrTenzCameraName(s32 square)
+{
+    std::snprintf(m_CameraName, sizeof(m_CameraName), "BoardCam%d", static_cast<int>(square));
+    return m_CameraName;
+}
+
+bool cTQGameSceneBoard::IsJailAnimationRunning() const
+{
+    return m_pJailAnimation != nullptr && m_pJailAnimation->IsRunning();
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/modules/Module.h"
 #include "game/TQDie.h"
+#include "game/TQGameSceneCounter.h"
 #include "game/TQGameSceneTile.h"
 #include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
@@ -18,6 +19,7 @@
 
 namespace Tenz
 {
+class GotoJainAnim;
 class cTQCGameState;
 class cTQPlayerState;
 class iTQSceneCallbacks;
@@ -115,6 +117,48 @@ public:
     f32 TriggerHouseDestroyedEffect(const cVector&) { return 0.0f; }
     f32 TriggerHotelDestroyedEffect(const cVector&) { return 0.0f; }
     f32 TriggerEarthQuakeEffect(const cVector&) { return 5.0f; }
+    // The board's other effects (camera shake, a colour group's forming, the
+    // end's fireworks, the piece-location markers) come from its effect
+    // pools, which stay empty here: the board counts the requests.
+    void TriggerCameraShake() { ++m_CameraShakes; }
+    void TriggerTenuraFormedEffect(const cVector&, s32) { ++m_TenuraFormedEffects; }
+    void UpdateTenuraFormedEffect() {}
+    void TriggerEndFireWorks() { ++m_EndFireWorks; }
+    [[nodiscard]] u32 GetCameraShakes() const { return m_CameraShakes; }
+    [[nodiscard]] u32 GetTenuraFormedEffects() const { return m_TenuraFormedEffects; }
+    [[nodiscard]] u32 GetEndFireWorks() const { return m_EndFireWorks; }
+    void ActivateCounterPlanMarkers() { m_bPlanMarkers = true; }
+    void DeactivateCounterPlanMarkers() { m_bPlanMarkers = false; }
+    [[nodiscard]] bool ArePlanMarkersShown() const { return m_bPlanMarkers; }
+
+    // The counters of the squares (maker's edition only; empty here):
+    // ResetCounter empties one (a square outside 0-39 is ignored),
+    // MoveCounter empties both squares of a move (taken mod 40).
+    static constexpr u32 kNumCounters = 40;
+    [[nodiscard]] cTQGameSceneCounter* GetCounter(s32 square)
+    {
+        return square >= 0 && square < static_cast<s32>(kNumCounters) ? &m_Counters[square] : nullptr;
+    }
+    void ResetCounter(s32 square);
+    void MoveCounter(s32 from, s32 to);
+    // The calls made (a reset that a move makes counts too).
+    [[nodiscard]] u32 GetCounterResets() const { return m_CounterResets; }
+    [[nodiscard]] u32 GetCounterMoves() const { return m_CounterMoves; }
+    // The name of the placed camera over a square, "BoardCam<square>".
+    // quirk: one buffer for every call; the caller copies the name before
+    // the next one.
+    [[nodiscard]] const char* GetMrTenzCameraName(s32 square);
+
+    // The go-to-jail animation running on the board (its frames are the
+    // scene's work); it tells the board when it starts and ends.
+    void SetJailAnimation(const Tenz::GotoJainAnim* animation) { m_pJailAnimation = animation; }
+    void ForgetJailAnimation(const Tenz::GotoJainAnim* animation)
+    {
+        if (m_pJailAnimation == animation)
+            m_pJailAnimation = nullptr;
+    }
+    [[nodiscard]] bool IsJailAnimationRunning() const;
+
     // The rules' square tag service: the tag's state as the rules read it.
     [[nodiscard]] s32 GetTagState(s32 square) const;
 
@@ -266,5 +310,14 @@ private:
     u32 m_PlayerEntityIds[kPlayers] = {};
     u32 m_PlayerEntityCount = 0;
     u32 m_DiceHideCount = 0;
+    cTQGameSceneCounter m_Counters[kNumCounters];
+    char m_CameraName[16] = {};
+    const Tenz::GotoJainAnim* m_pJailAnimation = nullptr;
+    u32 m_CameraShakes = 0;
+    u32 m_CounterResets = 0;
+    u32 m_CounterMoves = 0;
+    u32 m_TenuraFormedEffects = 0;
+    u32 m_EndFireWorks = 0;
+    bool m_bPlanMarkers = false;
     static cTQGameSceneBoard s_Singleton;
 };

@@ -1,13 +1,16 @@
 // The scene events of the one game scene manager and the scene camera.
 #include "game/TQGameSceneEvents.h"
 #include "foundation/core/SceneLog.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "input/FadeScreen.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
 
 namespace Tenz
 {
@@ -35,10 +38,14 @@ void cTQGameSceneManager::Init(iTQSceneCallbacks* simulator, cTQGameState* gameS
     m_bPausedForEvent = false;
     m_pBabblePauseElement = nullptr;
     m_eCurrentEvent = eTQE_NumEvents;
+    m_pFormedPlayer = nullptr;
+    m_pFormedTile = nullptr;
 }
 
 void cTQGameSceneManager::Deinit()
 {
+    m_pFormedPlayer = nullptr;
+    m_pFormedTile = nullptr;
     m_pSimulator = nullptr;
     m_pGameState = nullptr;
     m_bPausedForEvent = false;
@@ -77,7 +84,7 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
     };
     // Starts an action for a waiting event; one that finds no slot would hold
     // the wait for ever, so the wait ends at once.
-    const auto startWaited = [this, event](cTQAction& action)
+    const auto startWaited = [this, &event](cTQAction& action)
     {
         if (!gTQActionManager.SetAction(&action))
         {
@@ -118,6 +125,17 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
     case eTQE_UnownedPropertyTransferred:
     case eTQE_PropertyTransferred:
     case eTQE_TenuraDestroyed:
+        // The rules tell only of the change of hands: a change that breaks
+        // a lit colour group shows as the group's breaking, and one that
+        // completes the new owner's group is followed by its celebration.
+        if (event == eTQE_PropertyTransferred && BreaksLitGroup(property))
+            event = eTQE_TenuraDestroyed;
+        else if (property != nullptr && property->GetTenura() != nullptr && player != nullptr &&
+                 property->GetTenura()->PlayerHoldsTenura(player))
+        {
+            m_pFormedPlayer = player;
+            m_pFormedTile = tile;
+        }
         WaitForEvent(event);
         gPropertyCelebrationAction.pPlayer = player;
         gPropertyCelebrationAction.pTile = tile;
@@ -132,7 +150,7 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
         if (m_pGameState == nullptr || player == m_pGameState->GetBanker() || property == nullptr)
             break;
         WaitForEvent(event);
-        gTenuraCelebrationAction.pTile = tile;
+        gTenuraCelebrationAction.pTile = property;
         startWaited(gTenuraCelebrationAction);
         break;
     case eTQE_HouseOrHotelBuilt:
@@ -189,12 +207,36 @@ void cTQGameSceneManager::TriggerEvent(eTQEvent event, cTQPlayerState* player, c
         gTolvaneChestAction.pTile = tile;
         startWaited(gTolvaneChestAction);
         break;
+    case eTQE_MoveToken:
+        StartTokenMove(player, tile, flag2);
+        break;
     default:
-        // The token move comes with the board's tokens, the dice roll with the
-        // quick-play board; the rest have nothing to show.
-        (void)flag2;
+        // The dice roll comes with the quick-play board; the rest have
+        // nothing to show.
         break;
     }
+}
+
+void cTQGameSceneManager::StartTokenMove(cTQPlayerState* player, cTQTile* tile, bool backwards)
+{
+    gMoveTokenAction.pPlayerState = player;
+    gMoveTokenAction.pTile = tile;
+    gMoveTokenAction.m_bBackwards = backwards;
+    // A move that comes while the last one still runs (its token arrived and
+    // it waits out its second) takes the token on from where it is.
+    if (gTQActionManager.IsActionActive(&gMoveTokenAction))
+    {
+        gMoveTokenAction.mTrigger.active = false;
+        gMoveTokenAction.Init();
+        return;
+    }
+    if (gTQActionManager.SetAction(&gMoveTokenAction))
+        return;
+    // No slot for the move: the token is put on its square at once.
+    SceneLog::Write("scene action refused event %d", static_cast<int>(eTQE_MoveToken));
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    if (player != nullptr && tile != nullptr)
+        board.Teleport(player->GetTokenID(), static_cast<s32>(tile->GetTileID()));
 }
 
 void cTQGameSceneManager::Update()
@@ -224,6 +266,32 @@ void cTQGameSceneManager::Update()
     }
     m_eCurrentEvent = eTQE_NumEvents;
     m_pEventPlayer = nullptr;
+    if (m_pFormedPlayer != nullptr)
+    {
+        cTQPlayerState* player = m_pFormedPlayer;
+        cTQTile* tile = m_pFormedTile;
+        m_pFormedPlayer = nullptr;
+        m_pFormedTile = nullptr;
+        TriggerEvent(eTQE_TenuraFormed, player, tile, false, false);
+    }
+}
+
+bool cTQGameSceneManager::BreaksLitGroup(const cTQPropertyTile* property) const
+{
+    const cTQTenura* group = property != nullptr ? property->GetTenura() : nullptr;
+    if (group == nullptr || group->AnyPlayerHoldsTenura())
+        return false;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    for (s32 i = 0; i < group->GetNumProperties(); ++i)
+    {
+        const cTQPropertyTile* p = group->GetProperty(i);
+        const cTQGameSceneTile* tile =
+            p != nullptr ? board.GetTile(static_cast<s32>(p->GetTileID())) : nullptr;
+        if (tile != nullptr && (tile->mTenzRim.state == cTQGameSceneTile::TenzRim::ON ||
+                                tile->mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_ON))
+            return true;
+    }
+    return false;
 }
 
 void cTQGameSceneManager::BabbleQueued(Babble2Element* element, void* callState)

@@ -7,6 +7,7 @@
 #include "game/Babble2Callback.h"
 #include "rules/PresenterGameScene.h"
 
+class cTQPropertyTile;
 class cTQTile;
 
 namespace Tenz
@@ -105,6 +106,17 @@ public:
     cTQGameSceneManager& operator=(const cTQGameSceneManager&) = delete;
 
 private:
+    // The token move: the player's token to the square (no wait).
+    void StartTokenMove(cTQPlayerState* player, cTQTile* tile, bool backwards);
+    // A change of hands leaves no player holding the property's group while
+    // a square of it is lit.
+    [[nodiscard]] bool BreaksLitGroup(const cTQPropertyTile* property) const;
+
+    // A colour group completed by the last change of hands, celebrated once
+    // that change's wait has ended.
+    cTQPlayerState* m_pFormedPlayer = nullptr;
+    cTQTile* m_pFormedTile = nullptr;
+
     iTQPresenterGameScene* m_pBoard = nullptr;
 };
 

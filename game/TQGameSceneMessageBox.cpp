@@ -270,19 +270,26 @@ void cTQGameSceneMessageBox::ClearGamePopup()
     m_pMessageFocusPlayer = nullptr;
 }
 
+bool cTQGameSceneMessageBox::StartChoice(const cTQBasePlayer* focusPlayer, s32 messageId,
+                                         std::initializer_list<Locale::Param> parameters,
+                                         char16_t (&text)[kMessageChars])
+{
+    const char16_t* format = LookUp(GetMessageString(messageId));
+    if (format == nullptr)
+        return false;
+    m_bNonModal = false;
+    m_pMessageFocusPlayer = focusPlayer;
+    m_ChoiceResult = DialogResult_TOTAL;
+    FormatOrEmpty(text, kMessageChars, format, parameters);
+    return IsShowPopup();
+}
+
 void cTQGameSceneMessageBox::DisplayChoicePopup(const cTQBasePlayer* focusPlayer, s32 messageId,
                                                 const char* button1TextId, const char* button2TextId,
                                                 std::initializer_list<Locale::Param> parameters)
 {
-    const char16_t* format = LookUp(GetMessageString(messageId));
-    if (format == nullptr)
-        return;
-    m_bNonModal = false;
-    m_pMessageFocusPlayer = focusPlayer;
-    m_ChoiceResult = DialogResult_TOTAL;
     char16_t text[kMessageChars];
-    FormatOrEmpty(text, kMessageChars, format, parameters);
-    if (!IsShowPopup())
+    if (!StartChoice(focusPlayer, messageId, parameters, text))
         return;
     if (button2TextId != nullptr)
         CallKyvChoicePopup(text, button1TextId, button2TextId, kUnused);
@@ -296,15 +303,8 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(u32 unused, const cTQBasePlayer*
                                                 std::initializer_list<Locale::Param> parameters)
 {
     (void)unused;
-    const char16_t* format = LookUp(GetMessageString(messageId));
-    if (format == nullptr)
-        return;
-    m_bNonModal = false;
-    m_pMessageFocusPlayer = focusPlayer;
-    m_ChoiceResult = DialogResult_TOTAL;
     char16_t text[kMessageChars];
-    FormatOrEmpty(text, kMessageChars, format, parameters);
-    if (!IsShowPopup())
+    if (!StartChoice(focusPlayer, messageId, parameters, text))
         return;
     CallKyvChoicePopup(text, button1TextId != nullptr ? button1TextId : kUnused,
                        button2TextId != nullptr ? button2TextId : kUnused,

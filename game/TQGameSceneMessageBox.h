@@ -77,9 +77,14 @@ extern const sGameMessageLookup k_ClassicGameMessageLookups[kNumClassicGameMessa
 
 // The game popups the scene shows by number (the card deck names their
 // count).
+inline constexpr eTQGamePopup eQPGP_TenuraFormed = static_cast<eTQGamePopup>(16);
+inline constexpr eTQGamePopup eQPGP_TransportTenuraFormed = static_cast<eTQGamePopup>(17);
+inline constexpr eTQGamePopup eQPGP_UtilityTenuraFormed = static_cast<eTQGamePopup>(18);
 inline constexpr eTQGamePopup eQPGP_HotelBuilt = static_cast<eTQGamePopup>(20);
 inline constexpr eTQGamePopup eQPGP_HouseBuiltByLanding = static_cast<eTQGamePopup>(28);
 inline constexpr eTQGamePopup eQPGP_HouseBuiltBySkellan = static_cast<eTQGamePopup>(29);
+inline constexpr eTQGamePopup eQPGP_TabAppears = static_cast<eTQGamePopup>(31);
+inline constexpr eTQGamePopup eQPGP_TabChanges = static_cast<eTQGamePopup>(32);
 
 // The return values of the platform-requirement popup's buttons.
 enum KyvTenuraButton : s32
@@ -218,6 +223,11 @@ private:
     }
     void Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type, const char* button0,
               const char* button1, const char* button2, u32 modal, u32 autoDismiss);
+    // A choice's start: the message's text formatted for the focus player and
+    // the last answer forgotten; true when the popup is to be shown (false:
+    // no such message, or popups are not shown).
+    bool StartChoice(const cTQBasePlayer* focusPlayer, s32 messageId,
+                     std::initializer_list<Locale::Param> parameters, char16_t (&text)[kMessageChars]);
 
     iTQKyvTriggerView* m_pTrigger = nullptr;
     TextLookup m_pTextLookup = nullptr;

@@ -46,6 +46,25 @@ protected:
     ~iTQSceneEntity() = default;
 };
 
+// A placed object of the board that plays an animation of its own (the
+// jail's door): its matrix, its animation plug-in (none: it plays nothing),
+// an animation started from its beginning, the plug-in stepped, the object's
+// own update and whether the animation has ended.
+class iTQPlacedAnimation
+{
+public:
+    virtual void SetMatrix(const cMatrix& matrix) = 0;
+    [[nodiscard]] virtual bool HasAnimationPlugin() const = 0;
+    virtual void StartAnimation(const char* name, bool loop) = 0;
+    virtual void StepAnimation(f32 seconds) = 0;
+    virtual void Update(f32 seconds) = 0;
+    [[nodiscard]] virtual bool IsAnimationComplete() const = 0;
+    virtual void StopAnimation() = 0;
+
+protected:
+    ~iTQPlacedAnimation() = default;
+};
+
 // The board world's entities by name and by id (null: none), the state of
 // the dice module the throws read, and what the tiles and tokens ask of the
 // tile, token and rail modules, by entity id (0xFFFFFFFF: none).
@@ -81,6 +100,12 @@ public:
     // script is still carrying a token.
     virtual void StepScripts() {}
     [[nodiscard]] virtual bool ScriptsBusy() const { return false; }
+    // The placed object of that name with an animation (null: none).
+    [[nodiscard]] virtual iTQPlacedAnimation* FindPlacedAnimation(const char* name)
+    {
+        (void)name;
+        return nullptr;
+    }
 
 protected:
     ~iTQBoardEntities() = default;

@@ -226,6 +226,9 @@ public:
 
     // The accessors the engine's modules and the screens use.
     [[nodiscard]] State GetState() const { return m_State; }
+    // The state a scene action hands the game back to (the fly-by's end:
+    // IN_GAME; the end-game presentation's: GAME_OVER).
+    void SetState(State state) { m_State = state; }
     [[nodiscard]] cTQCSimulator* GetSimulator() const { return m_State == IN_GAME ? m_pSimulator : nullptr; }
     [[nodiscard]] cTQCDealer* GetDealer() const
     {

@@ -12,9 +12,11 @@
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
 #include "game/SceneAudio.h"
+#include "game/SceneHud.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "input/InputNeighbours.h"
@@ -151,6 +153,25 @@ public:
 
 GameSceneAudio s_SceneAudio;
 
+// The board scene's heads-up display: the game's display glue keeps the deed
+// shown; the display's movie and its call-outs are not part of this game, so
+// no call reaches a movie.
+class GameSceneHud final : public ISceneHud
+{
+public:
+    void CallRirFunctionNoArg(const char*) override {}
+    void SetPropertyDeedShown(bool shown) override
+    {
+        if (Entities::ManagerTenuraKyv* kyv = Entities::ManagerTenuraKyv::GetSingleton();
+            kyv != nullptr && !shown)
+            kyv->HideDeed();
+    }
+    [[nodiscard]] bool AreCalloutsShown() const override { return false; }
+    void SetCalloutsShown(bool) override {}
+};
+
+GameSceneHud s_SceneHud;
+
 // What the input module asks of the game: the entities hear of connection
 // changes (message 15), and the board game's players decide whose battery icon
 // shows. The screens and menus it asks about do not exist yet: the neutral
@@ -194,6 +215,7 @@ void InstallEntityHosts()
     Entities::SetPauseHost(&s_PauseHost);
     SetGameStateHost(&s_GameStateHost);
     SetSceneAudio(&s_SceneAudio);
+    SetSceneHud(&s_SceneHud);
     Jx::Input::SetInputNeighbours(&s_InputNeighbours);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
 }

@@ -37,6 +37,8 @@ public:
     void ProcessPlayerReachedDestination(const Tenz::cTQPlayerState* current) override;
     // The square whose deed the display was last asked to show.
     [[nodiscard]] s32 GetDeedShown() const { return m_DeedShown; }
+    // The display's deed goes (a throw of the dice hides it).
+    void HideDeed() { m_DeedShown = kNoDeed; }
 
 private:
     Tenz::cTQCPlayerClient* m_pPlayerClient = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/loop/Clocks.h"
+
 #include <vector>
 
 #include "game/GotoJainAnim.h"
@@ -8,6 +10,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQHeadlessMessageBox.h"
+#include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
@@ -205,8 +208,19 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_EQ(gPropertyCelebrationAction.pTile, game.state.GetTile(1));
     EXPECT_TRUE(gPropertyCelebrationAction.bShowStamp);
     EXPECT_EQ(scene.NextWork(120), 120u);
+    // The tag switches in the next frame; the celebration ends two seconds
+    // later.
+    cTime& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
+    const cTime saved = clock;
     scene.Update(120);
+    EXPECT_TRUE(scene.IsPausedForEvent());
+    clock = clock + cTime::FromMs(1960);
+    scene.Update(160);
+    EXPECT_TRUE(scene.IsPausedForEvent());
+    clock = clock + cTime::FromMs(40);
+    scene.Update(200);
     EXPECT_FALSE(scene.IsPausedForEvent());
+    clock = saved;
     scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_Bankrupt), 2, iTQPresenterGameScene::kNoTile, false);
     EXPECT_FALSE(scene.IsPausedForEvent());
 }

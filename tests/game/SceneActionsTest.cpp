@@ -6,8 +6,10 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQAction.h"
 #include "game/TQGameScene.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "input/InputManManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
@@ -55,6 +57,8 @@ protected:
     {
         saved = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
         gTQActionManager.CancelCurrentAction();
+        // No board world: a token move has no token to carry.
+        cTQGameSceneBoard::GetSingleton()->SetEntities(nullptr);
         gTQGameSceneMessageBox.SetKyvTrigger(nullptr);
         static_cast<void>(gTQGameSceneMessageBox.Init(eTQGM_Classic));
         cTQGameSceneManager::m_Manager.Init(&rules, &game.state);
@@ -272,11 +276,12 @@ TEST_F(SceneEvents, Table)
     const Row rows[] = {
         {eTQE_BeginGame, &game.Player(0), nullptr, false, false},
         {eTQE_MoveToken, &game.Player(0), property, false, false},
-        {eTQE_PropertyTransferred, &game.Player(0), property, true, false},
+        // The celebrations that last wait on after the first frame.
+        {eTQE_PropertyTransferred, &game.Player(0), property, true, true},
         {eTQE_TenuraFormed, game.state.GetBanker(), property, false, false},
         // Off a property square there is nothing to celebrate: no wait.
         {eTQE_TenuraFormed, &game.Player(0), chance, false, false},
-        {eTQE_TenuraFormed, &game.Player(0), property, true, false},
+        {eTQE_TenuraFormed, &game.Player(0), property, true, true},
         {eTQE_HouseOrHotelBuilt, &game.Player(0), chance, false, false},
         {eTQE_HouseOrHotelBuilt, &game.Player(0), property, true, false},
         {eTQE_MoveMrTenz, &game.Player(0), nullptr, false, false},
@@ -291,6 +296,13 @@ TEST_F(SceneEvents, Table)
         EXPECT_EQ(manager.IsBusy(), row.busyAfterTrigger);
         Frame();
         EXPECT_EQ(manager.IsBusy(), row.busyAfterFrame);
+        // Each ends within ten seconds of frames.
+        for (int frame = 0; frame < 250 && (gTQActionManager.IsActive() || manager.IsBusy()); ++frame)
+        {
+            SetClock(Now().m_Ticks + 160);
+            Frame();
+        }
+        EXPECT_FALSE(manager.IsBusy());
         EXPECT_FALSE(gTQActionManager.IsActive());
     }
     EXPECT_EQ(Count("scene report continue-from-front-end"), 1);

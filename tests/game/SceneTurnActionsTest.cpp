@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
+#include "foundation/loop/Clocks.h"
+#include "game/GotoJainAnim.h"
+#include "game/TQAction.h"
+#include "game/TQBoardFixture.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/TQPropertyActions.h"
+#include "game/TQTurnActions.h"
+#include "game/Tenura.h"
+#include "input/FadeScreen.h"
+#include "rules/state/TQCCardDeck.h"
+#include "rules/state/TQPropertyTile.h"
+#include "tests/rules/SceneCallbacksRecorder.h"
+#include "tests/rules/state/StateTestSupport.h"
+
+using namespace Tenz;
+using Tenz::Test::RecordingRules;
+
+namespace
+{
+
+void KeepLine(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+// The board on the fixture with the scene manager over a test game; each
+// frame moves the active game clock by 40 ms and steps the board (tokens,
+// dice, actions, events, tiles).
+class SceneTurn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
+        savedWall = KESTRA::Clocks::m_Clocks[0];
+        SetClock(0);
+        gTQActionManager.CancelCurrentAction();
+        gTQGameSceneMessageBox.SetKyvTrigger(nullptr);
+        static_cast<void>(gTQGameSceneMessageBox.Init(eTQGM_Classic));
+        board.SetEntities(&entities);
+        board.SetClassicBoard(true);
+        entities.PlaceOnBoard(board, &game.state);
+        board.SetSimulator(&rules, &game.state);
+        board.StartGame();
+        cTQGameSceneManager::m_Manager.Init(&rules, &game.state);
+        for (s32 seat = 0; seat < 4; ++seat)
+            board.ActivateToken(game.Player(seat).GetTokenID(), 0);
+        Trace::SetChannels(Trace::kFlow);
+        Trace::SetSink(&KeepLine, &flow);
+    }
+    void TearDown() override
+    {
+        Trace::SetSink(nullptr, nullptr);
+        Trace::SetChannels(0);
+        gTQActionManager.CancelCurrentAction();
+        cTQGameSceneManager::m_Manager.Deinit();
+        jail.Remove();
+        board.FinishGame();
+        board.SetEntities(nullptr);
+        board.SetClassicBoard(false);
+        for (s32 p = 0; p < 4; ++p)
+            board.SetToken(p, -1, 0xFFFFFFFF);
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = saved;
+        KESTRA::Clocks::m_Clocks[0] = savedWall;
+    }
+    static void SetClock(u32 ms)
+    {
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime::FromMs(ms);
+    }
+    void Frame()
+    {
+        now += 40;
+        SetClock(now);
+        KESTRA::Clocks::m_Clocks[0] = KESTRA::Clocks::m_Clocks[0] + cTime::FromMs(40);
+        board.Step(cTime::FromMs(now));
+    }
+    // Frames until the action has ended (at most cap); the frames run.
+    u32 FramesWhile(const cTQAction& action, u32 cap)
+    {
+        u32 n = 0;
+        while (n < cap && gTQActionManager.IsActionActive(&action))
+        {
+            Frame();
+            ++n;
+        }
+        return n;
+    }
+    cTQGameSceneToken& TokenOf(s32 seat) { return *board.GetToken(game.Player(seat).GetTokenID()); }
+    cTQGameSceneManager& Manager() { return cTQGameSceneManager::m_Manager; }
+
+    cTime saved;
+    cTime savedWall;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    cTQBoardFixture entities;
+    StateTest::Game game;
+    RecordingRules rules;
+    GotoJainAnim jail;
+    std::vector<std::string> flow;
+    u32 now = 0;
+};
+
+TEST_F(SceneTurn, AMoveEndsOneSecondAfterTheTokenArrives)
+{
+    // Five squares at two frames a square: the script lowers "Moving" in the
+    // eleventh frame, and the move ends 25 frames (a second) later.
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(1), game.state.GetTile(5), false, false);
+    EXPECT_FALSE(Manager().IsBusy());
+    ASSERT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));
+    EXPECT_EQ(TokenOf(1).mpCurrentTile, nullptr);
+    u32 arrived = 0;
+    for (; arrived < 40 && !TokenOf(1).IsAtTarget(); ++arrived)
+        Frame();
+    EXPECT_EQ(arrived, 11u);
+    EXPECT_EQ(TokenOf(1).mpCurrentTile, board.GetTile(5));
+    EXPECT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));
+    EXPECT_EQ(FramesWhile(gMoveTokenAction, 100), 25u);
+
+    // A player without a token (and a square that is no tile) ends at once.
+    board.SetToken(2, -1, 0xFFFFFFFF);
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(2), game.state.GetTile(7), false, false);
+    EXPECT_EQ(FramesWhile(gMoveTokenAction, 100), 1u);
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(1), nullptr, false, false);
+    EXPECT_EQ(FramesWhile(gMoveTokenAction, 100), 1u);
+}
+
+TEST_F(SceneTurn, AMoveThatComesWhileTheLastWaitsCarriesTheTokenOn)
+{
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(0), game.state.GetTile(2), false, false);
+    for (u32 i = 0; i < 10; ++i)
+        Frame();
+    ASSERT_TRUE(TokenOf(0).IsAtTarget());
+    // Three back, as a card sends it.
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(0), game.state.GetTile(39), false, true);
+    EXPECT_FALSE(TokenOf(0).IsAtTarget());
+    EXPECT_EQ(entities.GetToken(0).GetVariable("Backwards"), 1);
+    FramesWhile(gMoveTokenAction, 200);
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(39));
+}
+
+TEST_F(SceneTurn, ATokenItsScriptNeverLandsHoldsItsMoveAndIsReported)
+{
+    // quirk: the move waits for the token's script whatever it does; a flow
+    // line tells of it past thirty seconds (the test's frame cap ends it).
+    entities.SetScriptsStalled(true);
+    Manager().TriggerEvent(eTQE_MoveToken, &game.Player(3), game.state.GetTile(9), false, false);
+    for (u32 i = 0; i < 30 * 25 + 5; ++i)
+        Frame();
+    EXPECT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));
+    ASSERT_EQ(flow.size(), 1u);
+    EXPECT_NE(flow[0].find("has not arrived"), std::string::npos);
+}
+
+TEST_F(SceneTurn, TheJailLiftsTheTokenCarriesItInAndLowersItToWhereItWas)
+{
+    // From 20 below the board, so that both speeds reach their caps.
+    cTQGameSceneToken& token = TokenOf(1);
+    token.SetYPos(-20.0f);
+    const f32 start = token.GetYPos();
+    jail.Start(1u);
+    EXPECT_TRUE(jail.IsRunning());
+    EXPECT_TRUE(board.IsJailAnimationRunning());
+    f32 last = start;
+    f32 fastestUp = 0.0f;
+    f32 fastestDown = 0.0f;
+    f32 highest = start;
+    u32 frames = 0;
+    for (; frames < 200 && jail.mReady != GotoJainAnim::eGJA_State_PlayAnim; ++frames)
+    {
+        EXPECT_FALSE(jail.Update(1u));
+        const f32 y = token.GetYPos();
+        fastestUp = y - last > fastestUp ? y - last : fastestUp;
+        fastestDown = last - y > fastestDown ? last - y : fastestDown;
+        highest = y > highest ? y : highest;
+        last = y;
+    }
+    EXPECT_FLOAT_EQ(fastestUp, GotoJainAnim::kMaxRiseSpeed);
+    EXPECT_FLOAT_EQ(fastestDown, GotoJainAnim::kMaxFallSpeed);
+    EXPECT_GT(highest, GotoJainAnim::kRiseHeight);
+    EXPECT_LT(highest, GotoJainAnim::kRiseHeight + GotoJainAnim::kMaxRiseSpeed + 0.01f);
+    EXPECT_EQ(token.GetYPos(), start);
+    EXPECT_EQ(token.mpCurrentTile, board.GetTile(10));
+    // Then the jail plays its animation from the start, once, stepped seven
+    // times first, under the identity matrix.
+    cTQBoardFixture::PlacedAnimation& door = entities.GetJail();
+    EXPECT_EQ(door.GetId(), 0x0AEC078Cu);
+    EXPECT_STREQ(door.GetAnimation(), "jail");
+    EXPECT_FALSE(door.IsLooping());
+    EXPECT_EQ(door.GetSteps(), GotoJainAnim::kStartSteps);
+    EXPECT_TRUE(jail.mIsOn);
+    u32 played = 0;
+    while (played < 100 && !jail.Update(1u))
+        ++played;
+    EXPECT_EQ(played, cTQBoardFixture::kJailAnimationUpdates);
+    EXPECT_FALSE(jail.IsRunning());
+    jail.Remove();
+    EXPECT_FALSE(door.IsPlaying());
+}
+
+TEST_F(SceneTurn, AJailWithoutItsObjectOrATokenEndsWithTheToken)
+{
+    entities.SetJailPresent(false);
+    jail.Start(2u);
+    u32 frames = 0;
+    while (frames < 200 && !jail.Update(2u))
+        ++frames;
+    EXPECT_GT(frames, 20u);
+    EXPECT_LT(frames, 200u);
+    EXPECT_FALSE(jail.mIsOn);
+    // No token to lift: done at the first question, and a running animation
+    // is work of the scene until then.
+    board.SetToken(3, -1, 0xFFFFFFFF);
+    jail.Start(3u);
+    EXPECT_TRUE(board.IsJailAnimationRunning());
+    EXPECT_TRUE(jail.Update(3u));
+    EXPECT_FALSE(board.IsJailAnimationRunning());
+}
+
+TEST_F(SceneTurn, APurchaseTagsTheSquareTurnsItsRimOffAndEndsTwoSecondsLater)
+{
+    game.Give(2, 1);
+    Manager().TriggerEvent(eTQE_PropertyTransferred, &game.Player(2), game.state.GetTile(1), false, false);
+    EXPECT_TRUE(Manager().IsBusy());
+    Frame();
+    EXPECT_EQ(board.GetTile(1)->mTag.state, cTQGameSceneTile::OwnershipTag::PLACED);
+    EXPECT_EQ(FramesWhile(gPropertyCelebrationAction, 200), 50u);
+    EXPECT_FALSE(Manager().IsBusy());
+}
+
+TEST_F(SceneTurn, AGroupCompletedLightsItsRimsAndAChangeOfHandsBreaksIt)
+{
+    // Squares 1 and 3: the second purchase completes the group, whose
+    // celebration follows the purchase's and lights both rims at once.
+    game.Give(0, 1);
+    Manager().TriggerEvent(eTQE_PropertyTransferred, &game.Player(0), game.state.GetTile(1), false, false);
+    FramesWhile(gPropertyCelebrationAction, 200);
+    game.Give(0, 3);
+    Manager().TriggerEvent(eTQE_PropertyTransferred, &game.Player(0), game.state.GetTile(3), false, false);
+    FramesWhile(gPropertyCelebrationAction, 200);
+    EXPECT_TRUE(Manager().IsBusy());
+    ASSERT_TRUE(gTQActionManager.IsActionActive(&gTenuraCelebrationAction));
+    for (u32 i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_EQ(board.GetTile(1)->mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_ON);
+    EXPECT_EQ(board.GetTile(3)->mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_ON);
+    FramesWhile(gTenuraCelebrationAction, 200);
+    EXPECT_FALSE(Manager().IsBusy());
+
+    // Square 3 changes hands: the group breaks, both rims go out and square
+    // 1 keeps its owner's tag.
+    game.Give(1, 3);
+    Manager().TriggerEvent(eTQE_PropertyTransferred, &game.Player(1), game.state.GetTile(3), false, false);
+    EXPECT_EQ(Manager().m_eCurrentEvent, eTQE_TenuraDestroyed);
+    Frame();
+    EXPECT_EQ(board.GetTile(1)->mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    EXPECT_EQ(board.GetTile(3)->mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    EXPECT_EQ(board.GetTile(1)->mTag.state, cTQGameSceneTile::OwnershipTag::PLACED);
+}
+
+TEST_F(SceneTurn, AStationGroupLightsOneSquareEveryTwoSeconds)
+{
+    for (s32 square : {5, 15, 25, 35})
+        game.Give(3, square);
+    gTenuraCelebrationAction.pTile = &game.OnSquare(15);
+    ASSERT_TRUE(gTQActionManager.SetAction(&gTenuraCelebrationAction));
+    EXPECT_EQ(gTenuraCelebrationAction.mMode, cTenuraCelebrationAction::UTIL_STATION);
+    EXPECT_EQ(gTenuraCelebrationAction.mNumTileCameras, 4u);
+    std::vector<u32> litAt;
+    for (u32 frame = 1; frame <= 400 && gTQActionManager.IsActionActive(&gTenuraCelebrationAction); ++frame)
+    {
+        Frame();
+        for (s32 square : {5, 15, 25, 35})
+            if (board.GetTile(square)->mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_ON &&
+                litAt.size() < 4 && (litAt.empty() || litAt.back() != frame))
+                if (litAt.size() == static_cast<size_t>((square - 5) / 10))
+                    litAt.push_back(frame);
+    }
+    ASSERT_EQ(litAt.size(), 4u);
+    EXPECT_EQ(litAt[1] - litAt[0], 50u);
+    EXPECT_EQ(litAt[2] - litAt[1], 50u);
+    EXPECT_EQ(litAt[3] - litAt[2], 50u);
+    EXPECT_FALSE(gTQActionManager.IsActionActive(&gTenuraCelebrationAction));
+}
+
+class SceneChest : public SceneTurn
+{
+protected:
+    void Draw(CardType::CardType type, s32 square)
+    {
+        card.m_CardType = type;
+        game.state.m_pActiveCard = &card;
+        gTolvaneChestAction.pTile = square >= 0 && square < 40 ? game.state.GetTile(square) : &offBoard;
+        ASSERT_TRUE(gTQActionManager.SetAction(&gTolvaneChestAction));
+    }
+    void TearDown() override
+    {
+        game.state.m_pActiveCard = nullptr;
+        SceneTurn::TearDown();
+    }
+    cTQCard card;
+    cTQTile offBoard;
+};
+
+TEST_F(SceneChest, ALandslideEmptiesTheCountersBackToItsSquareEveryPointThreeSeconds)
+{
+    offBoard.m_TileID = 45;
+    const u32 resets = board.GetCounterResets();
+    const u32 moves = board.GetCounterMoves();
+    const u32 shakes = board.GetCameraShakes();
+    Draw(CardType::LANDSLIDE, 7);
+    EXPECT_EQ(board.GetCameraShakes() - shakes, 1u);
+    // A trigger every 0.3 s (eight frames): 39 reset, (38, 39) to (8, 9)
+    // moved, then 7 ends the slide in the next frame.
+    EXPECT_EQ(FramesWhile(gTolvaneChestAction, 2000), 33u * 8u + 1u);
+    EXPECT_EQ(board.GetCounterResets() - resets, 1u + 31u);
+    EXPECT_EQ(board.GetCounterMoves() - moves, 31u);
+    EXPECT_EQ(gTolvaneChestAction.mLandSlideData.currentTile, 7);
+
+    // A card square outside the board ends at once (fixed: it was never
+    // reached and the counters were indexed below 0).
+    Draw(CardType::LANDSLIDE, 45);
+    EXPECT_EQ(FramesWhile(gTolvaneChestAction, 2000), 1u);
+    // Another card ends at once too.
+    Draw(CardType::COLLECT, 7);
+    EXPECT_EQ(FramesWhile(gTolvaneChestAction, 2000), 1u);
+}
+
+TEST_F(SceneChest, AnEarthquakeTakesALevelOffEveryWhollyOwnedBuiltGroup)
+{
+    Draw(CardType::EARTHQUAKE, 2);
+    EXPECT_EQ(FramesWhile(gTolvaneChestAction, 100), 1u);
+
+    for (s32 square : {1, 3, 6, 8, 9})
+        game.Give(0, square);
+    for (s32 square : {1, 3, 6, 8, 9})
+        game.OnSquare(square).m_PropertyCondition = 2;
+    Draw(CardType::EARTHQUAKE, 2);
+    FramesWhile(gTolvaneChestAction, 100);
+    for (s32 square : {1, 3, 6, 8, 9})
+    {
+        EXPECT_EQ(game.OnSquare(square).m_PropertyCondition, 1) << square;
+        EXPECT_TRUE(board.GetTile(square)->mEarthQuake) << square;
+    }
+    // Group 1 (three squares) last, at the earthquake's slower speed.
+    EXPECT_STREQ(gTolvaneChestAction.mHouseData.animCam.GetAnimation(), "Tenz_cam_1.anim");
+    EXPECT_FLOAT_EQ(gTolvaneChestAction.mHouseData.animCam.GetSpeed(), 0.4f);
+    EXPECT_EQ(gTolvaneChestAction.mHouseData.animCam.GetBuilds(), 2u);
+}
+
+TEST_F(SceneTurn, TheCountersOfTheSquaresStayInsideTheBoard)
+{
+    board.ResetCounter(-1);
+    board.ResetCounter(40);
+    board.MoveCounter(-3, 41);
+    EXPECT_EQ(board.GetCounter(-1), nullptr);
+    EXPECT_TRUE(board.GetCounter(39)->IsEmpty());
+    // quirk: one buffer for every camera name.
+    const char* first = board.GetMrTenzCameraName(0);
+    EXPECT_EQ(first, board.GetMrTenzCameraName(39));
+    EXPECT_STREQ(first, "BoardCam39");
+}
+
+TEST_F(SceneTurn, DealingCountersPathsTheFortyBoardCameras)
+{
+    ASSERT_TRUE(gTQActionManager.SetAction(&gDealCountersAction));
+    const u32 frames = FramesWhile(gDealCountersAction, 100);
+    EXPECT_EQ(frames, 27u);
+    EXPECT_EQ(gDealCountersAction.mCameraPath.GetNumCameras(), 40u);
+    EXPECT_STREQ(gDealCountersAction.mCameraPath.GetCameraName(0), "BoardCam0");
+    EXPECT_STREQ(gDealCountersAction.mCameraPath.GetCameraName(39), "BoardCam39");
+    EXPECT_FLOAT_EQ(gDealCountersAction.mCameraPath.mBlendTime, 11.0f);
+}
+
+TEST_F(SceneTurn, TheFourDiceRollZoomsAndReportsTheirFaces)
+{
+    for (s32 seat = 0; seat < 4; ++seat)
+        game.Player(seat).SetPlayerType(ePT_AI);
+    ASSERT_TRUE(gTQActionManager.SetAction(&gRollDiceAction));
+    EXPECT_EQ(board.GetDie(2).GetPosition().x, 28.0f);
+    FramesWhile(gRollDiceAction, 400);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    EXPECT_EQ(rules.rolls[0].player, 0);
+    ASSERT_EQ(rules.rolls[0].faces.size(), 4u);
+    for (s32 face : rules.rolls[0].faces)
+        EXPECT_TRUE(face >= 1 && face <= 6) << face;
+}
+
+TEST_F(SceneTurn, TheFlyByFadesInAndOutAndTheGameGoesOn)
+{
+    Tenura& shell = *Tenura::GetSingleton();
+    const Tenura::State before = shell.GetState();
+    shell.SetState(Tenura::FLYBY);
+    ASSERT_TRUE(gTQActionManager.SetAction(&gFlyByAction));
+    // Half a second of fade out and in, half a second more, then IN_GAME.
+    const u32 frames = FramesWhile(gFlyByAction, 200);
+    EXPECT_GE(frames, 25u);
+    EXPECT_LE(frames, 28u);
+    EXPECT_TRUE(gFlyByAction.mOrbitCam.mStop);
+    EXPECT_EQ(shell.GetState(), Tenura::IN_GAME);
+    shell.SetState(before);
+}
+
+TEST(SceneNames, TheFixedNamesHashAsTheDiscKeepsThem)
+{
+    const struct
+    {
+        const char* name;
+        u32 hash;
+    } names[] = {
+        {"Tenura_Die1_Rev", 0x0A4F47A6u}, {"Tenura_Die12_Rev", 0x04C69E66u}, {"Zone_World1", 0x0667F6C1u},
+        {"TheJail", 0x0AEC078Cu},         {"Diagonal", 0x0F7E62DCu},         {"Diagonal43", 0x0E62D003u},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(ELFHASH::BuildHash(n.name), n.hash) << n.name;
+    cTQBoardFixture fixture;
+    EXPECT_EQ(fixture.FindEntity("Tenura_Die12_Rev")->GetId(), 0x04C69E66u);
+    EXPECT_NE(fixture.FindPlacedAnimation("TheJail"), nullptr);
+    EXPECT_EQ(fixture.FindPlacedAnimation("TheJail2"), nullptr);
+}
+
+} // namespace
