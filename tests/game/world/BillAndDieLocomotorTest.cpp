@@ -155,6 +155,43 @@ TEST_F(Locomotors, TheBillsSettingsAsScriptWords)
     EXPECT_FALSE(m.GetKilnishModuleData(Hash("ModuleLocomotorMoneyGet"), 10, out));
 }
 
+// The money pool's bills fly when handed out: TakeBill puts the least
+// recently used bill of a denomination into the world, it flies its path and
+// leaves the world at the end; handed out again, it flies again from the start.
+TEST_F(Locomotors, AHandedOutBillFliesAndReturnsToThePool)
+{
+    auto* flight = Construct<BlueprintModuleLocomotorMoney>("BlueprintModuleLocomotorMoney");
+    flight->m_DurationMS = 200.0f;
+    const u32 bill = AddBlueprint("PrintPoolBill", {flight});
+    auto* pool = Construct<BlueprintModuleMoney>("BlueprintModuleMoney");
+    pool->m_NumberOfDenominations = 1;
+    pool->m_NumberOfBillsPerDenomination = 1;
+    ASSERT_TRUE(pool->m_BlueprintIdArray.AllocateForLoad(1, nullptr));
+    pool->m_BlueprintIdArray[0] = bill;
+    AddBlueprint("PrintPool", {pool});
+    ModuleMoney& money = *ModuleOf<ModuleMoney>(Create("PrintPool", "Pool"), KindOf::KINDOF_MONEY);
+    Step();
+    ASSERT_EQ(money.mBills.size(), 1u);
+    Entity& note = EntityOf(money.mBills[0]);
+    EXPECT_FALSE(note.IsInWorld());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(money.TakeBill(0), &note);
+        Step();
+        EXPECT_TRUE(note.IsInWorld());
+        EXPECT_EQ(note.GetPosition().y, 0.0f) << "at the start";
+        Step();
+        Step();
+        EXPECT_GT(note.GetPosition().y, 0.0f);
+        EXPECT_LT(note.GetPosition().y, 100.0f);
+        for (int i = 0; i < 6; ++i)
+            Step();
+        EXPECT_FALSE(note.IsInWorld()) << "back in the pool";
+        EXPECT_EQ(note.GetPosition().y, 100.0f);
+    }
+}
+
 // The die locomotor moves nothing by itself, answers every message and
 // refuses every index of its own keys; other keys reach the generic
 // locomotor's.
