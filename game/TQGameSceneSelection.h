@@ -208,6 +208,7 @@ public:
     void Disable();
     void EnableFadeOut();
     void Update(const cTime& time);
+    using iModule::Render;
     void Render(const cMatrix& renderMatrix, const cTime& time);
     void HighlightPlayerProperties(const Tenz::cTQBasePlayer* player);
     // Only while no zoom runs.
@@ -281,6 +282,7 @@ public:
     void EnableSelected(cTQDie* die);
     void Disable();
     void Update(const cTime& time);
+    using iModule::Render;
     void Render(const cMatrix& viewProj, const cTime& time);
     [[nodiscard]] bool CurrentlySelectedDieAvailable() const { return mpCurrentlySelectedDie != nullptr; }
     [[nodiscard]] cTQDie* CurrentlySelectedDie() const { return mpCurrentlySelectedDie; }
@@ -312,6 +314,7 @@ public:
     eCallResult SimUpdate(const cTime& time) override;
     // The module's render step: the region selection sees the view, then
     // the pointed-at corner becomes the selected one.
+    using iModule::RenderUpdate;
     void RenderUpdate(const cMatrix& viewProj);
 
     static void Reset();
