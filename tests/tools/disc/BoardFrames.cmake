@@ -7,6 +7,9 @@
 # Then a damaged copy: the die's model block broken and the world zone's
 # bundle gone cost those two files with one line each, and the program goes
 # on to draw the rest of the board.
+if(NOT IS_DIRECTORY "${DISC}" OR NOT EXISTS "${DISC}/game.rpk" OR NOT IS_DIRECTORY "${OUT}")
+  message(FATAL_ERROR "DISC (\"${DISC}\") must be the sample disc's folder and OUT (\"${OUT}\") a folder")
+endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
 # frame: hash, picture (frame 140: the board at the start).
