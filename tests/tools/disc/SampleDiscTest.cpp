@@ -198,7 +198,7 @@ Reached RunTheProgram(const fs::path& disc)
     SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
     GXHostSetRecordOnly(true);
     Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
-    for (int pass = 0; pass < 400; ++pass)
+    const auto pass = []
     {
         QXS::StartUp::RunMainLoopPass();
         // The drive's thread ends the read a pass started before the clock
@@ -207,7 +207,21 @@ Reached RunTheProgram(const fs::path& disc)
         for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
             std::this_thread::yield();
         OSAdvanceClock(OSMillisecondsToTicks(10));
-    }
+    };
+    for (int i = 0; i < 400; ++i)
+        pass();
+    // The models' preparation has a budget of host time a pass, so on a busy
+    // machine the board chapter's entities may arrive some passes later.
+    const auto boardArrived = []
+    {
+        const ManagerGameState* state = ManagerGameState::GetSingleton();
+        Entities::BoardWorldData board;
+        return state->GetState() == ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL &&
+               std::string(state->GetCurrentChapterName()) == "TenuraBL" &&
+               board.Load(*Entities::ManagerEntity::GetSingleton()) && board.GetTileCount() > 0;
+    };
+    for (int i = 0; i < 4000 && !boardArrived(); ++i)
+        pass();
     Reached r;
     const ManagerGameState* state = ManagerGameState::GetSingleton();
     r.state = state->GetState();
