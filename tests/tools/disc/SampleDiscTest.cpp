@@ -210,15 +210,19 @@ Reached RunTheProgram(const fs::path& disc)
     };
     for (int i = 0; i < 400; ++i)
         pass();
-    // The models' preparation has a budget of host time a pass, so on a busy
-    // machine the board chapter's entities may arrive some passes later.
+    // On a busy machine the drive's thread may leave the board chapter's
+    // entities and its texts for later passes: go on until they are there
+    // (a square's name no longer reads as its text id), bounded.
     const auto boardArrived = []
     {
         const ManagerGameState* state = ManagerGameState::GetSingleton();
         Entities::BoardWorldData board;
-        return state->GetState() == ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL &&
-               std::string(state->GetCurrentChapterName()) == "TenuraBL" &&
-               board.Load(*Entities::ManagerEntity::GetSingleton()) && board.GetTileCount() > 0;
+        if (state->GetState() != ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL ||
+            std::string(state->GetCurrentChapterName()) != "TenuraBL" ||
+            !board.Load(*Entities::ManagerEntity::GetSingleton()) || board.GetTileCount() < 2)
+            return false;
+        const auto& id = board.GetTile(1).m_TQTileDisplayName;
+        return Narrow(StringManager::Manager::GetMe()->GetString(id)) != std::string(id);
     };
     for (int i = 0; i < 4000 && !boardArrived(); ++i)
         pass();
