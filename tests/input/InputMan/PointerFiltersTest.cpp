@@ -64,7 +64,7 @@ TEST(PointerRoll, TheUsualStepsStayBitIdenticalAndFarRollsEnd)
     KPADVec2D horizon{};
     Controller::DPDRollToHorizon(6.7e7f, horizon);
     EXPECT_LE(std::fabs(horizon.x) + std::fabs(horizon.y), 1.0f + 1e-5f);
-    // Near the spec's own values the accelerometer's roll is the loop's.
+    // Near the roll table's own values the accelerometer's roll is the loop's.
     EXPECT_FLOAT_EQ(CalcAccRoll(cVector(1.0f, 0.0f, 0.0f), 0.0f), 1.5707964f);
     EXPECT_FLOAT_EQ(CalcAccRoll(cVector(1.0f, 0.0f, 0.0f), -5.0f), 1.5707964f - 6.283185f);
     EXPECT_NEAR(CalcAccRoll(cVector(1.0f, 0.0f, 0.0f), 12.0f), 1.5707964f, 2e-6f) << "two turns at most";
