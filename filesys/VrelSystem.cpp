@@ -91,10 +91,13 @@ struct LockGuard
     OSMutex& m_Mutex;
 };
 
+// Ticks come from the alarm and never wait: a tick that finds the queue full
+// is dropped. The stop waits for room, or a full queue would swallow it and
+// leave the join waiting for ever.
 void ttMsg(TIMERMSG msg)
 {
     OSSendMessage(&TimerThreadMsgQ(), reinterpret_cast<void*>(static_cast<std::intptr_t>(msg)),
-                  OS_MESSAGE_NOBLOCK);
+                  msg == TIMERMSG_EXIT ? OS_MESSAGE_BLOCK : OS_MESSAGE_NOBLOCK);
 }
 
 void ttDoTimerMsg()

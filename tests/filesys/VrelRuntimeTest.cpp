@@ -111,6 +111,22 @@ TEST(VrelTimer, StartsOnceAndCountsAlarmTicks)
     OSUseSteppedClock(false);
 }
 
+// A clock jump sends the timer thread far more ticks than its queue holds;
+// stopping the timer right after must still reach the thread, so that the
+// join returns.
+TEST(VrelTimer, StopsWhileItsQueueIsFullOfTicks)
+{
+    TIMER_restore();
+    OSUseSteppedClock(true);
+    for (int round = 0; round < 50; ++round)
+    {
+        ASSERT_EQ(TIMER_init(100), 100);
+        OSAdvanceClock(OSMillisecondsToTicks(10000)); // a thousand ticks at once
+        TIMER_restore();
+    }
+    OSUseSteppedClock(false);
+}
+
 std::vector<int> g_TaskLate;
 
 void Task(void* arg, int late)
