@@ -19,7 +19,25 @@ bool s_bDumpOnFailure = true;
 // The heap, built on the first allocation into static console data. It is read
 // by every allocation: after the first one it is a plain pointer.
 Jx::Allocator::GeneralAllocator* g_pAllocator = nullptr;
+
+// The calling thread's count of allocations still to refuse (tests only).
+thread_local u32 t_FailNext = 0;
+
+inline bool RefuseThisAllocation()
+{
+    if (__builtin_expect(t_FailNext == 0, 1))
+    {
+        return false;
+    }
+    --t_FailNext;
+    return true;
+}
 } // namespace
+
+void GlobalAllocator::FailNextAllocations(u32 count)
+{
+    t_FailNext = count;
+}
 
 const char* MakeMemBlockName(const char* name, char* buffer)
 {
@@ -84,6 +102,10 @@ bool GlobalAllocator::Owns(const void* block) const
 
 void* GlobalAllocator::Alloc(u32 size, const char* name, u32 flags)
 {
+    if (RefuseThisAllocation())
+    {
+        return nullptr;
+    }
     InitAlloc();
     char buffer[256];
     const char* blockName = MakeMemBlockName(name ? name : "Unnamed::", buffer);
@@ -92,6 +114,10 @@ void* GlobalAllocator::Alloc(u32 size, const char* name, u32 flags)
 
 void* GlobalAllocator::Alloc(u32 size, const char* name, u32 flags, u32 align, u32 alignOffset)
 {
+    if (RefuseThisAllocation())
+    {
+        return nullptr;
+    }
     InitAlloc();
     char buffer[256];
     const char* blockName = MakeMemBlockName(name, buffer);
@@ -101,6 +127,10 @@ void* GlobalAllocator::Alloc(u32 size, const char* name, u32 flags, u32 align, u
 
 void* GlobalAllocator::Alloc(u32 size, const Jx::TagValuePair& options)
 {
+    if (RefuseThisAllocation())
+    {
+        return nullptr;
+    }
     InitAlloc();
     const AllocOptions o = ReadAllocOptions(options, "Unnamed::", 16);
     char buffer[256];

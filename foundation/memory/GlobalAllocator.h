@@ -42,6 +42,13 @@ public:
     // True when block lies inside the heap.
     bool Owns(const void* block) const;
 
+    // Tests: the next count allocations the calling thread asks of this
+    // allocator answer null without reaching the heap, as a heap out of room
+    // whose failure hook gives up would answer (this heap's hook stops the
+    // program instead). Other threads are not affected; 0 ends it early. Only
+    // for paths that check what they get: a plain new-expression does not.
+    static void FailNextAllocations(u32 count);
+
 private:
     GlobalAllocator();
     ~GlobalAllocator() override = default;

@@ -140,6 +140,10 @@ void* operator new(std::size_t size, const char* name)
 {
     return NewNamed(size, name, nullptr);
 }
+void* NewNamedBlock(std::size_t size, const char* name)
+{
+    return NewNamed(size, name, nullptr);
+}
 void* operator new[](std::size_t size, const char* name)
 {
     return NewNamed(size, name, nullptr);

@@ -16,6 +16,11 @@ void* operator new[](std::size_t size, const char* name, int flags, unsigned deb
 void* operator new[](std::size_t size, std::size_t alignment, std::size_t alignmentOffset, const char* name,
                      int flags, unsigned debugFlags, const char* file, int line);
 
+// The named form of operator new as a plain function, for a caller that checks
+// for null itself: the same block from the same place. (A compiler may take a
+// non-throwing result of any operator new as never null and drop the check.)
+void* NewNamedBlock(std::size_t size, const char* name);
+
 void operator delete(void* block, const char* name) noexcept;
 void operator delete[](void* block, const char* name) noexcept;
 void operator delete(void* block, const char* name, const Jx::TagValuePair& options) noexcept;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <new>
 #include <string>
 #include <thread>
@@ -36,8 +38,15 @@
 #include "game/GameState.h"
 #include "game/SceneAudio.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerEntityInputProject.h"
+#include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "input/ConsoleResetButton.h"
@@ -55,6 +64,7 @@
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderFrameWorkBridge.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "script/IntrinsicInfo.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -65,6 +75,7 @@
 #include "startup/GameServices.h"
 #include "startup/MainLoop.h"
 #include "startup/StartUp.h"
+#include "storage/StorageSystem.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -485,6 +496,125 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
     for (u32 i = 0; i < QXS::StartUp::GetStaticObjectCount(); ++i)
     {
         EXPECT_NE(QXS::StartUp::GetStaticObject(i), nullptr) << i;
+    }
+}
+
+// The game's own services, row by row: created after the sound glue and the
+// module sort, in their order, each a module or a plain singleton as its row
+// says; the entity input layer stands before them (made before main). Every
+// module call reaches the rows' modules in the reverse of their creation.
+TEST_F(StartedProgram, TheGamesOwnServicesFollowTheirTableRowByRow)
+{
+    struct Row
+    {
+        const char* allocation;
+        const void* object;
+        const iModule* module; // null: a plain singleton
+    };
+    const auto* avatars = ManagerAvatarRendererConsole::GetSingleton();
+    const auto* audio = Entities::ManagerTenuraAudio::GetSingleton();
+    const auto* skipper = Entities::ManagerSequenceSkipper::GetSingleton();
+    const auto* kyv = Entities::ManagerTenuraKyv::GetSingleton();
+    const auto* launcher = Entities::ManagerTenuraGameLauncher::GetSingleton();
+    const auto* memCard = Entities::ManagerTenuraVrelMemCard::GetSingleton();
+    const auto* storage = NStorage::System::GetSingleton();
+    const auto* towers = Entities::ManagerHQTowers::GetSingleton();
+    const Row rows[] = {
+        {"GOF::GameServicesCreate::ManagerAvatarRenderConsole", avatars, avatars},
+        {"TenuraProfileManager", TenuraProfileManager::GetSingleton(), nullptr},
+        {"Entities::ManagerTenuraAccount", Entities::ManagerTenuraAccount::GetSingleton(), nullptr},
+        {"Entities::ManagerTenuraAudio", audio, audio},
+        {"Entities::ManagerMrTenzCameo", Entities::ManagerMrTenzCameo::GetSingleton(), nullptr},
+        {"Entities::ManagerSequenceSkipper", skipper, skipper},
+        {"Entities::ManagerTenuriesGained", Entities::ManagerTenuriesGained::GetSingleton(), nullptr},
+        {"Entities::ManagerTenuraKyv", kyv, kyv},
+        {"Entities::ManagerTenuraGameLauncher", launcher, launcher},
+        {"Entities::ManagerTenuraVrelMemCard", memCard, memCard},
+        {"NStorage::System", storage, storage},
+        {"Entities::ManagerHQTowers", towers, towers},
+    };
+    const auto lineAt = [](const std::string& line)
+    {
+        const auto it = std::find(s_StartUpLines.begin(), s_StartUpLines.end(), line);
+        return it == s_StartUpLines.end() ? -1 : static_cast<int>(it - s_StartUpLines.begin());
+    };
+    const int glue = lineAt("services: create GOF::GameServicesCreate::MirelAudioManager");
+    const int sort =
+        lineAt("services: module sort: camera manager and effect-trigger manager behind the entity manager");
+    ASSERT_GE(glue, 0);
+    ASSERT_EQ(sort, glue + 1);
+
+    std::vector<const iModule*> listed;
+    for (iModule* m = cModuleManager::GetMe()->GetFirstModule(); m != nullptr; m = m->mpNextModule)
+    {
+        listed.push_back(m);
+    }
+    const auto listPlace = [&](const void* object)
+    {
+        const auto it = std::find(listed.begin(), listed.end(), object);
+        return it == listed.end() ? -1 : static_cast<int>(it - listed.begin());
+    };
+    std::vector<std::string> moduleNames; // in creation order
+    int lastPlace = static_cast<int>(listed.size());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        EXPECT_EQ(lineAt(std::string("services: create ") + row.allocation), sort + 1 + static_cast<int>(i))
+            << row.allocation;
+        ASSERT_NE(row.object, nullptr) << row.allocation;
+        const int place = listPlace(row.module != nullptr ? row.module : row.object);
+        if (row.module == nullptr)
+        {
+            EXPECT_EQ(place, -1) << row.allocation << " is a plain singleton";
+            continue;
+        }
+        ASSERT_GE(place, 0) << row.allocation << " is a module";
+        EXPECT_LT(place, lastPlace) << row.allocation << " stands before the rows made earlier";
+        lastPlace = place;
+        moduleNames.push_back(row.module->GetpModuleName());
+    }
+    const iModule* input = Entities::ManagerEntityInputProject::GetSingleton();
+    EXPECT_GT(listPlace(input), listPlace(static_cast<const iModule*>(avatars)))
+        << "the entity input layer was made before the rows";
+
+    // The calls after construction that leave a mark: the audio manager's
+    // end-of-sound callback outlives the glue's start; the storage system is
+    // initialised.
+    EXPECT_EQ(MirelAudioManager::m_AudioFinishedCallback,
+              &Entities::ManagerTenuraAudio::AudioFinishedCallback);
+    EXPECT_TRUE(storage->IsInitialised());
+
+    // One step's module calls (SimUpdate runs twice, one pass per timeline): in
+    // each pass the rows' modules come newest first. A pass ends where a row
+    // already reached in it comes again.
+    const std::vector<std::string> lines = TraceNextStep(Trace::kModules);
+    std::map<std::string, std::vector<std::vector<size_t>>> passes; // call -> its passes' rows
+    for (const std::string& line : lines)
+    {
+        for (size_t r = 0; r < moduleNames.size(); ++r)
+        {
+            const std::string suffix = " " + moduleNames[r];
+            if (line.size() <= suffix.size() ||
+                line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
+            {
+                continue;
+            }
+            std::vector<std::vector<size_t>>& call = passes[line.substr(0, line.size() - suffix.size())];
+            if (call.empty() || std::find(call.back().begin(), call.back().end(), r) != call.back().end())
+            {
+                call.emplace_back();
+            }
+            call.back().push_back(r);
+        }
+    }
+    ASSERT_FALSE(passes.empty());
+    for (const auto& [call, runs] : passes)
+    {
+        for (const std::vector<size_t>& run : runs)
+        {
+            EXPECT_TRUE(std::is_sorted(run.rbegin(), run.rend()))
+                << call << " " << ::testing::PrintToString(run);
+        }
     }
 }
 
@@ -1109,6 +1239,48 @@ TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)
     EXPECT_EXIT(QXS::StartUp::HaltOnBadBuild(0), ::testing::ExitedWithCode(kOSHaltExitCode),
                 "console:545: The End\\.");
 }
+
+// A service allocation the heap cannot meet: the start-up is told to fail the
+// allocation that follows a row's creation line, in a child process. The
+// program stops there with one line naming the allocation and the halt status,
+// never building the service on the missing block.
+const char* g_FailingService = nullptr;
+
+void FailTheServiceAllocation(Trace::Channel, const char* text, void*)
+{
+    if (std::strncmp(text, "create ", 7) == 0 && std::strcmp(text + 7, g_FailingService) == 0)
+    {
+        KESTRA::GlobalAllocator::FailNextAllocations(1);
+    }
+}
+
+class FailingServiceAllocation : public StartUpChild, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(FailingServiceAllocation, StopsWithOneLineNamingItAndTheHaltStatus)
+{
+    const auto run = [this]
+    {
+        setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
+        unsetenv("TENURA_FRAMES");
+        g_FailingService = GetParam();
+        Trace::SetSink(&FailTheServiceAllocation, nullptr);
+        Trace::SetChannels(Trace::kServices);
+        StartOnSteppedClock();
+        std::fprintf(stderr, "the start-up went on past the failed allocation\n");
+        OSExitProcess(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(kOSHaltExitCode),
+                std::string("CreateService:[0-9]+: no room for service \"") + GetParam() +
+                    "\" \\([0-9]+ bytes\\)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailingServiceAllocation,
+                         ::testing::Values("GOF::GameServicesCreate::ManagerEntity",
+                                           "GOF::GameServicesCreate::ManagerAvatarRenderConsole",
+                                           "Entities::ManagerSequenceSkipper", "NStorage::System",
+                                           "Entities::ManagerHQTowers"));
 
 TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -223,6 +224,43 @@ TEST(GlobalAllocatorDeath, ExhaustionReportsAndStops)
                 "!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!-!\n");
     EXPECT_EXIT((void)::operator new (std::size_t{1} << 40), ::testing::ExitedWithCode(kOSHaltExitCode),
                 "Failed to allocate");
+}
+
+// The test knob: the next n allocations of the calling thread answer null
+// (every form: named, aligned, with options, the named block of a service)
+// without touching the heap; another thread's allocations go on.
+TEST(GlobalAllocator, FailNextAllocationsRefusesThatManyOnTheCallingThreadOnly)
+{
+    std::atomic<bool> armed{false};
+    void* other = nullptr;
+    std::thread thread(
+        [&]
+        {
+            while (!armed.load())
+            {
+                std::this_thread::yield();
+            }
+            other = Global().Alloc(32, "Test::OtherThread", 0);
+        });
+    const u32 requestsBefore = Global().GetHeap()->GetRequestCount();
+    GlobalAllocator::FailNextAllocations(4);
+    armed.store(true);
+    thread.join();
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(Global().Alloc(32, "Test::Refused", 0), nullptr);
+    EXPECT_EQ(Global().Alloc(32, "Test::Refused", 0, 64, 0), nullptr);
+    EXPECT_EQ(Global().Alloc(32, TagValuePair(Jx::kTagName, "Test::Refused")), nullptr);
+    EXPECT_EQ(NewNamedBlock(32, "Test::Refused"), nullptr);
+    EXPECT_EQ(Global().GetHeap()->GetRequestCount(), requestsBefore + 1) << "only the other thread's request";
+    void* after = Global().Alloc(32, "Test::AfterTheKnob", 0);
+    EXPECT_NE(after, nullptr);
+    GlobalAllocator::FailNextAllocations(3);
+    GlobalAllocator::FailNextAllocations(0);
+    void* cleared = NewNamedBlock(32, "Test::Cleared");
+    EXPECT_NE(cleared, nullptr);
+    Global().Free(other, 0);
+    Global().Free(after, 0);
+    Global().Free(cleared, 0);
 }
 
 TEST(LocalAllocator, CarvesANamedSubHeap)
