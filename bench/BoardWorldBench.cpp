@@ -10,11 +10,17 @@
 // loop over vectors of the same records; the follow step of four tokens
 // against the same vector arithmetic written out; message 32 to 28 tile
 // improvers through the entity manager against calling their BuildHouses
-// step directly.
+// step directly. The whole board world's step (40 tiles with the 28
+// improvers, 40 danger zones, 4 tokens with follow locomotors, 8 characters
+// with 4 monitors and 2 filters each, the launcher with 20 boards and 40
+// tokens, the sequence skipper, the audio manager) against as many modules of
+// an empty type through the same manager: ms a step and the steady state's
+// heap requests close the run.
 #include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +38,8 @@
 #include "foundation/loop/MainLoopLogic.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
@@ -39,7 +47,9 @@
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileDangerZone.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "registration/Registration.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
@@ -80,6 +90,20 @@ public:
 u32 HeapRequests()
 {
     return KESTRA::GlobalAllocator::GetSingleton().GetHeap()->GetRequestCount();
+}
+
+// The manager's entities replaced by count entities of one empty module each.
+void ReplaceWithEmptyModules(ManagerEntity& manager, u32 count)
+{
+    manager.ClearAllEntities();
+    auto blueprint = std::make_unique<Blueprint>(SmallString(std::string("Empty")));
+    blueprint->AddBlueprintModule(new EmptyBlueprint());
+    manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    for (u32 i = 0; i < count; ++i)
+    {
+        const SmallString name{"empty" + std::to_string(i)};
+        (void)manager.CreateEntity("Empty", nullptr, &name, false, true, true);
+    }
 }
 
 // The board scene; answers its number of board modules.
@@ -132,15 +156,7 @@ struct Scene
         {
             // The same count of modules of an empty type, one an entity, in a
             // manager of its own.
-            manager->ClearAllEntities();
-            auto blueprint = std::make_unique<Blueprint>(SmallString(std::string("Empty")));
-            blueprint->AddBlueprintModule(new EmptyBlueprint());
-            manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-            for (u32 i = 0; i < modules; ++i)
-            {
-                const SmallString name{"empty" + std::to_string(i)};
-                (void)manager->CreateEntity("Empty", nullptr, &name, false, true, true);
-            }
+            ReplaceWithEmptyModules(*manager, modules);
         }
         KESTRA::Clocks::m_GameClock[0] = now;
         // The first steps build the pool and settle the sleepers.
@@ -370,6 +386,21 @@ void BM_PlainWalk(benchmark::State& state)
 constexpr u32 kTokens = 4;
 constexpr u32 kFollowSteps = 1000;
 
+// A follower of leader, eased in.
+BlueprintModuleLocomotorFollow* MakeFollow(u32 leader)
+{
+    auto* b = BoardEntities::Make<BlueprintModuleLocomotorFollow>("BlueprintModuleLocomotorFollow");
+    b->m_FollowEntity = leader;
+    b->m_FollowOffset = cVector(0.0f, 1.0f, -2.0f, 0.0f);
+    b->m_MinDistance = 0.5f;
+    b->m_FollowDistance = 1.5f;
+    b->m_Acceleration = 4.0f;
+    b->m_FollowMinSpeed = 0.1f;
+    b->m_FollowMaxSpeed = 6.0f;
+    b->m_UseEaseIn = true;
+    return b;
+}
+
 struct FollowScene
 {
     std::unique_ptr<ManagerEntity> manager = std::make_unique<ManagerEntity>();
@@ -383,16 +414,8 @@ struct FollowScene
         {
             const u32 leader =
                 BoardEntities::PlaceOne(*manager, "Leader" + std::to_string(t), new EmptyBlueprint());
-            auto* b = BoardEntities::Make<BlueprintModuleLocomotorFollow>("BlueprintModuleLocomotorFollow");
-            b->m_FollowEntity = leader;
-            b->m_FollowOffset = cVector(0.0f, 1.0f, -2.0f, 0.0f);
-            b->m_MinDistance = 0.5f;
-            b->m_FollowDistance = 1.5f;
-            b->m_Acceleration = 4.0f;
-            b->m_FollowMinSpeed = 0.1f;
-            b->m_FollowMaxSpeed = 6.0f;
-            b->m_UseEaseIn = true;
-            const u32 id = BoardEntities::PlaceOne(*manager, "Follower" + std::to_string(t), b);
+            const u32 id =
+                BoardEntities::PlaceOne(*manager, "Follower" + std::to_string(t), MakeFollow(leader));
             followers[t] = static_cast<ModuleLocomotorFollow*>(manager->FindEntity(id)->FindModuleOfType(
                 KindOf::KINDOF_LOCOMOTORFOLLOW, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
             followers[t]->m_PreviousFrame = cTime(static_cast<u32>(now.m_Ticks) - 160u);
@@ -554,10 +577,167 @@ void BM_ImproverDirect(benchmark::State& state)
     }
 }
 
+// ---- the whole board world
+
+constexpr u32 kCharacters = 8;
+constexpr u32 kMonitorsEach = 4;
+constexpr u32 kFiltersEach = 2;
+constexpr u32 kWorldBoards = 20;
+constexpr u32 kWorldTokens = 40;
+u32 s_WorldHeapRequests = 0;
+
+// The board world's entities; answers their count of modules.
+u32 BuildWorld(ManagerEntity& manager)
+{
+    const Tenz::iTQBoardData& board = Tenz::GetClassicBoard();
+    u32 modules = 0;
+    std::vector<u32> squares;
+    s32 property = 0;
+    for (u32 i = 0; i < board.GetTileCount(); ++i)
+    {
+        auto* tile = BoardEntities::Make<BlueprintModuleTile>("BlueprintModuleTile");
+        BoardEntities::FillTile(*tile, board.GetTile(i));
+        std::vector<BlueprintModuleBase*> parts{tile};
+        if (board.GetTile(i).m_TQTileType == TQTileTypes::PROPERTY)
+        {
+            auto* improver = BoardEntities::Make<BlueprintModuleTileImprover>("BlueprintModuleTileImprover");
+            improver->m_PropertyIndex = property++;
+            parts.push_back(improver);
+        }
+        modules += static_cast<u32>(parts.size());
+        squares.push_back(BoardEntities::PlaceOne(manager, "Square" + std::to_string(i), parts));
+    }
+    for (u32 i = 0; i < 40; ++i)
+    {
+        auto* zone = BoardEntities::Make<BlueprintModuleTileDangerZone>("BlueprintModuleTileDangerZone");
+        zone->m_MarkerEntity = squares[i];
+        BoardEntities::PlaceOne(manager, "Danger" + std::to_string(i), zone);
+        ++modules;
+    }
+    for (u32 t = 0; t < 4; ++t)
+    {
+        auto* token = BoardEntities::Make<BlueprintModuleToken>("BlueprintModuleToken");
+        token->m_TokenIndex = t;
+        token->m_TokenName = "Token" + std::to_string(t);
+        BoardEntities::PlaceOne(manager, "Token" + std::to_string(t), {token, MakeFollow(squares[t * 10])});
+        modules += 2;
+    }
+    for (u32 c = 0; c < kCharacters; ++c)
+    {
+        std::vector<BlueprintModuleBase*> parts;
+        for (u32 m = 0; m < kMonitorsEach; ++m)
+        {
+            auto* monitor =
+                BoardEntities::Make<BlueprintModulePropertyMonitor>("BlueprintModulePropertyMonitor");
+            monitor->m_MonitorProperty = static_cast<s32>(1 + m % 5);
+            monitor->m_OutputDataChannel = "channel" + std::to_string(m);
+            parts.push_back(monitor);
+        }
+        for (u32 f = 0; f < kFiltersEach; ++f)
+        {
+            auto* filter = BoardEntities::Make<BlueprintModulePropertyMonitorFilter>(
+                "BlueprintModulePropertyMonitorFilter");
+            filter->m_InputDataChannel = "channel" + std::to_string(f);
+            filter->m_OutputDataChannel = "filtered" + std::to_string(f);
+            parts.push_back(filter);
+        }
+        modules += static_cast<u32>(parts.size());
+        BoardEntities::PlaceOne(manager, "Character" + std::to_string(c), parts);
+    }
+    return modules;
+}
+
+struct World
+{
+    std::unique_ptr<ManagerEntity> manager = std::make_unique<ManagerEntity>();
+    std::unique_ptr<ManagerTenuraGameLauncher> launcher;
+    std::unique_ptr<ManagerSequenceSkipper> skipper;
+    std::unique_ptr<ManagerTenuraAudio> audio;
+    NoPacks packs;
+    Tenz::cTQCGameState game;
+    cTenuraProfile::ClassicRuleSet rules;
+    cTenuraProfile::LoadData setup;
+    u32 modules = 0;
+    cTime now{40000u * 4};
+
+    // The board world, or (empty) as many modules of an empty type, each an
+    // entity, in a manager of its own; the three managers count as modules.
+    explicit World(bool board)
+    {
+        manager->Init();
+        rules.SetDefaults(0);
+        (void)game.Load(Tenz::GetClassicBoard());
+        (void)game.Initialise(setup, &rules);
+        cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &game);
+        modules = BuildWorld(*manager) + 3;
+        if (board)
+        {
+            launcher = std::make_unique<ManagerTenuraGameLauncher>();
+            launcher->SetPacks(&packs);
+            launcher->m_BoardInfos.resize(kWorldBoards);
+            launcher->m_TokenInfos.resize(kWorldTokens);
+            for (u32 i = 0; i < kWorldBoards; ++i)
+                launcher->m_BoardInfos[i].state = Initialized;
+            for (u32 i = 0; i < kWorldTokens; ++i)
+                launcher->m_TokenInfos[i].state = TokenState(i);
+            skipper = std::make_unique<ManagerSequenceSkipper>();
+            skipper->Initialize();
+            skipper->RegisterSkippable(manager->FindEntityIdByName("Token0"));
+            audio = std::make_unique<ManagerTenuraAudio>();
+            (void)audio->Init();
+        }
+        else
+        {
+            ReplaceWithEmptyModules(*manager, modules);
+        }
+        KESTRA::Clocks::m_GameClock[0] = now;
+        for (u32 i = 0; i < 3; ++i)
+            Step();
+    }
+    ~World() { cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, nullptr); }
+
+    void Step()
+    {
+        now = cTime(static_cast<u32>(now.m_Ticks) + 160u);
+        KESTRA::Clocks::m_GameClock[0] = now;
+        manager->SimUpdate(now);
+        if (launcher != nullptr)
+        {
+            (void)launcher->SimUpdate(now);
+            (void)skipper->SimUpdate(now);
+            (void)audio->SimUpdate(now);
+        }
+    }
+};
+
+void RunWorldStep(benchmark::State& state, bool board)
+{
+    World world(board);
+    const u32 before = HeapRequests();
+    for (auto _ : state)
+        world.Step();
+    const u32 requests = HeapRequests() - before;
+    if (board)
+        s_WorldHeapRequests = requests;
+    state.counters["heap_requests"] = static_cast<double>(requests);
+    state.counters["modules"] = world.modules;
+}
+
+void BM_WorldStep(benchmark::State& state)
+{
+    RunWorldStep(state, true);
+}
+
+void BM_WorldEmptyStep(benchmark::State& state)
+{
+    RunWorldStep(state, false);
+}
+
 const SpeedupComparison kComparisons[] = {
     {"launcher-walk", "BoardWorld/launcher-walk", "BoardWorld/plain-walk"},
     {"follow-step", "BoardWorld/follow-step", "BoardWorld/plain-follow"},
     {"improver-dispatch", "BoardWorld/improver-dispatch", "BoardWorld/improver-direct"},
+    {"board-world-step", "BoardWorld/world-step", "BoardWorld/world-empty-step"},
     {"board-step", "BoardWorld/step", "BoardWorld/empty-step"},
     {"module-data-get", "BoardWorld/shared-get", "BoardWorld/switch-get"},
     {"board-data-load", "BoardWorld/load-entities", "BoardWorld/load-in-code"},
@@ -590,10 +770,14 @@ int main(int argc, char** argv)
     add("BoardWorld/plain-follow", BM_PlainFollow);
     add("BoardWorld/improver-dispatch", BM_ImproverDispatch);
     add("BoardWorld/improver-direct", BM_ImproverDirect);
+    add("BoardWorld/world-step", BM_WorldStep);
+    add("BoardWorld/world-empty-step", BM_WorldEmptyStep);
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, kComparisons);
+    std::printf("board-world-step %.4f ms a step, %u heap requests in the steady state\n",
+                reporter.Time("BoardWorld/world-step") * 1e-6, s_WorldHeapRequests);
     return 0;
 }

@@ -4,10 +4,13 @@
 // created (register entities enter the game launcher's catalogue), every
 // module takes a step, the danger zones are shown and hidden, the launcher
 // streams previews and sorts its boards, the board entities are read into
-// the rules' records and offered to the rules' board load, and the tile
-// improvers take a sequence of their messages (30-46, from the input's last
-// bytes, each changing one property of a live classic game first) with the
-// property-management screen present.
+// the rules' records and offered to the rules' board load, and the board's
+// entities take a sequence of messages from the input's last bytes, each
+// after changing one property of a live classic game, with the
+// property-management screen present: the improvers' 30-46, the skip (29)
+// and a sound's end (262) to every entity that listens, and a skip forced
+// through the sequence skipper to the entity it registered last. The skipper
+// takes a step with the modules.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "fuzz/BlueprintFuzzSupport.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
@@ -83,9 +87,42 @@ struct LiveGame
 const uint8_t* s_pSequence = nullptr;
 size_t s_SequenceSize = 0;
 
-// The improver messages of the sequence, each after one change of the game:
-// a property's owner, level and mortgage, and the screen's view.
-void SendImproverMessages(Entities::ManagerEntity& manager)
+Entities::ManagerSequenceSkipper& Skipper()
+{
+    static Entities::ManagerSequenceSkipper s_Skipper;
+    return s_Skipper;
+}
+
+// One message of the sequence: 30-46, 29 or 262 to every entity listening;
+// or the skipper's forced skip after registering the entities that listen
+// for 29 (and one id naming nothing, taken off again).
+void SendOneMessage(Entities::ManagerEntity& manager, uint8_t what)
+{
+    using namespace Entities::KilnorMessage;
+    const u32 choice = what % 20u;
+    if (choice < 19)
+    {
+        const s32 id = choice < 17    ? static_cast<s32>(30 + choice)
+                       : choice == 17 ? MESSAGE_SKIP_SEQUENCE
+                                      : MESSAGE_AUDIO_EVENT_COMPLETE;
+        static_cast<void>(manager.BroadcastMessage(Entities::MessageDataDrivenNoData(id), 0));
+        return;
+    }
+    Entities::ManagerSequenceSkipper& skipper = Skipper();
+    if (const Entities::ManagerEntity::EntityList* listening = manager.GetMessageList(MESSAGE_SKIP_SEQUENCE))
+    {
+        for (size_t i = 0; i < listening->size() && i < 4; ++i)
+            skipper.RegisterSkippable((*listening)[i]->GetId());
+    }
+    skipper.RegisterSkippable(0x5EEDu);
+    skipper.UnregisterSkippable(0x5EEDu);
+    skipper.UnregisterSkippable(0xDEADu);
+    skipper.ForceSequenceSkip();
+}
+
+// The messages of the sequence, each after one change of the game: a
+// property's owner, level and mortgage, and the screen's view.
+void SendSequenceMessages(Entities::ManagerEntity& manager)
 {
     static LiveGame s_Game;
     static Entities::ManagerTenuriesGained s_Gained;
@@ -110,7 +147,7 @@ void SendImproverMessages(Entities::ManagerEntity& manager)
         }
         s_Screen.viewed = (change & 0x08) != 0 ? change % 28 : -1;
         s_Screen.portfolio = (change & 0x04) != 0;
-        static_cast<void>(manager.BroadcastMessage(Entities::MessageDataDrivenNoData(30 + what % 17), 0));
+        SendOneMessage(manager, what);
         if (s_Gained.GetQueueCount() >= 10)
             s_Gained.RemoveAll();
     }
@@ -119,12 +156,13 @@ void SendImproverMessages(Entities::ManagerEntity& manager)
 }
 
 // Every module takes a step; the board entities are read and offered to the
-// rules' board load; the improvers take their messages.
+// rules' board load; the entities take their messages.
 void StepAndLoadBoard(Entities::ManagerEntity& manager)
 {
     static u32 s_Ticks = 4;
     s_Ticks += 160;
     static_cast<void>(manager.SimUpdate(cTime(s_Ticks)));
+    static_cast<void>(Skipper().SimUpdate(cTime(s_Ticks)));
     using namespace Entities::KilnorMessage;
     static_cast<void>(manager.BroadcastMessage(Entities::MessageGenericNoData<MESSAGE_DANGERZONE_SHOW>(), 0));
     static_cast<void>(manager.BroadcastMessage(Entities::MessageGenericNoData<MESSAGE_DANGERZONE_HIDE>(), 0));
@@ -137,7 +175,8 @@ void StepAndLoadBoard(Entities::ManagerEntity& manager)
         static Tenz::cTQGameState s_State;
         static_cast<void>(s_State.Load(board));
     }
-    SendImproverMessages(manager);
+    SendSequenceMessages(manager);
+    Skipper().Initialize();
 }
 
 } // namespace
