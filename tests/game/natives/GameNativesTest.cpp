@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/Blueprint.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerGameState.h"
@@ -17,6 +18,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
@@ -671,6 +673,33 @@ TEST_F(GameNatives, TheGameModuleIsTheScriptsGameShell)
               (std::vector<std::string>{"TriggerEventUsingTempObject(Boom, (1, 2, 3))"}));
     game.GetNeutralShell().m_Calls.clear();
     SetGameShell(&m_Shell);
+}
+
+// A sound of an entity without a sound object plays on a temporary object of
+// the sound glue, placed where the entity stands.
+TEST_F(GameNatives, ATemporaryObjectPostReachesTheSoundEngineThroughTheGameShell)
+{
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    {
+        MirelAudioManager audio;
+        ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+        SNDTestClearLog();
+        Tenura& game = *Tenura::GetSingleton();
+        SetGameShell(&game);
+        game.GetNeutralShell().m_Calls.clear();
+        const s32 thing = static_cast<s32>(Make("Thing", {{{KindOf::KINDOF_VARIABLE}}}, cVector(1, 2, 3, 0)));
+        static_cast<void>(Call("TriggerWwiseEvent", {thing, Lit("Play_Boom")}));
+        char post[64];
+        std::snprintf(post, sizeof post, "Post event=%08x object=2 flags=0 -> 0",
+                      SNDGetIdFromString("Play_Boom"));
+        EXPECT_EQ(SNDTestGetLog(),
+                  (std::vector<std::string>{"SetPosition 2 pos=(-1,2,3) orient=(-0,0,1) -> 1", post}));
+        EXPECT_TRUE(game.GetNeutralShell().m_Calls.empty()) << "the glue took it";
+        EXPECT_EQ(audio.GetNextTempObjectId(), 3u);
+        SetGameShell(&m_Shell);
+    }
+    SNDTestReset();
 }
 
 // A world that hands the gained groups through.
