@@ -6,6 +6,7 @@
 // their picture are not built yet.
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "game/TQDie.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
@@ -135,10 +136,12 @@ s32 HasReceivedSkipRequest(RegisterSlot** args)
         FirstOfType<IAvatarCharacterView>(EntityArg(args, 0), KindOf::KINDOF_AI_CHARACTERAVATAR);
     return Answer(avatar != nullptr && avatar->HasReceivedSkipRequest());
 }
-// The generic locomotor keeps no last position of its own yet.
 s32 SynchLocomotorLastPosition(RegisterSlot** args)
 {
-    return Answer(Active<Entities::ModuleBase>(EntityArg(args, 0), KindOf::KINDOF_LOCOMOTOR) != nullptr);
+    auto* locomotor = Active<Entities::ModuleLocomotorGeneric>(EntityArg(args, 0), KindOf::KINDOF_LOCOMOTOR);
+    if (locomotor != nullptr)
+        locomotor->SynchLastPosition();
+    return Answer(locomotor != nullptr);
 }
 
 s32 PauseAvatar(RegisterSlot** args)

@@ -50,7 +50,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "startup/ProgramTenuraWorld.h"
 #include "streaming/PlatformResource.h"
-#include "tests/game/GameTestDisc.h"
+#include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tools/writers/ScriptAssembler.h"
 
@@ -92,156 +92,34 @@ public:
 };
 
 // The person's prompts are answered as the message box does without a UI:
-// its first choice (the rules go on with their default).
+// its first choice (the rules go on with their default); the person rolls by
+// pressing accept.
 struct ScriptedGame : ::testing::Test
 {
-    Tenura& game = *Tenura::GetSingleton();
-    Entities::ManagerHQTowers towers;
-    Entities::ManagerTenuraKyv uiManager;
-    Entities::ManagerMrTenzCameo cameo;
-    Entities::ManagerSequenceSkipper skipper;
-    Entities::ManagerTenuraGameLauncher launcher;
-    Entities::ManagerTenuraVrelMemCard memCard;
-    Jx::Input::InputManManager input;
-    cTenuraProfile::LoadData setUp;
-    GameTest::Table table{true};
-    std::unique_ptr<Entities::ManagerEntity> entities;
-    std::unique_ptr<Script::ManagerScriptKilnish> scripts;
-    std::vector<u8> asset;
-    std::vector<u32> squareIds; // the placed square entities, by square
-    u32 now = 0;
+    NativesGame::Game world;
+    Tenura& game = world.game;
+    Entities::ManagerTenuraGameLauncher& launcher = world.launcher;
+    Entities::ManagerTenuraVrelMemCard& memCard = world.memCard;
+    cTenuraProfile::LoadData& setUp = world.setUp;
+    std::unique_ptr<Entities::ManagerEntity>& entities = world.entities;
+    const std::vector<u32>& squareIds = world.squares; // the placed square entities, by square
+    std::vector<Script::RegisterSlot>& args = world.args;
 
     ScriptedGame()
     {
-        Entities::InstallModuleTypes();
-        Entities::InstallBoardModuleTypes();
-        Registration::RegisterAll();
-        QXS::CEventHandler::Open(0, 0);
-        entities = std::make_unique<Entities::ManagerEntity>();
-        EXPECT_EQ(entities->Init(), eCALL_SUCCESS);
-        squareIds = BoardEntities::Place(*entities, Tenz::GetClassicBoard(), true);
-        QXS::StartUp::InstallTenuraWorld();
-        towers.Initialize();
-        cameo.Initialize();
-        skipper.Initialize();
         Tenura::sbRandomNumberSeedRandom = false;
         Tenura::sRandomNumberSeed = 11;
-        KESTRA::Clocks::PreOpen();
-        KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
-        EXPECT_EQ(game.Init(), eCALL_SUCCESS);
-        // The game's set-up record.
-        game.SetProfileLoadOptions(&setUp);
-        Script::AddGameNatives();
-        Script::ClearIntrinsics();
-        Script::RegisterScriptIntrinsics();
-        scripts = std::make_unique<Script::ManagerScriptKilnish>();
-        EXPECT_EQ(scripts->Init(), eCALL_SUCCESS);
-        Entities::SetScriptHost(scripts.get());
     }
     ~ScriptedGame() override
     {
-        static_cast<void>(game.Init());
-        game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
-        Script::SetGameShell(nullptr);
-        Script::SetIntrinsicWorld(nullptr);
         Entities::SetBoardScreens(nullptr);
         ChoicePreview::s_Choice = Entities::kNoEntity;
-        iTQPresenterClients::Install(nullptr);
-        cTQCSimulator::SetTurnSummary(nullptr);
-        Tenura::sbRandomNumberSeedRandom = true;
-        Tenura::sRandomNumberSeed = 5;
-        Entities::SetScriptHost(nullptr);
-        scripts.reset();
-        Script::ClearIntrinsics();
-        entities.reset();
     }
 
-    // The person rolls: accept pressed every other frame while its round
-    // waits for it or its dice tumble.
-    void PressForThePerson()
-    {
-        const s32 controller = input.GetControllerIndexFromPlayerIndex(0);
-        const cTQCPlayerClient* person = game.GetSeatPerson(0);
-        const cTQGameScene* scene = game.GetSession().GetScene();
-        if (controller < 0 || person == nullptr || game.GetEngineSimulator() == nullptr)
-            return;
-        const bool asked =
-            person->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
-            (scene != nullptr && scene->IsRolling() && game.GetEngineSimulator()->GetActivePlayerID() == 0);
-        Jx::Input::ControllerState state;
-        if (asked && (now / static_cast<u32>(cTime::MsToTicks(kStepMs))) % 2 == 0)
-        {
-            state.mState[cTQCPlayerClient::kSlotAccept] = 1.0f;
-            state.mChangedOn[cTQCPlayerClient::kSlotAccept] = true;
-        }
-        input.SetControllerState(static_cast<u32>(controller), state);
-    }
-
-    void Frame()
-    {
-        PressForThePerson();
-        StreamTest::LoadUpdate();
-        StreamTest::SceneFrame();
-        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
-        game.GetSession().Pass(cTime(now));
-        // The person's prompts: the message box's first choice.
-        cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
-        if (box.GetChoicePopup() >= 0)
-            box.SelectChoice(1);
-        now += static_cast<u32>(cTime::MsToTicks(kStepMs));
-    }
-    bool RunUntil(Tenura::State state, s32 cap)
-    {
-        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
-        {
-            Frame();
-            if (i > 100)
-                OSYieldThread();
-        }
-        return game.GetState() == state;
-    }
-
-    // Calls a native by name with element 0 of each argument; the registers
-    // stay readable afterwards.
-    std::vector<Script::RegisterSlot> args;
-    s32 Call(const char* native, const std::vector<s32>& values)
-    {
-        args.assign(8, Script::RegisterSlot());
-        Script::RegisterSlot* pointers[8];
-        for (std::size_t i = 0; i < args.size(); ++i)
-        {
-            args[i].Allocate(1);
-            args[i].Set(0, i < values.size() ? values[i] : -1);
-            pointers[i] = &args[i];
-        }
-        return Script::CallIntrinsic(Script::GetIntrinsicIdByName(native), pointers);
-    }
-
-    void RunFrontEndScript()
-    {
-        std::string error;
-        ASSERT_TRUE(Script::AssembleScript("NAME \"FrontEnd\"\nRUNONCALL\n"
-                                           "DEFFP FUNCTION#0 \"SetupTenuraDefaults\"\n"
-                                           "DEFFP FUNCTION#1 \"SetSelectedChapter\"\n"
-                                           "DEFFP FUNCTION#2 \"LoadTokenStreams\"\n"
-                                           "DEFFP FUNCTION#3 \"LoadSelectedChapter\"\n"
-                                           "DEFI INT#1 \"1\"\nDEFSTR STR#0 \"Board_Classic\"\n"
-                                           "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\n"
-                                           "CODE\n"
-                                           "PUSHARG INT#1\nCALL INT#10 FUNCTION#0\n"
-                                           "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
-                                           "CALL INT#12 FUNCTION#2\n"
-                                           "CALL INT#13 FUNCTION#3\n",
-                                           asset, &error))
-            << error;
-        scripts->LoadScripts(asset.data(), static_cast<u32>(asset.size()));
-        scripts->StreamLoaded(PlatformResource::GetCurrentContext());
-        const s32 id = scripts->GetScriptIdByName("FrontEnd");
-        ASSERT_GE(id, 0);
-        ASSERT_TRUE(scripts->GetScript(id)->m_Valid);
-        ASSERT_TRUE(scripts->ExecuteScript(id, cTime(now), nullptr, 0));
-    }
+    void Frame() { world.Frame(); }
+    bool RunUntil(Tenura::State state, s32 cap) { return world.RunUntil(state, cap); }
+    s32 Call(const char* native, const std::vector<s32>& values) { return world.Call(native, values); }
+    void RunFrontEndScript() { ASSERT_TRUE(world.RunFrontEndScript()); }
 };
 
 TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds)
@@ -422,7 +300,7 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     std::unique_ptr<FrontEndLevel> frontEnd;
     for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND; ++i)
     {
-        static_cast<void>(chapters.SimUpdate(cTime(now)));
+        static_cast<void>(chapters.SimUpdate(cTime(world.now)));
         if (frontEnd == nullptr &&
             chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
             frontEnd = std::make_unique<FrontEndLevel>();

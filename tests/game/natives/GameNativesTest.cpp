@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
@@ -472,6 +474,42 @@ TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
     });
     EXPECT_TRUE(m_Towers.mInTowerCameo);
     EXPECT_TRUE(m_Cameo.m_InIntroRoll);
+}
+
+// The follow locomotor takes a finite offset; the generic one synchronises its
+// last position.
+TEST_F(GameNatives, FollowAndLocomotorNativesReachTheirModules)
+{
+    using ScriptTest::FloatBitsOf;
+    const u32 id = MakeWith("Follower", {new Entities::BlueprintModuleLocomotorFollow()});
+    const s32 follower = static_cast<s32>(id);
+    const auto offset = [&]
+    {
+        return dynamic_cast<Entities::ModuleLocomotorFollow&>(*EntityOf(id).GetModuleVectorRef().at(0))
+            .m_FollowOffset;
+    };
+    const s32 nan = FloatBitsOf(std::numeric_limits<f32>::quiet_NaN());
+    const s32 inf = FloatBitsOf(std::numeric_limits<f32>::infinity());
+    Run({
+        {"SetFollowModuleOffset", {follower, FloatBitsOf(1), FloatBitsOf(2), FloatBitsOf(3)}, 1},
+        {"IsFollowModuleAtRest", {follower}, 1}, // not moving
+        {"SynchLocomotorLastPosition", {follower}, 1},
+    });
+    EXPECT_EQ(offset().x, 1.0f);
+    EXPECT_EQ(offset().z, 3.0f);
+    Run({
+        {"SetFollowModuleOffset", {follower, nan, FloatBitsOf(0), FloatBitsOf(0)}, 1},
+        {"SetFollowModuleOffset", {follower, FloatBitsOf(0), inf, FloatBitsOf(0)}, 1},
+    });
+    EXPECT_EQ(offset().x, 1.0f) << "a non-finite offset is not taken";
+    EXPECT_EQ(offset().y, 2.0f);
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_LOCOMOTOR}}}));
+    Run({
+        {"SetFollowModuleOffset", {plain, FloatBitsOf(1), FloatBitsOf(2), FloatBitsOf(3)}, 1},
+        {"IsFollowModuleAtRest", {plain}, 0},
+        {"SynchLocomotorLastPosition", {plain}, 0}, // a locomotor of the kind that is not generic
+        {"SetFollowModuleOffset", {4242, 0, 0, 0}, 0},
+    });
 }
 
 // The danger zone shows and hides on every square the board knows.
