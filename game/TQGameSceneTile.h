@@ -198,9 +198,18 @@ private:
     [[nodiscard]] cTQPropertyTile* RulesProperty() const;
     // h = 0.5 (v.x X + v.y Y + v.z Z) over the tile's world axes.
     [[nodiscard]] cVector HalfAlongAxes(const cVector& v) const;
+    [[nodiscard]] static cVector HalfAlongAxes(const cMatrix& w, const cVector& v);
+    // The level the buildings standing or going up show at this lock level.
+    [[nodiscard]] s32 BuildingLevel(s32 lock) const;
+    // The rim's step of dt seconds, passed over where it would change nothing.
+    void UpdateRim(f32 dt);
+    void StepRim(f32 dt);
 
     Tenz::iTQSceneEntity* m_pEntity = nullptr;
     const Tenz::sTQTileData* m_pData = nullptr;
     u32 m_MortgageDraws = 0;
     cMatrix m_LastMortgageMatrix;
+    // The last rim step took no time and changed nothing (the rim is changed
+    // only through its steps, TurnRimOn, TurnRimOff and Init).
+    bool m_bRimStillAtNoTime = false;
 };
