@@ -141,6 +141,7 @@ void cTQGameSceneTile::Init(u32 rimUtilStation, u32 rimSite, const char* mortgag
     mMortgageTag = MortgageTag();
     for (Building& b : mpBuildings)
         b = Building();
+    m_Slots.known = false;
 }
 
 void cTQGameSceneTile::Deinit()
@@ -410,6 +411,7 @@ s32 cTQGameSceneTile::BuildingLevel(s32 lock) const
 
 void cTQGameSceneTile::AddRemoveBuildings(s32 change)
 {
+    m_Slots.known = false;
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr || change == 0)
         return;
@@ -501,6 +503,15 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
     const cTQPropertyTile* property = RulesProperty();
     if (m_pEntity == nullptr || property == nullptr)
         return;
+    // Settled slots that show the rules' level have nothing to change but
+    // their places.
+    if (m_Slots.known && !m_Slots.timed && m_Slots.lock == property->m_LockLevel &&
+        m_Slots.level == property->m_PropertyCondition)
+    {
+        if (m_Slots.placed)
+            PlaceBuildings();
+        return;
+    }
     // Six slots allow at most six changes; a level the slots cannot show
     // (a lock level above six) stops there instead of looping for ever.
     for (u32 changes = 0; changes < kMaxBuildingChanges; ++changes)
@@ -533,6 +544,22 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
         }
     }
     PlaceBuildings();
+    NoteSlots(property->m_LockLevel);
+}
+
+void cTQGameSceneTile::NoteSlots(s32 lock)
+{
+    m_Slots.known = true;
+    m_Slots.timed = false;
+    m_Slots.placed = false;
+    for (const Building& b : mpBuildings)
+    {
+        m_Slots.timed = m_Slots.timed || (b.type != Building::NONE &&
+                                          (b.state == Building::CREATING || b.state == Building::DESTROYING));
+        m_Slots.placed = m_Slots.placed || b.state == Building::CREATING || b.state == Building::CREATED;
+    }
+    m_Slots.lock = lock;
+    m_Slots.level = BuildingLevel(lock);
 }
 
 void cTQGameSceneTile::PlaceBuildings()
@@ -559,6 +586,7 @@ void cTQGameSceneTile::PlaceBuildings()
 
 void cTQGameSceneTile::RemoveAllBuildings()
 {
+    m_Slots.known = false;
     for (Building& b : mpBuildings)
     {
         if (b.entity != kNone)
@@ -663,11 +691,16 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr)
         return false;
-    if (BuildingLevel(property->m_LockLevel) != property->m_PropertyCondition)
+    const s32 level = m_Slots.known && m_Slots.lock == property->m_LockLevel
+                          ? m_Slots.level
+                          : BuildingLevel(property->m_LockLevel);
+    if (level != property->m_PropertyCondition)
     {
         due = now;
         return true;
     }
+    if (m_Slots.known && !m_Slots.timed)
+        return false;
     bool any = false;
     for (const Building& b : mpBuildings)
     {

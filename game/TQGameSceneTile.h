@@ -209,6 +209,20 @@ private:
     const Tenz::sTQTileData* m_pData = nullptr;
     u32 m_MortgageDraws = 0;
     cMatrix m_LastMortgageMatrix;
+    // What the building slots held when UpdateBuildings last left them (any
+    // other change to them forgets it): whether one runs an effect (creating
+    // or destroying), whether one stands placed, and their level at a lock
+    // level. The slots change only through this tile's building calls.
+    struct SlotFacts
+    {
+        bool known = false;
+        bool timed = false;
+        bool placed = false;
+        s32 lock = 0;
+        s32 level = 0;
+    };
+    void NoteSlots(s32 lock);
+    SlotFacts m_Slots;
     // The last rim step took no time and changed nothing (the rim is changed
     // only through its steps, TurnRimOn, TurnRimOff and Init).
     bool m_bRimStillAtNoTime = false;
