@@ -74,6 +74,7 @@ void cTQGameSceneBoard::StartGame()
     ResetSelectionResults();
     // The game's scene has stepped no frame yet.
     m_Now = cTime();
+    m_LastStep = cTime();
     m_bIsReady = true;
 }
 
@@ -209,8 +210,10 @@ void cTQGameSceneBoard::CheckRollCompletion()
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
-    const f32 dt = static_cast<f32>(now.m_Ticks - m_Now.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
+    const f32 dt =
+        static_cast<f32>(now.m_Ticks - m_LastStep.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
     m_Now = now;
+    m_LastStep = now;
     if (!m_bIsReady)
         return;
     if (m_pEntities != nullptr)

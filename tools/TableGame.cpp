@@ -1207,6 +1207,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             return false;
         }
         session.AddParticipant(&remote);
+        remote.SetTrace(&trace);
         watch.remote = &remote;
         break;
     }
