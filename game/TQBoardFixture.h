@@ -144,6 +144,8 @@ public:
         // A tile's inactive tokens registered, a token's rail snaps.
         [[nodiscard]] u32 GetInactiveTokens() const { return m_InactiveTokens; }
         [[nodiscard]] u32 GetRailSnaps() const { return m_RailSnaps; }
+        // A token's matrix as the scene last handed it to its locomotor.
+        [[nodiscard]] const cMatrix& GetLocomotorMatrix() const { return m_LocomotorMatrix; }
 
     private:
         friend class cTQBoardFixture;

@@ -44,6 +44,7 @@ constexpr f32 kRollHeight = 15.0f;
 
 void cTQGameSceneBoard::StartGame()
 {
+    m_bStepped = false;
     for (u32 i = 0; i < kDiceCount; ++i)
     {
         char name[128];
@@ -209,7 +210,13 @@ void cTQGameSceneBoard::CheckRollCompletion()
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
-    const f32 dt = static_cast<f32>(now.m_Ticks - m_Now.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
+    // The time since the last step (the frames passed over included): m_Now
+    // follows every frame, stepped or not, so it cannot measure the step.
+    const f32 dt = m_bStepped ? static_cast<f32>(now.m_Ticks - m_LastStep.m_Ticks) /
+                                    static_cast<f32>(cTime::kTicksPerSecond)
+                              : 0.0f;
+    m_LastStep = now;
+    m_bStepped = true;
     m_Now = now;
     if (!m_bIsReady)
         return;
@@ -251,6 +258,17 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
             earlier(at);
     }
     return any;
+}
+
+bool cTQGameSceneBoard::TilesDue(const cTime& now) const
+{
+    for (const cTQGameSceneTile& tile : m_Tiles)
+    {
+        cTime at;
+        if (tile.NextDue(now, at) && at.m_Ticks - now.m_Ticks <= 0)
+            return true;
+    }
+    return false;
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const

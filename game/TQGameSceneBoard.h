@@ -192,6 +192,10 @@ public:
     // The same over the dice, the moving tokens and the tiles' rims and
     // buildings.
     [[nodiscard]] bool NextSceneDue(cTime& due) const;
+    // Whether a tile has work at game time now: a rim that moves, or buildings
+    // behind the rules' level (which the rules change outside the scene's
+    // step).
+    [[nodiscard]] bool TilesDue(const cTime& now) const;
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).
@@ -301,6 +305,8 @@ private:
     cTQGameSceneTile m_Tiles[kMaxTiles];
     bool m_bClassicBoard = false;
     cTime m_Now;
+    cTime m_LastStep;
+    bool m_bStepped = false;
     s32 m_StartDie = 0;
     s32 m_NumRollingDice = 0;
     s32 m_PlayerRollingDie = -1;

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct GameOptions
     // Stepping every frame, report a frame that does something inside a wait
     // skipping would pass over (tenura-sim does; the bench times the bare steps).
     bool checkWaits = false;
+    // Called after each frame stepped in full, the clock already on the next
+    // (a test watching the board); frames passed over are not told.
+    std::function<void()> afterFrame;
 };
 
 struct GameResult
