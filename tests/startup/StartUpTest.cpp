@@ -1122,8 +1122,10 @@ TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
         char* argv[] = {name, nullptr};
         GameMain(1, argv);
     };
+    // The stream thread may still report a missing file between the two
+    // lines: only their order counts.
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
-                "CheckResetStatus - Starting to shutdown\nOSShutdownSystem\n");
+                "CheckResetStatus - Starting to shutdown\n(.*\n)*OSShutdownSystem\n");
 }
 
 // With the program running, the disc goes missing and comes back: the game is
