@@ -319,6 +319,16 @@ void cTQBoardFixture::PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState
     }
 }
 
+void cTQBoardFixture::StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameState, iTQSceneCallbacks* rules)
+{
+    board.SetEntities(this);
+    board.SetClassicBoard(true);
+    PlaceOnBoard(board, &gameState);
+    board.SetSimulator(rules, &gameState);
+    board.StartGame();
+    board.SetNow(cTime());
+}
+
 cMatrix cTQBoardFixture::CameraMatrix(u32 i)
 {
     cVector eye(22.0f, 26.0f, 22.0f, 1.0f);

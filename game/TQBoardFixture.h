@@ -33,6 +33,7 @@ namespace Tenz
 {
 
 class cTQCGameState;
+class iTQSceneCallbacks;
 
 class cTQBoardFixture final : public iTQBoardEntities
 {
@@ -214,10 +215,14 @@ public:
     // Hands the board its forty tiles and seats the game's players' tokens
     // (the rules' token ids with the four token records).
     void PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState* gameState);
+    // The classic board on these entities, placed and started for the game
+    // state with the rules' callbacks, its clock at 0 (a test's or a
+    // benchmark's board).
+    void StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameState, iTQSceneCallbacks* rules);
 
     // The board's placed cameras, made through the hybrid manager as a
-    // level's placed objects would be: "Diagonal" above the board's corner
-    // past square 39, looking at the centre of the ring, "Diagonal43" farther
+    // level's placed objects would be: "Diagonal" high above the corner
+    // square 30 stands on, looking at the centre of the ring, "Diagonal43" farther
     // back on the same line (for a 4:3 display), and "BoardCam0" to
     // "BoardCam39", each above and outside its square, looking down at it.
     // A name that a placed object already carries keeps that object. Needs
