@@ -139,7 +139,25 @@ private:
             const cVector centre = fixture->GetTile(static_cast<u32>(square)).GetWorldMatrix().wa;
             if (std::fabs(drawn.x - centre.x) > 1e-3f || std::fabs(drawn.z - centre.z) > 1e-3f)
                 Fail("seat " + std::to_string(seat) + "'s entity is not on square " + std::to_string(square));
+            // The seat's place: half its offset across the square from its
+            // centre; on square 10 the jail's cell for a player in jail, the
+            // visitors' row for a visitor, and either for a player released
+            // whose token waits in the cell until it moves on.
+            const bool inJail = player->GetPlayerStatus() == ePS_InJail;
             const cVector at = token->mTargetPosition;
+            const auto standsAt = [&](const cVector& offset)
+            {
+                return std::fabs(at.x - (centre.x - 0.5f * offset.x)) <= 1e-4f &&
+                       std::fabs(at.z - (centre.z - 0.5f * offset.z)) <= 1e-4f;
+            };
+            const bool placed =
+                square != GotoJainAnim::kJailSquare
+                    ? standsAt(cTQGameSceneTile::kInsideBoardPlayerOffsets[seat])
+                    : standsAt(cTQGameSceneTile::kInsideBoardPlayerOffsetsInJail[seat]) ||
+                          (!inJail && standsAt(cTQGameSceneTile::kInsideBoardPlayerOffsetsOutJail[seat]));
+            if (!placed)
+                Fail("seat " + std::to_string(seat) + " does not stand at its place on square " +
+                     std::to_string(square) + (inJail ? " (in jail)" : ""));
             if (std::fabs(at.x - centre.x) >= 1.0f || std::fabs(at.z - centre.z) >= 1.0f)
                 Fail("seat " + std::to_string(seat) + " stands outside square " + std::to_string(square));
             for (s32 other = 0; other < seat; ++other)
