@@ -1,15 +1,19 @@
 // The entity action natives called from a script against the same operations
 // called from C++ on the same entity in the same run: 100,000 calls each of
 // GetPosition, MoveToXYZ (a message send to a locomotor that reads the
-// payload) and GetModuleAttribute. Each script loop pays the pushes, the call
-// and the loop's own three lines; the C++ side looks the entity up by id as a
-// caller holding an id must.
+// payload) and GetModuleAttribute. Then the game natives on a game of the game
+// module in play (a person and three computers on the classic board, seed 1):
+// GetCurrentPlayerMoney, MoveTokenOffBoard (a token parked on square 0's
+// marker, again and again) and TriggerTenuraAudioEvent (a bound event posted
+// to the sound engine, whose output goes nowhere). Each script loop pays the
+// pushes, the call and the loop's own three lines; the C++ side looks the
+// entity, the module or the game up as a caller holding an id or the game
+// module must.
 //
 // The machine's own cost (the loop's three lines, the pushes, the call
 // instruction) is measured by the same loops calling a native that does
-// nothing. The closing lines "speedup native-GetPosition X", "speedup
-// native-MoveToXYZ X" and "speedup native-GetModuleAttribute X" compare the
-// natives' share (the script's time less that floor: argument reading, the
+// nothing. The closing lines "speedup native-NAME X" (one per native above)
+// compare the natives' share (the script's time less that floor: argument reading, the
 // look-ups, the out slots, the send) with the C++ time for the same work; the
 // "whole loop" figure is the plain ratio of the two loops. The machine is
 // shared, so each benchmark runs the script, the floor and the C++ loop in
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "bench/BenchReporters.h"
 #include "entities/Blueprint.h"
 #include "entities/ManagerEntity.h"
@@ -34,8 +39,13 @@
 #include "foundation/core/ElfHash.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "game/world/Modules/Shared/ModuleTile.h"
+#include "platform/sound/SoundEngine.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
+#include "tests/game/natives/NativesGame.h"
 #include "tools/writers/ScriptAssembler.h"
 #include "tools/writers/ScriptTableServices.h"
 
@@ -82,19 +92,27 @@ public:
     ModuleBase* InstantiateModule(Entity& entity) override { return new MoverModule(this, entity); }
 };
 
-struct Scene
+struct BenchWorld
 {
-    std::unique_ptr<ManagerEntity> entities;
+    ManagerEntity* entities = nullptr; // the game's
     ScriptTableServices services;
     u32 id = kNoEntity;
+    // The game natives' arguments: a token, the square it parks on, an
+    // audio event bound to a sound.
+    u32 token = kNoEntity;
+    u32 square = kNoEntity;
+    s32 event = 0;
 };
-Scene* g_Scene = nullptr;
+BenchWorld* g_Scene = nullptr;
 
 std::unique_ptr<ScriptKilnish> LoadLoop(const std::string& declarations, const std::string& body)
 {
     const std::string text =
         "DEFI INT#9 \"0\"\nDEFI INT#2 \"" + std::to_string(kCalls) + "\"\nDEFI INT#3 \"" +
-        std::to_string(static_cast<s32>(g_Scene->id)) + "\"\n" + declarations +
+        std::to_string(static_cast<s32>(g_Scene->id)) + "\"\nDEFI INT#10 \"" +
+        std::to_string(static_cast<s32>(g_Scene->token)) + "\"\nDEFI INT#11 \"" +
+        std::to_string(static_cast<s32>(g_Scene->square)) + "\"\nDEFI INT#12 \"" +
+        std::to_string(g_Scene->event) + "\"\n" + declarations +
         "VARDECL INT#1\nVARDECL INT#6\nVARDECL FLOAT#1\nVARDECL FLOAT#2\nVARDECL FLOAT#3\n"
         "CODE\nLABEL INT#5\n" +
         body +
@@ -252,16 +270,119 @@ std::unique_ptr<Case> GetModuleAttributeCase()
     return c;
 }
 
+std::unique_ptr<Case> GetCurrentPlayerMoneyCase()
+{
+    auto c = std::make_unique<Case>();
+    c->name = "GetCurrentPlayerMoney";
+    const char* pushes = "PUSHARG INT#7\nCALL INT#6 FUNCTION#0\n";
+    c->script = LoadLoop("DEFFP FUNCTION#0 \"GetCurrentPlayerMoney\"\nVARDECL INT#7\n", pushes);
+    c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\nVARDECL INT#7\n", pushes);
+    c->cpp = []
+    {
+        for (s32 i = 0; i < kCalls; ++i)
+        {
+            const Tenura& game = *Tenura::GetSingleton();
+            s32 money = 0;
+            const Tenz::cTQCGameState* state = game.GetGameState();
+            if (game.GetSimulator() != nullptr && state != nullptr && state->GetCurrentPlayerIdx() != -1)
+            {
+                if (const Tenz::cTQPlayerState* player = state->GetPlayer(state->GetCurrentPlayerIdx()))
+                    money = player->GetMoney();
+            }
+            benchmark::DoNotOptimize(money);
+        }
+    };
+    return c;
+}
+
+std::unique_ptr<Case> MoveTokenOffBoardCase()
+{
+    auto c = std::make_unique<Case>();
+    c->name = "MoveTokenOffBoard";
+    const char* pushes = "PUSHARG INT#10\nPUSHARG INT#11\nPUSHARG INT#9\nCALL INT#6 FUNCTION#0\n";
+    c->script = LoadLoop("DEFFP FUNCTION#0 \"MoveTokenOffBoard\"\n", pushes);
+    c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\n", pushes);
+    c->cpp = []
+    {
+        for (s32 i = 0; i < kCalls; ++i)
+        {
+            Entity* token = g_Scene->entities->FindEntity(g_Scene->token);
+            Entity* square = g_Scene->entities->FindEntity(g_Scene->square);
+            auto* tile = square != nullptr
+                             ? dynamic_cast<ModuleTile*>(square->FindModuleOfType(
+                                   KindOf::KINDOF_TILE, ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF))
+                             : nullptr;
+            const ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
+            const bool loading = memCard != nullptr && memCard->m_LoadProfileGame != -1;
+            if (token != nullptr && tile != nullptr)
+                benchmark::DoNotOptimize(tile->AddInactiveToken(token, 0, loading));
+        }
+    };
+    return c;
+}
+
+std::unique_ptr<Case> TriggerTenuraAudioEventCase()
+{
+    auto c = std::make_unique<Case>();
+    c->name = "TriggerTenuraAudioEvent";
+    const char* pushes = "PUSHARG INT#12\nCALL INT#6 FUNCTION#0\n";
+    c->script = LoadLoop("DEFFP FUNCTION#0 \"TriggerTenuraAudioEvent\"\n", pushes);
+    c->floor = LoadLoop("DEFFP FUNCTION#0 \"BenchNothing\"\n", pushes);
+    c->cpp = []
+    {
+        for (s32 i = 0; i < kCalls; ++i)
+        {
+            if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
+                benchmark::DoNotOptimize(audio->TriggerTenuraAudioEvent(
+                    static_cast<TenuraAudioEvent::TenuraAudioEvent>(g_Scene->event), -1));
+        }
+    };
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
-    Scene scene;
+    // The sound engine's output goes nowhere; the game's audio binds one event.
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    MirelAudioManager sound;
+    ManagerTenuraAudio audio;
+    if (sound.Init() != eCALL_SUCCESS || audio.Init() != eCALL_SUCCESS)
+    {
+        std::fprintf(stderr, "NativesBench: the sound glue did not start\n");
+        return 1;
+    }
+    auto game = std::make_unique<NativesGame::Game>();
+    if (!game->Start(1))
+    {
+        std::fprintf(stderr, "NativesBench: the game did not reach play\n");
+        return 1;
+    }
+    BenchWorld scene;
     g_Scene = &scene;
-    scene.entities = std::make_unique<ManagerEntity>();
-    scene.entities->Init();
+    scene.entities = game->entities.get();
+    // A token parked on square 0's first marker (any entity stands for seat
+    // 0's token here), and the roll's sound.
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    Entity* square0 = scene.entities->FindEntity(game->squares[0]);
+    auto* tile0 = square0 != nullptr ? dynamic_cast<ModuleTile*>(square0->FindModuleOfType(
+                                           KindOf::KINDOF_TILE, ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF))
+                                     : nullptr;
+    if (tile0 == nullptr)
+    {
+        std::fprintf(stderr, "NativesBench: square 0 has no tile module\n");
+        return 1;
+    }
+    tile0->m_TokenPosition[0] = game->squares[1];
+    scene.token = game->squares[20];
+    scene.square = game->squares[0];
+    board.SetPlayerToken(0, scene.entities->FindEntity(scene.token));
+    scene.event = 3;
+    audio.AddAudioEventMapping(static_cast<TenuraAudioEvent::TenuraAudioEvent>(scene.event), "Play_DiceRoll");
     auto blueprint = std::make_unique<Blueprint>(SmallString("Mover", SmallString::STRING_STATIC));
     blueprint->AddBlueprintModule(new MoverBlueprintModule);
     scene.entities->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
@@ -270,13 +391,15 @@ int main(int argc, char** argv)
     at.SetTrans(1.0f, 2.0f, 3.0f);
     const SmallString name("Walker", SmallString::STRING_STATIC);
     scene.id = scene.entities->CreateEntity("Mover", &at, &name, false, true, true);
-    RegisterScriptIntrinsics();
     RegisterIntrinsic(s_Nothing);
 
     std::vector<std::unique_ptr<Case>> cases;
     cases.push_back(GetPositionCase());
     cases.push_back(MoveToXYZCase());
     cases.push_back(GetModuleAttributeCase());
+    cases.push_back(GetCurrentPlayerMoneyCase());
+    cases.push_back(MoveTokenOffBoardCase());
+    cases.push_back(TriggerTenuraAudioEventCase());
     for (const std::unique_ptr<Case>& c : cases)
     {
         Case* one = c.get();
@@ -301,6 +424,8 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     cases.clear();
-    scene.entities.reset();
+    board.SetPlayerToken(0, nullptr);
+    game.reset();
+    SNDTestReset();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "entities/ScriptHost.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/NativeUnits.h"
 #include "game/natives/GameNatives.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
@@ -129,17 +130,6 @@ World& TheWorld()
     return *s_World;
 }
 
-IntrinsicInfo* Native(World& w, u32 index)
-{
-    for (const auto& unit : w.natives)
-    {
-        if (index < unit.size())
-            return unit[index];
-        index -= static_cast<u32>(unit.size());
-    }
-    return nullptr;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -169,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     for (u32 call = 0; call < 32 && at < size; ++call)
     {
-        IntrinsicInfo* native = Native(w, take(2) % w.count);
+        IntrinsicInfo* native = NativeAt(w.natives, take(2) % w.count);
         for (u32 k = 0; k < 16; ++k)
         {
             const u32 shape = take(1);

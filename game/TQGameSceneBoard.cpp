@@ -44,7 +44,6 @@ constexpr f32 kRollHeight = 15.0f;
 
 void cTQGameSceneBoard::StartGame()
 {
-    m_bStepped = false;
     for (u32 i = 0; i < kDiceCount; ++i)
     {
         char name[128];
@@ -75,6 +74,7 @@ void cTQGameSceneBoard::StartGame()
     ResetSelectionResults();
     // The game's scene has stepped no frame yet.
     m_Now = cTime();
+    m_LastStep = cTime();
     m_bIsReady = true;
 }
 
@@ -210,14 +210,10 @@ void cTQGameSceneBoard::CheckRollCompletion()
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
-    // The time since the last step (the frames passed over included): m_Now
-    // follows every frame, stepped or not, so it cannot measure the step.
-    const f32 dt = m_bStepped ? static_cast<f32>(now.m_Ticks - m_LastStep.m_Ticks) /
-                                    static_cast<f32>(cTime::kTicksPerSecond)
-                              : 0.0f;
-    m_LastStep = now;
-    m_bStepped = true;
+    const f32 dt =
+        static_cast<f32>(now.m_Ticks - m_LastStep.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
     m_Now = now;
+    m_LastStep = now;
     if (!m_bIsReady)
         return;
     if (m_pEntities != nullptr)

@@ -305,8 +305,9 @@ private:
     cTQGameSceneTile m_Tiles[kMaxTiles];
     bool m_bClassicBoard = false;
     cTime m_Now;
+    // The game time of the last Step: the rims and buildings move by the time
+    // since then (the scene sets the board's now before it steps it).
     cTime m_LastStep;
-    bool m_bStepped = false;
     s32 m_StartDie = 0;
     s32 m_NumRollingDice = 0;
     s32 m_PlayerRollingDie = -1;

@@ -1,8 +1,10 @@
 #include "game/TQGameSceneTile.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/core/Trace.h"
 #include "game/TQGameSceneBoard.h"
@@ -126,6 +128,7 @@ void cTQGameSceneTile::Init(u32 rimUtilStation, u32 rimSite, const char* mortgag
     muNumTokens = 0;
     mTag.Clear();
     mTenzRim = TenzRim();
+    m_bRimStillAtNoTime = false;
     std::snprintf(mTenzRim.mesh.name, sizeof(mTenzRim.mesh.name), "TQGameSceneTile_%d_%u",
                   static_cast<int>(GetIndex()), static_cast<unsigned>(sTenzRimInstance++));
     const bool site = GetType() == TQTileTypes::PROPERTY && GetPropertyType() == TQTilePropertyTypes::SITE;
@@ -138,6 +141,7 @@ void cTQGameSceneTile::Init(u32 rimUtilStation, u32 rimSite, const char* mortgag
     mMortgageTag = MortgageTag();
     for (Building& b : mpBuildings)
         b = Building();
+    m_Slots.known = false;
 }
 
 void cTQGameSceneTile::Deinit()
@@ -153,6 +157,58 @@ void cTQGameSceneTile::Deinit()
 }
 
 void cTQGameSceneTile::Update(const cTime& now, f32 dt)
+{
+    UpdateRim(dt);
+    UpdateBuildings(now);
+}
+
+namespace
+{
+// What one rim step reads and writes besides its mesh's frame, which the step
+// builds afresh from these.
+struct RimInputs
+{
+    s32 state;
+    bool shown;
+    cVector position;
+    cVector velocity;
+    f32 scale;
+    f32 rot;
+};
+
+RimInputs InputsOf(const cTQGameSceneTile::TenzRim& rim)
+{
+    return {rim.state, rim.mesh.shown, rim.currentPosition, rim.velocity, rim.currentScale, rim.currentRot};
+}
+
+bool SameBits(const cVector& a, const cVector& b)
+{
+    return std::memcmp(&a, &b, sizeof(cVector)) == 0;
+}
+
+bool SameBits(const RimInputs& a, const RimInputs& b)
+{
+    return a.state == b.state && a.shown == b.shown && SameBits(a.position, b.position) &&
+           SameBits(a.velocity, b.velocity) && std::bit_cast<u32>(a.scale) == std::bit_cast<u32>(b.scale) &&
+           std::bit_cast<u32>(a.rot) == std::bit_cast<u32>(b.rot);
+}
+} // namespace
+
+void cTQGameSceneTile::UpdateRim(f32 dt)
+{
+    TenzRim& rim = mTenzRim;
+    if (rim.state != TenzRim::TURNING_ON && rim.state != TenzRim::TURNING_OFF)
+        return;
+    // A step is a function of the rim and dt alone: once a step of no time
+    // has left the rim as it was, every further one does too.
+    if (dt == 0.0f && m_bRimStillAtNoTime)
+        return;
+    const RimInputs before = InputsOf(rim);
+    StepRim(dt);
+    m_bRimStillAtNoTime = dt == 0.0f && SameBits(before, InputsOf(rim));
+}
+
+void cTQGameSceneTile::StepRim(f32 dt)
 {
     TenzRim& rim = mTenzRim;
     if (rim.state == TenzRim::TURNING_ON)
@@ -192,7 +248,6 @@ void cTQGameSceneTile::Update(const cTime& now, f32 dt)
             rim.state = TenzRim::OFF;
         }
     }
-    UpdateBuildings(now);
 }
 
 bool cTQGameSceneTile::Render(const cMatrix& firstViewMatrix)
@@ -327,6 +382,7 @@ void cTQGameSceneTile::RemoveTransferTag()
 void cTQGameSceneTile::TurnRimOn()
 {
     TenzRim& rim = mTenzRim;
+    m_bRimStillAtNoTime = false;
     rim.state = TenzRim::TURNING_ON;
     rim.mesh.shown = true;
     cMatrix seat = GetTopOfTileMatrix();
@@ -342,6 +398,7 @@ void cTQGameSceneTile::TurnRimOn()
 void cTQGameSceneTile::TurnRimOff()
 {
     TenzRim& rim = mTenzRim;
+    m_bRimStillAtNoTime = false;
     rim.state = TenzRim::TURNING_OFF;
     rim.velocity = cVector(0.0f, 0.0f, 0.0f);
     rim.currentScale = 1.0f;
@@ -351,7 +408,11 @@ void cTQGameSceneTile::TurnRimOff()
 s32 cTQGameSceneTile::GetCurrentBuildingLevel() const
 {
     const cTQPropertyTile* property = RulesProperty();
-    const s32 lock = property != nullptr ? property->m_LockLevel : 0;
+    return BuildingLevel(property != nullptr ? property->m_LockLevel : 0);
+}
+
+s32 cTQGameSceneTile::BuildingLevel(s32 lock) const
+{
     s32 level = 0;
     for (const Building& b : mpBuildings)
         if (b.state == Building::SPAWNING || b.state == Building::CREATING || b.state == Building::CREATED)
@@ -361,6 +422,7 @@ s32 cTQGameSceneTile::GetCurrentBuildingLevel() const
 
 void cTQGameSceneTile::AddRemoveBuildings(s32 change)
 {
+    m_Slots.known = false;
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr || change == 0)
         return;
@@ -452,11 +514,20 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
     const cTQPropertyTile* property = RulesProperty();
     if (m_pEntity == nullptr || property == nullptr)
         return;
+    // Settled slots that show the rules' level have nothing to change but
+    // their places.
+    if (m_Slots.known && !m_Slots.timed && m_Slots.lock == property->m_LockLevel &&
+        m_Slots.level == property->m_PropertyCondition)
+    {
+        if (m_Slots.placed)
+            PlaceBuildings();
+        return;
+    }
     // Six slots allow at most six changes; a level the slots cannot show
     // (a lock level above six) stops there instead of looping for ever.
     for (u32 changes = 0; changes < kMaxBuildingChanges; ++changes)
     {
-        const s32 level = GetCurrentBuildingLevel();
+        const s32 level = BuildingLevel(property->m_LockLevel);
         if (level == property->m_PropertyCondition)
             break;
         AddRemoveBuildings(property->m_PropertyCondition - level);
@@ -484,16 +555,34 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
         }
     }
     PlaceBuildings();
+    NoteSlots(property->m_LockLevel);
+}
+
+void cTQGameSceneTile::NoteSlots(s32 lock)
+{
+    m_Slots.known = true;
+    m_Slots.timed = false;
+    m_Slots.placed = false;
+    for (const Building& b : mpBuildings)
+    {
+        m_Slots.timed = m_Slots.timed || (b.type != Building::NONE &&
+                                          (b.state == Building::CREATING || b.state == Building::DESTROYING));
+        m_Slots.placed = m_Slots.placed || b.state == Building::CREATING || b.state == Building::CREATED;
+    }
+    m_Slots.lock = lock;
+    m_Slots.level = BuildingLevel(lock);
 }
 
 void cTQGameSceneTile::PlaceBuildings()
 {
-    const cVector offsets[5] = {Board().GetBuildingOffset(1), Board().GetBuildingOffset(2),
-                                Board().GetBuildingOffset(3), Board().GetBuildingOffset(4),
-                                kFifthBuildingOffset};
     s32 n = 0;
     for (const Building& b : mpBuildings)
         n += b.state == Building::CREATING || b.state == Building::CREATED ? 1 : 0;
+    if (n == 0)
+        return;
+    const cVector offsets[5] = {Board().GetBuildingOffset(1), Board().GetBuildingOffset(2),
+                                Board().GetBuildingOffset(3), Board().GetBuildingOffset(4),
+                                kFifthBuildingOffset};
     const cMatrix w = GetWorldMatrix();
     s32 k = 0;
     for (Building& b : mpBuildings)
@@ -501,13 +590,14 @@ void cTQGameSceneTile::PlaceBuildings()
         if (b.state != Building::CREATING && b.state != Building::CREATED)
             continue;
         const s32 slot = n - 1 - k++;
-        const cVector h = HalfAlongAxes(offsets[slot >= 0 && slot < 5 ? slot : 4]);
+        const cVector h = HalfAlongAxes(w, offsets[slot >= 0 && slot < 5 ? slot : 4]);
         b.position = cVector(w.wa.x - h.x, w.wa.y + h.y - 0.5f, w.wa.z - h.z, 1.0f);
     }
 }
 
 void cTQGameSceneTile::RemoveAllBuildings()
 {
+    m_Slots.known = false;
     for (Building& b : mpBuildings)
     {
         if (b.entity != kNone)
@@ -519,7 +609,11 @@ void cTQGameSceneTile::RemoveAllBuildings()
 
 cVector cTQGameSceneTile::HalfAlongAxes(const cVector& v) const
 {
-    const cMatrix w = GetWorldMatrix();
+    return HalfAlongAxes(GetWorldMatrix(), v);
+}
+
+cVector cTQGameSceneTile::HalfAlongAxes(const cMatrix& w, const cVector& v)
+{
     return (w.xa * v.x + w.ya * v.y + w.za * v.z) * 0.5f;
 }
 
@@ -603,14 +697,21 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
         due = now;
         return true;
     }
-    const cTQPropertyTile* property = RulesProperty();
-    if (m_pEntity == nullptr || property == nullptr)
+    if (m_pEntity == nullptr)
         return false;
-    if (GetCurrentBuildingLevel() != property->m_PropertyCondition)
+    const cTQPropertyTile* property = RulesProperty();
+    if (property == nullptr)
+        return false;
+    const s32 level = m_Slots.known && m_Slots.lock == property->m_LockLevel
+                          ? m_Slots.level
+                          : BuildingLevel(property->m_LockLevel);
+    if (level != property->m_PropertyCondition)
     {
         due = now;
         return true;
     }
+    if (m_Slots.known && !m_Slots.timed)
+        return false;
     bool any = false;
     for (const Building& b : mpBuildings)
     {

@@ -200,9 +200,32 @@ private:
     [[nodiscard]] cTQPropertyTile* RulesProperty() const;
     // h = 0.5 (v.x X + v.y Y + v.z Z) over the tile's world axes.
     [[nodiscard]] cVector HalfAlongAxes(const cVector& v) const;
+    [[nodiscard]] static cVector HalfAlongAxes(const cMatrix& w, const cVector& v);
+    // The level the buildings standing or going up show at this lock level.
+    [[nodiscard]] s32 BuildingLevel(s32 lock) const;
+    // The rim's step of dt seconds, passed over where it would change nothing.
+    void UpdateRim(f32 dt);
+    void StepRim(f32 dt);
 
     Tenz::iTQSceneEntity* m_pEntity = nullptr;
     const Tenz::sTQTileData* m_pData = nullptr;
     u32 m_MortgageDraws = 0;
     cMatrix m_LastMortgageMatrix;
+    // What the building slots held when UpdateBuildings last left them (any
+    // other change to them forgets it): whether one runs an effect (creating
+    // or destroying), whether one stands placed, and their level at a lock
+    // level. The slots change only through this tile's building calls.
+    struct SlotFacts
+    {
+        bool known = false;
+        bool timed = false;
+        bool placed = false;
+        s32 lock = 0;
+        s32 level = 0;
+    };
+    void NoteSlots(s32 lock);
+    SlotFacts m_Slots;
+    // The last rim step took no time and changed nothing (the rim is changed
+    // only through its steps, TurnRimOn, TurnRimOff and Init).
+    bool m_bRimStillAtNoTime = false;
 };

@@ -1204,6 +1204,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             return false;
         }
         session.AddParticipant(&remote);
+        remote.SetTrace(&trace);
         watch.remote = &remote;
         break;
     }

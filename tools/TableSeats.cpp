@@ -12,6 +12,7 @@
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/state/TQCGameState.h"
+#include "tools/TableGame.h"
 
 namespace TableSim
 {
@@ -228,6 +229,30 @@ void RemoteSeat::Step(u32 nowMs)
                 static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_Seat));
         m_bMapped = m_pInput->SetPlayerToControllerMap(m_Seat, 0);
     }
+    if (m_pTrace != nullptr && m_pTrace->file != nullptr && m_bMapped)
+        TraceTurnedOn();
+}
+
+void RemoteSeat::TraceTurnedOn() const
+{
+    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(m_Seat);
+    if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+        return;
+    const Jx::Input::ControllerState& state = m_pInput->GetControllerState(static_cast<u32>(controller));
+    bool any = false;
+    for (u32 slot = 0; slot < Jx::Input::ControllerState::kNumSlots; ++slot)
+    {
+        if (!state.mChangedOn[slot])
+            continue;
+        if (!any)
+            std::fprintf(m_pTrace->file, "%u input remote %d seat %d on",
+                         static_cast<unsigned>(m_pTrace->frame), static_cast<int>(controller),
+                         static_cast<int>(m_Seat));
+        std::fprintf(m_pTrace->file, " %u", static_cast<unsigned>(slot));
+        any = true;
+    }
+    if (any)
+        std::fputc('\n', m_pTrace->file);
 }
 
 u32 RemoteSeat::NextWork(u32 nowMs) const

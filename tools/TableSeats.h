@@ -26,6 +26,8 @@ class cTQCSimulator;
 namespace TableSim
 {
 
+class GameTrace;
+
 class ScriptedHuman
 {
 public:
@@ -142,9 +144,15 @@ public:
     void Step(u32 nowMs);
     [[nodiscard]] u32 NextWork(u32 nowMs) const override;
     [[nodiscard]] bool IsStarted() const { return m_pInput != nullptr; }
+    // With a trace, each step that turns on slots of the seat's controller
+    // writes them: "F input remote 0 seat S on SLOT...". Not owned.
+    void SetTrace(GameTrace* trace) { m_pTrace = trace; }
 
 private:
+    void TraceTurnedOn() const;
+
     Jx::Input::InputManManager* m_pInput = nullptr;
+    GameTrace* m_pTrace = nullptr;
     s32 m_Seat = -1;
     bool m_bMapped = false;
     u32 m_StartMs = 0;    // the table's clock when the module started

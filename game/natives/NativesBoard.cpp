@@ -1,9 +1,11 @@
 // The board scene: tokens parked on squares and in jail, the dice, cameras
 // and rails, the headquarters scene, bankruptcy and the winner. Tokens move
 // through the squares' tile modules and the tokens' post-process modules. The
-// camera locomotor's transitions, the follow and rail-preview modules, the
+// camera locomotor's transitions, the rail-preview modules, the
 // deeds HUD and the towers' picture are not built yet: their natives answer
 // as for a missing module (the towers are 0 high).
+#include <cmath>
+
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
 #include "game/TQDie.h"
@@ -13,6 +15,7 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/TokenMovement.h"
 
@@ -156,14 +159,21 @@ s32 DoEntityTargetCameraTransition(RegisterSlot**)
     return 0;
 }
 
-// The follow modules are not built.
+// An offset that is not finite is not taken: the follower would leave the world.
 s32 SetFollowModuleOffset(RegisterSlot** args)
 {
-    return Answer(EntityArg(args, 0) != nullptr);
+    Entity* entity = EntityArg(args, 0);
+    const cVector offset(Float(args, 1), Float(args, 2), Float(args, 3), 0.0f);
+    auto* follow = FirstOfType<Entities::ModuleLocomotorFollow>(entity, KindOf::KINDOF_LOCOMOTORFOLLOW);
+    if (follow != nullptr && std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z))
+        follow->m_FollowOffset = offset;
+    return Answer(entity != nullptr);
 }
-s32 IsFollowModuleAtRest(RegisterSlot**)
+s32 IsFollowModuleAtRest(RegisterSlot** args)
 {
-    return 0;
+    const auto* follow =
+        FirstOfType<Entities::ModuleLocomotorFollow>(EntityArg(args, 0), KindOf::KINDOF_LOCOMOTORFOLLOW);
+    return Answer(follow != nullptr && follow->IsAtRest());
 }
 
 // quirk: the classic movement camera is never skipped.

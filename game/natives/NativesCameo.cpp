@@ -1,13 +1,18 @@
 // Host cameos, skippable sub-states, the portfolio view and the buildings on
-// it, and the game's audio events. The cameo, the tile improvers and the
-// portfolio's viewed property are not built yet: their natives answer as for a
-// missing module (an absent cameo is done and paused). The audio natives bind and play through the game's
-// audio manager.
+// it, and the game's audio events. The cameo is not built yet: its natives
+// answer as for a missing module (an absent cameo is done and paused). The
+// viewed property is the one the board screens name while the
+// property-management screen exists; its buildings are its square's tile
+// improver's. The audio natives bind and play through the game's audio
+// manager.
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
+#include "rules/state/TQPropertyTile.h"
 #include "ui/ModulePropertyManagement.h"
 
 namespace Script
@@ -16,6 +21,7 @@ namespace Script
 using namespace GameArgs;
 using Entities::ManagerTenuraAudio;
 using Entities::ModulePropertyManagement;
+using Entities::ModuleTileImprover;
 using Event = TenuraAudioEvent::TenuraAudioEvent;
 
 namespace
@@ -29,6 +35,43 @@ ManagerTenuraAudio* Audio()
 Event EventArg(RegisterSlot* const* args, u32 n)
 {
     return static_cast<Event>(Int(args, n));
+}
+
+// The square's active tile improver, or null.
+ModuleTileImprover* Improver(Entity* square)
+{
+    return Active<ModuleTileImprover>(square, Entities::KindOf::KINDOF_TILE_IMPROVER);
+}
+
+// Whether the property has a hotel: its building level is the rule set's hotel
+// level (false without a rule set).
+bool HasHotel(const cTQPropertyTile& property)
+{
+    const cTQCGameState* state = GameState();
+    const cTenuraProfile::ClassicRuleSet* rules = state != nullptr ? state->GetRuleSet() : nullptr;
+    return rules != nullptr && property.m_PropertyCondition == static_cast<s32>(rules->mHotelLockLevel);
+}
+
+// The property the property-management screen views, its square entity and
+// that square's improver; all null unless every link exists.
+struct ViewedProperty
+{
+    const cTQPropertyTile* property = nullptr;
+    Entity* square = nullptr;
+    ModuleTileImprover* improver = nullptr;
+};
+
+ViewedProperty Viewed()
+{
+    const Entities::IBoardScreens& screens = Entities::BoardScreens();
+    const cTQCGameState* state = GameState();
+    if (!screens.HasPropertyManagement() || state == nullptr)
+        return {};
+    ViewedProperty viewed;
+    viewed.property = state->GetProperty(screens.GetPropertyIndexToView());
+    viewed.square = viewed.property != nullptr ? SquareEntity(viewed.property->GetTileID()) : nullptr;
+    viewed.improver = Improver(viewed.square);
+    return viewed.improver != nullptr ? viewed : ViewedProperty{};
 }
 
 } // namespace
@@ -109,7 +152,7 @@ s32 WasSubstateSequenceSkipped(RegisterSlot** args)
 }
 
 // The portfolio screen keeps its entries; executing them belongs to the screen
-// flow, which is not built, and no property is ever viewed.
+// flow, which is not built.
 s32 PlayerPortfolioExecute(RegisterSlot**)
 {
     return Answer(ModulePropertyManagement::GetSingleton() != nullptr);
@@ -138,33 +181,64 @@ s32 ActivatePortfolioLocomotors(RegisterSlot**)
 }
 s32 HidePortfolioViewBuilding(RegisterSlot**)
 {
-    return 0;
+    const ViewedProperty viewed = Viewed();
+    if (viewed.improver == nullptr)
+        return 0;
+    Entity* building = viewed.improver->GetEntityForPropertyState(viewed.improver->m_ViewState);
+    if (auto* render = Active<Entities::ModuleBase>(building, Entities::KindOf::KINDOF_RENDER_3D_NONSKINNED))
+        render->Deactivate();
+    return 1;
 }
+// quirk: answers 0 when the view state is cleared too.
 s32 ClearPortfolioViewBuilding(RegisterSlot**)
 {
+    const ViewedProperty viewed = Viewed();
+    if (viewed.improver != nullptr)
+        viewed.improver->m_ViewState = Entities::BUILDINGIDLE;
     return 0;
 }
-s32 GetPortfolioProperty(RegisterSlot**)
+s32 GetPortfolioProperty(RegisterSlot** args)
 {
-    return 0;
+    const ViewedProperty viewed = Viewed();
+    if (viewed.improver == nullptr)
+        return 0;
+    SetInt(args, 0, static_cast<s32>(viewed.square->GetId()));
+    const u32 marker = viewed.improver->m_EntityIds[Entities::IE_LOOK_FROM_MARKER];
+    if (marker != Entities::kNoEntity)
+        SetInt(args, 1, static_cast<s32>(marker));
+    SetInt(args, 2, Answer(HasHotel(*viewed.property)));
+    SetFloat(args, 3, viewed.improver->m_HotelViewHeight);
+    return 1;
 }
 
-// The tile improvers are not built.
-s32 PropertyHasAHotel(RegisterSlot**)
+s32 PropertyHasAHotel(RegisterSlot** args)
 {
-    return 0;
+    const ModuleTileImprover* improver = Improver(EntityArg(args, 0));
+    const cTQCGameState* state = GameState();
+    const cTQPropertyTile* property =
+        improver != nullptr && state != nullptr ? state->GetProperty(improver->GetPropertyIndex()) : nullptr;
+    return Answer(property != nullptr && HasHotel(*property));
 }
-s32 TenurizeProperty(RegisterSlot**)
+s32 TenurizeProperty(RegisterSlot** args)
 {
-    return 0;
+    ModuleTileImprover* improver = Improver(EntityArg(args, 0));
+    if (improver != nullptr)
+        improver->TenurizeProperty();
+    return Answer(improver != nullptr);
 }
-s32 PlayBuyPropertySound(RegisterSlot**)
+s32 PlayBuyPropertySound(RegisterSlot** args)
 {
-    return 0;
+    ModuleTileImprover* improver = Improver(EntityArg(args, 0));
+    if (improver != nullptr)
+        improver->TriggerBuyPropertySound();
+    return Answer(improver != nullptr);
 }
-s32 PlayMortgagePropertySound(RegisterSlot**)
+s32 PlayMortgagePropertySound(RegisterSlot** args)
 {
-    return 0;
+    ModuleTileImprover* improver = Improver(EntityArg(args, 0));
+    if (improver != nullptr)
+        improver->TriggerMortgageSound();
+    return Answer(improver != nullptr);
 }
 
 s32 AddTenuraAudioEvent(RegisterSlot** args)

@@ -1,9 +1,12 @@
 // Players, board squares, dice and the speed die, answered from the running
-// game. The token modules are not built yet: a token's owner reads as none.
+// game. A token's owner is its token module's; the speed die's chosen square
+// is the one the chooser's bus-choice preview names.
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
+#include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
@@ -39,12 +42,23 @@ u32 SquareIdOfIndex(s32 index)
     return SquareEntityId(static_cast<u32>(index));
 }
 
-// The square index an entity stands for, through its tile module (-1: none).
+// The square the chooser's first bus-choice preview names, through that
+// square entity's tile module (-1: none, or any link missing).
 s32 ChosenSquare(RegisterSlot* const* args)
 {
-    // The bus-choice preview modules are not built: no choice is ever named.
-    static_cast<void>(args);
-    return -1;
+    const auto* preview = FirstOfType<Entities::IBusChoicePreviewView>(
+        EntityArg(args, 0), Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE);
+    return preview != nullptr ? SquareIndexOf(FindEntity(preview->GetTileChoice())) : -1;
+}
+
+// The owner the entity's token module names (-1: none).
+s32 TokenOwner(RegisterSlot* const* args, bool activeOnly)
+{
+    Entity* token = EntityArg(args, 0);
+    const auto* module = activeOnly
+                             ? Active<Entities::ModuleToken>(token, Entities::KindOf::KINDOF_TOKEN)
+                             : FirstOfType<Entities::ModuleToken>(token, Entities::KindOf::KINDOF_TOKEN);
+    return module != nullptr ? module->m_tokenOwner : -1;
 }
 
 const bool* BankruptFlags()
@@ -295,10 +309,9 @@ s32 PropertyTradeExists(RegisterSlot**)
     return Answer(owners >= 2);
 }
 
-// The token modules are not built: no entity names its owner.
-s32 GetTokenOwner(RegisterSlot**)
+s32 GetTokenOwner(RegisterSlot** args)
 {
-    return -1;
+    return TokenOwner(args, true);
 }
 
 s32 IsPlayerBankruptThisRound(RegisterSlot**)
@@ -334,10 +347,11 @@ s32 GetPlayerBankruptThisRound(RegisterSlot** args)
     return 0;
 }
 
-// The token modules are not built: no token names a bankrupt owner.
-s32 IsThisPlayerBankrupt(RegisterSlot**)
+s32 IsThisPlayerBankrupt(RegisterSlot** args)
 {
-    return 0;
+    const cTQCGameState* state = GameState();
+    const cTQPlayerState* owner = state != nullptr ? state->GetPlayer(TokenOwner(args, false)) : nullptr;
+    return Answer(owner != nullptr && owner->GetPlayerStatus() == ePS_Bankrupt);
 }
 
 s32 GetWinnerTokenID(RegisterSlot** args)

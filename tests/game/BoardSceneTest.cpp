@@ -229,6 +229,64 @@ TEST_F(BoardScene, ARimDropsBouncesAndLands)
     EXPECT_FALSE(tile.mTenzRim.mesh.shown);
 }
 
+// The game's scene sets the board's clock before it steps the board: the rims
+// move by the time since the board's last step all the same, land and go out,
+// and then the board has nothing due for them.
+TEST_F(BoardScene, RimsMoveByTheTimeSinceTheLastStepWhenTheClockWasSetFirst)
+{
+    const auto sceneFrames = [&](u32 ms)
+    {
+        for (const u32 end = now + ms; now < end; now += 40)
+        {
+            board.SetNow(cTime::FromMs(now));
+            board.Step(cTime::FromMs(now));
+        }
+    };
+    cTQGameSceneTile& tile = *board.GetTile(6);
+    sceneFrames(400);
+    tile.TurnRimOn();
+    cTime due;
+    ASSERT_TRUE(board.NextSceneDue(due));
+    sceneFrames(3000);
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::ON);
+    EXPECT_FALSE(board.NextSceneDue(due));
+
+    tile.TurnRimOff();
+    sceneFrames(1920);
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    sceneFrames(120);
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::OFF);
+    EXPECT_FALSE(tile.mTenzRim.mesh.shown);
+    EXPECT_FALSE(board.NextSceneDue(due));
+}
+
+// Steps of no time between real ones change nothing: the rim's path with
+// them is the path without them, turning on and off.
+TEST_F(BoardScene, RimStepsOfNoTimeLeaveItsPathAsItWas)
+{
+    cTQGameSceneTile& tile = *board.GetTile(6);
+    const auto path = [&](u32 zeroSteps)
+    {
+        std::vector<f32> ys;
+        tile.TurnRimOn();
+        for (u32 frame = 0; frame < 200; ++frame)
+        {
+            if (frame == 100)
+                tile.TurnRimOff();
+            for (u32 z = 0; z < zeroSteps; ++z)
+                tile.Update(cTime::FromMs(now), 0.0f);
+            tile.Update(cTime::FromMs(now), 0.04f);
+            ys.push_back(tile.mTenzRim.mesh.frame.wa.y);
+            ys.push_back(tile.mTenzRim.mesh.frame.xa.x);
+            ys.push_back(static_cast<f32>(tile.mTenzRim.state));
+        }
+        return ys;
+    };
+    const std::vector<f32> plain = path(0);
+    EXPECT_EQ(path(3), plain);
+    EXPECT_EQ(tile.mTenzRim.state, cTQGameSceneTile::TenzRim::OFF);
+}
+
 class Buildings : public BoardScene
 {
 protected:

@@ -7,6 +7,7 @@
 // ended the game module goes back to the front end.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,10 +19,13 @@
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
+#include "game/world/BoardModuleViews.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
@@ -30,10 +34,14 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "input/InputManManager.h"
 #include "registration/Registration.h"
 #include "rules/Simulator.h"
+#include "rules/TenuraTransactionType.h"
 #include "rules/clients/PresenterClients.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQClassicBoard.h"
 #include "script/GameShell.h"
@@ -42,7 +50,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "startup/ProgramTenuraWorld.h"
 #include "streaming/PlatformResource.h"
-#include "tests/game/GameTestDisc.h"
+#include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tools/writers/ScriptAssembler.h"
 
@@ -53,132 +61,65 @@ namespace
 
 constexpr u32 kStepMs = 40;
 
+// A bus-choice rail preview naming the square entity a test chooses.
+class ChoicePreview final : public Entities::ModuleBase, public Entities::IBusChoicePreviewView
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Entities::Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+    u32 GetTileChoice() const override { return s_Choice; }
+    static inline u32 s_Choice = Entities::kNoEntity;
+};
+
+class ChoicePreviewPrint final : public Entities::BlueprintModuleBase
+{
+public:
+    ChoicePreviewPrint() { SetKindOf(Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE); }
+    Entities::ModuleBase* InstantiateModule(Entities::Entity& entity) override
+    {
+        return new ChoicePreview(this, entity);
+    }
+};
+
+// The property-management screen, viewing a property the test names.
+class ViewingScreens final : public Entities::NeutralBoardScreens
+{
+public:
+    bool HasPropertyManagement() const override { return true; }
+    s32 GetPropertyIndexToView() const override { return viewed; }
+    s32 viewed = -1;
+};
+
 // The person's prompts are answered as the message box does without a UI:
-// its first choice (the rules go on with their default).
+// its first choice (the rules go on with their default); the person rolls by
+// pressing accept.
 struct ScriptedGame : ::testing::Test
 {
-    Tenura& game = *Tenura::GetSingleton();
-    Entities::ManagerHQTowers towers;
-    Entities::ManagerTenuraKyv uiManager;
-    Entities::ManagerMrTenzCameo cameo;
-    Entities::ManagerSequenceSkipper skipper;
-    Entities::ManagerTenuraGameLauncher launcher;
-    Entities::ManagerTenuraVrelMemCard memCard;
-    Jx::Input::InputManManager input;
-    cTenuraProfile::LoadData setUp;
-    GameTest::Table table{true};
-    std::unique_ptr<Entities::ManagerEntity> entities;
-    std::unique_ptr<Script::ManagerScriptKilnish> scripts;
-    std::vector<u8> asset;
-    u32 now = 0;
+    NativesGame::Game world;
+    Tenura& game = world.game;
+    Entities::ManagerTenuraGameLauncher& launcher = world.launcher;
+    Entities::ManagerTenuraVrelMemCard& memCard = world.memCard;
+    cTenuraProfile::LoadData& setUp = world.setUp;
+    std::unique_ptr<Entities::ManagerEntity>& entities = world.entities;
+    const std::vector<u32>& squareIds = world.squares; // the placed square entities, by square
+    std::vector<Script::RegisterSlot>& args = world.args;
 
     ScriptedGame()
     {
-        Entities::InstallModuleTypes();
-        Entities::InstallBoardModuleTypes();
-        Registration::RegisterAll();
-        QXS::CEventHandler::Open(0, 0);
-        entities = std::make_unique<Entities::ManagerEntity>();
-        EXPECT_EQ(entities->Init(), eCALL_SUCCESS);
-        BoardEntities::Place(*entities, Tenz::GetClassicBoard());
-        QXS::StartUp::InstallTenuraWorld();
-        towers.Initialize();
-        cameo.Initialize();
-        skipper.Initialize();
         Tenura::sbRandomNumberSeedRandom = false;
         Tenura::sRandomNumberSeed = 11;
-        KESTRA::Clocks::PreOpen();
-        KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
-        EXPECT_EQ(game.Init(), eCALL_SUCCESS);
-        // The game's set-up record.
-        game.SetProfileLoadOptions(&setUp);
-        Script::AddGameNatives();
-        Script::ClearIntrinsics();
-        Script::RegisterScriptIntrinsics();
-        scripts = std::make_unique<Script::ManagerScriptKilnish>();
-        EXPECT_EQ(scripts->Init(), eCALL_SUCCESS);
-        Entities::SetScriptHost(scripts.get());
     }
     ~ScriptedGame() override
     {
-        static_cast<void>(game.Init());
-        game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
-        Script::SetGameShell(nullptr);
-        Script::SetIntrinsicWorld(nullptr);
-        iTQPresenterClients::Install(nullptr);
-        cTQCSimulator::SetTurnSummary(nullptr);
-        Tenura::sbRandomNumberSeedRandom = true;
-        Tenura::sRandomNumberSeed = 5;
-        Entities::SetScriptHost(nullptr);
-        scripts.reset();
-        Script::ClearIntrinsics();
-        entities.reset();
+        Entities::SetBoardScreens(nullptr);
+        ChoicePreview::s_Choice = Entities::kNoEntity;
     }
 
-    void Frame()
-    {
-        StreamTest::LoadUpdate();
-        StreamTest::SceneFrame();
-        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
-        game.GetSession().Pass(cTime(now));
-        // The person's prompts: the message box's first choice.
-        cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
-        if (box.GetChoicePopup() >= 0)
-            box.SelectChoice(1);
-        now += static_cast<u32>(cTime::MsToTicks(kStepMs));
-    }
-    bool RunUntil(Tenura::State state, s32 cap)
-    {
-        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
-        {
-            Frame();
-            if (i > 100)
-                OSYieldThread();
-        }
-        return game.GetState() == state;
-    }
-
-    // Calls a native by name with element 0 of each argument; the registers
-    // stay readable afterwards.
-    std::vector<Script::RegisterSlot> args;
-    s32 Call(const char* native, const std::vector<s32>& values)
-    {
-        args.assign(8, Script::RegisterSlot());
-        Script::RegisterSlot* pointers[8];
-        for (std::size_t i = 0; i < args.size(); ++i)
-        {
-            args[i].Allocate(1);
-            args[i].Set(0, i < values.size() ? values[i] : -1);
-            pointers[i] = &args[i];
-        }
-        return Script::CallIntrinsic(Script::GetIntrinsicIdByName(native), pointers);
-    }
-
-    void RunFrontEndScript()
-    {
-        std::string error;
-        ASSERT_TRUE(Script::AssembleScript("NAME \"FrontEnd\"\nRUNONCALL\n"
-                                           "DEFFP FUNCTION#0 \"SetupTenuraDefaults\"\n"
-                                           "DEFFP FUNCTION#1 \"SetSelectedChapter\"\n"
-                                           "DEFFP FUNCTION#2 \"LoadTokenStreams\"\n"
-                                           "DEFFP FUNCTION#3 \"LoadSelectedChapter\"\n"
-                                           "DEFI INT#1 \"1\"\nDEFSTR STR#0 \"Board_Classic\"\n"
-                                           "VARDECL INT#10\nVARDECL INT#11\nVARDECL INT#12\nVARDECL INT#13\n"
-                                           "CODE\n"
-                                           "PUSHARG INT#1\nCALL INT#10 FUNCTION#0\n"
-                                           "PUSHARG STR#0\nCALL INT#11 FUNCTION#1\n"
-                                           "CALL INT#12 FUNCTION#2\n"
-                                           "CALL INT#13 FUNCTION#3\n",
-                                           asset, &error))
-            << error;
-        scripts->LoadScripts(asset.data(), static_cast<u32>(asset.size()));
-        scripts->StreamLoaded(PlatformResource::GetCurrentContext());
-        const s32 id = scripts->GetScriptIdByName("FrontEnd");
-        ASSERT_GE(id, 0);
-        ASSERT_TRUE(scripts->GetScript(id)->m_Valid);
-        ASSERT_TRUE(scripts->ExecuteScript(id, cTime(now), nullptr, 0));
-    }
+    void Frame() { world.Frame(); }
+    bool RunUntil(Tenura::State state, s32 cap) { return world.RunUntil(state, cap); }
+    s32 Call(const char* native, const std::vector<s32>& values) { return world.Call(native, values); }
+    void RunFrontEndScript() { ASSERT_TRUE(world.RunFrontEndScript()); }
 };
 
 TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds)
@@ -200,6 +141,32 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     EXPECT_EQ(Call("AreTenuraStreamsLoaded", {}), 1);
     EXPECT_TRUE(game.IsSeatHuman(0));
     EXPECT_NE(game.GetSeatComputer(3), nullptr);
+
+    // A turn played through once the order of play is rolled: the first
+    // player to leave GO ends the turn, and the next player's money and
+    // square are what the natives answer.
+    const auto mover = [this]
+    {
+        for (s32 q = 0; q < 4; ++q)
+            if (game.GetGameState()->GetPlayer(q)->GetCurrentTile()->GetTileID() != 0)
+                return q;
+        return -1;
+    };
+    for (s32 i = 0; i < 5000 && mover() < 0; ++i)
+        Frame();
+    const s32 first = mover();
+    ASSERT_GE(first, 0) << "nobody moved";
+    for (s32 i = 0; i < 5000 && game.GetGameState()->GetCurrentPlayerIdx() == first; ++i)
+        Frame();
+    const s32 next = game.GetGameState()->GetCurrentPlayerIdx();
+    ASSERT_NE(next, first) << "the turn ended";
+    ASSERT_EQ(game.GetState(), Tenura::IN_GAME);
+    const cTQPlayerState& nextPlayer = *game.GetGameState()->GetPlayer(next);
+    EXPECT_EQ(Call("GetCurrentPlayerMoney", {-7}), 1);
+    EXPECT_EQ(args[0].Get(0), nextPlayer.GetMoney());
+    ASSERT_NE(nextPlayer.GetCurrentTile(), nullptr);
+    EXPECT_EQ(Call("GetCurrentPlayerTileEntity", {-7}), 0);
+    EXPECT_EQ(args[0].Get(0), static_cast<s32>(squareIds[nextPlayer.GetCurrentTile()->GetTileID()]));
 
     // Board natives answer from the game in play.
     const cTQPlayerState& current =
@@ -333,7 +300,7 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     std::unique_ptr<FrontEndLevel> frontEnd;
     for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND; ++i)
     {
-        static_cast<void>(chapters.SimUpdate(cTime(now)));
+        static_cast<void>(chapters.SimUpdate(cTime(world.now)));
         if (frontEnd == nullptr &&
             chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
             frontEnd = std::make_unique<FrontEndLevel>();
@@ -346,6 +313,143 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     EXPECT_EQ(chapters.GetCurrentChapterName(), "Frontend");
     EXPECT_EQ(game.GetGameState(), nullptr) << "the engine is gone";
     frontEnd.reset();
+}
+
+// The board natives over the game's own modules in play: the speed die's
+// triple and choices, the squares' improvers, the viewed property and a
+// token's owner.
+TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
+{
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    cTQCGameState& state = *game.GetGameState();
+    cTQPlayerState& player = *state.GetPlayer(state.GetCurrentPlayerIdx());
+    const cTQPlayerState saved = player;
+    // The game's rules with the speed die on.
+    cTenuraProfile::ClassicRuleSet rules = *state.GetRuleSet();
+    rules.mUseSpeedDie = SPEEDDIE_ON;
+    const cTenuraProfile::ClassicRuleSet* const wasRules = state.m_pRuleSet;
+    state.m_pRuleSet = &rules;
+    player.m_CurrentPlayerStatus = ePS_OnBoard;
+    player.m_bInJail = false;
+
+    // A speed-die triple is no double: 0 written, 0 answered.
+    struct Roll
+    {
+        s32 dice[3];
+        s32 answer, written, triples;
+    };
+    for (const Roll& roll : {Roll{{2, 2, 2}, 0, 0, 1}, Roll{{3, 3, 0}, 1, player.GetNumDoublesRolled(), 0},
+                             Roll{{3, 3, 5}, 1, player.GetNumDoublesRolled(), 0},
+                             Roll{{1, 4, 2}, 0, player.GetNumDoublesRolled(), 0}})
+    {
+        for (s32 d = 0; d < 3; ++d)
+            player.m_iDice[d] = roll.dice[d];
+        EXPECT_EQ(Call("GetCurrentPlayerNumberDoublesRolled", {-7}), roll.answer)
+            << roll.dice[0] << roll.dice[2];
+        EXPECT_EQ(args[0].Get(0), roll.written);
+        EXPECT_EQ(Call("HasCurrentPlayerRolledTriples", {}), roll.triples);
+    }
+
+    // The bus choice: dice 2 and 5 from square 10 store 5 for square 12, 6
+    // for 15, 7 for 17; swapped dice swap the first two; another square
+    // stores nothing.
+    const u32 chooser = BoardEntities::PlaceOne(*entities, "Chooser", new ChoicePreviewPrint());
+    ASSERT_NE(entities->FindEntity(chooser), nullptr);
+    player.SetCurrentTile(state.GetTile(10));
+    struct Choice
+    {
+        s32 d0, d1, square, answer, stored;
+    };
+    for (const Choice& c :
+         {Choice{2, 5, 12, 1, 5}, Choice{2, 5, 15, 1, 6}, Choice{2, 5, 17, 1, 7}, Choice{5, 2, 15, 1, 5},
+          Choice{5, 2, 12, 1, 6}, Choice{5, 2, 17, 1, 7}, Choice{2, 5, 20, 0, -1}, Choice{2, 5, -1, 0, -1}})
+    {
+        player.m_iDice[0] = c.d0;
+        player.m_iDice[1] = c.d1;
+        player.m_iDice[2] = 0;
+        player.m_SpeedDieBusChoice = -1;
+        ChoicePreview::s_Choice = c.square >= 0 ? squareIds[static_cast<u32>(c.square)] : Entities::kNoEntity;
+        EXPECT_EQ(Call("SetSpeedDieBusChoice", {static_cast<s32>(chooser)}), c.answer) << c.square;
+        EXPECT_EQ(player.m_SpeedDieBusChoice, c.stored) << c.d0 << "," << c.d1 << " to " << c.square;
+        EXPECT_EQ(Call("CurrentPlayerHasMadeSpeedDieBusChoice", {}), c.answer);
+    }
+    EXPECT_EQ(Call("SetSpeedDieBusChoice", {-1}), 0) << "no chooser";
+    ChoicePreview::s_Choice = squareIds[20];
+    EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(squareIds[3])}), 0) << "no preview";
+    EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(chooser)}), 1);
+    EXPECT_EQ(player.m_SpeedDieAnyTileChoice, 20);
+    EXPECT_EQ(Call("CurrentPlayerHasMadeSpeedDieSelectATileChoice", {}), 1);
+    ChoicePreview::s_Choice = chooser; // an entity without a tile module
+    EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(chooser)}), 0);
+
+    // The squares' improvers: the last property (27) is square 39.
+    const s32 boardwalk = static_cast<s32>(squareIds[39]);
+    const s32 go = static_cast<s32>(squareIds[0]);
+    cTQPropertyTile& property = *state.GetProperty(27);
+    Entities::ModuleTileImprover& improver = *Entities::ModuleTileImprover::ForSquare(39);
+    ASSERT_EQ(improver.GetPropertyIndex(), 27);
+    EXPECT_EQ(Call("IsPropertyMortgaged", {boardwalk}), 0);
+    property.m_Mortgaged = true;
+    EXPECT_EQ(Call("IsPropertyMortgaged", {boardwalk}), 1);
+    property.m_Mortgaged = false;
+    EXPECT_EQ(Call("PropertyHasAHotel", {boardwalk}), 0);
+    property.m_PropertyCondition = rules.mHotelLockLevel;
+    EXPECT_EQ(Call("PropertyHasAHotel", {boardwalk}), 1);
+    for (const char* native : {"TenurizeProperty", "PlayBuyPropertySound", "PlayMortgagePropertySound",
+                               "IsPropertyMortgaged", "PropertyHasAHotel"})
+        EXPECT_EQ(Call(native, {go}), 0) << native << " on a square without an improver";
+    EXPECT_EQ(Call("TenurizeProperty", {boardwalk}), 1);
+    EXPECT_EQ(Call("PlayBuyPropertySound", {boardwalk}), 1);
+    EXPECT_EQ(Call("ConstructBuilding", {boardwalk, Entities::HOTEL}), 1);
+    EXPECT_EQ(Call("DemolishBuilding", {boardwalk, 12345}), 1) << "a state of no building";
+
+    // The viewed property: none while nothing is viewed, else its square,
+    // marker, hotel and view height.
+    ViewingScreens screens;
+    Entities::SetBoardScreens(&screens);
+    EXPECT_EQ(Call("GetPortfolioProperty", {-7, -7, -7, -7}), 0);
+    EXPECT_EQ(args[0].Get(0), -7);
+    EXPECT_EQ(args[3].Get(0), -7);
+    screens.viewed = 27;
+    EXPECT_EQ(Call("GetPortfolioProperty", {-7, -7, -7, -7}), 1);
+    EXPECT_EQ(args[0].Get(0), boardwalk);
+    EXPECT_EQ(args[1].Get(0), -7) << "no marker";
+    EXPECT_EQ(args[2].Get(0), 1) << "a hotel";
+    EXPECT_EQ(args[3].Get(0), static_cast<s32>(std::bit_cast<u32>(improver.m_HotelViewHeight)));
+    improver.m_ViewState = Entities::HOTEL;
+    EXPECT_EQ(Call("HidePortfolioViewBuilding", {}), 1);
+    EXPECT_EQ(Call("ClearPortfolioViewBuilding", {}), 0); // quirk
+    EXPECT_EQ(improver.m_ViewState, Entities::BUILDINGIDLE);
+    screens.viewed = 28;
+    EXPECT_EQ(Call("HidePortfolioViewBuilding", {}), 0);
+    Entities::SetBoardScreens(nullptr);
+    property.m_PropertyCondition = 0;
+
+    // A token's owner is its module's; bankrupt when that player is.
+    auto* tokenPrint = new Entities::BlueprintModuleToken();
+    const u32 token = BoardEntities::PlaceOne(*entities, "LateToken", tokenPrint);
+    const s32 owner = Call("GetTokenOwner", {static_cast<s32>(token)});
+    const Entities::ModuleToken* module =
+        dynamic_cast<Entities::ModuleToken*>(entities->FindEntity(token)->FindModuleOfType(
+            Entities::KindOf::KINDOF_TOKEN, Entities::ModuleSearchType::MS_ACTIVE_ONLY, 0x7FFFFFFF));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(owner, module->m_tokenOwner);
+    if (owner >= 0)
+    {
+        cTQPlayerState& held = *state.GetPlayer(owner);
+        const ePlayerStatus status = held.m_CurrentPlayerStatus;
+        EXPECT_EQ(Call("IsThisPlayerBankrupt", {static_cast<s32>(token)}), 0);
+        held.m_CurrentPlayerStatus = ePS_Bankrupt;
+        EXPECT_EQ(Call("IsThisPlayerBankrupt", {static_cast<s32>(token)}), 1);
+        held.m_CurrentPlayerStatus = status;
+    }
+    EXPECT_EQ(Call("IsThisPlayerBankrupt", {go}), 0);
+
+    state.m_pRuleSet = wasRules;
+    player = saved;
 }
 
 } // namespace

@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/Blueprint.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerGameState.h"
+#include "game/TQDie.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
+#include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
@@ -70,6 +77,82 @@ private:
     std::vector<std::string>& m_Log;
 };
 
+// What a view recorder answers.
+struct ViewAnswers
+{
+    const char* diceBone = "DiceBone";
+    u32 tileChoice = Entities::kNoEntity;
+    bool skipRequest = false;
+};
+
+// A module of the board world's views the natives drive (the demo game, the
+// avatar, the character's animation flags, the bus-choice preview), of one
+// kind; it logs every call.
+class ViewRecorder final : public ModuleBase,
+                           public Entities::IDemoGameView,
+                           public Entities::IAvatarCharacterView,
+                           public Entities::ITenuraCharacterAnimationView,
+                           public Entities::IBusChoicePreviewView
+{
+public:
+    ViewRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity, const ViewAnswers& answers,
+                 std::vector<std::string>& log)
+        : ModuleBase(blueprint, entity), m_Answers(answers), m_Log(log)
+    {
+    }
+    bool HandleMessage(const Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+    void SetDemoPlayer(s32 player, s32 money, s32 square) override
+    {
+        Log("SetDemoPlayer " + std::to_string(player) + " " + std::to_string(money) + " " +
+            std::to_string(square));
+    }
+    void SetDemoOwnership(s32 property, s32 owner, s32 house, s32 mortgage) override
+    {
+        Log("SetDemoOwnership property " + std::to_string(property) + " owner " + std::to_string(owner) +
+            " house " + std::to_string(house) + " mortgage " + std::to_string(mortgage));
+    }
+    void SetAvatarMood() override { Log("SetAvatarMood"); }
+    void SetAvatarPayStatus() override { Log("SetAvatarPayStatus"); }
+    void SynchLastPosition() override { Log("SynchLastPosition"); }
+    void StartMovementSequence() override { Log("StartMovementSequence"); }
+    void EndMovementSequence() override { Log("EndMovementSequence"); }
+    bool HasReceivedSkipRequest() const override { return m_Answers.skipRequest; }
+    void SetCharacterAnimation(const char* name, bool on) override
+    {
+        Log(std::string("SetCharacterAnimation ") + name + " " + std::to_string(on));
+    }
+    void ClearKZVBooleanVariable() override { Log("ClearKZVBooleanVariable"); }
+    const char* GetDiceBoneName() const override { return m_Answers.diceBone; }
+    u32 GetTileChoice() const override { return m_Answers.tileChoice; }
+
+private:
+    void Log(const std::string& what)
+    {
+        m_Log.push_back(std::string(m_Entity.GetName().c_str()) + " " + what);
+    }
+    const ViewAnswers& m_Answers;
+    std::vector<std::string>& m_Log;
+};
+
+class ViewRecorderBlueprint final : public Entities::BlueprintModuleBase
+{
+public:
+    ViewRecorderBlueprint(KindOf::KindOf kind, std::vector<std::string>& log, ViewAnswers answers = {})
+        : m_Answers(answers), m_Log(log)
+    {
+        SetKindOf(kind);
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new ViewRecorder(this, entity, m_Answers, m_Log);
+    }
+    ViewAnswers m_Answers;
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
 class GameNatives : public ActionWorld
 {
 protected:
@@ -89,10 +172,13 @@ protected:
         ActionWorld::TearDown();
     }
 
-    u32 MakeListener(const char* name)
+    u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
+    // An entity of a blueprint of the same name with those modules.
+    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules)
     {
         auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(new LowMessageBlueprint(m_Log));
+        for (Entities::BlueprintModuleBase* module : modules)
+            blueprint->AddBlueprintModule(module);
         Blueprints().AddBlueprint(std::move(blueprint));
         cMatrix m;
         m.BuildIdentity();
@@ -390,6 +476,42 @@ TEST_F(GameNatives, BoardSceneNativesWithoutTheirModules)
     EXPECT_TRUE(m_Cameo.m_InIntroRoll);
 }
 
+// The follow locomotor takes a finite offset; the generic one synchronises its
+// last position.
+TEST_F(GameNatives, FollowAndLocomotorNativesReachTheirModules)
+{
+    using ScriptTest::FloatBitsOf;
+    const u32 id = MakeWith("Follower", {new Entities::BlueprintModuleLocomotorFollow()});
+    const s32 follower = static_cast<s32>(id);
+    const auto offset = [&]
+    {
+        return dynamic_cast<Entities::ModuleLocomotorFollow&>(*EntityOf(id).GetModuleVectorRef().at(0))
+            .m_FollowOffset;
+    };
+    const s32 nan = FloatBitsOf(std::numeric_limits<f32>::quiet_NaN());
+    const s32 inf = FloatBitsOf(std::numeric_limits<f32>::infinity());
+    Run({
+        {"SetFollowModuleOffset", {follower, FloatBitsOf(1), FloatBitsOf(2), FloatBitsOf(3)}, 1},
+        {"IsFollowModuleAtRest", {follower}, 1}, // not moving
+        {"SynchLocomotorLastPosition", {follower}, 1},
+    });
+    EXPECT_EQ(offset().x, 1.0f);
+    EXPECT_EQ(offset().z, 3.0f);
+    Run({
+        {"SetFollowModuleOffset", {follower, nan, FloatBitsOf(0), FloatBitsOf(0)}, 1},
+        {"SetFollowModuleOffset", {follower, FloatBitsOf(0), inf, FloatBitsOf(0)}, 1},
+    });
+    EXPECT_EQ(offset().x, 1.0f) << "a non-finite offset is not taken";
+    EXPECT_EQ(offset().y, 2.0f);
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_LOCOMOTOR}}}));
+    Run({
+        {"SetFollowModuleOffset", {plain, FloatBitsOf(1), FloatBitsOf(2), FloatBitsOf(3)}, 1},
+        {"IsFollowModuleAtRest", {plain}, 0},
+        {"SynchLocomotorLastPosition", {plain}, 0}, // a locomotor of the kind that is not generic
+        {"SetFollowModuleOffset", {4242, 0, 0, 0}, 0},
+    });
+}
+
 // The danger zone shows and hides on every square the board knows.
 TEST_F(GameNatives, TheDangerZoneViewReachesEverySquare)
 {
@@ -456,10 +578,118 @@ TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)
         {"SetDemoPlayer", {token, 9, 1500, 0}, 0},
         {"ContainDiceToCharacter", {token, 1}, 0},
         {"SetKZVBooleanVar", {token, 999, 1}, 0},
+        {"SetAvatarMood", {token}, 0},
+        {"HasReceivedSkipRequest", {token}, 0},
         {"StartSingleHQAnimating", {9}, 0},
         {"StartSingleHQAnimating", {1}, 1},
         {"IsPropertyMortgaged", {token}, 0},
+        {"ConstructBuilding", {token, 5}, 0},
+        {"PropertyHasAHotel", {token}, 0},
+        {"TenurizeProperty", {token}, 0},
+        {"PlayBuyPropertySound", {token}, 0},
     });
+}
+
+// The demo game, the avatar and the character's animation flags through
+// their views; a module of the kind without the view counts as missing.
+TEST_F(GameNatives, CharacterAndDemoNativesDriveTheirModules)
+{
+    const s32 demo =
+        static_cast<s32>(MakeWith("Demo", {new ViewRecorderBlueprint(KindOf::KINDOF_AI_DEMOGAME, m_Log)}));
+    const s32 plain =
+        static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_AI_DEMOGAME, KindOf::KINDOF_AI_CHARACTERAVATAR,
+                                          KindOf::KINDOF_ANIMATETENURACHARACTER}}}));
+    auto* avatarPrint = new ViewRecorderBlueprint(KindOf::KINDOF_AI_CHARACTERAVATAR, m_Log);
+    avatarPrint->m_Answers.skipRequest = true;
+    const s32 avatar = static_cast<s32>(MakeWith("Avatar", {avatarPrint}));
+    const s32 flags = static_cast<s32>(
+        MakeWith("Flags", {new ViewRecorderBlueprint(KindOf::KINDOF_ANIMATETENURACHARACTER, m_Log)}));
+    Run({
+        // The property comes first in the module's call: player 2 owns
+        // property 5 with a hotel, not mortgaged.
+        {"SetDemoOwnership",
+         {demo, 2, 5, 5, 0},
+         1,
+         {},
+         {"Demo SetDemoOwnership property 5 owner 2 house 5 mortgage 0"}},
+        {"SetDemoOwnership",
+         {demo, 3, 27, 0, 1},
+         1,
+         {},
+         {"Demo SetDemoOwnership property 27 owner 3 house 0 mortgage 1"}},
+        {"SetDemoOwnership", {demo, 4, 5, 5, 0}, 0},
+        {"SetDemoOwnership", {demo, -1, 5, 5, 0}, 0},
+        {"SetDemoOwnership", {demo, 2, 28, 5, 0}, 0},
+        {"SetDemoOwnership", {demo, 2, -1, 5, 0}, 0},
+        {"SetDemoOwnership", {demo, 2, 5, 6, 0}, 0},
+        {"SetDemoOwnership", {plain, 2, 5, 5, 0}, 0},
+        {"SetDemoPlayer", {demo, 1, 1500, 39}, 1, {}, {"Demo SetDemoPlayer 1 1500 39"}},
+        {"SetDemoPlayer", {demo, 4, 1500, 0}, 0},
+        {"SetDemoPlayer", {demo, 1, 1500, 40}, 0},
+        {"SetDemoPlayer", {demo, 1, 1500, INT32_MIN}, 0},
+        {"SetAvatarMood", {avatar}, 1, {}, {"Avatar SetAvatarMood"}},
+        {"SetAvatarPayStatus", {avatar}, 1, {}, {"Avatar SetAvatarPayStatus"}},
+        {"SynchAvatarLastPosition", {avatar}, 1, {}, {"Avatar SynchLastPosition"}},
+        {"SetAvatarMovementStatus", {avatar, 1}, 1, {}, {"Avatar StartMovementSequence"}},
+        {"SetAvatarMovementStatus", {avatar, 0}, 1, {}, {"Avatar EndMovementSequence"}},
+        {"HasReceivedSkipRequest", {avatar}, 1},
+        {"SetAvatarMood", {plain}, 0},
+        {"SetKZVBooleanVar", {flags, Lit("Cheer"), 1}, 1, {}, {"Flags SetCharacterAnimation Cheer 1"}},
+        {"SetKZVBooleanVar", {flags, 999, 1}, 0}, // a literal never returned
+        {"ClearKZVBooleanVar", {flags}, 1, {}, {"Flags ClearKZVBooleanVariable"}},
+        {"ClearKZVBooleanVar", {plain}, 0},
+    });
+}
+
+// The die goes to the character's dice bone, -1 for a bone its model lacks,
+// and the dice are no longer thrown either way.
+TEST_F(GameNatives, ContainDiceToCharacterSendsTheDiceBoneAndClearsTheThrow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* bone;
+        std::string record;
+    };
+    for (const Case& c :
+         {Case{"Character", "DiceBone", "Character msg171 Bone 4 " + StandInModule::Hex(0x77)},
+          Case{"Stranger", "NoSuchBone", "Stranger msg171 Bone -1 " + StandInModule::Hex(0x77)}})
+    {
+        ViewAnswers answers;
+        answers.diceBone = c.bone;
+        const u32 id = MakeWith(
+            c.name, {new StandInBlueprint(ModuleSpec{{KindOf::KINDOF_ANIMATE}}, m_Log),
+                     new ViewRecorderBlueprint(KindOf::KINDOF_ANIMATETENURACHARACTER, m_Log, answers)});
+        AnswersOf(id).bones["DiceBone"] = 4;
+        cTQDie::mThrowDice = true;
+        Run({{"ContainDiceToCharacter", {static_cast<s32>(id), 0x77}, 1, {}, {c.record}}});
+        EXPECT_FALSE(cTQDie::mThrowDice) << c.bone;
+    }
+    // Without the animation flags nothing is sent and the throw stays.
+    const s32 bare = static_cast<s32>(Make("Bare", {{{KindOf::KINDOF_ANIMATE}}}));
+    cTQDie::mThrowDice = true;
+    Run({{"ContainDiceToCharacter", {bare, 0x77}, 0}});
+    EXPECT_TRUE(cTQDie::mThrowDice);
+    cTQDie::mThrowDice = false;
+}
+
+// A token's avatar is the one its token module names: both pause.
+TEST_F(GameNatives, PauseAvatarPausesTheTokenAndTheAvatarItsModuleNames)
+{
+    cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
+    const u32 avatar = Make("Avatar", {{{KindOf::KINDOF_ANIMATE}}});
+    auto* print = new Entities::BlueprintModuleToken();
+    print->m_AvatarEntityID = avatar;
+    const s32 token = static_cast<s32>(
+        MakeWith("Token", {print, new StandInBlueprint(ModuleSpec{{KindOf::KINDOF_ANIMATE}}, m_Log)}));
+    Run({
+        {"PauseAvatar", {token}, 1, {}, {"Token PauseAnimation", "Avatar PauseAnimation"}},
+        {"UnpauseAvatar", {token}, 1, {}, {"Token UnpauseAnimation", "Avatar UnpauseAnimation"}},
+        {"GetTokenOwner", {token}, 0}, // the board scene's first token slot
+        {"GetTokenOwner", {static_cast<s32>(avatar)}, -1},
+        {"IsThisPlayerBankrupt", {token}, 0}, // no game
+    });
+    cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
 }
 
 // The game module is the scripts' game shell.
@@ -481,6 +711,33 @@ TEST_F(GameNatives, TheGameModuleIsTheScriptsGameShell)
               (std::vector<std::string>{"TriggerEventUsingTempObject(Boom, (1, 2, 3))"}));
     game.GetNeutralShell().m_Calls.clear();
     SetGameShell(&m_Shell);
+}
+
+// A sound of an entity without a sound object plays on a temporary object of
+// the sound glue, placed where the entity stands.
+TEST_F(GameNatives, ATemporaryObjectPostReachesTheSoundEngineThroughTheGameShell)
+{
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    {
+        MirelAudioManager audio;
+        ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+        SNDTestClearLog();
+        Tenura& game = *Tenura::GetSingleton();
+        SetGameShell(&game);
+        game.GetNeutralShell().m_Calls.clear();
+        const s32 thing = static_cast<s32>(Make("Thing", {{{KindOf::KINDOF_VARIABLE}}}, cVector(1, 2, 3, 0)));
+        static_cast<void>(Call("TriggerWwiseEvent", {thing, Lit("Play_Boom")}));
+        char post[64];
+        std::snprintf(post, sizeof post, "Post event=%08x object=2 flags=0 -> 0",
+                      SNDGetIdFromString("Play_Boom"));
+        EXPECT_EQ(SNDTestGetLog(),
+                  (std::vector<std::string>{"SetPosition 2 pos=(-1,2,3) orient=(-0,0,1) -> 1", post}));
+        EXPECT_TRUE(game.GetNeutralShell().m_Calls.empty()) << "the glue took it";
+        EXPECT_EQ(audio.GetNextTempObjectId(), 3u);
+        SetGameShell(&m_Shell);
+    }
+    SNDTestReset();
 }
 
 // A world that hands the gained groups through.
