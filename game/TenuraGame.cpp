@@ -308,6 +308,13 @@ bool Tenura::SetupGame()
     m_pGameState->SetHost(this);
     if (!m_pGameState->Initialise(*m_pLoadOptions, rules))
         return false;
+    // The people hold their personality before the computer seats draw theirs
+    // (each at its client's Init, in seat order), so that no computer draws a
+    // person's.
+    for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
+        if (m_pLoadOptions->mPlayerTypes[seat] == 0)
+            if (Tenz::cTQPlayerState* player = m_pGameState->GetPlayer(seat))
+                player->SetPlayerType(Tenz::ePT_Human);
     cTQCClient::SetGameSetup(m_pLoadOptions, false);
     static_cast<void>(m_pDealer->Init(m_pGameState));
     m_pDealer->SetSimulator(m_pSimulator);

@@ -793,6 +793,7 @@ public:
     InvariantWatch* invariants = nullptr;
     ScriptedHuman* scripted[kNumSeats] = {};
     s32 numScripted = 0;
+    bool decide = true; // the scripted seats choose (the world shows the screens)
     RemoteSeat* remote = nullptr;
     const cTQCSimulator* sim = nullptr;
     const cTQGameScene* scene = nullptr;
@@ -819,7 +820,7 @@ public:
     }
     void AfterClients() override
     {
-        for (s32 k = 0; k < numScripted; ++k)
+        for (s32 k = 0; k < numScripted && decide; ++k)
             scripted[k]->Decide();
     }
     void OnDiceRollFinished(s32 player, s32 numDice, const s32* faces) override
@@ -1008,6 +1009,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const std::string name = "Player " + std::to_string(i + 1);
         std::u16string wide(name.begin(), name.end());
         setup.SetPlayerName(static_cast<u32>(i), wide.c_str());
+        if (static_cast<size_t>(i) < o.tokens.size())
+            setup.SetTokenID(i, o.tokens[static_cast<size_t>(i)]);
     }
 
     KESTRA::Clocks::PreOpen();
@@ -1021,16 +1024,12 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     if (nonCritical != nullptr)
         nonCritical->SetNonCriticalSeed(seed);
 
-    // The people at the table hold their personality before the computer seats
-    // draw theirs (so that no computer draws the person's), and pinned
-    // personalities are taken before the seats are set up (a computer seat
-    // draws one only when it has none).
+    // Pinned personalities are taken before the seats are set up (a computer
+    // seat draws one only when it has none; the people hold theirs first, as
+    // the game module sets them up).
     bool personalitiesHeld = true;
     const auto holdPersonalities = [&](cTQCGameState& state)
     {
-        for (s32 i = 0; i < numSeats; ++i)
-            if (setup.mPlayerTypes[i] == cTQCClient::ePT_Human)
-                state.GetPlayer(i)->SetPlayerType(Tenz::ePT_Human);
         for (size_t i = 0; i < o.personalities.size(); ++i)
         {
             const std::string& name = o.personalities[i];
@@ -1050,7 +1049,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     TableGameModule module(world);
     Tenura& game = *Tenura::GetSingleton();
     TenuraSession& session = game.GetSession();
-    world.SetGame(rules, holdPersonalities);
+    world.SetGame(rules, holdPersonalities, o.screens);
     // Once the game module has set the game up, and when it cannot: it tears
     // the engine down and the seats let go of the game.
     // The table watches the frames of play only: the set-up's and the
@@ -1081,6 +1080,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     sceneTap.state = &gs;
     TableWatch watch;
     watch.tap = &tap;
+    watch.decide = o.screens;
     watch.rolls = &rolls;
     // The trade record of the accounts and trade screens, as the game has it
     // without a picture.
@@ -1142,7 +1142,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         for (s32 i = 0; i < numSeats; ++i)
         {
             const cTQPlayerState& p = *gs.GetPlayer(i);
-            if (scripted[i])
+            if (scripted[i] && !o.screens)
+                std::printf("  %s: no screens (every choice reads as its second button, declines trades)\n",
+                            story.Who(i).c_str());
+            else if (scripted[i])
                 std::printf("  %s: scripted (buys with %d to spare, never bids, declines trades)\n",
                             story.Who(i).c_str(), static_cast<int>(ScriptedHuman::kBuyReserve));
             else

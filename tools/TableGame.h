@@ -60,6 +60,7 @@ struct GameOptions
     s32 seed = 1; // game k is seeded with seed + k (which must stay a 32-bit seed)
     std::vector<std::string> seats = {"human", "human", "human", "human"};
     std::vector<std::string> personalities; // per seat; empty or "random": drawn
+    std::vector<s32> tokens;                // per seat, from the first; the rest keep the set-up's
     s32 rules = 0;
     s32 startCash = -1;
     s32 maxTurns = 1000;  // the game stops once this many turns are played
@@ -68,6 +69,12 @@ struct GameOptions
     // Stepping every frame, report a frame that does something inside a wait
     // skipping would pass over (tenura-sim does; the bench times the bare steps).
     bool checkWaits = false;
+    // Whether the table's world shows the choice and trade screens. Without
+    // them it plays as the program does on a disc without screens: a person's
+    // pending choice reads as its second button, every trade offer to a person
+    // is declined, and the scripted people only press accept (their choices,
+    // trade answers and building are the screens').
+    bool screens = true;
     // Called after each frame stepped in full, the clock already on the next
     // (a test watching the board); frames passed over are not told.
     std::function<void()> afterFrame;

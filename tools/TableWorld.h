@@ -33,7 +33,9 @@ public:
     // The next game's house rules and what the table's seats do with the game
     // state before the simulator's Init (after the game state is set up).
     using SeatsSetUp = std::function<void(Tenz::cTQCGameState&)>;
-    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats);
+    // screens: whether the world shows the choice and trade screens (false: a
+    // pending choice reads as its second button, as in the program without them).
+    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats, bool screens = true);
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override;
     const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
@@ -41,6 +43,7 @@ public:
                                                        Tenz::cTQCGameState& gameState) override;
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
     s32 GetGameStateManagerState() const override { return m_GameState; }
+    bool ShowsChoices() const override { return m_bScreens; }
 
     // The game's stream request: the table's token pack, with nothing in it.
     void RequestGameStream(s32 game);
@@ -67,6 +70,7 @@ private:
     SeatsSetUp m_Seats;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     s32 m_GameState = 0;
+    bool m_bScreens = true;
 };
 
 } // namespace TableSim

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/wpad/WPADHost.h"
+#include "rules/state/TenuraProfile.h"
 #include "tools/TableGame.h"
 #include "tools/TableNames.h"
 
@@ -21,6 +22,7 @@ namespace
 using namespace TableSim;
 
 constexpr int kBadArguments = 2;
+constexpr s32 kMaxTokenId = cTenuraProfile::LoadData::kMaxTokenIds - 1;
 
 struct Options
 {
@@ -34,9 +36,10 @@ struct Options
 void Help()
 {
     std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
-                "                  [--personalities NAME|random,...] [--rules T] [--start-cash N]\n"
+                "                  [--personalities NAME|random,...] [--tokens T,...] [--rules T]\n"
+                "                  [--start-cash N]\n"
                 "                  [--max-turns N] [--trace FILE] [--json] [--every-frame]\n"
-                "                  [--help]\n"
+                "                  [--no-screens] [--help]\n"
                 "\n"
                 "Plays N games (1 by default) through the game module on the table's world;\n"
                 "game k uses seed S + k (S is 1 by default).\n"
@@ -50,6 +53,8 @@ void Help()
                 "  --personalities   per seat, for computer seats: a name below (its text id or\n"
                 "                    the name the story tells), or random (or empty) to draw\n"
                 "                    one; a person's place stays empty or random\n"
+                "  --tokens          per seat from the first, the token it plays: 0 to 63, each\n"
+                "                    seat its own (by default 0, 2, 3, 5)\n"
                 "  --rules           rule template 0 to 5 (0 by default)\n"
                 "  --start-cash      each seat's cash at the start, 0 to %d (the template's\n"
                 "                    by default)\n"
@@ -59,6 +64,10 @@ void Help()
                 "  --every-frame     step every frame instead of jumping the clock over idle\n"
                 "                    frames (for comparison: the games stay the same)\n"
                 "  --skip-idle       jump the clock over idle frames (the default)\n"
+                "  --no-screens      play as the program does without its choice and trade\n"
+                "                    screens: a person's choice reads as its second button,\n"
+                "                    every trade offer to a person is declined, and a scripted\n"
+                "                    person only presses accept\n"
                 "Personalities:",
                 static_cast<int>(kMaxStartCash));
     for (const std::string& name : PersonalityNames())
@@ -116,6 +125,11 @@ bool ParseOptions(int argc, char** argv, Options& o)
             o.json = true;
             continue;
         }
+        if (a == "--no-screens")
+        {
+            o.game.screens = false;
+            continue;
+        }
         if (a == "--skip-idle" || a == "--every-frame")
         {
             o.game.skipIdle = a == "--skip-idle";
@@ -124,7 +138,7 @@ bool ParseOptions(int argc, char** argv, Options& o)
         }
         const bool takesValue = a == "--games" || a == "--seed" || a == "--rules" || a == "--start-cash" ||
                                 a == "--max-turns" || a == "--personalities" || a == "--trace" ||
-                                a == "--seats";
+                                a == "--seats" || a == "--tokens";
         if (!takesValue)
             return Refuse("unknown argument " + a + " (tenura-sim --help lists them)");
         if (i + 1 >= argc)
@@ -176,6 +190,21 @@ bool ParseOptions(int argc, char** argv, Options& o)
                 name = id;
             }
         }
+        else if (a == "--tokens")
+        {
+            o.game.tokens.clear();
+            for (const std::string& word : SplitList(value))
+            {
+                s32 token = 0;
+                if (!ParseInt(word.c_str(), 0, kMaxTokenId, token) ||
+                    std::find(o.game.tokens.begin(), o.game.tokens.end(), token) != o.game.tokens.end() ||
+                    o.game.tokens.size() >= static_cast<size_t>(kNumSeats))
+                    return Refuse("--tokens " + value +
+                                  ": at most 4 tokens, one per seat, each a whole number " + "from 0 to " +
+                                  std::to_string(kMaxTokenId) + " and no two the same");
+                o.game.tokens.push_back(token);
+            }
+        }
         else if (a == "--trace")
         {
             if (value.empty())
@@ -205,6 +234,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
                               "is over once the start roll is thrown");
         }
     }
+    if (o.game.tokens.size() > o.game.seats.size())
+        return Refuse("--tokens: more tokens than seats (" + std::to_string(o.game.seats.size()) + ")");
     if (o.game.personalities.size() > o.game.seats.size())
         return Refuse("--personalities: more personalities than seats (" +
                       std::to_string(o.game.seats.size()) + ")");

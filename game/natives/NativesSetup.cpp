@@ -163,6 +163,9 @@ s32 SetupTenuraDefaults(RegisterSlot** args)
     if (Entities::ManagerTenuraVrelMemCard* memCard = Entities::ManagerTenuraVrelMemCard::GetSingleton())
         memCard->m_LoadProfileGame = -1;
     launcher->SetProfilePlayers();
+    // The seats' names from the texts the disc has now (the profile's
+    // defaults were set before any string table was loaded).
+    launcher->SetProfileNames();
     ClearPortfolio();
     StartGameSetUp(*launcher);
     DisconnectComputerRemotes(*launcher);

@@ -504,6 +504,10 @@ GXFifoObj* GXInit(void* base, u32 size)
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     GXHostReset();
+    // TENURA_NO_DRAW: the processor keeps its state and draws nothing (a run
+    // that watches the game and not its pictures).
+    const char* noDraw = OSGetHostSetting("TENURA_NO_DRAW");
+    g_bRecordOnly = noDraw != nullptr && *noDraw != '\0' && std::strcmp(noDraw, "0") != 0;
     GXInitFifoBase(&s_InitFifo, base, size);
     GXSetCPUFifo(&s_InitFifo);
     GXSetGPFifo(&s_InitFifo);

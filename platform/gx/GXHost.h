@@ -37,6 +37,7 @@ void GXHostResetCounters();
 using GXHostRecorder = void (*)(const u8* bytes, u32 size, void* context);
 void GXHostSetRecorder(GXHostRecorder recorder, void* context);
 // Record only: state is kept and markers fire, nothing is drawn or copied.
+// GXInit starts so when the host setting TENURA_NO_DRAW is on.
 void GXHostSetRecordOnly(bool recordOnly);
 // A stalled processor reads nothing (tests of the give-up paths): FIFOs keep
 // what they hold until the stall ends.

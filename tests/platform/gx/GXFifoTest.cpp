@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gx/GXCommands.h"
@@ -300,6 +301,34 @@ TEST_F(GXFifo, TheRecorderSeesEveryExecutedCommand)
     EXPECT_EQ(GXHostGetCounters().mTriangles, 0u); // record only draws nothing
     EXPECT_EQ(Rgb(2, 2), 0x000000FFu);
 }
+// TENURA_NO_DRAW on (any value but 0) starts the processor drawing nothing,
+// its markers still running; off, or unset, it draws.
+TEST_F(GXFifo, TheNoDrawSettingStartsTheProcessorDrawingNothing)
+{
+    struct Case
+    {
+        const char* value; // null: unset
+        bool draws;
+    };
+    for (const Case c :
+         {Case{"1", false}, Case{"yes", false}, Case{"0", true}, Case{"", true}, Case{nullptr, true}})
+    {
+        if (c.value != nullptr)
+            setenv("TENURA_NO_DRAW", c.value, 1);
+        else
+            unsetenv("TENURA_NO_DRAW");
+        GXFifo::SetUp();
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        GXSetDrawSync(0x8004);
+        GXFlush();
+        const char* shown = c.value != nullptr ? c.value : "(unset)";
+        EXPECT_EQ(GXHostGetCounters().mTriangles != 0, c.draws) << shown;
+        EXPECT_EQ(g_Events, (std::vector<u32>{0x8004})) << shown;
+    }
+    unsetenv("TENURA_NO_DRAW");
+    GXFifo::SetUp();
+}
+
 // The normal-binormal-tangent attribute is described in the normal's fields.
 TEST_F(GXFifo, TheNormalBinormalTangentAttributeSetsTheNormalsFields)
 {

@@ -128,7 +128,7 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "cards.txt:45: the text id T_Skellan01 is given twice"},
         {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n",
          "cards.txt:45: a text without its closing quote"},
-        {"strings.txt", "T_Plain plain\n", "strings.txt:16: plain must be a text in double quotes"},
+        {"strings.txt", "T_Plain plain\n", "strings.txt:20: plain must be a text in double quotes"},
         {"pieces.txt", "token Token_Odd\n", "pieces.txt:23: takes 2 values after \"token\", not 1"},
         {"pieces.txt", "tokens Token_Odd T_Odd\n",
          "pieces.txt:23: \"tokens\" is none of dice, player, board, token"},

@@ -8,7 +8,8 @@
 # purchases and rent too (a run long enough for those takes many minutes in a
 # sanitizer build). A fourth run (2400 retraces) seats three computers only, whose game the
 # rules end after the start roll: the flow goes back to the front end, the game
-# is torn down and the front end starts the next one.
+# is torn down and the front end starts the next one. Its frames are not looked
+# at, so it draws nothing.
 #
 #   sample-disc-game.sh PROGRAM DISC PERSON-INPUT WORK FRAMES ONE-FRAMES SEED [all]
 set -uo pipefail
@@ -16,9 +17,9 @@ program="$1" disc="$2" person="$3" work="$4" frames="$5" one_frames="$6" seed="$
 rm -rf "$work" && mkdir -p "$work" || exit 1
 bash "$person" 30 >"$work/person.txt" || exit 1
 
-run() { # NAME THREADS RETRACES SEATS
+run() { # NAME THREADS RETRACES SEATS [NO-DRAW]
   env -u TENURA_TRACE TENURA_DISC="$disc" TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES="$3" \
-    TENURA_SEATS="$4" TENURA_SEED="$seed" TENURA_INPUT="$work/person.txt" \
+    TENURA_SEATS="$4" TENURA_SEED="$seed" TENURA_INPUT="$work/person.txt" TENURA_NO_DRAW="${5:-0}" \
     TENURA_TRACE=game,flow TENURA_GX_THREADS="$2" TENURA_HASH="$work/$1.hash" \
     TENURA_FLASH="$work/flash-$1" "$program" >"$work/$1.log" 2>&1
   echo $? >"$work/$1.status"
@@ -26,7 +27,7 @@ run() { # NAME THREADS RETRACES SEATS
 run eight 8 "$frames" easy,medium,hard,human &
 run again 8 "$frames" easy,medium,hard,human &
 run one 1 "$one_frames" easy,medium,hard,human &
-run computers 8 2400 easy,medium,hard &
+run computers 8 2400 easy,medium,hard 1 &
 wait
 
 failed=0
