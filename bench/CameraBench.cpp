@@ -169,12 +169,7 @@ struct CursorScene
         EngineMaterialManager::Init(nullptr);
         LayerManager::Init();
         cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
-        board.SetEntities(&entities);
-        board.SetClassicBoard(true);
-        entities.PlaceOnBoard(board, &game.state);
-        board.SetSimulator(&rules, &game.state);
-        board.StartGame();
-        board.SetNow(cTime());
+        entities.StartBoard(board, game.state, &rules);
         (void)cursor.Init();
         cursor.Enable(&game.Player(0), nullptr, false, false);
         cursor.Update(cTime::FromMs(800));

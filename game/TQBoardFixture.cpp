@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "foundation/core/ElfHash.h"
+#include "game/TQCameras.h"
 #include "game/TQGameSceneBoard.h"
+#include "hybrids/HybridManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 
@@ -314,6 +316,91 @@ void cTQBoardFixture::PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState
             gameState != nullptr ? gameState->GetPlayer(static_cast<s32>(p)) : nullptr;
         if (player != nullptr)
             board.SetToken(static_cast<s32>(p), player->GetTokenID(), m_Tokens[p].m_Id);
+    }
+}
+
+void cTQBoardFixture::StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameState, iTQSceneCallbacks* rules)
+{
+    board.SetEntities(this);
+    board.SetClassicBoard(true);
+    PlaceOnBoard(board, &gameState);
+    board.SetSimulator(rules, &gameState);
+    board.StartGame();
+    board.SetNow(cTime());
+}
+
+cMatrix cTQBoardFixture::CameraMatrix(u32 i)
+{
+    cVector eye(22.0f, 26.0f, 22.0f, 1.0f);
+    cVector target(0.0f, 0.0f, 0.0f, 1.0f);
+    if (i == 1)
+        eye = cVector(27.0f, 32.0f, 27.0f, 1.0f);
+    else if (i >= 2)
+    {
+        target = RingPosition(i - 2);
+        const f32 out = 1.0f + 6.0f / 10.0f;
+        eye = cVector(target.x * out, 14.0f, target.z * out, 1.0f);
+    }
+    // A placed camera looks along its negative z axis.
+    cMatrix m;
+    LookAt(eye, eye + (eye - target), cVector(0.0f, 1.0f, 0.0f, 0.0f), m);
+    m.SetTrans(eye);
+    return m;
+}
+
+cTQCameraPlugin* cTQBoardFixture::PlaceCamera(const char* name, const cMatrix& placed, f32 fov, f32 nearClip,
+                                              f32 farClip)
+{
+    alignas(16) static u8 s_Chain[kHybridSeedChainSize];
+    auto* chain = reinterpret_cast<HybridSeed*>(s_Chain);
+    if (CreateHybridSeed(ELFHASH::BuildHash("TQCameraHybrid"), chain) == nullptr)
+        return nullptr;
+    chain->mpEntityName = name;
+    chain->mPosition = placed;
+    auto* seed =
+        reinterpret_cast<cTQCameraPluginSeed*>(FindSeed(chain, ELFHASH::BuildHash("cTQCameraPlugin"), 0));
+    if (seed == nullptr)
+        return nullptr;
+    seed->mFOV = fov;
+    seed->mNear = nearClip;
+    seed->mFar = farClip;
+    Hybrid* object = gHybridManager.HybridCreate(chain);
+    if (object == nullptr)
+        return nullptr;
+    return static_cast<cTQCameraPlugin*>(gHybridManager.GetpPlugin(object, cTQCameraPlugin::kEnum));
+}
+
+u32 cTQBoardFixture::PlaceCameras()
+{
+    u32 placed = 0;
+    for (u32 i = 0; i < kNumCameras; ++i)
+    {
+        if (i < 2)
+            CopyText(m_CameraNames[i], i == 0 ? "Diagonal" : "Diagonal43");
+        else
+            std::snprintf(m_CameraNames[i], sizeof(m_CameraNames[i]), "BoardCam%u",
+                          static_cast<unsigned>(i - 2));
+        if (m_Cameras[i] != nullptr ||
+            gHybridManager.GetpHybridFromEntityName(m_CameraNames[i], 0) != nullptr)
+            continue;
+        const cTQCameraPlugin* camera =
+            PlaceCamera(m_CameraNames[i], CameraMatrix(i), kCameraFov, kCameraNear, kCameraFar);
+        m_Cameras[i] = camera != nullptr ? camera->mpHybrid : nullptr;
+        placed += camera != nullptr ? 1 : 0;
+    }
+    return placed;
+}
+
+void cTQBoardFixture::RemoveCameras()
+{
+    for (u32 i = 0; i < kNumCameras; ++i)
+    {
+        // Only an object the manager still holds under the name (a test may
+        // have emptied the manager).
+        if (m_Cameras[i] != nullptr &&
+            gHybridManager.GetpHybridFromEntityName(m_CameraNames[i], 0) == m_Cameras[i])
+            gHybridManager.HybridDestroy(m_Cameras[i]);
+        m_Cameras[i] = nullptr;
     }
 }
 

@@ -12,7 +12,9 @@
 //   square);
 // - up to kMaxTags tag entities the token modules make;
 // - the jail's placed object "TheJail", whose animation plug-in plays any
-//   animation for kJailAnimationUpdates of its object's updates.
+//   animation for kJailAnimationUpdates of its object's updates;
+// - on request (PlaceCameras), the board's placed cameras as real placed
+//   objects of the hybrid manager.
 // Each record keeps what the scene did to it (its matrix, whether it is in
 // the world, its modules' activity, the effects applied and its variables) and
 // counts the calls, so that a test reads what a picture would show. The dice
@@ -20,14 +22,18 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/math/Matrix.h"
 #include "game/TQSceneViews.h"
 
+class cTQCameraPlugin;
 class cTQGameSceneBoard;
+class Hybrid;
 
 namespace Tenz
 {
 
 class cTQCGameState;
+class iTQSceneCallbacks;
 
 class cTQBoardFixture final : public iTQBoardEntities
 {
@@ -40,6 +46,11 @@ public:
     static constexpr u32 kStepsPerSquare = 2;
     static constexpr u32 kTagBlueprintBase = 0x7A90000u;
     static constexpr u32 kJailAnimationUpdates = 25;
+    // "Diagonal", "Diagonal43", then "BoardCam0" to "BoardCam39".
+    static constexpr u32 kNumCameras = 42;
+    static constexpr f32 kCameraFov = 50.0f;
+    static constexpr f32 kCameraNear = 1.0f;
+    static constexpr f32 kCameraFar = 500.0f;
 
     // The jail's placed object: what the scene did to it.
     class PlacedAnimation final : public iTQPlacedAnimation
@@ -134,6 +145,8 @@ public:
         // A tile's inactive tokens registered, a token's rail snaps.
         [[nodiscard]] u32 GetInactiveTokens() const { return m_InactiveTokens; }
         [[nodiscard]] u32 GetRailSnaps() const { return m_RailSnaps; }
+        // A token's matrix as the scene last handed it to its locomotor.
+        [[nodiscard]] const cMatrix& GetLocomotorMatrix() const { return m_LocomotorMatrix; }
 
     private:
         friend class cTQBoardFixture;
@@ -202,6 +215,30 @@ public:
     // Hands the board its forty tiles and seats the game's players' tokens
     // (the rules' token ids with the four token records).
     void PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState* gameState);
+    // The classic board on these entities, placed and started for the game
+    // state with the rules' callbacks, its clock at 0 (a test's or a
+    // benchmark's board).
+    void StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameState, iTQSceneCallbacks* rules);
+
+    // The board's placed cameras, made through the hybrid manager as a
+    // level's placed objects would be: "Diagonal" high above the corner
+    // square 30 stands on, looking at the centre of the ring, "Diagonal43" farther
+    // back on the same line (for a 4:3 display), and "BoardCam0" to
+    // "BoardCam39", each above and outside its square, looking down at it.
+    // A name that a placed object already carries keeps that object. Needs
+    // the camera types registered and the hybrid manager initialised;
+    // answers how many it placed. RemoveCameras destroys them again (the
+    // fixture never destroys them by itself).
+    u32 PlaceCameras();
+    void RemoveCameras();
+    // The placed matrix the fixture gives camera i (its order above).
+    [[nodiscard]] static cMatrix CameraMatrix(u32 i);
+    [[nodiscard]] const char* GetCameraName(u32 i) const { return i < kNumCameras ? m_CameraNames[i] : ""; }
+    // A placed camera of that entity name (the caller keeps the text for the
+    // object's life) at the placed matrix with its lens; null when the types
+    // are not registered or the manager refuses.
+    static cTQCameraPlugin* PlaceCamera(const char* name, const cMatrix& placed, f32 fov, f32 nearClip,
+                                        f32 farClip);
 
     [[nodiscard]] Record& GetDie(u32 i) { return m_Dice[i < kNumDice ? i : 0]; }
     [[nodiscard]] Record& GetTile(u32 i) { return m_Tiles[i < kNumTiles ? i : 0]; }
@@ -221,6 +258,8 @@ private:
     bool m_bScriptsStalled = false;
     bool m_bDicePresent = true;
     bool m_bDiceHeld = false;
+    char m_CameraNames[kNumCameras][16] = {};
+    Hybrid* m_Cameras[kNumCameras] = {};
 };
 
 } // namespace Tenz

@@ -9,6 +9,8 @@
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
 
 namespace Tenz
 {
@@ -60,6 +62,11 @@ bool cTQGameScene::JailAnimationRuns()
     return Board().IsJailAnimationRunning();
 }
 
+bool cTQGameScene::TilesDue(u32 nowMs)
+{
+    return Board().TilesDue(cTime::FromMs(nowMs));
+}
+
 void cTQGameScene::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
 {
     m_pCallbacks = callbacks;
@@ -90,7 +97,7 @@ void cTQGameScene::Update(u32 nowMs)
     m_Now = nowMs;
     m_bStepChanged = false;
     Board().SetNow(cTime::FromMs(nowMs));
-    if (nowMs >= m_QuietUntil)
+    if (nowMs >= m_QuietUntil || TilesDue(nowMs))
         Step(nowMs);
 }
 
@@ -381,6 +388,40 @@ namespace Tenz
 void cTQGameScenePropertyTags::Refresh(s32 property)
 {
     SceneLog::Write("property-tag refresh %d", static_cast<int>(property));
+    // A purchase has switched its square's tag already; a trade changes hands
+    // without telling the board, so the square shows its owner here, and its
+    // group's rims show whether one player now holds the group whole.
+    const cTQCGameState* state = Board().GetGameState();
+    const cTQPropertyTile* changed = state != nullptr ? state->GetProperty(property) : nullptr;
+    cTQGameSceneTile* tile =
+        changed != nullptr ? Board().GetTile(static_cast<s32>(changed->GetTileID())) : nullptr;
+    if (tile == nullptr)
+        return;
+    const cTQPlayerState* owner = changed->GetOwner();
+    const bool bank = owner == nullptr || owner == state->GetBanker();
+    if (bank ? tile->mTag.state == cTQGameSceneTile::OwnershipTag::EMPTY : tile->ShowsTagOf(owner))
+        return;
+    if (bank)
+        RemoveTagBanker(static_cast<s32>(changed->GetTileID()));
+    else
+        Board().PurchaseProperty(owner, static_cast<s32>(changed->GetTileID()));
+    const cTQTenura* group = changed->GetTenura();
+    if (group == nullptr)
+        return;
+    const bool whole = group->AnyPlayerHoldsTenura();
+    for (s32 i = 0; i < group->GetNumProperties(); ++i)
+    {
+        const cTQPropertyTile* member = group->GetProperty(i);
+        if (member == nullptr)
+            continue;
+        const s32 square = static_cast<s32>(member->GetTileID());
+        if (whole)
+            Board().ShowPropertyTenuraFlag(member->GetOwner(), square);
+        else if (cTQGameSceneTile* other = Board().GetTile(square);
+                 other != nullptr && (other->mTenzRim.state == cTQGameSceneTile::TenzRim::ON ||
+                                      other->mTenzRim.state == cTQGameSceneTile::TenzRim::TURNING_ON))
+            other->TurnRimOff();
+    }
 }
 
 void cTQGameScenePropertyTags::PurchaseProperty(s32 square, s32 player)

@@ -40,7 +40,7 @@ public:
     // One frame at game time nowMs: the board's dice, actions and events. A
     // frame before the scene's next due time only notes the time: no die's
     // time has come, none tumbles for a person or after the stop, no roll can
-    // be reported and no event waits.
+    // be reported, no event waits and no tile has work.
     void Update(u32 nowMs);
     // The earliest game time at which an Update could change anything (see
     // rules/NextWork.h): at once after an Update that moved a die, reported a
@@ -50,10 +50,11 @@ public:
     // waits for the game's state, which only another participant's step
     // moves: it is no work of the scene's own until then.
     // The go-to-jail animation, which the rules start and step, has work in
-    // every frame while it runs.
+    // every frame while it runs, and so have the tiles while their buildings
+    // are behind the rules' levels.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (m_bStepChanged || JailAnimationRuns())
+        if (m_bStepChanged || JailAnimationRuns() || TilesDue(nowMs))
             return nowMs;
         if (m_QuietUntil > nowMs)
             return m_QuietUntil;
@@ -114,6 +115,9 @@ public:
 
 private:
     [[nodiscard]] static bool JailAnimationRuns();
+    // A tile has work now that the last step could not foresee (the rules
+    // built or sold since).
+    [[nodiscard]] static bool TilesDue(u32 nowMs);
     [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
     {
         return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;

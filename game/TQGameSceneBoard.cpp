@@ -256,6 +256,17 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
     return any;
 }
 
+bool cTQGameSceneBoard::TilesDue(const cTime& now) const
+{
+    for (const cTQGameSceneTile& tile : m_Tiles)
+    {
+        cTime at;
+        if (tile.NextDue(now, at) && at.m_Ticks - now.m_Ticks <= 0)
+            return true;
+    }
+    return false;
+}
+
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
 {
     bool any = false;

@@ -192,6 +192,10 @@ public:
     // The same over the dice, the moving tokens and the tiles' rims and
     // buildings.
     [[nodiscard]] bool NextSceneDue(cTime& due) const;
+    // Whether a tile has work at game time now: a rim that moves, or buildings
+    // behind the rules' level (which the rules change outside the scene's
+    // step).
+    [[nodiscard]] bool TilesDue(const cTime& now) const;
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).

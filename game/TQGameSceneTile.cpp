@@ -321,6 +321,17 @@ void cTQGameSceneTile::SwitchTag(const Tenz::cTQPlayerState* player, bool allowG
                                          gold);
 }
 
+bool cTQGameSceneTile::ShowsTagOf(const Tenz::cTQPlayerState* player) const
+{
+    Tenz::iTQBoardEntities* world = World();
+    const cTQGameSceneToken* token = player != nullptr ? Board().GetToken(player->GetTokenID()) : nullptr;
+    if (world == nullptr || token == nullptr || token->m_EntityId == kNone ||
+        mTag.state == OwnershipTag::EMPTY)
+        return false;
+    return mTag.tagBlueprintId == world->GetOwnershipTagBlueprint(token->m_EntityId, false) ||
+           mTag.tagBlueprintId == world->GetOwnershipTagBlueprint(token->m_EntityId, true);
+}
+
 void cTQGameSceneTile::CreateTag(u32 tagBlueprint)
 {
     DestroyTag();

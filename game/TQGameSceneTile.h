@@ -172,6 +172,8 @@ public:
 
     // The ownership tag.
     void SwitchTag(const Tenz::cTQPlayerState* player, bool allowGoldTile);
+    // Whether the tile carries the player's tag (ordinary or gold).
+    [[nodiscard]] bool ShowsTagOf(const Tenz::cTQPlayerState* player) const;
     void RemoveTag();
     void RemoveTagBanker();
     void CreateTag(u32 tagBlueprint);

@@ -333,7 +333,9 @@ void cTolvaneChestAction::TriggerHouse()
     char animation[32];
     std::snprintf(animation, sizeof(animation), "Tenz_cam_%d.anim", static_cast<int>(index));
     const bool pair = group->GetNumProperties() == 2;
-    mHouseData.animCam.Build(animation, 0.0f, boom ? (pair ? 0.5f : 0.75f) : (pair ? 0.25f : 0.4f));
+    cTQAnimatedCameraPath::StartingData start;
+    start.PlayBackSpeed = boom ? (pair ? 0.5f : 0.75f) : (pair ? 0.25f : 0.4f);
+    mHouseData.animCam.Build(animation, start);
     SetTrigger(CameraWaitCallback);
 }
 

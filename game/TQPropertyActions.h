@@ -11,7 +11,7 @@
 #pragma once
 
 #include "game/TQAction.h"
-#include "game/TQActionCameras.h"
+#include "game/TQCameras.h"
 #include "rules/state/TQCardData.h"
 
 class cTQPropertyTile;
@@ -62,7 +62,7 @@ public:
     u32 mTileCameraList[kMaxTileCameras] = {};
     u32 mNumTileCameras = 0;
     u32 mCurrentTileCamPos = 0;
-    cTQActionAnimCamera mAnimCam;
+    cTQAnimatedCameraPath mAnimCam;
 
     void Init() override;
     void Trigger() override;
@@ -73,7 +73,7 @@ class cHouseOrHotelCelebrationAction final : public cTQAction
 {
 public:
     cTQTile* pTile = nullptr;
-    cTQActionAnimCamera mAnimCam;
+    cTQAnimatedCameraPath mAnimCam;
 
     void Init() override;
     void Deinit() override;
@@ -87,7 +87,7 @@ public:
 
     struct LandSlideData
     {
-        cTQActionCameraPath cameraPath;
+        cTQCustomCameraPath cameraPath;
         f32 triggerMoveTime = 0.0f;
         s32 currentTile = 0;
     };
@@ -95,7 +95,7 @@ public:
     {
         s32 tenzList[kMaxTenuries] = {};
         s32 numTenuries = 0;
-        cTQActionAnimCamera animCam;
+        cTQAnimatedCameraPath animCam;
     };
 
     CardType::CardType cardType = CardType::NONE;
@@ -152,7 +152,7 @@ public:
     u32 mTileCameraList[kMaxTileCameras] = {};
     u32 mNumTileCameras = 0;
     u32 mCurrentTileCamPos = 0;
-    cTQActionAnimCamera mAnimCam;
+    cTQAnimatedCameraPath mAnimCam;
 
     void Init() override;
     void Update(const cTime& time) override;

@@ -277,13 +277,18 @@ void cEndGameAction::Update(const cTime& time)
         mState = ENDGAME_FADE_DOWN_TO_FLYBY;
         return;
     case ENDGAME_FADE_DOWN_TO_FLYBY:
+    {
         if (SecondsSince(time, mMoveStartTime) <= 1.0f)
             return;
-        mAnimCam.Build("endgame_flyby_cam.anim", 2.0f, 1.0f);
+        // The fly-by's path plays at twice the animation's speed.
+        cTQAnimatedCameraPath::StartingData start;
+        start.PlayBackSpeed = 2.0f;
+        mAnimCam.Build("endgame_flyby_cam.anim", start);
         FE::gFadeScreen.Fade(0.0f, 500);
         mMoveStartTime = time;
         mState = ENDGAME_FADE_UP_TO_FLYBY;
         return;
+    }
     case ENDGAME_FADE_UP_TO_FLYBY:
         if (SecondsSince(time, mMoveStartTime) <= 0.25f)
             return;

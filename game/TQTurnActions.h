@@ -14,7 +14,7 @@
 
 #include "foundation/core/cTime.h"
 #include "game/TQAction.h"
-#include "game/TQActionCameras.h"
+#include "game/TQCameras.h"
 #include "streaming/GlobalSlotManager.h"
 
 class cTQGameSceneToken;
@@ -71,7 +71,7 @@ public:
     };
 
     eState mState = STARTING;
-    cTQActionOrbitCamera mOrbitCam;
+    cTQOrbitCamera mOrbitCam;
     bool mAPressed = false;
 
     void Init() override;
@@ -112,8 +112,8 @@ public:
     static constexpr s32 kNumBoardCameras = 40;
 
     s32 mState = 0;
-    cTQActionCameraPath mCameraPath;
-    cTQActionAnimCamera mAnimCam;
+    cTQCustomCameraPath mCameraPath;
+    cTQAnimatedCameraPath mAnimCam;
 
     void Init() override;
     void Trigger() override;
@@ -132,7 +132,7 @@ public:
     };
 
     eTQEvent mEvent;
-    cTQActionAnimCamera mAnimCam;
+    cTQAnimatedCameraPath mAnimCam;
     SampleStart mWatchSampleStart;
     eSpeechState mSpeechState = SPEECH_INIT;
     s32 mSpeechTime = 0;
@@ -170,7 +170,7 @@ public:
     };
 
     eTQEvent mEvent;
-    cTQActionAnimCamera mAnimCam;
+    cTQAnimatedCameraPath mAnimCam;
     SampleStart mWatchSampleStart;
     EndGameState mState = ENDGAME_WAIT_FOR_BANKRUPTCY;
     s32 mSpeechTime = 0;

@@ -13,6 +13,9 @@ namespace
 constexpr unsigned long kQuadFormat = PRIMFMT_POS_F32 | PRIMFMT_RGBA8 | (PRIMFMT_UV32_MASK & 0x100u);
 constexpr unsigned long kFanFormat = PRIMFMT_POS_F32;
 constexpr s32 kOne = 4096; // 1.0 in 4.12 fixed point
+// A record drawn from both sides: a flat quad shows whichever way its corners
+// turn as the camera sees them.
+constexpr u32 kFlagNoCulling = 0x20u;
 constexpr u32 kMaxSegments = 256;
 
 } // namespace
@@ -46,6 +49,7 @@ bool DrawFlatQuad3D(const cVector& p0, const cVector& p1, const cVector& p2, con
     if (frameMatrix == nullptr || !PrimitiveRecord::Init(record, quad, 0))
         return false;
     record.matref1 = FrameAddress(frameMatrix);
+    record.flags |= kFlagNoCulling;
     Scene::AddPrimitive(material, record);
     return true;
 }

@@ -12,7 +12,8 @@ namespace VarnetDisplayUtils
 {
 
 // The four corners in order with texture coordinates (0, 1), (1, 1), (1, 0),
-// (0, 0); colour 0xAABBGGRR with 0x80 as opaque alpha on every corner.
+// (0, 0); colour 0xAABBGGRR with 0x80 as opaque alpha on every corner. The
+// quad is drawn from both sides.
 bool DrawFlatQuad3D(const cVector& p0, const cVector& p1, const cVector& p2, const cVector& p3, u32 colour,
                     const cMatrix& matrix, short material);
 // A fan of segments triangles from the centre (at least 1, at most 256).

@@ -1236,6 +1236,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             cTime(static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
             static_cast<s32>(kTicksPerFrame);
+        if (o.afterFrame)
+            o.afterFrame();
 
         // Turns begin where the game state enters BEGIN_ROUND; at the turn cap
         // the game stops before the next turn begins.

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct GameOptions
     // is declined, and the scripted people only press accept (their choices,
     // trade answers and building are the screens').
     bool screens = true;
+    // Called after each frame stepped in full, the clock already on the next
+    // (a test watching the board); frames passed over are not told.
+    std::function<void()> afterFrame;
 };
 
 struct GameResult

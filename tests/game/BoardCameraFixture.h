@@ -14,6 +14,7 @@
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
 #include "game/BoardHybrids.h"
+#include "game/TQBoardFixture.h"
 #include "game/TQCameras.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "hybrids/AnimCurves.h"
@@ -80,27 +81,13 @@ inline const char* KeepName(const char* name)
 inline cTQCameraPlugin* PlaceCamera(const char* name, const cVector& position, f32 fov, f32 nearClip,
                                     f32 farClip, const cMatrix* orientation = nullptr)
 {
-    alignas(16) static u8 s_Chain[kHybridSeedChainSize];
-    auto* chain = reinterpret_cast<HybridSeed*>(s_Chain);
-    if (CreateHybridSeed(ELFHASH::BuildHash("TQCameraHybrid"), chain) == nullptr)
-        return nullptr;
-    chain->mpEntityName = KeepName(name);
+    cMatrix placed;
     if (orientation != nullptr)
-        chain->mPosition = *orientation;
+        placed = *orientation;
     else
-        chain->mPosition.BuildIdentity();
-    chain->mPosition.SetTrans(position);
-    auto* seed =
-        reinterpret_cast<cTQCameraPluginSeed*>(FindSeed(chain, ELFHASH::BuildHash("cTQCameraPlugin"), 0));
-    if (seed == nullptr)
-        return nullptr;
-    seed->mFOV = fov;
-    seed->mNear = nearClip;
-    seed->mFar = farClip;
-    Hybrid* object = gHybridManager.HybridCreate(chain);
-    if (object == nullptr)
-        return nullptr;
-    return static_cast<cTQCameraPlugin*>(gHybridManager.GetpPlugin(object, cTQCameraPlugin::kEnum));
+        placed.BuildIdentity();
+    placed.SetTrans(position);
+    return Tenz::cTQBoardFixture::PlaceCamera(KeepName(name), placed, fov, nearClip, farClip);
 }
 
 // Six curves "<base>.translateX" ... "<base>.rotateZ": translate x through

@@ -153,6 +153,109 @@ TEST_F(HeadlessScene, TheStopOrAnEventBetweenDueTimesIsSeenByTheNextFrame)
     EXPECT_EQ(scene.GetDieState(0), DIESTATE_SELECTION);
 }
 
+// The squares through the scene's frames, on the fixture's board with the
+// players' tokens.
+class SceneSquares : public HeadlessScene
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessScene::SetUp();
+        cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+        board.SetClassicBoard(true);
+        entities.PlaceOnBoard(board, &game.state);
+        board.StartGame();
+        RunTo(200);
+    }
+    void TearDown() override
+    {
+        cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+        board.FinishGame();
+        board.SetClassicBoard(false);
+        for (s32 p = 0; p < 4; ++p)
+            board.SetToken(p, -1, 0xFFFFFFFF);
+        HeadlessScene::TearDown();
+    }
+    static cTQGameSceneTile& Tile(s32 square) { return *cTQGameSceneBoard::GetSingleton()->GetTile(square); }
+    // The scene rests: its next work lies ahead.
+    [[nodiscard]] bool Rests() const { return scene.NextWork(now) > now; }
+};
+
+// A lit rim falls into place and a rim turned off shrinks away, each in a
+// couple of seconds, and the scene then rests (fixed: the step measured no
+// time, so a rim moved for ever and every later frame was stepped).
+TEST_F(SceneSquares, ARimSettlesAndTheSceneRestsAgain)
+{
+    EXPECT_TRUE(Rests());
+    Tile(1).TurnRimOn();
+    EXPECT_FALSE(Rests());
+    RunTo(now + 2000);
+    EXPECT_EQ(Tile(1).mTenzRim.state, cTQGameSceneTile::TenzRim::ON);
+    EXPECT_TRUE(Rests());
+    Tile(1).TurnRimOff();
+    RunTo(now + 2100);
+    EXPECT_EQ(Tile(1).mTenzRim.state, cTQGameSceneTile::TenzRim::OFF);
+    EXPECT_TRUE(Rests());
+}
+
+// Buildings the rules add or sell while the scene rests show in the next
+// frame, and a new house stands finished three seconds later (fixed: they
+// waited for the scene's next due time).
+TEST_F(SceneSquares, ALevelTheRulesChangeWhileTheSceneRestsShowsInTheNextFrame)
+{
+    game.Give(0, 1);
+    game.Give(0, 3);
+    RunTo(now + 40);
+    ASSERT_TRUE(Rests());
+    game.OnSquare(1).m_PropertyCondition = 2;
+    EXPECT_FALSE(Rests());
+    RunTo(now);
+    EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 2);
+    EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
+    RunTo(now + 2960);
+    EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
+    RunTo(now + 80);
+    EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATED);
+    game.OnSquare(1).m_PropertyCondition = 0;
+    RunTo(now);
+    EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 0);
+}
+
+// A property that changes hands without a purchase (a trade) is shown again:
+// its square carries the new owner's tag, a group the trade completes lights
+// its rims, one it breaks puts them out; a purchase the board saw already
+// changes nothing.
+TEST_F(SceneSquares, ATradedSquareShowsItsNewOwnerAndItsGroupsRims)
+{
+    cTQGameScenePropertyTags tags;
+    const s32 first = game.state.GetPropertyID(1);
+    const s32 second = game.state.GetPropertyID(3);
+    game.Give(0, 1);
+    tags.PurchaseProperty(1, 0);
+    const u32 created = entities.GetLiveTags();
+    tags.Refresh(first);
+    EXPECT_TRUE(Tile(1).ShowsTagOf(&game.Player(0)));
+    EXPECT_EQ(entities.GetLiveTags(), created);
+
+    // Player 1 holds square 3 and takes square 1 in a trade: the group.
+    game.Give(1, 3);
+    tags.PurchaseProperty(3, 1);
+    game.Give(1, 1);
+    tags.Refresh(first);
+    EXPECT_TRUE(Tile(1).ShowsTagOf(&game.Player(1)));
+    EXPECT_TRUE(Tile(3).ShowsTagOf(&game.Player(1)));
+    EXPECT_EQ(Tile(1).mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_ON);
+    EXPECT_EQ(Tile(3).mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_ON);
+    RunTo(now + 2000);
+
+    game.Give(2, 3);
+    tags.Refresh(second);
+    EXPECT_TRUE(Tile(3).ShowsTagOf(&game.Player(2)));
+    EXPECT_EQ(Tile(1).mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    EXPECT_EQ(Tile(3).mTenzRim.state, cTQGameSceneTile::TenzRim::TURNING_OFF);
+    EXPECT_EQ(entities.GetLiveTags(), 2u);
+}
+
 TEST_F(HeadlessScene, ZoomsAndFliesEndAQuarterSecondOnAndAHiddenDieStaysHidden)
 {
     ComputerRoll(3, 3);

@@ -15,9 +15,12 @@
 #include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "game/Tenura.h"
+#include "hybrids/AnimCurves.h"
 #include "input/FadeScreen.h"
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPropertyTile.h"
+#include "tests/game/BoardCameraFixture.h"
+#include "tests/hybrids/HybridTestSupport.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 
@@ -349,10 +352,42 @@ TEST_F(SceneChest, AnEarthquakeTakesALevelOffEveryWhollyOwnedBuiltGroup)
         EXPECT_EQ(game.OnSquare(square).m_PropertyCondition, 1) << square;
         EXPECT_TRUE(board.GetTile(square)->mEarthQuake) << square;
     }
-    // Group 1 (three squares) last, at the earthquake's slower speed.
-    EXPECT_STREQ(gTolvaneChestAction.mHouseData.animCam.GetAnimation(), "Tenz_cam_1.anim");
-    EXPECT_FLOAT_EQ(gTolvaneChestAction.mHouseData.animCam.GetSpeed(), 0.4f);
-    EXPECT_EQ(gTolvaneChestAction.mHouseData.animCam.GetBuilds(), 2u);
+}
+
+// Each group shaken plays its own camera animation, "Tenz_cam_<group>": a
+// two-square group at 0.25, a three-square group at 0.4; an animation that is
+// not loaded leaves the path as it was.
+TEST_F(SceneChest, EachGroupAnEarthquakeShakesPlaysItsCameraAnimation)
+{
+    BoardCameraFixture::TestAnim group0("Tenz_cam_0", {{0.0f, 5.0f}, {2.0f, 9.0f}});
+    BoardCameraFixture::TestAnim group1("Tenz_cam_1", {{0.0f, 20.0f}, {3.0f, 26.0f}});
+    ASSERT_TRUE(AnimAssetHandler::Add(ELFHASH::BuildHash("Tenz_cam_0"), &group0.client));
+    cTQAnimatedCameraPath& path = gTolvaneChestAction.mHouseData.animCam;
+    path.mStartingData = cTQAnimatedCameraPath::StartingData();
+    for (s32 square : {1, 3, 6, 8, 9})
+    {
+        game.Give(0, square);
+        game.OnSquare(square).m_PropertyCondition = 2;
+    }
+    // Group 1's animation is missing: the path keeps group 0's.
+    Draw(CardType::EARTHQUAKE, 2);
+    FramesWhile(gTolvaneChestAction, 100);
+    EXPECT_FLOAT_EQ(path.mStartingData.PlayBackSpeed, 0.25f);
+    CameraShotState state;
+    // A second in, a quarter of a second of keys: 5 + 4 x 0.25 / 2.
+    EXPECT_FALSE(path.Intro(state, 1.0f));
+    EXPECT_NEAR(state.m_ViewMatrix.wa.x, 5.5f, 1e-3f);
+
+    ASSERT_TRUE(AnimAssetHandler::Add(ELFHASH::BuildHash("Tenz_cam_1"), &group1.client));
+    Draw(CardType::EARTHQUAKE, 2);
+    FramesWhile(gTolvaneChestAction, 100);
+    EXPECT_FLOAT_EQ(path.mStartingData.PlayBackSpeed, 0.4f);
+    EXPECT_FALSE(path.Intro(state, 1.0f));
+    EXPECT_NEAR(state.m_ViewMatrix.wa.x, 20.8f, 1e-3f);
+    // At 0.4 the three seconds of keys last 7.5 s.
+    EXPECT_FALSE(path.Intro(state, 7.0f));
+    EXPECT_TRUE(path.Intro(state, 7.6f));
+    AnimAssetHandler::Clear();
 }
 
 TEST_F(SceneTurn, TheCountersOfTheSquaresStayInsideTheBoard)
@@ -368,15 +403,37 @@ TEST_F(SceneTurn, TheCountersOfTheSquaresStayInsideTheBoard)
     EXPECT_STREQ(first, "BoardCam39");
 }
 
+// The dealing's path runs through the forty placed board cameras in square
+// order over eleven seconds; without placed cameras it has none.
 TEST_F(SceneTurn, DealingCountersPathsTheFortyBoardCameras)
 {
+    cTQCustomCameraPath& path = gDealCountersAction.mCameraPath;
     ASSERT_TRUE(gTQActionManager.SetAction(&gDealCountersAction));
-    const u32 frames = FramesWhile(gDealCountersAction, 100);
-    EXPECT_EQ(frames, 27u);
-    EXPECT_EQ(gDealCountersAction.mCameraPath.GetNumCameras(), 40u);
-    EXPECT_STREQ(gDealCountersAction.mCameraPath.GetCameraName(0), "BoardCam0");
-    EXPECT_STREQ(gDealCountersAction.mCameraPath.GetCameraName(39), "BoardCam39");
-    EXPECT_FLOAT_EQ(gDealCountersAction.mCameraPath.mBlendTime, 11.0f);
+    EXPECT_EQ(FramesWhile(gDealCountersAction, 100), 27u);
+    EXPECT_EQ(path.mPositions.GetNodeCount(), 0u);
+    EXPECT_FLOAT_EQ(path.mBlendTime, 11.0f);
+
+    BoardCameraFixture::RegisterEveryType();
+    HybridTest::StartHybrids();
+    ASSERT_EQ(entities.PlaceCameras(), cTQBoardFixture::kNumCameras);
+    // A second call places none again.
+    EXPECT_EQ(entities.PlaceCameras(), 0u);
+    ASSERT_TRUE(gTQActionManager.SetAction(&gDealCountersAction));
+    EXPECT_EQ(FramesWhile(gDealCountersAction, 100), 27u);
+    ASSERT_EQ(path.mPositions.GetNodeCount(), 40u);
+    EXPECT_FLOAT_EQ(path.mFOV, cTQBoardFixture::kCameraFov);
+    CameraShotState state;
+    EXPECT_FALSE(path.Intro(state, 0.0f));
+    const cVector first = cTQBoardFixture::CameraMatrix(2).wa;
+    EXPECT_NEAR(state.m_Position.x, first.x, 1e-3f);
+    EXPECT_NEAR(state.m_Position.z, first.z, 1e-3f);
+    EXPECT_TRUE(path.Intro(state, 11.0f));
+    const cVector last = cTQBoardFixture::CameraMatrix(41).wa;
+    EXPECT_NEAR(state.m_Position.x, last.x, 1e-3f);
+    EXPECT_NEAR(state.m_Position.z, last.z, 1e-3f);
+    entities.RemoveCameras();
+    EXPECT_EQ(FindTQCamera("BoardCam0"), nullptr);
+    HybridTest::StopHybrids();
 }
 
 TEST_F(SceneTurn, TheFourDiceRollZoomsAndReportsTheirFaces)

@@ -23,12 +23,7 @@ class Selections : public ::testing::Test
 protected:
     void SetUp() override
     {
-        board.SetEntities(&entities);
-        board.SetClassicBoard(true);
-        entities.PlaceOnBoard(board, &game.state);
-        board.SetSimulator(&rules, &game.state);
-        board.StartGame();
-        board.SetNow(cTime());
+        entities.StartBoard(board, game.state, &rules);
         identity.BuildIdentity();
     }
     void TearDown() override

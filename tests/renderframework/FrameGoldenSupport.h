@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "platform/gx/GXHost.h"
 #include "platform/vi/VI.h"
+#include "renderframework/RenderFrameWork.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "tests/shadercore/FrameGoldenSupport.h"
@@ -16,6 +19,18 @@
 
 namespace FrameGolden
 {
+
+// The scene drawing for real and the render framework started over it, as
+// the program starts them.
+inline void StartFramework()
+{
+    SceneTest::StartScene();
+    Scene::WaitRender(true);
+    EXPECT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
+    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    framework->AppInit(0, nullptr);
+    framework->GameInit();
+}
 
 struct Picture
 {

@@ -90,12 +90,7 @@ public:
         EXPECT_NE(cVranerModule::GetSingleton(), nullptr);
         EXPECT_NE(cPruvoModule::GetSingleton(), nullptr);
         EXPECT_NE(cModelPropManager::GetSingleton(), nullptr);
-        SceneTest::StartScene();
-        Scene::WaitRender(true);
-        EXPECT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
-        cRenderFrameWork* framework = cRenderFrameWork::GetMe();
-        framework->AppInit(0, nullptr);
-        framework->GameInit();
+        FrameGolden::StartFramework();
         // Preparation runs at once here (the frame loop's pass would spend
         // its budget on it).
         cModelRender::gbShouldPrepareAsync = false;
