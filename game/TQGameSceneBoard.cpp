@@ -229,6 +229,8 @@ void cTQGameSceneBoard::Step(const cTime& now)
     CheckRollCompletion();
     for (cTQGameSceneTile& tile : m_Tiles)
         tile.Update(now, dt > 0.0f ? dt : 0.0f);
+    if (m_pEntities != nullptr)
+        m_pEntities->SceneStepped();
 }
 
 bool cTQGameSceneBoard::NextSceneDue(cTime& due) const

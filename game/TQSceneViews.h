@@ -100,6 +100,9 @@ public:
     // script is still carrying a token.
     virtual void StepScripts() {}
     [[nodiscard]] virtual bool ScriptsBusy() const { return false; }
+    // The board's step has ended: what it changed this frame (the squares'
+    // buildings) can be shown.
+    virtual void SceneStepped() {}
     // The placed object of that name with an animation (null: none).
     [[nodiscard]] virtual iTQPlacedAnimation* FindPlacedAnimation(const char* name)
     {

@@ -2,6 +2,7 @@
 
 #include "game/GotoJainAnim.h"
 #include "game/TQBoardFixture.h"
+#include "game/TQBoardLevel.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQHeadlessMessageBox.h"
@@ -25,11 +26,17 @@ namespace QXS::StartUp
 namespace
 {
 
-// The host's cameos ask about the live game only while it exists.
+// The board level's entities (a world whose board chapter placed the board).
+Tenz::cTQBoardLevel s_LevelEntities;
+Tenz::cHybridPlacedObjects s_PlacedObjects;
+
+// The host's cameos ask about the live game only while it exists; the level's
+// placed objects go with the board chapter.
 void ReleaseGame()
 {
     if (Entities::ManagerMrTenzCameo* cameo = Entities::ManagerMrTenzCameo::GetSingleton())
         cameo->Bind(nullptr);
+    s_LevelEntities.Reset();
 }
 
 } // namespace
@@ -40,18 +47,28 @@ void InstallGamePresenters()
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
 }
 
-const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState)
+const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState,
+                                                    const Tenz::iTQBoardData* levelBoard)
 {
     static Tenz::GotoJainAnim s_JailAnimation;
     static Tenz::cTQGameScenePropertyTags s_PropertyTags;
     static TenuraSession::sServices s_Services;
     s_JailAnimation.Remove();
-    // The board's entities until a board world gives them: the fixture's.
-    static Tenz::cTQBoardFixture s_BoardEntities;
-    s_BoardEntities.Reset();
-    cTQGameSceneBoard::GetSingleton()->SetEntities(&s_BoardEntities);
-    cTQGameSceneBoard::GetSingleton()->SetClassicBoard(true);
-    s_BoardEntities.PlaceOnBoard(*cTQGameSceneBoard::GetSingleton(), &gameState);
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.SetClassicBoard(true);
+    if (levelBoard != nullptr)
+    {
+        board.SetEntities(&s_LevelEntities);
+        s_LevelEntities.PlaceOnBoard(board, &s_PlacedObjects, levelBoard, &gameState);
+    }
+    else
+    {
+        // A world without a board level: the fixture's entities.
+        static Tenz::cTQBoardFixture s_BoardEntities;
+        s_BoardEntities.Reset();
+        board.SetEntities(&s_BoardEntities);
+        s_BoardEntities.PlaceOnBoard(board, &gameState);
+    }
     Tenz::cTQHeadlessMessageBox::GetSingleton()->Reset();
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();

@@ -13,7 +13,8 @@
 namespace Tenz
 {
 class cTQCGameState;
-}
+class iTQBoardData;
+} // namespace Tenz
 
 namespace QXS::StartUp
 {
@@ -30,7 +31,11 @@ void InstallGamePresenters();
 // The screens' side of the board world's modules (BoardScreens.h).
 void InstallBoardScreens();
 
-[[nodiscard]] const TenuraSession::sServices& GameSessionServices(TenuraSession& session,
-                                                                  Tenz::cTQCGameState& gameState);
+// The board scene's entities: with a level board (the squares the game
+// loaded from the board chapter), the chapter's placed objects (TQBoardLevel.h);
+// without, the fixture's (TQBoardFixture.h).
+[[nodiscard]] const TenuraSession::sServices&
+GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState,
+                    const Tenz::iTQBoardData* levelBoard = nullptr);
 
 } // namespace QXS::StartUp

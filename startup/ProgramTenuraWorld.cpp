@@ -26,7 +26,8 @@ namespace
 
 // The program's world: the board its disc's board chapter carries (the board
 // entities' modules, copied when a game loads its board), the default rule
-// set, the game-state manager's state and the complete presenter. A disc
+// set, the game-state manager's state and the complete presenter, whose board
+// scene shows the game on the chapter's placed objects. A disc
 // without board entities starts no game; a board the rules refuse neither,
 // and each says why in one "flow" line.
 class ProgramTenuraWorld final : public iTenuraWorld
@@ -53,7 +54,7 @@ public:
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override
     {
-        return GameSessionServices(session, gameState);
+        return GameSessionServices(session, gameState, &m_Board);
     }
     // No UI screen shows the message box's choices yet.
     bool ShowsChoices() const override { return false; }

@@ -695,11 +695,12 @@ Model TokenModel(const Look::Token& token)
 
 Model DieModel(const Look& look)
 {
-    // A cube of side 1 standing on y = 0; opposite faces add up to seven: 1 on
-    // top, 6 under, 2 at +z, 5 at -z, 3 at +x, 4 at -x.
+    // A cube of side 1 about its middle; opposite faces add up to seven: 4 at
+    // +z, 3 at -z, 1 at +x, 6 at -x, 2 on top, 5 under (the axes the board
+    // scene turns towards the camera for each face).
     Mesh m;
     const f32 s = 0.5f;
-    m.Cuboid(-s, 0.0f, -s, s, 2 * s, s, look.diceBody);
+    m.Cuboid(-s, -s, -s, s, s, s, look.diceBody);
     // Pip places on a face, in its own (a, b) coordinates from -1 to 1.
     static const std::vector<std::vector<std::array<f32, 2>>> pips = {
         {},
@@ -715,12 +716,9 @@ Model DieModel(const Look& look)
         std::array<f32, 3> centre, a, b; // a x b points out of the face
     };
     const f32 e = s + 0.004f;
-    const Face faces[6] = {{1, {0, 2 * s + 0.004f, 0}, {1, 0, 0}, {0, 0, -1}},
-                           {6, {0, -0.004f, 0}, {1, 0, 0}, {0, 0, 1}},
-                           {2, {0, s, e}, {1, 0, 0}, {0, 1, 0}},
-                           {5, {0, s, -e}, {-1, 0, 0}, {0, 1, 0}},
-                           {3, {e, s, 0}, {0, 0, -1}, {0, 1, 0}},
-                           {4, {-e, s, 0}, {0, 0, 1}, {0, 1, 0}}};
+    const Face faces[6] = {{4, {0, 0, e}, {1, 0, 0}, {0, 1, 0}},  {3, {0, 0, -e}, {-1, 0, 0}, {0, 1, 0}},
+                           {1, {e, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {6, {-e, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                           {2, {0, e, 0}, {1, 0, 0}, {0, 0, -1}}, {5, {0, -e, 0}, {1, 0, 0}, {0, 0, 1}}};
     const f32 spread = 0.26f, pip = 0.085f;
     for (const Face& f : faces)
     {
@@ -778,6 +776,40 @@ Object RenderObject(const std::string& name, const std::string& model, f32 x, f3
     render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
     o.mPlugins.push_back(render);
     return o;
+}
+
+// A placed object with no model: a square's marker or a pooled building the
+// game shows, hidden until then.
+Object MarkerObject(const std::string& name, const std::string& model, const f32 (&m)[16], bool hidden)
+{
+    Object o;
+    o.mType = "HybridRender";
+    o.mName = name;
+    std::copy(std::begin(m), std::end(m), o.mMatrix);
+    EntityAssetWriter::Plugin render{"PluginRender", 0, {}};
+    if (!model.empty())
+    {
+        render.mAttributes.push_back(EntityAssetWriter::Words("MeshName", NameHash(model), 0, 0, 0));
+        render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
+    }
+    render.mAttributes.push_back(EntityAssetWriter::Word("Hidden", hidden ? 1u : 0u));
+    o.mPlugins.push_back(render);
+    return o;
+}
+
+// A square's marker: at its middle on the board's top, its x axis along the
+// way the tokens go, y up and z into the board.
+Object SquareMarker(s32 index)
+{
+    f32 x = 0, z = 0, nx = 0, nz = 0;
+    SquareCentre(index, x, z);
+    SquareCentre((index + 1) % 40, nx, nz);
+    f32 dx = nx - x, dz = nz - z;
+    const f32 len = std::sqrt(dx * dx + dz * dz);
+    dx /= len;
+    dz /= len;
+    const f32 m[16] = {dx, 0, dz, 0, 0, 1, 0, 0, -dz, 0, dx, 0, x, 0, z, 1};
+    return MarkerObject("Tenura_Tile" + std::to_string(index), "", m, true);
 }
 
 // A placed camera: it looks along its matrix's -z axis.
@@ -991,8 +1023,21 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
         place(RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
                            "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz));
     }
-    place(RenderObject("Die1Model", kDieModel, -1.2f, 0.0f, 1.0f, 0.4f));
-    place(RenderObject("Die2Model", kDieModel, 0.6f, 0.0f, 1.6f, -0.3f));
+    place(RenderObject("Die1Model", kDieModel, -1.2f, 0.5f, 1.0f, 0.4f));
+    place(RenderObject("Die2Model", kDieModel, 0.6f, 0.5f, 1.6f, -0.3f));
+    // The squares' markers and the buildings the game shows on them: four
+    // houses and a hotel for every site, hidden below the board.
+    for (s32 i = 0; i < 40; ++i)
+        place(SquareMarker(i));
+    s32 sites = 0;
+    for (const Tenz::sTQTileData& t : source.m_Tiles)
+        sites +=
+            t.m_TQTileType == TQTileTypes::PROPERTY && t.m_TQTilePropertyTypes == TQTilePropertyTypes::SITE;
+    const f32 below[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -5, 0, 1};
+    for (s32 i = 0; i < 4 * sites; ++i)
+        place(MarkerObject("House" + std::to_string(i), kHouseModel, below, true));
+    for (s32 i = 0; i < sites; ++i)
+        place(MarkerObject("Hotel" + std::to_string(i), kHotelModel, below, true));
     for (const Look::Shot& shot : look.shots)
         place(CameraObject(shot));
     for (const Look::Shot& shot : SquareShots())

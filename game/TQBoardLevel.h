@@ -1,0 +1,227 @@
+// The board's entities over a loaded board level: what the board chapter
+// placed (its placed objects, found by name) carries the board scene's dice,
+// tokens, tiles and buildings, and the scene's records stand behind the
+// scene's entity views as the fixture's do (TQBoardFixture.h), so the game
+// plays the same whatever the level holds.
+//
+// The level's placed objects, by name:
+// - "Tenura_Tile0" to "Tenura_Tile39": a marker at the middle of each square
+//   on the board's top, its x axis along the way the tokens go, y up and z
+//   into the board (towards its centre); the square's data come from the
+//   board the game loaded;
+// - "Token1Model" to "Token4Model": seat i's token (seat i - 1);
+// - "Die1Model", "Die2Model": the two dice models, a cube of side 1 about its
+//   middle whose face f points along the axis the scene turns towards the
+//   camera for f (4 +z, 3 -z, 1 +x, 6 -x, 2 +y, 5 -y). A die the scene shows
+//   takes the first free model and moves with it; a die it hides gives its
+//   model back, which goes back to where it was placed with the face last
+//   thrown on top;
+// - "House0", "House1", ... and "Hotel0", "Hotel1", ...: the pools of
+//   hidden buildings; each square shows its standing houses (or its hotel)
+//   from them, in a row along its band at the inner edge.
+// An object the level lacks costs only its picture: the record stays and the
+// game plays; PlaceOnBoard writes one "flow" line for what is missing.
+//
+// A token's script carries it square by square, kSecondsPerSquare a square
+// on the game clock with a hop of kHopHeight, from its seat's place on one
+// square to its seat's place on the next; at rest each seat has its own place
+// on a square (on the jail's corner, in the cell or outside it), so tokens on
+// one square stand side by side. The ownership tags are records without a
+// picture (the level has no tag model). Main thread only.
+#pragma once
+
+#include "foundation/math/Matrix.h"
+#include "game/TQBoardFixture.h"
+#include "game/TQSceneViews.h"
+
+class cTQGameSceneBoard;
+
+namespace Tenz
+{
+
+class cTQCGameState;
+class iTQBoardData;
+
+// A loaded level's placed objects by name (null: none), as the level board
+// moves and shows them.
+class iTQPlacedObjects
+{
+public:
+    using Handle = void*;
+    [[nodiscard]] virtual Handle Find(const char* name) = 0;
+    [[nodiscard]] virtual cMatrix GetMatrix(Handle object) const = 0;
+    virtual void SetMatrix(Handle object, const cMatrix& matrix) = 0;
+    virtual void SetShown(Handle object, bool shown) = 0;
+
+protected:
+    ~iTQPlacedObjects() = default;
+};
+
+// The hybrid manager's placed objects: a render object's model follows its
+// matrix at once and is shown or hidden through its hidden attribute.
+class cHybridPlacedObjects final : public iTQPlacedObjects
+{
+public:
+    [[nodiscard]] Handle Find(const char* name) override;
+    [[nodiscard]] cMatrix GetMatrix(Handle object) const override;
+    void SetMatrix(Handle object, const cMatrix& matrix) override;
+    void SetShown(Handle object, bool shown) override;
+};
+
+class cTQBoardLevel final : public iTQBoardEntities
+{
+public:
+    static constexpr u32 kNumDice = 12;
+    static constexpr u32 kNumTiles = 40;
+    static constexpr u32 kNumTokens = 4;
+    static constexpr u32 kDieModels = 2;
+    static constexpr u32 kMaxHouses = 4 * kNumTiles;
+    static constexpr u32 kMaxHotels = kNumTiles;
+    static constexpr f32 kSecondsPerSquare = 0.15f;
+    static constexpr f32 kHopHeight = 0.35f;
+
+    class Record final : public iTQSceneEntity
+    {
+    public:
+        [[nodiscard]] u32 GetId() const override { return m_Id; }
+        [[nodiscard]] bool IsInWorld() const override { return m_bInWorld; }
+        void AddToWorld() override;
+        void RemoveFromWorld() override;
+        [[nodiscard]] cMatrix GetWorldMatrix() const override { return m_Matrix; }
+        void SetWorldMatrix(const cMatrix& matrix) override;
+        [[nodiscard]] bool HasModule(eTQSceneModule module) const override
+        {
+            return (m_Modules & Bit(module)) != 0;
+        }
+        void SetModuleActive(eTQSceneModule module, bool on) override;
+        void ApplyEffect(const char* blueprintName) override { (void)blueprintName; }
+        [[nodiscard]] s32 GetVariable(const char* name) const override;
+        void SetVariable(const char* name, s32 value) override;
+
+        [[nodiscard]] const char* GetName() const { return m_Name; }
+
+    private:
+        friend class cTQBoardLevel;
+        enum class eKind : u8
+        {
+            Die,
+            Tile,
+            Token,
+        };
+        static u32 Bit(eTQSceneModule module) { return 1u << static_cast<u32>(module); }
+
+        cTQBoardLevel* m_pLevel = nullptr;
+        eKind m_Kind = eKind::Tile;
+        u32 m_Index = 0;
+        char m_Name[32] = {};
+        u32 m_Id = 0;
+        bool m_bInWorld = false;
+        u32 m_Modules = 0;
+        u32 m_Active = 0;
+        cMatrix m_Matrix;
+        // A token's script: "Moving", "TargetTile", "Backwards".
+        s32 m_Moving = 0;
+        s32 m_TargetTile = -1;
+        s32 m_Backwards = 0;
+    };
+
+    cTQBoardLevel() { Reset(); }
+
+    // Every record as made, bound to no objects (nothing is shown).
+    void Reset();
+    // Binds the records to the level's placed objects (not owned; null:
+    // none) and the board the game loaded (its squares' data; not owned),
+    // then hands the scene board its forty tiles and seats the game's
+    // players' tokens. One "flow" line names what the level lacks.
+    void PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* objects, const iTQBoardData* squares,
+                      const cTQCGameState* gameState);
+
+    [[nodiscard]] iTQSceneEntity* FindEntity(const char* name) override;
+    [[nodiscard]] iTQSceneEntity* FindEntityById(u32 id) override;
+    [[nodiscard]] bool HasDiceModule() const override { return true; }
+    [[nodiscard]] bool DiceHeldByCharacter() const override { return false; }
+    [[nodiscard]] const sTQTileData* GetTileData(u32 tileEntity) const override;
+    [[nodiscard]] u32 GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const override;
+    u32 CreateOwnershipTag(u32 tokenEntity, u32 blueprint) override;
+    void ColourOwnershipTagClassic(u32, u32, s32, bool) override {}
+    void DestroyEntity(u32 entity) override;
+    void AddInactiveToken(u32 tileEntity, u32 tokenEntity) override;
+    void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) override;
+    void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
+    void StepScripts() override;
+    [[nodiscard]] bool ScriptsBusy() const override;
+    void SceneStepped() override { ShowBuildings(); }
+
+    // The square a token stands on or goes to (-1 before it is placed).
+    [[nodiscard]] s32 GetTokenSquare(u32 seat) const { return seat < kNumTokens ? m_Tokens[seat].square : -1; }
+    // Where a seat's token stands at rest on a square (in the jail's cell).
+    [[nodiscard]] cVector RestPlace(s32 square, u32 seat, bool inJail) const;
+    // The houses and hotels shown now.
+    [[nodiscard]] u32 GetHousesShown() const { return m_HousesShown; }
+    [[nodiscard]] u32 GetHotelsShown() const { return m_HotelsShown; }
+    [[nodiscard]] u32 GetHousePool() const { return m_NumHouses; }
+    [[nodiscard]] u32 GetHotelPool() const { return m_NumHotels; }
+
+private:
+    struct sTokenState
+    {
+        iTQPlacedObjects::Handle model = nullptr;
+        s32 square = -1;
+        bool inJail = false;
+        bool jailNext = false;
+        f32 lift = 0.0f;
+        // A move: its start on the game clock, its squares and their way.
+        bool moving = false;
+        s32 startTicks = 0;
+        s32 from = 0;
+        s32 squares = 0;
+        bool backwards = false;
+        cVector startPlace{0.0f, 0.0f, 0.0f, 1.0f};
+        cVector place{0.0f, 0.0f, 0.0f, 1.0f};
+    };
+    struct sDieModel
+    {
+        iTQPlacedObjects::Handle object = nullptr;
+        cMatrix placed;
+        s32 die = -1; // the die record that holds it
+    };
+    struct sBuilding
+    {
+        iTQPlacedObjects::Handle object = nullptr;
+        bool shown = false;
+        cMatrix matrix;
+    };
+
+    [[nodiscard]] Record* Find(u32 id);
+    [[nodiscard]] const Record* Find(u32 id) const;
+    [[nodiscard]] Record* Token(u32 entity);
+    [[nodiscard]] s32 TileSquare(s32 tileEntity) const;
+    [[nodiscard]] s32 SceneSquare(u32 seat) const;
+    void OnShown(Record& record, bool shown);
+    void OnMatrix(Record& record);
+    void OnMoving(Record& token);
+    void PlaceToken(u32 seat);
+    void StepToken(u32 seat, s32 nowTicks);
+    void ShowBuildings();
+    void Show(sBuilding& building, bool shown, const cMatrix* at);
+
+    Record m_Dice[kNumDice];
+    Record m_Tiles[kNumTiles];
+    Record m_TokenRecords[kNumTokens];
+    // The ownership tags, pictureless: the fixture's records.
+    cTQBoardFixture m_TagRecords;
+    sTokenState m_Tokens[kNumTokens];
+    sDieModel m_DieModels[kDieModels];
+    sBuilding m_Houses[kMaxHouses];
+    sBuilding m_Hotels[kMaxHotels];
+    u32 m_NumHouses = 0;
+    u32 m_NumHotels = 0;
+    u32 m_HousesShown = 0;
+    u32 m_HotelsShown = 0;
+    s32 m_TokenIds[kNumTokens] = {-1, -1, -1, -1};
+    iTQPlacedObjects* m_pObjects = nullptr;
+    const iTQBoardData* m_pSquares = nullptr;
+    cTQGameSceneBoard* m_pBoard = nullptr;
+};
+
+} // namespace Tenz

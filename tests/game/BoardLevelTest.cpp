@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/core/Trace.h"
+#include "game/SceneAudio.h"
+#include "game/TQBoardLevel.h"
+#include "game/TQGameSceneBoard.h"
+#include "input/InputManManager.h"
+#include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQClassicBoard.h"
+#include "rules/state/TQPropertyTile.h"
+#include "tests/rules/SceneCallbacksRecorder.h"
+#include "tests/rules/state/StateTestSupport.h"
+
+using namespace Tenz;
+using Tenz::Test::RecordingRules;
+
+namespace
+{
+
+// Placed objects built here: each keeps its matrix and whether it is shown.
+class Objects final : public iTQPlacedObjects
+{
+public:
+    struct Object
+    {
+        cMatrix matrix;
+        bool shown = true;
+    };
+    Handle Find(const char* name) override
+    {
+        auto it = objects.find(name);
+        return it != objects.end() ? &it->second : nullptr;
+    }
+    cMatrix GetMatrix(Handle object) const override { return static_cast<const Object*>(object)->matrix; }
+    void SetMatrix(Handle object, const cMatrix& matrix) override { static_cast<Object*>(object)->matrix = matrix; }
+    void SetShown(Handle object, bool shown) override { static_cast<Object*>(object)->shown = shown; }
+
+    void Place(const std::string& name, const cVector& at, bool shown = true)
+    {
+        Object& o = objects[name];
+        o.matrix.BuildIdentity();
+        o.matrix.SetTrans(at);
+        o.shown = shown;
+    }
+    Object& operator[](const std::string& name) { return objects.at(name); }
+    std::map<std::string, Object> objects;
+};
+
+// Square i of a ring of ten a side, 2 units apart; its marker's x axis runs
+// to the next square and z = x cross y.
+cVector Ring(s32 i)
+{
+    const f32 k = static_cast<f32>(i % 10) * 2.0f;
+    switch ((i % 40) / 10)
+    {
+    case 0:
+        return cVector(10.0f - k, 0.0f, 10.0f, 1.0f);
+    case 1:
+        return cVector(-10.0f, 0.0f, 10.0f - k, 1.0f);
+    case 2:
+        return cVector(-10.0f + k, 0.0f, -10.0f, 1.0f);
+    default:
+        return cVector(10.0f, 0.0f, -10.0f + k, 1.0f);
+    }
+}
+
+void PlaceBoard(Objects& objects, u32 houses, u32 hotels)
+{
+    for (s32 i = 0; i < 40; ++i)
+    {
+        const std::string name = "Tenura_Tile" + std::to_string(i);
+        objects.Place(name, Ring(i), false);
+        cVector x = Ring(i + 1) - Ring(i);
+        x = x * x.RecipLength();
+        cMatrix& m = objects[name].matrix;
+        m.xa = cVector(x.x, 0.0f, x.z, 0.0f);
+        m.ya = cVector(0.0f, 1.0f, 0.0f, 0.0f);
+        m.za = cVector(-x.z, 0.0f, x.x, 0.0f);
+    }
+    for (u32 i = 1; i <= 4; ++i)
+        objects.Place("Token" + std::to_string(i) + "Model", cVector(0.0f, 0.0f, 0.0f, 1.0f));
+    objects.Place("Die1Model", cVector(-1.0f, 0.5f, 0.0f, 1.0f));
+    objects.Place("Die2Model", cVector(1.0f, 0.5f, 0.0f, 1.0f));
+    for (u32 i = 0; i < houses; ++i)
+        objects.Place("House" + std::to_string(i), cVector(0.0f, -5.0f, 0.0f, 1.0f), false);
+    for (u32 i = 0; i < hotels; ++i)
+        objects.Place("Hotel" + std::to_string(i), cVector(0.0f, -5.0f, 0.0f, 1.0f), false);
+}
+
+void KeepLine(Trace::Channel, const char* text, void* context)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(text);
+}
+
+f32 Distance(const cVector& a, const cVector& b)
+{
+    const cVector d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+class BoardLevel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetSceneAudio(&audio);
+        PlaceBoard(objects, 6, 1);
+    }
+    void Start()
+    {
+        board.SetEntities(&level);
+        board.SetClassicBoard(true);
+        level.PlaceOnBoard(board, &objects, &GetClassicBoard(), &game.state);
+        board.SetSimulator(&rules, &game.state);
+        board.StartGame();
+    }
+    void TearDown() override
+    {
+        board.FinishGame();
+        board.SetEntities(nullptr);
+        board.SetClassicBoard(false);
+        for (s32 p = 0; p < 4; ++p)
+            board.SetToken(p, -1, 0xFFFFFFFF);
+        SetSceneAudio(nullptr);
+    }
+    // Frames of stepMs until the game clock passes untilMs.
+    void RunTo(u32 untilMs, u32 stepMs = 40)
+    {
+        for (; now <= untilMs; now += stepMs)
+            board.Step(cTime::FromMs(now));
+    }
+    void ComputerRoll(s32 owner, s32 count, s32 first)
+    {
+        game.Player(owner).SetPlayerType(ePT_AI);
+        rules.activePlayer = owner;
+        ASSERT_TRUE(board.StartDiceRoll(owner, count, first));
+        RunTo(now + 3000 + 300 + 500 + 240 + 80);
+    }
+    cTQGameSceneToken& TokenOf(s32 seat) { return *board.GetToken(game.Player(seat).GetTokenID()); }
+    cVector ModelOf(u32 seat) { return objects["Token" + std::to_string(seat + 1) + "Model"].matrix.wa; }
+
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    Jx::Input::InputManManager input;
+    class : public ISceneAudio
+    {
+    public:
+        u32 TriggerAudioEvent(s32, s32) override { return 1; }
+        void StopPlayingAll(u32) override {}
+    } audio;
+    Objects objects;
+    cTQBoardLevel level;
+    StateTest::Game game;
+    RecordingRules rules;
+    u32 now = 0;
+};
+
+TEST_F(BoardLevel, TheSquaresAreTheMarkersAndAMissingObjectCostsItsPictureOnly)
+{
+    std::vector<std::string> lines;
+    Trace::SetSink(&KeepLine, &lines);
+    Trace::SetChannels(Trace::kFlow);
+    Start();
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    for (s32 square : {0, 7, 10, 39})
+    {
+        const cVector at = board.GetTile(square)->GetPosition();
+        EXPECT_FLOAT_EQ(at.x, Ring(square).x) << square;
+        EXPECT_FLOAT_EQ(at.z, Ring(square).z) << square;
+        EXPECT_EQ(board.GetTile(square)->GetIndex(), square);
+    }
+    EXPECT_EQ(board.GetTile(39)->GetValue(), GetClassicBoard().GetTile(39).m_TQTileValue);
+    EXPECT_EQ(level.GetHousePool(), 6u);
+    EXPECT_EQ(level.GetHotelPool(), 1u);
+    board.FinishGame();
+
+    // A level without the jail's marker, a token and any hotel: one line, and
+    // the game still rolls and moves.
+    objects.objects.erase("Tenura_Tile10");
+    objects.objects.erase("Token2Model");
+    objects.objects.erase("Hotel0");
+    lines.clear();
+    Start();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("lacks 3 of its placed objects (the first \"Tenura_Tile10\")"), std::string::npos)
+        << lines[0];
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    ComputerRoll(1, 2, 0);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    board.ActivateToken(game.Player(1).GetTokenID(), 8);
+    TokenOf(1).Move(12, false);
+    RunTo(now + 4 * 150 + 40);
+    EXPECT_TRUE(TokenOf(1).IsAtTarget());
+    EXPECT_EQ(level.GetTokenSquare(1), 12);
+}
+
+TEST_F(BoardLevel, ATokenHopsSquareBySquareAndStandsAtItsSeatsPlace)
+{
+    Start();
+    board.ActivateToken(game.Player(0).GetTokenID(), 0);
+    EXPECT_TRUE(objects["Token1Model"].shown);
+    const cVector start = level.RestPlace(0, 0, false);
+    EXPECT_FLOAT_EQ(Distance(ModelOf(0), start), 0.0f);
+
+    TokenOf(0).Move(3, false);
+    EXPECT_TRUE(level.ScriptsBusy());
+    // Halfway over the first square, at the top of its hop; then on the
+    // second square's place; the third square reached after 0.45 s.
+    RunTo(75, 5);
+    const cVector one = level.RestPlace(1, 0, false);
+    const cVector half = start + (one - start) * 0.5f;
+    EXPECT_NEAR(ModelOf(0).x, half.x, 1e-3f);
+    EXPECT_NEAR(ModelOf(0).z, half.z, 1e-3f);
+    EXPECT_NEAR(ModelOf(0).y, half.y + cTQBoardLevel::kHopHeight, 1e-3f);
+    RunTo(150, 5);
+    EXPECT_NEAR(Distance(ModelOf(0), one), 0.0f, 1e-3f);
+    RunTo(445, 5);
+    EXPECT_FALSE(TokenOf(0).IsAtTarget());
+    RunTo(460, 5);
+    EXPECT_TRUE(TokenOf(0).IsAtTarget());
+    EXPECT_FALSE(level.ScriptsBusy());
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(3));
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(3, 0, false)), 0.0f, 1e-4f);
+
+    // Backwards two squares: over square 2 after one square's time.
+    TokenOf(0).Move(1, true);
+    const u32 from = static_cast<u32>(board.GetNow().ToMs()); // the move starts at the last step
+    RunTo(from + 150, 5);
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(2, 0, false)), 0.0f, 1e-3f);
+    RunTo(from + 320, 5);
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(1));
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(1, 0, false)), 0.0f, 1e-4f);
+}
+
+TEST_F(BoardLevel, TokensOnOneSquareStandSideBySideAndTheJailHasItsCell)
+{
+    Start();
+    for (s32 seat = 0; seat < 4; ++seat)
+        board.Teleport(game.Player(seat).GetTokenID(), 24);
+    for (u32 a = 0; a < 4; ++a)
+    {
+        EXPECT_NEAR(Distance(ModelOf(a), level.RestPlace(24, a, false)), 0.0f, 1e-4f);
+        for (u32 b = a + 1; b < 4; ++b)
+            EXPECT_GE(Distance(ModelOf(a), ModelOf(b)), 0.75f) << a << " " << b;
+    }
+    // In jail in the cell; visitors outside it.
+    board.PutPlayerInJail(&game.Player(0));
+    board.Teleport(game.Player(1).GetTokenID(), 10);
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(10, 0, true)), 0.0f, 1e-4f);
+    EXPECT_NEAR(Distance(ModelOf(1), level.RestPlace(10, 1, false)), 0.0f, 1e-4f);
+    for (u32 seat = 0; seat < 4; ++seat)
+        EXPECT_GE(Distance(level.RestPlace(10, seat, true), level.RestPlace(10, seat, false)), 1.0f);
+
+    // The jail's lift raises the token over its place.
+    cMatrix lift = board.GetTile(10)->GetWorldMatrix();
+    lift.wa.y += 0.5f + 6.0f;
+    level.SetLocomotorMatrix(level.FindEntity("Tenura_Token1")->GetId(), lift);
+    EXPECT_NEAR(ModelOf(0).y, level.RestPlace(10, 0, true).y + 6.0f, 1e-4f);
+
+    // A seat without a player has no token on the board.
+    board.FinishGame();
+    level.PlaceOnBoard(board, &objects, &GetClassicBoard(), nullptr);
+    EXPECT_FALSE(objects["Token1Model"].shown);
+    EXPECT_FALSE(objects["Token3Model"].shown);
+    EXPECT_FALSE(objects["Token4Model"].shown);
+}
+
+TEST_F(BoardLevel, TheDiceShowTheirFacesAsThrownAndRestWithThemOnTop)
+{
+    Start();
+    g_RandomNumberChannelManager.SetSeed(RAND_DICE, 77);
+    ComputerRoll(1, 2, 0);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+    // Face f's axis in the model (the dice models' layout).
+    const auto Axis = [](s32 face)
+    {
+        switch (face)
+        {
+        case 1:
+            return cVector(1, 0, 0, 0);
+        case 6:
+            return cVector(-1, 0, 0, 0);
+        case 2:
+            return cVector(0, 1, 0, 0);
+        case 5:
+            return cVector(0, -1, 0, 0);
+        case 3:
+            return cVector(0, 0, -1, 0);
+        default:
+            return cVector(0, 0, 1, 0);
+        }
+    };
+    const auto Turned = [](const cMatrix& m, const cVector& v)
+    {
+        cVector r = m.xa * v.x + m.ya * v.y + m.za * v.z;
+        return r * r.RecipLength();
+    };
+    for (u32 k = 0; k < 2; ++k)
+    {
+        const s32 face = rules.rolls[0].faces[k];
+        ASSERT_GE(face, 1);
+        const Objects::Object& die = objects["Die" + std::to_string(k + 1) + "Model"];
+        EXPECT_TRUE(die.shown);
+        // The model is the scene's die, and its thrown face looks at the camera.
+        EXPECT_FLOAT_EQ(Distance(die.matrix.wa, board.GetDie(k).GetWorldMatrix().wa), 0.0f);
+        cVector toCamera = board.GetView().mPosition - die.matrix.wa;
+        toCamera = toCamera * toCamera.RecipLength();
+        EXPECT_GT(Turned(die.matrix, Axis(face)).Dot(toCamera), 0.95f) << "face " << face;
+    }
+    // A throw by the next seat takes the models over from the dice left in
+    // the first seat's corner.
+    ComputerRoll(2, 2, 6);
+    EXPECT_FLOAT_EQ(Distance(objects["Die1Model"].matrix.wa, board.GetDie(6).GetWorldMatrix().wa), 0.0f);
+    EXPECT_FLOAT_EQ(Distance(objects["Die2Model"].matrix.wa, board.GetDie(7).GetWorldMatrix().wa), 0.0f);
+
+    // Hidden, each goes back to its place with the face thrown on top.
+    ASSERT_EQ(rules.rolls.size(), 2u);
+    board.ClearAllDice();
+    for (u32 k = 0; k < 2; ++k)
+    {
+        const Objects::Object& die = objects["Die" + std::to_string(k + 1) + "Model"];
+        EXPECT_FLOAT_EQ(die.matrix.wa.x, k == 0 ? -1.0f : 1.0f);
+        EXPECT_FLOAT_EQ(die.matrix.wa.y, 0.5f);
+        EXPECT_GT(Turned(die.matrix, Axis(rules.rolls[1].faces[k])).y, 0.99f) << k;
+    }
+}
+
+TEST_F(BoardLevel, SquaresShowTheirHousesAndHotelsFromThePools)
+{
+    Start();
+    game.OnSquare(1).m_LockLevel = 5;
+    game.OnSquare(3).m_LockLevel = 5;
+    game.OnSquare(1).m_PropertyCondition = 4;
+    RunTo(0);
+    EXPECT_EQ(level.GetHousesShown(), 4u);
+    // In a row along the square's inner band, upright.
+    const cMatrix& m = board.GetTile(1)->GetWorldMatrix();
+    u32 onSquare = 0;
+    for (u32 i = 0; i < 6; ++i)
+    {
+        const Objects::Object& house = objects["House" + std::to_string(i)];
+        if (!house.shown)
+            continue;
+        const cVector d = house.matrix.wa - m.wa;
+        EXPECT_NEAR(d.Dot(m.za), 1.18f, 1e-4f);
+        EXPECT_NEAR(house.matrix.ya.y, 1.0f, 1e-5f);
+        ++onSquare;
+    }
+    EXPECT_EQ(onSquare, 4u);
+    // The pool runs out: square 3's third house has no picture.
+    game.OnSquare(3).m_PropertyCondition = 3;
+    RunTo(now + 40);
+    EXPECT_EQ(level.GetHousesShown(), 6u);
+    // A hotel gives its square's houses back.
+    game.OnSquare(1).m_PropertyCondition = 5;
+    RunTo(now + 40);
+    EXPECT_EQ(level.GetHotelsShown(), 1u);
+    EXPECT_TRUE(objects["Hotel0"].shown);
+    EXPECT_EQ(level.GetHousesShown(), 3u);
+    game.OnSquare(1).m_PropertyCondition = 0;
+    game.OnSquare(3).m_PropertyCondition = 0;
+    RunTo(now + 40);
+    EXPECT_EQ(level.GetHousesShown() + level.GetHotelsShown(), 0u);
+    for (u32 i = 0; i < 6; ++i)
+        EXPECT_FALSE(objects["House" + std::to_string(i)].shown) << i;
+}
+
+} // namespace
