@@ -13,16 +13,20 @@
 #include "audio/MirelAudioManager.h"
 #include "charanim/ChrCntl.h"
 #include "entities/HandlerBlueprintAsset.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/os/OSMemory.h"
 #include "platform/sound/SoundEngine.h"
+#include "rules/state/TQPlayerTurnState.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/BoardFiles.h"
+#include "tests/rules/state/StateTestSupport.h"
 #include "tools/writers/SoundBankWriter.h"
 
 namespace
@@ -96,22 +100,24 @@ protected:
     // A property monitor of set values publishing channel under seed.
     static BlueprintModulePropertyMonitor* Monitor(const char* channel, s32 seed)
     {
-        auto* monitor = static_cast<BlueprintModulePropertyMonitor*>(BlueprintModulePropertyMonitor::Construct());
+        auto* monitor =
+            static_cast<BlueprintModulePropertyMonitor*>(BlueprintModulePropertyMonitor::Construct());
         monitor->m_MonitorProperty = ModulePropertyMonitor::SET_VALUE;
         monitor->m_OutputDataChannel = channel;
         monitor->m_Seed = seed;
         return monitor;
     }
     // A character blueprint with monitored inputs (name, seed).
-    static BlueprintModuleAnimateTenuraCharacter* Character(
-        const std::vector<std::pair<const char*, u32>>& monitored = {})
+    static BlueprintModuleAnimateTenuraCharacter*
+    Character(const std::vector<std::pair<const char*, u32>>& monitored = {})
     {
-        auto* character =
-            static_cast<BlueprintModuleAnimateTenuraCharacter*>(BlueprintModuleAnimateTenuraCharacter::Construct());
+        auto* character = static_cast<BlueprintModuleAnimateTenuraCharacter*>(
+            BlueprintModuleAnimateTenuraCharacter::Construct());
         if (!monitored.empty())
         {
             EXPECT_TRUE(character->m_CharacterMonitorInfo.AllocateForLoad(
-                static_cast<u32>(monitored.size()), [](void* place) { (void)CharacterMonitorInfo::Construct(place); }));
+                static_cast<u32>(monitored.size()),
+                [](void* place) { (void)CharacterMonitorInfo::Construct(place); }));
             auto* records = static_cast<CharacterMonitorInfo*>(character->m_CharacterMonitorInfo.GetData());
             for (u32 i = 0; i < monitored.size(); ++i)
             {
@@ -136,7 +142,8 @@ protected:
         AddBlueprint("PrintToken", {BlueprintModuleAnimateGenericTenura::Construct()});
         const u32 token = Create("PrintToken", "Token1");
         tokenAnimation = ModuleOf<ModuleAnimateGenericTenura>(token, KindOf::KINDOF_ANIMATE_TENURA);
-        auto* avatar = static_cast<BlueprintModuleAICharacterAvatar*>(BlueprintModuleAICharacterAvatar::Construct());
+        auto* avatar =
+            static_cast<BlueprintModuleAICharacterAvatar*>(BlueprintModuleAICharacterAvatar::Construct());
         avatar->m_TokenEntity = token;
         extra.insert(extra.begin(), {avatar, Character()});
         return SpawnCharacter("Avatar1", std::move(extra));
@@ -159,14 +166,17 @@ TEST_F(Characters, BlueprintFilesSetInheritedAndOwnAttributes)
 {
     namespace B = BoardFiles;
     const B::Image pedestrian =
-        B::Blup("Walker", {}, {{"BlueprintModuleAIPedestrian", 1, {B::S32("Seed", 5), B::F32("ReactionRange", 42.5f)}}});
-    const B::Image character = B::Blup(
-        "Person", {},
-        {{"BlueprintModuleAnimateTenuraCharacter",
-          1,
-          {B::Record("RcbFileId", "ResourceIdentifier", B::Words({1, 2, 3, 4})), B::S32("KzvVariable3", 9)}}});
+        B::Blup("Walker", {},
+                {{"BlueprintModuleAIPedestrian", 1, {B::S32("Seed", 5), B::F32("ReactionRange", 42.5f)}}});
+    const B::Image character =
+        B::Blup("Person", {},
+                {{"BlueprintModuleAnimateTenuraCharacter",
+                  1,
+                  {B::Record("RcbFileId", "ResourceIdentifier", B::Words({1, 2, 3, 4})),
+                   B::S32("KzvVariable3", 9)}}});
     for (const B::Image* file : {&pedestrian, &character})
-        ASSERT_TRUE(g_HandlerBlueprintAsset.Init(const_cast<u8*>(file->data()), static_cast<u32>(file->size()), nullptr));
+        ASSERT_TRUE(g_HandlerBlueprintAsset.Init(const_cast<u8*>(file->data()),
+                                                 static_cast<u32>(file->size()), nullptr));
     const u32 walker = Create("Walker", "Walker1");
     const u32 person = Create("Person", "Person1");
     const auto* ped = ModuleOf<ModuleAIPedestrian>(walker, KindOf::KINDOF_AI_PEDESTRIAN);
@@ -190,11 +200,12 @@ TEST_F(Characters, BlueprintFilesSetInheritedAndOwnAttributes)
 
 TEST_F(Characters, ScriptsReachTheBaseChainAndTheRecordBuildsInPlace)
 {
-    auto* cameo =
-        static_cast<BlueprintModuleHFStateMachineMrTenzCameo*>(BlueprintModuleHFStateMachineMrTenzCameo::Construct());
+    auto* cameo = static_cast<BlueprintModuleHFStateMachineMrTenzCameo*>(
+        BlueprintModuleHFStateMachineMrTenzCameo::Construct());
     cameo->m_DebugKindOf = 77;
     AddBlueprint("PrintCameo", {cameo});
-    ModuleBase& module = *ModuleOf<ModuleBase>(Create("PrintCameo", "Cameo"), KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO);
+    ModuleBase& module =
+        *ModuleOf<ModuleBase>(Create("PrintCameo", "Cameo"), KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO);
     s32 out = 0;
     EXPECT_EQ(ELFHASH::BuildHash("ModuleHFStateMachineGenericGet"), 0x06EF28C4u);
     ASSERT_TRUE(module.GetKilnishModuleData(Hash("ModuleHFStateMachineGenericGet"), 1, out));
@@ -235,11 +246,16 @@ TEST_F(Characters, ForwardAndBackwardLockEveryOtherName)
     };
     // In order: each row sees the rows before it.
     const Case cases[] = {
-        {"Forward", 1.0f, K::KZV_VAR_BOOL_FORWARD},  {"Happy", 1.0f, -1}, // quirk: locked by "Forward"
-        {"Backward", 1.0f, -1},                      {"Forward", 0.0f, K::KZV_VAR_BOOL_FORWARD},
-        {"Happy", 1.0f, K::KZV_VAR_BOOL_HAPPY},      {"Backward", 1.0f, K::KZV_VAR_BOOL_BACKWARD},
-        {"Sad", 1.0f, -1},                           {"happy", 1.0f, -1},
-        {"Backward", 0.0f, K::KZV_VAR_BOOL_BACKWARD}, {"happy", 1.0f, -1}, // names are exact
+        {"Forward", 1.0f, K::KZV_VAR_BOOL_FORWARD},
+        {"Happy", 1.0f, -1}, // quirk: locked by "Forward"
+        {"Backward", 1.0f, -1},
+        {"Forward", 0.0f, K::KZV_VAR_BOOL_FORWARD},
+        {"Happy", 1.0f, K::KZV_VAR_BOOL_HAPPY},
+        {"Backward", 1.0f, K::KZV_VAR_BOOL_BACKWARD},
+        {"Sad", 1.0f, -1},
+        {"happy", 1.0f, -1},
+        {"Backward", 0.0f, K::KZV_VAR_BOOL_BACKWARD},
+        {"happy", 1.0f, -1}, // names are exact
         {"Sad", 1.0f, K::KZV_VAR_BOOL_SAD},
     };
     for (const Case& k : cases)
@@ -260,13 +276,13 @@ TEST_F(Characters, TheRuntimeReadsMonitorsBeforeDefaultsAndZeroForWhatIsNotOurs)
     ChrCntl_AnimViewInfo_s& view = c.GetPrimaryView();
     (void)c.SetDefaultDataInputValueByName("Happy", 1.0f);
     (void)c.SetDefaultDataInputValueByName("aim_yaw", 0.25f);
-    auto* monitor =
-        static_cast<ModulePropertyMonitor*>(EntityOf(m_LastId).FindModuleOfType(KindOf::KINDOF_PROPERTYMONITOR,
-                                                                                ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    auto* monitor = static_cast<ModulePropertyMonitor*>(EntityOf(m_LastId).FindModuleOfType(
+        KindOf::KINDOF_PROPERTYMONITOR, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
     ASSERT_TRUE(monitor->SetDataChannel({"aim_yaw", -30.0f}));
     Step();
     EXPECT_EQ(ChrCntl::EvaluateVariable(&view, K::KZV_VAR_BOOL_HAPPY), 1.0f);
-    EXPECT_EQ(ChrCntl::EvaluateVariable(&view, K::KZV_VAR_BOOL_AIMYAW), *MonitorHelpers::FindMonitor(EntityOf(m_LastId), "aim_yaw"))
+    EXPECT_EQ(ChrCntl::EvaluateVariable(&view, K::KZV_VAR_BOOL_AIMYAW),
+              *MonitorHelpers::FindMonitor(EntityOf(m_LastId), "aim_yaw"))
         << "a monitored channel wins over its default";
     EXPECT_NE(ChrCntl::EvaluateVariable(&view, K::KZV_VAR_BOOL_AIMYAW), 0.25f);
 
@@ -294,7 +310,8 @@ TEST_F(Characters, TheFirstBlueprintLoadedNamesTheChannelsUntilEveryInstanceIsGo
     m_Manager->ClearAllEntities();
     EXPECT_EQ(ModuleAnimateGenericTenura::GetReferenceCount(), 0);
     EXPECT_TRUE(ModuleAnimateGenericTenura::GetSharedVariables().empty());
-    EXPECT_STREQ(ModuleAnimateGenericTenura::GetVariableCallbackTable()[4].name, "Happy") << "the runtime's table outlives the modules";
+    EXPECT_STREQ(ModuleAnimateGenericTenura::GetVariableCallbackTable()[4].name, "Happy")
+        << "the runtime's table outlives the modules";
     auto* again = Character();
     again->m_KzvVariableDataChannel[4] = "Cheer";
     ModuleAnimateTenuraCharacter& third = SpawnCharacter("Third", {again});
@@ -315,8 +332,8 @@ TEST_F(Characters, EmotesPlayForTheirInputsOnlyWithoutAConsoleAvatar)
         const char* sound; // null: nothing plays
     };
     const Case cases[] = {
-        {"Happy", "VO_Happy"}, {"Sad", "VO_Sad"}, {"Thinking", "VO_Thinking"}, {"Bored", "VO_Bored"},
-        {"Pay", nullptr},      {"Nobody", nullptr},
+        {"Happy", "VO_Happy"}, {"Sad", "VO_Sad"}, {"Thinking", "VO_Thinking"},
+        {"Bored", "VO_Bored"}, {"Pay", nullptr},  {"Nobody", nullptr},
     };
     for (const Case& k : cases)
     {
@@ -373,8 +390,8 @@ TEST_F(Characters, SurpriseAndAngryArePulsesOfThreeUpdates)
 
 TEST_F(Characters, MonitoredInputsGoToTheMonitorsAndClearingKeepsLineUp)
 {
-    ModuleAnimateTenuraCharacter& c =
-        SpawnCharacter("Walker", {Character({{"LineUp", 1}, {"Happy", 2}}), Monitor("LineUp", 1), Monitor("Happy", 2)});
+    ModuleAnimateTenuraCharacter& c = SpawnCharacter(
+        "Walker", {Character({{"LineUp", 1}, {"Happy", 2}}), Monitor("LineUp", 1), Monitor("Happy", 2)});
     Entity& entity = EntityOf(m_LastId);
     ASSERT_NE(c.FindMonitor("LineUp"), nullptr);
     EXPECT_EQ(c.FindMonitor("aim_yaw"), nullptr);
@@ -411,7 +428,9 @@ TEST_F(Characters, BadMonitorRecordsAndVariablesAreHeldWithOneLine)
     EXPECT_EQ(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&c.GetPrimaryView(), 40), 0.0f);
     c.SetKZVBooleanVariable("Happy", true); // unmonitored: seed 9 names no monitor
     EXPECT_EQ(Default(c, K::KZV_VAR_BOOL_HAPPY), 1.0f);
-    EXPECT_EQ(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&c.GetPrimaryView(), K::KZV_VAR_BOOL_HAPPY), 0.0f)
+    EXPECT_EQ(
+        ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&c.GetPrimaryView(), K::KZV_VAR_BOOL_HAPPY),
+        0.0f)
         << "its pair names no variable, so the runtime never reads it";
     EXPECT_EQ(c.SetDefaultDataInputValueByName(std::string(4096, 'x'), 1.0f), 0);
 }
@@ -436,6 +455,246 @@ TEST_F(Characters, AnExtraTakesADefaultHeadAndPublishesItOnTheBridge)
     EXPECT_FALSE(head->m_bInView) << "no skinned render module";
     m_Manager->ClearAllEntities();
     EXPECT_EQ(m_Avatars.FindUserPersonaData(0), nullptr) << "the head goes with its character";
+}
+
+// ---- the character AI and the avatars
+
+TEST_F(Characters, DampingHeadingsAndYaws)
+{
+    using B = ModuleAICharacterBase;
+    struct Dampen
+    {
+        f32 current, target, answer;
+    };
+    // (0, 100) answers 5 by the rule (the slow start of a large turn).
+    for (const Dampen& d : {Dampen{0, 10, 6}, Dampen{0, 50, 10}, Dampen{0, 30, 12}, Dampen{0, 100, 5}})
+        EXPECT_FLOAT_EQ(B::DampenAngles(d.current, d.target), d.answer) << d.target;
+    EXPECT_FLOAT_EQ(B::HeadYaw(350, 10), -20);
+    EXPECT_FLOAT_EQ(B::HeadYaw(10, 350), -340); // quirk: the one-sided wrap
+    EXPECT_FLOAT_EQ(B::HeadYaw(100, 40), 60);
+    EXPECT_FLOAT_EQ(B::HostHeadYaw(170, 180, 0), -10);
+    EXPECT_FLOAT_EQ(B::HostHeadYaw(0, 180, 90), 90) << "-270 wrapped into (-180, 180)";
+    EXPECT_FLOAT_EQ(B::HostHeadYaw(359, 270, 0), -91) << "269 wrapped";
+    namespace H = CharacterHeadings;
+    EXPECT_FLOAT_EQ(H::CompassHeadingDegrees(cVector(0, 0, 1)), 0);
+    EXPECT_FLOAT_EQ(H::CompassHeadingDegrees(cVector(1, 0, 0)), 90);
+    EXPECT_FLOAT_EQ(H::CompassHeadingDegrees(cVector(0, 0, -1)), 180);
+    EXPECT_FLOAT_EQ(H::CompassHeadingDegrees(cVector(-1, 0, 0)), 270);
+    EXPECT_FLOAT_EQ(H::PitchDegrees(cVector(0, 1, 1)), 45);
+}
+
+cVector CameraAhead()
+{
+    return cVector(0, 0, 10, 1);
+}
+
+TEST_F(Characters, TheHeadTurnsTowardsTheCameraOnlyWithItsAnimationAndMonitors)
+{
+    SetCameraPositionSource(&CameraAhead);
+    auto* ai = static_cast<BlueprintModuleAICharacterBase*>(BlueprintModuleAICharacterBase::Construct());
+    SpawnCharacter("Host", {ai, Character({{"aim_yaw", 1}, {"aim_pitch", 2}}), Monitor("aim_yaw", 1),
+                            Monitor("aim_pitch", 2)});
+    const u32 withMonitors = m_LastId;
+    AddBlueprint("PrintBare", {BlueprintModuleAICharacterBase::Construct()});
+    const u32 bare = Create("PrintBare", "Bare");
+    for (u32 id : {withMonitors, bare})
+        ModuleOf<ModuleAICharacterBase>(id, KindOf::KINDOF_AI_CHARACTERBASE)->OnStreamLoadFinished();
+    Step();
+    Step();
+    SetCameraPositionSource(nullptr);
+    // Facing +z with the camera ahead: the eye-to-camera heading is 180, the
+    // yaw -180, damped twice from 0 (k 0.95, then 0.95 again).
+    const auto* aimed = ModuleOf<ModuleAICharacterBase>(withMonitors, KindOf::KINDOF_AI_CHARACTERBASE);
+    const f32 once = ModuleAICharacterBase::DampenAngles(0, -180);
+    EXPECT_FLOAT_EQ(aimed->m_CurrentHeadYaw, ModuleAICharacterBase::DampenAngles(once, -180));
+    EXPECT_FLOAT_EQ(*MonitorHelpers::FindMonitor(EntityOf(withMonitors), "aim_yaw"), aimed->m_CurrentHeadYaw);
+    EXPECT_FLOAT_EQ(aimed->m_CurrentHeadPitch, 0);
+    const auto* still = ModuleOf<ModuleAICharacterBase>(bare, KindOf::KINDOF_AI_CHARACTERBASE);
+    EXPECT_EQ(still->m_CurrentHeadYaw, 0.0f) << "no animation: the aim never changes";
+}
+
+class DecisionTimerBlueprint final : public BlueprintModuleBase
+{
+public:
+    DecisionTimerBlueprint() { SetKindOf(KindOf::KINDOF_DECISIONTIMER); }
+    ModuleBase* InstantiateModule(Entity& entity) override;
+    s32 m_Left = -1;
+};
+class DecisionTimerModule final : public ModuleBase, public IDecisionTimerView
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+    [[nodiscard]] s32 GetTimeLeft() const override
+    {
+        return static_cast<const DecisionTimerBlueprint*>(m_pBlueprint)->m_Left;
+    }
+};
+ModuleBase* DecisionTimerBlueprint::InstantiateModule(Entity& entity)
+{
+    return new DecisionTimerModule(this, entity);
+}
+
+// A game of the classic board bound to the board scene, with each player's
+// token standing for an avatar character.
+class AvatarGame : public Characters
+{
+protected:
+    void SetUp() override
+    {
+        Characters::SetUp();
+        cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &m_Game.state);
+        for (s32 p = 0; p < 2; ++p)
+        {
+            auto* avatar =
+                static_cast<BlueprintModuleAICharacterAvatar*>(BlueprintModuleAICharacterAvatar::Construct());
+            m_Timer = new DecisionTimerBlueprint;
+            const std::string timerName = "Timer" + std::to_string(p);
+            AddBlueprint(("Print" + timerName).c_str(), {m_Timer});
+            const u32 timer = Create(("Print" + timerName).c_str(), timerName.c_str());
+            EXPECT_TRUE(avatar->m_BoredDecisionTimers.AllocateForLoad(1, nullptr));
+            static_cast<u32*>(avatar->m_BoredDecisionTimers.GetData())[0] = timer;
+            const std::string name = "Avatar" + std::to_string(p);
+            SpawnCharacter(name.c_str(), {avatar, Character()});
+            m_Avatars[p] = m_LastId;
+            auto* token = static_cast<BlueprintModuleToken*>(BlueprintModuleToken::Construct());
+            token->m_AvatarEntityID = m_LastId;
+            const std::string tokenName = "Token" + std::to_string(p);
+            AddBlueprint(("Print" + tokenName).c_str(), {token});
+            const u32 tokenId = Create(("Print" + tokenName).c_str(), tokenName.c_str());
+            m_Game.Player(p).m_TokenID = 10 + p;
+            cTQGameSceneBoard::GetSingleton()->SetToken(p, 10 + p, tokenId);
+            Avatar(p).m_TokenEntity = tokenId;
+        }
+        m_Game.state.m_CurrentPlayer = 0;
+        (void)Listener("Walker",
+                       {KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY, KilnorMessage::MESSAGE_PEDESTRIAN_SAD});
+        (void)Listener("Owner", {KilnorMessage::MESSAGE_AVATAR_COLLECT});
+    }
+    void TearDown() override
+    {
+        for (s32 p = 0; p < 4; ++p)
+            cTQGameSceneBoard::GetSingleton()->SetToken(p, -1, 0xFFFFFFFFu);
+        cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, nullptr);
+        Characters::TearDown();
+    }
+    ModuleAICharacterAvatar& Avatar(s32 p)
+    {
+        return *ModuleOf<ModuleAICharacterAvatar>(m_Avatars[p], KindOf::KINDOF_AI_CHARACTERAVATAR);
+    }
+    void Stand(s32 player, s32 square) { m_Game.Player(player).SetCurrentTile(m_Game.state.GetTile(square)); }
+
+    StateTest::Game m_Game{0};
+    DecisionTimerBlueprint* m_Timer = nullptr;
+    u32 m_Avatars[2] = {};
+};
+
+TEST_F(AvatarGame, TheCurrentAvatarIsBoredWhileItsTimerRunsLow)
+{
+    auto* animation =
+        ModuleOf<ModuleAnimateTenuraCharacter>(m_Avatars[1], KindOf::KINDOF_ANIMATETENURACHARACTER);
+    m_Game.state.m_CurrentPlayer = 1;
+    struct Case
+    {
+        s32 left;
+        bool bored;
+    };
+    for (const Case& c : {Case{-1, false}, Case{10, false}, Case{9, true}, Case{3, true}, Case{-1, false}})
+    {
+        m_Timer->m_Left = c.left;
+        Step();
+        EXPECT_EQ(Avatar(1).m_IsBored, c.bored) << c.left;
+        f32 value = -1;
+        ASSERT_TRUE(animation->GetDefaultDataInputValueByName("Bored", value));
+        EXPECT_EQ(value, c.bored ? 1.0f : 0.0f) << c.left;
+    }
+    // The emote plays on each change, the switch off included.
+    EXPECT_EQ(TakePosts(), std::vector<SNDId>(2, SNDGetIdFromString("VO_Bored")));
+    m_Game.state.m_CurrentPlayer = 0;
+    m_Timer->m_Left = 2;
+    Step();
+    EXPECT_FALSE(Avatar(1).m_IsBored) << "only the current player's avatar";
+}
+
+TEST_F(AvatarGame, MoodsFollowTheSquareTheCurrentPlayerReached)
+{
+    struct Case
+    {
+        const char* what;
+        s32 owner; // of square 1 (-1 none); player 0 may also hold square 3 of the same group
+        bool holdsGroup;
+        s32 emotion;
+        s32 broadcast; // -1 none
+    };
+    const Case cases[] = {
+        {"another's property", 1, false, 2, KilnorMessage::MESSAGE_PEDESTRIAN_SAD},
+        {"own property", 0, false, 1, KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY},
+        {"unowned, group held", -1, true, 1, KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY},
+        {"unowned, group not held", -1, false, 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        StateTest::Game game{0};
+        cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &game.state);
+        game.Player(0).m_TokenID = 10;
+        if (c.owner >= 0)
+            game.Give(c.owner, 1);
+        if (c.holdsGroup)
+            game.Give(0, 3);
+        game.Player(0).SetCurrentTile(game.state.GetTile(1));
+        m_Heard.clear();
+        Avatar(0).SetAvatarMood();
+        EXPECT_EQ(Avatar(0).m_Emotion, c.emotion) << c.what;
+        const auto heard = HeardIds("Walker");
+        if (c.broadcast < 0)
+            EXPECT_TRUE(heard.empty()) << c.what;
+        else
+            ASSERT_EQ(heard.size(), 1u) << c.what;
+        if (!heard.empty())
+            EXPECT_EQ(heard[0].first, c.broadcast) << c.what;
+    }
+    StateTest::Game game{0};
+    cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &game.state);
+    game.Player(0).SetCurrentTile(game.state.GetTile(0));
+    Avatar(0).m_Emotion = 2;
+    Avatar(0).SetAvatarMood();
+    EXPECT_EQ(Avatar(0).m_Emotion, 0) << "not a property";
+    cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &m_Game.state);
+}
+
+TEST_F(AvatarGame, RentAndTaxTellTheOwnersAvatarToCollect)
+{
+    m_Game.Give(1, 1);
+    Stand(0, 1);
+    Avatar(0).SetAvatarPayStatus();
+    EXPECT_FALSE(Avatar(0).m_IsPaying) << "not paying yet";
+    m_Game.Player(0).m_ePlayerState = eTQPlayerTurnState::PAY_RENT;
+    Avatar(0).SetAvatarPayStatus();
+    EXPECT_TRUE(Avatar(0).m_IsPaying);
+    Step();
+    EXPECT_TRUE(Avatar(1).m_IsCollecting) << "message 28 reached the owner's avatar";
+    EXPECT_FALSE(Avatar(0).m_IsCollecting);
+    Avatar(1).m_IsCollecting = false;
+    Avatar(0).SetAvatarPayStatus();
+    EXPECT_FALSE(Avatar(1).m_IsCollecting) << "once, until scripts clear the flag";
+}
+
+TEST_F(AvatarGame, ASkipRequestTeleportsTheTokenAtTheMovesEnd)
+{
+    Stand(0, 5);
+    Avatar(0).StartMovementSequence();
+    ASSERT_NE(m_Manager->FindEntity(m_Avatars[0]), nullptr);
+    (void)m_Manager->SendMessageToEntity(
+        m_Avatars[0], MessageGenericNoData<KilnorMessage::MESSAGE_SKIP_SEQUENCE>(), 0xFFFFFFFFu);
+    EXPECT_TRUE(Avatar(0).HasReceivedSkipRequest());
+    m_Game.Player(0).m_ePendingPlayerState = eTQPlayerTurnState::MOVE;
+    Step();
+    EXPECT_TRUE(Avatar(0).m_CheckToSkip) << "still walking";
+    m_Game.Player(0).m_ePendingPlayerState = eTQPlayerTurnState::MOVE_END;
+    Step();
+    EXPECT_FALSE(Avatar(0).m_CheckToSkip);
+    EXPECT_FALSE(Avatar(0).HasReceivedSkipRequest());
 }
 
 } // namespace

@@ -21,10 +21,10 @@ namespace Entities
 namespace KzvVariables
 {
 const char* const kDefaultChannelNames[KzvVariables_TOTAL] = {
-    "",         "true",     "false",  "frame number", "Happy",    "Sad",      "Surprise",
-    "Pay",      "Thinking", "DiceRoll", "Forward",    "aim_pitch", "aim_yaw", "HQ_state",
-    "HQ_speed", "Inform",   "Activate", "Give",       "Recieve",  "Skellan",  "endTalking",
-    "Exit",     "Backward", "Bored",  "InJail",       "Angry",    "DiceStop", "LineUp",
+    "",         "true",     "false",    "frame number", "Happy",     "Sad",      "Surprise",
+    "Pay",      "Thinking", "DiceRoll", "Forward",      "aim_pitch", "aim_yaw",  "HQ_state",
+    "HQ_speed", "Inform",   "Activate", "Give",         "Recieve",   "Skellan",  "endTalking",
+    "Exit",     "Backward", "Bored",    "InJail",       "Angry",     "DiceStop", "LineUp",
 };
 } // namespace KzvVariables
 
@@ -142,8 +142,8 @@ void ModuleAnimateGenericTenura::LoadPostProcess()
         }
     }
     for (u32 i = 0; i < static_cast<u32>(kVariables); ++i)
-        m_DataInputValues[i] = i < variables.size() ? MonitorHelpers::FindMonitor(m_Entity, variables[i].variableName)
-                                                    : nullptr;
+        m_DataInputValues[i] =
+            i < variables.size() ? MonitorHelpers::FindMonitor(m_Entity, variables[i].variableName) : nullptr;
 }
 
 void ModuleAnimateGenericTenura::OnAddToWorld()
@@ -170,7 +170,7 @@ f32 ModuleAnimateGenericTenura::KzvVariableCallbackHandler(ChrCntl_AnimViewInfo_
         if (variables[i].variableValue != variable)
             continue;
         return module->m_DataInputValues[i] != nullptr ? *module->m_DataInputValues[i]
-                                                        : module->m_DefaultDataInputValues[i];
+                                                       : module->m_DefaultDataInputValues[i];
     }
     return 0.0f;
 }
@@ -266,8 +266,9 @@ void ModuleAnimateTenuraCharacter::LoadPostProcess()
                         info.m_Name.c_str(), m_Entity.GetName().c_str(), info.m_AnimationState);
             monitor.monitorAnimState = AnimationState::ANIMATIONSTATE_NONE;
         }
-        monitor.monitorModule = static_cast<ModulePropertyMonitor*>(m_Entity.FindModuleOfType(
-            KindOf::KINDOF_PROPERTYMONITOR, ModuleSearchType::MS_FIRST_WITH_SEED, static_cast<s32>(info.m_Index)));
+        monitor.monitorModule = static_cast<ModulePropertyMonitor*>(
+            m_Entity.FindModuleOfType(KindOf::KINDOF_PROPERTYMONITOR, ModuleSearchType::MS_FIRST_WITH_SEED,
+                                      static_cast<s32>(info.m_Index)));
         m_TenuraCharacterPropertyMonitor.push_back(std::move(monitor));
     }
     ModuleAnimateGenericTenura::LoadPostProcess();
@@ -333,8 +334,8 @@ void ModuleAnimateTenuraCharacter::ClearKZVBooleanVariable()
     ResetDefaultDataInputValues();
     if (token != nullptr)
     {
-        if (auto* animation = static_cast<ModuleAnimateGenericTenura*>(
-                token->FindModuleOfType(KindOf::KINDOF_ANIMATE_TENURA, ModuleSearchType::MS_FIRST_OF_TYPE, 0)))
+        if (auto* animation = static_cast<ModuleAnimateGenericTenura*>(token->FindModuleOfType(
+                KindOf::KINDOF_ANIMATE_TENURA, ModuleSearchType::MS_FIRST_OF_TYPE, 0)))
             animation->ResetDefaultDataInputValues();
     }
 }
@@ -402,8 +403,8 @@ void ModuleAnimateTenuraCharacter::OnStreamLoadFinished()
         ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
         bool avatarToken = false;
         u32 index = 0;
-        const auto* avatar = static_cast<const ModuleAICharacterAvatar*>(
-            m_Entity.FindModuleOfType(KindOf::KINDOF_AI_CHARACTERAVATAR, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+        const auto* avatar = static_cast<const ModuleAICharacterAvatar*>(m_Entity.FindModuleOfType(
+            KindOf::KINDOF_AI_CHARACTERAVATAR, ModuleSearchType::MS_ACTIVE_ONLY, 0));
         const ManagerTenuraGameLauncher* launcher = ManagerTenuraGameLauncher::GetSingleton();
         if (avatar != nullptr && launcher != nullptr && launcher->IsTokenAvatar(avatar->m_TokenEntity))
         {
@@ -455,8 +456,8 @@ std::string ModuleAnimateTenuraCharacter::BuildHeadLocatorNode() const
 {
     // A 32-bit identity of the entity object: its console address (entities
     // live in console memory); the entity id should one ever live elsewhere.
-    const u32 identity = OSIsHostInConsoleMemory(&m_Entity, sizeof(Entity)) ? OSHostToConsole(&m_Entity)
-                                                                           : m_Entity.GetId();
+    const u32 identity =
+        OSIsHostInConsoleMemory(&m_Entity, sizeof(Entity)) ? OSHostToConsole(&m_Entity) : m_Entity.GetId();
     const char* blueprint = m_Entity.GetBlueprintName();
     char node[256];
     (void)std::snprintf(node, sizeof(node), "%s//%08x//%s", blueprint != nullptr ? blueprint : "", identity,
@@ -469,10 +470,11 @@ void ModuleAnimateTenuraCharacter::UpdatePruvoWriter(const cTime& time, const cM
     if (m_pPruvoWriter == nullptr)
     {
         m_HeadLocatorNode = BuildHeadLocatorNode();
-        m_pPruvoWriter =
-            PRUVO::WriterCreate(nullptr, m_HeadLocatorNode.c_str(), "AvatarLocator", "cMatrix", time, 64, true, false);
+        m_pPruvoWriter = PRUVO::WriterCreate(nullptr, m_HeadLocatorNode.c_str(), "AvatarLocator", "cMatrix",
+                                             time, 64, true, false);
         if (ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton())
-            (void)avatars->CreatePersonaHeadLocator(m_nPersonaId, m_HeadLocatorNode.c_str(), "AvatarLocator", time);
+            (void)avatars->CreatePersonaHeadLocator(m_nPersonaId, m_HeadLocatorNode.c_str(), "AvatarLocator",
+                                                    time);
     }
     if (m_pPruvoWriter != nullptr)
         PRUVO::WriterUpdate(m_pPruvoWriter, &matrix, time);

@@ -207,7 +207,10 @@ public:
     {
         (void)SetCharacterAnimation(std::string(name != nullptr ? name : ""), on);
     }
-    [[nodiscard]] const char* GetDiceBoneName() const override { return CharacterData().m_DiceBoneName.c_str(); }
+    [[nodiscard]] const char* GetDiceBoneName() const override
+    {
+        return CharacterData().m_DiceBoneName.c_str();
+    }
     [[nodiscard]] ModulePropertyMonitor* FindMonitor(const std::string& name) const;
     void PlayEmoteVO(s32 position);
     void JumpCurrentAnimationForward();
