@@ -182,8 +182,8 @@ void cTQBoardLevel::Reset()
     for (u32 i = 0; i < kNumDice; ++i)
     {
         Make(m_Dice[i], Record::eKind::Die, i, "Tenura_Die%u_Rev", i + 1);
-        m_Dice[i].m_Modules = Record::Bit(eTQSceneModule::DieLocomotor) | Record::Bit(eTQSceneModule::Emitter) |
-                              Record::Bit(eTQSceneModule::Render);
+        m_Dice[i].m_Modules = Record::Bit(eTQSceneModule::DieLocomotor) |
+                              Record::Bit(eTQSceneModule::Emitter) | Record::Bit(eTQSceneModule::Render);
     }
     for (u32 i = 0; i < kNumTiles; ++i)
     {
@@ -193,7 +193,8 @@ void cTQBoardLevel::Reset()
     for (u32 i = 0; i < kNumTokens; ++i)
     {
         Make(m_TokenRecords[i], Record::eKind::Token, i, "Tenura_Token%u", i + 1);
-        m_TokenRecords[i].m_Modules = Record::Bit(eTQSceneModule::Render) | Record::Bit(eTQSceneModule::Avatar);
+        m_TokenRecords[i].m_Modules =
+            Record::Bit(eTQSceneModule::Render) | Record::Bit(eTQSceneModule::Avatar);
         m_TokenRecords[i].m_bInWorld = true;
         m_Tokens[i] = sTokenState();
         m_TokenIds[i] = -1;
@@ -277,7 +278,8 @@ void cTQBoardLevel::PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* obj
     Pool("House%u", "House0", m_Houses, kMaxHouses, m_NumHouses);
     Pool("Hotel%u", "Hotel0", m_Hotels, kMaxHotels, m_NumHotels);
     if (missing > 0)
-        Trace::Line(Trace::kFlow, "board: the level lacks %u of its placed objects (the first \"%s\"): the game "
+        Trace::Line(Trace::kFlow,
+                    "board: the level lacks %u of its placed objects (the first \"%s\"): the game "
                     "plays, without their pictures",
                     static_cast<unsigned>(missing), firstMissing);
 }
@@ -326,7 +328,8 @@ const sTQTileData* cTQBoardLevel::GetTileData(u32 tileEntity) const
 {
     for (u32 i = 0; i < kNumTiles; ++i)
         if (m_Tiles[i].m_Id == tileEntity)
-            return m_pSquares != nullptr && i < m_pSquares->GetTileCount() ? &m_pSquares->GetTile(i) : nullptr;
+            return m_pSquares != nullptr && i < m_pSquares->GetTileCount() ? &m_pSquares->GetTile(i)
+                                                                           : nullptr;
     return nullptr;
 }
 
@@ -453,9 +456,9 @@ void cTQBoardLevel::OnShown(Record& record, bool shown)
         const s32 face = m_pBoard != nullptr ? m_pBoard->GetDie(record.m_Index).GetResult() : 0;
         cMatrix up;
         up.BuildRotateX(0.5f * 3.14159265f);
-        m_pObjects->SetMatrix(model.object,
-                              face >= 1 && face <= 6 ? cTQDie::GenerateCornerMatrix(face) * up * model.placed
-                                                     : model.placed);
+        m_pObjects->SetMatrix(model.object, face >= 1 && face <= 6
+                                                ? cTQDie::GenerateCornerMatrix(face) * up * model.placed
+                                                : model.placed);
     }
 }
 

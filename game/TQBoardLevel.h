@@ -153,7 +153,10 @@ public:
     void SceneStepped() override { ShowBuildings(); }
 
     // The square a token stands on or goes to (-1 before it is placed).
-    [[nodiscard]] s32 GetTokenSquare(u32 seat) const { return seat < kNumTokens ? m_Tokens[seat].square : -1; }
+    [[nodiscard]] s32 GetTokenSquare(u32 seat) const
+    {
+        return seat < kNumTokens ? m_Tokens[seat].square : -1;
+    }
     // Where a seat's token stands at rest on a square (in the jail's cell).
     [[nodiscard]] cVector RestPlace(s32 square, u32 seat, bool inJail) const;
     // The houses and hotels shown now.

@@ -37,7 +37,10 @@ public:
         return it != objects.end() ? &it->second : nullptr;
     }
     cMatrix GetMatrix(Handle object) const override { return static_cast<const Object*>(object)->matrix; }
-    void SetMatrix(Handle object, const cMatrix& matrix) override { static_cast<Object*>(object)->matrix = matrix; }
+    void SetMatrix(Handle object, const cMatrix& matrix) override
+    {
+        static_cast<Object*>(object)->matrix = matrix;
+    }
     void SetShown(Handle object, bool shown) override { static_cast<Object*>(object)->shown = shown; }
 
     void Place(const std::string& name, const cVector& at, bool shown = true)

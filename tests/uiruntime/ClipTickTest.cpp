@@ -47,8 +47,8 @@ protected:
             for (s32 i = 0; i < static_cast<s32>(table.TableSize()); ++i)
                 if (table.Sibling(i) == c->GetCharacterInst()->GetCharacterConst())
                     id = i;
-            out.push_back(std::to_string(c->GetDepth()) + " " + std::to_string(id) + " " + c->mName.c_str() + " " +
-                          std::to_string(c->mnCreatedOnFrame) + " " +
+            out.push_back(std::to_string(c->GetDepth()) + " " + std::to_string(id) + " " + c->mName.c_str() +
+                          " " + std::to_string(c->mnCreatedOnFrame) + " " +
                           std::to_string(static_cast<int>(c->GetProceduralProperty(KyvCIH::kPropX))));
         }
         return out;
