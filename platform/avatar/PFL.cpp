@@ -1,6 +1,8 @@
 #include "platform/avatar/PFL.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/OS.h"
@@ -13,6 +15,7 @@ struct Avatar
 {
     std::u16string name;
     PFLCreateID id;
+    bool present = true;
 };
 
 struct Library
@@ -21,6 +24,7 @@ struct Library
     s32 waitResult = PFL_RESULT_SUCCESS;
     bool testListSet = false;
     std::string testList;
+    std::vector<std::pair<u16, std::string>> placed;
     bool started = false;
     std::vector<Avatar> avatars; // slot i holds avatars[i]
     PFLTestCounts counts;
@@ -67,9 +71,10 @@ void ReadAvatars(const char* list)
             printable = printable && c >= 0x20 && c < 0x7f;
         if (!printable)
         {
-            OSReport("TENURA_AVATARS: name %u is %s; names are 1-%u printable ASCII characters, it is left out\n",
-                     static_cast<unsigned>(avatars.size() + dropped + 1), name.empty() ? "empty" : "not ASCII",
-                     kPFLNameLength);
+            OSReport(
+                "TENURA_AVATARS: name %u is %s; names are 1-%u printable ASCII characters, it is left out\n",
+                static_cast<unsigned>(avatars.size() + dropped + 1), name.empty() ? "empty" : "not ASCII",
+                kPFLNameLength);
             ++dropped;
             if (end == text.size())
                 break;
@@ -113,6 +118,13 @@ PFLResult PFLInitRes(void* work, void* resource, u32 length, bool)
     if (L().failInitRes || work == nullptr || resource == nullptr || length == 0)
         return PFL_RESULT_FAILED;
     ReadAvatars(L().testListSet ? L().testList.c_str() : OSGetHostSetting("TENURA_AVATARS"));
+    for (const auto& [slot, name] : L().placed)
+    {
+        std::vector<Avatar>& avatars = L().avatars;
+        if (avatars.size() <= slot)
+            avatars.resize(slot + 1u, Avatar{{}, {}, false});
+        avatars[slot] = Avatar{std::u16string(name.begin(), name.end()), MakeCreateID(slot, name), true};
+    }
     L().started = true;
     return PFL_RESULT_SUCCESS;
 }
@@ -172,12 +184,15 @@ s32 PFLWaitAsync()
 
 bool PFLIsAvailableOfficialData(u16 slot)
 {
-    return L().started && slot < L().avatars.size();
+    return L().started && slot < L().avatars.size() && L().avatars[slot].present;
 }
 
 u32 PFLGetAvailableOfficialDataNum()
 {
-    return L().started ? static_cast<u32>(L().avatars.size()) : 0;
+    if (!L().started)
+        return 0;
+    return static_cast<u32>(std::count_if(L().avatars.begin(), L().avatars.end(),
+                                          [](const Avatar& avatar) { return avatar.present; }));
 }
 
 bool PFLGetAdditionalInfo(PFLAdditionalInfo* info, PFLDataSource source, u16 index, const PFLMiddleDB* db)
@@ -195,7 +210,7 @@ bool PFLGetAdditionalInfo(PFLAdditionalInfo* info, PFLDataSource source, u16 ind
         info->createID = MakeCreateID(0xF0u + index, name);
         return true;
     }
-    if (index >= L().avatars.size())
+    if (!PFLIsAvailableOfficialData(index))
         return false;
     const Avatar& avatar = L().avatars[index];
     for (size_t i = 0; i < avatar.name.size() && i < kPFLNameLength; ++i)
@@ -210,7 +225,7 @@ bool PFLSearchOfficialData(const PFLCreateID* id, u16* slot)
         return false;
     for (u16 i = 0; i < L().avatars.size(); ++i)
     {
-        bool same = true;
+        bool same = L().avatars[i].present;
         for (u32 b = 0; b < 8; ++b)
             same = same && L().avatars[i].id.data[b] == id->data[b];
         if (same)
@@ -234,7 +249,7 @@ PFLResult PFLInitCharModel(PFLCharModel* model, PFLDataSource source, u16 index,
     if (model == nullptr || buffer == nullptr || !L().started)
         return PFL_RESULT_FAILED;
     const bool exists = source == PFL_DATASOURCE_MIDDLEDB ? db != nullptr && db->updated && index < db->count
-                                                          : index < L().avatars.size();
+                                                          : PFLIsAvailableOfficialData(index);
     if (!exists)
         return PFL_RESULT_FAILED;
     model->ready = true;
@@ -287,6 +302,12 @@ void PFLTestFailInitRes(bool fail)
 void PFLTestSetWaitResult(s32 result)
 {
     L().waitResult = result;
+}
+
+void PFLTestPlaceAvatar(u16 slot, const char* name)
+{
+    if (slot < kPFLOfficialSlots && name != nullptr)
+        L().placed.emplace_back(slot, name);
 }
 
 void PFLTestSetAvatars(const char* list)

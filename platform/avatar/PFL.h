@@ -132,4 +132,7 @@ void PFLTestSetWaitResult(s32 result);
 // Starts the next PFLInitRes from this list instead of the host setting (null:
 // the host setting again).
 void PFLTestSetAvatars(const char* list);
+// Stores one more avatar at a console slot (0-99) at the next start, after the
+// list's.
+void PFLTestPlaceAvatar(u16 slot, const char* name);
 [[nodiscard]] const PFLTestCounts& PFLTestGetCounts();

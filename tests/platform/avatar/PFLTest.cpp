@@ -101,7 +101,8 @@ TEST(AvatarLibrary, CreationIdsFindTheirSlotsAndModelsAreReadyOnceBuilt)
     PFLCharModel stored, extra, missing;
     EXPECT_EQ(PFLInitCharModel(&stored, PFL_DATASOURCE_OFFICIAL, 1, nullptr, buffer.data(), 64, 1),
               PFL_RESULT_SUCCESS);
-    EXPECT_EQ(PFLInitCharModel(&extra, PFL_DATASOURCE_MIDDLEDB, 4, &db, buffer.data(), 64, 1), PFL_RESULT_SUCCESS);
+    EXPECT_EQ(PFLInitCharModel(&extra, PFL_DATASOURCE_MIDDLEDB, 4, &db, buffer.data(), 64, 1),
+              PFL_RESULT_SUCCESS);
     EXPECT_EQ(PFLInitCharModel(&missing, PFL_DATASOURCE_OFFICIAL, 3, nullptr, buffer.data(), 64, 1),
               PFL_RESULT_FAILED);
     EXPECT_TRUE(stored.ready);
