@@ -68,10 +68,11 @@ protected:
 
     bool Find(cLights::eLocalLightType type = cLights::LOCALLIGHT_DYNAMIC, u32 mask = cLight::eMASK_ALL,
               const cMatrix& xform = Identity(), cLights::eLightSpace space = cLights::eLIGHTSPACE_WORLD,
-              s32 shiny = 0, u32 lightset = cLight::LIGHTSET_PROP, const Visibility::CellMask* cells = nullptr)
+              s32 shiny = 0, u32 lightset = cLight::LIGHTSET_PROP,
+              const Visibility::CellMask* cells = nullptr)
     {
-        return lights->FindLocalLights(view, out, shadowDir, shadowLevel, UnitBox(), xform, space, shiny, cells,
-                                       nullptr, lightset, type, mask, nullptr, false);
+        return lights->FindLocalLights(view, out, shadowDir, shadowLevel, UnitBox(), xform, space, shiny,
+                                       cells, nullptr, lightset, type, mask, nullptr, false);
     }
 
     cLights* lights = nullptr;
@@ -197,7 +198,8 @@ TEST_F(Lights, QuirkAPointLightAtTheLitPointCountsButAddsNoColour)
 {
     Directional(lights->world_lights, cVector(1.0f, 0.0f, 0.0f), Unit(1, 0, 0));
     const u32 i = lights->world_lights.CreateLight();
-    lights->world_lights.SetPointLight(i, cVector(0.0f, 2.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f), 4.0f, 2.0f, 0);
+    lights->world_lights.SetPointLight(i, cVector(0.0f, 2.0f, 0.0f), cVector(0.0f, 0.0f, 0.0f), 4.0f, 2.0f,
+                                       0);
     lights->world_lights.GetLight(i)->lightset = cLight::LIGHTSET_ALL;
     lights->world_lights.GetLight(i)->localmask_type = cLight::LOCALMASK_OFF;
 
@@ -264,8 +266,8 @@ TEST_F(Lights, LightSetsAndCellsChooseTheLightsThatReachAnObject)
     };
     for (const Case& c : cases)
     {
-        Find(cLights::LOCALLIGHT_DYNAMIC, cLight::eMASK_ALL, Identity(), cLights::eLIGHTSPACE_WORLD, 0, c.lightset,
-             c.cells);
+        Find(cLights::LOCALLIGHT_DYNAMIC, cLight::eMASK_ALL, Identity(), cLights::eLIGHTSPACE_WORLD, 0,
+             c.lightset, c.cells);
         EXPECT_EQ(out.m_NumDirectionalLights, c.expected) << c.lightset;
     }
     // The type mask leaves directional lights out.
@@ -363,8 +365,8 @@ TEST_F(Lights, ModulatorsAboveAndBelowBlendByNearness)
     EXPECT_EQ(lights->GetLightModulatorCount(), 1u);
     const cVector h = lights->GetModulationFactor(UnitBox(), Identity(), &over);
     EXPECT_FLOAT_EQ(h.x, 0.0f);
-    const u32 i = Directional(lights->world_lights, cVector(1.0f, 1.0f, 1.0f), Unit(0, -1, 0),
-                              cLight::kFlagModulated);
+    const u32 i =
+        Directional(lights->world_lights, cVector(1.0f, 1.0f, 1.0f), Unit(0, -1, 0), cLight::kFlagModulated);
     lights->world_lights.GetLight(i)->modulation = 1.0f;
     cMatrix at = Identity();
     at.SetTrans(over);
@@ -382,20 +384,18 @@ TEST_F(Lights, ModulatorMapsMustFitTheirBuffer)
         u32 size;
         bool made;
     } cases[] = {
-        {2, 2, 8, 16, true},   // exactly
-        {2, 2, 8, 15, false},  // a byte short
-        {2, 2, -8, 16, true},  // bottom-up
-        {2, 2, -16, 16, false},
-        {2, 2, 16, 16, false}, // the second row outside
-        {0, 2, 8, 16, false},
-        {2, -1, 8, 16, false},
+        {2, 2, 8, 16, true},                                  // exactly
+        {2, 2, 8, 15, false},                                 // a byte short
+        {2, 2, -8, 16, true},                                 // bottom-up
+        {2, 2, -16, 16, false},        {2, 2, 16, 16, false}, // the second row outside
+        {0, 2, 8, 16, false},          {2, -1, 8, 16, false},
         {0x40000000, 1, 0, 64, false}, // a row wider than the buffer
     };
     for (const Case& c : cases)
     {
-        cLightModulator* m = lights->CreateLightModulator(cVector(0.0f, 0.0f, 0.0f), cVector(1.0f, 0.0f, 0.0f),
-                                                          cVector(0.0f, 0.0f, 1.0f), c.width, c.height, c.pitch,
-                                                          image.data(), c.size);
+        cLightModulator* m = lights->CreateLightModulator(
+            cVector(0.0f, 0.0f, 0.0f), cVector(1.0f, 0.0f, 0.0f), cVector(0.0f, 0.0f, 1.0f), c.width,
+            c.height, c.pitch, image.data(), c.size);
         EXPECT_EQ(m != nullptr, c.made) << c.width << " " << c.height << " " << c.pitch << " " << c.size;
         lights->DestroyLightModulator(m);
     }
@@ -439,7 +439,8 @@ TEST_F(Lights, LightSpacesAndTheSpecularLight)
     cMatrix scaled;
     scaled.BuildScale(2.0f);
     scaled.wa.Set(0.0f, 0.0f, 0.0f, 1.0f);
-    Find(cLights::LOCALLIGHT_DYNAMIC, cLight::eMASK_ALL, scaled, cLights::eLIGHTSPACE_WORLD_SCALE_COMPENSATED);
+    Find(cLights::LOCALLIGHT_DYNAMIC, cLight::eMASK_ALL, scaled,
+         cLights::eLIGHTSPACE_WORLD_SCALE_COMPENSATED);
     ExpectVector(out.m_DirectionalLight[0].direction, 0, 0, 0.5f);
     // Model space of a scaled object stays unit length.
     Find(cLights::LOCALLIGHT_DYNAMIC, cLight::eMASK_ALL, scaled, cLights::eLIGHTSPACE_MODEL);
