@@ -317,17 +317,21 @@ TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
         const char* what;
         u32 onA, onB, onC;
         const CameraShotBase* winner;
+        bool aIsOn = true;
     } cases[] = {
         {"the latest", 400, 800, 40, &b},
         {"the same tick: the later registered", 800, 800, 40, &b},
         {"within one millisecond: the later registered", 803, 800, 40, &b},
         {"a whole millisecond earlier loses", 804, 800, 40, &a},
+        {"a shot that is off is not weighed", 900, 800, 40, &b, false},
+        {"after one that is off, across the wrap", 900, 0x100u, 0xFFFFFF00u, &b, false},
         {"a wrapped clock is still later", 0x7FFFFF00u, 0x80000100u, 0x7FFFFE00u, &b},
     };
     for (const Case& k : cases)
     {
         m_Manager->GetDirector().m_pCurrentShot = nullptr;
         a.SwitchOn(k.onA);
+        a.m_IsOn = k.aIsOn;
         b.SwitchOn(k.onB);
         c.SwitchOn(k.onC);
         EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), k.winner) << k.what;
