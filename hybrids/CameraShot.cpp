@@ -41,17 +41,18 @@ f32 CameraShotState::SetOrientFromTarget(cMatrix& orient, bool measure, bool fix
     // Looking straight up or down, (0, 1, 0) x forward is zero and so would be
     // the right axis: take a reference up that keeps the previous right axis
     // (forward x right, so that up x forward is that axis), else (0, 0, 1).
-    cVector forward = m_TargetPosition - m_Position;
-    forward = forward * forward.RecipLength();
+    // The tests are on the unit forward, scaled to the one not normalised.
+    const cVector forward = m_TargetPosition - m_Position;
+    const f32 parallel = kParallelSquared * (forward % forward);
     cVector up = VectorYAxis;
     const cVector right = up * forward;
-    if (right % right < kParallelSquared)
+    if (right % right < parallel)
     {
         up = VectorZAxis;
         if (previousRight != nullptr && FiniteAxis(*previousRight))
         {
             const cVector kept = forward * *previousRight;
-            if (kept % kept >= kParallelSquared)
+            if (kept % kept >= parallel)
                 up = kept;
         }
     }

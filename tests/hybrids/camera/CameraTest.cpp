@@ -439,6 +439,21 @@ TEST_F(Cameras, AStraightDownShotSendsAFiniteRecord)
 // Sustain 1 s, decay 2 s at 1/25 s steps, in float32: the shake's factor as
 // the camera positions show it (type 0 along +x at magnitude 2 with every draw
 // 1.0 moves the camera by exactly the factor).
+TEST_F(Cameras, TheInverseViewMatrixFollowsTheView)
+{
+    TestShot shot("Inverse");
+    shot.SwitchOn(4);
+    for (const cVector& from : {cVector(3, 10, -4), cVector(-6, 2, 5)})
+    {
+        shot.LookFrom(from, cVector(0, 1, 0));
+        Step();
+        const cMatrix product = m_Manager->GetViewMatrix() * m_Manager->GetInvViewMatrix();
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(Near(product[r], r == 0 ? 1 : 0, r == 1 ? 1 : 0, r == 2 ? 1 : 0)) << "row " << r;
+        EXPECT_TRUE(Near(m_Manager->GetViewMatrix().wa, from.x, from.y, from.z));
+    }
+}
+
 TEST_F(Cameras, AShakeSustainsThenDecaysAndEnds)
 {
     TestShot shot("Shaken");
