@@ -2,8 +2,9 @@
 # plays the game to its end, each of the person's round starts and dice stops
 # on the frame after a tap (the trace); the recording of what the remote took replays to
 # the same figures; a script without taps leaves the seat at its first prompt
-# (the stall report says so); the seat without a script, or with more than one
-# game, is refused with one line and status 2.
+# (the stall report says so); a remote in the second seat plays too; the seat
+# without a script, or with more than one game, is refused with one line and
+# status 2.
 set(taps "tenura-input 1\n0 0 connect\n")
 # Taps every 120 ms (40 ms held) for half an hour of game time.
 foreach(t RANGE 200 1800000 120)
@@ -76,6 +77,15 @@ file(REMOVE ${OUT}/remote-taps.trace)
 play(${OUT}/remote-record.txt "" replayed status err)
 if(NOT status EQUAL 0 OR NOT replayed STREQUAL played)
   message(FATAL_ERROR "the recording replayed to\n${replayed}${err}\ninstead of\n${played}")
+endif()
+
+# A remote seat that is not the first takes remote 0 before the game is set
+# up, as the front end does, so the taps play its game to the end too.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_INPUT=${OUT}/remote-taps.txt ${SIM} --seed 3
+                        --seats easy,remote --json
+                RESULT_VARIABLE status OUTPUT_VARIABLE second ERROR_VARIABLE err TIMEOUT 240)
+if(NOT status EQUAL 0 OR NOT second MATCHES "\"ending\":\"winner\"")
+  message(FATAL_ERROR "the remote in the second seat ended with ${status}:\n${second}${err}")
 endif()
 
 play(${OUT}/remote-no-taps.txt "" stalled status err)

@@ -1061,6 +1061,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         cTQCClient::SetGameSetup(nullptr, false);
         return tornDown;
     };
+    for (s32 i = 0; i < numSeats; ++i)
+        if (o.seats[static_cast<size_t>(i)] == "remote")
+            RemoteSeat::TakeRemoteForSetUp(i);
     if (!module.Open(setup, numSeats))
     {
         static_cast<void>(finish());

@@ -178,6 +178,18 @@ void ScriptedHuman::Build()
     }
 }
 
+void RemoteSeat::TakeRemoteForSetUp(s32 seat)
+{
+    Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr)
+        return;
+    const s32 own = input->GetControllerIndexFromPlayerIndex(seat);
+    for (s32 p = 0; p < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++p)
+        if (p != seat && input->GetControllerIndexFromPlayerIndex(p) == 0)
+            static_cast<void>(input->SetPlayerToControllerMapProfileGame(p, own));
+    static_cast<void>(input->SetPlayerToControllerMapProfileGame(seat, 0));
+}
+
 bool RemoteSeat::Start(s32 seat, u32 nowMs)
 {
     Stop();

@@ -137,6 +137,10 @@ public:
     RemoteSeat(const RemoteSeat&) = delete;
     RemoteSeat& operator=(const RemoteSeat&) = delete;
 
+    // Gives the seat remote 0 (and the player that had it the seat's own
+    // controller) before the game is set up, as the front end does: the
+    // seat's client reads its controller once, at set-up.
+    static void TakeRemoteForSetUp(s32 seat);
     // Starts the module with the table's clock at nowMs; false (and a line)
     // when the remote library does not come up.
     bool Start(s32 seat, u32 nowMs);

@@ -166,6 +166,7 @@ s32 SetupTenuraDefaults(RegisterSlot** args)
     // The seats' names from the texts the disc has now (the profile's
     // defaults were set before any string table was loaded).
     launcher->SetProfileNames();
+    launcher->SetProfileBoard();
     ClearPortfolio();
     StartGameSetUp(*launcher);
     DisconnectComputerRemotes(*launcher);

@@ -108,9 +108,19 @@ public:
     // release.
     void ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld);
     void CopyRenderDataFrom(const KyvCIH* other);
-    // Stand-in of the clip tick: a sprite or movie that never played shows
-    // frame 0 (its controls applied, its frame script queued).
+    // One frame of the clip: a playing sprite or movie moves to its next
+    // frame (its controls applied, its frame script queued; past the last it
+    // seeks back to the first), its enterFrame and, on its first tick, load
+    // events are queued, and its children tick. A clip that never showed a
+    // frame shows its first. Answers whether the clip still has work each
+    // frame.
     u32 tick();
+    // Moves a sprite or movie to a frame (from 0): the next frame directly,
+    // any other by replaying the frames into a temporary list merged into the
+    // live one; the frame's script is queued. Nothing for a frame outside the
+    // movie or the current one.
+    void jumpToFrame(s32 f);
+    void SetIsPlaying(bool bPlaying);
     // Takes the clip off the stage (its list's reference released): its
     // pending loads and queued actions go and it is emptied; a clip still
     // referenced loses its defined flag.

@@ -327,6 +327,16 @@ TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToF
     }
     EXPECT_EQ(m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData()->m_pPlayers[2].m_BankruptcyOrder, 4);
 
+    // The selected board's name goes into the set-up and the slot's save
+    // record with the players and names.
+    Entities::BoardInformation board;
+    board.boardName = "BoardSample";
+    m_Launcher.m_BoardInfos.push_back(board);
+    m_Launcher.m_SelectedBoard = 0;
+    EXPECT_EQ(Call("SetupTenuraDefaults", {1}), 1);
+    EXPECT_STREQ(m_SetUp.mBoardNamesStream, "BoardSample");
+    EXPECT_STREQ(m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData()->GetBoardName(), "BoardSample");
+
     // A completed token selection keeps the launcher's kinds.
     m_Launcher.m_TokenSelectionComplete = true;
     m_Launcher.m_PlayerType[3] = Entities::HARD_AI;
