@@ -13,12 +13,8 @@ class ThinClipOperations final : public IKyvClipOperations
 {
 public:
     s32 CurrentFrame(KyvCIH* clip) override { return static_cast<s32>(clip->GetFrame()); }
-    void jumpToFrame(KyvCIH* clip, s32 frame) override
-    {
-        if (KyvCharacterSpriteInstBase* s = clip->SpriteInst(); s && frame >= 0)
-            s->mnFrame = frame;
-    }
-    void SetIsPlaying(KyvCIH*, bool) override {}
+    void jumpToFrame(KyvCIH* clip, s32 frame) override { clip->jumpToFrame(frame); }
+    void SetIsPlaying(KyvCIH* clip, bool bPlaying) override { clip->SetIsPlaying(bPlaying); }
     s32 labelToFrame(KyvCIH* clip, const JxStringC& label) override
     {
         return KyvMovieFrames::Of(clip).labelToFrame(label.c_str());

@@ -536,7 +536,11 @@ void KyvTickIntervalTimers(u32 nMilliseconds)
     if (gpKyvAnimationTarget)
         gpKyvAnimationTarget->TickIntervalTimers(static_cast<long>(nMilliseconds));
 }
-void KyvTickLevels(KyvAnimLevelE) {}
+void KyvTickLevels(KyvAnimLevelE eAnimLevels)
+{
+    if (KyvTarget* target = GetTargetSim())
+        target->LevelList().tick(eAnimLevels, true);
+}
 void KyvRunQueuedActions()
 {
     KyvRunQueuedFrameScripts(); // streams queued while no queue existed

@@ -1,6 +1,7 @@
 // The attribute tables and registration rows of the interaction modules:
-// collision, containment, body and damage, state machines and the message
-// handler, each in its unit at its place in the unit's list.
+// collision, containment, body and damage, state machines, the message
+// handler and the generic animation, each in its unit at its place in the unit's list.
+#include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/Body/ModuleBody.h"
 #include "entities/modules/Collide/ModuleCollide.h"
 #include "entities/modules/Contain/ModuleContain.h"
@@ -288,9 +289,13 @@ MetaBlueprintModuleVar s_VarsTriggerLocomotor[] = {
     KILNOR_ROW(BlueprintModuleTriggerLocomotor, "PrecateSpline", m_PrecateSpline, "bool"),
     KILNOR_END_ROW,
 };
+MetaBlueprintModuleVar s_VarsAnimateGeneric[] = {
+    KILNOR_ANIMATE_GENERIC_ROWS(BlueprintModuleAnimateGeneric),
+    KILNOR_END_ROW,
+};
 KILNOR_ROWS_END
 
-InfoBlueprintModule s_Info[27];
+InfoBlueprintModule s_Info[28];
 
 const Registration::ModuleTypeRow kInteractionTypes[] = {
     KILNOR_TYPE_ROW(1, 1, BlueprintModuleCollideBox, s_Info[0], s_VarsCollideBox),
@@ -321,6 +326,7 @@ const Registration::ModuleTypeRow kInteractionTypes[] = {
     KILNOR_ABSTRACT_TYPE_ROW(7, 8, BlueprintModuleTriggerBase, s_Info[24], s_VarsTriggerBase),
     KILNOR_TYPE_ROW(8, 9, BlueprintModuleTriggerCamera, s_Info[25], s_VarsTriggerCamera),
     KILNOR_TYPE_ROW(9, 11, BlueprintModuleTriggerLocomotor, s_Info[26], s_VarsTriggerLocomotor),
+    KILNOR_TYPE_ROW(1, 0, BlueprintModuleAnimateGeneric, s_Info[27], s_VarsAnimateGeneric),
 };
 
 } // namespace

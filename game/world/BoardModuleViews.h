@@ -1,5 +1,5 @@
-// What the game's natives ask of the board world's character, demo-game and
-// rail-preview modules, as narrow views the modules implement beside
+// What the game's natives and the characters ask of the board world's
+// character, demo-game, decision-timer and rail-preview modules, as narrow views the modules implement beside
 // ModuleBase (as the entity action natives' views do). A native finds a module
 // by kind and uses it through its view; a module of the kind without the view
 // counts as missing. Texts handed in live only for the call (a module that
@@ -50,6 +50,18 @@ public:
 
 protected:
     ~ITenuraCharacterAnimationView() = default;
+};
+
+// A player's decision timer (KINDOF_DECISIONTIMER): the seconds left, -1
+// while it does not run. Until the timer module lands, a module of the kind
+// without this view counts as a timer that does not run.
+class IDecisionTimerView
+{
+public:
+    [[nodiscard]] virtual s32 GetTimeLeft() const = 0;
+
+protected:
+    ~IDecisionTimerView() = default;
 };
 
 // The speed die's bus-choice rail preview

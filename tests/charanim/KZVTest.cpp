@@ -1,5 +1,8 @@
+// The character runtime stand-in: its start-up, its data manager and the
+// game-variable table it keeps.
 #include <gtest/gtest.h>
 
+#include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 
 namespace
@@ -32,6 +35,34 @@ TEST(KZVDataManager, HoldsAReferenceOnlyWhenItHasAnAllocator)
     EXPECT_EQ(Jx::KZV::GetAllocator(), nullptr);
     Jx::KZV::Initialise(nullptr);
     EXPECT_NE(Jx::KZV::GetAllocator(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+f32 Twice(ChrCntl_AnimViewInfo_s* view, s32 index)
+{
+    return view != nullptr ? view->frameNum * 2.0f + static_cast<f32>(index) : -1.0f;
+}
+
+// The runtime keeps the game's table as given and asks its callbacks for any
+// index; what lies outside it, or has no callback, reads 0.
+TEST(ChrCntlVariables, TheTableIsKeptAndItsCallbacksAnswerAnyIndex)
+{
+    static const ChrCntl_VariableFnEntry table[] = {{"NULL", nullptr}, {"A", &Twice}, {"B", &Twice}};
+    ChrCntl_RegisterVariableFnTable(table, 3);
+    EXPECT_EQ(ChrCntl::RegisteredTable(), table);
+    ChrCntl_AnimViewInfo_s view;
+    view.frameNum = 1.5f;
+    EXPECT_EQ(ChrCntl::EvaluateVariable(&view, 2), 5.0f);
+    EXPECT_EQ(ChrCntl::EvaluateVariable(nullptr, 1), -1.0f) << "the callback decides about a null view";
+    for (s32 index : {0, 3, -1})
+        EXPECT_EQ(ChrCntl::EvaluateVariable(&view, index), 0.0f) << index;
+    ChrCntl_RegisterVariableFnTable(nullptr, 5);
+    EXPECT_EQ(ChrCntl::RegisteredCount(), 0);
+    EXPECT_EQ(ChrCntl::EvaluateVariable(&view, 1), 0.0f);
 }
 
 } // namespace

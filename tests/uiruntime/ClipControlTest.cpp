@@ -87,10 +87,10 @@ protected:
     // Runs the script with a sprite "src" (and "a", "b") under the root.
     std::vector<std::string> Calls(const std::string& script)
     {
-        clips.log.clear();
         lines = RunWith(script,
                         [&](KyvCIH* root)
                         {
+                            clips.log.clear(); // the load's own calls
                             for (const char* name : {"src", "a", "b"})
                             {
                                 KyvCIH* c = KyvCIH::Create(root, 1, KyvCIH::kSprite, name);

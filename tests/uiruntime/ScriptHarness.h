@@ -19,13 +19,19 @@
 class ScriptHarness
 {
 public:
-    // A movie whose frames run the given scripts, in order.
-    static KyvAsm::Movie FramesMovie(const std::vector<std::string>& frames, char version = '7')
+    // A movie whose frames run the given scripts, in order. A movie of more
+    // than one frame is stopped on its first (a Stop script before frame 0's):
+    // tests run its later frames with Step; bPlays leaves it playing.
+    static KyvAsm::Movie FramesMovie(const std::vector<std::string>& frames, char version = '7',
+                                     bool bPlays = false)
     {
         KyvAsm::Movie m = KyvAsm::NewMovie(1);
         m.version = version;
         for (const std::string& s : frames)
             m.characters[0].frames.push_back({KyvAsm::Control::DoAction(s)});
+        if (frames.size() > 1 && !bPlays)
+            m.characters[0].frames[0].insert(m.characters[0].frames[0].begin(),
+                                             KyvAsm::Control::DoAction("Stop\nEnd\n"));
         return m;
     }
 

@@ -1,6 +1,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
 #include "uiruntime/Render/KyvRenderItem.h"
@@ -769,13 +771,178 @@ u32 KyvDisplayList::tick(KyvAnimLevelE eAnimLevels, bool bUseDepthCompare)
         const bool takes =
             bUseDepthCompare ? KyvLevelSelected(c->GetDepth(), eAnimLevels) : c->meState != KyvCIH::kUnloaded;
         KyvCharacterInst* inst = c->mpCharacterInst;
-        if (takes && inst && (inst->IsSpriteBased() || inst->IsButton()))
-            result |= c->tick();
+        if (!takes || !inst || !(inst->IsSpriteBased() || inst->IsButton()))
+        {
+            c = c->mpNext;
+            continue;
+        }
+        c->AddRef();
+        result |= c->tick();
         // quirk: the successor is read after the tick, so a clip linked
-        // behind this one while it ticks is visited now.
-        c = c->mpNext;
+        // behind this one while it ticks is visited now (and a clip that took
+        // itself off the list ends the walk). The reference keeps it readable.
+        KyvCIH* next = c->mpNext;
+        c->Release();
+        c = next;
     }
     return result;
+}
+
+// Seek rebuild ------------------------------------------------------------------
+
+namespace
+{
+constexpr s32 kTimelineDepths = 16383;
+constexpr u32 kPlaceMatrix = 4, kPlaceCXForm = 8, kPlaceName = 32;
+
+KyvMatrix EntryMatrix(const KyvPseudoEntry& e)
+{
+    float f[6];
+    for (u32 i = 0; i < 6; ++i)
+        f[i] = std::bit_cast<float>(Bytes::LoadBE32(e.matrix + 4 * i));
+    return KyvMatrix{f[0], f[1], f[2], f[3], f[4], f[5]};
+}
+
+KyvUint32CXForm EntryCXForm(const KyvPseudoEntry& e)
+{
+    return KyvUint32CXForm{Bytes::LoadBE32(e.cxform), Bytes::LoadBE32(e.cxform + 4)};
+}
+
+// The character a replayed entry places, from the parent's table.
+KyvCharacter EntryCharacter(const KyvPseudoEntry& e, const KyvCIH* parent)
+{
+    if (e.nCharacterID < 0 || !parent->mpCharacterInst)
+        return KyvCharacter();
+    const KyvCharacter table = parent->mpCharacterInst->GetCharacterConst();
+    if (static_cast<u32>(e.nCharacterID) >= table.TableSize())
+        return KyvCharacter();
+    return table.Sibling(e.nCharacterID);
+}
+
+// The placement a staying clip takes again: colour (identity for an entry
+// that places a character without one) and matrix, unless scripts drive it.
+void Reapply(KyvCIH* clip, const KyvPseudoEntry& e, bool placesCharacter)
+{
+    KyvCharacterInst* inst = clip->mpCharacterInst;
+    if (clip->mbASChange || !inst)
+        return;
+    if (e.eFlags & kPlaceCXForm)
+    {
+        if (KyvCXForm* cx = inst->GetColorMatrixWritable())
+            cx->KyvUint32CXFormCopy(EntryCXForm(e));
+    }
+    else if (placesCharacter)
+    {
+        if (KyvCXForm* cx = inst->GetColorMatrixWritable())
+            *cx = gIdentityCXForm;
+    }
+    if (e.eFlags & kPlaceMatrix)
+        if (KyvMatrix* m = inst->GetPositionMatrixWritable())
+            *m = EntryMatrix(e);
+}
+
+// A replayed placement made into a live clip of parent.
+void AddToDisplayList(KyvDisplayList& list, const KyvPseudoEntry& e, KyvCIH* parent)
+{
+    const KyvCharacter c = EntryCharacter(e, parent);
+    if (!c.IsValid())
+        return;
+    KyvFile* owner = parent->GetFile();
+    ExecuteInitActions(owner, parent, e.nCharacterID);
+    KyvLinkCharacterFile(owner, e.nCharacterID);
+    if (!parent->getIsDefined() || !parent->mpCharacterInst)
+        return; // an init action took the parent away
+    KyvPlaceControl ctl;
+    const bool read = e.pControl && KyvPlaceControl::Read(e.pControl, ctl);
+    const bool named = read && (ctl.eFlags & kPlaceName) && ctl.szName;
+    const JxStringC name(named ? ctl.szName : "");
+    const KyvMatrix m = EntryMatrix(e);
+    const KyvUint32CXForm cx = EntryCXForm(e);
+    const bool three = read && ctl.kind == kPlaceObject3;
+    KyvCIH* clip = list.placeObjectNCXForm(
+        nullptr, e.nDepth, c, named ? &name : nullptr, parent, true, read ? ctl.nClipDepth : -1,
+        (e.eFlags & kPlaceCXForm) ? &cx : nullptr, (e.eFlags & kPlaceMatrix) ? &m : nullptr, e.pActions,
+        std::bit_cast<float>(e.fRatio), three ? static_cast<s32>(e.nBlendMode) : -1,
+        three ? e.nNumFilters : 0, three ? e.ppFilters : 0);
+    if (!clip)
+        return;
+    clip->mnCreatedOnFrame = static_cast<s16>(e.nFrame);
+    if (!name.IsEmpty())
+        parent->Set(&name, clip);
+}
+} // namespace
+
+void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pParent, bool bJumpAhead)
+{
+    if (!pParent || !EnsureState())
+        return;
+    pParent->AddRef();
+    const std::vector<KyvPseudoEntry>& entries = pseudo.Entries();
+    size_t p = 0;
+    const auto addBelow = [&](s32 depth)
+    {
+        for (; p < entries.size() && entries[p].nDepth < depth; ++p)
+            if (!entries[p].bRemoved && pParent->getIsDefined())
+                AddToDisplayList(*this, entries[p], pParent);
+    };
+    // Scripts run by removals and placements may change the list: the walk
+    // goes on from the first live clip above the depth it has dealt with.
+    s32 done = -1;
+    for (;;)
+    {
+        if (!pState || !pParent->getIsDefined())
+            break;
+        KyvCIH* live = pState->pHead;
+        while (live && live->GetDepth() <= done)
+            live = live->mpNext;
+        if (!live || live->GetDepth() > kTimelineDepths)
+            break;
+        const s32 depth = live->GetDepth();
+        if (p < entries.size() && entries[p].nDepth < depth)
+        {
+            addBelow(depth);
+            done = depth - 1; // the clips just made are not walked
+            continue;
+        }
+        done = depth;
+        if (p == entries.size() || depth < entries[p].nDepth)
+        {
+            if (!bJumpAhead)
+                removeObject(live);
+            continue;
+        }
+        const KyvPseudoEntry& e = entries[p++];
+        const KyvCharacterSpriteInstBase* sprite = live->SpriteInst();
+        if (sprite && sprite->GetCreatedDynamic())
+            continue; // made by a script: the timeline leaves it
+        if (e.bRemoved)
+        {
+            removeObject(live);
+            continue;
+        }
+        const KyvCharacter c = EntryCharacter(e, pParent);
+        const bool animation = live->AnimationInst() != nullptr;
+        bool stays = animation || e.nFrame == live->mnCreatedOnFrame;
+        if (stays && c.IsValid() && !animation)
+        {
+            const KyvCharacterInst* inst = live->mpCharacterInst;
+            const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+            const KyvCharacter shown = item   ? item->mpCharacter
+                                       : inst ? inst->GetCharacterConst()
+                                              : KyvCharacter();
+            stays = inst && c.GetType() == inst->mnCharInstType && shown == c;
+        }
+        if (stays || !c.IsValid())
+        {
+            Reapply(live, e, c.IsValid());
+            continue;
+        }
+        removeObject(live);
+        if (pParent->getIsDefined())
+            AddToDisplayList(*this, e, pParent);
+    }
+    addBelow(0x7FFFFFFF);
+    pParent->Release();
 }
 
 u32 KyvDisplayList::GeneralisedProcess(KyvClipProcess process, void* pVoid, KyvAnimLevelE eAnimLevels,
@@ -1012,7 +1179,8 @@ void TickNewInsts()
         KyvCharacterInst* inst = c->mpCharacterInst;
         if (inst && inst->IsButton() && static_cast<KyvCharacterButtonInst*>(inst)->mnState == 0)
             KyvAnimationTarget::GotoButtonState(c, 1);
-        else if (inst && inst->mnCharInstType == KyvCharacterType_Sprite)
+        else if (inst && inst->mnCharInstType == KyvCharacterType_Sprite &&
+                 static_cast<KyvCharacterSpriteInstBase*>(inst)->mnFrame == -1)
             c->tick();
         c->Release();
     }

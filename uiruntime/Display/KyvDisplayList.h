@@ -24,6 +24,8 @@
 
 class KyvCIH;
 class KyvValue;
+class KyvPseudoDisplayList;
+struct KyvPseudoEntry;
 struct KyvHighwaterMemoryMetrics;
 class JxStringC;
 
@@ -137,6 +139,12 @@ public:
     void clear(bool bClean);
     void PreDestroy();
     u32 tick(KyvAnimLevelE eAnimLevels, bool bUseDepthCompare);
+    // A seek's rebuild: the replayed frames (pseudo) merged into this list of
+    // pParent. Clips whose placement the replay repeats stay (with their
+    // variables and script-driven transforms), clips the target frame no
+    // longer holds go (not on a jump ahead), new placements are made. Clips
+    // above the timeline depths and clips made empty by scripts are left.
+    void mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pParent, bool bJumpAhead);
     u32 GeneralisedProcess(KyvClipProcess process, void* pVoid, KyvAnimLevelE eAnimLevels,
                            bool bUseDepthCompare);
     void GetBoundingRect(const KyvMatrix* matrix, KyvRect& out) const;

@@ -9,6 +9,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
 #include "uiruntime/KyvRuntime.h"
@@ -188,10 +189,52 @@ void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
     KyvCharacterInst::ItemMoved(this);
 }
 
+void KyvCIH::PreDestroy()
+{
+    if (gKyvFuncs.pfnOnUnload)
+        gKyvFuncs.pfnOnUnload(this);
+}
+
+void KyvCIH::RunUnloadEvents()
+{
+    constexpr u32 kUnload = 0x4;
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const bool unloads =
+        inst && (inst->IsSpriteBased() || inst->mnCharInstType == KyvCharacterType_CustomControl);
+    if (!unloads || gKyvActionInterpreter.bShutDown || !gpKyvAnimationTarget)
+        return;
+    AddRef();
+    // The clip actions first, then the member handler, both at once.
+    if (HasClipEvent(kUnload))
+        queueClipEvents(kUnload, 0, false);
+    if (HasEventMember(kUnload))
+    {
+        const JxStringC key("onUnload");
+        KyvValue* fn = findChild(&key, this);
+        if (fn && fn->getIsDefined())
+            KyvCallAtOnce(this, fn);
+    }
+    Release();
+}
+
 void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
+    if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+    {
+        target->RemoveClipFromSets(this);
+        if (AnimationInst())
+            target->RemoveTimerFunctions(this);
+    }
+    // Mask links go both ways.
+    KyvSetClipMask(this, nullptr);
+    if (KyvValue* masked = Lookup(&StringPool::GetHidden(HSC_MaskSlave)))
+        if (masked->GetKind() == KyvVFT_CharacterInstHandle)
+            KyvSetClipMask(static_cast<KyvCIH*>(masked), nullptr);
+    RunUnloadEvents();
+    if (meState == kZombie || !getIsDefined())
+        return; // the unload handler took it away itself
     if (AnimationInst())
     {
         mNativeHash.ClearData(); // the movie's variables go with it
@@ -254,16 +297,110 @@ void KyvCIH::CopyRenderDataFrom(const KyvCIH* other)
     mpCharacterInst->SetDepth(other->GetDepth());
 }
 
+namespace
+{
+constexpr u32 kEventLoad = 0x1, kEventEnterFrame = 0x2;
+} // namespace
+
 u32 KyvCIH::tick()
 {
-    KyvCharacterSpriteInstBase* s = SpriteInst();
-    if (!s || s->mnFrame != -1 || !mpCharacterInst->GetCharacterConst().IsValid())
+    KyvCharacterInst* inst = mpCharacterInst;
+    if (!inst || !getIsDefined())
         return 0;
+    if (inst->IsButton())
+        return static_cast<KyvCharacterButtonInst*>(inst)->mDisplayList.tick(KyvAnimLevel_ALL, false);
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s)
+        return 0;
+    AddRef(); // scripts run from here may take the clip away
+    const bool animation = AnimationInst() != nullptr;
     KyvMovieFrames movie = KyvMovieFrames::Of(this);
-    movie.doFrameControls(&s->mDisplayList, this, 0);
-    movie.queueFrameActions(this, 0);
-    s->mnFrame = 0;
-    return 1;
+    const long frames = inst->GetCharacterConst().IsValid() ? static_cast<long>(movie.FrameCount()) : 0;
+    const bool justLoaded = s->mbJustLoaded;
+    s->mnGotoAnded = 0;
+    // A clip that never showed a frame shows its first whatever its playing
+    // state.
+    if (s->mbIsPlaying || (justLoaded && gKyvInitParms.bUseNewClassInitOrder) || s->mnFrame < 0)
+    {
+        const long next = s->GetCreatedDynamic() ? 0 : s->mnFrame + 1;
+        if (next == 1 && frames == 1)
+            s->mnFrame = 0;
+        else if (next >= frames)
+        {
+            if (frames == 0)
+                s->mnFrame = 0;
+            else
+                jumpToFrame(0);
+        }
+        else
+        {
+            s->mnFrame = next;
+            movie.doFrameControls(&s->mDisplayList, this, static_cast<int>(next));
+            s->mnGotoAnded = -next;
+            if (getIsDefined())
+                movie.queueFrameActions(this, static_cast<int>(next));
+            s->mnGotoAnded = next;
+        }
+    }
+    const bool enterFrame = HasClipEvent(kEventEnterFrame) || HasEventMember(kEventEnterFrame);
+    if (getIsDefined() && (!justLoaded || animation) && enterFrame)
+        queueClipEvents(kEventEnterFrame, 0, true);
+    if (justLoaded)
+    {
+        if (getIsDefined() && (HasClipEvent(kEventLoad) || HasEventMember(kEventLoad)))
+            queueClipEvents(kEventLoad, 0, true);
+        s->mbJustLoaded = false;
+    }
+    u32 dirty = 1;
+    if (getIsDefined() && mpCharacterInst == s)
+    {
+        const u32 children = s->mDisplayList.tick(KyvAnimLevel_ALL, false);
+        if (!enterFrame && (!s->mbIsPlaying || frames == 1))
+            dirty = children;
+    }
+    Release();
+    return dirty;
+}
+
+void KyvCIH::jumpToFrame(s32 f)
+{
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s || !getIsDefined() || !mpCharacterInst->GetCharacterConst().IsValid())
+        return;
+    KyvMovieFrames movie = KyvMovieFrames::Of(this);
+    const s32 frames = static_cast<s32>(movie.FrameCount());
+    if (f < 0 || f >= frames || f == s->mnFrame)
+        return;
+    AddRef();
+    if (f == s->mnFrame + 1)
+    {
+        s->mnFrame = f;
+        movie.doFrameControls(&s->mDisplayList, this, f);
+    }
+    else
+    {
+        // Replayed from the current frame when going ahead, else from the
+        // first, then merged into the live list.
+        const s32 current = s->mbJustLoaded || s->mnFrame < 0 ? 0 : static_cast<s32>(s->mnFrame);
+        const bool ahead = f > s->mnFrame;
+        KyvPseudoDisplayList pseudo(this);
+        for (s32 frame = f > current ? current : 0; frame <= f; ++frame)
+            movie.DoTemporaryFrameControls(&pseudo, frame);
+        s->mnFrame = f;
+        s->mDisplayList.mergeState(pseudo, this, ahead);
+    }
+    if (getIsDefined() && mpCharacterInst == s)
+    {
+        s->mnGotoAnded = f;
+        movie.queueFrameActions(this, f);
+    }
+    Release();
+}
+
+void KyvCIH::SetIsPlaying(bool bPlaying)
+{
+    if (KyvCharacterSpriteInstBase* s = SpriteInst())
+        s->mbIsPlaying = bPlaying;
 }
 
 void KyvCIH::DestroyGCPointers()

@@ -54,6 +54,8 @@ public:
     ~KyvCIH() override;
 
     void DestroyGCPointers() override;
+    // The host hears of the clip's end (its unload callback).
+    void PreDestroy() override;
     void RegisterReferences() override;
     const char* GetClassName() const override { return "MovieClip"; }
     // The clip properties a handle answers before the clip class: _name and
@@ -102,15 +104,29 @@ public:
     // (an empty instance of no character takes its place at the same depth);
     // a clip that script functions still name becomes a zombie. Nothing for a
     // zombie or an undefined clip.
+    // A sprite's unload clip actions, then its onUnload handler, run at
+    // once (not while the runtime shuts down). Before that the clip leaves
+    // the target's sets and its mask links, and a movie its timers.
     void ClearCIH(bool bDestroyGC);
+    void RunUnloadEvents();
     // The parent replaces its child pOld by pNew: pNew takes pOld's name,
     // place, depth and render data, pOld is queued for the end-of-update
     // release.
     void ReplaceZombieChild(KyvCIH* pNew, KyvCIH* pOld);
     void CopyRenderDataFrom(const KyvCIH* other);
-    // Stand-in of the clip tick: a sprite or movie that never played shows
-    // frame 0 (its controls applied, its frame script queued).
+    // One frame of the clip: a playing sprite or movie moves to its next
+    // frame (its controls applied, its frame script queued; past the last it
+    // seeks back to the first), its enterFrame and, on its first tick, load
+    // events are queued, and its children tick. A clip that never showed a
+    // frame shows its first. Answers whether the clip still has work each
+    // frame.
     u32 tick();
+    // Moves a sprite or movie to a frame (from 0): the next frame directly,
+    // any other by replaying the frames into a temporary list merged into the
+    // live one; the frame's script is queued. Nothing for a frame outside the
+    // movie or the current one.
+    void jumpToFrame(s32 f);
+    void SetIsPlaying(bool bPlaying);
     // Takes the clip off the stage (its list's reference released): its
     // pending loads and queued actions go and it is emptied; a clip still
     // referenced loses its defined flag.

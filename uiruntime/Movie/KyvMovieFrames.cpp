@@ -90,6 +90,7 @@ template <class F> void ForControls(const Loaded& l, u32 record, u32 frame, F&& 
 KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
 {
     KyvPseudoEntry e;
+    e.pControl = l.base + ctl;
     e.nDepth = static_cast<s32>(l.W(ctl + kPlaceDepth));
     e.nCharacterID = static_cast<s32>(l.W(ctl + kPlaceCharacter));
     e.pCharacter = e.nCharacterID >= 0 ? l.Character(static_cast<u32>(e.nCharacterID)) : 0;
@@ -191,22 +192,7 @@ void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvCIH* clip, int fra
                     {
                         const s32 id = static_cast<s32>(l.W(ctl + kPlaceCharacter));
                         ExecuteInitActions(owner, clip, id);
-                        if (id != -1 && o.ok())
-                            if (const u32 c = o.Character(static_cast<u32>(id)); c && OSIsConsoleRange(c, 16))
-                            {
-                                u8* rec = static_cast<u8*>(OSConsoleToHost(c));
-                                if (Bytes::LoadBE32(rec + kCharAnimFile) == 0)
-                                {
-                                    const KyvStreamImage img = o.Image();
-                                    const s32 imp = KyvCharacterAnimation(img, o.main).IsImport(id);
-                                    const u32 imports = o.At(o.main + kAnimImports);
-                                    const u32 file = imp >= 0
-                                                         ? o.W(imports + static_cast<u32>(imp) * kImportSize +
-                                                               kImportRecord)
-                                                         : owner->ConsoleAddress();
-                                    Bytes::StoreBE32(rec + kCharAnimFile, file);
-                                }
-                            }
+                        KyvLinkCharacterFile(owner, id);
                         KyvPlaceControl place;
                         if (list && clip && KyvPlaceControl::Read(l.base + ctl, place))
                             list->placeObject(place, clip);
@@ -234,6 +220,25 @@ void KyvMovieFrames::doFrameControls(KyvDisplayList* list, KyvCIH* clip, int fra
                     }
                     return true;
                 });
+}
+
+void KyvLinkCharacterFile(KyvFile* owner, s32 id)
+{
+    const Loaded o(owner);
+    if (id == -1 || !o.ok())
+        return;
+    const u32 c = o.Character(static_cast<u32>(id));
+    if (!c || !OSIsConsoleRange(c, 16))
+        return;
+    u8* rec = static_cast<u8*>(OSConsoleToHost(c));
+    if (Bytes::LoadBE32(rec + kCharAnimFile) != 0)
+        return;
+    const KyvStreamImage img = o.Image();
+    const s32 imp = KyvCharacterAnimation(img, o.main).IsImport(id);
+    const u32 imports = o.At(o.main + kAnimImports);
+    const u32 file = imp >= 0 ? o.W(imports + static_cast<u32>(imp) * kImportSize + kImportRecord)
+                              : owner->ConsoleAddress();
+    Bytes::StoreBE32(rec + kCharAnimFile, file);
 }
 
 void KyvMovieFrames::DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int frame)

@@ -36,6 +36,7 @@ extern IKyvScriptRunner* gpKyvScriptRunner;
 // One entry of the temporary list of a backward seek (or a removal).
 struct KyvPseudoEntry
 {
+    u32 pControl = 0; // console address of the control that made the entry
     s32 nDepth = 0;
     s32 nCharacterID = -1;
     u32 pCharacter = 0; // console address, 0 for none
@@ -89,6 +90,10 @@ private:
     KyvFile* mpFile;
     u32 mRecord;
 };
+
+// Links the character id names in owner's table to the file that supplies
+// it (an import's, else owner), when it has no file yet (-1: none).
+void KyvLinkCharacterFile(KyvFile* owner, s32 id);
 
 // Init actions of a file's main character.
 void ExecuteInitActions(KyvFile* file, KyvCIH* clip, s32 id);

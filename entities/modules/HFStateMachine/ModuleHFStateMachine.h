@@ -39,7 +39,7 @@ public:
     bool m_DebugDrawStates = false;
 };
 
-class BlueprintModuleHFStateMachineAI final : public BlueprintModuleHFStateMachineGeneric
+class BlueprintModuleHFStateMachineAI : public BlueprintModuleHFStateMachineGeneric
 {
 public:
     BlueprintModuleHFStateMachineAI() { SetKindOf(KindOf::KINDOF_HFSTATEMACHINE_AI); }
@@ -111,8 +111,7 @@ protected:
     bool RunCreationScript(s32 scriptId);
 };
 
-class ModuleHFStateMachineAI final : public ModuleHFStateMachineGeneric,
-                                     public Script::IHFStateMachineAIModuleView
+class ModuleHFStateMachineAI : public ModuleHFStateMachineGeneric, public Script::IHFStateMachineAIModuleView
 {
 public:
     ModuleHFStateMachineAI(BlueprintModuleHFStateMachineAI* blueprint, Entity& entity);

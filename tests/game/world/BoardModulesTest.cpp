@@ -107,6 +107,17 @@ const TypeCase kTypes[] = {
      KindOf::KINDOF_HFSTATEMACHINETENZSUB, 1},
     {"BlueprintModuleHFStateMachinePlayerSub", "ModuleHFStateMachinePlayerSub",
      KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB, 2},
+    {"BlueprintModuleAICharacterBase", "ModuleAICharacterBase", KindOf::KINDOF_AI_CHARACTERBASE, 3},
+    {"BlueprintModuleAICharacterAvatar", "ModuleAICharacterAvatar", KindOf::KINDOF_AI_CHARACTERAVATAR, 7},
+    {"BlueprintModuleAICharacterMrTenura", "ModuleAICharacterMrTenura", KindOf::KINDOF_AI_CHARACTERMRTENURA,
+     0},
+    {"BlueprintModuleAIDemoGame", "ModuleAIDemoGame", KindOf::KINDOF_AI_DEMOGAME, 1},
+    {"BlueprintModuleAIPedestrian", "ModuleAIPedestrian", KindOf::KINDOF_AI_PEDESTRIAN, 1},
+    {"BlueprintModuleAnimateGenericTenura", "ModuleAnimateGenericTenura", KindOf::KINDOF_ANIMATE_TENURA, 57},
+    {"BlueprintModuleAnimateTenuraCharacter", "ModuleAnimateTenuraCharacter",
+     KindOf::KINDOF_ANIMATETENURACHARACTER, 5},
+    {"BlueprintModuleHFStateMachineMrTenzCameo", "ModuleHFStateMachineMrTenzCameo",
+     KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, 5},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

@@ -5,7 +5,9 @@
 
 #include "foundation/memory/GlobalOperators.h"
 #include "game/world/Modules/Shared/ModuleAIPersonality.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
@@ -52,6 +54,14 @@ BOARD_MODULE_FACTORY(BlueprintModuleLocomotorDie, ModuleLocomotorDie)
 BOARD_MODULE_FACTORY(BlueprintModuleLocomotorMoney, ModuleLocomotorMoney)
 BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineTenzSub, ModuleHFStateMachineTenzSub)
 BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachinePlayerSub, ModuleHFStateMachinePlayerSub)
+BOARD_MODULE_FACTORY(BlueprintModuleAICharacterBase, ModuleAICharacterBase)
+BOARD_MODULE_FACTORY(BlueprintModuleAICharacterAvatar, ModuleAICharacterAvatar)
+BOARD_MODULE_FACTORY(BlueprintModuleAICharacterMrTenura, ModuleAICharacterMrTenura)
+BOARD_MODULE_FACTORY(BlueprintModuleAIDemoGame, ModuleAIDemoGame)
+BOARD_MODULE_FACTORY(BlueprintModuleAIPedestrian, ModuleAIPedestrian)
+BOARD_MODULE_FACTORY(BlueprintModuleAnimateGenericTenura, ModuleAnimateGenericTenura)
+BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraCharacter, ModuleAnimateTenuraCharacter)
+BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineMrTenzCameo)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -83,6 +93,15 @@ using DieLocomotor = BlueprintModuleLocomotorDie;
 using MoneyLocomotor = BlueprintModuleLocomotorMoney;
 using GameSub = BlueprintModuleHFStateMachineTenzSub;
 using TurnSub = BlueprintModuleHFStateMachinePlayerSub;
+using CharacterBase = BlueprintModuleAICharacterBase;
+using CharacterAvatar = BlueprintModuleAICharacterAvatar;
+using CharacterHost = BlueprintModuleAICharacterMrTenura;
+using DemoGame = BlueprintModuleAIDemoGame;
+using Pedestrian = BlueprintModuleAIPedestrian;
+using AnimateTenura = BlueprintModuleAnimateGenericTenura;
+using AnimateCharacter = BlueprintModuleAnimateTenuraCharacter;
+using Cameo = BlueprintModuleHFStateMachineMrTenzCameo;
+using MonitorInfo = CharacterMonitorInfo;
 
 KILNOR_ROWS_BEGIN
 
@@ -372,6 +391,143 @@ MetaBlueprintModuleVar s_VarsUnlockToken[] = {
     KILNOR_END_ROW,
 };
 
+// ---- the characters
+
+#define KILNOR_AI_CHARACTER_ROWS(T)                                                                          \
+    KILNOR_HFSM_ROWS(T), KILNOR_ROW(T, "DebugDrawGenericInfo", m_DebugDrawGenericInfo, "bool"),              \
+        KILNOR_ROW(T, "DebugDrawAIStateInfo", m_DebugDrawAIStateInfo, "bool"),                               \
+        KILNOR_ROW(T, "HeadTrackingBoneName", m_HeadTrackingBoneName, "jxstl::string"),                      \
+        KILNOR_ROW(T, "LookAtBoneName", m_LookAtBoneName, "jxstl::string"),                                  \
+        KILNOR_ROW(T, "MaxLookDist", m_MaxLookDist, "FP32")
+MetaBlueprintModuleVar s_VarsCharacterBase[] = {
+    KILNOR_AI_CHARACTER_ROWS(CharacterBase),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsCharacterAvatar[] = {
+    KILNOR_AI_CHARACTER_ROWS(CharacterAvatar),
+    KILNOR_ROW(CharacterAvatar, "BoredAnimationName", m_BoredAnimationName, "jxstl::string"),
+    KILNOR_ROW(CharacterAvatar, "BoredDecisionTimers", m_BoredDecisionTimers, "KilnorArray<EntityID>"),
+    KILNOR_ROW(CharacterAvatar, "TimeLeftForBored", m_TimeLeftForBored, "S32"),
+    KILNOR_ROW(CharacterAvatar, "Emotion", m_Emotion, "S32"),
+    KILNOR_ROW(CharacterAvatar, "TokenEntity", m_TokenEntity, "EntityID"),
+    KILNOR_ROW(CharacterAvatar, "IsPaying", m_IsPaying, "bool"),
+    KILNOR_ROW(CharacterAvatar, "IsCollecting", m_IsCollecting, "bool"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsCharacterHost[] = {
+    KILNOR_AI_CHARACTER_ROWS(CharacterHost),
+    KILNOR_END_ROW,
+};
+#undef KILNOR_AI_CHARACTER_ROWS
+
+MetaBlueprintModuleVar s_VarsDemoGame[] = {
+    KILNOR_BASE_ROWS(DemoGame),
+    KILNOR_ROW(DemoGame, "DemoScriptName", m_DemoScriptName, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsPedestrian[] = {
+    KILNOR_BASE_ROWS(Pedestrian),
+    KILNOR_ROW(Pedestrian, "ReactionRange", m_ReactionRange, "F32"),
+    KILNOR_END_ROW,
+};
+
+#define KILNOR_ANIMATE_TENURA_ROWS(T)                                                                        \
+    KILNOR_ANIMATE_GENERIC_ROWS(T), KILNOR_ROW(T, "IdleAnimName", m_IdleAnimName, "jxstl::string"),          \
+        KILNOR_ROW(T, "KzvVariable1", m_KzvVariable[0], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel1", m_KzvVariableDataChannel[0], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable2", m_KzvVariable[1], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel2", m_KzvVariableDataChannel[1], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable3", m_KzvVariable[2], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel3", m_KzvVariableDataChannel[2], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable4", m_KzvVariable[3], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel4", m_KzvVariableDataChannel[3], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable5", m_KzvVariable[4], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel5", m_KzvVariableDataChannel[4], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable6", m_KzvVariable[5], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel6", m_KzvVariableDataChannel[5], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable7", m_KzvVariable[6], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel7", m_KzvVariableDataChannel[6], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable8", m_KzvVariable[7], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel8", m_KzvVariableDataChannel[7], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable9", m_KzvVariable[8], "S32"),                                              \
+        KILNOR_ROW(T, "KzvVariableDataChannel9", m_KzvVariableDataChannel[8], "jxstl::string"),              \
+        KILNOR_ROW(T, "KzvVariable10", m_KzvVariable[9], "S32"),                                             \
+        KILNOR_ROW(T, "KzvVariableDataChannel10", m_KzvVariableDataChannel[9], "jxstl::string"),             \
+        KILNOR_ROW(T, "KzvVariable11", m_KzvVariable[10], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel11", m_KzvVariableDataChannel[10], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable12", m_KzvVariable[11], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel12", m_KzvVariableDataChannel[11], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable13", m_KzvVariable[12], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel13", m_KzvVariableDataChannel[12], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable14", m_KzvVariable[13], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel14", m_KzvVariableDataChannel[13], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable15", m_KzvVariable[14], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel15", m_KzvVariableDataChannel[14], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable16", m_KzvVariable[15], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel16", m_KzvVariableDataChannel[15], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable17", m_KzvVariable[16], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel17", m_KzvVariableDataChannel[16], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable18", m_KzvVariable[17], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel18", m_KzvVariableDataChannel[17], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable19", m_KzvVariable[18], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel19", m_KzvVariableDataChannel[18], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable20", m_KzvVariable[19], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel20", m_KzvVariableDataChannel[19], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable21", m_KzvVariable[20], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel21", m_KzvVariableDataChannel[20], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable22", m_KzvVariable[21], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel22", m_KzvVariableDataChannel[21], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable23", m_KzvVariable[22], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel23", m_KzvVariableDataChannel[22], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable24", m_KzvVariable[23], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel24", m_KzvVariableDataChannel[23], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable25", m_KzvVariable[24], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel25", m_KzvVariableDataChannel[24], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable26", m_KzvVariable[25], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel26", m_KzvVariableDataChannel[25], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable27", m_KzvVariable[26], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel27", m_KzvVariableDataChannel[26], "jxstl::string"),            \
+        KILNOR_ROW(T, "KzvVariable28", m_KzvVariable[27], "S32"),                                            \
+        KILNOR_ROW(T, "KzvVariableDataChannel28", m_KzvVariableDataChannel[27], "jxstl::string")
+MetaBlueprintModuleVar s_VarsAnimateTenura[] = {
+    KILNOR_ANIMATE_TENURA_ROWS(AnimateTenura),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsAnimateCharacter[] = {
+    KILNOR_ANIMATE_TENURA_ROWS(AnimateCharacter),
+    KILNOR_ROW(AnimateCharacter, "CharacterMonitorInfo", m_CharacterMonitorInfo,
+               "KilnorArray< CharacterMonitorInfo >"),
+    KILNOR_ROW(AnimateCharacter, "CreatePersona", m_CreatePersona, "bool"),
+    KILNOR_ROW(AnimateCharacter, "AvatarName", m_AvatarName, "jxstl::string"),
+    KILNOR_ROW(AnimateCharacter, "AvatarIsSetup", m_AvatarIsSetup, "bool"),
+    KILNOR_ROW(AnimateCharacter, "DiceBoneName", m_DiceBoneName, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+#undef KILNOR_ANIMATE_TENURA_ROWS
+
+MetaBlueprintModuleVar s_VarsMonitorInfo[] = {
+    {"CharacterMonitorInfo", 0, kNoOffset, static_cast<u32>(sizeof(MonitorInfo)), "CharacterMonitorInfo"},
+    KILNOR_ROW(MonitorInfo, "Name", m_Name, "jxstl::string"),
+    KILNOR_ROW(MonitorInfo, "AvatarAnimationName", m_AvatarAnimationName, "jxstl::string"),
+    KILNOR_ROW(MonitorInfo, "AvatarTransitionInAnimationName", m_AvatarTransitionInAnimationName,
+               "jxstl::string"),
+    KILNOR_ROW(MonitorInfo, "AvatarTransitionOutAnimationName", m_AvatarTransitionOutAnimationName,
+               "jxstl::string"),
+    KILNOR_ROW(MonitorInfo, "AnimationState", m_AnimationState, "S32"),
+    KILNOR_ROW(MonitorInfo, "Index", m_Index, "U32"),
+    KILNOR_END_ROW,
+};
+
+MetaBlueprintModuleVar s_VarsCameo[] = {
+    KILNOR_HFSM_ROWS(Cameo),
+    KILNOR_ROW(Cameo, "CameoMrTenz", m_CameoMrTenz, "EntityID"),
+    KILNOR_ROW(Cameo, "CameoPlacementMarker", m_CameoPlacementMarker, "EntityID"),
+    KILNOR_ROW(Cameo, "Skippable", m_Skippable, "bool"),
+    KILNOR_ROW(Cameo, "CameraFacing", m_CameraFacing, "bool"),
+    KILNOR_ROW(Cameo, "StopVOAudioEvent", m_StopVOAudioEvent, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+
 // ---- script tables
 
 #define TILE_MARKER_SCRIPT_ROWS(Name, field)                                                                 \
@@ -570,6 +726,106 @@ constexpr ScriptDataRow kScriptUnlockToken[] = {
     SCRIPT_ROW(UnlockToken, "TokenId", m_TokenId, WORD),
 };
 
+constexpr ScriptDataRow kScriptCharacterBase[] = {
+    SCRIPT_COPY_ROW(ModuleAICharacterBase, "MaxLookDist", m_MaxLookDist, FLOAT, true),
+    SCRIPT_ROW(CharacterBase, "HeadTrackingBoneName", m_HeadTrackingBoneName, TEXT),
+    SCRIPT_ROW(CharacterBase, "LookAtBoneName", m_LookAtBoneName, TEXT),
+};
+
+constexpr ScriptDataRow kScriptCharacterAvatar[] = {
+    SCRIPT_COPY_ROW(ModuleAICharacterAvatar, "Emotion", m_Emotion, WORD, true),
+    SCRIPT_COPY_ROW(ModuleAICharacterAvatar, "TokenEntity", m_TokenEntity, WORD, true),
+    SCRIPT_COPY_ROW(ModuleAICharacterAvatar, "IsPaying", m_IsPaying, BOOL, true),
+    SCRIPT_COPY_ROW(ModuleAICharacterAvatar, "IsCollecting", m_IsCollecting, BOOL, true),
+    SCRIPT_ROW(CharacterAvatar, "BoredAnimationName", m_BoredAnimationName, TEXT),
+    SCRIPT_NO_ROW("BoredDecisionTimers"),
+    SCRIPT_ROW(CharacterAvatar, "TimeLeftForBored", m_TimeLeftForBored, WORD),
+};
+
+constexpr ScriptDataRow kScriptDemoGame[] = {
+    SCRIPT_ROW(DemoGame, "DemoScriptName", m_DemoScriptName, TEXT),
+};
+
+constexpr ScriptDataRow kScriptPedestrian[] = {
+    SCRIPT_ROW(Pedestrian, "ReactionRange", m_ReactionRange, FLOAT),
+};
+
+constexpr ScriptDataRow kScriptAnimateTenura[] = {
+    SCRIPT_ROW(AnimateTenura, "IdleAnimName", m_IdleAnimName, TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable1", m_KzvVariable[0], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel1", m_KzvVariableDataChannel[0], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable2", m_KzvVariable[1], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel2", m_KzvVariableDataChannel[1], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable3", m_KzvVariable[2], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel3", m_KzvVariableDataChannel[2], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable4", m_KzvVariable[3], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel4", m_KzvVariableDataChannel[3], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable5", m_KzvVariable[4], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel5", m_KzvVariableDataChannel[4], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable6", m_KzvVariable[5], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel6", m_KzvVariableDataChannel[5], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable7", m_KzvVariable[6], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel7", m_KzvVariableDataChannel[6], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable8", m_KzvVariable[7], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel8", m_KzvVariableDataChannel[7], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable9", m_KzvVariable[8], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel9", m_KzvVariableDataChannel[8], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable10", m_KzvVariable[9], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel10", m_KzvVariableDataChannel[9], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable11", m_KzvVariable[10], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel11", m_KzvVariableDataChannel[10], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable12", m_KzvVariable[11], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel12", m_KzvVariableDataChannel[11], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable13", m_KzvVariable[12], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel13", m_KzvVariableDataChannel[12], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable14", m_KzvVariable[13], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel14", m_KzvVariableDataChannel[13], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable15", m_KzvVariable[14], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel15", m_KzvVariableDataChannel[14], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable16", m_KzvVariable[15], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel16", m_KzvVariableDataChannel[15], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable17", m_KzvVariable[16], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel17", m_KzvVariableDataChannel[16], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable18", m_KzvVariable[17], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel18", m_KzvVariableDataChannel[17], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable19", m_KzvVariable[18], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel19", m_KzvVariableDataChannel[18], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable20", m_KzvVariable[19], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel20", m_KzvVariableDataChannel[19], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable21", m_KzvVariable[20], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel21", m_KzvVariableDataChannel[20], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable22", m_KzvVariable[21], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel22", m_KzvVariableDataChannel[21], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable23", m_KzvVariable[22], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel23", m_KzvVariableDataChannel[22], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable24", m_KzvVariable[23], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel24", m_KzvVariableDataChannel[23], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable25", m_KzvVariable[24], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel25", m_KzvVariableDataChannel[24], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable26", m_KzvVariable[25], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel26", m_KzvVariableDataChannel[25], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable27", m_KzvVariable[26], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel27", m_KzvVariableDataChannel[26], TEXT),
+    SCRIPT_ROW(AnimateTenura, "KzvVariable28", m_KzvVariable[27], WORD),
+    SCRIPT_ROW(AnimateTenura, "KzvVariableDataChannel28", m_KzvVariableDataChannel[27], TEXT),
+};
+
+constexpr ScriptDataRow kScriptAnimateCharacter[] = {
+    SCRIPT_NO_ROW("CharacterMonitorInfo"),
+    SCRIPT_ROW(AnimateCharacter, "CreatePersona", m_CreatePersona, BOOL),
+    SCRIPT_ROW(AnimateCharacter, "AvatarName", m_AvatarName, TEXT),
+    SCRIPT_ROW(AnimateCharacter, "AvatarIsSetup", m_AvatarIsSetup, BOOL),
+    SCRIPT_ROW(AnimateCharacter, "DiceBoneName", m_DiceBoneName, TEXT),
+};
+
+constexpr ScriptDataRow kScriptCameo[] = {
+    SCRIPT_ROW(Cameo, "CameoMrTenz", m_CameoMrTenz, WORD),
+    SCRIPT_ROW(Cameo, "CameoPlacementMarker", m_CameoPlacementMarker, WORD),
+    SCRIPT_ROW(Cameo, "Skippable", m_Skippable, BOOL),
+    SCRIPT_ROW(Cameo, "CameraFacing", m_CameraFacing, BOOL),
+    SCRIPT_ROW(Cameo, "StopVOAudioEvent", m_StopVOAudioEvent, TEXT),
+};
+
 KILNOR_ROWS_END
 
 constexpr ScriptDataTable kFollowTable("ModuleLocomotorFollowGet", "ModuleLocomotorFollowSet", kScriptFollow);
@@ -607,6 +863,22 @@ constexpr ScriptDataTable kFilterTable("ModulePropertyMonitorFilterGet", "Module
 constexpr ScriptDataTable kPersonalityTable("ModuleAIPersonalityGet", "ModuleAIPersonalitySet",
                                             kScriptPersonality);
 
+constexpr ScriptDataTable kCharacterBaseTable("ModuleAICharacterBaseGet", "ModuleAICharacterBaseSet",
+                                              kScriptCharacterBase);
+constexpr ScriptDataTable kCharacterAvatarTable("ModuleAICharacterAvatarGet", "ModuleAICharacterAvatarSet",
+                                                kScriptCharacterAvatar);
+constexpr ScriptDataTable kCharacterHostTable("ModuleAICharacterMrTenuraGet", "ModuleAICharacterMrTenuraSet",
+                                              std::span<const ScriptDataRow>{});
+constexpr ScriptDataTable kDemoGameTable("ModuleAIDemoGameGet", "ModuleAIDemoGameSet", kScriptDemoGame);
+constexpr ScriptDataTable kPedestrianTable("ModuleAIPedestrianGet", "ModuleAIPedestrianSet",
+                                           kScriptPedestrian);
+constexpr ScriptDataTable kAnimateTenuraTable("ModuleAnimateGenericTenuraGet",
+                                              "ModuleAnimateGenericTenuraSet", kScriptAnimateTenura);
+constexpr ScriptDataTable kAnimateCharacterTable("ModuleAnimateTenuraCharacterGet",
+                                                 "ModuleAnimateTenuraCharacterSet", kScriptAnimateCharacter);
+constexpr ScriptDataTable kCameoTable("ModuleHFStateMachineMrTenzCameoGet",
+                                      "ModuleHFStateMachineMrTenzCameoSet", kScriptCameo);
+
 constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleTile", &kTileTable},
     {"BlueprintModuleDice", &kDiceTable},
@@ -628,6 +900,14 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleLocomotorMoney", &kMoneyLocomotorTable},
     {"BlueprintModuleHFStateMachineTenzSub", &kGameSubTable},
     {"BlueprintModuleHFStateMachinePlayerSub", &kTurnSubTable},
+    {"BlueprintModuleAICharacterBase", &kCharacterBaseTable},
+    {"BlueprintModuleAICharacterAvatar", &kCharacterAvatarTable},
+    {"BlueprintModuleAICharacterMrTenura", &kCharacterHostTable},
+    {"BlueprintModuleAIDemoGame", &kDemoGameTable},
+    {"BlueprintModuleAIPedestrian", &kPedestrianTable},
+    {"BlueprintModuleAnimateGenericTenura", &kAnimateTenuraTable},
+    {"BlueprintModuleAnimateTenuraCharacter", &kAnimateCharacterTable},
+    {"BlueprintModuleHFStateMachineMrTenzCameo", &kCameoTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -651,6 +931,13 @@ InfoBlueprintModule s_InfoDieLocomotor;
 InfoBlueprintModule s_InfoMoneyLocomotor;
 InfoBlueprintModule s_InfoGameSub;
 InfoBlueprintModule s_InfoTurnSub;
+InfoBlueprintModule s_InfoCharacters[9];
+
+// The record type's in-place factory as the registry calls it.
+void ConstructMonitorInfo(void* place)
+{
+    (void)MonitorInfo::Construct(place);
+}
 
 // At their places in the registration units (the unit's list counted from 0;
 // the record type after the unit's module types).
@@ -676,6 +963,16 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(6, 13, BlueprintModuleLocomotorMoney, s_InfoMoneyLocomotor, s_VarsMoneyLocomotor),
     KILNOR_TYPE_ROW(2, 18, BlueprintModuleHFStateMachineTenzSub, s_InfoGameSub, s_VarsGameSub),
     KILNOR_TYPE_ROW(4, 20, BlueprintModuleHFStateMachinePlayerSub, s_InfoTurnSub, s_VarsTurnSub),
+    KILNOR_TYPE_ROW(4, 18, BlueprintModuleAICharacterBase, s_InfoCharacters[0], s_VarsCharacterBase),
+    KILNOR_TYPE_ROW(3, 16, BlueprintModuleAICharacterAvatar, s_InfoCharacters[1], s_VarsCharacterAvatar),
+    KILNOR_TYPE_ROW(5, 15, BlueprintModuleAICharacterMrTenura, s_InfoCharacters[2], s_VarsCharacterHost),
+    KILNOR_TYPE_ROW(6, 18, BlueprintModuleAIDemoGame, s_InfoCharacters[3], s_VarsDemoGame),
+    KILNOR_TYPE_ROW(7, 15, BlueprintModuleAIPedestrian, s_InfoCharacters[4], s_VarsPedestrian),
+    KILNOR_TYPE_ROW(4, 19, BlueprintModuleAnimateGenericTenura, s_InfoCharacters[5], s_VarsAnimateTenura),
+    KILNOR_TYPE_ROW(5, 16, BlueprintModuleAnimateTenuraCharacter, s_InfoCharacters[6],
+                    s_VarsAnimateCharacter),
+    KILNOR_TYPE_ROW(3, 18, BlueprintModuleHFStateMachineMrTenzCameo, s_InfoCharacters[7], s_VarsCameo),
+    {5, 18, "CharacterMonitorInfo", &s_InfoCharacters[8], nullptr, &ConstructMonitorInfo, s_VarsMonitorInfo},
 };
 
 } // namespace
@@ -706,6 +1003,20 @@ SCRIPT_MODULE_ACCESS(ModuleLocomotorDie, ModuleLocomotorGeneric, BlueprintModule
                      kDieLocomotorTable)
 SCRIPT_MODULE_ACCESS(ModuleLocomotorMoney, ModuleLocomotorGeneric, BlueprintModuleLocomotorMoney,
                      kMoneyLocomotorTable)
+SCRIPT_MODULE_ACCESS(ModuleAICharacterBase, ModuleHFStateMachineAI, BlueprintModuleAICharacterBase,
+                     kCharacterBaseTable)
+SCRIPT_MODULE_ACCESS(ModuleAICharacterAvatar, ModuleAICharacterBase, BlueprintModuleAICharacterAvatar,
+                     kCharacterAvatarTable)
+SCRIPT_MODULE_ACCESS(ModuleAICharacterMrTenura, ModuleAICharacterBase, BlueprintModuleAICharacterMrTenura,
+                     kCharacterHostTable)
+SCRIPT_MODULE_ACCESS(ModuleAIDemoGame, ModuleBase, BlueprintModuleAIDemoGame, kDemoGameTable)
+SCRIPT_MODULE_ACCESS(ModuleAIPedestrian, ModuleBase, BlueprintModuleAIPedestrian, kPedestrianTable)
+SCRIPT_MODULE_ACCESS(ModuleAnimateGenericTenura, ModuleAnimateGeneric, BlueprintModuleAnimateGenericTenura,
+                     kAnimateTenuraTable)
+SCRIPT_MODULE_ACCESS(ModuleAnimateTenuraCharacter, ModuleAnimateGenericTenura,
+                     BlueprintModuleAnimateTenuraCharacter, kAnimateCharacterTable)
+SCRIPT_MODULE_ACCESS(ModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineGeneric,
+                     BlueprintModuleHFStateMachineMrTenzCameo, kCameoTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {

@@ -1,0 +1,391 @@
+#include "game/world/Modules/Shared/ModuleCharacters.h"
+
+#include <cmath>
+
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/world/BoardScreens.h"
+#include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
+#include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
+
+namespace Entities
+{
+
+namespace
+{
+
+constexpr f32 kDegreesPerRadian = 57.29577951308232f;
+CameraPositionSource s_CameraSource = nullptr;
+
+cVector Normalised(const cVector& v)
+{
+    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length <= 1.1920929e-7f)
+        return cVector(0.0f, 0.0f, 0.0f, 0.0f);
+    return cVector(v.x / length, v.y / length, v.z / length, 0.0f);
+}
+
+// The running game's state (the board scene's), or null outside a game.
+Tenz::cTQCGameState* RunningGame()
+{
+    return cTQGameSceneBoard::GetSingleton()->GetGameState();
+}
+
+Tenz::cTQPlayerState* CurrentPlayer(Tenz::cTQCGameState& state)
+{
+    return state.GetPlayer(state.GetCurrentPlayerIdx());
+}
+
+// The property the player stands on, or null.
+cTQPropertyTile* PropertyUnder(const Tenz::cTQPlayerState& player)
+{
+    cTQTile* tile = player.GetCurrentTile();
+    if (tile == nullptr || tile->GetType() != eTT_Property)
+        return nullptr;
+    return static_cast<cTQPropertyTile*>(tile);
+}
+
+// The seat that owns the property; null when none does (the bank holds it).
+const Tenz::cTQPlayerState* SeatOwner(const cTQPropertyTile& property)
+{
+    const Tenz::cTQPlayerState* owner = property.GetOwner();
+    return owner != nullptr && !owner->IsBanker() ? owner : nullptr;
+}
+
+// The character standing for the token of the rules' token id, or null.
+Entity* AvatarOfToken(s32 tokenId)
+{
+    cTQGameSceneToken* token = cTQGameSceneBoard::GetSingleton()->GetToken(tokenId);
+    Entity* tokenEntity = token != nullptr ? token->GetTokenEntity() : nullptr;
+    if (tokenEntity == nullptr)
+        return nullptr;
+    auto* module = static_cast<ModuleToken*>(
+        tokenEntity->FindModuleOfType(KindOf::KINDOF_TOKEN, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    return module != nullptr && manager != nullptr ? manager->FindEntity(module->GetAvatar()) : nullptr;
+}
+
+} // namespace
+
+namespace CharacterHeadings
+{
+
+f32 CompassHeadingDegrees(const cVector& direction)
+{
+    f32 heading = std::atan2(direction.x, direction.z) * kDegreesPerRadian;
+    if (heading < 0.0f)
+        heading += 360.0f;
+    return heading >= 360.0f ? 0.0f : heading;
+}
+
+f32 PitchDegrees(const cVector& direction)
+{
+    const f32 ground = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    return std::atan2(direction.y, ground) * kDegreesPerRadian;
+}
+
+} // namespace CharacterHeadings
+
+void SetCameraPositionSource(CameraPositionSource source)
+{
+    s_CameraSource = source;
+}
+
+// ---- ModuleAICharacterBase
+
+void ModuleAICharacterBase::OnStreamLoadFinished()
+{
+    ModuleHFStateMachineAI::OnStreamLoadFinished();
+    m_bStreamsLoaded = true;
+}
+
+s32 ModuleAICharacterBase::Update(const cTime& time)
+{
+    (void)ModuleHFStateMachineAI::Update(time);
+    if (IsActivated() && m_bStreamsLoaded)
+    {
+        if (m_Entity.IsKindOf(KindOf::KINDOF_MRTENURA_ENTITY_CAMEO))
+            UpdateCameraLookAt_MrTenz();
+        else
+            UpdateCameraLookAt();
+    }
+    return 0;
+}
+
+bool ModuleAICharacterBase::IsAnimationComplete() const
+{
+    const auto* animation = static_cast<const ModuleAnimateGeneric*>(
+        m_Entity.FindModuleOfType(KindOf::KINDOF_ANIMATE, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    return animation == nullptr || animation->IsAnimationComplete();
+}
+
+void ModuleAICharacterBase::SynchLastPosition()
+{
+    auto* locomotor = static_cast<ModuleLocomotorGeneric*>(
+        m_Entity.FindModuleOfType(KindOf::KINDOF_LOCOMOTOR, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    if (locomotor != nullptr)
+        locomotor->m_LastPosition = m_Entity.GetPosition();
+}
+
+f32 ModuleAICharacterBase::DampenAngles(f32 current, f32 target)
+{
+    const f32 d = std::fabs(target - current);
+    const f32 k = d > 90.0f ? 0.95f : d > 45.0f ? 0.8f : d > 22.5f ? 0.6f : 0.4f;
+    return target + k * (current - target);
+}
+
+f32 ModuleAICharacterBase::HeadYaw(f32 ownHeading, f32 targetHeading)
+{
+    // quirk: only this wrap; an own heading of 10 and a target of 350 give -340.
+    if (ownHeading >= 270.0f && ownHeading <= 360.0f && targetHeading >= 0.0f && targetHeading <= 90.0f)
+        return ownHeading - (360.0f + targetHeading);
+    return ownHeading - targetHeading;
+}
+
+f32 ModuleAICharacterBase::HostHeadYaw(f32 boneHeading, f32 ownHeading, f32 targetHeading)
+{
+    f32 yaw = (boneHeading - (180.0f - ownHeading)) - (180.0f + targetHeading);
+    if (yaw <= -180.0f)
+        yaw += 360.0f;
+    else if (yaw >= 180.0f)
+        yaw -= 360.0f;
+    return yaw;
+}
+
+cVector ModuleAICharacterBase::EyePoint() const
+{
+    const auto* animation = static_cast<const ModuleAnimateTenuraCharacter*>(m_Entity.FindModuleOfType(
+        KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    const cMatrix& world = m_Entity.GetWorldMatrix();
+    cVector eye = world.wa;
+    if (animation != nullptr)
+    {
+        const cVector offset = animation
+                                   ->GetRootToBoneMatrix(animation->GetBoneIdFromName(
+                                       CharacterData().m_HeadTrackingBoneName.c_str()))
+                                   .wa;
+        eye.x += offset.x * world.xa.x + offset.y * world.ya.x + offset.z * world.za.x;
+        eye.y += offset.x * world.xa.y + offset.y * world.ya.y + offset.z * world.za.y;
+        eye.z += offset.x * world.xa.z + offset.y * world.ya.z + offset.z * world.za.z;
+    }
+    eye.w = 1.0f;
+    return eye;
+}
+
+bool ModuleAICharacterBase::AimHead(const cVector& eye, const cVector& target, bool host)
+{
+    auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(m_Entity.FindModuleOfType(
+        KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    if (animation == nullptr)
+        return false;
+    ModulePropertyMonitor* pitchMonitor = animation->FindMonitor("aim_pitch");
+    ModulePropertyMonitor* yawMonitor = animation->FindMonitor("aim_yaw");
+    if (pitchMonitor == nullptr || yawMonitor == nullptr)
+        return false;
+    const f32 own = CharacterHeadings::CompassHeadingDegrees(Normalised(m_Entity.GetWorldMatrix().za));
+    const cVector d = Normalised(cVector(eye.x - target.x, eye.y - target.y, eye.z - target.z, 0.0f));
+    const f32 pitch = -CharacterHeadings::PitchDegrees(d);
+    const f32 heading = CharacterHeadings::CompassHeadingDegrees(d);
+    f32 yaw = HeadYaw(own, heading);
+    if (host)
+    {
+        const cMatrix bone = animation->GetRootToBoneMatrix(
+            animation->GetBoneIdFromName(CharacterData().m_HeadTrackingBoneName.c_str()));
+        yaw = HostHeadYaw(CharacterHeadings::CompassHeadingDegrees(Normalised(bone.za)), own, heading);
+    }
+    m_CurrentHeadYaw = DampenAngles(m_CurrentHeadYaw, yaw);
+    m_CurrentHeadPitch = DampenAngles(m_CurrentHeadPitch, pitch);
+    (void)yawMonitor->SetDataChannel(PropertyMonitorData{"aim_yaw", m_CurrentHeadYaw});
+    (void)pitchMonitor->SetDataChannel(PropertyMonitorData{"aim_pitch", m_CurrentHeadPitch});
+    return true;
+}
+
+void ModuleAICharacterBase::UpdateCameraLookAt()
+{
+    const cVector eye = EyePoint();
+    const cVector camera = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
+    (void)AimHead(eye, camera, false);
+}
+
+void ModuleAICharacterBase::UpdateCameraLookAt_MrTenz()
+{
+    const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
+    // Towards the camera only while a roll of the opening or the end is on.
+    if (cameo == nullptr || !(cameo->m_InIntroRoll || cameo->m_InEndgameRoll))
+        return;
+    const cVector camera = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
+    (void)AimHead(EyePoint(), camera, true);
+}
+
+// ---- ModuleAICharacterAvatar
+
+void ModuleAICharacterAvatar::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_AVATAR_COLLECT, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_SKIP_SEQUENCE, this);
+    ModuleAICharacterBase::LoadPostProcess();
+}
+
+bool ModuleAICharacterAvatar::HandleMessage(const Message& message, u32 senderId)
+{
+    switch (message.GetId())
+    {
+    case KilnorMessage::MESSAGE_AVATAR_COLLECT:
+        if (ManagerEntity* manager = ManagerEntity::GetSingleton())
+        {
+            const MessageGeneric<const char*, KilnorMessage::MESSAGE_ANIMATION_SETSTATE> state(
+                "Collect_Node");
+            (void)manager->SendMessageToEntity(m_Entity.GetId(), state, m_Entity.GetId());
+        }
+        m_IsCollecting = true;
+        return true;
+    case KilnorMessage::MESSAGE_SKIP_SEQUENCE:
+        BoardScreens().PlaySound(1);
+        m_ReceivedSkipRequest = true;
+        return true;
+    default:
+        return ModuleAICharacterBase::HandleMessage(message, senderId);
+    }
+}
+
+s32 ModuleAICharacterAvatar::Update(const cTime& time)
+{
+    (void)ModuleAICharacterBase::Update(time);
+    if (!IsActivated())
+        return 0;
+    Tenz::cTQCGameState* state = RunningGame();
+    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    if (player != nullptr && AvatarOfToken(player->GetTokenID()) == &m_Entity)
+    {
+        bool bored = false;
+        const ManagerEntity* manager = ManagerEntity::GetSingleton();
+        const KilnorArray<u32>& timers = AvatarData().m_BoredDecisionTimers;
+        const auto* ids = static_cast<const u32*>(timers.GetData());
+        for (u32 i = 0; manager != nullptr && ids != nullptr && i < timers.GetCount() && !bored; ++i)
+        {
+            // The ids come from data: looked up again on every use.
+            const Entity* entity = manager->FindEntity(ids[i]);
+            const ModuleBase* module = entity != nullptr
+                                           ? entity->FindModuleOfType(KindOf::KINDOF_DECISIONTIMER,
+                                                                      ModuleSearchType::MS_ACTIVE_ONLY, 0)
+                                           : nullptr;
+            const auto* timer = dynamic_cast<const IDecisionTimerView*>(module);
+            if (timer == nullptr)
+                continue;
+            const s32 left = timer->GetTimeLeft();
+            bored = left != -1 && left < AvatarData().m_TimeLeftForBored;
+        }
+        if (bored || m_IsBored)
+        {
+            const bool changed = bored != m_IsBored;
+            m_IsBored = bored;
+            auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(m_Entity.FindModuleOfType(
+                KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+            if (changed && animation != nullptr)
+                animation->SetKZVBooleanVariable(AvatarData().m_BoredAnimationName, bored);
+        }
+    }
+    if (m_CheckToSkip)
+        CheckToSkipMovement();
+    return 0;
+}
+
+void ModuleAICharacterAvatar::StartMovementSequence()
+{
+    if (ManagerSequenceSkipper* skipper = ManagerSequenceSkipper::GetSingleton())
+        skipper->RegisterSkippable(m_Entity.GetId());
+    m_ReceivedSkipRequest = false;
+    m_CheckToSkip = true;
+}
+
+void ModuleAICharacterAvatar::EndMovementSequence()
+{
+    if (ManagerSequenceSkipper* skipper = ManagerSequenceSkipper::GetSingleton())
+        skipper->UnregisterSkippable(m_Entity.GetId());
+    m_ReceivedSkipRequest = false;
+    m_CheckToSkip = false;
+}
+
+void ModuleAICharacterAvatar::CheckToSkipMovement()
+{
+    Tenz::cTQCGameState* state = RunningGame();
+    if (!m_ReceivedSkipRequest || state == nullptr)
+        return;
+    Tenz::cTQPlayerState* player = CurrentPlayer(*state);
+    if (player == nullptr)
+        return;
+    const cTQTile* tile = player->GetCurrentTile();
+    const s32 square = tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1;
+    if (player->m_ePendingPlayerState != eTQPlayerTurnState::MOVE_END)
+        return;
+    m_ReceivedSkipRequest = false;
+    m_CheckToSkip = false;
+    SkipMovement(player->GetTokenID(), square);
+}
+
+void ModuleAICharacterAvatar::SkipMovement(s32 player, s32 square)
+{
+    cTQGameSceneBoard::GetSingleton()->Teleport(player, square);
+}
+
+void ModuleAICharacterAvatar::SetAvatarMood()
+{
+    m_Emotion = 0;
+    Tenz::cTQCGameState* state = RunningGame();
+    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    cTQPropertyTile* property = player != nullptr ? PropertyUnder(*player) : nullptr;
+    if (property == nullptr)
+        return;
+    const Tenz::cTQPlayerState* owner = SeatOwner(*property);
+    s32 message = -1;
+    if (owner != nullptr && owner != player)
+    {
+        m_Emotion = 2;
+        message = KilnorMessage::MESSAGE_PEDESTRIAN_SAD;
+    }
+    else if (owner == player || (property->GetTenura() != nullptr &&
+                                 property->GetTenura()->GetNumPropertiesHeldByPlayer(player) > 0))
+    {
+        m_Emotion = 1;
+        message = KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY;
+    }
+    ManagerEntity* manager = ManagerEntity::GetSingleton();
+    if (message == -1 || manager == nullptr)
+        return;
+    const PedestrianMessageData data{m_Entity.GetPosition(), m_Entity.GetId()};
+    (void)manager->BroadcastMessage(MessageDynamic<PedestrianMessageData>(message, data), 0xFFFFFFFFu);
+}
+
+void ModuleAICharacterAvatar::SetAvatarPayStatus()
+{
+    Tenz::cTQCGameState* state = RunningGame();
+    if (m_IsPaying || state == nullptr)
+        return;
+    Tenz::cTQPlayerState* player = CurrentPlayer(*state);
+    if (player == nullptr || (player->m_ePlayerState != eTQPlayerTurnState::PAY_RENT &&
+                              player->m_ePlayerState != eTQPlayerTurnState::PAY_TAX))
+        return;
+    m_IsPaying = true;
+    const cTQPropertyTile* property = PropertyUnder(*player);
+    const Tenz::cTQPlayerState* owner = property != nullptr ? SeatOwner(*property) : nullptr;
+    if (owner == nullptr || owner == player)
+        return;
+    Entity* avatar = AvatarOfToken(owner->GetTokenID());
+    ManagerEntity* manager = ManagerEntity::GetSingleton();
+    if (avatar != nullptr && manager != nullptr)
+        (void)manager->SendMessageToEntity(
+            avatar->GetId(), MessageGenericNoData<KilnorMessage::MESSAGE_AVATAR_COLLECT>(), 0xFFFFFFFFu);
+}
+
+} // namespace Entities

@@ -1,0 +1,243 @@
+// Clips playing their frames: the per-frame tick (advance, wrap, one-frame
+// movies, enterFrame and load events) and seeks, whose rebuilt lists must
+// equal the target frame played from the start.
+#include <string>
+#include <vector>
+
+#include "tests/uiruntime/DisplayFixture.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
+
+namespace
+{
+
+using namespace KyvLayout;
+using KyvAsm::Control;
+
+class ClipTickTest : public DisplayFixture
+{
+protected:
+    static KyvCharacter Id(KyvCIH* movie, s32 id)
+    {
+        return movie->GetCharacterInst()->GetCharacterConst().Sibling(id);
+    }
+    static long FrameOf(KyvCIH* clip) { return clip->SpriteInst()->mnFrame; }
+    static Control Traced(const std::string& text)
+    {
+        return Control::DoAction("Push \"" + text + "\"\nTrace\nEnd\n");
+    }
+    static Control WithEvents(Control c, std::vector<KyvAsm::Event> events)
+    {
+        c.hasEvents = true;
+        c.flags |= 128;
+        c.events = std::move(events);
+        return c;
+    }
+    static KyvAsm::Event On(u32 triggers, const std::string& text)
+    {
+        return {triggers, 0, "Push \"" + text + "\"\nTrace\nEnd\n"};
+    }
+    // "depth character name created-frame x" of each clip of a list.
+    static std::vector<std::string> Snapshot(KyvCIH* parent)
+    {
+        std::vector<std::string> out;
+        const KyvCharacter table = parent->GetCharacterInst()->GetCharacterConst();
+        for (KyvCIH* c = parent->FirstChild(); c; c = c->mpNext)
+        {
+            s32 id = -1;
+            for (s32 i = 0; i < static_cast<s32>(table.TableSize()); ++i)
+                if (table.Sibling(i) == c->GetCharacterInst()->GetCharacterConst())
+                    id = i;
+            out.push_back(std::to_string(c->GetDepth()) + " " + std::to_string(id) + " " + c->mName.c_str() +
+                          " " + std::to_string(c->mnCreatedOnFrame) + " " +
+                          std::to_string(static_cast<int>(c->GetProceduralProperty(KyvCIH::kPropX))));
+        }
+        return out;
+    }
+    // Steps the clip frame by frame to f from the start (no seek).
+    static void PlayTo(KyvCIH* clip, s32 f)
+    {
+        for (s32 k = static_cast<s32>(FrameOf(clip)) + 1; k <= f; ++k)
+            clip->jumpToFrame(k);
+    }
+};
+
+TEST_F(ClipTickTest, PlayingSpritesAdvanceWrapAndOneFrameSpritesStay)
+{
+    // Sprite 1: three frames that trace, place and remove shapes (3); sprite
+    // 2: one frame. Both have an enterFrame clip action.
+    KyvAsm::Movie m = Movie(4, {WithEvents(Place(1, 1, "s"), {On(0x2, "enter s")}),
+                                WithEvents(Place(2, 2, "one"), {On(0x2, "enter one")})});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Traced("s0"), Place(1, 3, "x")},
+                              {Traced("s1"), Place(2, 3, "y")},
+                              {Traced("s2"), Control::Remove(1)}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{Traced("one0")}};
+    m.characters[3].kind = kShape;
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    KyvCIH* one = Child(root, "one");
+    ASSERT_TRUE(s && one);
+    // The first tick: frame 0, no enterFrame for a just-placed sprite.
+    EXPECT_EQ(FrameOf(s), 0);
+    struct Step
+    {
+        long frame;
+        Lines lines;
+        std::vector<std::string> children;
+    };
+    // enterFrame is queued at the front, each clip's in front of the last.
+    const Step steps[] = {
+        {1, {"enter one", "enter s", "s1"}, {"1:x", "2:y"}},
+        {2, {"enter one", "enter s", "s2"}, {"2:y"}},
+        {0, {"enter one", "enter s", "s0"}, {"1:x"}}, // past the last: a seek back to frame 0
+        {1, {"enter one", "enter s", "s1"}, {"1:x", "2:y"}},
+    };
+    for (const Step& st : steps)
+    {
+        ScriptHarness::Pump();
+        EXPECT_EQ(FrameOf(s), st.frame);
+        EXPECT_EQ(FrameOf(one), 0);
+        EXPECT_EQ(ScriptHarness::Lines(), st.lines) << st.frame;
+        std::vector<std::string> children;
+        for (KyvCIH* c = s->FirstChild(); c; c = c->mpNext)
+            children.push_back(std::to_string(c->GetDepth()) + ":" + c->mName.c_str());
+        EXPECT_EQ(children, st.children) << st.frame;
+    }
+    // A stopped sprite stays, its enterFrame still runs.
+    s->SetIsPlaying(false);
+    ScriptHarness::Pump();
+    EXPECT_EQ(FrameOf(s), 1);
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"enter one", "enter s"}));
+}
+
+TEST_F(ClipTickTest, AJustPlacedSpriteGetsLoadButNotEnterFrame)
+{
+    KyvAsm::Movie m = Movie(2, {WithEvents(Place(1, 1, "s"), {On(0x1, "load"), On(0x2, "enter")})});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}, {}};
+    ASSERT_TRUE(harness.Load("m", m, 0));
+    Lines atLoad = ScriptHarness::Lines();
+    ASSERT_NE(Child(ScriptHarness::Clip(0), "s"), nullptr);
+    ScriptHarness::Pump();
+    Lines first = ScriptHarness::Lines();
+    ScriptHarness::Pump();
+    Lines second = ScriptHarness::Lines();
+    // The first tick (in the load's update) runs the load event only;
+    // enterFrame comes from the second on.
+    EXPECT_EQ(atLoad, (Lines{"load"}));
+    EXPECT_EQ(first, (Lines{"enter"}));
+    EXPECT_EQ(second, (Lines{"enter"}));
+}
+
+TEST_F(ClipTickTest, SeeksLeaveTheListOfTheTargetFramePlayedFromTheStart)
+{
+    // Sprite 1 over six frames; shapes 3 and 4. Moves set x.
+    const auto move = [](u32 depth, float x)
+    {
+        Control c = Control::Place(depth, -1);
+        c.flags = 1; // a move
+        c.hasMatrix = true;
+        c.matrix[4] = x;
+        return c;
+    };
+    // quirk: a staying clip takes only the matrix its placements carry, so
+    // these placements carry one (a replayed placement without one would
+    // leave the clip where a later frame moved it).
+    KyvAsm::Movie m = Movie(5, {Place(1, 1, "s"), Place(2, 1, "fresh")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {
+        {At(Place(1, 3, "a"), 0, 0), At(Place(2, 3, "b"), 0, 0)},
+        {At(Place(3, 4, "c"), 0, 0), move(1, 10)},
+        {Control::Remove(2), At(Place(4, 4, "d"), 0, 0)},
+        {At(Place(2, 4, "b2"), 0, 0)},
+        {Control::Remove(3)},
+        {At(Place(5, 3, "e"), 0, 0), move(1, 50)},
+    };
+    m.characters[3].kind = kShape;
+    m.characters[4].kind = kShape;
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    KyvCIH* fresh = Child(root, "fresh");
+    ASSERT_TRUE(s && fresh);
+    s->SetIsPlaying(false);
+    fresh->SetIsPlaying(false);
+    const std::pair<s32, s32> seeks[] = {{5, 2}, {2, 5}, {0, 3}, {3, 0}, {4, 1}, {5, 0}, {1, 4}, {0, 5}};
+    for (const auto& [from, to] : seeks)
+    {
+        // From the start each time: the fresh clip is the reference.
+        s->jumpToFrame(0);
+        PlayTo(s, from);
+        ASSERT_EQ(FrameOf(s), from);
+        KyvCIH* a = Child(s, "a");
+        s->jumpToFrame(to);
+        EXPECT_EQ(FrameOf(s), to);
+        fresh->GetDisplayList()->clear(false);
+        fresh->SpriteInst()->mnFrame = -1;
+        PlayTo(fresh, to);
+        EXPECT_EQ(Snapshot(s), Snapshot(fresh)) << from << " -> " << to;
+        // The clip placed by frame 0 at depth 1 keeps its identity.
+        EXPECT_EQ(Child(s, "a"), a) << from << " -> " << to;
+    }
+}
+
+TEST_F(ClipTickTest, ASeekKeepsScriptDrivenTransformsAndScriptClips)
+{
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 3, "a"), Place(2, 3, "b")}, {Control::Remove(2)}, {}};
+    m.characters[3].kind = kShape;
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    s->SetIsPlaying(false);
+    PlayTo(s, 2);
+    // A script moves "a" and makes an empty clip at timeline depth 2 and one
+    // above the timeline depths.
+    KyvCIH* a = Child(s, "a");
+    a->SetProceduralProperty(KyvCIH::kPropX, 77.0f, true);
+    KyvCIH* dyn = KyvCIH::Create(s, 2, KyvCIH::kSprite, "dyn");
+    dyn->SpriteInst()->SetCreatedDynamic(true);
+    dyn->Release();
+    KyvCIH* high = KyvCIH::Create(s, 16384 + 5, KyvCIH::kSprite, "high");
+    high->Release();
+    s->jumpToFrame(0); // frame 0 places "b" at the script clip's depth: not made
+    EXPECT_EQ(Child(s, "a"), a);
+    EXPECT_EQ(a->GetProceduralProperty(KyvCIH::kPropX), 77.0f);
+    std::vector<std::string> children;
+    for (KyvCIH* c = s->FirstChild(); c; c = c->mpNext)
+        children.push_back(std::to_string(c->GetDepth()) + ":" + c->mName.c_str());
+    EXPECT_EQ(children, (std::vector<std::string>{"1:a", "2:dyn", "16389:high"}));
+}
+
+// A member function set by frame 0's script: member of clip, tracing text,
+// then the extra body.
+std::string Handler(const std::string& clip, const std::string& member, const std::string& text,
+                    const std::string& then = "")
+{
+    return "Push \"" + clip + "\"\nGetVariable\nPush \"" + member + "\"\nDefineFunction \"\" {\n Push \"" +
+           text + "\"\n Trace\n" + then + "}\nSetMember\n";
+}
+
+TEST_F(ClipTickTest, ARemovedClipRunsItsUnloadAtOnceAndNoneOfItsQueuedHandlers)
+{
+    // b's enterFrame (queued in front of a's) removes a: a's unload clip
+    // action, then its onUnload, run inside b's handler; a's own queued
+    // enterFrame then finds it gone.
+    KyvAsm::Movie m = Movie(
+        2, {WithEvents(Place(1, 1, "a"), {On(0x4, "unload action")}), Place(2, 1, "b"),
+            Control::DoAction(
+                Handler("a", "onUnload", "onUnload") + Handler("a", "onEnterFrame", "a enter") +
+                Handler("b", "onEnterFrame", "b enter", " Push \"_level0.a\"\n RemoveSprite\n") + "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    KyvCIH* root = Load(m);
+    ASSERT_NE(Child(root, "a"), nullptr);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter", "unload action", "onUnload"}));
+    EXPECT_EQ(Child(root, "a"), nullptr);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter"}));
+}
+
+} // namespace
