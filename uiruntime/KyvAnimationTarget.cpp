@@ -86,6 +86,27 @@ void CallAsEntry(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
     in.EndEntry(e);
 }
 
+} // namespace
+
+void KyvCallAtOnce(KyvValue* self, KyvValue* fn)
+{
+    KyvActionInterpreter& in = gKyvActionInterpreter;
+    if (!self || !fn)
+        return;
+    self->AddRef();
+    fn->AddRef();
+    if (in.scopePush(in.thisStack, self))
+    {
+        CallAsEntry(self, fn, nullptr, 0);
+        in.thisStack.pop();
+    }
+    fn->Release();
+    self->Release();
+}
+
+namespace
+{
+
 class QueueingRunner final : public IKyvScriptRunner
 {
 public:
@@ -325,6 +346,14 @@ void KyvActionQueueC::RunActions()
             in.input = e.input;
             KyvValue* self = e.pContext;
             KyvValue* fn = e.pFuncDef;
+            // A handler of a clip taken off the stage since it was queued
+            // (by itself or an earlier entry) runs nothing.
+            if (self->GetKind() == KyvVFT_CharacterInstHandle && !self->getIsDefined())
+            {
+                if (IsLastItemOrBeyond(mpCurDeque))
+                    break;
+                continue;
+            }
             self->AddRef();
             fn->AddRef();
             // A pointer release, wheel or move passes the amount (the type

@@ -290,3 +290,6 @@ float _getButtonScore(s32 dir, int curX, int curY, int x, int y);
 // The best clip to move to from pInstStart among pCIH's members (none: the
 // first that takes part), climbing to the parents; none past 32 levels.
 KyvCIH* GetBestButton(s32 eType, KyvCIH* pCIH, KyvCIH* pInstStart);
+
+// Calls fn with self as this and no arguments now, as an entry of its own.
+void KyvCallAtOnce(KyvValue* self, KyvValue* fn);

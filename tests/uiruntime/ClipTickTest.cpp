@@ -210,4 +210,34 @@ TEST_F(ClipTickTest, ASeekKeepsScriptDrivenTransformsAndScriptClips)
     EXPECT_EQ(children, (std::vector<std::string>{"1:a", "2:dyn", "16389:high"}));
 }
 
+// A member function set by frame 0's script: member of clip, tracing text,
+// then the extra body.
+std::string Handler(const std::string& clip, const std::string& member, const std::string& text,
+                    const std::string& then = "")
+{
+    return "Push \"" + clip + "\"\nGetVariable\nPush \"" + member + "\"\nDefineFunction \"\" {\n Push \"" +
+           text + "\"\n Trace\n" + then + "}\nSetMember\n";
+}
+
+TEST_F(ClipTickTest, ARemovedClipRunsItsUnloadAtOnceAndNoneOfItsQueuedHandlers)
+{
+    // b's enterFrame (queued in front of a's) removes a: a's unload clip
+    // action, then its onUnload, run inside b's handler; a's own queued
+    // enterFrame then finds it gone.
+    KyvAsm::Movie m = Movie(
+        2, {WithEvents(Place(1, 1, "a"), {On(0x4, "unload action")}), Place(2, 1, "b"),
+            Control::DoAction(
+                Handler("a", "onUnload", "onUnload") + Handler("a", "onEnterFrame", "a enter") +
+                Handler("b", "onEnterFrame", "b enter", " Push \"_level0.a\"\n RemoveSprite\n") + "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    KyvCIH* root = Load(m);
+    ASSERT_NE(Child(root, "a"), nullptr);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter", "unload action", "onUnload"}));
+    EXPECT_EQ(Child(root, "a"), nullptr);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter"}));
+}
+
 } // namespace

@@ -85,13 +85,20 @@ TEST_F(GlobalFunctionsTest, TimerAndParameterOverflowsAreReported)
     EXPECT_EQ(gpKyvAnimationTarget->Timer(0)->nParams, 6);
     ASSERT_EQ(overflow.hints.size(), 1u);
     KyvValue* f = Member(Root(), "f");
-    while (gpKyvAnimationTarget->AddIntervalTimer(f, nullptr, 10.0f, nullptr, 0) != 0)
-    {
-    }
-    overflow.hints.clear();
-    EXPECT_EQ(Run("DefineFunction \"f\" {\n}\nPush 10\nPush \"f\"\nGetVariable\nPush 2 \"setInterval\"\n"
-                  "CallFunction\nTrace"),
+    f->AddRef();
+    // The next movie replaces this one and its timers: the table is filled
+    // once it is in.
+    EXPECT_EQ(RunWith("DefineFunction \"f\" {\n}\nPush 10\nPush \"f\"\nGetVariable\nPush 2 "
+                      "\"setInterval\"\nCallFunction\nTrace",
+                      [&](KyvCIH*)
+                      {
+                          while (gpKyvAnimationTarget->AddIntervalTimer(f, nullptr, 10.0f, nullptr, 0) != 0)
+                          {
+                          }
+                          overflow.hints.clear();
+                      }),
               (Lines{"undefined"}));
+    f->Release();
     ASSERT_EQ(overflow.hints.size(), 1u);
     EXPECT_EQ(overflow.hints[0], "Please increase KyvInitParmsT::iMaxIntervalFunctions, or reduce number of "
                                  "interval timers, otherwise setInterval will return 'undefined'");

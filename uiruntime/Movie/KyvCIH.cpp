@@ -189,10 +189,52 @@ void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
     KyvCharacterInst::ItemMoved(this);
 }
 
+void KyvCIH::PreDestroy()
+{
+    if (gKyvFuncs.pfnOnUnload)
+        gKyvFuncs.pfnOnUnload(this);
+}
+
+void KyvCIH::RunUnloadEvents()
+{
+    constexpr u32 kUnload = 0x4;
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const bool unloads =
+        inst && (inst->IsSpriteBased() || inst->mnCharInstType == KyvCharacterType_CustomControl);
+    if (!unloads || gKyvActionInterpreter.bShutDown || !gpKyvAnimationTarget)
+        return;
+    AddRef();
+    // The clip actions first, then the member handler, both at once.
+    if (HasClipEvent(kUnload))
+        queueClipEvents(kUnload, 0, false);
+    if (HasEventMember(kUnload))
+    {
+        const JxStringC key("onUnload");
+        KyvValue* fn = findChild(&key, this);
+        if (fn && fn->getIsDefined())
+            KyvCallAtOnce(this, fn);
+    }
+    Release();
+}
+
 void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
+    if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+    {
+        target->RemoveClipFromSets(this);
+        if (AnimationInst())
+            target->RemoveTimerFunctions(this);
+    }
+    // Mask links go both ways.
+    KyvSetClipMask(this, nullptr);
+    if (KyvValue* masked = Lookup(&StringPool::GetHidden(HSC_MaskSlave)))
+        if (masked->GetKind() == KyvVFT_CharacterInstHandle)
+            KyvSetClipMask(static_cast<KyvCIH*>(masked), nullptr);
+    RunUnloadEvents();
+    if (meState == kZombie || !getIsDefined())
+        return; // the unload handler took it away itself
     if (AnimationInst())
     {
         mNativeHash.ClearData(); // the movie's variables go with it

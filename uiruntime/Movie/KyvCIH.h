@@ -54,6 +54,8 @@ public:
     ~KyvCIH() override;
 
     void DestroyGCPointers() override;
+    // The host hears of the clip's end (its unload callback).
+    void PreDestroy() override;
     void RegisterReferences() override;
     const char* GetClassName() const override { return "MovieClip"; }
     // The clip properties a handle answers before the clip class: _name and
@@ -102,7 +104,11 @@ public:
     // (an empty instance of no character takes its place at the same depth);
     // a clip that script functions still name becomes a zombie. Nothing for a
     // zombie or an undefined clip.
+    // A sprite's unload clip actions, then its onUnload handler, run at
+    // once (not while the runtime shuts down). Before that the clip leaves
+    // the target's sets and its mask links, and a movie its timers.
     void ClearCIH(bool bDestroyGC);
+    void RunUnloadEvents();
     // The parent replaces its child pOld by pNew: pNew takes pOld's name,
     // place, depth and render data, pOld is queued for the end-of-update
     // release.
