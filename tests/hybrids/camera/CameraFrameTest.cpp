@@ -4,7 +4,7 @@
 // world-space quad from a test render module. Three pictures: the director's
 // first shot looking straight at the quad, the cut to a second shot looking
 // at it from above and to the side, and that shot under a type-2 shake that
-// moves the camera and the point it looks at. Each frame runs in a process of
+// moves the camera and the point it looks at. The test runs in a process of
 // its own and pins the second frame of each picture's commands and picture,
 // the same on one and on eight rasteriser threads. TENURA_MODEL_PICTURES=DIR
 // writes the pictures as DIR/camera_<name>.png; a picture that differs from
@@ -43,7 +43,7 @@ using KESTRA::Clocks::eTIMELINE_INGAME;
 constexpr u32 kStartTicks = 4000;
 constexpr u32 kStepTicks = 160; // 1/25 s
 // The quad: 2 × 2 units about the origin in the plane z = 0, its corners red
-// (bottom left), green (bottom right), blue (top right) and white (top left).
+// at (-1, -1), green at (1, -1), blue at (1, 1) and white at (-1, 1).
 constexpr f32 kHalf = 1.0f;
 constexpr u32 kCorners[4] = {0x70101080, 0x10701080, 0x10107080, 0x70707080};
 // The shake: magnitude 0.5 towards (0.6, 0.8, 0) (its draws), camera and
