@@ -191,7 +191,7 @@ void CameraManager::UpdateRendererCamera(KESTRA::Clocks::Timeline timeline, bool
         state.m_UseStreamingPosition ? state.m_StreamingPosition : state.m_TargetPosition;
     const cVector previousRight = m_ViewMatrix.xa;
     state.BuildViewMatrix(m_ViewMatrix, &previousRight);
-    m_InvViewMatrix = m_ViewMatrix.Invert4x3();
+    m_InvViewMatrixStale = true;
 
     YXZoneManager::It()->SetTrackedPosition(streaming);
     if (sListenerHook != nullptr)
@@ -272,6 +272,16 @@ void CameraManager::SetDefaultRenderCamValues()
         if (cam != kNoBridgeCamera)
             CameraMan::CameraUpdate(cam, &r, stamp, false);
     }
+}
+
+const cMatrix& CameraManager::GetInvViewMatrix() const
+{
+    if (m_InvViewMatrixStale)
+    {
+        m_InvViewMatrix = m_ViewMatrix.Invert4x3();
+        m_InvViewMatrixStale = false;
+    }
+    return m_InvViewMatrix;
 }
 
 cVector* CameraManager::GetViewPosition(bool askDirectorCamera)

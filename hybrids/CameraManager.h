@@ -88,7 +88,8 @@ public:
 
     [[nodiscard]] CameraDirector& GetDirector() { return m_Director; }
     [[nodiscard]] const cMatrix& GetViewMatrix() const { return m_ViewMatrix; }
-    [[nodiscard]] const cMatrix& GetInvViewMatrix() const { return m_InvViewMatrix; }
+    // Worked out when asked for, from the view matrix as it stands.
+    [[nodiscard]] const cMatrix& GetInvViewMatrix() const;
     [[nodiscard]] u16 GetBridgeCamera(u32 index) const { return m_BridgeCamArray[index & 1]; }
     [[nodiscard]] u16 GetShownBridgeCamera() const { return m_BridgeCamArray[m_BridgeRenderCam]; }
     [[nodiscard]] bool IsDirectorCameraEnabled() const { return m_QXSDirectorCameraEnabled; }
@@ -100,7 +101,8 @@ private:
     s32 m_NumActiveShots = 0;
     bool m_QXSDirectorCameraEnabled = false;
     cMatrix m_ViewMatrix;
-    cMatrix m_InvViewMatrix;
+    mutable cMatrix m_InvViewMatrix;
+    mutable bool m_InvViewMatrixStale = false;
     CameraDirector m_Director;
     s32 m_BridgeRenderCam = 0;
     u16 m_BridgeCamArray[2] = {kNoBridgeCamera, kNoBridgeCamera};

@@ -1,6 +1,7 @@
 #include "hybrids/CameraShot.h"
 
 #include <cmath>
+#include <optional>
 
 #include "foundation/loop/Clocks.h"
 #include "hybrids/CameraManager.h"
@@ -12,6 +13,9 @@ namespace
 constexpr f32 kDegreesToRadians = 0.017453292f;
 // Below this squared length the up axis counts as parallel to the view.
 constexpr f32 kParallelSquared = 1.0e-8f;
+// A shot switched on up to this many ticks before the one found so far (the
+// same millisecond) still wins the search when it is registered later.
+constexpr s32 kSameMillisecondTicks = 3;
 
 bool FiniteAxis(const cVector& v)
 {
@@ -37,17 +41,18 @@ f32 CameraShotState::SetOrientFromTarget(cMatrix& orient, bool measure, bool fix
     // Looking straight up or down, (0, 1, 0) x forward is zero and so would be
     // the right axis: take a reference up that keeps the previous right axis
     // (forward x right, so that up x forward is that axis), else (0, 0, 1).
-    cVector forward = m_TargetPosition - m_Position;
-    forward = forward * forward.RecipLength();
+    // The tests are on the unit forward, scaled to the one not normalised.
+    const cVector forward = m_TargetPosition - m_Position;
+    const f32 parallel = kParallelSquared * (forward % forward);
     cVector up = VectorYAxis;
     const cVector right = up * forward;
-    if (right % right < kParallelSquared)
+    if (right % right < parallel)
     {
         up = VectorZAxis;
         if (previousRight != nullptr && FiniteAxis(*previousRight))
         {
             const cVector kept = forward * *previousRight;
-            if (kept % kept >= kParallelSquared)
+            if (kept % kept >= parallel)
                 up = kept;
         }
     }
@@ -186,15 +191,76 @@ CameraShotState* CameraDirector::CallMeSpielberg(f32 step)
     return &m_OutputState;
 }
 
+namespace
+{
+
+// The latest on-time of the shots weighed after the first: 32-bit tick
+// differences from the first one's, so a wrapped clock still picks the
+// latest; a shot weighed later wins within one millisecond.
+class LatestOn
+{
+public:
+    explicit LatestOn(CameraShotBase* first)
+        : m_pFound(first), m_FirstTicks(static_cast<u32>(first->m_OnTime.m_Ticks))
+    {
+    }
+    void Weigh(CameraShotBase* shot)
+    {
+        // Winners lie at most 3 ticks a shot below the first: no overflow.
+        const s32 since = static_cast<s32>(static_cast<u32>(shot->m_OnTime.m_Ticks) - m_FirstTicks);
+        if (since >= m_WinsFrom)
+        {
+            m_pFound = shot;
+            m_WinsFrom = since - kSameMillisecondTicks;
+        }
+    }
+    [[nodiscard]] CameraShotBase* Found() const { return m_pFound; }
+
+private:
+    CameraShotBase* m_pFound;
+    u32 m_FirstTicks;
+    s32 m_WinsFrom = -kSameMillisecondTicks;
+};
+
+} // namespace
+
 CameraShotBase* CameraDirector::FindMostRecentlyActivatedShotThatIsOn()
 {
     if (m_pManager == nullptr)
         return nullptr;
     CameraShotBase* const* shots = m_pManager->GetShots();
+    const s32 count = m_pManager->GetNumActiveShots();
+    // Most searches pass no shot to update: then nothing changes on the way
+    // and one plain pass over the table answers.
+    bool updates = false;
+    s32 i = 0;
+    for (; i < count && !shots[i]->m_IsOn; ++i)
+    {
+        updates |= shots[i]->m_UpdateAlways;
+        updates |= shots[i]->m_InTransition;
+    }
+    if (i == count)
+        return updates ? SearchUpdatingOnTheWay() : nullptr;
+    LatestOn latest(shots[i]);
+    for (; i < count; ++i)
+    {
+        CameraShotBase* shot = shots[i];
+        updates |= shot->m_UpdateAlways;
+        updates |= shot->m_InTransition;
+        if (shot->m_IsOn)
+            latest.Weigh(shot);
+    }
+    if (updates)
+        return SearchUpdatingOnTheWay();
+    return m_pCurrentShot != nullptr ? nullptr : latest.Found();
+}
+
+CameraShotBase* CameraDirector::SearchUpdatingOnTheWay()
+{
+    CameraShotBase* const* shots = m_pManager->GetShots();
     s32 count = m_pManager->GetNumActiveShots();
     bool searching = m_pCurrentShot == nullptr;
-    CameraShotBase* found = nullptr;
-    u32 foundTicks = 0;
+    std::optional<LatestOn> latest;
     for (s32 i = 0; i < count; ++i)
     {
         CameraShotBase* shot = shots[i];
@@ -210,16 +276,12 @@ CameraShotBase* CameraDirector::FindMostRecentlyActivatedShotThatIsOn()
         }
         if (!searching || !shot->m_IsOn)
             continue;
-        // Tick differences, so a wrapped clock still picks the latest; within
-        // one millisecond the later-registered shot wins.
-        const u32 ticks = static_cast<u32>(shot->m_OnTime.m_Ticks);
-        if (found == nullptr || (static_cast<s32>(foundTicks - ticks) >> 2) <= 0)
-        {
-            found = shot;
-            foundTicks = ticks;
-        }
+        if (latest.has_value())
+            latest->Weigh(shot);
+        else
+            latest.emplace(shot);
     }
-    return m_pCurrentShot != nullptr ? nullptr : found;
+    return m_pCurrentShot != nullptr || !latest.has_value() ? nullptr : latest->Found();
 }
 
 void CameraDirector::ProcessShake()

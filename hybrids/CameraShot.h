@@ -92,12 +92,13 @@ public:
 
     ConstantString m_Name;
     s32 m_ID = 0;
+    // What the director's search reads of every shot, side by side.
     bool m_IsOn = false;
+    bool m_UpdateAlways = false;
+    bool m_InTransition = false;
     cTime m_OnTime;
     f32 m_NearClipDistance = ms_DefaultNearClipDistance;
     f32 m_FarClipDistance = ms_DefaultFarClipDistance;
-    bool m_UpdateAlways = false;
-    bool m_InTransition = false;
     bool m_SkipRenderInterpolation = false;
     CameraShotState m_State;
 };
@@ -133,4 +134,6 @@ public:
 private:
     // Makes a found shot current and runs its EnterShot; false when none.
     bool TakeNewShot();
+    // The search when shots are to be updated on the way.
+    CameraShotBase* SearchUpdatingOnTheWay();
 };

@@ -1,6 +1,826 @@
 #include "renderframework/Lights.h"
 
+#include <cmath>
+
+#include "foundation/math/Quat.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/RenderScene.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/SceneLights.h"
+
+namespace
+{
+// The mixer's switches: fixed, nothing changes them at run time.
+constexpr bool kModulateEnable = true;
+constexpr bool kSelectDifferent = true;
+constexpr float kSelectDifferentTolerance = 0.0f;
+constexpr bool kSelectComplementary = true;
+constexpr bool kSelectByDirection = true;
+constexpr bool kSelectByPriority = false;
+constexpr bool kMixGroups = false;
+constexpr bool kBlendByDirection = true;
+constexpr bool kModulatePriority = true;
+constexpr float kShadowModulation = 1.0f;
+constexpr u32 kMaxMixedLights = 0;
+constexpr bool kRimEnable = true;
+constexpr bool kRimSideEnable = true;
+constexpr bool kRimEyeEnable = false;
+
+constexpr float kScaleTolerance = 0.00001f;
+constexpr unsigned long kDebugMaterialId = 0x4C494748; // "LIGH"
+constexpr cVector kModulationIdentity(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr cVector kOffMap(0.0f, 0.0f, 0.0f, -1.0f);
+
+float Length(const cVector& v)
+{
+    return qsqrtf(v % v);
+}
+
+cVector NormaliseOrZero(const cVector& v)
+{
+    return v * v.RecipLength();
+}
+
+bool NonZero(const cVector& v)
+{
+    return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
+}
+
+cVector Rotate3x3(const cMatrix& m, const cVector& d)
+{
+    return cVector(d.x * m.xa.x + d.y * m.ya.x + d.z * m.za.x, d.x * m.xa.y + d.y * m.ya.y + d.z * m.za.y,
+                   d.x * m.xa.z + d.y * m.ya.z + d.z * m.za.z, 0.0f);
+}
+
+cVector WithW(const cVector& v, float w)
+{
+    return cVector(v.x, v.y, v.z, w);
+}
+
+// All four components scaled.
+cVector Scale4(const cVector& v, float f)
+{
+    return cVector(v.x * f, v.y * f, v.z * f, v.w * f);
+}
+} // namespace
+
+// ---------------------------------------------------------------- cLight
+
+void cLight::Init()
+{
+    colour.Zero();
+    type = eNONE;
+    flags = 0;
+    modulation = 0.0f;
+    shadow_level = 0.5f;
+    localmask_type = LOCALMASK_ON;
+    localmask = Visibility::CellMask{};
+    mix_group = MIXGROUP_FX;
+}
+
+cVector EvalPointLight(const cVector& diffuse_colour, const cVector& pos, float radius, float falloff_start,
+                       const cVector& lit_point)
+{
+    const float d = Length(pos - lit_point);
+    float attenuation = 0.0f;
+    if (d <= falloff_start)
+    {
+        attenuation = 1.0f;
+    }
+    else if (d <= radius)
+    {
+        attenuation = (radius - d) / (radius - falloff_start);
+    }
+    return diffuse_colour * attenuation;
+}
+
+namespace
+{
+// The object's bounds grown by the light's reach contain its position.
+bool InReach(const cLightMixer& mixer, const cLight& l)
+{
+    const float grow = l.size * mixer.inv_scale;
+    const cVector p = mixer.inv_inst_xform.Apply(l.position);
+    const cBound& b = mixer.inst_bounds;
+    return p.x >= b.min.x - grow && p.x <= b.max.x + grow && p.y >= b.min.y - grow && p.y <= b.max.y + grow &&
+           p.z >= b.min.z - grow && p.z <= b.max.z + grow;
+}
+} // namespace
+
+bool cLight::MapMixerLight(cLightMixer& mixer, u32 type_mask) const
+{
+    if (type >= eLIMIT || (type_mask & (1u << type)) == 0 || (lightset & mixer.lightset) == 0)
+    {
+        return false;
+    }
+    if (localmask_type != LOCALMASK_OFF && (localmask & mixer.cellmask).IsEmpty())
+    {
+        return false;
+    }
+    sMixerLight m;
+    switch (type)
+    {
+    case eAMBIENT:
+        m.dir = VectorZero;
+        m.diffuse = WithW(colour, 0.0f);
+        m.tag_length = 0.0f;
+        break;
+    case eDIRECTIONAL:
+        if (localmask_type == LOCALMASK_WITH_RADIUS)
+        {
+            if (!InReach(mixer, *this))
+            {
+                return false;
+            }
+            m.diffuse = EvalPointLight(colour, position, size, falloff_start, mixer.lit_point);
+            if (!NonZero(m.diffuse))
+            {
+                return false;
+            }
+        }
+        else
+        {
+            m.diffuse = colour;
+        }
+        m.dir = direction;
+        m.tag_length = 4.0f;
+        break;
+    case ePOINT:
+    {
+        if (!InReach(mixer, *this))
+        {
+            return false;
+        }
+        m.diffuse = EvalPointLight(colour, position, size, falloff_start, mixer.lit_point);
+        if (!NonZero(m.diffuse))
+        {
+            return false;
+        }
+        const cVector to = position - mixer.lit_point;
+        m.tag_length = Length(to);
+        // quirk: a point light at the lit point keeps a zero direction: it
+        // counts in grouping but adds no colour.
+        m.dir = NormaliseOrZero(to);
+        break;
+    }
+    case eRIM:
+        mixer.SetRimLight(*this);
+        return true;
+    default:
+        return false;
+    }
+    m.flags = flags;
+    m.type = type;
+    m.mix_group = mix_group;
+    m.modulation = modulation;
+    m.shadow_level = shadow_level;
+    mixer.AddLight(m);
+    return true;
+}
+
+// ---------------------------------------------------------------- cLightSettings
+
+void cLightSettings::Init()
+{
+    first_light = cLight::kNone;
+    unused_light = 0;
+    for (u32 i = 0; i < kLights; ++i)
+    {
+        light[i].next = i + 1 < kLights ? i + 1 : cLight::kNone;
+    }
+    lights = 0;
+}
+
+bool cLightSettings::Insert(u32& head, u32 index)
+{
+    u32* link = &head;
+    while (*link != cLight::kNone && *link < index)
+    {
+        link = &light[*link].next;
+    }
+    light[index].next = *link;
+    *link = index;
+    return true;
+}
+
+bool cLightSettings::Remove(u32& head, u32 index)
+{
+    u32* link = &head;
+    u32 guard = 0;
+    while (*link != cLight::kNone && *link != index && guard++ < kLights)
+    {
+        link = &light[*link].next;
+    }
+    if (*link != index)
+    {
+        ++cLights::lights_not_removed;
+        return false;
+    }
+    *link = light[index].next;
+    light[index].next = cLight::kNone;
+    return true;
+}
+
+u32 cLightSettings::CreateLight()
+{
+    const u32 index = unused_light;
+    if (index == cLight::kNone)
+    {
+        ++cLights::lights_overflow;
+        return cLight::kNone;
+    }
+    unused_light = light[index].next;
+    Insert(first_light, index);
+    light[index].Init();
+    ++lights;
+    ++cLights::created_lights;
+    if (lights > cLights::max_lights)
+    {
+        cLights::max_lights = lights;
+    }
+    cLights::SetChanged(true);
+    return index;
+}
+
+void cLightSettings::DestroyLight(u32 index)
+{
+    if (index == cLight::kNone)
+    {
+        ++cLights::lights_underflow;
+        return;
+    }
+    if (index >= kLights || !Remove(first_light, index))
+    {
+        return;
+    }
+    Insert(unused_light, index);
+    --lights;
+    ++cLights::destroyed_lights;
+    cLights::SetChanged(true);
+}
+
+void cLightSettings::SetLightType(u32 index, cLight::Type type)
+{
+    if (cLight* l = GetLight(index))
+    {
+        l->type = type;
+    }
+}
+
+void cLightSettings::SetAmbientLight(u32 index, const cVector& col)
+{
+    if (cLight* l = GetLight(index))
+    {
+        l->type = cLight::eAMBIENT;
+        l->colour = col;
+    }
+}
+
+void cLightSettings::SetDirectionalLight(u32 index, const cVector& col, const cVector& dir, u32 flags)
+{
+    if (cLight* l = GetLight(index))
+    {
+        l->type = cLight::eDIRECTIONAL;
+        l->colour = col;
+        l->direction = dir;
+        l->flags = flags;
+    }
+}
+
+void cLightSettings::SetPointLight(u32 index, const cVector& col, const cVector& pos, float sz,
+                                   float falloff_start, u32 flags)
+{
+    if (cLight* l = GetLight(index))
+    {
+        l->type = cLight::ePOINT;
+        l->colour = col;
+        l->position = pos;
+        l->size = sz;
+        l->falloff_start = falloff_start;
+        l->flags = flags;
+    }
+}
+
+void cLightSettings::SetRimLight(u32 index, const cVector& col, const cVector& key_dir, float horiz_offset,
+                                 float vert_offset, u32 flags)
+{
+    if (cLight* l = GetLight(index))
+    {
+        l->type = cLight::eRIM;
+        l->colour = col;
+        l->direction = key_dir;
+        l->horiz_offset = horiz_offset;
+        l->vert_offset = vert_offset;
+        l->flags = flags;
+    }
+}
+
+bool cLightSettings::MapMixedLights(cLightMixer& mixer, u32 type_mask) const
+{
+    bool taken = false;
+    u32 guard = 0;
+    for (u32 i = first_light; i < kLights && guard++ < kLights; i = light[i].next)
+    {
+        taken |= light[i].MapMixerLight(mixer, type_mask);
+    }
+    return taken;
+}
+
+// ---------------------------------------------------------------- cLightModulator
+
+bool cLightModulator::SetModmap(s32 map_width, s32 map_height, s32 map_pitch, const void* buffer, u32 size)
+{
+    if (map_width <= 0 || map_height <= 0 || buffer == nullptr)
+    {
+        return false;
+    }
+    const s64 row_bytes = 4 * static_cast<s64>(map_width);
+    const s64 span =
+        static_cast<s64>(map_height - 1) * (map_pitch < 0 ? -static_cast<s64>(map_pitch) : map_pitch);
+    if (span + row_bytes > static_cast<s64>(size))
+    {
+        return false;
+    }
+    width = map_width;
+    height = map_height;
+    pitch = map_pitch;
+    modmap = static_cast<const u8*>(buffer) + (map_pitch < 0 ? span : 0);
+    return true;
+}
+
+void cLightModulator::SetPos(const cVector& map_origin, const cVector& u, const cVector& v)
+{
+    origin = map_origin;
+    basis_u = u;
+    basis_v = v;
+    mod_width = Length(u);
+    mod_height = Length(v);
+    cMatrix m;
+    m.xa = WithW(u, 0.0f);
+    m.ya = WithW(v, 0.0f);
+    m.za = WithW(NormaliseOrZero(u * v), 0.0f);
+    m.SetTrans(map_origin);
+    world_to_modmap = m.Invert4x3();
+}
+
+cVector cLightModulator::GetModulationFactor(const cVector& p) const
+{
+    if (modmap == nullptr)
+    {
+        return kOffMap;
+    }
+    const float x = p.x * static_cast<float>(width) - 0.5f;
+    const float y = p.y * static_cast<float>(height) - 0.5f;
+    if (!(std::isfinite(x) && std::isfinite(y)))
+    {
+        return kOffMap;
+    }
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    // Off the map before converting: a point far away must not overflow.
+    if (fx >= static_cast<float>(width) || fy >= static_cast<float>(height) || fx + 1.0f < 0.0f ||
+        fy + 1.0f < 0.0f)
+    {
+        return kOffMap;
+    }
+    const s32 x0 = static_cast<s32>(fx);
+    const s32 y0 = static_cast<s32>(fy);
+    auto clamp = [](s32 v, s32 hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+    const s32 col0 = clamp(x0, width - 1);
+    const s32 col1 = clamp(x0 + 1, width - 1);
+    const s32 row0 = clamp(y0, height - 1);
+    const s32 row1 = clamp(y0 + 1, height - 1);
+    const float dx = x - fx;
+    const float dy = y - fy;
+    auto texel = [this](s32 c, s32 r)
+    { return modmap + static_cast<std::ptrdiff_t>(r) * pitch + static_cast<std::ptrdiff_t>(c) * 4; };
+    const u8* s00 = texel(col0, row0);
+    const u8* s01 = texel(col0, row1);
+    const u8* s10 = texel(col1, row0);
+    const u8* s11 = texel(col1, row1);
+    float value[4];
+    for (u32 i = 0; i < 4; ++i)
+    {
+        value[i] =
+            (1.0f - dx) * ((1.0f - dy) * s00[i] + dy * s01[i]) + dx * ((1.0f - dy) * s10[i] + dy * s11[i]);
+    }
+    return cVector(mod_base + mod_scale * value[2], mod_base + mod_scale * value[1],
+                   mod_base + mod_scale * value[0], mod_base + mod_scale * value[3]);
+}
+
+cVector cLightModulator::GetModulationFactor(float& depth, float& near_edge, const cBound& inst_bounds,
+                                             const cMatrix& inst_to_world, const cVector* lit_point) const
+{
+    const cVector p = lit_point != nullptr ? world_to_modmap.Apply(*lit_point)
+                                           : (inst_to_world * world_to_modmap).Apply(inst_bounds.center());
+    depth = p.z;
+    near_edge = 1.0f;
+    return GetModulationFactor(p);
+}
+
+void ModulationLevel::Add(const cVector& value, float depth, float edge)
+{
+    // One sample: the one of least depth; on equal depth the earlier stays.
+    if (count == 0 || depth < sample.depth)
+    {
+        sample.modulation = value;
+        sample.depth = depth;
+        sample.edge = edge;
+        count = 1;
+    }
+}
+
+cVector ModulationLevel::Blend(float& depth, float& edge) const
+{
+    edge = 1.0f;
+    if (count == 0)
+    {
+        depth = 0.0f;
+        return kOffMap;
+    }
+    depth = sample.depth;
+    return sample.modulation;
+}
+
+// ---------------------------------------------------------------- cLightMixer
+
+cLightMixer& cLightMixer::Get()
+{
+    static cLightMixer s_Mixer;
+    return s_Mixer;
+}
+
+void cLightMixer::Init(const sRenderView* aView, const cBound& bounds, const cMatrix& xform,
+                       const cVector& point, const Visibility::CellMask& mask, u32 inst_lightset, bool debug)
+{
+    inst_bounds = bounds;
+    inst_xform = xform;
+    lit_point = point;
+    cellmask = mask;
+    lightset = inst_lightset | cLight::LIGHTSET_GLOBAL;
+    view = aView;
+    debug_lights = debug;
+    scale = Length(xform.xa);
+    inv_scale = scale != 0.0f ? 1.0f / scale : 0.0f;
+    ambient.Zero();
+    inv_inst_xform = xform.Invert4x3();
+    modulation = 1.0f;
+    ambientModulation = kModulationIdentity;
+    modulated_lights = 0;
+    lights = 0;
+    mixed_lights = 0;
+    unmixed = nullptr;
+    for (sMixerLight*& m : mixed)
+    {
+        m = nullptr;
+    }
+    rim_lights = 0;
+}
+
+cVector cLightMixer::Modulated(const cVector& col, const sMixerLight& l) const
+{
+    return col + (col * modulation - col) * l.modulation;
+}
+
+void cLightMixer::AddLight(const sMixerLight& in)
+{
+    if (lights >= kLights)
+    {
+        return;
+    }
+    sMixerLight& l = light[lights++];
+    l = in;
+    cVector col = l.diffuse;
+    if ((l.flags & cLight::kFlagModulated) != 0)
+    {
+        col = Modulated(col, l);
+        ++modulated_lights;
+    }
+    l.priority = Length(col);
+    sMixerLight** link = &unmixed;
+    while (*link != nullptr)
+    {
+        const sMixerLight& o = **link;
+        const bool before = kMixGroups ? (l.mix_group < o.mix_group ||
+                                          (l.mix_group == o.mix_group && o.priority < l.priority))
+                                       : o.priority < l.priority;
+        if (before)
+        {
+            break;
+        }
+        link = &(*link)->next;
+    }
+    l.next = *link;
+    *link = &l;
+}
+
+void cLightMixer::SetRimLight(const cLight& l)
+{
+    if (rim_lights++ != 0)
+    {
+        return;
+    }
+    rim_colour = l.colour;
+    key_dir = l.direction;
+    horiz_offset = l.horiz_offset;
+    vert_offset = l.vert_offset;
+    rim_modulation = l.modulation;
+    rim_shadow_level = l.shadow_level;
+    rim_mix_group = l.mix_group;
+    rim_flags = l.flags;
+}
+
+void cLightMixer::AddRimLight()
+{
+    const cVector cam_pos = view != nullptr ? view->mCam.mPos : VectorZero;
+    const cVector cam_up = view != nullptr ? view->mCam.mUp : VectorYAxis;
+    const cVector eye = NormaliseOrZero(cam_pos - lit_point);
+    const cVector side = NormaliseOrZero(eye * cam_up);
+    const cVector up = NormaliseOrZero(side * eye);
+    cVector key = key_dir;
+    if (!NonZero(key) && unmixed != nullptr)
+    {
+        key = unmixed->dir;
+    }
+    const float deg = kMathPi / 180.0f;
+    cQuat horizontal;
+    horizontal.Build(up, (side % key >= 0.0f ? -horiz_offset : horiz_offset) * deg);
+    cQuat vertical;
+    vertical.Build(side, -vert_offset * deg);
+    sMixerLight m;
+    m.dir = NormaliseOrZero(vertical.Apply(horizontal.Apply(-eye)));
+    float brightness = kRimSideEnable ? std::fabs(side % key) : 1.0f;
+    if (kRimEyeEnable)
+    {
+        const float e = eye % key;
+        brightness *= 1.0f - e * e;
+    }
+    m.diffuse = rim_colour * brightness;
+    m.tag_length = 8.0f;
+    m.type = cLight::eRIM;
+    m.flags = rim_flags;
+    m.mix_group = rim_mix_group;
+    m.modulation = rim_modulation;
+    m.shadow_level = rim_shadow_level;
+    AddLight(m);
+}
+
+bool cLightMixer::PartitionLight(sMixerLight* l, bool may_start_group)
+{
+    if (kMixGroups)
+    {
+        for (u32 g = 0; g < mixed_lights; ++g)
+        {
+            if (mixed[g]->mix_group == l->mix_group)
+            {
+                sMixerLight** tail = &mixed[g];
+                while (*tail != nullptr)
+                {
+                    tail = &(*tail)->next;
+                }
+                l->next = nullptr;
+                *tail = l;
+                return true;
+            }
+        }
+        if (mixed_lights >= kGroups)
+        {
+            return false;
+        }
+        l->next = nullptr;
+        mixed[mixed_lights++] = l;
+        return true;
+    }
+    if (mixed_lights < kGroups)
+    {
+        if (kSelectDifferent && mixed_lights > 0 && may_start_group)
+        {
+            float best = -2.0f;
+            for (u32 g = 0; g < mixed_lights; ++g)
+            {
+                const float d = l->dir % mixed[g]->dir;
+                if (d > best)
+                {
+                    best = d;
+                }
+            }
+            if (best > kSelectDifferentTolerance)
+            {
+                return false;
+            }
+        }
+        l->next = nullptr;
+        mixed[mixed_lights++] = l;
+        return true;
+    }
+    u32 chosen = 0;
+    float best = 0.0f;
+    for (u32 g = 0; g < kGroups; ++g)
+    {
+        const sMixerLight& head = *mixed[g];
+        float value = kSelectByDirection ? l->dir % head.dir : 1.0f;
+        if (kSelectByPriority)
+        {
+            const float lo = l->priority < head.priority ? l->priority : head.priority;
+            const float hi = l->priority < head.priority ? head.priority : l->priority;
+            value *= hi != 0.0f ? lo / hi : 1.0f;
+        }
+        if (g == 0 || value > best)
+        {
+            best = value;
+            chosen = g;
+        }
+    }
+    sMixerLight** tail = &mixed[chosen];
+    while (*tail != nullptr)
+    {
+        tail = &(*tail)->next;
+    }
+    l->next = nullptr;
+    *tail = l;
+    return true;
+}
+
+void cLightMixer::PartitionLights()
+{
+    // Unlinks `*link` when `take` moves it elsewhere; answers the next link.
+    auto walk = [this](auto&& take)
+    {
+        sMixerLight** link = &unmixed;
+        while (*link != nullptr)
+        {
+            sMixerLight* l = *link;
+            sMixerLight* after = l->next;
+            if (take(l))
+            {
+                *link = after;
+            }
+            else
+            {
+                link = &l->next;
+            }
+        }
+    };
+    walk(
+        [this](sMixerLight* l)
+        {
+            if (l->type == cLight::eAMBIENT)
+            {
+                cVector add = l->diffuse;
+                if ((l->flags & cLight::kFlagModulated) != 0)
+                {
+                    cVector scaled;
+                    scaled.Mul(l->diffuse, ambientModulation);
+                    add = l->diffuse + (scaled - l->diffuse) * l->modulation;
+                }
+                ambient += add;
+                return true;
+            }
+            return l->priority != 0.0f && PartitionLight(l, true);
+        });
+    while (kSelectComplementary && mixed_lights < kGroups)
+    {
+        sMixerLight** best_link = nullptr;
+        float best = -1.0f;
+        for (sMixerLight** link = &unmixed; *link != nullptr; link = &(*link)->next)
+        {
+            const sMixerLight& l = **link;
+            if (l.priority == 0.0f)
+            {
+                continue;
+            }
+            float sum = 0.0f;
+            for (u32 g = 0; g < mixed_lights; ++g)
+            {
+                sum += (1.0f - (l.dir % mixed[g]->dir)) * 0.5f;
+            }
+            const float value = l.priority * sum;
+            if (best_link == nullptr || value > best)
+            {
+                best = value;
+                best_link = link;
+            }
+        }
+        if (best_link == nullptr)
+        {
+            break;
+        }
+        sMixerLight* l = *best_link;
+        *best_link = l->next;
+        l->next = nullptr;
+        mixed[mixed_lights++] = l;
+    }
+    walk([this](sMixerLight* l) { return l->priority != 0.0f && PartitionLight(l, false); });
+    if (unmixed != nullptr)
+    {
+        sMixerLight** tail = &mixed[0];
+        while (*tail != nullptr)
+        {
+            tail = &(*tail)->next;
+        }
+        *tail = unmixed;
+        unmixed = nullptr;
+        if (mixed_lights == 0)
+        {
+            mixed_lights = 1;
+        }
+    }
+}
+
+void cLightMixer::MixLight(u32 group, cSceneLights& out, cVector& shadow_dir, float& shadow_level,
+                           float& shadow_priority)
+{
+    cVector mixdir = VectorZero;
+    for (const sMixerLight* l = mixed[group]; l != nullptr; l = l->next)
+    {
+        const bool modulated = (l->flags & cLight::kFlagModulated) != 0;
+        float p = l->priority;
+        if (kModulatePriority && modulated_lights != 0 && modulated)
+        {
+            p = l->priority * (1.0f - l->modulation) + l->priority * modulation * l->modulation;
+        }
+        mixdir += l->dir * p;
+        if ((l->flags & cLight::kFlagShadow) != 0)
+        {
+            float sp = p;
+            if (l->priority == 0.0f)
+            {
+                shadow_dir += l->dir;
+                sp = 1.0f;
+            }
+            else
+            {
+                shadow_dir += l->dir * p;
+            }
+            shadow_level += l->shadow_level * sp;
+            shadow_priority += sp;
+        }
+    }
+    mixdir = NormaliseOrZero(mixdir);
+    cVector colour = VectorZero;
+    for (const sMixerLight* l = mixed[group]; l != nullptr; l = l->next)
+    {
+        const float d = kBlendByDirection ? l->dir % mixdir : 1.0f;
+        if (d > 0.0f)
+        {
+            cVector col = l->diffuse * d;
+            if ((l->flags & cLight::kFlagModulated) != 0)
+            {
+                col = Modulated(col, *l);
+            }
+            colour += col;
+        }
+    }
+    cSceneLights::sSceneDirectionalLight& slot = out.m_DirectionalLight[out.m_NumDirectionalLights++];
+    slot.diffuse_colour = WithW(colour, 1.0f);
+    slot.direction = mixdir;
+}
+
+void cLightMixer::MixLights(cSceneLights& out, u32 wanted, cVector& shadow_dir, float& shadow_level)
+{
+    out.Begin();
+    out.m_AmbientColour = WithW(ambient, 1.0f);
+    shadow_dir = VectorZero;
+    shadow_level = 0.0f;
+    float shadow_priority = 0.0f;
+    for (u32 g = 0; g < mixed_lights && g < kGroups; ++g)
+    {
+        if (out.m_NumDirectionalLights < wanted &&
+            out.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights)
+        {
+            MixLight(g, out, shadow_dir, shadow_level, shadow_priority);
+        }
+    }
+    if (NonZero(shadow_dir))
+    {
+        shadow_dir = NormaliseOrZero(shadow_dir);
+        float level = shadow_priority != 0.0f ? shadow_level / shadow_priority : 1.0f;
+        level *= kShadowModulation;
+        shadow_level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    }
+    else
+    {
+        shadow_level = 0.0f;
+    }
+    for (u32 i = out.m_NumDirectionalLights; i < cSceneLights::kMaxDirectionalLights; ++i)
+    {
+        out.m_DirectionalLight[i].diffuse_colour.Zero();
+        out.m_DirectionalLight[i].direction.Zero();
+    }
+    out.m_SoftDiffuse = 0.0f;
+}
+
+void cLightMixer::MixSceneLights(cSceneLights& out, u32 wanted, cVector& shadow_dir, float& shadow_level)
+{
+    if (unmixed != nullptr && rim_lights != 0 && kRimEnable)
+    {
+        AddRimLight();
+    }
+    PartitionLights();
+    MixLights(out, wanted, shadow_dir, shadow_level);
+}
+
+// ---------------------------------------------------------------- cLights
 
 cLights cLights::s_Singleton;
 
@@ -9,16 +829,267 @@ cLights* cLights::GetSingleton()
     return &s_Singleton;
 }
 
-bool cLights::FindLocalLights(sRenderView&, cSceneLights& lights, cVector& shadow_dir, float& shadow_level,
-                              const cBound&, const cMatrix&, eLightSpace, s32, const Visibility::CellMask*,
-                              const cVector*, u32, eLocalLightType, u32, const cMatrix*, bool) const
+cLights::cLights()
 {
-    lights.Begin();
-    lights.m_SoftDiffuse = 0.0f;
-    lights.m_AmbientColour.Set(0.0f, 0.0f, 0.0f, 1.0f);
-    shadow_dir.Set(0.0f, 0.0f, 0.0f, 0.0f);
-    shadow_level = 0.0f;
-    return false;
+    world_lights.Init();
+    fx_lights.Init();
+    for (u32 i = 0; i < kModulators; ++i)
+    {
+        light_modulator[i].next = i + 1 < kModulators ? &light_modulator[i + 1] : nullptr;
+    }
+    unused_light_modulator = &light_modulator[0];
+}
+
+eCallResult cLights::PreInit(Jx::Allocator::ITaggedAllocator*)
+{
+    enabled = true;
+    world_lights.Init();
+    fx_lights.Init();
+    light_modulators = 0;
+    first_light_modulator = nullptr;
+    for (u32 i = 0; i < kModulators; ++i)
+    {
+        light_modulator[i].next = i + 1 < kModulators ? &light_modulator[i + 1] : nullptr;
+    }
+    unused_light_modulator = &light_modulator[0];
+    return eCALL_SUCCESS;
+}
+
+eCallResult cLights::PostDeInit()
+{
+    world_lights.DeInit();
+    fx_lights.DeInit();
+    return eCALL_SUCCESS;
+}
+
+eCallResult cLights::Init()
+{
+    const u32 noTexture =
+        EngineMaterialManager::GetTextureSource().GetBuiltInHandle(IEngineMaterialTextureSource::kNoTexture);
+    mDebugMaterial =
+        LayerManager::_Register_Material(static_cast<long>(noTexture), LayerManager::GROUP_DEFAULT_DEBUG, 0,
+                                         kDebugMaterialId, 0, LayerManager::LT_TRANSPARENT, nullptr);
+    if (mDebugMaterial == EngineMaterialManager::INVALID_MATERIAL_HANDLE)
+    {
+        mDebugMaterial = -1;
+        return eCALL_SUCCESS;
+    }
+    EngineMaterialManager::SetAlphaMode(mDebugMaterial, BLENDMODE_SRCALPHA_KEEP);
+    EngineMaterialManager::SetTexturingEnable(mDebugMaterial, false);
+    return eCALL_SUCCESS;
+}
+
+eCallResult cLights::DeInit()
+{
+    if (mDebugMaterial >= 0)
+    {
+        LayerManager::UnRegister_Material(mDebugMaterial);
+    }
+    mDebugMaterial = -1;
+    return eCALL_SUCCESS;
+}
+
+eCallResult cLights::Render(sRenderView&, const cTime&)
+{
+    // The modulators' debug overlay is switched off.
+    return eCALL_SUCCESS;
+}
+
+cLightModulator* cLights::CreateLightModulator(const cVector& origin, const cVector& basis_u,
+                                               const cVector& basis_v, s32 width, s32 height, s32 pitch,
+                                               const void* buffer, u32 size)
+{
+    cLightModulator* m = unused_light_modulator;
+    if (m == nullptr || !m->SetModmap(width, height, pitch, buffer, size))
+    {
+        return nullptr;
+    }
+    unused_light_modulator = m->next;
+    cLightModulator** link = &first_light_modulator;
+    while (*link != nullptr && *link < m)
+    {
+        link = &(*link)->next;
+    }
+    m->next = *link;
+    *link = m;
+    m->SetPos(origin, basis_u, basis_v);
+    ++light_modulators;
+    return m;
+}
+
+void cLights::DestroyLightModulator(cLightModulator* mmap)
+{
+    if (mmap == nullptr)
+    {
+        return;
+    }
+    cLightModulator** link = &first_light_modulator;
+    while (*link != nullptr && *link != mmap)
+    {
+        link = &(*link)->next;
+    }
+    if (*link == nullptr)
+    {
+        return;
+    }
+    *link = mmap->next;
+    link = &unused_light_modulator;
+    while (*link != nullptr && *link < mmap)
+    {
+        link = &(*link)->next;
+    }
+    mmap->next = *link;
+    *link = mmap;
+    mmap->modmap = nullptr;
+    --light_modulators;
+}
+
+cVector cLights::GetModulationFactor(const cBound& inst_bounds, const cMatrix& inst_to_world,
+                                     const cVector* lit_point) const
+{
+    if (!kModulateEnable)
+    {
+        return kModulationIdentity;
+    }
+    ModulationLevel above;
+    ModulationLevel below;
+    for (const cLightModulator* m = first_light_modulator; m != nullptr; m = m->next)
+    {
+        float depth = 0.0f;
+        float edge = 1.0f;
+        const cVector f = m->GetModulationFactor(depth, edge, inst_bounds, inst_to_world, lit_point);
+        if (f.w < 0.0f)
+        {
+            continue;
+        }
+        if (depth < 0.0f)
+        {
+            below.Add(f, -depth, edge);
+        }
+        else
+        {
+            above.Add(f, depth, edge);
+        }
+    }
+    float dA = 0.0f;
+    float dB = 0.0f;
+    float edge = 1.0f;
+    const cVector a = above.Blend(dA, edge);
+    const cVector b = below.Blend(dB, edge);
+    if (above.count != 0 && below.count != 0)
+    {
+        const float total = dA + dB;
+        if (total == 0.0f)
+        {
+            return a;
+        }
+        cVector r;
+        r.Add4(Scale4(a, dB / total), Scale4(b, dA / total));
+        return r;
+    }
+    if (above.count != 0)
+    {
+        return a;
+    }
+    if (below.count != 0)
+    {
+        return b;
+    }
+    return kModulationIdentity;
+}
+
+bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector& shadow_dir,
+                              float& shadow_level, const cBound& inst_bounds, const cMatrix& inst_xform,
+                              eLightSpace lightspace, s32 aShinyness, const Visibility::CellMask* cellmask,
+                              const cVector* lit_point, u32 inst_lightset, eLocalLightType localtype,
+                              u32 type_mask, const cMatrix*, bool debug_lights) const
+{
+    const cVector point = lit_point != nullptr ? *lit_point : inst_xform.Apply(inst_bounds.center());
+    Visibility::CellMask all;
+    all.SetAll();
+    cLightMixer& mixer = cLightMixer::Get();
+    mixer.Init(&aView, inst_bounds, inst_xform, point, cellmask != nullptr ? *cellmask : all, inst_lightset,
+               debug_lights);
+    const cVector mf = GetModulationFactor(inst_bounds, inst_xform, &point);
+    mixer.ambientModulation = mf;
+    mixer.modulation = mf.w;
+
+    const u32 world_mask =
+        localtype == LOCALLIGHT_PRELIT ? type_mask & ~u32(cLight::eMASK_AMBIENT) : type_mask;
+    world_lights.MapMixedLights(mixer, world_mask);
+    const bool fx_taken = fx_lights.MapMixedLights(mixer, type_mask);
+
+    u32 wanted = localtype == LOCALLIGHT_DYNAMIC ? 4u : 0u;
+    if (kMaxMixedLights != 0 && kMaxMixedLights < wanted)
+    {
+        wanted = kMaxMixedLights;
+    }
+    mixer.MixSceneLights(lights, wanted, shadow_dir, shadow_level);
+
+    const bool scaled = std::fabs(mixer.scale - 1.0f) > kScaleTolerance;
+    switch (lightspace)
+    {
+    case eLIGHTSPACE_MODEL:
+    {
+        cMatrix inverse = mixer.inv_inst_xform;
+        if (scaled)
+        {
+            for (cVector* axis : {&inverse.xa, &inverse.ya, &inverse.za})
+            {
+                *axis = WithW(NormaliseOrZero(*axis), 0.0f);
+            }
+            inverse.wa.w = 1.0f;
+        }
+        const cSceneLights world = lights;
+        TransformLocalLights(lights, inverse, nullptr, world);
+        break;
+    }
+    case eLIGHTSPACE_CAMERA:
+    {
+        const cSceneLights world = lights;
+        TransformLocalLights(lights, aView.mRenderMat, nullptr, world);
+        for (u32 i = 0; i < lights.m_NumDirectionalLights; ++i)
+        {
+            lights.m_DirectionalLight[i].direction.z = -lights.m_DirectionalLight[i].direction.z;
+        }
+        break;
+    }
+    case eLIGHTSPACE_WORLD_SCALE_COMPENSATED:
+        if (scaled)
+        {
+            for (u32 i = 0; i < lights.m_NumDirectionalLights; ++i)
+            {
+                lights.m_DirectionalLight[i].direction *= mixer.inv_scale;
+            }
+        }
+        break;
+    case eLIGHTSPACE_WORLD:
+    default:
+        break;
+    }
+
+    if (aShinyness != 0 && lights.m_NumDirectionalLights != 0 && lights.m_NumSpecularLights == 0)
+    {
+        cVector dir = VectorZero;
+        cVector col = VectorZero;
+        for (u32 i = 0; i < lights.m_NumDirectionalLights; ++i)
+        {
+            dir += lights.m_DirectionalLight[i].direction;
+            col += lights.m_DirectionalLight[i].diffuse_colour;
+        }
+        const float n = 1.0f / static_cast<float>(lights.m_NumDirectionalLights);
+        dir *= n;
+        col *= n;
+        const cMatrix& view = aView.mCam.mView;
+        const cVector d = Rotate3x3(view, dir);
+        cSceneLights::sSceneSpecularLight& s = lights.m_SpecularLight[0];
+        s.diffuse_colour = WithW(col, 1.0f);
+        s.direction = d;
+        s.halfangle = NormaliseOrZero((WithW(view.za, 0.0f) + d) / -2.0f);
+        s.shinyness = aShinyness;
+        lights.m_NumSpecularLights = 1;
+    }
+    return fx_taken;
 }
 
 void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& world_to_obj, const cMatrix*,
@@ -30,10 +1101,7 @@ void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& worl
                           : cSceneLights::kMaxDirectionalLights;
     for (u32 i = 0; i < count; ++i)
     {
-        const cVector& d = world_lights.m_DirectionalLight[i].direction;
-        cVector& out = obj_lights.m_DirectionalLight[i].direction;
-        out.Set(d.x * world_to_obj.xa.x + d.y * world_to_obj.ya.x + d.z * world_to_obj.za.x,
-                d.x * world_to_obj.xa.y + d.y * world_to_obj.ya.y + d.z * world_to_obj.za.y,
-                d.x * world_to_obj.xa.z + d.y * world_to_obj.ya.z + d.z * world_to_obj.za.z, 0.0f);
+        obj_lights.m_DirectionalLight[i].direction =
+            Rotate3x3(world_to_obj, world_lights.m_DirectionalLight[i].direction);
     }
 }

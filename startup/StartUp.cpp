@@ -6,6 +6,7 @@
 
 #include "audio/MirelAudioManager.h"
 #include "effects/MotionBlurRenderCG.h"
+#include "effects/TarskFog.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/ModuleTypes.h"
@@ -267,6 +268,20 @@ const ScriptHost kScriptHost{
     [](s32 id) { ScriptManager::GetSingleton()->UnregisterScript(static_cast<ScriptId::EScriptId>(id)); },
     [] { return static_cast<s32>(ScriptManager::GetSingleton()->m_CurrentChapterId); }};
 
+// The fog maps fill the effects runtime's fog table.
+const FogTableHook kFogTable{[] { cTarskFog::mSingleton.Enable(); },
+                             [] { cTarskFog::mSingleton.Disable(); },
+                             [](u32 planes, f32 near_z, f32 far_z)
+                             {
+                                 cTarskFog::mSingleton.mPlaneCount = planes;
+                                 cTarskFog::mSingleton.mNearZ = near_z;
+                                 cTarskFog::mSingleton.mFarZ = far_z;
+                             },
+                             [](u32 index, f32 z) { cTarskFog::mSingleton.SetPlaneZ(index, z); },
+                             [](u32 index, u32 rgba) { cTarskFog::mSingleton.SetPlaneRGBA(index, rgba); },
+                             [] { cTarskFog::mSingleton.BuildTable(); },
+                             [](f32 z, u32 rgba) { return cTarskFog::mSingleton.GetFoggedRGBA(z, rgba); }};
+
 void InstallStreamingServices()
 {
     VOQ::StreamingGameServices services;
@@ -277,6 +292,7 @@ void InstallStreamingServices()
     VOQ::SetStreamingGameServices(services);
     // Zone streaming asks the visibility module about the current level.
     VOQ::SetZoneVisibility(Visibility::VisibilityModule::GetZoneVisibility());
+    cFogMapRender::SetFogTable(&kFogTable);
     GameFlowServices flow;
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;

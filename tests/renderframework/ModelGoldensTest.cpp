@@ -150,9 +150,6 @@ void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)
     World world;
     set(world);
     SceneTest::Drawing drawing;
-    const u32 w = Screen::rmode->fbWidth;
-    const u32 h = Screen::rmode->xfbHeight;
-    const char* dir = std::getenv("TENURA_MODEL_PICTURES");
     for (u32 threads : {1u, 2u, 3u, 8u})
     {
         GXHostSetThreads(threads);
@@ -172,20 +169,7 @@ void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)
         GXHostSetRecorder(nullptr, nullptr);
         const FrameGolden::Picture p = FrameGolden::Shown(id);
         EXPECT_EQ(Scene::sWalkStats.mRecords - records, g.records) << g.name;
-        const bool differs = fnv.mHash != g.fifo || p.mHash != g.picture;
-        if ((dir != nullptr && threads == 1) || differs)
-        {
-            const std::string path = std::string(dir != nullptr ? dir : ".") + "/" + g.name +
-                                     (differs ? "-" + std::to_string(threads) + "-threads" : "") + ".png";
-            EXPECT_TRUE(VIHostWritePng(path.c_str(), p.mBytes.data(), w, h));
-        }
-        if (std::getenv("TENURA_PRINT_GOLDENS") != nullptr)
-        {
-            std::printf("golden %s %u %#llx %#llx\n", g.name, threads,
-                        static_cast<unsigned long long>(fnv.mHash), static_cast<unsigned long long>(p.mHash));
-        }
-        EXPECT_EQ(fnv.mHash, g.fifo) << g.name << " on " << threads << " threads";
-        EXPECT_EQ(p.mHash, g.picture) << g.name << " on " << threads << " threads";
+        FrameGolden::ExpectPins(g.name, threads, fnv.mHash, p, g.fifo, g.picture);
     }
     GXHostSetThreads(0);
 }

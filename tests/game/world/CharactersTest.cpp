@@ -648,11 +648,17 @@ TEST_F(AvatarGame, MoodsFollowTheSquareTheCurrentPlayerReached)
         EXPECT_EQ(Avatar(0).m_Emotion, c.emotion) << c.what;
         const auto heard = HeardIds("Walker");
         if (c.broadcast < 0)
+        {
             EXPECT_TRUE(heard.empty()) << c.what;
+        }
         else
+        {
             ASSERT_EQ(heard.size(), 1u) << c.what;
+        }
         if (!heard.empty())
+        {
             EXPECT_EQ(heard[0].first, c.broadcast) << c.what;
+        }
     }
     StateTest::Game game{0};
     cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &game.state);

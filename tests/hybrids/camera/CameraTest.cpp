@@ -317,17 +317,21 @@ TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
         const char* what;
         u32 onA, onB, onC;
         const CameraShotBase* winner;
+        bool aIsOn = true;
     } cases[] = {
         {"the latest", 400, 800, 40, &b},
         {"the same tick: the later registered", 800, 800, 40, &b},
         {"within one millisecond: the later registered", 803, 800, 40, &b},
         {"a whole millisecond earlier loses", 804, 800, 40, &a},
+        {"a shot that is off is not weighed", 900, 800, 40, &b, false},
+        {"after one that is off, across the wrap", 900, 0x100u, 0xFFFFFF00u, &b, false},
         {"a wrapped clock is still later", 0x7FFFFF00u, 0x80000100u, 0x7FFFFE00u, &b},
     };
     for (const Case& k : cases)
     {
         m_Manager->GetDirector().m_pCurrentShot = nullptr;
         a.SwitchOn(k.onA);
+        a.m_IsOn = k.aIsOn;
         b.SwitchOn(k.onB);
         c.SwitchOn(k.onC);
         EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), k.winner) << k.what;
@@ -435,6 +439,21 @@ TEST_F(Cameras, AStraightDownShotSendsAFiniteRecord)
 // Sustain 1 s, decay 2 s at 1/25 s steps, in float32: the shake's factor as
 // the camera positions show it (type 0 along +x at magnitude 2 with every draw
 // 1.0 moves the camera by exactly the factor).
+TEST_F(Cameras, TheInverseViewMatrixFollowsTheView)
+{
+    TestShot shot("Inverse");
+    shot.SwitchOn(4);
+    for (const cVector& from : {cVector(3, 10, -4), cVector(-6, 2, 5)})
+    {
+        shot.LookFrom(from, cVector(0, 1, 0));
+        Step();
+        const cMatrix product = m_Manager->GetViewMatrix() * m_Manager->GetInvViewMatrix();
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(Near(product[r], r == 0 ? 1 : 0, r == 1 ? 1 : 0, r == 2 ? 1 : 0)) << "row " << r;
+        EXPECT_TRUE(Near(m_Manager->GetViewMatrix().wa, from.x, from.y, from.z));
+    }
+}
+
 TEST_F(Cameras, AShakeSustainsThenDecaysAndEnds)
 {
     TestShot shot("Shaken");

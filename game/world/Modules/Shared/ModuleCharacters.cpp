@@ -165,15 +165,16 @@ f32 ModuleAICharacterBase::HostHeadYaw(f32 boneHeading, f32 ownHeading, f32 targ
 
 cVector ModuleAICharacterBase::EyePoint() const
 {
-    const auto* animation = static_cast<const ModuleAnimateTenuraCharacter*>(
-        m_Entity.FindModuleOfType(KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    const auto* animation = static_cast<const ModuleAnimateTenuraCharacter*>(m_Entity.FindModuleOfType(
+        KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
     const cMatrix& world = m_Entity.GetWorldMatrix();
     cVector eye = world.wa;
     if (animation != nullptr)
     {
-        const cVector offset =
-            animation->GetRootToBoneMatrix(animation->GetBoneIdFromName(CharacterData().m_HeadTrackingBoneName.c_str()))
-                .wa;
+        const cVector offset = animation
+                                   ->GetRootToBoneMatrix(animation->GetBoneIdFromName(
+                                       CharacterData().m_HeadTrackingBoneName.c_str()))
+                                   .wa;
         eye.x += offset.x * world.xa.x + offset.y * world.ya.x + offset.z * world.za.x;
         eye.y += offset.x * world.xa.y + offset.y * world.ya.y + offset.z * world.za.y;
         eye.z += offset.x * world.xa.z + offset.y * world.ya.z + offset.z * world.za.z;
@@ -184,8 +185,8 @@ cVector ModuleAICharacterBase::EyePoint() const
 
 bool ModuleAICharacterBase::AimHead(const cVector& eye, const cVector& target, bool host)
 {
-    auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(
-        m_Entity.FindModuleOfType(KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
+    auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(m_Entity.FindModuleOfType(
+        KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_ACTIVE_ONLY, 0));
     if (animation == nullptr)
         return false;
     ModulePropertyMonitor* pitchMonitor = animation->FindMonitor("aim_pitch");
@@ -199,8 +200,8 @@ bool ModuleAICharacterBase::AimHead(const cVector& eye, const cVector& target, b
     f32 yaw = HeadYaw(own, heading);
     if (host)
     {
-        const cMatrix bone =
-            animation->GetRootToBoneMatrix(animation->GetBoneIdFromName(CharacterData().m_HeadTrackingBoneName.c_str()));
+        const cMatrix bone = animation->GetRootToBoneMatrix(
+            animation->GetBoneIdFromName(CharacterData().m_HeadTrackingBoneName.c_str()));
         yaw = HostHeadYaw(CharacterHeadings::CompassHeadingDegrees(Normalised(bone.za)), own, heading);
     }
     m_CurrentHeadYaw = DampenAngles(m_CurrentHeadYaw, yaw);
@@ -243,7 +244,8 @@ bool ModuleAICharacterAvatar::HandleMessage(const Message& message, u32 senderId
     case KilnorMessage::MESSAGE_AVATAR_COLLECT:
         if (ManagerEntity* manager = ManagerEntity::GetSingleton())
         {
-            const MessageGeneric<const char*, KilnorMessage::MESSAGE_ANIMATION_SETSTATE> state("Collect_Node");
+            const MessageGeneric<const char*, KilnorMessage::MESSAGE_ANIMATION_SETSTATE> state(
+                "Collect_Node");
             (void)manager->SendMessageToEntity(m_Entity.GetId(), state, m_Entity.GetId());
         }
         m_IsCollecting = true;
@@ -274,10 +276,10 @@ s32 ModuleAICharacterAvatar::Update(const cTime& time)
         {
             // The ids come from data: looked up again on every use.
             const Entity* entity = manager->FindEntity(ids[i]);
-            const ModuleBase* module =
-                entity != nullptr
-                    ? entity->FindModuleOfType(KindOf::KINDOF_DECISIONTIMER, ModuleSearchType::MS_ACTIVE_ONLY, 0)
-                    : nullptr;
+            const ModuleBase* module = entity != nullptr
+                                           ? entity->FindModuleOfType(KindOf::KINDOF_DECISIONTIMER,
+                                                                      ModuleSearchType::MS_ACTIVE_ONLY, 0)
+                                           : nullptr;
             const auto* timer = dynamic_cast<const IDecisionTimerView*>(module);
             if (timer == nullptr)
                 continue;
@@ -352,8 +354,8 @@ void ModuleAICharacterAvatar::SetAvatarMood()
         m_Emotion = 2;
         message = KilnorMessage::MESSAGE_PEDESTRIAN_SAD;
     }
-    else if (owner == player ||
-             (property->GetTenura() != nullptr && property->GetTenura()->GetNumPropertiesHeldByPlayer(player) > 0))
+    else if (owner == player || (property->GetTenura() != nullptr &&
+                                 property->GetTenura()->GetNumPropertiesHeldByPlayer(player) > 0))
     {
         m_Emotion = 1;
         message = KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY;
@@ -382,8 +384,8 @@ void ModuleAICharacterAvatar::SetAvatarPayStatus()
     Entity* avatar = AvatarOfToken(owner->GetTokenID());
     ManagerEntity* manager = ManagerEntity::GetSingleton();
     if (avatar != nullptr && manager != nullptr)
-        (void)manager->SendMessageToEntity(avatar->GetId(),
-                                           MessageGenericNoData<KilnorMessage::MESSAGE_AVATAR_COLLECT>(), 0xFFFFFFFFu);
+        (void)manager->SendMessageToEntity(
+            avatar->GetId(), MessageGenericNoData<KilnorMessage::MESSAGE_AVATAR_COLLECT>(), 0xFFFFFFFFu);
 }
 
 } // namespace Entities

@@ -1,0 +1,265 @@
+// The avatar renderer over the avatar library stand-in: the library's start
+// and its failures, the heads and the avatars they take, the database
+// queries, the heads' placement from the render bridge and their drawing, and
+// the preview characters.
+#include "game/world/ManagerAvatarRendererConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/world/Modules/Shared/BoardModuleTypes.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "platform/avatar/PFL.h"
+#include "renderframework/RenderScene.h"
+#include "tests/entities/modules/ModuleTestSupport.h"
+#include "tests/renderframework/Pruvo/PruvoTestSupport.h"
+
+namespace
+{
+
+using namespace Entities;
+using Renderer = ManagerAvatarRendererConsole;
+
+class AvatarRenderer : public ModuleTest::World
+{
+protected:
+    void SetUp() override
+    {
+        InstallBoardModuleTypes();
+        World::SetUp();
+        ASSERT_TRUE(TarskSmallAlloc::Init(&m_Heap, 65536, 4096));
+        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&m_Heap), eCALL_SUCCESS);
+        PFLTestReset();
+        ASSERT_EQ(m_Avatars.Init(), eCALL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        m_Manager->ClearAllEntities();
+        (void)m_Avatars.DeInit();
+        Renderer::SetHomeMenuQuery(nullptr);
+        PFLTestReset();
+        cPruvoModule::GetSingleton()->PostDeInit();
+        TarskSmallAlloc::DeInit();
+        World::TearDown();
+    }
+    // Starts the library from a small archive with these stored avatars.
+    void Start(const char* avatars)
+    {
+        PFLTestSetAvatars(avatars);
+        m_Avatars.SetPFLAsset(m_Archive.data(), static_cast<u32>(m_Archive.size()), nullptr);
+    }
+    // A view with a camera at z = 10 looking back along -z.
+    sRenderView& View()
+    {
+        m_View.mProjMat.BuildIdentity();
+        m_View.mCam.mView.BuildIdentity();
+        m_View.mCam.mView.wa = cVector(0, 0, -10, 1);
+        m_View.mCam.mPos = cVector(0, 0, 10, 1);
+        m_View.mCam.mDir = cVector(0, 0, -1, 0);
+        m_View.mCam.mUp = cVector(0, 1, 0, 0);
+        return m_View;
+    }
+    void Frame()
+    {
+        (void)m_Avatars.RenderUpdate(m_Scene, cTime(static_cast<u32>(NowMs()) * 4));
+        (void)m_Avatars.Render(View(), cTime(static_cast<u32>(NowMs()) * 4));
+    }
+    static std::pair<u32, u32> Source(const Renderer::UserPersonaData* head)
+    {
+        return head != nullptr ? std::pair<u32, u32>{head->m_PFLDataSource, head->m_nCreateIndex}
+                               : std::pair<u32, u32>{99, 99};
+    }
+
+    PruvoTest::HostAllocator m_Heap;
+    Renderer m_Avatars;
+    std::vector<u8> m_Archive = std::vector<u8>(100, 0x5A);
+    sRenderScene m_Scene;
+    sRenderView m_View;
+};
+
+TEST_F(AvatarRenderer, HeadsTakeStoredAvatarsThenExtrasAndIdsRestartWhenAllAreGone)
+{
+    Start("a,b,c");
+    ASSERT_FALSE(m_Avatars.IsPersonaDatabaseCorrupt());
+    ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), 3u);
+    std::vector<s32> ids;
+    for (s32 i = 0; i < 4; ++i)
+        ids.push_back(m_Avatars.CreateAvatar(0, -1));
+    EXPECT_EQ(ids, (std::vector<s32>{0, 1, 2, 3}));
+    using P = std::pair<u32, u32>;
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(0)), P(0, 0));
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(1)), P(0, 1));
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(2)), P(0, 2));
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(3)), P(7, 0));
+    // quirk: a deleted head's avatar stays taken while another head remains.
+    EXPECT_TRUE(m_Avatars.DeleteAvatar(1));
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(m_Avatars.CreateAvatar(0, -1))), P(7, 1));
+    EXPECT_FALSE(m_Avatars.DeleteAvatar(42));
+    for (s32 id : {0, 2, 3, 4})
+        EXPECT_TRUE(m_Avatars.DeleteAvatar(id)) << id;
+    EXPECT_EQ(m_Avatars.CreateAvatar(0, -1), 0);
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(0)), P(0, 0)) << "every avatar free again";
+    // An index at or past the stored avatars is taken as "any".
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(m_Avatars.CreateAvatar(0, 3))), P(0, 1));
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(m_Avatars.CreateAvatar(0, 2))), P(0, 2));
+}
+
+TEST_F(AvatarRenderer, TheDatabaseAnswersBySlotAndPositionAndChecksItsIndex)
+{
+    PFLTestPlaceAvatar(3, "Third");
+    PFLTestPlaceAvatar(7, "Seventh");
+    Start("");
+    ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), 2u);
+    EXPECT_EQ(m_Avatars.GetOfficialDBNthEntry(1), 7u);
+    EXPECT_EQ(m_Avatars.GetOfficialDBNthEntry(5), 0u);
+    EXPECT_EQ(m_Avatars.GetPersonaDBFromOfficialDB(7), 1u);
+    EXPECT_EQ(m_Avatars.GetPersonaDBFromOfficialDB(4), 0u);
+    std::u16string name;
+    ASSERT_TRUE(m_Avatars.GetPersonaNameFromDatabaseIndex(1, name));
+    EXPECT_EQ(name, u"Seventh");
+    EXPECT_FALSE(m_Avatars.GetPersonaNameFromDatabaseIndex(2, name));
+    PFLCreateID id;
+    ASSERT_TRUE(m_Avatars.GetCreateIDFromDatabaseIndex(1, &id));
+    EXPECT_EQ(id.data[0], 7);
+    u32 position = 9;
+    ASSERT_TRUE(m_Avatars.GetDatabaseIndexFromCreateId(&id, &position));
+    EXPECT_EQ(position, 1u);
+    EXPECT_FALSE(m_Avatars.GetCreateIDFromDatabaseIndex(2, &id)) << "past the stored avatars";
+    EXPECT_FALSE(m_Avatars.GetCreateIDFromDatabaseIndex(0, nullptr));
+}
+
+TEST_F(AvatarRenderer, EachStartFailureMarksTheDatabaseCorrupt)
+{
+    struct Case
+    {
+        const char* what;
+        bool failInitRes;
+        s32 wait;
+        u32 archiveSize;
+    };
+    const Case cases[] = {
+        {"the library refuses to start", true, PFL_RESULT_SUCCESS, 100},
+        {"the middle database fails", false, PFL_RESULT_BROKEN, 100},
+        {"an empty archive", false, PFL_RESULT_SUCCESS, 0},
+        {"an archive too large to copy", false, PFL_RESULT_SUCCESS, 0xFFFFFFF0u},
+    };
+    for (const Case& c : cases)
+    {
+        Renderer avatars;
+        ASSERT_EQ(avatars.Init(), eCALL_SUCCESS);
+        PFLTestReset();
+        PFLTestSetAvatars("a,b");
+        PFLTestFailInitRes(c.failInitRes);
+        PFLTestSetWaitResult(c.wait);
+        avatars.SetPFLAsset(m_Archive.data(), c.archiveSize, nullptr);
+        EXPECT_TRUE(avatars.IsPersonaDatabaseCorrupt()) << c.what;
+        std::u16string name;
+        EXPECT_FALSE(avatars.GetPersonaNameFromDatabaseIndex(0, name)) << c.what;
+        (void)avatars.Render(View(), cTime(0u));
+        EXPECT_EQ(avatars.RenderConsole(), Renderer::kCannotDraw) << c.what;
+        (void)avatars.DeInit();
+    }
+}
+
+TEST_F(AvatarRenderer, TheLibraryStartsOnceAndTheModelsAreBuiltAtTheFirstRenderUpdate)
+{
+    Start("a,b,c");
+    Start("d");
+    EXPECT_EQ(PFLTestGetCounts().initRes, 1u) << "only the first archive counts";
+    EXPECT_EQ(m_Avatars.GetNumStoredPersonas(), 3u);
+    EXPECT_FALSE(m_Avatars.ArePersonasCreated());
+    EXPECT_EQ(m_Avatars.GetPFLCharModel(0, 0), nullptr);
+    Frame();
+    EXPECT_TRUE(m_Avatars.ArePersonasCreated());
+    EXPECT_EQ(PFLTestGetCounts().initCharModel, 8u) << "three stored and five extras";
+    EXPECT_NE(m_Avatars.GetPFLCharModel(0, 2), nullptr);
+    EXPECT_NE(m_Avatars.GetPFLCharModel(7, 4), nullptr);
+    EXPECT_EQ(m_Avatars.GetPFLCharModel(0, 3), nullptr);
+    Frame();
+    EXPECT_EQ(PFLTestGetCounts().initCharModel, 8u) << "once";
+}
+
+TEST_F(AvatarRenderer, HeadsFollowTheirLocatorsAndDrawWhenVisible)
+{
+    Start("a");
+    const s32 shown = m_Avatars.CreateAvatar(0, -1);
+    const s32 hidden = m_Avatars.CreateAvatar(0, -1);
+    const s32 preview = m_Avatars.CreateAvatar(0, -1);
+    m_Avatars.UpdateAvatarVisibility(hidden, false);
+    m_Avatars.FindUserPersonaData(preview)->m_nPreviewCharacterStatus = -1;
+    EXPECT_EQ(m_Avatars.RenderConsole(), Renderer::kCannotDraw) << "no camera known yet";
+
+    const cTime now(static_cast<u32>(NowMs()) * 4);
+    cPruvoWriter* writer = PRUVO::WriterCreate(nullptr, "Avatar//00801234//Avatar1", "AvatarLocator", "cMatrix",
+                                               now, 64, true, false);
+    ASSERT_NE(writer, nullptr);
+    cMatrix locator;
+    locator.BuildIdentity();
+    locator.wa = cVector(1, 2, 3, 1);
+    PRUVO::WriterUpdate(writer, &locator, now);
+    PRUVO::WriterUpdate(writer, &locator, now);
+    ASSERT_TRUE(m_Avatars.CreatePersonaHeadLocator(shown, "Avatar//00801234//Avatar1", "AvatarLocator", now));
+    Frame();
+    const Renderer::UserPersonaData* head = m_Avatars.FindUserPersonaData(shown);
+    EXPECT_FLOAT_EQ(head->m_renderMatrix[0][0], Renderer::kGlobalScale);
+    EXPECT_FLOAT_EQ(head->m_renderMatrix[1][3], 2.0f) << "the translation is the column's";
+    EXPECT_FLOAT_EQ(head->m_renderMatrix[2][3], 3.0f);
+
+    const PFLTestCounts before = PFLTestGetCounts();
+    EXPECT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u) << "the hidden head and the hidden preview are not drawn";
+    EXPECT_EQ(PFLTestGetCounts().drawXlu - before.drawXlu, 1u);
+
+    // While the home menu shows, nothing is drawn, unless it is fading up.
+    Renderer::SetHomeMenuQuery([](s32& state) { state = 2; return true; });
+    EXPECT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u);
+    Renderer::SetHomeMenuQuery([](s32& state) { state = 4; return true; });
+    EXPECT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 2u);
+    PRUVO::WriterDestroy(writer, now);
+}
+
+TEST_F(AvatarRenderer, PreviewCharactersAreThePedestriansAndArePlacedOnlyOnceAViewIsKnown)
+{
+    Start("a,b");
+    std::vector<u32> ids;
+    for (s32 i = 0; i < 3; ++i)
+    {
+        const std::string name = "Walker" + std::to_string(i);
+        AddBlueprint(("Print" + name).c_str(),
+                     {BlueprintModuleAIPedestrian::Construct(), BlueprintModuleAnimateTenuraCharacter::Construct()});
+        ids.push_back(Create(("Print" + name).c_str(), name.c_str()));
+    }
+    EXPECT_FALSE(m_Avatars.InitPreviewCharacters()) << "three: no fade";
+    EXPECT_EQ(m_Avatars.GetNumPreviewEntities(), 3u);
+    AddBlueprint("PrintWalker3",
+                 {BlueprintModuleAIPedestrian::Construct(), BlueprintModuleAnimateTenuraCharacter::Construct()});
+    ids.push_back(Create("PrintWalker3", "Walker3"));
+    EXPECT_TRUE(m_Avatars.InitPreviewCharacters()) << "four: the fade is asked for";
+    EXPECT_FALSE(m_Avatars.EnablePreviewCharacter(4, 0, 0.5f, 0.5f, 10.0f));
+
+    const u32 first = m_Avatars.GetPreviewEntityId(0);
+    auto* character = ModuleOf<ModuleAnimateTenuraCharacter>(first, KindOf::KINDOF_ANIMATETENURACHARACTER);
+    if (character->m_nPersonaId == -1)
+        character->OnStreamLoadFinished();
+    ASSERT_NE(character->m_nPersonaId, -1) << "an extra takes a default head";
+    m_Avatars.DisablePreviewCharacter(0);
+    EXPECT_EQ(m_Avatars.FindUserPersonaData(character->m_nPersonaId)->m_nPreviewCharacterStatus, -1);
+    ASSERT_TRUE(m_Avatars.EnablePreviewCharacter(0, 1, 0.5f, 0.5f, 10.0f));
+    EXPECT_EQ(m_Avatars.FindUserPersonaData(character->m_nPersonaId)->m_nPreviewCharacterStatus, 1);
+
+    const cVector before = EntityOf(first).GetPosition();
+    m_Avatars.UpdatePreviewCharacters();
+    EXPECT_EQ(EntityOf(first).GetPosition().z, before.z) << "no view yet: no placement";
+    (void)m_Avatars.Render(View(), cTime(0u));
+    m_Avatars.UpdatePreviewCharacters();
+    // The screen's middle at distance 10 in front of the camera at z = 10.
+    EXPECT_FLOAT_EQ(EntityOf(first).GetPosition().z, 0.0f);
+    EXPECT_FLOAT_EQ(EntityOf(first).GetWorldMatrix().za.z, 1.0f) << "facing the camera";
+}
+
+} // namespace
