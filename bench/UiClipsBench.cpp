@@ -84,8 +84,7 @@ void Start()
     KyvAsm::Movie m = KyvAsm::NewMovie(5);
     m.characters[1].kind = KyvLayout::kSprite;
     for (u32 f = 0; f < 10; ++f)
-        m.characters[1].frames.push_back(
-            {f == 0 ? PlacedAt(1, 4, 0.0f) : Moved(1, static_cast<float>(f))});
+        m.characters[1].frames.push_back({f == 0 ? PlacedAt(1, 4, 0.0f) : Moved(1, static_cast<float>(f))});
     m.characters[2].kind = KyvLayout::kSprite;
     m.characters[2].frames = {{PlacedAt(1, 4, 0.0f)}};
     m.characters[3].kind = KyvLayout::kSprite;
@@ -245,8 +244,8 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     std::printf("frame: %.1f us a frame over %zu clips and shapes (%u playing, %u with enterFrame)\n",
-                reporter.Ns("frame/1000-clips") / 1000.0, s_World ? s_World->clips.size() : size_t{0}, kPlaying,
-                kEntering);
+                reporter.Ns("frame/1000-clips") / 1000.0, s_World ? s_World->clips.size() : size_t{0},
+                kPlaying, kEntering);
     PrintSpeedups(reporter, kComparisons);
     if (s_World)
     {

@@ -85,9 +85,9 @@ KyvAsm::Movie MovieOf(Bytes& b)
     m.characters[0].frames[0][1].flags |= 32;
     m.characters[1].kind = KyvLayout::kSprite;
     // As authoring tools write them: a placement at a depth that holds a
-    // clip comes after a removal there, and moves move clips that are there. (A replay folds a second placement
-    // into the first's entry, where playing keeps the first clip: the merge
-    // then makes a new clip, a difference its rules give.)
+    // clip comes after a removal there, and moves move clips that are there. (A replay folds a second
+    // placement into the first's entry, where playing keeps the first clip: the merge then makes a new clip,
+    // a difference its rules give.)
     bool held[7] = {};
     const u32 frames = 1 + b.Byte() % 12;
     for (u32 f = 0; f < frames; ++f)
@@ -144,12 +144,14 @@ void Seed(const char* folder)
 {
     // Six frames that place, move, replace and remove, then backward and
     // forward seeks, wraps and script moves.
-    SeedEmptyCorpus(folder, {
-        {6, 2, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 2, 0, 0, 1, 0, 10, 2, 2, 1, 0, 3, 1, 1, 0, 2, 1, 1, 0,
-         0, 5, 0, 0, 2, 1, 0, 2, 0, 1, 5, 0, 2, 0, 5, 0, 2, 1, 1, 0, 1, 1, 1, 3, 0, 9, 0, 0, 0, 4},
-        {3, 1, 0, 0, 1, 0, 1, 2, 0, 1, 1, 1, 2, 0, 0, 1, 1, 1, 1, 1, 0, 2, 0, 0, 1, 1},
-        {1, 1, 0, 2, 0, 0, 1, 1, 1, 1, 2, 1, 3, 0, 100},
-    });
+    SeedEmptyCorpus(
+        folder,
+        {
+            {6, 2, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 2, 0, 0, 1, 0, 10, 2, 2, 1, 0, 3, 1, 1, 0, 2, 1, 1, 0,
+             0, 5, 0, 0, 2, 1, 0, 2, 0, 1, 5, 0, 2, 0, 5, 0, 2, 1,  1, 0, 1, 1, 1, 3, 0, 9, 0, 0, 0, 4},
+            {3, 1, 0, 0, 1, 0, 1, 2, 0, 1, 1, 1, 2, 0, 0, 1, 1, 1, 1, 1, 0, 2, 0, 0, 1, 1},
+            {1, 1, 0, 2, 0, 0, 1, 1, 1, 1, 2, 1, 3, 0, 100},
+        });
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "tests/uiruntime/ClipSnapshot.h"
 #include "tests/uiruntime/DisplayFixture.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 
 namespace
@@ -243,6 +244,62 @@ TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
     KyvDisplayLists::TickNewInsts();
     EXPECT_EQ(KyvDisplayLists::NewInstCount(), 0u);
     EXPECT_EQ(Child(root, "keep"), nullptr);
+}
+
+TEST_F(ClipTickTest, OneFrameStepRunsTimersThenTheTickThenTheQueueThenInput)
+{
+    // A timer, the next frame's script (queued by the level tick) and a
+    // pointer press heard by a listener, given in one step.
+    ASSERT_TRUE(harness.Load(
+        "order", ScriptHarness::FramesMovie({"DefineFunction \"t\" {\n Push \"timer\"\n Trace\n}\n"
+                                             "Push \"L\" 0\nInitObject\nSetVariable\n" +
+                                                 Handler("L", "onMouseDown", "input") + "End\n",
+                                             "Push \"frame 1\"\nTrace\nEnd\n"},
+                                            '7', true)));
+    ScriptHarness::Lines();
+    KyvCIH* root = ScriptHarness::Clip(0);
+    const JxStringC t("t"), l("L");
+    KyvAnimationTarget& target = *gpKyvAnimationTarget;
+    ASSERT_GT(target.AddIntervalTimer(root->Lookup(&t), nullptr, 0.0f, nullptr, 0), 0);
+    target.mMouseListenerSet.add(root->Lookup(&l));
+    target.AddInput(
+        KyvInputWord::Key(KyvInputType_MouseButton0, KyvInputState_Pressed, KyvInputController_Mouse));
+    // The input is routed after the batch: its handler is queued behind it
+    // and runs in the next step's batch, after that step's timers.
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"timer", "frame 1"}));
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"timer", "input"}));
+}
+
+TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
+{
+    // holder (at x 10) holds the mask m and the clip c it masks.
+    KyvAsm::Movie m = Movie(3, {At(Place(1, 1, "holder"), 10, 0)});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "m"), Place(2, 2, "c")}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* holder = Child(root, "holder");
+    ASSERT_NE(holder, nullptr);
+    KyvCIH* mask = Child(holder, "m");
+    ASSERT_TRUE(mask && Child(holder, "c"));
+    KyvSetClipMask(Child(holder, "c"), mask);
+    struct Row
+    {
+        float alpha;
+        s32 channel;
+    };
+    for (const Row& r : {Row{0.0f, 51}, Row{50.0f, 127}})
+    {
+        mask->SetProceduralProperty(KyvCIH::kPropAlpha, r.alpha, true);
+        ScriptHarness::Pump();
+        EXPECT_EQ(mask->GetCharacterInst()->GetColorMatrixConst().scale.GetValue(0), r.channel) << r.alpha;
+        const KyvMatrix* at = mask->GetCharacterInst()->GetRenderItem()->GetMaskPositionMatrix();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->tx, 10.0f);
+    }
 }
 
 } // namespace
