@@ -437,18 +437,22 @@ void GameLoad(benchmark::State& state)
 void PrintFirstSaveCost()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-    std::filesystem::create_directories(g_Folder, ignored);
-    NANDTestSetFolder(g_Folder.c_str());
+    std::filesystem::remove(g_Folder + "/VORLAINE0", ignored);
+    std::filesystem::remove(g_Folder + "/banner.bin", ignored);
     GamePath path;
     if (path.iface == nullptr)
+    {
+        std::printf("first save: no interface\n");
         return;
+    }
     const auto start = std::chrono::steady_clock::now();
     const bool first = path.Save();
     const auto middle = std::chrono::steady_clock::now();
     const bool second = path.Save();
     const auto end = std::chrono::steady_clock::now();
-    if (first && second)
+    if (!first || !second)
+        std::printf("first save: a save failed (%d %d)\n", first ? 1 : 0, second ? 1 : 0);
+    else
         std::printf("first save (with the banner file) %.2f ms, a later save %.2f ms\n",
                     std::chrono::duration<double, std::milli>(middle - start).count(),
                     std::chrono::duration<double, std::milli>(end - middle).count());

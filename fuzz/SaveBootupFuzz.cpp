@@ -32,7 +32,10 @@ const char16_t* Text(int)
 class Game final : public IGameInterface
 {
 public:
-    void ShowMessage(const char16_t*, u32 numOptions, const char16_t**) override { question = numOptions != 0; }
+    void ShowMessage(const char16_t*, u32 numOptions, const char16_t**) override
+    {
+        question = numOptions != 0;
+    }
     void ClearMessage() override {}
     void BootupCheckDone(CardStatus, BootupCheckResults) override { done = true; }
     void SaveCheckDone(TaskResult, CardStatus) override {}
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     static Game s_Game;
     static GameInfo s_Info(u"Title", 1, false, nullptr);
-    static MemcardInterface* s_Interface = MemcardInterface::CreateInstance(&s_Library->system, &s_Game, &s_Info);
+    static MemcardInterface* s_Interface =
+        MemcardInterface::CreateInstance(&s_Library->system, &s_Game, &s_Info);
     if (s_Library->core == nullptr || s_Interface == nullptr)
         return 0;
     auto sim = std::make_unique<NANDHost::SimFileOps>();

@@ -15,6 +15,7 @@
 #include "entities/HandlerBlueprintAsset.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
@@ -712,6 +713,36 @@ TEST_F(AvatarGame, ASkipRequestTeleportsTheTokenAtTheMovesEnd)
     Step();
     EXPECT_FALSE(Avatar(0).m_CheckToSkip);
     EXPECT_FALSE(Avatar(0).HasReceivedSkipRequest());
+}
+
+// During the opening roll a character looks at the current player's avatar
+// when it stands nearer than "MaxLookDist", else at the camera.
+TEST_F(AvatarGame, TheOpeningRollTurnsHeadsTowardsTheCurrentAvatar)
+{
+    SetCameraPositionSource(&CameraAhead);
+    ManagerMrTenzCameo cameo;
+    cameo.m_InIntroRoll = true;
+    m_Game.state.m_State = eTQCState::INTRO_ROLLDICE;
+    SpawnCharacter("Watcher", {BlueprintModuleAICharacterBase::Construct(),
+                               Character({{"aim_yaw", 1}, {"aim_pitch", 2}}), Monitor("aim_yaw", 1),
+                               Monitor("aim_pitch", 2)});
+    auto* watcher = ModuleOf<ModuleAICharacterBase>(m_LastId, KindOf::KINDOF_AI_CHARACTERBASE);
+    watcher->OnStreamLoadFinished();
+    const auto yawAfterAStep = [&](f32 avatarZ)
+    {
+        cMatrix at = EntityOf(m_Avatars[0]).GetWorldMatrix();
+        at.wa = cVector(0, 0, avatarZ, 1);
+        EntityOf(m_Avatars[0]).SetWorldMatrix(at, nullptr, true);
+        watcher->m_CurrentHeadYaw = 0;
+        Step();
+        return watcher->m_CurrentHeadYaw;
+    };
+    const f32 towardsCamera = ModuleAICharacterBase::DampenAngles(0, -180);
+    EXPECT_FLOAT_EQ(yawAfterAStep(-5), 0) << "the avatar behind, near";
+    EXPECT_FLOAT_EQ(yawAfterAStep(-60), towardsCamera) << "too far: the camera";
+    cameo.m_InIntroRoll = false;
+    EXPECT_FLOAT_EQ(yawAfterAStep(-5), towardsCamera) << "not the opening roll";
+    SetCameraPositionSource(nullptr);
 }
 
 // ---- a board's characters together

@@ -368,3 +368,26 @@ TEST_F(Interface, AHeaderNamingAnotherFileLengthIsDamagedAndTheUserPartsStayUnre
 }
 
 } // namespace
+
+namespace
+{
+
+// A load whose read fails on the storage: the player picks retry, the game
+// hears Retry and the same load runs again at once.
+TEST_F(Interface, ALoadTheLibraryRetriesRunsAgain)
+{
+    SaveNow();
+    BootUp();                                              // the save description
+    NANDTestFailCall(NANDCall::Read, 2, NAND_RESULT_HOST); // the second sector
+    game.log.clear();
+    std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    Run();
+    ASSERT_GE(game.log.size(), 2u) << Joined();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "retry 7"), game.log.end()) << Joined();
+    EXPECT_EQ(game.log.back(), "loaded VORLAINE0") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+}
+
+} // namespace
