@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/OSMemory.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderHelpers.h"
-#include "platform/os/OSMemory.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -78,7 +78,8 @@ TEST(Shadows, ALightFromStraightAboveUsesTheFallbackFrameAndTheTopFace)
     {
         cMatrix proj;
         u32 axis = 0;
-        ASSERT_TRUE(Shadows()->FindBoxShadow(light, box, Identity(), ShadowRender::AXIS_ALL_MASK, proj, axis));
+        ASSERT_TRUE(
+            Shadows()->FindBoxShadow(light, box, Identity(), ShadowRender::AXIS_ALL_MASK, proj, axis));
         EXPECT_EQ(axis, ShadowRender::AXIS_Y_MASK);
         ASSERT_TRUE(Finite(proj));
         // The lit face's corners span the texture: u, v 0 or 1, on the
@@ -108,8 +109,9 @@ TEST(Shadows, ABoxEdgeOnToTheLightHasNoShadow)
         cVector light;
         u32 mask;
     } cases[] = {
-        {cVector(0.0f, 0.0f, 0.0f), ShadowRender::AXIS_ALL_MASK},                          // no light
-        {cVector(1.0f, 0.0f, 0.0f), ShadowRender::AXIS_Y_MASK | ShadowRender::AXIS_Z_MASK}, // only x faces lit
+        {cVector(0.0f, 0.0f, 0.0f), ShadowRender::AXIS_ALL_MASK}, // no light
+        {cVector(1.0f, 0.0f, 0.0f),
+         ShadowRender::AXIS_Y_MASK | ShadowRender::AXIS_Z_MASK}, // only x faces lit
     };
     for (const Case& c : cases)
     {
@@ -123,8 +125,8 @@ TEST(Shadows, ABoxEdgeOnToTheLightHasNoShadow)
     // A light from the side: the x faces.
     cMatrix proj;
     u32 axis = 0;
-    EXPECT_TRUE(Shadows()->FindBoxShadow(cVector(1.0f, 0.0f, 0.0f), box, Identity(), ShadowRender::AXIS_ALL_MASK,
-                                         proj, axis));
+    EXPECT_TRUE(Shadows()->FindBoxShadow(cVector(1.0f, 0.0f, 0.0f), box, Identity(),
+                                         ShadowRender::AXIS_ALL_MASK, proj, axis));
     EXPECT_EQ(axis, ShadowRender::AXIS_X_MASK);
 }
 
@@ -148,7 +150,8 @@ TEST(Shadows, ProjectionsAlongTheirPlaneOrOfNoSizeAreRefused)
     for (const Case& c : cases)
     {
         cMatrix proj;
-        EXPECT_EQ(Shadows()->CalcShadowProj(frame, VectorZero, c.size, c.dir, proj), c.made) << c.dir.x << c.size.x;
+        EXPECT_EQ(Shadows()->CalcShadowProj(frame, VectorZero, c.size, c.dir, proj), c.made)
+            << c.dir.x << c.size.x;
         EXPECT_TRUE(Finite(proj));
         if (!c.made)
         {
@@ -157,8 +160,8 @@ TEST(Shadows, ProjectionsAlongTheirPlaneOrOfNoSizeAreRefused)
     }
     // A slanted light slides points onto the plane: (u, depth, v).
     cMatrix proj;
-    ASSERT_TRUE(Shadows()->CalcShadowProj(frame, VectorZero, cVector(2.0f, 1.0f, 2.0f), cVector(1.0f, -1.0f, 0.0f),
-                                          proj));
+    ASSERT_TRUE(Shadows()->CalcShadowProj(frame, VectorZero, cVector(2.0f, 1.0f, 2.0f),
+                                          cVector(1.0f, -1.0f, 0.0f), proj));
     const cVector above = proj.Apply(cVector(1.0f - 1.0f, 2.0f + 1.0f, 3.0f + 1.0f));
     EXPECT_NEAR(above.x, 0.0f, 1e-6);
     EXPECT_NEAR(above.y, 0.5f, 1e-6);
@@ -237,7 +240,8 @@ protected:
     {
         ASSERT_TRUE(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450);
-        RenderRegionManager::SetActiveRenderRegion(framework->Get4x3LetterboxRegion(screen, nullptr, nullptr));
+        RenderRegionManager::SetActiveRenderRegion(
+            framework->Get4x3LetterboxRegion(screen, nullptr, nullptr));
     }
 
     cRenderFrameWork* framework = cRenderFrameWork::GetMe();

@@ -77,8 +77,8 @@ bool TaskManager::Refuse(MemcardTask request)
 {
     if (mMainTask == TASK_NONE)
         return false;
-    Trace::Line(Trace::kFlash, "save request refused: a %s was asked for while a %s runs", RequestName(request),
-                RequestName(mMainTask));
+    Trace::Line(Trace::kFlash, "save request refused: a %s was asked for while a %s runs",
+                RequestName(request), RequestName(mMainTask));
     return true;
 }
 
@@ -260,7 +260,8 @@ void TaskManager::StartTask()
             break;
         }
         if (entry.mTitleInfo.mTitleType == TITLE_DEFAULT)
-            mMemcardImpl->Load(entry.mEntryName, entry.mHeader, entry.mBody, entry.mContentName, entry.mTypeName);
+            mMemcardImpl->Load(entry.mEntryName, entry.mHeader, entry.mBody, entry.mContentName,
+                               entry.mTypeName);
         else
             mMemcardImpl->LoadAlternate(entry.mEntryName, entry.mHeader, entry.mBody, entry.mContentName,
                                         entry.mTypeName, &entry.mTitleInfo);
@@ -277,10 +278,12 @@ void TaskManager::StartTask()
         if (task.mFindEntries.mTitleInfo.mTitleType == TITLE_DEFAULT)
             mMemcardImpl->FindEntries(task.mFindEntries.mEntryNamePattern);
         else
-            mMemcardImpl->FindEntriesAlternate(task.mFindEntries.mEntryNamePattern, &task.mFindEntries.mTitleInfo);
+            mMemcardImpl->FindEntriesAlternate(task.mFindEntries.mEntryNamePattern,
+                                               &task.mFindEntries.mTitleInfo);
         break;
     case TASK_SETAUTOSAVE:
-        mMemcardImpl->SetAutosave(task.mState, task.mNumSaveReqs, task.mSaveReqs, task.mEntryName, task.mCardId);
+        mMemcardImpl->SetAutosave(task.mState, task.mNumSaveReqs, task.mSaveReqs, task.mEntryName,
+                                  task.mCardId);
         break;
     default:
         break;
@@ -292,7 +295,8 @@ void TaskManager::FoundEntry(const EntryInfo* entry)
     if (mMainTask == TASK_BOOTUPCHECK)
     {
         McTask& load = mTaskList[2];
-        if (load.mTask != TASK_LOAD || load.mLoadInfos == nullptr || entry == nullptr || entry->mName == nullptr)
+        if (load.mTask != TASK_LOAD || load.mLoadInfos == nullptr || entry == nullptr ||
+            entry->mName == nullptr)
             return;
         for (u32 i = 0; i < load.mNumEntries; ++i)
         {
@@ -417,8 +421,9 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
         }
         else if (inBootup)
         {
-            if (status == STATUS_NO_CARD || status == STATUS_CARD_REMOVED || status == STATUS_CARD_UNFORMATTED ||
-                status == STATUS_WRONG_DEVICE || (result == RESULT_CANCELLED && status == STATUS_CARD_CHANGED))
+            if (status == STATUS_NO_CARD || status == STATUS_CARD_REMOVED ||
+                status == STATUS_CARD_UNFORMATTED || status == STATUS_WRONG_DEVICE ||
+                (result == RESULT_CANCELLED && status == STATUS_CARD_CHANGED))
             {
                 FreeLoads(task);
                 ++mCurTask;
@@ -480,8 +485,8 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
         if (result == RESULT_MENU_SCREEN)
             mIGame->ReturnToMenuScreen(result, status);
         else
-            mIGame->SetAutosaveDone(result, status,
-                                    other != nullptr ? *static_cast<AutosaveState*>(other) : AUTOSAVE_DISABLE);
+            mIGame->SetAutosaveDone(
+                result, status, other != nullptr ? *static_cast<AutosaveState*>(other) : AUTOSAVE_DISABLE);
         break;
     default:
         break;

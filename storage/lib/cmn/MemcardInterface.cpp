@@ -44,7 +44,8 @@ MemcardInterface::~MemcardInterface()
         s_pInstance = nullptr;
 }
 
-bool MemcardInterface::BootupCheck(const BootupCheckParams* params, u32 nEntries, const AutoloadEntry* entries)
+bool MemcardInterface::BootupCheck(const BootupCheckParams* params, u32 nEntries,
+                                   const AutoloadEntry* entries)
 {
     return mImpl->GetTaskManager()->BootupCheck(params, nEntries, entries);
 }
@@ -71,8 +72,8 @@ bool MemcardInterface::FindEntries(const char* pattern, const TitleInfo* titleIn
     return mImpl->GetTaskManager()->FindEntries(pattern, titleInfo);
 }
 
-bool MemcardInterface::SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName,
-                                   CardId card)
+bool MemcardInterface::SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs,
+                                   const char* entryName, CardId card)
 {
     return mImpl->GetTaskManager()->SetAutosave(state, nSaveReqs, saveReqs, entryName, card);
 }

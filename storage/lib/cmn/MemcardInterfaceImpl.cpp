@@ -23,7 +23,8 @@ u32 PartsSize(const SaveInfo* info)
 }
 } // namespace
 
-MemcardInterfaceImpl* MemcardInterfaceImpl::Create(SystemInterface* system, IGameInterface* game, GameInfo* info)
+MemcardInterfaceImpl* MemcardInterfaceImpl::Create(SystemInterface* system, IGameInterface* game,
+                                                   GameInfo* info)
 {
     SetMemAllocator(system->mAllocator);
     void* block = AllocateMemSize("MemcardInterfaceImpl", sizeof(MemcardInterfaceImpl), 8);
@@ -395,8 +396,8 @@ void MemcardInterfaceImpl::ProcessGuidelinesMessage(const Message& message)
 {
     const u32 filtered = mTaskManager->FilterGuidelinesMessage(message);
     UserMessage reply = UMSG_NONE;
-    if (HiddenReply(static_cast<int>(message.info.trc.mMsgId), mHiddenMessages, mForceMessages, mAutosaveEnabled,
-                    filtered, &reply))
+    if (HiddenReply(static_cast<int>(message.info.trc.mMsgId), mHiddenMessages, mForceMessages,
+                    mAutosaveEnabled, filtered, &reply))
     {
         mIMemcard->SendMessage(reply, 0);
         return;
@@ -653,10 +654,9 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         bool good = false;
         if (mTaskStatus == TASK_CONTINUE)
         {
-            good = mDataFormat == FORMAT_LAYER2
-                       ? IsLoadedDataValid(mFileHeader, mFileSize, mUserHeader, mMaxHeaderSize, mUserBody,
-                                           mMaxBodySize)
-                       : mIGame->CheckLoadedData(mUserBody) == 0;
+            good = mDataFormat == FORMAT_LAYER2 ? IsLoadedDataValid(mFileHeader, mFileSize, mUserHeader,
+                                                                    mMaxHeaderSize, mUserBody, mMaxBodySize)
+                                                : mIGame->CheckLoadedData(mUserBody) == 0;
         }
         mIMemcard->SendMessage(good ? UMSG_DATA_OK : UMSG_DATA_CORRUPT, 0);
         break;

@@ -64,7 +64,8 @@ class MemcardInterfaceImpl
 public:
     // Null when the allocator has no room for the object, its task manager or
     // the library core.
-    static MemcardInterfaceImpl* Create(Vrelmc::SystemInterface* system, IGameInterface* game, GameInfo* info);
+    static MemcardInterfaceImpl* Create(Vrelmc::SystemInterface* system, IGameInterface* game,
+                                        GameInfo* info);
     static void Destroy(MemcardInterfaceImpl* impl);
 
     void SetActiveCard(CardId card);
@@ -80,7 +81,8 @@ public:
     void Delete(const char* entryName, const char16_t* contentName);
     void FindEntries(const char* pattern);
     void FindEntriesAlternate(const char* pattern, const TitleInfo* titleInfo);
-    void SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName, CardId card);
+    void SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName,
+                     CardId card);
 
     // The game's side.
     void MessageDone(MessageChoices choice);

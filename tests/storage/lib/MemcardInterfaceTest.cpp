@@ -151,8 +151,8 @@ struct Interface : ::testing::Test
     void SaveNow()
     {
         game.log.clear();
-        ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()), reinterpret_cast<char*>(body.data()),
-                                &saveInfo, nullptr));
+        ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()),
+                                reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
         Run();
     }
     std::string Joined() const
@@ -227,7 +227,8 @@ TEST_F(Interface, EveryLoadStartsWithTheGamesConsent)
     EXPECT_NE(std::find(game.log.begin(), game.log.end(), "failed 2 8"), game.log.end()) << Joined();
     // The game now gives its buffers: the earlier cancel must not count.
     game.log.clear();
-    ASSERT_TRUE(iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
     Run();
     EXPECT_EQ(game.log.back(), "loaded VORLAINE0");
 }
@@ -246,11 +247,11 @@ TEST_F(Interface, ARequestWhileAnotherRunsIsRefused)
 TEST_F(Interface, TheSaveWarningMakesAResetUnsafe)
 {
     game.log.clear();
-    ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()), reinterpret_cast<char*>(body.data()),
-                            &saveInfo, nullptr));
+    ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()),
+                            reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
     bool unsafeSeen = false;
-    for (int i = 0; i < 3000 && !(iface->Update(100) == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle());
-         ++i)
+    for (int i = 0;
+         i < 3000 && !(iface->Update(100) == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle()); ++i)
     {
         if (game.pendingQuestion)
         {
@@ -288,8 +289,8 @@ TEST_F(Interface, ABootUpCheckTriesEachAutoloadEntryInOrder)
     game.log.clear();
     ASSERT_TRUE(iface->BootupCheck(&params, 2, entries));
     Run();
-    EXPECT_EQ(Last(5), (std::vector<std::string>{"failed 1 9", "show delay", "ready 56 24576", "loaded VORLAINE0",
-                                                 "bootup 9 found"}));
+    EXPECT_EQ(Last(5), (std::vector<std::string>{"failed 1 9", "show delay", "ready 56 24576",
+                                                 "loaded VORLAINE0", "bootup 9 found"}));
 }
 
 TEST_F(Interface, AFailedWriteFailsTheSaveAndTheOldSaveStillLoads)
@@ -336,6 +337,57 @@ TEST_F(Interface, ADeleteConfirmedMovesTheSaveAside)
     Run();
     EXPECT_EQ(game.log.back(), "deleted VORLAINE0") << Joined();
     EXPECT_FALSE(flash.Has("VORLAINE0"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Interface, ASaveWithoutAUserHeaderWritesTheContainerHeaderThenTheBody)
+{
+    saveInfo.mHeaderSize = 0;
+    game.log.clear();
+    ASSERT_TRUE(iface->Save(name, nullptr, reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
+    Run();
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0");
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container({}, body));
+}
+
+TEST_F(Interface, AHeaderNamingAnotherFileLengthIsDamagedAndTheUserPartsStayUnread)
+{
+    std::vector<u8> file = SaveFixture::Container(header, body);
+    SaveFixture::PutBE32(file, 12, 16384); // the header's file length; the file has two sectors
+    SaveFixture::Resign(file);
+    flash.Put("VORLAINE0", file);
+    BootUp();
+    EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "ready 56 24576"), 0) << Joined();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "failed 2 8"), game.log.end()) << Joined();
+    EXPECT_EQ(std::count(game.headerBuffer.begin(), game.headerBuffer.end(), 0),
+              static_cast<long>(kHeaderSize));
+}
+
+} // namespace
+
+namespace
+{
+
+// A load whose read fails on the storage: the player picks retry, the game
+// hears Retry and the same load runs again at once.
+TEST_F(Interface, ALoadTheLibraryRetriesRunsAgain)
+{
+    SaveNow();
+    BootUp();                                              // the save description
+    NANDTestFailCall(NANDCall::Read, 2, NAND_RESULT_HOST); // the second sector
+    game.log.clear();
+    std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    Run();
+    ASSERT_GE(game.log.size(), 2u) << Joined();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "retry 7"), game.log.end()) << Joined();
+    EXPECT_EQ(game.log.back(), "loaded VORLAINE0") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
 }
 
 } // namespace
